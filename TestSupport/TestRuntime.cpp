@@ -1,0 +1,10 @@
+#include "TestSupport/TestRuntime.h"
+
+// Filled in as the runtime's start-up pieces land.
+void InitializeTestRuntime()
+{
+}
+
+void CleanupTestRuntime()
+{
+}
