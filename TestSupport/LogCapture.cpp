@@ -1,9 +1,59 @@
 #include "TestSupport/LogCapture.h"
+#include "Runtime/Logging/LogDispatch.h"
+#include "Runtime/Threads/Mutex.h"
 
-// The hook into the engine's log dispatch is installed when the logging module lands; until
-// then a capture records nothing.
-LogCapture::LogCapture() = default;
-LogCapture::~LogCapture() = default;
+// A capture is the engine's log handler while it lives. Captures nest: the innermost one
+// receives, and the handler that was installed before the outermost capture comes back when
+// it ends. Messages may arrive from any thread; the mutex orders them with the captures'
+// creation and destruction on the test's thread.
+namespace
+{
+Mutex& CaptureMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+
+LogCapture* s_Innermost = nullptr;
+LogHandler s_HandlerBeforeCaptures = nullptr;
+
+void CaptureHandler(const char* text, int errorNumber, const char* file, int line, int mode, int instanceID,
+                    int, int)
+{
+    Mutex::AutoLock lock(CaptureMutex());
+    if (s_Innermost == nullptr)
+        return;
+    CapturedLog entry;
+    entry.message = text ? text : "";
+    entry.file = file ? file : "";
+    entry.line = line;
+    entry.mode = mode;
+    entry.errorNumber = errorNumber;
+    entry.instanceID = instanceID;
+    entry.type = LogTypeFromMode(mode);
+    s_Innermost->Record(entry);
+}
+} // namespace
+
+LogCapture::LogCapture()
+{
+    Mutex::AutoLock lock(CaptureMutex());
+    m_Previous = s_Innermost;
+    s_Innermost = this;
+    if (m_Previous == nullptr)
+    {
+        s_HandlerBeforeCaptures = GetLogHandler();
+        SetLogHandler(&CaptureHandler);
+    }
+}
+
+LogCapture::~LogCapture()
+{
+    Mutex::AutoLock lock(CaptureMutex());
+    s_Innermost = m_Previous;
+    if (m_Previous == nullptr)
+        SetLogHandler(s_HandlerBeforeCaptures);
+}
 
 bool LogCapture::Contains(const std::string& text) const
 {

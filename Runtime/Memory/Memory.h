@@ -44,6 +44,19 @@ struct LabelNewTag
 void* operator new(size_t size, const LabelNewTag& tag);
 void operator delete(void* ptr, const LabelNewTag& tag) noexcept;
 
+// Labelled new-expression that may fail: the allocation uses the may-fail option, so exhaustion
+// gives a null result (the constructor does not run) with no report and no exception.
+struct LabelNewMayFailTag
+{
+    MemLabelId label;
+    size_t alignment;
+    const char* file;
+    int line;
+};
+
+void* operator new(size_t size, const LabelNewMayFailTag& tag) noexcept;
+void operator delete(void* ptr, const LabelNewMayFailTag& tag) noexcept;
+
 template <class T> inline void DestroyWithLabel(T* ptr, MemLabelId label)
 {
     if (ptr == nullptr)
@@ -58,4 +71,5 @@ template <class T> inline void DestroyWithLabel(T* ptr, MemLabelId label)
     ReallocateWithLabel((ptr), (size), kDefaultMemoryAlignment, (label), 0, __FILE__, __LINE__)
 #define SK_FREE(label, ptr) FreeWithLabel((ptr), (label))
 #define SK_NEW(T, label) new (LabelNewTag{(label), alignof(T), __FILE__, __LINE__}) T
+#define SK_NEW_MAYFAIL(T, label) new (LabelNewMayFailTag{(label), alignof(T), __FILE__, __LINE__}) T
 #define SK_DELETE(ptr, label) DestroyWithLabel((ptr), (label))

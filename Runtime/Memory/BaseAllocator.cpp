@@ -1,0 +1,32 @@
+#include "Runtime/Memory/BaseAllocator.h"
+
+namespace
+{
+// Constant-initialised: no static constructor runs for it.
+std::atomic<uint32_t> s_NextAllocatorIdentifier{1};
+} // namespace
+
+BaseAllocator::BaseAllocator(const char* name)
+    : m_Name(name), m_AllocatorIdentifier(s_NextAllocatorIdentifier.fetch_add(1, std::memory_order_relaxed))
+{
+}
+
+BaseAllocator::~BaseAllocator() = default;
+
+bool BaseAllocator::TryDeallocate(void* ptr)
+{
+    if (!Contains(ptr))
+        return false;
+    Deallocate(ptr);
+    return true;
+}
+
+bool BaseAllocator::TryDeallocateMeasured(void* ptr, ReleasedBlockInfo& info)
+{
+    if (ptr == nullptr || !Contains(ptr))
+        return false;
+    info.size = GetPtrSize(ptr);
+    info.label = GetPtrLabel(ptr);
+    Deallocate(ptr);
+    return true;
+}

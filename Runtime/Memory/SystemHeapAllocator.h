@@ -1,0 +1,256 @@
+#pragma once
+// The system-heap allocators that know their blocks exactly: every block carries
+// the SystemHeapBlock header and its user pointer is recorded in a PointerRegistry, so Contains
+// answers from the registry alone (a fixed table walk) and a pointer this allocator did not hand
+// out is never given to the system heap.
+//
+//   VexelDefaultAllocator<LL>  the general heap of the regular labels ("ALLOC_DEFAULT", ...)
+//   IphoneNewLabelAllocator     the allocator of global operator new (label 8)
+//
+// LL is the system heap (LowLevelAllocator, or a test heap with the same static operations).
+#include <cstring>
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/BaseAllocator.h"
+#include "Runtime/Memory/LowLevelAllocator.h"
+#include "Runtime/Memory/PointerRegistry.h"
+#include "Runtime/Memory/SystemHeapBlock.h"
+#include "Runtime/Threads/Mutex.h"
+
+template <class LL> class SystemHeapAllocator : public BaseAllocator
+{
+public:
+    // The registry is split by address into shards, each with its own mutex, registry and
+    // counters, so that threads whose blocks come from different system-heap arenas (glibc
+    // gives each thread its own 64 MiB-aligned heap) do not wait for one another. The shard of
+    // a pointer is a hash of its bits above 25.
+    static constexpr size_t kShardCount = 16;
+
+    explicit SystemHeapAllocator(const char* name) : BaseAllocator(name) {}
+    // Blocks still alive are left to the system heap; the registry's nodes are released.
+    ~SystemHeapAllocator() override
+    {
+        for (Shard& s : m_Shards)
+        {
+            Mutex::AutoLock lock(s.mutex);
+            s.registry.Clear();
+        }
+    }
+
+    void* Allocate(size_t size, size_t alignment) override
+    {
+        alignment = SystemHeapBlock::EffectiveAlignment(alignment);
+        size_t obtained;
+        if (!IsPowerOfTwo(alignment) || !SystemHeapBlock::ObtainedSize(size, alignment, obtained))
+            return nullptr;
+        void* base = LL::Malloc(obtained);
+        if (base == nullptr)
+            return nullptr;
+        void* p = SystemHeapBlock::WriteHeader(base, size, alignment);
+        Shard& shard = ShardFor(p);
+        bool registered, overflow;
+        {
+            Mutex::AutoLock lock(shard.mutex);
+            registered = shard.registry.Add(p);
+            if (registered)
+                shard.CountIn(size);
+            overflow = shard.registry.TakeOverflowFlag();
+        }
+        if (overflow)
+            LogMessage("Overflow in memory allocator.", 0, __FILE__, 780, kLogModeErrorAndScript);
+        if (!registered)
+        {
+            LL::Free(base);
+            return nullptr;
+        }
+        return p;
+    }
+
+    void* Reallocate(void* ptr, size_t size, size_t alignment) override
+    {
+        if (ptr == nullptr)
+            return Allocate(size, alignment);
+        alignment = SystemHeapBlock::EffectiveAlignment(alignment);
+        size_t obtained;
+        if (!IsPowerOfTwo(alignment) || !SystemHeapBlock::ObtainedSize(size, alignment, obtained))
+            return nullptr;
+        if (!Contains(ptr))
+            return RefuseForeign(ptr);
+
+        size_t oldSize = SystemHeapBlock::GetSize(ptr);
+        size_t oldPadding = SystemHeapBlock::GetPadding(ptr);
+        MemLabelId label = SystemHeapBlock::LabelWord(ptr);
+        if (oldPadding >= alignment)
+        {
+            // The block was made at a larger alignment than asked now: its user bytes may lie
+            // beyond the new block's slack, so it moves instead of being resized.
+            void* n = Allocate(size, alignment);
+            if (n == nullptr)
+                return nullptr;
+            std::memcpy(n, ptr, oldSize < size ? oldSize : size);
+            SystemHeapBlock::LabelWord(n) = label;
+            Deallocate(ptr);
+            return n;
+        }
+
+        Shard& oldShard = ShardFor(ptr);
+        {
+            Mutex::AutoLock lock(oldShard.mutex);
+            // Detach keeps the registry's nodes pinned so that re-attaching cannot fail.
+            if (!oldShard.registry.Detach(ptr))
+                return RefuseForeign(ptr);
+            oldShard.CountOut(oldSize);
+        }
+        void* oldBase = SystemHeapBlock::GetBase(ptr);
+        void* newBase = LL::Realloc(oldBase, obtained);
+        if (newBase == nullptr)
+        {
+            Mutex::AutoLock lock(oldShard.mutex);
+            oldShard.registry.Reattach(ptr);
+            oldShard.CountIn(oldSize);
+            return nullptr;
+        }
+        size_t newPadding = SystemHeapBlock::PaddingFor(reinterpret_cast<uintptr_t>(newBase), alignment);
+        uint8_t* newP = static_cast<uint8_t*>(newBase) + newPadding + SystemHeapBlock::kHeaderSize;
+        if (newPadding != oldPadding)
+        {
+            uint8_t* from = static_cast<uint8_t*>(newBase) + oldPadding + SystemHeapBlock::kHeaderSize;
+            std::memmove(newP, from, oldSize < size ? oldSize : size);
+        }
+        SystemHeapBlock::WriteHeader(newBase, size, alignment, label);
+        {
+            Mutex::AutoLock lock(oldShard.mutex);
+            oldShard.registry.ReleaseDetached(ptr);
+        }
+        Shard& newShard = ShardFor(newP);
+        bool registered, overflow;
+        {
+            Mutex::AutoLock lock(newShard.mutex);
+            registered = newShard.registry.Add(newP);
+            newShard.CountIn(size);
+            overflow = newShard.registry.TakeOverflowFlag();
+        }
+        if (overflow)
+            LogMessage("Overflow in memory allocator.", 0, __FILE__, 780, kLogModeErrorAndScript);
+        if (!registered)
+            LogMessage("Reallocate: the pointer registry could not record the moved block (out of memory); "
+                       "it will not be released.",
+                       0, __FILE__, __LINE__, kLogModeErrorAndScript);
+        return newP;
+    }
+
+    void Deallocate(void* ptr) override
+    {
+        if (ptr == nullptr)
+            return;
+        ReleasedBlockInfo info;
+        if (!TryDeallocateMeasured(ptr, info))
+            RefuseForeign(ptr);
+    }
+
+    bool TryDeallocate(void* ptr) override
+    {
+        ReleasedBlockInfo info;
+        return ptr == nullptr || TryDeallocateMeasured(ptr, info);
+    }
+
+    bool TryDeallocateMeasured(void* ptr, ReleasedBlockInfo& info) override
+    {
+        if (ptr == nullptr)
+            return false;
+        Shard& shard = ShardFor(ptr);
+        {
+            Mutex::AutoLock lock(shard.mutex);
+            if (!shard.registry.Remove(ptr))
+                return false;
+            info.size = SystemHeapBlock::GetSize(ptr);
+            info.label = SystemHeapBlock::LabelWord(ptr);
+            shard.CountOut(info.size);
+        }
+        LL::Free(SystemHeapBlock::GetBase(ptr));
+        return true;
+    }
+
+    bool Contains(const void* ptr) const override
+    {
+        if (ptr == nullptr)
+            return false;
+        const Shard& shard = ShardFor(ptr);
+        Mutex::AutoLock lock(shard.mutex);
+        return shard.registry.Contains(ptr);
+    }
+
+    size_t GetPtrSize(const void* ptr) const override { return SystemHeapBlock::GetSize(ptr); }
+    MemLabelId GetPtrLabel(const void* ptr) const override { return SystemHeapBlock::LabelWord(ptr); }
+    void SetPtrLabel(void* ptr, MemLabelId label) override { SystemHeapBlock::LabelWord(ptr) = label; }
+
+    // Statistics are the sums of the shards' counters. The peak is the sum of the shards'
+    // peaks: exact while one shard is in use, an upper bound otherwise.
+    size_t GetAllocatedMemorySize() const override { return Sum(&Shard::allocated); }
+    size_t GetReservedMemorySize() const override { return Sum(&Shard::reserved); }
+    size_t GetPeakAllocatedMemorySize() const override { return Sum(&Shard::peak); }
+    size_t GetBookkeepingMemorySize() const override { return Sum(&Shard::bookkeeping); }
+    size_t GetNumberOfAllocations() const override { return Sum(&Shard::count); }
+
+protected:
+    struct alignas(64) Shard
+    {
+        Shard() : registry(&LL::Malloc, &LL::Free, &bookkeeping) {}
+        void CountIn(size_t size)
+        {
+            AddLocked(allocated, size);
+            AddLocked(reserved, size + SystemHeapBlock::kDefaultOverhead);
+            AddLocked(bookkeeping, SystemHeapBlock::kDefaultOverhead);
+            AddLocked(count, 1);
+            if (allocated.load(std::memory_order_relaxed) > peak.load(std::memory_order_relaxed))
+                peak.store(allocated.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        }
+        void CountOut(size_t size)
+        {
+            SubLocked(allocated, size);
+            SubLocked(reserved, size + SystemHeapBlock::kDefaultOverhead);
+            SubLocked(bookkeeping, SystemHeapBlock::kDefaultOverhead);
+            SubLocked(count, 1);
+        }
+        mutable Mutex mutex;
+        std::atomic<size_t> allocated{0}, reserved{0}, bookkeeping{0}, count{0}, peak{0};
+        PointerRegistry registry;
+    };
+
+    static size_t ShardIndex(const void* p)
+    {
+        uint64_t k = uint64_t(reinterpret_cast<uintptr_t>(p)) >> 26;
+        return size_t((k * 0x9E3779B97F4A7C15ull) >> 60) & (kShardCount - 1);
+    }
+    Shard& ShardFor(const void* p) { return m_Shards[ShardIndex(p)]; }
+    const Shard& ShardFor(const void* p) const { return m_Shards[ShardIndex(p)]; }
+    size_t Sum(std::atomic<size_t> Shard::*field) const
+    {
+        size_t total = 0;
+        for (const Shard& s : m_Shards)
+            total += (s.*field).load(std::memory_order_relaxed);
+        return total;
+    }
+    void* RefuseForeign(const void* ptr)
+    {
+        LogMessage("A pointer that this allocator does not own was given to it; it is left alone.", 0,
+                   __FILE__, __LINE__, kLogModeErrorAndScript);
+        return nullptr;
+    }
+
+    Shard m_Shards[kShardCount];
+};
+
+template <class LL> class VexelDefaultAllocator : public SystemHeapAllocator<LL>
+{
+public:
+    explicit VexelDefaultAllocator(const char* name) : SystemHeapAllocator<LL>(name) {}
+};
+
+// The allocator of global operator new ("IOS new_delete", label 8). The design asked the system
+// heap (malloc_size) whether it knew a pointer; this one keeps the same header and registry as
+// VexelDefaultAllocator instead, so ownership is exact and it keeps the usual statistics.
+class IphoneNewLabelAllocator : public SystemHeapAllocator<LowLevelAllocator>
+{
+public:
+    IphoneNewLabelAllocator() : SystemHeapAllocator<LowLevelAllocator>("IOS new_delete") {}
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The engine's single record of event-callback arrays: modules register handlers for engine
+// events here, and the code that raises an event invokes its array. Further events join this
+// record as the code that raises them arrives.
+//
+// Thread rules: handlers are registered at start-up on the main thread; see CallbackArray.h.
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/CallbackArray.h"
+
+struct EngineCallbacks
+{
+    // Every dispatched log entry, on the thread that logs. A message logged from inside one of
+    // these handlers is dropped.
+    CallbackArray<void(const char* message, const char* strippedStacktrace, LogType type, bool isMainThread)>
+        logMessage;
+
+    // The record; usable from program load on (it needs no construction at run time).
+    static EngineCallbacks& Get();
+};

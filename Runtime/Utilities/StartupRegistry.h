@@ -1,0 +1,75 @@
+#pragma once
+// The start-up registry: modules do not call one another at start-up. Each registers, usually
+// from a static object's constructor, an initialiser and a clean-up with an order value:
+//
+//   static void InitFoo(void*) { ... }
+//   static void CleanupFoo(void*) { ... }
+//   static InitializeAndCleanupRegistration gFooRegistration(InitFoo, CleanupFoo, 10);
+//
+// ExecuteInitializations runs the initialisers in ascending order (equal orders keep their
+// registration order); ExecuteCleanups runs every clean-up from the last entry to the first.
+//
+// Thread rules: registration and both passes happen on the main thread before worker threads
+// exist (static constructors and start-up); there is no lock.
+#include <cstdint>
+
+using RegistryFunction = void (*)(void* userData);
+
+struct StartupRegistryEntry
+{
+    int32_t order = 0;
+    void* userData = nullptr;
+    RegistryFunction initialize = nullptr; // may be null
+    RegistryFunction cleanup = nullptr;    // may be null
+    bool done = false;                     // the initialiser has run
+};
+
+class StartupRegistry
+{
+public:
+    static constexpr int kCapacity = 400;
+
+    constexpr StartupRegistry() = default;
+    StartupRegistry(const StartupRegistry&) = delete;
+    StartupRegistry& operator=(const StartupRegistry&) = delete;
+
+    // Appends an entry and returns the new count. A registration beyond kCapacity prints a
+    // console message and ends the process with exit code -1: a module whose initialiser is
+    // silently missing would fail much later in ways nobody could trace back.
+    int Register(RegistryFunction initialize, RegistryFunction cleanup, int32_t order, void* userData);
+
+    // Sorts all entries by order (stable), then calls each initialiser that is not null and not
+    // done, marking it done first. The count is read again after every call, so an entry that an
+    // initialiser appends runs in the same pass, after the sorted ones.
+    void ExecuteInitializations();
+
+    // Calls every clean-up that is not null from the last entry to the first, whether or not
+    // its initialiser ran.
+    void ExecuteCleanups();
+
+    int GetCount() const { return m_Count; }
+    const StartupRegistryEntry& GetEntry(int index) const { return m_Entries[index]; }
+
+private:
+    StartupRegistryEntry m_Entries[kCapacity] = {};
+    int m_Count = 0;
+};
+
+// The process-wide registry: constant-initialised, so static constructors of any translation
+// unit may register before main.
+StartupRegistry& GetStartupRegistry();
+
+int RegisterInitializeAndCleanup(RegistryFunction initialize, RegistryFunction cleanup, int32_t order = 0,
+                                 void* userData = nullptr);
+void ExecuteInitializations();
+void ExecuteCleanups();
+
+// Declare one per registration, at namespace scope.
+struct InitializeAndCleanupRegistration
+{
+    InitializeAndCleanupRegistration(RegistryFunction initialize, RegistryFunction cleanup, int32_t order = 0,
+                                     void* userData = nullptr)
+    {
+        RegisterInitializeAndCleanup(initialize, cleanup, order, userData);
+    }
+};

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include "Runtime/Utilities/NumberText.h"
+
+namespace
+{
+TEST(NumberText, FormatBytesPicksUnitAtItsThreshold)
+{
+    struct Case
+    {
+        int64_t count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-1, "Unknown"},
+        {0, "0 B"},
+        {511, "511 B"},
+        {512, "0.5 KB"},
+        {524287, "512.0 KB"},
+        {524288, "0.5 MB"},
+        {536870911, "512.0 MB"},
+        {536870912, "0.50 GB"},
+        {int64_t(3) << 40, "3072.00 GB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(FormatBytes(c.count).c_str(), c.text) << c.count;
+}
+
+TEST(NumberText, SimpleStringToFloatReadsPlainDecimalsOnly)
+{
+    struct Case
+    {
+        const char* text;
+        float value;
+        int consumed;
+    };
+    const Case cases[] = {
+        {"-12.5x", -12.5f, 5}, {".5", 0.5f, 2}, {"1e3", 1.0f, 1}, {"+7", 7.0f, 2}, {"5.", 5.0f, 2},
+        {" 1", 0.0f, 0},       {"-", 0.0f, 0},  {"", 0.0f, 0},    {"x", 0.0f, 0},  {"0.125", 0.125f, 5},
+    };
+    for (const Case& c : cases)
+    {
+        int consumed = -1;
+        EXPECT_FLOAT_EQ(SimpleStringToFloat(c.text, &consumed), c.value) << c.text;
+        EXPECT_EQ(consumed, c.consumed) << c.text;
+    }
+    EXPECT_FLOAT_EQ(SimpleStringToFloat("3.25"), 3.25f);
+    EXPECT_EQ(SimpleStringToFloat(nullptr), 0.0f);
+}
+
+TEST(NumberText, StringToIntIsDecimalAndSaturatesAt32Bits)
+{
+    EXPECT_EQ(StringToInt("42"), 42);
+    EXPECT_EQ(StringToInt("  -17abc"), -17);
+    EXPECT_EQ(StringToInt("0x10"), 0); // decimal only
+    EXPECT_EQ(StringToInt("abc"), 0);
+    EXPECT_EQ(StringToInt(nullptr), 0);
+    EXPECT_EQ(StringToInt("99999999999"), INT32_MAX);
+    EXPECT_EQ(StringToInt("-99999999999"), INT32_MIN);
+    EXPECT_EQ(StringToUInt64("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(StringToUInt64("12345678901234"), 12345678901234ull);
+}
+
+TEST(NumberText, NumbersPrintInTheirFormats)
+{
+    EXPECT_STREQ(IntToString(INT32_MIN).c_str(), "-2147483648");
+    EXPECT_STREQ(UIntToString(UINT32_MAX).c_str(), "4294967295");
+    EXPECT_STREQ(Int64ToString(INT64_MIN).c_str(), "-9223372036854775808");
+    EXPECT_STREQ(UInt64ToString(UINT64_MAX).c_str(), "18446744073709551615");
+    EXPECT_STREQ(DoubleToString(1.5).c_str(), "1.500000");
+    // "%f" of the largest double has 316 characters: cut at the 254 the number buffer holds.
+    EXPECT_EQ(DoubleToString(1.7976931348623157e308).size(), 254u);
+}
+} // namespace
