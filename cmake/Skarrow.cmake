@@ -15,6 +15,10 @@ if(SKARROW_SANITIZE)
     add_compile_options(-fsanitize=${_skarrow_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=${_skarrow_san})
 endif()
+if(SKARROW_FUZZ)
+    # Instrument every library for coverage so the fuzzers see the code they drive.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 function(_skarrow_glob out)
     set(files "")

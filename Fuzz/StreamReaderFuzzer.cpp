@@ -1,0 +1,165 @@
+// Reads arbitrary bytes as a serialized record through both streamed readers, over a contiguous
+// memory source and over small memory blocks, with positioned reads and a range that may not fit
+// the data. Whatever is read must write and read back the same.
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/Serialize.h"
+
+namespace
+{
+struct Target
+{
+    static const char* GetTypeString() { return "Target"; }
+};
+
+struct Item
+{
+    int16_t kind = 0;
+    bool active = false;
+    std::string label;
+    std::vector<PPtr<Target>> links;
+    static const char* GetTypeString() { return "Item"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(kind, "kind");
+        transfer.Transfer(active, "active");
+        transfer.Align();
+        transfer.Transfer(label, "label");
+        transfer.Transfer(links, "links");
+    }
+    bool operator==(const Item&) const = default;
+};
+
+struct Record
+{
+    int32_t id = 0;
+    uint8_t flags = 0;
+    bool visible = false;
+    double weight = 0;
+    EngineString name;
+    SharedString tag;
+    dynamic_array<float> values;
+    dynamic_array<bool> mask;
+    std::vector<Item> items;
+    std::map<int32_t, EngineString> table;
+    std::map<std::string, std::vector<uint16_t>> groups;
+    dynamic_array<uint8_t> blob;
+    StreamingInfo stream;
+    static const char* GetTypeString() { return "Record"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(id, "id");
+        transfer.Transfer(flags, "flags");
+        transfer.Transfer(visible, "visible");
+        transfer.Align();
+        transfer.Transfer(weight, "weight");
+        transfer.Transfer(name, "name");
+        transfer.Transfer(tag, "tag");
+        transfer.Transfer(values, "values");
+        transfer.Transfer(mask, "mask");
+        transfer.Align();
+        transfer.Transfer(items, "items");
+        transfer.Transfer(table, "table");
+        transfer.Transfer(groups, "groups");
+        uint32_t size = uint32_t(blob.size());
+        transfer.TransferTypeless(&size, "blob");
+        if constexpr (TransferFunction::IsReading())
+            blob.resize_uninitialized(size);
+        transfer.TransferTypelessData(size, blob.data());
+        transfer.Transfer(stream, "stream");
+    }
+};
+
+template <class Reader> void ReadRecord(CacheReaderBase& source, size_t begin, size_t size, Record& record)
+{
+    Reader reader(0, kMemTempAlloc);
+    CachedReader& cache = reader.GetCachedReader();
+    cache.InitRead(source, begin, size);
+    record.Transfer(reader);
+    cache.End();
+}
+
+bool SameRecord(const Record& a, const Record& b)
+{
+    auto same = [](const auto& x, const auto& y)
+    { return std::equal(x.begin(), x.end(), y.begin(), y.end()); };
+    // Floats bit for bit: NaNs read back as the same NaNs.
+    auto sameBits = [](const auto& x, const auto& y)
+    {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](float p, float q) { return std::memcmp(&p, &q, sizeof(float)) == 0; });
+    };
+    return a.id == b.id && a.flags == b.flags && a.visible == b.visible &&
+           std::memcmp(&a.weight, &b.weight, sizeof(double)) == 0 && a.name == b.name && a.tag == b.tag &&
+           sameBits(a.values, b.values) && same(a.mask, b.mask) && a.items == b.items && a.table == b.table &&
+           a.groups == b.groups && same(a.blob, b.blob) && a.stream == b.stream;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    const uint8_t mode = data[0];
+    const size_t begin = data[1] % 8;
+    const size_t slack = data[2] % 8; // the range may claim bytes the data does not have
+    data += 3;
+    size -= 3;
+    const size_t rangeSize = size > begin ? size - begin + slack : slack;
+
+    // The source: one memory block, or blocks of 16 bytes.
+    std::vector<uint8_t> bytes(data, data + size);
+    std::vector<uint8_t*> blocks;
+    for (size_t i = 0; i < size; i += 16)
+        blocks.push_back(bytes.data() + i);
+    MemoryCacheReader contiguous(bytes.data(), bytes.size());
+    MemoryCacherReadBlocks blocked(blocks.data(), size, 16);
+    CacheReaderBase& source = (mode & 2) ? static_cast<CacheReaderBase&>(blocked) : contiguous;
+
+    Record record;
+    if (mode & 1)
+        ReadRecord<SwappedStreamedReader>(source, begin, rangeSize, record);
+    else
+        ReadRecord<StreamedReader>(source, begin, rangeSize, record);
+
+    // Positioned reads anywhere, inside or outside the range.
+    {
+        CachedReader cache;
+        cache.InitRead(source, begin, rangeSize);
+        for (size_t i = 0; i + 1 < size && i < 16; i += 2)
+        {
+            const size_t position = data[i] * 3 + data[i + 1];
+            cache.ReadUInt32At(position);
+            cache.ReadUInt64At(position + 1);
+            cache.ReadByteAt(position);
+            cache.Skip(data[i]);
+            cache.Align();
+        }
+        cache.End();
+    }
+
+    // What was read writes and reads back unchanged.
+    dynamic_array<uint8_t> written(kMemTempAlloc);
+    MemoryCacheWriter memory(written);
+    StreamedWriter writer(0, kMemTempAlloc);
+    writer.GetCachedWriter().InitWrite(memory);
+    record.Transfer(writer);
+    if (!writer.CompleteWriting())
+        __builtin_trap();
+    MemoryCacheReader again(written);
+    Record copy;
+    StreamedReader reader(0, kMemTempAlloc);
+    reader.GetCachedReader().InitRead(again, 0, written.size());
+    copy.Transfer(reader);
+    const bool outOfBounds = reader.GetCachedReader().IsOutOfBounds();
+    if (reader.GetCachedReader().End() != written.size() || outOfBounds || !SameRecord(copy, record))
+        __builtin_trap();
+    return 0;
+}

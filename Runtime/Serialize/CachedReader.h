@@ -1,0 +1,109 @@
+#pragma once
+// CachedReader: the sequential reader under the streamed transfer functors. It keeps one block of a
+// CacheReaderBase locked as its window; a read inside the window is a bounds test and a copy, and
+// only a read that leaves the window takes the slow path.
+//
+// A reader is confined to the range [position, position + size) given to InitRead, and to the
+// source's data. The first access outside them logs the corruption report once, sets the
+// out-of-bounds flag and from then on every read yields zeros; the position no longer moves, so
+// the caller sees the mismatch in the position End returns. Windows are cut to the range, so no
+// read ever returns bytes outside it.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+class CacheReaderBase;
+class ResourceImage;
+
+class CachedReader
+{
+public:
+    enum
+    {
+        kResourceImageCount = 3
+    };
+
+    CachedReader();
+    ~CachedReader();
+    CachedReader(const CachedReader&) = delete;
+    CachedReader& operator=(const CachedReader&) = delete;
+
+    // Starts reading [position, position + size) of the source at `position`.
+    void InitRead(CacheReaderBase& source, size_t position, size_t size);
+    // Returns the absolute position reached, checks it against the range and releases the block.
+    size_t End();
+
+    // Reads `size` bytes (zeros once out of bounds).
+    void Read(void* destination, size_t size)
+    {
+        if (size <= size_t(m_WindowEnd - m_Current))
+        {
+            std::memcpy(destination, m_Current, size);
+            m_Current += size;
+            return;
+        }
+        ReadSlow(destination, size);
+    }
+    template <class T> void Read(T& value) { Read(&value, sizeof(T)); }
+    uint8_t ReadByte()
+    {
+        uint8_t value;
+        Read(&value, 1);
+        return value;
+    }
+
+    // Positioned reads at an absolute position; the position ends after the value.
+    uint8_t ReadByteAt(size_t position);
+    uint16_t ReadUInt16At(size_t position);
+    uint32_t ReadUInt32At(size_t position);
+    uint64_t ReadUInt64At(size_t position);
+    void ReadAt(void* destination, size_t position, size_t size);
+
+    void SetPosition(size_t position);
+    void Skip(size_t count);
+    // Moves to the next multiple of 4 (block starts are multiples of 4).
+    void Align();
+
+    size_t GetPosition() const { return size_t(m_Current - m_WindowStart) + m_Block * m_BlockSize; }
+    // Bytes that can still be read before the range or the data ends; 0 once out of bounds.
+    size_t GetRemainingBytes() const;
+    // Checks that `size` bytes can be read at the current position; when they cannot, reports
+    // the corruption (once) and goes out of bounds. Readers call it before sizing a container
+    // from a count read from the data.
+    bool RequireAvailable(size_t size);
+    bool IsOutOfBounds() const { return m_OutOfBounds; }
+    size_t GetRangeBegin() const { return m_RangeBegin; }
+    size_t GetRangeEnd() const { return m_RangeEnd; }
+    CacheReaderBase* GetSource() const { return m_Source; }
+
+    // Resource images of the serialized file being read (for native reads of bulk data); null
+    // unless the serialized-file reader sets them.
+    void SetResourceImage(int index, ResourceImage* image) { m_ResourceImages[index] = image; }
+    ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
+
+private:
+    void ReadSlow(void* destination, size_t size);
+    // Points at `position`, locking the block that holds it when it is not in the locked window.
+    // With `stayAtWindowEnd` the end of the locked window counts as inside it.
+    void MoveTo(size_t position, bool stayAtWindowEnd = true);
+    void LockBlock(size_t block);
+    void UnlockBlock();
+    // Reports and sets the out-of-bounds flag when [position, position + size) is not readable.
+    bool CheckBounds(size_t position, size_t size);
+    void GoOutOfBounds();
+
+    // The window: m_WindowStart is where the locked block begins (it anchors position
+    // arithmetic); [m_ReadBegin, m_WindowEnd) are the bytes that may be read, cut to the range.
+    const uint8_t* m_Current;
+    const uint8_t* m_WindowStart;
+    const uint8_t* m_ReadBegin;
+    const uint8_t* m_WindowEnd;
+    CacheReaderBase* m_Source = nullptr;
+    size_t m_Block = 0;
+    bool m_HasBlock = false;
+    size_t m_BlockSize = 0;
+    size_t m_RangeBegin = 0;
+    size_t m_RangeEnd = 0;
+    bool m_OutOfBounds = false;
+    ResourceImage* m_ResourceImages[kResourceImageCount] = {};
+};

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+#include "Runtime/Serialize/CommonStringTable.h"
+#include "Runtime/Serialize/SharedString.h"
+
+TEST(SharedString, CommonTextsPointIntoTheTableAndAreNotCounted)
+{
+    SharedString s("Transform", kMemString);
+    EXPECT_EQ(s.c_str(), CommonStringTable::GetBuffer() + 884);
+    EXPECT_FALSE(s.IsCounted());
+    // A length-limited assignment looks the shortened text up, not the whole one.
+    s.Assign("intx", 3, kMemString);
+    EXPECT_EQ(s.c_str(), CommonStringTable::GetBuffer() + 222);
+}
+
+TEST(SharedString, CopiesShareOneCountedTextThatOutlivesTheOriginal)
+{
+    SharedString* original = new SharedString("a bundle name", kMemString);
+    ASSERT_TRUE(original->IsCounted());
+    SharedString copy(*original);
+    SharedString shared;
+    shared.Share(*original);
+    EXPECT_EQ(copy.c_str(), original->c_str());
+    EXPECT_EQ(shared.c_str(), original->c_str());
+    delete original;
+    EXPECT_STREQ(copy.c_str(), "a bundle name");
+    copy.Clear();
+    EXPECT_TRUE(copy.empty());
+    EXPECT_STREQ(shared.c_str(), "a bundle name");
+}
+
+TEST(SharedString, AssigningItsOwnTextKeepsItValid)
+{
+    SharedString s("self reference", kMemString);
+    s.Assign(s.c_str() + 5, kMemString);
+    EXPECT_STREQ(s.c_str(), "reference");
+    SharedString empty("", kMemString);
+    EXPECT_TRUE(empty.empty());
+    EXPECT_FALSE(empty.IsCounted());
+}
