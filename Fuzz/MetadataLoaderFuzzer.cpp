@@ -22,7 +22,8 @@ using namespace qorv::vm;
 
 volatile uint32_t g_Sink;
 
-template <class T> void Add(std::vector<uint8_t>& out, const std::vector<T>& records, QorvMetadataTableRange& range)
+template <class T>
+void Add(std::vector<uint8_t>& out, const std::vector<T>& records, QorvMetadataTableRange& range)
 {
     while (out.size() % 4)
         out.push_back(0);
@@ -74,8 +75,10 @@ std::vector<uint8_t> MakeTemplate()
     g_Metadata.metadataUsagesCount = 3;
     g_Metadata.metadataUsages = g_SlotPointers;
 
-    const char stringArea[] = "\0System\0Object\0IRun\0Thing`1\0T\0Run\0x\0value\0mscorlib.dll\0Game.dll\0Game";
-    auto at = [&](const char* s) {
+    const char stringArea[] =
+        "\0System\0Object\0IRun\0Thing`1\0T\0Run\0x\0value\0mscorlib.dll\0Game.dll\0Game";
+    auto at = [&](const char* s)
+    {
         for (size_t i = 1; i < sizeof(stringArea); ++i)
             if (stringArea[i - 1] == 0 && strcmp(stringArea + i, s) == 0)
                 return static_cast<int32_t>(i);
@@ -155,7 +158,8 @@ std::vector<uint8_t> MakeTemplate()
                                    static_cast<int32_t>(EncodeMetadataUsage(kUsageMethodDef, 2))};
     std::vector<QorvInterfaceOffsetPair> interfaceOffsets = {{5, 0}};
     std::vector<QorvGenericContextEntry> context = {{kGenericContextType, 7}};
-    std::vector<QorvImageDefinition> images = {{at("mscorlib.dll"), 0, 0, 2, -1, 1}, {at("Game.dll"), 1, 2, 1, -1, 1}};
+    std::vector<QorvImageDefinition> images = {{at("mscorlib.dll"), 0, 0, 2, -1, 1},
+                                               {at("Game.dll"), 1, 2, 1, -1, 1}};
     std::vector<QorvAssemblyDefinition> assemblies(2);
     assemblies[0].aname.nameIndex = at("System");
     assemblies[0].aname.cultureIndex = -1;
@@ -253,7 +257,8 @@ void Walk(const MetadataFile& f)
             sum += f.Int32At(kMetadataInterfaces, t.interfacesStart + k);
         for (int32_t k = 0; k < t.vtableCount; ++k)
         {
-            const uint32_t encoded = static_cast<uint32_t>(f.Int32At(kMetadataVTableMethods, t.vtableStart + k));
+            const uint32_t encoded =
+                static_cast<uint32_t>(f.Int32At(kMetadataVTableMethods, t.vtableStart + k));
             if (GetMetadataUsageKind(encoded) == kUsageMethodDef && GetMetadataUsageIndex(encoded) != 0)
                 sum += f.Get<QorvMethodDefinition>(GetMetadataUsageIndex(encoded)).flags;
         }
@@ -283,13 +288,16 @@ void Walk(const MetadataFile& f)
     }
     for (int32_t i = 0; i < f.Count<QorvGenericParameter>(); ++i)
     {
-        const QorvGenericContainer& c = f.Get<QorvGenericContainer>(f.Get<QorvGenericParameter>(i).ownerIndex);
-        sum += c.isMethod ? f.Get<QorvMethodDefinition>(c.ownerIndex).token : f.Get<QorvTypeDefinition>(c.ownerIndex).token;
+        const QorvGenericContainer& c =
+            f.Get<QorvGenericContainer>(f.Get<QorvGenericParameter>(i).ownerIndex);
+        sum += c.isMethod ? f.Get<QorvMethodDefinition>(c.ownerIndex).token
+                          : f.Get<QorvTypeDefinition>(c.ownerIndex).token;
     }
     for (int32_t i = 0; i < f.Count<QorvImageDefinition>(); ++i)
     {
         const QorvImageDefinition& image = f.Get<QorvImageDefinition>(i);
-        sum += Touch(f.GetString(image.nameIndex)) + f.Get<QorvAssemblyDefinition>(image.assemblyIndex).imageIndex;
+        sum += Touch(f.GetString(image.nameIndex)) +
+               f.Get<QorvAssemblyDefinition>(image.assemblyIndex).imageIndex;
         for (uint32_t k = 0; k < image.typeCount; ++k)
             sum += f.Get<QorvTypeDefinition>(image.typeStart + static_cast<int32_t>(k)).token;
     }
@@ -354,7 +362,8 @@ void Walk(const MetadataFile& f)
 void WalkWithRegistration(const MetadataFile& f)
 {
     uint32_t sum = 0;
-    auto constant = [&](int32_t typeIndex, int32_t dataIndex) {
+    auto constant = [&](int32_t typeIndex, int32_t dataIndex)
+    {
         if (dataIndex < 0)
             return;
         const uint8_t* data = f.GetDefaultValueData(dataIndex);
@@ -378,7 +387,8 @@ void WalkWithRegistration(const MetadataFile& f)
     for (int32_t i = 0; i < f.Count<QorvFieldDefaultValue>(); ++i)
         constant(f.Get<QorvFieldDefaultValue>(i).typeIndex, f.Get<QorvFieldDefaultValue>(i).dataIndex);
     for (int32_t i = 0; i < f.Count<QorvParameterDefaultValue>(); ++i)
-        constant(f.Get<QorvParameterDefaultValue>(i).typeIndex, f.Get<QorvParameterDefaultValue>(i).dataIndex);
+        constant(f.Get<QorvParameterDefaultValue>(i).typeIndex,
+                 f.Get<QorvParameterDefaultValue>(i).dataIndex);
     for (int32_t i = 0; i < f.Count<QorvFieldRef>(); ++i)
     {
         const QorvFieldRef& ref = f.Get<QorvFieldRef>(i);
@@ -405,9 +415,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::vector<uint32_t> aligned((file.size() + 3) / 4);
     memcpy(aligned.data(), file.data(), file.size());
     std::string error;
-    if (!MetadataValidator::ValidateFile(reinterpret_cast<const uint8_t*>(aligned.data()), file.size(), error) ||
-        !MetadataValidator::ValidateRegistration(MetadataLoader::LoadMetadataFromMemory(aligned.data(), file.size()),
-                                                 g_Code, g_Metadata, error))
+    if (!MetadataValidator::ValidateFile(reinterpret_cast<const uint8_t*>(aligned.data()), file.size(),
+                                         error) ||
+        !MetadataValidator::ValidateRegistration(
+            MetadataLoader::LoadMetadataFromMemory(aligned.data(), file.size()), g_Code, g_Metadata, error))
     {
         fprintf(stderr, "MetadataLoaderFuzzer: the template file is refused: %s\n", error.c_str());
         abort();
