@@ -1,0 +1,14 @@
+#pragma once
+// Files module: how engine code names, reads and writes files.
+//   PathNameUtility.h     path arithmetic, normalisation, joins that stay inside a folder
+//   FileSystem.h          the process-wide file system, mounted handlers, the data folder
+//   FileSystemHandler.h   the handler interface; LocalFileSystemiPhone.h the local disk
+//   File.h                positioned reads and writes of one file, with open retries
+//   FileUtilities.h       one-call questions and changes by path; crash-safe whole-file writes
+//   ApplicationFolders.h  data, persistent data and temporary cache folders
+//   AsyncReadManager.h    byte ranges read on the "AsyncReadManager" thread
+//   StreamedResource.h    a serialized byte range of a file
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/PathNameUtility.h"
