@@ -1,0 +1,22 @@
+#pragma once
+// NamedObject: the base of named assets (persistent id 130, abstract). Its one field, "m_Name",
+// is a shared immutable string, empty after construction.
+#include "Runtime/Objects/EditorExtension.h"
+#include "Runtime/Serialize/SharedString.h"
+
+class NamedObject : public EditorExtension
+{
+    SK_DECLARE_OBJECT_CLASS(NamedObject, EditorExtension)
+public:
+    NamedObject(MemLabelId label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+
+    const char* GetName() const override { return m_Name.c_str(); }
+    // Replaces the name only when the text differs; a new text is stored under the object's own
+    // memory label (a name read from data is stored under "String").
+    void SetName(const char* name) override;
+
+protected:
+    ~NamedObject() override = default;
+
+    SharedString m_Name;
+};

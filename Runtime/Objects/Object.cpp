@@ -1,0 +1,568 @@
+#include "Runtime/Objects/Object.h"
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstddef>
+#include <mutex>
+#include <shared_mutex>
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/OpenHashMap.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Objects/ScriptingObjectBinding.h"
+#include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
+#include "Runtime/Utilities/StartupRegistry.h"
+
+namespace
+{
+// A published 32-bit integer hash (six shift-and-add steps); all arithmetic modulo 2^32.
+struct InstanceIDKeyTraits
+{
+    static int32_t Empty() { return -1; }
+    static int32_t Deleted() { return -2; }
+    static bool IsEmpty(int32_t key) { return key == -1; }
+    static bool IsDeleted(int32_t key) { return key == -2; }
+    static bool Equal(int32_t a, int32_t b) { return a == b; }
+    static uint32_t Hash(int32_t key)
+    {
+        uint32_t a = uint32_t(key);
+        a = (a + 0x7ED55D16u) + (a << 12);
+        a = (a ^ 0xC761C23Cu) ^ (a >> 19);
+        a = (a + 0x165667B1u) + (a << 5);
+        a = (a + 0xD3A2646Cu) ^ (a << 9);
+        a = (a + 0xFD7046C5u) + (a << 3);
+        a = (a ^ 0xB55A4F09u) ^ (a >> 16);
+        return a;
+    }
+};
+using InstanceIDMap = OpenHashMap<int32_t, Object*, InstanceIDKeyTraits>;
+
+// Sized at start-up so that loading does not rehash.
+constexpr uint32_t kInstanceIDMapBuckets = 0x20000;
+// The first id handed out is this minus 2.
+constexpr int32_t kInitialInstanceIDCounter = -10;
+
+Mutex& ObjectLock()
+{
+    static Mutex s_Lock;
+    return s_Lock;
+}
+
+// Guards the map's memory: shared for lookups and walks, exclusive for changes. Always taken
+// after (inside) the object lock, never the other way round.
+std::shared_mutex& IDMapLock()
+{
+    static std::shared_mutex s_Lock;
+    return s_Lock;
+}
+
+InstanceIDMap* s_IDMap = nullptr;
+// Guarded by the object lock.
+int32_t s_InstanceIDCounter = kInitialInstanceIDCounter;
+std::atomic<bool> s_DisableImmediateDestruction{false};
+
+Object* FindInMap(int32_t instanceID)
+{
+    std::shared_lock<std::shared_mutex> read(IDMapLock());
+    return s_IDMap != nullptr ? s_IDMap->Find(instanceID) : nullptr;
+}
+
+void InitializeObjectModel(void*)
+{
+    Object::StaticInitialize();
+}
+
+void CleanupObjectModel(void*)
+{
+    Object::StaticDestroy();
+}
+
+InitializeAndCleanupRegistration s_ObjectModelRegistration(InitializeObjectModel, CleanupObjectModel, 0);
+} // namespace
+
+Object* ProduceAbstractObject(MemLabelId, ObjectCreationMode)
+{
+    return nullptr;
+}
+
+Object::Object(MemLabelId label, ObjectCreationMode)
+    : m_InstanceID(0), m_Flags((uint32_t(label) & kMemLabelMask) | (kUnsetTypeIndex << kTypeIndexShift)),
+      m_EventIndex(nullptr), m_GCHandle(0), m_CachedScriptingObject(nullptr)
+{
+}
+
+Object::~Object() = default;
+
+void Object::SetIsPersistent(bool persistent)
+{
+    if (persistent)
+        m_Flags |= kPersistentBit;
+    else
+        m_Flags &= ~kPersistentBit;
+}
+
+void Object::SetHideFlags(uint32_t flags)
+{
+    m_Flags = (m_Flags & ~kHideFlagsMask) | ((flags & 0x7Fu) << kHideFlagsShift);
+}
+
+void Object::CacheTypeIndex()
+{
+    uint32_t index = GetType()->typeIndex;
+    if (index >= kUnsetTypeIndex)
+        index = kUnsetTypeIndex; // not numbered yet: must not read as a real index
+    m_Flags = (m_Flags & ~(kUnsetTypeIndex << kTypeIndexShift)) | (index << kTypeIndexShift);
+}
+
+const char* Object::GetClassName() const
+{
+    const TypeManager* types = GetTypeManagerPtr();
+    const RTTI* type = types != nullptr ? types->GetTypeByIndex(GetRuntimeTypeIndex()) : nullptr;
+    return type != nullptr ? type->className : "";
+}
+
+// --- Instance ids -------------------------------------------------------------------------------
+
+int32_t Object::TakeNextInstanceID()
+{
+    if (s_InstanceIDCounter < INT32_MIN + 2)
+    {
+        LogMessageOnce("All instance ids for objects created in memory are used up; no further object "
+                       "can be created.",
+                       kLogModeErrorAndScript);
+        return 0;
+    }
+    s_InstanceIDCounter -= 2;
+    return s_InstanceIDCounter;
+}
+
+bool Object::AllocateAndAssignInstanceID()
+{
+    Mutex::AutoLock lock(ObjectLock());
+    const int32_t id = TakeNextInstanceID();
+    if (id == 0)
+        return false;
+    m_InstanceID = id;
+    CacheTypeIndex();
+    return InsertIntoIDMap(this);
+}
+
+bool Object::InsertIntoIDMap(Object* object)
+{
+    if (object == nullptr || object->m_InstanceID == 0)
+        return false;
+    std::unique_lock<std::shared_mutex> write(IDMapLock());
+    if (s_IDMap == nullptr)
+        return false;
+    if (s_IDMap->Insert(object->m_InstanceID, object))
+        return true;
+    return s_IDMap->Find(object->m_InstanceID) == object;
+}
+
+bool Object::RegisterInstanceID(Object* object)
+{
+    Mutex::AutoLock lock(ObjectLock());
+    return InsertIntoIDMap(object);
+}
+
+Object* Object::Produce(const RTTI* type, int32_t instanceID, MemLabelId label, ObjectCreationMode mode)
+{
+    if (type == nullptr || type->factory == nullptr)
+        return nullptr;
+    Object* object = type->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    bool registered = true;
+    if (instanceID != 0)
+    {
+        object->m_InstanceID = instanceID;
+        object->CacheTypeIndex();
+        if (mode == kCreateObjectDefault)
+            registered = RegisterInstanceID(object);
+        else if (mode == kCreateObjectNoLock)
+            registered = InsertIntoIDMap(object);
+        if (!registered)
+        {
+            FormatBuffer text("Instance id %d already belongs to another object; the new %s is discarded.",
+                              instanceID, type->className);
+            LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript, instanceID);
+        }
+    }
+    else if (mode == kCreateObjectNoLock)
+    {
+        object->m_InstanceID = TakeNextInstanceID();
+        object->CacheTypeIndex();
+        registered = object->m_InstanceID != 0 && InsertIntoIDMap(object);
+    }
+    else
+    {
+        registered = object->AllocateAndAssignInstanceID();
+    }
+
+    if (!registered)
+    {
+        object->m_InstanceID = 0;
+        DestroyAndFree(object);
+        return nullptr;
+    }
+    return object;
+}
+
+// --- Destruction --------------------------------------------------------------------------------
+
+void Object::PrepareForDelete()
+{
+    if (m_EventIndex != nullptr)
+    {
+        InvokeEvent(kObjectEventDestroy);
+        ReleaseAllEvents();
+    }
+    if (m_InstanceID != 0)
+    {
+        std::unique_lock<std::shared_mutex> write(IDMapLock());
+        // An object that was never registered must not take another object's entry with it.
+        if (s_IDMap != nullptr)
+            s_IDMap->EraseIfValue(m_InstanceID, this);
+    }
+    CleanupBeforeDestroy();
+    m_InstanceID = 0;
+    if (m_CachedScriptingObject != nullptr)
+        SetCachedScriptingObject(nullptr);
+}
+
+void Object::DestroyAndFree(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const MemLabelId label = object->GetMemoryLabel();
+    // The allocation starts at the most-derived object.
+    void* memory = dynamic_cast<void*>(object);
+    object->~Object();
+    DeleteWithLabel(memory, label);
+}
+
+void Object::DeleteLocked(Object* object)
+{
+    object->PrepareForDelete();
+    DestroyAndFree(object);
+}
+
+void Object::DeleteObjectInternal(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        if (IPersistentManager* manager = GetPersistentManager())
+            manager->MakeObjectUnpersistent(object->m_InstanceID, kUnpersistDestroyFromFile);
+        object->SetIsPersistent(false);
+    }
+    DeleteWithLock(object);
+}
+
+void Object::DeleteWithLock(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Mutex::AutoLock lock(ObjectLock());
+    DeleteLocked(object);
+}
+
+void Object::DeleteObjectNoLock(Object* object)
+{
+    if (object != nullptr)
+        DeleteLocked(object);
+}
+
+void Object::UnloadObject(int32_t instanceID)
+{
+    if (IPersistentManager* manager = GetPersistentManager())
+        manager->MakeObjectUnpersistent(instanceID, kUnpersistKeepFileRecord);
+    if (Object* object = FindInMap(instanceID))
+        DeleteWithLock(object);
+}
+
+// --- Resolution ---------------------------------------------------------------------------------
+
+Object* Object::IDToPointer(int32_t instanceID)
+{
+    return instanceID != 0 ? FindInMap(instanceID) : nullptr;
+}
+
+Object* Object::InstanceIDToPointer(int32_t instanceID, bool threadSafe)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (!threadSafe)
+    {
+        if (Object* object = FindInMap(instanceID))
+            return object;
+        return ReadObjectFromPersistentManager(instanceID);
+    }
+    Object* object;
+    {
+        // Waits for a batch of creations that holds the lock, so the object is complete.
+        Mutex::AutoLock lock(ObjectLock());
+        object = FindInMap(instanceID);
+    }
+    if (object == nullptr)
+        if (IPersistentManager* manager = GetPersistentManager())
+            object = manager->FindObjectBeingLoaded(instanceID);
+    return object;
+}
+
+bool Object::IsInstanceIDAvailable(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return false;
+    if (FindInMap(instanceID) != nullptr)
+        return true;
+    IPersistentManager* manager = GetPersistentManager();
+    return manager != nullptr && manager->IsInstanceIDLoadable(instanceID);
+}
+
+void Object::ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
+{
+    std::shared_lock<std::shared_mutex> read(IDMapLock());
+    if (s_IDMap == nullptr)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        if (instanceIDs[i] != 0 && s_IDMap->Contains(instanceIDs[i]))
+            instanceIDs[i] = 0;
+}
+
+void Object::FindObjectsOfType(const RTTI& type, dynamic_array<Object*>& out, bool sorted)
+{
+    const size_t first = out.size();
+    {
+        std::shared_lock<std::shared_mutex> read(IDMapLock());
+        if (s_IDMap == nullptr)
+            return;
+        s_IDMap->ForEach(
+            [&](int32_t, Object* object)
+            {
+                if (::IsDerivedFrom(object->GetRuntimeTypeIndex(), type))
+                    out.push_back(object);
+            });
+    }
+    if (sorted)
+        std::sort(out.begin() + first, out.end(),
+                  [](const Object* a, const Object* b) { return a->m_InstanceID < b->m_InstanceID; });
+}
+
+void Object::FindAllObjectIDsOfType(const RTTI& type, dynamic_array<int32_t>& out, bool sorted)
+{
+    const size_t first = out.size();
+    {
+        std::shared_lock<std::shared_mutex> read(IDMapLock());
+        if (s_IDMap == nullptr)
+            return;
+        s_IDMap->ForEach(
+            [&](int32_t id, Object* object)
+            {
+                if (::IsDerivedFrom(object->GetRuntimeTypeIndex(), type))
+                    out.push_back(id);
+            });
+    }
+    if (sorted)
+        std::sort(out.begin() + first, out.end());
+}
+
+size_t Object::GetLiveObjectCount()
+{
+    std::shared_lock<std::shared_mutex> read(IDMapLock());
+    return s_IDMap != nullptr ? s_IDMap->size() : 0;
+}
+
+Object* ReadObjectFromPersistentManager(int32_t instanceID)
+{
+    if (instanceID < 1)
+        return nullptr;
+    IPersistentManager* manager = GetPersistentManager();
+    return manager != nullptr ? manager->ReadObject(instanceID) : nullptr;
+}
+
+Object* ResolveInstanceIDForRead(int32_t instanceID, bool threaded)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (threaded)
+    {
+        if (IPersistentManager* manager = GetPersistentManager())
+            return manager->ReadObjectThreaded(instanceID);
+        return Object::InstanceIDToPointer(instanceID, true);
+    }
+    return Object::InstanceIDToPointer(instanceID, false);
+}
+
+// --- Type helpers -------------------------------------------------------------------------------
+
+const char* Object::ClassIDToString(int32_t persistentTypeID)
+{
+    const RTTI* type = ClassIDToRTTI(persistentTypeID);
+    return type != nullptr ? type->className : "";
+}
+
+int32_t Object::StringToClassID(const char* name)
+{
+    const TypeManager* types = GetTypeManagerPtr();
+    const RTTI* type = types != nullptr ? types->FindTypeByName(name) : nullptr;
+    return type != nullptr ? type->persistentTypeID : -1;
+}
+
+const RTTI* Object::ClassIDToRTTI(int32_t persistentTypeID)
+{
+    const TypeManager* types = GetTypeManagerPtr();
+    return types != nullptr ? types->FindTypeByPersistentID(persistentTypeID) : nullptr;
+}
+
+void Object::FindAllDerivedClasses(int32_t persistentTypeID, dynamic_array<int32_t>& out,
+                                   bool onlyNonAbstract)
+{
+    if (const TypeManager* types = GetTypeManagerPtr())
+        types->FindAllDerivedClassIDs(persistentTypeID, out, onlyNonAbstract);
+}
+
+// --- Managed wrapper ----------------------------------------------------------------------------
+
+void Object::SetCachedScriptingObject(QorvObject* wrapper)
+{
+    const ScriptingObjectBinding* binding = GetScriptingObjectBinding();
+    if (wrapper != nullptr)
+    {
+        if (wrapper == m_CachedScriptingObject)
+            return;
+        // Replacing a wrapper releases the old one's handle rather than leaking it.
+        if (m_CachedScriptingObject != nullptr)
+            SetCachedScriptingObject(nullptr);
+        m_GCHandle =
+            binding != nullptr && binding->newGCHandle != nullptr ? binding->newGCHandle(wrapper) : 0;
+        m_CachedScriptingObject = wrapper;
+        return;
+    }
+    if (m_CachedScriptingObject == nullptr)
+        return;
+    if (binding != nullptr && binding->clearNativeObjectPointer != nullptr)
+        binding->clearNativeObjectPointer(m_CachedScriptingObject);
+    if (binding != nullptr && binding->freeGCHandle != nullptr)
+        binding->freeGCHandle(m_GCHandle);
+    m_GCHandle = 0;
+    m_CachedScriptingObject = nullptr;
+}
+
+// --- Transfers: Object's own step writes nothing -------------------------------------------------
+
+void Object::VirtualRedirectTransfer(StreamedWriter& transfer)
+{
+    Transfer(transfer);
+}
+
+void Object::VirtualRedirectTransfer(StreamedReader& transfer)
+{
+    Transfer(transfer);
+}
+
+void Object::VirtualRedirectTransfer(SwappedStreamedReader& transfer)
+{
+    Transfer(transfer);
+}
+
+void Object::VirtualRedirectTransfer(TypeTreeGenerator& transfer)
+{
+    transfer.BeginTransfer("Base", GetTypeString(), this);
+    Transfer(transfer);
+    transfer.EndTransfer();
+}
+
+void Object::VirtualRedirectTransfer(PPtrRemapper& transfer)
+{
+    Transfer(transfer);
+}
+
+// --- Process-wide state -------------------------------------------------------------------------
+
+void Object::StaticInitialize()
+{
+    if (s_IDMap != nullptr)
+        return;
+    CreateTypeManager();
+    {
+        Mutex::AutoLock lock(ObjectLock());
+        std::unique_lock<std::shared_mutex> write(IDMapLock());
+        s_IDMap = SK_NEW(InstanceIDMap, kMemBaseObject)(kMemSTL, kInstanceIDMapBuckets);
+        // The object model starts once per process; a test that starts it again starts afresh.
+        s_InstanceIDCounter = kInitialInstanceIDCounter;
+    }
+    TypeRegistrationDesc desc;
+    desc.init.className = GetTypeString();
+    desc.init.persistentTypeID = 0;
+    desc.init.size = int32_t(sizeof(Object));
+    desc.init.isAbstract = true;
+    desc.type = GetTypeStatic();
+    GetTypeManager().RegisterType(desc);
+}
+
+void Object::StaticDestroy()
+{
+    {
+        Mutex::AutoLock lock(ObjectLock());
+        std::unique_lock<std::shared_mutex> write(IDMapLock());
+        SK_DELETE(s_IDMap, kMemBaseObject);
+        s_IDMap = nullptr;
+    }
+    DestroyTypeManager();
+}
+
+bool Object::IsStaticInitialized()
+{
+    return s_IDMap != nullptr;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+int32_t Object::GetOffsetOfInstanceIDInNativeObject()
+{
+    // The managed side reads the id straight out of the native object: it must stay the first
+    // field after the virtual-table pointer.
+    static_assert(offsetof(Object, m_InstanceID) == sizeof(void*));
+    static_assert(sizeof(void*) != 4 || offsetof(Object, m_InstanceID) == kInstanceIDOffset32Bit);
+    return int32_t(offsetof(Object, m_InstanceID));
+}
+#pragma GCC diagnostic pop
+
+void Object::SetInstanceIDCounterForTesting(int32_t counter)
+{
+    Mutex::AutoLock lock(ObjectLock());
+    s_InstanceIDCounter = counter;
+}
+
+void LockObjectCreation()
+{
+    ObjectLock().Lock();
+}
+
+void UnlockObjectCreation()
+{
+    ObjectLock().Unlock();
+}
+
+bool GetDisableImmediateDestruction()
+{
+    return s_DisableImmediateDestruction.load(std::memory_order_relaxed);
+}
+
+bool SetDisableImmediateDestruction(bool disable)
+{
+    return s_DisableImmediateDestruction.exchange(disable, std::memory_order_relaxed);
+}
+
+bool IsWorldPlaying()
+{
+    return true;
+}

@@ -1,0 +1,17 @@
+#include "Runtime/Objects/ObjectModelRegistration.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+
+void RegisterObjectModelClasses()
+{
+    RegisterAbstractObjectClass<EditorExtension>(18);
+    RegisterAbstractObjectClass<NamedObject>(130);
+    RegisterAbstractObjectClass<GameManager>(9);
+    RegisterAbstractObjectClass<GlobalGameManager>(6);
+    RegisterAbstractObjectClass<LevelGameManager>(3);
+    RegisterObjectClass<Vexel::Component>(2);
+    RegisterMessageParameterTypes(GetTypeManager());
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Registering an engine class with the type registry, from the class's registration function
+// (run by the start-up before TypeManager::InitializeAllTypes):
+//
+//   void RegisterClass_NamedObject() { RegisterAbstractObjectClass<NamedObject>(130); }
+//   void RegisterClass_TimeManager() { RegisterObjectClass<TimeManager>(5); }
+//
+// A concrete class's factory allocates the instance with the creation label (alignment at least
+// 16) and runs its constructor (label, creation mode); a constructor that throws has the memory
+// released under the same label. Abstract classes get a factory that returns null. A class in a
+// namespace declares `static const char* GetTypeNamespace()`.
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/TypeManager.h"
+
+template <class T> Object* ProduceObjectOfClass(MemLabelId label, ObjectCreationMode mode)
+{
+    constexpr size_t alignment = alignof(T) > kDefaultMemoryAlignment ? alignof(T) : kDefaultMemoryAlignment;
+    return new (LabelNewTag{label, alignment, __FILE__, __LINE__}) T(label, mode);
+}
+
+Object* ProduceAbstractObject(MemLabelId label, ObjectCreationMode mode);
+
+struct ClassCallbackSet
+{
+    ClassCallback initializeClass = nullptr;
+    ClassCallback postInitializeClass = nullptr;
+    ClassCallback cleanupClass = nullptr;
+};
+
+template <class T>
+TypeRegistrationDesc DescribeObjectClass(int32_t persistentTypeID, bool isAbstract,
+                                         const ClassCallbackSet& callbacks)
+{
+    TypeRegistrationDesc desc;
+    desc.init.base = T::Super::GetTypeStatic();
+    if (isAbstract)
+        desc.init.factory = &ProduceAbstractObject;
+    else
+        desc.init.factory = &ProduceObjectOfClass<T>;
+    desc.init.className = T::GetTypeString();
+    if constexpr (requires { T::GetTypeNamespace(); })
+        desc.init.classNamespace = T::GetTypeNamespace();
+    desc.init.persistentTypeID = persistentTypeID;
+    desc.init.size = int32_t(sizeof(T));
+    desc.init.isAbstract = isAbstract;
+    desc.type = T::GetTypeStatic();
+    desc.initializeClass = callbacks.initializeClass;
+    desc.postInitializeClass = callbacks.postInitializeClass;
+    desc.cleanupClass = callbacks.cleanupClass;
+    return desc;
+}
+
+template <class T> void RegisterObjectClass(int32_t persistentTypeID, const ClassCallbackSet& callbacks = {})
+{
+    GetTypeManager().RegisterType(DescribeObjectClass<T>(persistentTypeID, false, callbacks));
+}
+
+template <class T>
+void RegisterAbstractObjectClass(int32_t persistentTypeID, const ClassCallbackSet& callbacks = {})
+{
+    GetTypeManager().RegisterType(DescribeObjectClass<T>(persistentTypeID, true, callbacks));
+}

@@ -1,0 +1,88 @@
+#pragma once
+// Round-trip of an engine object through its virtual transfer entry points, the way the
+// serialized-file code will drive them:
+//
+//   EXPECT_TRUE(ObjectTransferRoundTrips(source, copy, swappedCopy));
+//   EXPECT_EQ(copy->m_Value, source->m_Value);          // then compare the fields
+//
+// It writes `source` with StreamedWriter, reads the bytes into `copy` with StreamedReader and,
+// byte-swapped along the type tree, into `swappedCopy` with SwappedStreamedReader, and checks that
+// each read consumes exactly the written bytes, that writing the copies gives the same bytes, and
+// that the type tree (root "Base" of the class name) describes the stream byte for byte.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "TestSupport/TransferRoundTrip.h"
+
+namespace ObjectsTest
+{
+inline void GenerateObjectTypeTree(Object& object, TypeTree& tree, uint32_t flags = 0)
+{
+    TypeTreeGenerator generator(flags, tree, &object, size_t(object.GetType()->size));
+    object.VirtualRedirectTransfer(generator);
+}
+
+inline dynamic_array<uint8_t> WriteObject(Object& object, uint32_t flags = 0)
+{
+    dynamic_array<uint8_t> bytes(kMemTest);
+    MemoryCacheWriter memory(bytes);
+    StreamedWriter writer(flags, kMemTest);
+    writer.GetCachedWriter().InitWrite(memory);
+    object.VirtualRedirectTransfer(writer);
+    writer.CompleteWriting();
+    return bytes;
+}
+
+// True when the read consumed exactly the bytes and stayed in bounds.
+inline bool ReadObject(Object& object, const dynamic_array<uint8_t>& bytes, bool swapped, uint32_t flags = 0)
+{
+    MemoryCacheReader memory(bytes);
+    auto read = [&](auto& reader)
+    {
+        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
+        object.VirtualRedirectTransfer(reader);
+        return !reader.GetCachedReader().IsOutOfBounds() && reader.GetCachedReader().End() == bytes.size();
+    };
+    if (swapped)
+    {
+        SwappedStreamedReader reader(flags | kSwapEndianess, object.GetMemoryLabel());
+        return read(reader);
+    }
+    StreamedReader reader(flags, object.GetMemoryLabel());
+    return read(reader);
+}
+
+inline testing::AssertionResult ObjectTransferRoundTrips(Object& source, Object& copy, Object& swappedCopy,
+                                                         uint32_t flags = 0)
+{
+    TypeTree tree(kMemTest);
+    GenerateObjectTypeTree(source, tree, flags);
+    if (tree.GetNodeCount() == 0 || std::strcmp(tree.GetName(0), "Base") != 0 ||
+        std::strcmp(tree.GetTypeName(0), source.GetType()->className) != 0)
+        return testing::AssertionFailure() << "the type tree's root is not \"Base\" of the class name";
+    const dynamic_array<uint8_t> bytes = WriteObject(source, flags);
+    if (!ReadObject(copy, bytes, false, flags))
+        return testing::AssertionFailure() << "StreamedReader did not read exactly the written bytes";
+    const dynamic_array<uint8_t> rewritten = WriteObject(copy, flags);
+    if (rewritten.size() != bytes.size() ||
+        (!bytes.empty() && std::memcmp(rewritten.data(), bytes.data(), bytes.size()) != 0))
+        return testing::AssertionFailure() << "writing the copy gives different bytes";
+    TypeTree copyTree(kMemTest);
+    GenerateObjectTypeTree(copy, copyTree, flags);
+    if (!copyTree.Equals(tree))
+        return testing::AssertionFailure() << "the copy's type tree differs";
+
+    if (bytes.empty() && tree.GetNodeCount() == 1)
+        return testing::AssertionSuccess(); // no fields: nothing to swap
+    dynamic_array<uint8_t> swapped(kMemTest);
+    std::string error;
+    if (!TransferTest::SwapStreamByTypeTree(tree, bytes, swapped, error))
+        return testing::AssertionFailure() << "the type tree does not describe the stream: " << error;
+    if (!ReadObject(swappedCopy, swapped, true, flags))
+        return testing::AssertionFailure() << "SwappedStreamedReader did not read exactly the written bytes";
+    return testing::AssertionSuccess();
+}
+} // namespace ObjectsTest
