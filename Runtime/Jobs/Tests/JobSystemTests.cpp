@@ -1,0 +1,538 @@
+#include <atomic>
+#include <cstring>
+#include <pthread.h>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+#include "Runtime/Jobs/JobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Tests/JobTestFixture.h"
+#include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Thread.h"
+#include "TestSupport/LogCapture.h"
+
+namespace
+{
+void Increment(void* userData)
+{
+    static_cast<std::atomic<int>*>(userData)->fetch_add(1);
+}
+
+// Spins until released, so a test can look at a group while one of its jobs is running.
+struct Gate
+{
+    std::atomic<bool> entered{false};
+    std::atomic<bool> open{false};
+
+    void Pass()
+    {
+        entered.store(true);
+        while (!open.load())
+            Thread::Sleep(0);
+    }
+    void WaitUntilEntered() const
+    {
+        while (!entered.load())
+            Thread::Sleep(0);
+    }
+};
+
+struct ForEachRecord
+{
+    std::atomic<uint32_t> seen{0}; // bit i: index i ran
+    std::atomic<int> duplicates{0};
+    std::atomic<int> combines{0};
+    std::atomic<uint32_t> seenAtCombine{0};
+    Gate* combineGate = nullptr;
+};
+
+void RecordIndex(void* userData, uint32_t index)
+{
+    ForEachRecord* record = static_cast<ForEachRecord*>(userData);
+    if (record->seen.fetch_or(1u << index) & (1u << index))
+        record->duplicates.fetch_add(1);
+}
+
+void RecordCombine(void* userData)
+{
+    ForEachRecord* record = static_cast<ForEachRecord*>(userData);
+    record->seenAtCombine.store(record->seen.load());
+    if (record->combineGate != nullptr)
+        record->combineGate->Pass();
+    record->combines.fetch_add(1);
+}
+} // namespace
+
+TEST(JobWorkerCountTests, ClampsRequestsToOneThrough128)
+{
+    struct Case
+    {
+        int requested, processors, expected;
+    } cases[] = {
+        {-1, 1, 1},                // one processor still gets one worker
+        {-1, 4, 3},                // processors minus one
+        {-1, 129, 128},            // capped
+        {-1, 400, 128}, {0, 8, 1}, // raised to at least one
+        {-7, 8, 1},     {5, 2, 5}, // an explicit count ignores the processors
+        {500, 2, 128},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveJobWorkerCount(c.requested, c.processors), c.expected)
+            << c.requested << " on " << c.processors << " processors";
+}
+
+TEST(JobSystemWithoutQueueTests, SchedulesRunAtOnceAndLeaveEmptyFences)
+{
+    ASSERT_FALSE(JobSystemExists());
+    std::atomic<int> counter{0};
+    JobFence fence;
+    ScheduleJob(fence, &Increment, &counter);
+    EXPECT_EQ(counter.load(), 1);
+    EXPECT_TRUE(fence.IsEmpty());
+
+    ForEachRecord record;
+    ScheduleJobForEach(fence, &RecordIndex, &record, 5, &RecordCombine);
+    EXPECT_EQ(record.seen.load(), 0x1Fu);
+    EXPECT_EQ(record.combines.load(), 1);
+    EXPECT_TRUE(IsFenceDone(fence));
+    SyncFence(fence);
+    EXPECT_EQ(GetJobWorkerCount(), 0);
+    EXPECT_FALSE(ExecuteMainThreadJobs());
+    EXPECT_FALSE(TryExecuteOneJob());
+}
+
+class JobSystemTest : public JobQueueFixture
+{
+};
+
+TEST_F(JobSystemTest, WorkersAreNamedAndCounted)
+{
+    EXPECT_EQ(GetJobWorkerCount(), 3);
+    struct Probe
+    {
+        char name[16] = {};
+        bool isMain = true;
+    } probe;
+    JobFence fence;
+    ScheduleJob(
+        fence,
+        [](void* userData)
+        {
+            Probe* p = static_cast<Probe*>(userData);
+            pthread_getname_np(pthread_self(), p->name, sizeof(p->name));
+            p->isMain = CurrentThread::IsMainThread();
+        },
+        &probe, kJobScheduleImmediate);
+    // Waiting would run the job here if no worker took it first; let a worker have it.
+    while (!IsFenceDone(fence))
+        Thread::Sleep(0);
+    SyncFence(fence);
+    EXPECT_FALSE(probe.isMain);
+    EXPECT_STREQ(probe.name, "Worker Thread");
+}
+
+TEST_F(JobSystemTest, ForEachRunsEveryIndexOnceThenCombineBeforeTheFenceIsDone)
+{
+    Gate gate;
+    ForEachRecord record;
+    record.combineGate = &gate;
+    JobFence fence;
+    ScheduleJobForEach(fence, &RecordIndex, &record, 5, &RecordCombine, kJobScheduleImmediate);
+    gate.WaitUntilEntered();
+    EXPECT_EQ(record.seenAtCombine.load(), 0x1Fu);
+    EXPECT_FALSE(IsFenceDone(fence)) << "the fence finished before the combine function";
+    gate.open.store(true);
+    SyncFence(fence);
+    EXPECT_TRUE(fence.IsEmpty());
+    EXPECT_EQ(record.combines.load(), 1);
+    EXPECT_EQ(record.duplicates.load(), 0);
+}
+
+TEST_F(JobSystemTest, ForEachWithoutIterationsRunsNothingAndEmptiesTheFence)
+{
+    std::atomic<int> first{0};
+    JobFence fence;
+    ScheduleJob(fence, &Increment, &first);
+    ForEachRecord record;
+    ScheduleJobForEach(fence, &RecordIndex, &record, 0, &RecordCombine);
+    EXPECT_EQ(first.load(), 1) << "the fence being overwritten is synced first";
+    EXPECT_TRUE(fence.IsEmpty());
+    EXPECT_EQ(record.seen.load(), 0u);
+    EXPECT_EQ(record.combines.load(), 0);
+}
+
+TEST_F(JobSystemTest, ForEachSumsUnderEveryScheduleType)
+{
+    struct Sum
+    {
+        std::vector<uint32_t> values;
+        std::atomic<uint64_t> total{0};
+        std::atomic<int> combines{0};
+    };
+    for (uint32_t flags : {0u, 1u, 2u, 3u, 4u})
+    {
+        Sum sum;
+        for (uint32_t i = 0; i < 2000; ++i)
+            sum.values.push_back(i);
+        JobFence fence;
+        ScheduleJobForEach(
+            fence,
+            [](void* u, uint32_t i)
+            { static_cast<Sum*>(u)->total.fetch_add(static_cast<Sum*>(u)->values[i]); },
+            &sum, uint32_t(sum.values.size()), [](void* u) { static_cast<Sum*>(u)->combines.fetch_add(1); },
+            flags);
+        SyncFence(fence);
+        EXPECT_EQ(sum.total.load(), 1999u * 2000u / 2) << "flags " << flags;
+        EXPECT_EQ(sum.combines.load(), 1) << "flags " << flags;
+    }
+}
+
+TEST_F(JobSystemTest, BatchRunsEachEntryOnceAndAnEmptyBatchLeavesTheFence)
+{
+    std::atomic<int> a{0}, b{0}, c{0};
+    const JobEntry jobs[] = {{&Increment, &a}, {&Increment, &b}, {&Increment, &c}};
+    JobFence fence;
+    ScheduleJobBatch(fence, jobs, 3);
+    const JobFence scheduled = fence;
+    ScheduleJobBatch(fence, jobs, 0);
+    EXPECT_EQ(fence.group, scheduled.group);
+    EXPECT_EQ(fence.version, scheduled.version);
+    SyncFence(fence);
+    EXPECT_EQ(a.load() + b.load() * 10 + c.load() * 100, 111);
+}
+
+TEST_F(JobSystemTest, FencesOfEmptyAndFinishedGroups)
+{
+    JobFence empty;
+    EXPECT_TRUE(IsFenceDone(empty));
+    SyncFence(empty);
+
+    std::atomic<int> counter{0};
+    JobFence fence;
+    ScheduleJob(fence, &Increment, &counter);
+    const JobFence copy = fence;
+    SyncFence(fence);
+    EXPECT_TRUE(fence.IsEmpty());
+    EXPECT_TRUE(IsFenceDone(copy));
+    // The group is recycled for new work; the old fence keeps reading as done.
+    JobFence other;
+    Gate gate;
+    ScheduleJob(
+        other, [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gate, kJobScheduleImmediate);
+    gate.WaitUntilEntered();
+    EXPECT_TRUE(IsFenceDone(copy));
+    EXPECT_FALSE(IsFenceDone(other));
+    gate.open.store(true);
+    SyncFenceNoClear(other);
+    EXPECT_FALSE(other.IsEmpty());
+    EXPECT_TRUE(IsFenceDone(other));
+}
+
+TEST_F(JobSystemTest, SingleJobWaitedForBeforeAWorkerTookItRunsOnTheWaitingThread)
+{
+    // Deferred groups wait for a worker; with the workers busy the main thread's wait takes it.
+    Gate gates[3];
+    JobFence busy[3];
+    for (int i = 0; i < 3; ++i)
+        ScheduleJob(
+            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
+    for (Gate& gate : gates)
+        gate.WaitUntilEntered();
+
+    bool ranOnMain = false;
+    JobFence fence;
+    ScheduleJob(
+        fence, [](void* u) { *static_cast<bool*>(u) = CurrentThread::IsMainThread(); }, &ranOnMain);
+    SyncFence(fence);
+    EXPECT_TRUE(ranOnMain);
+    for (Gate& gate : gates)
+        gate.open.store(true);
+    for (JobFence& f : busy)
+        SyncFence(f);
+}
+
+namespace
+{
+struct OrderLog
+{
+    std::atomic<int> finishedA{0};
+    std::atomic<int> aFinishedWhenBStarted{-1};
+};
+} // namespace
+
+TEST_F(JobSystemTest, GroupDependingOnAnUnstartedDeferredGroupRunsAfterAllOfIt)
+{
+    for (uint32_t flagsB : {0u, 1u})
+    {
+        OrderLog log;
+        JobFence a;
+        ScheduleJobForEach(
+            a,
+            [](void* u, uint32_t)
+            {
+                Thread::Sleep(0.0005);
+                static_cast<OrderLog*>(u)->finishedA.fetch_add(1);
+            },
+            &log, 8, nullptr, kJobScheduleDeferred);
+        JobFence b;
+        ScheduleJobDepends(
+            b,
+            [](void* u)
+            {
+                OrderLog* l = static_cast<OrderLog*>(u);
+                l->aFinishedWhenBStarted.store(l->finishedA.load());
+            },
+            &log, a, flagsB);
+        SyncFence(b);
+        EXPECT_EQ(log.aFinishedWhenBStarted.load(), 8) << "flags of B " << flagsB;
+        SyncFence(a);
+    }
+}
+
+TEST_F(JobSystemTest, ChainOfDependentJobsRunsInOrder)
+{
+    constexpr int kChain = 1000;
+    struct Step
+    {
+        std::atomic<int>* counter;
+        int index;
+        std::atomic<int>* outOfOrder;
+    };
+    std::atomic<int> counter{0}, outOfOrder{0};
+    std::vector<Step> steps(kChain);
+    std::vector<JobFence> fences(kChain);
+    for (int i = 0; i < kChain; ++i)
+    {
+        steps[i] = Step{&counter, i, &outOfOrder};
+        ScheduleJobDepends(
+            fences[i],
+            [](void* u)
+            {
+                Step* s = static_cast<Step*>(u);
+                if (s->counter->fetch_add(1) != s->index)
+                    s->outOfOrder->fetch_add(1);
+            },
+            &steps[i], i > 0 ? fences[i - 1] : JobFence(),
+            i % 2 == 0 ? kJobScheduleDeferred : kJobScheduleImmediate);
+    }
+    SyncFence(fences[kChain - 1]);
+    EXPECT_EQ(counter.load(), kChain);
+    EXPECT_EQ(outOfOrder.load(), 0);
+    for (JobFence& fence : fences)
+        EXPECT_TRUE(IsFenceDone(fence));
+}
+
+TEST_F(JobSystemTest, JobWithoutDefaultDependencyAndJobWithItBothRun)
+{
+    std::atomic<int> counter{0};
+    JobFence none, byDefault;
+    ScheduleJob(none, &Increment, &counter, kJobScheduleImmediate | kJobScheduleNoDefaultDependency);
+    ScheduleJob(byDefault, &Increment, &counter, kJobScheduleImmediate);
+    SyncFence(none);
+    SyncFence(byDefault);
+    EXPECT_EQ(counter.load(), 2);
+}
+
+TEST_F(JobSystemTest, MainThreadJobRunsInTheFrameStepOnTheMainThread)
+{
+    struct Record
+    {
+        std::atomic<int> runs{0};
+        std::atomic<bool> onMain{false};
+    } record;
+    JobFunc job = [](void* u)
+    {
+        Record* r = static_cast<Record*>(u);
+        r->onMain.store(CurrentThread::IsMainThread());
+        r->runs.fetch_add(1);
+    };
+    JobFence fence;
+    ScheduleMainThreadJob(fence, job, &record);
+    EXPECT_EQ(record.runs.load(), 0);
+    EXPECT_FALSE(IsFenceDone(fence));
+    EXPECT_TRUE(ExecuteMainThreadJobs());
+    EXPECT_EQ(record.runs.load(), 1);
+    EXPECT_TRUE(record.onMain.load());
+    EXPECT_TRUE(IsFenceDone(fence));
+    EXPECT_FALSE(ExecuteMainThreadJobs());
+
+    // Waiting for it on the main thread runs it earlier.
+    ScheduleMainThreadJob(fence, job, &record);
+    SyncFence(fence);
+    EXPECT_EQ(record.runs.load(), 2);
+}
+
+TEST_F(JobSystemTest, MainThreadBatchRunsAllItsJobs)
+{
+    std::atomic<int> counter{0};
+    const JobEntry jobs[] = {{&Increment, &counter}, {&Increment, &counter}, {&Increment, &counter}};
+    JobFence fence;
+    ScheduleJobBatch(fence, jobs, 3, kJobScheduleMainThread);
+    EXPECT_TRUE(ExecuteMainThreadJobs());
+    EXPECT_EQ(counter.load(), 3);
+    EXPECT_TRUE(IsFenceDone(fence));
+}
+
+TEST_F(JobSystemTest, WorkerJobDependingOnAMainThreadJobWaitsForIt)
+{
+    struct Record
+    {
+        std::atomic<bool> mainRan{false};
+        std::atomic<bool> sawMainRan{false};
+    } record;
+    JobFence mainFence, workerFence;
+    ScheduleMainThreadJob(
+        mainFence, [](void* u) { static_cast<Record*>(u)->mainRan.store(true); }, &record);
+    ScheduleJobDepends(
+        workerFence,
+        [](void* u)
+        {
+            Record* r = static_cast<Record*>(u);
+            r->sawMainRan.store(r->mainRan.load());
+        },
+        &record, mainFence, kJobScheduleImmediate);
+    SyncFence(workerFence);
+    EXPECT_TRUE(record.sawMainRan.load());
+    EXPECT_TRUE(IsFenceDone(mainFence));
+}
+
+TEST_F(JobSystemTest, AThrowingJobIsLoggedAndItsGroupStillFinishes)
+{
+    LogCapture capture;
+    std::atomic<int> counter{0};
+    JobFence fence;
+    ScheduleJob(
+        fence, [](void*) { throw std::runtime_error("job failure"); }, nullptr);
+    ScheduleJobDepends(fence, &Increment, &counter, fence);
+    SyncFence(fence);
+    EXPECT_EQ(counter.load(), 1);
+    EXPECT_TRUE(capture.Contains("A job threw an exception"));
+}
+
+TEST_F(JobSystemTest, ManyThreadsScheduleAndWaitAtOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    std::atomic<int> counter{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&counter]
+            {
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    JobFence a, b;
+                    ScheduleJobForEach(
+                        a, [](void* u, uint32_t) { static_cast<std::atomic<int>*>(u)->fetch_add(1); },
+                        &counter, 4, nullptr, round % 3 == 0 ? kJobScheduleImmediate : kJobScheduleDeferred);
+                    ScheduleJobDepends(b, &Increment, &counter, a);
+                    SyncFence(b);
+                    EXPECT_TRUE(IsFenceDone(a));
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter.load(), kThreads * kRounds * 5);
+}
+
+TEST_F(JobSystemTest, SteadySchedulingReusesNodesAndGroups)
+{
+    std::atomic<int> counter{0};
+    auto round = [&counter]
+    {
+        JobFence fence;
+        ScheduleJobForEach(
+            fence, [](void* u, uint32_t) { static_cast<std::atomic<int>*>(u)->fetch_add(1); }, &counter, 8,
+            nullptr);
+        SyncFence(fence);
+    };
+    for (int i = 0; i < 50; ++i)
+        round();
+    const JobQueueStatistics warm = GetJobQueue()->GetStatistics();
+    for (int i = 0; i < 2000; ++i)
+        round();
+    const JobQueueStatistics after = GetJobQueue()->GetStatistics();
+    // A worker may return a group a while after the waiter saw it finish (it drops the deferred
+    // queue's hold when it dequeues a group the waiter already ran), so some more records may be
+    // made; a leak would make one group and eight nodes per round.
+    EXPECT_LT(after.allocatedGroups - warm.allocatedGroups, 500);
+    EXPECT_LT(after.allocatedJobs - warm.allocatedJobs, 4000);
+    EXPECT_EQ(counter.load(), 2050 * 8);
+}
+
+TEST(JobQueueShutdownTests, EveryRecordIsBackInItsFreeStackAtShutdown)
+{
+    CreateJobQueue("Test Job System", kJobWorkerThreadName, 3);
+    std::atomic<int> counter{0};
+    for (int round = 0; round < 300; ++round)
+    {
+        JobFence a, b, c;
+        ScheduleJobForEach(
+            a, [](void* u, uint32_t) { static_cast<std::atomic<int>*>(u)->fetch_add(1); }, &counter, 6,
+            nullptr, round % 2 == 0 ? kJobScheduleDeferred : kJobScheduleImmediate);
+        ScheduleJobDepends(b, &Increment, &counter, a);
+        ScheduleMainThreadJob(c, &Increment, &counter, b);
+        if (round % 3 == 0)
+            SyncFence(c);
+        ExecuteMainThreadJobs();
+    }
+    LogCapture capture;
+    DestroyJobQueue();
+    EXPECT_EQ(counter.load(), 300 * 8);
+    EXPECT_FALSE(capture.Contains("not returned"))
+        << (capture.Messages().empty() ? "" : capture.Messages()[0].message);
+}
+
+TEST_F(JobSystemTest, TryExecuteOneJobRunsQueuedWork)
+{
+    Gate gates[3];
+    JobFence busy[3];
+    for (int i = 0; i < 3; ++i)
+        ScheduleJob(
+            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
+    for (Gate& gate : gates)
+        gate.WaitUntilEntered();
+    std::atomic<int> counter{0};
+    JobFence fence;
+    ScheduleJob(fence, &Increment, &counter);
+    EXPECT_TRUE(TryExecuteOneJob());
+    EXPECT_EQ(counter.load(), 1);
+    for (Gate& gate : gates)
+        gate.open.store(true);
+    for (JobFence& f : busy)
+        SyncFence(f);
+    SyncFence(fence);
+}
+
+TEST(JobQueueShutdownTests, DestroyingTheQueueRunsTheWorkStillQueued)
+{
+    CreateJobQueue("Test Job System", kJobWorkerThreadName, 1);
+    std::atomic<int> counter{0};
+    std::vector<JobFence> fences(64);
+    for (JobFence& fence : fences)
+        ScheduleJob(fence, &Increment, &counter);
+    JobFence mainFence;
+    ScheduleMainThreadJob(mainFence, &Increment, &counter);
+    DestroyJobQueue();
+    EXPECT_EQ(counter.load(), 65);
+    EXPECT_FALSE(JobSystemExists());
+    // Fences outlive the queue and read as done.
+    EXPECT_TRUE(IsFenceDone(fences[0]));
+    SyncFence(fences[0]);
+}
+
+TEST(JobQueueShutdownTests, ASecondQueueIsRefused)
+{
+    CreateJobQueue("Test Job System", kJobWorkerThreadName, 1);
+    JobQueue* first = GetJobQueue();
+    {
+        LogCapture capture;
+        CreateJobQueue("Another", kJobWorkerThreadName, 2);
+        EXPECT_TRUE(capture.Contains("already exists"));
+    }
+    EXPECT_EQ(GetJobQueue(), first);
+    EXPECT_EQ(GetJobWorkerCount(), 1);
+    DestroyJobQueue();
+}

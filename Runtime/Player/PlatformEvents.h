@@ -1,0 +1,36 @@
+#pragma once
+// Events that the platform layer raises from its own threads and that the next frame turns into
+// engine events (ProcessPlatformEvents, run by the player loop): displays changed, a platform
+// refresh request, application paused and application resumed. A flag raised twice before the
+// frame handles it is handled once. The keyboard flag is taken by the platform layer's own display
+// tick instead.
+//
+// What handling a flag means lives in other systems (the script API, the platform layer, the
+// object model's broadcast of "OnApplicationPause"); they install their handlers at start-up. A
+// flag without a handler is consumed without effect.
+//
+// Thread rules: Raise* and TakeKeyboardShowPending from any thread; the rest on the main thread.
+
+struct PlatformEventHandlers
+{
+    // The script API's VexelEngine.Display.FireDisplaysUpdated.
+    void (*displaysUpdated)() = nullptr;
+    // The platform layer's refresh operation.
+    void (*platformRefresh)() = nullptr;
+    // "OnApplicationPause" to every active game object, with true when paused.
+    void (*applicationPause)(bool paused) = nullptr;
+};
+
+void SetPlatformEventHandlers(const PlatformEventHandlers& handlers);
+
+void RaiseDisplaysChanged();
+void RaisePlatformRefresh();
+void RaiseApplicationPaused();
+void RaiseApplicationResumed();
+void RaiseKeyboardShowPending();
+
+// In this order, each flag taken before its action: displays changed, platform refresh,
+// application paused ("OnApplicationPause" true), application resumed (false).
+void ProcessPlatformEvents();
+// Whether the keyboard should be shown; clears the flag.
+bool TakeKeyboardShowPending();

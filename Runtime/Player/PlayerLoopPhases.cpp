@@ -1,0 +1,205 @@
+// The engine's own phases of the player loop and their registration.
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Player/GfxDeviceInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/ParticleSystemInterface.h"
+#include "Runtime/Player/PlatformEvents.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/RenderFrame.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+namespace
+{
+// Phases that keep a place in the order without work.
+void EmptyPhase() {}
+
+void FrameStartPhase()
+{
+    IRenderLoopServices* rendering = GetIRenderLoopServices();
+    if (rendering != nullptr && rendering->AnyCameraNeedsRefresh())
+        rendering->RefreshRenderersAndCameraProjections();
+    if (IPlayerLoopTime* time = GetIPlayerLoopTime())
+        time->UpdateFrameTime();
+}
+
+// A frame that the previous frame rendered but could not present at once.
+void PresentDeferredFramePhase()
+{
+    IGfxDevice* device = GetIGfxDevice();
+    if (!IsBatchmode() && device != nullptr && !device->CanPresentFrame() && IsFramePresentPending())
+        PresentFrame();
+}
+
+// A device that presents at the start of the next frame resets its statistics here, else at the
+// frame's end (ResetStatisticsPhase).
+void ResetStatisticsEarlyPhase()
+{
+    IGfxDevice* device = GetIGfxDevice();
+    if (device != nullptr && !device->CanPresentFrame())
+        device->ResetFrameStatistics();
+}
+
+void RendererSceneUpdatePhase()
+{
+    IRenderLoopServices* rendering = GetIRenderLoopServices();
+    if (ShouldRenderFrame() && rendering != nullptr)
+        rendering->UpdateRendererScene();
+}
+
+void ReleaseFrameResourcesPhase()
+{
+    ReleaseUnusedFrameResources();
+}
+
+void PlatformEventsPhase()
+{
+    ProcessPlatformEvents();
+}
+
+void AfterLateUpdatePhase()
+{
+    if (PlayerLoopFunction hook = GetPlayerLoopCallbacks().slots[kPlayerLoopLateUpdateHook])
+        hook();
+}
+
+void RenderHooksAPhase()
+{
+    InvokeRenderHooksA();
+}
+
+void ProceduralMaterialsPhase()
+{
+    if (IShaderServices* shaders = GetIShaderServices())
+        shaders->ProcessProceduralMaterialQueue();
+}
+
+void PrepareRenderersPhase()
+{
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->PrepareForRender();
+    if (IRenderLoopServices* rendering = GetIRenderLoopServices())
+        rendering->PrepareRenderers();
+}
+
+void MainThreadJobsPhase()
+{
+    ExecuteMainThreadJobs();
+}
+
+void RenderHooksBPhase()
+{
+    InvokeRenderHooksB();
+}
+
+void RenderFramePhase()
+{
+    if (ShouldRenderFrame() && !IsBatchmode())
+        RenderFrame(false);
+}
+
+void BatchModeRenderPhase()
+{
+    IRenderLoopServices* rendering = GetIRenderLoopServices();
+    if (ShouldRenderFrame() && IsBatchmode() && rendering != nullptr)
+        rendering->BatchModeStep();
+}
+
+void EndOfFrameCallsPhase()
+{
+    if (ShouldRenderFrame())
+        RunEndOfFrameCalls(true);
+}
+
+void AfterEndOfFrameCallsPhase()
+{
+    if (!ShouldRenderFrame())
+        return;
+    if (PlayerLoopFunction hook = GetPlayerLoopCallbacks().slots[kPlayerLoopHookAfterEndOfFrameCalls])
+        hook();
+}
+
+void EndOfFramePhase()
+{
+    IGfxDevice* device = GetIGfxDevice();
+    if (!ShouldRenderFrame() || IsBatchmode() || device == nullptr)
+        return;
+    const bool canPresentNow = device->CanPresentFrame();
+    device->EndFrame();
+    PresentFrameIfNeeded(canPresentNow);
+}
+
+void RendererSceneEndOfFramePhase()
+{
+    if (IRenderLoopServices* rendering = GetIRenderLoopServices())
+        rendering->RendererSceneEndOfFrame();
+}
+
+// A resolution change drops the frame still waiting to be presented and forces the next one out.
+void ApplyResolutionPhase()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen != nullptr && screen->ApplyPendingResolution())
+    {
+        SetFramePresentPending(false);
+        SetFramePresentForced(true);
+    }
+}
+
+void DeferredShaderUpdatesPhase()
+{
+    if (IShaderServices* shaders = GetIShaderServices())
+        shaders->ProcessDeferredShaderUpdates();
+}
+
+void MemoryMaintenancePhase()
+{
+    GetMemoryManager().FrameMaintenance(false);
+}
+
+void ResetStatisticsPhase()
+{
+    IGfxDevice* device = GetIGfxDevice();
+    if (device != nullptr && device->CanPresentFrame())
+        device->ResetFrameStatistics();
+}
+} // namespace
+
+// The engine's phases are filled here. Engine phases whose systems are not part of the player yet
+// are filled by those systems' registration when they arrive: asynchronous uploads (1), background
+// loading callbacks (11), pointer inside window (12), stream downloads (17), preloading (18),
+// input (23, 45, 89, 90, 92), delayed calls (26, 42, 52, 68), behaviours' FixedUpdate, Update and
+// LateUpdate (35, 50, 62), mouse events (47), network managers (57, 58), skinned meshes (75),
+// queued send-message calls (76), screenshots (84) and the platform's per-frame step (96).
+void RegisterPlayerLoopCallbacks()
+{
+    PlayerLoopFunction* slots = GetPlayerLoopCallbacks().slots;
+    slots[kPlayerLoopFrameStart] = &FrameStartPhase;
+    slots[kPlayerLoopEarlyEmpty] = &EmptyPhase;
+    slots[kPlayerLoopEmpty14] = &EmptyPhase;
+    slots[kPlayerLoopPresentDeferredFrame] = &PresentDeferredFramePhase;
+    slots[kPlayerLoopResetStatisticsEarly] = &ResetStatisticsEarlyPhase;
+    slots[kPlayerLoopRendererSceneUpdate] = &RendererSceneUpdatePhase;
+    slots[kPlayerLoopReleaseFrameResources] = &ReleaseFrameResourcesPhase;
+    slots[kPlayerLoopPlatformEvents] = &PlatformEventsPhase;
+    slots[kPlayerLoopFixedBlockFirst] = &EmptyPhase;
+    slots[kPlayerLoopAfterLateUpdate] = &AfterLateUpdatePhase;
+    slots[kPlayerLoopRenderHooksA] = &RenderHooksAPhase;
+    slots[kPlayerLoopProceduralMaterials] = &ProceduralMaterialsPhase;
+    slots[kPlayerLoopPrepareRenderers] = &PrepareRenderersPhase;
+    slots[kPlayerLoopMainThreadJobs] = &MainThreadJobsPhase;
+    slots[kPlayerLoopRenderHooksB] = &RenderHooksBPhase;
+    slots[kPlayerLoopRenderFrame] = &RenderFramePhase;
+    slots[kPlayerLoopBatchModeRender] = &BatchModeRenderPhase;
+    slots[kPlayerLoopEndOfFrameCalls] = &EndOfFrameCallsPhase;
+    slots[kPlayerLoopAfterEndOfFrameCalls] = &AfterEndOfFrameCallsPhase;
+    slots[kPlayerLoopEndOfFrame] = &EndOfFramePhase;
+    slots[kPlayerLoopRendererSceneEndOfFrame] = &RendererSceneEndOfFramePhase;
+    slots[kPlayerLoopApplyResolution] = &ApplyResolutionPhase;
+    slots[kPlayerLoopDeferredShaderUpdates] = &DeferredShaderUpdatesPhase;
+    slots[kPlayerLoopMemoryMaintenance] = &MemoryMaintenancePhase;
+    slots[kPlayerLoopResetStatistics] = &ResetStatisticsPhase;
+}

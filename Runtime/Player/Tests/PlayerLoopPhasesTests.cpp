@@ -1,0 +1,246 @@
+// The engine's own phases with a null render device and the fake time manager.
+#include <atomic>
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/ParticleSystemInterface.h"
+#include "Runtime/Player/PlatformEvents.h"
+#include "Runtime/Player/RenderFrame.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Player/Tests/PlayerLoopTestFixture.h"
+#include "TestSupport/FakeTimeManager.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/NullRenderDevice.h"
+
+namespace
+{
+class PlayerLoopPhasesTest : public PlayerLoopFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerLoopFixture::SetUp();
+        RegisterPlayerLoopCallbacks();
+        SetIGfxDevice(&m_Device);
+        SetIPlayerLoopTime(&m_Time);
+    }
+    void TearDown() override
+    {
+        ReleaseScreenManager();
+        PlayerLoopFixture::TearDown();
+    }
+
+    NullRenderDevice m_Device;
+    FakeTimeManager m_Time;
+};
+
+using Call = NullRenderDevice::Call;
+} // namespace
+
+TEST_F(PlayerLoopPhasesTest, AFrameRendersAndPresentsInItsOwnFrame)
+{
+    PlayerLoop();
+    EXPECT_EQ(m_Device.calls,
+              (std::vector<Call>{NullRenderDevice::kBeginFrame, NullRenderDevice::kAdvanceDynamicVBOFrame,
+                                 NullRenderDevice::kEndFrame, NullRenderDevice::kPresentFrame,
+                                 NullRenderDevice::kResetFrameStatistics}));
+    EXPECT_FALSE(m_Device.FlipAtLastPresent()) << "the projection flip is turned off before presenting";
+    EXPECT_FALSE(IsFramePresentPending());
+    EXPECT_FALSE(IsFramePresentForced());
+    EXPECT_EQ(m_Time.GetFrameCount(), 1);
+}
+
+TEST_F(PlayerLoopPhasesTest, BatchModeRendersNothing)
+{
+    RunPlayerFrame(true);
+    EXPECT_TRUE(IsBatchmode());
+    EXPECT_FALSE(ShouldRenderFrame());
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kBeginFrame), 0);
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kPresentFrame), 0);
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kResetFrameStatistics), 1)
+        << "the end-of-frame statistics reset";
+    RunPlayerFrame(false);
+    EXPECT_TRUE(ShouldRenderFrame());
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kPresentFrame), 1);
+}
+
+TEST_F(PlayerLoopPhasesTest, ADeviceThatCannotPresentAtOnceGetsTheFrameAtTheNextFrameStart)
+{
+    m_Device.canPresentNow = false;
+    SetFramePresentForced(false);
+    SetFramePresentPending(false);
+    PlayerLoop();
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kPresentFrame), 0);
+    EXPECT_TRUE(IsFramePresentPending());
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kResetFrameStatistics), 1) << "reset at the frame start";
+
+    m_Device.calls.clear();
+    PlayerLoop();
+    ASSERT_GE(m_Device.calls.size(), 2u);
+    EXPECT_EQ(m_Device.calls[0], NullRenderDevice::kPresentFrame) << "the previous frame, at slot 15";
+    EXPECT_EQ(m_Device.calls[1], NullRenderDevice::kResetFrameStatistics);
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kPresentFrame), 1);
+}
+
+TEST_F(PlayerLoopPhasesTest, AnAppliedResolutionChangeForcesTheNextPresentAndDropsAPendingOne)
+{
+    SetScreenManager(new (LabelNewTag{kMemManager, alignof(ScreenManager), __FILE__, __LINE__})
+                         ScreenManager());
+    m_Device.canPresentNow = false;
+    SetFramePresentForced(false);
+    SetFramePresentPending(false);
+    GetScreenManager().RequestSetResolution(800, 600, 1, -1);
+    PlayerLoop(); // rendered, not presented; the resolution phase then drops it and forces the next
+    EXPECT_EQ(GetScreenManager().GetWidth(), 800);
+    EXPECT_FALSE(IsFramePresentPending());
+    EXPECT_TRUE(IsFramePresentForced());
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kPresentFrame), 0);
+
+    m_Device.calls.clear();
+    PlayerLoop();
+    ASSERT_EQ(m_Device.Count(NullRenderDevice::kPresentFrame), 1);
+    EXPECT_NE(m_Device.calls[0], NullRenderDevice::kPresentFrame) << "nothing was pending at slot 15";
+    EXPECT_FALSE(IsFramePresentForced());
+}
+
+TEST_F(PlayerLoopPhasesTest, ALostDeviceSkipsRenderingUnlessItRecovers)
+{
+    m_Device.valid = false;
+    m_Device.recovers = false;
+    SetFramePresentPending(false);
+    {
+        LogCapture capture;
+        RenderFrame(false);
+        ASSERT_EQ(capture.Messages().size(), 1u);
+        EXPECT_EQ(capture.Messages()[0].message, kSkippedFrameDeviceLostMessage);
+        EXPECT_EQ(capture.Messages()[0].mode, kLogModeLog);
+    }
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kBeginFrame), 0);
+    EXPECT_FALSE(IsFramePresentPending());
+
+    m_Device.recovers = true;
+    RenderFrame(true);
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kBeginFrame), 1);
+    EXPECT_EQ(m_Device.Count(NullRenderDevice::kPresentFrame), 1) << "present at once";
+    EXPECT_FALSE(IsFramePresentPending());
+}
+
+TEST_F(PlayerLoopPhasesTest, TheGUIIsDrawnWithSRGBWritesOffAndTheStateRestored)
+{
+    static std::vector<bool> s_SRGBDuringGUI;
+    static NullRenderDevice* s_Device;
+    s_SRGBDuringGUI.clear();
+    s_Device = &m_Device;
+    GetPlayerLoopCallbacks().guiHook = [](int32_t) { s_SRGBDuringGUI.push_back(s_Device->GetSRGBWrite()); };
+    m_Device.SetSRGBWrite(true);
+    PlayerLoop();
+    EXPECT_EQ(s_SRGBDuringGUI, std::vector<bool>{false});
+    EXPECT_TRUE(m_Device.GetSRGBWrite());
+}
+
+TEST_F(PlayerLoopPhasesTest, FrameStepAdvancesTheDynamicBuffersOnlyWhenTheDeviceSaysSo)
+{
+    PlayerLoop();
+    m_Device.frameStepInRender = false;
+    PlayerLoop();
+    ASSERT_EQ(m_Device.dynamicVBOFrames.size(), 1u);
+    const int32_t first = m_Device.dynamicVBOFrames[0];
+    m_Device.frameStepInRender = true;
+    PlayerLoop();
+    ASSERT_EQ(m_Device.dynamicVBOFrames.size(), 2u);
+    EXPECT_EQ(m_Device.dynamicVBOFrames[1], first + 1);
+}
+
+TEST_F(PlayerLoopPhasesTest, MainThreadJobsRunInTheFramesJobStep)
+{
+    CreateJobQueue("Test Job System", kJobWorkerThreadName, 1);
+    std::atomic<int> runs{0};
+    JobFence fence;
+    ScheduleMainThreadJob(
+        fence, [](void* u) { static_cast<std::atomic<int>*>(u)->fetch_add(1); }, &runs);
+    EXPECT_EQ(runs.load(), 0);
+    PlayerLoop();
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_TRUE(IsFenceDone(fence));
+    DestroyJobQueue();
+}
+
+namespace
+{
+struct RecordingParticles : IParticleSystem
+{
+    std::vector<const char*>* order;
+    void PrepareForRender() override { order->push_back("particles"); }
+};
+
+struct RecordingRenderLoop : IRenderLoopServices
+{
+    std::vector<const char*> order;
+    bool refresh = false;
+    bool AnyCameraNeedsRefresh() const override { return refresh; }
+    void RefreshRenderersAndCameraProjections() override { order.push_back("refresh"); }
+    void UpdateRendererScene() override { order.push_back("scene update"); }
+    void PrepareRenderers() override { order.push_back("prepare"); }
+    void RendererSceneEndOfFrame() override { order.push_back("scene end"); }
+    void RenderOffscreenCameras() override { order.push_back("offscreen"); }
+    int32_t GetDisplayCount() const override { return 2; }
+    void RenderDisplayCameras(int32_t display) override
+    {
+        order.push_back(display == 0 ? "display 0" : "display 1");
+    }
+    void BatchModeStep() override { order.push_back("batch"); }
+    void OnScreenSizeChanged(int32_t, int32_t) override {}
+};
+} // namespace
+
+TEST_F(PlayerLoopPhasesTest, RenderSideServicesAreCalledInFrameOrder)
+{
+    RecordingRenderLoop rendering;
+    RecordingParticles particles;
+    particles.order = &rendering.order;
+    SetIRenderLoopServices(&rendering);
+    SetIParticleSystem(&particles);
+    rendering.refresh = true;
+    PlayerLoop();
+    EXPECT_EQ(rendering.order,
+              (std::vector<const char*>{"refresh", "scene update", "particles", "prepare", "offscreen",
+                                        "display 0", "display 1", "scene end"}));
+    // A batch-mode frame entry does not render at all; a frame that renders in batch mode takes the
+    // render manager's batch step instead of the cameras.
+    rendering.order.clear();
+    RunPlayerFrame(true);
+    EXPECT_EQ(rendering.order, (std::vector<const char*>{"refresh", "particles", "prepare", "scene end"}));
+    rendering.order.clear();
+    SetShouldRenderFrame(true);
+    PlayerLoop();
+    EXPECT_EQ(rendering.order, (std::vector<const char*>{"refresh", "scene update", "particles", "prepare",
+                                                         "batch", "scene end"}));
+    SetIParticleSystem(nullptr);
+}
+
+TEST_F(PlayerLoopPhasesTest, PauseAndResumeWithinOneFrameDeliverTrueThenFalse)
+{
+    static std::vector<int> s_Events;
+    s_Events.clear();
+    PlatformEventHandlers handlers;
+    handlers.displaysUpdated = [] { s_Events.push_back(1); };
+    handlers.platformRefresh = [] { s_Events.push_back(2); };
+    handlers.applicationPause = [](bool paused) { s_Events.push_back(paused ? 3 : 4); };
+    SetPlatformEventHandlers(handlers);
+
+    RaiseApplicationResumed();
+    RaiseApplicationPaused();
+    RaiseApplicationPaused(); // twice before the frame: once
+    RaiseDisplaysChanged();
+    PlayerLoop();
+    EXPECT_EQ(s_Events, (std::vector<int>{1, 3, 4}));
+    s_Events.clear();
+    RaisePlatformRefresh();
+    PlayerLoop();
+    PlayerLoop();
+    EXPECT_EQ(s_Events, std::vector<int>{2});
+    SetPlatformEventHandlers(PlatformEventHandlers());
+
+    RaiseKeyboardShowPending();
+    EXPECT_TRUE(TakeKeyboardShowPending());
+    EXPECT_FALSE(TakeKeyboardShowPending());
+}

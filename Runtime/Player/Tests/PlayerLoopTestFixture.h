@@ -1,0 +1,31 @@
+#pragma once
+// Each player-loop test starts from an empty callback record, no services and the frame state at
+// its initial values, and leaves it that way.
+#include <gtest/gtest.h>
+#include <vector>
+#include "Runtime/Player/GfxDeviceInterface.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Utilities/CommandLine.h"
+
+class PlayerLoopFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+
+    static void Reset()
+    {
+        GetPlayerLoopCallbacks().Clear();
+        SetIPlayerLoopTime(nullptr);
+        SetIGfxDevice(nullptr);
+        SetIRenderLoopServices(nullptr);
+        SetIShaderServices(nullptr);
+        SetWorldPlayingQuery(nullptr);
+        SetShouldRenderFrame(true);
+        SetFramePresentPending(true);
+        SetFramePresentForced(true);
+        SetIsBatchmode(false);
+    }
+};
