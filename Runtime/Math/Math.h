@@ -7,6 +7,8 @@
 //   colours       Gradient, ParseHtmlColor, GetActiveColorSpace
 //   random        Rand, Rand4, GetGlobalRand
 //   geometry      box, sphere, plane, ray and segment tests; packed plane sets
+//   frusta        frustum corners, slices and bounding spheres, clipping by a box, spot-light
+//                 pyramids; convex polygon clipping and projected bounds; renderer bounds hooks
 //   numerics      half floats, SphericalHarmonicsL2, TestBoxesOverlapAny, SpookyHash
 // Angles are radians unless a name says degrees. Each header can be included on its own; this
 // one includes them all for convenience.
@@ -18,6 +20,7 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/EulerSignTable.h"
 #include "Runtime/Math/FloatUtility.h"
+#include "Runtime/Math/FrustumGeometry.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/HalfConversion.h"
 #include "Runtime/Math/HalfTables.h"
@@ -25,8 +28,10 @@
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Plane.h"
+#include "Runtime/Math/PolygonClipping.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rand.h"
+#include "Runtime/Math/RendererBounds.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/SpookyHash.h"
 #include "Runtime/Math/TransformType.h"
