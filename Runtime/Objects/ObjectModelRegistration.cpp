@@ -2,6 +2,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 
@@ -13,5 +14,6 @@ void RegisterObjectModelClasses()
     RegisterAbstractObjectClass<GlobalGameManager>(6);
     RegisterAbstractObjectClass<LevelGameManager>(3);
     RegisterObjectClass<Vexel::Component>(2);
+    RegisterObjectClass<GameObject>(1, {&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass});
     RegisterMessageParameterTypes(GetTypeManager());
 }

@@ -9,13 +9,16 @@
 //   PersistentManagerInterface.h  what the object model asks of the persistent manager
 //   ObjectLinkTransfer.h        direct object links stored as persistent pointers
 //   MessageIdentifier.h, MessageData.h, BuiltinMessages.h, MessageHandler.h   engine messages
+//   GameObject.h                game objects: component lists, layer, tag, activation
 //   GameObjectLink.h            what a component needs of its game object
+//   TransformLink.h             what a game object needs of its transform (installed by Transform)
 //   ScriptingObjectBinding.h    what an object needs of the scripting bridge
 //   AllowedFieldRenames.h       renamed serialized fields
 //   ObjectModelRegistration.h   registration of the classes above
 // PPtr (Runtime/Serialize/PPtr.h) dereferences through this module.
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/NamedObject.h"

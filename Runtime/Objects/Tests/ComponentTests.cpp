@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
 #include "Runtime/Objects/Tests/ObjectTransferTest.h"
-#include "Runtime/Objects/Tests/StandInGameObject.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "TestSupport/FakePersistentManager.h"
 #include "TestSupport/LogCapture.h"
@@ -170,6 +170,7 @@ TEST_F(Components, CheckConsistencyAttachesAComponentItsGameObjectDoesNotList)
               "CheckConsistency: GameObject does not reference component TestComponentB. Fixing.");
     EXPECT_EQ(log.Messages()[0].instanceID, m_GameObject->GetInstanceID());
     EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
-    EXPECT_EQ(m_GameObject->GetAddComponentCalls(), 1);
-    EXPECT_TRUE(m_GameObject->HasComponent(*stray));
+    ASSERT_EQ(m_GameObject->GetComponentCount(), 2u);
+    EXPECT_EQ(m_GameObject->GetComponentIndex(*stray), 1);
+    EXPECT_EQ(stray->GetGameObjectPtr(), m_GameObject);
 }

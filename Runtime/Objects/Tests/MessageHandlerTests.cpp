@@ -5,9 +5,9 @@
 #include <vector>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
-#include "Runtime/Objects/Tests/StandInGameObject.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "TestSupport/LogCapture.h"
 

@@ -1,11 +1,11 @@
-#include "Runtime/Objects/Tests/ObjectTestClasses.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectModelRegistration.h"
 #include "Runtime/Objects/ObjectRegistration.h"
-#include "Runtime/Objects/Tests/StandInGameObject.h"
+#include "Runtime/Objects/Tests/ObjectTestClasses.h"
 #include "Runtime/Serialize/Serialize.h"
 
 namespace ObjectsTest
@@ -108,7 +108,6 @@ void InitializeMismatchComponent()
 
 void RegisterObjectTestClasses()
 {
-    RegisterObjectClass<GameObject>(kGameObjectID);
     RegisterObjectClass<PreloadData>(kPreloadDataID);
     RegisterObjectClass<TestAsset>(kTestAssetID);
     RegisterObjectClass<TestSpecialAsset>(kTestSpecialAssetID);

@@ -6,7 +6,7 @@
 //   Object
 //     EditorExtension
 //       Component (Vexel)   TestComponentA -> TestComponentB;  TestScriptComponent;  TestMismatchComponent
-//       GameObject          (stand-in)
+//       GameObject
 //       NamedObject         TestAsset -> TestSpecialAsset;  TestOtherAsset;  PreloadData
 //     GameManager
 //       GlobalGameManager   PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
@@ -131,7 +131,6 @@ public:
 // Persistent ids of the test classes.
 enum TestClassID : int32_t
 {
-    kGameObjectID = 1,
     kPreloadDataID = 150,
     kTestAssetID = 200,
     kTestSpecialAssetID = 201,

@@ -4,10 +4,10 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
-#include "Runtime/Objects/Tests/StandInGameObject.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "TestSupport/LogCapture.h"
 

@@ -1,0 +1,62 @@
+#include "Runtime/Managers/Tests/SettingsTestFixture.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Managers/ResourceManager.h"
+#include "Runtime/Managers/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/ObjectModelRegistration.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Serialize/Serialize.h"
+
+#define SK_SETTINGS_TEST_EMPTY_TRANSFER(ClassName)                                                           \
+    template <class TransferFunction> void ClassName::Transfer(TransferFunction& transfer)                   \
+    {                                                                                                        \
+        Super::Transfer(transfer);                                                                           \
+    }                                                                                                        \
+    SK_IMPLEMENT_OBJECT_SERIALIZE(ClassName)
+SK_SETTINGS_TEST_EMPTY_TRANSFER(Texture2D)
+SK_SETTINGS_TEST_EMPTY_TRANSFER(Font)
+SK_SETTINGS_TEST_EMPTY_TRANSFER(Shader)
+SK_SETTINGS_TEST_EMPTY_TRANSFER(Material)
+SK_SETTINGS_TEST_EMPTY_TRANSFER(CilScript)
+#undef SK_SETTINGS_TEST_EMPTY_TRANSFER
+
+namespace SettingsTest
+{
+void StartObjectModel()
+{
+    Object::StaticDestroy();
+    Object::StaticInitialize();
+    RegisterObjectModelClasses();
+    RegisterClass_PlayerSettings();
+    RegisterClass_BuildSettings();
+    RegisterClass_ResourceManager();
+    RegisterClass_RuntimeInitializeOnLoadManager();
+    RegisterObjectClass<Texture2D>(kTexture2DID);
+    RegisterObjectClass<Font>(kFontID);
+    RegisterObjectClass<Shader>(kShaderID);
+    RegisterObjectClass<Material>(kMaterialID);
+    RegisterObjectClass<CilScript>(kCilScriptID);
+    TypeManager& types = GetTypeManager();
+    types.InitializeAllTypes();
+    InitializeManagerTypes();
+    types.CallInitializeClass();
+    types.CallPostInitializeClass();
+}
+
+void StopObjectModel()
+{
+    dynamic_array<Object*> live(kMemTempAlloc);
+    Object::FindObjectsOfType(*Object::GetTypeStatic(), live);
+    for (Object* object : live)
+        Object::DeleteObjectInternal(object);
+    for (Object*& manager : GetManagerContext().m_Managers)
+        manager = nullptr;
+    GetTypeManager().CallCleanupClass();
+    Object::StaticDestroy();
+    Object::StaticInitialize();
+    InitializeManagerTypes();
+}
+} // namespace SettingsTest
