@@ -3,7 +3,9 @@
 //   Transform.h                 the Transform component: structure, local and world values
 //   TransformHierarchy.h        the per-root record of a tree's numbers and its structural operations
 //   TransformAccess.h           (record, entry) pairs and the world-space computations on them
-//   TransformChangeDispatch.h   which systems want to hear of which changes, and the change queue
+//   TransformChangeDispatch.h   which systems want to hear of which changes, the change queue and
+//                               the "hasChanged" flag
+//   TransformOperations.h       setters with their announcements, re-parenting, sibling order
 //   TransformRegistration.h     registration of the module's classes
 //
 // Transform (class "Transform", persistent id 4): the father and the ordered children give the

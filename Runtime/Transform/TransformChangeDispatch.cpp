@@ -1,6 +1,7 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
 namespace
@@ -86,4 +87,78 @@ void TransformChangeDispatch::RemoveHierarchy(TransformHierarchy& hierarchy)
 TransformChangeDispatch* GetTransformChangeDispatch()
 {
     return s_Dispatch;
+}
+
+void MarkTransformSubtreeChanged(TransformHierarchy& hierarchy, int32_t entry, uint32_t systems)
+{
+    const uint32_t count = hierarchy.deepChildCount[entry];
+    int32_t d = entry;
+    for (uint32_t n = 0; n < count && d >= 0; ++n, d = hierarchy.nextIndices[d])
+    {
+        const uint32_t changed = hierarchy.systemInterested[d] & systems;
+        hierarchy.systemChanged[d] |= changed;
+        hierarchy.combinedSystemChanged |= changed;
+    }
+}
+
+void MarkTransformAncestorsChanged(TransformHierarchy& hierarchy, int32_t entry, uint32_t systems)
+{
+    for (int32_t k = entry; k >= 0; k = hierarchy.parentIndices[k])
+    {
+        const uint32_t changed = hierarchy.systemInterested[k] & systems;
+        hierarchy.systemChanged[k] |= changed;
+        hierarchy.combinedSystemChanged |= changed;
+    }
+}
+
+uint32_t GetPositionChangeSystems(const TransformHierarchy& hierarchy)
+{
+    return hierarchy.positionInterest;
+}
+
+uint32_t GetRotationChangeSystems(const TransformHierarchy& hierarchy)
+{
+    return hierarchy.positionInterest | hierarchy.rotationInterest;
+}
+
+uint32_t GetScaleChangeSystems(const TransformHierarchy& hierarchy)
+{
+    return hierarchy.positionInterest | hierarchy.rotationInterest | hierarchy.scaleInterest;
+}
+
+uint32_t GetTransformChangeInterest(uint32_t kindSet)
+{
+    return s_Dispatch != nullptr ? s_Dispatch->GetInterestMask(kindSet) : 0u;
+}
+
+void QueueTransformHierarchyIfNeeded(TransformHierarchy& hierarchy)
+{
+    if (s_Dispatch != nullptr)
+        s_Dispatch->QueueHierarchyIfNeeded(hierarchy);
+}
+
+bool GetHasChanged(const Transform& transform)
+{
+    if (s_Dispatch == nullptr)
+        return false;
+    const TransformAccess access = transform.GetTransformAccess();
+    return (access.hierarchy->systemChanged[access.index] & s_Dispatch->GetHasChangedSystemBit()) != 0;
+}
+
+void SetHasChanged(Transform& transform, bool changed)
+{
+    if (s_Dispatch == nullptr)
+        return;
+    const uint32_t bit = s_Dispatch->GetHasChangedSystemBit();
+    const TransformAccess access = transform.GetTransformAccess();
+    TransformHierarchy& hierarchy = *access.hierarchy;
+    if (changed)
+    {
+        hierarchy.systemChanged[access.index] |= bit;
+        hierarchy.combinedSystemChanged |= bit;
+    }
+    else
+    {
+        hierarchy.systemChanged[access.index] &= ~bit;
+    }
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
 
+class Transform;
 struct TransformHierarchy;
 
 enum TransformChangeKind : uint32_t
@@ -71,6 +72,28 @@ private:
     uint32_t m_QueueFreeSystems = 0;
     uint32_t m_HasChangedSystemBit = 0;
 };
+
+// Marking a change: for each entry, changed |= interested AND systems, and the record's combined
+// mask gains the same bits. `systems` is usually a kind set's interest mask.
+// The entry and the following entries of its subtree (its deep child count), in chain order.
+void MarkTransformSubtreeChanged(TransformHierarchy& hierarchy, int32_t entry, uint32_t systems);
+// The entry and each of its ancestors.
+void MarkTransformAncestorsChanged(TransformHierarchy& hierarchy, int32_t entry, uint32_t systems);
+// The systems a change of position, rotation or scale concerns, from the record's cached masks:
+// position -> kind 0; rotation -> kinds 0 and 1; scale -> kinds 0, 1 and 2.
+uint32_t GetPositionChangeSystems(const TransformHierarchy& hierarchy);
+uint32_t GetRotationChangeSystems(const TransformHierarchy& hierarchy);
+uint32_t GetScaleChangeSystems(const TransformHierarchy& hierarchy);
+// The dispatch's interest in the kind set (0 without a dispatch).
+uint32_t GetTransformChangeInterest(uint32_t kindSet);
+// Offers the record to the dispatch's queue (nothing without a dispatch).
+void QueueTransformHierarchyIfNeeded(TransformHierarchy& hierarchy);
+
+// The script's "hasChanged" flag: the hasChanged system's bit in the entry's changed systems. Set
+// by every change of the transform or an ancestor and by the transform's creation; cleared only
+// by SetHasChanged(false), for this transform alone (the record's combined mask keeps the bit).
+bool GetHasChanged(const Transform& transform);
+void SetHasChanged(Transform& transform, bool changed);
 
 // Null outside Initialize .. Cleanup.
 TransformChangeDispatch* GetTransformChangeDispatch();

@@ -1,0 +1,92 @@
+#pragma once
+// The operations that change a Transform: local and world setters, the silent setters animation
+// uses with their later announcement, re-parenting and sibling order. Each change updates the
+// entry in the TransformHierarchy record, marks the change for the systems of the
+// TransformChangeDispatch and announces it to the game objects' components:
+//   "OnTransformChanged" (int, the TransformChangedBits) to every entry of the changed subtree
+//   whose message bit is set, in chain (depth-first pre-order) order;
+//   "OnBeforeTransformParentChanged" / "OnTransformParentChanged" around a re-parenting, to every
+//   game object of the moved subtree;
+//   "OnTransformChildrenChanged" to a transform whose children changed.
+// Setters given the stored value do nothing. Handlers run after the bookkeeping is complete and
+// may call these operations again. Main thread only.
+#include <cstdint>
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Math/Vector3f.h"
+
+class Transform;
+
+// Bits of the "OnTransformChanged" argument. Only those below kTransformChangedAnimation are kept
+// in the entries' pending flags.
+enum TransformChangedBits : uint32_t
+{
+    kTransformChangedPosition = 1,
+    kTransformChangedRotation = 2,
+    kTransformChangedScale = 8,
+    // Changed only through an ancestor.
+    kTransformChangedThroughAncestor = 0x10,
+    // Added by the animation system to the changes it announces.
+    kTransformChangedAnimation = 0x20,
+    kTransformChangedParent = 0x40,
+    // Announced with position, rotation and scale when loaded values enter an entry.
+    kTransformChangedLoaded = 0x80,
+    kTransformChangedChildren = 0x100,
+};
+
+enum SetParentOption : int32_t
+{
+    // The world position and rotation stay as they are (and the scale as far as the new parent
+    // allows).
+    kSetParentKeepWorld = 1,
+    // The local values stay as they are; the world pose follows the new parent.
+    kSetParentKeepLocal = 2,
+};
+
+// Rotations are normalised before they are stored: squared length above 1e-30 divides by the
+// length, anything shorter becomes the identity.
+Quaternionf NormalizeTransformRotation(const Quaternionf& rotation);
+
+void SetLocalPosition(Transform& transform, const Vector3f& position);
+void SetLocalRotation(Transform& transform, const Quaternionf& rotation);
+void SetLocalScale(Transform& transform, const Vector3f& scale);
+void SetLocalTRS(Transform& transform, const Vector3f& position, const Quaternionf& rotation,
+                 const Vector3f& scale);
+
+// World values are carried into the parent's space through the ancestors only (a scale component
+// below 1e-9 in magnitude counts as 1). GetPosition / GetRotation return them again up to
+// rounding, negative parent scales included.
+void SetPosition(Transform& transform, const Vector3f& position);
+void SetRotation(Transform& transform, const Quaternionf& rotation);
+void SetPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation);
+// Marks the systems but sends nothing and queues nothing.
+void SetPositionAndRotationSilently(Transform& transform, const Vector3f& position,
+                                    const Quaternionf& rotation);
+// Rotates the world rotation by `radians` about the world axis (normalised; a zero axis gives no
+// rotation axis at all).
+void RotateAround(Transform& transform, const Vector3f& axis, float radians);
+
+// Store, mark the systems and record the change in the entry's pending flags; nothing is sent.
+void SetLocalPositionSilently(Transform& transform, const Vector3f& position);
+void SetLocalRotationSilently(Transform& transform, const Quaternionf& rotation);
+void SetLocalScaleSilently(Transform& transform, const Vector3f& scale);
+// Announces what the silent setters recorded in the transform's subtree.
+void SendPendingTransformChanges(Transform& transform);
+
+// Announces a change of the transform's subtree with the bits and offers its record to the
+// change queue.
+void SendTransformChanged(Transform& transform, uint32_t bits);
+
+// Re-parents the transform (null makes it a root). True when done or when the parent is already
+// its father; false, with nothing changed, for a move into its own subtree, while either game
+// object is being destroyed, or (logged) while the old or new father's game object is being
+// activated or deactivated.
+bool SetParent(Transform& transform, Transform* parent, SetParentOption option);
+// Moves the transform among its siblings. The index is read as unsigned: past the end (and any
+// negative index) means last.
+void SetSiblingIndex(Transform& transform, int32_t index);
+// Takes a transform that is being destroyed out of its father's children and the record's chain;
+// its own father pointer and entry stay as they are.
+void RemoveFromParent(Transform& transform);
+// Makes every child a root. A child whose move is refused stays, and the children after it are
+// still detached: the call ends after one pass however many refusals there are.
+void DetachChildren(Transform& transform);
