@@ -1,6 +1,8 @@
 #include "Runtime/Objects/ObjectModelRegistration.h"
+#include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -15,5 +17,7 @@ void RegisterObjectModelClasses()
     RegisterAbstractObjectClass<LevelGameManager>(3);
     RegisterObjectClass<Vexel::Component>(2);
     RegisterObjectClass<GameObject>(1, {&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass});
+    RegisterAbstractObjectClass<Behaviour>(8, {&Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass});
+    RegisterObjectClass<DelayedCallManager>(98);
     RegisterMessageParameterTypes(GetTypeManager());
 }

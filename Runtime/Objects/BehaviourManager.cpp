@@ -1,0 +1,96 @@
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/Behaviour.h"
+
+namespace
+{
+BehaviourManager* gBehaviourManager = nullptr;
+FixedBehaviourManager* gFixedBehaviourManager = nullptr;
+LateBehaviourManager* gLateBehaviourManager = nullptr;
+} // namespace
+
+BaseBehaviourManager::~BaseBehaviourManager() = default;
+
+void BaseBehaviourManager::AddBehaviour(ListNode& node, int32_t executionOrder)
+{
+    std::unique_ptr<Lists>& lists = m_Lists[executionOrder];
+    if (lists == nullptr)
+        lists = std::make_unique<Lists>();
+    lists->pending.PushBack(node);
+}
+
+void BaseBehaviourManager::RunPass(void (*call)(Behaviour& behaviour))
+{
+    for (auto& entry : m_Lists)
+        entry.second->active.SpliceToBack(entry.second->pending);
+
+    // Entries created during the pass are visited too (std::map iterators stay valid on insert);
+    // their active lists are empty since additions go to the pending lists.
+    for (auto& entry : m_Lists)
+    {
+        BehaviourList& active = entry.second->active;
+        BehaviourList walking;
+        walking.Swap(active);
+        while (!walking.IsEmpty())
+        {
+            ListNode& node = walking.Front();
+            active.PushBack(node);
+            call(*node.GetOwner());
+        }
+    }
+}
+
+void BehaviourManager::Update()
+{
+    RunPass([](Behaviour& behaviour) { behaviour.Update(); });
+}
+
+void FixedBehaviourManager::Update()
+{
+    RunPass([](Behaviour& behaviour) { behaviour.FixedUpdate(); });
+}
+
+void LateBehaviourManager::Update()
+{
+    RunPass([](Behaviour& behaviour) { behaviour.LateUpdate(); });
+}
+
+BehaviourManager& GetBehaviourManager()
+{
+    return *gBehaviourManager;
+}
+
+FixedBehaviourManager& GetFixedBehaviourManager()
+{
+    return *gFixedBehaviourManager;
+}
+
+LateBehaviourManager& GetLateBehaviourManager()
+{
+    return *gLateBehaviourManager;
+}
+
+BehaviourManager* GetBehaviourManagerPtr()
+{
+    return gBehaviourManager;
+}
+
+void CreateBehaviourManagers()
+{
+    if (gBehaviourManager == nullptr)
+        gBehaviourManager = SK_NEW(BehaviourManager, kMemManager)();
+    if (gFixedBehaviourManager == nullptr)
+        gFixedBehaviourManager = SK_NEW(FixedBehaviourManager, kMemManager)();
+    if (gLateBehaviourManager == nullptr)
+        gLateBehaviourManager = SK_NEW(LateBehaviourManager, kMemManager)();
+}
+
+void DestroyBehaviourManagers()
+{
+    SK_DELETE(gBehaviourManager, kMemManager);
+    gBehaviourManager = nullptr;
+    SK_DELETE(gFixedBehaviourManager, kMemManager);
+    gFixedBehaviourManager = nullptr;
+    SK_DELETE(gLateBehaviourManager, kMemManager);
+    gLateBehaviourManager = nullptr;
+}

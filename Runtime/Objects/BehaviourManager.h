@@ -1,0 +1,79 @@
+#pragma once
+// The per-frame update lists of script behaviours: one manager per pass (Update, FixedUpdate,
+// LateUpdate), each an ordered map from execution order (ascending) to an active and a pending
+// list of ListNodes.
+//
+//   GetBehaviourManager().AddBehaviour(m_UpdateNode, executionOrder);   // from AddToManager
+//   m_UpdateNode.Unlink();                                              // from RemoveFromManager
+//
+// Nodes added go to the pending list and are first called in the next pass. A pass calls each
+// node in turn while relinking it to the active list, so behaviours may add, remove, enable,
+// disable or destroy behaviours (themselves included) from inside the calls: a node unlinked
+// before the walk reaches it is not called. A pass allocates nothing.
+//
+// Thread rules: main thread; no lock.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include "Runtime/Objects/ListNode.h"
+
+class BaseBehaviourManager
+{
+public:
+    BaseBehaviourManager() = default;
+    BaseBehaviourManager(const BaseBehaviourManager&) = delete;
+    BaseBehaviourManager& operator=(const BaseBehaviourManager&) = delete;
+    // Releases every entry; nodes still linked are detached (their links become null).
+    virtual ~BaseBehaviourManager();
+
+    // One pass.
+    virtual void Update() = 0;
+
+    // Appends the node to the pending list of its execution order (unlinking it first).
+    void AddBehaviour(ListNode& node, int32_t executionOrder);
+
+    // Execution orders that have an entry (entries live as long as the manager).
+    size_t GetEntryCount() const { return m_Lists.size(); }
+
+protected:
+    // Merges the pending lists, then calls `call` on every node's owner, by ascending order.
+    void RunPass(void (*call)(Behaviour& behaviour));
+
+private:
+    struct Lists
+    {
+        BehaviourList active;  // called by the next pass, in call order
+        BehaviourList pending; // added since the last pass
+    };
+    std::map<int32_t, std::unique_ptr<Lists>> m_Lists;
+};
+
+class BehaviourManager final : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+class FixedBehaviourManager final : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+class LateBehaviourManager final : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// The global instances; valid between the "Behaviour" class's initialise and clean-up callbacks.
+BehaviourManager& GetBehaviourManager();
+FixedBehaviourManager& GetFixedBehaviourManager();
+LateBehaviourManager& GetLateBehaviourManager();
+// Null before creation and after destruction.
+BehaviourManager* GetBehaviourManagerPtr();
+
+// Creates the three managers (Update, FixedUpdate, LateUpdate in that order) when absent, and
+// destroys them.
+void CreateBehaviourManagers();
+void DestroyBehaviourManagers();
