@@ -1,4 +1,5 @@
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include <cmath>
 #include <limits>
 #include "Runtime/Logging/LogAssert.h"
@@ -35,9 +36,10 @@ double SanitizeDueTime(double dueTime)
     return std::isnan(dueTime) ? std::numeric_limits<double>::infinity() : dueTime;
 }
 
+// A delayed destroy is an immediate destroy once due, with the usual component-dependency check.
 void DeleteObjectDirectly(Object& object)
 {
-    Object::DeleteObjectInternal(&object);
+    DestroyObjectImmediate(&object, false);
 }
 
 DelayedDestroyFunction gDelayedDestroy = &DeleteObjectDirectly;

@@ -3,6 +3,7 @@
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObjectLink.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -276,31 +277,6 @@ Vexel::Component* GameObject::GetTransformComponent() const
     return QueryComponentByType(TypeContainer<Transform>::rtti);
 }
 
-// Produce, reset, attach, reset again and wake, as a component added by code (no rule checks).
-Vexel::Component* GameObject::AddComponentUnchecked(int32_t persistentTypeID)
-{
-    TypeManager* types = GetTypeManagerPtr();
-    const RTTI* type = types != nullptr ? types->FindTypeByPersistentID(persistentTypeID) : nullptr;
-    Object* object =
-        type != nullptr ? Object::Produce(type, 0, kMemBaseObject, kCreateObjectDefault) : nullptr;
-    if (object == nullptr || !object->Is<Vexel::Component>())
-    {
-        if (object != nullptr)
-            Object::DeleteObjectInternal(object);
-        FormatBuffer text("Failure to create component of type '%s' (0x%08X)",
-                          type != nullptr ? type->className : "", uint32_t(persistentTypeID));
-        SK_LOG_OBJECT_ERROR(text.Text(), GetInstanceID());
-        return nullptr;
-    }
-    Vexel::Component* component = static_cast<Vexel::Component*>(object);
-    component->Reset();
-    AddComponentInternal(*component);
-    component->Reset();
-    component->ResetDefaults();
-    component->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
-    return component;
-}
-
 void GameObject::MoveComponentToFront(const Vexel::Component& component)
 {
     const int32_t index = GetComponentIndex(component);
@@ -376,7 +352,7 @@ bool GameObject::EnsureUniqueTransform(bool preferPlainTransform, bool allowPers
     {
         SK_LOG_OBJECT_ERROR("Transform component could not be found on game object. Adding one!",
                             GetInstanceID());
-        kept = AddComponentUnchecked(kTransformPersistentTypeID);
+        kept = ::AddComponentUnchecked(*this, kTransformPersistentTypeID);
     }
     if (kept != nullptr)
         MoveComponentToFront(*kept);

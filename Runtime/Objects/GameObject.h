@@ -193,7 +193,6 @@ private:
     void UpdateActiveListMembership();
     void UnlinkFromActiveList();
     Vexel::Component* GetTransformComponent() const;
-    Vexel::Component* AddComponentUnchecked(int32_t persistentTypeID);
     void MoveComponentToFront(const Vexel::Component& component);
     void RemoveAndDeleteMergedTransform(Vexel::Component& transform);
 

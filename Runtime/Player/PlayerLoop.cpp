@@ -1,4 +1,5 @@
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/BehaviourPhases.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Player/GfxDeviceInterface.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -191,8 +192,7 @@ void DrawGUIForDisplay(int32_t displayIndex)
 
 void RunEndOfFrameCalls(bool invokeHook)
 {
-    // The delayed calls of the end-of-frame pass run here as well, once the delayed-call manager
-    // is part of the player.
+    RunEndOfFrameDelayedCalls();
     if (invokeHook)
         CallHook(kPlayerLoopEndOfFrameHook);
 }

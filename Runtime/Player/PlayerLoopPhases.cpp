@@ -1,3 +1,4 @@
+#include "Runtime/Player/BehaviourPhases.h"
 // The engine's own phases of the player loop and their registration.
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -202,4 +203,5 @@ void RegisterPlayerLoopCallbacks()
     slots[kPlayerLoopDeferredShaderUpdates] = &DeferredShaderUpdatesPhase;
     slots[kPlayerLoopMemoryMaintenance] = &MemoryMaintenancePhase;
     slots[kPlayerLoopResetStatistics] = &ResetStatisticsPhase;
+    RegisterBehaviourPlayerLoopCallbacks();
 }

@@ -244,3 +244,15 @@ TEST_F(PlayerLoopPhasesTest, PauseAndResumeWithinOneFrameDeliverTrueThenFalse)
     EXPECT_TRUE(TakeKeyboardShowPending());
     EXPECT_FALSE(TakeKeyboardShowPending());
 }
+
+TEST_F(PlayerLoopPhasesTest, ScriptAndDelayedCallPassesHaveTheirSlotsAndSkipAMissingManager)
+{
+    const int slots[] = {kPlayerLoopDelayedCallsFrameStart, kPlayerLoopFixedUpdate, kPlayerLoopDelayedCallsFixed,
+                         kPlayerLoopUpdate,                 kPlayerLoopDelayedCallsUpdate, kPlayerLoopLateUpdate,
+                         kPlayerLoopDelayedCallsLate};
+    for (int slot : slots)
+        EXPECT_NE(GetPlayerLoopCallbacks().slots[slot], nullptr) << slot;
+    // No behaviour or delayed-call manager exists here: the passes do nothing and the frame runs.
+    PlayerLoop();
+    EXPECT_EQ(m_Time.GetFrameCount(), 1);
+}

@@ -1,0 +1,324 @@
+#include "Runtime/Objects/DestroyObject.h"
+#include <cstring>
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/ComponentRules.h"
+#include "Runtime/Objects/DeleteBatch.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TransformLink.h"
+
+namespace
+{
+constexpr int32_t kTransformTypeID = 4;
+constexpr int32_t kRectTransformTypeID = 224;
+
+const char kDestroyedTwice[] = "Destroying object multiple times. Don't use DestroyImmediate on the same "
+                               "object in OnDisable or OnDestroy.";
+const char kGameObjectInActivation[] =
+    "Cannot destroy GameObject while it is being activated or deactivated.";
+
+DetachTransformFunction s_DetachTransform = nullptr;
+
+bool InActivationPass(const GameObject& gameObject)
+{
+    return (gameObject.GetActivationState() & GameObject::kActivationInProgress) != 0;
+}
+
+Vexel::Component* GetTransformOf(const GameObject& gameObject)
+{
+    const RTTI* transformType = Object::ClassIDToRTTI(kTransformTypeID);
+    return transformType != nullptr ? gameObject.QueryComponentByType(*transformType) : nullptr;
+}
+
+Vexel::Component* GetFather(Vexel::Component* transform)
+{
+    const TransformLinkFunctions* link = GetTransformLinkFunctions();
+    return transform != nullptr && link != nullptr ? link->getFather(*transform) : nullptr;
+}
+
+// Calls visit(gameObject) for each game object of the subtree, parents first; visit returns
+// false to leave out what lies below.
+template <class Visit> void WalkParentsFirst(GameObject& gameObject, Visit& visit)
+{
+    if (!visit(gameObject))
+        return;
+    const TransformLinkFunctions* link = GetTransformLinkFunctions();
+    Vexel::Component* transform = GetTransformOf(gameObject);
+    if (link == nullptr || transform == nullptr)
+        return;
+    for (size_t i = 0; i < link->getChildCount(*transform); ++i)
+        if (Vexel::Component* child = link->getChild(*transform, i))
+            if (GameObject* childObject = child->GetGameObjectPtr())
+                WalkParentsFirst(*childObject, visit);
+}
+
+// The first game object of the subtree that is in an activation pass, or null.
+GameObject* FindGameObjectInActivationPass(GameObject& root)
+{
+    GameObject* found = nullptr;
+    auto visit = [&found](GameObject& gameObject)
+    {
+        if (found == nullptr && InActivationPass(gameObject))
+            found = &gameObject;
+        return found == nullptr;
+    };
+    WalkParentsFirst(root, visit);
+    return found;
+}
+
+// Children first, each game object after its components.
+void CollectChildrenFirst(GameObject& gameObject, DeleteBatch& batch)
+{
+    const TransformLinkFunctions* link = GetTransformLinkFunctions();
+    Vexel::Component* transform = GetTransformOf(gameObject);
+    if (link != nullptr && transform != nullptr)
+    {
+        for (size_t i = 0; i < link->getChildCount(*transform); ++i)
+            if (Vexel::Component* child = link->getChild(*transform, i))
+                if (GameObject* childObject = child->GetGameObjectPtr())
+                    CollectChildrenFirst(*childObject, batch);
+    }
+    // Reported only: a hierarchy that is being destroyed goes as a whole.
+    CheckDestructionAllowed(gameObject);
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Vexel::Component& component = gameObject.GetComponentAtIndex(i);
+        CheckDestructionAllowed(component);
+        batch.Add(&component);
+    }
+    batch.Add(&gameObject);
+}
+
+void DestroyComponentImmediate(Vexel::Component& component, bool skipDependencyCheck)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        component.WillDestroyComponent();
+        Object::DeleteObjectInternal(&component);
+        return;
+    }
+    const int32_t instanceID = component.GetInstanceID();
+    if (GetDisableImmediateDestruction())
+    {
+        SK_LOG_ERROR_OBJ(
+            "Destroying components immediately is not permitted during physics trigger/contact, animation "
+            "event callbacks or OnValidate. You must use Destroy instead.",
+            instanceID);
+        return;
+    }
+    if (gameObject->IsDestroying())
+    {
+        SK_LOG_ERROR(kDestroyedTwice);
+        return;
+    }
+    if (InActivationPass(*gameObject))
+    {
+        SK_LOG_ERROR_OBJ("Cannot destroy Component while GameObject is being activated or deactivated.",
+                         gameObject->GetInstanceID());
+        return;
+    }
+    if (!skipDependencyCheck)
+    {
+        EngineString error(kMemTempAlloc);
+        if (!CanRemoveComponent(component, &error))
+        {
+            SK_LOG_ERROR_OBJ(error.c_str(), instanceID);
+            return;
+        }
+    }
+    const int32_t typeID = component.GetType()->persistentTypeID;
+    if (typeID == kTransformTypeID || typeID == kRectTransformTypeID)
+    {
+        const char* className = component.GetType()->className;
+        FormatBuffer text(
+            "Can't destroy %s component of '%s'. If you want to destroy the game object, please call "
+            "'Destroy' on the game object instead. Destroying the %s component is not allowed.",
+            className, gameObject->GetName(), className);
+        SK_LOG_ERROR_OBJ(text.Text(), instanceID);
+        return;
+    }
+    // Either callback may destroy the component itself; it must not be deleted twice.
+    if (gameObject->IsActive())
+    {
+        component.Deactivate(1);
+        if (Object::IDToPointer(instanceID) != &component)
+            return;
+    }
+    component.WillDestroyComponent();
+    if (Object::IDToPointer(instanceID) != &component)
+        return;
+    const int32_t index = gameObject->GetComponentIndex(component);
+    if (index < 0)
+        SK_LOG_ERROR("Component Removing internal failure");
+    else
+        gameObject->RemoveComponentAtIndex(size_t(index));
+    Object::DeleteObjectInternal(&component);
+}
+
+void DestroyGameObjectImmediate(GameObject& gameObject)
+{
+    const int32_t instanceID = gameObject.GetInstanceID();
+    if (GetDisableImmediateDestruction())
+    {
+        SK_LOG_ERROR_OBJ(
+            "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+            "animation event callbacks or OnValidate. You must use Destroy instead.",
+            instanceID);
+        return;
+    }
+    if (gameObject.IsDestroying())
+    {
+        SK_LOG_ERROR(kDestroyedTwice);
+        return;
+    }
+    if (InActivationPass(gameObject))
+    {
+        SK_LOG_ERROR_OBJ(kGameObjectInActivation, instanceID);
+        return;
+    }
+    if (Vexel::Component* father = GetFather(GetTransformOf(gameObject)))
+    {
+        GameObject* parent = father->GetGameObjectPtr();
+        const uint32_t deciding = GameObject::kDecidingActivation | GameObject::kDecidingDeactivation;
+        if (parent != nullptr && (parent->GetActivationState() & deciding) != 0)
+        {
+            SK_LOG_ERROR_OBJ("Cannot destroy GameObject while it's parent is being activated or deactivated.",
+                             instanceID);
+            return;
+        }
+    }
+    DestroyGameObjectHierarchy(gameObject);
+}
+} // namespace
+
+bool CheckDestructionAllowed(const Object& object)
+{
+    if ((object.GetHideFlags() & kHideFlagDontAllowDestruction) == 0)
+        return true;
+    FormatBuffer text("Destroying object \"%s\" is not allowed at this time.", object.GetName());
+    SK_LOG_ERROR_OBJ(text.Text(), object.GetInstanceID());
+    return false;
+}
+
+bool CanRemoveComponent(const Vexel::Component& component, EngineString* error)
+{
+    const GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(component) < 0)
+        return false;
+    const int32_t removedID = component.GetType()->persistentTypeID;
+    if (removedID == kTransformTypeID)
+    {
+        if (error != nullptr)
+        {
+            FormatBuffer text(
+                "Can't destroy Transform component of '%s'. If you want to destroy the game object, "
+                "please call 'Destroy' on the game object instead. Destroying the transform "
+                "component is not allowed.",
+                gameObject->GetName());
+            *error = text.Text();
+        }
+        return false;
+    }
+    EngineString dependents(kMemTempAlloc);
+    size_t sameKind = 0;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        const int32_t id = gameObject->GetComponentAtIndex(i).GetType()->persistentTypeID;
+        if (GetRequiredTypes(id).Contains(removedID))
+        {
+            if (!dependents.empty())
+                dependents += ", ";
+            dependents += Object::ClassIDToString(id);
+        }
+        if (id == removedID)
+            ++sameKind;
+    }
+    if (sameKind < 2 && !dependents.empty())
+    {
+        if (error != nullptr)
+        {
+            FormatBuffer text("Can't remove %s because %s depends on it", component.GetType()->className,
+                              dependents.c_str());
+            *error = text.Text();
+        }
+        return false;
+    }
+    if (error != nullptr)
+        *error = "";
+    return true;
+}
+
+void DestroyGameObjectHierarchy(GameObject& gameObject)
+{
+    // Refused up front: a game object in an activation pass cannot be prepared, and leaving its
+    // subtree behind would keep it linked to transforms that are freed.
+    if (GameObject* busy = FindGameObjectInActivationPass(gameObject))
+    {
+        SK_LOG_ERROR_OBJ(kGameObjectInActivation, busy->GetInstanceID());
+        return;
+    }
+    Vexel::Component* transform = GetTransformOf(gameObject);
+    if (GetFather(transform) != nullptr && s_DetachTransform == nullptr)
+    {
+        SK_LOG_ERROR_OBJ("Cannot destroy a GameObject that has a parent: transforms cannot be detached.",
+                         gameObject.GetInstanceID());
+        return;
+    }
+
+    gameObject.Deactivate(2);
+    // The deactivation callbacks may have started another pass somewhere below.
+    if (GameObject* busy = FindGameObjectInActivationPass(gameObject))
+    {
+        SK_LOG_ERROR_OBJ(kGameObjectInActivation, busy->GetInstanceID());
+        return;
+    }
+
+    size_t total = 0;
+    auto prepare = [&total](GameObject& node)
+    {
+        node.WillDestroyGameObject();
+        total += node.GetComponentCount() + 1;
+        return true;
+    };
+    WalkParentsFirst(gameObject, prepare);
+
+    transform = GetTransformOf(gameObject);
+    if (transform != nullptr && GetFather(transform) != nullptr && s_DetachTransform != nullptr)
+        s_DetachTransform(*transform);
+
+    DeleteBatch batch(total);
+    CollectChildrenFirst(gameObject, batch);
+    batch.Commit();
+}
+
+void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
+{
+    if (object == nullptr || !CheckDestructionAllowed(*object))
+        return;
+    if (object->Is<Vexel::Component>())
+    {
+        DestroyComponentImmediate(*static_cast<Vexel::Component*>(object), skipDependencyCheck);
+        return;
+    }
+    if (object->Is<GameObject>())
+    {
+        DestroyGameObjectImmediate(*static_cast<GameObject*>(object));
+        return;
+    }
+    if (std::strcmp(object->GetType()->className, "AssetBundle") == 0)
+    {
+        SK_LOG_ERROR_OBJ(
+            "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy "
+            "an AssetBundle.",
+            object->GetInstanceID());
+        return;
+    }
+    Object::DeleteObjectInternal(object);
+}
+
+void SetDetachTransformFunction(DetachTransformFunction function)
+{
+    s_DetachTransform = function;
+}

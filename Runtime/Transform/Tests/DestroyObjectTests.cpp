@@ -1,0 +1,262 @@
+// Destroying components and game objects at once: the guards and their texts, the dependency
+// check, and the order in which a hierarchy is deleted.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DeleteBatch.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Tests/ComponentRuleTestSupport.h"
+#include "TestSupport/LogCapture.h"
+
+using namespace ComponentRuleTest;
+using TransformTest::RecordingComponent;
+
+namespace
+{
+// The instance ids of each committed batch.
+std::vector<std::vector<int32_t>>& Batches()
+{
+    static std::vector<std::vector<int32_t>> s_Batches;
+    return s_Batches;
+}
+
+void RecordBatch(Object* const* entries, size_t count)
+{
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(entries[i] != nullptr ? entries[i]->GetInstanceID() : 0);
+    Batches().push_back(ids);
+}
+
+class DestroyObject : public ComponentRuleModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ComponentRuleModelTest::SetUp();
+        Batches().clear();
+        DeleteBatch::SetCommitObserver(&RecordBatch);
+    }
+    void TearDown() override
+    {
+        DeleteBatch::SetCommitObserver(nullptr);
+        ComponentRuleModelTest::TearDown();
+    }
+
+    RecordingComponent& AddRecording(GameObject& gameObject)
+    {
+        RecordingComponent* component = Create<RecordingComponent>();
+        gameObject.AddComponentInternal(*component);
+        return *component;
+    }
+
+    static bool Alive(int32_t instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
+};
+
+TEST_F(DestroyObject, ComponentThatAnotherRequiresStaysUnlessItHasATwin)
+{
+    GameObject& gameObject = NewEmptyGameObject("Eye");
+    Vexel::Component* guiLayer = AddComponentByName(gameObject, "GUILayer");
+    ASSERT_NE(guiLayer, nullptr);
+    Vexel::Component& camera = gameObject.GetComponentAtIndex(1);
+    {
+        LogCapture log;
+        DestroyObjectImmediate(&camera);
+        EXPECT_TRUE(log.Contains("Can't remove Camera because GUILayer depends on it"));
+        EXPECT_EQ(gameObject.GetComponentCount(), 3u);
+    }
+
+    // A second camera (placed by hand: the rules refuse two) lets one of them go.
+    Camera* twin = Create<Camera>();
+    gameObject.AddComponentInternal(*twin);
+    const int32_t cameraID = camera.GetInstanceID();
+    EngineString error("stale");
+    EXPECT_TRUE(CanRemoveComponent(camera, &error));
+    EXPECT_STREQ(error.c_str(), "");
+    DestroyObjectImmediate(&camera);
+    EXPECT_FALSE(Alive(cameraID));
+    EXPECT_EQ(gameObject.GetComponentCount(), 3u);
+
+    // With the check skipped a required component goes anyway.
+    const int32_t twinID = twin->GetInstanceID();
+    DestroyObjectImmediate(twin, true);
+    EXPECT_FALSE(Alive(twinID));
+}
+
+TEST_F(DestroyObject, TransformIsNeverDestroyedAlone)
+{
+    struct Case
+    {
+        bool skipCheck;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false,
+         "Can't destroy Transform component of 'Box'. If you want to destroy the game object, please call "
+         "'Destroy' on the game object instead. Destroying the transform component is not allowed."},
+        {true,
+         "Can't destroy Transform component of 'Box'. If you want to destroy the game object, please call "
+         "'Destroy' on the game object instead. Destroying the Transform component is not allowed."},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject& gameObject = NewGameObject("Box");
+        Transform* transform = gameObject.GetTransform();
+        LogCapture log;
+        DestroyObjectImmediate(transform, c.skipCheck);
+        EXPECT_TRUE(log.Contains(c.message)) << c.skipCheck;
+        EXPECT_EQ(gameObject.GetTransform(), transform);
+        EXPECT_TRUE(Alive(transform->GetInstanceID()));
+    }
+}
+
+TEST_F(DestroyObject, ComponentIsDeactivatedToldAndRemoved)
+{
+    GameObject& gameObject = NewEmptyGameObject("Box");
+    RecordingComponent& component = AddRecording(gameObject);
+    const int32_t id = component.GetInstanceID();
+    TransformTest::Events().clear();
+    DestroyObjectImmediate(&component);
+    EXPECT_FALSE(Alive(id));
+    EXPECT_EQ(gameObject.GetComponentCount(), 0u);
+    const std::vector<TransformTest::ComponentEvent>& events = TransformTest::Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, TransformTest::ComponentEvent::kDeactivate);
+    EXPECT_EQ(events[1].kind, TransformTest::ComponentEvent::kWillDestroy);
+}
+
+TEST_F(DestroyObject, ComponentThatDestroysItselfWhileDeactivatedIsDeletedOnce)
+{
+    GameObject& gameObject = NewEmptyGameObject("Box");
+    RecordingComponent& component = AddRecording(gameObject);
+    const int32_t id = component.GetInstanceID();
+    // The inner destruction deactivates the component again: only the first call destroys.
+    bool destroying = false;
+    component.onDeactivate = [&component, &destroying]
+    {
+        if (!destroying)
+        {
+            destroying = true;
+            DestroyObjectImmediate(&component, true);
+        }
+    };
+    LogCapture log;
+    DestroyObjectImmediate(&component);
+    EXPECT_FALSE(Alive(id));
+    EXPECT_EQ(gameObject.GetComponentCount(), 0u);
+}
+
+TEST_F(DestroyObject, HierarchyIsDeletedChildrenFirstInOneBatch)
+{
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& child1 = NewGameObject("Child1");
+    GameObject& child2 = NewGameObject("Child2");
+    Attach(*parent.GetTransform(), *child1.GetTransform());
+    Attach(*parent.GetTransform(), *child2.GetTransform());
+    AwakeTree(*parent.GetTransform());
+    const std::vector<int32_t> expected = {child1.GetTransform()->GetInstanceID(), child1.GetInstanceID(),
+                                           child2.GetTransform()->GetInstanceID(), child2.GetInstanceID(),
+                                           parent.GetTransform()->GetInstanceID(), parent.GetInstanceID()};
+
+    DestroyObjectImmediate(&parent);
+    ASSERT_EQ(Batches().size(), 1u);
+    EXPECT_EQ(Batches()[0], expected);
+    for (int32_t id : expected)
+        EXPECT_FALSE(Alive(id));
+}
+
+TEST_F(DestroyObject, GameObjectInItsOwnDeactivationPassIsNotDestroyed)
+{
+    GameObject& gameObject = NewGameObject("Box");
+    RecordingComponent& component = AddRecording(gameObject);
+    component.onDeactivate = [&gameObject] { DestroyObjectImmediate(&gameObject); };
+    LogCapture log;
+    gameObject.SetActive(false);
+    EXPECT_TRUE(log.Contains("Cannot destroy GameObject while it is being activated or deactivated."));
+    EXPECT_TRUE(Alive(gameObject.GetInstanceID()));
+    EXPECT_TRUE(Batches().empty());
+}
+
+// A child's deactivation callback destroys the root of its hierarchy: the whole destruction is
+// refused before anything is detached, told or deleted, so nothing is left pointing into freed
+// transforms.
+TEST_F(DestroyObject, HierarchyWithAGameObjectInAnActivationPassIsRefusedWhole)
+{
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& child = NewGameObject("Child");
+    Attach(*parent.GetTransform(), *child.GetTransform());
+    AwakeTree(*parent.GetTransform());
+    RecordingComponent& component = AddRecording(child);
+    component.onDeactivate = [&parent] { DestroyObjectImmediate(&parent); };
+    LogCapture log;
+    child.SetActive(false);
+    EXPECT_TRUE(log.Contains("Cannot destroy GameObject while it is being activated or deactivated."));
+    EXPECT_TRUE(Batches().empty());
+    EXPECT_FALSE(parent.IsDestroying());
+    EXPECT_FALSE(child.IsDestroying());
+    EXPECT_EQ(child.GetTransform()->GetParent(), parent.GetTransform());
+    EXPECT_TRUE(parent.IsActive());
+
+    // Once the pass is over the same call succeeds.
+    component.onDeactivate = nullptr;
+    const int32_t childID = child.GetInstanceID();
+    DestroyObjectImmediate(&parent);
+    EXPECT_FALSE(Alive(childID));
+}
+
+TEST_F(DestroyObject, GuardsRefuseAndLeaveTheObject)
+{
+    GameObject& gameObject = NewGameObject("Box");
+    const int32_t id = gameObject.GetInstanceID();
+    {
+        LogCapture log;
+        const bool before = SetDisableImmediateDestruction(true);
+        DestroyObjectImmediate(&gameObject);
+        SetDisableImmediateDestruction(before);
+        EXPECT_TRUE(log.Contains(
+            "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+            "animation event callbacks or OnValidate. You must use Destroy instead."));
+    }
+    {
+        LogCapture log;
+        gameObject.SetHideFlags(kHideFlagDontAllowDestruction);
+        DestroyObjectImmediate(&gameObject);
+        EXPECT_TRUE(log.Contains("Destroying object \"Box\" is not allowed at this time."));
+        gameObject.SetHideFlags(0);
+    }
+    EXPECT_TRUE(Alive(id));
+    DestroyObjectImmediate(&gameObject);
+    EXPECT_FALSE(Alive(id));
+}
+
+TEST_F(DestroyObject, ChildAloneCannotLeaveItsParentWithoutTheTransformDetach)
+{
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& child = NewGameObject("Child");
+    Attach(*parent.GetTransform(), *child.GetTransform());
+    AwakeTree(*parent.GetTransform());
+    LogCapture log;
+    DestroyObjectImmediate(&child);
+    EXPECT_TRUE(Alive(child.GetInstanceID()));
+    EXPECT_EQ(parent.GetTransform()->GetChildrenCount(), 1u);
+    EXPECT_EQ(log.Messages().size(), 1u);
+}
+
+TEST_F(DestroyObject, ManyObjectsGoInBatchesOfAtMost256)
+{
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 300; ++i)
+        ids.push_back(Create<RecordingComponent>()->GetInstanceID());
+    ids.insert(ids.begin() + 10, 0x7FFFFFF0); // resolves to nothing: a hole
+    DeleteObjectsByInstanceID(ids.data(), ids.size());
+    ASSERT_EQ(Batches().size(), 2u);
+    EXPECT_EQ(Batches()[0].size(), 256u);
+    EXPECT_EQ(Batches()[1].size(), 45u);
+    EXPECT_EQ(Batches()[0][10], 0);
+    for (int32_t id : ids)
+        EXPECT_FALSE(Alive(id));
+}
+} // namespace
