@@ -1,8 +1,17 @@
 #pragma once
 // DeleteBatch: objects deleted together, in the order they were added. Each added object leaves
-// the persistent manager at once (when persistent); Commit deletes them all under the object
-// lock. A batch holds at most kMaxEntries; adding to a full batch commits it and starts another.
-// Main thread only.
+// the persistent manager at once (when persistent). A batch holds at most kMaxEntries; adding to a
+// full batch commits it and starts another.
+//
+// Commit runs each object's destroy events, takes its id out of the map and calls
+// CleanupBeforeDestroy under the object lock. While the deletion thread "BatchDeleteObjects" runs
+// (StartBatchDeleteThread), the destructors and the freeing then happen on that thread, batch
+// after batch and entry after entry in the order committed; without it they happen at once on
+// the committing thread. A batch that holds a game object still active in the hierarchy, or a
+// behaviour still added to its registries, is always deleted at once: such objects leave
+// process-wide lists in their destructors, which only the main thread may touch.
+//
+// Thread rules: batches, Commit and Start/StopBatchDeleteThread belong to the main thread.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
@@ -37,3 +46,15 @@ private:
 
 // Deletes the live objects of the ids in batches; ids that do not resolve are skipped.
 void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count);
+
+// Bytes of the ring that carries committed batches to the deletion thread. A record is a 32-bit
+// entry count followed by that many object pointers; a count of 0 ends the thread.
+constexpr uint32_t kBatchDeleteRingBufferSize = 0x80000;
+
+// Starts the deletion thread (below normal priority). True when it runs, also when it already
+// ran; false (logged) when the thread or its ring cannot be had: batches are then deleted at once.
+bool StartBatchDeleteThread();
+// Hands the thread the end record, waits until it has freed everything queued before it and ends
+// it. Nothing happens when it does not run.
+void StopBatchDeleteThread();
+bool IsBatchDeleteThreadRunning();

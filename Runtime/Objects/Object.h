@@ -183,6 +183,8 @@ protected:
     virtual ~Object();
 
 private:
+    friend class DeleteBatch;
+
     void CacheTypeIndex();
     void PrepareForDelete();
     void ReleaseAllEvents();

@@ -1,7 +1,9 @@
 // Destroying components and game objects at once: the guards and their texts, the dependency
 // check, and the order in which a hierarchy is deleted.
 #include <gtest/gtest.h>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -258,5 +260,102 @@ TEST_F(DestroyObject, ManyObjectsGoInBatchesOfAtMost256)
     EXPECT_EQ(Batches()[0][10], 0);
     for (int32_t id : ids)
         EXPECT_FALSE(Alive(id));
+}
+
+// --- With the deletion thread running -----------------------------------------------------------
+
+// The threads on which FreeRecordingComponents were destroyed, in order.
+std::mutex s_FreedMutex;
+std::vector<std::thread::id> s_FreedOn;
+
+std::vector<std::thread::id> TakeFreedOn()
+{
+    std::lock_guard<std::mutex> lock(s_FreedMutex);
+    std::vector<std::thread::id> freed;
+    freed.swap(s_FreedOn);
+    return freed;
+}
+
+// A recording component that reports the thread its destructor runs on. Not registered: it
+// carries RecordingComponent's type.
+class FreeRecordingComponent : public RecordingComponent
+{
+public:
+    using RecordingComponent::RecordingComponent;
+
+protected:
+    ~FreeRecordingComponent() override
+    {
+        std::lock_guard<std::mutex> lock(s_FreedMutex);
+        s_FreedOn.push_back(std::this_thread::get_id());
+    }
+};
+
+class DestroyObjectOnDeleteThread : public DestroyObject
+{
+protected:
+    void SetUp() override
+    {
+        DestroyObject::SetUp();
+        TakeFreedOn();
+        ASSERT_TRUE(StartBatchDeleteThread());
+    }
+    void TearDown() override
+    {
+        StopBatchDeleteThread();
+        DestroyObject::TearDown();
+    }
+
+    FreeRecordingComponent& AddFreeRecording(GameObject& gameObject)
+    {
+        auto* component =
+            new (LabelNewTag{kMemBaseObject, alignof(FreeRecordingComponent), __FILE__, __LINE__})
+                FreeRecordingComponent(kMemBaseObject, kCreateObjectDefault);
+        EXPECT_TRUE(component->AllocateAndAssignInstanceID());
+        gameObject.AddComponentInternal(*component);
+        return *component;
+    }
+};
+
+TEST_F(DestroyObjectOnDeleteThread, HierarchyIsPreparedAtOnceAndFreedOnTheThread)
+{
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& child = NewGameObject("Child");
+    Attach(*parent.GetTransform(), *child.GetTransform());
+    AwakeTree(*parent.GetTransform());
+    AddFreeRecording(child);
+    const std::vector<int32_t> ids = {child.GetTransform()->GetInstanceID(),
+                                      child.GetComponentAtIndex(1).GetInstanceID(), child.GetInstanceID(),
+                                      parent.GetTransform()->GetInstanceID(), parent.GetInstanceID()};
+
+    DestroyObjectImmediate(&parent);
+    ASSERT_EQ(Batches().size(), 1u);
+    EXPECT_EQ(Batches()[0], ids);
+    for (int32_t id : ids)
+        EXPECT_FALSE(Alive(id));
+
+    StopBatchDeleteThread();
+    const std::vector<std::thread::id> freedOn = TakeFreedOn();
+    ASSERT_EQ(freedOn.size(), 1u);
+    EXPECT_NE(freedOn[0], std::this_thread::get_id());
+}
+
+TEST_F(DestroyObjectOnDeleteThread, BatchWithAnActiveGameObjectIsFreedAtOnce)
+{
+    // Deleted by id without being deactivated: the game object is still in the active list,
+    // which only the main thread may change.
+    GameObject& gameObject = NewGameObject("Box");
+    FreeRecordingComponent& component = AddFreeRecording(gameObject);
+    ASSERT_TRUE(gameObject.IsActive());
+    const std::vector<int32_t> ids = {gameObject.GetTransform()->GetInstanceID(), component.GetInstanceID(),
+                                      gameObject.GetInstanceID()};
+
+    DeleteObjectsByInstanceID(ids.data(), ids.size());
+    const std::vector<std::thread::id> freedOn = TakeFreedOn();
+    ASSERT_EQ(freedOn.size(), 1u);
+    EXPECT_EQ(freedOn[0], std::this_thread::get_id());
+    for (const GameObjectListNode* node = GameObject::GetActiveList(GameObject::kUntaggedList)->next;
+         node != GameObject::GetActiveList(GameObject::kUntaggedList); node = node->next)
+        EXPECT_NE(node->owner, &gameObject);
 }
 } // namespace
