@@ -5,6 +5,7 @@
 #include <vector>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -102,4 +103,4 @@ BENCHMARK(StdStringConstructShort);
 BENCHMARK(EngineStringAppend)->Arg(1)->Arg(4)->Arg(64);
 BENCHMARK(StdStringAppend)->Arg(1)->Arg(4)->Arg(64);
 
-BENCHMARK_MAIN();
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

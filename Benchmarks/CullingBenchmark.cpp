@@ -16,6 +16,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/StartupRegistry.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -199,25 +200,11 @@ BENCHMARK(BM_Cull_EnginePackedPlanes)->UseRealTime()->Unit(benchmark::kMicroseco
 BENCHMARK(BM_Cull_EightCorners)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cull_EightCorners_Jobs)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
+void AddCullingContext()
 {
-    CurrentThread::SetAsMainThread();
-    GetMemoryManager().ThreadInitialize(MemoryManager::kMainThreadStackSize);
-    ExecuteInitializations();
-    CreateJobSystem();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     benchmark::AddCustomContext("job workers", std::to_string(GetJobWorkerCount()));
     benchmark::AddCustomContext("boxes", std::to_string(kBoxes));
     benchmark::AddCustomContext("disagreeing results", std::to_string(CountDisagreements()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    DestroyJobQueue();
-    ExecuteCleanups();
-    GetMemoryManager().FrameMaintenance(true);
-    GetMemoryManager().ThreadCleanup();
-    return 0;
 }
+
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices, nullptr, &AddCullingContext)

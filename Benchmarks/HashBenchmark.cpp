@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/Lookup3.h"
 #include "Runtime/Utilities/StringHash.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -56,4 +57,4 @@ BENCHMARK(BM_CRC32)->Arg(64)->Arg(4096);
 BENCHMARK(BM_Lookup3)->Arg(64)->Arg(4096);
 BENCHMARK(BM_StdHashStringView)->Arg(64)->Arg(4096);
 
-BENCHMARK_MAIN();
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

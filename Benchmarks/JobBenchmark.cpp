@@ -19,6 +19,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/StartupRegistry.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -163,27 +164,13 @@ BENCHMARK(BM_DependentChain_EngineJobsImmediate)->UseRealTime()->Unit(benchmark:
 BENCHMARK(BM_DependentChain_EngineDispatcher)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DependentChain_TBB)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
+// Both sides get the same threads: the engine's workers (processors - 1) plus the waiting main
+// thread, and TBB's arena of the same size.
+void AddJobContext()
 {
-    CurrentThread::SetAsMainThread();
-    GetMemoryManager().ThreadInitialize(MemoryManager::kMainThreadStackSize);
-    ExecuteInitializations();
-    // Both sides get the same threads: the engine's workers (processors - 1) plus the waiting
-    // main thread, and TBB's arena of the same size.
-    CreateJobSystem();
-    tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
-                                size_t(GetJobWorkerCount() + 1));
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    static tbb::global_control threads(tbb::global_control::max_allowed_parallelism,
+                                       size_t(GetJobWorkerCount() + 1));
     benchmark::AddCustomContext("job workers", std::to_string(GetJobWorkerCount()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    DestroyJobQueue();
-    ExecuteCleanups();
-    GetMemoryManager().FrameMaintenance(true);
-    GetMemoryManager().ThreadCleanup();
-    return 0;
 }
+
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices, nullptr, &AddJobContext)

@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -104,4 +105,4 @@ void BM_MatrixMultiplyNaive(benchmark::State& state)
 BENCHMARK(BM_MatrixMultiplyNaive);
 } // namespace
 
-BENCHMARK_MAIN();
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

@@ -9,6 +9,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -109,16 +110,4 @@ BENCHMARK(BM_Malloc)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_EngineDefault)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(BM_EngineBaseObject)->Threads(1)->Threads(4)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    CurrentThread::SetAsMainThread();
-    GetMemoryManager().ThreadInitialize(MemoryManager::kMainThreadStackSize);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GetMemoryManager().FrameMaintenance(true);
-    GetMemoryManager().ThreadCleanup();
-    return 0;
-}
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

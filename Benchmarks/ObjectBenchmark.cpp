@@ -17,6 +17,8 @@
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/StartupRegistry.h"
+#include "Benchmarks/BenchmarkEngine.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 namespace
 {
@@ -153,20 +155,9 @@ BENCHMARK(BM_NewDeleteUnorderedMapCreateDestroy)->Arg(0)->Arg(1)->Unit(benchmark
 BENCHMARK(BM_EngineObjectLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnorderedMapLookup)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
+void RegisterBenchmarkClasses()
 {
-    CurrentThread::SetAsMainThread();
-    GetMemoryManager().ThreadInitialize(MemoryManager::kMainThreadStackSize);
-    ExecuteInitializations(); // the object model with its id map
-    RegisterObjectClass<BenchObject>(300);
-    GetTypeManager().InitializeAllTypes();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ExecuteCleanups();
-    GetMemoryManager().FrameMaintenance(true);
-    GetMemoryManager().ThreadCleanup();
-    return 0;
+    RegisterObjectClass<BenchObject>(ClassID::FirstTest);
 }
+
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelObjectModel, &RegisterBenchmarkClasses)

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -138,4 +139,4 @@ BENCHMARK(StreamWriteReadPacked);
 BENCHMARK(StreamWriteReadFieldByField);
 BENCHMARK(StreamWriteSwappedRead);
 BENCHMARK(MemcpyIntoStdVector);
-BENCHMARK_MAIN();
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

@@ -20,6 +20,7 @@
 #include "Runtime/Transform/TransformAccess.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Utilities/StartupRegistry.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -196,18 +197,4 @@ BENCHMARK(BM_NaiveRecursiveParentPointers)
     ->Arg(kDeep)
     ->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    CurrentThread::SetAsMainThread();
-    GetMemoryManager().ThreadInitialize(MemoryManager::kMainThreadStackSize);
-    ExecuteInitializations();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    ExecuteCleanups();
-    GetMemoryManager().FrameMaintenance(true);
-    GetMemoryManager().ThreadCleanup();
-    return 0;
-}
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

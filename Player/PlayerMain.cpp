@@ -1,41 +1,87 @@
-// The headless player. At this stage: the command line, the runtime's memory start-up, the
-// start-up registry, the job system and the screen manager, a number of player-loop frames
-// ("-frames N", 60 by default) with a little job work in each, the per-label memory table, and a
-// clean shutdown.
+// The headless player: reads its options, starts the engine through StartEngine (printing each
+// module as it starts), hands the device's folders to the file system, runs the player loop for
+// the asked number of frames on an iPhone-sized landscape screen, prints the memory used per label
+// and stops the engine again, modules in reverse order.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "Runtime/Jobs/JobSystem.h"
+#include "Platform/Device/DeviceFolders.h"
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Memory/Memory.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/ScreenOrientation.h"
-#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Runtime/Utilities/StartupRegistry.h"
 
 namespace
 {
 constexpr const char* kFramesOption = "frames";
 constexpr long kDefaultFrames = 60;
 constexpr long kMaxFrames = 100000000;
-constexpr int kTrackLength = 256;
 
-struct Runner
+struct KnownOption
 {
-    float distance = 0.0f;
-    int lane = 1;
-    float* track = nullptr;
+    const char* name;
+    bool takesValue;
 };
 
-// The number of frames to run: the value of "-frames", else the default. False (logged) for a value
-// that is not a whole number from 0 to kMaxFrames.
+// Every option the player and the engine read. The engine's graphics, test and automation options
+// are accepted here and change nothing in a headless player.
+constexpr KnownOption kKnownOptions[] = {
+    {kFramesOption, true},
+    {kDeviceRootOption, true},
+    {CommandLineOption::kBatchmode, false},
+    {CommandLineOption::kAutomated, false},
+    {CommandLineOption::kStackTraceLogType, true},
+    {CommandLineOption::kForceGfxDirect, false},
+    {CommandLineOption::kForceGfxSingleThreaded, false},
+    {CommandLineOption::kForceGfxMultiThreaded, false},
+    {CommandLineOption::kForceGfxJobs, false},
+    {CommandLineOption::kNoExtensions, false},
+    {CommandLineOption::kForceClamped, false},
+    {CommandLineOption::kRunTests, false},
+    {CommandLineOption::kRunEditorTests, false},
+};
+
+const KnownOption* FindKnownOption(const char* argument)
+{
+    if (argument[0] != '-')
+        return nullptr;
+    for (const KnownOption& option : kKnownOptions)
+    {
+        if (strcasecmp(argument + 1, option.name) == 0)
+            return &option;
+    }
+    return nullptr;
+}
+
+// Warns about every argument the player does not understand; they are ignored.
+void WarnAboutUnknownArguments(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const KnownOption* option = FindKnownOption(argv[i]);
+        if (option == nullptr)
+        {
+            FormatBuffer text(argv[i][0] == '-' ? "Unknown option '%s' is ignored."
+                                                : "Unexpected argument '%s' is ignored.",
+                              argv[i]);
+            SK_LOG_WARNING(text.Text());
+            continue;
+        }
+        if (option->takesValue && i + 1 < argc && argv[i + 1][0] != '-')
+            ++i;
+    }
+}
+
+// The number of frames to run: the value of "-frames", else the default. False (logged with the
+// value) for anything but a whole number from 0 to kMaxFrames.
 bool ReadFrameCount(long& frames)
 {
     frames = kDefaultFrames;
@@ -56,18 +102,23 @@ bool ReadFrameCount(long& frames)
     return true;
 }
 
-// Per frame: the track scrolls on the workers, then the runner moves on the main thread in the
-// frame's job step.
-void ScrollTrack(void* userData, uint32_t index)
+// The application's folders, as the platform gives them: the executable's folder, and Documents,
+// Library and Library/Caches under the device root ("-device-root").
+void InstallDeviceFolders()
 {
-    Runner* runner = static_cast<Runner*>(userData);
-    runner->track[index] += 0.5f;
-}
-
-void MoveRunner(void* userData)
-{
-    Runner* runner = static_cast<Runner*>(userData);
-    runner->distance += runner->track[0] * 0.01f;
+    if (HasARGV(kDeviceRootOption) && GetValueForARGV(kDeviceRootOption)[0] == '\0')
+        SK_LOG_WARNING("-device-root needs a folder; the default device root is used.");
+    FileSystem* fileSystem = GetFileSystem();
+    if (fileSystem == nullptr)
+        return;
+    LocalFileSystemiPhone& local = fileSystem->GetLocalFileSystem();
+    PlatformFolders folders;
+    folders.application = local.GetApplicationContentsPath();
+    folders.documents = GetDocumentsDirectory();
+    folders.library = GetLibraryDirectory();
+    folders.caches = GetCachesDirectory();
+    local.SetPlatformFolders(folders);
+    std::printf("Device folders under %s\n", GetDeviceRootFolder().c_str());
 }
 
 void PrintLabelTable()
@@ -88,69 +139,42 @@ void PrintLabelTable()
                     static_cast<long long>(s.allocations));
     }
 }
-
-void Shutdown()
-{
-    DestroyJobQueue();
-    ReleaseScreenManager();
-    GetPlayerLoopCallbacks().Clear();
-    ExecuteCleanups();
-    GetMemoryManager().FrameMaintenance(true);
-    GetMemoryManager().ThreadCleanup();
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
     SetupArgv(argc, argv);
-    CurrentThread::SetAsMainThread();
-    MemoryManager& mm = GetMemoryManager();
-    mm.ThreadInitialize(MemoryManager::kMainThreadStackSize);
-    ExecuteInitializations();
-
+    EngineStartOptions foundation;
+    foundation.level = kEngineLevelFoundation;
+    foundation.verbose = true;
+    if (!StartEngine(foundation))
+        return 1;
+    WarnAboutUnknownArguments(argc, argv);
     long frames;
     if (!ReadFrameCount(frames))
     {
-        Shutdown();
+        StopEngine();
         return 1;
     }
     std::printf("Skarrow player%s\n", IsBatchmode() ? " (batch mode)" : "");
+    InstallDeviceFolders();
 
-    CreateJobSystem();
-    CreateScreenManagerIPhone();
+    EngineStartOptions options;
+    options.verbose = true;
+    if (!StartEngine(options))
+    {
+        std::fprintf(stderr, "The engine failed to start.\n");
+        StopEngine();
+        return 1;
+    }
     // The headless display: an iPhone-sized landscape screen.
     UpdateScreenSize(1136, 640, kLandscapeLeft);
-    RegisterPlayerLoopCallbacks();
 
-    // A little labelled work: a runner object, a track buffer, some scratch memory.
-    Runner* runner = SK_NEW(Runner, kMemBaseObject)();
-    runner->track = static_cast<float*>(SK_MALLOC(kMemGeometry, kTrackLength * sizeof(float)));
-    for (int i = 0; i < kTrackLength; ++i)
-        runner->track[i] = float(i) * 0.5f;
-    char* name = static_cast<char*>(SK_MALLOC(kMemString, 32));
-    std::snprintf(name, 32, "runner-%d", runner->lane);
-    void* scratch = SK_MALLOC(kMemTempAlloc, 4096);
-    std::memset(scratch, 0, 4096);
-
-    const uint64_t slotsBefore = GetPlayerLoopSlotCallCount();
     for (long frame = 0; frame < frames; ++frame)
-    {
-        JobFence scroll, move;
-        ScheduleJobForEach(scroll, &ScrollTrack, runner, kTrackLength, nullptr);
-        ScheduleMainThreadJob(move, &MoveRunner, runner, scroll);
         RunPlayerFrame(IsBatchmode());
-        SyncFence(move);
-    }
     std::printf("Frames run: %" PRIu64 "\n", GetPlayerLoopFrameCount());
-    std::printf("Player loop slots called: %" PRIu64 "\n", GetPlayerLoopSlotCallCount() - slotsBefore);
 
     PrintLabelTable();
-
-    SK_FREE(kMemTempAlloc, scratch);
-    SK_FREE(kMemString, name);
-    SK_FREE(kMemGeometry, runner->track);
-    SK_DELETE(runner, kMemBaseObject);
-
-    Shutdown();
+    StopEngine();
     return 0;
 }

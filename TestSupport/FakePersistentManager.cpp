@@ -1,11 +1,11 @@
 #include "TestSupport/FakePersistentManager.h"
 #include "Runtime/Objects/Object.h"
 
-FakePersistentManager::FakePersistentManager() : m_Previous(SetPersistentManager(this)) {}
+FakePersistentManager::FakePersistentManager() : m_Previous(InstallPersistentManager(this)) {}
 
 FakePersistentManager::~FakePersistentManager()
 {
-    SetPersistentManager(m_Previous);
+    InstallPersistentManager(m_Previous);
 }
 
 int32_t FakePersistentManager::FileIndex(const std::string& path)

@@ -4,7 +4,7 @@
 // (assembly, namespace, name) with their static methods and, optionally, a base class whose
 // methods they inherit; calling a method records "Namespace.Class::Method" and, for a method
 // marked as throwing, logs an exception (as the bridge's invocation does) instead of failing.
-// The test installs it with SetRuntimeInitializeScripting.
+// The test installs it in EngineServices::runtimeInitializeScripting.
 #include <cstdint>
 #include <memory>
 #include <string>

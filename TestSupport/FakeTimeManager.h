@@ -2,7 +2,7 @@
 // A time manager for player-loop tests: each frame's time update advances the frame clock by a
 // chosen step, and the fixed-step test behaves like the real time manager's (due while the fixed
 // time plus the single-precision fixed step, widened to double, is not later than the frame time;
-// once without advancing after a reset). Register it with SetIPlayerLoopTime.
+// once without advancing after a reset). Install it in EngineServices::playerLoopTime.
 #include <cstdint>
 #include "Runtime/Player/PlayerLoopServices.h"
 

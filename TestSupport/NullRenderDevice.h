@@ -1,7 +1,7 @@
 #pragma once
 // A render device that draws nothing and records what the frame asked of it. Its answers
 // (valid state, recovery, present at once, frame step in render, renderer) are settable. Register
-// it with SetIGfxDevice.
+// it in EngineServices::gfxDevice.
 #include <cstdint>
 #include <vector>
 #include "Runtime/Player/GfxDeviceInterface.h"

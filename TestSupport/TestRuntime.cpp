@@ -1,22 +1,42 @@
 #include "TestSupport/TestRuntime.h"
-#include "Runtime/Memory/MemoryManager.h"
-#include "Runtime/Threads/CurrentThread.h"
-#include "Runtime/Utilities/StartupRegistry.h"
+#include <gtest/gtest.h>
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Logging/Check.h"
 
-// As the player's runtime initialisation: the calling thread becomes the main thread and gets
-// its 1 MiB temporary stack, which also initialises the memory manager.
+namespace
+{
+void FailTheTest(const char* condition, const char* message, const char* file, int line)
+{
+    ADD_FAILURE_AT(file, line) << "Assertion failed: " << condition << (message[0] != '\0' ? ": " : "")
+                               << message;
+}
+} // namespace
+
 void InitializeTestRuntime()
 {
-    CurrentThread::SetAsMainThread();
-    GetMemoryManager().ThreadInitialize(MemoryManager::kMainThreadStackSize);
-    ExecuteInitializations();
+    EngineStartOptions options;
+    options.level = kEngineLevelFoundation;
+    if (!StartEngine(options))
+        std::abort();
+    SetAssertHandler(&FailTheTest);
 }
 
-// As the runtime clean-up: the allocators' final maintenance, then the main thread's clean-up,
-// which shuts the memory manager down (later requests are served by "ALLOC_FALLBACK").
 void CleanupTestRuntime()
 {
-    ExecuteCleanups();
-    GetMemoryManager().FrameMaintenance(true);
-    GetMemoryManager().ThreadCleanup();
+    SetAssertHandler(nullptr);
+    StopEngine();
+}
+
+bool StartTestEngine(EngineLevel level, void (*registerExtraClasses)())
+{
+    StopEngine(kEngineLevelFoundation);
+    EngineStartOptions options;
+    options.level = level;
+    options.registerExtraClasses = registerExtraClasses;
+    return StartEngine(options);
+}
+
+void StopTestEngine()
+{
+    StopEngine(kEngineLevelFoundation);
 }

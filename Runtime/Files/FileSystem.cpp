@@ -3,24 +3,10 @@
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Memory/Memory.h"
-#include "Runtime/Utilities/StartupRegistry.h"
 
 namespace
 {
 std::atomic<FileSystem*> gFileSystem{nullptr};
-
-void InitializeFileSystem(void*)
-{
-    CreateFileSystem();
-}
-
-void CleanupFileSystem(void*)
-{
-    DestroyFileSystem();
-}
-
-// Early, so that the modules initialised after it may open files.
-InitializeAndCleanupRegistration gFileSystemRegistration(&InitializeFileSystem, &CleanupFileSystem, -1000);
 } // namespace
 
 FileSystem::FileSystem() : m_Local(SK_NEW(LocalFileSystemiPhone, kMemFile)()) {}

@@ -16,12 +16,13 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 class BuildSettings : public GlobalGameManager
 {
     SK_DECLARE_OBJECT_CLASS(BuildSettings, GlobalGameManager)
 public:
-    static constexpr int32_t kPersistentTypeID = 141;
+    static constexpr int32_t kPersistentTypeID = ClassID::BuildSettings;
     static constexpr int32_t kSerializationVersion = 2;
     // Data written by an engine older than this cannot be loaded.
     static constexpr const char* kOldestSupportedVersion = "5.0.0a1";

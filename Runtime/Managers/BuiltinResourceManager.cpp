@@ -5,8 +5,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
-#include "Runtime/Serialize/PPtr.h"
-#include "Runtime/Utilities/StartupRegistry.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 // The classes of the built-in resources; their modules register them. Until then their records
@@ -107,18 +106,6 @@ int CompareKeys(const char* aName, const RTTI* aType, const char* bName, const R
            (aType->persistentTypeID < bType->persistentTypeID);
 }
 
-void InitializeBuiltinResourceManagerEntry(void*)
-{
-    CreateBuiltinResourceManager();
-}
-
-void CleanupBuiltinResourceManagerEntry(void*)
-{
-    DestroyBuiltinResourceManager();
-}
-
-InitializeAndCleanupRegistration gBuiltinResourceRegistration(&InitializeBuiltinResourceManagerEntry,
-                                                              &CleanupBuiltinResourceManagerEntry);
 } // namespace
 
 BuiltinResourceManager::BuiltinResourceManager() : m_Resources(kMemResource), m_ResourcePath(kMemResource) {}

@@ -5,12 +5,12 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Engine/EngineServices.h"
 
 class Texture2D;
 
 namespace
 {
-const DefaultCursorBinding* s_CursorBinding = nullptr;
 
 // The awake modes under which loading the settings applies the default cursor: woken after
 // loading and after creation.
@@ -53,7 +53,7 @@ void InitializePlayerSettingsClass()
     };
     for (const auto& rename : kRenames)
         RegisterAllowedFieldRename(PlayerSettings::GetTypeString(), rename[0], rename[1]);
-    SetActiveColorSpaceProvider(&ProvideActiveColorSpace);
+    GetEngineServices().activeColorSpace = &ProvideActiveColorSpace;
 }
 
 void PostInitializePlayerSettingsClass()
@@ -64,7 +64,7 @@ void PostInitializePlayerSettingsClass()
 
 void CleanupPlayerSettingsClass()
 {
-    SetActiveColorSpaceProvider(nullptr);
+    GetEngineServices().activeColorSpace = nullptr;
 }
 
 // A list resized to six entries; entries added get 1 (ScriptOnly), entries present keep theirs.
@@ -73,11 +73,6 @@ void ResizeStackTraceTypes(dynamic_array<int32_t>& types)
     types.resize_initialized(PlayerSettings::kStackTraceTypeCount, int32_t(kStackTraceLogScriptOnly));
 }
 } // namespace
-
-void SetDefaultCursorBinding(const DefaultCursorBinding* binding)
-{
-    s_CursorBinding = binding;
-}
 
 PlayerSettings::PlayerSettings(MemLabelId label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
@@ -215,8 +210,9 @@ void PlayerSettings::CheckConsistency()
 void PlayerSettings::AwakeFromLoad(int32_t mode)
 {
     Super::AwakeFromLoad(mode);
-    if ((mode == kCursorAwakeModeA || mode == kCursorAwakeModeB) && s_CursorBinding != nullptr &&
-        s_CursorBinding->isRenderDevicePresent != nullptr && s_CursorBinding->isRenderDevicePresent())
+    const DefaultCursorBinding* cursor = GetEngineServices().defaultCursor;
+    if ((mode == kCursorAwakeModeA || mode == kCursorAwakeModeB) && cursor != nullptr &&
+        cursor->isRenderDevicePresent != nullptr && cursor->isRenderDevicePresent())
         ApplyDefaultCursor();
     // Settings outside None..Full are ignored by the log.
     const size_t count =
@@ -227,11 +223,12 @@ void PlayerSettings::AwakeFromLoad(int32_t mode)
 
 void PlayerSettings::ApplyDefaultCursor() const
 {
-    if (s_CursorBinding == nullptr || s_CursorBinding->setDefaultCursor == nullptr)
+    const DefaultCursorBinding* cursor = GetEngineServices().defaultCursor;
+    if (cursor == nullptr || cursor->setDefaultCursor == nullptr)
         return;
     // Null for a null or broken reference, and for an object that is not a texture.
     Object* texture = DereferencePPtrOfType(defaultCursor.GetInstanceID(), TypeContainer<Texture2D>::rtti);
-    s_CursorBinding->setDefaultCursor(texture, cursorHotspot);
+    cursor->setDefaultCursor(texture, cursorHotspot);
 }
 
 bool PlayerSettings::GetAutoRotationAllowed(uint32_t orientation) const

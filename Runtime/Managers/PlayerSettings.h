@@ -23,8 +23,9 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Utilities/Guid.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 // One logo of the splash screen: the sprite and the seconds it is shown.
 struct SplashScreenLogo
@@ -103,7 +104,8 @@ struct PlayerSettingsSplashScreen
 };
 
 // What the player settings need of the cursor module to apply the default cursor; the cursor
-// module installs it. Without it the default cursor is not applied.
+// module installs it (EngineServices::defaultCursor). Without it the default cursor is not
+// applied.
 struct DefaultCursorBinding
 {
     // Sets the default cursor (texture may be null: the cursor module keeps its state).
@@ -111,14 +113,12 @@ struct DefaultCursorBinding
     // Whether a render device exists (cursors are applied only then when the settings load).
     bool (*isRenderDevicePresent)() = nullptr;
 };
-// Installs the binding (null removes it; not owned). Main thread.
-void SetDefaultCursorBinding(const DefaultCursorBinding* binding);
 
 class PlayerSettings : public GlobalGameManager
 {
     SK_DECLARE_OBJECT_CLASS(PlayerSettings, GlobalGameManager)
 public:
-    static constexpr int32_t kPersistentTypeID = 129;
+    static constexpr int32_t kPersistentTypeID = ClassID::PlayerSettings;
     static constexpr int32_t kSerializationVersion = 10;
     // Entries of m_StackTraceTypes: one per log type 0 to 5.
     static constexpr size_t kStackTraceTypeCount = 6;

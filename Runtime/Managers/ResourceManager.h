@@ -14,7 +14,8 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/GameManager.h"
-#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 // One object and the objects it depends on.
 struct ResourceManagerDependency
@@ -45,7 +46,7 @@ class ResourceManager : public GlobalGameManager
 {
     SK_DECLARE_OBJECT_CLASS(ResourceManager, GlobalGameManager)
 public:
-    static constexpr int32_t kPersistentTypeID = 147;
+    static constexpr int32_t kPersistentTypeID = ClassID::ResourceManager;
 
     // (path, object): sorted by path, byte-wise; equal paths in the order they were added.
     using ContainerEntry = std::pair<EngineString, PPtr<Object>>;

@@ -16,12 +16,13 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/GameManager.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 class RuntimeInitializeOnLoadManager : public GlobalGameManager
 {
     SK_DECLARE_OBJECT_CLASS(RuntimeInitializeOnLoadManager, GlobalGameManager)
 public:
-    static constexpr int32_t kPersistentTypeID = 300;
+    static constexpr int32_t kPersistentTypeID = ClassID::RuntimeInitializeOnLoadManager;
 
     // ExecuteInitializeOnLoad's argument.
     enum LoadType : int32_t

@@ -6,6 +6,7 @@
 //
 // Thread rules: main thread.
 #include <cstdint>
+#include "Runtime/Engine/EngineServices.h"
 
 class IRuntimeInitializeScripting
 {
@@ -27,6 +28,8 @@ public:
     virtual void InvokeStatic(MethodHandle method) = 0;
 };
 
-// Installs the bridge (null removes it; not owned) and returns the one installed before.
-IRuntimeInitializeScripting* SetRuntimeInitializeScripting(IRuntimeInitializeScripting* scripting);
-IRuntimeInitializeScripting* GetRuntimeInitializeScripting();
+// Installed by the scripting bridge (EngineServices::runtimeInitializeScripting); null without one.
+inline IRuntimeInitializeScripting* GetRuntimeInitializeScripting()
+{
+    return GetEngineServices().runtimeInitializeScripting;
+}

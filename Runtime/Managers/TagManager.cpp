@@ -5,6 +5,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 namespace
 {
@@ -285,5 +286,5 @@ TagManager* GetTagManagerPtr()
 
 void RegisterClass_TagManager()
 {
-    RegisterObjectClass<TagManager>(78);
+    RegisterObjectClass<TagManager>(ClassID::TagManager);
 }

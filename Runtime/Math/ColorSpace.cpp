@@ -1,16 +1,8 @@
 #include "Runtime/Math/ColorSpace.h"
-
-namespace
-{
-ActiveColorSpaceProvider s_Provider = nullptr;
-}
+#include "Runtime/Engine/EngineServices.h"
 
 int GetActiveColorSpace()
 {
-    return s_Provider != nullptr ? s_Provider() : kUninitializedColorSpace;
-}
-
-void SetActiveColorSpaceProvider(ActiveColorSpaceProvider provider)
-{
-    s_Provider = provider;
+    ActiveColorSpaceProvider provider = GetEngineServices().activeColorSpace;
+    return provider != nullptr ? provider() : kUninitializedColorSpace;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The active colour space, by which renderers and texture code choose between the gamma and the
-// linear colour paths. It is a player setting: the player settings install a provider when they
-// exist; until then the answer is kUninitializedColorSpace, which callers treat like gamma (only
+// linear colour paths. It is a player setting: the player settings install a provider
+// (EngineServices::activeColorSpace) when they exist; until then the answer is kUninitializedColorSpace, which callers treat like gamma (only
 // kLinearColorSpace selects the linear paths).
 
 enum ColorSpace
@@ -15,6 +15,4 @@ using ActiveColorSpaceProvider = int (*)();
 
 // The provider's answer, or kUninitializedColorSpace while none is installed.
 int GetActiveColorSpace();
-// Installs (or, with null, removes) the provider. Set during start-up and shutdown on the main
-// thread; not locked.
-void SetActiveColorSpaceProvider(ActiveColorSpaceProvider provider);
+

@@ -1,19 +1,21 @@
 #include "Runtime/Math/RendererBounds.h"
+#include "Runtime/Engine/EngineServices.h"
 
 namespace
 {
-RendererBoundsHooks g_Hooks = {nullptr, nullptr};
-} // namespace
+const RendererBoundsHooks kNoHooks = {nullptr, nullptr};
 
-void SetRendererBoundsHooks(const RendererBoundsHooks* hooks)
+const RendererBoundsHooks& Hooks()
 {
-    g_Hooks = hooks != nullptr ? *hooks : RendererBoundsHooks{nullptr, nullptr};
+    const RendererBoundsHooks* hooks = GetEngineServices().rendererBounds;
+    return hooks != nullptr ? *hooks : kNoHooks;
 }
+} // namespace
 
 bool GetRendererWorldBounds(GameObject& gameObject, AABB& bounds)
 {
     AABB worldBounds;
-    if (g_Hooks.getWorldBounds != nullptr && g_Hooks.getWorldBounds(gameObject, worldBounds) &&
+    if (Hooks().getWorldBounds != nullptr && Hooks().getWorldBounds(gameObject, worldBounds) &&
         worldBounds.m_Extent != Vector3f::zero)
     {
         bounds = worldBounds;
@@ -28,8 +30,8 @@ bool GetRendererBoundsFromLocal(GameObject& gameObject, AABB& bounds)
     AABB localBounds;
     Matrix4x4f rootLocalToWorld;
     Matrix4x4f rendererMatrix;
-    if (g_Hooks.getLocalBounds != nullptr &&
-        g_Hooks.getLocalBounds(gameObject, localBounds, rootLocalToWorld, rendererMatrix) &&
+    if (Hooks().getLocalBounds != nullptr &&
+        Hooks().getLocalBounds(gameObject, localBounds, rootLocalToWorld, rendererMatrix) &&
         localBounds.m_Extent != Vector3f::zero)
     {
         TransformAABB(localBounds, rootLocalToWorld * rendererMatrix, bounds);

@@ -1,11 +1,11 @@
 #pragma once
 // World bounds of a game object's renderer, for the script API ("Renderer.bounds") and for sizing
 // colliders from renderers. The renderer module answers for its Renderer component through hooks
-// that it installs at start-up; while none are installed, or for a game object without a
-// Renderer, the queries answer false with the zero box.
+// that it installs at start-up (EngineServices::rendererBounds, a table that must outlive its
+// installation); while none are installed, or for a game object without a Renderer, the queries
+// answer false with the zero box. A null member answers for its own query only.
 //
-// Thread rules: hooks are installed and removed on the main thread during start-up and shutdown;
-// the queries run on the main thread.
+// Thread rules: the queries run on the main thread.
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
@@ -21,9 +21,6 @@ struct RendererBoundsHooks
     bool (*getLocalBounds)(GameObject& gameObject, AABB& localBounds, Matrix4x4f& rootLocalToWorld,
                            Matrix4x4f& rendererMatrix);
 };
-
-// Copies the hooks (a null pointer, or a null member, removes them).
-void SetRendererBoundsHooks(const RendererBoundsHooks* hooks);
 
 // The Renderer's world bounds; true when their extent is not zero. Otherwise the zero box and
 // false.

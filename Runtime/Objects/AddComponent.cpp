@@ -10,6 +10,7 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 namespace
 {
@@ -85,7 +86,7 @@ bool CollectComponentsToAdd(const GameObject& gameObject, int32_t persistentType
                  FormatBuffer("Can't add component because '%s' is not derived from Component.", name));
         return false;
     }
-    if (persistentTypeID == kScriptComponentTypeID)
+    if (persistentTypeID == ClassID::CilBehaviour)
     {
         SetError(error, FormatBuffer("Can't add script behaviour %s: scripting is not available.", name));
         return false;

@@ -19,7 +19,6 @@ namespace Vexel
 class Component;
 }
 
-constexpr int32_t kScriptComponentTypeID = 114;
 
 // Creates an active game object with that name, then adds the named components (the list ends
 // with a null entry). Null only when no instance id is left; components that cannot be added are logged as

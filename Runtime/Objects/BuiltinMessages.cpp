@@ -3,7 +3,6 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/RTTI.h"
 #include "Runtime/Objects/TypeManager.h"
-#include "Runtime/Utilities/StartupRegistry.h"
 
 // Classes of other modules whose records the messages name, and the non-object parameter types.
 class Collider;
@@ -226,7 +225,9 @@ static_assert(sizeof(kBuiltinMessages) / sizeof(kBuiltinMessages[0]) == kBuiltin
 
 dynamic_array<MessageIdentifier*>* s_RegisteredMessages = nullptr;
 
-void InitializeMessageList(void*)
+} // namespace
+
+void InitializeBuiltinMessageList()
 {
     if (s_RegisteredMessages == nullptr)
         s_RegisteredMessages = SK_NEW(dynamic_array<MessageIdentifier*>, kMemBaseObject)(kMemBaseObject);
@@ -234,14 +235,12 @@ void InitializeMessageList(void*)
         s_RegisteredMessages->push_back(message);
 }
 
-void CleanupMessageList(void*)
+void CleanupBuiltinMessageList()
 {
     SK_DELETE(s_RegisteredMessages, kMemBaseObject);
     s_RegisteredMessages = nullptr;
 }
 
-InitializeAndCleanupRegistration s_MessageListRegistration(InitializeMessageList, CleanupMessageList, 0);
-} // namespace
 
 const dynamic_array<MessageIdentifier*>& GetRegisteredMessageIdentifiers()
 {

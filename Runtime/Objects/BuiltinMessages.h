@@ -91,6 +91,10 @@ extern MessageIdentifier kOnMeshFilterChanged;
 // The registration list: the built-in records in table order. It exists between the start-up
 // registry's initialisation and clean-up passes; empty outside them.
 const dynamic_array<MessageIdentifier*>& GetRegisteredMessageIdentifiers();
+// The list of registered messages, filled with the built-in ones when the object model starts and
+// freed when it stops.
+void InitializeBuiltinMessageList();
+void CleanupBuiltinMessageList();
 
 // Registers the non-object types that messages carry: "int" 100000, "bool" 100001, "float"
 // 100002, "CilObject" 100003 (a managed object), "Collision" 100004, "Vector3f" 100005,

@@ -6,6 +6,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TimeClocks.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Engine/EngineServices.h"
 
 namespace
 {
@@ -42,12 +43,14 @@ void DeleteObjectDirectly(Object& object)
     DestroyObjectImmediate(&object, false);
 }
 
-DelayedDestroyFunction gDelayedDestroy = &DeleteObjectDirectly;
-
 bool DestroyObjectDelayedCall(Object* object, void*)
 {
-    if (object != nullptr)
-        gDelayedDestroy(*object);
+    if (object == nullptr)
+        return false;
+    if (auto destroy = GetEngineServices().delayedDestroy)
+        destroy(*object);
+    else
+        DeleteObjectDirectly(*object);
     return false;
 }
 } // namespace
@@ -253,7 +256,4 @@ void DestroyObjectDelayed(Object* object, float delay)
                          nullptr, 0.0f, nullptr, mode);
 }
 
-void SetDelayedDestroyFunction(DelayedDestroyFunction destroy)
-{
-    gDelayedDestroy = destroy != nullptr ? destroy : &DeleteObjectDirectly;
-}
+

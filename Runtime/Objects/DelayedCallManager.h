@@ -115,7 +115,5 @@ DelayedCallManager* GetDelayedCallManagerPtr();
 // passed on the earlier of the fixed-step and frame clocks, in the first fixed-step or after-Update
 // pass, or when the manager is cleared.
 void DestroyObjectDelayed(Object* object, float delay);
-// The destruction DestroyObjectDelayed performs: the high-level immediate destroy (with its
-// dependency check) once it is installed; until then the object is deleted directly.
-using DelayedDestroyFunction = void (*)(Object& object);
-void SetDelayedDestroyFunction(DelayedDestroyFunction destroy);
+// The destruction DestroyObjectDelayed performs is EngineServices::delayedDestroy when installed,
+// else the immediate destroy with its dependency check.

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/DeleteBatch.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformLink.h"
+#include "Runtime/Engine/EngineServices.h"
 
 namespace
 {
@@ -17,8 +18,6 @@ const char kDestroyedTwice[] = "Destroying object multiple times. Don't use Dest
                                "object in OnDisable or OnDestroy.";
 const char kGameObjectInActivation[] =
     "Cannot destroy GameObject while it is being activated or deactivated.";
-
-DetachTransformFunction s_DetachTransform = nullptr;
 
 bool InActivationPass(const GameObject& gameObject)
 {
@@ -260,7 +259,7 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
         return;
     }
     Vexel::Component* transform = GetTransformOf(gameObject);
-    if (GetFather(transform) != nullptr && s_DetachTransform == nullptr)
+    if (GetFather(transform) != nullptr && GetEngineServices().detachTransform == nullptr)
     {
         SK_LOG_ERROR_OBJ("Cannot destroy a GameObject that has a parent: transforms cannot be detached.",
                          gameObject.GetInstanceID());
@@ -285,8 +284,8 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     WalkParentsFirst(gameObject, prepare);
 
     transform = GetTransformOf(gameObject);
-    if (transform != nullptr && GetFather(transform) != nullptr && s_DetachTransform != nullptr)
-        s_DetachTransform(*transform);
+    if (transform != nullptr && GetFather(transform) != nullptr && GetEngineServices().detachTransform != nullptr)
+        GetEngineServices().detachTransform(*transform);
 
     DeleteBatch batch(total);
     CollectChildrenFirst(gameObject, batch);
@@ -316,9 +315,4 @@ void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
         return;
     }
     Object::DeleteObjectInternal(object);
-}
-
-void SetDetachTransformFunction(DetachTransformFunction function)
-{
-    s_DetachTransform = function;
 }

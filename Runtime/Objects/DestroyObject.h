@@ -32,8 +32,6 @@ void DestroyGameObjectHierarchy(GameObject& gameObject);
 // False (logged with the instance id) for an object carrying kHideFlagDontAllowDestruction.
 bool CheckDestructionAllowed(const Object& object);
 
-// Detaching a transform from its father belongs to the transform module, which installs it here
-// (null removes it). Without it a game object whose transform has a father is not destroyed:
-// its father would keep a dangling child.
-using DetachTransformFunction = void (*)(Vexel::Component& transform);
-void SetDetachTransformFunction(DetachTransformFunction function);
+// Detaching a transform from its father belongs to the transform module, which installs it as
+// EngineServices::detachTransform. Without it a game object whose transform has a father is not
+// destroyed: its father would keep a dangling child.

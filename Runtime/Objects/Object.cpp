@@ -16,7 +16,6 @@
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogMessageOnce.h"
-#include "Runtime/Utilities/StartupRegistry.h"
 
 namespace
 {
@@ -72,17 +71,6 @@ Object* FindInMap(int32_t instanceID)
     return s_IDMap != nullptr ? s_IDMap->Find(instanceID) : nullptr;
 }
 
-void InitializeObjectModel(void*)
-{
-    Object::StaticInitialize();
-}
-
-void CleanupObjectModel(void*)
-{
-    Object::StaticDestroy();
-}
-
-InitializeAndCleanupRegistration s_ObjectModelRegistration(InitializeObjectModel, CleanupObjectModel, 0);
 } // namespace
 
 Object* ProduceAbstractObject(MemLabelId, ObjectCreationMode)
@@ -562,7 +550,18 @@ bool SetDisableImmediateDestruction(bool disable)
     return s_DisableImmediateDestruction.exchange(disable, std::memory_order_relaxed);
 }
 
+namespace
+{
+// Set from the start; the player never clears it (tests do, to see what the frame skips).
+std::atomic<bool> s_WorldPlaying{true};
+} // namespace
+
 bool IsWorldPlaying()
 {
-    return true;
+    return s_WorldPlaying.load(std::memory_order_relaxed);
+}
+
+void SetIsWorldPlaying(bool playing)
+{
+    s_WorldPlaying.store(playing, std::memory_order_relaxed);
 }

@@ -25,6 +25,8 @@ class Object;
 using ObjectEventCallback = void (*)(void* userData, Object* sender, int32_t kind);
 // The kind sent while an object is being destroyed (it still has its id).
 constexpr int32_t kObjectEventDestroy = 2;
+// The event nodes' pool is made on first use; the object model's stop frees it.
+void CleanupObjectEventPool();
 
 // Awake modes used by the object model and its neighbours (AwakeFromLoad's argument).
 constexpr int32_t kAwakeFromLoadDefault = 0;
@@ -213,8 +215,10 @@ public:
 // previous value.
 bool GetDisableImmediateDestruction();
 bool SetDisableImmediateDestruction(bool disable);
-// Always true in the player.
+// Whether the world plays: true from the start, and nothing in the player clears it. Tests
+// switch it off to see what the frame's playing-only phases skip.
 bool IsWorldPlaying();
+void SetIsWorldPlaying(bool playing);
 
 // Ids below 1 give null; otherwise the persistent manager reads the object (loading it).
 Object* ReadObjectFromPersistentManager(int32_t instanceID);

@@ -5,7 +5,6 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/BlockPoolAllocator.h"
-#include "Runtime/Utilities/StartupRegistry.h"
 
 struct ObjectEventEntry
 {
@@ -39,21 +38,6 @@ void CreateEventPoolLocked()
         s_EventPool = SK_NEW(BlockPoolAllocator, kMemManager)(
             "EventManager", int32_t(sizeof(ObjectEventEntry)), kEventPoolChunkSize, kMemPoolAlloc, 16);
 }
-
-void InitializeEventPool(void*)
-{
-    Mutex::AutoLock lock(EventPoolLock());
-    CreateEventPoolLocked();
-}
-
-void CleanupEventPool(void*)
-{
-    Mutex::AutoLock lock(EventPoolLock());
-    SK_DELETE(s_EventPool, kMemManager);
-    s_EventPool = nullptr;
-}
-
-InitializeAndCleanupRegistration s_EventPoolRegistration(InitializeEventPool, CleanupEventPool, 0);
 
 ObjectEventEntry* AllocateEntry(ObjectEventCallback callback, void* userData)
 {
@@ -146,4 +130,11 @@ void Object::ReleaseAllEvents()
         ReleaseEntry(entry);
         entry = next;
     }
+}
+
+void CleanupObjectEventPool()
+{
+    Mutex::AutoLock lock(EventPoolLock());
+    SK_DELETE(s_EventPool, kMemManager);
+    s_EventPool = nullptr;
 }

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 // The stream form of one link: a persistent pointer's two fields.

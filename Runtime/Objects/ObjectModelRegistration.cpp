@@ -7,17 +7,18 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 void RegisterObjectModelClasses()
 {
-    RegisterAbstractObjectClass<EditorExtension>(18);
-    RegisterAbstractObjectClass<NamedObject>(130);
-    RegisterAbstractObjectClass<GameManager>(9);
-    RegisterAbstractObjectClass<GlobalGameManager>(6);
-    RegisterAbstractObjectClass<LevelGameManager>(3);
-    RegisterObjectClass<Vexel::Component>(2);
-    RegisterObjectClass<GameObject>(1, {&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass});
-    RegisterAbstractObjectClass<Behaviour>(8, {&Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass});
-    RegisterObjectClass<DelayedCallManager>(98);
+    RegisterAbstractObjectClass<EditorExtension>(ClassID::EditorExtension);
+    RegisterAbstractObjectClass<NamedObject>(ClassID::NamedObject);
+    RegisterAbstractObjectClass<GameManager>(ClassID::GameManager);
+    RegisterAbstractObjectClass<GlobalGameManager>(ClassID::GlobalGameManager);
+    RegisterAbstractObjectClass<LevelGameManager>(ClassID::LevelGameManager);
+    RegisterObjectClass<Vexel::Component>(ClassID::Component);
+    RegisterObjectClass<GameObject>(ClassID::GameObject, {&GameObject::InitializeClass, nullptr, &GameObject::CleanupClass});
+    RegisterAbstractObjectClass<Behaviour>(ClassID::Behaviour, {&Behaviour::InitializeClass, nullptr, &Behaviour::CleanupClass});
+    RegisterObjectClass<DelayedCallManager>(ClassID::DelayedCallManager);
     RegisterMessageParameterTypes(GetTypeManager());
 }

@@ -15,7 +15,7 @@
 //   ScriptingObjectBinding.h    what an object needs of the scripting bridge
 //   AllowedFieldRenames.h       renamed serialized fields
 //   ObjectModelRegistration.h   registration of the classes above
-// PPtr (Runtime/Serialize/PPtr.h) dereferences through this module.
+// PPtr (Runtime/Objects/PPtr.h) dereferences through this module.
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"

@@ -1,5 +1,5 @@
-// The object model's side of persistent pointers (declared with PPtr in Runtime/Serialize/PPtr.h).
-#include "Runtime/Serialize/PPtr.h"
+// The object model's side of persistent pointers (declared with PPtr in Runtime/Objects/PPtr.h).
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Objects/Object.h"
 
 Object* DereferencePPtr(int32_t instanceID)

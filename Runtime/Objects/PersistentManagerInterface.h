@@ -1,12 +1,14 @@
 #pragma once
 // IPersistentManager: what the object model asks of the persistent manager, the owner of the
-// objects that come from serialized files. The persistent manager installs itself with
-// SetPersistentManager when it is created (which also makes it the persistent-pointer resolver
-// of the transfer functors) and removes itself (null) when it is destroyed. Until one is
+// objects that come from serialized files. The persistent manager installs itself in
+// EngineServices::persistentManager and, as the persistent-pointer resolver of the transfer
+// functors, in EngineServices::persistentPointerResolver (InstallPersistentManager) when it is
+// created, and removes itself (null) when it is destroyed. Until one is
 // installed, ids that are not in the instance-id map resolve to no object.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Serialize/PersistentPointerResolver.h"
+#include "Runtime/Engine/EngineServices.h"
 
 class Object;
 
@@ -44,7 +46,19 @@ public:
     virtual bool FinishLoadingFile(const char* path) = 0;
 };
 
-// Installs the persistent manager (null removes it; not owned); returns the one installed before.
-IPersistentManager* SetPersistentManager(IPersistentManager* manager);
+// Installs the persistent manager in both slots (null removes it; not owned); returns the one
+// installed before.
+inline IPersistentManager* InstallPersistentManager(IPersistentManager* manager)
+{
+    EngineServices& services = GetEngineServices();
+    IPersistentManager* previous = services.persistentManager;
+    services.persistentManager = manager;
+    services.persistentPointerResolver = manager;
+    return previous;
+}
+
 // Null while none is installed.
-IPersistentManager* GetPersistentManager();
+inline IPersistentManager* GetPersistentManager()
+{
+    return GetEngineServices().persistentManager;
+}

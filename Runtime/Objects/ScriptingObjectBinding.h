@@ -1,8 +1,9 @@
 #pragma once
 // What an engine object needs of the scripting bridge to hold its managed wrapper: the bridge
-// installs these functions when scripting starts. Without them an object still records its
+// installs these functions (EngineServices::scriptingObjectBinding) when scripting starts. Without them an object still records its
 // wrapper pointer, with GC handle 0 and nothing to release.
 #include <cstdint>
+#include "Runtime/Engine/EngineServices.h"
 
 struct QorvObject;
 
@@ -15,6 +16,7 @@ struct ScriptingObjectBinding
     void (*clearNativeObjectPointer)(QorvObject* wrapper) = nullptr;
 };
 
-// Installs the binding (null removes it; not owned). Main thread, before objects get wrappers.
-void SetScriptingObjectBinding(const ScriptingObjectBinding* binding);
-const ScriptingObjectBinding* GetScriptingObjectBinding();
+inline const ScriptingObjectBinding* GetScriptingObjectBinding()
+{
+    return GetEngineServices().scriptingObjectBinding;
+}

@@ -5,6 +5,7 @@
 //
 // Thread rules: main thread.
 #include <cstdint>
+#include "Runtime/Engine/EngineServices.h"
 
 class ITimeClocks
 {
@@ -19,5 +20,8 @@ public:
     virtual int32_t GetFrameCount() const = 0;
 };
 
-ITimeClocks* GetITimeClocks();
-void SetITimeClocks(ITimeClocks* clocks);
+// Installed by the time manager (EngineServices::timeClocks); null without one.
+inline ITimeClocks* GetITimeClocks()
+{
+    return GetEngineServices().timeClocks;
+}

@@ -1,11 +1,12 @@
 #pragma once
 // What a game object needs of its transform. The transform module builds on the object model, so
-// the game object cannot call it directly: the module installs these functions when its
-// Transform class is initialised (and removes them at the class's clean-up). Until then a game
+// the game object cannot call it directly: the module installs these functions
+// (EngineServices::transformLink) when its Transform class is initialised (and removes them at the class's clean-up). Until then a game
 // object treats its transform, if it has one, as a root without children.
 //
 // Every function receives components that derive from Transform. Main thread only.
 #include <cstddef>
+#include "Runtime/Engine/EngineServices.h"
 
 namespace Vexel
 {
@@ -26,7 +27,8 @@ struct TransformLinkFunctions
     void (*mergeInto)(Vexel::Component& from, Vexel::Component& into, bool copyValues) = nullptr;
 };
 
-// Null removes the functions. The table is not copied: it must outlive its installation.
-void SetTransformLinkFunctions(const TransformLinkFunctions* functions);
-// The installed table, or null.
-const TransformLinkFunctions* GetTransformLinkFunctions();
+// The installed table, or null. The table is not copied: it outlives its installation.
+inline const TransformLinkFunctions* GetTransformLinkFunctions()
+{
+    return GetEngineServices().transformLink;
+}

@@ -74,14 +74,15 @@ TypeManager::~TypeManager()
     m_UnregisteredTypes.ForEach([](int32_t, RTTI* type) { SK_DELETE(type, kMemBaseObject); });
 }
 
-void TypeManager::RegisterType(const TypeRegistrationDesc& desc)
+bool TypeManager::RegisterType(const TypeRegistrationDesc& desc)
 {
     const int32_t id = desc.init.persistentTypeID;
     if (desc.type == nullptr || id == -1 || id == -2)
     {
         FormatBuffer text("Class %s cannot be registered with ClassID %d.", desc.init.className, id);
         LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeClassIDConflict);
-        return;
+        ++m_ConflictCount;
+        return false;
     }
     if (const RTTI* existing = m_TypesByID.Find(id); existing != nullptr && existing != desc.type)
     {
@@ -89,6 +90,8 @@ void TypeManager::RegisterType(const TypeRegistrationDesc& desc)
             "ClassID %d (%s) conflicts with that of another class (%s). Please resolve the conflict.", id,
             desc.init.className, existing->className);
         LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeClassIDConflict);
+        ++m_ConflictCount;
+        return false;
     }
 
     *desc.type = desc.init;
@@ -112,14 +115,19 @@ void TypeManager::RegisterType(const TypeRegistrationDesc& desc)
         }
         else
         {
-            if (m_ClassCallbacks.size() < size_t(id) + 1)
-                m_ClassCallbacks.resize_initialized(size_t(id) + 1, ClassCallbacks());
-            m_ClassCallbacks[id] = {desc.initializeClass, desc.postInitializeClass, desc.cleanupClass};
+            const ClassCallbacks entry = {id, desc.initializeClass, desc.postInitializeClass, desc.cleanupClass};
+            auto at = std::lower_bound(m_ClassCallbacks.begin(), m_ClassCallbacks.end(), id,
+                                       [](const ClassCallbacks& a, int32_t key) { return a.persistentTypeID < key; });
+            if (at != m_ClassCallbacks.end() && at->persistentTypeID == id)
+                *at = entry;
+            else
+                m_ClassCallbacks.insert(at, entry);
         }
     }
 
     if (!desc.init.isStripped)
         m_TypesByName.Set(desc.type->className, desc.type);
+    return true;
 }
 
 void TypeManager::RegisterNonObjectType(int32_t persistentTypeID, RTTI* type, const char* name,
@@ -229,8 +237,8 @@ void TypeManager::InitializeAllTypes()
 void TypeManager::CallPhase(ClassCallback ClassCallbacks::*phase)
 {
     // A callback may register further classes; index, do not iterate.
-    for (size_t id = 0; id < m_ClassCallbacks.size(); ++id)
-        if (ClassCallback callback = m_ClassCallbacks[id].*phase)
+    for (size_t i = 0; i < m_ClassCallbacks.size(); ++i)
+        if (ClassCallback callback = m_ClassCallbacks[i].*phase)
             callback();
 }
 

@@ -52,9 +52,13 @@ public:
     TypeManager(const TypeManager&) = delete;
     TypeManager& operator=(const TypeManager&) = delete;
 
-    // A persistent id that is already registered is reported as a conflict and the later record
-    // wins the id. Ids -1 and -2 cannot be registered (they mark empty and deleted map slots).
-    void RegisterType(const TypeRegistrationDesc& desc);
+    // A persistent id that is already registered to another class is refused: the conflict is
+    // logged with both class names, the first class keeps the id, and the conflict count grows
+    // (the engine's start-up fails on it). Ids -1 and -2 cannot be registered (they mark empty and
+    // deleted map slots). False when refused.
+    bool RegisterType(const TypeRegistrationDesc& desc);
+    // Refused registrations since this registry was made.
+    int32_t GetRegistrationConflictCount() const { return m_ConflictCount; }
     void RegisterNonObjectType(int32_t persistentTypeID, RTTI* type, const char* name,
                                const char* classNamespace);
 
@@ -92,8 +96,10 @@ public:
     uint32_t GetHighestPersistentTypeID() const { return m_HighestPersistentTypeID; }
 
 private:
+    // Sorted by persistent id.
     struct ClassCallbacks
     {
+        int32_t persistentTypeID = 0;
         ClassCallback initialize = nullptr;
         ClassCallback postInitialize = nullptr;
         ClassCallback cleanup = nullptr;
@@ -126,6 +132,7 @@ private:
     dynamic_array<TypeIndexRange> m_NonObjectTypeRanges;
     dynamic_array<RTTI*> m_TypesByIndex;
     dynamic_array<ClassCallbacks> m_ClassCallbacks;
+    int32_t m_ConflictCount = 0;
     NameMap m_TypesByName;
     IDMap m_TypesByID;
     // Every record registered here, so the destructor can return them to the unregistered state.

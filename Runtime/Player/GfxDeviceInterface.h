@@ -1,11 +1,12 @@
 #pragma once
 // The render device operations that the frame (player loop, RenderFrame) and start-up call. The
-// render device module implements it and registers its device with SetIGfxDevice when it creates
-// the device (between the two halves of engine start-up); until then, and in a player without
+// render device module implements it and puts its device in EngineServices::gfxDevice when it
+// creates the device (between the two halves of engine start-up); until then, and in a player without
 // graphics, the slot is null and the frame skips rendering and presenting.
 //
 // Thread rules: main thread; the slot is written while no frame runs.
 #include <cstdint>
+#include "Runtime/Engine/EngineServices.h"
 
 // The renderer code of the Metal device (GetRenderer), the only one with screenshot capture in the
 // frame.
@@ -39,6 +40,11 @@ public:
     virtual int32_t GetRenderer() const = 0;
 };
 
-IGfxDevice* GetIGfxDevice();
-void SetIGfxDevice(IGfxDevice* device);
-bool IsGfxDevicePresent();
+inline IGfxDevice* GetIGfxDevice()
+{
+    return GetEngineServices().gfxDevice;
+}
+inline bool IsGfxDevicePresent()
+{
+    return GetEngineServices().gfxDevice != nullptr;
+}

@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlatformEvents.h"
 #include <atomic>
+#include "Runtime/Engine/EngineServices.h"
 
 namespace
 {
@@ -11,18 +12,11 @@ std::atomic<bool> s_ApplicationPaused{false};
 std::atomic<bool> s_ApplicationResumed{false};
 std::atomic<bool> s_KeyboardShowPending{false};
 
-PlatformEventHandlers s_Handlers;
-
 bool Take(std::atomic<bool>& flag)
 {
     return flag.exchange(false);
 }
 } // namespace
-
-void SetPlatformEventHandlers(const PlatformEventHandlers& handlers)
-{
-    s_Handlers = handlers;
-}
 
 void RaiseDisplaysChanged()
 {
@@ -51,14 +45,14 @@ void RaiseKeyboardShowPending()
 
 void ProcessPlatformEvents()
 {
-    if (Take(s_DisplaysChanged) && s_Handlers.displaysUpdated != nullptr)
-        s_Handlers.displaysUpdated();
-    if (Take(s_PlatformRefresh) && s_Handlers.platformRefresh != nullptr)
-        s_Handlers.platformRefresh();
-    if (Take(s_ApplicationPaused) && s_Handlers.applicationPause != nullptr)
-        s_Handlers.applicationPause(true);
-    if (Take(s_ApplicationResumed) && s_Handlers.applicationPause != nullptr)
-        s_Handlers.applicationPause(false);
+    if (Take(s_DisplaysChanged) && GetEngineServices().displaysUpdated != nullptr)
+        GetEngineServices().displaysUpdated();
+    if (Take(s_PlatformRefresh) && GetEngineServices().platformRefresh != nullptr)
+        GetEngineServices().platformRefresh();
+    if (Take(s_ApplicationPaused) && GetEngineServices().applicationPause != nullptr)
+        GetEngineServices().applicationPause(true);
+    if (Take(s_ApplicationResumed) && GetEngineServices().applicationPause != nullptr)
+        GetEngineServices().applicationPause(false);
 }
 
 bool TakeKeyboardShowPending()

@@ -6,22 +6,11 @@
 // tick instead.
 //
 // What handling a flag means lives in other systems (the script API, the platform layer, the
-// object model's broadcast of "OnApplicationPause"); they install their handlers at start-up. A
-// flag without a handler is consumed without effect.
+// player's broadcast of "OnApplicationPause"); they install their handlers at start-up
+// (EngineServices::displaysUpdated, platformRefresh, applicationPause). A flag without a handler is
+// consumed without effect.
 //
 // Thread rules: Raise* and TakeKeyboardShowPending from any thread; the rest on the main thread.
-
-struct PlatformEventHandlers
-{
-    // The script API's VexelEngine.Display.FireDisplaysUpdated.
-    void (*displaysUpdated)() = nullptr;
-    // The platform layer's refresh operation.
-    void (*platformRefresh)() = nullptr;
-    // "OnApplicationPause" to every active game object, with true when paused.
-    void (*applicationPause)(bool paused) = nullptr;
-};
-
-void SetPlatformEventHandlers(const PlatformEventHandlers& handlers);
 
 void RaiseDisplaysChanged();
 void RaisePlatformRefresh();

@@ -5,6 +5,8 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/Object.h"
 
 const char* const kPlayerLoopRecursionMessage =
     "An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. "
@@ -19,8 +21,6 @@ bool s_RenderThisFrame = true;
 bool s_PresentPending = true;
 bool s_PresentForced = true;
 int32_t s_TargetFrameRate = -1;
-TargetFrameRateListener s_TargetFrameRateListener = nullptr;
-WorldPlayingQuery s_WorldPlayingQuery = nullptr;
 uint64_t s_FrameCount = 0;
 uint64_t s_SlotCallCount = 0;
 
@@ -66,7 +66,7 @@ void PlayerLoop()
         return;
     }
     LoopActiveScope active;
-    s_WorldPlayingThisFrame = s_WorldPlayingQuery != nullptr && s_WorldPlayingQuery();
+    s_WorldPlayingThisFrame = IsWorldPlaying();
     ++s_FrameCount;
 
     CallSlots(kPlayerLoopOrderBeforeFixed, kPlayerLoopOrderBeforeFixedCount);
@@ -127,18 +127,8 @@ int32_t GetTargetFrameRate()
 void SetTargetFrameRate(int32_t framesPerSecond)
 {
     s_TargetFrameRate = framesPerSecond;
-    if (s_TargetFrameRateListener != nullptr)
-        s_TargetFrameRateListener(framesPerSecond);
-}
-
-void SetTargetFrameRateListener(TargetFrameRateListener listener)
-{
-    s_TargetFrameRateListener = listener;
-}
-
-void SetWorldPlayingQuery(WorldPlayingQuery query)
-{
-    s_WorldPlayingQuery = query;
+    if (auto listener = GetEngineServices().targetFrameRateChanged)
+        listener(framesPerSecond);
 }
 
 void PresentOnDevice()

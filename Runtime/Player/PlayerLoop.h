@@ -41,14 +41,11 @@ bool IsFramePresentForced();
 void SetFramePresentForced(bool forced);
 // Frames per second; -1 (the initial value) lets the platform choose.
 int32_t GetTargetFrameRate();
-// Stores the rate, then tells the platform layer through the listener (when one is set).
+// Stores the rate, then tells the platform layer (EngineServices::targetFrameRateChanged, when
+// installed).
 void SetTargetFrameRate(int32_t framesPerSecond);
-using TargetFrameRateListener = void (*)(int32_t framesPerSecond);
-void SetTargetFrameRateListener(TargetFrameRateListener listener);
-// Whether the world is playing, asked once at the start of every frame (the object model answers;
-// without a query the world does not play).
-using WorldPlayingQuery = bool (*)();
-void SetWorldPlayingQuery(WorldPlayingQuery query);
+// Whether the world plays (IsWorldPlaying of the object model) is asked once at the start of every
+// frame.
 
 // Presenting.
 // Turns the projection flip off, presents through the device, clears present pending.

@@ -117,6 +117,31 @@ struct PlayerLoopCallbacks
 // The process-wide record, all null at program load.
 PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 
+// The engine's own phases that belong to another system: each is filled by the module that owns it
+// when that module starts (and cleared when it stops). The one list of them, with their owners.
+struct EngineSlotOwner
+{
+    int32_t slot;
+    const char* owner;
+};
+constexpr EngineSlotOwner kEngineSlotsOfOtherModules[] = {
+    {kPlayerLoopAsyncUpload, "graphics assets (asynchronous texture and mesh uploads)"},
+    {kPlayerLoopBackgroundLoadingCallbacks, "asset bundles (background worker callbacks)"},
+    {kPlayerLoopPointerInsideWindow, "input manager"},
+    {kPlayerLoopStreamDownloads, "streamed asset-bundle downloads"},
+    {kPlayerLoopPreloadStep, "preload manager"},
+    {kPlayerLoopInputUpdate, "input manager"},
+    {kPlayerLoopSaveInputFlag, "input manager"},
+    {kPlayerLoopSendMouseEvents, "scripting bridge (mouse events)"},
+    {kPlayerLoopSkinnedMeshes, "graphics assets (skinned meshes)"},
+    {kPlayerLoopSendMessageQueue, "scripting bridge (queued native messages)"},
+    {kPlayerLoopScreenshot, "screenshot capture"},
+    {kPlayerLoopInputEndOfFrame, "input manager"},
+    {kPlayerLoopClearGUIEvents, "input manager (GUI event queue)"},
+    {kPlayerLoopInputReset, "input manager"},
+    {kPlayerLoopPlatformStep, "platform layer"},
+};
+
 // The calling order: the slots before the fixed-step block, the block (repeated while a fixed step
 // is due), and the slots after it. Slot 87 and the hooks 99-107 are not in it.
 constexpr int kPlayerLoopOrderBeforeFixedCount = 32;

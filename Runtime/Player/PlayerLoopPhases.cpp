@@ -2,6 +2,8 @@
 // The engine's own phases of the player loop and their registration.
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/GameManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/GfxDeviceInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/ParticleSystemInterface.h"
@@ -161,6 +163,25 @@ void MemoryMaintenancePhase()
     GetMemoryManager().FrameMaintenance(false);
 }
 
+// The legacy network managers' per-frame update, through the manager table.
+void NetworkUpdatePhase(int32_t managerIndex)
+{
+    if (!IsWorldPlayingThisFrame())
+        return;
+    if (Object* manager = GetManagerFromContext(managerIndex))
+        static_cast<GameManager*>(manager)->NetworkUpdate();
+}
+
+void NetworkManagerUpdatePhase()
+{
+    NetworkUpdatePhase(ManagerContext::kNetworkManager);
+}
+
+void MasterServerUpdatePhase()
+{
+    NetworkUpdatePhase(ManagerContext::kMasterServerInterface);
+}
+
 void ResetStatisticsPhase()
 {
     IGfxDevice* device = GetIGfxDevice();
@@ -169,12 +190,9 @@ void ResetStatisticsPhase()
 }
 } // namespace
 
-// The engine's phases are filled here. Engine phases whose systems are not part of the player yet
-// are filled by those systems' registration when they arrive: asynchronous uploads (1), background
-// loading callbacks (11), pointer inside window (12), stream downloads (17), preloading (18),
-// input (23, 45, 89, 90, 92), delayed calls (26, 42, 52, 68), behaviours' FixedUpdate, Update and
-// LateUpdate (35, 50, 62), mouse events (47), network managers (57, 58), skinned meshes (75),
-// queued send-message calls (76), screenshots (84) and the platform's per-frame step (96).
+// The engine's phases that the player module runs itself are filled here, with the behaviours' and
+// delayed calls' phases (RegisterBehaviourPlayerLoopCallbacks); the rest of the engine's phases are
+// filled by the module that owns their system (kEngineSlotsOfOtherModules).
 void RegisterPlayerLoopCallbacks()
 {
     PlayerLoopFunction* slots = GetPlayerLoopCallbacks().slots;
@@ -203,5 +221,7 @@ void RegisterPlayerLoopCallbacks()
     slots[kPlayerLoopDeferredShaderUpdates] = &DeferredShaderUpdatesPhase;
     slots[kPlayerLoopMemoryMaintenance] = &MemoryMaintenancePhase;
     slots[kPlayerLoopResetStatistics] = &ResetStatisticsPhase;
+    slots[kPlayerLoopNetworkUpdate] = &NetworkManagerUpdatePhase;
+    slots[kPlayerLoopMasterServerUpdate] = &MasterServerUpdatePhase;
     RegisterBehaviourPlayerLoopCallbacks();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // What the frame asks of engine systems that are not part of the core: the time manager, the
-// cameras and render loops, and the shaders. Each system implements its interface and registers
-// it in its slot when it starts (and clears the slot when it stops); a null slot makes the frame
+// cameras and render loops, and the shaders. Each system implements its interface and puts it in
+// its slot of EngineServices when it starts (and clears the slot when it stops); a null slot makes the frame
 // skip that part of its phases, as for an absent optional module (ModuleInterfaces.h).
 //
 // Thread rules: main thread; slots are written while no frame runs.
 #include <cstdint>
+#include "Runtime/Engine/EngineServices.h"
 
 // The time manager's part of the frame.
 class IPlayerLoopTime
@@ -57,9 +58,15 @@ public:
     virtual void ProcessProceduralMaterialQueue() = 0;
 };
 
-IPlayerLoopTime* GetIPlayerLoopTime();
-void SetIPlayerLoopTime(IPlayerLoopTime* time);
-IRenderLoopServices* GetIRenderLoopServices();
-void SetIRenderLoopServices(IRenderLoopServices* services);
-IShaderServices* GetIShaderServices();
-void SetIShaderServices(IShaderServices* services);
+inline IPlayerLoopTime* GetIPlayerLoopTime()
+{
+    return GetEngineServices().playerLoopTime;
+}
+inline IRenderLoopServices* GetIRenderLoopServices()
+{
+    return GetEngineServices().renderLoop;
+}
+inline IShaderServices* GetIShaderServices()
+{
+    return GetEngineServices().shaders;
+}

@@ -36,3 +36,6 @@ void CapturePendingScreenshot();
 
 // Returns once the writer thread has finished (player shutdown).
 void WaitForScreenshotWriter();
+// Waits for the writer and frees the pending request (the module's stop; a later request starts
+// afresh).
+void ReleaseScreenshotState();

@@ -9,7 +9,6 @@
 #include "Runtime/Screenshot/ScreenshotImage.h"
 #include "Runtime/Screenshot/ScreenshotServices.h"
 #include "Runtime/Screenshot/ScreenshotWriter.h"
-#include "Runtime/Utilities/StartupRegistry.h"
 
 namespace
 {
@@ -31,22 +30,6 @@ ScreenshotState& GetState()
         s_State = SK_NEW(ScreenshotState, kMemTexture)();
     return *s_State;
 }
-
-void CreateScreenshotState(void*)
-{
-    GetState();
-}
-
-void DestroyScreenshotState(void*)
-{
-    if (s_State == nullptr)
-        return;
-    s_State->writer.Wait();
-    SK_DELETE(s_State, kMemTexture);
-    s_State = nullptr;
-}
-
-InitializeAndCleanupRegistration gScreenshotRegistration(&CreateScreenshotState, &DestroyScreenshotState);
 
 // A plain file name: scripts may not name another folder, or climb out of Documents.
 bool IsPlainFileName(const char* name)
@@ -253,4 +236,13 @@ void WaitForScreenshotWriter()
 {
     if (s_State != nullptr)
         s_State->writer.Wait();
+}
+
+void ReleaseScreenshotState()
+{
+    if (s_State == nullptr)
+        return;
+    s_State->writer.Wait();
+    SK_DELETE(s_State, kMemTexture);
+    s_State = nullptr;
 }

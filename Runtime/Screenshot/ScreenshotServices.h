@@ -1,8 +1,8 @@
 #pragma once
 // What the screenshot capture needs of its neighbours: the screen's size, the render device's
 // back-buffer read-back and state, and the scene's cameras, textures and frame rendering. The
-// render device, screen manager and render loop install their side with SetScreenshotServices
-// when they exist; without a screen and a device no capture can be made (the request is dropped
+// render device, screen manager and render loop install their side (EngineServices::screenshot, a
+// record that outlives its installation) when they exist; without a screen and a device no capture can be made (the request is dropped
 // with an error), without a scene a super-sampled capture cannot render its passes.
 //
 // Cameras and textures are named by instance id: objects may be destroyed while a capture renders
@@ -13,6 +13,7 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Engine/EngineServices.h"
 
 class IScreenshotScreen
 {
@@ -81,6 +82,10 @@ struct ScreenshotServices
     IScreenshotScene* scene = nullptr;
 };
 
-// Installs the services (copied; the objects are not owned). An empty record removes them.
-void SetScreenshotServices(const ScreenshotServices& services);
-const ScreenshotServices& GetScreenshotServices();
+// The installed record, or an empty one.
+inline const ScreenshotServices& GetScreenshotServices()
+{
+    static const ScreenshotServices kNone;
+    const ScreenshotServices* services = GetEngineServices().screenshot;
+    return services != nullptr ? *services : kNone;
+}

@@ -1,20 +1,4 @@
 #include "Runtime/Serialize/PersistentPointerResolver.h"
-#include <atomic>
-
-namespace
-{
-std::atomic<IPersistentPointerResolver*> s_Resolver{nullptr};
-} // namespace
-
-IPersistentPointerResolver* SetPersistentPointerResolver(IPersistentPointerResolver* resolver)
-{
-    return s_Resolver.exchange(resolver);
-}
-
-IPersistentPointerResolver* GetPersistentPointerResolver()
-{
-    return s_Resolver.load(std::memory_order_acquire);
-}
 
 void InstanceIDToLocalIdentifierInFile(int32_t instanceID, int32_t& fileID, int64_t& pathID)
 {

@@ -1,9 +1,11 @@
 #pragma once
 // The conversion between instance ids and (file id, path id) pairs that persistent pointers use
 // in file form (transfer flag kPersistentPointersInFileForm). The persistent manager installs the
-// resolver that knows the serialized file being read or written; until one is installed every
+// resolver that knows the serialized file being read or written
+// (EngineServices::persistentPointerResolver); until one is installed every
 // pointer converts to (0, 0) and back to instance id 0.
 #include <cstdint>
+#include "Runtime/Engine/EngineServices.h"
 
 class IPersistentPointerResolver
 {
@@ -17,9 +19,10 @@ public:
     virtual int32_t LocalIdentifierInFileToInstanceID(int32_t fileID, int64_t pathID) = 0;
 };
 
-// Installs the resolver (null removes it); returns the one installed before. Not owned.
-IPersistentPointerResolver* SetPersistentPointerResolver(IPersistentPointerResolver* resolver);
-IPersistentPointerResolver* GetPersistentPointerResolver();
+inline IPersistentPointerResolver* GetPersistentPointerResolver()
+{
+    return GetEngineServices().persistentPointerResolver;
+}
 
 void InstanceIDToLocalIdentifierInFile(int32_t instanceID, int32_t& fileID, int64_t& pathID);
 int32_t LocalIdentifierInFileToInstanceID(int32_t fileID, int64_t pathID);

@@ -7,10 +7,11 @@
 //   SwappedStreamedReader   reads it in the other byte order
 //   PPtrRemapper            rewrites its persistent pointers through a GenerateIDFunctor
 // with memory streams (MemoryCacheReader/Writer, BlockMemoryCacheWriter, MemoryCacherReadBlocks),
-// type traits for basic values and containers, PPtr, StreamingInfo and SharedString.
+// type traits for basic values and containers, the persistent-pointer stream form, StreamingInfo
+// and SharedString.
 // Include this in a .cpp that defines transfer functions; docs/SERIALIZATION.md shows the pattern.
 #include "Runtime/Serialize/EngineSerializeTraits.h"
-#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StlSerializeTraits.h"
 #include "Runtime/Serialize/StreamingInfo.h"

@@ -5,11 +5,10 @@
 #include "Runtime/Objects/RTTI.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 namespace
 {
-IGameObjectScriptingBridge* s_ScriptingBridge = nullptr;
-const RTTI* s_MainCameraType = nullptr;
 
 // The built-in tag of the main camera.
 constexpr uint32_t kMainCameraTag = 5;
@@ -40,7 +39,7 @@ GameObject* OwningGameObject(Object* object)
 
 Vexel::Component* QueryScriptComponent(const GameObject& gameObject, const RTTI& scriptType, Object& script)
 {
-    IGameObjectScriptingBridge* bridge = s_ScriptingBridge;
+    IGameObjectScriptingBridge* bridge = GetGameObjectScriptingBridge();
     if (bridge == nullptr)
         return nullptr;
     QorvClass* scriptClass = bridge->GetScriptClass(script);
@@ -74,26 +73,6 @@ void CollectInChildren(const Transform& transform, bool includeInactive, const R
         CollectInChildren(*child, includeInactive, type, out);
 }
 } // namespace
-
-void SetGameObjectScriptingBridge(IGameObjectScriptingBridge* bridge)
-{
-    s_ScriptingBridge = bridge;
-}
-
-IGameObjectScriptingBridge* GetGameObjectScriptingBridge()
-{
-    return s_ScriptingBridge;
-}
-
-void SetMainCameraType(const RTTI* cameraType)
-{
-    s_MainCameraType = cameraType;
-}
-
-const RTTI* GetMainCameraType()
-{
-    return s_MainCameraType;
-}
 
 void SendMessageToEverything(const MessageIdentifier& message, MessageData& data)
 {
@@ -129,7 +108,7 @@ Vexel::Component* GetComponentOfExactClass(const GameObject& gameObject, int32_t
 Vexel::Component* QueryComponentByClassIdOrScript(const GameObject& gameObject, int32_t persistentTypeID,
                                                   Object* script)
 {
-    if (persistentTypeID != kScriptComponentPersistentTypeID || script == nullptr)
+    if (persistentTypeID != ClassID::CilBehaviour || script == nullptr)
         return QueryComponentByClassId(gameObject, persistentTypeID);
     const RTTI* type = Object::ClassIDToRTTI(persistentTypeID);
     if (type == nullptr || type->typeIndex == kUndefinedTypeIndex)
@@ -175,7 +154,7 @@ void CollectComponentsInChildren(const GameObject& gameObject, bool includeInact
 
 Vexel::Component* FindMainCamera()
 {
-    const RTTI* cameraType = s_MainCameraType;
+    const RTTI* cameraType = GetMainCameraType();
     if (cameraType == nullptr)
         return nullptr;
     dynamic_array<GameObject*> tagged(kMemTempAlloc);
@@ -201,14 +180,14 @@ void FindGameObjectsWithTag(uint32_t tag, dynamic_array<GameObject*>& out)
 
 void ReportNullTagNameToScripting()
 {
-    if (s_ScriptingBridge != nullptr)
-        s_ScriptingBridge->RaiseNullReferenceException("Tag: tag name is null.");
+    if (GetGameObjectScriptingBridge() != nullptr)
+        GetGameObjectScriptingBridge()->RaiseNullReferenceException("Tag: tag name is null.");
 }
 
 void ReportUndefinedTagToScripting(const char* name)
 {
-    if (s_ScriptingBridge != nullptr)
-        s_ScriptingBridge->RaiseEngineException(Format("Tag: %s is not defined.", name).c_str());
+    if (GetGameObjectScriptingBridge() != nullptr)
+        GetGameObjectScriptingBridge()->RaiseEngineException(Format("Tag: %s is not defined.", name).c_str());
 }
 
 Transform* GetTransformOfObject(Object* object)
@@ -252,13 +231,13 @@ EngineString GetObjectDescription(Object* object)
     if (object == nullptr)
         return EngineString("null");
     Vexel::Component* component = AsComponent(object);
-    if (component != nullptr && s_ScriptingBridge != nullptr)
+    if (component != nullptr && GetGameObjectScriptingBridge() != nullptr)
     {
-        const RTTI* scriptType = Object::ClassIDToRTTI(kScriptComponentPersistentTypeID);
+        const RTTI* scriptType = Object::ClassIDToRTTI(ClassID::CilBehaviour);
         EngineString className;
         if (scriptType != nullptr && scriptType->typeIndex != kUndefinedTypeIndex &&
             component->IsDerivedFrom(*scriptType) &&
-            s_ScriptingBridge->GetScriptClassFullName(*component, className))
+            GetGameObjectScriptingBridge()->GetScriptClassFullName(*component, className))
             return Format("%s (%s)", object->GetName(), className.c_str());
     }
     return Format("%s (VexelEngine.%s)", object->GetName(), object->GetClassName());

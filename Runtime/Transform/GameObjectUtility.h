@@ -5,14 +5,16 @@
 // tag id, and describing objects in messages (hierarchy path, "name (type)").
 //
 // The script side (managed classes of script components, managed exceptions) is reached through
-// IGameObjectScriptingBridge, which the scripting bridge installs; without one, script queries
-// find nothing and script descriptions fall back to the native class name. The camera class
-// belongs to a later module: it installs its type record with SetMainCameraType.
+// IGameObjectScriptingBridge, which the scripting bridge installs
+// (EngineServices::gameObjectScripting); without one, script queries find nothing and script
+// descriptions fall back to the native class name. The camera class belongs to the camera module:
+// it installs its type record (EngineServices::mainCameraType).
 //
 // Thread rules: main thread only, like the game objects themselves.
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
+#include "Runtime/Engine/EngineServices.h"
 
 class Object;
 class GameObject;
@@ -26,9 +28,6 @@ namespace Vexel
 class Component;
 }
 
-// Persistent type id of the script component class (a component whose behaviour is a managed
-// class).
-constexpr int32_t kScriptComponentPersistentTypeID = 114;
 
 // What the engine asks of the scripting bridge. Class handles are opaque to the engine.
 class IGameObjectScriptingBridge
@@ -50,13 +49,16 @@ public:
     virtual void RaiseEngineException(const char* message) = 0;
 };
 
-// Installs the bridge (null to remove it). The caller keeps ownership.
-void SetGameObjectScriptingBridge(IGameObjectScriptingBridge* bridge);
-IGameObjectScriptingBridge* GetGameObjectScriptingBridge();
+inline IGameObjectScriptingBridge* GetGameObjectScriptingBridge()
+{
+    return GetEngineServices().gameObjectScripting;
+}
 
-// The camera module's type record (null to remove it); FindMainCamera finds nothing without one.
-void SetMainCameraType(const RTTI* cameraType);
-const RTTI* GetMainCameraType();
+// The camera module's type record; FindMainCamera finds nothing without one.
+inline const RTTI* GetMainCameraType()
+{
+    return GetEngineServices().mainCameraType;
+}
 
 // Sends the message to the components of every game object active in the hierarchy. The game
 // objects are the live ones when the broadcast starts, in id-map order; one destroyed or made

@@ -4,10 +4,12 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformLink.h"
-#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Transform/TransformOperations.h"
 
 // Repairs and refusals are errors (mode 1) at the call site, carrying the object's instance id.
 #define SK_LOG_OBJECT_ERROR(text, instanceID)                                                                \
@@ -128,6 +130,12 @@ void LinkMergeInto(Vexel::Component& from, Vexel::Component& into, bool copyValu
 const TransformLinkFunctions kTransformLink = {&LinkGetFather, &LinkGetChildCount, &LinkGetChild,
                                                &LinkMergeInto};
 
+// A child game object that is destroyed leaves its father's list of children first.
+void DetachFromFather(Vexel::Component& transform)
+{
+    RemoveFromParent(static_cast<Transform&>(transform));
+}
+
 Transform* ResolveTransformLink(int32_t instanceID, bool fileForm, bool threaded)
 {
     Object* object = fileForm ? ResolveInstanceIDForRead(instanceID, threaded) : DereferencePPtr(instanceID);
@@ -149,12 +157,14 @@ Transform::Transform(MemLabelId label, ObjectCreationMode mode)
 void Transform::InitializeClass()
 {
     TransformChangeDispatch::Initialize();
-    SetTransformLinkFunctions(&kTransformLink);
+    GetEngineServices().transformLink = &kTransformLink;
+    GetEngineServices().detachTransform = &DetachFromFather;
 }
 
 void Transform::CleanupClass()
 {
-    SetTransformLinkFunctions(nullptr);
+    GetEngineServices().transformLink = nullptr;
+    GetEngineServices().detachTransform = nullptr;
     TransformChangeDispatch::Cleanup();
 }
 

@@ -1,8 +1,9 @@
 #include "Runtime/Transform/TransformRegistration.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 void RegisterTransformClasses()
 {
-    RegisterObjectClass<Transform>(4, {&Transform::InitializeClass, nullptr, &Transform::CleanupClass});
+    RegisterObjectClass<Transform>(ClassID::Transform, {&Transform::InitializeClass, nullptr, &Transform::CleanupClass});
 }

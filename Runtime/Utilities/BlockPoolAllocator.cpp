@@ -2,7 +2,6 @@
 #include <cstring>
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Utilities/StartupRegistry.h"
 
 namespace
 {
@@ -106,13 +105,14 @@ namespace
 {
 dynamic_array<BlockPoolAllocator*>* gBlockPools = nullptr;
 
-void CreateBlockPoolList(void*)
+void CreateBlockPoolList()
 {
     if (gBlockPools == nullptr)
         gBlockPools = SK_NEW(dynamic_array<BlockPoolAllocator*>, kMemPoolAlloc)(kMemPoolAlloc);
 }
+} // namespace
 
-void DestroyBlockPools(void*)
+void DestroyRegisteredBlockPools()
 {
     if (gBlockPools == nullptr)
         return;
@@ -122,15 +122,11 @@ void DestroyBlockPools(void*)
     gBlockPools = nullptr;
 }
 
-InitializeAndCleanupRegistration gBlockPoolRegistration(&CreateBlockPoolList, &DestroyBlockPools);
-} // namespace
-
 void RegisterBlockPool(BlockPoolAllocator* pool)
 {
     if (pool == nullptr)
         return;
-    // A pool registered before the initialisation pass (from a static constructor) must not be
-    // lost: the list is made on demand.
-    CreateBlockPoolList(nullptr);
+    // The list is made on demand: a pool may be registered before the foundation starts.
+    CreateBlockPoolList();
     gBlockPools->push_back(pool);
 }

@@ -62,7 +62,8 @@ private:
     const char* m_Name;
 };
 
-// The process-wide list of pools owned by the runtime: its clean-up (start-up registry) destroys
-// every registered pool, freeing it under kMemPoolAlloc. So register only pools allocated with
-// SK_NEW(BlockPoolAllocator, kMemPoolAlloc). Main thread only.
+// The process-wide list of pools owned by the runtime: the foundation's stop destroys every
+// registered pool (DestroyRegisteredBlockPools), freeing it under kMemPoolAlloc. So register only
+// pools allocated with SK_NEW(BlockPoolAllocator, kMemPoolAlloc). Main thread only.
 void RegisterBlockPool(BlockPoolAllocator* pool);
+void DestroyRegisteredBlockPools();

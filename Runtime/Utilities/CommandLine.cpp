@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringCompare.h"
+#include "Runtime/Logging/FormatBuffer.h"
 
 namespace
 {
@@ -72,6 +73,13 @@ void ApplyCommandLineOptions()
             SetAllStackTraceLogTypes(kStackTraceLogScriptOnly);
         else if (std::strcmp(value, "Full") == 0)
             SetAllStackTraceLogTypes(kStackTraceLogFull);
+        else
+        {
+            FormatBuffer text("Unknown -stackTraceLogType value '%s' (expected None, ScriptOnly or Full); the "
+                              "stack trace settings are unchanged.",
+                              value);
+            LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeWarning);
+        }
     }
 }
 

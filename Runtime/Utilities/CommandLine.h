@@ -34,8 +34,9 @@ constexpr const char* kRunEditorTests = "runEditorTests";
 void SetupArgv(int32_t argc, const char* const* argv);
 
 // Reads the start-up options of the stored command line: the batch-mode and automated flags, and
-// "-stackTraceLogType" None | ScriptOnly | Full (case-sensitive; any other value changes nothing),
-// which sets the stack-trace kind of every log type. Unknown options are ignored.
+// "-stackTraceLogType" None | ScriptOnly | Full (case-sensitive; any other value changes nothing and
+// is reported as a warning), which sets the stack-trace kind of every log type. Options it does not
+// know are left to the program (the player warns about the ones it does not know either).
 void ApplyCommandLineOptions();
 
 int32_t GetArgc();

@@ -14,6 +14,7 @@
 #include "Runtime/Objects/Tests/ObjectTransferTest.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/Engine/EngineServices.h"
 
 using namespace SettingsTest;
 
@@ -375,14 +376,14 @@ protected:
         PlayerSettingsTest::SetUp();
         s_CursorCalls.clear();
         s_DevicePresent = true;
-        SetDefaultCursorBinding(&kCursorBinding);
+        GetEngineServices().defaultCursor = &kCursorBinding;
         m_Cursor = Create<Texture2D>();
         m_Settings->defaultCursor = PPtr<Object>(m_Cursor);
         m_Settings->cursorHotspot = Vector2f(2.0f, 5.0f);
     }
     void TearDown() override
     {
-        SetDefaultCursorBinding(nullptr);
+        GetEngineServices().defaultCursor = nullptr;
         PlayerSettingsTest::TearDown();
     }
     Texture2D* m_Cursor = nullptr;

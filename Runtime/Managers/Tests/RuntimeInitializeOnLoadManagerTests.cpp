@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Tests/ObjectTransferTest.h"
 #include "TestSupport/FakeScriptingBridge.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/Engine/EngineServices.h"
 
 using namespace SettingsTest;
 using Manager = RuntimeInitializeOnLoadManager;
@@ -22,7 +23,8 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        m_Previous = SetRuntimeInitializeScripting(&m_Bridge);
+        m_Previous = GetEngineServices().runtimeInitializeScripting;
+        GetEngineServices().runtimeInitializeScripting = &m_Bridge;
         m_Manager = Create<Manager>();
         AddName(m_Manager->m_AssemblyNames, kEngineAssembly); // 0
         AddName(m_Manager->m_AssemblyNames, kGameAssembly);   // 1
@@ -32,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        SetRuntimeInitializeScripting(m_Previous);
+        GetEngineServices().runtimeInitializeScripting = m_Previous;
         SettingsTest::TearDown();
     }
 
@@ -190,7 +192,7 @@ TEST_F(OnLoadTest, WithoutAScriptingBridgeNothingRuns)
 {
     m_Bridge.AddClass(kGameAssembly, "Skarrow", "Bootstrap", {"Before"});
     SetOrder(m_Manager->m_BeforeMethodExecutionOrders, {AddMethod(AddClass(1, 1, "Bootstrap"), "Before")});
-    SetRuntimeInitializeScripting(nullptr);
+    GetEngineServices().runtimeInitializeScripting = nullptr;
     LogCapture log;
     m_Manager->ExecuteInitializeOnLoad(Manager::kBeforeSceneLoad);
     EXPECT_TRUE(m_Bridge.GetCalls().empty());

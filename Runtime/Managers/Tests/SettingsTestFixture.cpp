@@ -9,6 +9,7 @@
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "TestSupport/TestRuntime.h"
 
 #define SK_SETTINGS_TEST_EMPTY_TRANSFER(ClassName)                                                           \
     template <class TransferFunction> void ClassName::Transfer(TransferFunction& transfer)                   \
@@ -25,38 +26,23 @@ SK_SETTINGS_TEST_EMPTY_TRANSFER(CilScript)
 
 namespace SettingsTest
 {
-void StartObjectModel()
+// Stand-ins for the asset classes the settings refer to, at their engine ids.
+void RegisterSettingsTestClasses()
 {
-    Object::StaticDestroy();
-    Object::StaticInitialize();
-    RegisterObjectModelClasses();
-    RegisterClass_PlayerSettings();
-    RegisterClass_BuildSettings();
-    RegisterClass_ResourceManager();
-    RegisterClass_RuntimeInitializeOnLoadManager();
     RegisterObjectClass<Texture2D>(kTexture2DID);
     RegisterObjectClass<Font>(kFontID);
     RegisterObjectClass<Shader>(kShaderID);
     RegisterObjectClass<Material>(kMaterialID);
     RegisterObjectClass<CilScript>(kCilScriptID);
-    TypeManager& types = GetTypeManager();
-    types.InitializeAllTypes();
-    InitializeManagerTypes();
-    types.CallInitializeClass();
-    types.CallPostInitializeClass();
+}
+
+void StartObjectModel()
+{
+    EXPECT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterSettingsTestClasses));
 }
 
 void StopObjectModel()
 {
-    dynamic_array<Object*> live(kMemTempAlloc);
-    Object::FindObjectsOfType(*Object::GetTypeStatic(), live);
-    for (Object* object : live)
-        Object::DeleteObjectInternal(object);
-    for (Object*& manager : GetManagerContext().m_Managers)
-        manager = nullptr;
-    GetTypeManager().CallCleanupClass();
-    Object::StaticDestroy();
-    Object::StaticInitialize();
-    InitializeManagerTypes();
+    StopTestEngine();
 }
 } // namespace SettingsTest

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Tests/ObjectTransferTest.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
 
 namespace
 {
@@ -59,28 +60,13 @@ protected:
     void SetUp() override
     {
         LogCapture quiet;
-        GetMessageHandler().Cleanup();
-        Object::StaticDestroy();
-        Object::StaticInitialize();
-        RegisterObjectModelClasses();
-        RegisterClass_TagManager();
-        TypeManager& types = GetTypeManager();
-        types.InitializeAllTypes();
-        InitializeManagerTypes();
-        types.CallInitializeClass();
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
         manager = NewManager();
     }
 
     void TearDown() override
     {
-        dynamic_array<Object*> live(kMemTempAlloc);
-        Object::FindObjectsOfType(*Object::GetTypeStatic(), live);
-        for (Object* object : live)
-            Object::DeleteObjectInternal(object);
-        GetTypeManager().CallCleanupClass();
-        Object::StaticDestroy();
-        Object::StaticInitialize();
-        InitializeManagerTypes();
+        StopTestEngine();
     }
 
     static TagManager* NewManager()

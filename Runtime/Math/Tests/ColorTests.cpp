@@ -3,6 +3,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/HtmlColor.h"
+#include "Runtime/Engine/EngineServices.h"
 
 TEST(HtmlColor, ParsesHexForms)
 {
@@ -58,8 +59,8 @@ TEST(Color, ConversionsBetweenBytesAndFloats)
 TEST(ColorSpace, AnswersTheProviderOrUninitialized)
 {
     EXPECT_EQ(GetActiveColorSpace(), kUninitializedColorSpace);
-    SetActiveColorSpaceProvider([] { return int(kLinearColorSpace); });
+    GetEngineServices().activeColorSpace = [] { return int(kLinearColorSpace); };
     EXPECT_EQ(GetActiveColorSpace(), kLinearColorSpace);
-    SetActiveColorSpaceProvider(nullptr);
+    GetEngineServices().activeColorSpace = nullptr;
     EXPECT_EQ(GetActiveColorSpace(), kUninitializedColorSpace);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/RendererBounds.h"
+#include "Runtime/Engine/EngineServices.h"
 
 namespace
 {
@@ -48,10 +49,10 @@ protected:
     void SetUp() override
     {
         g_Renderer = FakeRenderer();
-        const RendererBoundsHooks hooks = {&FakeWorldBounds, &FakeLocalBounds};
-        SetRendererBoundsHooks(&hooks);
+        static const RendererBoundsHooks kHooks = {&FakeWorldBounds, &FakeLocalBounds};
+        GetEngineServices().rendererBounds = &kHooks;
     }
-    void TearDown() override { SetRendererBoundsHooks(nullptr); }
+    void TearDown() override { GetEngineServices().rendererBounds = nullptr; }
 
     const AABB kGarbage{Vector3f(9, 9, 9), Vector3f(9, 9, 9)};
 };
@@ -94,7 +95,7 @@ TEST_F(RendererBounds, LocalBoundsGoThroughTheRootTimesTheRendererMatrix)
 TEST_F(RendererBounds, NoHooksMeansNoRenderer)
 {
     g_Renderer.worldBounds = g_Renderer.localBounds = AABB(Vector3f(1, 2, 3), Vector3f(1, 1, 1));
-    SetRendererBoundsHooks(nullptr);
+    GetEngineServices().rendererBounds = nullptr;
     AABB bounds = kGarbage;
     EXPECT_FALSE(GetRendererWorldBounds(TestGameObject(), bounds));
     EXPECT_EQ(bounds, AABB::zero);
@@ -105,7 +106,7 @@ TEST_F(RendererBounds, NoHooksMeansNoRenderer)
 
     // One hook alone answers for its own query only.
     const RendererBoundsHooks worldOnly = {&FakeWorldBounds, nullptr};
-    SetRendererBoundsHooks(&worldOnly);
+    GetEngineServices().rendererBounds = &worldOnly;
     EXPECT_TRUE(GetRendererWorldBounds(TestGameObject(), bounds));
     EXPECT_FALSE(GetRendererBoundsFromLocal(TestGameObject(), bounds));
 }

@@ -13,6 +13,8 @@
 #include "Runtime/Objects/Tests/ObjectTransferTest.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 namespace
 {
@@ -82,19 +84,11 @@ protected:
     void SetUp() override
     {
         LogCapture log;
-        GetMessageHandler().Cleanup();
-        Object::StaticDestroy();
-        Object::StaticInitialize();
-        RegisterObjectModelClasses();
-        ObjectsTest::RegisterObjectTestClasses();
-        RegisterObjectClass<TestBehaviour>(260);
-        TypeManager& types = GetTypeManager();
-        types.InitializeAllTypes();
-        InitializeManagerTypes();
-        GetMessageHandler().Initialize(types, *Object::GetTypeStatic());
-        types.CallInitializeClass();
-        types.CallPostInitializeClass();
-        GetMessageHandler().ResolveCallbacks();
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, []
+                                    {
+                                        ObjectsTest::RegisterObjectTestClasses();
+                                        RegisterObjectClass<TestBehaviour>(ClassID::FirstTest + 60);
+                                    }));
         CallLog().clear();
     }
     void TearDown() override { ObjectsTest::StopObjectModel(); }

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/TimeClocks.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
 #include "TestSupport/FakeTimeManager.h"
+#include "Runtime/Engine/EngineServices.h"
 
 using namespace ObjectsTest;
 
@@ -63,13 +64,13 @@ protected:
         ObjectModelTest::SetUp();
         m_Manager = Create<DelayedCallManager>();
         SetManagerPtrInContext(ManagerContext::kDelayedCallManager, m_Manager);
-        SetITimeClocks(&m_Clocks);
+        GetEngineServices().timeClocks = &m_Clocks;
         m_Object = Create<TestAsset>();
         Events().clear();
     }
     void TearDown() override
     {
-        SetITimeClocks(nullptr);
+        GetEngineServices().timeClocks = nullptr;
         ObjectModelTest::TearDown();
     }
 

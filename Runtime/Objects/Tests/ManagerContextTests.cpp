@@ -90,11 +90,11 @@ TEST_F(Managers, AFirstManagerOfTheWrongClassIsRefusedAndItsSlotStaysEmpty)
 TEST_F(Managers, WithoutAPersistentManagerNothingLoads)
 {
     FakePersistentManager* none = nullptr;
-    IPersistentManager* previous = SetPersistentManager(none);
+    IPersistentManager* previous = InstallPersistentManager(none);
     EngineString error;
     LoadFirstGlobalManagers(error, kManagersFile);
     EXPECT_EQ(std::string(error.c_str()), FailedLoadText("PlayerSettings", 0));
-    SetPersistentManager(previous);
+    InstallPersistentManager(previous);
 }
 
 TEST_F(Managers, TheSecondLoadRefusesManagersOfTheWrongClass)

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "TestSupport/TestRuntime.h"
 
 namespace ObjectsTest
 {
@@ -141,18 +142,7 @@ std::vector<CapturedLog>& StartupLog()
 void StartObjectModel()
 {
     LogCapture log;
-    GetMessageHandler().Cleanup();
-    Object::StaticDestroy();
-    Object::StaticInitialize();
-    RegisterObjectModelClasses();
-    RegisterObjectTestClasses();
-    TypeManager& types = GetTypeManager();
-    types.InitializeAllTypes();
-    InitializeManagerTypes();
-    GetMessageHandler().Initialize(types, *Object::GetTypeStatic());
-    types.CallInitializeClass();
-    types.CallPostInitializeClass();
-    GetMessageHandler().ResolveCallbacks();
+    EXPECT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterObjectTestClasses));
     StartupLog() = log.Messages();
     ReceivedMessages().clear();
     AssetCleanups() = 0;
@@ -160,16 +150,6 @@ void StartObjectModel()
 
 void StopObjectModel()
 {
-    dynamic_array<Object*> live(kMemTempAlloc);
-    Object::FindObjectsOfType(*Object::GetTypeStatic(), live);
-    for (Object* object : live)
-        Object::DeleteObjectInternal(object);
-    for (Object*& manager : GetManagerContext().m_Managers)
-        manager = nullptr;
-    GetMessageHandler().Cleanup();
-    GetTypeManager().CallCleanupClass();
-    Object::StaticDestroy();
-    Object::StaticInitialize();
-    InitializeManagerTypes();
+    StopTestEngine();
 }
 } // namespace ObjectsTest

@@ -19,7 +19,8 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/NamedObject.h"
-#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 namespace ObjectsTest
 {
@@ -128,25 +129,26 @@ public:
     RenderSettings(MemLabelId label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
 };
 
-// Persistent ids of the test classes.
+// Persistent ids of the test classes (the test range), and of the stand-in for PreloadData, whose
+// own id the object model's loaders look for.
 enum TestClassID : int32_t
 {
     kPreloadDataID = 150,
-    kTestAssetID = 200,
-    kTestSpecialAssetID = 201,
-    kTestOtherAssetID = 202,
-    kTestComponentAID = 210,
-    kTestComponentBID = 211,
-    kTestScriptComponentID = 212,
-    kTestMismatchComponentID = 213,
-    kPlayerSettingsID = 230,
-    kInputManagerID = 231,
-    kBuildSettingsID = 232,
-    kGraphicsSettingsID = 233,
-    kQualitySettingsID = 234,
-    kRuntimeInitializeOnLoadManagerID = 235,
-    kTimeManagerID = 236,
-    kRenderSettingsID = 237,
+    kTestAssetID = ClassID::FirstTest + 0,
+    kTestSpecialAssetID = ClassID::FirstTest + 1,
+    kTestOtherAssetID = ClassID::FirstTest + 2,
+    kTestComponentAID = ClassID::FirstTest + 10,
+    kTestComponentBID = ClassID::FirstTest + 11,
+    kTestScriptComponentID = ClassID::FirstTest + 12,
+    kTestMismatchComponentID = ClassID::FirstTest + 13,
+    kPlayerSettingsID = ClassID::FirstTest + 30,
+    kInputManagerID = ClassID::FirstTest + 31,
+    kBuildSettingsID = ClassID::FirstTest + 32,
+    kGraphicsSettingsID = ClassID::FirstTest + 33,
+    kQualitySettingsID = ClassID::FirstTest + 34,
+    kRuntimeInitializeOnLoadManagerID = ClassID::FirstTest + 35,
+    kTimeManagerID = ClassID::FirstTest + 36,
+    kRenderSettingsID = ClassID::FirstTest + 37,
 };
 
 // CleanupBeforeDestroy calls of TestAsset since the last start.
@@ -156,10 +158,10 @@ std::vector<CapturedLog>& StartupLog();
 // When set, StartObjectModel lets TestMismatchComponent register its mismatched handler.
 bool& RegisterMismatchedHandler();
 
-// Registers the test classes (after RegisterObjectModelClasses).
+// Registers the test classes (the engine's extra classes).
 void RegisterObjectTestClasses();
-// Starts the object model afresh, as the start-up does; StopObjectModel destroys every live
-// object and starts an empty model again.
+// Starts the object model afresh with the test classes, through the engine's start-up;
+// StopObjectModel stops it again (every live object is destroyed).
 void StartObjectModel();
 void StopObjectModel();
 

@@ -10,6 +10,7 @@
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
 #include "TestSupport/FakePersistentManager.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/Engine/EngineServices.h"
 
 using namespace ObjectsTest;
 
@@ -364,7 +365,7 @@ TEST_F(ObjectEvents, AWrapperIsUnboundOnceAndOnDestruction)
 {
     s_Binding = {};
     const ScriptingObjectBinding binding{&NewHandle, &FreeHandle, &ClearNative};
-    SetScriptingObjectBinding(&binding);
+    GetEngineServices().scriptingObjectBinding = &binding;
     QorvObject* wrapperA = reinterpret_cast<QorvObject*>(uintptr_t(0x1000));
     QorvObject* wrapperB = reinterpret_cast<QorvObject*>(uintptr_t(0x2000));
 
@@ -383,5 +384,5 @@ TEST_F(ObjectEvents, AWrapperIsUnboundOnceAndOnDestruction)
     Object::DeleteObjectInternal(asset);
     EXPECT_EQ(s_Binding.freed, (std::vector<int32_t>{100, 101, 102}));
     EXPECT_EQ(s_Binding.cleared, (std::vector<QorvObject*>{wrapperA, wrapperA, wrapperB}));
-    SetScriptingObjectBinding(nullptr);
+    GetEngineServices().scriptingObjectBinding = nullptr;
 }

@@ -178,18 +178,22 @@ TEST_F(TypeRegistry, UnknownClassIdsGetOnePlaceholderEach)
     EXPECT_EQ(types.FindTypeByPersistentID(4711), nullptr);
 }
 
-TEST(TypeManager, AConflictingClassIdIsReportedAndTheLaterClassWins)
+TEST(TypeManager, AConflictingClassIdIsRefusedNamingBothClasses)
 {
     TypeManager types;
-    types.RegisterType(Describe(&TypeContainer<LocalApple>::rtti, "Apple", 40, nullptr));
+    EXPECT_TRUE(types.RegisterType(Describe(&TypeContainer<LocalApple>::rtti, "Apple", 40, nullptr)));
     LogCapture log;
-    types.RegisterType(Describe(&TypeContainer<LocalMango>::rtti, "Mango", 40, nullptr));
+    EXPECT_FALSE(types.RegisterType(Describe(&TypeContainer<LocalMango>::rtti, "Mango", 40, nullptr)));
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(
         log.Messages()[0].message,
         "ClassID 40 (Mango) conflicts with that of another class (Apple). Please resolve the conflict.");
     EXPECT_EQ(log.Messages()[0].mode, 0x8011);
-    EXPECT_EQ(types.FindTypeByPersistentID(40), &TypeContainer<LocalMango>::rtti);
+    EXPECT_EQ(types.FindTypeByPersistentID(40), &TypeContainer<LocalApple>::rtti) << "the first class keeps the id";
+    EXPECT_EQ(types.GetRegistrationConflictCount(), 1);
+    // Registering the same class again is no conflict.
+    EXPECT_TRUE(types.RegisterType(Describe(&TypeContainer<LocalApple>::rtti, "Apple", 40, nullptr)));
+    EXPECT_EQ(types.GetRegistrationConflictCount(), 1);
 }
 
 TEST(TypeManager, RecordsReturnToTheUnregisteredStateWithTheirRegistry)

@@ -10,6 +10,7 @@
 #include "TestSupport/FakeTimeManager.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/NullRenderDevice.h"
+#include "Runtime/Engine/EngineServices.h"
 
 namespace
 {
@@ -20,8 +21,8 @@ protected:
     {
         PlayerLoopFixture::SetUp();
         RegisterPlayerLoopCallbacks();
-        SetIGfxDevice(&m_Device);
-        SetIPlayerLoopTime(&m_Time);
+        GetEngineServices().gfxDevice = &m_Device;
+        GetEngineServices().playerLoopTime = &m_Time;
     }
     void TearDown() override
     {
@@ -197,7 +198,7 @@ TEST_F(PlayerLoopPhasesTest, RenderSideServicesAreCalledInFrameOrder)
     RecordingRenderLoop rendering;
     RecordingParticles particles;
     particles.order = &rendering.order;
-    SetIRenderLoopServices(&rendering);
+    GetEngineServices().renderLoop = &rendering;
     SetIParticleSystem(&particles);
     rendering.refresh = true;
     PlayerLoop();
@@ -221,11 +222,10 @@ TEST_F(PlayerLoopPhasesTest, PauseAndResumeWithinOneFrameDeliverTrueThenFalse)
 {
     static std::vector<int> s_Events;
     s_Events.clear();
-    PlatformEventHandlers handlers;
-    handlers.displaysUpdated = [] { s_Events.push_back(1); };
-    handlers.platformRefresh = [] { s_Events.push_back(2); };
-    handlers.applicationPause = [](bool paused) { s_Events.push_back(paused ? 3 : 4); };
-    SetPlatformEventHandlers(handlers);
+    ScopedEngineService<void (*)()> displays(&EngineServices::displaysUpdated, [] { s_Events.push_back(1); });
+    ScopedEngineService<void (*)()> refresh(&EngineServices::platformRefresh, [] { s_Events.push_back(2); });
+    ScopedEngineService<void (*)(bool)> pause(&EngineServices::applicationPause,
+                                              [](bool paused) { s_Events.push_back(paused ? 3 : 4); });
 
     RaiseApplicationResumed();
     RaiseApplicationPaused();
@@ -238,7 +238,6 @@ TEST_F(PlayerLoopPhasesTest, PauseAndResumeWithinOneFrameDeliverTrueThenFalse)
     PlayerLoop();
     PlayerLoop();
     EXPECT_EQ(s_Events, std::vector<int>{2});
-    SetPlatformEventHandlers(PlatformEventHandlers());
 
     RaiseKeyboardShowPending();
     EXPECT_TRUE(TakeKeyboardShowPending());

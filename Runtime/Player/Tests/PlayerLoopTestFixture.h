@@ -8,6 +8,8 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/Object.h"
 
 class PlayerLoopFixture : public ::testing::Test
 {
@@ -18,11 +20,11 @@ protected:
     static void Reset()
     {
         GetPlayerLoopCallbacks().Clear();
-        SetIPlayerLoopTime(nullptr);
-        SetIGfxDevice(nullptr);
-        SetIRenderLoopServices(nullptr);
-        SetIShaderServices(nullptr);
-        SetWorldPlayingQuery(nullptr);
+        GetEngineServices().playerLoopTime = nullptr;
+        GetEngineServices().gfxDevice = nullptr;
+        GetEngineServices().renderLoop = nullptr;
+        GetEngineServices().shaders = nullptr;
+        SetIsWorldPlaying(true);
         SetShouldRenderFrame(true);
         SetFramePresentPending(true);
         SetFramePresentForced(true);

@@ -4,6 +4,8 @@
 #include "Runtime/Player/Tests/PlayerLoopTestFixture.h"
 #include "TestSupport/FakeTimeManager.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/Object.h"
 
 namespace
 {
@@ -76,7 +78,7 @@ TEST_F(PlayerLoopTest, CallsEverySlotInItsFixedOrder)
 TEST_F(PlayerLoopTest, ThreeDueFixedStepsRunTheFixedBlockThreeTimesBeforeSlot43)
 {
     FakeTimeManager time(3 * double(0.02f), 0.02f);
-    SetIPlayerLoopTime(&time);
+    GetEngineServices().playerLoopTime = &time;
     FillEverySlot();
     // The frame-start slot that would advance the frame clock records instead; advance it here.
     time.UpdateFrameTime();
@@ -90,7 +92,7 @@ TEST_F(PlayerLoopTest, FixedBlockRunsZeroOrOnceAfterAReset)
 {
     // Slot 0 is the engine's frame start: the time manager's update runs there.
     FakeTimeManager time(0.01, 0.02f);
-    SetIPlayerLoopTime(&time);
+    GetEngineServices().playerLoopTime = &time;
     RegisterPlayerLoopCallbacks();
     GetPlayerLoopCallbacks().slots[kPlayerLoopFixedUpdate] = &RecordSlot<35>;
 
@@ -164,32 +166,31 @@ TEST_F(PlayerLoopTest, AnExceptionEndsTheFrameAndClearsTheGuard)
 
 TEST_F(PlayerLoopTest, WorldPlayingIsLatchedAtTheStartOfTheFrame)
 {
-    static bool s_Playing;
     static std::vector<bool> s_Seen;
     s_Seen.clear();
-    SetWorldPlayingQuery([] { return s_Playing; });
     GetPlayerLoopCallbacks().slots[kPlayerLoopUpdate] = []
     {
         s_Seen.push_back(IsWorldPlayingThisFrame());
-        s_Playing = !s_Playing; // changes during the frame do not count until the next one
+        SetIsWorldPlaying(!IsWorldPlaying()); // changes during the frame do not count until the next one
     };
     GetPlayerLoopCallbacks().slots[kPlayerLoopLateUpdate] = []
     { s_Seen.push_back(IsWorldPlayingThisFrame()); };
-    s_Playing = true;
+    ASSERT_TRUE(IsWorldPlaying()) << "the world plays from the start";
     PlayerLoop();
     PlayerLoop();
     EXPECT_EQ(s_Seen, (std::vector<bool>{true, true, false, false}));
+    SetIsWorldPlaying(true);
 }
 
 TEST_F(PlayerLoopTest, TargetFrameRateIsStoredAndTheListenerTold)
 {
     EXPECT_EQ(GetTargetFrameRate(), -1) << "until first set";
     static int32_t s_Told = 0;
-    SetTargetFrameRateListener([](int32_t rate) { s_Told = rate; });
+    GetEngineServices().targetFrameRateChanged = [](int32_t rate) { s_Told = rate; };
     SetTargetFrameRate(30);
     EXPECT_EQ(GetTargetFrameRate(), 30);
     EXPECT_EQ(s_Told, 30);
-    SetTargetFrameRateListener(nullptr);
+    GetEngineServices().targetFrameRateChanged = nullptr;
     SetTargetFrameRate(-1);
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Screenshot/Tests/FakeScreenshotFrame.h"
+#include "Runtime/Engine/EngineServices.h"
 
 FakeScreenshotFrame::FakeScreenshotFrame(int32_t inWidth, int32_t inHeight) : width(inWidth), height(inHeight)
 {
@@ -6,16 +7,16 @@ FakeScreenshotFrame::FakeScreenshotFrame(int32_t inWidth, int32_t inHeight) : wi
 
 void FakeScreenshotFrame::Install()
 {
-    ScreenshotServices services;
-    services.screen = this;
-    services.device = this;
-    services.scene = this;
-    SetScreenshotServices(services);
+    m_Services.screen = this;
+    m_Services.device = this;
+    m_Services.scene = this;
+    GetEngineServices().screenshot = &m_Services;
 }
 
 FakeScreenshotFrame::~FakeScreenshotFrame()
 {
-    SetScreenshotServices(ScreenshotServices());
+    if (GetEngineServices().screenshot == &m_Services)
+        GetEngineServices().screenshot = nullptr;
 }
 
 Matrix4x4f FakeScreenshotFrame::AutomaticProjection()

@@ -88,4 +88,7 @@ public:
 
     // Viewport changes made to a camera after it died (there should be none).
     int changesToDeadCameras = 0;
+
+private:
+    ScreenshotServices m_Services;
 };

@@ -2,6 +2,7 @@
 #include <vector>
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Serialize/Tests/TransferTestTypes.h"
+#include "Runtime/Objects/PPtr.h"
 
 using namespace TransferTestTypes;
 

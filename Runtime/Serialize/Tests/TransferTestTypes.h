@@ -5,7 +5,7 @@
 #include <vector>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
-#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/SharedString.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 

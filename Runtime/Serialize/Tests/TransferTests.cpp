@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/Tests/TransferTestTypes.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TransferRoundTrip.h"
+#include "Runtime/Engine/EngineServices.h"
 
 using namespace TransferTestTypes;
 
@@ -62,8 +63,12 @@ struct Bools
 class ScopedResolver : public IPersistentPointerResolver
 {
 public:
-    ScopedResolver() { m_Previous = SetPersistentPointerResolver(this); }
-    ~ScopedResolver() override { SetPersistentPointerResolver(m_Previous); }
+    ScopedResolver()
+    {
+        m_Previous = GetEngineServices().persistentPointerResolver;
+        GetEngineServices().persistentPointerResolver = this;
+    }
+    ~ScopedResolver() override { GetEngineServices().persistentPointerResolver = m_Previous; }
     // Instance id n <-> (file 1, path -3n).
     void InstanceIDToLocalIdentifierInFile(int32_t id, int32_t& fileID, int64_t& pathID) override
     {
@@ -325,7 +330,7 @@ TEST(Transfer, PointersInFileFormGoThroughTheResolver)
     EXPECT_TRUE(TransferRoundTrips(MakeEveryFieldRecord(), kPersistentPointersInFileForm));
 
     // Without a resolver, file form has nothing to convert through: null both ways.
-    SetPersistentPointerResolver(nullptr);
+    GetEngineServices().persistentPointerResolver = nullptr;
     bytes = TransferTest::WriteToBytes(pointer, kPersistentPointersInFileForm);
     std::memcpy(&fileID, bytes.data(), 4);
     EXPECT_EQ(fileID, 0);

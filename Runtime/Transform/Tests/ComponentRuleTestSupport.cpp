@@ -7,6 +7,8 @@
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/TransformRegistration.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 namespace ComponentRuleTest
 {
@@ -32,27 +34,20 @@ void ComponentRuleModelTest::SetUp()
 {
     LogCapture quiet;
     CleanupComponentRules();
-    GetMessageHandler().Cleanup();
-    Object::StaticDestroy();
-    Object::StaticInitialize();
-    RegisterObjectModelClasses();
-    RegisterTransformClasses();
-    TransformTest::RegisterTransformTestClasses();
-    RegisterObjectClass<Camera>(20);
-    RegisterObjectClass<SpecialCamera>(310);
-    RegisterObjectClass<GUILayer>(92);
-    RegisterObjectClass<Rigidbody>(54);
-    RegisterObjectClass<Rigidbody2D>(50);
-    RegisterObjectClass<AudioLowPassFilter>(169);
-    RegisterAbstractObjectClass<AudioBehaviour>(180);
-    RegisterObjectClass<AudioSource>(82);
-    RegisterObjectClass<AudioListener>(81);
-    TypeManager& types = GetTypeManager();
-    types.InitializeAllTypes();
-    GetMessageHandler().Initialize(types, *Object::GetTypeStatic());
-    types.CallInitializeClass();
-    types.CallPostInitializeClass();
-    GetMessageHandler().ResolveCallbacks();
+    // Stand-ins for the engine classes the component rules name by id, and a test class.
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, []
+                                {
+                                    TransformTest::RegisterTransformTestClasses();
+                                    RegisterObjectClass<Camera>(20);
+                                    RegisterObjectClass<SpecialCamera>(kSpecialCameraID);
+                                    RegisterObjectClass<GUILayer>(92);
+                                    RegisterObjectClass<Rigidbody>(54);
+                                    RegisterObjectClass<Rigidbody2D>(50);
+                                    RegisterObjectClass<AudioLowPassFilter>(169);
+                                    RegisterAbstractObjectClass<AudioBehaviour>(180);
+                                    RegisterObjectClass<AudioSource>(ClassID::AudioSource);
+                                    RegisterObjectClass<AudioListener>(81);
+                                }));
     TransformTest::Events().clear();
 }
 

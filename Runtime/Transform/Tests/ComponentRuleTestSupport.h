@@ -2,10 +2,11 @@
 // The transform test model plus stand-ins for engine classes that the built-in component rules
 // name, registered under those classes' ids and names:
 //
-//   Component   Camera (20) -> SpecialCamera (310, a class the rules do not name), GUILayer (92, requires
+//   Component   Camera (20) -> SpecialCamera (kSpecialCameraID, a test class the rules do not name), GUILayer (92, requires
 //   Camera), Rigidbody (54), Rigidbody2D (50),
 //               AudioLowPassFilter (169, requires the abstract AudioBehaviour),
 //               AudioBehaviour (180, abstract) -> AudioSource (82), AudioListener (81)
+#include "Runtime/Engine/ClassIDs.h"
 #include <string>
 #include <vector>
 #include "Runtime/Objects/Component.h"
@@ -13,6 +14,8 @@
 
 namespace ComponentRuleTest
 {
+constexpr int32_t kSpecialCameraID = ClassID::FirstTest + 110;
+
 #define SK_RULE_TEST_COMPONENT(ClassName, BaseName)                                                          \
     class ClassName : public BaseName                                                                        \
     {                                                                                                        \

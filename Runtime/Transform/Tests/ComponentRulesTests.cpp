@@ -5,6 +5,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/ComponentRules.h"
 #include "Runtime/Transform/Tests/ComponentRuleTestSupport.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 using namespace ComponentRuleTest;
 
@@ -23,7 +24,7 @@ TEST_F(ComponentRules, TablesHoldTheBuiltInRules)
 {
     using IDs = std::vector<int32_t>;
     EXPECT_EQ(ToVector(GetRequiredTypes(20)), (IDs{4}));
-    EXPECT_EQ(ToVector(GetRequiredTypes(310)), (IDs{4})); // derived from Camera
+    EXPECT_EQ(ToVector(GetRequiredTypes(kSpecialCameraID)), (IDs{4})); // derived from Camera
     EXPECT_EQ(ToVector(GetRequiredTypes(92)), (IDs{20}));
     EXPECT_EQ(ToVector(GetRequiredTypes(183)), (IDs{4, 137})); // not registered here
     EXPECT_EQ(ToVector(GetRequiredTypes(4)), IDs{});
@@ -32,13 +33,13 @@ TEST_F(ComponentRules, TablesHoldTheBuiltInRules)
     EXPECT_TRUE(IsMultipleComponentAllowed(82));
     EXPECT_TRUE(IsMultipleComponentAllowed(114));
     EXPECT_FALSE(IsMultipleComponentAllowed(20));
-    EXPECT_FALSE(IsMultipleComponentAllowed(310)); // exact ids only
+    EXPECT_FALSE(IsMultipleComponentAllowed(kSpecialCameraID)); // exact ids only
 }
 
 TEST_F(ComponentRules, DerivedClassSatisfiesAndInheritsRequirements)
 {
     GameObject& gameObject = NewEmptyGameObject("Eye");
-    ASSERT_NE(AddComponentWithDependencies(gameObject, 310), nullptr);
+    ASSERT_NE(AddComponentWithDependencies(gameObject, kSpecialCameraID), nullptr);
     ASSERT_NE(AddComponentWithDependencies(gameObject, 92), nullptr);
     EXPECT_EQ(ComponentNames(gameObject),
               (std::vector<std::string>{"Transform", "SpecialCamera", "GUILayer"}));

@@ -234,17 +234,42 @@ TEST_F(DestroyObject, GuardsRefuseAndLeaveTheObject)
     EXPECT_FALSE(Alive(id));
 }
 
-TEST_F(DestroyObject, ChildAloneCannotLeaveItsParentWithoutTheTransformDetach)
+// Root -> Child -> Grandchild, each with its Transform only; destroying any one of them takes it
+// and what lies below it out of the tree, and leaves the rest linked.
+TEST_F(DestroyObject, AChildLeavesItsParentAndGoesWithItsSubtree)
 {
-    GameObject& parent = NewGameObject("Parent");
-    GameObject& child = NewGameObject("Child");
-    Attach(*parent.GetTransform(), *child.GetTransform());
-    AwakeTree(*parent.GetTransform());
-    LogCapture log;
-    DestroyObjectImmediate(&child);
-    EXPECT_TRUE(Alive(child.GetInstanceID()));
-    EXPECT_EQ(parent.GetTransform()->GetChildrenCount(), 1u);
-    EXPECT_EQ(log.Messages().size(), 1u);
+    enum Target
+    {
+        kGrandchild,
+        kChild,
+        kRoot
+    };
+    for (Target target : {kGrandchild, kChild, kRoot})
+    {
+        SCOPED_TRACE(int(target));
+        GameObject& root = NewGameObject("Root");
+        GameObject& child = NewGameObject("Child");
+        GameObject& grandchild = NewGameObject("Grandchild");
+        Attach(*root.GetTransform(), *child.GetTransform());
+        Attach(*child.GetTransform(), *grandchild.GetTransform());
+        AwakeTree(*root.GetTransform());
+        const int32_t ids[] = {grandchild.GetInstanceID(), child.GetInstanceID(), root.GetInstanceID()};
+
+        LogCapture log;
+        GameObject* victims[] = {&grandchild, &child, &root};
+        DestroyObjectImmediate(victims[target]);
+        EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0].message;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Alive(ids[i]), i > int(target)) << "object " << i;
+        if (target == kGrandchild)
+            EXPECT_EQ(child.GetTransform()->GetChildrenCount(), 0u);
+        if (target == kChild)
+            EXPECT_EQ(root.GetTransform()->GetChildrenCount(), 0u);
+        if (target != kRoot)
+            DestroyObjectImmediate(&root);
+        for (int32_t id : ids)
+            EXPECT_FALSE(Alive(id));
+    }
 }
 
 TEST_F(DestroyObject, ManyObjectsGoInBatchesOfAtMost256)

@@ -18,6 +18,9 @@
 #include "Runtime/Transform/Tests/TransformTestSupport.h"
 #include "Runtime/Transform/TransformRegistration.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "TestSupport/TestRuntime.h"
 
 using namespace TransformTest;
 
@@ -133,8 +136,8 @@ SK_QUERY_TEST_EMPTY_TRANSFER(ScriptAssetStandIn)
 SK_QUERY_TEST_EMPTY_TRANSFER(MaterialStandIn)
 SK_QUERY_TEST_EMPTY_TRANSFER(PauseReceiver)
 
-constexpr int32_t kBodyID = 350;
-constexpr int32_t kHeavyBodyID = 351;
+constexpr int32_t kBodyID = ClassID::FirstTest + 150;
+constexpr int32_t kHeavyBodyID = ClassID::FirstTest + 151;
 constexpr int32_t kUnregisteredID = 399;
 
 class FakeBridge : public IGameObjectScriptingBridge
@@ -179,34 +182,27 @@ protected:
     void SetUp() override
     {
         LogCapture quiet;
-        GetMessageHandler().Cleanup();
-        Object::StaticDestroy();
-        Object::StaticInitialize();
-        RegisterObjectModelClasses();
-        RegisterTransformClasses();
-        RegisterTransformTestClasses();
-        RegisterObjectClass<CameraStandIn>(340);
-        RegisterObjectClass<BodyStandIn>(kBodyID);
-        RegisterObjectClass<HeavyBodyStandIn>(kHeavyBodyID);
-        RegisterObjectClass<ScriptStandIn>(kScriptComponentPersistentTypeID);
-        RegisterObjectClass<ScriptAssetStandIn>(352);
-        RegisterObjectClass<MaterialStandIn>(353);
-        RegisterObjectClass<PauseReceiver>(354, {&InitializePauseReceiver});
-        TypeManager& types = GetTypeManager();
-        types.InitializeAllTypes();
-        GetMessageHandler().Initialize(types, *Object::GetTypeStatic());
-        types.CallInitializeClass();
-        types.CallPostInitializeClass();
-        GetMessageHandler().ResolveCallbacks();
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, []
+                                    {
+                                        RegisterTransformTestClasses();
+                                        RegisterObjectClass<CameraStandIn>(ClassID::FirstTest + 140);
+                                        RegisterObjectClass<BodyStandIn>(kBodyID);
+                                        RegisterObjectClass<HeavyBodyStandIn>(kHeavyBodyID);
+                                        RegisterObjectClass<ScriptStandIn>(ClassID::CilBehaviour);
+                                        RegisterObjectClass<ScriptAssetStandIn>(ClassID::FirstTest + 152);
+                                        RegisterObjectClass<MaterialStandIn>(ClassID::FirstTest + 153);
+                                        RegisterObjectClass<PauseReceiver>(ClassID::FirstTest + 154,
+                                                                           {&InitializePauseReceiver});
+                                    }));
         Events().clear();
         PausedGameObjects().clear();
-        SetGameObjectScriptingBridge(&bridge);
-        SetMainCameraType(CameraStandIn::GetTypeStatic());
+        GetEngineServices().gameObjectScripting = &bridge;
+        GetEngineServices().mainCameraType = CameraStandIn::GetTypeStatic();
     }
     void TearDown() override
     {
-        SetGameObjectScriptingBridge(nullptr);
-        SetMainCameraType(nullptr);
+        GetEngineServices().gameObjectScripting = nullptr;
+        GetEngineServices().mainCameraType = nullptr;
         TransformModelTest::TearDown();
     }
 
@@ -286,20 +282,20 @@ TEST_F(GameObjectQueries, ScriptQueryMatchesTheManagedClassOrASubclass)
     ScriptAssetStandIn* asset = Create<ScriptAssetStandIn>();
 
     asset->klass = &behaviour;
-    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, kScriptComponentPersistentTypeID, asset),
+    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, ClassID::CilBehaviour, asset),
               &runnerScript);
     asset->klass = &other;
-    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, kScriptComponentPersistentTypeID, asset),
+    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, ClassID::CilBehaviour, asset),
               &otherScript);
     asset->klass = nullptr;
-    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, kScriptComponentPersistentTypeID, asset), nullptr);
+    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, ClassID::CilBehaviour, asset), nullptr);
     // Without a script asset, any script component.
-    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, kScriptComponentPersistentTypeID, nullptr),
+    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, ClassID::CilBehaviour, nullptr),
               &noManagedObject);
     // Without a bridge there are no managed classes to compare.
     asset->klass = &behaviour;
-    SetGameObjectScriptingBridge(nullptr);
-    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, kScriptComponentPersistentTypeID, asset), nullptr);
+    GetEngineServices().gameObjectScripting = nullptr;
+    EXPECT_EQ(QueryComponentByClassIdOrScript(gameObject, ClassID::CilBehaviour, asset), nullptr);
 }
 
 TEST_F(GameObjectQueries, ParentQueryWalksUpToTheRoot)
@@ -383,7 +379,7 @@ TEST_F(GameObjectQueries, MainCameraIsTheFirstEnabledCameraOfTheTag)
     EXPECT_EQ(FindMainCamera(), nullptr);
 
     secondCamera.SetEnabled(true);
-    SetMainCameraType(nullptr);
+    GetEngineServices().mainCameraType = nullptr;
     EXPECT_EQ(FindMainCamera(), nullptr);
 }
 
@@ -404,7 +400,7 @@ TEST_F(GameObjectQueries, TagNamesFromScriptsRaiseOnNullAndUnknownNames)
     EXPECT_EQ(TagNameToIndexForScripting("Enemy", tags), -1);
     EXPECT_EQ(bridge.engineExceptions, std::vector<std::string>{"Tag: Enemy is not defined."});
 
-    SetGameObjectScriptingBridge(nullptr);
+    GetEngineServices().gameObjectScripting = nullptr;
     EXPECT_EQ(TagNameToIndexForScripting(nullptr, tags), -1);
 }
 

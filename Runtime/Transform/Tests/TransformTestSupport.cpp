@@ -13,6 +13,8 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformRegistration.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
+#include "Runtime/Engine/ClassIDs.h"
 
 namespace TransformTest
 {
@@ -135,40 +137,23 @@ void TestBytes::ReadInto(Object& object, uint32_t flags) const
 
 void RegisterTransformTestClasses()
 {
-    RegisterObjectClass<RecordingComponent>(300, {&InitializeRecordingComponent});
-    RegisterObjectClass<TransformListener>(301, {&InitializeTransformListener});
-    RegisterObjectClass<SpecialTransform>(302);
-    RegisterObjectClass<UI::RectTransform>(224);
+    RegisterObjectClass<RecordingComponent>(ClassID::FirstTest + 100, {&InitializeRecordingComponent});
+    RegisterObjectClass<TransformListener>(ClassID::FirstTest + 101, {&InitializeTransformListener});
+    RegisterObjectClass<SpecialTransform>(ClassID::FirstTest + 102);
+    // A stand-in for the engine's RectTransform, which the transform code knows by its id.
+    RegisterObjectClass<UI::RectTransform>(ClassID::RectTransform);
 }
 
 void StartTransformModel()
 {
     LogCapture quiet;
-    GetMessageHandler().Cleanup();
-    Object::StaticDestroy();
-    Object::StaticInitialize();
-    RegisterObjectModelClasses();
-    RegisterTransformClasses();
-    RegisterTransformTestClasses();
-    TypeManager& types = GetTypeManager();
-    types.InitializeAllTypes();
-    GetMessageHandler().Initialize(types, *Object::GetTypeStatic());
-    types.CallInitializeClass();
-    types.CallPostInitializeClass();
-    GetMessageHandler().ResolveCallbacks();
+    EXPECT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterTransformTestClasses));
     Events().clear();
 }
 
 void StopTransformModel()
 {
-    dynamic_array<Object*> live(kMemTempAlloc);
-    Object::FindObjectsOfType(*Object::GetTypeStatic(), live);
-    for (Object* object : live)
-        Object::DeleteObjectInternal(object);
-    GetMessageHandler().Cleanup();
-    GetTypeManager().CallCleanupClass();
-    Object::StaticDestroy();
-    Object::StaticInitialize();
+    StopTestEngine();
 }
 
 GameObject& TransformModelTest::NewGameObject(const char* name, bool active)

@@ -1,22 +1,15 @@
 #pragma once
 // PPtr<T>: a persistent pointer to an engine object of class T, held as the object's instance id
-// (0 is null).
+// (0 is null). Its stream form is TransferPPtr (Runtime/Serialize/PPtrTransfer.h); the type name
+// is "PPtr<" + T's type name + ">".
 //
-// Stream form: int "m_FileID" then SInt64 "m_PathID" (12 bytes, no padding between; both fields
-// hidden, meta flag 0x1). Under kPersistentPointersInFileForm they are the object's local
-// identifier in the file (converted through the persistent-pointer resolver); otherwise the file
-// id carries the instance id itself and the path id is 0. The pointer remapper sees the instance
-// id directly. The type name is "PPtr<" + T's type name + ">".
-//
-// Dereferencing (operator->, conversion to T*) belongs to the object model: the two functions
-// below are defined in Runtime/Objects (PPtr.cpp), so code that dereferences links Objects. A
-// dereference looks in the instance-id map and otherwise loads the object through the persistent
-// manager; an object that is not a T (bad data) gives null rather than a mistyped pointer.
+// A dereference (operator->, conversion to T*) looks in the instance-id map and otherwise loads
+// the object through the persistent manager; an object that is not a T (bad data) gives null
+// rather than a mistyped pointer.
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
-#include "Runtime/Serialize/PersistentPointerResolver.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/PPtrTransfer.h"
 
 class Object;
 struct RTTI;
@@ -26,36 +19,6 @@ struct RTTI;
 Object* DereferencePPtr(int32_t instanceID);
 // As DereferencePPtr, and null unless the object's class derives from `type`.
 Object* DereferencePPtrOfType(int32_t instanceID, const RTTI& type);
-
-// The transfer of one persistent pointer's instance id, shared by every PPtr<T>.
-template <class TransferFunction> void TransferPPtr(int32_t& instanceID, TransferFunction& transfer)
-{
-    if constexpr (TransferFunction::IsRemapPPtrTransfer())
-    {
-        transfer.RemapInstanceID(instanceID);
-    }
-    else
-    {
-        int32_t fileID = 0;
-        int64_t pathID = 0;
-        if constexpr (TransferFunction::IsWriting())
-        {
-            if (transfer.NeedsInstanceIDRemapping())
-                InstanceIDToLocalIdentifierInFile(instanceID, fileID, pathID);
-            else
-                fileID = instanceID;
-        }
-        transfer.Transfer(fileID, "m_FileID", kMetaHidden);
-        transfer.Transfer(pathID, "m_PathID", kMetaHidden);
-        if constexpr (TransferFunction::IsReading())
-        {
-            if (transfer.NeedsInstanceIDRemapping())
-                instanceID = LocalIdentifierInFileToInstanceID(fileID, pathID);
-            else
-                instanceID = fileID;
-        }
-    }
-}
 
 template <class T> class PPtr
 {

@@ -1,0 +1,57 @@
+#pragma once
+// The one table of persistent class ids (the "ClassID" stored in serialized files). Every engine
+// class registers with its id from here; a class that lands adds its row. Ids 100000 and up are
+// the non-object message parameter types. Tests and benchmarks register their own classes with
+// ids from the test range only, so that no test class shadows an engine class.
+#include <cstdint>
+
+namespace ClassID
+{
+enum : int32_t
+{
+    Object = 0,
+    GameObject = 1,
+    Component = 2, // Vexel::Component
+    LevelGameManager = 3,
+    Transform = 4,
+    TimeManager = 5,
+    GlobalGameManager = 6,
+    Behaviour = 8,
+    GameManager = 9,
+    EditorExtension = 18,
+    Material = 21,
+    Texture2D = 28,
+    Mesh = 43,
+    Shader = 48,
+    TextAsset = 49,
+    TagManager = 78,
+    AudioSource = 82,
+    RenderTexture = 84,
+    Animator = 95,
+    DelayedCallManager = 98,
+    CilBehaviour = 114,
+    CilScript = 115,
+    CilManager = 116,
+    TextRenderingFont = 128, // TextRendering::Font
+    PlayerSettings = 129,
+    NamedObject = 130,
+    BuildSettings = 141,
+    AssetBundle = 142,
+    ResourceManager = 147,
+    Sprite = 213,
+    RectTransform = 224, // UI::RectTransform
+    SampleClip = 271,
+    RuntimeInitializeOnLoadManager = 300,
+
+    // Ids 90000-99999: classes of tests and benchmarks.
+    FirstTest = 90000,
+    LastTest = 99999,
+
+    FirstNonObject = 100000,
+};
+} // namespace ClassID
+
+constexpr bool IsTestClassID(int32_t id)
+{
+    return id >= ClassID::FirstTest && id <= ClassID::LastTest;
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The named services through which modules reach one another against the direction of their
+// dependencies. A lower module (the object model, the player loop) declares what it needs as an
+// interface in its own header; the module that provides it fills the slot here when it starts
+// (its descriptor's start, or its class initialisation) and clears it when it stops. A null slot
+// means the provider is absent: the consumer skips the feature or answers its documented default.
+//
+// This is the only place where such hooks are installed: no module offers a setter of its own.
+// Tests put fakes into the slots and take them out again (ScopedEngineService).
+//
+// Thread rules: slots are written on the main thread while the engine starts or stops (or a test
+// sets up), and read from any thread in between.
+#include <cstdint>
+
+class IGameObjectScriptingBridge;
+class IGfxDevice;
+class IPersistentManager;
+class IPersistentPointerResolver;
+class IPlayerLoopTime;
+class IRenderLoopServices;
+class IRuntimeInitializeScripting;
+class IShaderServices;
+class ITimeClocks;
+class Object;
+struct DefaultCursorBinding;
+struct RendererBoundsHooks;
+struct RTTI;
+struct ScreenshotServices;
+struct ScriptingObjectBinding;
+struct TransformLinkFunctions;
+namespace Vexel
+{
+class Component;
+}
+
+struct EngineServices
+{
+    // ---- Object model (Objects) ----
+    // Provider: Transform (its class initialisation). How a game object walks its transform tree.
+    const TransformLinkFunctions* transformLink = nullptr;
+    // Provider: Transform. Detaches a transform from its father before its game object is destroyed.
+    void (*detachTransform)(Vexel::Component& transform) = nullptr;
+    // Provider: the persistent manager (serialized files). Objects that come from files.
+    IPersistentManager* persistentManager = nullptr;
+    // Provider: the time manager. The clocks of the delayed calls and behaviours.
+    ITimeClocks* timeClocks = nullptr;
+    // Provider: the scripting bridge. GC handles of the managed wrappers of engine objects.
+    const ScriptingObjectBinding* scriptingObjectBinding = nullptr;
+    // Provider: the scripting bridge. Destroys an object at the end of the frame (Object.Destroy).
+    void (*delayedDestroy)(Object& object) = nullptr;
+
+    // ---- Serialization (Serialize) ----
+    // Provider: the persistent manager (set together with persistentManager). Maps file-form
+    // persistent pointers to instance ids.
+    IPersistentPointerResolver* persistentPointerResolver = nullptr;
+
+    // ---- Math ----
+    // Provider: Managers (player settings). The active colour space (ColorSpace.h).
+    int (*activeColorSpace)() = nullptr;
+    // Provider: the renderers. Bounds of a game object's Renderer.
+    const RendererBoundsHooks* rendererBounds = nullptr;
+
+    // ---- Transform and game-object utilities (Transform) ----
+    // Provider: the scripting bridge. Script components of game objects.
+    IGameObjectScriptingBridge* gameObjectScripting = nullptr;
+    // Provider: the camera module. The Camera class, for the main-camera query.
+    const RTTI* mainCameraType = nullptr;
+
+    // ---- Managers ----
+    // Provider: the scripting bridge. Runs the runtime-initialize-on-load methods.
+    IRuntimeInitializeScripting* runtimeInitializeScripting = nullptr;
+    // Provider: the platform layer. Shows the player settings' default cursor.
+    const DefaultCursorBinding* defaultCursor = nullptr;
+
+    // ---- Player loop (Player) ----
+    // Provider: the render device. Null in a player without graphics: the frame skips rendering.
+    IGfxDevice* gfxDevice = nullptr;
+    // Provider: the time manager.
+    IPlayerLoopTime* playerLoopTime = nullptr;
+    // Provider: cameras and render loops.
+    IRenderLoopServices* renderLoop = nullptr;
+    // Provider: shaders.
+    IShaderServices* shaders = nullptr;
+    // What the frame does with the platform's events (PlatformEvents.h).
+    // Provider: the script API (VexelEngine.Display.FireDisplaysUpdated).
+    void (*displaysUpdated)() = nullptr;
+    // Provider: the platform layer's refresh operation.
+    void (*platformRefresh)() = nullptr;
+    // Provider: the player ("OnApplicationPause" to every active game object, true when paused).
+    void (*applicationPause)(bool paused) = nullptr;
+    // Provider: the platform layer. Told when the target frame rate changes.
+    void (*targetFrameRateChanged)(int32_t framesPerSecond) = nullptr;
+
+    // ---- Screenshots (Screenshot) ----
+    // Provider: the render device, screen manager and render loop.
+    const ScreenshotServices* screenshot = nullptr;
+};
+
+// The process-wide record (constant-initialised: usable before the engine starts).
+EngineServices& GetEngineServices();
+
+// Puts a value into a slot for a scope and restores the previous value (tests).
+template <class T> class ScopedEngineService
+{
+public:
+    ScopedEngineService(T EngineServices::*slot, T value) : m_Slot(slot), m_Previous(GetEngineServices().*slot)
+    {
+        GetEngineServices().*slot = value;
+    }
+    ~ScopedEngineService() { GetEngineServices().*m_Slot = m_Previous; }
+    ScopedEngineService(const ScopedEngineService&) = delete;
+    ScopedEngineService& operator=(const ScopedEngineService&) = delete;
+
+private:
+    T EngineServices::*m_Slot;
+    T m_Previous;
+};

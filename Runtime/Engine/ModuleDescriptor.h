@@ -1,0 +1,89 @@
+#pragma once
+// How a module plugs into the engine: one descriptor per module, defined in the module's
+// `<Name>Module.cpp` and nowhere else.
+//
+//   SK_DECLARE_MODULE(Objects);                       // modules this one needs
+//   namespace {
+//   const ModuleDescriptor* const kNeeds[] = {&kObjectsModule};
+//   bool StartTransform() { ...; return true; }
+//   void StopTransform() { ... }
+//   const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartTransform, &StopTransform}};
+//   }
+//   SK_DEFINE_MODULE(Transform, kNeeds, &RegisterTransformClasses, kStages);
+//
+// The engine (Engine.h) starts the modules of the program's module table level by level; within a
+// level a module starts after every module it needs, and stops in the reverse order. Dependencies
+// are descriptor addresses, so a program that links a module links what it needs; every module
+// implicitly needs the foundation. Descriptors are constant data: no code runs at program load.
+#include <cstddef>
+#include <cstdint>
+
+// The fixed start-up levels, lowest first. A level starts only after every lower one; stopping
+// goes from the highest started level down.
+enum EngineLevel : int32_t
+{
+    kEngineLevelNone = -1,
+    // The process runtime: the main thread, its temporary allocator, runtime statics.
+    kEngineLevelFoundation = 0,
+    // Engine classes registered, the type tables numbered, the message table and manager slots
+    // filled, class callbacks run.
+    kEngineLevelObjectModel = 1,
+    // Worker threads and process-wide services: job system, file systems, screen manager, the
+    // player loop's callbacks.
+    kEngineLevelServices = 2,
+    // Data: global managers loaded, scenes.
+    kEngineLevelScene = 3,
+    // Scripts and the game.
+    kEngineLevelGame = 4,
+    kEngineLevelCount = 5,
+};
+
+// "Foundation", "ObjectModel", ...; "None" for kEngineLevelNone, "?" out of range.
+const char* GetEngineLevelName(EngineLevel level);
+
+// A read-only view of a constant array (descriptor fields); empty by default.
+template <class T> struct ModuleSpan
+{
+    const T* data = nullptr;
+    size_t size = 0;
+
+    constexpr ModuleSpan() = default;
+    template <size_t N> constexpr ModuleSpan(const T (&array)[N]) : data(array), size(N) {}
+    constexpr const T* begin() const { return data; }
+    constexpr const T* end() const { return data + size; }
+};
+
+// What a module does at one level. start returns false (after logging why) when the module cannot
+// run; the engine then stops the start-up. Either function may be null.
+struct ModuleStage
+{
+    EngineLevel level;
+    bool (*start)();
+    void (*stop)();
+};
+
+struct ModuleDescriptor
+{
+    const char* name;
+    ModuleSpan<const ModuleDescriptor*> dependencies;
+    // Registers the module's engine classes with the type registry (class ids from ClassIDs.h).
+    // Runs inside the object-model level, after the registry exists and before it numbers the
+    // classes. May be null.
+    void (*registerClasses)();
+    ModuleSpan<ModuleStage> stages;
+};
+
+// The modules a program links, in the order its build lists them (generated per executable by
+// the build from the modules it links; see docs/ARCHITECTURE.md). The engine adds each listed
+// module's dependencies itself.
+struct EngineModuleTable
+{
+    const ModuleDescriptor* const* modules;
+    size_t count;
+};
+const EngineModuleTable& GetEngineModuleTable();
+
+#define SK_DECLARE_MODULE(Name) extern const ModuleDescriptor k##Name##Module
+#define SK_DEFINE_MODULE(Name, dependencies, registerClasses, stages)                                       \
+    extern const ModuleDescriptor k##Name##Module;                                                          \
+    const ModuleDescriptor k##Name##Module{#Name, dependencies, registerClasses, stages}

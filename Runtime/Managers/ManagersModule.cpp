@@ -1,0 +1,37 @@
+// The engine's settings and resource managers: tags and layers, player and build settings, the
+// resource manager and the built-in resources, the runtime-initialize-on-load manager.
+#include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
+#include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Managers/ResourceManager.h"
+#include "Runtime/Managers/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Managers/TagManager.h"
+
+SK_DECLARE_MODULE(Objects);
+SK_DECLARE_MODULE(Files);
+SK_DECLARE_MODULE(Math);
+SK_DECLARE_MODULE(Serialize);
+
+namespace
+{
+void RegisterManagerClasses()
+{
+    RegisterClass_TagManager();
+    RegisterClass_PlayerSettings();
+    RegisterClass_BuildSettings();
+    RegisterClass_ResourceManager();
+    RegisterClass_RuntimeInitializeOnLoadManager();
+}
+
+bool StartBuiltinResources()
+{
+    CreateBuiltinResourceManager();
+    return true;
+}
+
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kFilesModule, &kMathModule, &kSerializeModule};
+const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartBuiltinResources, &DestroyBuiltinResourceManager}};
+} // namespace
+
+SK_DEFINE_MODULE(Managers, kNeeds, &RegisterManagerClasses, kStages);
