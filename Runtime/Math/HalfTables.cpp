@@ -1,4 +1,4 @@
-#include "Runtime/Math/HalfTables.h"
+#include "Runtime/Math/Internal/HalfTables.h"
 
 #include <cstring>
 

@@ -1,4 +1,5 @@
 #include "Runtime/Math/HtmlColor.h"
+#include "Runtime/Utilities/HexText.h"
 
 namespace
 {
@@ -33,16 +34,6 @@ bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b)
     return true;
 }
 
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 } // namespace
 
 bool ParseHtmlColor(std::string_view text, ColorRGBA32& out)

@@ -23,7 +23,6 @@
 #include "Runtime/Math/FrustumGeometry.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/HalfConversion.h"
-#include "Runtime/Math/HalfTables.h"
 #include "Runtime/Math/HtmlColor.h"
 #include "Runtime/Math/Matrix3x3f.h"
 #include "Runtime/Math/Matrix4x4f.h"

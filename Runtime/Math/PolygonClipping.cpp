@@ -4,7 +4,7 @@
 
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Math/PolygonClippingInternal.h"
+#include "Runtime/Math/Internal/PolygonClipping.h"
 
 namespace
 {

@@ -2,11 +2,11 @@
 #include <xmmintrin.h>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/Internal/ScaleReflection.h"
 
 namespace
 {
 constexpr float kMinimumInvertibleScale = 1e-9f;
-constexpr uint32_t kSignBit = 0x80000000u;
 
 float InverseScaleComponent(float s)
 {
@@ -18,21 +18,8 @@ Vector3f InverseScale(const Vector3f& s)
     return Vector3f(InverseScaleComponent(s.x), InverseScaleComponent(s.y), InverseScaleComponent(s.z));
 }
 
-// +1 or -1 per component, by the sign bit (so -0.0 counts as negative).
-Vector3f ScaleSigns(const Vector3f& s)
-{
-    return Vector3f((FloatAsBits(s.x) & kSignBit) ? -1.0f : 1.0f,
-                    (FloatAsBits(s.y) & kSignBit) ? -1.0f : 1.0f,
-                    (FloatAsBits(s.z) & kSignBit) ? -1.0f : 1.0f);
-}
-
-// A child's rotation as seen through an ancestor that may mirror: components x, y, z flip by
-// (sy*sz, sx*sz, sx*sy). With no or an even number of negative axes nothing changes.
-Quaternionf ReflectRotation(const Quaternionf& q, const Vector3f& scale)
-{
-    const Vector3f s = ScaleSigns(scale);
-    return Quaternionf(q.x * s.y * s.z, q.y * s.x * s.z, q.z * s.x * s.y, q.w);
-}
+using TransformInternal::ReflectRotation;
+using TransformInternal::ScaleSigns;
 
 Quaternionf ConjugateRotation(const Quaternionf& q)
 {

@@ -12,11 +12,11 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
+#include "Runtime/Transform/Internal/ScaleReflection.h"
 
 namespace
 {
 constexpr float kMinimumRotationSqrLength = 1e-30f;
-constexpr uint32_t kSignBit = 0x80000000u;
 // The pending flags keep only the bits below the animation bit.
 constexpr uint32_t kPendingMask = 0x1F;
 constexpr uint32_t kReparentedBits =
@@ -73,19 +73,8 @@ void FreeRun(TransformHierarchy& h, int32_t first, int32_t last)
     h.firstFree = first;
 }
 
-Vector3f ScaleSigns(const Vector3f& s)
-{
-    return Vector3f((FloatAsBits(s.x) & kSignBit) ? -1.0f : 1.0f,
-                    (FloatAsBits(s.y) & kSignBit) ? -1.0f : 1.0f,
-                    (FloatAsBits(s.z) & kSignBit) ? -1.0f : 1.0f);
-}
-
-// A rotation carried through a level that may mirror (its own inverse).
-Quaternionf ReflectRotation(const Quaternionf& q, const Vector3f& scale)
-{
-    const Vector3f s = ScaleSigns(scale);
-    return Quaternionf(q.x * s.y * s.z, q.y * s.x * s.z, q.z * s.x * s.y, q.w);
-}
+using TransformInternal::ReflectRotation;
+using TransformInternal::ScaleSigns;
 
 // A world rotation as a local rotation under `parent` (-1: the world itself). Walks from the
 // root down to the parent, undoing each level of the world-rotation rule.

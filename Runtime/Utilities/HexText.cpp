@@ -4,6 +4,8 @@ namespace
 {
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+} // namespace
+
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -14,7 +16,6 @@ int HexDigitValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-} // namespace
 
 void BytesToHex(const void* bytes, size_t count, char* out)
 {

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include "Runtime/Memory/EngineString.h"
 
+// The value of one hexadecimal digit (0-9, a-f, A-F), or -1 for any other character.
+int HexDigitValue(char c);
+
 // Writes 2 * count digits to out (no terminator).
 void BytesToHex(const void* bytes, size_t count, char* out);
 EngineString BytesToHexText(const void* bytes, size_t count);

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include "Libraries/libqorv/os/Error.h"
 #include "Libraries/libqorv/os/File.h"
-#include "Libraries/libqorv/utils/PathUtils.h"
+#include "Libraries/libqorv/os/PathUtils.h"
 
 namespace qorv::os
 {

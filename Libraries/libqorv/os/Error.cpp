@@ -3,7 +3,7 @@
 #include <string>
 #include <unistd.h>
 #include "Libraries/libqorv/os/ThreadLocalValue.h"
-#include "Libraries/libqorv/utils/PathUtils.h"
+#include "Libraries/libqorv/os/PathUtils.h"
 
 namespace qorv::os
 {

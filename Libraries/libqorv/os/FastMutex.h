@@ -1,7 +1,7 @@
 #pragma once
 // The recursive mutex behind the runtime's own internal locks (file list, socket table,
 // caches). The same thread may lock it again; every Lock needs its Unlock.
-#include "Libraries/libqorv/utils/NonCopyable.h"
+#include "Libraries/libqorv/os/NonCopyable.h"
 #include "Runtime/Threads/Mutex.h"
 
 namespace qorv::os

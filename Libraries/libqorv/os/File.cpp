@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include "Libraries/libqorv/os/Error.h"
 #include "Libraries/libqorv/os/FastMutex.h"
-#include "Libraries/libqorv/utils/PathUtils.h"
+#include "Libraries/libqorv/os/PathUtils.h"
 
 namespace qorv::os
 {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "Libraries/libqorv/os/Event.h"
 #include "Libraries/libqorv/os/Mutex.h"
-#include "Libraries/libqorv/utils/NonCopyable.h"
+#include "Libraries/libqorv/os/NonCopyable.h"
 
 namespace qorv::os
 {

@@ -6,7 +6,7 @@
 // and as the calling thread's last socket error. No operation raises SIGPIPE.
 #include <cstdint>
 #include <string>
-#include "Libraries/libqorv/utils/NonCopyable.h"
+#include "Libraries/libqorv/os/NonCopyable.h"
 
 namespace qorv::os
 {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Libraries/libqorv/os/Event.h"
-#include "Libraries/libqorv/utils/NonCopyable.h"
+#include "Libraries/libqorv/os/NonCopyable.h"
 
 namespace qorv::os
 {

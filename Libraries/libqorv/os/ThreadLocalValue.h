@@ -3,7 +3,7 @@
 // when the thread ends.
 #include <cstdint>
 #include <pthread.h>
-#include "Libraries/libqorv/utils/NonCopyable.h"
+#include "Libraries/libqorv/os/NonCopyable.h"
 
 namespace qorv::os
 {

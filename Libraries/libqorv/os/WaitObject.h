@@ -5,7 +5,7 @@
 // procedure calls queued on the waiting thread, and keeps waiting afterwards.
 #include <cstdint>
 #include <pthread.h>
-#include "Libraries/libqorv/utils/NonCopyable.h"
+#include "Libraries/libqorv/os/NonCopyable.h"
 
 namespace qorv::os
 {

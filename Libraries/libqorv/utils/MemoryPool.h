@@ -4,7 +4,7 @@
 // frees every region. Not thread-safe: the owner serialises access.
 #include <cstddef>
 #include <cstdint>
-#include "Libraries/libqorv/utils/NonCopyable.h"
+#include "Libraries/libqorv/os/NonCopyable.h"
 
 namespace qorv::utils
 {

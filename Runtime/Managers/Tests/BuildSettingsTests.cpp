@@ -6,7 +6,7 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Managers/Tests/SettingsTestFixture.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/Utilities/Version.h"
 #include "TestSupport/LogCapture.h"

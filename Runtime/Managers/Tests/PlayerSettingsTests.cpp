@@ -11,7 +11,7 @@
 #include "Runtime/Objects/AllowedFieldRenames.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeManager.h"
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/Engine/EngineServices.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Managers/Tests/SettingsTestFixture.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/FakePersistentManager.h"
 #include "TestSupport/TransferRoundTrip.h"
 

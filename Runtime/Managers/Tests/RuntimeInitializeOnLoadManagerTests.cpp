@@ -4,7 +4,7 @@
 #include "Runtime/Managers/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Managers/Tests/SettingsTestFixture.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/FakeScriptingBridge.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/Engine/EngineServices.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectModelRegistration.h"
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"

@@ -5,7 +5,7 @@
 
 #include "Runtime/Math/FloatUtility.h"
 #include "Runtime/Math/HalfConversion.h"
-#include "Runtime/Math/HalfTables.h"
+#include "Runtime/Math/Internal/HalfTables.h"
 
 TEST(HalfConversion, RoundedConversionCases)
 {

@@ -10,7 +10,7 @@
 #include "Runtime/Objects/ObjectModelRegistration.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/FakePersistentManager.h"
 #include "TestSupport/LogCapture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 
 using namespace ObjectsTest;
 

@@ -8,7 +8,7 @@
 #include <vector>
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Tests/TransformTestSupport.h"

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 #include <vector>
-#include "Runtime/Objects/Tests/ObjectTransferTest.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/Tests/TransformTestSupport.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "Libraries/libqorv/os/Memory.h"
-#include "Libraries/libqorv/utils/PathUtils.h"
+#include "Libraries/libqorv/os/PathUtils.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 
 using namespace qorv::utils;

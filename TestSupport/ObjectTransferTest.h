@@ -1,6 +1,6 @@
 #pragma once
 // Round-trip of an engine object through its virtual transfer entry points, the way the
-// serialized-file code will drive them:
+// serialized files drive them:
 //
 //   EXPECT_TRUE(ObjectTransferRoundTrips(source, copy, swappedCopy));
 //   EXPECT_EQ(copy->m_Value, source->m_Value);          // then compare the fields
