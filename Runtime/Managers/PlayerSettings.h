@@ -12,7 +12,7 @@
 // CheckConsistency, a "macFullscreenMode" of 0 becomes 1 and a negative splash aspect 0 in every
 // transfer.
 //
-// Texture2D and Sprite references are held as PPtr<Object> and serialized under their designed
+// Texture2D and Sprite references are held as PPtr<Object> and serialized under their stored
 // type names ("PPtr<Texture2D>", "PPtr<Sprite>"); dereferencing checks the class.
 //
 // Thread rules: main thread (the loading thread reads it while the global managers load).

@@ -1,6 +1,6 @@
 #pragma once
 // OpenHashMap: the open-addressing hash map of the object model (the instance-id map, the type
-// registry's maps by id and by name). Its behaviour is part of the design, so it is written out:
+// registry's maps by id and by name). Other code relies on its exact behaviour:
 //   - the bucket count is a power of two, never below 32;
 //   - probing from the home bucket (hash AND (buckets - 1)) adds 1, then 2, then 3, ... so every
 //     bucket is visited; an insertion reuses the first deleted bucket met on the way;

@@ -79,7 +79,7 @@ TEST_P(LogConsoleFormTest, WritesOneConsoleLineAndReportsTheType)
 INSTANTIATE_TEST_SUITE_P(Cases, LogConsoleFormTest, ::testing::ValuesIn(kConsoleCases),
                          [](const ::testing::TestParamInfo<ConsoleCase>& info) { return info.param.name; });
 
-TEST_F(LogDispatchTest, ShortAndLongFormsUseTheDesignedFormats)
+TEST_F(LogDispatchTest, ShortAndLongFormsUseTheirFormats)
 {
     LogMessage("x", 0, "F.cpp", 1, kLogModeLog);
     LogMessage("x", 0, "F.cpp", 1, kLogModeErrorAndScript);

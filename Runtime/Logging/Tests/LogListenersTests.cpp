@@ -45,7 +45,7 @@ protected:
     ConsoleRecorder m_Console;
 };
 
-TEST_F(LogListenersTest, ListenersHearMessagesInOrderWithTheDesignedFormats)
+TEST_F(LogListenersTest, ListenersHearMessagesInOrderWithTheirFormats)
 {
     ASSERT_TRUE(AddLogListener(&FirstListener));
     ASSERT_TRUE(AddLogListener(&SecondListener));

@@ -473,7 +473,7 @@ TEST_F(PlayerSettingsTest, RoundTripsThroughEveryTransfer)
     EXPECT_EQ(copy->m_SplashScreen.m_SplashScreenLogos[1].duration, 2.5f);
 }
 
-TEST_F(PlayerSettingsTest, TheTypeTreeCarriesTheDesignedNamesTypesAndVersion)
+TEST_F(PlayerSettingsTest, TheTypeTreeCarriesTheStoredNamesTypesAndVersion)
 {
     TypeTree tree(kMemTest);
     ObjectsTest::GenerateObjectTypeTree(*m_Settings, tree);
@@ -584,7 +584,7 @@ TEST_F(PlayerSettingsTest, ANegativeSplashAspectBecomesZeroInEveryDirectionAndNa
     EXPECT_EQ(swappedCopy->m_SplashScreen.m_SplashScreenBackgroundLandscapeAspect, 0.0f);
 }
 
-TEST_F(PlayerSettingsTest, TheRemapperVisitsTheReferencesInTheDesignedOrder)
+TEST_F(PlayerSettingsTest, TheRemapperVisitsTheReferencesInTheStoredOrder)
 {
     m_Settings->defaultCursor = PPtr<Object>(1);
     m_Settings->m_SplashScreen.m_SplashScreenLogos.push_back({PPtr<Object>(2), 1.0f});
