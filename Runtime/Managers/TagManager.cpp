@@ -1,6 +1,7 @@
 #include "Runtime/Managers/TagManager.h"
 #include <algorithm>
 #include <cstring>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -105,12 +106,7 @@ int32_t TagManager::LayerFromName(const char* name) const
 
 const EngineString& TagManager::NameOfLayer(uint32_t layer) const
 {
-    if (layer >= kLayerCount)
-    {
-        LogMessage("Layer index out of bounds", 0, __FILE__, __LINE__, kLogModeErrorAndScript,
-                   GetInstanceID());
-        return EmptyString();
-    }
+    SK_REFUSE_IF_OBJ(layer >= kLayerCount, GetInstanceID(), EmptyString(), "Layer index out of bounds");
     return m_LayerNames[layer];
 }
 
@@ -153,12 +149,7 @@ void TagManager::AddTag(uint32_t tag, const char* name)
 
 void TagManager::AddLayerName(uint32_t layer, const char* name)
 {
-    if (layer >= kLayerCount)
-    {
-        LogMessage("Layer index out of bounds", 0, __FILE__, __LINE__, kLogModeErrorAndScript,
-                   GetInstanceID());
-        return;
-    }
+    SK_REFUSE_IF_OBJ(layer >= kLayerCount, GetInstanceID(), , "Layer index out of bounds");
     if (name == nullptr)
         name = "";
     const size_t length = std::strlen(name);

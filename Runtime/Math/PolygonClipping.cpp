@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Internal/PolygonClipping.h"
@@ -90,14 +91,11 @@ bool ClipPolygonByPlane(int count, const Vector3f* points, const Plane& plane, u
     int written = 0;
     const PolygonClipResult result =
         ClipPolygonByPlaneUnchecked(count, points, plane, written, outPoints, std::max(capacity, 0));
-    if (result == kPolygonClipOverflow)
-    {
-        FormatBuffer text("ClipPolygonByPlane: clipping a polygon of %d points needs room for more than %d "
-                          "points; the polygon is dropped",
-                          count, capacity);
-        SK_LOG_ERROR(text.Text());
-        return false;
-    }
+    SK_REFUSE_IF(
+        result == kPolygonClipOverflow, false,
+        "ClipPolygonByPlane: clipping a polygon of %d points needs room for more than %d points; the "
+        "polygon is dropped",
+        count, capacity);
     outCount = static_cast<uint8_t>(written);
     return result == kPolygonClipKept;
 }

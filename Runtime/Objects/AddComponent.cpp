@@ -1,6 +1,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include <cstdarg>
 #include <cstring>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -225,11 +226,7 @@ GameObject* NewGameObject(const char* name, bool setHideFlags, uint32_t hideFlag
 {
     GameObject* gameObject = static_cast<GameObject*>(
         Object::Produce(GameObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    if (gameObject == nullptr)
-    {
-        SK_LOG_ERROR("Can't create a game object: no instance id is left.");
-        return nullptr;
-    }
+    SK_REFUSE_IF(gameObject == nullptr, nullptr, "Can't create a game object: no instance id is left.");
     if (setHideFlags)
         gameObject->SetHideFlags(hideFlags);
     gameObject->Reset();

@@ -2,7 +2,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include <cmath>
 #include <limits>
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TimeClocks.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -247,13 +247,8 @@ void DestroyObjectDelayed(Object* object, float delay)
     const uint32_t mode = DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate |
                           DelayedCallManager::kRunOnClearDelayedCalls;
     DelayedCallManager* manager = GetDelayedCallManagerPtr();
-    if (manager == nullptr)
-    {
-        SK_LOG_ERROR("DestroyObjectDelayed: there is no DelayedCallManager; the object is not destroyed.");
-        return;
-    }
+    SK_REFUSE_IF_VOID(manager == nullptr,
+                      "DestroyObjectDelayed: there is no DelayedCallManager; the object is not destroyed.");
     manager->CallDelayed(&DestroyObjectDelayedCall, object != nullptr ? object->GetInstanceID() : 0, delay,
                          nullptr, 0.0f, nullptr, mode);
 }
-
-

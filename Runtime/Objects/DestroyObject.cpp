@@ -1,5 +1,6 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include <cstring>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/EngineString.h"
@@ -99,45 +100,23 @@ void DestroyComponentImmediate(Vexel::Component& component, bool skipDependencyC
         return;
     }
     const int32_t instanceID = component.GetInstanceID();
-    if (GetDisableImmediateDestruction())
-    {
-        SK_LOG_ERROR_OBJ(
-            "Destroying components immediately is not permitted during physics trigger/contact, animation "
-            "event callbacks or OnValidate. You must use Destroy instead.",
-            instanceID);
-        return;
-    }
-    if (gameObject->IsDestroying())
-    {
-        SK_LOG_ERROR(kDestroyedTwice);
-        return;
-    }
-    if (InActivationPass(*gameObject))
-    {
-        SK_LOG_ERROR_OBJ("Cannot destroy Component while GameObject is being activated or deactivated.",
-                         gameObject->GetInstanceID());
-        return;
-    }
+    SK_REFUSE_IF_OBJ(GetDisableImmediateDestruction(), instanceID, ,
+                     "Destroying components immediately is not permitted during physics trigger/contact, "
+                     "animation event callbacks or OnValidate. You must use Destroy instead.");
+    SK_REFUSE_IF_VOID(gameObject->IsDestroying(), "%s", kDestroyedTwice);
+    SK_REFUSE_IF_OBJ(InActivationPass(*gameObject), gameObject->GetInstanceID(), ,
+                     "Cannot destroy Component while GameObject is being activated or deactivated.");
     if (!skipDependencyCheck)
     {
         EngineString error(kMemTempAlloc);
-        if (!CanRemoveComponent(component, &error))
-        {
-            SK_LOG_ERROR_OBJ(error.c_str(), instanceID);
-            return;
-        }
+        SK_REFUSE_IF_OBJ(!CanRemoveComponent(component, &error), instanceID, , "%s", error.c_str());
     }
     const int32_t typeID = component.GetType()->persistentTypeID;
-    if (typeID == kTransformTypeID || typeID == kRectTransformTypeID)
-    {
-        const char* className = component.GetType()->className;
-        FormatBuffer text(
-            "Can't destroy %s component of '%s'. If you want to destroy the game object, please call "
-            "'Destroy' on the game object instead. Destroying the %s component is not allowed.",
-            className, gameObject->GetName(), className);
-        SK_LOG_ERROR_OBJ(text.Text(), instanceID);
-        return;
-    }
+    SK_REFUSE_IF_OBJ(
+        typeID == kTransformTypeID || typeID == kRectTransformTypeID, instanceID, ,
+        "Can't destroy %s component of '%s'. If you want to destroy the game object, please call "
+        "'Destroy' on the game object instead. Destroying the %s component is not allowed.",
+        component.GetType()->className, gameObject->GetName(), component.GetType()->className);
     // Either callback may destroy the component itself; it must not be deleted twice.
     if (gameObject->IsActive())
     {
@@ -159,34 +138,17 @@ void DestroyComponentImmediate(Vexel::Component& component, bool skipDependencyC
 void DestroyGameObjectImmediate(GameObject& gameObject)
 {
     const int32_t instanceID = gameObject.GetInstanceID();
-    if (GetDisableImmediateDestruction())
-    {
-        SK_LOG_ERROR_OBJ(
-            "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
-            "animation event callbacks or OnValidate. You must use Destroy instead.",
-            instanceID);
-        return;
-    }
-    if (gameObject.IsDestroying())
-    {
-        SK_LOG_ERROR(kDestroyedTwice);
-        return;
-    }
-    if (InActivationPass(gameObject))
-    {
-        SK_LOG_ERROR_OBJ(kGameObjectInActivation, instanceID);
-        return;
-    }
+    SK_REFUSE_IF_OBJ(GetDisableImmediateDestruction(), instanceID, ,
+                     "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                     "animation event callbacks or OnValidate. You must use Destroy instead.");
+    SK_REFUSE_IF_VOID(gameObject.IsDestroying(), "%s", kDestroyedTwice);
+    SK_REFUSE_IF_OBJ(InActivationPass(gameObject), instanceID, , "%s", kGameObjectInActivation);
     if (Vexel::Component* father = GetFather(GetTransformOf(gameObject)))
     {
         GameObject* parent = father->GetGameObjectPtr();
         const uint32_t deciding = GameObject::kDecidingActivation | GameObject::kDecidingDeactivation;
-        if (parent != nullptr && (parent->GetActivationState() & deciding) != 0)
-        {
-            SK_LOG_ERROR_OBJ("Cannot destroy GameObject while it's parent is being activated or deactivated.",
-                             instanceID);
-            return;
-        }
+        SK_REFUSE_IF_OBJ(parent != nullptr && (parent->GetActivationState() & deciding) != 0, instanceID, ,
+                         "Cannot destroy GameObject while it's parent is being activated or deactivated.");
     }
     DestroyGameObjectHierarchy(gameObject);
 }
@@ -194,11 +156,9 @@ void DestroyGameObjectImmediate(GameObject& gameObject)
 
 bool CheckDestructionAllowed(const Object& object)
 {
-    if ((object.GetHideFlags() & kHideFlagDontAllowDestruction) == 0)
-        return true;
-    FormatBuffer text("Destroying object \"%s\" is not allowed at this time.", object.GetName());
-    SK_LOG_ERROR_OBJ(text.Text(), object.GetInstanceID());
-    return false;
+    SK_REFUSE_IF_OBJ((object.GetHideFlags() & kHideFlagDontAllowDestruction) != 0, object.GetInstanceID(),
+                     false, "Destroying object \"%s\" is not allowed at this time.", object.GetName());
+    return true;
 }
 
 bool CanRemoveComponent(const Vexel::Component& component, EngineString* error)
@@ -259,12 +219,9 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
         return;
     }
     Vexel::Component* transform = GetTransformOf(gameObject);
-    if (GetFather(transform) != nullptr && GetEngineServices().detachTransform == nullptr)
-    {
-        SK_LOG_ERROR_OBJ("Cannot destroy a GameObject that has a parent: transforms cannot be detached.",
-                         gameObject.GetInstanceID());
-        return;
-    }
+    SK_REFUSE_IF_OBJ(GetFather(transform) != nullptr && GetEngineServices().detachTransform == nullptr,
+                     gameObject.GetInstanceID(), ,
+                     "Cannot destroy a GameObject that has a parent: transforms cannot be detached.");
 
     gameObject.Deactivate(2);
     // The deactivation callbacks may have started another pass somewhere below.
@@ -284,7 +241,8 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
     WalkParentsFirst(gameObject, prepare);
 
     transform = GetTransformOf(gameObject);
-    if (transform != nullptr && GetFather(transform) != nullptr && GetEngineServices().detachTransform != nullptr)
+    if (transform != nullptr && GetFather(transform) != nullptr &&
+        GetEngineServices().detachTransform != nullptr)
         GetEngineServices().detachTransform(*transform);
 
     DeleteBatch batch(total);
@@ -306,13 +264,9 @@ void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
         DestroyGameObjectImmediate(*static_cast<GameObject*>(object));
         return;
     }
-    if (std::strcmp(object->GetType()->className, "AssetBundle") == 0)
-    {
-        SK_LOG_ERROR_OBJ(
-            "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy "
-            "an AssetBundle.",
-            object->GetInstanceID());
-        return;
-    }
+    SK_REFUSE_IF_OBJ(
+        std::strcmp(object->GetType()->className, "AssetBundle") == 0, object->GetInstanceID(), ,
+        "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy "
+        "an AssetBundle.");
     Object::DeleteObjectInternal(object);
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -112,13 +113,9 @@ void SetManagerPtrInContext(int32_t index, Object* manager)
     if (!IsValidIndex(index))
         return;
     const RTTI* type = s_ManagerContext.m_ManagerTypes[index];
-    if (manager != nullptr && type != nullptr && !manager->IsDerivedFrom(*type))
-    {
-        FormatBuffer text("A %s cannot be stored as the %s (internal index #%i).", manager->GetClassName(),
-                          kManagerClassNames[index], index);
-        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript, manager->GetInstanceID());
-        return;
-    }
+    SK_REFUSE_IF_OBJ(manager != nullptr && type != nullptr && !manager->IsDerivedFrom(*type),
+                     manager->GetInstanceID(), , "A %s cannot be stored as the %s (internal index #%i).",
+                     manager->GetClassName(), kManagerClassNames[index], index);
     s_ManagerContext.m_Managers[index] = manager;
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include <algorithm>
 #include <cstring>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -124,15 +125,11 @@ void MessageHandler::GrowEntries(const RTTI& classType)
 void MessageHandler::RegisterMessageCallback(const RTTI& classType, const MessageIdentifier& message,
                                              MessageCallback callback, const RTTI* parameterType)
 {
-    if (classType.typeIndex == kUndefinedTypeIndex || message.messageID < 0)
-    {
-        FormatBuffer text(
-            "The handler of %s for the message %s cannot be registered: the class has no type index "
-            "or the message no id.",
-            classType.className, message.messageName);
-        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
-        return;
-    }
+    SK_REFUSE_IF_VOID(
+        classType.typeIndex == kUndefinedTypeIndex || message.messageID < 0,
+        "The handler of %s for the message %s cannot be registered: the class has no type index "
+        "or the message no id.",
+        classType.className, message.messageName);
     GrowEntries(classType);
     Entry& entry = m_Entries[classType.typeIndex];
     const size_t slots = size_t(message.messageID) + 1;

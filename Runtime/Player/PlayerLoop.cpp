@@ -1,6 +1,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/BehaviourPhases.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Player/GfxDeviceInterface.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -60,11 +60,7 @@ void CallHook(int slot)
 
 void PlayerLoop()
 {
-    if (s_LoopActive)
-    {
-        SK_LOG_ERROR(kPlayerLoopRecursionMessage);
-        return;
-    }
+    SK_REFUSE_IF_VOID(s_LoopActive, "%s", kPlayerLoopRecursionMessage);
     LoopActiveScope active;
     s_WorldPlayingThisFrame = IsWorldPlaying();
     ++s_FrameCount;

@@ -2,7 +2,7 @@
 #include <cstring>
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Screenshot/Screenshot.h"
@@ -178,22 +178,13 @@ bool CaptureFrame(int32_t factor, ScreenshotImage& image)
 
 bool RequestScreenshot(const char* fileName, int32_t superSize)
 {
-    if (!IsPlainFileName(fileName))
-    {
-        FormatBuffer text(
-            "Screenshot refused: the file name '%s' must be a plain file name inside the Documents "
-            "folder (no path separator and no \"..\").",
-            fileName != nullptr ? fileName : "");
-        SK_LOG_ERROR(text.Text());
-        return false;
-    }
+    SK_REFUSE_UNLESS(IsPlainFileName(fileName), false,
+                     "Screenshot refused: the file name '%s' must be a plain file name inside the Documents "
+                     "folder (no path separator and no \"..\").",
+                     fileName != nullptr ? fileName : "");
     const EngineString documents = GetPersistentDataPath();
     EngineString path(kMemTexture);
-    if (documents.empty())
-    {
-        SK_LOG_ERROR("Screenshot refused: the application has no Documents folder.");
-        return false;
-    }
+    SK_REFUSE_IF(documents.empty(), false, "Screenshot refused: the application has no Documents folder.");
     if (!AppendPathNameInsideFolder(documents, EngineString(fileName), path))
         return false;
     ScreenshotState& state = GetState();

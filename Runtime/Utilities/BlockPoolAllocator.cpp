@@ -1,7 +1,6 @@
 #include "Runtime/Utilities/BlockPoolAllocator.h"
 #include <cstring>
-#include "Runtime/Logging/FormatBuffer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 
 namespace
 {
@@ -45,13 +44,9 @@ BlockPoolAllocator::~BlockPoolAllocator()
 
 void* BlockPoolAllocator::Allocate(size_t size)
 {
-    if (size > size_t(m_BlockSize))
-    {
-        FormatBuffer message("requested larger amount than block size! requested: %d, blocksize: %d",
-                             int(size > 0x7FFFFFFF ? 0x7FFFFFFF : size), int(m_BlockSize));
-        SK_LOG_ERROR(message.Text());
-        return nullptr;
-    }
+    SK_REFUSE_IF(size > size_t(m_BlockSize), nullptr,
+                 "requested larger amount than block size! requested: %d, blocksize: %d",
+                 int(size > 0x7FFFFFFF ? 0x7FFFFFFF : size), int(m_BlockSize));
     if (m_FreeHead == nullptr && !AddChunk())
         return nullptr;
     void* block = m_FreeHead;
@@ -77,11 +72,7 @@ bool BlockPoolAllocator::AddChunk()
         return false;
     char* chunk = static_cast<char*>(AllocateWithLabel(size_t(m_ChunkSize), size_t(m_ChunkAlignment), m_Label,
                                                        kAllocateMayFail, __FILE__, __LINE__));
-    if (chunk == nullptr)
-    {
-        SK_LOG_ERROR("out of memory!");
-        return false;
-    }
+    SK_REFUSE_IF(chunk == nullptr, false, "out of memory!");
     m_Chunks.push_back(chunk);
     // Blocks linked in address order; the last one points at the previous free head.
     for (int32_t i = 0; i + 1 < m_BlocksPerChunk; ++i)

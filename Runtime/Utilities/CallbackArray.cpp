@@ -1,5 +1,5 @@
 #include "Runtime/Utilities/CallbackArray.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 
 namespace
 {
@@ -16,12 +16,7 @@ bool CallbackArrayBase::RegisterErased(ErasedFunction function, ErasedFunction f
 {
     if (function == nullptr && functionWithUserData == nullptr)
         return false;
-    if (m_Count >= kMaxCallback)
-    {
-        LogMessage("Callback registration failed. Increase kMaxCallback.", 0, __FILE__, __LINE__,
-                   kLogModeErrorAndScript);
-        return false;
-    }
+    SK_REFUSE_IF(m_Count >= kMaxCallback, false, "Callback registration failed. Increase kMaxCallback.");
     Entry& entry = m_Entries[m_Count];
     entry.function = function != nullptr ? function : functionWithUserData;
     entry.hasUserData = function == nullptr;

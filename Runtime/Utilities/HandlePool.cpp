@@ -1,6 +1,5 @@
 #include "Runtime/Utilities/HandlePool.h"
-#include "Runtime/Logging/FormatBuffer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 
 HandlePool::HandlePool(MemLabelId label) : m_Slots(label), m_FreeHead(1)
 {
@@ -18,11 +17,7 @@ uint32_t HandlePool::Allocate()
     const uint32_t count = GetSlotCount();
     if (uint32_t(m_FreeHead) == count)
     {
-        if (count > kMaxIndex)
-        {
-            SK_LOG_ERROR("HandlePool: all 16777214 handles are in use");
-            return 0;
-        }
+        SK_REFUSE_IF(count > kMaxIndex, 0, "HandlePool: all 16777214 handles are in use");
         m_Slots.push_back((count + 1) & kIndexMask);
     }
     const uint32_t index = uint32_t(m_FreeHead);
@@ -52,25 +47,16 @@ void HandlePool::PushFree(uint32_t index)
 
 bool HandlePool::Free(uint32_t handle)
 {
-    if (!IsValid(handle))
-    {
-        FormatBuffer message(
-            "HandlePool: refusing to free handle 0x%08x (stale, already freed or never allocated)", handle);
-        SK_LOG_ERROR(message.Text());
-        return false;
-    }
+    SK_REFUSE_UNLESS(IsValid(handle), false,
+                     "HandlePool: refusing to free handle 0x%08x (stale, already freed or never allocated)",
+                     handle);
     PushFree(GetIndex(handle));
     return true;
 }
 
 bool HandlePool::FreeIndex(uint32_t index)
 {
-    if (!IsInUse(index))
-    {
-        FormatBuffer message("HandlePool: refusing to free slot %u (not in use)", index);
-        SK_LOG_ERROR(message.Text());
-        return false;
-    }
+    SK_REFUSE_UNLESS(IsInUse(index), false, "HandlePool: refusing to free slot %u (not in use)", index);
     PushFree(index);
     return true;
 }

@@ -1,7 +1,6 @@
 #include "Runtime/Utilities/ListenerList.h"
 #include <algorithm>
-#include "Runtime/Logging/FormatBuffer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 
 ListenerLink::~ListenerLink()
 {
@@ -55,12 +54,8 @@ void ListenerList::UpdateBackReference(int32_t index)
 void ListenerList::RemoveAt(int32_t index)
 {
     const int32_t count = int32_t(m_Entries.size());
-    if (index < 0 || index >= count)
-    {
-        FormatBuffer text("ListenerList::RemoveAt: index %d is outside the list of %d entries", index, count);
-        SK_LOG_ERROR(text.Text());
-        return;
-    }
+    SK_REFUSE_IF_VOID(index < 0 || index >= count,
+                      "ListenerList::RemoveAt: index %d is outside the list of %d entries", index, count);
     const Entry removed = m_Entries[index];
     if (removed.backIndex < 0)
     {

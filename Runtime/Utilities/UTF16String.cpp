@@ -2,7 +2,7 @@
 #include <cstring>
 #include <limits>
 #include <utility>
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
@@ -78,11 +78,7 @@ void UTF16String::AssignUTF8(const char* utf8, size_t byteCount)
     if (byteCount == 0)
         return;
     // At most one unit per input byte.
-    if (byteCount > kMaxUnits)
-    {
-        SK_LOG_ERROR("UTF16String: text too long to convert");
-        return;
-    }
+    SK_REFUSE_IF_VOID(byteCount > kMaxUnits, "UTF16String: text too long to convert");
     UTF16Char* buffer = static_cast<UTF16Char*>(
         AllocateWithLabel(byteCount * sizeof(UTF16Char), alignof(UTF16Char), m_Label, 0, __FILE__, __LINE__));
     size_t units = 0;

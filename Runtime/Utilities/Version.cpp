@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/Version.h"
 #include <cstdint>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -34,12 +35,8 @@ bool ParseNumber(const char*& cursor, int32_t& value, const char* text)
     while (IsDigit(*cursor))
     {
         accumulated = accumulated * 10 + (*cursor - '0');
-        if (accumulated > INT32_MAX)
-        {
-            FormatBuffer message("Invalid version provided - number larger than %d in '%s'", INT32_MAX, text);
-            SK_LOG_ERROR(message.Text());
-            return false;
-        }
+        SK_REFUSE_IF(accumulated > INT32_MAX, false,
+                     "Invalid version provided - number larger than %d in '%s'", INT32_MAX, text);
         ++cursor;
     }
     value = int32_t(accumulated);
@@ -73,11 +70,7 @@ int32_t ClampedDifference(int32_t a, int32_t b)
 bool ParseVersion(Version& version, const char* text)
 {
     version = Version();
-    if (text == nullptr || *text == '\0')
-    {
-        SK_LOG_ERROR("Invalid version provided - empty version string");
-        return false;
-    }
+    SK_REFUSE_IF(text == nullptr || *text == '\0', false, "Invalid version provided - empty version string");
 
     const char* cursor = text;
     if (!ParseNumber(cursor, version.major, text))
