@@ -9,8 +9,8 @@
 //   running. Tests install a handler (SetAssertHandler) that fails the test.
 //
 // Bad input and refused calls (data from outside, arguments a script may pass): SK_REFUSE_*.
-//     SK_REFUSE_IF(count > remaining, false, "Type tree holds %u nodes but only %zu bytes remain", count, remaining);
-//     SK_REFUSE_UNLESS(object != nullptr, nullptr, "GetComponent: the game object is null");
+//     SK_REFUSE_IF(count > remaining, false, "Type tree holds %u nodes but only %zu bytes remain", count,
+//     remaining); SK_REFUSE_UNLESS(object != nullptr, nullptr, "GetComponent: the game object is null");
 //     SK_REFUSE(false, "Unknown option '%s'", name);
 //   Each logs its formatted text as an engine error (kLogModeErrorAndScript, the file and line
 //   of the check) and returns the given value from the calling function (use SK_REFUSE_IF_VOID and
@@ -30,65 +30,75 @@ void ReportAssertionFailure(const char* condition, const char* file, int line, c
 void ReportRefusal(const char* file, int line, int instanceID, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
-#define SK_ASSERT(condition)                                                                               \
-    do                                                                                                     \
-    {                                                                                                      \
-        if (__builtin_expect(!(condition), 0))                                                             \
-            ReportAssertionFailure(#condition, __FILE__, __LINE__);                                        \
+#define SK_ASSERT(condition)                                                                                 \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (__builtin_expect(!(condition), 0))                                                               \
+            ReportAssertionFailure(#condition, __FILE__, __LINE__);                                          \
     } while (0)
 
-#define SK_ASSERT_MSG(condition, ...)                                                                      \
-    do                                                                                                     \
-    {                                                                                                      \
-        if (__builtin_expect(!(condition), 0))                                                             \
-            ReportAssertionFailure(#condition, __FILE__, __LINE__, __VA_ARGS__);                           \
+#define SK_ASSERT_MSG(condition, ...)                                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (__builtin_expect(!(condition), 0))                                                               \
+            ReportAssertionFailure(#condition, __FILE__, __LINE__, __VA_ARGS__);                             \
     } while (0)
 
-#define SK_REFUSE(result, ...)                                                                             \
-    do                                                                                                     \
-    {                                                                                                      \
-        ReportRefusal(__FILE__, __LINE__, 0, __VA_ARGS__);                                                 \
-        return result;                                                                                     \
+#define SK_REFUSE(result, ...)                                                                               \
+    do                                                                                                       \
+    {                                                                                                        \
+        ReportRefusal(__FILE__, __LINE__, 0, __VA_ARGS__);                                                   \
+        return result;                                                                                       \
     } while (0)
 
-#define SK_REFUSE_IF(condition, result, ...)                                                               \
-    do                                                                                                     \
-    {                                                                                                      \
-        if (__builtin_expect(!!(condition), 0))                                                            \
-        {                                                                                                  \
-            ReportRefusal(__FILE__, __LINE__, 0, __VA_ARGS__);                                             \
-            return result;                                                                                 \
-        }                                                                                                  \
+#define SK_REFUSE_IF(condition, result, ...)                                                                 \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (__builtin_expect(!!(condition), 0))                                                              \
+        {                                                                                                    \
+            ReportRefusal(__FILE__, __LINE__, 0, __VA_ARGS__);                                               \
+            return result;                                                                                   \
+        }                                                                                                    \
     } while (0)
 
 #define SK_REFUSE_UNLESS(condition, result, ...) SK_REFUSE_IF(!(condition), result, __VA_ARGS__)
 
-#define SK_REFUSE_VOID(...)                                                                                \
-    do                                                                                                     \
-    {                                                                                                      \
-        ReportRefusal(__FILE__, __LINE__, 0, __VA_ARGS__);                                                 \
-        return;                                                                                            \
+#define SK_REFUSE_VOID(...)                                                                                  \
+    do                                                                                                       \
+    {                                                                                                        \
+        ReportRefusal(__FILE__, __LINE__, 0, __VA_ARGS__);                                                   \
+        return;                                                                                              \
     } while (0)
 
-#define SK_REFUSE_IF_VOID(condition, ...)                                                                  \
-    do                                                                                                     \
-    {                                                                                                      \
-        if (__builtin_expect(!!(condition), 0))                                                            \
-        {                                                                                                  \
-            ReportRefusal(__FILE__, __LINE__, 0, __VA_ARGS__);                                             \
-            return;                                                                                        \
-        }                                                                                                  \
+#define SK_REFUSE_IF_VOID(condition, ...)                                                                    \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (__builtin_expect(!!(condition), 0))                                                              \
+        {                                                                                                    \
+            ReportRefusal(__FILE__, __LINE__, 0, __VA_ARGS__);                                               \
+            return;                                                                                          \
+        }                                                                                                    \
     } while (0)
 
 #define SK_REFUSE_UNLESS_VOID(condition, ...) SK_REFUSE_IF_VOID(!(condition), __VA_ARGS__)
 
 // The same, with the instance id of the object the message is about.
-#define SK_REFUSE_IF_OBJ(condition, instanceID, result, ...)                                               \
-    do                                                                                                     \
-    {                                                                                                      \
-        if (__builtin_expect(!!(condition), 0))                                                            \
-        {                                                                                                  \
-            ReportRefusal(__FILE__, __LINE__, (instanceID), __VA_ARGS__);                                  \
-            return result;                                                                                 \
-        }                                                                                                  \
+#define SK_REFUSE_IF_OBJ(condition, instanceID, result, ...)                                                 \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (__builtin_expect(!!(condition), 0))                                                              \
+        {                                                                                                    \
+            ReportRefusal(__FILE__, __LINE__, (instanceID), __VA_ARGS__);                                    \
+            return result;                                                                                   \
+        }                                                                                                    \
+    } while (0)
+
+#define SK_REFUSE_IF_OBJ_VOID(condition, instanceID, ...)                                                    \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (__builtin_expect(!!(condition), 0))                                                              \
+        {                                                                                                    \
+            ReportRefusal(__FILE__, __LINE__, (instanceID), __VA_ARGS__);                                    \
+            return;                                                                                          \
+        }                                                                                                    \
     } while (0)

@@ -149,7 +149,7 @@ void TagManager::AddTag(uint32_t tag, const char* name)
 
 void TagManager::AddLayerName(uint32_t layer, const char* name)
 {
-    SK_REFUSE_IF_OBJ(layer >= kLayerCount, GetInstanceID(), , "Layer index out of bounds");
+    SK_REFUSE_IF_OBJ_VOID(layer >= kLayerCount, GetInstanceID(), "Layer index out of bounds");
     if (name == nullptr)
         name = "";
     const size_t length = std::strlen(name);

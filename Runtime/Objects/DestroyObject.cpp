@@ -100,20 +100,21 @@ void DestroyComponentImmediate(Vexel::Component& component, bool skipDependencyC
         return;
     }
     const int32_t instanceID = component.GetInstanceID();
-    SK_REFUSE_IF_OBJ(GetDisableImmediateDestruction(), instanceID, ,
-                     "Destroying components immediately is not permitted during physics trigger/contact, "
-                     "animation event callbacks or OnValidate. You must use Destroy instead.");
+    SK_REFUSE_IF_OBJ_VOID(
+        GetDisableImmediateDestruction(), instanceID,
+        "Destroying components immediately is not permitted during physics trigger/contact, "
+        "animation event callbacks or OnValidate. You must use Destroy instead.");
     SK_REFUSE_IF_VOID(gameObject->IsDestroying(), "%s", kDestroyedTwice);
-    SK_REFUSE_IF_OBJ(InActivationPass(*gameObject), gameObject->GetInstanceID(), ,
-                     "Cannot destroy Component while GameObject is being activated or deactivated.");
+    SK_REFUSE_IF_OBJ_VOID(InActivationPass(*gameObject), gameObject->GetInstanceID(),
+                          "Cannot destroy Component while GameObject is being activated or deactivated.");
     if (!skipDependencyCheck)
     {
         EngineString error(kMemTempAlloc);
-        SK_REFUSE_IF_OBJ(!CanRemoveComponent(component, &error), instanceID, , "%s", error.c_str());
+        SK_REFUSE_IF_OBJ_VOID(!CanRemoveComponent(component, &error), instanceID, "%s", error.c_str());
     }
     const int32_t typeID = component.GetType()->persistentTypeID;
-    SK_REFUSE_IF_OBJ(
-        typeID == kTransformTypeID || typeID == kRectTransformTypeID, instanceID, ,
+    SK_REFUSE_IF_OBJ_VOID(
+        typeID == kTransformTypeID || typeID == kRectTransformTypeID, instanceID,
         "Can't destroy %s component of '%s'. If you want to destroy the game object, please call "
         "'Destroy' on the game object instead. Destroying the %s component is not allowed.",
         component.GetType()->className, gameObject->GetName(), component.GetType()->className);
@@ -138,17 +139,19 @@ void DestroyComponentImmediate(Vexel::Component& component, bool skipDependencyC
 void DestroyGameObjectImmediate(GameObject& gameObject)
 {
     const int32_t instanceID = gameObject.GetInstanceID();
-    SK_REFUSE_IF_OBJ(GetDisableImmediateDestruction(), instanceID, ,
-                     "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
-                     "animation event callbacks or OnValidate. You must use Destroy instead.");
+    SK_REFUSE_IF_OBJ_VOID(
+        GetDisableImmediateDestruction(), instanceID,
+        "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+        "animation event callbacks or OnValidate. You must use Destroy instead.");
     SK_REFUSE_IF_VOID(gameObject.IsDestroying(), "%s", kDestroyedTwice);
-    SK_REFUSE_IF_OBJ(InActivationPass(gameObject), instanceID, , "%s", kGameObjectInActivation);
+    SK_REFUSE_IF_OBJ_VOID(InActivationPass(gameObject), instanceID, "%s", kGameObjectInActivation);
     if (Vexel::Component* father = GetFather(GetTransformOf(gameObject)))
     {
         GameObject* parent = father->GetGameObjectPtr();
         const uint32_t deciding = GameObject::kDecidingActivation | GameObject::kDecidingDeactivation;
-        SK_REFUSE_IF_OBJ(parent != nullptr && (parent->GetActivationState() & deciding) != 0, instanceID, ,
-                         "Cannot destroy GameObject while it's parent is being activated or deactivated.");
+        SK_REFUSE_IF_OBJ_VOID(
+            parent != nullptr && (parent->GetActivationState() & deciding) != 0, instanceID,
+            "Cannot destroy GameObject while it's parent is being activated or deactivated.");
     }
     DestroyGameObjectHierarchy(gameObject);
 }
@@ -219,9 +222,9 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
         return;
     }
     Vexel::Component* transform = GetTransformOf(gameObject);
-    SK_REFUSE_IF_OBJ(GetFather(transform) != nullptr && GetEngineServices().detachTransform == nullptr,
-                     gameObject.GetInstanceID(), ,
-                     "Cannot destroy a GameObject that has a parent: transforms cannot be detached.");
+    SK_REFUSE_IF_OBJ_VOID(GetFather(transform) != nullptr && GetEngineServices().detachTransform == nullptr,
+                          gameObject.GetInstanceID(),
+                          "Cannot destroy a GameObject that has a parent: transforms cannot be detached.");
 
     gameObject.Deactivate(2);
     // The deactivation callbacks may have started another pass somewhere below.
@@ -264,8 +267,8 @@ void DestroyObjectImmediate(Object* object, bool skipDependencyCheck)
         DestroyGameObjectImmediate(*static_cast<GameObject*>(object));
         return;
     }
-    SK_REFUSE_IF_OBJ(
-        std::strcmp(object->GetType()->className, "AssetBundle") == 0, object->GetInstanceID(), ,
+    SK_REFUSE_IF_OBJ_VOID(
+        std::strcmp(object->GetType()->className, "AssetBundle") == 0, object->GetInstanceID(),
         "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy "
         "an AssetBundle.");
     Object::DeleteObjectInternal(object);

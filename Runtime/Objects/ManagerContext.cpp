@@ -113,9 +113,9 @@ void SetManagerPtrInContext(int32_t index, Object* manager)
     if (!IsValidIndex(index))
         return;
     const RTTI* type = s_ManagerContext.m_ManagerTypes[index];
-    SK_REFUSE_IF_OBJ(manager != nullptr && type != nullptr && !manager->IsDerivedFrom(*type),
-                     manager->GetInstanceID(), , "A %s cannot be stored as the %s (internal index #%i).",
-                     manager->GetClassName(), kManagerClassNames[index], index);
+    SK_REFUSE_IF_OBJ_VOID(manager != nullptr && type != nullptr && !manager->IsDerivedFrom(*type),
+                          manager->GetInstanceID(), "A %s cannot be stored as the %s (internal index #%i).",
+                          manager->GetClassName(), kManagerClassNames[index], index);
     s_ManagerContext.m_Managers[index] = manager;
 }
 

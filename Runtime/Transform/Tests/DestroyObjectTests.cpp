@@ -262,9 +262,13 @@ TEST_F(DestroyObject, AChildLeavesItsParentAndGoesWithItsSubtree)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Alive(ids[i]), i > int(target)) << "object " << i;
         if (target == kGrandchild)
+        {
             EXPECT_EQ(child.GetTransform()->GetChildrenCount(), 0u);
+        }
         if (target == kChild)
+        {
             EXPECT_EQ(root.GetTransform()->GetChildrenCount(), 0u);
+        }
         if (target != kRoot)
             DestroyObjectImmediate(&root);
         for (int32_t id : ids)
