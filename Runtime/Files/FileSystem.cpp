@@ -32,7 +32,7 @@ FileSystem::~FileSystem()
 
 FileSystemHandler& FileSystem::FindHandler(const char* path)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    ReadWriteLock::AutoReadLock lock(m_MountLock);
     for (size_t i = m_Mounted.size(); i > 0; --i)
     {
         if (m_Mounted[i - 1]->HandlesPath(path))
@@ -45,7 +45,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 {
     if (handler == nullptr)
         return false;
-    Mutex::AutoLock lock(m_Mutex);
+    ReadWriteLock::AutoWriteLock lock(m_MountLock);
     for (FileSystemHandler* mounted : m_Mounted)
     {
         if (mounted == handler)
@@ -57,7 +57,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 
 bool FileSystem::Unmount(FileSystemHandler* handler)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    ReadWriteLock::AutoWriteLock lock(m_MountLock);
     for (size_t i = 0; i < m_Mounted.size(); ++i)
     {
         if (m_Mounted[i] == handler)
@@ -74,7 +74,7 @@ EngineString FileSystem::ToAbsolutePath(const char* path)
     if (path == nullptr || path[0] == '\0')
         return EngineString();
     {
-        Mutex::AutoLock lock(m_Mutex);
+        ReadWriteLock::AutoReadLock lock(m_MountLock);
         for (size_t i = m_Mounted.size(); i > 0; --i)
         {
             if (m_Mounted[i - 1]->IsAbsolutePath(path))
@@ -86,18 +86,20 @@ EngineString FileSystem::ToAbsolutePath(const char* path)
 
 bool FileSystem::IsAbsolutePath(const char* path)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    for (FileSystemHandler* mounted : m_Mounted)
     {
-        if (mounted->IsAbsolutePath(path))
-            return true;
+        ReadWriteLock::AutoReadLock lock(m_MountLock);
+        for (FileSystemHandler* mounted : m_Mounted)
+        {
+            if (mounted->IsAbsolutePath(path))
+                return true;
+        }
     }
     return m_Local->IsAbsolutePath(path);
 }
 
 EngineString FileSystem::SetCurrentDirectory(const EngineString& path)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_DirectoryMutex);
     EngineString previous(m_CurrentDirectory);
     m_CurrentDirectory = path;
     return previous;
@@ -105,7 +107,7 @@ EngineString FileSystem::SetCurrentDirectory(const EngineString& path)
 
 EngineString FileSystem::GetCurrentDirectory()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_DirectoryMutex);
     return EngineString(m_CurrentDirectory);
 }
 

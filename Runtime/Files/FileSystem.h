@@ -9,12 +9,14 @@
 //
 // Created by the runtime initialisation (start-up registry) and destroyed by the runtime
 // clean-up; GetFileSystem is null before and after. Thread rules: any thread may resolve paths
-// and read or set the data folder (all under the file system's mutex). A mounted handler must
-// stay alive while entries refer to it: unmounting does not wait for its users.
+// (under the read side of the mount lock; mounting takes its write side) and read or set the data
+// folder (under its own mutex). A mounted handler must stay alive while entries refer to it:
+// unmounting does not wait for its users.
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/ReadWriteLock.h"
 
 class FileSystemHandler;
 class LocalFileSystemiPhone;
@@ -52,9 +54,10 @@ public:
     bool GetFreeSpace(const char* path, uint64_t& bytes);
 
 private:
-    Mutex m_Mutex;
+    ReadWriteLock m_MountLock;      // guards m_Mounted
     LocalFileSystemiPhone* m_Local; // owned; the root handler
     dynamic_array<FileSystemHandler*> m_Mounted{kMemFile};
+    Mutex m_DirectoryMutex; // guards m_CurrentDirectory
     EngineString m_CurrentDirectory{kMemFile};
 };
 

@@ -505,7 +505,7 @@ bool LocalFileSystemiPhone::Move(FileEntryData& from, FileEntryData& to)
 }
 
 bool LocalFileSystemiPhone::Enumerate(FileEntryData& folder, dynamic_array<FileEntryInfo>& listing,
-                                      bool recursive, uint32_t filter)
+                                      bool recursive, uint32_t extra, uint32_t filter)
 {
     const char* path = folder.GetPath();
     const int folderFd = OpenRetryingOnInterrupt(path, O_RDONLY | O_DIRECTORY);
@@ -532,7 +532,10 @@ bool LocalFileSystemiPhone::Enumerate(FileEntryData& folder, dynamic_array<FileE
         info.path.append(name);
         struct stat status;
         if (fstatat(statFd, name.c_str(), &status, 0) == 0)
+        {
             info.isDirectory = S_ISDIR(status.st_mode);
+            info.modificationTime = DateTime::FromTimeT(status.st_mtime);
+        }
         if (fstatat(statFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
             info.isSymbolicLink = S_ISLNK(status.st_mode);
         info.isHidden = name[0] == '.';
@@ -544,9 +547,14 @@ bool LocalFileSystemiPhone::Enumerate(FileEntryData& folder, dynamic_array<FileE
         if (descend)
         {
             FileEntryData child;
-            child.path = childPath;
+            if (!child.AssignPath(childPath.c_str()))
+            {
+                folder.lastError = child.lastError;
+                ok = false;
+                break;
+            }
             AttachEntry(child);
-            if (!Enumerate(child, listing, recursive, filter))
+            if (!Enumerate(child, listing, recursive, extra, filter))
             {
                 ok = false;
                 break;

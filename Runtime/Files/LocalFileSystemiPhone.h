@@ -64,7 +64,7 @@ public:
     bool Delete(FileEntryData& entry, bool recursive) override;
     bool Move(FileEntryData& from, FileEntryData& to) override;
     bool Enumerate(FileEntryData& folder, dynamic_array<FileEntryInfo>& listing, bool recursive,
-                   uint32_t filter) override;
+                   uint32_t extra, uint32_t filter) override;
     // Writes a temporary file beside the target, flushes it to the disk and renames it over the
     // target; a failure leaves the old file as it was and no temporary file behind.
     bool ReplaceFileContents(FileEntryData& entry, const void* bytes, uint64_t count) override;
