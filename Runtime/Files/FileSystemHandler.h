@@ -2,7 +2,7 @@
 // The handler interface behind every file operation. FileAccessorHandler is the I/O half (open,
 // read, write, seek, close on an entry); FileSystemHandler adds the path half (existence,
 // folders, listing, delete, copy, move, flags, locks). The local disk is one handler
-// (LocalFileSystemiPhone.h), memory files another (MemoryFileSystem.h); special name spaces
+// (LocalFileSystemHandler.h), memory files another (MemoryFileSystem.h); special name spaces
 // mount theirs in front of the local one (FileSystem::Mount).
 //
 // Every operation that takes an entry works on its path and open file and may set its

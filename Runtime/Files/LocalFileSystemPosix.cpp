@@ -1,4 +1,4 @@
-#include "Runtime/Files/LocalFileSystemiPhone.h"
+#include "Runtime/Files/LocalFileSystemPosix.h"
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -6,11 +6,14 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -193,24 +196,19 @@ bool IsLocalPathLocked(const char* path)
     return false;
 }
 
-EngineString ExecutableFolder()
+// The executable's path; empty when the system does not tell.
+EngineString ExecutablePath()
 {
     char buffer[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0)
-        return EngineString();
-    return DeleteLastPathNameComponent(EngineString(buffer, size_t(length)));
+    return length > 0 ? EngineString(buffer, size_t(length)) : EngineString();
 }
+
+// Bytes copied per piece by CopyFile.
+constexpr uint64_t kCopyPieceSize = 65536;
 } // namespace
 
-LocalFileSystemiPhone::LocalFileSystemiPhone() : m_FoldersMutex(SK_NEW(Mutex, kMemFile)()) {}
-
-LocalFileSystemiPhone::~LocalFileSystemiPhone()
-{
-    SK_DELETE(m_FoldersMutex, kMemFile);
-}
-
-bool LocalFileSystemiPhone::Open(FileEntryData& entry, FileOpenMode mode, uint32_t)
+bool LocalFileSystemPosix::Open(FileEntryData& entry, FileOpenMode mode, uint32_t)
 {
     AttachEntry(entry);
     int flags;
@@ -253,8 +251,8 @@ bool LocalFileSystemiPhone::Open(FileEntryData& entry, FileOpenMode mode, uint32
     return true;
 }
 
-bool LocalFileSystemiPhone::ReadAt(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer,
-                                   uint64_t* bytesRead)
+bool LocalFileSystemPosix::ReadAt(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer,
+                                  uint64_t* bytesRead)
 {
     if (bytesRead != nullptr)
         *bytesRead = 0;
@@ -285,7 +283,7 @@ bool LocalFileSystemiPhone::ReadAt(FileEntryData& entry, uint64_t position, uint
     return true;
 }
 
-bool LocalFileSystemiPhone::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
+bool LocalFileSystemPosix::Read(FileEntryData& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
 {
     LocalOpenFile* open = OpenFileOf(entry);
     if (open == nullptr)
@@ -298,8 +296,8 @@ bool LocalFileSystemiPhone::Read(FileEntryData& entry, uint64_t size, void* buff
     return ok && count > 0;
 }
 
-bool LocalFileSystemiPhone::WriteAt(FileEntryData& entry, uint64_t position, uint64_t size, const void* data,
-                                    uint64_t* bytesWritten)
+bool LocalFileSystemPosix::WriteAt(FileEntryData& entry, uint64_t position, uint64_t size, const void* data,
+                                   uint64_t* bytesWritten)
 {
     if (bytesWritten != nullptr)
         *bytesWritten = 0;
@@ -311,15 +309,17 @@ bool LocalFileSystemiPhone::WriteAt(FileEntryData& entry, uint64_t position, uin
         WriteAll(open->fd, static_cast<const uint8_t*>(data), size, position, open->append, written);
     if (bytesWritten != nullptr)
         *bytesWritten = written;
-    open->position = position + written;
+    // In append mode the bytes went to the end, whatever position was asked for.
+    const off_t end = open->append ? lseek(open->fd, 0, SEEK_CUR) : off_t(-1);
+    open->position = end >= 0 ? uint64_t(end) : position + written;
     if (!ok)
         return Fail(entry, errno);
     entry.lastError = kFileErrorNone;
     return true;
 }
 
-bool LocalFileSystemiPhone::Write(FileEntryData& entry, uint64_t size, const void* data,
-                                  uint64_t* bytesWritten)
+bool LocalFileSystemPosix::Write(FileEntryData& entry, uint64_t size, const void* data,
+                                 uint64_t* bytesWritten)
 {
     LocalOpenFile* open = OpenFileOf(entry);
     if (open == nullptr)
@@ -331,7 +331,7 @@ bool LocalFileSystemiPhone::Write(FileEntryData& entry, uint64_t size, const voi
     return WriteAt(entry, open->position, size, data, bytesWritten);
 }
 
-bool LocalFileSystemiPhone::Close(FileEntryData& entry)
+bool LocalFileSystemPosix::Close(FileEntryData& entry)
 {
     LocalOpenFile* open = OpenFileOf(entry);
     if (open == nullptr)
@@ -347,7 +347,7 @@ bool LocalFileSystemiPhone::Close(FileEntryData& entry)
     return true;
 }
 
-bool LocalFileSystemiPhone::Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin)
+bool LocalFileSystemPosix::Seek(FileEntryData& entry, int64_t offset, FileSeekOrigin origin)
 {
     LocalOpenFile* open = OpenFileOf(entry);
     if (open == nullptr)
@@ -363,13 +363,13 @@ bool LocalFileSystemiPhone::Seek(FileEntryData& entry, int64_t offset, FileSeekO
     return true;
 }
 
-uint64_t LocalFileSystemiPhone::Position(FileEntryData& entry)
+uint64_t LocalFileSystemPosix::Position(FileEntryData& entry)
 {
     LocalOpenFile* open = OpenFileOf(entry);
     return open != nullptr ? open->position : 0;
 }
 
-bool LocalFileSystemiPhone::SetLength(FileEntryData& entry, uint64_t size)
+bool LocalFileSystemPosix::SetLength(FileEntryData& entry, uint64_t size)
 {
     if (size > uint64_t(INT64_MAX))
         return Fail(entry, EINVAL);
@@ -382,7 +382,7 @@ bool LocalFileSystemiPhone::SetLength(FileEntryData& entry, uint64_t size)
     return true;
 }
 
-uint64_t LocalFileSystemiPhone::Size(FileEntryData& entry)
+uint64_t LocalFileSystemPosix::Size(FileEntryData& entry)
 {
     struct stat status;
     LocalOpenFile* open = OpenFileOf(entry);
@@ -395,25 +395,31 @@ uint64_t LocalFileSystemiPhone::Size(FileEntryData& entry)
     return uint64_t(status.st_size);
 }
 
-EngineString LocalFileSystemiPhone::ToAbsolutePath(const char* path) const
+EngineString LocalFileSystemPosix::ToAbsolutePath(const char* path) const
 {
     if (path == nullptr || path[0] == '\0')
         return EngineString();
     if (IsAbsolutePath(path))
         return EngineString(path);
+    if (path[0] == '~' && (path[1] == '\0' || path[1] == '/'))
+    {
+        EngineString home = HomeFolder();
+        home.append(path + 1);
+        return home;
+    }
     FileSystem* fileSystem = GetFileSystem();
     const EngineString base = fileSystem != nullptr ? fileSystem->GetCurrentDirectory() : EngineString();
     return AppendPathName(base, EngineString(path));
 }
 
-bool LocalFileSystemiPhone::Exists(FileEntryData& entry)
+bool LocalFileSystemPosix::Exists(FileEntryData& entry)
 {
     if (access(entry.GetPath(), F_OK) != 0)
         return Fail(entry, errno);
     return true;
 }
 
-bool LocalFileSystemiPhone::IsDirectory(FileEntryData& entry)
+bool LocalFileSystemPosix::IsDirectory(FileEntryData& entry)
 {
     struct stat status;
     if (stat(entry.GetPath(), &status) != 0)
@@ -421,7 +427,7 @@ bool LocalFileSystemiPhone::IsDirectory(FileEntryData& entry)
     return S_ISDIR(status.st_mode);
 }
 
-bool LocalFileSystemiPhone::IsSymbolicLink(FileEntryData& entry)
+bool LocalFileSystemPosix::IsSymbolicLink(FileEntryData& entry)
 {
     struct stat status;
     if (lstat(entry.GetPath(), &status) != 0)
@@ -429,17 +435,143 @@ bool LocalFileSystemiPhone::IsSymbolicLink(FileEntryData& entry)
     return S_ISLNK(status.st_mode);
 }
 
-bool LocalFileSystemiPhone::IsLocked(FileEntryData& entry)
+bool LocalFileSystemPosix::IsLocked(FileEntryData& entry)
 {
     return IsLocalPathLocked(entry.GetPath());
 }
 
-bool LocalFileSystemiPhone::SetFlags(FileEntryData& entry, uint32_t, uint32_t)
+bool LocalFileSystemPosix::SetFlags(FileEntryData&, uint32_t, uint32_t)
 {
-    return Exists(entry);
+    return true;
 }
 
-bool LocalFileSystemiPhone::CreateFile(FileEntryData& entry)
+bool LocalFileSystemPosix::GetParentPath(const char* path, EngineString& parent) const
+{
+    EngineString text(path != nullptr ? path : "", kMemFile);
+    size_t end = text.size();
+    for (size_t i = 0; i < end; ++i)
+    {
+        if (text[i] == '\\')
+            text[i] = '/';
+    }
+    while (end > 0 && text[end - 1] == '/')
+        --end;
+    size_t slash = end;
+    while (slash > 0 && text[slash - 1] != '/')
+        --slash;
+    if (slash == 0)
+        return false;
+    parent.assign(text.c_str(), slash - 1);
+    return true;
+}
+
+const char* LocalFileSystemPosix::GetFileName(const char* path) const
+{
+    return FindFileNameInPath(path);
+}
+
+DateTime LocalFileSystemPosix::GetModificationTime(FileEntryData& entry)
+{
+    struct stat status;
+    if (stat(entry.GetPath(), &status) != 0)
+    {
+        Fail(entry, errno);
+        return DateTime();
+    }
+    return DateTime::FromTimeT(status.st_mtime);
+}
+
+bool LocalFileSystemPosix::GetRealPath(FileEntryData& entry, FileEntryData& result)
+{
+    char* real = realpath(entry.GetPath(), nullptr);
+    if (real == nullptr)
+        return Fail(entry, errno);
+    const bool set = result.SetPath(real);
+    free(real);
+    return set;
+}
+
+bool LocalFileSystemPosix::Lock(FileEntryData& entry, FileLockType type)
+{
+    LocalOpenFile* open = OpenFileOf(entry);
+    if (type == kFileLockUnlock)
+    {
+        if (open == nullptr || flock(open->fd, LOCK_UN) != 0)
+            return open != nullptr ? Fail(entry, errno) : false;
+        return Close(entry);
+    }
+    const bool openedHere = open == nullptr;
+    if (openedHere)
+    {
+        if (!Open(entry, kReadWriteMode, 1))
+            return false;
+        open = OpenFileOf(entry);
+    }
+    int result;
+    do
+        result = flock(open->fd, int(type) | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return true;
+    const int error = errno;
+    if (openedHere)
+        Close(entry);
+    return Fail(entry, error);
+}
+
+bool LocalFileSystemPosix::CopyFile(FileEntryData& from, FileEntryData& to)
+{
+    FileAccessor source;
+    if (!source.OpenPath(from.GetPath(), kReadMode, 0))
+    {
+        from.lastError = source.GetEntry().lastError;
+        return false;
+    }
+    FileAccessor target;
+    if (!target.OpenPath(to.GetPath(), kWriteMode, 0))
+    {
+        to.lastError = target.GetEntry().lastError;
+        return false;
+    }
+    uint8_t* piece = static_cast<uint8_t*>(SK_MALLOC(kMemTempAlloc, size_t(kCopyPieceSize)));
+    bool ok = true;
+    for (uint64_t position = 0;;)
+    {
+        uint64_t read = 0;
+        if (!source.ReadAt(position, kCopyPieceSize, piece, &read))
+        {
+            from.lastError = source.GetEntry().lastError;
+            ok = false;
+            break;
+        }
+        if (read == 0)
+            break;
+        uint64_t written = 0;
+        if (!target.WriteAt(position, read, piece, &written) || written != read)
+        {
+            to.lastError = target.GetEntry().lastError;
+            ok = false;
+            break;
+        }
+        position += read;
+    }
+    SK_FREE(kMemTempAlloc, piece);
+    return target.Close() && ok;
+}
+
+bool LocalFileSystemPosix::CheckExists(FileEntryData& entry, int32_t option)
+{
+    return option == 0 && Exists(entry);
+}
+
+bool LocalFileSystemPosix::Touch(FileEntryData& entry)
+{
+    if (utimensat(AT_FDCWD, entry.GetPath(), nullptr, 0) != 0)
+        return Fail(entry, errno);
+    return true;
+}
+
+bool LocalFileSystemPosix::CreateFile(FileEntryData& entry)
 {
     const int fd = OpenRetryingOnInterrupt(entry.GetPath(), O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
@@ -449,7 +581,7 @@ bool LocalFileSystemiPhone::CreateFile(FileEntryData& entry)
     return true;
 }
 
-bool LocalFileSystemiPhone::CreateDirectory(FileEntryData& entry)
+bool LocalFileSystemPosix::CreateDirectory(FileEntryData& entry)
 {
     if (mkdir(entry.GetPath(), 0755) != 0)
         return Fail(entry, errno);
@@ -457,7 +589,7 @@ bool LocalFileSystemiPhone::CreateDirectory(FileEntryData& entry)
     return true;
 }
 
-bool LocalFileSystemiPhone::Delete(FileEntryData& entry, bool recursive)
+bool LocalFileSystemPosix::Delete(FileEntryData& entry, bool recursive)
 {
     // A trailing separator would make the system resolve a final symbolic link to its target
     // folder: "link/" names the link here, as "link" does.
@@ -494,7 +626,7 @@ bool LocalFileSystemiPhone::Delete(FileEntryData& entry, bool recursive)
     return true;
 }
 
-bool LocalFileSystemiPhone::Move(FileEntryData& from, FileEntryData& to)
+bool LocalFileSystemPosix::Move(FileEntryData& from, FileEntryData& to)
 {
     const EngineString source = ToAbsolutePath(from.GetPath());
     const EngineString target = ToAbsolutePath(to.GetPath());
@@ -504,8 +636,8 @@ bool LocalFileSystemiPhone::Move(FileEntryData& from, FileEntryData& to)
     return true;
 }
 
-bool LocalFileSystemiPhone::Enumerate(FileEntryData& folder, dynamic_array<FileEntryInfo>& listing,
-                                      bool recursive, uint32_t extra, uint32_t filter)
+bool LocalFileSystemPosix::Enumerate(FileEntryData& folder, dynamic_array<FileEntryInfo>& listing,
+                                     bool recursive, uint32_t extra, uint32_t filter)
 {
     const char* path = folder.GetPath();
     const int folderFd = OpenRetryingOnInterrupt(path, O_RDONLY | O_DIRECTORY);
@@ -565,7 +697,7 @@ bool LocalFileSystemiPhone::Enumerate(FileEntryData& folder, dynamic_array<FileE
     return ok;
 }
 
-bool LocalFileSystemiPhone::ReplaceFileContents(FileEntryData& entry, const void* bytes, uint64_t count)
+bool LocalFileSystemPosix::ReplaceFileContents(FileEntryData& entry, const void* bytes, uint64_t count)
 {
     const char* path = entry.GetPath();
     // The temporary file lies beside the target so that the rename stays on one volume.
@@ -614,7 +746,7 @@ bool LocalFileSystemiPhone::ReplaceFileContents(FileEntryData& entry, const void
     return true;
 }
 
-bool LocalFileSystemiPhone::GetFreeSpace(const char* path, uint64_t& bytes)
+bool LocalFileSystemPosix::GetFreeSpace(const char* path, uint64_t& bytes)
 {
     struct statvfs info;
     if (statvfs(path, &info) != 0)
@@ -628,33 +760,75 @@ bool LocalFileSystemiPhone::GetFreeSpace(const char* path, uint64_t& bytes)
     return true;
 }
 
-EngineString LocalFileSystemiPhone::GetLastErrorText() const
+EngineString LocalFileSystemPosix::GetLastErrorText()
 {
     return tLastErrno != 0 ? EngineString(std::strerror(tLastErrno)) : EngineString();
 }
 
-void LocalFileSystemiPhone::SetPlatformFolders(const PlatformFolders& folders)
+EngineString LocalFileSystemPosix::HomeFolder()
 {
-    Mutex::AutoLock lock(*m_FoldersMutex);
-    m_Folders.application = folders.application;
-    m_Folders.documents = folders.documents;
-    m_Folders.caches = folders.caches;
-    m_Folders.library = folders.library;
+    const char* home = getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return EngineString(home);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
+        return EngineString(found->pw_dir);
+    return EngineString();
 }
 
-PlatformFolders LocalFileSystemiPhone::GetPlatformFolders()
+EngineString LocalFileSystemPosix::GetApplicationPath()
 {
-    Mutex::AutoLock lock(*m_FoldersMutex);
-    PlatformFolders copy;
-    copy.application = m_Folders.application;
-    copy.documents = m_Folders.documents;
-    copy.caches = m_Folders.caches;
-    copy.library = m_Folders.library;
-    return copy;
+    return ExecutablePath();
 }
 
-EngineString LocalFileSystemiPhone::GetApplicationContentsPath()
+EngineString LocalFileSystemPosix::GetApplicationContentsPath()
 {
-    EngineString application = GetPlatformFolders().application;
-    return application.empty() ? ExecutableFolder() : application;
+    return DeleteLastPathNameComponent(GetApplicationPath());
+}
+
+EngineString LocalFileSystemPosix::GetManagedPath()
+{
+    return AppendPathName(GetDataPath(), "Managed");
+}
+
+EngineString LocalFileSystemPosix::GetDataPath()
+{
+    return AppendPathName(GetApplicationContentsPath(), "Data");
+}
+
+EngineString LocalFileSystemPosix::GetCachePath()
+{
+    const EngineString userData = GetUserDataPath();
+    if (userData.empty())
+        return EngineString();
+    const EngineString caches = AppendPathName(userData, "Caches");
+    ::CreateDirectory(caches);
+    return caches;
+}
+
+EngineString LocalFileSystemPosix::GetUserDataPath()
+{
+    return GetUserConfigPath();
+}
+
+EngineString LocalFileSystemPosix::GetUserConfigPath()
+{
+    const char* home = getenv("HOME");
+    if (home == nullptr || home[0] == '\0')
+        return EngineString();
+    const EngineString config = AppendPathName(EngineString(home), ".config/vexel3d");
+    struct stat status;
+    if (stat(config.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    {
+        ConsolePrintf("Creating user config folder: %s\n", config.c_str());
+        // The folders above it may be missing too; only the engine's own folder is private.
+        const EngineString parent = DeleteLastPathNameComponent(config);
+        CreateDirectoryRecursive(parent);
+        if (mkdir(config.c_str(), 0700) != 0 && errno != EEXIST)
+            tLastErrno = errno;
+    }
+    return config;
 }

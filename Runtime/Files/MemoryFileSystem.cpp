@@ -225,12 +225,7 @@ bool MemoryFileSystem::GetParentPath(const char* path, EngineString& parent) con
 
 const char* MemoryFileSystem::GetFileName(const char* path) const
 {
-    if (path == nullptr)
-        return nullptr;
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr)
-        slash = std::strrchr(path, '\\');
-    return slash != nullptr ? slash + 1 : path;
+    return FindFileNameInPath(path);
 }
 
 // --- Questions ---

@@ -49,7 +49,7 @@ public:
     const char* GetName() const override { return "Memory"; }
     // The path without its last component; the answer is whether a node exists for it.
     bool GetParentPath(const char* path, EngineString& parent) const override;
-    // After the last '/' or '\\'; the whole path when it has neither.
+    // After the last '/', else after the last '\\', else the whole path.
     const char* GetFileName(const char* path) const override;
 
     bool IsDirectory(FileEntryData& entry) override;

@@ -119,6 +119,16 @@ EngineString GetLastPathNameComponent(const EngineString& path)
     return EngineString(path.c_str() + slash + 1, path.size() - slash - 1);
 }
 
+const char* FindFileNameInPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr)
+        slash = std::strrchr(path, '\\');
+    return slash != nullptr ? slash + 1 : path;
+}
+
 EngineString DeleteLastPathNameComponent(const EngineString& path)
 {
     const char* text = path.c_str();

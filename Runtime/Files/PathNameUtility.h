@@ -23,6 +23,8 @@ EngineString GetPathNameExtension(const EngineString& path);
 EngineString DeletePathNameExtension(const EngineString& path);
 // The text after the last '/', or the whole path when it has none.
 EngineString GetLastPathNameComponent(const EngineString& path);
+// The same inside a C text, '\\' taken as the separator when there is no '/'; null for null.
+const char* FindFileNameInPath(const char* path);
 // The parent folder: trailing separators, the last component and the separators before it are
 // dropped; "/" when only the root remains; empty when the path has no separator.
 EngineString DeleteLastPathNameComponent(const EngineString& path);
