@@ -10,7 +10,8 @@
 #include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/LocalFileSystemiPhone.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/PlayerDataFolder.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -36,6 +37,7 @@ struct KnownOption
 constexpr KnownOption kKnownOptions[] = {
     {kFramesOption, true},
     {kDeviceRootOption, true},
+    {kDataFolderOption, true},
     {CommandLineOption::kBatchmode, false},
     {CommandLineOption::kAutomated, false},
     {CommandLineOption::kStackTraceLogType, true},
@@ -102,23 +104,26 @@ bool ReadFrameCount(long& frames)
     return true;
 }
 
-// The application's folders, as the platform gives them: the executable's folder, and Documents,
-// Library and Library/Caches under the device root ("-device-root").
-void InstallDeviceFolders()
+// The application's folders come from the device layer: Documents, Library and Library/Caches
+// under the device root ("-device-root").
+void ReportDeviceFolders()
 {
     if (HasARGV(kDeviceRootOption) && GetValueForARGV(kDeviceRootOption)[0] == '\0')
         SK_LOG_WARNING("-device-root needs a folder; the default device root is used.");
-    FileSystem* fileSystem = GetFileSystem();
-    if (fileSystem == nullptr)
-        return;
-    LocalFileSystemiPhone& local = fileSystem->GetLocalFileSystem();
-    PlatformFolders folders;
-    folders.application = local.GetApplicationContentsPath();
-    folders.documents = GetDocumentsDirectory();
-    folders.library = GetLibraryDirectory();
-    folders.caches = GetCachesDirectory();
-    local.SetPlatformFolders(folders);
     std::printf("Device folders under %s\n", GetDeviceRootFolder().c_str());
+}
+
+// The data folder: the one "-data-folder" names must exist (false, reported, otherwise); without
+// the option the "Data" folder beside the player is used when it exists.
+bool SetUpDataFolder()
+{
+    if (HasARGV(kDataFolderOption))
+        return SetUpPlayerDataFolder();
+    const EngineString folder = ChoosePlayerDataFolder();
+    if (IsDirectoryCreated(folder))
+        return SetUpPlayerDataFolder();
+    std::printf("No data folder at %s: the player runs without data\n", folder.c_str());
+    return true;
 }
 
 void PrintLabelTable()
@@ -157,7 +162,12 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("Skarrow player%s\n", IsBatchmode() ? " (batch mode)" : "");
-    InstallDeviceFolders();
+    ReportDeviceFolders();
+    if (!SetUpDataFolder())
+    {
+        StopEngine();
+        return 1;
+    }
 
     EngineStartOptions options;
     options.verbose = true;

@@ -25,7 +25,8 @@ if(SKARROW_FUZZ)
 endif()
 
 # One precompiled header for every test executable: GoogleTest and the standard headers the tests
-# use most. Each test reuses it, so the heavy headers are parsed once per build.
+# use most. Each test reuses it, so the heavy headers are parsed once per build (about a fifth of
+# the compile time of a large test file; nothing for a small one).
 option(SKARROW_TEST_PCH "Precompile GoogleTest and common headers for the tests" ON)
 function(_skarrow_test_pch)
     if(TARGET SkarrowTestPCH OR NOT SKARROW_TEST_PCH)
@@ -34,8 +35,8 @@ function(_skarrow_test_pch)
     add_library(SkarrowTestPCH OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp)
     target_compile_options(SkarrowTestPCH PRIVATE ${SKARROW_WARNINGS})
     target_link_libraries(SkarrowTestPCH PRIVATE GTest::gtest GTest::gmock)
-    target_precompile_headers(SkarrowTestPCH PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic>
-        <cstdint> <cstring> <functional> <map> <memory> <string> <thread> <vector>)
+    target_precompile_headers(SkarrowTestPCH PRIVATE <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring>
+        <functional> <map> <memory> <string> <thread> <vector>)
 endfunction()
 
 function(_skarrow_glob out)

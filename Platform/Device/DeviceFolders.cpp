@@ -2,7 +2,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/Mutex.h"
@@ -94,4 +96,23 @@ EngineString GetLibraryDirectory()
 EngineString GetCachesDirectory()
 {
     return EnsureFolder(GetDeviceRootFolder() + "/Library/Caches");
+}
+
+EngineString GetMainBundlePath()
+{
+    static const EngineString bundle = []
+    {
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+        if (length <= 0)
+            return EngineString(kMemString);
+        size_t slash = size_t(length);
+        while (slash > 0 && buffer[slash - 1] != '/')
+            --slash;
+        if (slash == 0)
+            return EngineString(kMemString);
+        // The executable's folder; "/" for one at the root.
+        return EngineString(buffer, slash > 1 ? slash - 1 : 1, kMemString);
+    }();
+    return bundle;
 }

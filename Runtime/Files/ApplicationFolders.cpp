@@ -1,8 +1,8 @@
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/LocalFileSystemiPhone.h"
-#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Files/LocalFileSystemHandler.h"
 
 namespace
 {
@@ -21,15 +21,15 @@ EngineString GetApplicationDataPath()
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr)
         return EngineString();
-    return AppendPathName(fileSystem->GetLocalFileSystem().GetApplicationContentsPath(), "Data");
+    EngineString dataFolder = fileSystem->GetCurrentDirectory();
+    return dataFolder.empty() ? fileSystem->GetLocalFileSystem().GetDataPath() : dataFolder;
 }
 
 EngineString GetPersistentDataPath()
 {
-    FileSystem* fileSystem = GetFileSystem();
-    if (fileSystem == nullptr)
+    if (GetFileSystem() == nullptr)
         return EngineString();
-    return ExistingFolderOrEmpty(fileSystem->GetLocalFileSystem().GetPlatformFolders().documents);
+    return ExistingFolderOrEmpty(GetDocumentsDirectory());
 }
 
 EngineString GetTemporaryCachePath()
@@ -37,5 +37,5 @@ EngineString GetTemporaryCachePath()
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr)
         return EngineString();
-    return ExistingFolderOrEmpty(fileSystem->GetLocalFileSystem().GetPlatformFolders().caches);
+    return ExistingFolderOrEmpty(fileSystem->GetLocalFileSystem().GetCachePath());
 }

@@ -1,16 +1,16 @@
 #pragma once
 // The application's standard folders, as the script properties dataPath, persistentDataPath and
-// temporaryCachePath report them. The platform layer hands the platform's folders to the local
-// file system (LocalFileSystemiPhone::SetPlatformFolders) at launch.
+// temporaryCachePath report them. The persistent and cache folders are the device's (Documents
+// and Library/Caches under the device root, Platform/Device/DeviceFolders.h).
 #include "Runtime/Memory/EngineString.h"
 
 // Name of the asset-bundle cache's folder of shared files.
 constexpr const char* kSharedFilesFolderName = "Shared";
 
-// The application folder joined with "Data".
+// The data folder: the file system's (set by the player start-up, PlayerDataFolder.h), else the
+// local handler's: "Data" beside the application.
 EngineString GetApplicationDataPath();
-// The platform's Documents folder, created when missing; empty when there is none or it cannot
-// be made a folder.
+// The device's Documents folder, created when missing; empty when it cannot be made a folder.
 EngineString GetPersistentDataPath();
-// The same with the platform's Caches folder.
+// The same with the local handler's cache folder (the device's Library/Caches).
 EngineString GetTemporaryCachePath();

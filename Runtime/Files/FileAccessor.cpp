@@ -22,6 +22,14 @@ bool FileAccessor::OpenPath(const char* path, FileOpenMode mode, uint32_t flags)
     return Open(FileEntryData(path), mode, flags);
 }
 
+void FileAccessor::AdoptOpenEntry(const FileEntryData& entry)
+{
+    Close();
+    m_Entry = entry;
+    m_Entry.file = entry.file;
+    m_IsOpen = entry.file != nullptr;
+}
+
 bool FileAccessor::Close()
 {
     if (!m_IsOpen)

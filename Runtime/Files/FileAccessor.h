@@ -17,6 +17,9 @@ public:
     // Takes a copy of the entry and opens it; the mark is set only when the handler succeeded.
     bool Open(const FileEntryData& entry, FileOpenMode mode, uint32_t flags);
     bool OpenPath(const char* path, FileOpenMode mode, uint32_t flags);
+    // Takes over a file an entry holds open (after FileEntryData::Lock): the accessor's entry is
+    // assigned from it, keeps its open file and is marked open, so closing the accessor closes it.
+    void AdoptOpenEntry(const FileEntryData& entry);
     // True at once when not open; afterwards the accessor is closed whatever the handler said.
     bool Close();
     bool IsOpen() const { return m_IsOpen; }

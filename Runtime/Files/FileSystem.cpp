@@ -1,7 +1,11 @@
 #include "Runtime/Files/FileSystem.h"
 #include <atomic>
+#include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
+#include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
@@ -9,16 +13,21 @@ namespace
 std::atomic<FileSystem*> gFileSystem{nullptr};
 } // namespace
 
-FileSystem::FileSystem() : m_Local(SK_NEW(LocalFileSystemiPhone, kMemFile)()) {}
+FileSystem::FileSystem()
+    : m_Local(SK_NEW(LocalFileSystemiPhone, kMemFile)()),
+      m_Memory(SK_NEW(MemoryFileSystem, kMemFile)(kMemoryPrefix))
+{
+}
 
 FileSystem::~FileSystem()
 {
+    SK_DELETE(m_Memory, kMemFile);
     SK_DELETE(m_Local, kMemFile);
 }
 
 FileSystemHandler& FileSystem::FindHandler(const char* path)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    ReadWriteLock::AutoReadLock lock(m_MountLock);
     for (size_t i = m_Mounted.size(); i > 0; --i)
     {
         if (m_Mounted[i - 1]->HandlesPath(path))
@@ -31,7 +40,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 {
     if (handler == nullptr)
         return false;
-    Mutex::AutoLock lock(m_Mutex);
+    ReadWriteLock::AutoWriteLock lock(m_MountLock);
     for (FileSystemHandler* mounted : m_Mounted)
     {
         if (mounted == handler)
@@ -43,7 +52,7 @@ bool FileSystem::Mount(FileSystemHandler* handler)
 
 bool FileSystem::Unmount(FileSystemHandler* handler)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    ReadWriteLock::AutoWriteLock lock(m_MountLock);
     for (size_t i = 0; i < m_Mounted.size(); ++i)
     {
         if (m_Mounted[i] == handler)
@@ -60,7 +69,7 @@ EngineString FileSystem::ToAbsolutePath(const char* path)
     if (path == nullptr || path[0] == '\0')
         return EngineString();
     {
-        Mutex::AutoLock lock(m_Mutex);
+        ReadWriteLock::AutoReadLock lock(m_MountLock);
         for (size_t i = m_Mounted.size(); i > 0; --i)
         {
             if (m_Mounted[i - 1]->IsAbsolutePath(path))
@@ -72,32 +81,91 @@ EngineString FileSystem::ToAbsolutePath(const char* path)
 
 bool FileSystem::IsAbsolutePath(const char* path)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    for (FileSystemHandler* mounted : m_Mounted)
     {
-        if (mounted->IsAbsolutePath(path))
-            return true;
+        ReadWriteLock::AutoReadLock lock(m_MountLock);
+        for (FileSystemHandler* mounted : m_Mounted)
+        {
+            if (mounted->IsAbsolutePath(path))
+                return true;
+        }
     }
     return m_Local->IsAbsolutePath(path);
 }
 
+bool FileSystem::Delete(const char* path, bool recursive)
+{
+    // Resolved first: a relative path names a file of the data folder, never one of the process's
+    // working folder.
+    const EngineString absolute = ToAbsolutePath(path);
+    if (absolute.empty())
+        return false;
+    FileEntryData entry(absolute.c_str());
+    return entry.fileSystem != nullptr && entry.fileSystem->Delete(entry, recursive);
+}
+
+bool FileSystem::Enumerate(const char* path, dynamic_array<FileEntryInfo>& listing, bool recursive,
+                           uint32_t filter)
+{
+    const EngineString absolute = ToAbsolutePath(path);
+    FileEntryData folder;
+    if (absolute.empty() || !folder.AssignPath(absolute.c_str()))
+        return false;
+    FileSystemHandler& handler = FindHandler(absolute.c_str());
+    handler.AttachEntry(folder);
+    return handler.Enumerate(folder, listing, recursive, 0, filter);
+}
+
 EngineString FileSystem::SetCurrentDirectory(const EngineString& path)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_DirectoryMutex);
     EngineString previous(m_CurrentDirectory);
+    if (path.size() > kMaxFileEntryPathLength)
+    {
+        FormatBuffer text("Refusing a current directory of more than %d characters: '%.80s...'",
+                          int(kMaxFileEntryPathLength), path.c_str());
+        SK_LOG_ERROR(text.Text());
+        return previous;
+    }
     m_CurrentDirectory = path;
     return previous;
 }
 
 EngineString FileSystem::GetCurrentDirectory()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_DirectoryMutex);
     return EngineString(m_CurrentDirectory);
 }
 
 bool FileSystem::GetFreeSpace(const char* path, uint64_t& bytes)
 {
     return m_Local->GetFreeSpace(path, bytes);
+}
+
+EngineString FileSystem::GetApplicationContentsPath()
+{
+    return m_Local->GetApplicationContentsPath();
+}
+
+EngineString FileSystem::GetLastErrorText()
+{
+    return m_Local->GetLastErrorText();
+}
+
+MemoryFileSystem& FileSystem::AcquireMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MemoryUseMutex);
+    if (m_MemoryUsers++ == 0)
+        Mount(m_Memory);
+    return *m_Memory;
+}
+
+void FileSystem::ReleaseMemoryFileSystem()
+{
+    Mutex::AutoLock lock(m_MemoryUseMutex);
+    if (m_MemoryUsers == 0)
+        return;
+    if (--m_MemoryUsers == 0)
+        Unmount(m_Memory);
 }
 
 FileSystem* GetFileSystem()

@@ -37,14 +37,40 @@ void FileSystemHandler::AttachEntry(FileEntryData& entry)
     entry.ioHandler = this;
 }
 
+bool FileSystemHandler::GetParentPath(const char*, EngineString&) const
+{
+    return false;
+}
+
+const char* FileSystemHandler::GetFileName(const char*) const
+{
+    return nullptr;
+}
+
+bool FileSystemHandler::IsFlag4Set(FileEntryData& entry)
+{
+    return NotSupported(entry);
+}
+
 bool FileSystemHandler::IsSymbolicLink(FileEntryData& entry)
 {
     return NotSupported(entry);
 }
 
+DateTime FileSystemHandler::GetModificationTime(FileEntryData& entry)
+{
+    NotSupported(entry);
+    return DateTime();
+}
+
 bool FileSystemHandler::IsLocked(FileEntryData& entry)
 {
     return NotSupported(entry);
+}
+
+bool FileSystemHandler::ReservedEntryQuery(FileEntryData&, int32_t)
+{
+    return false;
 }
 
 bool FileSystemHandler::SetFlags(FileEntryData&, uint32_t, uint32_t)
@@ -67,14 +93,51 @@ bool FileSystemHandler::Delete(FileEntryData& entry, bool)
     return NotSupported(entry);
 }
 
+bool FileSystemHandler::DeleteRecursively(FileEntryData& entry)
+{
+    // The answer of the delete: a failure is not reported as success.
+    return Delete(entry, true);
+}
+
+bool FileSystemHandler::GetRealPath(FileEntryData& entry, FileEntryData&)
+{
+    return NotSupported(entry);
+}
+
+bool FileSystemHandler::Lock(FileEntryData& entry, FileLockType)
+{
+    return NotSupported(entry);
+}
+
+bool FileSystemHandler::CopyFile(FileEntryData& from, FileEntryData&)
+{
+    return NotSupported(from);
+}
+
 bool FileSystemHandler::Move(FileEntryData& from, FileEntryData&)
 {
     return NotSupported(from);
 }
 
-bool FileSystemHandler::Enumerate(FileEntryData& folder, dynamic_array<FileEntryInfo>&, bool, uint32_t)
+Hash128 FileSystemHandler::GetUniqueId(FileEntryData&)
+{
+    return Hash128();
+}
+
+bool FileSystemHandler::CheckExists(FileEntryData& entry, int32_t)
+{
+    return NotSupported(entry);
+}
+
+bool FileSystemHandler::Enumerate(FileEntryData& folder, dynamic_array<FileEntryInfo>&, bool, uint32_t,
+                                  uint32_t)
 {
     return NotSupported(folder);
+}
+
+bool FileSystemHandler::Touch(FileEntryData& entry)
+{
+    return NotSupported(entry);
 }
 
 bool FileSystemHandler::ReplaceFileContents(FileEntryData& entry, const void* bytes, uint64_t count)

@@ -188,7 +188,7 @@ bool GetDirectoryEntries(const EngineString& path, std::set<EngineString>& entri
     if (!MakeEntry(path, folder))
         return false;
     dynamic_array<FileEntryInfo> listing(kMemDynamicArray);
-    if (!folder.fileSystem->Enumerate(folder, listing, false, 0))
+    if (!folder.fileSystem->Enumerate(folder, listing, false, 0, 0))
         return false;
     const EngineString prefix = mode == kEntriesRelativeToCurrentDirectory
                                     ? GetFileSystem()->GetCurrentDirectory()

@@ -28,6 +28,18 @@ EngineString WithForwardSeparators(const EngineString& path)
     return result;
 }
 
+// A path is a C text for the system: a 0 byte inside it would cut it there, after every check.
+bool HoldsZeroByte(const EngineString& path)
+{
+    return std::memchr(path.c_str(), '\0', path.size()) != nullptr;
+}
+
+void ReportZeroByte(const EngineString& path)
+{
+    FormatBuffer text("Refusing path '%s': it holds a 0 byte", path.c_str());
+    SK_LOG_ERROR(text.Text());
+}
+
 // Whether the component of the given length is "..".
 bool IsParentComponent(const char* component, size_t length)
 {
@@ -107,6 +119,16 @@ EngineString GetLastPathNameComponent(const EngineString& path)
     return EngineString(path.c_str() + slash + 1, path.size() - slash - 1);
 }
 
+const char* FindFileNameInPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr)
+        slash = std::strrchr(path, '\\');
+    return slash != nullptr ? slash + 1 : path;
+}
+
 EngineString DeleteLastPathNameComponent(const EngineString& path)
 {
     const char* text = path.c_str();
@@ -175,6 +197,11 @@ EngineString SkipPathPrefix(const EngineString& path, const EngineString& prefix
 
 EngineString RebasePath(const EngineString& path, const EngineString& oldBase, const EngineString& newBase)
 {
+    if (HoldsZeroByte(path) || HoldsZeroByte(oldBase) || HoldsZeroByte(newBase))
+    {
+        ReportZeroByte(HoldsZeroByte(path) ? path : HoldsZeroByte(oldBase) ? oldBase : newBase);
+        return EngineString();
+    }
     const EngineString from = WithForwardSeparators(path);
     const EngineString base = WithForwardSeparators(oldBase);
     const EngineString target = WithForwardSeparators(newBase);
@@ -182,8 +209,8 @@ EngineString RebasePath(const EngineString& path, const EngineString& oldBase, c
     const bool beginsWithBase =
         from.size() >= base.size() && std::memcmp(from.c_str(), base.c_str(), base.size()) == 0;
     // "a/bc" does not lie inside "a/b": the base must end at a separator of the path.
-    const bool atSeparator = base.empty() || from.size() == base.size() || base[base.size() - 1] == '/' ||
-                             from[base.size()] == '/';
+    const bool atSeparator = beginsWithBase && (base.empty() || from.size() == base.size() ||
+                                                base[base.size() - 1] == '/' || from[base.size()] == '/');
     EngineString rebased;
     if (beginsWithBase && atSeparator)
     {
@@ -257,29 +284,42 @@ EngineString NormalizePathName(const EngineString& path)
 
 bool IsPathInsideFolder(const EngineString& path, const EngineString& folder)
 {
+    if (HoldsZeroByte(path) || HoldsZeroByte(folder))
+        return false;
     const EngineString normalPath = NormalizePathName(path);
     const EngineString normalFolder = NormalizePathName(folder);
-    const bool pathAbsolute = normalPath[0] == '/';
-    if (pathAbsolute != (normalFolder[0] == '/'))
+    if ((normalPath[0] == '/') != (normalFolder[0] == '/'))
         return false;
 
-    if (normalFolder == "/")
-        return true;
-    if (normalFolder == ".")
-    {
-        // Anything relative that does not begin by climbing out.
-        return !(normalPath.size() >= 2 && normalPath[0] == '.' && normalPath[1] == '.' &&
-                 (normalPath.size() == 2 || normalPath[2] == '/'));
-    }
-    if (normalPath.size() < normalFolder.size() ||
-        std::memcmp(normalPath.c_str(), normalFolder.c_str(), normalFolder.size()) != 0)
+    // Component by component: the folder's components must begin the path's, and the path must
+    // not continue with "..". Normal forms keep ".." only at their start, so a folder such as
+    // "../.." is left by "../../.." although its text begins that path's text.
+    dynamic_array<EngineString> pathParts(kMemUtility);
+    dynamic_array<EngineString> folderParts(kMemUtility);
+    SplitPath(normalPath.c_str(), '/', pathParts);
+    SplitPath(normalFolder.c_str(), '/', folderParts);
+    if (folderParts.size() == 1 && folderParts[0] == ".")
+        folderParts.clear();
+    if (pathParts.size() == 1 && pathParts[0] == ".")
+        pathParts.clear();
+    if (pathParts.size() < folderParts.size())
         return false;
-    return normalPath.size() == normalFolder.size() || normalPath[normalFolder.size()] == '/';
+    for (size_t i = 0; i < folderParts.size(); ++i)
+    {
+        if (pathParts[i] != folderParts[i])
+            return false;
+    }
+    return pathParts.size() == folderParts.size() || pathParts[folderParts.size()] != "..";
 }
 
 bool AppendPathNameInsideFolder(const EngineString& folder, const EngineString& relativePath,
                                 EngineString& out)
 {
+    if (HoldsZeroByte(folder) || HoldsZeroByte(relativePath))
+    {
+        ReportZeroByte(HoldsZeroByte(folder) ? folder : relativePath);
+        return false;
+    }
     const EngineString joined = AppendPathName(folder, relativePath);
     if (!IsPathInsideFolder(joined, folder))
     {

@@ -23,6 +23,8 @@ EngineString GetPathNameExtension(const EngineString& path);
 EngineString DeletePathNameExtension(const EngineString& path);
 // The text after the last '/', or the whole path when it has none.
 EngineString GetLastPathNameComponent(const EngineString& path);
+// The same inside a C text, '\\' taken as the separator when there is no '/'; null for null.
+const char* FindFileNameInPath(const char* path);
 // The parent folder: trailing separators, the last component and the separators before it are
 // dropped; "/" when only the root remains; empty when the path has no separator.
 EngineString DeleteLastPathNameComponent(const EngineString& path);
@@ -39,8 +41,8 @@ void ConvertSeparatorsToForward(char* path);
 EngineString SkipPathPrefix(const EngineString& path, const EngineString& prefix, bool exact);
 // path moved from below oldBase to below newBase ('\\' read as '/' in all three). The path must
 // lie inside oldBase (the same path, or below it at a separator) and the part after oldBase must
-// not climb out of newBase with ".." parts; otherwise the error is logged and the result is
-// empty, so that a caller never writes outside the new base.
+// not climb out of newBase with ".." parts, and no text may hold a 0 byte; otherwise the error
+// is logged and the result is empty, so that a caller never writes outside the new base.
 EngineString RebasePath(const EngineString& path, const EngineString& oldBase, const EngineString& newBase);
 // Appends the non-empty pieces between separators to pieces (several separators in a row give
 // no empty pieces).
@@ -51,11 +53,14 @@ void SplitPath(const char* path, char separator, dynamic_array<EngineString>& pi
 // the root; leading ".." parts of a relative path are kept. An absolute path that empties gives
 // "/", a relative one ".".
 EngineString NormalizePathName(const EngineString& path);
-// Whether path, once normalised, is folder itself or lies below it (compared lexically, after
-// normalising both). An absolute path is never inside a relative folder, nor the reverse.
+// Whether path, once normalised, is folder itself or lies below it: both are normalised and
+// compared component by component, and the path may not climb above the folder ("../../x" is
+// not inside ".."). An absolute path is never inside a relative folder, nor the reverse; a text
+// holding a 0 byte is inside nothing.
 bool IsPathInsideFolder(const EngineString& path, const EngineString& folder);
 // out = the normalised join of folder and relativePath, when that stays inside folder. A path
-// that climbs out ("..", "a/../../b") is refused: the error is logged, out is left as it was and
-// the answer is false. Join names that come from outside (downloads, bundle names) with this.
+// that climbs out ("..", "a/../../b") or a text holding a 0 byte is refused: the error is
+// logged, out is left as it was and the answer is false. Join names that come from outside
+// (downloads, bundle names) with this.
 bool AppendPathNameInsideFolder(const EngineString& folder, const EngineString& relativePath,
                                 EngineString& out);

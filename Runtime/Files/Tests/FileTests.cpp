@@ -6,16 +6,12 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Tests/FakeFileSystemHandler.h"
+#include "Runtime/Files/Tests/RawFile.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
 namespace
 {
-void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 TEST_F(TempFolderTest, FileReadsAtPositionsAndAdvances)
 {
     const std::string path = m_Temp / "data.bin";

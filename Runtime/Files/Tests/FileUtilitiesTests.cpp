@@ -10,53 +10,18 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Logging/Console.h"
+#include "Runtime/Files/Tests/ConsoleCapture.h"
+#include "Runtime/Files/Tests/RawFile.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
 namespace
 {
-void WriteRaw(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadRaw(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool Exists(const std::string& path)
 {
     struct stat status;
     return lstat(path.c_str(), &status) == 0;
 }
-
-// Collects console texts while alive.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture()
-    {
-        s_Texts.clear();
-        m_Previous = GetConsoleHook();
-        SetConsoleHook(&Hook);
-    }
-    ~ConsoleCapture() { SetConsoleHook(m_Previous); }
-    const std::string& Text() const { return s_Texts; }
-
-private:
-    static bool Hook(int, const char* format, va_list args)
-    {
-        char buffer[2048];
-        vsnprintf(buffer, sizeof(buffer), format, args);
-        s_Texts += buffer;
-        return false;
-    }
-    static inline std::string s_Texts;
-    ConsoleHook m_Previous;
-};
 
 TEST_F(TempFolderTest, FileQuestionsByPath)
 {

@@ -154,6 +154,15 @@ TEST(PathNameUtility, IsPathInsideFolder)
         {"..foo", ".", true}, // a name beginning with two dots is no parent
         {"/anything", "/", true},
         {"/cache/./a/../../cache/b", "/cache", true},
+        // Folders that climb: a path is inside only when it climbs no further than the folder.
+        {"../x", "..", true},
+        {"../../x", "..", false},
+        {"..", "..", true},
+        {"../..", "..", false},
+        {"../../a/b", "../..", true},
+        {"../../../x", "../..", false},
+        {"../a/x", "../a", true},
+        {"../ab", "../a", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPathInsideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
@@ -179,6 +188,49 @@ TEST(PathNameUtility, AppendPathNameInsideFolderRefusesClimbingOut)
     }
 }
 
+TEST(PathNameUtility, AppendPathNameInsideFolderComparesComponentsOfClimbingFolders)
+{
+    const char* folders[] = {"..", "../..", "../a"};
+    for (const char* folder : folders)
+    {
+        LogCapture log;
+        EngineString out("unchanged");
+        EXPECT_FALSE(AppendPathNameInsideFolder(folder, "../x", out)) << folder;
+        EXPECT_STREQ(out.c_str(), "unchanged");
+        EXPECT_TRUE(log.Contains("leaves the folder")) << folder;
+    }
+    EngineString out;
+    EXPECT_TRUE(AppendPathNameInsideFolder("../..", "a/../b", out));
+    EXPECT_STREQ(out.c_str(), "../../b");
+}
+
+// The whole literal, 0 bytes included.
+template <size_t N> EngineString Bytes(const char (&text)[N])
+{
+    return EngineString(text, N - 1, kMemTest);
+}
+
+TEST(PathNameUtility, EmbeddedZeroBytesAreRefused)
+{
+    // "/cache/..\0x" would pass a check of the whole text and then name "/cache/.." through
+    // c_str(): the parent of the folder.
+    const EngineString names[] = {Bytes("..\0x"), Bytes("a\0/../../etc"), Bytes("\0")};
+    for (const EngineString& name : names)
+    {
+        LogCapture log;
+        EngineString out("unchanged");
+        EXPECT_FALSE(AppendPathNameInsideFolder("/cache", name, out));
+        EXPECT_STREQ(out.c_str(), "unchanged");
+        EXPECT_TRUE(log.Contains("holds a 0 byte"));
+        EXPECT_FALSE(IsPathInsideFolder(AppendPathName("/cache", name), "/cache"));
+    }
+    EXPECT_FALSE(IsPathInsideFolder("/cache/a", Bytes("/cache\0/x")));
+
+    LogCapture log;
+    EXPECT_STREQ(RebasePath(Bytes("/old/..\0x"), "/old", "/new").c_str(), "");
+    EXPECT_TRUE(log.Contains("holds a 0 byte"));
+}
+
 TEST(PathNameUtility, RebasePathMovesBelowTheNewBaseOnly)
 {
     EXPECT_STREQ(RebasePath("C:\\old\\a\\b.txt", "C:\\old", "/new").c_str(), "/new/a/b.txt");
@@ -193,6 +245,8 @@ TEST(PathNameUtility, RebasePathMovesBelowTheNewBaseOnly)
     };
     const Case refused[] = {
         {"/older/a", "does not lie inside"},
+        {"/o", "does not lie inside"}, // shorter than the base
+        {"", "does not lie inside"},
         {"/elsewhere/a", "does not lie inside"},
         {"/old/../../etc/passwd", "leaves the folder"},
         {"/old/a/../../x", "leaves the folder"},

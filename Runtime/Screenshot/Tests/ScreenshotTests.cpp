@@ -6,7 +6,7 @@
 #include <vector>
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/LocalFileSystemiPhone.h"
+#include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Screenshot/Screenshot.h"
 #include "Runtime/Screenshot/ScreenshotImage.h"
 #include "Runtime/Screenshot/ScreenshotPNG.h"
@@ -59,21 +59,19 @@ class ScreenshotTest : public testing::Test
 protected:
     void SetUp() override
     {
-        LocalFileSystemiPhone& local = GetFileSystem()->GetLocalFileSystem();
-        m_PreviousFolders = local.GetPlatformFolders();
-        PlatformFolders folders = m_PreviousFolders;
-        folders.documents = m_Documents.Path().c_str();
-        local.SetPlatformFolders(folders);
+        SetDeviceRootFolder(m_DeviceRoot.Path().c_str());
         m_Frame.Install();
     }
     void TearDown() override
     {
         CapturePendingScreenshot(); // nothing left pending for the next test
         WaitForScreenshotWriter();
-        GetFileSystem()->GetLocalFileSystem().SetPlatformFolders(m_PreviousFolders);
+        SetDeviceRootFolder(nullptr);
     }
 
-    std::string DocumentsFile(const std::string& name) const { return m_Documents / name; }
+    // The device's Documents folder, below the temporary device root.
+    std::string DocumentsPath() const { return m_DeviceRoot / "Documents"; }
+    std::string DocumentsFile(const std::string& name) const { return DocumentsPath() + "/" + name; }
 
     // Captures and waits until the file is written.
     void CaptureAndWait()
@@ -82,8 +80,7 @@ protected:
         WaitForScreenshotWriter();
     }
 
-    TempFolder m_Documents;
-    PlatformFolders m_PreviousFolders;
+    TempFolder m_DeviceRoot;
     FakeScreenshotFrame m_Frame{6, 4};
 };
 } // namespace
@@ -128,15 +125,16 @@ TEST_F(ScreenshotTest, ANameThatIsNotAPlainFileNameIsRefused)
     EXPECT_EQ(std::string(GetPendingScreenshotPath().c_str()), DocumentsFile("earlier.png"));
     CaptureAndWait();
     EXPECT_TRUE(FileExists(EngineString(DocumentsFile("earlier.png").c_str())));
-    EXPECT_FALSE(FileExists(EngineString((m_Documents.Path() + "/../escape.png").c_str())));
+    EXPECT_FALSE(FileExists(EngineString((DocumentsPath() + "/../escape.png").c_str())));
     EXPECT_FALSE(FileExists(EngineString(DocumentsFile("sub/shot.png").c_str())));
 }
 
 TEST_F(ScreenshotTest, WithoutADocumentsFolderNothingIsRecorded)
 {
-    PlatformFolders folders = GetFileSystem()->GetLocalFileSystem().GetPlatformFolders();
-    folders.documents = "";
-    GetFileSystem()->GetLocalFileSystem().SetPlatformFolders(folders);
+    // A file where the device root should be: no Documents folder can be made below it.
+    const std::string occupied = m_DeviceRoot / "occupied";
+    ASSERT_TRUE(WriteBytesToFile("x", 1, EngineString(occupied.c_str())));
+    SetDeviceRootFolder(occupied.c_str());
     LogCapture log;
     EXPECT_FALSE(RequestScreenshot("shot.png", 1));
     EXPECT_FALSE(IsScreenshotRequested());
