@@ -69,6 +69,9 @@ public:
     // released or moved under another label.
     virtual MemLabelId GetPtrLabel(const void* ptr) const { return -1; }
     virtual void SetPtrLabel(void* ptr, MemLabelId label) {}
+    // Allocate, tag the block with the label and report its GetPtrSize in one call (the memory
+    // manager's path for every labelled request).
+    virtual void* AllocateTagged(size_t size, size_t alignment, MemLabelId label, size_t& blockSize);
     // TryDeallocate that also reports the released block's size and tag (the memory manager's
     // statistics need them and they can not be read after the release).
     virtual bool TryDeallocateMeasured(void* ptr, ReleasedBlockInfo& info);

@@ -2,8 +2,10 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <sched.h>
+#include <sys/mman.h>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
@@ -41,8 +43,6 @@ struct StaticArea
 constinit StaticArea s_Area{};
 constinit std::atomic<MemoryManager*> s_Manager{nullptr};
 constinit std::atomic<int> s_ManagerState{0};
-constinit std::atomic<int> s_NextStatisticsStripe{0};
-constinit thread_local int t_StatisticsStripe = -1;
 
 void* PlaceInStaticArea(size_t size, size_t alignment)
 {
@@ -77,6 +77,128 @@ __attribute__((noinline)) MemoryManager& ConstructManager()
     return *m;
 }
 } // namespace
+
+// A thread's label counters: only the thread writes them (a load and a plain store), readers sum
+// them under the list's mutex. They live in pages of their own, never in an engine heap. When the
+// thread ends, its counts move to the manager's shared counters and the table is reused.
+struct ThreadLabelCounters
+{
+    std::atomic<int64_t> bytes[kMemLabelLimit];
+    std::atomic<int64_t> allocations[kMemLabelLimit];
+    ThreadLabelCounters* next;
+    ThreadLabelCounters* prev;
+
+    // The calling thread's table, null once the thread is ending (its counts then go to the
+    // shared counters).
+    static ThreadLabelCounters* ForCaller()
+    {
+        ThreadLabelCounters* c = t_Counters;
+        if (__builtin_expect(c != nullptr, 1))
+            return c;
+        return Acquire();
+    }
+    static void Sum(MemLabelId label, MemoryLabelStatistics& s);
+
+private:
+    static ThreadLabelCounters* Acquire();
+    static void Release();
+    struct Reaper
+    {
+        ~Reaper() { Release(); }
+    };
+    static constinit thread_local ThreadLabelCounters* t_Counters;
+    static constinit thread_local bool t_Ended;
+    static constinit std::mutex s_Mutex;
+    static ThreadLabelCounters* s_List;
+    static ThreadLabelCounters* s_Free;
+};
+
+constinit thread_local ThreadLabelCounters* ThreadLabelCounters::t_Counters = nullptr;
+constinit thread_local bool ThreadLabelCounters::t_Ended = false;
+constinit std::mutex ThreadLabelCounters::s_Mutex;
+ThreadLabelCounters* ThreadLabelCounters::s_List = nullptr;
+ThreadLabelCounters* ThreadLabelCounters::s_Free = nullptr;
+
+namespace
+{
+inline void AddOwned(std::atomic<int64_t>& counter, int64_t n)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+} // namespace
+
+ThreadLabelCounters* ThreadLabelCounters::Acquire()
+{
+    if (t_Ended)
+        return nullptr;
+    ThreadLabelCounters* c;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        c = s_Free;
+        if (c != nullptr)
+        {
+            s_Free = c->next;
+        }
+        else
+        {
+            void* p = mmap(nullptr, sizeof(ThreadLabelCounters), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                return nullptr;
+            c = static_cast<ThreadLabelCounters*>(p); // zero-filled: every counter starts at 0
+        }
+        c->prev = nullptr;
+        c->next = s_List;
+        if (s_List)
+            s_List->prev = c;
+        s_List = c;
+    }
+    static thread_local Reaper reaper;
+    (void)reaper;
+    t_Counters = c;
+    return c;
+}
+
+void ThreadLabelCounters::Release()
+{
+    t_Ended = true;
+    ThreadLabelCounters* c = t_Counters;
+    t_Counters = nullptr;
+    if (c == nullptr)
+        return;
+    MemoryManager& manager = GetMemoryManager();
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    for (int label = 0; label < kMemLabelLimit; ++label)
+    {
+        int64_t bytes = c->bytes[label].load(std::memory_order_relaxed);
+        int64_t allocations = c->allocations[label].load(std::memory_order_relaxed);
+        if (bytes != 0)
+            manager.m_SharedLabelStatistics[label].bytes.fetch_add(bytes, std::memory_order_relaxed);
+        if (allocations != 0)
+            manager.m_SharedLabelStatistics[label].allocations.fetch_add(allocations,
+                                                                         std::memory_order_relaxed);
+        c->bytes[label].store(0, std::memory_order_relaxed);
+        c->allocations[label].store(0, std::memory_order_relaxed);
+    }
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        s_List = c->next;
+    if (c->next)
+        c->next->prev = c->prev;
+    c->next = s_Free;
+    s_Free = c;
+}
+
+void ThreadLabelCounters::Sum(MemLabelId label, MemoryLabelStatistics& s)
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    for (const ThreadLabelCounters* c = s_List; c != nullptr; c = c->next)
+    {
+        s.bytes += c->bytes[label].load(std::memory_order_relaxed);
+        s.allocations += c->allocations[label].load(std::memory_order_relaxed);
+    }
+}
 
 MemoryManager& GetMemoryManager()
 {
@@ -308,12 +430,11 @@ BaseAllocator* MemoryManager::GetAllocatorForLabel(MemLabelId label) const
 MemoryLabelStatistics MemoryManager::GetLabelStatistics(MemLabelId label) const
 {
     MemoryLabelStatistics s;
-    if (label >= 0 && label < kMemLabelLimit)
-        for (const auto& stripe : m_LabelStatistics)
-        {
-            s.bytes += stripe[label].bytes.load(std::memory_order_relaxed);
-            s.allocations += stripe[label].allocations.load(std::memory_order_relaxed);
-        }
+    if (label < 0 || label >= kMemLabelLimit)
+        return s;
+    s.bytes = m_SharedLabelStatistics[label].bytes.load(std::memory_order_relaxed);
+    s.allocations = m_SharedLabelStatistics[label].allocations.load(std::memory_order_relaxed);
+    ThreadLabelCounters::Sum(label, s);
     return s;
 }
 
@@ -335,21 +456,16 @@ AllocatorStatistics MemoryManager::GetAllocatorStatistics(const BaseAllocator& a
     return s;
 }
 
-MemoryManager::LabelCounter& MemoryManager::CounterFor(MemLabelId label)
+void MemoryManager::CountAllocation(MemLabelId label, size_t size)
 {
-    int stripe = t_StatisticsStripe;
-    if (__builtin_expect(stripe < 0, 0))
-        t_StatisticsStripe = stripe =
-            s_NextStatisticsStripe.fetch_add(1, std::memory_order_relaxed) % kLabelStatisticsStripes;
-    return m_LabelStatistics[stripe][label];
-}
-
-void MemoryManager::CountAllocation(MemLabelId label, BaseAllocator* allocator, void* ptr)
-{
-    allocator->SetPtrLabel(ptr, label);
-    LabelCounter& c = CounterFor(label);
-    c.bytes.fetch_add(int64_t(allocator->GetPtrSize(ptr)), std::memory_order_relaxed);
-    c.allocations.fetch_add(1, std::memory_order_relaxed);
+    if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
+    {
+        AddOwned(c->bytes[label], int64_t(size));
+        AddOwned(c->allocations[label], 1);
+        return;
+    }
+    m_SharedLabelStatistics[label].bytes.fetch_add(int64_t(size), std::memory_order_relaxed);
+    m_SharedLabelStatistics[label].allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
 void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info)
@@ -357,9 +473,14 @@ void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& 
     if (!info.released)
         return;
     MemLabelId label = info.label >= 0 && info.label < kMemLabelLimit ? info.label : callLabel;
-    LabelCounter& c = CounterFor(label);
-    c.bytes.fetch_sub(int64_t(info.size), std::memory_order_relaxed);
-    c.allocations.fetch_sub(1, std::memory_order_relaxed);
+    if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
+    {
+        AddOwned(c->bytes[label], -int64_t(info.size));
+        AddOwned(c->allocations[label], -1);
+        return;
+    }
+    m_SharedLabelStatistics[label].bytes.fetch_sub(int64_t(info.size), std::memory_order_relaxed);
+    m_SharedLabelStatistics[label].allocations.fetch_sub(1, std::memory_order_relaxed);
 }
 
 // Overflow guard: size + effective alignment + 64 KB must fit a size_t (the design's test with
@@ -382,43 +503,45 @@ void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, u
     if (size == 0)
         size = 1;
     const size_t align = EffectiveAlignment(alignment);
-    if (OverflowGuard(size, align, options, 1081, 1085))
+    if (__builtin_expect(OverflowGuard(size, align, options, 1081, 1085), 0))
         return nullptr;
-    label = CheckLabel(label);
-
-    if (!m_IsInitialized.load(std::memory_order_acquire))
+    if (__builtin_expect(uint32_t(label) >= uint32_t(kMemLabelCount), 0))
+        label = CheckLabel(label);
+    if (__builtin_expect(label == kMemTempAlloc || !m_IsInitialized.load(std::memory_order_acquire), 0))
+        return AllocateSpecial(size, alignment, align, label, options, file, line);
+    BaseAllocator* allocator = Route(label);
+    size_t blockSize;
+    void* p = allocator->AllocateTagged(size, align, label, blockSize);
+    if (__builtin_expect(p != nullptr, 1))
     {
-        if (label <= kMemTempOverflow)
-            m_EarlyTempCount.fetch_add(1, std::memory_order_relaxed);
-        void* p = m_FallbackAllocator->Allocate(size, align);
-        if (p != nullptr)
-            CountAllocation(label, m_FallbackAllocator, p);
-        return p;
-    }
-
-    BaseAllocator* allocator;
-    void* p;
-    if (label == kMemTempAlloc)
-    {
-        TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
-        p = temp ? temp->Allocate(size, align) : nullptr;
-        if (p == nullptr)
-            return Allocate(size, alignment, kMemTempOverflow, options, file, line);
-        allocator = temp;
-    }
-    else
-    {
-        allocator = Route(label);
-        p = allocator->Allocate(size, align);
-    }
-    if (p != nullptr)
-    {
-        CountAllocation(label, allocator, p);
+        CountAllocation(label, blockSize);
         return p;
     }
     if ((options & kAllocateMayFail) == 0)
         OutOfMemoryError(size, align, label, line, file);
     return nullptr;
+}
+
+// Requests made before initialisation, and label 1.
+void* MemoryManager::AllocateSpecial(size_t size, size_t alignment, size_t align, MemLabelId label,
+                                     uint32_t options, const char* file, int line)
+{
+    size_t blockSize;
+    if (!m_IsInitialized.load(std::memory_order_acquire))
+    {
+        if (label <= kMemTempOverflow)
+            m_EarlyTempCount.fetch_add(1, std::memory_order_relaxed);
+        void* p = m_FallbackAllocator->AllocateTagged(size, align, label, blockSize);
+        if (p != nullptr)
+            CountAllocation(label, blockSize);
+        return p;
+    }
+    TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
+    void* p = temp ? temp->AllocateTagged(size, align, label, blockSize) : nullptr;
+    if (p == nullptr)
+        return Allocate(size, alignment, kMemTempOverflow, options, file, line);
+    CountAllocation(label, blockSize);
+    return p;
 }
 
 bool MemoryManager::ReleaseThroughOwner(void* ptr, MemLabelId label, BaseAllocator* skip)
@@ -447,9 +570,25 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
     if (ptr == nullptr)
         return;
-    label = CheckLabel(label);
+    if (__builtin_expect(uint32_t(label) >= uint32_t(kMemLabelCount), 0))
+        label = CheckLabel(label);
+    if (__builtin_expect(label == kMemTempAlloc || !m_IsInitialized.load(std::memory_order_acquire), 0))
+        return DeallocateSpecial(ptr, label);
+    BaseAllocator* allocator = Route(label);
     ReleasedBlockInfo info;
+    if (__builtin_expect(allocator->TryDeallocateMeasured(ptr, info), 1))
+    {
+        CountRelease(label, info);
+        return;
+    }
+    if (!ReleaseThroughOwner(ptr, label, allocator))
+        ReportUnowned(ptr, label);
+}
 
+// Releases made before initialisation, and label 1.
+void MemoryManager::DeallocateSpecial(void* ptr, MemLabelId label)
+{
+    ReleasedBlockInfo info;
     if (!m_IsInitialized.load(std::memory_order_acquire))
     {
         if (label <= kMemTempOverflow)
@@ -463,25 +602,20 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
             ReportUnowned(ptr, label);
         return;
     }
-
-    MemLabelId routeLabel = label;
-    if (label == kMemTempAlloc)
+    TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
+    if (temp != nullptr && temp->TryDeallocateMeasured(ptr, info))
     {
-        TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
-        if (temp != nullptr && temp->TryDeallocateMeasured(ptr, info))
-        {
-            CountRelease(label, info);
-            return;
-        }
-        routeLabel = kMemTempOverflow; // no stack on this thread: the block was made under label 3
-    }
-    BaseAllocator* allocator = Route(routeLabel);
-    if (allocator->TryDeallocateMeasured(ptr, info))
-    {
-        CountRelease(routeLabel, info);
+        CountRelease(label, info);
         return;
     }
-    if (!ReleaseThroughOwner(ptr, routeLabel, allocator))
+    // No stack on this thread, or not a block of it: the block was made under label 3.
+    BaseAllocator* allocator = Route(kMemTempOverflow);
+    if (allocator->TryDeallocateMeasured(ptr, info))
+    {
+        CountRelease(kMemTempOverflow, info);
+        return;
+    }
+    if (!ReleaseThroughOwner(ptr, kMemTempOverflow, allocator))
         ReportUnowned(ptr, label);
 }
 
@@ -495,7 +629,8 @@ void* MemoryManager::ResizeIn(BaseAllocator* allocator, void* ptr, size_t size, 
     if (p != nullptr)
     {
         CountRelease(label, old);
-        CountAllocation(label, allocator, p);
+        allocator->SetPtrLabel(p, label);
+        CountAllocation(label, allocator->GetPtrSize(p));
     }
     return p;
 }
