@@ -19,6 +19,7 @@ public:
 };
 
 class StackAllocator;
+class SmallBlockHeap;
 
 // What a measuring release tells about the block it released.
 struct ReleasedBlockInfo
@@ -78,6 +79,9 @@ public:
     // Live allocations that keep this allocator from being destroyed at shutdown.
     virtual bool HasLiveAllocations() const { return GetNumberOfAllocations() != 0; }
 
+    // The allocator's small-block heap when it has one: the memory manager calls it directly,
+    // without a virtual call, for the common small requests.
+    SmallBlockHeap* GetSmallBlocks() const { return m_SmallBlocks; }
     const char* GetName() const { return m_Name; }
     uint32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
@@ -116,6 +120,7 @@ protected:
     std::atomic<size_t> m_ReservedBytes{0};
     std::atomic<size_t> m_PeakAllocatedBytes{0};
     std::atomic<size_t> m_BookkeepingBytes{0};
+    SmallBlockHeap* m_SmallBlocks = nullptr;
 };
 
 // Overflow-safe helpers shared by the allocators.

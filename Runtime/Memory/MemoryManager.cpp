@@ -83,11 +83,17 @@ __attribute__((noinline)) MemoryManager& ConstructManager()
 // thread ends, its counts move to the manager's shared counters and the table is reused.
 struct ThreadLabelCounters
 {
-    std::atomic<int64_t> bytes[kMemLabelLimit];
-    std::atomic<int64_t> allocations[kMemLabelLimit];
+    struct Count
+    {
+        std::atomic<int64_t> bytes;
+        std::atomic<int64_t> allocations;
+    };
+    Count counts[kMemLabelLimit];
     ThreadLabelCounters* next;
     ThreadLabelCounters* prev;
 
+    // The calling thread's table when it has one.
+    static ThreadLabelCounters* Current() { return t_Counters; }
     // The calling thread's table, null once the thread is ending (its counts then go to the
     // shared counters).
     static ThreadLabelCounters* ForCaller()
@@ -121,7 +127,7 @@ ThreadLabelCounters* ThreadLabelCounters::s_Free = nullptr;
 
 namespace
 {
-inline void AddOwned(std::atomic<int64_t>& counter, int64_t n)
+__attribute__((always_inline)) inline void AddOwned(std::atomic<int64_t>& counter, int64_t n)
 {
     counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
@@ -170,15 +176,15 @@ void ThreadLabelCounters::Release()
     std::lock_guard<std::mutex> lock(s_Mutex);
     for (int label = 0; label < kMemLabelLimit; ++label)
     {
-        int64_t bytes = c->bytes[label].load(std::memory_order_relaxed);
-        int64_t allocations = c->allocations[label].load(std::memory_order_relaxed);
+        int64_t bytes = c->counts[label].bytes.load(std::memory_order_relaxed);
+        int64_t allocations = c->counts[label].allocations.load(std::memory_order_relaxed);
         if (bytes != 0)
             manager.m_SharedLabelStatistics[label].bytes.fetch_add(bytes, std::memory_order_relaxed);
         if (allocations != 0)
             manager.m_SharedLabelStatistics[label].allocations.fetch_add(allocations,
                                                                          std::memory_order_relaxed);
-        c->bytes[label].store(0, std::memory_order_relaxed);
-        c->allocations[label].store(0, std::memory_order_relaxed);
+        c->counts[label].bytes.store(0, std::memory_order_relaxed);
+        c->counts[label].allocations.store(0, std::memory_order_relaxed);
     }
     if (c->prev)
         c->prev->next = c->next;
@@ -195,8 +201,8 @@ void ThreadLabelCounters::Sum(MemLabelId label, MemoryLabelStatistics& s)
     std::lock_guard<std::mutex> lock(s_Mutex);
     for (const ThreadLabelCounters* c = s_List; c != nullptr; c = c->next)
     {
-        s.bytes += c->bytes[label].load(std::memory_order_relaxed);
-        s.allocations += c->allocations[label].load(std::memory_order_relaxed);
+        s.bytes += c->counts[label].bytes.load(std::memory_order_relaxed);
+        s.allocations += c->counts[label].allocations.load(std::memory_order_relaxed);
     }
 }
 
@@ -232,6 +238,19 @@ MemoryManager::MemoryManager()
     m_FallbackAllocator = new (memory) FallbackAllocator(kFallbackBlockSize, 0, true, "ALLOC_FALLBACK");
     for (std::atomic<BaseAllocator*>& a : m_LabelAllocators)
         a.store(m_FallbackAllocator, std::memory_order_relaxed);
+}
+
+// The small-block heap of each built-in label's allocator, for the fast paths (none for label 1,
+// which the calling thread's stack serves, and none while the manager is not initialised).
+void MemoryManager::RouteSmallBlocks(bool initialized)
+{
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        SmallBlockHeap* small = nullptr;
+        if (initialized && label != kMemTempAlloc)
+            small = m_LabelAllocators[label].load(std::memory_order_relaxed)->GetSmallBlocks();
+        m_LabelSmallBlocks[label].store(small, std::memory_order_relaxed);
+    }
 }
 
 template <class T, class... Args> T* MemoryManager::ConstructInSlot(SlotIndex index, Args&&... args)
@@ -303,6 +322,7 @@ void MemoryManager::ThreadInitialize(size_t stackSize)
         m_TempAllocator.store(temp, std::memory_order_release);
         m_IsMainThreadInitialized.store(true, std::memory_order_release);
         m_IsInitialized.store(true, std::memory_order_release);
+        RouteSmallBlocks(true);
     }
     TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
     if (temp == nullptr || TLSAllocator::GetCurrentThreadStack() != nullptr)
@@ -325,6 +345,7 @@ void MemoryManager::ThreadCleanup()
     // Shut down: every label goes back to the fallback allocator, then the registered allocators
     // are destroyed in reverse order of creation. One that still has live blocks is kept alive
     // ("retired") so that late releases find it; it serves again after a new initialisation.
+    RouteSmallBlocks(false);
     m_TempAllocator.store(nullptr, std::memory_order_release);
     m_IsInitialized.store(false, std::memory_order_release);
     m_IsMainThreadInitialized.store(false, std::memory_order_release);
@@ -456,27 +477,27 @@ AllocatorStatistics MemoryManager::GetAllocatorStatistics(const BaseAllocator& a
     return s;
 }
 
-void MemoryManager::CountAllocation(MemLabelId label, size_t size)
+inline void MemoryManager::CountAllocation(MemLabelId label, size_t size)
 {
     if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
     {
-        AddOwned(c->bytes[label], int64_t(size));
-        AddOwned(c->allocations[label], 1);
+        AddOwned(c->counts[label].bytes, int64_t(size));
+        AddOwned(c->counts[label].allocations, 1);
         return;
     }
     m_SharedLabelStatistics[label].bytes.fetch_add(int64_t(size), std::memory_order_relaxed);
     m_SharedLabelStatistics[label].allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info)
+inline void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info)
 {
     if (!info.released)
         return;
     MemLabelId label = info.label >= 0 && info.label < kMemLabelLimit ? info.label : callLabel;
     if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
     {
-        AddOwned(c->bytes[label], -int64_t(info.size));
-        AddOwned(c->allocations[label], -1);
+        AddOwned(c->counts[label].bytes, -int64_t(info.size));
+        AddOwned(c->counts[label].allocations, -1);
         return;
     }
     m_SharedLabelStatistics[label].bytes.fetch_sub(int64_t(info.size), std::memory_order_relaxed);
@@ -497,22 +518,78 @@ bool MemoryManager::OverflowGuard(size_t size, size_t alignment, uint32_t option
     return true;
 }
 
+// The common request (a small size at the default alignment under a built-in label other than 1)
+// is served without a call: from the calling thread's current page of the label's allocator,
+// counted in the thread's own label counters. Null when anything else is needed; the caller then
+// takes AllocateGeneral.
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmall(size_t size, size_t alignment,
+                                                                          MemLabelId label)
+{
+    if (!(size - 1 < SmallBlocks::kMaxSize && alignment <= 16 && uint32_t(label) < uint32_t(kMemLabelCount)))
+        return nullptr;
+    ThreadLabelCounters* counters = ThreadLabelCounters::Current();
+    SmallBlockHeap* small = m_LabelSmallBlocks[label].load(std::memory_order_relaxed);
+    if (counters == nullptr || small == nullptr)
+        return nullptr;
+    void* p = small->TryAllocate(size, label);
+    if (p != nullptr)
+    {
+        AddOwned(counters->counts[label].bytes, int64_t(size));
+        AddOwned(counters->counts[label].allocations, 1);
+    }
+    return p;
+}
+
+// The common release (a block of the calling thread's page of the label's allocator) without a
+// call; false when anything else is needed.
+__attribute__((always_inline)) inline bool MemoryManager::TryDeallocateSmall(void* ptr, MemLabelId label)
+{
+    if (uint32_t(label) >= uint32_t(kMemLabelCount))
+        return false;
+    ThreadLabelCounters* counters = ThreadLabelCounters::Current();
+    SmallBlockHeap* small = m_LabelSmallBlocks[label].load(std::memory_order_relaxed);
+    if (counters == nullptr || small == nullptr)
+        return false;
+    uint32_t state = small->TryFree(ptr);
+    if (state == 0)
+        return false;
+    MemLabelId tag = SmallBlocks::StateLabel(state);
+    ThreadLabelCounters::Count& count = counters->counts[tag >= 0 ? tag : label];
+    AddOwned(count.bytes, -int64_t(SmallBlocks::StateSize(state)));
+    AddOwned(count.allocations, -1);
+    return true;
+}
+
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options,
                               const char* file, int line)
+{
+    if (void* p = TryAllocateSmall(size, alignment, label))
+        return p;
+    return AllocateGeneral(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId label, uint32_t options,
+                                     const char* file, int line)
 {
     if (size == 0)
         size = 1;
     const size_t align = EffectiveAlignment(alignment);
-    if (__builtin_expect(OverflowGuard(size, align, options, 1081, 1085), 0))
+    if (OverflowGuard(size, align, options, 1081, 1085))
         return nullptr;
-    if (__builtin_expect(uint32_t(label) >= uint32_t(kMemLabelCount), 0))
+    if (uint32_t(label) >= uint32_t(kMemLabelCount))
         label = CheckLabel(label);
-    if (__builtin_expect(label == kMemTempAlloc || !m_IsInitialized.load(std::memory_order_acquire), 0))
+    if (label == kMemTempAlloc || !m_IsInitialized.load(std::memory_order_acquire))
         return AllocateSpecial(size, alignment, align, label, options, file, line);
     BaseAllocator* allocator = Route(label);
+    if (SmallBlockHeap* small = allocator->GetSmallBlocks())
+        if (void* p = small->Allocate(size, align, label))
+        {
+            CountAllocation(label, size);
+            return p;
+        }
     size_t blockSize;
     void* p = allocator->AllocateTagged(size, align, label, blockSize);
-    if (__builtin_expect(p != nullptr, 1))
+    if (p != nullptr)
     {
         CountAllocation(label, blockSize);
         return p;
@@ -568,15 +645,22 @@ void MemoryManager::ReportUnowned(const void* ptr, MemLabelId label)
 
 void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
+    if (!TryDeallocateSmall(ptr, label))
+        DeallocateGeneral(ptr, label);
+}
+
+void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)
+{
     if (ptr == nullptr)
         return;
-    if (__builtin_expect(uint32_t(label) >= uint32_t(kMemLabelCount), 0))
+    if (uint32_t(label) >= uint32_t(kMemLabelCount))
         label = CheckLabel(label);
-    if (__builtin_expect(label == kMemTempAlloc || !m_IsInitialized.load(std::memory_order_acquire), 0))
+    if (label == kMemTempAlloc || !m_IsInitialized.load(std::memory_order_acquire))
         return DeallocateSpecial(ptr, label);
     BaseAllocator* allocator = Route(label);
     ReleasedBlockInfo info;
-    if (__builtin_expect(allocator->TryDeallocateMeasured(ptr, info), 1))
+    SmallBlockHeap* small = allocator->GetSmallBlocks();
+    if ((small != nullptr && small->Free(ptr, info)) || allocator->TryDeallocateMeasured(ptr, info))
     {
         CountRelease(label, info);
         return;
@@ -786,11 +870,30 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemLabelId l
         Deallocate(buffer, kMemTempAlloc);
 }
 
-// The engine's labelled allocation functions.
+// The engine's labelled allocation functions. The common small request and release are made
+// inline; everything else goes through a call with the same arguments (a jump, no saved
+// registers on the common path).
+namespace
+{
+__attribute__((noinline)) void* AllocateOther(size_t size, size_t alignment, MemLabelId label, uint32_t options,
+                                              const char* file, int line)
+{
+    return GetMemoryManager().AllocateGeneral(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void DeallocateOther(void* ptr, MemLabelId label)
+{
+    GetMemoryManager().DeallocateGeneral(ptr, label);
+}
+} // namespace
+
 void* AllocateWithLabel(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
                         int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
+        if (void* p = m->TryAllocateSmall(size, alignment, label))
+            return p;
+    return AllocateOther(size, alignment, label, options, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,
@@ -801,8 +904,11 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId l
 
 void FreeWithLabel(void* ptr, MemLabelId label)
 {
+    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
+        if (m->TryDeallocateSmall(ptr, label))
+            return;
     if (ptr != nullptr)
-        GetMemoryManager().Deallocate(ptr, label);
+        DeallocateOther(ptr, label);
 }
 
 void* NewWithLabel(size_t size, MemLabelId label, size_t alignment, const char* file, int line)

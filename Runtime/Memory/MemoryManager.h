@@ -21,6 +21,7 @@
 #include "Runtime/Threads/Mutex.h"
 
 class TLSAllocator;
+class SmallBlockHeap;
 class StackAllocator;
 
 struct MemoryLabelStatistics
@@ -61,6 +62,10 @@ public:
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,
                      const char* file, int line);
     void Deallocate(void* ptr, MemLabelId label);
+    // Allocate and Deallocate without their inline fast path (for callers that tried it already).
+    void* AllocateGeneral(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
+                          int line);
+    void DeallocateGeneral(void* ptr, MemLabelId label);
 
     void InitializeDefaultAllocators();
     // Gives the calling thread its temporary stack; the main thread's first call initialises the
@@ -137,6 +142,11 @@ private:
     bool OverflowGuard(size_t size, size_t alignment, uint32_t options, int errorLine, int warningLine) const;
     void CountAllocation(MemLabelId label, size_t size);
     void CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info);
+    friend void* AllocateWithLabel(size_t, size_t, MemLabelId, uint32_t, const char*, int);
+    friend void FreeWithLabel(void*, MemLabelId);
+    void* TryAllocateSmall(size_t size, size_t alignment, MemLabelId label);
+    bool TryDeallocateSmall(void* ptr, MemLabelId label);
+    void RouteSmallBlocks(bool initialized);
     void* AllocateSpecial(size_t size, size_t alignment, size_t effectiveAlignment, MemLabelId label,
                           uint32_t options, const char* file, int line);
     void DeallocateSpecial(void* ptr, MemLabelId label);
@@ -159,6 +169,7 @@ private:
     std::atomic<uintptr_t> m_CustomLabels[kMemCustomLabelCount];
     uint32_t m_FirstFreeCustomLabel = 0;
     std::atomic<BaseAllocator*> m_LabelAllocators[kMemLabelCount];
+    std::atomic<SmallBlockHeap*> m_LabelSmallBlocks[kMemLabelCount] = {};
 
     AllocatorSlot m_Slots[kSlotCount];
     // Counts of threads that have ended, and of the requests a thread makes while it ends.

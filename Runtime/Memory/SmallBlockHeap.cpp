@@ -241,7 +241,7 @@ Geometry ReadGeometry(const Page* p)
 }
 
 // The state word of the block that starts at ptr in this heap's segments, or null.
-std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blockSize)
+std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blockSize, Page** pageOut = nullptr)
 {
     Segment* s = SegmentOf(ptr);
     if (s == nullptr || s->heapId.load(std::memory_order_relaxed) != heapId)
@@ -249,7 +249,7 @@ std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blo
     size_t pageIndex = size_t(static_cast<const uint8_t*>(ptr) - s->dataStart) >> s->pageShift;
     if (pageIndex >= s->pageCount)
         return nullptr;
-    const Page* page = &s->pages[pageIndex];
+    Page* page = &s->pages[pageIndex];
     Geometry g = ReadGeometry(page);
     uint64_t offset = uint64_t(static_cast<const uint8_t*>(ptr) - page->start);
     uint32_t index = uint32_t((offset * g.reciprocal) >> kReciprocalShift);
@@ -257,11 +257,14 @@ std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blo
         return nullptr;
     if (blockSize)
         *blockSize = g.blockSize;
+    if (pageOut)
+        *pageOut = page;
     return &page->states[index];
 }
 
-// Moves the blocks other threads released onto the page's own list.
-void Collect(Page* p)
+// Moves the blocks other threads released onto the page's own list; their counts move from the
+// page's counters to the heap's shared ones (where the remote releases subtracted them).
+void Collect(Page* p, std::atomic<int64_t>& sharedBytes, std::atomic<int64_t>& sharedCount)
 {
     FreeBlock* list = p->remoteFree.exchange(nullptr, std::memory_order_acquire);
     if (list == nullptr)
@@ -275,7 +278,11 @@ void Collect(Page* p)
     }
     tail->next = p->free;
     p->free = list;
-    p->used -= n;
+    const int64_t bytes = p->remoteBytes.exchange(0, std::memory_order_relaxed);
+    AddOwned(p->used, uint32_t(0) - n);
+    AddOwned(p->bytes, -bytes);
+    sharedCount.fetch_add(n, std::memory_order_relaxed);
+    sharedBytes.fetch_add(bytes, std::memory_order_relaxed);
 }
 
 // Carves more never-used blocks from the page onto its list.
@@ -408,8 +415,6 @@ ThreadHeap* SmallBlockHeap::ThreadHeapForCaller()
         h->fullPages[c] = nullptr;
     }
     h->spare[0] = h->spare[1] = nullptr;
-    h->bytes.store(0, std::memory_order_relaxed);
-    h->count.store(0, std::memory_order_relaxed);
     {
         Mutex::AutoLock heapLock(m_Mutex);
         h->prev = nullptr;
@@ -452,10 +457,9 @@ void* SmallBlockHeap::AllocateSlow(size_t size, size_t alignment, MemLabelId lab
         return nullptr;
     FreeBlock* block = page->free;
     page->free = block->next;
-    ++page->used;
+    AddOwned(page->used, 1u);
+    AddOwned(page->bytes, int64_t(size));
     page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
-    AddOwned(heap->bytes, int64_t(size));
-    AddOwned(heap->count, 1);
     return block;
 }
 
@@ -465,7 +469,7 @@ Page* SmallBlockHeap::FindPage(ThreadHeap* heap, unsigned c)
     for (Page* p = First(heap->pages[c]); p != nullptr;)
     {
         Page* next = p->next;
-        Collect(p);
+        Collect(p, m_SharedBytes, m_SharedCount);
         if (p->free == nullptr)
             Carve(p);
         if (p->free != nullptr)
@@ -487,7 +491,7 @@ Page* SmallBlockHeap::FindPage(ThreadHeap* heap, unsigned c)
     {
         if (p->remoteFree.load(std::memory_order_relaxed) == nullptr)
             continue;
-        Collect(p);
+        Collect(p, m_SharedBytes, m_SharedCount);
         if (p->free == nullptr)
             continue;
         Unlink(heap->fullPages[c], p, false);
@@ -515,7 +519,7 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
             Unlink(m_Abandoned[c], a, false);
             --m_AbandonedCount;
             a->owner.store(heap, std::memory_order_relaxed);
-            Collect(a);
+            Collect(a, m_SharedBytes, m_SharedCount);
             if (a->free == nullptr)
                 Carve(a);
             if (a->free != nullptr)
@@ -553,6 +557,9 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
                                                                        i * layout.stateBytes);
                 page.owner.store(nullptr, std::memory_order_relaxed);
                 page.remoteFree.store(nullptr, std::memory_order_relaxed);
+                page.remoteBytes.store(0, std::memory_order_relaxed);
+                page.used.store(0, std::memory_order_relaxed);
+                page.bytes.store(0, std::memory_order_relaxed);
                 page.blockSize.store(0, std::memory_order_relaxed);
                 page.capacity.store(0, std::memory_order_relaxed);
                 page.reciprocal.store(0, std::memory_order_relaxed);
@@ -575,7 +582,8 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
     }
     SetGeometry(p, c);
     p->free = nullptr;
-    p->used = 0;
+    p->used.store(0, std::memory_order_relaxed);
+    p->bytes.store(0, std::memory_order_relaxed);
     p->reserved = 0;
     p->classIndex = uint8_t(c);
     p->full = false;
@@ -619,7 +627,7 @@ void SmallBlockHeap::PageReleased(ThreadHeap* heap, Page* p)
         p->full = false;
         PushFront(heap->pages[c], p);
     }
-    if (p->used != 0)
+    if (p->used.load(std::memory_order_relaxed) != 0)
         return;
     // The only page of its class stays, so that an allocate-release cycle keeps its page.
     if (heap->pages[c] == p && p->next == nullptr)
@@ -649,16 +657,18 @@ bool SmallBlockHeap::FreeRemote(Page* page, void* ptr, ReleasedBlockInfo& info)
         if ((state & kLiveBit) == 0)
             return false;
     } while (!word.compare_exchange_weak(state, 0, std::memory_order_acq_rel, std::memory_order_relaxed));
+    info.size = StateSize(state);
+    info.label = StateLabel(state);
+    // Counted before the block is published, so that the owner's collection sees its bytes.
+    page->remoteBytes.fetch_add(int64_t(info.size), std::memory_order_relaxed);
+    m_SharedBytes.fetch_sub(int64_t(info.size), std::memory_order_relaxed);
+    m_SharedCount.fetch_sub(1, std::memory_order_relaxed);
     FreeBlock* block = static_cast<FreeBlock*>(ptr);
     FreeBlock* head = page->remoteFree.load(std::memory_order_relaxed);
     do
         block->next = head;
     while (!page->remoteFree.compare_exchange_weak(head, block, std::memory_order_release,
                                                    std::memory_order_relaxed));
-    info.size = StateSize(state);
-    info.label = StateLabel(state);
-    m_SharedBytes.fetch_sub(int64_t(info.size), std::memory_order_relaxed);
-    m_SharedCount.fetch_sub(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -691,7 +701,8 @@ bool SmallBlockHeap::ResizeInPlace(void* ptr, size_t size, size_t alignment)
     if (effective == 0 || effective > kMaxSize)
         return false;
     uint32_t blockSize = 0;
-    std::atomic<uint32_t>* word = FindState(ptr, m_Id, &blockSize);
+    Page* page = nullptr;
+    std::atomic<uint32_t>* word = FindState(ptr, m_Id, &blockSize, &page);
     if (word == nullptr || ClassSize(ClassOf(effective)) != blockSize)
         return false;
     if (alignment > 16 && (uintptr_t(ptr) & (alignment - 1)) != 0)
@@ -702,8 +713,8 @@ bool SmallBlockHeap::ResizeInPlace(void* ptr, size_t size, size_t alignment)
     const int64_t delta = int64_t(size) - int64_t(StateSize(state));
     word->store(MakeState(size, StateLabel(state)), std::memory_order_relaxed);
     ThreadHeap* heap = t_ThreadHeaps[m_Slot];
-    if (heap != nullptr && heap->heapId.load(std::memory_order_relaxed) == m_Id)
-        AddOwned(heap->bytes, delta);
+    if (heap != nullptr && page->owner.load(std::memory_order_relaxed) == heap)
+        AddOwned(page->bytes, delta);
     else
         m_SharedBytes.fetch_add(delta, std::memory_order_relaxed);
     return true;
@@ -713,8 +724,10 @@ size_t SmallBlockHeap::GetAllocatedBytes() const
 {
     Mutex::AutoLock lock(m_Mutex);
     int64_t total = m_SharedBytes.load(std::memory_order_relaxed);
-    for (const ThreadHeap* h = m_ThreadHeaps; h != nullptr; h = h->next)
-        total += h->bytes.load(std::memory_order_relaxed);
+    for (const Segment* list : m_Segments)
+        for (const Segment* s = list; s != nullptr; s = s->next)
+            for (unsigned i = 0; i < s->pageCount; ++i)
+                total += s->pages[i].bytes.load(std::memory_order_relaxed);
     return total > 0 ? size_t(total) : 0;
 }
 
@@ -722,8 +735,10 @@ size_t SmallBlockHeap::GetBlockCount() const
 {
     Mutex::AutoLock lock(m_Mutex);
     int64_t total = m_SharedCount.load(std::memory_order_relaxed);
-    for (const ThreadHeap* h = m_ThreadHeaps; h != nullptr; h = h->next)
-        total += h->count.load(std::memory_order_relaxed);
+    for (const Segment* list : m_Segments)
+        for (const Segment* s = list; s != nullptr; s = s->next)
+            for (unsigned i = 0; i < s->pageCount; ++i)
+                total += s->pages[i].used.load(std::memory_order_relaxed);
     return total > 0 ? size_t(total) : 0;
 }
 
@@ -771,8 +786,8 @@ void SmallBlockHeap::SweepAbandonedLocked(int budget)
         for (Page* p = m_Abandoned[c]; p != nullptr && budget > 0; --budget)
         {
             Page* next = p->next;
-            Collect(p);
-            if (p->used == 0)
+            Collect(p, m_SharedBytes, m_SharedCount);
+            if (p->used.load(std::memory_order_relaxed) == 0)
             {
                 Unlink(m_Abandoned[c], p, false);
                 --m_AbandonedCount;
@@ -793,9 +808,9 @@ void SmallBlockHeap::Abandon(ThreadHeap* heap)
             while (p != nullptr)
             {
                 Page* next = p->next;
-                Collect(p);
+                Collect(p, m_SharedBytes, m_SharedCount);
                 p->next = p->prev = nullptr;
-                if (p->used == 0)
+                if (p->used.load(std::memory_order_relaxed) == 0)
                 {
                     ReleasePageLocked(p);
                 }
@@ -818,8 +833,6 @@ void SmallBlockHeap::Abandon(ThreadHeap* heap)
             ReleasePageLocked(spare);
             spare = nullptr;
         }
-    m_SharedBytes.fetch_add(heap->bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    m_SharedCount.fetch_add(heap->count.load(std::memory_order_relaxed), std::memory_order_relaxed);
     if (heap->prev)
         heap->prev->next = heap->next;
     else

@@ -106,29 +106,37 @@ struct FreeBlock
 struct Segment;
 struct ThreadHeap;
 
-struct Page
+// Cache-line aligned, so that pages of different threads never share a line. The first line holds
+// what the owning thread's allocation and release touch; the second what other threads write.
+struct alignas(64) Page
 {
-    // Written only by the owning thread (or under the heap's mutex while no thread owns it).
     FreeBlock* free;
-    uint32_t used;     // live blocks; remote releases count once collected
-    uint32_t reserved; // blocks carved from the page so far
-    Page* next;        // in the owner's list of its class
-    Page* prev;
+    // Live blocks and their requested bytes as the owner counts them (remote releases count once
+    // collected). Only the owner writes them (a load and a store); statistics read them.
+    std::atomic<uint32_t> used;
     uint8_t classIndex;
     bool full; // in the owner's list of full pages
     // Fixed when the segment is made.
     uint8_t* start;
     std::atomic<uint32_t>* states;
-    Segment* segment;
-    Page* nextFree; // in the segment's free pages (under the heap's mutex)
     // Geometry, changed by the owner with sequence odd while it changes; read by any thread.
-    std::atomic<uint32_t> sequence;
+    std::atomic<uint64_t> reciprocal;
     std::atomic<uint32_t> blockSize;
     std::atomic<uint32_t> capacity;
-    std::atomic<uint64_t> reciprocal;
     std::atomic<ThreadHeap*> owner;
-    std::atomic<FreeBlock*> remoteFree;
+    std::atomic<int64_t> bytes;
+
+    // Blocks released by other threads, and their requested bytes.
+    alignas(64) std::atomic<FreeBlock*> remoteFree;
+    std::atomic<int64_t> remoteBytes;
+    std::atomic<uint32_t> sequence;
+    uint32_t reserved; // blocks carved from the page so far
+    Page* next;        // in the owner's list of its class
+    Page* prev;
+    Segment* segment;
+    Page* nextFree; // in the segment's free pages (under the heap's mutex)
 };
+static_assert(sizeof(Page) == 128, "a page descriptor is two cache lines");
 
 struct Segment
 {
@@ -145,16 +153,13 @@ struct Segment
     Page pages[kMaxPagesPerSegment];
 };
 
-struct ThreadHeap
+struct alignas(64) ThreadHeap
 {
     std::atomic<uint64_t> heapId; // 0 once detached from its heap
     SmallBlockHeap* heap;
     Page* pages[kClassCount]; // pages with blocks to give, the current one first (never null)
     Page* fullPages[kClassCount];
     Page* spare[2]; // one emptied page per page kind, kept for reuse without the heap's mutex
-    // Counters only this thread writes (summed by readers).
-    std::atomic<int64_t> bytes;
-    std::atomic<int64_t> count;
     ThreadHeap* next; // in the heap's list, or the free list
     ThreadHeap* prev;
 };
@@ -191,7 +196,12 @@ inline uint32_t BlockIndex(const Page* page, const void* ptr)
     return uint32_t((offset * page->reciprocal.load(std::memory_order_relaxed)) >> kReciprocalShift);
 }
 
-inline void AddOwned(std::atomic<int64_t>& counter, int64_t n)
+// Counter updates by the counter's only writer: a load and a store, no locked instruction.
+__attribute__((always_inline)) inline void AddOwned(std::atomic<int64_t>& counter, int64_t n)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+__attribute__((always_inline)) inline void AddOwned(std::atomic<uint32_t>& counter, uint32_t n)
 {
     counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
 }
@@ -215,7 +225,7 @@ public:
     }
 
     // Null when the heap does not serve the request or has no memory for it.
-    void* Allocate(size_t size, size_t alignment, MemLabelId label)
+    __attribute__((always_inline)) void* Allocate(size_t size, size_t alignment, MemLabelId label)
     {
         using namespace SmallBlocks;
         if (__builtin_expect(alignment > 16 || size > kMaxSize || size == 0, 0))
@@ -229,15 +239,65 @@ public:
         if (__builtin_expect(block == nullptr, 0))
             return AllocateSlow(size, alignment, label);
         page->free = block->next;
-        ++page->used;
+        AddOwned(page->used, 1u);
+        AddOwned(page->bytes, int64_t(size));
         page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
-        AddOwned(heap->bytes, int64_t(size));
-        AddOwned(heap->count, 1);
         return block;
     }
 
+    // The common cases of Allocate and Free without any call, for the memory manager's fast path:
+    // null (or 0) when the request needs more than a block from the calling thread's current
+    // page, the caller then makes the full call. TryFree answers the released block's state word.
+    __attribute__((always_inline)) void* TryAllocate(size_t size, MemLabelId label)
+    {
+        using namespace SmallBlocks;
+        const unsigned c = ClassOf(size);
+        ThreadHeap* heap = t_ThreadHeaps[m_Slot];
+        if (heap == nullptr || heap->heapId.load(std::memory_order_relaxed) != m_Id)
+            return nullptr;
+        Page* page = heap->pages[c];
+        FreeBlock* block = page->free;
+        if (block == nullptr)
+            return nullptr;
+        page->free = block->next;
+        AddOwned(page->used, 1u);
+        AddOwned(page->bytes, int64_t(size));
+        page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
+        return block;
+    }
+    __attribute__((always_inline)) uint32_t TryFree(void* ptr)
+    {
+        using namespace SmallBlocks;
+        Segment* segment = SegmentOf(ptr);
+        if (segment == nullptr || segment->heapId.load(std::memory_order_relaxed) != m_Id)
+            return 0;
+        size_t pageIndex = size_t(static_cast<uint8_t*>(ptr) - segment->dataStart) >> segment->pageShift;
+        if (pageIndex >= segment->pageCount)
+            return 0;
+        Page* page = &segment->pages[pageIndex];
+        // A page owned by the calling thread's heap of this heap (a detached heap owns no page).
+        ThreadHeap* heap = t_ThreadHeaps[m_Slot];
+        if (heap == nullptr || page->owner.load(std::memory_order_relaxed) != heap ||
+            page->used.load(std::memory_order_relaxed) <= 1 || page->full)
+            return 0;
+        const uint32_t index = BlockIndex(page, ptr);
+        if (index >= page->capacity.load(std::memory_order_relaxed) ||
+            page->start + size_t(index) * page->blockSize.load(std::memory_order_relaxed) != ptr)
+            return 0;
+        const uint32_t state = page->states[index].load(std::memory_order_relaxed);
+        if ((state & kLiveBit) == 0)
+            return 0;
+        page->states[index].store(0, std::memory_order_relaxed);
+        FreeBlock* block = static_cast<FreeBlock*>(ptr);
+        block->next = page->free;
+        page->free = block;
+        AddOwned(page->used, uint32_t(-1));
+        AddOwned(page->bytes, -int64_t(StateSize(state)));
+        return state;
+    }
+
     // Releases ptr when it is a live block of this heap; false (and nothing changes) otherwise.
-    bool Free(void* ptr, ReleasedBlockInfo& info)
+    __attribute__((always_inline)) bool Free(void* ptr, ReleasedBlockInfo& info)
     {
         using namespace SmallBlocks;
         Segment* segment = SegmentOf(ptr);
@@ -266,9 +326,9 @@ public:
         page->free = block;
         info.size = StateSize(state);
         info.label = StateLabel(state);
-        AddOwned(heap->bytes, -int64_t(info.size));
-        AddOwned(heap->count, -1);
-        if (__builtin_expect(--page->used == 0 || page->full, 0))
+        AddOwned(page->bytes, -int64_t(info.size));
+        AddOwned(page->used, uint32_t(-1));
+        if (__builtin_expect(page->used.load(std::memory_order_relaxed) == 0 || page->full, 0))
             PageReleased(heap, page);
         return true;
     }
@@ -329,7 +389,8 @@ private:
     SmallBlocks::Segment* m_Segments[2] = {};
     SmallBlocks::Page* m_Abandoned[SmallBlocks::kClassCount] = {};
     size_t m_AbandonedCount = 0;
-    std::atomic<int64_t> m_SharedBytes{0}; // remote releases and the counts of ended threads
+    // Remote releases not yet collected by their page's owner (negative), and collected ones.
+    std::atomic<int64_t> m_SharedBytes{0};
     std::atomic<int64_t> m_SharedCount{0};
     std::atomic<size_t> m_ReservedBytes{0};
 };

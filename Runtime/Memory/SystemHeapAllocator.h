@@ -40,6 +40,8 @@ public:
     explicit SystemHeapAllocator(const char* name, bool smallBlocks = kSmallBlocksByDefault)
         : BaseAllocator(name), m_Small(smallBlocks)
     {
+        if (m_Small.IsEnabled())
+            m_SmallBlocks = &m_Small;
     }
     // Large blocks still alive are left to the system heap; the registry's nodes are released.
     // Small blocks go with their pages.
