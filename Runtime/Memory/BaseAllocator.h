@@ -1,7 +1,8 @@
 #pragma once
 // The interface of every engine allocator. The memory manager routes each labelled
-// request to one of these; the virtual operations keep the designed slot order, and the
-// operations this engine adds (label tags, the measuring release) are appended after them.
+// request to one of these. The virtual operations are kept in a fixed order; the operations for
+// label tags, the measuring release and the tagged allocation come after them, so that the
+// earlier slots never move.
 //
 // Counters are 64-bit and atomic so that statistics can be read from any thread while the
 // owner updates them (under its own lock or, for a thread's stack, on its own thread).
@@ -56,7 +57,8 @@ public:
         return m_BookkeepingBytes.load(std::memory_order_relaxed);
     }
     virtual size_t GetNumberOfAllocations() const { return m_NumAllocations.load(std::memory_order_relaxed); }
-    // Two hooks and a query that no allocator of this system gives behaviour (design slots).
+    // Two hooks and a query that keep their slots in the interface; no allocator of this system
+    // gives them behaviour.
     virtual void FirstHook(void*) {}
     virtual void SecondHook(void*) {}
     virtual void ThreadInitialize(StackAllocator* stack) {}

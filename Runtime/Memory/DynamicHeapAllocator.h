@@ -60,7 +60,8 @@ public:
             s.next = &s;
             s.prev = &s;
         }
-        // Large allocations still alive are not freed (design); their nodes go.
+        // Large allocations still alive are left to their holders (they may be released later
+        // by the system heap's own free); their nodes go.
         for (LargeNode* l = m_Large; l != nullptr;)
         {
             LargeNode* next = l->next;

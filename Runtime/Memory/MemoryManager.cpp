@@ -27,8 +27,8 @@ constexpr size_t AreaSlot(size_t size)
 }
 
 // Static placement area: the manager and every allocator object it creates, placed once each by
-// a bump pointer. Its size is computed from the objects it holds (the design's 7,416 bytes were
-// for 32-bit objects); placing past its end stops the process.
+// a bump pointer. Its size is computed from the objects it holds (64-bit objects are larger than
+// the 7,416 bytes a 32-bit build needs); placing past its end stops the process.
 constexpr size_t kStaticAreaSize = AreaSlot(sizeof(MemoryManager)) + AreaSlot(sizeof(FallbackAllocator)) +
                                    4 * AreaSlot(sizeof(DefaultAllocator)) +
                                    AreaSlot(sizeof(ThreadsafeLinearAllocator)) +
@@ -504,8 +504,8 @@ inline void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBloc
     m_SharedLabelStatistics[label].allocations.fetch_sub(1, std::memory_order_relaxed);
 }
 
-// Overflow guard: size + effective alignment + 64 KB must fit a size_t (the design's test with
-// 2^32 - 1 in place of the 32-bit limit).
+// Overflow guard: size + effective alignment + 64 KB must fit a size_t (the 32-bit form of the
+// test compares against 2^32 - 1).
 bool MemoryManager::OverflowGuard(size_t size, size_t alignment, uint32_t options, int errorLine,
                                   int warningLine) const
 {

@@ -110,7 +110,8 @@ size_t SegmentIndex(const Segment* s)
     return (uintptr_t(s) - g_ArenaBase.load(std::memory_order_relaxed)) >> kSegmentShift;
 }
 
-// A segment's memory, readable and writable, its state tables zero; null when none is left.
+// A segment's memory, readable and writable (state tables clear for the kind it had); null when
+// none is left.
 Segment* TakeArenaSegment()
 {
     std::lock_guard<std::mutex> lock(s_ArenaMutex);
@@ -541,6 +542,11 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
                 return nullptr;
             const Layout& layout = kLayouts[kind];
             uint8_t* base = reinterpret_cast<uint8_t*>(s);
+            // A kept segment comes back with its state tables clear, but a segment that had the
+            // other kind of page has block bytes where this kind keeps its state tables: its
+            // header and tables are cleared (the header is written again below).
+            if (s->kind != kind)
+                madvise(base, layout.dataOffset, MADV_DONTNEED);
             s->heap = this;
             s->kind = kind;
             s->pageShift = layout.pageShift;

@@ -82,20 +82,38 @@ inline MemLabelId StateLabel(uint32_t state)
     return tag == kNoLabel ? -1 : MemLabelId(tag);
 }
 
-// Class of a size of 1 to kMaxSize bytes.
-inline unsigned ClassOf(size_t size)
-{
-    if (size <= 128)
-        return unsigned((size + 15) >> 4) - 1;
-    unsigned b = 63u - unsigned(__builtin_clzll(uint64_t(size - 1)));
-    return 8 + (b - 7) * 4 + unsigned(((size - 1) >> (b - 2)) & 3u);
-}
 constexpr size_t ClassSize(unsigned c)
 {
     if (c < 8)
         return size_t(c + 1) * 16;
     unsigned b = 7 + (c - 8) / 4;
     return (size_t(1) << b) + (size_t((c - 8) % 4 + 1) << (b - 2));
+}
+constexpr unsigned ComputeClassOf(size_t size)
+{
+    if (size <= 128)
+        return unsigned((size + 15) >> 4) - 1;
+    unsigned b = 63u - unsigned(__builtin_clzll(uint64_t(size - 1)));
+    return 8 + (b - 7) * 4 + unsigned(((size - 1) >> (b - 2)) & 3u);
+}
+// Classes of the sizes up to 1 KiB, by 16-byte step (every class up to 1 KiB is a multiple of 16).
+struct SmallClassTable
+{
+    uint8_t classes[65];
+    constexpr SmallClassTable() : classes()
+    {
+        for (size_t i = 0; i <= 64; ++i)
+            classes[i] = uint8_t(ComputeClassOf(i == 0 ? 1 : i * 16));
+    }
+};
+inline constexpr SmallClassTable kSmallClasses{};
+
+// Class of a size of 1 to kMaxSize bytes.
+inline unsigned ClassOf(size_t size)
+{
+    if (size <= 1024)
+        return kSmallClasses.classes[(size + 15) >> 4];
+    return ComputeClassOf(size);
 }
 
 struct FreeBlock
@@ -130,7 +148,7 @@ struct alignas(64) Page
     alignas(64) std::atomic<FreeBlock*> remoteFree;
     std::atomic<int64_t> remoteBytes;
     std::atomic<uint32_t> sequence;
-    uint32_t reserved; // blocks carved from the page so far
+    uint32_t reserved; // blocks carved from the page (the rest is untouched)
     Page* next;        // in the owner's list of its class
     Page* prev;
     Segment* segment;
