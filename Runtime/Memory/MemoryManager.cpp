@@ -251,6 +251,8 @@ void MemoryManager::RouteSmallBlocks(bool initialized)
             small = m_LabelAllocators[label].load(std::memory_order_relaxed)->GetSmallBlocks();
         m_LabelSmallBlocks[label].store(small, std::memory_order_relaxed);
     }
+    // Threads forget the thread heaps they took under the previous routing.
+    SmallBlockHeap::BumpEpoch();
 }
 
 template <class T, class... Args> T* MemoryManager::ConstructInSlot(SlotIndex index, Args&&... args)
@@ -518,6 +520,34 @@ bool MemoryManager::OverflowGuard(size_t size, size_t alignment, uint32_t option
     return true;
 }
 
+namespace
+{
+// The calling thread's heap in the small-block heap of each built-in label's allocator, kept
+// while SmallBlockHeap::Epoch() stays what it was when they were taken.
+constinit thread_local SmallBlocks::ThreadHeap* t_LabelThreadHeaps[kMemLabelCount] = {};
+constinit thread_local uint32_t t_LabelThreadHeapsEpoch = 0;
+
+inline bool LabelThreadHeapsValid()
+{
+    return t_LabelThreadHeapsEpoch == SmallBlockHeap::Epoch() && !SmallBlockHeap::CallerEnded();
+}
+
+// Remembers the calling thread's heap of a label after a request through the full path.
+void RememberLabelThreadHeap(MemLabelId label, SmallBlockHeap* small)
+{
+    if (uint32_t(label) >= uint32_t(kMemLabelCount) || SmallBlockHeap::CallerEnded())
+        return;
+    const uint32_t epoch = SmallBlockHeap::Epoch();
+    if (t_LabelThreadHeapsEpoch != epoch)
+    {
+        for (SmallBlocks::ThreadHeap*& h : t_LabelThreadHeaps)
+            h = nullptr;
+        t_LabelThreadHeapsEpoch = epoch;
+    }
+    t_LabelThreadHeaps[label] = small->CallerThreadHeap();
+}
+} // namespace
+
 // The common request (a small size at the default alignment under a built-in label other than 1)
 // is served without a call: from the calling thread's current page of the label's allocator,
 // counted in the thread's own label counters. Null when anything else is needed; the caller then
@@ -528,10 +558,10 @@ __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmall(size
     if (!(size - 1 < SmallBlocks::kMaxSize && alignment <= 16 && uint32_t(label) < uint32_t(kMemLabelCount)))
         return nullptr;
     ThreadLabelCounters* counters = ThreadLabelCounters::Current();
-    SmallBlockHeap* small = m_LabelSmallBlocks[label].load(std::memory_order_relaxed);
-    if (counters == nullptr || small == nullptr)
+    SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps[label];
+    if (counters == nullptr || heap == nullptr || !LabelThreadHeapsValid())
         return nullptr;
-    void* p = small->TryAllocate(size, label);
+    void* p = SmallBlockHeap::TryAllocate(heap, size, label);
     if (p != nullptr)
     {
         AddOwned(counters->counts[label].bytes, int64_t(size));
@@ -547,16 +577,20 @@ __attribute__((always_inline)) inline bool MemoryManager::TryDeallocateSmall(voi
     if (uint32_t(label) >= uint32_t(kMemLabelCount))
         return false;
     ThreadLabelCounters* counters = ThreadLabelCounters::Current();
-    SmallBlockHeap* small = m_LabelSmallBlocks[label].load(std::memory_order_relaxed);
-    if (counters == nullptr || small == nullptr)
+    SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps[label];
+    if (counters == nullptr || heap == nullptr || !LabelThreadHeapsValid())
         return false;
-    uint32_t state = small->TryFree(ptr);
+    uint32_t state = SmallBlockHeap::TryFree(heap, ptr);
     if (state == 0)
         return false;
+    // Counted under the block's own label, which is nearly always the label of the call: the
+    // branch keeps the counter's address from waiting for the state word.
+    ThreadLabelCounters::Count* count = &counters->counts[label];
     MemLabelId tag = SmallBlocks::StateLabel(state);
-    ThreadLabelCounters::Count& count = counters->counts[tag >= 0 ? tag : label];
-    AddOwned(count.bytes, -int64_t(SmallBlocks::StateSize(state)));
-    AddOwned(count.allocations, -1);
+    if (__builtin_expect(tag != label, 0) && tag >= 0)
+        count = &counters->counts[tag];
+    AddOwned(count->bytes, -int64_t(SmallBlocks::StateSize(state)));
+    AddOwned(count->allocations, -1);
     return true;
 }
 
@@ -585,6 +619,8 @@ void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId l
         if (void* p = small->Allocate(size, align, label))
         {
             CountAllocation(label, size);
+            if (small == m_LabelSmallBlocks[label].load(std::memory_order_relaxed))
+                RememberLabelThreadHeap(label, small);
             return p;
         }
     size_t blockSize;

@@ -13,6 +13,8 @@ constinit Page g_EmptyPage{};
 constinit std::atomic<uintptr_t> g_ArenaBase{0};
 constinit std::atomic<size_t> g_ArenaSize{0};
 constinit thread_local ThreadHeap* t_ThreadHeaps[kMaxHeaps + 1] = {};
+constinit std::atomic<uint32_t> g_Epoch{1};
+constinit thread_local bool t_ThreadEnded = false;
 } // namespace SmallBlocks
 
 namespace
@@ -159,8 +161,6 @@ constinit std::mutex s_HeapsMutex;
 SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
 constinit std::atomic<uint64_t> s_NextHeapId{1};
 ThreadHeap* s_FreeThreadHeaps = nullptr;
-constinit thread_local bool t_ThreadEnded = false;
-
 struct ThreadReaper
 {
     ~ThreadReaper() { SmallBlockHeap::ReleaseCallingThread(); }
@@ -372,6 +372,7 @@ SmallBlockHeap::~SmallBlockHeap()
     for (ThreadHeap* h = m_ThreadHeaps; h != nullptr; h = h->next)
         h->heapId.store(0, std::memory_order_relaxed);
     m_ThreadHeaps = nullptr;
+    BumpEpoch();
     for (Segment*& list : m_Segments)
     {
         while (Segment* s = list)

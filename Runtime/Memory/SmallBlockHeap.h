@@ -183,6 +183,8 @@ struct alignas(64) ThreadHeap
 };
 
 extern Page g_EmptyPage;
+extern std::atomic<uint32_t> g_Epoch;
+extern constinit thread_local bool t_ThreadEnded;
 extern std::atomic<uintptr_t> g_ArenaBase;
 extern std::atomic<size_t> g_ArenaSize;
 extern std::atomic<uint8_t> g_SegmentLive[];
@@ -263,17 +265,15 @@ public:
         return block;
     }
 
-    // The common cases of Allocate and Free without any call, for the memory manager's fast path:
-    // null (or 0) when the request needs more than a block from the calling thread's current
-    // page, the caller then makes the full call. TryFree answers the released block's state word.
-    __attribute__((always_inline)) void* TryAllocate(size_t size, MemLabelId label)
+    // The common cases of Allocate and Free without any call, on a thread heap the caller keeps
+    // (CallerThreadHeap of the heap, valid while Epoch() is unchanged and the thread has not
+    // ended): null (or 0) when the request needs more than a block from the thread's current
+    // page; the caller then makes the full call. TryFree answers the released block's state.
+    __attribute__((always_inline)) static void* TryAllocate(SmallBlocks::ThreadHeap* heap, size_t size,
+                                                           MemLabelId label)
     {
         using namespace SmallBlocks;
-        const unsigned c = ClassOf(size);
-        ThreadHeap* heap = t_ThreadHeaps[m_Slot];
-        if (heap == nullptr || heap->heapId.load(std::memory_order_relaxed) != m_Id)
-            return nullptr;
-        Page* page = heap->pages[c];
+        Page* page = heap->pages[ClassOf(size)];
         FreeBlock* block = page->free;
         if (block == nullptr)
             return nullptr;
@@ -283,20 +283,19 @@ public:
         page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
         return block;
     }
-    __attribute__((always_inline)) uint32_t TryFree(void* ptr)
+    __attribute__((always_inline)) static uint32_t TryFree(SmallBlocks::ThreadHeap* heap, void* ptr)
     {
         using namespace SmallBlocks;
         Segment* segment = SegmentOf(ptr);
-        if (segment == nullptr || segment->heapId.load(std::memory_order_relaxed) != m_Id)
+        if (segment == nullptr ||
+            segment->heapId.load(std::memory_order_relaxed) != heap->heapId.load(std::memory_order_relaxed))
             return 0;
         size_t pageIndex = size_t(static_cast<uint8_t*>(ptr) - segment->dataStart) >> segment->pageShift;
         if (pageIndex >= segment->pageCount)
             return 0;
         Page* page = &segment->pages[pageIndex];
-        // A page owned by the calling thread's heap of this heap (a detached heap owns no page).
-        ThreadHeap* heap = t_ThreadHeaps[m_Slot];
-        if (heap == nullptr || page->owner.load(std::memory_order_relaxed) != heap ||
-            page->used.load(std::memory_order_relaxed) <= 1 || page->full)
+        if (page->owner.load(std::memory_order_relaxed) != heap || page->used.load(std::memory_order_relaxed) <= 1 ||
+            page->full)
             return 0;
         const uint32_t index = BlockIndex(page, ptr);
         if (index >= page->capacity.load(std::memory_order_relaxed) ||
@@ -313,6 +312,18 @@ public:
         AddOwned(page->bytes, -int64_t(StateSize(state)));
         return state;
     }
+    // The calling thread's heap of this heap, null when it has none yet.
+    SmallBlocks::ThreadHeap* CallerThreadHeap() const
+    {
+        SmallBlocks::ThreadHeap* heap = SmallBlocks::t_ThreadHeaps[m_Slot];
+        return heap != nullptr && heap->heapId.load(std::memory_order_relaxed) == m_Id ? heap : nullptr;
+    }
+    // Changes whenever a heap is destroyed (its thread heaps are then detached) or when the caller
+    // of BumpEpoch changes which heap serves what.
+    static uint32_t Epoch() { return SmallBlocks::g_Epoch.load(std::memory_order_relaxed); }
+    static void BumpEpoch() { SmallBlocks::g_Epoch.fetch_add(1, std::memory_order_relaxed); }
+    // True once the calling thread has given up its thread heaps (it is ending).
+    static bool CallerEnded() { return SmallBlocks::t_ThreadEnded; }
 
     // Releases ptr when it is a live block of this heap; false (and nothing changes) otherwise.
     __attribute__((always_inline)) bool Free(void* ptr, ReleasedBlockInfo& info)

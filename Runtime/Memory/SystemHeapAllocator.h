@@ -11,12 +11,18 @@
 // Contains answers from the allocator's own records (a segment's state table or the registry),
 // and a pointer this allocator did not hand out is never given to the system heap.
 //
-// The small blocks come from pages of their own rather than from the system heap below: their
-// ownership, label and size are kept in side tables without a header per block, and a thread's
-// blocks need no lock. The large blocks stay on glibc's malloc: mimalloc (Debian's
-// libmimalloc) is as fast for them, but the engine would carry a second general-purpose
-// allocator for the few requests above 128 KiB, and glibc returns such blocks to the system
-// when released (an engine block of several megabytes does not linger).
+// Why the small blocks come from pages of their own rather than from a low-level allocator below
+// (glibc's malloc, or Debian's mimalloc): neither can say whether a pointer is one of its blocks,
+// nor keep a block's label and requested size, without a header per block and a registry under
+// a lock, which is what made every request cost a locked operation or more. The pages keep that
+// in side tables that only the owning thread writes.
+//
+// Why the large blocks stay on glibc's malloc and not on mimalloc, although mimalloc serves a
+// released and remade large block much faster (glibc maps and unmaps each block above its
+// 128 KiB threshold; the allocator benchmark's "Large" pattern shows both): Debian's mimalloc
+// library replaces malloc for the whole process as soon as it is linked, which would take the
+// system allocator from every other user in the process (the benchmarks' peers among them) and
+// clash with the sanitizer builds' own malloc. Large blocks are few in the engine.
 //
 // LL is the system heap (LowLevelAllocator, or a test heap with the same static operations).
 #include <cstring>
