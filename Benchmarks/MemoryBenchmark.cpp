@@ -85,7 +85,10 @@ const Pattern& LargePattern()
 
 struct EngineHeap
 {
-    static void* Allocate(size_t size) { return AllocateWithLabel(size, 16, kMemDefault, 0, __FILE__, __LINE__); }
+    static void* Allocate(size_t size)
+    {
+        return AllocateWithLabel(size, 16, kMemDefault, 0, __FILE__, __LINE__);
+    }
     static void Free(void* p) { FreeWithLabel(p, kMemDefault); }
 };
 

@@ -553,7 +553,7 @@ void RememberLabelThreadHeap(MemLabelId label, SmallBlockHeap* small)
 // counted in the thread's own label counters. Null when anything else is needed; the caller then
 // takes AllocateGeneral.
 __attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmall(size_t size, size_t alignment,
-                                                                          MemLabelId label)
+                                                                            MemLabelId label)
 {
     if (!(size - 1 < SmallBlocks::kMaxSize && alignment <= 16 && uint32_t(label) < uint32_t(kMemLabelCount)))
         return nullptr;
@@ -911,8 +911,8 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemLabelId l
 // registers on the common path).
 namespace
 {
-__attribute__((noinline)) void* AllocateOther(size_t size, size_t alignment, MemLabelId label, uint32_t options,
-                                              const char* file, int line)
+__attribute__((noinline)) void* AllocateOther(size_t size, size_t alignment, MemLabelId label,
+                                              uint32_t options, const char* file, int line)
 {
     return GetMemoryManager().AllocateGeneral(size, alignment, label, options, file, line);
 }

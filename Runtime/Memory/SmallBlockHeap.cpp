@@ -242,7 +242,8 @@ Geometry ReadGeometry(const Page* p)
 }
 
 // The state word of the block that starts at ptr in this heap's segments, or null.
-std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blockSize, Page** pageOut = nullptr)
+std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blockSize,
+                                 Page** pageOut = nullptr)
 {
     Segment* s = SegmentOf(ptr);
     if (s == nullptr || s->heapId.load(std::memory_order_relaxed) != heapId)

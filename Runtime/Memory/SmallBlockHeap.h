@@ -177,7 +177,7 @@ struct alignas(64) ThreadHeap
     SmallBlockHeap* heap;
     Page* pages[kClassCount]; // pages with blocks to give, the current one first (never null)
     Page* fullPages[kClassCount];
-    Page* spare[2]; // one emptied page per page kind, kept for reuse without the heap's mutex
+    Page* spare[2];   // one emptied page per page kind, kept for reuse without the heap's mutex
     ThreadHeap* next; // in the heap's list, or the free list
     ThreadHeap* prev;
 };
@@ -270,7 +270,7 @@ public:
     // ended): null (or 0) when the request needs more than a block from the thread's current
     // page; the caller then makes the full call. TryFree answers the released block's state.
     __attribute__((always_inline)) static void* TryAllocate(SmallBlocks::ThreadHeap* heap, size_t size,
-                                                           MemLabelId label)
+                                                            MemLabelId label)
     {
         using namespace SmallBlocks;
         Page* page = heap->pages[ClassOf(size)];
@@ -294,8 +294,8 @@ public:
         if (pageIndex >= segment->pageCount)
             return 0;
         Page* page = &segment->pages[pageIndex];
-        if (page->owner.load(std::memory_order_relaxed) != heap || page->used.load(std::memory_order_relaxed) <= 1 ||
-            page->full)
+        if (page->owner.load(std::memory_order_relaxed) != heap ||
+            page->used.load(std::memory_order_relaxed) <= 1 || page->full)
             return 0;
         const uint32_t index = BlockIndex(page, ptr);
         if (index >= page->capacity.load(std::memory_order_relaxed) ||

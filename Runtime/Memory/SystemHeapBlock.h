@@ -9,8 +9,8 @@
 //   P     : user bytes
 //
 // The allocator obtains size + alignment + 15 bytes (a 16-byte header where a 32-bit layout has a
-// 4-byte one and obtains size + alignment + 3); padding = (alignment - 1) AND -(B + 16), so P = B + padding + 16.
-// Alignment is at least 16 so that every padding is a multiple of 8 and holds its length word.
+// 4-byte one and obtains size + alignment + 3); padding = (alignment - 1) AND -(B + 16), so P = B + padding
+// + 16. Alignment is at least 16 so that every padding is a multiple of 8 and holds its length word.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
