@@ -23,7 +23,6 @@ namespace
 // pages are obtained when a segment is first used), halved down to 256 MiB otherwise.
 constexpr size_t kArenaMaxBytes = size_t(32) << 30;
 constexpr size_t kArenaMinBytes = size_t(256) << 20;
-constexpr size_t kMaxArenaSegments = kArenaMaxBytes >> kSegmentShift;
 // Emptied segments kept with their memory for reuse; the others give their memory back.
 constexpr int kCommittedFreeSegments = 4;
 // Blocks carved at once when a page runs dry: about 16 KiB worth, at least one.
@@ -34,7 +33,7 @@ constexpr int kSweepBudget = 4;
 
 namespace SmallBlocks
 {
-constinit std::atomic<uint8_t> g_SegmentLive[kMaxArenaSegments] = {};
+constinit std::atomic<size_t> g_ArenaUsed{0}; // bytes of segments handed out at least once
 } // namespace SmallBlocks
 
 namespace
@@ -107,11 +106,6 @@ void ReserveArenaLocked()
     }
 }
 
-size_t SegmentIndex(const Segment* s)
-{
-    return (uintptr_t(s) - g_ArenaBase.load(std::memory_order_relaxed)) >> kSegmentShift;
-}
-
 // A segment's memory, readable and writable (state tables clear for the kind it had); null when
 // none is left.
 Segment* TakeArenaSegment()
@@ -133,6 +127,7 @@ Segment* TakeArenaSegment()
     if (mprotect(memory, kSegmentSize, PROT_READ | PROT_WRITE) != 0)
         return nullptr;
     ++s_ArenaNext;
+    g_ArenaUsed.store(s_ArenaNext << kSegmentShift, std::memory_order_release);
     return reinterpret_cast<Segment*>(memory);
 }
 
@@ -140,7 +135,6 @@ Segment* TakeArenaSegment()
 // kept; any other is cleared by giving its pages back to the system (they read as zero after).
 void ReturnArenaSegment(Segment* s, bool allBlocksFree)
 {
-    g_SegmentLive[SegmentIndex(s)].store(0, std::memory_order_release);
     std::lock_guard<std::mutex> lock(s_ArenaMutex);
     if (allBlocksFree && s_ArenaFreeCommitted < kCommittedFreeSegments)
     {
@@ -246,7 +240,7 @@ std::atomic<uint32_t>* FindState(const void* ptr, uint64_t heapId, uint32_t* blo
                                  Page** pageOut = nullptr)
 {
     Segment* s = SegmentOf(ptr);
-    if (s == nullptr || s->heapId.load(std::memory_order_relaxed) != heapId)
+    if (s == nullptr || s->heapId.load(std::memory_order_acquire) != heapId)
         return nullptr;
     size_t pageIndex = size_t(static_cast<const uint8_t*>(ptr) - s->dataStart) >> s->pageShift;
     if (pageIndex >= s->pageCount)
@@ -579,8 +573,7 @@ Page* SmallBlockHeap::TakePage(ThreadHeap* heap, unsigned c)
             if (s->next)
                 s->next->prev = s;
             m_Segments[kind] = s;
-            s->heapId.store(m_Id, std::memory_order_relaxed);
-            g_SegmentLive[SegmentIndex(s)].store(1, std::memory_order_release);
+            s->heapId.store(m_Id, std::memory_order_release); // readers acquire it before the rest
         }
         p = s->freePages;
         s->freePages = p->nextFree;

@@ -187,7 +187,7 @@ extern std::atomic<uint32_t> g_Epoch;
 extern constinit thread_local bool t_ThreadEnded;
 extern std::atomic<uintptr_t> g_ArenaBase;
 extern std::atomic<size_t> g_ArenaSize;
-extern std::atomic<uint8_t> g_SegmentLive[];
+extern std::atomic<size_t> g_ArenaUsed;
 // The calling thread's heap for each heap slot (the extra last slot is always null).
 extern constinit thread_local ThreadHeap* t_ThreadHeaps[kMaxHeaps + 1];
 
@@ -197,17 +197,15 @@ inline bool InArena(const void* ptr)
            g_ArenaSize.load(std::memory_order_relaxed);
 }
 
-// The live segment that holds ptr, or null.
+// The segment that would hold ptr, or null: a segment the arena has handed out at least once, so
+// its header is readable. Whose it is (if anyone's) says its heapId: 0 while no heap has it.
 inline Segment* SegmentOf(const void* ptr)
 {
     uintptr_t base = g_ArenaBase.load(std::memory_order_relaxed);
     uintptr_t offset = uintptr_t(ptr) - base;
-    if (offset >= g_ArenaSize.load(std::memory_order_relaxed))
+    if (offset >= g_ArenaUsed.load(std::memory_order_acquire))
         return nullptr;
-    size_t index = offset >> kSegmentShift;
-    if (g_SegmentLive[index].load(std::memory_order_acquire) == 0)
-        return nullptr;
-    return reinterpret_cast<Segment*>(base + (index << kSegmentShift));
+    return reinterpret_cast<Segment*>(base + (offset & ~uintptr_t(kSegmentSize - 1)));
 }
 
 inline uint32_t BlockIndex(const Page* page, const void* ptr)
@@ -288,7 +286,7 @@ public:
         using namespace SmallBlocks;
         Segment* segment = SegmentOf(ptr);
         if (segment == nullptr ||
-            segment->heapId.load(std::memory_order_relaxed) != heap->heapId.load(std::memory_order_relaxed))
+            segment->heapId.load(std::memory_order_acquire) != heap->heapId.load(std::memory_order_relaxed))
             return 0;
         size_t pageIndex = size_t(static_cast<uint8_t*>(ptr) - segment->dataStart) >> segment->pageShift;
         if (pageIndex >= segment->pageCount)
@@ -330,7 +328,7 @@ public:
     {
         using namespace SmallBlocks;
         Segment* segment = SegmentOf(ptr);
-        if (segment == nullptr || segment->heapId.load(std::memory_order_relaxed) != m_Id)
+        if (segment == nullptr || segment->heapId.load(std::memory_order_acquire) != m_Id)
             return false;
         size_t pageIndex = size_t(static_cast<uint8_t*>(ptr) - segment->dataStart) >> segment->pageShift;
         if (pageIndex >= segment->pageCount)
