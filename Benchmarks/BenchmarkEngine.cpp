@@ -20,8 +20,8 @@ int RunEngineBenchmarks(int argc, char** argv, const BenchmarkRunOptions& option
         StopEngine();
         return 1;
     }
-    if (options.addContext != nullptr)
-        options.addContext();
+    if (options.prepare != nullptr)
+        options.prepare();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     StopEngine();

@@ -10,8 +10,9 @@ struct BenchmarkRunOptions
     EngineLevel level = kEngineLevelFoundation;
     // The benchmark's own classes (ids from the test range of ClassIDs.h).
     void (*registerExtraClasses)() = nullptr;
-    // Adds context lines to the report once the engine runs (benchmark::AddCustomContext).
-    void (*addContext)() = nullptr;
+    // Runs once the engine runs, before the benchmarks: registers benchmarks made at run time,
+    // adds context lines to the report (benchmark::AddCustomContext).
+    void (*prepare)() = nullptr;
 };
 
 int RunEngineBenchmarks(int argc, char** argv, const BenchmarkRunOptions& options = {});

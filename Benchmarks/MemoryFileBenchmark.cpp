@@ -9,6 +9,7 @@
 #include <vector>
 #include "Runtime/Files/MemoryFileData.h"
 #include "Runtime/Memory/Memory.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -66,4 +67,4 @@ void StdVectorWriteThenRead(benchmark::State& state)
 
 BENCHMARK(MultiBlocksWriteThenRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(StdVectorWriteThenRead)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

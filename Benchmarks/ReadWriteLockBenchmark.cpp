@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <shared_mutex>
 #include "Runtime/Threads/ReadWriteLock.h"
+#include "Benchmarks/BenchmarkEngine.h"
 
 namespace
 {
@@ -93,4 +94,4 @@ BENCHMARK(PosixRwlockUncontendedRead);
 BENCHMARK(EngineMostlyReads)->Threads(4)->UseRealTime();
 BENCHMARK(StdSharedMutexMostlyReads)->Threads(4)->UseRealTime();
 BENCHMARK(PosixRwlockMostlyReads)->Threads(4)->UseRealTime();
-BENCHMARK_MAIN();
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

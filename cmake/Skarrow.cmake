@@ -10,7 +10,10 @@
 #       One GoogleTest executable from the *.cpp files of the given test folders, registered with CTest.
 #   skarrow_executable(NAME SOURCES src... DEPS lib...)
 #       An executable that links the engine's global operator new/delete.
-#   skarrow_benchmark(NAME SOURCES src... DEPS lib...)
+#   skarrow_benchmark(NAME SOURCES src... DEPS lib... [ENGINE_NEW])
+#       A Google Benchmark executable. Its global operator new is the system's, so that the peers
+#       it measures the engine against run on the system allocator (the engine side allocates
+#       through its labelled functions); ENGINE_NEW links the engine's operator new instead.
 
 set(SKARROW_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
@@ -150,12 +153,14 @@ function(skarrow_benchmark name)
     if(NOT SKARROW_BUILD_BENCHMARKS)
         return()
     endif()
-    cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(B "ENGINE_NEW" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${B_SOURCES})
     target_compile_options(${name} PRIVATE ${SKARROW_WARNINGS})
     target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark)
     _skarrow_module_table(${name} ${B_DEPS})
-    _skarrow_link_new_delete(${name})
+    if(B_ENGINE_NEW)
+        _skarrow_link_new_delete(${name})
+    endif()
 endfunction()
 
 # ---- Include check ----

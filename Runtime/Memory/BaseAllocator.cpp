@@ -30,3 +30,14 @@ bool BaseAllocator::TryDeallocateMeasured(void* ptr, ReleasedBlockInfo& info)
     Deallocate(ptr);
     return true;
 }
+
+void* BaseAllocator::AllocateTagged(size_t size, size_t alignment, MemLabelId label, size_t& blockSize)
+{
+    void* p = Allocate(size, alignment);
+    if (p != nullptr)
+    {
+        SetPtrLabel(p, label);
+        blockSize = GetPtrSize(p);
+    }
+    return p;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The interface of every engine allocator. The memory manager routes each labelled
-// request to one of these; the virtual operations keep the designed slot order, and the
-// operations this engine adds (label tags, the measuring release) are appended after them.
+// request to one of these. The virtual operations are kept in a fixed order; the operations for
+// label tags, the measuring release and the tagged allocation come after them, so that the
+// earlier slots never move.
 //
 // Counters are 64-bit and atomic so that statistics can be read from any thread while the
 // owner updates them (under its own lock or, for a thread's stack, on its own thread).
@@ -19,6 +20,7 @@ public:
 };
 
 class StackAllocator;
+class SmallBlockHeap;
 
 // What a measuring release tells about the block it released.
 struct ReleasedBlockInfo
@@ -55,7 +57,8 @@ public:
         return m_BookkeepingBytes.load(std::memory_order_relaxed);
     }
     virtual size_t GetNumberOfAllocations() const { return m_NumAllocations.load(std::memory_order_relaxed); }
-    // Two hooks and a query that no allocator of this system gives behaviour (design slots).
+    // Two hooks and a query that keep their slots in the interface; no allocator of this system
+    // gives them behaviour.
     virtual void FirstHook(void*) {}
     virtual void SecondHook(void*) {}
     virtual void ThreadInitialize(StackAllocator* stack) {}
@@ -69,12 +72,18 @@ public:
     // released or moved under another label.
     virtual MemLabelId GetPtrLabel(const void* ptr) const { return -1; }
     virtual void SetPtrLabel(void* ptr, MemLabelId label) {}
+    // Allocate, tag the block with the label and report its GetPtrSize in one call (the memory
+    // manager's path for every labelled request).
+    virtual void* AllocateTagged(size_t size, size_t alignment, MemLabelId label, size_t& blockSize);
     // TryDeallocate that also reports the released block's size and tag (the memory manager's
     // statistics need them and they can not be read after the release).
     virtual bool TryDeallocateMeasured(void* ptr, ReleasedBlockInfo& info);
     // Live allocations that keep this allocator from being destroyed at shutdown.
     virtual bool HasLiveAllocations() const { return GetNumberOfAllocations() != 0; }
 
+    // The allocator's small-block heap when it has one: the memory manager calls it directly,
+    // without a virtual call, for the common small requests.
+    SmallBlockHeap* GetSmallBlocks() const { return m_SmallBlocks; }
     const char* GetName() const { return m_Name; }
     uint32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
 
@@ -113,6 +122,7 @@ protected:
     std::atomic<size_t> m_ReservedBytes{0};
     std::atomic<size_t> m_PeakAllocatedBytes{0};
     std::atomic<size_t> m_BookkeepingBytes{0};
+    SmallBlockHeap* m_SmallBlocks = nullptr;
 };
 
 // Overflow-safe helpers shared by the allocators.

@@ -4,6 +4,16 @@
 // ones. The process has one, "ALLOC_FALLBACK", which serves every request before the memory
 // manager is initialised and after it has shut down.
 //
+// Ownership is exact: each pool keeps a bitmap with one bit per 8-byte granule that marks the
+// user pointers of its live blocks, and a large block is known by its node; no word next to the
+// user bytes is trusted (a pointer into a live block, whatever the bytes before it hold, is
+// refused).
+//
+// One emptied pool is kept for reuse (kKeptEmptyPools), so that a cycle of allocating and
+// releasing a block next to an otherwise empty heap does not obtain and format a new pool each
+// time; further emptied pools go back to the system at once, and FrameMaintenance(true) gives the
+// kept one back too.
+//
 // 64-bit: sizes and counters are size_t; the block header is SystemHeapBlock's (large blocks
 // obtain size + alignment + 15 bytes). A large allocation that the system refuses is tried five
 // times with sleeps between the tries; the heap's mutex is never held while sleeping (nor while
@@ -21,6 +31,8 @@
 template <class LL> class DynamicHeapAllocator : public BaseAllocator
 {
 public:
+    static constexpr size_t kKeptEmptyPools = 1;
+
     DynamicHeapAllocator(size_t blockSize, size_t splitSize, bool useLocking, const char* name)
         : BaseAllocator(name), m_SplitSize(splitSize), m_UseLocking(useLocking), m_BlockSize(blockSize)
     {
@@ -48,7 +60,8 @@ public:
             s.next = &s;
             s.prev = &s;
         }
-        // Large allocations still alive are not freed (design); their nodes go.
+        // Large allocations still alive are left to their holders (they may be released later
+        // by the system heap's own free); their nodes go.
         for (LargeNode* l = m_Large; l != nullptr;)
         {
             LargeNode* next = l->next;
@@ -102,6 +115,8 @@ public:
                 {
                     if (void* p = tlsf_resize(pool->tlsf, ptr, alignment, rounded))
                     {
+                        MarkBlock(pool, ptr, false);
+                        MarkBlock(pool, p, true);
                         AddLocked(m_AllocatedBytes, tlsf_payload_size(p));
                         UpdatePeakLocked();
                         SubLocked(m_AllocatedBytes, oldSize);
@@ -162,12 +177,20 @@ public:
                 SubLocked(m_AllocatedBytes, info.size);
                 SubLocked(m_NumAllocations, 1);
                 pool->liveCount--;
+                MarkBlock(pool, ptr, false);
                 tlsf_release(pool->tlsf, ptr);
                 if (pool->liveCount == 0)
                 {
-                    Unlink(pool);
-                    SubLocked(m_ReservedBytes, pool->size);
-                    freePool = pool;
+                    if (m_EmptyPools < kKeptEmptyPools)
+                    {
+                        ++m_EmptyPools;
+                    }
+                    else
+                    {
+                        Unlink(pool);
+                        SubLocked(m_ReservedBytes, pool->size);
+                        freePool = pool;
+                    }
                 }
             }
             else
@@ -231,19 +254,89 @@ public:
             SystemHeapBlock::LabelWord(ptr) = label;
     }
 
-    // Every pool is verified and walked; answers whether all were consistent.
+    // Every pool is verified and walked, and checked against its bitmap and live count; every
+    // large block's header against its node; the counters against the blocks found. Answers
+    // whether everything was consistent.
     bool CheckIntegrity() override
     {
         OptionalLock lock(m_Mutex, m_UseLocking);
+        struct Walk
+        {
+            const PoolNode* pool;
+            size_t used = 0, bytes = 0, unmarked = 0;
+        };
         bool ok = true;
+        size_t allocated = 0, count = 0, empty = 0;
         for (const PoolNode& s : m_Lists)
             for (PoolNode* n = s.next; n != &s; n = n->next)
             {
                 ok &= tlsf_verify(n->tlsf) == 0;
+                Walk walk{n};
                 tlsf_visit_blocks(
-                    n->tlsf, [](void*, size_t, int, void*) {}, nullptr);
+                    n->tlsf,
+                    [](void* ptr, size_t size, int used, void* user)
+                    {
+                        Walk& w = *static_cast<Walk*>(user);
+                        if (!used)
+                            return;
+                        ++w.used;
+                        w.bytes += size;
+                        w.unmarked += IsMarked(w.pool, ptr) ? 0 : 1;
+                    },
+                    &walk);
+                ok &= walk.unmarked == 0 && walk.used == n->liveCount && CountMarks(n) == n->liveCount;
+                allocated += walk.bytes;
+                count += walk.used;
+                empty += n->liveCount == 0 ? 1 : 0;
             }
+        for (const LargeNode* l = m_Large; l != nullptr; l = l->next)
+        {
+            ok &= SystemHeapBlock::CheckWord(l->user) == SystemHeapBlock::kCheckWord &&
+                  SystemHeapBlock::GetSize(l->user) == l->size &&
+                  SystemHeapBlock::GetBase(l->user) == l->base;
+            allocated += l->size;
+            ++count;
+        }
+        ok &= allocated == m_AllocatedBytes.load(std::memory_order_relaxed) &&
+              count == m_NumAllocations.load(std::memory_order_relaxed) && empty == m_EmptyPools;
         return ok;
+    }
+
+    void FrameMaintenance(bool cleanup) override
+    {
+        if (cleanup)
+            ReleaseEmptyPools();
+    }
+
+    // Gives every emptied pool back to the system.
+    void ReleaseEmptyPools()
+    {
+        PoolNode* released = nullptr;
+        {
+            OptionalLock lock(m_Mutex, m_UseLocking);
+            for (PoolNode& s : m_Lists)
+                for (PoolNode* n = s.next; n != &s;)
+                {
+                    PoolNode* next = n->next;
+                    if (n->liveCount == 0)
+                    {
+                        Unlink(n);
+                        SubLocked(m_ReservedBytes, n->size);
+                        n->next = released;
+                        released = n;
+                    }
+                    n = next;
+                }
+            m_EmptyPools = 0;
+        }
+        while (released != nullptr)
+        {
+            PoolNode* next = released->next;
+            tlsf_release_pool(released->tlsf);
+            LL::Free(released->memory);
+            LL::Free(released);
+            released = next;
+        }
     }
 
     size_t GetBlockSize() const { return m_BlockSize; }
@@ -267,6 +360,8 @@ private:
         void* memory;
         size_t size;
         size_t liveCount;
+        bool wasUsed;     // has held a block (an emptied pool, as opposed to a new one)
+        uint64_t marks[]; // one bit per granule of the pool memory: set for live user pointers
     };
     struct LargeNode
     {
@@ -314,7 +409,10 @@ private:
         void* p = tlsf_allocate_aligned(pool->tlsf, alignment, rounded);
         if (p != nullptr)
         {
-            pool->liveCount++;
+            if (pool->liveCount++ == 0 && m_EmptyPools != 0 && pool->wasUsed)
+                --m_EmptyPools;
+            pool->wasUsed = true;
+            MarkBlock(pool, p, true);
             AddLocked(m_AllocatedBytes, tlsf_payload_size(p));
             AddLocked(m_NumAllocations, 1);
             UpdatePeakLocked();
@@ -353,7 +451,11 @@ private:
         }
         if (memory == nullptr)
             return nullptr;
-        PoolNode* node = static_cast<PoolNode*>(LL::Malloc(sizeof(PoolNode)));
+        const size_t bitmapWords = (candidate / tlsf_align_size() + 63) / 64;
+        PoolNode* node =
+            static_cast<PoolNode*>(LL::Malloc(sizeof(PoolNode) + bitmapWords * sizeof(uint64_t)));
+        if (node != nullptr)
+            std::memset(node->marks, 0, bitmapWords * sizeof(uint64_t));
         tlsf_t tlsf = node ? tlsf_create(memory, candidate) : nullptr;
         if (tlsf == nullptr)
         {
@@ -365,6 +467,7 @@ private:
         node->memory = memory;
         node->size = candidate;
         node->liveCount = 0;
+        node->wasUsed = false;
         AddLocked(m_ReservedBytes, candidate);
         Append(list, node);
         void* p = TryPool(node, alignment, rounded);
@@ -436,13 +539,42 @@ private:
         }
     }
 
+    // The pool of which ptr is the user pointer of a live block (its bit is set), or null.
     PoolNode* FindPool(const void* ptr) const
     {
         for (const PoolNode& s : m_Lists)
             for (PoolNode* n = s.next; n != &s; n = n->next)
                 if (tlsf_pool_contains(n->tlsf, n->size, ptr))
-                    return tlsf_is_used_block(n->tlsf, n->size, ptr) ? n : nullptr;
+                    return IsMarked(n, ptr) ? n : nullptr;
         return nullptr;
+    }
+    static size_t MarkIndex(const PoolNode* pool, const void* ptr)
+    {
+        return size_t(static_cast<const uint8_t*>(ptr) - static_cast<const uint8_t*>(pool->memory)) /
+               tlsf_align_size();
+    }
+    static bool IsMarked(const PoolNode* pool, const void* ptr)
+    {
+        uintptr_t offset = uintptr_t(ptr) - uintptr_t(pool->memory);
+        if (offset >= pool->size || offset % tlsf_align_size() != 0)
+            return false;
+        size_t i = MarkIndex(pool, ptr);
+        return (pool->marks[i / 64] >> (i % 64)) & 1u;
+    }
+    static void MarkBlock(PoolNode* pool, const void* ptr, bool live)
+    {
+        size_t i = MarkIndex(pool, ptr);
+        if (live)
+            pool->marks[i / 64] |= uint64_t(1) << (i % 64);
+        else
+            pool->marks[i / 64] &= ~(uint64_t(1) << (i % 64));
+    }
+    static size_t CountMarks(const PoolNode* pool)
+    {
+        size_t n = 0;
+        for (size_t w = 0; w < (pool->size / tlsf_align_size() + 63) / 64; ++w)
+            n += size_t(__builtin_popcountll(pool->marks[w]));
+        return n;
     }
     LargeNode* FindLarge(const void* ptr, LargeNode** prevOut) const
     {
@@ -475,4 +607,5 @@ private:
     bool m_UseLocking;
     size_t m_BlockSize;
     LargeNode* m_Large = nullptr;
+    size_t m_EmptyPools = 0; // emptied pools kept for reuse
 };

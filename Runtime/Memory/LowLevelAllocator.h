@@ -1,6 +1,7 @@
 #pragma once
-// The system heap. The heap allocators are templates over a type with these three
-// static operations so that tests can put a failing or counting heap underneath.
+// The system heap (glibc's malloc; SystemHeapAllocator.h says why not mimalloc). The heap
+// allocators are templates over a type with these three static operations so that tests can put
+// a failing or counting heap underneath.
 #include <cstdlib>
 
 struct LowLevelAllocator

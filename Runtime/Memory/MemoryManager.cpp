@@ -2,8 +2,10 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <sched.h>
+#include <sys/mman.h>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
@@ -25,8 +27,8 @@ constexpr size_t AreaSlot(size_t size)
 }
 
 // Static placement area: the manager and every allocator object it creates, placed once each by
-// a bump pointer. Its size is computed from the objects it holds (the design's 7,416 bytes were
-// for 32-bit objects); placing past its end stops the process.
+// a bump pointer. Its size is computed from the objects it holds (64-bit objects are larger than
+// the 7,416 bytes a 32-bit build needs); placing past its end stops the process.
 constexpr size_t kStaticAreaSize = AreaSlot(sizeof(MemoryManager)) + AreaSlot(sizeof(FallbackAllocator)) +
                                    4 * AreaSlot(sizeof(DefaultAllocator)) +
                                    AreaSlot(sizeof(ThreadsafeLinearAllocator)) +
@@ -41,8 +43,6 @@ struct StaticArea
 constinit StaticArea s_Area{};
 constinit std::atomic<MemoryManager*> s_Manager{nullptr};
 constinit std::atomic<int> s_ManagerState{0};
-constinit std::atomic<int> s_NextStatisticsStripe{0};
-constinit thread_local int t_StatisticsStripe = -1;
 
 void* PlaceInStaticArea(size_t size, size_t alignment)
 {
@@ -78,6 +78,134 @@ __attribute__((noinline)) MemoryManager& ConstructManager()
 }
 } // namespace
 
+// A thread's label counters: only the thread writes them (a load and a plain store), readers sum
+// them under the list's mutex. They live in pages of their own, never in an engine heap. When the
+// thread ends, its counts move to the manager's shared counters and the table is reused.
+struct ThreadLabelCounters
+{
+    struct Count
+    {
+        std::atomic<int64_t> bytes;
+        std::atomic<int64_t> allocations;
+    };
+    Count counts[kMemLabelLimit];
+    ThreadLabelCounters* next;
+    ThreadLabelCounters* prev;
+
+    // The calling thread's table when it has one.
+    static ThreadLabelCounters* Current() { return t_Counters; }
+    // The calling thread's table, null once the thread is ending (its counts then go to the
+    // shared counters).
+    static ThreadLabelCounters* ForCaller()
+    {
+        ThreadLabelCounters* c = t_Counters;
+        if (__builtin_expect(c != nullptr, 1))
+            return c;
+        return Acquire();
+    }
+    static void Sum(MemLabelId label, MemoryLabelStatistics& s);
+
+private:
+    static ThreadLabelCounters* Acquire();
+    static void Release();
+    struct Reaper
+    {
+        ~Reaper() { Release(); }
+    };
+    static constinit thread_local ThreadLabelCounters* t_Counters;
+    static constinit thread_local bool t_Ended;
+    static constinit std::mutex s_Mutex;
+    static ThreadLabelCounters* s_List;
+    static ThreadLabelCounters* s_Free;
+};
+
+constinit thread_local ThreadLabelCounters* ThreadLabelCounters::t_Counters = nullptr;
+constinit thread_local bool ThreadLabelCounters::t_Ended = false;
+constinit std::mutex ThreadLabelCounters::s_Mutex;
+ThreadLabelCounters* ThreadLabelCounters::s_List = nullptr;
+ThreadLabelCounters* ThreadLabelCounters::s_Free = nullptr;
+
+namespace
+{
+__attribute__((always_inline)) inline void AddOwned(std::atomic<int64_t>& counter, int64_t n)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + n, std::memory_order_relaxed);
+}
+} // namespace
+
+ThreadLabelCounters* ThreadLabelCounters::Acquire()
+{
+    if (t_Ended)
+        return nullptr;
+    ThreadLabelCounters* c;
+    {
+        std::lock_guard<std::mutex> lock(s_Mutex);
+        c = s_Free;
+        if (c != nullptr)
+        {
+            s_Free = c->next;
+        }
+        else
+        {
+            void* p = mmap(nullptr, sizeof(ThreadLabelCounters), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                return nullptr;
+            c = static_cast<ThreadLabelCounters*>(p); // zero-filled: every counter starts at 0
+        }
+        c->prev = nullptr;
+        c->next = s_List;
+        if (s_List)
+            s_List->prev = c;
+        s_List = c;
+    }
+    static thread_local Reaper reaper;
+    (void)reaper;
+    t_Counters = c;
+    return c;
+}
+
+void ThreadLabelCounters::Release()
+{
+    t_Ended = true;
+    ThreadLabelCounters* c = t_Counters;
+    t_Counters = nullptr;
+    if (c == nullptr)
+        return;
+    MemoryManager& manager = GetMemoryManager();
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    for (int label = 0; label < kMemLabelLimit; ++label)
+    {
+        int64_t bytes = c->counts[label].bytes.load(std::memory_order_relaxed);
+        int64_t allocations = c->counts[label].allocations.load(std::memory_order_relaxed);
+        if (bytes != 0)
+            manager.m_SharedLabelStatistics[label].bytes.fetch_add(bytes, std::memory_order_relaxed);
+        if (allocations != 0)
+            manager.m_SharedLabelStatistics[label].allocations.fetch_add(allocations,
+                                                                         std::memory_order_relaxed);
+        c->counts[label].bytes.store(0, std::memory_order_relaxed);
+        c->counts[label].allocations.store(0, std::memory_order_relaxed);
+    }
+    if (c->prev)
+        c->prev->next = c->next;
+    else
+        s_List = c->next;
+    if (c->next)
+        c->next->prev = c->prev;
+    c->next = s_Free;
+    s_Free = c;
+}
+
+void ThreadLabelCounters::Sum(MemLabelId label, MemoryLabelStatistics& s)
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    for (const ThreadLabelCounters* c = s_List; c != nullptr; c = c->next)
+    {
+        s.bytes += c->counts[label].bytes.load(std::memory_order_relaxed);
+        s.allocations += c->counts[label].allocations.load(std::memory_order_relaxed);
+    }
+}
+
 MemoryManager& GetMemoryManager()
 {
     MemoryManager* m = s_Manager.load(std::memory_order_acquire);
@@ -110,6 +238,21 @@ MemoryManager::MemoryManager()
     m_FallbackAllocator = new (memory) FallbackAllocator(kFallbackBlockSize, 0, true, "ALLOC_FALLBACK");
     for (std::atomic<BaseAllocator*>& a : m_LabelAllocators)
         a.store(m_FallbackAllocator, std::memory_order_relaxed);
+}
+
+// The small-block heap of each built-in label's allocator, for the fast paths (none for label 1,
+// which the calling thread's stack serves, and none while the manager is not initialised).
+void MemoryManager::RouteSmallBlocks(bool initialized)
+{
+    for (int label = 0; label < kMemLabelCount; ++label)
+    {
+        SmallBlockHeap* small = nullptr;
+        if (initialized && label != kMemTempAlloc)
+            small = m_LabelAllocators[label].load(std::memory_order_relaxed)->GetSmallBlocks();
+        m_LabelSmallBlocks[label].store(small, std::memory_order_relaxed);
+    }
+    // Threads forget the thread heaps they took under the previous routing.
+    SmallBlockHeap::BumpEpoch();
 }
 
 template <class T, class... Args> T* MemoryManager::ConstructInSlot(SlotIndex index, Args&&... args)
@@ -181,6 +324,7 @@ void MemoryManager::ThreadInitialize(size_t stackSize)
         m_TempAllocator.store(temp, std::memory_order_release);
         m_IsMainThreadInitialized.store(true, std::memory_order_release);
         m_IsInitialized.store(true, std::memory_order_release);
+        RouteSmallBlocks(true);
     }
     TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
     if (temp == nullptr || TLSAllocator::GetCurrentThreadStack() != nullptr)
@@ -203,6 +347,7 @@ void MemoryManager::ThreadCleanup()
     // Shut down: every label goes back to the fallback allocator, then the registered allocators
     // are destroyed in reverse order of creation. One that still has live blocks is kept alive
     // ("retired") so that late releases find it; it serves again after a new initialisation.
+    RouteSmallBlocks(false);
     m_TempAllocator.store(nullptr, std::memory_order_release);
     m_IsInitialized.store(false, std::memory_order_release);
     m_IsMainThreadInitialized.store(false, std::memory_order_release);
@@ -308,12 +453,11 @@ BaseAllocator* MemoryManager::GetAllocatorForLabel(MemLabelId label) const
 MemoryLabelStatistics MemoryManager::GetLabelStatistics(MemLabelId label) const
 {
     MemoryLabelStatistics s;
-    if (label >= 0 && label < kMemLabelLimit)
-        for (const auto& stripe : m_LabelStatistics)
-        {
-            s.bytes += stripe[label].bytes.load(std::memory_order_relaxed);
-            s.allocations += stripe[label].allocations.load(std::memory_order_relaxed);
-        }
+    if (label < 0 || label >= kMemLabelLimit)
+        return s;
+    s.bytes = m_SharedLabelStatistics[label].bytes.load(std::memory_order_relaxed);
+    s.allocations = m_SharedLabelStatistics[label].allocations.load(std::memory_order_relaxed);
+    ThreadLabelCounters::Sum(label, s);
     return s;
 }
 
@@ -335,35 +479,35 @@ AllocatorStatistics MemoryManager::GetAllocatorStatistics(const BaseAllocator& a
     return s;
 }
 
-MemoryManager::LabelCounter& MemoryManager::CounterFor(MemLabelId label)
+inline void MemoryManager::CountAllocation(MemLabelId label, size_t size)
 {
-    int stripe = t_StatisticsStripe;
-    if (__builtin_expect(stripe < 0, 0))
-        t_StatisticsStripe = stripe =
-            s_NextStatisticsStripe.fetch_add(1, std::memory_order_relaxed) % kLabelStatisticsStripes;
-    return m_LabelStatistics[stripe][label];
+    if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
+    {
+        AddOwned(c->counts[label].bytes, int64_t(size));
+        AddOwned(c->counts[label].allocations, 1);
+        return;
+    }
+    m_SharedLabelStatistics[label].bytes.fetch_add(int64_t(size), std::memory_order_relaxed);
+    m_SharedLabelStatistics[label].allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-void MemoryManager::CountAllocation(MemLabelId label, BaseAllocator* allocator, void* ptr)
-{
-    allocator->SetPtrLabel(ptr, label);
-    LabelCounter& c = CounterFor(label);
-    c.bytes.fetch_add(int64_t(allocator->GetPtrSize(ptr)), std::memory_order_relaxed);
-    c.allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info)
+inline void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info)
 {
     if (!info.released)
         return;
     MemLabelId label = info.label >= 0 && info.label < kMemLabelLimit ? info.label : callLabel;
-    LabelCounter& c = CounterFor(label);
-    c.bytes.fetch_sub(int64_t(info.size), std::memory_order_relaxed);
-    c.allocations.fetch_sub(1, std::memory_order_relaxed);
+    if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
+    {
+        AddOwned(c->counts[label].bytes, -int64_t(info.size));
+        AddOwned(c->counts[label].allocations, -1);
+        return;
+    }
+    m_SharedLabelStatistics[label].bytes.fetch_sub(int64_t(info.size), std::memory_order_relaxed);
+    m_SharedLabelStatistics[label].allocations.fetch_sub(1, std::memory_order_relaxed);
 }
 
-// Overflow guard: size + effective alignment + 64 KB must fit a size_t (the design's test with
-// 2^32 - 1 in place of the 32-bit limit).
+// Overflow guard: size + effective alignment + 64 KB must fit a size_t (the 32-bit form of the
+// test compares against 2^32 - 1).
 bool MemoryManager::OverflowGuard(size_t size, size_t alignment, uint32_t options, int errorLine,
                                   int warningLine) const
 {
@@ -376,49 +520,141 @@ bool MemoryManager::OverflowGuard(size_t size, size_t alignment, uint32_t option
     return true;
 }
 
+namespace
+{
+// The calling thread's heap in the small-block heap of each built-in label's allocator, kept
+// while SmallBlockHeap::Epoch() stays what it was when they were taken.
+constinit thread_local SmallBlocks::ThreadHeap* t_LabelThreadHeaps[kMemLabelCount] = {};
+constinit thread_local uint32_t t_LabelThreadHeapsEpoch = 0;
+
+inline bool LabelThreadHeapsValid()
+{
+    return t_LabelThreadHeapsEpoch == SmallBlockHeap::Epoch() && !SmallBlockHeap::CallerEnded();
+}
+
+// Remembers the calling thread's heap of a label after a request through the full path.
+void RememberLabelThreadHeap(MemLabelId label, SmallBlockHeap* small)
+{
+    if (uint32_t(label) >= uint32_t(kMemLabelCount) || SmallBlockHeap::CallerEnded())
+        return;
+    const uint32_t epoch = SmallBlockHeap::Epoch();
+    if (t_LabelThreadHeapsEpoch != epoch)
+    {
+        for (SmallBlocks::ThreadHeap*& h : t_LabelThreadHeaps)
+            h = nullptr;
+        t_LabelThreadHeapsEpoch = epoch;
+    }
+    t_LabelThreadHeaps[label] = small->CallerThreadHeap();
+}
+} // namespace
+
+// The common request (a small size at the default alignment under a built-in label other than 1)
+// is served without a call: from the calling thread's current page of the label's allocator,
+// counted in the thread's own label counters. Null when anything else is needed; the caller then
+// takes AllocateGeneral.
+__attribute__((always_inline)) inline void* MemoryManager::TryAllocateSmall(size_t size, size_t alignment,
+                                                                            MemLabelId label)
+{
+    if (!(size - 1 < SmallBlocks::kMaxSize && alignment <= 16 && uint32_t(label) < uint32_t(kMemLabelCount)))
+        return nullptr;
+    ThreadLabelCounters* counters = ThreadLabelCounters::Current();
+    SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps[label];
+    if (counters == nullptr || heap == nullptr || !LabelThreadHeapsValid())
+        return nullptr;
+    void* p = SmallBlockHeap::TryAllocate(heap, size, label);
+    if (p != nullptr)
+    {
+        AddOwned(counters->counts[label].bytes, int64_t(size));
+        AddOwned(counters->counts[label].allocations, 1);
+    }
+    return p;
+}
+
+// The common release (a block of the calling thread's page of the label's allocator) without a
+// call; false when anything else is needed.
+__attribute__((always_inline)) inline bool MemoryManager::TryDeallocateSmall(void* ptr, MemLabelId label)
+{
+    if (uint32_t(label) >= uint32_t(kMemLabelCount))
+        return false;
+    ThreadLabelCounters* counters = ThreadLabelCounters::Current();
+    SmallBlocks::ThreadHeap* heap = t_LabelThreadHeaps[label];
+    if (counters == nullptr || heap == nullptr || !LabelThreadHeapsValid())
+        return false;
+    uint32_t state = SmallBlockHeap::TryFree(heap, ptr);
+    if (state == 0)
+        return false;
+    // Counted under the block's own label, which is nearly always the label of the call: the
+    // branch keeps the counter's address from waiting for the state word.
+    ThreadLabelCounters::Count* count = &counters->counts[label];
+    MemLabelId tag = SmallBlocks::StateLabel(state);
+    if (__builtin_expect(tag != label, 0) && tag >= 0)
+        count = &counters->counts[tag];
+    AddOwned(count->bytes, -int64_t(SmallBlocks::StateSize(state)));
+    AddOwned(count->allocations, -1);
+    return true;
+}
+
 void* MemoryManager::Allocate(size_t size, size_t alignment, MemLabelId label, uint32_t options,
                               const char* file, int line)
+{
+    if (void* p = TryAllocateSmall(size, alignment, label))
+        return p;
+    return AllocateGeneral(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId label, uint32_t options,
+                                     const char* file, int line)
 {
     if (size == 0)
         size = 1;
     const size_t align = EffectiveAlignment(alignment);
     if (OverflowGuard(size, align, options, 1081, 1085))
         return nullptr;
-    label = CheckLabel(label);
-
-    if (!m_IsInitialized.load(std::memory_order_acquire))
-    {
-        if (label <= kMemTempOverflow)
-            m_EarlyTempCount.fetch_add(1, std::memory_order_relaxed);
-        void* p = m_FallbackAllocator->Allocate(size, align);
-        if (p != nullptr)
-            CountAllocation(label, m_FallbackAllocator, p);
-        return p;
-    }
-
-    BaseAllocator* allocator;
-    void* p;
-    if (label == kMemTempAlloc)
-    {
-        TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
-        p = temp ? temp->Allocate(size, align) : nullptr;
-        if (p == nullptr)
-            return Allocate(size, alignment, kMemTempOverflow, options, file, line);
-        allocator = temp;
-    }
-    else
-    {
-        allocator = Route(label);
-        p = allocator->Allocate(size, align);
-    }
+    if (uint32_t(label) >= uint32_t(kMemLabelCount))
+        label = CheckLabel(label);
+    if (label == kMemTempAlloc || !m_IsInitialized.load(std::memory_order_acquire))
+        return AllocateSpecial(size, alignment, align, label, options, file, line);
+    BaseAllocator* allocator = Route(label);
+    if (SmallBlockHeap* small = allocator->GetSmallBlocks())
+        if (void* p = small->Allocate(size, align, label))
+        {
+            CountAllocation(label, size);
+            if (small == m_LabelSmallBlocks[label].load(std::memory_order_relaxed))
+                RememberLabelThreadHeap(label, small);
+            return p;
+        }
+    size_t blockSize;
+    void* p = allocator->AllocateTagged(size, align, label, blockSize);
     if (p != nullptr)
     {
-        CountAllocation(label, allocator, p);
+        CountAllocation(label, blockSize);
         return p;
     }
     if ((options & kAllocateMayFail) == 0)
         OutOfMemoryError(size, align, label, line, file);
     return nullptr;
+}
+
+// Requests made before initialisation, and label 1.
+void* MemoryManager::AllocateSpecial(size_t size, size_t alignment, size_t align, MemLabelId label,
+                                     uint32_t options, const char* file, int line)
+{
+    size_t blockSize;
+    if (!m_IsInitialized.load(std::memory_order_acquire))
+    {
+        if (label <= kMemTempOverflow)
+            m_EarlyTempCount.fetch_add(1, std::memory_order_relaxed);
+        void* p = m_FallbackAllocator->AllocateTagged(size, align, label, blockSize);
+        if (p != nullptr)
+            CountAllocation(label, blockSize);
+        return p;
+    }
+    TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
+    void* p = temp ? temp->AllocateTagged(size, align, label, blockSize) : nullptr;
+    if (p == nullptr)
+        return Allocate(size, alignment, kMemTempOverflow, options, file, line);
+    CountAllocation(label, blockSize);
+    return p;
 }
 
 bool MemoryManager::ReleaseThroughOwner(void* ptr, MemLabelId label, BaseAllocator* skip)
@@ -445,11 +681,34 @@ void MemoryManager::ReportUnowned(const void* ptr, MemLabelId label)
 
 void MemoryManager::Deallocate(void* ptr, MemLabelId label)
 {
+    if (!TryDeallocateSmall(ptr, label))
+        DeallocateGeneral(ptr, label);
+}
+
+void MemoryManager::DeallocateGeneral(void* ptr, MemLabelId label)
+{
     if (ptr == nullptr)
         return;
-    label = CheckLabel(label);
+    if (uint32_t(label) >= uint32_t(kMemLabelCount))
+        label = CheckLabel(label);
+    if (label == kMemTempAlloc || !m_IsInitialized.load(std::memory_order_acquire))
+        return DeallocateSpecial(ptr, label);
+    BaseAllocator* allocator = Route(label);
     ReleasedBlockInfo info;
+    SmallBlockHeap* small = allocator->GetSmallBlocks();
+    if ((small != nullptr && small->Free(ptr, info)) || allocator->TryDeallocateMeasured(ptr, info))
+    {
+        CountRelease(label, info);
+        return;
+    }
+    if (!ReleaseThroughOwner(ptr, label, allocator))
+        ReportUnowned(ptr, label);
+}
 
+// Releases made before initialisation, and label 1.
+void MemoryManager::DeallocateSpecial(void* ptr, MemLabelId label)
+{
+    ReleasedBlockInfo info;
     if (!m_IsInitialized.load(std::memory_order_acquire))
     {
         if (label <= kMemTempOverflow)
@@ -463,25 +722,20 @@ void MemoryManager::Deallocate(void* ptr, MemLabelId label)
             ReportUnowned(ptr, label);
         return;
     }
-
-    MemLabelId routeLabel = label;
-    if (label == kMemTempAlloc)
+    TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
+    if (temp != nullptr && temp->TryDeallocateMeasured(ptr, info))
     {
-        TLSAllocator* temp = m_TempAllocator.load(std::memory_order_acquire);
-        if (temp != nullptr && temp->TryDeallocateMeasured(ptr, info))
-        {
-            CountRelease(label, info);
-            return;
-        }
-        routeLabel = kMemTempOverflow; // no stack on this thread: the block was made under label 3
-    }
-    BaseAllocator* allocator = Route(routeLabel);
-    if (allocator->TryDeallocateMeasured(ptr, info))
-    {
-        CountRelease(routeLabel, info);
+        CountRelease(label, info);
         return;
     }
-    if (!ReleaseThroughOwner(ptr, routeLabel, allocator))
+    // No stack on this thread, or not a block of it: the block was made under label 3.
+    BaseAllocator* allocator = Route(kMemTempOverflow);
+    if (allocator->TryDeallocateMeasured(ptr, info))
+    {
+        CountRelease(kMemTempOverflow, info);
+        return;
+    }
+    if (!ReleaseThroughOwner(ptr, kMemTempOverflow, allocator))
         ReportUnowned(ptr, label);
 }
 
@@ -495,7 +749,8 @@ void* MemoryManager::ResizeIn(BaseAllocator* allocator, void* ptr, size_t size, 
     if (p != nullptr)
     {
         CountRelease(label, old);
-        CountAllocation(label, allocator, p);
+        allocator->SetPtrLabel(p, label);
+        CountAllocation(label, allocator->GetPtrSize(p));
     }
     return p;
 }
@@ -651,11 +906,30 @@ void MemoryManager::OutOfMemoryError(size_t size, size_t alignment, MemLabelId l
         Deallocate(buffer, kMemTempAlloc);
 }
 
-// The engine's labelled allocation functions.
+// The engine's labelled allocation functions. The common small request and release are made
+// inline; everything else goes through a call with the same arguments (a jump, no saved
+// registers on the common path).
+namespace
+{
+__attribute__((noinline)) void* AllocateOther(size_t size, size_t alignment, MemLabelId label,
+                                              uint32_t options, const char* file, int line)
+{
+    return GetMemoryManager().AllocateGeneral(size, alignment, label, options, file, line);
+}
+
+__attribute__((noinline)) void DeallocateOther(void* ptr, MemLabelId label)
+{
+    GetMemoryManager().DeallocateGeneral(ptr, label);
+}
+} // namespace
+
 void* AllocateWithLabel(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
                         int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
+        if (void* p = m->TryAllocateSmall(size, alignment, label))
+            return p;
+    return AllocateOther(size, alignment, label, options, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,
@@ -666,8 +940,11 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId l
 
 void FreeWithLabel(void* ptr, MemLabelId label)
 {
+    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
+        if (m->TryDeallocateSmall(ptr, label))
+            return;
     if (ptr != nullptr)
-        GetMemoryManager().Deallocate(ptr, label);
+        DeallocateOther(ptr, label);
 }
 
 void* NewWithLabel(size_t size, MemLabelId label, size_t alignment, const char* file, int line)

@@ -4,10 +4,14 @@
 // program image (never in the heap), before logging and before main(); until the main thread's
 // first ThreadInitialize every label is served by "ALLOC_FALLBACK".
 //
-// Beyond the design it keeps per-label statistics (bytes and live allocations for each of the
-// 640 labels, atomic), tags the blocks of the allocators that have room for it with the label
-// they were made under (so the statistics stay exact when a block is released or moved under
-// another label), and refuses, with an error, a release of a pointer that no allocator owns.
+// It also keeps per-label statistics (bytes and live allocations for each of the 640 labels),
+// tags the blocks of the allocators that have room for it with the label they were made under
+// (so the statistics stay exact when a block is released or moved under another label), and
+// refuses, with an error, a release of a pointer that no allocator owns.
+//
+// The label statistics are counted by the thread that allocates or releases: each thread has its
+// own table of counters that only it writes (a plain store, no locked instruction), listed so
+// that GetLabelStatistics can sum them; a thread's counts move to shared counters when it ends.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include "Runtime/Threads/Mutex.h"
 
 class TLSAllocator;
+class SmallBlockHeap;
 class StackAllocator;
 
 struct MemoryLabelStatistics
@@ -47,9 +52,6 @@ public:
     static constexpr size_t kFallbackBlockSize = 1024 * 1024;
     static constexpr size_t kTempJobBlockSize = 262144;
     static constexpr int kTempJobMaxBlocks = 64;
-    // Per-label statistics are kept in this many stripes; each thread updates one (chosen
-    // round-robin on its first request) so threads do not fight over one cache line.
-    static constexpr int kLabelStatisticsStripes = 8;
 
     MemoryManager();
     MemoryManager(const MemoryManager&) = delete;
@@ -60,6 +62,10 @@ public:
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,
                      const char* file, int line);
     void Deallocate(void* ptr, MemLabelId label);
+    // Allocate and Deallocate without their inline fast path (for callers that tried it already).
+    void* AllocateGeneral(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
+                          int line);
+    void DeallocateGeneral(void* ptr, MemLabelId label);
 
     void InitializeDefaultAllocators();
     // Gives the calling thread its temporary stack; the main thread's first call initialises the
@@ -82,8 +88,7 @@ public:
     BaseAllocator* GetFallbackAllocator() const { return m_FallbackAllocator; }
     int GetEarlyTemporaryCount() const { return m_EarlyTempCount.load(std::memory_order_relaxed); }
 
-    // Custom labels 128..639. The design names no operation that fills the table; these give
-    // tests and later modules one: the allocator must outlive its registration.
+    // Custom labels 128..639: the allocator must outlive its registration.
     MemLabelId AddCustomLabelAllocator(BaseAllocator* allocator);
     bool RemoveCustomLabelAllocator(MemLabelId label);
 
@@ -128,22 +133,30 @@ private:
         std::atomic<int64_t> bytes{0};
         std::atomic<int64_t> allocations{0};
     };
+    friend struct ThreadLabelCounters;
 
     template <class T, class... Args> T* ConstructInSlot(SlotIndex index, Args&&... args);
     void RegisterAllocator(BaseAllocator* allocator);
     BaseAllocator* Route(MemLabelId label) const;
     MemLabelId CheckLabel(MemLabelId label) const;
     bool OverflowGuard(size_t size, size_t alignment, uint32_t options, int errorLine, int warningLine) const;
-    void CountAllocation(MemLabelId label, BaseAllocator* allocator, void* ptr);
+    void CountAllocation(MemLabelId label, size_t size);
     void CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info);
-    LabelCounter& CounterFor(MemLabelId label);
+    friend void* AllocateWithLabel(size_t, size_t, MemLabelId, uint32_t, const char*, int);
+    friend void FreeWithLabel(void*, MemLabelId);
+    void* TryAllocateSmall(size_t size, size_t alignment, MemLabelId label);
+    bool TryDeallocateSmall(void* ptr, MemLabelId label);
+    void RouteSmallBlocks(bool initialized);
+    void* AllocateSpecial(size_t size, size_t alignment, size_t effectiveAlignment, MemLabelId label,
+                          uint32_t options, const char* file, int line);
+    void DeallocateSpecial(void* ptr, MemLabelId label);
     void* ResizeIn(BaseAllocator* allocator, void* ptr, size_t size, size_t alignment, MemLabelId label);
     void* MoveBlock(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,
                     const char* file, int line);
     bool ReleaseThroughOwner(void* ptr, MemLabelId label, BaseAllocator* skip);
     void ReportUnowned(const void* ptr, MemLabelId label);
 
-    // Design fields, in order (64-bit adapted).
+    // Routing state.
     uint32_t m_NumAllocators = 0;
     std::atomic<bool> m_IsMainThreadInitialized{false};
     std::atomic<bool> m_IsInitialized{false};
@@ -156,10 +169,11 @@ private:
     std::atomic<uintptr_t> m_CustomLabels[kMemCustomLabelCount];
     uint32_t m_FirstFreeCustomLabel = 0;
     std::atomic<BaseAllocator*> m_LabelAllocators[kMemLabelCount];
+    std::atomic<SmallBlockHeap*> m_LabelSmallBlocks[kMemLabelCount] = {};
 
-    // Additions.
     AllocatorSlot m_Slots[kSlotCount];
-    LabelCounter m_LabelStatistics[kLabelStatisticsStripes][kMemLabelLimit];
+    // Counts of threads that have ended, and of the requests a thread makes while it ends.
+    LabelCounter m_SharedLabelStatistics[kMemLabelLimit];
 };
 
 // The manager, constructed in the static area on the first call.

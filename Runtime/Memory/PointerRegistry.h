@@ -3,8 +3,8 @@
 // records which addresses are the user pointers of live blocks, so that ownership is decided
 // exactly and never by asking the system heap about a pointer it may not know.
 //
-// The design's four-level radix tree keys a 32-bit address (root: bits 25-31, level 2: bits
-// 18-24, level 3: bits 13-17, leaf: 16 words of 32 bits for bits 4-12). On 64-bit the bits above
+// A four-level radix tree keys the low 32 bits of an address (root: bits 25-31, level 2: bits
+// 18-24, level 3: bits 13-17, leaf: 16 words of 32 bits for bits 4-12). The bits above
 // 31 select the tree's root through a small open-addressed table of 64 slots (one per distinct
 // 4 GiB window in use), so Contains stays a short fixed walk: one hashed probe (rarely more)
 // and four table steps.

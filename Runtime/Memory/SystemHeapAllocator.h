@@ -1,11 +1,28 @@
 #pragma once
-// The system-heap allocators that know their blocks exactly: every block carries
-// the SystemHeapBlock header and its user pointer is recorded in a PointerRegistry, so Contains
-// answers from the registry alone (a fixed table walk) and a pointer this allocator did not hand
-// out is never given to the system heap.
+// The system-heap allocators that know their blocks exactly.
 //
 //   VexelDefaultAllocator<LL>  the general heap of the regular labels ("ALLOC_DEFAULT", ...)
 //   IphoneNewLabelAllocator     the allocator of global operator new (label 8)
+//
+// Requests of up to 128 KiB go to a SmallBlockHeap: thread-owned pages of size-classed blocks,
+// served without a lock on the calling thread's own pages (SmallBlockHeap.h). Larger requests
+// (and every request in builds with the address sanitizer) get a block of the system heap with
+// the SystemHeapBlock header, whose user pointer is recorded in a PointerRegistry. Either way
+// Contains answers from the allocator's own records (a segment's state table or the registry),
+// and a pointer this allocator did not hand out is never given to the system heap.
+//
+// Why the small blocks come from pages of their own rather than from a low-level allocator below
+// (glibc's malloc, or Debian's mimalloc): neither can say whether a pointer is one of its blocks,
+// nor keep a block's label and requested size, without a header per block and a registry under
+// a lock, which is what made every request cost a locked operation or more. The pages keep that
+// in side tables that only the owning thread writes.
+//
+// Why the large blocks stay on glibc's malloc and not on mimalloc, although mimalloc serves a
+// released and remade large block much faster (glibc maps and unmaps each block above its
+// 128 KiB threshold; the allocator benchmark's "Large" pattern shows both): Debian's mimalloc
+// library replaces malloc for the whole process as soon as it is linked, which would take the
+// system allocator from every other user in the process (the benchmarks' peers among them) and
+// clash with the sanitizer builds' own malloc. Large blocks are few in the engine.
 //
 // LL is the system heap (LowLevelAllocator, or a test heap with the same static operations).
 #include <cstring>
@@ -13,6 +30,7 @@
 #include "Runtime/Memory/BaseAllocator.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
 #include "Runtime/Memory/PointerRegistry.h"
+#include "Runtime/Memory/SmallBlockHeap.h"
 #include "Runtime/Memory/SystemHeapBlock.h"
 #include "Runtime/Threads/Mutex.h"
 
@@ -25,8 +43,14 @@ public:
     // a pointer is a hash of its bits above 25.
     static constexpr size_t kShardCount = 16;
 
-    explicit SystemHeapAllocator(const char* name) : BaseAllocator(name) {}
-    // Blocks still alive are left to the system heap; the registry's nodes are released.
+    explicit SystemHeapAllocator(const char* name, bool smallBlocks = kSmallBlocksByDefault)
+        : BaseAllocator(name), m_Small(smallBlocks)
+    {
+        if (m_Small.IsEnabled())
+            m_SmallBlocks = &m_Small;
+    }
+    // Large blocks still alive are left to the system heap; the registry's nodes are released.
+    // Small blocks go with their pages.
     ~SystemHeapAllocator() override
     {
         for (Shard& s : m_Shards)
@@ -38,31 +62,16 @@ public:
 
     void* Allocate(size_t size, size_t alignment) override
     {
-        alignment = SystemHeapBlock::EffectiveAlignment(alignment);
-        size_t obtained;
-        if (!IsPowerOfTwo(alignment) || !SystemHeapBlock::ObtainedSize(size, alignment, obtained))
-            return nullptr;
-        void* base = LL::Malloc(obtained);
-        if (base == nullptr)
-            return nullptr;
-        void* p = SystemHeapBlock::WriteHeader(base, size, alignment);
-        Shard& shard = ShardFor(p);
-        bool registered, overflow;
-        {
-            Mutex::AutoLock lock(shard.mutex);
-            registered = shard.registry.Add(p);
-            if (registered)
-                shard.CountIn(size);
-            overflow = shard.registry.TakeOverflowFlag();
-        }
-        if (overflow)
-            LogMessage("Overflow in memory allocator.", 0, __FILE__, 780, kLogModeErrorAndScript);
-        if (!registered)
-        {
-            LL::Free(base);
-            return nullptr;
-        }
-        return p;
+        size_t blockSize;
+        return AllocateTagged(size, alignment, -1, blockSize);
+    }
+
+    void* AllocateTagged(size_t size, size_t alignment, MemLabelId label, size_t& blockSize) override
+    {
+        blockSize = size;
+        if (void* p = m_Small.Allocate(size, alignment, label))
+            return p;
+        return AllocateLarge(size, alignment, label);
     }
 
     void* Reallocate(void* ptr, size_t size, size_t alignment) override
@@ -73,25 +82,20 @@ public:
         size_t obtained;
         if (!IsPowerOfTwo(alignment) || !SystemHeapBlock::ObtainedSize(size, alignment, obtained))
             return nullptr;
-        if (!Contains(ptr))
+        const bool small = SmallBlocks::InArena(ptr);
+        if (!(small ? m_Small.Contains(ptr) : ContainsLarge(ptr)))
             return RefuseForeign(ptr);
+        if (small && m_Small.ResizeInPlace(ptr, size, alignment))
+            return ptr;
+        // A small block, a block that becomes small, or a block made at a larger alignment than
+        // asked now (its user bytes may lie beyond the new block's slack) moves.
+        if (small || (m_Small.IsEnabled() && SmallBlockHeap::Serves(size, alignment)) ||
+            SystemHeapBlock::GetPadding(ptr) >= alignment)
+            return Move(ptr, size, alignment);
 
         size_t oldSize = SystemHeapBlock::GetSize(ptr);
         size_t oldPadding = SystemHeapBlock::GetPadding(ptr);
         MemLabelId label = SystemHeapBlock::LabelWord(ptr);
-        if (oldPadding >= alignment)
-        {
-            // The block was made at a larger alignment than asked now: its user bytes may lie
-            // beyond the new block's slack, so it moves instead of being resized.
-            void* n = Allocate(size, alignment);
-            if (n == nullptr)
-                return nullptr;
-            std::memcpy(n, ptr, oldSize < size ? oldSize : size);
-            SystemHeapBlock::LabelWord(n) = label;
-            Deallocate(ptr);
-            return n;
-        }
-
         Shard& oldShard = ShardFor(ptr);
         {
             Mutex::AutoLock lock(oldShard.mutex);
@@ -157,6 +161,10 @@ public:
     {
         if (ptr == nullptr)
             return false;
+        if (m_Small.Free(ptr, info))
+            return true;
+        if (SmallBlocks::InArena(ptr))
+            return false;
         Shard& shard = ShardFor(ptr);
         {
             Mutex::AutoLock lock(shard.mutex);
@@ -174,22 +182,54 @@ public:
     {
         if (ptr == nullptr)
             return false;
-        const Shard& shard = ShardFor(ptr);
-        Mutex::AutoLock lock(shard.mutex);
-        return shard.registry.Contains(ptr);
+        return SmallBlocks::InArena(ptr) ? m_Small.Contains(ptr) : ContainsLarge(ptr);
     }
 
-    size_t GetPtrSize(const void* ptr) const override { return SystemHeapBlock::GetSize(ptr); }
-    MemLabelId GetPtrLabel(const void* ptr) const override { return SystemHeapBlock::LabelWord(ptr); }
-    void SetPtrLabel(void* ptr, MemLabelId label) override { SystemHeapBlock::LabelWord(ptr) = label; }
+    // For pointers this allocator contains.
+    size_t GetPtrSize(const void* ptr) const override
+    {
+        return SmallBlocks::InArena(ptr) ? m_Small.GetSize(ptr) : SystemHeapBlock::GetSize(ptr);
+    }
+    MemLabelId GetPtrLabel(const void* ptr) const override
+    {
+        return SmallBlocks::InArena(ptr) ? m_Small.GetLabel(ptr) : SystemHeapBlock::LabelWord(ptr);
+    }
+    void SetPtrLabel(void* ptr, MemLabelId label) override
+    {
+        if (SmallBlocks::InArena(ptr))
+            m_Small.SetLabel(ptr, label);
+        else
+            SystemHeapBlock::LabelWord(ptr) = label;
+    }
+    bool CheckIntegrity() override { return m_Small.CheckIntegrity(); }
 
-    // Statistics are the sums of the shards' counters. The peak is the sum of the shards'
-    // peaks: exact while one shard is in use, an upper bound otherwise.
-    size_t GetAllocatedMemorySize() const override { return Sum(&Shard::allocated); }
-    size_t GetReservedMemorySize() const override { return Sum(&Shard::reserved); }
-    size_t GetPeakAllocatedMemorySize() const override { return Sum(&Shard::peak); }
-    size_t GetBookkeepingMemorySize() const override { return Sum(&Shard::bookkeeping); }
-    size_t GetNumberOfAllocations() const override { return Sum(&Shard::count); }
+    const SmallBlockHeap& GetSmallBlockHeap() const { return m_Small; }
+
+    // Statistics are the sums of the small-block heap's and the shards' counters. The peak is
+    // sampled: the shards' peaks plus the small blocks' current bytes, kept as the highest value
+    // seen by a read.
+    size_t GetAllocatedMemorySize() const override
+    {
+        return Sum(&Shard::allocated) + m_Small.GetAllocatedBytes();
+    }
+    size_t GetReservedMemorySize() const override
+    {
+        return Sum(&Shard::reserved) + m_Small.GetReservedBytes();
+    }
+    size_t GetPeakAllocatedMemorySize() const override
+    {
+        size_t now = Sum(&Shard::peak) + m_Small.GetAllocatedBytes();
+        size_t peak = m_SampledPeak.load(std::memory_order_relaxed);
+        while (now > peak && !m_SampledPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed))
+        {
+        }
+        return now > peak ? now : peak;
+    }
+    size_t GetBookkeepingMemorySize() const override
+    {
+        return Sum(&Shard::bookkeeping) + m_Small.GetBookkeepingBytes();
+    }
+    size_t GetNumberOfAllocations() const override { return Sum(&Shard::count) + m_Small.GetBlockCount(); }
 
 protected:
     struct alignas(64) Shard
@@ -230,6 +270,56 @@ protected:
             total += (s.*field).load(std::memory_order_relaxed);
         return total;
     }
+    void* AllocateLarge(size_t size, size_t alignment, MemLabelId label)
+    {
+        alignment = SystemHeapBlock::EffectiveAlignment(alignment);
+        size_t obtained;
+        if (!IsPowerOfTwo(alignment) || !SystemHeapBlock::ObtainedSize(size, alignment, obtained))
+            return nullptr;
+        void* base = LL::Malloc(obtained);
+        if (base == nullptr)
+            return nullptr;
+        void* p = SystemHeapBlock::WriteHeader(base, size, alignment, label);
+        Shard& shard = ShardFor(p);
+        bool registered, overflow;
+        {
+            Mutex::AutoLock lock(shard.mutex);
+            registered = shard.registry.Add(p);
+            if (registered)
+                shard.CountIn(size);
+            overflow = shard.registry.TakeOverflowFlag();
+        }
+        if (overflow)
+            LogMessage("Overflow in memory allocator.", 0, __FILE__, 780, kLogModeErrorAndScript);
+        if (!registered)
+        {
+            LL::Free(base);
+            return nullptr;
+        }
+        return p;
+    }
+
+    bool ContainsLarge(const void* ptr) const
+    {
+        const Shard& shard = ShardFor(ptr);
+        Mutex::AutoLock lock(shard.mutex);
+        return shard.registry.Contains(ptr);
+    }
+
+    // Reallocation by a new block: the label tag goes along, the old block is released.
+    void* Move(void* ptr, size_t size, size_t alignment)
+    {
+        const size_t oldSize = GetPtrSize(ptr);
+        size_t blockSize;
+        void* n = AllocateTagged(size, alignment, GetPtrLabel(ptr), blockSize);
+        if (n == nullptr)
+            return nullptr;
+        std::memcpy(n, ptr, oldSize < size ? oldSize : size);
+        ReleasedBlockInfo info;
+        TryDeallocateMeasured(ptr, info);
+        return n;
+    }
+
     void* RefuseForeign(const void* ptr)
     {
         LogMessage("A pointer that this allocator does not own was given to it; it is left alone.", 0,
@@ -238,6 +328,8 @@ protected:
     }
 
     Shard m_Shards[kShardCount];
+    SmallBlockHeap m_Small;
+    mutable std::atomic<size_t> m_SampledPeak{0};
 };
 
 template <class LL> class VexelDefaultAllocator : public SystemHeapAllocator<LL>
@@ -246,9 +338,9 @@ public:
     explicit VexelDefaultAllocator(const char* name) : SystemHeapAllocator<LL>(name) {}
 };
 
-// The allocator of global operator new ("IOS new_delete", label 8). The design asked the system
-// heap (malloc_size) whether it knew a pointer; this one keeps the same header and registry as
-// VexelDefaultAllocator instead, so ownership is exact and it keeps the usual statistics.
+// The allocator of global operator new ("IOS new_delete", label 8). It keeps the same records as
+// VexelDefaultAllocator instead of asking the system heap whether it knows a pointer, so its
+// ownership is exact and it keeps the usual statistics.
 class IphoneNewLabelAllocator : public SystemHeapAllocator<LowLevelAllocator>
 {
 public:

@@ -8,9 +8,9 @@
 //   P - 8 : 64-bit (requested size << 1) | has-padding bit
 //   P     : user bytes
 //
-// The allocator obtains size + alignment + 15 bytes (the design's size + alignment + 3 with a
-// 16-byte header instead of 4); padding = (alignment - 1) AND -(B + 16), so P = B + padding + 16.
-// Alignment is at least 16 so that every padding is a multiple of 8 and holds its length word.
+// The allocator obtains size + alignment + 15 bytes (a 16-byte header where a 32-bit layout has a
+// 4-byte one and obtains size + alignment + 3); padding = (alignment - 1) AND -(B + 16), so P = B + padding
+// + 16. Alignment is at least 16 so that every padding is a multiple of 8 and holds its length word.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,7 +22,8 @@ constexpr size_t kHeaderSize = 16;
 constexpr size_t kMinAlignment = 16;
 constexpr uint32_t kCheckWord = 0x5EA1B10Cu;
 constexpr uint8_t kPaddingByte = 0xAA;
-// Bookkeeping counted per block at the default alignment (the design's 19 = 16 + 4 - 1).
+// Bookkeeping counted per block at the default alignment: alignment + header - 1 (19 = 16 + 4 - 1
+// on a 32-bit layout).
 constexpr size_t kDefaultOverhead = kMinAlignment + kHeaderSize - 1;
 // Largest size a header can describe (one bit goes to the padding flag).
 constexpr size_t kMaxSize = SIZE_MAX >> 1;

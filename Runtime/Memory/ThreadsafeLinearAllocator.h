@@ -9,8 +9,8 @@
 //           overflow allocation, OR the block index in bits 0-7
 //   P - 8 : 32-bit label tag (the memory manager's), then at P - 4 the 32-bit state word
 //           (frame index << 28) | 0x0D06F00D while live, (frame index << 28) | 0x0DCDCDCD after
-// A region needs size + alignment + 23 bytes (the design's size + alignment + 11 with 24 header
-// bytes instead of 12). Overflow regions carry a small list node in front so that Contains
+// A region needs size + alignment + 23 bytes (24 header bytes; a 32-bit layout needs 12, so
+// size + alignment + 11). Overflow regions carry a small list node in front so that Contains
 // knows them exactly.
 #include <atomic>
 #include "Runtime/Memory/BaseAllocator.h"

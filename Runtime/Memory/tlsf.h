@@ -2,8 +2,8 @@
 // Two-level segregated-fit pools: the constant-time allocator of that name in its
 // single-pool form, the control structure at the start of the pool's memory.
 //
-// 64-bit form. The design's numbers were for 4-byte pointers and size words; here they are
-// derived from the same rules with 8-byte ones:
+// 64-bit form. The 32-bit form's numbers follow from 4-byte pointers and size words; here they are
+// derived from the same rules with 8-byte ones ("was" gives the 32-bit figure):
 //   size alignment          8 bytes (was 4): payloads hold the 8-byte free-list links
 //   second level            32 subdivisions per class (log2 5)
 //   small sizes             below 256 bytes (was 128), one list per 8 bytes

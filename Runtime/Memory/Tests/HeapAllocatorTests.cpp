@@ -44,6 +44,9 @@ struct TestHeap
     }
 };
 
+// Sizes above the small-block limit: these blocks carry the SystemHeapBlock header.
+constexpr size_t kLarge = SmallBlocks::kMaxSize + 1;
+
 size_t RegistryBytesForOnePointer()
 {
     return PointerRegistry::kTableBytes + PointerRegistry::kRootBytes + PointerRegistry::kLevel2Bytes +
@@ -51,10 +54,10 @@ size_t RegistryBytesForOnePointer()
 }
 } // namespace
 
-TEST(PointerRegistry, NodeSizesAreTheDesignsWidenedToSixtyFourBits)
+TEST(PointerRegistry, NodeSizesAreWidenedToSixtyFourBits)
 {
-    // Design (32-bit): 129, 129, 33 and 17 words of 4 bytes. Here pointers and counts are 8 bytes;
-    // the leaf keeps 16 words of 32 bits.
+    // 129, 129, 33 and 17 words of 4 bytes on a 32-bit system. Here pointers and counts are 8
+    // bytes; the leaf keeps 16 words of 32 bits.
     EXPECT_EQ(PointerRegistry::kRootBytes, 129u * sizeof(void*));
     EXPECT_EQ(PointerRegistry::kLevel2Bytes, 129u * sizeof(void*));
     EXPECT_EQ(PointerRegistry::kLevel3Bytes, 33u * sizeof(void*));
@@ -135,10 +138,10 @@ TEST(VexelDefaultAllocator, BlocksAreAlignedAndPaddingBytesRead0xAA)
     {
         for (int i = 0; i < 24; ++i)
         {
-            void* p = a.Allocate(40 + size_t(i) * 8, alignment);
+            void* p = a.Allocate(kLarge + 40 + size_t(i) * 8, alignment);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u);
-            EXPECT_EQ(a.GetPtrSize(p), 40 + size_t(i) * 8);
+            EXPECT_EQ(a.GetPtrSize(p), kLarge + 40 + size_t(i) * 8);
             size_t padding = SystemHeapBlock::GetPadding(p);
             EXPECT_LT(padding, alignment);
             if (padding != 0)
@@ -161,25 +164,49 @@ TEST(VexelDefaultAllocator, BlocksAreAlignedAndPaddingBytesRead0xAA)
     EXPECT_EQ(a.GetNumberOfAllocations(), 0u);
 }
 
-TEST(VexelDefaultAllocator, CountersAndBookkeepingFollowEachBlock)
+TEST(VexelDefaultAllocator, CountersAndBookkeepingFollowEachLargeBlock)
 {
     VexelDefaultAllocator<LowLevelAllocator> a("TEST_VEXEL");
     EXPECT_EQ(a.GetBookkeepingMemorySize(), 0u);
-    void* p = a.Allocate(1000, 16);
+    void* p = a.Allocate(kLarge + 1000, 16);
     const size_t overhead = SystemHeapBlock::kDefaultOverhead; // 16 + 16 - 1
     EXPECT_EQ(overhead, 31u);
-    EXPECT_EQ(a.GetAllocatedMemorySize(), 1000u);
-    EXPECT_EQ(a.GetReservedMemorySize(), 1000u + overhead);
+    EXPECT_EQ(a.GetAllocatedMemorySize(), kLarge + 1000);
+    EXPECT_EQ(a.GetReservedMemorySize(), kLarge + 1000 + overhead);
     EXPECT_EQ(a.GetBookkeepingMemorySize(), overhead + RegistryBytesForOnePointer());
     EXPECT_EQ(a.GetNumberOfAllocations(), 1u);
-    void* q = a.Allocate(500, 16);
-    EXPECT_EQ(a.GetPeakAllocatedMemorySize(), 1500u);
+    void* q = a.Allocate(kLarge + 500, 16);
+    EXPECT_EQ(a.GetPeakAllocatedMemorySize(), 2 * kLarge + 1500);
     a.Deallocate(p);
     a.Deallocate(q);
     EXPECT_EQ(a.GetAllocatedMemorySize(), 0u);
     EXPECT_EQ(a.GetReservedMemorySize(), 0u);
     EXPECT_EQ(a.GetBookkeepingMemorySize(), 0u);
+    EXPECT_EQ(a.GetPeakAllocatedMemorySize(), 2 * kLarge + 1500);
+}
+
+TEST(VexelDefaultAllocator, CountersFollowEachSmallBlock)
+{
+    VexelDefaultAllocator<LowLevelAllocator> a("TEST_VEXEL");
+    void* p = a.Allocate(1000, 16);
+    void* q = a.Allocate(500, 16);
+    EXPECT_EQ(a.GetAllocatedMemorySize(), 1500u);
+    EXPECT_EQ(a.GetNumberOfAllocations(), 2u);
+    EXPECT_EQ(a.GetPtrSize(p), 1000u);
     EXPECT_EQ(a.GetPeakAllocatedMemorySize(), 1500u);
+    if (a.GetSmallBlockHeap().IsEnabled())
+    {
+        // Pages are reserved; each live block has one state word of bookkeeping.
+        EXPECT_GE(a.GetReservedMemorySize(), 1500u);
+        EXPECT_EQ(a.GetBookkeepingMemorySize(), 2 * SmallBlocks::kStateBytes);
+    }
+    a.Deallocate(p);
+    a.Deallocate(q);
+    EXPECT_EQ(a.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(a.GetNumberOfAllocations(), 0u);
+    EXPECT_EQ(a.GetBookkeepingMemorySize(), 0u);
+    EXPECT_EQ(a.GetPeakAllocatedMemorySize(), 1500u);
+    EXPECT_TRUE(a.CheckIntegrity());
 }
 
 TEST(VexelDefaultAllocator, ContainsIsExact)
@@ -243,14 +270,14 @@ TEST(VexelDefaultAllocator, SystemRefusalsLeaveEverythingAsItWas)
 {
     TestHeap::Reset();
     VexelDefaultAllocator<TestHeap> a("TEST_VEXEL");
-    char* p = static_cast<char*>(a.Allocate(100, 16));
+    char* p = static_cast<char*>(a.Allocate(kLarge, 16));
     std::strcpy(p, "kept");
-    TestHeap::refuseFrom = 4096;
-    EXPECT_EQ(a.Allocate(5000, 16), nullptr);
-    EXPECT_EQ(a.Reallocate(p, 5000, 16), nullptr);
+    TestHeap::refuseFrom = 2 * kLarge;
+    EXPECT_EQ(a.Allocate(3 * kLarge, 16), nullptr);
+    EXPECT_EQ(a.Reallocate(p, 3 * kLarge, 16), nullptr);
     EXPECT_TRUE(a.Contains(p));
     EXPECT_STREQ(p, "kept");
-    EXPECT_EQ(a.GetAllocatedMemorySize(), 100u);
+    EXPECT_EQ(a.GetAllocatedMemorySize(), kLarge);
     EXPECT_EQ(a.GetNumberOfAllocations(), 1u);
     TestHeap::Reset();
     a.Deallocate(p);
@@ -307,22 +334,140 @@ TEST(VexelDefaultAllocator, ManyThreadsShareOneAllocator)
     EXPECT_EQ(a.GetBookkeepingMemorySize(), 0u);
 }
 
-TEST(DynamicHeapAllocator, ReleasingTheOnlyBlockOfAPoolReturnsThePool)
+TEST(DynamicHeapAllocator, AnEmptiedPoolIsKeptForReuseWithinTheLimit)
 {
-    DynamicHeapAllocator<LowLevelAllocator> heap(1048576, 0, true, "TEST_HEAP");
+    TestHeap::Reset();
+    const size_t block = 65536;
+    DynamicHeapAllocator<TestHeap> heap(block, 0, true, "TEST_HEAP");
     void* p = heap.Allocate(100, 16);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(heap.GetPoolCount(), 1u);
-    EXPECT_EQ(heap.GetReservedMemorySize(), 1048576u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), block);
     EXPECT_TRUE(heap.Contains(p));
     EXPECT_GE(heap.GetPtrSize(p), 100u);
     EXPECT_EQ(heap.GetAllocatedMemorySize(), heap.GetPtrSize(p));
     EXPECT_TRUE(heap.CheckIntegrity());
     heap.Deallocate(p);
-    EXPECT_EQ(heap.GetPoolCount(), 0u);
-    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_EQ(heap.GetPoolCount(), 1u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), block);
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
     EXPECT_FALSE(heap.Contains(p));
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    // An allocate-release cycle next to the empty heap asks the system for nothing.
+    const int mallocs = TestHeap::mallocs.load();
+    for (int i = 0; i < 1000; ++i)
+    {
+        void* q = heap.Allocate(64 + size_t(i % 7) * 16, 16);
+        ASSERT_NE(q, nullptr);
+        heap.Deallocate(q);
+    }
+    EXPECT_EQ(TestHeap::mallocs.load(), mallocs);
+
+    // Only one emptied pool is kept: with two pools emptied, one goes back.
+    std::vector<void*> blocks;
+    while (heap.GetPoolCount() < 3)
+        blocks.push_back(heap.Allocate(8000, 16));
+    for (void* q : blocks)
+        heap.Deallocate(q);
+    EXPECT_EQ(heap.GetPoolCount(), DynamicHeapAllocator<TestHeap>::kKeptEmptyPools);
+    EXPECT_EQ(heap.GetReservedMemorySize(), block);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    // Clean-up maintenance gives the kept pool back.
+    heap.FrameMaintenance(true);
+    EXPECT_EQ(heap.GetPoolCount(), 0u);
+    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+}
+
+TEST(DynamicHeapAllocator, InteriorPointersAreRefusedWhateverTheBytesBeforeThem)
+{
+    DynamicHeapAllocator<LowLevelAllocator> heap(1048576, 0, true, "TEST_HEAP");
+    unsigned char* p = static_cast<unsigned char*>(heap.Allocate(256, 16));
+    unsigned char* large = static_cast<unsigned char*>(heap.Allocate(2000000, 16));
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(large, nullptr);
+    uint64_t ownHeader;
+    std::memcpy(&ownHeader, p - 8, 8); // the pool's size word of the block
+    uint64_t largeSize = SystemHeapBlock::SizeWord(large);
+    uint64_t largeTag;
+    std::memcpy(&largeTag, large - 16, 8); // label tag and check word
+    // Words that look like block headers: a small used block of 32 bytes, the block's own
+    // header, and the large block's header.
+    const uint64_t planted[] = {32, 33, ownHeader, largeSize, largeTag};
+    for (unsigned char* base : {p, large})
+        for (size_t offset : {size_t(16), size_t(32), size_t(48), size_t(128)})
+            for (uint64_t word : planted)
+            {
+                unsigned char* inner = base + offset;
+                std::memcpy(inner - 8, &word, 8);
+                std::memcpy(inner - 16, &largeTag, 8);
+                EXPECT_FALSE(heap.Contains(inner)) << offset << " " << word;
+                EXPECT_EQ(heap.GetPtrSize(inner), 0u) << offset << " " << word;
+                EXPECT_FALSE(heap.TryDeallocate(inner)) << offset << " " << word;
+                EXPECT_EQ(heap.Reallocate(inner, 512, 16), nullptr) << offset << " " << word;
+            }
+    EXPECT_EQ(heap.GetPoolCount(), 1u);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 2u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    EXPECT_TRUE(heap.Contains(p));
+    heap.Deallocate(p);
+    heap.Deallocate(large);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+}
+
+TEST(DynamicHeapAllocator, CheckIntegrityNoticesDamagedBlocks)
+{
+    DynamicHeapAllocator<LowLevelAllocator> heap(1048576, 0, true, "TEST_HEAP");
+    unsigned char* a = static_cast<unsigned char*>(heap.Allocate(256, 16));
+    unsigned char* b = static_cast<unsigned char*>(heap.Allocate(256, 16));
+    unsigned char* large = static_cast<unsigned char*>(heap.Allocate(2000000, 16));
+    EXPECT_TRUE(heap.CheckIntegrity());
+    // An overrun of a into b's size word.
+    uint64_t saved;
+    std::memcpy(&saved, b - 8, 8);
+    const uint64_t damaged = saved ^ 0x100;
+    std::memcpy(b - 8, &damaged, 8);
+    EXPECT_FALSE(heap.CheckIntegrity());
+    std::memcpy(b - 8, &saved, 8);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    // An underrun of the large block into its header.
+    SystemHeapBlock::CheckWord(large) = 0;
+    EXPECT_FALSE(heap.CheckIntegrity());
+    SystemHeapBlock::CheckWord(large) = SystemHeapBlock::kCheckWord;
+    EXPECT_TRUE(heap.CheckIntegrity());
+    heap.Deallocate(a);
+    heap.Deallocate(b);
+    heap.Deallocate(large);
+}
+
+TEST(VexelDefaultAllocator, InteriorPointersAreRefusedWhateverTheBytesBeforeThem)
+{
+    VexelDefaultAllocator<LowLevelAllocator> a("TEST_VEXEL");
+    for (size_t size : {size_t(256), size_t(4000), kLarge + 256})
+    {
+        unsigned char* p = static_cast<unsigned char*>(a.Allocate(size, 16));
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0, 256);
+        uint8_t header[16];
+        std::memcpy(header, p - 16, 16); // a header-like copy: for large blocks the real header
+        for (size_t offset : {size_t(16), size_t(32), size_t(48), size_t(128)})
+        {
+            unsigned char* inner = p + offset;
+            std::memcpy(inner - 16, header, 16);
+            const uint64_t sizeWord = uint64_t(32) << 1;
+            std::memcpy(inner - 8, &sizeWord, 8);
+            EXPECT_FALSE(a.Contains(inner)) << size << " " << offset;
+            EXPECT_FALSE(a.TryDeallocate(inner)) << size << " " << offset;
+        }
+        EXPECT_EQ(a.GetNumberOfAllocations(), 1u);
+        EXPECT_TRUE(a.Contains(p));
+        EXPECT_TRUE(a.TryDeallocate(p));
+        EXPECT_FALSE(a.TryDeallocate(p)); // a second release is refused
+        EXPECT_EQ(a.GetNumberOfAllocations(), 0u);
+    }
+    EXPECT_TRUE(a.CheckIntegrity());
 }
 
 TEST(DynamicHeapAllocator, QuarterBlockRequestsNeverScanThePools)
@@ -362,7 +507,8 @@ TEST(DynamicHeapAllocator, QuarterBlockRequestsNeverScanThePools)
     heap.Deallocate(large);
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
     EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
-    EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
+    EXPECT_LE(heap.GetReservedMemorySize(), block); // one emptied pool is kept
+    EXPECT_TRUE(heap.CheckIntegrity());
 }
 
 TEST(DynamicHeapAllocator, ReallocateInPoolsAndAcrossToLargeBlocks)
@@ -497,6 +643,8 @@ TEST(DynamicHeapAllocator, ManyThreadsShareTheLockedHeap)
     EXPECT_EQ(errors.load(), 0);
     EXPECT_TRUE(heap.CheckIntegrity());
     EXPECT_EQ(heap.GetNumberOfAllocations(), 0u);
+    EXPECT_LE(heap.GetPoolCount(), DynamicHeapAllocator<LowLevelAllocator>::kKeptEmptyPools);
+    heap.FrameMaintenance(true);
     EXPECT_EQ(heap.GetReservedMemorySize(), 0u);
 }
 

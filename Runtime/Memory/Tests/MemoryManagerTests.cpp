@@ -35,7 +35,7 @@ TEST(MemoryManager, IsInitialisedByTheTestRuntime)
     EXPECT_EQ(TLSAllocator::GetCurrentThreadStack()->GetOverflowLabel(), kMemTempJobAlloc);
 }
 
-TEST(MemoryManager, RoutesEveryBuiltInLabelAsDesigned)
+TEST(MemoryManager, RoutesEveryBuiltInLabelToItsAllocator)
 {
     EXPECT_STREQ(RoutedName(kMemTempAlloc), "ALLOC_TEMP_THREAD");
     EXPECT_STREQ(RoutedName(kMemTempJobAlloc), "ALLOC_TEMP_JOB");
@@ -127,8 +127,8 @@ TEST(MemoryManager, SizeZeroGivesAValidBlock)
 
 TEST(MemoryManager, OverflowGuardRefusesSizesThatDoNotFitWithTheirAlignment)
 {
-    // 64-bit: size + effective alignment + 64 KB must fit a size_t. (The design's 32-bit example,
-    // 4,294,901,760 bytes, is an ordinary request here.)
+    // 64-bit: size + effective alignment + 64 KB must fit a size_t. (A 32-bit limit would refuse
+    // 4,294,901,760 bytes; here that is an ordinary request.)
     MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(kMemDefault);
     for (size_t size : {SIZE_MAX, SIZE_MAX - 1, SIZE_MAX - 65536, SIZE_MAX - 65536 - 16 + 1})
     {
@@ -622,4 +622,61 @@ TEST(MemoryManager, ManyThreadsAllocateAndFreeUnderManyLabels)
         EXPECT_EQ(mm.GetLabelStatistics(labels[i]).allocations, before[i].allocations) << labels[i];
         EXPECT_EQ(mm.GetLabelStatistics(labels[i]).bytes, before[i].bytes) << labels[i];
     }
+}
+
+TEST(MemoryManager, PointersInsideFallbackBlocksAreRefusedAndLoggedWhateverTheBytesBeforeThem)
+{
+    MemoryManager& mm = GetMemoryManager();
+    BaseAllocator* fallback = mm.GetFallbackAllocator();
+    const size_t before = fallback->GetNumberOfAllocations();
+    unsigned char* p = static_cast<unsigned char*>(fallback->Allocate(256, 16));
+    ASSERT_NE(p, nullptr);
+    // 32 below p + 16 reads like the size word of a small used block.
+    const uint64_t planted = 32;
+    std::memcpy(p + 8, &planted, 8);
+    EXPECT_FALSE(fallback->Contains(p + 16));
+    EXPECT_EQ(mm.GetAllocatorContainingPtr(p + 16), nullptr);
+    {
+        LogCapture capture;
+        FreeWithLabel(p + 16, kMemDefault);
+        EXPECT_LOGGED(capture, "no allocator owns the pointer", kLogModeErrorAndScript, -1);
+    }
+    EXPECT_FALSE(fallback->TryDeallocate(p + 16));
+    EXPECT_TRUE(fallback->Contains(p));
+    EXPECT_EQ(fallback->GetNumberOfAllocations(), before + 1);
+    EXPECT_TRUE(fallback->CheckIntegrity());
+    fallback->Deallocate(p);
+    EXPECT_EQ(fallback->GetNumberOfAllocations(), before);
+}
+
+TEST(MemoryManager, LabelStatisticsCountBlocksOfRunningAndEndedThreads)
+{
+    MemoryManager& mm = GetMemoryManager();
+    const MemoryLabelStatistics base = mm.GetLabelStatistics(kMemTest);
+    std::vector<void*> blocks;
+    std::promise<void> made, checked;
+    std::thread worker(
+        [&]
+        {
+            for (int i = 0; i < 10; ++i)
+                blocks.push_back(AllocateWithLabel(100, 16, kMemTest, 0, __FILE__, __LINE__));
+            blocks.push_back(AllocateWithLabel(300000, 16, kMemTest, 0, __FILE__, __LINE__));
+            made.set_value();
+            checked.get_future().wait();
+        });
+    made.get_future().wait();
+    // Counted by the worker, read here while it runs.
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).allocations, base.allocations + 11);
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).bytes, base.bytes + 1000 + 300000);
+    checked.set_value();
+    worker.join();
+    // The worker's counts outlive it.
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).allocations, base.allocations + 11);
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).bytes, base.bytes + 1000 + 300000);
+    for (void* p : blocks)
+        FreeWithLabel(p, kMemTest);
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).allocations, base.allocations);
+    EXPECT_EQ(mm.GetLabelStatistics(kMemTest).bytes, base.bytes);
+    // Blocks of the ended thread's pages are released and their pages reused.
+    EXPECT_TRUE(mm.GetAllocatorForLabel(kMemTest)->CheckIntegrity());
 }

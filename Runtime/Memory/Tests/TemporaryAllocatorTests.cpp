@@ -197,7 +197,7 @@ TEST(TLSAllocator, StatisticsSumTheRegisteredStacks)
     void* p = AllocateWithLabel(4000, 16, kMemTempAlloc, 0, __FILE__, __LINE__);
     EXPECT_EQ(temp->GetAllocatedMemorySize(), allocated + 4000);
     EXPECT_EQ(temp->GetBookkeepingMemorySize() % StackAllocator::kHeaderSize, 0u);
-    EXPECT_EQ(temp->GetNumberOfAllocations(), 0u); // design: its own counters stay 0
+    EXPECT_EQ(temp->GetNumberOfAllocations(), 0u); // its own counters stay 0: the stacks count
     FreeWithLabel(p, kMemTempAlloc);
     EXPECT_EQ(temp->GetAllocatedMemorySize(), allocated);
 }

@@ -40,7 +40,7 @@ std::vector<BlockInfo> Blocks(tlsf_t pool)
 }
 } // namespace
 
-TEST(Tlsf, ParametersAreTheDesignsDerivedForSixtyFourBits)
+TEST(Tlsf, ParametersAreDerivedForSixtyFourBits)
 {
     // 8-byte size alignment (4 on 32-bit), 23 first-level classes of 32 lists, least block of
     // three pointers, largest block 2^30.
@@ -53,7 +53,7 @@ TEST(Tlsf, ParametersAreTheDesignsDerivedForSixtyFourBits)
     EXPECT_EQ(tlsf_size(), 4 * sizeof(void*) + 4 + 23 * 4 + 23 * 32 * sizeof(void*));
     EXPECT_EQ(tlsf_pool_size_min(), tlsf_size() + tlsf_pool_overhead() + tlsf_block_size_min());
     EXPECT_EQ(tlsf_pool_size_max(), tlsf_size() + tlsf_pool_overhead() + tlsf_block_size_max());
-    // For reference, the same formulas with the design's 32-bit sizes give its figures:
+    // For reference, the same formulas with 32-bit sizes give the 32-bit figures:
     // control 16 + 4 + 24*4 + 24*32*4 = 3,188 (+8 overhead = 3,196), pools of 3,208 to
     // 1,073,745,020 bytes, and a 1 MiB pool with one 1,045,380-byte block.
     EXPECT_EQ(16 + 4 + 24 * 4 + 24 * 32 * 4 + 8 + 12, 3208);

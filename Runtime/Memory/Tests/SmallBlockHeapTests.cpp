@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
+#include "Runtime/Memory/SmallBlockHeap.h"
+
+using namespace SmallBlocks;
+
+namespace
+{
+void* Take(SmallBlockHeap& heap, size_t size, size_t alignment = 16, MemLabelId label = kMemTest)
+{
+    void* p = heap.Allocate(size, alignment, label);
+    EXPECT_NE(p, nullptr) << size;
+    return p;
+}
+
+bool Release(SmallBlockHeap& heap, void* p)
+{
+    ReleasedBlockInfo info;
+    return heap.Free(p, info);
+}
+} // namespace
+
+TEST(SmallBlockHeap, ClassesCoverEverySizeWithAtMostAQuarterOfRounding)
+{
+    size_t previous = 0;
+    for (unsigned c = 0; c < kClassCount; ++c)
+    {
+        EXPECT_GT(ClassSize(c), previous);
+        EXPECT_EQ(ClassSize(c) % 16, 0u);
+        previous = ClassSize(c);
+    }
+    for (size_t size = 1; size <= kMaxSize; ++size)
+    {
+        unsigned c = ClassOf(size);
+        ASSERT_LT(c, kClassCount) << size;
+        ASSERT_GE(ClassSize(c), size) << size;
+        ASSERT_TRUE(c == 0 || ClassSize(c - 1) < size) << size;
+        ASSERT_LE(ClassSize(c), size + size / 4 + 15) << size;
+    }
+}
+
+TEST(SmallBlockHeap, BlocksKnowTheirSizeAndLabelAndAreAlignedAsAsked)
+{
+    SmallBlockHeap heap(true);
+    std::vector<std::pair<void*, size_t>> blocks;
+    for (size_t size : {size_t(1), size_t(16), size_t(17), size_t(255), size_t(1000), size_t(8192),
+                        size_t(8193), size_t(70000), kMaxSize})
+    {
+        unsigned char* p = static_cast<unsigned char*>(Take(heap, size, 16, MemLabelId(size % 600)));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+        std::memset(p, 0x5A, size);
+        EXPECT_TRUE(heap.Contains(p));
+        EXPECT_EQ(heap.GetSize(p), size);
+        EXPECT_EQ(heap.GetLabel(p), MemLabelId(size % 600));
+        blocks.push_back({p, size});
+    }
+    for (size_t alignment : {size_t(32), size_t(64), size_t(256), size_t(4096), size_t(65536)})
+    {
+        void* p = Take(heap, 24, alignment);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignment, 0u) << alignment;
+        EXPECT_EQ(heap.GetSize(p), 24u);
+        blocks.push_back({p, 24});
+    }
+    EXPECT_EQ(heap.Allocate(kMaxSize + 1, 16, kMemTest), nullptr);
+    EXPECT_EQ(heap.Allocate(100, 262144, kMemTest), nullptr);
+    heap.SetLabel(blocks[0].first, 7);
+    EXPECT_EQ(heap.GetLabel(blocks[0].first), 7);
+    EXPECT_EQ(heap.GetBlockCount(), blocks.size());
+    EXPECT_TRUE(heap.CheckIntegrity());
+    size_t bytes = 0;
+    for (auto& [p, size] : blocks)
+        bytes += size;
+    EXPECT_EQ(heap.GetAllocatedBytes(), bytes);
+    for (auto& [p, size] : blocks)
+    {
+        ReleasedBlockInfo info;
+        EXPECT_TRUE(heap.Free(p, info));
+        EXPECT_EQ(info.size, size);
+    }
+    EXPECT_EQ(heap.GetBlockCount(), 0u);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+}
+
+TEST(SmallBlockHeap, OwnershipIsExactWhateverTheBytesAroundAPointer)
+{
+    SmallBlockHeap heap(true);
+    SmallBlockHeap other(true);
+    unsigned char* p = static_cast<unsigned char*>(Take(heap, 256));
+    unsigned char* q = static_cast<unsigned char*>(Take(heap, 256));
+    void* foreign = Take(other, 256);
+    // Header-like words planted below pointers into the live block.
+    for (size_t offset : {size_t(8), size_t(16), size_t(32), size_t(128)})
+        for (uint64_t word : {uint64_t(32), uint64_t(0xFFFFFFFF), uint64_t(kLiveBit) | 31u})
+        {
+            std::memcpy(p + offset - 8, &word, 8);
+            EXPECT_FALSE(heap.Contains(p + offset)) << offset;
+            EXPECT_FALSE(Release(heap, p + offset)) << offset;
+            EXPECT_EQ(heap.GetSize(p + offset), 0u);
+        }
+    EXPECT_FALSE(heap.Contains(foreign));
+    EXPECT_FALSE(Release(heap, foreign));
+    EXPECT_FALSE(heap.Contains(nullptr));
+    int local = 0;
+    EXPECT_FALSE(heap.Contains(&local));
+    EXPECT_FALSE(Release(heap, &local));
+    // Free and never-used blocks of the page are not live.
+    EXPECT_FALSE(heap.Contains(q + 256));
+    EXPECT_FALSE(Release(heap, q + 256));
+    EXPECT_EQ(heap.GetBlockCount(), 2u);
+    EXPECT_TRUE(Release(heap, q));
+    EXPECT_FALSE(Release(heap, q)); // released twice
+    EXPECT_FALSE(heap.Contains(q));
+    EXPECT_EQ(heap.GetBlockCount(), 1u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    EXPECT_TRUE(Release(heap, p));
+    EXPECT_TRUE(Release(other, foreign));
+}
+
+TEST(SmallBlockHeap, ResizesInPlaceWithinTheClassOnly)
+{
+    SmallBlockHeap heap(true);
+    void* p = Take(heap, 100); // class of 112 bytes
+    EXPECT_TRUE(heap.ResizeInPlace(p, 112, 16));
+    EXPECT_EQ(heap.GetSize(p), 112u);
+    EXPECT_TRUE(heap.ResizeInPlace(p, 97, 16));
+    EXPECT_EQ(heap.GetSize(p), 97u);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 97u);
+    EXPECT_FALSE(heap.ResizeInPlace(p, 113, 16));
+    EXPECT_FALSE(heap.ResizeInPlace(p, 96, 16));
+    EXPECT_FALSE(heap.ResizeInPlace(static_cast<char*>(p) + 16, 100, 16));
+    EXPECT_EQ(heap.GetSize(p), 97u);
+    EXPECT_TRUE(Release(heap, p));
+}
+
+TEST(SmallBlockHeap, AnAllocateReleaseCycleKeepsItsPage)
+{
+    SmallBlockHeap heap(true);
+    void* first = Take(heap, 48);
+    Release(heap, first);
+    const size_t reserved = heap.GetReservedBytes();
+    EXPECT_GT(reserved, 0u);
+    for (int i = 0; i < 100000; ++i)
+    {
+        void* p = heap.Allocate(48, 16, kMemTest);
+        ASSERT_EQ(p, first); // the last released block comes back first
+        Release(heap, p);
+    }
+    EXPECT_EQ(heap.GetReservedBytes(), reserved);
+}
+
+TEST(SmallBlockHeap, CheckIntegrityNoticesADamagedStateTable)
+{
+    SmallBlockHeap heap(true);
+    unsigned char* p = static_cast<unsigned char*>(Take(heap, 64));
+    EXPECT_TRUE(heap.CheckIntegrity());
+    Segment* segment = SegmentOf(p);
+    ASSERT_NE(segment, nullptr);
+    Page& page = segment->pages[size_t(p - segment->dataStart) >> segment->pageShift];
+    // A state word beyond the page's blocks, as a stray write would leave it.
+    const uint32_t slot = page.capacity.load() + 3;
+    page.states[slot].store(MakeState(16, kMemTest));
+    EXPECT_FALSE(heap.CheckIntegrity());
+    page.states[slot].store(0);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    Release(heap, p);
+}
+
+TEST(SmallBlockHeap, BlocksReleasedByOtherThreadsComeBackToTheirPage)
+{
+    SmallBlockHeap heap(true);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 5000; ++i)
+        blocks.push_back(Take(heap, 16 + size_t(i % 40) * 16));
+    const size_t reserved = heap.GetReservedBytes();
+    std::thread other(
+        [&]
+        {
+            for (void* p : blocks)
+                EXPECT_TRUE(Release(heap, p));
+            // Already released: refused on this thread as well.
+            EXPECT_FALSE(Release(heap, blocks[0]));
+        });
+    other.join();
+    EXPECT_EQ(heap.GetBlockCount(), 0u);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    // The owner collects them: allocating the same again needs no new page.
+    for (int i = 0; i < 5000; ++i)
+        blocks[size_t(i)] = Take(heap, 16 + size_t(i % 40) * 16);
+    EXPECT_EQ(heap.GetReservedBytes(), reserved);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    for (void* p : blocks)
+        EXPECT_TRUE(Release(heap, p));
+}
+
+TEST(SmallBlockHeap, PagesOfAnEndedThreadStayValidAndAreAdopted)
+{
+    SmallBlockHeap heap(true);
+    std::vector<void*> blocks;
+    std::thread maker(
+        [&]
+        {
+            for (int i = 0; i < 3000; ++i)
+            {
+                unsigned char* p = static_cast<unsigned char*>(Take(heap, 32 + size_t(i % 3) * 1000));
+                p[0] = static_cast<unsigned char>(i);
+                blocks.push_back(p);
+            }
+        });
+    maker.join();
+    EXPECT_EQ(heap.GetBlockCount(), 3000u);
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        ASSERT_TRUE(heap.Contains(blocks[i]));
+        EXPECT_EQ(static_cast<unsigned char*>(blocks[i])[0], static_cast<unsigned char>(i));
+    }
+    // Half is released here, the other half by a thread that then allocates again.
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        EXPECT_TRUE(Release(heap, blocks[i]));
+    std::thread user(
+        [&]
+        {
+            for (size_t i = 1; i < blocks.size(); i += 2)
+                EXPECT_TRUE(Release(heap, blocks[i]));
+            std::vector<void*> mine;
+            for (int i = 0; i < 3000; ++i)
+                mine.push_back(Take(heap, 32 + size_t(i % 3) * 1000));
+            for (void* p : mine)
+                EXPECT_TRUE(Release(heap, p));
+        });
+    user.join();
+    EXPECT_EQ(heap.GetBlockCount(), 0u);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+}
+
+TEST(SmallBlockHeap, ADestroyedHeapsBlocksBelongToNoOtherHeap)
+{
+    void* stale;
+    {
+        SmallBlockHeap gone(true);
+        stale = Take(gone, 64);
+    }
+    SmallBlockHeap heap(true);
+    void* p = Take(heap, 64);
+    if (p != stale)
+    {
+        EXPECT_FALSE(heap.Contains(stale));
+        EXPECT_FALSE(Release(heap, stale));
+    }
+    EXPECT_EQ(heap.GetBlockCount(), 1u);
+    EXPECT_TRUE(Release(heap, p));
+}
+
+TEST(SmallBlockHeap, ADisabledHeapServesNothing)
+{
+    SmallBlockHeap heap(false);
+    EXPECT_FALSE(heap.IsEnabled());
+    EXPECT_EQ(heap.Allocate(64, 16, kMemTest), nullptr);
+    EXPECT_EQ(heap.GetBlockCount(), 0u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+}
+
+TEST(SmallBlockHeap, ThreadsAllocateAndReleaseEachOthersBlocks)
+{
+    SmallBlockHeap heap(true);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20000;
+    // Each thread hands some of its blocks to the next thread through a mailbox.
+    std::atomic<void*> mailbox[kThreads][64] = {};
+    std::atomic<int> errors{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                uint32_t seed = 77u + uint32_t(t);
+                std::vector<std::pair<unsigned char*, size_t>> mine;
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    size_t size = 1 + (seed >> 8) % (i % 16 == 0 ? kMaxSize : 512);
+                    auto* p = static_cast<unsigned char*>(heap.Allocate(size, 16, MemLabelId(t)));
+                    if (p == nullptr)
+                    {
+                        ++errors;
+                        continue;
+                    }
+                    p[0] = static_cast<unsigned char>(t);
+                    p[size - 1] = static_cast<unsigned char>(t);
+                    if ((seed >> 20) % 3 == 0)
+                    {
+                        void* old = mailbox[(t + 1) % kThreads][(seed >> 4) % 64].exchange(p);
+                        if (old != nullptr && !Release(heap, old))
+                            ++errors;
+                        continue;
+                    }
+                    mine.push_back({p, size});
+                    if (mine.size() > 100)
+                    {
+                        auto [q, qsize] = mine[(seed >> 12) % mine.size()];
+                        if (q[0] != t || q[qsize - 1] != t || heap.GetSize(q) != qsize)
+                            ++errors;
+                        if (!Release(heap, q))
+                            ++errors;
+                        mine.erase(std::find(mine.begin(), mine.end(), std::make_pair(q, qsize)));
+                    }
+                }
+                for (auto& [p, size] : mine)
+                    if (!Release(heap, p))
+                        ++errors;
+            });
+    for (std::thread& th : threads)
+        th.join();
+    for (auto& box : mailbox)
+        for (auto& slot : box)
+            if (void* p = slot.load())
+                if (!Release(heap, p))
+                    ++errors;
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(heap.GetBlockCount(), 0u);
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+    EXPECT_TRUE(heap.CheckIntegrity());
+}
