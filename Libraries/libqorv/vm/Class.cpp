@@ -50,7 +50,7 @@ void ClearFlag(QorvClass* klass, uint16_t flag)
     __atomic_and_fetch(&klass->flagBits, static_cast<uint16_t>(~flag), __ATOMIC_RELEASE);
 }
 
-void InitLocked(QorvClass* klass);
+bool InitLocked(QorvClass* klass);
 
 } // namespace
 
@@ -214,28 +214,36 @@ bool Class::Init(QorvClass* klass)
     if (HasFlag(klass, kClassInitialized))
         return true;
     os::FastMutex::AutoLock lock(MetadataCache::MetadataLock());
-    InitLocked(klass);
-    return true;
+    return InitLocked(klass);
 }
 
 namespace
 {
 
-void InitLocked(QorvClass* klass)
+bool InitLocked(QorvClass* klass)
 {
     if (HasFlag(klass, kClassInitialized))
-        return;
+        return true;
     SetFlag(klass, kClassInitPending);
     ++klass->setupDepth;
-    if (klass->genericClass != nullptr)
-        if (QorvClass* definition = DefinitionOf(klass))
-            InitLocked(definition);
+    QorvClass* definition = klass->genericClass != nullptr ? DefinitionOf(klass) : nullptr;
+    if (definition != nullptr)
+        InitLocked(definition);
     Class::SetupInterfaces(klass);
-    if (klass->parent != nullptr && !HasFlag(klass->parent, kClassInitialized))
-        InitLocked(klass->parent);
+    if (klass->parent != nullptr && !HasFlag(klass->parent, kClassInitialized) && !InitLocked(klass->parent))
+    {
+        ClearFlag(klass, kClassInitPending);
+        return false;
+    }
     Class::SetupMethods(klass);
     Class::SetupTypeHierarchy(klass);
     Class::SetupVTable(klass);
+    Class::SetupFields(klass);
+    if (!HasFlag(klass, kClassFieldsSetUp))
+    {
+        ClearFlag(klass, kClassInitPending);
+        return false;
+    }
     Class::SetupEvents(klass);
     Class::SetupProperties(klass);
     if (klass->genericClass == nullptr)
@@ -249,9 +257,20 @@ void InitLocked(QorvClass* klass)
                 g_FinalizerSlot.store(i);
         }
     }
+    if (!klass->genericDefinition)
+        Class::SetupGCDescriptor(klass);
+    if (definition != nullptr && klass->setupDepth <= Class::kMaxGenericContextSetupDepth &&
+        klass->genericContextData == nullptr)
+    {
+        const QorvTypeDefinition* d = definition->typeDefinition;
+        klass->genericContextData = Generics::BuildRuntimeContext(
+            d->genericContextStart, static_cast<int16_t>(d->genericContextCount & 0xFFFF),
+            &klass->genericClass->context);
+    }
     ClearFlag(klass, kClassInitPending);
     SetFlag(klass, kClassInitialized); // last: readers test it without the lock
     g_InitializedClassCount.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 QorvMethod* MakeMethod(QorvClass* klass, int32_t definitionIndex)

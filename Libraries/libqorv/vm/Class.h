@@ -5,6 +5,7 @@
 // Thread rules: queries take no lock. Set-up steps run under the metadata lock (a recursive
 // mutex, MetadataCache::MetadataLock) and publish their results by writing an array pointer or a
 // flag after the contents are complete, so a reader tests without the lock first.
+#include <cstddef>
 #include <cstdint>
 #include "Libraries/libqorv/vm/ClassRecords.h"
 
@@ -58,8 +59,9 @@ public:
     // first unless its set-up is in progress.
     static uint32_t GetValueSizeAndAlignment(QorvClass* klass, uint32_t* alignment);
 
-    // Completes the class on first use; always true. Returns at once, without the lock, when
-    // the class is initialized.
+    // Completes the class on first use. Returns at once, without the lock, when the class is
+    // initialized. False, with a logged error, when a field's type is a generic instance the
+    // converter did not generate; the class then stays uninitialized and the next call tries again.
     static bool Init(QorvClass* klass);
     // Single set-up steps, each a no-op once done.
     static void SetupMethods(QorvClass* klass);
@@ -69,6 +71,18 @@ public:
     static void SetupProperties(QorvClass* klass);
     static void SetupEvents(QorvClass* klass);
     static void SetupVTable(QorvClass* klass);
+    // Field records, which instances hold references, the layout of inflated classes, the
+    // static-field block and the thread-static slot; fieldsSetUp marks it done.
+    static void SetupFields(QorvClass* klass);
+    // The collector's mark descriptor of the class's objects (not for generic definitions).
+    static void SetupGCDescriptor(QorvClass* klass);
+    // Classes that own a static-field block, in the order their blocks were made.
+    static const QorvClass* const* GetStaticFieldClasses(size_t* count);
+    static uint64_t GetStaticFieldBytes();
+    // Runtime shutdown: frees every static-field block and forgets the list.
+    static void ReleaseStaticFields();
+    // Inflated classes nested deeper than this in set-up get no run-time generic context.
+    static constexpr uint8_t kMaxGenericContextSetupDepth = 6;
 
     // Number of classes that completed set-up (statistics).
     static uint64_t GetInitializedClassCount();

@@ -19,6 +19,29 @@ namespace
 using GenericClassSet = google::dense_hash_set<QorvGenericClass*, GenericClassKeyHash, GenericClassKeyEqual,
                                                utils::RuntimeAllocator<QorvGenericClass*>>;
 
+// Inflated types compare by content; equal inflations share one record, so repeated inflation of
+// the same type allocates nothing.
+struct InflatedTypeHash
+{
+    size_t operator()(const QorvType* type) const
+    {
+        return type ? GenericKeys::HashType(type) * GenericKeys::kMultiplier + type->attrs : 0;
+    }
+};
+struct InflatedTypeEqual
+{
+    bool operator()(const QorvType* a, const QorvType* b) const
+    {
+        if (a == b)
+            return true;
+        if (a == nullptr || b == nullptr)
+            return false;
+        return a->attrs == b->attrs && GenericKeys::TypesEqual(a, b);
+    }
+};
+using InflatedTypeSet = google::dense_hash_set<const QorvType*, InflatedTypeHash, InflatedTypeEqual,
+                                               utils::RuntimeAllocator<const QorvType*>>;
+
 using InflatedMethodMap = google::dense_hash_map<
     const QorvGenericMethod*, const QorvMethod*, GenericMethodKeyHash, GenericMethodKeyEqual,
     utils::RuntimeAllocator<std::pair<const QorvGenericMethod* const, const QorvMethod*>>>;
@@ -28,6 +51,18 @@ struct GenericClassState
     os::FastMutex mutex;
     GenericClassSet* set = nullptr;
     InflatedMethodMap* inflatedMethods = nullptr; // guarded by the metadata lock
+    os::FastMutex typeMutex;
+    InflatedTypeSet* inflatedTypes = nullptr; // guarded by typeMutex
+
+    InflatedTypeSet& InflatedTypes()
+    {
+        if (inflatedTypes == nullptr)
+        {
+            inflatedTypes = new (qorv::os::Memory::Allocate(sizeof(InflatedTypeSet))) InflatedTypeSet();
+            inflatedTypes->set_empty_key(nullptr);
+        }
+        return *inflatedTypes;
+    }
 
     InflatedMethodMap& InflatedMethods()
     {
@@ -105,15 +140,36 @@ void Generics::Clear()
         qorv::os::Memory::Free(state.inflatedMethods);
         state.inflatedMethods = nullptr;
     }
+    os::FastMutex::AutoLock typeLock(state.typeMutex);
+    if (state.inflatedTypes != nullptr)
+    {
+        state.inflatedTypes->~InflatedTypeSet();
+        qorv::os::Memory::Free(state.inflatedTypes);
+        state.inflatedTypes = nullptr;
+    }
 }
 
 namespace
 {
 
-QorvType* CopyType(const QorvType* type)
+// The one record of an inflated type: an equal record made before, else a copy of `type`.
+const QorvType* Intern(const QorvType& type)
 {
+    GenericClassState& state = State();
+    os::FastMutex::AutoLock lock(state.typeMutex);
+    InflatedTypeSet& set = state.InflatedTypes();
+    auto found = set.find(&type);
+    if (found != set.end())
+        return *found;
     auto* copy = static_cast<QorvType*>(MetadataCache::Calloc(1, sizeof(QorvType)));
-    *copy = *type;
+    *copy = type;
+    if (type.type == kQorvTypeArray)
+    {
+        auto* arrayType = static_cast<QorvArrayType*>(MetadataCache::Calloc(1, sizeof(QorvArrayType)));
+        *arrayType = *type.data.arrayType;
+        copy->data.arrayType = arrayType;
+    }
+    set.insert(copy);
     return copy;
 }
 
@@ -129,10 +185,10 @@ const QorvType* InflateParameter(const QorvType* type, const QorvGenericInst* in
                              MetadataCache::GetGenericContainer(parameter->ownerIndex)->genericParameterStart;
     if (position < 0 || position >= inst->typeArgumentCount)
         return type;
-    QorvType* result = CopyType(inst->typeArguments[position]);
-    result->byref = type->byref;
-    result->attrs = type->attrs;
-    return result;
+    QorvType result = *inst->typeArguments[position];
+    result.byref = type->byref;
+    result.attrs = type->attrs;
+    return Intern(result);
 }
 
 const QorvGenericInst* InflateInst(const QorvGenericInst* inst, const QorvGenericContext* context)
@@ -159,26 +215,28 @@ const QorvType* Generics::InflateType(const QorvType* type, const QorvGenericCon
         return context->methodInstance == nullptr ? type : InflateParameter(type, context->methodInstance);
     case kQorvTypeSzArray:
     {
-        QorvType* result = CopyType(type);
-        result->data.elementType = InflateType(type->data.elementType, context);
-        return result;
+        QorvType result = *type;
+        result.data.elementType = InflateType(type->data.elementType, context);
+        return Intern(result);
     }
     case kQorvTypeArray:
     {
-        auto* arrayType = static_cast<QorvArrayType*>(MetadataCache::Calloc(1, sizeof(QorvArrayType)));
-        *arrayType = *type->data.arrayType;
-        arrayType->elementType = InflateType(arrayType->elementType, context);
-        QorvType* result = CopyType(type);
-        result->data.arrayType = arrayType;
-        return result;
+        const QorvType* element = InflateType(type->data.arrayType->elementType, context);
+        if (element == type->data.arrayType->elementType)
+            return type;
+        QorvArrayType arrayType = *type->data.arrayType; // copied by Intern when the type is new
+        arrayType.elementType = element;
+        QorvType result = *type;
+        result.data.arrayType = &arrayType;
+        return Intern(result);
     }
     case kQorvTypeGenericInst:
     {
         const QorvGenericClass* g = type->data.genericClass;
         const QorvGenericInst* inst = InflateInst(g->context.classInstance, context);
-        QorvType* result = CopyType(type);
-        result->data.genericClass = GetGenericClass(g->typeDefinitionIndex, inst);
-        return result;
+        QorvType result = *type;
+        result.data.genericClass = GetGenericClass(g->typeDefinitionIndex, inst);
+        return Intern(result);
     }
     default:
         return type;

@@ -4,7 +4,8 @@
 // - QorvGenericClass: unique per (generic definition, class instantiation). The converter's own
 //   records are entered at start-up, so a lookup for an instance it generated returns its record.
 // - Inflated QorvMethod: unique per QorvGenericMethod.
-// - Inflated QorvType records are not cached; they compare by GenericKeys::TypesEqual.
+// - Inflated QorvType records: unique per content (GenericKeys::TypesEqual and equal attrs), so
+//   inflating the same type again allocates nothing.
 //
 // Thread rules: the generic-class set has a recursive mutex of its own, held around one lookup
 // and insert. The inflated-method map is guarded by the metadata lock, which may be held when the
@@ -24,8 +25,8 @@ public:
     static QorvGenericClass* GetGenericClassOf(const QorvClass* genericDefinition,
                                                const QorvGenericInst* classInstance);
     // Replaces the generic parameters inside a type with the context's arguments. Element types
-    // that cannot hold a parameter (PTR included) give the argument itself; the others always give
-    // new records.
+    // that cannot hold a parameter (PTR included) give the argument itself; equal inflations give
+    // one record.
     static const QorvType* InflateType(const QorvType* type, const QorvGenericContext* context);
     static const QorvParameter* InflateParameters(const QorvParameter* parameters, uint8_t count,
                                                   const QorvGenericContext* context);

@@ -109,6 +109,7 @@ struct CacheState
     int32_t imageCount = 0;
 
     os::FastMutex poolMutex;
+    uint64_t allocatedBytes = 0; // guarded by poolMutex
     utils::MemoryPool generalPool{256 * 1024};
     utils::MemoryPool genericClassPool;
     utils::MemoryPool genericMethodPool;
@@ -392,6 +393,7 @@ void MetadataCache::Shutdown()
 {
     if (g_State != nullptr && g_State->images != nullptr)
         Image::ReleaseNameTables();
+    Class::ReleaseStaticFields();
     Assembly::Clear();
     Generics::Clear();
     if (g_State == nullptr)
@@ -433,7 +435,15 @@ void* MetadataCache::Calloc(size_t count, size_t size)
     void* block = state.generalPool.Calloc(count, size);
     if (block == nullptr)
         throw std::bad_alloc();
+    state.allocatedBytes += count * size;
     return block;
+}
+
+uint64_t MetadataCache::GetAllocatedBytes()
+{
+    CacheState& state = State();
+    os::FastMutex::AutoLock lock(state.poolMutex);
+    return state.allocatedBytes;
 }
 
 QorvGenericClass* MetadataCache::AllocateGenericClass()
@@ -443,6 +453,7 @@ QorvGenericClass* MetadataCache::AllocateGenericClass()
     void* block = state.genericClassPool.Calloc(1, sizeof(QorvGenericClass));
     if (block == nullptr)
         throw std::bad_alloc();
+    state.allocatedBytes += sizeof(QorvGenericClass);
     return static_cast<QorvGenericClass*>(block);
 }
 
@@ -453,6 +464,7 @@ QorvGenericMethod* MetadataCache::AllocateGenericMethod()
     void* block = state.genericMethodPool.Calloc(1, sizeof(QorvGenericMethod));
     if (block == nullptr)
         throw std::bad_alloc();
+    state.allocatedBytes += sizeof(QorvGenericMethod);
     return static_cast<QorvGenericMethod*>(block);
 }
 

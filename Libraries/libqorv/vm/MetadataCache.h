@@ -61,6 +61,8 @@ public:
     // Region pool 1: zero-filled memory that lives until Shutdown.
     static void* Malloc(size_t size);
     static void* Calloc(size_t count, size_t size);
+    // Bytes served by the three region pools since Register (statistics).
+    static uint64_t GetAllocatedBytes();
     // Region pools 2 and 3: zero-filled generic-class and generic-method records.
     static QorvGenericClass* AllocateGenericClass();
     static QorvGenericMethod* AllocateGenericMethod();

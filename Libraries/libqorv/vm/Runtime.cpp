@@ -2,6 +2,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/gc/GCHandle.h"
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/os/Environment.h"
 #include "Libraries/libqorv/os/Locale.h"
 #include "Libraries/libqorv/os/Path.h"
@@ -201,6 +203,8 @@ bool Runtime::Init(const char* domainName)
         return false;
     }
 
+    gc::GarbageCollector::Initialize();
+
     const std::string missing = LookUpDefaults();
     if (!missing.empty())
     {
@@ -210,6 +214,7 @@ bool Runtime::Init(const char* domainName)
     }
     Class::Init(qorv_defaults.stringClass);
     state.friendlyName = FriendlyNameOf(domainName != nullptr ? domainName : "");
+    gc::GarbageCollector::InitializeFinalizer();
     MetadataCache::InitializeGCSafe();
     state.ready = true;
     os::Environment::SetEnvironmentVariable("CIL_REFLECTION_SERIALIZER", "yes");
@@ -221,6 +226,8 @@ void Runtime::Shutdown()
 {
     RuntimeState& state = State();
     state.shuttingDown = true;
+    gc::GarbageCollector::UninitializeFinalizer();
+    gc::GCHandle::ReleaseTables();
     ReleaseStartup(state);
     state.ready = false;
 }

@@ -128,16 +128,40 @@ TEST_F(ClassQueryTest, GenericKeyRules)
     EXPECT_EQ(GenericKeys::HashType(&withAttrs), GenericKeys::HashType(intType));
     const QorvType intByRef = Make(kQorvTypeI4, true);
     EXPECT_FALSE(GenericKeys::TypesEqual(&intByRef, intType));
+}
 
-    // Two inflations of one generic-instance type: new records, equal, one generic class.
+// Inflating the same generic type again gives the same record and class and allocates nothing.
+TEST_F(ClassQueryTest, RepeatedInflationReusesItsRecords)
+{
+    const QorvType* intType = qorv_defaults.int32Class->byValueType;
+    const QorvGenericInst one = {1, &intType};
+    const QorvGenericContext context = {MetadataCache::GetGenericInst(&one), nullptr};
+    const QorvType* boxOfT = ClassOf(m_Program->box)->byValueType; // CLASS of the definition
     const QorvType* boxOfInt = TypeOf(m_Program->boxOfInt);
-    const QorvGenericContext context = {&one, nullptr};
     const QorvType* a = Generics::InflateType(boxOfInt, &context);
-    const QorvType* b = Generics::InflateType(boxOfInt, &context);
-    EXPECT_NE(a, b);
-    EXPECT_TRUE(GenericKeys::TypesEqual(a, b));
-    EXPECT_EQ(a->data.genericClass, b->data.genericClass);
+    EXPECT_TRUE(GenericKeys::TypesEqual(a, boxOfInt));
     EXPECT_EQ(Class::FromType(a), Class::FromType(boxOfInt));
+    ASSERT_TRUE(Class::Init(Class::FromType(boxOfInt)));
+    Class::SetupFields(ClassOf(m_Program->box));
+    const QorvMethod* get = Class::FromType(boxOfInt)->methods[0];
+    const QorvType* field = ClassOf(m_Program->box)->fields[0].type; // T, with the field's attributes
+    const QorvType* inflatedField = Generics::InflateType(field, &context);
+    EXPECT_EQ(inflatedField->type, kQorvTypeI4);
+    EXPECT_EQ(inflatedField->attrs, field->attrs);
+
+    const uint64_t before = MetadataCache::GetAllocatedBytes();
+    for (int i = 0; i < 1000; ++i)
+    {
+        EXPECT_EQ(Generics::InflateType(boxOfInt, &context), a);
+        EXPECT_EQ(Generics::InflateType(field, &context), inflatedField);
+        EXPECT_EQ(Class::FromType(Generics::InflateType(boxOfInt, &context)), Class::FromType(boxOfInt));
+        EXPECT_EQ(
+            Generics::InflateMethod(
+                MetadataCache::GetMethodFromDefinition(m_Built->MethodIndex(m_Program->boxGet)), &context),
+            get);
+    }
+    EXPECT_EQ(MetadataCache::GetAllocatedBytes(), before);
+    EXPECT_EQ(Generics::InflateType(boxOfT, &context), boxOfT) << "a CLASS type holds no parameter";
 }
 
 } // namespace

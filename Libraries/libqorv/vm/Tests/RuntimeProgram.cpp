@@ -1,5 +1,7 @@
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
+#include <atomic>
 #include <sys/stat.h>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/utils/CallbackList.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 
@@ -9,6 +11,29 @@ namespace qorv::vm::test
 using namespace qorv::meta;
 
 extern "C" void RuntimeProgram_Object_ToString() {}
+
+namespace
+{
+std::atomic<int> g_FinalizeCount{0};
+std::atomic<int> g_FinalizeOnFinalizerThreadCount{0};
+} // namespace
+
+extern "C" void RuntimeProgram_Object_Finalize(QorvObject*, const QorvMethod*)
+{
+    g_FinalizeCount.fetch_add(1);
+    if (gc::GarbageCollector::IsFinalizerThread())
+        g_FinalizeOnFinalizerThreadCount.fetch_add(1);
+}
+
+int RuntimeProgramFinalizeCount()
+{
+    return g_FinalizeCount.load();
+}
+
+int RuntimeProgramFinalizeOnFinalizerThreadCount()
+{
+    return g_FinalizeOnFinalizerThreadCount.load();
+}
 extern "C" void RuntimeProgram_Dog_Speak() {}
 extern "C" void RuntimeProgram_Identity_Object() {}
 extern "C" void RuntimeProgram_Identity_Byte() {}
@@ -87,7 +112,10 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options)
     toString.codeIndex = codeToString;
     toString.invokerIndex = invoker;
     objectToString = b.AddMethod(object, toString);
-    objectFinalize = b.AddMethod(object, {"Finalize", voidT, {}, kNewVirtual});
+    MethodDesc finalize{"Finalize", voidT, {}, kNewVirtual};
+    finalize.codeIndex =
+        b.AddMethodPointer({"RuntimeProgram_Object_Finalize", &RuntimeProgram_Object_Finalize});
+    objectFinalize = b.AddMethod(object, finalize);
 
     valueType = core("System", "ValueType", TypeKind::kClass, objectT, kQorvTypeEnd);
     enumType = core("System", "Enum", TypeKind::kClass, b.TypeOf(valueType), kQorvTypeEnd);
@@ -185,6 +213,68 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options)
         boxOfInt = b.GenericInstance(box, {intT});
         boxOfString = b.GenericInstance(box, {stringT});
     }
+    auto genericStruct = [&](const char* name)
+    {
+        TypeDesc d;
+        d.name = name;
+        d.namespaceName = "Game";
+        d.kind = TypeKind::kStruct;
+        d.parent = valueTypeT;
+        d.genericParameters = {"T"};
+        return b.AddType(game, d);
+    };
+    const TypeId byteT = b.Primitive(kQorvTypeU1);
+    const uint16_t staticField = kFieldAttributePublic | kFieldAttributeStatic;
+    pair = genericStruct("Pair`1");
+    b.AddField(pair, {"first", byteT});
+    b.AddField(pair, {"second", b.GenericParameter(pair, 0)});
+    swapped = genericStruct("Swapped`1");
+    b.AddField(swapped, {"first", b.GenericParameter(swapped, 0)});
+    b.AddField(swapped, {"second", byteT});
+    onlyStatic = genericStruct("OnlyStatic`1");
+    b.AddField(onlyStatic, {"value", b.GenericParameter(onlyStatic, 0), staticField});
+    empty = genericStruct("Empty`1");
+    {
+        TypeDesc d;
+        d.name = "Statics`1";
+        d.namespaceName = "Game";
+        d.parent = objectT;
+        d.genericParameters = {"T"};
+        statics = b.AddType(game, d);
+        b.AddField(statics, {"a", intT, staticField});
+        b.AddField(statics, {"b", intT, staticField, true});
+    }
+    {
+        TypeDesc d;
+        d.name = "Named";
+        d.namespaceName = "Game";
+        d.kind = TypeKind::kStruct;
+        d.parent = valueTypeT;
+        named = b.AddType(game, d);
+        b.AddField(named, {"name", stringT});
+        d.name = "Holder";
+        d.kind = TypeKind::kClass;
+        d.parent = objectT;
+        holder = b.AddType(game, d);
+        b.AddField(holder, {"a", intT});
+        b.AddField(holder, {"named", b.TypeOf(named)});
+    }
+    // Longs fill words 2 onwards; the reference follows them.
+    auto wideClass = [&](const char* name, int longs)
+    {
+        TypeDesc d;
+        d.name = name;
+        d.namespaceName = "Game";
+        d.parent = objectT;
+        const TypeDefId def = b.AddType(game, d);
+        for (int i = 0; i < longs; ++i)
+            b.AddField(def, {"l" + std::to_string(i), b.Primitive(kQorvTypeI8)});
+        b.AddField(def, {"last", objectT});
+        return def;
+    };
+    wide = wideClass("Wide", 58);
+    wider = wideClass("Wider", 59);
+
     {
         TypeDesc d;
         d.name = "Util";
@@ -203,8 +293,24 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options)
             b.AddMethodInstance(utilIdentity, {}, {b.GenericInstance(nullable, {stringT})});
         identityOfNullableOfObject =
             b.AddMethodInstance(utilIdentity, {}, {b.GenericInstance(nullable, {objectT})});
-        // Parameters name the two instances' own type records (a field's type carries its attributes).
-        b.AddMethod(util, {"Take", voidT, {{"a", boxOfInt}, {"b", boxOfString}}, kStatic});
+        // Parameters name the instances' own type records (a field's type carries its attributes).
+        pairOfLong = b.GenericInstance(pair, {b.Primitive(kQorvTypeI8)});
+        swappedOfDouble = b.GenericInstance(swapped, {b.Primitive(kQorvTypeR8)});
+        onlyStaticOfInt = b.GenericInstance(onlyStatic, {intT});
+        emptyOfInt = b.GenericInstance(empty, {intT});
+        staticsOfInt = b.GenericInstance(statics, {intT});
+        pairOfString = b.GenericInstance(pair, {stringT});
+        b.AddMethod(util, {"Take",
+                           voidT,
+                           {{"a", boxOfInt},
+                            {"b", boxOfString},
+                            {"c", pairOfLong},
+                            {"d", swappedOfDouble},
+                            {"e", onlyStaticOfInt},
+                            {"f", emptyOfInt},
+                            {"g", staticsOfInt},
+                            {"h", pairOfString}},
+                           kStatic});
         b.AddGenericMethodCode(
             identityOfObject,
             b.AddGenericMethodPointer({"RuntimeProgram_Identity_Object", &RuntimeProgram_Identity_Object}),

@@ -35,8 +35,14 @@ struct RuntimeProgram
     meta::AssemblyId corlib, game;
     meta::TypeDefId object, valueType, enumType, int32, string, nullable;
     meta::TypeDefId lane, vec, animal, dog, box, util;
+    // Layout cases: Pair`1<T> {byte first; T second}, Swapped`1<T> {T first; byte second},
+    // OnlyStatic`1<T> {static T value}, Empty`1<T> {}, Statics`1<T> {static int a; [ThreadStatic]
+    // static int b}, Holder {int a; Named named} with struct Named {string name}, and two classes
+    // whose last reference lies at word 60 (Wide) or word 61 (Wider) of the object.
+    meta::TypeDefId pair, swapped, onlyStatic, empty, statics, named, holder, wide, wider;
     meta::MethodId objectToString, objectFinalize, animalSpeak, dogSpeak, boxGet, utilIdentity;
-    meta::TypeId boxOfInt, boxOfString;
+    meta::TypeId boxOfInt, boxOfString, pairOfLong, swappedOfDouble, onlyStaticOfInt, emptyOfInt,
+        staticsOfInt, pairOfString;
     meta::MethodInstanceId identityOfObject, identityOfString, identityOfLane, identityOfByte,
         identityOfNullableOfString, identityOfNullableOfObject;
 
@@ -48,6 +54,10 @@ void SetPendingRegistration(const meta::BuiltMetadata* built, const QorvCodeGenO
 
 // Functions the program's code tables point at.
 extern "C" void RuntimeProgram_Object_ToString();
+// Object.Finalize: counts its calls, and those made on the collector's finaliser thread.
+extern "C" void RuntimeProgram_Object_Finalize(QorvObject* self, const QorvMethod* method);
+int RuntimeProgramFinalizeCount();
+int RuntimeProgramFinalizeOnFinalizerThreadCount();
 extern "C" void RuntimeProgram_Dog_Speak();
 extern "C" void RuntimeProgram_Identity_Object();
 extern "C" void RuntimeProgram_Identity_Byte();
