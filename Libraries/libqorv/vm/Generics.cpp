@@ -1,5 +1,6 @@
 #include "Libraries/libqorv/vm/Generics.h"
 #include <algorithm>
+#include <new>
 #include <sparsehash/dense_hash_map>
 #include <sparsehash/dense_hash_set>
 #include <vector>
@@ -54,34 +55,30 @@ struct GenericClassState
     os::FastMutex typeMutex;
     InflatedTypeSet* inflatedTypes = nullptr; // guarded by typeMutex
 
-    InflatedTypeSet& InflatedTypes()
-    {
-        if (inflatedTypes == nullptr)
-        {
-            inflatedTypes = new (qorv::os::Memory::Allocate(sizeof(InflatedTypeSet))) InflatedTypeSet();
-            inflatedTypes->set_empty_key(nullptr);
-        }
-        return *inflatedTypes;
-    }
+    InflatedTypeSet& InflatedTypes() { return Lazy(inflatedTypes); }
+    InflatedMethodMap& InflatedMethods() { return Lazy(inflatedMethods); }
+    GenericClassSet& Set() { return Lazy(set); }
 
-    InflatedMethodMap& InflatedMethods()
+    // A table made on first use in the runtime's allocation table, keyed by pointers (null empty).
+    template <class Table> static Table& Lazy(Table*& table)
     {
-        if (inflatedMethods == nullptr)
+        if (table == nullptr)
         {
-            inflatedMethods = new (qorv::os::Memory::Allocate(sizeof(InflatedMethodMap))) InflatedMethodMap();
-            inflatedMethods->set_empty_key(nullptr);
+            void* block = qorv::os::Memory::Allocate(sizeof(Table));
+            if (block == nullptr)
+                throw std::bad_alloc();
+            table = new (block) Table();
+            table->set_empty_key(nullptr);
         }
-        return *inflatedMethods;
+        return *table;
     }
-
-    GenericClassSet& Set()
+    template <class Table> static void Release(Table*& table)
     {
-        if (set == nullptr)
-        {
-            set = new (qorv::os::Memory::Allocate(sizeof(GenericClassSet))) GenericClassSet();
-            set->set_empty_key(nullptr);
-        }
-        return *set;
+        if (table == nullptr)
+            return;
+        table->~Table();
+        qorv::os::Memory::Free(table);
+        table = nullptr;
     }
 };
 
@@ -128,25 +125,10 @@ void Generics::Clear()
 {
     GenericClassState& state = State();
     os::FastMutex::AutoLock lock(state.mutex);
-    if (state.set != nullptr)
-    {
-        state.set->~GenericClassSet();
-        qorv::os::Memory::Free(state.set);
-        state.set = nullptr;
-    }
-    if (state.inflatedMethods != nullptr)
-    {
-        state.inflatedMethods->~InflatedMethodMap();
-        qorv::os::Memory::Free(state.inflatedMethods);
-        state.inflatedMethods = nullptr;
-    }
+    GenericClassState::Release(state.set);
+    GenericClassState::Release(state.inflatedMethods);
     os::FastMutex::AutoLock typeLock(state.typeMutex);
-    if (state.inflatedTypes != nullptr)
-    {
-        state.inflatedTypes->~InflatedTypeSet();
-        qorv::os::Memory::Free(state.inflatedTypes);
-        state.inflatedTypes = nullptr;
-    }
+    GenericClassState::Release(state.inflatedTypes);
 }
 
 namespace

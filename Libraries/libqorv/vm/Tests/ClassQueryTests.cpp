@@ -14,18 +14,9 @@ namespace qorv::vm::test
 namespace
 {
 
-class ClassQueryTest : public RuntimeProgramTest
+class ClassQueryTest : public StartedRuntimeTest
 {
 protected:
-    void SetUp() override
-    {
-        RuntimeProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-    }
-    const QorvType* TypeOf(meta::TypeId id) const
-    {
-        return MetadataCache::GetTypeFromIndex(m_Built->TypeIndex(id));
-    }
     static QorvType Make(QorvTypeEnum element, bool byref = false)
     {
         QorvType t{};

@@ -19,17 +19,12 @@ namespace qorv::vm::test
 namespace
 {
 
-class ClassSetupTest : public RuntimeProgramTest
+class ClassSetupTest : public StartedRuntimeTest
 {
 protected:
-    void SetUp() override
-    {
-        RuntimeProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-    }
     QorvClass* Inflated(meta::TypeId id)
     {
-        QorvClass* klass = Class::FromType(MetadataCache::GetTypeFromIndex(m_Built->TypeIndex(id)));
+        QorvClass* klass = Class::FromType(TypeOf(id));
         EXPECT_NE(klass, nullptr);
         if (klass != nullptr)
         {

@@ -16,19 +16,9 @@ namespace qorv::vm::test
 namespace
 {
 
-class MetadataCacheTest : public RuntimeProgramTest
+class MetadataCacheTest : public StartedRuntimeTest
 {
 protected:
-    void SetUp() override
-    {
-        RuntimeProgramTest::SetUp();
-        ASSERT_TRUE(Start());
-    }
-
-    const QorvType* TypeOf(meta::TypeId id) const
-    {
-        return MetadataCache::GetTypeFromIndex(m_Built->TypeIndex(id));
-    }
     const QorvGenericMethod* Instance(meta::MethodInstanceId id) const
     {
         return MetadataCache::GetGenericMethodFromIndex(m_Built->MethodInstanceIndex(id));

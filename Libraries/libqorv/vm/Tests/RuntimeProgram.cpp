@@ -367,4 +367,9 @@ QorvClass* RuntimeProgramTest::ClassOf(meta::TypeDefId id) const
     return MetadataCache::GetClassFromTypeDefinition(Def(id));
 }
 
+const QorvType* RuntimeProgramTest::TypeOf(meta::TypeId id) const
+{
+    return MetadataCache::GetTypeFromIndex(m_Built->TypeIndex(id));
+}
+
 } // namespace qorv::vm::test

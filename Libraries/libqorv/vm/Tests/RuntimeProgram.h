@@ -78,6 +78,19 @@ protected:
 
     int32_t Def(meta::TypeDefId id) const { return m_Built->TypeDefinitionIndex(id); }
     QorvClass* ClassOf(meta::TypeDefId id) const;
+    // The registration's record of a declared type (one that the program's signatures name).
+    const QorvType* TypeOf(meta::TypeId id) const;
+};
+
+// The same, with the runtime started over the default program before each test.
+class StartedRuntimeTest : public RuntimeProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+    }
 };
 
 } // namespace qorv::vm::test
