@@ -87,12 +87,6 @@ using SignatureMap =
     google::dense_hash_map<TypeList, QorvMethodPointer, TypeListHash, TypeListEqual,
                            utils::RuntimeAllocator<std::pair<const TypeList, QorvMethodPointer>>>;
 
-struct ImportedName
-{
-    const char* namespaceName;
-    const char* name;
-};
-
 struct CacheState
 {
     const QorvCodeRegistration* code = nullptr;
@@ -306,7 +300,7 @@ bool MetadataCache::Initialize(const std::string& dataFolder, const char* fileNa
     }
     CacheState& state = State();
     state.file = MetadataLoader::LoadMetadataFile(dataFolder.c_str(), fileName);
-    return FinishInitialize(dataFolder + "/Metadata/" + fileName);
+    return FinishInitialize();
 }
 
 bool MetadataCache::InitializeFromMemory(const void* data, size_t size)
@@ -318,10 +312,10 @@ bool MetadataCache::InitializeFromMemory(const void* data, size_t size)
         return false;
     }
     State().file = MetadataLoader::LoadMetadataFromMemory(data, size);
-    return FinishInitialize("<memory>");
+    return FinishInitialize();
 }
 
-bool MetadataCache::FinishInitialize(const std::string& source)
+bool MetadataCache::FinishInitialize()
 {
     CacheState& state = State();
     if (!state.file.IsValid())
@@ -373,7 +367,6 @@ bool MetadataCache::FinishInitialize(const std::string& source)
             state.code->unresolvedVirtualCallPointers[i];
     }
     state.initialized = true;
-    (void)source;
     return true;
 }
 

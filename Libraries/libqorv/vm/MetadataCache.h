@@ -156,7 +156,7 @@ public:
     static QorvClass* GetImportedClassByName(const char* fullName);
 
 private:
-    static bool FinishInitialize(const std::string& source);
+    static bool FinishInitialize();
 };
 
 } // namespace qorv::vm
