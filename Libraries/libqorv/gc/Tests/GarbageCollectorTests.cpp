@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 #include "Libraries/libqorv/gc/GCHandle.h"
+#include "Libraries/libqorv/gc/Tests/CollectionSupport.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
 
@@ -125,6 +126,7 @@ TEST_F(GarbageCollectorTest, HandleValuesAndGrowth)
 
 TEST_F(GarbageCollectorTest, StrongHandlesKeepObjectsAndWeakHandlesLetThemGo)
 {
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
     constexpr int kCount = 64;
     std::vector<uint32_t> kept, watchedKept, watchedDropped;
     OnRegisteredThread(
@@ -170,6 +172,7 @@ void CountFinalizer(void*, void*)
 
 TEST_F(GarbageCollectorTest, FinalisersRunOnTheFinalizerThread)
 {
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
     g_FinalizedOnFinalizerThread = 0;
     g_FinalizedElsewhere = 0;
     constexpr int kCount = 32;
@@ -217,6 +220,7 @@ TEST_F(GarbageCollectorTest, DescriptorsCoverTheReferenceWords)
 // node a thread still holds keeps its value and its links.
 TEST_F(GarbageCollectorTest, EightThreadsAllocatingUnderCollectionsLoseNothing)
 {
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
     constexpr int kThreads = 8;
     constexpr int kListLength = 200;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 #include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Libraries/libqorv/gc/Tests/CollectionSupport.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -160,6 +161,7 @@ TEST_F(ClassSetupTest, GenericMethodReferencesNestedBeyondTheLimitGiveNull)
 
 TEST_F(ClassSetupTest, ObjectsWithFinalisersRunFinalizeOnTheFinalizerThread)
 {
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
     QorvClass* dog = ClassOf(m_Program->dog);
     ASSERT_TRUE(Class::Init(dog));
     ASSERT_GE(Class::GetFinalizerSlot(), 0);
