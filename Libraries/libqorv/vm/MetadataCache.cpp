@@ -5,6 +5,7 @@
 #include <sparsehash/dense_hash_set>
 #include <string>
 #include <utility>
+#include <vector>
 #include "Libraries/libqorv/os/FastMutex.h"
 #include "Libraries/libqorv/os/Memory.h"
 #include "Libraries/libqorv/utils/MemoryPool.h"
@@ -132,6 +133,26 @@ struct CacheState
 };
 
 CacheState* g_State = nullptr;
+
+// Class records that the thread holding the metadata lock is filling. A re-entry for the same
+// type definition on that thread (through a parent or enclosing class that names it) gets the
+// record; other threads see it only once it is complete and published.
+struct ClassBeingMade
+{
+    int32_t index;
+    QorvClass* klass;
+};
+std::vector<ClassBeingMade, utils::RuntimeAllocator<ClassBeingMade>>& ClassesBeingMade()
+{
+    static auto* list = new std::vector<ClassBeingMade, utils::RuntimeAllocator<ClassBeingMade>>();
+    return *list;
+}
+
+struct BeingMadeGuard
+{
+    BeingMadeGuard(int32_t index, QorvClass* klass) { ClassesBeingMade().push_back({index, klass}); }
+    ~BeingMadeGuard() { ClassesBeingMade().pop_back(); }
+};
 
 CacheState& State()
 {
@@ -499,6 +520,9 @@ QorvClass* MetadataCache::GetClassFromTypeDefinition(int32_t index)
     os::FastMutex::AutoLock lock(MetadataLock());
     if (state.classByTypeDefinition[index] != nullptr)
         return state.classByTypeDefinition[index];
+    for (const ClassBeingMade& made : ClassesBeingMade())
+        if (made.index == index)
+            return made.klass;
 
     const MetadataFile& file = state.file;
     const QorvTypeDefinition& d = file.Get<QorvTypeDefinition>(index);
@@ -547,10 +571,19 @@ QorvClass* MetadataCache::GetClassFromTypeDefinition(int32_t index)
     klass->interfaceCount = d.interfacesCount;
     klass->interfaceOffsetCount = d.interfaceOffsetsCount;
     klass->token = d.token;
-    // Published before its parent is made: a parent may name the class (class Node : Base<Node>).
     klass->elementClass = klass;
     klass->castClass = klass;
+    {
+        const BeingMadeGuard beingMade(index, klass);
+        FillRelatedClasses(klass, d, index);
+    }
     __atomic_store_n(&state.classByTypeDefinition[index], klass, __ATOMIC_RELEASE);
+    return klass;
+}
+
+void MetadataCache::FillRelatedClasses(QorvClass* klass, const QorvTypeDefinition& d, int32_t index)
+{
+    CacheState& state = State();
     if (d.parentIndex != -1)
         klass->parent = GetClassFromTypeIndex(d.parentIndex);
     if (d.declaringTypeIndex != -1)
@@ -569,7 +602,6 @@ QorvClass* MetadataCache::GetClassFromTypeDefinition(int32_t index)
         os::FastMutex::AutoLock nameLock(state.nameMutex);
         state.importedClasses[index] = klass;
     }
-    return klass;
 }
 
 const QorvTypeDefinition* MetadataCache::GetTypeDefinition(int32_t index)

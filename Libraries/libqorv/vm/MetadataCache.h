@@ -157,6 +157,8 @@ public:
 
 private:
     static bool FinishInitialize();
+    // Parent, declaring class and enum element class of a class record being made.
+    static void FillRelatedClasses(QorvClass* klass, const QorvTypeDefinition& definition, int32_t index);
 };
 
 } // namespace qorv::vm

@@ -1,6 +1,8 @@
 #include "Libraries/libqorv/vm/Type.h"
 #include <cstring>
+#include <vector>
 #include "Libraries/libqorv/os/FastMutex.h"
+#include "Libraries/libqorv/utils/RuntimeAllocator.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Generics.h"
@@ -127,6 +129,25 @@ bool GenericClass::IsEnum(const QorvGenericClass* genericClass)
     return definition != nullptr && definition->valueType && definition->enumType;
 }
 
+namespace
+{
+
+// Inflated classes that the thread holding the metadata lock is filling; a re-entry for the same
+// generic class on that thread gets the record, other threads see it once it is published.
+struct GenericClassBeingMade
+{
+    const QorvGenericClass* genericClass;
+    QorvClass* klass;
+};
+std::vector<GenericClassBeingMade, utils::RuntimeAllocator<GenericClassBeingMade>>& GenericClassesBeingMade()
+{
+    static auto* list =
+        new std::vector<GenericClassBeingMade, utils::RuntimeAllocator<GenericClassBeingMade>>();
+    return *list;
+}
+
+} // namespace
+
 QorvClass* GenericClass::GetClass(QorvGenericClass* genericClass)
 {
     if (QorvClass* cached = __atomic_load_n(&genericClass->cachedClass, __ATOMIC_ACQUIRE))
@@ -134,6 +155,9 @@ QorvClass* GenericClass::GetClass(QorvGenericClass* genericClass)
     os::FastMutex::AutoLock lock(MetadataCache::MetadataLock());
     if (genericClass->cachedClass != nullptr)
         return genericClass->cachedClass;
+    for (const GenericClassBeingMade& made : GenericClassesBeingMade())
+        if (made.genericClass == genericClass)
+            return made.klass;
     QorvClass* definition = GetTypeDefinition(genericClass);
     if (definition == nullptr)
     {
@@ -142,7 +166,6 @@ QorvClass* GenericClass::GetClass(QorvGenericClass* genericClass)
             "or array types which are nested beyond the maximum depth which can be converted.");
         return nullptr;
     }
-    const QorvGenericContext* context = &genericClass->context;
     auto* klass =
         static_cast<QorvClass*>(MetadataCache::Calloc(1, QorvClass::RecordSize(definition->vtableCount)));
     klass->name = definition->name;
@@ -173,8 +196,16 @@ QorvClass* GenericClass::GetClass(QorvGenericClass* genericClass)
     klass->nativeSize = -1;
     klass->customAttributeIndex = definition->customAttributeIndex;
     klass->token = definition->token;
-    // Published before the parent is made: the parent's arguments may name this instance.
+    GenericClassesBeingMade().push_back({genericClass, klass});
+    FillRelatedClasses(klass, definition);
+    GenericClassesBeingMade().pop_back();
     __atomic_store_n(&genericClass->cachedClass, klass, __ATOMIC_RELEASE);
+    return klass;
+}
+
+void GenericClass::FillRelatedClasses(QorvClass* klass, const QorvClass* definition)
+{
+    const QorvGenericContext* context = &klass->genericClass->context;
     const QorvTypeDefinition* d = definition->typeDefinition;
     if (d->parentIndex != -1)
         klass->parent =
@@ -192,7 +223,6 @@ QorvClass* GenericClass::GetClass(QorvGenericClass* genericClass)
         klass->elementClass = definition->elementClass;
         klass->castClass = definition->elementClass;
     }
-    return klass;
 }
 
 QorvClass* GenericContainer::GetDeclaringType(const QorvGenericContainer* container)

@@ -49,6 +49,10 @@ public:
     // when the generic definition is not in the metadata (an instance the converter did not
     // generate), with one logged error.
     static QorvClass* GetClass(QorvGenericClass* genericClass);
+
+private:
+    // Parent, declaring class and element class of an inflated class being made.
+    static void FillRelatedClasses(QorvClass* klass, const QorvClass* definition);
 };
 
 class GenericContainer
