@@ -1,7 +1,10 @@
 // The metadata cache over a started runtime: class records made from type definitions, method
 // resolution, unique generic records and the lookup of shared generic code.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Generics.h"
@@ -203,6 +206,35 @@ TEST_F(MetadataCacheSharingTest, WithTheSharingOptionEnumsShareTheirUnderlyingTy
     EXPECT_EQ(MetadataCache::GetGenericMethodPointer(ofLane),
               reinterpret_cast<QorvMethodPointer>(&RuntimeProgram_Identity_Byte));
     EXPECT_EQ(MetadataCache::GetGenericMethodInvoker(ofLane), &RuntimeProgram_Invoker_Byte);
+}
+
+// Threads that look classes up at once all get the one record of each type definition, and only
+// once it is complete: its parent is there whenever the definition names one.
+TEST_F(MetadataCacheTest, ConcurrentLookupsSeeOnlyCompleteClasses)
+{
+    const int32_t count = MetadataCache::File().Count<QorvTypeDefinition>();
+    std::vector<std::vector<QorvClass*>> seen(8, std::vector<QorvClass*>(count));
+    std::atomic<int> incomplete{0};
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int32_t k = 0; k < count; ++k)
+                {
+                    const int32_t i = (t % 2 == 0) ? k : count - 1 - k;
+                    QorvClass* klass = MetadataCache::GetClassFromTypeDefinition(i);
+                    seen[t][i] = klass;
+                    if (klass == nullptr ||
+                        (MetadataCache::GetTypeDefinition(i)->parentIndex != -1 && klass->parent == nullptr))
+                        incomplete.fetch_add(1);
+                }
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(incomplete.load(), 0);
+    for (size_t t = 1; t < seen.size(); ++t)
+        EXPECT_EQ(seen[t], seen[0]);
 }
 
 TEST_F(MetadataCacheTest, CodeRegistrationEntriesAreBoundsChecked)
