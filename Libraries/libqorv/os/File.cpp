@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -190,6 +191,37 @@ bool StatusOf(const std::string& path, struct stat* status, bool* isLink, int32_
     return true;
 }
 
+int FTruncateRetrying(int fd)
+{
+    int rc;
+    do
+        rc = ftruncate(fd, 0);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+// Empties the file that `fd` holds; 0 or -1 with errno. A read-only descriptor cannot truncate, so
+// the file is reopened for writing through the descriptor's /proc entry, which names the same file
+// whatever its path names by now: truncating by path could empty a file that replaced it after the
+// share check.
+int TruncateOpenedFile(int fd)
+{
+    if (FTruncateRetrying(fd) == 0)
+        return 0;
+    if (errno != EBADF && errno != EINVAL)
+        return -1;
+    char self[32];
+    snprintf(self, sizeof(self), "/proc/self/fd/%d", fd);
+    const int writer = OpenRetrying(self, O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
+    if (writer < 0)
+        return -1;
+    const int rc = FTruncateRetrying(writer);
+    const int savedErrno = errno;
+    close(writer);
+    errno = savedErrno;
+    return rc;
+}
+
 bool WriteAll(int fd, const char* data, size_t count)
 {
     while (count > 0)
@@ -272,14 +304,7 @@ QorvFileHandle* File::Open(const std::string& path, int32_t mode, int32_t access
     }
     if (truncate && S_ISREG(status.st_mode))
     {
-        int rc;
-        do
-            rc = ftruncate(fd, 0);
-        while (rc != 0 && errno == EINTR);
-        // A read-only descriptor cannot truncate; the path can.
-        if (rc != 0 && (errno == EBADF || errno == EINVAL))
-            rc = ::truncate(path.c_str(), 0);
-        if (rc != 0)
+        if (TruncateOpenedFile(fd) != 0)
         {
             *error = Error::FromErrno(errno);
             close(fd);

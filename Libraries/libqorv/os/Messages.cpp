@@ -101,8 +101,10 @@ constexpr MessageRow kMessages[] = {
     {WSANO_DATA, "No data"},
 };
 
-constexpr size_t kDesignedMessageCount = 84;
-static_assert(std::size(kMessages) == kDesignedMessageCount);
+// Codes with a message text; any other code has the empty text. The count guards against a row
+// lost or doubled when the table is edited.
+constexpr size_t kMessageCount = 84;
+static_assert(std::size(kMessages) == kMessageCount);
 
 constexpr bool IsStrictlySorted()
 {

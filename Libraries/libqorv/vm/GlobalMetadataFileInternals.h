@@ -17,8 +17,8 @@
 static_assert(std::endian::native == std::endian::little,
               "metadata records are read in place as little-endian");
 
-// Bytes 0-7 of the file. The runtime's format leaves them free; our writer stores a sanity word
-// and a version there so that the loader can refuse a file that is not ours.
+// Bytes 0-7 of the file: a signature and the format version. The loader refuses a file whose
+// signature or version differs, so a foreign or older file never has its tables read.
 constexpr int32_t kQorvMetadataSanity = 0x56524F51; // "QORV"
 constexpr int32_t kQorvMetadataVersion = 1;
 

@@ -33,14 +33,14 @@ public:
 
     template <class T> int32_t Count() const { return Count(T::kTable); }
     template <class T> const T* Table() const { return reinterpret_cast<const T*>(TableData(T::kTable)); }
-    template <class T> const T& Get(int32_t index) const
+    template <class T> const T& Get(int64_t index) const
     {
         assert(index >= 0 && index < Count<T>());
         return Table<T>()[index];
     }
     // Entries of the int32 tables (nested types, interfaces, vtable methods, attribute types,
     // unresolved-call parameter types).
-    int32_t Int32At(QorvMetadataTable table, int32_t index) const
+    int32_t Int32At(QorvMetadataTable table, int64_t index) const
     {
         assert(index >= 0 && index < Count(table));
         return reinterpret_cast<const int32_t*>(TableData(table))[index];
@@ -52,7 +52,8 @@ public:
         assert(index >= 0 && index < Count(kMetadataStrings));
         return reinterpret_cast<const char*>(TableData(kMetadataStrings)) + index;
     }
-    // The bytes of a string literal (not 0-terminated).
+    // The bytes of a string literal (not 0-terminated). Offsets are summed as pointers, never as
+    // 32-bit integers: a table near 2 GiB plus an index inside it passes 2^31.
     const char* GetStringLiteralData(const QorvStringLiteral& literal) const
     {
         return reinterpret_cast<const char*>(TableData(kMetadataStringLiteralData)) + literal.dataIndex;

@@ -24,11 +24,13 @@ void LogLoadError(const char* path, const std::string& reason)
     SK_LOG_ERROR(message.c_str());
 }
 
+// Non-blocking, so that a FIFO or a device without a peer does not hold start-up: the type check
+// follows on the opened descriptor (fstat), which also names the object that gets mapped.
 int OpenForReading(const char* path)
 {
     int fd;
     do
-        fd = open(path, O_RDONLY | O_CLOEXEC);
+        fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     return fd;
 }

@@ -134,7 +134,7 @@ private:
                             recordSize);
         }
         const QorvMetadataTableRange& strings = Header().tables[kMetadataStrings];
-        if (strings.size > 0 && m_Data[strings.offset + strings.size - 1] != 0)
+        if (strings.size > 0 && m_Data[static_cast<int64_t>(strings.offset) + strings.size - 1] != 0)
             return Fail("the string area does not end with a 0 byte");
         return true;
     }
@@ -237,10 +237,10 @@ private:
                 return false;
 
             // Accessors are indices into the declaring type's own methods.
-            for (int32_t e = 0; e < t.eventCount; ++e)
+            for (int64_t e = 0; e < t.eventCount; ++e)
             {
                 const QorvEventDefinition& ev = Table<QorvEventDefinition>()[t.eventStart + e];
-                const int32_t index = t.eventStart + e;
+                const int64_t index = static_cast<int64_t>(t.eventStart) + e;
                 if (!CheckIndex("event", index, "add method", ev.add, t.methodCount,
                                 "declaring type's methods", true) ||
                     !CheckIndex("event", index, "remove method", ev.remove, t.methodCount,
@@ -249,39 +249,40 @@ private:
                                 "declaring type's methods", true))
                     return false;
             }
-            for (int32_t p = 0; p < t.propertyCount; ++p)
+            for (int64_t p = 0; p < t.propertyCount; ++p)
             {
                 const QorvPropertyDefinition& prop = Table<QorvPropertyDefinition>()[t.propertyStart + p];
-                const int32_t index = t.propertyStart + p;
+                const int64_t index = static_cast<int64_t>(t.propertyStart) + p;
                 if (!CheckIndex("property", index, "getter", prop.get, t.methodCount,
                                 "declaring type's methods", true) ||
                     !CheckIndex("property", index, "setter", prop.set, t.methodCount,
                                 "declaring type's methods", true))
                     return false;
             }
-            for (int32_t n = 0; n < t.nestedTypeCount; ++n)
+            for (int64_t n = 0; n < t.nestedTypeCount; ++n)
             {
                 const int32_t nested = Ints(kMetadataNestedTypes)[t.nestedTypesStart + n];
                 if (!CheckIndex("nested type entry", t.nestedTypesStart + n, "type definition", nested,
                                 Count(kMetadataTypeDefinitions), "type definitions", false))
                     return false;
             }
-            for (int32_t k = 0; k < t.interfacesCount; ++k)
+            for (int64_t k = 0; k < t.interfacesCount; ++k)
                 if (!CheckTypeIndexForm("interface entry", t.interfacesStart + k, "type",
                                         Ints(kMetadataInterfaces)[t.interfacesStart + k], false))
                     return false;
-            for (int32_t k = 0; k < t.interfaceOffsetsCount; ++k)
+            for (int64_t k = 0; k < t.interfaceOffsetsCount; ++k)
             {
                 const QorvInterfaceOffsetPair& pair =
                     Table<QorvInterfaceOffsetPair>()[t.interfaceOffsetsStart + k];
-                const int32_t index = t.interfaceOffsetsStart + k;
+                const int64_t index = static_cast<int64_t>(t.interfaceOffsetsStart) + k;
                 if (!CheckTypeIndexForm("interface offset", index, "interface", pair.interfaceTypeIndex,
                                         false))
                     return false;
                 if (pair.offset < 0 || pair.offset > t.vtableCount)
                     return Fail(
-                        "interface offset %d: slot %d is outside the vtable of type definition %d (%d slots)",
-                        index, pair.offset, i, t.vtableCount);
+                        "interface offset %lld: slot %d is outside the vtable of type definition %d (%d "
+                        "slots)",
+                        (long long)index, pair.offset, i, t.vtableCount);
             }
         }
         return true;
@@ -330,7 +331,7 @@ private:
                 // The runtime finds a method's record as its declaring class's method at
                 // (index - first method), so the declaring type's range must contain it.
                 const QorvTypeDefinition& t = types[m.declaringType];
-                if (i < t.methodStart || i >= t.methodStart + t.methodCount)
+                if (i < t.methodStart || i >= static_cast<int64_t>(t.methodStart) + t.methodCount)
                     return Fail("method %d: not among the methods of its declaring type definition %d", i,
                                 m.declaringType);
             }
@@ -377,7 +378,7 @@ private:
     {
         if (dataIndex == -1)
             return true;
-        if (dataIndex < 0 || dataIndex > Count(kMetadataDefaultValueData))
+        if (dataIndex < 0 || static_cast<int64_t>(dataIndex) > Count(kMetadataDefaultValueData))
             return Fail("%s %d: data offset %d is outside the default value data (%d bytes)", record, i,
                         dataIndex, Count(kMetadataDefaultValueData));
         return true;
@@ -762,34 +763,34 @@ private:
                 !CheckIndex(kRecord, i, "interface identifier", t.interfaceIdentifierIndex,
                             m_Code.interfaceIdentifierCount, "registration's interface identifiers", true))
                 return false;
-            for (int32_t k = 0; k < t.interfacesCount; ++k)
+            for (int64_t k = 0; k < t.interfacesCount; ++k)
                 if (!Type("interface entry", t.interfacesStart + k, "type",
                           m_File.Int32At(kMetadataInterfaces, t.interfacesStart + k)))
                     return false;
-            for (int32_t k = 0; k < t.vtableCount; ++k)
+            for (int64_t k = 0; k < t.vtableCount; ++k)
                 if (!EncodedMethod(
                         "vtable entry", t.vtableStart + k,
                         static_cast<uint32_t>(m_File.Int32At(kMetadataVTableMethods, t.vtableStart + k))))
                     return false;
-            for (int32_t k = 0; k < t.interfaceOffsetsCount; ++k)
+            for (int64_t k = 0; k < t.interfaceOffsetsCount; ++k)
             {
-                const int32_t index = t.interfaceOffsetsStart + k;
+                const int64_t index = t.interfaceOffsetsStart + k;
                 const QorvInterfaceOffsetPair& pair = m_File.Get<QorvInterfaceOffsetPair>(index);
                 if (!Type("interface offset", index, "interface", pair.interfaceTypeIndex))
                     return false;
                 // A call through the interface uses pair slot + the interface method's slot.
                 const int32_t definition = DefinitionOf(pair.interfaceTypeIndex);
                 if (definition < 0)
-                    return Fail("interface offset %d: type %d is not an interface", index,
+                    return Fail("interface offset %lld: type %d is not an interface", (long long)index,
                                 pair.interfaceTypeIndex);
                 const QorvTypeDefinition& iface = m_File.Get<QorvTypeDefinition>(definition);
-                if (pair.offset + static_cast<int32_t>(iface.vtableCount) > t.vtableCount)
-                    return Fail(
-                        "interface offset %d: the %d slots of the interface from slot %d overrun the vtable "
-                        "of type definition %d (%d slots)",
-                        index, iface.vtableCount, pair.offset, i, t.vtableCount);
+                if (static_cast<int64_t>(pair.offset) + iface.vtableCount > t.vtableCount)
+                    return Fail("interface offset %lld: the %d slots of the interface from slot %d overrun "
+                                "the vtable "
+                                "of type definition %d (%d slots)",
+                                (long long)index, iface.vtableCount, pair.offset, i, t.vtableCount);
             }
-            for (int32_t k = 0; k < t.eventCount; ++k)
+            for (int64_t k = 0; k < t.eventCount; ++k)
                 if (!Type("event", t.eventStart + k, "type",
                           m_File.Get<QorvEventDefinition>(t.eventStart + k).typeIndex))
                     return false;
@@ -871,7 +872,7 @@ private:
             break;
         case kQorvTypeString:
         {
-            if (dataIndex + 4 > dataSize)
+            if (static_cast<int64_t>(dataIndex) + 4 > dataSize)
                 return Fail("%s %d: the string length at %d lies outside the default value data (%lld bytes)",
                             record, i, dataIndex, (long long)dataSize);
             int32_t length;
@@ -884,7 +885,7 @@ private:
         default:
             break; // no bytes (null), or a type the runtime reports as unsupported
         }
-        if (dataIndex + bytes > dataSize)
+        if (static_cast<int64_t>(dataIndex) + bytes > dataSize)
             return Fail(
                 "%s %d: the constant's %lld bytes at %d lie outside the default value data (%lld bytes)",
                 record, i, (long long)bytes, dataIndex, (long long)dataSize);

@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include "Libraries/libqorv/os/ErrorCodes.h"
@@ -165,6 +168,48 @@ TEST_F(FileTest, ShareNoneRefusesASecondOpenEvenThroughAnotherPath)
     Close(first);
     QorvFileHandle* again = Open(link, kFileModeOpen, kFileAccessRead, kFileShareReadWrite, &error);
     EXPECT_NE(File::InvalidHandle(), again);
+}
+
+// A read-only open that truncates empties the file that passed the share check even when the
+// path names another file by then. Here the path flips atomically between a file held with
+// share None and a free one; whichever file an open lands on, the held one must keep its data.
+TEST_F(FileTest, TruncationActsOnTheFileThatPassedTheShareCheck)
+{
+    const std::string path = MakeFile("flipping.txt", "held");
+    const std::string other = MakeFile("other.txt", "free");
+    int32_t error;
+    QorvFileHandle* holder = Open(path, kFileModeOpen, kFileAccessRead, kFileShareNone, &error);
+    ASSERT_NE(File::InvalidHandle(), holder);
+
+    std::atomic<bool> stop{false};
+    std::thread flipper(
+        [&]
+        {
+            while (!stop.load(std::memory_order_relaxed))
+                renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+        });
+    int truncations = 0;
+    for (int i = 0; i < 20000 && truncations < 2000; ++i)
+    {
+        QorvFileHandle* h =
+            File::Open(path, kFileModeTruncate, kFileAccessRead, kFileShareReadWrite, 0, &error);
+        if (h == File::InvalidHandle())
+        {
+            EXPECT_EQ(ERROR_SHARING_VIOLATION, error);
+            continue;
+        }
+        ++truncations;
+        EXPECT_EQ(0, File::GetLength(h, &error));
+        File::Close(h, &error);
+    }
+    stop = true;
+    flipper.join();
+    EXPECT_GT(truncations, 0);
+
+    char buffer[8] = {};
+    EXPECT_EQ(0, File::Seek(holder, 0, kSeekBegin, &error));
+    EXPECT_EQ(4, File::Read(holder, buffer, sizeof(buffer), &error));
+    EXPECT_STREQ("held", buffer);
 }
 
 TEST_F(FileTest, ShareModesAreCheckedBothWaysAgainstEveryHolder)

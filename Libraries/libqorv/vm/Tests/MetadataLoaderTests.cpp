@@ -1,11 +1,17 @@
 // Loading "global-metadata.dat": mapping from the data folder, and refusing files whose header
 // does not fit them. Files here are assembled by hand; the builder's tests load full programs.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include "Libraries/libqorv/vm/MetadataLoader.h"
+#include "Libraries/libqorv/vm/RegistrationTables.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
@@ -154,6 +160,148 @@ TEST_F(MetadataLoaderTest, MemoryInputMustBeAlignedAndPresent)
     EXPECT_FALSE(borrowed.IsMapped());
     MetadataLoader::UnloadMetadataFile(borrowed);
     EXPECT_EQ(reinterpret_cast<QorvGlobalMetadataHeader*>(file.data())->sanity, kQorvMetadataSanity);
+}
+
+TEST_F(MetadataLoaderTest, AFifoWithoutAWriterIsRefusedWithoutWaiting)
+{
+    const std::string path = MetadataFolder() + "/global-metadata.dat";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    LogCapture capture;
+    std::future<bool> loaded = std::async(
+        std::launch::async, [&]
+        { return MetadataLoader::LoadMetadataFile(m_Temp.Path().c_str(), "global-metadata.dat").IsValid(); });
+    if (loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+    {
+        // Release a loader stuck in open() so that the test ends with a failure, not a hang.
+        const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        loaded.wait();
+        if (writer >= 0)
+            close(writer);
+        FAIL() << "loading a FIFO waited for a writer";
+    }
+    EXPECT_FALSE(loaded.get());
+    ASSERT_EQ(capture.Count(kLogTypeError), 1u);
+    EXPECT_TRUE(capture.Contains("not a regular file"));
+    EXPECT_TRUE(capture.Contains(path));
+}
+
+// A file of 2 GiB and more, mapped lazily: only the pages the test writes or the validator reads
+// take memory. A page with no access follows the file, so a read past the end faults.
+class LargeMapping
+{
+public:
+    explicit LargeMapping(size_t size) : m_Size(size)
+    {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        m_Mapped = (size + page - 1) / page * page + page;
+        void* p = mmap(nullptr, m_Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                       -1, 0);
+        if (p == MAP_FAILED)
+            return;
+        m_Data = static_cast<uint8_t*>(p);
+        mprotect(m_Data + m_Mapped - page, page, PROT_NONE);
+    }
+    ~LargeMapping()
+    {
+        if (m_Data != nullptr)
+            munmap(m_Data, m_Mapped);
+    }
+    uint8_t* Data() { return m_Data; }
+    size_t Size() const { return m_Size; }
+    QorvGlobalMetadataHeader& Header() { return *reinterpret_cast<QorvGlobalMetadataHeader*>(m_Data); }
+
+    // The header with every table empty at offset 256.
+    void WriteEmptyHeader()
+    {
+        Header().sanity = kQorvMetadataSanity;
+        Header().version = kQorvMetadataVersion;
+        for (QorvMetadataTableRange& t : Header().tables)
+            t = {static_cast<int32_t>(sizeof(QorvGlobalMetadataHeader)), 0};
+    }
+
+private:
+    uint8_t* m_Data = nullptr;
+    size_t m_Size;
+    size_t m_Mapped = 0;
+};
+
+// Table offsets and sizes are each below 2^31 but their sums are not: a 32-bit sum wraps to a
+// negative offset and reads before the file.
+TEST_F(MetadataLoaderTest, TableEndsPast2GiBAreComputedIn64Bits)
+{
+    LargeMapping file(size_t(1) << 31);
+    ASSERT_NE(file.Data(), nullptr);
+    file.WriteEmptyHeader();
+    // The string area ends at byte 2^31 - 1, whose 0 byte ends the last string.
+    file.Header().tables[kMetadataStrings] = {0x7FFFF000, 0x1000};
+    file.Data()[0x7FFFF001] = 'x';
+    LogCapture capture;
+    MetadataFile loaded = MetadataLoader::LoadMetadataFromMemory(file.Data(), file.Size());
+    ASSERT_TRUE(loaded.IsValid()) << (capture.Messages().empty() ? "" : capture.Messages()[0].message);
+    EXPECT_STREQ(loaded.GetString(1), "x");
+
+    // Without the final 0 byte the area is refused.
+    file.Data()[0x7FFFFFFF] = 'y';
+    EXPECT_FALSE(MetadataLoader::LoadMetadataFromMemory(file.Data(), file.Size()).IsValid());
+    EXPECT_TRUE(capture.Contains("the string area does not end with a 0 byte"));
+}
+
+// A string constant's length word near the end of a default value area of almost 2 GiB: the
+// index plus 4 passes 2^31.
+TEST_F(MetadataLoaderTest, DefaultValueBoundsPast2GiBAreComputedIn64Bits)
+{
+    constexpr int32_t kDataOffset = 0x1000;
+    constexpr int32_t kDataSize = 0x7FFFFFFF;
+    LargeMapping file(size_t(kDataOffset) + kDataSize);
+    ASSERT_NE(file.Data(), nullptr);
+    file.WriteEmptyHeader();
+    QorvMetadataTableRange* tables = file.Header().tables;
+    uint8_t* at = file.Data() + sizeof(QorvGlobalMetadataHeader);
+    memcpy(at, "\0f\0", 3);
+    tables[kMetadataStrings] = {256, 3};
+    const QorvFieldDefinition field = {1, 0, 0, 0};
+    memcpy(at + 4, &field, sizeof(field));
+    tables[kMetadataFields] = {260, sizeof(field)};
+    tables[kMetadataDefaultValueData] = {kDataOffset, kDataSize};
+
+    QorvType stringType{};
+    stringType.type = kQorvTypeString;
+    const QorvType* types[] = {&stringType};
+    QorvCodeRegistration code{};
+    QorvMetadataRegistration metadata{};
+    metadata.typesCount = 1;
+    metadata.types = types;
+
+    struct Case
+    {
+        const char* name;
+        int32_t dataIndex;
+        int32_t length; // written at dataIndex when it fits
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"length word crosses the end", kDataSize - 3, 0, "the string length at 2147483644 lies outside"},
+        {"length word at the very end", kDataSize, 0, "the string length at 2147483647 lies outside"},
+        {"text crosses the end", kDataSize - 6, 3, "the constant's 7 bytes at 2147483641 lie outside"},
+        {"text ends at the end", kDataSize - 7, 3, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QorvFieldDefaultValue value = {0, 0, c.dataIndex};
+        memcpy(at + 20, &value, sizeof(value));
+        tables[kMetadataFieldDefaultValues] = {276, sizeof(value)};
+        if (static_cast<int64_t>(c.dataIndex) + 4 <= kDataSize)
+            memcpy(file.Data() + kDataOffset + c.dataIndex, &c.length, sizeof(c.length));
+        LogCapture capture;
+        const MetadataFile loaded = MetadataLoader::LoadMetadataFromMemory(file.Data(), file.Size());
+        ASSERT_TRUE(loaded.IsValid());
+        EXPECT_EQ(MetadataLoader::CheckRegistration(loaded, code, metadata), c.expected == nullptr);
+        if (c.expected != nullptr)
+        {
+            EXPECT_TRUE(capture.Contains(c.expected)) << capture.Messages()[0].message;
+        }
+    }
 }
 
 } // namespace

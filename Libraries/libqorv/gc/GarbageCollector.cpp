@@ -1,0 +1,274 @@
+#include "Libraries/libqorv/gc/GarbageCollector.h"
+// Explicit thread registration; no redirection of pthread calls through the collector.
+#define GC_THREADS
+#define GC_NO_THREAD_REDIRECTS
+#include <gc/gc.h>
+#include <gc/gc_gcj.h>
+#include <gc/gc_mark.h>
+#include <gc/gc_typed.h>
+#include <atomic>
+#include <climits>
+#include <new>
+#include "Libraries/libqorv/os/Event.h"
+#include "Libraries/libqorv/os/Semaphore.h"
+#include "Libraries/libqorv/os/Thread.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/ClassRecords.h"
+#include "Runtime/Logging/LogAssert.h"
+
+namespace qorv::gc
+{
+
+const size_t GarbageCollector::kMaxDescriptorWords = sizeof(GC_word) * CHAR_BIT - GC_DS_TAG_BITS;
+static_assert(sizeof(GCDescriptor) == sizeof(GC_descr));
+static_assert(offsetof(QorvClass, gcDescriptor) == sizeof(GC_word),
+              "the collector reads a typed object's descriptor at the second word of its class");
+
+namespace
+{
+
+std::atomic<bool> g_Initialized{false};
+
+// The "GC Finalizer" thread and what it waits on.
+struct FinalizerState
+{
+    os::Thread thread;
+    os::Semaphore pending{0, INT_MAX};
+    os::Event started{true, false};
+    os::Event roundDone{true, false};
+    std::atomic<bool> stop{false};
+    std::atomic<int64_t> rounds{0};
+    std::atomic<int64_t> finalizersRun{0};
+    std::atomic<uint64_t> threadId{0};
+};
+
+FinalizerState* g_Finalizer = nullptr;
+
+void NotifyFinalizers()
+{
+    if (g_Finalizer != nullptr)
+        g_Finalizer->pending.Post(1, nullptr);
+}
+
+void FinalizerThreadBody(void* argument)
+{
+    auto* state = static_cast<FinalizerState*>(argument);
+    int stackPosition;
+    GarbageCollector::RegisterThread(&stackPosition);
+    state->thread.SetName("GC Finalizer");
+    state->threadId.store(os::Thread::CurrentThreadId());
+    state->started.Set();
+    while (!state->stop.load())
+    {
+        state->pending.Wait();
+        if (state->stop.load())
+            break;
+        state->finalizersRun.fetch_add(GC_invoke_finalizers());
+        state->rounds.fetch_add(1);
+        state->roundDone.Set();
+    }
+    GarbageCollector::UnregisterThread();
+}
+
+// Runs the object's Finalize method: the vtable method at System.Object's Finalize slot. A
+// C++ exception thrown by converted code stops there; it never leaves the finaliser thread.
+void RunObjectFinalizer(void* object, void*)
+{
+    auto* managed = static_cast<QorvObject*>(object);
+    const QorvClass* klass = managed->klass;
+    const int32_t slot = vm::Class::GetFinalizerSlot();
+    if (klass == nullptr || slot < 0 || slot >= klass->vtableCount)
+        return;
+    const QorvVTableEntry& entry = klass->VTable()[slot];
+    if (entry.methodPointer == nullptr)
+        return;
+    using FinalizeMethod = void (*)(QorvObject*, const QorvMethod*);
+    try
+    {
+        reinterpret_cast<FinalizeMethod>(entry.methodPointer)(managed, entry.method);
+    }
+    catch (...)
+    {
+        SK_LOG_ERROR("An exception escaped a finaliser; it is ignored.");
+    }
+}
+
+} // namespace
+
+void GarbageCollector::Initialize()
+{
+    if (g_Initialized.exchange(true))
+        return;
+    GC_set_no_dls(1);
+    GC_INIT();
+    GC_set_finalize_on_demand(1);
+    GC_set_finalizer_notifier(&NotifyFinalizers);
+    GC_allow_register_threads();
+    GC_init_gcj_malloc(0, nullptr);
+}
+
+bool GarbageCollector::IsInitialized()
+{
+    return g_Initialized.load();
+}
+
+bool GarbageCollector::RegisterThread(void* stackPosition)
+{
+    GC_stack_base base;
+    if (GC_get_stack_base(&base) != GC_SUCCESS)
+        base.mem_base = stackPosition;
+    const int result = GC_register_my_thread(&base);
+    return result == GC_SUCCESS || result == GC_DUPLICATE;
+}
+
+bool GarbageCollector::UnregisterThread()
+{
+    return GC_unregister_my_thread() == GC_SUCCESS;
+}
+
+bool GarbageCollector::IsThreadRegistered()
+{
+    return GC_thread_is_registered() != 0;
+}
+
+void GarbageCollector::Collect()
+{
+    GC_gcollect();
+}
+
+void GarbageCollector::Disable()
+{
+    GC_disable();
+}
+
+void GarbageCollector::Enable()
+{
+    GC_enable();
+}
+
+void GarbageCollector::StopWorld()
+{
+    GC_stop_world_external();
+}
+
+void GarbageCollector::StartWorld()
+{
+    GC_start_world_external();
+}
+
+int64_t GarbageCollector::GetCollectionCount()
+{
+    return static_cast<int64_t>(GC_get_gc_no());
+}
+
+int64_t GarbageCollector::GetUsedHeapSize()
+{
+    return static_cast<int64_t>(GC_get_heap_size() - GC_get_free_bytes());
+}
+
+void* GarbageCollector::AllocateFixed(size_t size)
+{
+    return GC_MALLOC_UNCOLLECTABLE(size);
+}
+
+void GarbageCollector::FreeFixed(void* block)
+{
+    GC_FREE(block);
+}
+
+void* GarbageCollector::Allocate(size_t size)
+{
+    return GC_MALLOC(size);
+}
+
+void* GarbageCollector::AllocateAtomic(size_t size)
+{
+    return GC_MALLOC_ATOMIC(size);
+}
+
+void* GarbageCollector::AllocateTyped(size_t size, const void* classRecord)
+{
+    return GC_gcj_malloc(size, const_cast<void*>(classRecord));
+}
+
+bool GarbageCollector::IsHeapPointer(const void* address)
+{
+    return GC_is_heap_ptr(address) != 0;
+}
+
+GCDescriptor GarbageCollector::MakeDescriptorForObject(const uintptr_t* bitmap, size_t lengthInWords)
+{
+    if (lengthInWords >= kMaxDescriptorWords)
+        return 0;
+    return GC_make_descriptor(reinterpret_cast<const GC_word*>(bitmap), lengthInWords);
+}
+
+void* GarbageCollector::CallWithAllocLockHeld(LockedFunction function, void* argument)
+{
+    return GC_call_with_alloc_lock(function, argument);
+}
+
+void GarbageCollector::RegisterFinalizerForNewObject(QorvObject* object)
+{
+    GC_register_finalizer_no_order(object, &RunObjectFinalizer, nullptr, nullptr, nullptr);
+}
+
+void GarbageCollector::RegisterFinalizerWithCallback(void* object, FinalizerCallback callback, void* argument)
+{
+    GC_register_finalizer_no_order(object, callback, argument, nullptr, nullptr);
+}
+
+void GarbageCollector::SuppressFinalize(QorvObject* object)
+{
+    GC_register_finalizer_no_order(object, nullptr, nullptr, nullptr, nullptr);
+}
+
+void GarbageCollector::InitializeFinalizer()
+{
+    if (g_Finalizer != nullptr)
+        return;
+    GC_invoke_finalizers();
+    g_Finalizer = new (std::nothrow) FinalizerState();
+    if (g_Finalizer == nullptr || g_Finalizer->thread.Run(&FinalizerThreadBody, g_Finalizer) != 0)
+    {
+        SK_LOG_ERROR("The \"GC Finalizer\" thread could not be started; finalisers will not run.");
+        delete g_Finalizer;
+        g_Finalizer = nullptr;
+        return;
+    }
+    g_Finalizer->started.Wait();
+}
+
+void GarbageCollector::UninitializeFinalizer()
+{
+    if (g_Finalizer == nullptr)
+        return;
+    g_Finalizer->stop.store(true);
+    g_Finalizer->pending.Post(1, nullptr);
+    g_Finalizer->thread.Join();
+    delete g_Finalizer;
+    g_Finalizer = nullptr;
+}
+
+bool GarbageCollector::IsFinalizerThread()
+{
+    return g_Finalizer != nullptr && g_Finalizer->threadId.load() == os::Thread::CurrentThreadId();
+}
+
+int64_t GarbageCollector::GetFinalizersRunCount()
+{
+    return g_Finalizer != nullptr ? g_Finalizer->finalizersRun.load() : 0;
+}
+
+void GarbageCollector::WaitForPendingFinalizers()
+{
+    if (g_Finalizer == nullptr || IsFinalizerThread())
+        return;
+    const int64_t before = g_Finalizer->rounds.load();
+    g_Finalizer->roundDone.Reset();
+    g_Finalizer->pending.Post(1, nullptr);
+    while (g_Finalizer->rounds.load() <= before)
+        g_Finalizer->roundDone.Wait(100);
+}
+
+} // namespace qorv::gc

@@ -1,0 +1,95 @@
+#pragma once
+// The runtime's only contact with the Boehm-Demers-Weiser collector (Debian's libgc): start-up,
+// the memory kinds the runtime allocates managed memory from, thread registration, collections,
+// finalisation on the "GC Finalizer" thread, and mark descriptors.
+//
+// Roots: the collector runs with the scanning of dynamic libraries turned off, which on Linux
+// also turns off the scanning of the program's own static data (data and bss of the executable).
+// The runtime therefore registers no static roots: managed objects are reachable from the stacks
+// and registers of registered threads, from fixed memory (static-field blocks, thread-static
+// blocks, the string-literal table, strong handle tables, the domain record), and from other
+// managed objects. Native code never keeps a managed object in a C++ global or in malloc memory;
+// it keeps a GC handle (GCHandle) instead.
+//
+// Threads: every thread that touches managed objects registers itself (RegisterThread) before
+// doing so and unregisters before it ends; threads are never redirected through the collector's
+// pthread wrappers.
+//
+// Memory kinds:
+// - fixed: scanned, never collected, freed explicitly (AllocateFixed / FreeFixed);
+// - scanned object: collected, scanned conservatively (Allocate);
+// - pointer-free object: collected, never scanned, not cleared by the collector (AllocateAtomic);
+// - typed object: collected, scanned with the mark descriptor that the collector reads through the
+//   object's first word (its class) at the class's second word (AllocateTyped).
+#include <cstddef>
+#include <cstdint>
+
+struct QorvObject;
+
+namespace qorv::gc
+{
+
+// A mark descriptor in the collector's format; 0 means "none" (scan the block conservatively).
+using GCDescriptor = uintptr_t;
+using FinalizerCallback = void (*)(void* object, void* argument);
+
+class GarbageCollector
+{
+public:
+    // Once per process; later calls do nothing.
+    static void Initialize();
+    static bool IsInitialized();
+
+    // Registers the calling thread; true when the collector accepted it (newly or before).
+    // The stack base comes from the platform, else stackPosition is used.
+    static bool RegisterThread(void* stackPosition);
+    static bool UnregisterThread();
+    static bool IsThreadRegistered();
+
+    static void Collect();
+    // Nestable: collections stay off until as many Enable calls as Disable calls.
+    static void Disable();
+    static void Enable();
+    static void StopWorld();
+    static void StartWorld();
+    static int32_t GetMaxGeneration() { return 0; }
+    static int64_t GetCollectionCount();
+    static int64_t GetUsedHeapSize();
+
+    static void* AllocateFixed(size_t size);
+    static void FreeFixed(void* block);
+    static void* Allocate(size_t size);
+    static void* AllocateAtomic(size_t size);
+    // `classRecord` is the object's first word; the collector reads its second word as the
+    // descriptor, which must not be 0.
+    static void* AllocateTyped(size_t size, const void* classRecord);
+    // True for an address inside the collector's heap.
+    static bool IsHeapPointer(const void* address);
+
+    // Bit n of `bitmap` marks the pointer-sized word at byte offset n * sizeof(void*) as holding
+    // a reference. A bitmap of kMaxDescriptorWords words or more gives 0.
+    static GCDescriptor MakeDescriptorForObject(const uintptr_t* bitmap, size_t lengthInWords);
+    static GCDescriptor MakeDescriptorForString() { return 0; }
+    static GCDescriptor MakeDescriptorForArray() { return 0; }
+    // Words a bitmap descriptor describes: one collector word minus its tag bits (62 here; the
+    // same rule gave 30 with 32-bit words).
+    static const size_t kMaxDescriptorWords;
+
+    using LockedFunction = void* (*)(void* argument);
+    static void* CallWithAllocLockHeld(LockedFunction function, void* argument);
+
+    // Finalisation. Objects whose class has a finaliser are registered at allocation; the
+    // finaliser runs on the "GC Finalizer" thread, with no ordering between finalisable objects.
+    static void RegisterFinalizerForNewObject(QorvObject* object);
+    static void RegisterFinalizerWithCallback(void* object, FinalizerCallback callback, void* argument);
+    static void SuppressFinalize(QorvObject* object);
+    static void InitializeFinalizer();
+    static void UninitializeFinalizer();
+    static bool IsFinalizerThread();
+    // Finalisers that ran on the finaliser thread since start-up.
+    static int64_t GetFinalizersRunCount();
+    // Asks the finaliser thread to run the pending finalisers and waits until it did.
+    static void WaitForPendingFinalizers();
+};
+
+} // namespace qorv::gc

@@ -1,0 +1,276 @@
+// The collector glue with forced collections: handles, finalisers, typed allocation, and threads
+// allocating under load. Objects whose survival is tested are made on helper threads that end
+// before the collection, so no stale copy on a stack or in a register keeps them alive.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+#include "Libraries/libqorv/gc/GCHandle.h"
+#include "Libraries/libqorv/gc/Tests/CollectionSupport.h"
+#include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Libraries/libqorv/vm/ClassRecords.h"
+
+namespace qorv::gc
+{
+
+namespace
+{
+
+constexpr uintptr_t kMagic = 0x51524F56u;
+
+// A managed-like node: the object header, a reference and a value.
+struct Node
+{
+    QorvObject header;
+    Node* next;
+    uintptr_t value;
+};
+
+// A class record with the node's descriptor: only `next` holds a reference.
+QorvClass* NodeClass()
+{
+    static QorvClass* klass = []
+    {
+        static QorvClass record{};
+        uintptr_t bitmap = uintptr_t(1) << (offsetof(Node, next) / sizeof(void*));
+        record.gcDescriptor =
+            GarbageCollector::MakeDescriptorForObject(&bitmap, offsetof(Node, next) / sizeof(void*) + 1);
+        record.instanceSize = sizeof(Node);
+        return &record;
+    }();
+    return klass;
+}
+
+Node* NewNode(Node* next, uintptr_t value)
+{
+    auto* node = static_cast<Node*>(GarbageCollector::AllocateTyped(sizeof(Node), NodeClass()));
+    node->next = next;
+    node->value = value;
+    return node;
+}
+
+// Runs body on a thread registered with the collector, which ends before this returns.
+template <class F> void OnRegisteredThread(F body)
+{
+    std::thread thread(
+        [&]
+        {
+            int position;
+            ASSERT_TRUE(GarbageCollector::RegisterThread(&position));
+            body();
+            EXPECT_TRUE(GarbageCollector::UnregisterThread());
+        });
+    thread.join();
+}
+
+class GarbageCollectorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        GarbageCollector::Initialize();
+        GarbageCollector::InitializeFinalizer();
+    }
+    void TearDown() override { GCHandle::ReleaseTables(); }
+};
+
+TEST_F(GarbageCollectorTest, HandleValuesAndGrowth)
+{
+    GCHandle::ReleaseTables();
+    OnRegisteredThread(
+        []
+        {
+            QorvObject* object = static_cast<QorvObject*>(GarbageCollector::Allocate(sizeof(Node)));
+            EXPECT_EQ(GCHandle::New(object, false), 3u);
+            EXPECT_EQ(GCHandle::New(object, true), 4u);
+            EXPECT_EQ(GCHandle::NewWeakRef(object, false), 1u);
+            EXPECT_EQ(GCHandle::NewWeakRef(object, true), 2u);
+            EXPECT_EQ(GCHandle::GetCapacity(kHandleNormal), 32u);
+
+            std::vector<uint32_t> handles = {3u};
+            for (uint32_t i = 1; i < 32; ++i)
+                handles.push_back(GCHandle::New(object, false));
+            EXPECT_EQ(handles.back(), (31u << 3) | 3u);
+            const uint32_t thirtyThird = GCHandle::New(object, false);
+            EXPECT_EQ(thirtyThird, (32u << 3) | 3u);
+            EXPECT_EQ(GCHandle::GetCapacity(kHandleNormal), 64u);
+            for (uint32_t h : handles)
+                EXPECT_EQ(GCHandle::GetTarget(h), object);
+
+            // A freed slot is reused once the search reaches its word.
+            GCHandle::Free(handles[5]);
+            EXPECT_EQ(GCHandle::GetTarget(handles[5]), nullptr);
+            for (uint32_t i = 33; i < 64; ++i)
+                GCHandle::New(object, false);
+            EXPECT_EQ(GCHandle::New(object, false), handles[5]);
+
+            EXPECT_EQ(GCHandle::GetHandleType(4u), kHandlePinned);
+            for (uint32_t notAHandle : {0u, 8u, 5u, 6u, 7u, (3u << 3) | 7u})
+            {
+                EXPECT_EQ(GCHandle::GetHandleType(notAHandle), -1) << notAHandle;
+                EXPECT_EQ(GCHandle::GetTarget(notAHandle), nullptr) << notAHandle;
+                GCHandle::Free(notAHandle);
+            }
+            EXPECT_EQ(GCHandle::GetTargetHandle(object, 3u, 7), 0u);
+            EXPECT_EQ(GCHandle::GetTarget(3u), object);
+            auto* other = static_cast<QorvObject*>(GarbageCollector::Allocate(sizeof(Node)));
+            EXPECT_EQ(GCHandle::GetTargetHandle(other, 3u, -1), 3u);
+            EXPECT_EQ(GCHandle::GetTarget(3u), other);
+            EXPECT_EQ(GCHandle::GetTargetHandle(other, 1u, -1), 1u);
+            EXPECT_EQ(GCHandle::GetTarget(1u), other);
+            EXPECT_EQ(GCHandle::GetHandleType(GCHandle::GetTargetHandle(other, 0, kHandleWeak)), kHandleWeak);
+            EXPECT_EQ(GCHandle::GetTarget(GCHandle::NewWeakRef(nullptr, false)), nullptr);
+        });
+}
+
+TEST_F(GarbageCollectorTest, StrongHandlesKeepObjectsAndWeakHandlesLetThemGo)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    constexpr int kCount = 64;
+    std::vector<uint32_t> kept, watchedKept, watchedDropped;
+    OnRegisteredThread(
+        [&]
+        {
+            for (int i = 0; i < kCount; ++i)
+            {
+                // A two-node list: the second node is reachable only through the first's reference.
+                Node* held = NewNode(NewNode(nullptr, kMagic + 1), kMagic);
+                kept.push_back(GCHandle::New(&held->header, false));
+                watchedKept.push_back(GCHandle::NewWeakRef(&held->next->header, false));
+                Node* dropped = NewNode(nullptr, kMagic);
+                watchedDropped.push_back(GCHandle::NewWeakRef(&dropped->header, false));
+            }
+        });
+    GarbageCollector::Collect();
+    GarbageCollector::Collect();
+
+    int collected = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        auto* held = reinterpret_cast<Node*>(GCHandle::GetTarget(kept[i]));
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->value, kMagic);
+        ASSERT_NE(held->next, nullptr);
+        EXPECT_EQ(held->next->value, kMagic + 1);
+        EXPECT_EQ(GCHandle::GetTarget(watchedKept[i]), &held->next->header);
+        collected += GCHandle::GetTarget(watchedDropped[i]) == nullptr;
+    }
+    // Nothing refers to the dropped nodes; a conservative scan may still see a stray word that
+    // looks like one, so allow a few.
+    EXPECT_GE(collected, kCount - 2);
+}
+
+std::atomic<int> g_FinalizedOnFinalizerThread{0};
+std::atomic<int> g_FinalizedElsewhere{0};
+
+void CountFinalizer(void*, void*)
+{
+    (GarbageCollector::IsFinalizerThread() ? g_FinalizedOnFinalizerThread : g_FinalizedElsewhere)
+        .fetch_add(1);
+}
+
+TEST_F(GarbageCollectorTest, FinalisersRunOnTheFinalizerThread)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    g_FinalizedOnFinalizerThread = 0;
+    g_FinalizedElsewhere = 0;
+    constexpr int kCount = 32;
+    OnRegisteredThread(
+        []
+        {
+            for (int i = 0; i < kCount; ++i)
+                GarbageCollector::RegisterFinalizerWithCallback(NewNode(nullptr, kMagic), &CountFinalizer,
+                                                                nullptr);
+            // One more whose finaliser is suppressed.
+            Node* suppressed = NewNode(nullptr, kMagic);
+            GarbageCollector::RegisterFinalizerWithCallback(suppressed, &CountFinalizer, nullptr);
+            GarbageCollector::SuppressFinalize(&suppressed->header);
+        });
+    for (int round = 0; round < 3 && g_FinalizedOnFinalizerThread < kCount - 2; ++round)
+    {
+        GarbageCollector::Collect();
+        GarbageCollector::WaitForPendingFinalizers();
+    }
+    EXPECT_GE(g_FinalizedOnFinalizerThread.load(), kCount - 2);
+    EXPECT_LE(g_FinalizedOnFinalizerThread.load(), kCount);
+    EXPECT_EQ(g_FinalizedElsewhere.load(), 0);
+    EXPECT_FALSE(GarbageCollector::IsFinalizerThread());
+}
+
+TEST_F(GarbageCollectorTest, DescriptorsCoverTheReferenceWords)
+{
+    uintptr_t none = 0;
+    EXPECT_EQ(GarbageCollector::MakeDescriptorForObject(&none, 0), 0u);
+    uintptr_t bitmap = uintptr_t(1) << 2;
+    EXPECT_NE(GarbageCollector::MakeDescriptorForObject(&bitmap, 3), 0u);
+    EXPECT_EQ(GarbageCollector::kMaxDescriptorWords, sizeof(void*) * 8 - 2);
+    std::vector<uintptr_t> wide(2, 0);
+    wide[0] = uintptr_t(1) << 60;
+    EXPECT_NE(GarbageCollector::MakeDescriptorForObject(wide.data(), 61), 0u);
+    wide[1] = 1;
+    EXPECT_EQ(GarbageCollector::MakeDescriptorForObject(wide.data(), 65), 0u);
+    EXPECT_EQ(GarbageCollector::MakeDescriptorForObject(wide.data(), GarbageCollector::kMaxDescriptorWords),
+              0u);
+    EXPECT_EQ(GarbageCollector::MakeDescriptorForString(), 0u);
+    EXPECT_EQ(GarbageCollector::MakeDescriptorForArray(), 0u);
+}
+
+// Eight registered threads build and drop lists of typed nodes while collections run; every
+// node a thread still holds keeps its value and its links.
+TEST_F(GarbageCollectorTest, EightThreadsAllocatingUnderCollectionsLoseNothing)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    constexpr int kThreads = 8;
+    constexpr int kListLength = 200;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::atomic<int> failures{0};
+    std::atomic<int64_t> rounds{0};
+    const int64_t collectionsBefore = GarbageCollector::GetCollectionCount();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                int position;
+                if (!GarbageCollector::RegisterThread(&position))
+                {
+                    failures.fetch_add(1);
+                    return;
+                }
+                // Held lists live in a fixed block, a root the collector scans.
+                auto** heads = static_cast<Node**>(GarbageCollector::AllocateFixed(4 * sizeof(Node*)));
+                for (int64_t round = 0; std::chrono::steady_clock::now() < deadline; ++round)
+                {
+                    const int slot = static_cast<int>(round % 4);
+                    Node* list = nullptr;
+                    for (int i = 0; i < kListLength; ++i)
+                        list = NewNode(list, static_cast<uintptr_t>(t) << 32 | static_cast<uintptr_t>(i));
+                    GarbageCollector::Allocate(1024); // garbage that drives collections
+                    heads[slot] = list;
+                    const Node* check = heads[(slot + 1) % 4];
+                    for (int i = kListLength - 1; check != nullptr; --i, check = check->next)
+                        if (check->value != (static_cast<uintptr_t>(t) << 32 | static_cast<uintptr_t>(i)))
+                        {
+                            failures.fetch_add(1);
+                            break;
+                        }
+                    if (t == 0 && round % 64 == 0)
+                        GarbageCollector::Collect();
+                    rounds.fetch_add(1);
+                }
+                GarbageCollector::FreeFixed(heads);
+                GarbageCollector::UnregisterThread();
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_GT(rounds.load(), kThreads);
+    EXPECT_GT(GarbageCollector::GetCollectionCount(), collectionsBefore);
+}
+
+} // namespace
+
+} // namespace qorv::gc

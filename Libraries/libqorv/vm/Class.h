@@ -1,0 +1,93 @@
+#pragma once
+// Queries and set-up of class records (QorvClass). Accessors are plain reads of the record's
+// fields; FromType maps a type to its class; Init completes a class on first use.
+//
+// Thread rules: queries take no lock. Set-up steps run under the metadata lock (a recursive
+// mutex, MetadataCache::MetadataLock) and publish their results by writing an array pointer or a
+// flag after the contents are complete, so a reader tests without the lock first.
+#include <cstddef>
+#include <cstdint>
+#include "Libraries/libqorv/vm/ClassRecords.h"
+
+namespace qorv::vm
+{
+
+class Class
+{
+public:
+    // The class of a type; a by-reference type has the class of its by-value type. Null for
+    // element types without a class (BYREF, FNPTR, unknown codes) and for kinds whose classes
+    // the runtime makes elsewhere and cannot make here (pointers, generic parameters, arrays).
+    static QorvClass* FromType(const QorvType* type);
+    // A top-level class of an image by namespace and name (exact, case-sensitive); null when none.
+    static QorvClass* FromName(const QorvImage* image, const char* namespaceName, const char* name);
+
+    static const char* GetName(const QorvClass* klass) { return klass->name; }
+    static const char* GetNamespace(const QorvClass* klass) { return klass->namespaceName; }
+    static QorvClass* GetParent(const QorvClass* klass) { return klass->parent; }
+    static const QorvType* GetType(const QorvClass* klass) { return klass->byValueType; }
+    static const QorvImage* GetImage(const QorvClass* klass) { return klass->image; }
+    static QorvClass* GetDeclaringType(const QorvClass* klass) { return klass->declaringClass; }
+    static QorvClass* GetElementClass(const QorvClass* klass) { return klass->elementClass; }
+    static uint32_t GetFlags(const QorvClass* klass) { return klass->typeAttributes; }
+    // The image's file name, such as "mscorlib.dll"; null for a class without an image.
+    static const char* GetAssemblyName(const QorvClass* klass);
+    // elementClass's by-value type, or null when elementClass is the class itself.
+    static const QorvType* GetElementType(const QorvClass* klass);
+    static uint32_t GetInstanceSize(const QorvClass* klass) { return klass->instanceSize; }
+    static uint16_t GetFieldCount(const QorvClass* klass) { return klass->fieldCount; }
+
+    static bool IsValueType(const QorvClass* klass) { return klass->valueType; }
+    static bool IsEnum(const QorvClass* klass) { return klass->enumType; }
+    static bool IsGeneric(const QorvClass* klass) { return klass->genericDefinition; }
+    static bool IsInflated(const QorvClass* klass) { return klass->genericClass != nullptr; }
+    static bool IsAbstract(const QorvClass* klass)
+    {
+        return (klass->typeAttributes & kTypeAttributeAbstract) != 0;
+    }
+    // An interface, or the class standing for a generic parameter.
+    static bool IsInterface(const QorvClass* klass);
+    // An inflated instance of the core library's System.Nullable`1.
+    static bool IsNullable(const QorvClass* klass);
+    static QorvClass* GetNullableArgument(const QorvClass* klass);
+    static const QorvGenericContainer* GetGenericContainer(const QorvClass* klass);
+
+    // Bytes one value of the class takes in an array element or a field: value types their
+    // field bytes, references one pointer, 0xFFFFFFFF for types that cannot be stored.
+    static uint32_t GetValueSize(const QorvClass* klass);
+    // instanceSize minus the object header and, when asked, minimumAlignment; sets the class up
+    // first unless its set-up is in progress.
+    static uint32_t GetValueSizeAndAlignment(QorvClass* klass, uint32_t* alignment);
+
+    // Completes the class on first use. Returns at once, without the lock, when the class is
+    // initialized. False, with a logged error, when a field's type is a generic instance the
+    // converter did not generate; the class then stays uninitialized and the next call tries again.
+    static bool Init(QorvClass* klass);
+    // Single set-up steps, each a no-op once done.
+    static void SetupMethods(QorvClass* klass);
+    static void SetupTypeHierarchy(QorvClass* klass);
+    static void SetupInterfaces(QorvClass* klass);
+    static void SetupNestedTypes(QorvClass* klass);
+    static void SetupProperties(QorvClass* klass);
+    static void SetupEvents(QorvClass* klass);
+    static void SetupVTable(QorvClass* klass);
+    // Field records, which instances hold references, the layout of inflated classes, the
+    // static-field block and the thread-static slot; fieldsSetUp marks it done.
+    static void SetupFields(QorvClass* klass);
+    // The collector's mark descriptor of the class's objects (not for generic definitions).
+    static void SetupGCDescriptor(QorvClass* klass);
+    // Classes that own a static-field block, in the order their blocks were made.
+    static const QorvClass* const* GetStaticFieldClasses(size_t* count);
+    static uint64_t GetStaticFieldBytes();
+    // Runtime shutdown: frees every static-field block and forgets the list.
+    static void ReleaseStaticFields();
+    // Inflated classes nested deeper than this in set-up get no run-time generic context.
+    static constexpr uint8_t kMaxGenericContextSetupDepth = 6;
+
+    // Number of classes that completed set-up (statistics).
+    static uint64_t GetInitializedClassCount();
+    // vtable slot of System.Object's "Finalize", recorded when System.Object is set up; -1 before.
+    static int32_t GetFinalizerSlot();
+};
+
+} // namespace qorv::vm

@@ -1,0 +1,160 @@
+// Class and type queries and the generic key rules, over a started runtime.
+#include <gtest/gtest.h>
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/GenericKeys.h"
+#include "Libraries/libqorv/vm/Generics.h"
+#include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
+#include "Libraries/libqorv/vm/Type.h"
+
+namespace qorv::vm::test
+{
+
+namespace
+{
+
+class ClassQueryTest : public StartedRuntimeTest
+{
+protected:
+    static QorvType Make(QorvTypeEnum element, bool byref = false)
+    {
+        QorvType t{};
+        t.type = element;
+        t.byref = byref;
+        return t;
+    }
+};
+
+TEST_F(ClassQueryTest, ClassesOfTypes)
+{
+    const QorvType intByRef = Make(kQorvTypeI4, true);
+    EXPECT_EQ(Class::FromType(&intByRef), qorv_defaults.int32Class);
+    const QorvType object = Make(kQorvTypeObject), typedRef = Make(kQorvTypeTypedByRef),
+                   fnptr = Make(kQorvTypeFnPtr);
+    EXPECT_EQ(Class::FromType(&object), qorv_defaults.objectClass);
+    EXPECT_EQ(Class::FromType(&typedRef), qorv_defaults.typedReferenceClass);
+    EXPECT_EQ(Class::FromType(&fnptr), nullptr);
+    EXPECT_EQ(Class::FromType(nullptr), nullptr);
+    // The by-reference `this` type of a class names the same class.
+    QorvClass* dog = ClassOf(m_Program->dog);
+    EXPECT_EQ(Class::FromType(dog->thisType), dog);
+}
+
+TEST_F(ClassQueryTest, ValueSizes)
+{
+    const struct
+    {
+        const char* name;
+        QorvClass* klass;
+        uint32_t size;
+    } cases[] = {
+        {"enum over byte", ClassOf(m_Program->lane), 1},
+        {"System.Object: one reference", qorv_defaults.objectClass, sizeof(void*)},
+        {"System.String", qorv_defaults.stringClass, sizeof(void*)},
+        {"struct of one double", ClassOf(m_Program->vec), 8},
+        {"System.Int32", qorv_defaults.int32Class, 4},
+        {"System.Int64", qorv_defaults.int64Class, 8},
+        {"System.IntPtr", qorv_defaults.intPtrClass, sizeof(void*)},
+        {"System.Void", qorv_defaults.voidClass, 0},
+        {"System.TypedReference", qorv_defaults.typedReferenceClass, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Class::GetValueSize(c.klass), c.size) << c.name;
+}
+
+TEST_F(ClassQueryTest, TypeKinds)
+{
+    QorvType parameter = Make(kQorvTypeVar);
+    EXPECT_FALSE(Type::IsReference(&parameter));
+    EXPECT_FALSE(Type::IsReference(nullptr));
+    const QorvType* boxOfInt = TypeOf(m_Program->boxOfInt);
+    EXPECT_TRUE(Type::IsReference(boxOfInt));
+    EXPECT_FALSE(Type::IsGenericInstanceValueType(boxOfInt));
+    EXPECT_FALSE(Type::IsMissingGenericInstance(boxOfInt));
+
+    const QorvType* lane = ClassOf(m_Program->lane)->byValueType;
+    EXPECT_TRUE(Type::IsEnum(lane));
+    EXPECT_FALSE(Type::IsStruct(lane));
+    EXPECT_EQ(Type::GetUnderlyingType(lane)->type, kQorvTypeU1);
+    const QorvType* vec = ClassOf(m_Program->vec)->byValueType;
+    EXPECT_TRUE(Type::IsStruct(vec));
+    EXPECT_FALSE(Type::IsStruct(ClassOf(m_Program->vec)->thisType))
+        << "a by-reference type is never a struct";
+    const QorvType typedRef = Make(kQorvTypeTypedByRef);
+    EXPECT_TRUE(Type::IsStruct(&typedRef));
+}
+
+TEST_F(ClassQueryTest, NullableAndEnumElementClasses)
+{
+    const QorvType* intType = qorv_defaults.int32Class->byValueType;
+    QorvClass* nullableOfInt =
+        MetadataCache::GetGenericInstanceClass(qorv_defaults.genericNullableClass, &intType, 1);
+    ASSERT_NE(nullableOfInt, nullptr);
+    EXPECT_TRUE(Class::IsNullable(nullableOfInt));
+    EXPECT_TRUE(Class::IsValueType(nullableOfInt));
+    EXPECT_EQ(nullableOfInt->elementClass, qorv_defaults.int32Class);
+    EXPECT_EQ(nullableOfInt->castClass, qorv_defaults.int32Class);
+    EXPECT_EQ(Class::GetNullableArgument(nullableOfInt), qorv_defaults.int32Class);
+    EXPECT_FALSE(Class::IsNullable(qorv_defaults.int32Class));
+    EXPECT_EQ(Class::GetElementType(nullableOfInt), intType);
+    EXPECT_EQ(Class::GetElementType(qorv_defaults.objectClass), nullptr);
+    EXPECT_EQ(ClassOf(m_Program->lane)->elementClass, qorv_defaults.byteClass);
+}
+
+TEST_F(ClassQueryTest, GenericKeyRules)
+{
+    const QorvType* intType = qorv_defaults.int32Class->byValueType;
+    const QorvGenericInst empty = {0, nullptr};
+    EXPECT_EQ(GenericKeys::HashInst(&empty), 0u);
+    EXPECT_EQ(GenericKeys::HashTypeList(nullptr, 0), 0u);
+    const QorvGenericInst one = {1, &intType};
+    EXPECT_NE(GenericKeys::HashInst(&one), GenericKeys::HashTypeList(&intType, 1));
+    const QorvType fnptr = Make(kQorvTypeFnPtr);
+    EXPECT_FALSE(GenericKeys::TypesEqual(&fnptr, &fnptr));
+    // attrs take no part in hash or equality; byref does.
+    QorvType withAttrs = *intType;
+    withAttrs.attrs = kFieldAttributeStatic;
+    EXPECT_TRUE(GenericKeys::TypesEqual(&withAttrs, intType));
+    EXPECT_EQ(GenericKeys::HashType(&withAttrs), GenericKeys::HashType(intType));
+    const QorvType intByRef = Make(kQorvTypeI4, true);
+    EXPECT_FALSE(GenericKeys::TypesEqual(&intByRef, intType));
+}
+
+// Inflating the same generic type again gives the same record and class and allocates nothing.
+TEST_F(ClassQueryTest, RepeatedInflationReusesItsRecords)
+{
+    const QorvType* intType = qorv_defaults.int32Class->byValueType;
+    const QorvGenericInst one = {1, &intType};
+    const QorvGenericContext context = {MetadataCache::GetGenericInst(&one), nullptr};
+    const QorvType* boxOfT = ClassOf(m_Program->box)->byValueType; // CLASS of the definition
+    const QorvType* boxOfInt = TypeOf(m_Program->boxOfInt);
+    const QorvType* a = Generics::InflateType(boxOfInt, &context);
+    EXPECT_TRUE(GenericKeys::TypesEqual(a, boxOfInt));
+    EXPECT_EQ(Class::FromType(a), Class::FromType(boxOfInt));
+    ASSERT_TRUE(Class::Init(Class::FromType(boxOfInt)));
+    Class::SetupFields(ClassOf(m_Program->box));
+    const QorvMethod* get = Class::FromType(boxOfInt)->methods[0];
+    const QorvType* field = ClassOf(m_Program->box)->fields[0].type; // T, with the field's attributes
+    const QorvType* inflatedField = Generics::InflateType(field, &context);
+    EXPECT_EQ(inflatedField->type, kQorvTypeI4);
+    EXPECT_EQ(inflatedField->attrs, field->attrs);
+
+    const uint64_t before = MetadataCache::GetAllocatedBytes();
+    for (int i = 0; i < 1000; ++i)
+    {
+        EXPECT_EQ(Generics::InflateType(boxOfInt, &context), a);
+        EXPECT_EQ(Generics::InflateType(field, &context), inflatedField);
+        EXPECT_EQ(Class::FromType(Generics::InflateType(boxOfInt, &context)), Class::FromType(boxOfInt));
+        EXPECT_EQ(
+            Generics::InflateMethod(
+                MetadataCache::GetMethodFromDefinition(m_Built->MethodIndex(m_Program->boxGet)), &context),
+            get);
+    }
+    EXPECT_EQ(MetadataCache::GetAllocatedBytes(), before);
+    EXPECT_EQ(Generics::InflateType(boxOfT, &context), boxOfT) << "a CLASS type holds no parameter";
+}
+
+} // namespace
+
+} // namespace qorv::vm::test

@@ -1,0 +1,96 @@
+#pragma once
+// A small managed program for the runtime's tests, declared with the metadata builder: a core
+// library with every class runtime start-up needs, and a "Game" assembly with an enum, a struct,
+// a class hierarchy with virtual methods, a generic class and its instance, and a generic method
+// whose code exists only for its shared (System.Object) form.
+//
+// RuntimeProgramTest writes the built file under a temporary data folder, hands the registration
+// tables over through a start-up callback and starts the runtime; it shuts the runtime down after
+// each test.
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include "Libraries/libqorv/vm/MetadataCache.h"
+#include "TestSupport/TempFolder.h"
+#include "Tools/qorvmeta/BuiltMetadata.h"
+#include "Tools/qorvmeta/MetadataBuilder.h"
+
+namespace qorv::vm::test
+{
+
+// Leaves out the named core class (namespace "System" unless given as "Ns.Name"), for the
+// start-up failure tests.
+struct RuntimeProgramOptions
+{
+    std::string omitCoreClass;
+    bool withCoreLibrary = true;
+};
+
+struct RuntimeProgram
+{
+    explicit RuntimeProgram(const RuntimeProgramOptions& options = {});
+
+    meta::MetadataBuilder builder;
+    meta::AssemblyId corlib, game;
+    meta::TypeDefId object, valueType, enumType, int32, string, nullable;
+    meta::TypeDefId lane, vec, animal, dog, box, util;
+    // Layout cases: Pair`1<T> {byte first; T second}, Swapped`1<T> {T first; byte second},
+    // OnlyStatic`1<T> {static T value}, Empty`1<T> {}, Statics`1<T> {static int a; [ThreadStatic]
+    // static int b}, Holder {int a; Named named} with struct Named {string name}, and two classes
+    // whose last reference lies at word 60 (Wide) or word 61 (Wider) of the object.
+    meta::TypeDefId pair, swapped, onlyStatic, empty, statics, named, holder, wide, wider;
+    meta::MethodId objectToString, objectFinalize, animalSpeak, dogSpeak, boxGet, utilIdentity;
+    meta::TypeId boxOfInt, boxOfString, pairOfLong, swappedOfDouble, onlyStaticOfInt, emptyOfInt,
+        staticsOfInt, pairOfString;
+    meta::MethodInstanceId identityOfObject, identityOfString, identityOfLane, identityOfByte,
+        identityOfNullableOfString, identityOfNullableOfObject;
+
+    std::unique_ptr<meta::BuiltMetadata> Build();
+};
+
+// The registration the start-up callback hands over (null: none).
+void SetPendingRegistration(const meta::BuiltMetadata* built, const QorvCodeGenOptions* options = nullptr);
+
+// Functions the program's code tables point at.
+extern "C" void RuntimeProgram_Object_ToString();
+// Object.Finalize: counts its calls, and those made on the collector's finaliser thread.
+extern "C" void RuntimeProgram_Object_Finalize(QorvObject* self, const QorvMethod* method);
+int RuntimeProgramFinalizeCount();
+int RuntimeProgramFinalizeOnFinalizerThreadCount();
+extern "C" void RuntimeProgram_Dog_Speak();
+extern "C" void RuntimeProgram_Identity_Object();
+extern "C" void RuntimeProgram_Identity_Byte();
+extern "C" void RuntimeProgram_Identity_NullableOfObject();
+extern "C" QorvObject* RuntimeProgram_Invoker(const QorvMethod*, void*, void**);
+extern "C" QorvObject* RuntimeProgram_Invoker_Byte(const QorvMethod*, void*, void**);
+
+class RuntimeProgramTest : public TempFolderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Builds the program, writes it to <temp>/Metadata/global-metadata.dat and starts the runtime.
+    bool Start(const RuntimeProgramOptions& options = {}, const QorvCodeGenOptions* codeOptions = nullptr);
+
+    std::unique_ptr<RuntimeProgram> m_Program;
+    std::unique_ptr<meta::BuiltMetadata> m_Built;
+
+    int32_t Def(meta::TypeDefId id) const { return m_Built->TypeDefinitionIndex(id); }
+    QorvClass* ClassOf(meta::TypeDefId id) const;
+    // The registration's record of a declared type (one that the program's signatures name).
+    const QorvType* TypeOf(meta::TypeId id) const;
+};
+
+// The same, with the runtime started over the default program before each test.
+class StartedRuntimeTest : public RuntimeProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeProgramTest::SetUp();
+        ASSERT_TRUE(Start());
+    }
+};
+
+} // namespace qorv::vm::test
