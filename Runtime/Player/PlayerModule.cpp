@@ -16,6 +16,7 @@
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Transform);
 SK_DECLARE_MODULE(Jobs);
+SK_DECLARE_MODULE(GfxDevice);
 
 namespace
 {
@@ -40,7 +41,8 @@ void StopPlayerServices()
     ReleaseScreenManager();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kJobsModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kJobsModule,
+                                          &kGfxDeviceModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartPlayerServices, &StopPlayerServices}};
 } // namespace
 

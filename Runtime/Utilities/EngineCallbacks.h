@@ -4,6 +4,7 @@
 // record as the code that raises them arrives.
 //
 // Thread rules: handlers are registered at start-up on the main thread; see CallbackArray.h.
+#include <cstdint>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/CallbackArray.h"
 
@@ -13,6 +14,14 @@ struct EngineCallbacks
     // these handlers is dropped.
     CallbackArray<void(const char* message, const char* strippedStacktrace, LogType type, bool isMainThread)>
         logMessage;
+
+    // The render device is about to be created (InitializeGfxDevice), on the main thread.
+    CallbackArray<void()> beforeGraphicsDeviceCreated;
+    // The render device exists and has filled the graphics capabilities (FinishGraphicsCaps).
+    CallbackArray<void()> graphicsDeviceCreated;
+    // Native plug-ins' device events (GfxDevice::SendPluginDeviceEvent), called between the real
+    // device's plug-in brackets.
+    CallbackArray<void(int32_t eventCode)> pluginDeviceEvent;
 
     // The record; usable from program load on (it needs no construction at run time).
     static EngineCallbacks& Get();
