@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Objects/PPtr.h"
 
 namespace
 {
