@@ -397,6 +397,102 @@ TEST_F(JobSystemTest, WorkerJobDependingOnAMainThreadJobWaitsForIt)
     EXPECT_TRUE(IsFenceDone(mainFence));
 }
 
+namespace
+{
+// A worker job that schedules a main-thread job and waits for it, while the main thread waits
+// for the worker job. Only the main thread can run the main-thread job, so a main thread that
+// sleeps through its arrival stops both threads. A watchdog ends such a deadlock after a time-out
+// by running the main-thread job itself, so the test fails instead of hanging.
+struct MainThreadRoundTrip
+{
+    // Seconds the worker job lets pass before it schedules the main-thread job: long enough for
+    // the main thread to have gone to sleep in its wait.
+    double delayBeforeScheduling = 0;
+    std::atomic<bool> started{false};
+    std::atomic<bool> mainJobRan{false};
+    std::atomic<bool> mainJobOnMainThread{false};
+    std::atomic<bool> workerSawMainJob{false};
+};
+
+void RoundTripWorkerJob(void* userData)
+{
+    MainThreadRoundTrip* trip = static_cast<MainThreadRoundTrip*>(userData);
+    trip->started.store(true);
+    if (trip->delayBeforeScheduling > 0)
+        Thread::Sleep(trip->delayBeforeScheduling);
+    JobFence mainFence;
+    ScheduleMainThreadJob(
+        mainFence,
+        [](void* u)
+        {
+            MainThreadRoundTrip* t = static_cast<MainThreadRoundTrip*>(u);
+            t->mainJobOnMainThread.store(CurrentThread::IsMainThread());
+            t->mainJobRan.store(true);
+        },
+        trip);
+    SyncFence(mainFence);
+    trip->workerSawMainJob.store(trip->mainJobRan.load());
+}
+
+class Watchdog
+{
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_Thread(
+              [this, limit]
+              {
+                  const auto deadline = std::chrono::steady_clock::now() + limit;
+                  while (!m_Done.load() && std::chrono::steady_clock::now() < deadline)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                  if (m_Done.load())
+                      return;
+                  m_Fired.store(true);
+                  // Break the deadlock: the main-thread job runs here instead.
+                  while (!m_Done.load())
+                  {
+                      GetJobQueue()->ExecuteMainThreadJobs();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  }
+              })
+    {
+    }
+    // Answers whether the time-out struck.
+    bool Finish()
+    {
+        m_Done.store(true);
+        m_Thread.join();
+        return m_Fired.load();
+    }
+
+private:
+    std::atomic<bool> m_Done{false};
+    std::atomic<bool> m_Fired{false};
+    std::thread m_Thread;
+};
+} // namespace
+
+TEST_F(JobSystemTest, MainThreadWaitingForAWorkerJobRunsTheMainThreadJobItSchedules)
+{
+    // 0: the main-thread job is queued at once, before the main thread may sleep; 0.05: it is
+    // queued after the main thread went to sleep waiting for the worker job.
+    for (double delay : {0.0, 0.05})
+    {
+        MainThreadRoundTrip trip;
+        trip.delayBeforeScheduling = delay;
+        Watchdog watchdog(std::chrono::seconds(10));
+        JobFence workerFence;
+        ScheduleJob(workerFence, &RoundTripWorkerJob, &trip, kJobScheduleImmediate);
+        // The worker job must run on a worker: waiting at once could run it here.
+        while (!trip.started.load())
+            std::this_thread::yield();
+        SyncFence(workerFence);
+        EXPECT_FALSE(watchdog.Finish()) << "the main thread slept through the main-thread job (delay "
+                                        << delay << " s)";
+        EXPECT_TRUE(trip.workerSawMainJob.load()) << "delay " << delay;
+        EXPECT_TRUE(trip.mainJobOnMainThread.load()) << "delay " << delay;
+    }
+}
+
 TEST_F(JobSystemTest, AThrowingJobIsLoggedAndItsGroupStillFinishes)
 {
     LogCapture capture;
