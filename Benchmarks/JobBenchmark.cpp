@@ -219,12 +219,12 @@ void BM_DependentChain_TBBFlowGraph(benchmark::State& state)
                 if (i > 0)
                     tbb::flow::make_edge(*nodes[i - 1], *nodes[i]);
             }
-                    for (auto _ : state)
+            for (auto _ : state)
             {
                 nodes[0]->try_put(tbb::flow::continue_msg());
                 graph.wait_for_all();
             }
-                });
+        });
     benchmark::DoNotOptimize(counter.load());
     state.SetItemsProcessed(state.iterations() * kChainLength);
 }
@@ -253,9 +253,18 @@ BENCHMARK(BM_DependentChain_EngineDispatcher)
     ->Apply(ChainArguments)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DependentChain_TBBTaskGroup)->Apply(ChainArguments)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DependentChain_TBBFlowGraph)->Apply(ChainArguments)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParallelFor_EngineJobs)->Apply(ParallelForArguments)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DependentChain_TBBTaskGroup)
+    ->Apply(ChainArguments)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DependentChain_TBBFlowGraph)
+    ->Apply(ChainArguments)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParallelFor_EngineJobs)
+    ->Apply(ParallelForArguments)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParallelFor_TBB)->Apply(ParallelForArguments)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // TBB may use as many threads as the engine has (its workers plus the main thread); each

@@ -6,7 +6,6 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/CurrentThread.h"
-#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -15,23 +14,26 @@ namespace
 // released, in one atomic step.
 constexpr uint32_t kReleaseHoldDecrement = kJobCountQueueHold | 1u;
 
-thread_local bool t_IsJobWorker = false;
-// Job functions (and combine functions) running on this thread, nested ones included.
-thread_local int t_JobDepth = 0;
+// Records a thread keeps before it hands them to the shared free stack in one push.
+constexpr uint32_t kCachedRecords = 64;
 
-struct JobDepthScope
+// Rounds of the pause loop (each a few dozen nanoseconds up to a few hundred, by processor) that
+// a waiting thread spends looking for work before it sleeps on its semaphore, and that an idle
+// worker spends before it sleeps on the queue's capped semaphore. Short waits, the common case
+// between jobs scheduled in quick succession, then cost no system call.
+constexpr int kWaitSpins = 1000;
+constexpr int kIdleSpins = 2000;
+
+// Tells this queue's contexts apart from those of earlier queues at the same address.
+std::atomic<uint64_t> s_NextQueueSerial{1};
+
+// The calling thread's context in the queue with the serial; serial 0 binds nothing.
+struct JobThreadBinding
 {
-    JobDepthScope() { ++t_JobDepth; }
-    ~JobDepthScope() { --t_JobDepth; }
+    uint64_t serial = 0;
+    JobThreadContext* context = nullptr;
 };
-
-// Created on first use by each thread that ever sleeps waiting for a group; it lives as long as
-// the thread.
-Semaphore& ThreadWaitSemaphore()
-{
-    thread_local Semaphore semaphore;
-    return semaphore;
-}
+thread_local JobThreadBinding t_Binding;
 
 uint32_t ScheduleType(uint32_t flags)
 {
@@ -64,7 +66,6 @@ void RunJobFunction(JobInfo* job)
 {
     // A job that throws must not leave its group unfinished for ever (its waiters would hang) nor
     // end a worker thread: the failure is logged and the job counts as done.
-    JobDepthScope depth;
     try
     {
         if (job->index & kJobIndexForEach)
@@ -80,7 +81,6 @@ void RunJobFunction(JobInfo* job)
 
 void RunCombine(JobFunc combine, void* userData)
 {
-    JobDepthScope depth;
     try
     {
         combine(userData);
@@ -90,10 +90,82 @@ void RunCombine(JobFunc combine, void* userData)
         SK_LOG_ERROR("A job's combine function threw an exception; it is treated as finished");
     }
 }
+
+// The thread's own cache first (its newest record is likely still in its processor cache), then
+// a chain taken from the shared stack in one step.
+AtomicNode* TakeCachedRecord(JobRecordCache& cache, AtomicStack& shared)
+{
+    if (AtomicNode* node = cache.freed)
+    {
+        cache.freed = node->next;
+        if (cache.freed == nullptr)
+            cache.freedLast = nullptr;
+        --cache.freedCount;
+        return node;
+    }
+    if (cache.taken == nullptr)
+        cache.taken = shared.PopAll();
+    AtomicNode* node = cache.taken;
+    if (node != nullptr)
+    {
+        cache.taken = node->next;
+        // The record came from another thread; its successor is written soon as well.
+        if (cache.taken != nullptr)
+            __builtin_prefetch(cache.taken, 1);
+    }
+    return node;
+}
+
+void CacheRecord(JobRecordCache& cache, AtomicStack& shared, AtomicNode* node)
+{
+    node->next = cache.freed;
+    if (cache.freed == nullptr)
+        cache.freedLast = node;
+    cache.freed = node;
+    if (++cache.freedCount < kCachedRecords)
+        return;
+    shared.PushAll(cache.freed, cache.freedLast);
+    cache.freed = cache.freedLast = nullptr;
+    cache.freedCount = 0;
+}
+
+// Calls release for every record of a cache and empties it; answers how many there were.
+template <class Release> int64_t DrainCache(JobRecordCache& cache, Release release)
+{
+    int64_t count = 0;
+    for (AtomicNode* chain : {cache.freed, cache.taken})
+    {
+        while (chain != nullptr)
+        {
+            AtomicNode* next = chain->next;
+            release(chain);
+            chain = next;
+            ++count;
+        }
+    }
+    cache = JobRecordCache();
+    return count;
+}
+
+void DeleteJobRecord(AtomicNode* node)
+{
+    JobInfo* job = JobInfo::FromNode(node);
+    job->~JobInfo();
+    DeleteWithLabel(job, kMemThread);
+}
+
+void DeleteGroupRecord(AtomicNode* wrapper)
+{
+    JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
+    group->~JobGroup();
+    DeleteWithLabel(group, kMemThread);
+    DeleteAtomicNode(wrapper);
+}
 } // namespace
 
 JobQueue::JobQueue(const char* queueName, const char* threadName, int workerCount)
-    : m_WorkerCount(workerCount), m_IdleWorkers(workerCount), m_QueueName(queueName), m_ThreadName(threadName)
+    : m_IdleWorkers(workerCount), m_WorkerCount(workerCount), m_QueueName(queueName),
+      m_ThreadName(threadName), m_Serial(s_NextQueueSerial.fetch_add(1))
 {
     m_DeferredGroups = CreateAtomicQueue();
     m_MainThreadGroups = CreateAtomicQueue();
@@ -122,21 +194,27 @@ JobQueue::~JobQueue()
         m_Workers[i].~Thread();
     DeleteWithLabel(m_Workers, kMemThread);
 
-    // Every job and group is back in its free stack now (Shutdown ran what was left).
+    // Every job and group is back in a free stack or a thread's cache now (Shutdown ran what was
+    // left), and no thread uses the queue any more.
     int64_t freedJobs = 0, freedGroups = 0;
+    JobThreadContext* context = m_Contexts.load();
+    while (context != nullptr)
+    {
+        JobThreadContext* next = context->next;
+        freedJobs += DrainCache(context->jobs, &DeleteJobRecord);
+        freedGroups += DrainCache(context->groups, &DeleteGroupRecord);
+        context->~JobThreadContext();
+        DeleteWithLabel(context, kMemThread);
+        context = next;
+    }
     while (AtomicNode* node = m_FreeJobs.Pop())
     {
-        JobInfo* job = JobInfo::FromNode(node);
-        job->~JobInfo();
-        DeleteWithLabel(job, kMemThread);
+        DeleteJobRecord(node);
         ++freedJobs;
     }
     while (AtomicNode* wrapper = m_FreeGroups.Pop())
     {
-        JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
-        group->~JobGroup();
-        DeleteWithLabel(group, kMemThread);
-        DeleteAtomicNode(wrapper);
+        DeleteGroupRecord(wrapper);
         ++freedGroups;
     }
     const int64_t lostJobs = m_AllocatedJobs.load() - freedJobs;
@@ -177,27 +255,49 @@ JobQueueStatistics JobQueue::GetStatistics() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Records
+// Threads' contexts and records
 
-JobInfo* JobQueue::AllocateJob()
+JobThreadContext& JobQueue::CurrentContext()
 {
-    if (AtomicNode* node = m_FreeJobs.Pop())
+    if (__builtin_expect(t_Binding.serial == m_Serial, 1))
+        return *t_Binding.context;
+    return BindCurrentThread();
+}
+
+JobThreadContext& JobQueue::BindCurrentThread()
+{
+    void* memory =
+        NewWithLabel(sizeof(JobThreadContext), kMemThread, alignof(JobThreadContext), __FILE__, __LINE__);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    JobThreadContext* context = new (memory) JobThreadContext();
+    JobThreadContext* head = m_Contexts.load();
+    do
+        context->next = head;
+    while (!m_Contexts.compare_exchange_weak(head, context));
+    t_Binding = JobThreadBinding{m_Serial, context};
+    return *context;
+}
+
+JobInfo* JobQueue::AllocateJob(JobThreadContext& context)
+{
+    if (AtomicNode* node = TakeCachedRecord(context.jobs, m_FreeJobs))
         return JobInfo::FromNode(node);
-    void* memory = NewWithLabel(sizeof(JobInfo), kMemThread, 16, __FILE__, __LINE__);
+    void* memory = NewWithLabel(sizeof(JobInfo), kMemThread, alignof(JobInfo), __FILE__, __LINE__);
     if (memory == nullptr)
         throw std::bad_alloc();
     m_AllocatedJobs.fetch_add(1, std::memory_order_relaxed);
     return new (memory) JobInfo{};
 }
 
-void JobQueue::RecycleJob(JobInfo* job)
+void JobQueue::RecycleJob(JobThreadContext& context, JobInfo* job)
 {
-    m_FreeJobs.Push(job->Node());
+    CacheRecord(context.jobs, m_FreeJobs, job->Node());
 }
 
-JobGroup* JobQueue::AllocateGroup()
+JobGroup* JobQueue::AllocateGroup(JobThreadContext& context)
 {
-    if (AtomicNode* wrapper = m_FreeGroups.Pop())
+    if (AtomicNode* wrapper = TakeCachedRecord(context.groups, m_FreeGroups))
     {
         JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
         group->wrapper = wrapper;
@@ -219,25 +319,25 @@ JobGroup* JobQueue::AllocateGroup()
     return group;
 }
 
-void JobQueue::RecycleGroup(JobGroup* group)
+void JobQueue::RecycleGroup(JobThreadContext& context, JobGroup* group)
 {
     AtomicNode* wrapper = group->wrapper;
     wrapper->data[0] = group;
-    m_FreeGroups.Push(wrapper);
+    CacheRecord(context.groups, m_FreeGroups, wrapper);
 }
 
 JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, uint64_t version,
                                          JobInfo*& first)
 {
-    JobGroup* group = AllocateGroup();
+    JobThreadContext& context = CurrentContext();
+    JobGroup* group = AllocateGroup(context);
     first = nullptr;
     JobInfo* last = nullptr;
     for (uint32_t i = 0; i < count; ++i)
     {
-        JobInfo* job = AllocateJob();
+        JobInfo* job = AllocateJob(context);
         job->link.next = nullptr;
         job->group = group;
-        job->semaphore = nullptr;
         if (last != nullptr)
             last->link.next = job->Node();
         else
@@ -254,11 +354,6 @@ JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, u
     return group;
 }
 
-void JobQueue::PublishJobList(JobGroup* group, JobInfo* first)
-{
-    group->state.Store(first, group->state.LoadTag());
-}
-
 JobGroup* JobQueue::CreateJobGroup(const JobEntry* jobs, uint32_t count, JobGroup* dependency,
                                    uint64_t version)
 {
@@ -268,11 +363,12 @@ JobGroup* JobQueue::CreateJobGroup(const JobEntry* jobs, uint32_t count, JobGrou
     for (JobInfo* job = first; job != nullptr; job = job->Next(), ++i)
     {
         job->function = jobs[i].function;
-        job->forEachFunction = nullptr;
         job->userData = jobs[i].userData;
         job->index = 0;
     }
-    PublishJobList(group, first);
+    // A recycled group is finished (even tag, null list): no other thread updates its state, so
+    // the list is published with a plain store.
+    group->state.StorePointer(first);
     return group;
 }
 
@@ -284,7 +380,6 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc function, void* userData, 
     uint32_t i = 0;
     for (JobInfo* job = first; job != nullptr; job = job->Next(), ++i)
     {
-        job->function = nullptr;
         job->forEachFunction = function;
         job->userData = userData;
         job->index = i | kJobIndexForEach;
@@ -295,7 +390,7 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc function, void* userData, 
         group->combineUserData = userData;
         group->count.store(iterations + 1, std::memory_order_relaxed);
     }
-    PublishJobList(group, first);
+    group->state.StorePointer(first);
     return group;
 }
 
@@ -329,12 +424,8 @@ bool JobQueue::HasRealDependency(const JobGroup* group) const
 
 void JobQueue::Wake(uint32_t jobCount)
 {
-    // A worker in its own loop (not inside a job function, which might block on something else
-    // next) goes on to take one of the jobs it made runnable, so it wakes others only for the
-    // rest: waking an idle worker for a job that the waker then takes costs a futex call and a
-    // context switch for nothing.
-    if (t_IsJobWorker && t_JobDepth == 0 && jobCount > 0)
-        --jobCount;
+    // The capped semaphore makes a system call only for workers that really sleep; while they
+    // are awake this is one read of its count.
     if (jobCount > 0)
         m_IdleWorkers.Signal(int32_t(std::min<uint32_t>(uint32_t(m_WorkerCount), jobCount)));
 }
@@ -342,8 +433,10 @@ void JobQueue::Wake(uint32_t jobCount)
 void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t count)
 {
     m_ReadyJobs.PushAll(first->Node(), last->Node());
-    m_ReadyHint.fetch_add(int32_t(count));
     Wake(count);
+    // Threads asleep in a wait run ready jobs too: when every worker waits inside a job, they
+    // are the only ones left to run them.
+    WakeSleepingWaiters();
 }
 
 void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
@@ -352,7 +445,7 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
     if (state.pointer == nullptr)
     {
         fence = JobFence();
-        RecycleGroup(group);
+        RecycleGroup(CurrentContext(), group);
         return;
     }
     const uint32_t type = ScheduleType(flags);
@@ -361,27 +454,31 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
     fence.group = group;
     fence.version = state.tag + 2;
 
+    // Until the group is enqueued below no other thread knows it, so its count needs no atomic
+    // update.
     if (type == kJobScheduleMainThread)
     {
-        group->count.fetch_or(kJobCountQueueHold);
+        group->count.store(group->count.load(std::memory_order_relaxed) | kJobCountQueueHold,
+                           std::memory_order_relaxed);
         m_MainThreadGroups->Enqueue(group->wrapper);
+        // A main thread asleep in a wait must run it (it may be what the awaited job waits for).
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        WakeSleepingWaiters();
         return;
     }
-    m_PendingJobs.fetch_add(int32_t(jobs));
     if (type == kJobScheduleImmediate)
     {
-        // Nobody else can see the group yet, so the start needs no compare-and-swap.
         group->state.Store(nullptr, state.tag + 1);
         JobInfo* first = static_cast<JobInfo*>(state.pointer);
         if (HasRealDependency(group))
-            PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion);
+            PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion, false);
         else
             PushReady(first, group->lastJob, jobs);
         return;
     }
-    group->count.fetch_or(kJobCountQueueHold);
+    group->count.store(group->count.load(std::memory_order_relaxed) | kJobCountQueueHold,
+                       std::memory_order_relaxed);
     m_DeferredGroups->Enqueue(group->wrapper);
-    m_DeferredHint.fetch_add(1);
     Wake(jobs);
 }
 
@@ -390,50 +487,53 @@ void JobQueue::PrepareHeldGroup(JobFence& fence, JobGroup* group)
     fence.group = group;
     fence.version = group->state.LoadTag() + 2;
     group->scheduleType.store(kJobScheduleDeferred, std::memory_order_relaxed);
-    group->count.fetch_or(kJobCountQueueHold);
+    group->count.store(group->count.load(std::memory_order_relaxed) | kJobCountQueueHold,
+                       std::memory_order_relaxed);
 }
 
-void JobQueue::EnqueueDeferredChain(AtomicNode* firstWrapper, AtomicNode* lastWrapper, uint32_t groupCount,
-                                    uint32_t jobCount)
+void JobQueue::EnqueueDeferredChain(AtomicNode* firstWrapper, AtomicNode* lastWrapper, uint32_t jobCount)
 {
-    m_PendingJobs.fetch_add(int32_t(jobCount));
     m_DeferredGroups->EnqueueAll(firstWrapper, lastWrapper);
-    m_DeferredHint.fetch_add(int32_t(groupCount));
     Wake(jobCount);
 }
 
 // Places the chain first..last (count jobs) behind the dependency: runnable at once when it is
 // none or finished, as its waiters while it runs. A dependency that has not started is started
 // here, and its own jobs are placed the same way behind its own dependency.
-void JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency,
-                         uint64_t version)
+JobInfo* JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency,
+                             uint64_t version, bool takeOne)
 {
     for (;;)
     {
-        if (dependency == nullptr || dependency == &m_DefaultDependency)
+        bool runnable = dependency == nullptr || dependency == &m_DefaultDependency;
+        TaggedPointer state{nullptr, 0};
+        if (!runnable)
         {
-            PushReady(first, last, count);
-            return;
+            state = dependency->state.Load();
+            runnable = state.tag >= version;
         }
-        TaggedPointer state = dependency->state.Load();
-        if (state.tag >= version)
-        {
-            PushReady(first, last, count);
-            return;
-        }
-        if (state.tag + 1 == version)
+        if (!runnable && state.tag + 1 == version)
         {
             if (PrependWhileTag(dependency->state, first, last, state.tag))
-                return;
+                return nullptr;
             continue; // it finished meanwhile
         }
         // Scheduled, not started. A main-thread group is never started here: our jobs become
-        // runnable and wait for it when they run (ExecuteJob helps until it is done).
-        if (dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread ||
-            state.pointer == nullptr)
+        // runnable and wait for it when they run (ExecuteJob waits until it is done).
+        if (!runnable &&
+            (dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread ||
+             state.pointer == nullptr))
+            runnable = true;
+        if (runnable)
         {
-            PushReady(first, last, count);
-            return;
+            if (!takeOne)
+            {
+                PushReady(first, last, count);
+                return nullptr;
+            }
+            if (count > 1)
+                PushReady(first->Next(), last, count - 1);
+            return first;
         }
         const TaggedPointer scheduled = state;
         if (!dependency->state.CompareExchange(state, TaggedPointer{nullptr, scheduled.tag + 1}))
@@ -465,22 +565,27 @@ int JobQueue::TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t de
     const uint32_t jobs = JobsOf(group);
     if (HasRealDependency(group) || !runInline)
     {
+        JobInfo* runnable = nullptr;
         if (HasRealDependency(group))
-            PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion);
+            runnable = PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion,
+                                 runInline);
         else
             PushReady(first, group->lastJob, jobs);
         if (queueRelease)
             DropQueueHold(group);
+        // The job may belong to a dependency started on the way; its group runs either way.
+        if (runnable != nullptr)
+            RunJobs(runnable, runnable->group->state.LoadTag() + 1, 1);
         return 0;
     }
     JobInfo* rest = first->Next();
     if (rest == nullptr)
     {
-        ExecuteJob(first, expected.tag + 2, decrement);
+        RunJobs(first, expected.tag + 2, decrement);
         return 1;
     }
     PushReady(rest, group->lastJob, jobs - 1);
-    ExecuteJob(first, expected.tag + 2, decrement);
+    RunJobs(first, expected.tag + 2, decrement);
     return -1;
 }
 
@@ -491,21 +596,37 @@ void JobQueue::DropQueueHold(JobGroup* group)
     const uint32_t after = group->count.fetch_and(~kJobCountQueueHold) & ~kJobCountQueueHold;
     if (after != 0)
         return;
+    // The completion is between its count update and its state exchange: a few instructions.
     while (group->state.LoadTag() & 1)
         AtomicSpinPause();
-    RecycleGroup(group);
+    RecycleGroup(CurrentContext(), group);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Running
 
-int JobQueue::ExecuteJob(JobInfo* job, uint64_t version, uint32_t decrement)
+int JobQueue::RunJobs(JobInfo* job, uint64_t version, uint32_t decrement)
+{
+    JobThreadContext& context = CurrentContext();
+    JobInfo* next = nullptr;
+    const int completed = ExecuteJob(context, job, version, decrement, &next);
+    // A chain of dependent single jobs runs here one after the other, without a trip through the
+    // ready stack and a worker's wake-up for each.
+    while (next != nullptr)
+    {
+        JobInfo* dependent = next;
+        next = nullptr;
+        ExecuteJob(context, dependent, dependent->group->state.LoadTag() + 1, 1, &next);
+    }
+    return completed;
+}
+
+int JobQueue::ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t version, uint32_t decrement,
+                         JobInfo** next)
 {
     JobGroup* group = job->group;
-    if (group->scheduleType.load(std::memory_order_relaxed) != kJobScheduleMainThread)
-        m_PendingJobs.fetch_sub(1);
     if (HasRealDependency(group))
-        HelpUntilFinished(group->dependency, group->dependencyVersion);
+        WaitForJobGroup(group->dependency, group->dependencyVersion, false);
 
     RunJobFunction(job);
 
@@ -520,30 +641,30 @@ int JobQueue::ExecuteJob(JobInfo* job, uint64_t version, uint32_t decrement)
     }
     else if ((remaining & kJobCountMask) != 0)
     {
-        RecycleJob(job);
+        RecycleJob(context, job);
         return 0;
     }
 
     const TaggedPointer waiters = group->state.Exchange(nullptr, version);
     if (remaining == 0)
-        RecycleGroup(group);
-    RecycleJob(job);
-    WakeWaiters(static_cast<JobInfo*>(waiters.pointer));
+        RecycleGroup(context, group);
+    RecycleJob(context, job);
+    WakeWaiters(context, static_cast<JobInfo*>(waiters.pointer), next);
     return 1;
 }
 
-void JobQueue::WakeWaiters(JobInfo* waiters)
+void JobQueue::WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo** next)
 {
     JobInfo* first = nullptr;
     JobInfo* last = nullptr;
     uint32_t count = 0;
     while (waiters != nullptr)
     {
-        JobInfo* next = waiters->Next();
+        JobInfo* following = waiters->Next();
         if (waiters->group == nullptr)
         {
             Semaphore* semaphore = waiters->semaphore;
-            RecycleJob(waiters);
+            RecycleJob(context, waiters);
             semaphore->Signal();
         }
         else
@@ -554,55 +675,43 @@ void JobQueue::WakeWaiters(JobInfo* waiters)
                 last = waiters;
             ++count;
         }
-        waiters = next;
+        waiters = following;
     }
-    if (first != nullptr)
-        PushReady(first, last, count);
-}
-
-void JobQueue::HelpUntilFinished(JobGroup* group, uint64_t version)
-{
-    for (;;)
+    if (first == nullptr)
+        return;
+    if (next != nullptr)
     {
-        const TaggedPointer state = group->state.Load();
-        if (state.tag >= version)
+        // One dependent runs on this thread next; only the others go through the ready stack.
+        *next = first;
+        first = first->Next();
+        --count;
+        if (first == nullptr)
             return;
-        const uint32_t type = group->scheduleType.load(std::memory_order_relaxed);
-        if (state.tag + 2 == version && type != kJobScheduleMainThread)
-        {
-            TryStartGroup(group, state, 1, true);
-            continue;
-        }
-        if (type == kJobScheduleMainThread && CurrentThread::IsMainThread() && ExecuteMainThreadJobs())
-            continue;
-        if (!ExecuteOneReadyJob())
-            Thread::Sleep(0);
     }
+    PushReady(first, last, count);
 }
 
 bool JobQueue::ExecuteOneReadyJob()
 {
-    if (m_ReadyHint.load(std::memory_order_relaxed) <= 0)
+    if (m_ReadyJobs.IsEmpty())
         return false;
     AtomicNode* node = m_ReadyJobs.Pop();
     if (node == nullptr)
         return false;
-    m_ReadyHint.fetch_sub(1);
     JobInfo* job = JobInfo::FromNode(node);
     // A runnable job's group is running (tag T + 1) until this job finished, so T + 2 is its
     // finished version.
-    ExecuteJob(job, job->group->state.LoadTag() + 1, 1);
+    RunJobs(job, job->group->state.LoadTag() + 1, 1);
     return true;
 }
 
 bool JobQueue::StartOneDeferredGroup()
 {
-    if (m_DeferredHint.load(std::memory_order_relaxed) <= 0)
+    if (m_DeferredGroups->IsEmpty())
         return false;
     AtomicNode* wrapper = m_DeferredGroups->Dequeue();
     if (wrapper == nullptr)
         return false;
-    m_DeferredHint.fetch_sub(1);
     JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
     group->wrapper = wrapper;
     const TaggedPointer state = group->state.Load();
@@ -615,28 +724,54 @@ bool JobQueue::StartOneDeferredGroup()
 
 bool JobQueue::ExecuteMainThreadJobs()
 {
+    if (m_MainThreadGroups->IsEmpty())
+        return false;
     AtomicNode* wrapper = m_MainThreadGroups->Dequeue();
     if (wrapper == nullptr)
         return false;
     JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
     group->wrapper = wrapper;
     TaggedPointer state = group->state.Load();
-    const TaggedPointer scheduled = state;
-    if (scheduled.pointer == nullptr || (scheduled.tag & 1) != 0 ||
-        !group->state.CompareExchange(state, TaggedPointer{nullptr, scheduled.tag + 1}))
+    TaggedPointer scheduled;
+    do
     {
-        DropQueueHold(group);
-        return true;
+        if (state.pointer == nullptr || (state.tag & 1) != 0)
+        {
+            DropQueueHold(group);
+            return true;
+        }
+        scheduled = state;
+        // Fails when a waiter put its signal node in front of the jobs meanwhile.
+    } while (!group->state.CompareExchange(state, TaggedPointer{nullptr, scheduled.tag + 1}));
+
+    // Threads that wait for a main-thread group before it runs put their semaphore-signal nodes
+    // in front of its jobs; from now on they wait for its completion as any waiter does.
+    JobInfo* job = static_cast<JobInfo*>(scheduled.pointer);
+    JobInfo* signals = nullptr;
+    JobInfo* lastSignal = nullptr;
+    while (job != nullptr && job->group == nullptr)
+    {
+        if (signals == nullptr)
+            signals = job;
+        lastSignal = job;
+        job = job->Next();
     }
+    if (signals != nullptr)
+        PrependWhileTag(group->state, signals, lastSignal, scheduled.tag + 1);
+
     // Every job of the group runs here, in order (a main-thread batch has several). The first
     // releases the queue's hold; each node may be recycled once it ran, so its link is read first.
+    JobThreadContext& context = CurrentContext();
     uint32_t decrement = kReleaseHoldDecrement;
-    for (JobInfo* job = static_cast<JobInfo*>(scheduled.pointer); job != nullptr;)
+    while (job != nullptr)
     {
-        JobInfo* next = job->Next();
-        ExecuteJob(job, scheduled.tag + 2, decrement);
+        JobInfo* following = job->Next();
+        JobInfo* dependent = nullptr;
+        ExecuteJob(context, job, scheduled.tag + 2, decrement, &dependent);
+        if (dependent != nullptr)
+            RunJobs(dependent, dependent->group->state.LoadTag() + 1, 1);
         decrement = 1;
-        job = next;
+        job = following;
     }
     return true;
 }
@@ -659,6 +794,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
     if (group == nullptr)
         return;
     const bool isMainThread = CurrentThread::IsMainThread();
+    int spins = 0;
     for (;;)
     {
         const TaggedPointer state = group->state.Load();
@@ -670,11 +806,8 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
             // Only the main thread runs it; others help with whatever else is runnable.
             if (isMainThread && ExecuteMainThreadJobs())
                 continue;
-            if (!ExecuteOneReadyJob())
-                Thread::Sleep(0);
-            continue;
         }
-        if (state.tag + 2 == version)
+        else if (state.tag + 2 == version)
         {
             // Not started: start it here; a single job then runs on this thread at once.
             TryStartGroup(group, state, 1, true);
@@ -683,27 +816,56 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
         if (isMainThread && mainThreadHelp && ExecuteMainThreadJobs())
             continue;
         if (ExecuteOneReadyJob())
-            continue;
-        if (t_IsJobWorker)
         {
-            Thread::Sleep(0);
+            spins = 0;
             continue;
         }
-        // Before sleeping, the main thread runs its own queued work even without main-thread
-        // help: a job of the awaited group may be waiting for a main-thread job, which nobody
-        // else can run.
+        // Even without main-thread help the main thread runs its own queued work: a job of the
+        // awaited group may be waiting for a main-thread job, which nobody else can run.
         if (isMainThread && ExecuteMainThreadJobs())
             continue;
-        // Nothing runnable: sleep until the group's completion signals this thread.
-        // Once published, the node belongs to the group's completion, which recycles it.
-        Semaphore& semaphore = ThreadWaitSemaphore();
-        JobInfo* signal = AllocateJob();
-        signal->group = nullptr;
-        signal->semaphore = &semaphore;
-        if (PrependWhileTag(group->state, signal, signal, state.tag))
-            semaphore.WaitForSignal();
-        else
-            RecycleJob(signal);
+        if (spins++ < kWaitSpins)
+        {
+            AtomicSpinPause();
+            continue;
+        }
+        // Nothing runnable: sleep until the group's completion, a ready job or (on the main thread)
+        // a main-thread group wakes this thread.
+        SleepOnGroup(CurrentContext(), group, state.tag, isMainThread);
+        spins = 0;
+    }
+}
+
+void JobQueue::SleepOnGroup(JobThreadContext& context, JobGroup* group, uint64_t tag, bool isMainThread)
+{
+    // Once published, the node belongs to the group's completion, which recycles it.
+    JobInfo* signal = AllocateJob(context);
+    signal->group = nullptr;
+    signal->semaphore = &context.wakeUp;
+    // Announced before the last look for work; those who make work runnable look for sleepers
+    // after publishing it, so one side always sees the other.
+    context.sleeping.store(true);
+    m_SleepingWaiters.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const bool workAppeared = !m_ReadyJobs.IsEmpty() || (isMainThread && !m_MainThreadGroups->IsEmpty());
+    if (!workAppeared && PrependWhileTag(group->state, signal, signal, tag))
+        context.wakeUp.WaitForSignal();
+    else
+        RecycleJob(context, signal);
+    m_SleepingWaiters.fetch_sub(1);
+    // A wake-up that comes after this leaves the semaphore one count ahead; the next sleep then
+    // returns at once and the wait looks again, which is harmless.
+    context.sleeping.store(false);
+}
+
+void JobQueue::WakeSleepingWaiters()
+{
+    if (m_SleepingWaiters.load() == 0)
+        return;
+    for (JobThreadContext* context = m_Contexts.load(); context != nullptr; context = context->next)
+    {
+        if (context->sleeping.load(std::memory_order_relaxed) && context->sleeping.exchange(false))
+            context->wakeUp.Signal();
     }
 }
 
@@ -711,15 +873,13 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
 // Workers
 
 // Work scheduled in quick succession (many small jobs from one thread) would otherwise put the
-// workers to sleep and wake them again for every job, each time a futex call and a context
-// switch. A short spin on the cheap hints first catches most of it.
+// workers to sleep and wake them again for every job, each time a system call and a context
+// switch. A short spin on plain reads of the stack and queue heads catches most of it.
 bool JobQueue::SpinForWork() const
 {
-    constexpr int kIdleSpins = 2000;
     for (int i = 0; i < kIdleSpins; ++i)
     {
-        if (m_ReadyHint.load(std::memory_order_relaxed) > 0 ||
-            m_DeferredHint.load(std::memory_order_relaxed) > 0 ||
+        if (!m_ReadyJobs.IsEmpty() || !m_DeferredGroups->IsEmpty() ||
             m_QuitState.load(std::memory_order_relaxed) != kRunning)
             return true;
         AtomicSpinPause();
@@ -729,7 +889,6 @@ bool JobQueue::SpinForWork() const
 
 void* JobQueue::WorkerEntry(void* queue)
 {
-    t_IsJobWorker = true;
     static_cast<JobQueue*>(queue)->WorkerLoop();
     return nullptr;
 }
@@ -737,18 +896,12 @@ void* JobQueue::WorkerEntry(void* queue)
 void JobQueue::WorkerLoop()
 {
     m_ActiveWorkers.fetch_add(1);
-    while (m_QuitState.load() != kQuitNow)
+    while (m_QuitState.load(std::memory_order_relaxed) != kQuitNow)
     {
         if (ExecuteOneReadyJob() || StartOneDeferredGroup())
             continue;
         if (m_QuitState.load() == kQuitWhenIdle)
             break;
-        if (m_PendingJobs.load() >= m_ActiveWorkers.load())
-        {
-            // Work is scheduled but not runnable yet (waiting on dependencies): stay awake.
-            Thread::Sleep(0);
-            continue;
-        }
         if (SpinForWork())
             continue;
         m_ActiveWorkers.fetch_sub(1);

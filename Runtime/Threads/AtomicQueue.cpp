@@ -62,7 +62,7 @@ AtomicNode* AtomicQueue::Dequeue()
 
 bool AtomicQueue::IsEmpty() const
 {
-    const AtomicNode* dummy = static_cast<const AtomicNode*>(m_Head.Load().pointer);
+    const AtomicNode* dummy = static_cast<const AtomicNode*>(m_Head.LoadPointer());
     return AtomicNodeDetail::ReadLinkUnchecked(dummy) == nullptr;
 }
 

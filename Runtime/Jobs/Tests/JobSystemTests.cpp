@@ -486,8 +486,8 @@ TEST_F(JobSystemTest, MainThreadWaitingForAWorkerJobRunsTheMainThreadJobItSchedu
         while (!trip.started.load())
             std::this_thread::yield();
         SyncFence(workerFence);
-        EXPECT_FALSE(watchdog.Finish()) << "the main thread slept through the main-thread job (delay "
-                                        << delay << " s)";
+        EXPECT_FALSE(watchdog.Finish())
+            << "the main thread slept through the main-thread job (delay " << delay << " s)";
         EXPECT_TRUE(trip.workerSawMainJob.load()) << "delay " << delay;
         EXPECT_TRUE(trip.mainJobOnMainThread.load()) << "delay " << delay;
     }
