@@ -14,15 +14,23 @@ namespace
 // released, in one atomic step.
 constexpr uint32_t kReleaseHoldDecrement = kJobCountQueueHold | 1u;
 
-// Records a thread keeps before it hands them to the shared free stack in one push.
-constexpr uint32_t kCachedRecords = 64;
+// Looks that a waiting thread takes for work before it sleeps on its semaphore, and that an idle
+// worker takes before it sleeps on the queue's capped semaphore. Short waits, the common case
+// between jobs scheduled in quick succession, then cost no system call. Between two looks the
+// thread pauses, at first once and then twice as long each time up to kLongestPause pauses
+// (about a microsecond): every look reads cache lines that the threads publishing work write,
+// and fewer looks leave those lines to their writers.
+constexpr int kWaitSpins = 200;
+constexpr int kIdleSpins = 400;
+constexpr int kLongestPause = 32;
 
-// Rounds of the pause loop (each a few dozen nanoseconds up to a few hundred, by processor) that
-// a waiting thread spends looking for work before it sleeps on its semaphore, and that an idle
-// worker spends before it sleeps on the queue's capped semaphore. Short waits, the common case
-// between jobs scheduled in quick succession, then cost no system call.
-constexpr int kWaitSpins = 1000;
-constexpr int kIdleSpins = 2000;
+// One pause step of a spin with growing pauses; `pauses` starts at 1.
+void PauseAndBackOff(int& pauses)
+{
+    for (int i = 0; i < pauses; ++i)
+        AtomicSpinPause();
+    pauses = std::min(pauses * 2, kLongestPause);
+}
 
 // Tells this queue's contexts apart from those of earlier queues at the same address.
 std::atomic<uint64_t> s_NextQueueSerial{1};
@@ -49,7 +57,10 @@ bool PrependWhileTag(AtomicTaggedCell& cell, JobInfo* first, JobInfo* last, uint
     TaggedPointer current = cell.Load();
     while (current.tag == tag)
     {
-        last->link.next = static_cast<AtomicNode*>(current.pointer);
+        // Mostly already so (the first waiter of a list ends in null): then the line of the node
+        // stays shared with whoever runs it later.
+        if (last->link.next != current.pointer)
+            last->link.next = static_cast<AtomicNode*>(current.pointer);
         if (cell.CompareExchange(current, TaggedPointer{first, tag}))
             return true;
     }
@@ -91,72 +102,17 @@ void RunCombine(JobFunc combine, void* userData)
     }
 }
 
-// The thread's own cache first (its newest record is likely still in its processor cache), then
-// a chain taken from the shared stack in one step.
-AtomicNode* TakeCachedRecord(JobRecordCache& cache, AtomicStack& shared)
+void DeleteJobRecord(void* record)
 {
-    if (AtomicNode* node = cache.freed)
-    {
-        cache.freed = node->next;
-        if (cache.freed == nullptr)
-            cache.freedLast = nullptr;
-        --cache.freedCount;
-        return node;
-    }
-    if (cache.taken == nullptr)
-        cache.taken = shared.PopAll();
-    AtomicNode* node = cache.taken;
-    if (node != nullptr)
-    {
-        cache.taken = node->next;
-        // The record came from another thread; its successor is written soon as well.
-        if (cache.taken != nullptr)
-            __builtin_prefetch(cache.taken, 1);
-    }
-    return node;
-}
-
-void CacheRecord(JobRecordCache& cache, AtomicStack& shared, AtomicNode* node)
-{
-    node->next = cache.freed;
-    if (cache.freed == nullptr)
-        cache.freedLast = node;
-    cache.freed = node;
-    if (++cache.freedCount < kCachedRecords)
-        return;
-    shared.PushAll(cache.freed, cache.freedLast);
-    cache.freed = cache.freedLast = nullptr;
-    cache.freedCount = 0;
-}
-
-// Calls release for every record of a cache and empties it; answers how many there were.
-template <class Release> int64_t DrainCache(JobRecordCache& cache, Release release)
-{
-    int64_t count = 0;
-    for (AtomicNode* chain : {cache.freed, cache.taken})
-    {
-        while (chain != nullptr)
-        {
-            AtomicNode* next = chain->next;
-            release(chain);
-            chain = next;
-            ++count;
-        }
-    }
-    cache = JobRecordCache();
-    return count;
-}
-
-void DeleteJobRecord(AtomicNode* node)
-{
-    JobInfo* job = JobInfo::FromNode(node);
+    JobInfo* job = static_cast<JobInfo*>(record);
     job->~JobInfo();
     DeleteWithLabel(job, kMemThread);
 }
 
-void DeleteGroupRecord(AtomicNode* wrapper)
+void DeleteGroupRecord(void* record)
 {
-    JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
+    JobGroup* group = static_cast<JobGroup*>(record);
+    AtomicNode* wrapper = group->wrapper;
     group->~JobGroup();
     DeleteWithLabel(group, kMemThread);
     DeleteAtomicNode(wrapper);
@@ -201,22 +157,14 @@ JobQueue::~JobQueue()
     while (context != nullptr)
     {
         JobThreadContext* next = context->next;
-        freedJobs += DrainCache(context->jobs, &DeleteJobRecord);
-        freedGroups += DrainCache(context->groups, &DeleteGroupRecord);
+        freedJobs += m_JobRecords.Drain(&context->jobs, &DeleteJobRecord);
+        freedGroups += m_GroupRecords.Drain(&context->groups, &DeleteGroupRecord);
         context->~JobThreadContext();
         DeleteWithLabel(context, kMemThread);
         context = next;
     }
-    while (AtomicNode* node = m_FreeJobs.Pop())
-    {
-        DeleteJobRecord(node);
-        ++freedJobs;
-    }
-    while (AtomicNode* wrapper = m_FreeGroups.Pop())
-    {
-        DeleteGroupRecord(wrapper);
-        ++freedGroups;
-    }
+    freedJobs += m_JobRecords.Drain(nullptr, &DeleteJobRecord);
+    freedGroups += m_GroupRecords.Drain(nullptr, &DeleteGroupRecord);
     const int64_t lostJobs = m_AllocatedJobs.load() - freedJobs;
     const int64_t lostGroups = m_AllocatedGroups.load() - freedGroups;
     if (lostJobs != 0 || lostGroups != 0)
@@ -281,8 +229,8 @@ JobThreadContext& JobQueue::BindCurrentThread()
 
 JobInfo* JobQueue::AllocateJob(JobThreadContext& context)
 {
-    if (AtomicNode* node = TakeCachedRecord(context.jobs, m_FreeJobs))
-        return JobInfo::FromNode(node);
+    if (void* record = m_JobRecords.Take(context.jobs))
+        return static_cast<JobInfo*>(record);
     void* memory = NewWithLabel(sizeof(JobInfo), kMemThread, alignof(JobInfo), __FILE__, __LINE__);
     if (memory == nullptr)
         throw std::bad_alloc();
@@ -292,16 +240,17 @@ JobInfo* JobQueue::AllocateJob(JobThreadContext& context)
 
 void JobQueue::RecycleJob(JobThreadContext& context, JobInfo* job)
 {
-    CacheRecord(context.jobs, m_FreeJobs, job->Node());
+    m_JobRecords.Give(context.jobs, job);
 }
 
 JobGroup* JobQueue::AllocateGroup(JobThreadContext& context)
 {
-    if (AtomicNode* wrapper = TakeCachedRecord(context.groups, m_FreeGroups))
+    if (void* record = m_GroupRecords.Take(context.groups))
     {
-        JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
-        group->wrapper = wrapper;
-        return group;
+        // The group two takes ahead was prefetched two takes ago; its wrapper is written soon too.
+        if (const JobGroup* ahead = static_cast<const JobGroup*>(m_GroupRecords.Peek(context.groups, 2)))
+            AtomicPrefetchForWrite(ahead->wrapper);
+        return static_cast<JobGroup*>(record);
     }
     AtomicNode* wrapper = NewAtomicNode();
     void* memory = NewWithLabel(sizeof(JobGroup), kMemThread, alignof(JobGroup), __FILE__, __LINE__);
@@ -315,15 +264,12 @@ JobGroup* JobQueue::AllocateGroup(JobThreadContext& context)
     // Versions start at 2, so that version - 2 never wraps below zero.
     group->state.Store(nullptr, 2);
     group->wrapper = wrapper;
-    wrapper->data[0] = group;
     return group;
 }
 
 void JobQueue::RecycleGroup(JobThreadContext& context, JobGroup* group)
 {
-    AtomicNode* wrapper = group->wrapper;
-    wrapper->data[0] = group;
-    CacheRecord(context.groups, m_FreeGroups, wrapper);
+    m_GroupRecords.Give(context.groups, group);
 }
 
 JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, uint64_t version,
@@ -351,6 +297,10 @@ JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, u
     group->dependency = dependency;
     group->dependencyVersion = version;
     group->scheduleType.store(kJobScheduleDeferred, std::memory_order_relaxed);
+    // The wrapper carries the group through the queues, with its first job so that the thread
+    // that dequeues it can fetch both records at once.
+    group->wrapper->data[0] = group;
+    group->wrapper->data[1] = first;
     return group;
 }
 
@@ -424,10 +374,15 @@ bool JobQueue::HasRealDependency(const JobGroup* group) const
 
 void JobQueue::Wake(uint32_t jobCount)
 {
-    // The capped semaphore makes a system call only for workers that really sleep; while they
-    // are awake this is one read of its count.
-    if (jobCount > 0)
-        m_IdleWorkers.Signal(int32_t(std::min<uint32_t>(uint32_t(m_WorkerCount), jobCount)));
+    // Workers in their pause loop take new work without a wake-up, so only the jobs beyond them
+    // wake sleeping workers. The capped semaphore then makes a system call only for workers that
+    // really sleep. The caller published the work with a full barrier before this read; a
+    // spinning worker that gives up looks for work once more after it stopped counting itself,
+    // so one of the two sides always sees the other.
+    const int32_t spinning = m_SpinningWorkers.load();
+    if (jobCount == 0 || int64_t(spinning) >= int64_t(jobCount))
+        return;
+    m_IdleWorkers.Signal(int32_t(std::min<int64_t>(m_WorkerCount, int64_t(jobCount) - spinning)));
 }
 
 void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t count)
@@ -682,6 +637,7 @@ void JobQueue::WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo*
     if (next != nullptr)
     {
         // One dependent runs on this thread next; only the others go through the ready stack.
+        AtomicPrefetchForWrite(first->group);
         *next = first;
         first = first->Next();
         --count;
@@ -713,6 +669,9 @@ bool JobQueue::StartOneDeferredGroup()
     if (wrapper == nullptr)
         return false;
     JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
+    // Its first job, unless a waiter started the group and the job ran already: then the address
+    // is stale, which a prefetch does not mind.
+    AtomicPrefetchForWrite(wrapper->data[1]);
     group->wrapper = wrapper;
     const TaggedPointer state = group->state.Load();
     if (state.pointer != nullptr && (state.tag & 1) == 0)
@@ -795,6 +754,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
         return;
     const bool isMainThread = CurrentThread::IsMainThread();
     int spins = 0;
+    int pauses = 1;
     for (;;)
     {
         const TaggedPointer state = group->state.Load();
@@ -818,6 +778,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
         if (ExecuteOneReadyJob())
         {
             spins = 0;
+            pauses = 1;
             continue;
         }
         // Even without main-thread help the main thread runs its own queued work: a job of the
@@ -826,13 +787,14 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
             continue;
         if (spins++ < kWaitSpins)
         {
-            AtomicSpinPause();
+            PauseAndBackOff(pauses);
             continue;
         }
         // Nothing runnable: sleep until the group's completion, a ready job or (on the main thread)
         // a main-thread group wakes this thread.
         SleepOnGroup(CurrentContext(), group, state.tag, isMainThread);
         spins = 0;
+        pauses = 1;
     }
 }
 
@@ -875,16 +837,27 @@ void JobQueue::WakeSleepingWaiters()
 // Work scheduled in quick succession (many small jobs from one thread) would otherwise put the
 // workers to sleep and wake them again for every job, each time a system call and a context
 // switch. A short spin on plain reads of the stack and queue heads catches most of it.
-bool JobQueue::SpinForWork() const
+bool JobQueue::SpinForWork()
 {
+    auto workAppeared = [this]
+    {
+        return !m_ReadyJobs.IsEmpty() || !m_DeferredGroups->IsEmpty() ||
+               m_QuitState.load(std::memory_order_relaxed) != kRunning;
+    };
+    m_SpinningWorkers.fetch_add(1);
+    int pauses = 1;
     for (int i = 0; i < kIdleSpins; ++i)
     {
-        if (!m_ReadyJobs.IsEmpty() || !m_DeferredGroups->IsEmpty() ||
-            m_QuitState.load(std::memory_order_relaxed) != kRunning)
+        if (workAppeared())
+        {
+            m_SpinningWorkers.fetch_sub(1);
             return true;
-        AtomicSpinPause();
+        }
+        PauseAndBackOff(pauses);
     }
-    return false;
+    m_SpinningWorkers.fetch_sub(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return workAppeared();
 }
 
 void* JobQueue::WorkerEntry(void* queue)

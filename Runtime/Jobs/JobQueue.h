@@ -12,13 +12,14 @@
 // to 0 returns the group to the free stack.
 //
 // Records (job nodes, groups) are recycled through a cache per thread and queue, which trades
-// batches of 64 with the shared free stacks, so that a thread that schedules and one that
-// completes do not meet on one free-stack cell for every job. The 16-byte cells that are updated
+// batches of records with the shared free stacks (JobRecordPool.h), so that a thread that
+// schedules and one that completes do not meet on one free-stack cell for every job. The 16-byte cells that are updated
 // with the 128-bit compare-and-swap are the group states and the tops and heads of the lock-free
 // stacks and queues (AtomicTaggedCell.h); every other shared word is a 32- or 64-bit atomic, and
 // the words that different threads update are each on a cache line of their own.
 #include <atomic>
 #include <cstdint>
+#include "Runtime/Jobs/JobRecordPool.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicStack.h"
@@ -83,24 +84,13 @@ struct JobQueueStatistics
     int64_t allocatedGroups = 0;
 };
 
-// Records a thread recycled, kept for its own next allocations (see JobQueue.cpp).
-struct JobRecordCache
-{
-    // Records this thread freed, newest first; handed to the shared stack as one chain when full.
-    AtomicNode* freed = nullptr;
-    AtomicNode* freedLast = nullptr;
-    uint32_t freedCount = 0;
-    // A chain taken from the shared stack at once.
-    AtomicNode* taken = nullptr;
-};
-
 // What one thread keeps per queue: its record caches and the semaphore it sleeps on while it
 // waits for a group. Owned by the queue (any thread that schedules or waits gets one) and freed
 // with it, so that a signal still on its way never meets a semaphore that is gone.
 struct alignas(64) JobThreadContext
 {
-    JobRecordCache jobs;
-    JobRecordCache groups;
+    JobRecordPool::Cache jobs;
+    JobRecordPool::Cache groups;
     Semaphore wakeUp;
     // Set while the thread sleeps in a wait; whoever clears it signals wakeUp.
     std::atomic<bool> sleeping{false};
@@ -159,7 +149,7 @@ private:
     static void* WorkerEntry(void* queue);
     void WorkerLoop();
     // Spins a little while for work to appear before a worker goes to sleep; true when it did.
-    bool SpinForWork() const;
+    bool SpinForWork();
 
     JobThreadContext& CurrentContext();
     JobThreadContext& BindCurrentThread();
@@ -197,11 +187,13 @@ private:
 
     // Every word that threads update is on a cache line of its own.
     alignas(64) AtomicStack m_ReadyJobs;
-    alignas(64) AtomicStack m_FreeJobs;
-    alignas(64) AtomicStack m_FreeGroups;
+    JobRecordPool m_JobRecords;
+    JobRecordPool m_GroupRecords;
     // Threads sleeping in SleepOnGroup; read by every PushReady, so kept apart.
     alignas(64) std::atomic<int32_t> m_SleepingWaiters{0};
     alignas(64) std::atomic<int32_t> m_ActiveWorkers{0};
+    // Idle workers in their pause loop, who take new work without a wake-up.
+    alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
     alignas(64) CappedSemaphore m_IdleWorkers;
     // Read-mostly from here on.
     alignas(64) std::atomic<int32_t> m_QuitState{kRunning};

@@ -55,6 +55,9 @@ AtomicNode* AtomicQueue::Dequeue()
             dummy->next = nullptr;
             for (int i = 0; i < 3; ++i)
                 dummy->data[i] = payload[i];
+            // The node after the new dummy is what the next Dequeue reads: ask for it now.
+            if (AtomicNode* following = AtomicNodeDetail::ReadLinkUnchecked(next))
+                __builtin_prefetch(following);
             return dummy;
         }
     }

@@ -75,6 +75,18 @@ private:
 
 static_assert(sizeof(AtomicTaggedCell) == 16 && alignof(AtomicTaggedCell) == 16);
 
+// Asks the processor to fetch the cache line at address for writing, ahead of a store: a line
+// that another processor last wrote then arrives owned, without a second round trip to take it
+// over. Only a hint; no effect where the processor has no such instruction.
+inline void AtomicPrefetchForWrite(const void* address)
+{
+#if defined(__x86_64__)
+    __asm__ __volatile__("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
+
 // Hint to the processor that the caller is spinning (x86 pause, ARM yield).
 inline void AtomicSpinPause()
 {
