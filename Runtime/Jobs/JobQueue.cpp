@@ -281,7 +281,7 @@ JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, u
     JobInfo* last = nullptr;
     for (uint32_t i = 0; i < count; ++i)
     {
-        JobInfo* job = AllocateJob(context);
+        JobInfo* job = i == 0 ? &group->firstJob : AllocateJob(context);
         job->link.next = nullptr;
         job->group = group;
         if (last != nullptr)
@@ -583,11 +583,16 @@ int JobQueue::ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t versi
     if (HasRealDependency(group))
         WaitForJobGroup(group->dependency, group->dependencyVersion, false);
 
+    // Waiters that are already there are what this thread hands on when the group completes.
+    if (const void* waiting = group->state.LoadPointer())
+        AtomicPrefetchForWrite(waiting);
+
     RunJobFunction(job);
 
     // Read before the count drops: afterwards another thread may complete and recycle the group.
     const JobFunc combine = group->combine;
-    void* combineUserData = group->combineUserData;
+    void* combineUserData = combine != nullptr ? group->combineUserData : nullptr;
+    const bool ownRecord = job != &group->firstJob;
     uint32_t remaining = group->count.fetch_sub(decrement) - decrement;
     if (combine != nullptr && (remaining & kJobCountMask) == 1)
     {
@@ -596,14 +601,16 @@ int JobQueue::ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t versi
     }
     else if ((remaining & kJobCountMask) != 0)
     {
-        RecycleJob(context, job);
+        if (ownRecord)
+            RecycleJob(context, job);
         return 0;
     }
 
     const TaggedPointer waiters = group->state.Exchange(nullptr, version);
     if (remaining == 0)
         RecycleGroup(context, group);
-    RecycleJob(context, job);
+    if (ownRecord)
+        RecycleJob(context, job);
     WakeWaiters(context, static_cast<JobInfo*>(waiters.pointer), next);
     return 1;
 }

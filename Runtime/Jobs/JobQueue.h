@@ -13,8 +13,8 @@
 //
 // Records (job nodes, groups) are recycled through a cache per thread and queue, which trades
 // batches of records with the shared free stacks (JobRecordPool.h), so that a thread that
-// schedules and one that completes do not meet on one free-stack cell for every job. The 16-byte cells that are updated
-// with the 128-bit compare-and-swap are the group states and the tops and heads of the lock-free
+// schedules and one that completes do not meet on one free-stack cell for every job. The 16-byte cells that
+// are updated with the 128-bit compare-and-swap are the group states and the tops and heads of the lock-free
 // stacks and queues (AtomicTaggedCell.h); every other shared word is a 32- or 64-bit atomic, and
 // the words that different threads update are each on a cache line of their own.
 #include <atomic>
@@ -56,7 +56,9 @@ struct alignas(64) JobInfo
 };
 static_assert(sizeof(JobInfo) == 64);
 
-// The words that scheduling, starting and completing a group touch share its first cache line.
+// The words that scheduling, starting and completing a group touch share its first cache line;
+// its first job lives on the next one, so that a thread that learns one of the two addresses
+// fetches both at once. Every other job of a group is a record of its own.
 struct alignas(64) JobGroup
 {
     AtomicTaggedCell state;
@@ -67,10 +69,12 @@ struct alignas(64) JobGroup
     uint64_t dependencyVersion = 0;
     JobInfo* lastJob = nullptr;
     JobFunc combine = nullptr;
-    void* combineUserData = nullptr;
-    // The queue node that carries the group through the free stack of groups and the queues; the
-    // queues hand back a different node than they were given, so it is updated on every dequeue.
+    // The queue node that carries the group through the queues; the queues hand back a different
+    // node than they were given, so it is updated on every dequeue.
     AtomicNode* wrapper = nullptr;
+    // Never recycled on its own: it is reused with the group.
+    JobInfo firstJob{};
+    void* combineUserData = nullptr;
 };
 
 constexpr uint32_t kJobCountQueueHold = 0x80000000u;

@@ -47,21 +47,18 @@ public:
 
     // Hands every record of the cache, or of the shared stack (cache null), to release and
     // answers how many there were. Only once no thread uses the pool any more.
-    template <class Release>
-    int64_t Drain(Cache* cache, Release release);
+    template <class Release> int64_t Drain(Cache* cache, Release release);
 
 private:
     JobRecordBatch* EmptyBatch();
     void RetireBatch(JobRecordBatch* batch);
-    template <class Release>
-    static int64_t DrainBatch(JobRecordBatch* batch, Release release);
+    template <class Release> static int64_t DrainBatch(JobRecordBatch* batch, Release release);
 
     alignas(64) AtomicStack m_Full;
     alignas(64) AtomicStack m_Empty;
 };
 
-template <class Release>
-int64_t JobRecordPool::DrainBatch(JobRecordBatch* batch, Release release)
+template <class Release> int64_t JobRecordPool::DrainBatch(JobRecordBatch* batch, Release release)
 {
     if (batch == nullptr)
         return 0;
@@ -72,8 +69,7 @@ int64_t JobRecordPool::DrainBatch(JobRecordBatch* batch, Release release)
     return count;
 }
 
-template <class Release>
-int64_t JobRecordPool::Drain(Cache* cache, Release release)
+template <class Release> int64_t JobRecordPool::Drain(Cache* cache, Release release)
 {
     int64_t count = 0;
     if (cache != nullptr)
