@@ -22,7 +22,7 @@ constexpr uint32_t kReleaseHoldDecrement = kJobCountQueueHold | 1u;
 // and fewer looks leave those lines to their writers.
 constexpr int kWaitSpins = 200;
 constexpr int kIdleSpins = 400;
-constexpr int kLongestPause = 32;
+constexpr int kLongestPause = 64;
 
 // One pause step of a spin with growing pauses; `pauses` starts at 1.
 void PauseAndBackOff(int& pauses)
@@ -35,13 +35,29 @@ void PauseAndBackOff(int& pauses)
 // Tells this queue's contexts apart from those of earlier queues at the same address.
 std::atomic<uint64_t> s_NextQueueSerial{1};
 
-// The calling thread's context in the queue with the serial; serial 0 binds nothing.
+// The calling thread's context in the queue with the serial; serial 0 binds nothing. Trivial, so
+// that reading it costs no more than a thread-local load.
 struct JobThreadBinding
 {
     uint64_t serial = 0;
     JobThreadContext* context = nullptr;
 };
 thread_local JobThreadBinding t_Binding;
+
+// When a thread that used a queue ends while that queue still exists, its cached records go back
+// to the queue's shared stacks, so that threads that come and go do not each keep records to
+// themselves. Touched only when a thread binds, so only such threads pay for its destruction.
+struct JobThreadUnbinder
+{
+    JobQueue* queue = nullptr;
+
+    ~JobThreadUnbinder()
+    {
+        if (queue != nullptr && GetJobQueue() == queue)
+            queue->ReturnCachedRecords(t_Binding.serial, t_Binding.context);
+    }
+};
+thread_local JobThreadUnbinder t_Unbinder;
 
 uint32_t ScheduleType(uint32_t flags)
 {
@@ -224,7 +240,16 @@ JobThreadContext& JobQueue::BindCurrentThread()
         context->next = head;
     while (!m_Contexts.compare_exchange_weak(head, context));
     t_Binding = JobThreadBinding{m_Serial, context};
+    t_Unbinder.queue = this;
     return *context;
+}
+
+void JobQueue::ReturnCachedRecords(uint64_t serial, JobThreadContext* context)
+{
+    if (serial != m_Serial)
+        return;
+    m_JobRecords.Return(context->jobs);
+    m_GroupRecords.Return(context->groups);
 }
 
 JobInfo* JobQueue::AllocateJob(JobThreadContext& context)

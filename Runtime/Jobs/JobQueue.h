@@ -149,6 +149,10 @@ public:
     bool ExecuteMainThreadJobs();
     bool TryExecuteOneJob();
 
+    // Called as a thread that used the queue ends: hands its cached records to the shared
+    // stacks when serial is still this queue's. Not while DestroyJobQueue runs.
+    void ReturnCachedRecords(uint64_t serial, JobThreadContext* context);
+
 private:
     static void* WorkerEntry(void* queue);
     void WorkerLoop();

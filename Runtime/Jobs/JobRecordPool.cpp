@@ -1,4 +1,5 @@
 #include "Runtime/Jobs/JobRecordPool.h"
+#include <initializer_list>
 #include <new>
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Threads/AtomicTaggedCell.h"
@@ -74,4 +75,18 @@ void JobRecordPool::Give(Cache& cache, void* record)
         batch = cache.filling = EmptyBatch();
     }
     batch->records[batch->count++] = record;
+}
+
+void JobRecordPool::Return(Cache& cache)
+{
+    for (JobRecordBatch* batch : {cache.filling, cache.draining})
+    {
+        if (batch == nullptr)
+            continue;
+        if (batch->count > 0)
+            m_Full.Push(&batch->link);
+        else
+            RetireBatch(batch);
+    }
+    cache = Cache();
 }

@@ -9,6 +9,7 @@
 // Thread rules: the pool is shared; each thread passes its own Cache, which no other thread touches
 // while the pool is in use.
 #include <cstdint>
+#include <initializer_list>
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicStack.h"
 
@@ -44,6 +45,8 @@ public:
     // null: callers prefetch what the record points at.
     void* Peek(const Cache& cache, uint32_t ahead) const;
     void Give(Cache& cache, void* record);
+    // Hands the cache's records to the shared stack, for a thread that stops using the pool.
+    void Return(Cache& cache);
 
     // Hands every record of the cache, or of the shared stack (cache null), to release and
     // answers how many there were. Only once no thread uses the pool any more.

@@ -564,6 +564,44 @@ TEST_F(JobSystemTest, SteadySchedulingReusesNodesAndGroups)
     EXPECT_EQ(counter.load(), 2050 * 8);
 }
 
+TEST_F(JobSystemTest, ThreadsThatEndHandTheirCachedRecordsBack)
+{
+    // With the workers held, each short-lived thread runs its own jobs while it waits for them,
+    // so the records come back to its own caches. The next thread can use them only if an ending
+    // thread gives them back.
+    Gate gates[3];
+    JobFence busy[3];
+    for (int i = 0; i < 3; ++i)
+        ScheduleJob(
+            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
+    for (Gate& gate : gates)
+        gate.WaitUntilEntered();
+
+    constexpr int kThreads = 40;
+    constexpr int kJobsPerThread = 100;
+    std::atomic<int> counter{0};
+    for (int t = 0; t < kThreads; ++t)
+    {
+        std::thread thread(
+            [&counter]
+            {
+                JobFence fences[kJobsPerThread];
+                for (JobFence& fence : fences)
+                    ScheduleJob(fence, &Increment, &counter, kJobScheduleImmediate);
+                for (JobFence& fence : fences)
+                    SyncFence(fence);
+            });
+        thread.join();
+    }
+    for (Gate& gate : gates)
+        gate.open.store(true);
+    for (JobFence& f : busy)
+        SyncFence(f);
+    EXPECT_EQ(counter.load(), kThreads * kJobsPerThread);
+    // Kept by the ending threads, the records would grow by about a hundred with every thread.
+    EXPECT_LT(GetJobQueue()->GetStatistics().allocatedGroups, 1000);
+}
+
 TEST(JobQueueShutdownTests, EveryRecordIsBackInItsFreeStackAtShutdown)
 {
     CreateJobQueue("Test Job System", kJobWorkerThreadName, 3);
