@@ -882,7 +882,11 @@ bool JobQueue::SpinForWork()
     {
         if (workAppeared())
         {
-            m_SpinningWorkers.fetch_sub(1);
+            // Schedulers woke nobody for the work this worker takes now, counting on it. When it
+            // was the last one looking, another worker is woken to look in its place: there may
+            // be more (several jobs were published one by one, each seeing this worker spin).
+            if (m_SpinningWorkers.fetch_sub(1) == 1)
+                m_IdleWorkers.Signal(1);
             return true;
         }
         PauseAndBackOff(pauses);
@@ -907,11 +911,14 @@ void JobQueue::WorkerLoop()
             continue;
         if (m_QuitState.load() == kQuitWhenIdle)
             break;
-        if (SpinForWork())
-            continue;
-        m_ActiveWorkers.fetch_sub(1);
-        m_IdleWorkers.WaitForSignal();
-        m_ActiveWorkers.fetch_add(1);
+        // A woken worker looks in the pause loop first as well, so that when it finds work while
+        // nobody else is looking it wakes the next worker (see SpinForWork).
+        while (!SpinForWork())
+        {
+            m_ActiveWorkers.fetch_sub(1);
+            m_IdleWorkers.WaitForSignal();
+            m_ActiveWorkers.fetch_add(1);
+        }
     }
     m_ActiveWorkers.fetch_sub(1);
 }
