@@ -18,8 +18,8 @@ constexpr uint32_t kReleaseHoldDecrement = kJobCountQueueHold | 1u;
 // worker takes before it sleeps on the queue's capped semaphore. Short waits, the common case
 // between jobs scheduled in quick succession, then cost no system call. Between two looks the
 // thread pauses, at first once and then twice as long each time up to kLongestPause pauses
-// (about a microsecond): every look reads cache lines that the threads publishing work write,
-// and fewer looks leave those lines to their writers.
+// (a microsecond or a few, by processor): every look reads cache lines that the threads
+// publishing work write, and fewer looks leave those lines to their writers.
 constexpr int kWaitSpins = 200;
 constexpr int kIdleSpins = 400;
 constexpr int kLongestPause = 64;
