@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include <algorithm>
+#include <sched.h>
 #include <new>
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -16,17 +17,25 @@ constexpr uint32_t kReleaseHoldDecrement = kJobCountQueueHold | 1u;
 
 // Looks that a waiting thread takes for work before it sleeps on its semaphore, and that an idle
 // worker takes before it sleeps on the queue's capped semaphore. Short waits, the common case
-// between jobs scheduled in quick succession, then cost no system call. Between two looks the
-// thread pauses, at first once and then twice as long each time up to kLongestPause pauses
-// (a microsecond or a few, by processor): every look reads cache lines that the threads
-// publishing work write, and fewer looks leave those lines to their writers.
+// between jobs scheduled in quick succession, then cost no sleep and no wake-up. Between two
+// looks the thread pauses, at first once and then twice as long each time up to kLongestPause
+// pauses (a microsecond or a few, by processor): every look reads cache lines that the threads
+// publishing work write, and fewer looks leave those lines to their writers. From then on it
+// offers its processor to other runnable threads between looks instead: on a machine with more
+// runnable threads than processors, the thread that runs the awaited job may be one of them.
 constexpr int kWaitSpins = 200;
 constexpr int kIdleSpins = 400;
 constexpr int kLongestPause = 64;
 
-// One pause step of a spin with growing pauses; `pauses` starts at 1.
+// One step of a spin with growing pauses; `pauses` starts at 1.
 void PauseAndBackOff(int& pauses)
 {
+    if (pauses == kLongestPause)
+    {
+        // Returns at once when no other thread waits for this processor.
+        sched_yield();
+        return;
+    }
     for (int i = 0; i < pauses; ++i)
         AtomicSpinPause();
     pauses = std::min(pauses * 2, kLongestPause);
