@@ -490,7 +490,7 @@ void JobQueue::EnqueueDeferredChain(AtomicNode* firstWrapper, AtomicNode* lastWr
 // none or finished, as its waiters while it runs. A dependency that has not started is started
 // here, and its own jobs are placed the same way behind its own dependency.
 JobInfo* JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency,
-                             uint64_t version, bool takeOne)
+                             uint64_t version, bool takeOne, HeldJobs* held)
 {
     for (;;)
     {
@@ -503,6 +503,11 @@ JobInfo* JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobG
         }
         if (!runnable && state.tag + 1 == version)
         {
+            if (held != nullptr)
+            {
+                *held = HeldJobs{first, last, count, dependency, version};
+                return nullptr;
+            }
             if (PrependWhileTag(dependency->state, first, last, state.tag))
                 return nullptr;
             continue; // it finished meanwhile
@@ -539,7 +544,8 @@ JobInfo* JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobG
     }
 }
 
-int JobQueue::TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline)
+int JobQueue::TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline,
+                            bool byWaiter)
 {
     const bool queueRelease = (decrement & kJobCountQueueHold) != 0;
     TaggedPointer seen = expected;
@@ -555,13 +561,22 @@ int JobQueue::TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t de
     if (HasRealDependency(group) || !runInline)
     {
         JobInfo* runnable = nullptr;
+        HeldJobs held;
         if (HasRealDependency(group))
             runnable = PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion,
-                                 runInline);
+                                 runInline, byWaiter && runInline ? &held : nullptr);
         else
             PushReady(first, group->lastJob, jobs);
         if (queueRelease)
             DropQueueHold(group);
+        if (held.first != nullptr)
+        {
+            // The held jobs' group is running and nobody else can run them, so this wait ends.
+            WaitForJobGroup(held.dependency, held.version, false);
+            if (held.count > 1)
+                PushReady(held.first->Next(), held.last, held.count - 1);
+            runnable = held.first;
+        }
         // The job may belong to a dependency started on the way; its group runs either way.
         if (runnable != nullptr)
             RunJobs(runnable, runnable->group->state.LoadTag() + 1, 1);
@@ -811,7 +826,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
         else if (state.tag + 2 == version)
         {
             // Not started: start it here; a single job then runs on this thread at once.
-            TryStartGroup(group, state, 1, true);
+            TryStartGroup(group, state, 1, true, true);
             continue;
         }
         if (isMainThread && mainThreadHelp && ExecuteMainThreadJobs())

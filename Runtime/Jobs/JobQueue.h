@@ -169,13 +169,26 @@ private:
 
     bool HasRealDependency(const JobGroup* group) const;
     void PushReady(JobInfo* first, JobInfo* last, uint32_t count);
+    // Jobs a waiting thread keeps instead of adding them to a running dependency's waiters.
+    struct HeldJobs
+    {
+        JobInfo* first = nullptr;
+        JobInfo* last = nullptr;
+        uint32_t count = 0;
+        JobGroup* dependency = nullptr;
+        uint64_t version = 0;
+    };
     // Places the chain behind its dependency. When the jobs are runnable at once and takeOne is
-    // set, the first is handed back for the caller to run and only the rest are pushed.
+    // set, the first is handed back for the caller to run and only the rest are pushed. With
+    // held, jobs that would wait for a running dependency are handed back there instead.
     JobInfo* PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency, uint64_t version,
-                       bool takeOne);
+                       bool takeOne, HeldJobs* held = nullptr);
     // Answers 1 when the group's only job ran inline, -1 when its first of several ran inline,
-    // 0 otherwise (not started by us, or its jobs placed behind its dependency).
-    int TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline);
+    // 0 otherwise (not started by us, or its jobs placed behind its dependency). A waiting thread
+    // (byWaiter) that finds the chain it started behind a running dependency waits for that and
+    // then runs the chain itself: it created those records, which are still near its processor.
+    int TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline,
+                      bool byWaiter = false);
     void DropQueueHold(JobGroup* group);
     // Runs the job, then every job that a completion hands to this thread (a finished group's
     // dependent). Answers 1 when the first job completed its group.

@@ -290,6 +290,51 @@ TEST_F(JobSystemTest, GroupDependingOnAnUnstartedDeferredGroupRunsAfterAllOfIt)
     }
 }
 
+TEST_F(JobSystemTest, WaiterThatStartsAGroupBehindARunningDependencyRunsItAfterwards)
+{
+    // D runs on a worker and the other workers are held; B depends on D and has not started.
+    // Waiting for B starts it here, and the waiting thread keeps B's job until D is done instead
+    // of leaving it to D's worker.
+    Gate gates[3];
+    JobFence busy[3];
+    for (int i = 0; i < 3; ++i)
+        ScheduleJob(
+            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
+    for (Gate& gate : gates)
+        gate.WaitUntilEntered();
+    struct Record
+    {
+        Gate* gate;
+        std::atomic<bool> gateWasOpen{false};
+        std::atomic<bool> onMain{false};
+    } record{&gates[0]};
+    JobFence b;
+    ScheduleJobDepends(
+        b,
+        [](void* u)
+        {
+            Record* r = static_cast<Record*>(u);
+            r->gateWasOpen.store(r->gate->open.load());
+            r->onMain.store(CurrentThread::IsMainThread());
+        },
+        &record, busy[0]);
+    std::thread opener(
+        [&gates]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gates[0].open.store(true);
+        });
+    SyncFence(b);
+    opener.join();
+    EXPECT_TRUE(record.gateWasOpen.load()) << "B ran before its dependency finished";
+    EXPECT_TRUE(record.onMain.load());
+    EXPECT_TRUE(IsFenceDone(busy[0]));
+    for (Gate& gate : gates)
+        gate.open.store(true);
+    for (JobFence& f : busy)
+        SyncFence(f);
+}
+
 TEST_F(JobSystemTest, ChainOfDependentJobsRunsInOrder)
 {
     constexpr int kChain = 1000;
