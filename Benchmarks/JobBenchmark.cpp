@@ -11,9 +11,9 @@
 //   batch immediately; TBB's parallel_for with its default partitioner.
 // Each iteration includes scheduling and waiting for the last job.
 //
-// TBB allocates its tasks from its own small-object pools (over malloc or tbbmalloc), never through
-// the global operator new that this binary routes to the engine; the flow graph's nodes are built
-// once, outside the timed loop.
+// TBB allocates its tasks from its own small-object pools (over malloc or tbbmalloc), and this
+// executable's global operator new is the system's (Benchmarks/CMakeLists.txt), so the peers run on
+// the system allocator; the flow graph's nodes are built once, outside the timed loop.
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/flow_graph.h>
 #include <oneapi/tbb/global_control.h>
