@@ -268,7 +268,10 @@ private:
                 }
                 else
                 {
+                    const bool sections = At().Is('[');
                     std::vector<AttributeSyntax> attributes = Attributes(&m_Out->assemblyAttributes);
+                    if (sections && attributes.empty())
+                        continue; // assembly attributes only
                     if (At().Is('}') || At().kind == TokenKind::kEnd)
                     {
                         if (!attributes.empty())

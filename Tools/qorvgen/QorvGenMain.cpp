@@ -2,8 +2,9 @@
 // registration tables as C++ source.
 //
 //   qorvgen --assembly Managed/mscorlib --assembly Managed/Game [--assembly Name=folder]
-//           --metadata <out>/global-metadata.dat --registration <out>/Registration.cpp
+//           --metadata <out>/global-metadata.dat --registration <out>/Registration.cpp [--dump]
 //
+// --dump prints the model: layouts, field offsets, method flags, vtable slots and symbols.
 // Assemblies come in dependency order. Errors are printed as "file:line:column: error: ..." and
 // the tool exits with 1; nothing is written then.
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include "Tools/qorvgen/DeclarationGenerator.h"
+#include "Tools/qorvgen/ModelDump.h"
 
 namespace
 {
@@ -19,7 +21,7 @@ namespace
 int Usage(const char* self)
 {
     fprintf(stderr,
-            "usage: %s --assembly [Name=]folder ... [--metadata file] [--registration file.cpp] [--quiet]\n"
+            "usage: %s --assembly [Name=]folder ... [--metadata file] [--registration file.cpp] [--dump] [--quiet]\n"
             "  reads the %s files of each assembly folder, in dependency order\n",
             self, qorv::gen::kDeclarationExtension);
     return 2;
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
 {
     std::vector<qorv::gen::AssemblyDeclarations> assemblies;
     std::string metadataPath, registrationPath;
-    bool quiet = false;
+    bool quiet = false, dump = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -83,6 +85,8 @@ int main(int argc, char** argv)
             registrationPath = argv[++i];
         else if (arg == "--quiet")
             quiet = true;
+        else if (arg == "--dump")
+            dump = true;
         else
             return Usage(argv[0]);
     }
@@ -108,6 +112,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "qorvgen: %s\n", error.c_str());
         return 1;
     }
+    if (dump)
+        fputs(qorv::gen::DumpModel(program->model).c_str(), stdout);
     if (!quiet)
     {
         const double ms =
