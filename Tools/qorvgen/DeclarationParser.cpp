@@ -192,6 +192,11 @@ private:
             const Token& t = At();
             if (t.kind == TokenKind::kEnd || t.kind == TokenKind::kError)
                 return;
+            // An access modifier starts the next member: the broken one ended before it. (The
+            // callers skip a token themselves when nothing was consumed.)
+            if (depth == 0 &&
+                (t.IsWord("public") || t.IsWord("private") || t.IsWord("protected") || t.IsWord("internal")))
+                return;
             if (t.Is('{'))
                 ++depth;
             else if (t.Is('}'))
@@ -924,6 +929,8 @@ private:
         }
         // The member's name; a dotted name is an explicit interface implementation.
         m.position = Position(At());
+        if (At().kind != TokenKind::kIdentifier)
+            Expected("a member name");
         TypeSyntax name = Type(false);
         if (name.keyword)
             Expected("a member name");
