@@ -424,17 +424,18 @@ private:
         }
         if (!allowSuffixes)
             return t;
+        int wraps = 0;
         for (;;)
         {
             if (At().Is('?'))
             {
                 Take();
-                t = Wrap(std::move(t), TypeSyntax::Kind::kNullable);
+                t = Wrap(std::move(t), TypeSyntax::Kind::kNullable, wraps);
             }
             else if (At().Is('*'))
             {
                 Take();
-                t = Wrap(std::move(t), TypeSyntax::Kind::kPointer);
+                t = Wrap(std::move(t), TypeSyntax::Kind::kPointer, wraps);
             }
             else if (At().Is('[') && (At(1).Is(']') || At(1).Is(',')))
             {
@@ -445,7 +446,7 @@ private:
                 Expect(']');
                 if (rank > 32)
                     Error(At(), "arrays have at most 32 dimensions");
-                t = Wrap(std::move(t), TypeSyntax::Kind::kArray);
+                t = Wrap(std::move(t), TypeSyntax::Kind::kArray, wraps);
                 t.rank = rank;
             }
             else
@@ -453,9 +454,9 @@ private:
         }
     }
 
-    TypeSyntax Wrap(TypeSyntax inner, TypeSyntax::Kind kind)
+    TypeSyntax Wrap(TypeSyntax inner, TypeSyntax::Kind kind, int& wraps)
     {
-        if (m_Depth + static_cast<int>(inner.element.size()) > kMaximumDepth)
+        if (m_Depth + ++wraps > kMaximumDepth)
         {
             Error(At(), "declarations are nested too deeply");
             throw FatalError{};
