@@ -16,16 +16,44 @@ bool IntegerRange(QorvTypeEnum e, __int128& low, __int128& high)
 {
     switch (e)
     {
-    case kQorvTypeChar: low = 0; high = 0xFFFF; return true;
-    case kQorvTypeI1: low = INT8_MIN; high = INT8_MAX; return true;
-    case kQorvTypeU1: low = 0; high = UINT8_MAX; return true;
-    case kQorvTypeI2: low = INT16_MIN; high = INT16_MAX; return true;
-    case kQorvTypeU2: low = 0; high = UINT16_MAX; return true;
-    case kQorvTypeI4: low = INT32_MIN; high = INT32_MAX; return true;
-    case kQorvTypeU4: low = 0; high = UINT32_MAX; return true;
-    case kQorvTypeI8: low = INT64_MIN; high = INT64_MAX; return true;
-    case kQorvTypeU8: low = 0; high = static_cast<__int128>(UINT64_MAX); return true;
-    default: return false;
+    case kQorvTypeChar:
+        low = 0;
+        high = 0xFFFF;
+        return true;
+    case kQorvTypeI1:
+        low = INT8_MIN;
+        high = INT8_MAX;
+        return true;
+    case kQorvTypeU1:
+        low = 0;
+        high = UINT8_MAX;
+        return true;
+    case kQorvTypeI2:
+        low = INT16_MIN;
+        high = INT16_MAX;
+        return true;
+    case kQorvTypeU2:
+        low = 0;
+        high = UINT16_MAX;
+        return true;
+    case kQorvTypeI4:
+        low = INT32_MIN;
+        high = INT32_MAX;
+        return true;
+    case kQorvTypeU4:
+        low = 0;
+        high = UINT32_MAX;
+        return true;
+    case kQorvTypeI8:
+        low = INT64_MIN;
+        high = INT64_MAX;
+        return true;
+    case kQorvTypeU8:
+        low = 0;
+        high = static_cast<__int128>(UINT64_MAX);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -54,19 +82,28 @@ std::string DeclarationAnalyzer::Describe(const Value& v) const
         return Name(v.enumType);
     switch (v.kind)
     {
-    case Value::Kind::kInteger: return "integer " + IntegerText(v.integer);
-    case Value::Kind::kReal: return v.isFloat ? "float" : "double";
-    case Value::Kind::kBoolean: return "bool";
-    case Value::Kind::kChar: return "char";
-    case Value::Kind::kString: return "string";
-    case Value::Kind::kNull: return "null";
-    case Value::Kind::kTypeOf: return "typeof";
-    case Value::Kind::kDefault: return "default";
+    case Value::Kind::kInteger:
+        return "integer " + IntegerText(v.integer);
+    case Value::Kind::kReal:
+        return v.isFloat ? "float" : "double";
+    case Value::Kind::kBoolean:
+        return "bool";
+    case Value::Kind::kChar:
+        return "char";
+    case Value::Kind::kString:
+        return "string";
+    case Value::Kind::kNull:
+        return "null";
+    case Value::Kind::kTypeOf:
+        return "typeof";
+    case Value::Kind::kDefault:
+        return "default";
     }
     return "?";
 }
 
-int32_t DeclarationAnalyzer::FindConstantField(const TypeSyntax& name, const Context& context, int32_t enumScope)
+int32_t DeclarationAnalyzer::FindConstantField(const TypeSyntax& name, const Context& context,
+                                               int32_t enumScope)
 {
     auto findIn = [&](int32_t type, const std::string& field, bool bases) -> int32_t
     {
@@ -179,7 +216,8 @@ bool DeclarationAnalyzer::FieldValue(int32_t field, Value& out, std::string& err
             if (v.integer < low || v.integer > high)
             {
                 Error(expression ? expression->position : f.position,
-                      "constant " + IntegerText(v.integer) + " does not fit in the enumeration's underlying type");
+                      "constant " + IntegerText(v.integer) +
+                          " does not fit in the enumeration's underlying type");
                 ok = false;
             }
         }
@@ -206,17 +244,38 @@ bool DeclarationAnalyzer::FieldValue(int32_t field, Value& out, std::string& err
             v = Value{};
             switch (c.element)
             {
-            case kQorvTypeBoolean: v.kind = Value::Kind::kBoolean; v.integer = c.bits; break;
-            case kQorvTypeChar: v.kind = Value::Kind::kChar; v.integer = c.bits; break;
+            case kQorvTypeBoolean:
+                v.kind = Value::Kind::kBoolean;
+                v.integer = c.bits;
+                break;
+            case kQorvTypeChar:
+                v.kind = Value::Kind::kChar;
+                v.integer = c.bits;
+                break;
             case kQorvTypeR4:
-            case kQorvTypeR8: v.kind = Value::Kind::kReal; v.real = c.real; v.isFloat = c.element == kQorvTypeR4; break;
-            case kQorvTypeString: v.kind = Value::Kind::kString; v.text = c.text; break;
-            case kQorvTypeObject: v.kind = Value::Kind::kNull; break;
+            case kQorvTypeR8:
+                v.kind = Value::Kind::kReal;
+                v.real = c.real;
+                v.isFloat = c.element == kQorvTypeR4;
+                break;
+            case kQorvTypeString:
+                v.kind = Value::Kind::kString;
+                v.text = c.text;
+                break;
+            case kQorvTypeObject:
+                v.kind = Value::Kind::kNull;
+                break;
             case kQorvTypeU1:
             case kQorvTypeU2:
             case kQorvTypeU4:
-            case kQorvTypeU8: v.kind = Value::Kind::kInteger; v.integer = c.bits; break;
-            default: v.kind = Value::Kind::kInteger; v.integer = static_cast<int64_t>(c.bits); break;
+            case kQorvTypeU8:
+                v.kind = Value::Kind::kInteger;
+                v.integer = c.bits;
+                break;
+            default:
+                v.kind = Value::Kind::kInteger;
+                v.integer = static_cast<int64_t>(c.bits);
+                break;
             }
             const int32_t def = m_Model.DefinitionOf(f.type);
             if (def >= 0 && m_Model.types[def].kind == TypeKind::kEnum)
@@ -231,8 +290,8 @@ bool DeclarationAnalyzer::FieldValue(int32_t field, Value& out, std::string& err
     return ok;
 }
 
-bool DeclarationAnalyzer::Evaluate(const ExpressionSyntax& e, const Context& context, int32_t enumScope, Value& out,
-                                   std::string& error, SourcePosition& errorAt)
+bool DeclarationAnalyzer::Evaluate(const ExpressionSyntax& e, const Context& context, int32_t enumScope,
+                                   Value& out, std::string& error, SourcePosition& errorAt)
 {
     using K = ExpressionSyntax::Kind;
     errorAt = e.position;
@@ -382,13 +441,24 @@ bool DeclarationAnalyzer::Evaluate(const ExpressionSyntax& e, const Context& con
             const __int128 x = a.integer, y = b.integer;
             switch (e.op)
             {
-            case '|': out.integer = x | y; break;
-            case '&': out.integer = x & y; break;
-            case '^': out.integer = x ^ y; break;
-            case '+': out.integer = x + y; break;
-            case '-': out.integer = x - y; break;
+            case '|':
+                out.integer = x | y;
+                break;
+            case '&':
+                out.integer = x & y;
+                break;
+            case '^':
+                out.integer = x ^ y;
+                break;
+            case '+':
+                out.integer = x + y;
+                break;
+            case '-':
+                out.integer = x - y;
+                break;
             case '*':
-                if ((x != 0 && (y > kIntegerLimit / (x < 0 ? -x : x) || y < -kIntegerLimit / (x < 0 ? -x : x))))
+                if ((x != 0 &&
+                     (y > kIntegerLimit / (x < 0 ? -x : x) || y < -kIntegerLimit / (x < 0 ? -x : x))))
                 {
                     error = "constant overflow";
                     return false;
@@ -432,11 +502,13 @@ bool DeclarationAnalyzer::Evaluate(const ExpressionSyntax& e, const Context& con
             const double x = a.kind == Value::Kind::kReal ? a.real : static_cast<double>(a.integer);
             const double y = b.kind == Value::Kind::kReal ? b.real : static_cast<double>(b.integer);
             out.kind = Value::Kind::kReal;
-            out.isFloat = (a.kind != Value::Kind::kReal || a.isFloat) && (b.kind != Value::Kind::kReal || b.isFloat);
+            out.isFloat =
+                (a.kind != Value::Kind::kReal || a.isFloat) && (b.kind != Value::Kind::kReal || b.isFloat);
             out.real = e.op == '+' ? x + y : e.op == '-' ? x - y : e.op == '*' ? x * y : x / y;
             return true;
         }
-        error = "operator '" + std::string(1, e.op) + "' does not apply to " + Describe(a) + " and " + Describe(b);
+        error = "operator '" + std::string(1, e.op) + "' does not apply to " + Describe(a) + " and " +
+                Describe(b);
         return false;
     }
     }
@@ -444,8 +516,8 @@ bool DeclarationAnalyzer::Evaluate(const ExpressionSyntax& e, const Context& con
     return false;
 }
 
-bool DeclarationAnalyzer::Convert(const Value& v, TypeRefId target, bool attributeArgument, ConstantValue& out,
-                                  std::string& error)
+bool DeclarationAnalyzer::Convert(const Value& v, TypeRefId target, bool attributeArgument,
+                                  ConstantValue& out, std::string& error)
 {
     out = ConstantValue{};
     out.type = target;
@@ -473,13 +545,15 @@ bool DeclarationAnalyzer::Convert(const Value& v, TypeRefId target, bool attribu
     if (isEnum)
     {
         const QorvTypeEnum underlying = m_Model.types[def].enumUnderlying;
-        if (v.kind == Value::Kind::kDefault || (v.kind == Value::Kind::kInteger && v.enumType < 0 && v.integer == 0))
+        if (v.kind == Value::Kind::kDefault ||
+            (v.kind == Value::Kind::kInteger && v.enumType < 0 && v.integer == 0))
             return integer(underlying, 0);
         if (v.kind == Value::Kind::kInteger && v.enumType == target)
             return integer(underlying, v.integer);
         return wrong();
     }
-    if (v.enumType >= 0 && !(attributeArgument && r.kind == TypeRefKind::kPrimitive && r.primitive == kQorvTypeObject))
+    if (v.enumType >= 0 &&
+        !(attributeArgument && r.kind == TypeRefKind::kPrimitive && r.primitive == kQorvTypeObject))
         return wrong();
     if (r.kind == TypeRefKind::kPrimitive)
     {
@@ -552,16 +626,27 @@ bool DeclarationAnalyzer::Convert(const Value& v, TypeRefId target, bool attribu
                 TypeRefId own = -1;
                 switch (v.kind)
                 {
-                case Value::Kind::kBoolean: own = m_Model.Primitive(kQorvTypeBoolean); break;
-                case Value::Kind::kChar: own = m_Model.Primitive(kQorvTypeChar); break;
-                case Value::Kind::kInteger: own = v.enumType >= 0 ? v.enumType : m_Model.Primitive(kQorvTypeI4); break;
-                case Value::Kind::kReal: own = m_Model.Primitive(v.isFloat ? kQorvTypeR4 : kQorvTypeR8); break;
-                case Value::Kind::kString: own = m_Model.Primitive(kQorvTypeString); break;
+                case Value::Kind::kBoolean:
+                    own = m_Model.Primitive(kQorvTypeBoolean);
+                    break;
+                case Value::Kind::kChar:
+                    own = m_Model.Primitive(kQorvTypeChar);
+                    break;
+                case Value::Kind::kInteger:
+                    own = v.enumType >= 0 ? v.enumType : m_Model.Primitive(kQorvTypeI4);
+                    break;
+                case Value::Kind::kReal:
+                    own = m_Model.Primitive(v.isFloat ? kQorvTypeR4 : kQorvTypeR8);
+                    break;
+                case Value::Kind::kString:
+                    own = m_Model.Primitive(kQorvTypeString);
+                    break;
                 case Value::Kind::kTypeOf:
                     out.element = kQorvTypeEnd;
                     out.typeOf = v.typeOf;
                     return true;
-                default: return wrong();
+                default:
+                    return wrong();
                 }
                 const bool ok = Convert(v, own, true, out, error);
                 out.type = target;
@@ -575,7 +660,8 @@ bool DeclarationAnalyzer::Convert(const Value& v, TypeRefId target, bool attribu
     if (m_Model.IsReferenceType(target) || r.kind == TypeRefKind::kGenericParameter ||
         r.kind == TypeRefKind::kMethodGenericParameter)
     {
-        if (v.kind == Value::Kind::kNull || (v.kind == Value::Kind::kDefault && m_Model.IsReferenceType(target)))
+        if (v.kind == Value::Kind::kNull ||
+            (v.kind == Value::Kind::kDefault && m_Model.IsReferenceType(target)))
             return true;
         if (v.kind == Value::Kind::kTypeOf && attributeArgument && def >= 0 &&
             m_Model.TypeFullName(def) == "System.Type")
@@ -596,7 +682,8 @@ bool DeclarationAnalyzer::Convert(const Value& v, TypeRefId target, bool attribu
 }
 
 bool DeclarationAnalyzer::ConstantOf(const ExpressionSyntax& e, TypeRefId target, const Context& context,
-                                     int32_t enumScope, bool attributeArgument, ConstantValue& out, bool report)
+                                     int32_t enumScope, bool attributeArgument, ConstantValue& out,
+                                     bool report)
 {
     Value v;
     std::string error;
@@ -653,8 +740,9 @@ bool DeclarationAnalyzer::PseudoAttribute(const AttributeSyntax& a, const Attrib
     std::string name = a.type.segments.back().name;
     if (name.size() > 9 && name.compare(name.size() - 9, 9, "Attribute") == 0)
         name.resize(name.size() - 9);
-    static const char* const kPseudo[] = {"Serializable",        "NonSerialized",   "ThreadStatic", "NativeType",
-                                          "DirectInternalCalls", "AssemblyVersion", "AssemblyCulture"};
+    static const char* const kPseudo[] = {"Serializable",   "NonSerialized",       "ThreadStatic",
+                                          "NativeType",     "DirectInternalCalls", "AssemblyVersion",
+                                          "AssemblyCulture"};
     bool pseudo = false;
     for (const char* p : kPseudo)
         pseudo |= name == p;
@@ -681,11 +769,14 @@ bool DeclarationAnalyzer::PseudoAttribute(const AttributeSyntax& a, const Attrib
     {
         if (std::string(site.target) != target)
         {
-            Error(a.position, "[" + name + "] belongs on " + (std::string(target) == "type" ? "a type" : "an " + std::string(target)) +
-                                  (std::string(target) == "assembly" ? " ([assembly: " + name + "...])" : ""));
+            Error(a.position,
+                  "[" + name + "] belongs on " +
+                      (std::string(target) == "type" ? "a type" : "an " + std::string(target)) +
+                      (std::string(target) == "assembly" ? " ([assembly: " + name + "...])" : ""));
             return false;
         }
-        if (!ok || strings.size() < minimum || strings.size() > maximum || a.positional.size() != strings.size())
+        if (!ok || strings.size() < minimum || strings.size() > maximum ||
+            a.positional.size() != strings.size())
         {
             Error(a.position, "[" + name + "] takes " + usage);
             return false;
@@ -719,8 +810,8 @@ bool DeclarationAnalyzer::PseudoAttribute(const AttributeSyntax& a, const Attrib
         {
             ModelType& t = m_Model.types[site.type];
             if (t.kind != TypeKind::kStruct)
-                Error(a.position, "[NativeType] names the engine's C++ type of a struct; " + TypeName(site.type) +
-                                      " is not a struct");
+                Error(a.position, "[NativeType] names the engine's C++ type of a struct; " +
+                                      TypeName(site.type) + " is not a struct");
             else
             {
                 t.nativeType = strings[0];
@@ -800,7 +891,8 @@ bool DeclarationAnalyzer::Attribute(const AttributeSyntax& a, const AttributeSit
         Error(a.position, "attributes need System.Attribute, which is not declared");
         return false;
     }
-    if (def < 0 || m_Model.types[def].kind != TypeKind::kClass || !m_Model.IsAssignableTo(type, m_Model.Definition(attribute)))
+    if (def < 0 || m_Model.types[def].kind != TypeKind::kClass ||
+        !m_Model.IsAssignableTo(type, m_Model.Definition(attribute)))
     {
         Error(a.position, Name(type) + " is not an attribute class (one derived from System.Attribute)");
         return false;
@@ -878,7 +970,8 @@ bool DeclarationAnalyzer::Attribute(const AttributeSyntax& a, const AttributeSit
             {
                 const ModelProperty& property = m_Model.properties[p];
                 if (property.name == name && property.setter >= 0 &&
-                    (m_Model.methods[property.setter].flags & kMethodAttributeVisibilityMask) == kMethodAttributePublic &&
+                    (m_Model.methods[property.setter].flags & kMethodAttributeVisibilityMask) ==
+                        kMethodAttributePublic &&
                     !m_Model.methods[property.setter].IsStatic())
                 {
                     memberType = property.type;
@@ -913,11 +1006,12 @@ void DeclarationAnalyzer::ApplyAttributes()
         {
             const std::string target = a.target;
             const std::string expected = site.target;
-            const bool targetOk = target.empty() || target == expected ||
-                                  (expected == "parameter" && target == "param");
+            const bool targetOk =
+                target.empty() || target == expected || (expected == "parameter" && target == "param");
             if (!targetOk)
             {
-                Error(a.position, "attribute target '" + target + "' does not fit this declaration (a " + expected + ")");
+                Error(a.position,
+                      "attribute target '" + target + "' does not fit this declaration (a " + expected + ")");
                 continue;
             }
             if (PseudoAttribute(a, site))
@@ -954,7 +1048,8 @@ void DeclarationAnalyzer::ApplyAttributes()
                     a.position = p.position;
                     a.type = paramArray;
                     for (int32_t c : m_Model.types[paramArray].methods)
-                        if (m_Model.methods[c].kind == MethodKind::kConstructor && m_Model.methods[c].parameters.empty())
+                        if (m_Model.methods[c].kind == MethodKind::kConstructor &&
+                            m_Model.methods[c].parameters.empty())
                             a.constructor = c;
                     p.customAttributes.insert(p.customAttributes.begin(), a);
                 }

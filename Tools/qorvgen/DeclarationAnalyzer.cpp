@@ -13,11 +13,11 @@ struct BuiltinName
 };
 
 constexpr BuiltinName kBuiltins[] = {
-    {"Object", kQorvTypeObject}, {"Void", kQorvTypeVoid},     {"Boolean", kQorvTypeBoolean},
-    {"Char", kQorvTypeChar},     {"SByte", kQorvTypeI1},      {"Byte", kQorvTypeU1},
-    {"Int16", kQorvTypeI2},      {"UInt16", kQorvTypeU2},     {"Int32", kQorvTypeI4},
-    {"UInt32", kQorvTypeU4},     {"Int64", kQorvTypeI8},      {"UInt64", kQorvTypeU8},
-    {"Single", kQorvTypeR4},     {"Double", kQorvTypeR8},     {"String", kQorvTypeString},
+    {"Object", kQorvTypeObject}, {"Void", kQorvTypeVoid}, {"Boolean", kQorvTypeBoolean},
+    {"Char", kQorvTypeChar},     {"SByte", kQorvTypeI1},  {"Byte", kQorvTypeU1},
+    {"Int16", kQorvTypeI2},      {"UInt16", kQorvTypeU2}, {"Int32", kQorvTypeI4},
+    {"UInt32", kQorvTypeU4},     {"Int64", kQorvTypeI8},  {"UInt64", kQorvTypeU8},
+    {"Single", kQorvTypeR4},     {"Double", kQorvTypeR8}, {"String", kQorvTypeString},
     {"IntPtr", kQorvTypeI},      {"UIntPtr", kQorvTypeU},
 };
 
@@ -125,11 +125,21 @@ void DeclarationAnalyzer::CollectType(const TypeDeclarationSyntax& syntax, const
     t.namespaceName = declaringType < 0 ? syntax.namespaceName : std::string();
     switch (syntax.kind)
     {
-    case TypeDeclarationSyntax::Kind::kClass: t.kind = TypeKind::kClass; break;
-    case TypeDeclarationSyntax::Kind::kStruct: t.kind = TypeKind::kStruct; break;
-    case TypeDeclarationSyntax::Kind::kInterface: t.kind = TypeKind::kInterface; break;
-    case TypeDeclarationSyntax::Kind::kEnum: t.kind = TypeKind::kEnum; break;
-    case TypeDeclarationSyntax::Kind::kDelegate: t.kind = TypeKind::kDelegate; break;
+    case TypeDeclarationSyntax::Kind::kClass:
+        t.kind = TypeKind::kClass;
+        break;
+    case TypeDeclarationSyntax::Kind::kStruct:
+        t.kind = TypeKind::kStruct;
+        break;
+    case TypeDeclarationSyntax::Kind::kInterface:
+        t.kind = TypeKind::kInterface;
+        break;
+    case TypeDeclarationSyntax::Kind::kEnum:
+        t.kind = TypeKind::kEnum;
+        break;
+    case TypeDeclarationSyntax::Kind::kDelegate:
+        t.kind = TypeKind::kDelegate;
+        break;
     }
     if (declaringType >= 0)
     {
@@ -247,7 +257,8 @@ void DeclarationAnalyzer::ResolveHeader(int32_t id)
         allowed |= kModifierPrivate | kModifierProtected | kModifierNew;
     if (t.kind == TypeKind::kClass)
         allowed |= kModifierAbstract | kModifierSealed | kModifierStatic;
-    static const char* const kKindNames[] = {"a class", "a struct", "an enumeration", "an interface", "a delegate"};
+    static const char* const kKindNames[] = {"a class", "a struct", "an enumeration", "an interface",
+                                             "a delegate"};
     CheckModifiers(syntax.modifiers, allowed, syntax.modifiersPosition, kKindNames[static_cast<int>(t.kind)]);
     const uint32_t m = syntax.modifiers;
     uint32_t attributes = 0;
@@ -265,7 +276,8 @@ void DeclarationAnalyzer::ResolveHeader(int32_t id)
         attributes = 3; // NestedPrivate
     bool hasClassConstructor = false;
     for (const MemberSyntax& member : syntax.members)
-        hasClassConstructor |= member.kind == MemberSyntax::Kind::kConstructor && (member.modifiers & kModifierStatic);
+        hasClassConstructor |=
+            member.kind == MemberSyntax::Kind::kConstructor && (member.modifiers & kModifierStatic);
     switch (t.kind)
     {
     case TypeKind::kClass:
@@ -281,7 +293,8 @@ void DeclarationAnalyzer::ResolveHeader(int32_t id)
         if (m & kModifierSealed)
             attributes |= kTypeAttributeSealed;
         if ((m & kModifierAbstract) && (m & kModifierSealed))
-            Error(syntax.modifiersPosition, "a class cannot be both abstract and sealed; write 'static class'");
+            Error(syntax.modifiersPosition,
+                  "a class cannot be both abstract and sealed; write 'static class'");
         if (!hasClassConstructor)
             attributes |= kTypeAttributeBeforeFieldInit;
         break;
@@ -340,8 +353,8 @@ void DeclarationAnalyzer::ResolveHeader(int32_t id)
             const ModelTypeRef* r = u >= 0 ? &m_Model.Ref(u) : nullptr;
             if (u >= 0 && (r->kind != TypeRefKind::kPrimitive || r->primitive < kQorvTypeI1 ||
                            r->primitive > kQorvTypeU8))
-                Error(syntax.bases[0].position, "the underlying type of an enumeration is an integer type, not " +
-                                                    Name(u));
+                Error(syntax.bases[0].position,
+                      "the underlying type of an enumeration is an integer type, not " + Name(u));
             else if (u >= 0)
                 underlying = r->primitive;
             if (syntax.bases.size() > 1)
@@ -388,9 +401,9 @@ void DeclarationAnalyzer::ResolveHeader(int32_t id)
         }
         if (base.kind != TypeKind::kClass || (base.attributes & kTypeAttributeSealed))
         {
-            Error(b.position, "cannot derive from " + Name(r) +
-                                  (base.kind == TypeKind::kClass ? ", which is sealed"
-                                                                 : ", which is not a class"));
+            Error(b.position,
+                  "cannot derive from " + Name(r) +
+                      (base.kind == TypeKind::kClass ? ", which is sealed" : ", which is not a class"));
             continue;
         }
         parent = r;
@@ -474,8 +487,8 @@ void DeclarationAnalyzer::CheckInheritance()
                 if (on)
                     text += m_Model.TypeDisplayName(p) + " -> ";
             }
-            Error(m_Model.types[t].position, "cycle in interface inheritance: " + text +
-                                                 m_Model.TypeDisplayName(t));
+            Error(m_Model.types[t].position,
+                  "cycle in interface inheritance: " + text + m_Model.TypeDisplayName(t));
             return;
         }
         state[t] = 1;
@@ -515,7 +528,8 @@ bool DeclarationAnalyzer::CheckModifiers(uint32_t modifiers, uint32_t allowed, c
             Error(at, std::string("modifier '") + ModifierName(bit) + "' is not valid on " + what);
             ok = false;
         }
-    const uint32_t access = modifiers & (kModifierPublic | kModifierPrivate | kModifierProtected | kModifierInternal);
+    const uint32_t access =
+        modifiers & (kModifierPublic | kModifierPrivate | kModifierProtected | kModifierInternal);
     if (access && access != kModifierPublic && access != kModifierPrivate && access != kModifierProtected &&
         access != kModifierInternal && access != (kModifierProtected | kModifierInternal))
     {

@@ -141,7 +141,8 @@ private:
     void AssignSymbols();
     std::string Mangle(TypeRefId type) const;
     std::string ReducedName(TypeRefId type) const;
-    std::string InvokerSymbol(bool isStatic, TypeRefId returnType, const std::vector<TypeRefId>& parameters) const;
+    std::string InvokerSymbol(bool isStatic, TypeRefId returnType,
+                              const std::vector<TypeRefId>& parameters) const;
     int32_t InstanceDepth(TypeRefId type) const;
 
     void Error(const SourcePosition& at, const std::string& message);
@@ -156,11 +157,11 @@ private:
     // Syntax behind each model entity.
     std::vector<const TypeDeclarationSyntax*> m_TypeSyntax;
     std::vector<const FileSyntax*> m_TypeFile;
-    std::vector<uint8_t> m_HeaderState; // 0 not resolved, 1 in progress, 2 done
+    std::vector<uint8_t> m_HeaderState;                     // 0 not resolved, 1 in progress, 2 done
     std::vector<const ExpressionSyntax*> m_FieldExpression; // const fields and enumeration members
     std::vector<int32_t> m_FieldEnumIndex;                  // enumeration members: position, else -1
-    std::vector<uint8_t> m_FieldState;                      // 0 not evaluated, 1 in progress, 2 done, 3 failed
-    std::vector<Value> m_FieldValues;                       // state 2: the value
+    std::vector<uint8_t> m_FieldState; // 0 not evaluated, 1 in progress, 2 done, 3 failed
+    std::vector<Value> m_FieldValues;  // state 2: the value
     struct PendingMember
     {
         const MemberSyntax* syntax;
@@ -172,8 +173,7 @@ private:
         const std::vector<AttributeSyntax>* syntax;
         Context context;
         const char* target;
-        int32_t type = -1, field = -1, method = -1, parameter = -1, property = -1, event = -1,
-                assembly = -1;
+        int32_t type = -1, field = -1, method = -1, parameter = -1, property = -1, event = -1, assembly = -1;
     };
     std::vector<AttributeSite> m_AttributeSites;
     std::set<std::string> m_Namespaces;

@@ -59,6 +59,7 @@ public:
     TokenList Run()
     {
         TokenList list;
+        list.tokens.reserve(m_Source.size() / 4 + 16);
         m_List = &list;
         bool adjacent = false;
         for (;;)
@@ -86,10 +87,11 @@ public:
             end.column = Column();
             list.tokens.push_back(end);
         }
-        // Error tokens point into `messages`; fix their views now that the list no longer grows.
+        // Error and string tokens point into `messages`; fix their views now that the list no
+        // longer grows.
         size_t message = 0;
         for (Token& token : list.tokens)
-            if (token.kind == TokenKind::kError)
+            if (token.kind == TokenKind::kError || token.kind == TokenKind::kString)
                 token.text = list.messages[message++];
         return list;
     }
@@ -229,7 +231,8 @@ private:
                     ++m_Pos;
             }
             const std::string digits(m_Source.substr(start, m_Pos - start));
-            if (real || At() == 'f' || At() == 'F' || At() == 'd' || At() == 'D' || At() == 'm' || At() == 'M')
+            if (real || At() == 'f' || At() == 'F' || At() == 'd' || At() == 'D' || At() == 'm' ||
+                At() == 'M')
             {
                 t.kind = TokenKind::kReal;
                 t.real = strtod(digits.c_str(), nullptr);
@@ -278,17 +281,39 @@ private:
         ++m_Pos;
         switch (e)
         {
-        case 'n': cp = '\n'; return true;
-        case 't': cp = '\t'; return true;
-        case 'r': cp = '\r'; return true;
-        case '0': cp = 0; return true;
-        case 'a': cp = 7; return true;
-        case 'b': cp = 8; return true;
-        case 'f': cp = 12; return true;
-        case 'v': cp = 11; return true;
-        case '\\': cp = '\\'; return true;
-        case '\'': cp = '\''; return true;
-        case '"': cp = '"'; return true;
+        case 'n':
+            cp = '\n';
+            return true;
+        case 't':
+            cp = '\t';
+            return true;
+        case 'r':
+            cp = '\r';
+            return true;
+        case '0':
+            cp = 0;
+            return true;
+        case 'a':
+            cp = 7;
+            return true;
+        case 'b':
+            cp = 8;
+            return true;
+        case 'f':
+            cp = 12;
+            return true;
+        case 'v':
+            cp = 11;
+            return true;
+        case '\\':
+            cp = '\\';
+            return true;
+        case '\'':
+            cp = '\'';
+            return true;
+        case '"':
+            cp = '"';
+            return true;
         case 'u':
         {
             cp = 0;
@@ -314,6 +339,7 @@ private:
     void String(Token& t, size_t start)
     {
         ++m_Pos;
+        std::string value;
         while (At() != '"')
         {
             if (m_Pos >= m_Source.size() || At() == '\n')
@@ -324,19 +350,21 @@ private:
                 uint32_t cp = 0;
                 if (!Escape(t, cp))
                     return;
-                AppendUtf8(t.value, cp);
+                AppendUtf8(value, cp);
             }
             else
-                t.value += m_Source[m_Pos++];
+                value += m_Source[m_Pos++];
         }
         ++m_Pos;
+        (void)start;
         t.kind = TokenKind::kString;
-        t.text = m_Source.substr(start, m_Pos - start);
+        m_List->messages.push_back(std::move(value));
     }
 
     void VerbatimString(Token& t, size_t start)
     {
         ++m_Pos;
+        std::string value;
         for (;;)
         {
             if (m_Pos >= m_Source.size())
@@ -352,11 +380,12 @@ private:
                 ++m_Line;
                 m_LineStart = m_Pos + 1;
             }
-            t.value += m_Source[m_Pos++];
+            value += m_Source[m_Pos++];
         }
         ++m_Pos;
+        (void)start;
         t.kind = TokenKind::kString;
-        t.text = m_Source.substr(start, m_Pos - start);
+        m_List->messages.push_back(std::move(value));
     }
 
     void Char(Token& t, size_t start)

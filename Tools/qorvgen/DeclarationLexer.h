@@ -27,32 +27,32 @@ enum class TokenKind : uint8_t
 struct Token
 {
     TokenKind kind = TokenKind::kEnd;
-    int32_t line = 0;
-    int32_t column = 0;
-    std::string_view text; // as written (for kError: the message)
-    // kInteger: the value and its suffix; kChar: the UTF-16 code unit.
-    uint64_t integer = 0;
-    bool unsignedSuffix = false;
-    bool longSuffix = false;
-    // kReal: the value; floatSuffix for 'f', decimal for 'm'.
-    double real = 0;
-    bool floatSuffix = false;
-    bool decimalSuffix = false;
-    // kString: the decoded UTF-8 text.
-    std::string value;
     // True when no white space or comment separates this token from the previous one (so "<" "<"
     // form a shift and ">" ">" close two generic argument lists).
     bool adjacent = false;
+    // kInteger: suffixes; kReal: 'f' and 'm' suffixes.
+    bool unsignedSuffix = false;
+    bool longSuffix = false;
+    bool floatSuffix = false;
+    bool decimalSuffix = false;
+    int32_t line = 0;
+    int32_t column = 0;
+    std::string_view text; // as written (for kError: the message; for kString: the decoded UTF-8 text)
+    // kInteger: the value; kChar: the UTF-16 code unit.
+    uint64_t integer = 0;
+    // kReal: the value.
+    double real = 0;
 
     bool Is(char c) const { return kind == TokenKind::kPunctuation && text.size() == 1 && text[0] == c; }
     bool IsWord(std::string_view word) const { return kind == TokenKind::kIdentifier && text == word; }
 };
 
-// Tokens of a whole file; the last is kEnd. Error messages are kept in the returned storage.
+// Tokens of a whole file; the last is kEnd. Decoded strings and error messages are kept in the
+// returned storage, which the tokens' `text` views point into.
 struct TokenList
 {
     std::vector<Token> tokens;
-    std::vector<std::string> messages; // text of kError tokens
+    std::vector<std::string> messages; // text of kError tokens, then decoded kString values
 };
 
 TokenList Tokenize(std::string_view source);

@@ -15,20 +15,34 @@ meta::Constant ConstantValue::ToBuilderConstant() const
 {
     switch (element)
     {
-    case kQorvTypeBoolean: return meta::Constant::Boolean(bits != 0);
-    case kQorvTypeChar: return meta::Constant::Char(static_cast<char16_t>(bits));
-    case kQorvTypeI1: return meta::Constant::I1(static_cast<int8_t>(bits));
-    case kQorvTypeU1: return meta::Constant::U1(static_cast<uint8_t>(bits));
-    case kQorvTypeI2: return meta::Constant::I2(static_cast<int16_t>(bits));
-    case kQorvTypeU2: return meta::Constant::U2(static_cast<uint16_t>(bits));
-    case kQorvTypeI4: return meta::Constant::I4(static_cast<int32_t>(bits));
-    case kQorvTypeU4: return meta::Constant::U4(static_cast<uint32_t>(bits));
-    case kQorvTypeI8: return meta::Constant::I8(static_cast<int64_t>(bits));
-    case kQorvTypeU8: return meta::Constant::U8(bits);
-    case kQorvTypeR4: return meta::Constant::R4(static_cast<float>(real));
-    case kQorvTypeR8: return meta::Constant::R8(real);
-    case kQorvTypeString: return meta::Constant::String(text);
-    default: return meta::Constant::Null();
+    case kQorvTypeBoolean:
+        return meta::Constant::Boolean(bits != 0);
+    case kQorvTypeChar:
+        return meta::Constant::Char(static_cast<char16_t>(bits));
+    case kQorvTypeI1:
+        return meta::Constant::I1(static_cast<int8_t>(bits));
+    case kQorvTypeU1:
+        return meta::Constant::U1(static_cast<uint8_t>(bits));
+    case kQorvTypeI2:
+        return meta::Constant::I2(static_cast<int16_t>(bits));
+    case kQorvTypeU2:
+        return meta::Constant::U2(static_cast<uint16_t>(bits));
+    case kQorvTypeI4:
+        return meta::Constant::I4(static_cast<int32_t>(bits));
+    case kQorvTypeU4:
+        return meta::Constant::U4(static_cast<uint32_t>(bits));
+    case kQorvTypeI8:
+        return meta::Constant::I8(static_cast<int64_t>(bits));
+    case kQorvTypeU8:
+        return meta::Constant::U8(bits);
+    case kQorvTypeR4:
+        return meta::Constant::R4(static_cast<float>(real));
+    case kQorvTypeR8:
+        return meta::Constant::R8(real);
+    case kQorvTypeString:
+        return meta::Constant::String(text);
+    default:
+        return meta::Constant::Null();
     }
 }
 
@@ -244,24 +258,42 @@ const char* PrimitiveFullName(QorvTypeEnum e)
 {
     switch (e)
     {
-    case kQorvTypeVoid: return "System.Void";
-    case kQorvTypeBoolean: return "System.Boolean";
-    case kQorvTypeChar: return "System.Char";
-    case kQorvTypeI1: return "System.SByte";
-    case kQorvTypeU1: return "System.Byte";
-    case kQorvTypeI2: return "System.Int16";
-    case kQorvTypeU2: return "System.UInt16";
-    case kQorvTypeI4: return "System.Int32";
-    case kQorvTypeU4: return "System.UInt32";
-    case kQorvTypeI8: return "System.Int64";
-    case kQorvTypeU8: return "System.UInt64";
-    case kQorvTypeR4: return "System.Single";
-    case kQorvTypeR8: return "System.Double";
-    case kQorvTypeString: return "System.String";
-    case kQorvTypeI: return "System.IntPtr";
-    case kQorvTypeU: return "System.UIntPtr";
-    case kQorvTypeObject: return "System.Object";
-    default: return "?";
+    case kQorvTypeVoid:
+        return "System.Void";
+    case kQorvTypeBoolean:
+        return "System.Boolean";
+    case kQorvTypeChar:
+        return "System.Char";
+    case kQorvTypeI1:
+        return "System.SByte";
+    case kQorvTypeU1:
+        return "System.Byte";
+    case kQorvTypeI2:
+        return "System.Int16";
+    case kQorvTypeU2:
+        return "System.UInt16";
+    case kQorvTypeI4:
+        return "System.Int32";
+    case kQorvTypeU4:
+        return "System.UInt32";
+    case kQorvTypeI8:
+        return "System.Int64";
+    case kQorvTypeU8:
+        return "System.UInt64";
+    case kQorvTypeR4:
+        return "System.Single";
+    case kQorvTypeR8:
+        return "System.Double";
+    case kQorvTypeString:
+        return "System.String";
+    case kQorvTypeI:
+        return "System.IntPtr";
+    case kQorvTypeU:
+        return "System.UIntPtr";
+    case kQorvTypeObject:
+        return "System.Object";
+    default:
+        return "?";
     }
 }
 
@@ -269,24 +301,42 @@ const char* PrimitiveKeyword(QorvTypeEnum e)
 {
     switch (e)
     {
-    case kQorvTypeVoid: return "void";
-    case kQorvTypeBoolean: return "bool";
-    case kQorvTypeChar: return "char";
-    case kQorvTypeI1: return "sbyte";
-    case kQorvTypeU1: return "byte";
-    case kQorvTypeI2: return "short";
-    case kQorvTypeU2: return "ushort";
-    case kQorvTypeI4: return "int";
-    case kQorvTypeU4: return "uint";
-    case kQorvTypeI8: return "long";
-    case kQorvTypeU8: return "ulong";
-    case kQorvTypeR4: return "float";
-    case kQorvTypeR8: return "double";
-    case kQorvTypeString: return "string";
-    case kQorvTypeI: return "System.IntPtr";
-    case kQorvTypeU: return "System.UIntPtr";
-    case kQorvTypeObject: return "object";
-    default: return "?";
+    case kQorvTypeVoid:
+        return "void";
+    case kQorvTypeBoolean:
+        return "bool";
+    case kQorvTypeChar:
+        return "char";
+    case kQorvTypeI1:
+        return "sbyte";
+    case kQorvTypeU1:
+        return "byte";
+    case kQorvTypeI2:
+        return "short";
+    case kQorvTypeU2:
+        return "ushort";
+    case kQorvTypeI4:
+        return "int";
+    case kQorvTypeU4:
+        return "uint";
+    case kQorvTypeI8:
+        return "long";
+    case kQorvTypeU8:
+        return "ulong";
+    case kQorvTypeR4:
+        return "float";
+    case kQorvTypeR8:
+        return "double";
+    case kQorvTypeString:
+        return "string";
+    case kQorvTypeI:
+        return "System.IntPtr";
+    case kQorvTypeU:
+        return "System.UIntPtr";
+    case kQorvTypeObject:
+        return "object";
+    default:
+        return "?";
     }
 }
 
@@ -303,7 +353,7 @@ std::string DeclarationModel::TypeFullName(int32_t type) const
 std::string DeclarationModel::TypeDisplayName(int32_t type) const
 {
     const ModelType& t = types[type];
-    std::string name = t.declaringType >= 0 ? TypeDisplayName(t.declaringType) + "."
+    std::string name = t.declaringType >= 0      ? TypeDisplayName(t.declaringType) + "."
                        : t.namespaceName.empty() ? std::string()
                                                  : t.namespaceName + ".";
     name += t.name;
@@ -311,7 +361,8 @@ std::string DeclarationModel::TypeDisplayName(int32_t type) const
     {
         name += "<";
         for (size_t i = t.inheritedGenericCount; i < t.genericParameters.size(); ++i)
-            name += (i > static_cast<size_t>(t.inheritedGenericCount) ? "," : "") + t.genericParameters[i].name;
+            name +=
+                (i > static_cast<size_t>(t.inheritedGenericCount) ? "," : "") + t.genericParameters[i].name;
         name += ">";
     }
     return name;
@@ -322,8 +373,10 @@ std::string DeclarationModel::FullName(TypeRefId id) const
     const ModelTypeRef& r = typeRefs[id];
     switch (r.kind)
     {
-    case TypeRefKind::kPrimitive: return PrimitiveFullName(r.primitive);
-    case TypeRefKind::kDefinition: return TypeFullName(r.definition);
+    case TypeRefKind::kPrimitive:
+        return PrimitiveFullName(r.primitive);
+    case TypeRefKind::kDefinition:
+        return TypeFullName(r.definition);
     case TypeRefKind::kGenericInstance:
     {
         std::string name = TypeFullName(r.definition) + "<";
@@ -331,12 +384,18 @@ std::string DeclarationModel::FullName(TypeRefId id) const
             name += (i ? "," : "") + FullName(r.arguments[i]);
         return name + ">";
     }
-    case TypeRefKind::kGenericParameter: return types[r.definition].genericParameters[r.position].name;
-    case TypeRefKind::kMethodGenericParameter: return "!!" + std::to_string(r.position);
-    case TypeRefKind::kSzArray: return FullName(r.arguments[0]) + "[]";
-    case TypeRefKind::kArray: return FullName(r.arguments[0]) + "[" + std::string(r.rank - 1, ',') + "]";
-    case TypeRefKind::kPointer: return FullName(r.arguments[0]) + "*";
-    case TypeRefKind::kByRef: return FullName(r.arguments[0]) + "&";
+    case TypeRefKind::kGenericParameter:
+        return types[r.definition].genericParameters[r.position].name;
+    case TypeRefKind::kMethodGenericParameter:
+        return "!!" + std::to_string(r.position);
+    case TypeRefKind::kSzArray:
+        return FullName(r.arguments[0]) + "[]";
+    case TypeRefKind::kArray:
+        return FullName(r.arguments[0]) + "[" + std::string(r.rank - 1, ',') + "]";
+    case TypeRefKind::kPointer:
+        return FullName(r.arguments[0]) + "*";
+    case TypeRefKind::kByRef:
+        return FullName(r.arguments[0]) + "&";
     }
     return "?";
 }
@@ -346,15 +405,16 @@ std::string DeclarationModel::DisplayName(TypeRefId id) const
     const ModelTypeRef& r = typeRefs[id];
     switch (r.kind)
     {
-    case TypeRefKind::kPrimitive: return PrimitiveKeyword(r.primitive);
-    case TypeRefKind::kDefinition: return TypeDisplayName(r.definition);
+    case TypeRefKind::kPrimitive:
+        return PrimitiveKeyword(r.primitive);
+    case TypeRefKind::kDefinition:
+        return TypeDisplayName(r.definition);
     case TypeRefKind::kGenericInstance:
     {
         const ModelType& t = types[r.definition];
-        std::string name =
-            t.declaringType >= 0
-                ? TypeDisplayName(t.declaringType)
-                : (t.namespaceName.empty() ? std::string() : t.namespaceName + ".");
+        std::string name = t.declaringType >= 0
+                               ? TypeDisplayName(t.declaringType)
+                               : (t.namespaceName.empty() ? std::string() : t.namespaceName + ".");
         if (t.declaringType >= 0)
             name += ".";
         name += t.name + "<";
@@ -362,12 +422,18 @@ std::string DeclarationModel::DisplayName(TypeRefId id) const
             name += (i ? "," : "") + DisplayName(r.arguments[i]);
         return name + ">";
     }
-    case TypeRefKind::kGenericParameter: return types[r.definition].genericParameters[r.position].name;
-    case TypeRefKind::kMethodGenericParameter: return "!!" + std::to_string(r.position);
-    case TypeRefKind::kSzArray: return DisplayName(r.arguments[0]) + "[]";
-    case TypeRefKind::kArray: return DisplayName(r.arguments[0]) + "[" + std::string(r.rank - 1, ',') + "]";
-    case TypeRefKind::kPointer: return DisplayName(r.arguments[0]) + "*";
-    case TypeRefKind::kByRef: return "ref " + DisplayName(r.arguments[0]);
+    case TypeRefKind::kGenericParameter:
+        return types[r.definition].genericParameters[r.position].name;
+    case TypeRefKind::kMethodGenericParameter:
+        return "!!" + std::to_string(r.position);
+    case TypeRefKind::kSzArray:
+        return DisplayName(r.arguments[0]) + "[]";
+    case TypeRefKind::kArray:
+        return DisplayName(r.arguments[0]) + "[" + std::string(r.rank - 1, ',') + "]";
+    case TypeRefKind::kPointer:
+        return DisplayName(r.arguments[0]) + "*";
+    case TypeRefKind::kByRef:
+        return "ref " + DisplayName(r.arguments[0]);
     }
     return "?";
 }

@@ -115,7 +115,7 @@ struct ModelType
     int32_t declaringType = -1; // enclosing type of a nested type
     std::vector<int32_t> nestedTypes;
     TypeKind kind = TypeKind::kClass;
-    bool isStatic = false; // "static class": abstract and sealed, no instances
+    bool isStatic = false;   // "static class": abstract and sealed, no instances
     uint32_t attributes = 0; // ECMA-335 TypeAttributes
     TypeRefId parent = -1;
     std::vector<TypeRefId> interfaces; // as declared
@@ -131,7 +131,7 @@ struct ModelType
     // A value type shared with the engine: the engine's C++ type and its header.
     std::string nativeType, nativeHeader;
     bool hasFinalizer = false;
-    std::string symbol; // C identifier: "Game_Box_1"
+    std::string symbol;  // C identifier: "Game_Box_1"
     TypeRefId self = -1; // the type as its members see it (an instance over its own parameters when generic)
 
     // After generation.
@@ -166,7 +166,7 @@ struct ModelParameter
 {
     SourcePosition position;
     std::string name;
-    TypeRefId type = -1; // kByRef for ref and out
+    TypeRefId type = -1;     // kByRef for ref and out
     uint16_t attributes = 0; // ECMA-335 ParamAttributes
     bool isParams = false;
     std::optional<ConstantValue> defaultValue;
@@ -342,7 +342,7 @@ public:
     // as a developer writes it ("Game.Box<int>").
     std::string FullName(TypeRefId id) const;
     std::string DisplayName(TypeRefId id) const;
-    std::string TypeFullName(int32_t type) const; // "Game.Outer/Inner`1"
+    std::string TypeFullName(int32_t type) const;    // "Game.Outer/Inner`1"
     std::string TypeDisplayName(int32_t type) const; // "Game.Outer.Inner<T>"
     std::string MethodDisplayName(int32_t method) const;
 

@@ -8,23 +8,40 @@ const char* ModifierName(uint32_t modifier)
 {
     switch (modifier)
     {
-    case kModifierPublic: return "public";
-    case kModifierPrivate: return "private";
-    case kModifierProtected: return "protected";
-    case kModifierInternal: return "internal";
-    case kModifierStatic: return "static";
-    case kModifierVirtual: return "virtual";
-    case kModifierOverride: return "override";
-    case kModifierAbstract: return "abstract";
-    case kModifierSealed: return "sealed";
-    case kModifierNew: return "new";
-    case kModifierExtern: return "extern";
-    case kModifierReadonly: return "readonly";
-    case kModifierConst: return "const";
-    case kModifierVolatile: return "volatile";
-    case kModifierUnsafe: return "unsafe";
-    case kModifierPartial: return "partial";
-    default: return "?";
+    case kModifierPublic:
+        return "public";
+    case kModifierPrivate:
+        return "private";
+    case kModifierProtected:
+        return "protected";
+    case kModifierInternal:
+        return "internal";
+    case kModifierStatic:
+        return "static";
+    case kModifierVirtual:
+        return "virtual";
+    case kModifierOverride:
+        return "override";
+    case kModifierAbstract:
+        return "abstract";
+    case kModifierSealed:
+        return "sealed";
+    case kModifierNew:
+        return "new";
+    case kModifierExtern:
+        return "extern";
+    case kModifierReadonly:
+        return "readonly";
+    case kModifierConst:
+        return "const";
+    case kModifierVolatile:
+        return "volatile";
+    case kModifierUnsafe:
+        return "unsafe";
+    case kModifierPartial:
+        return "partial";
+    default:
+        return "?";
     }
 }
 
@@ -33,9 +50,9 @@ namespace
 
 constexpr int kMaximumDepth = 64;
 
-const char* const kTypeKeywords[] = {"void",  "bool",  "char",   "sbyte", "byte",  "short",  "ushort",
-                                     "int",   "uint",  "long",   "ulong", "float", "double", "decimal",
-                                     "string", "object"};
+const char* const kTypeKeywords[] = {"void",   "bool",    "char",   "sbyte", "byte",  "short",
+                                     "ushort", "int",     "uint",   "long",  "ulong", "float",
+                                     "double", "decimal", "string", "object"};
 
 bool IsTypeKeyword(std::string_view word)
 {
@@ -119,10 +136,14 @@ private:
     {
         switch (t.kind)
         {
-        case TokenKind::kEnd: return "the end of the file";
-        case TokenKind::kString: return "a string";
-        case TokenKind::kError: return std::string(t.text);
-        default: return "'" + std::string(t.text) + "'";
+        case TokenKind::kEnd:
+            return "the end of the file";
+        case TokenKind::kString:
+            return "a string";
+        case TokenKind::kError:
+            return std::string(t.text);
+        default:
+            return "'" + std::string(t.text) + "'";
         }
     }
 
@@ -353,7 +374,7 @@ private:
                     {
                         do
                         {
-                            if (At().kind == TokenKind::kIdentifier && At(1).Is('=') )
+                            if (At().kind == TokenKind::kIdentifier && At(1).Is('='))
                             {
                                 a.namedPositions.push_back(Position(At()));
                                 std::string name(Take().text);
@@ -486,17 +507,24 @@ private:
     {
         switch (op)
         {
-        case '|': return 1;
-        case '^': return 2;
-        case '&': return 3;
+        case '|':
+            return 1;
+        case '^':
+            return 2;
+        case '&':
+            return 3;
         case '<':
-        case '>': return 4; // shifts
+        case '>':
+            return 4; // shifts
         case '+':
-        case '-': return 5;
+        case '-':
+            return 5;
         case '*':
         case '/':
-        case '%': return 6;
-        default: return 0;
+        case '%':
+            return 6;
+        default:
+            return 0;
         }
     }
 
@@ -569,7 +597,7 @@ private:
             return e;
         case TokenKind::kString:
             e.kind = ExpressionSyntax::Kind::kString;
-            e.text = t.value;
+            e.text = std::string(t.text);
             Take();
             return e;
         case TokenKind::kChar:
@@ -981,7 +1009,8 @@ private:
             {
                 if (At().Is('{') || At().IsWord("new"))
                 {
-                    Error(At(), "a field initializer that is no constant needs code; set it in a constructor");
+                    Error(At(),
+                          "a field initializer that is no constant needs code; set it in a constructor");
                     throw SyntaxError{};
                 }
                 m.value = Expression();

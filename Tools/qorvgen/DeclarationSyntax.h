@@ -32,7 +32,7 @@ struct TypeSyntax
 
     Kind kind = Kind::kName;
     SourcePosition position;
-    std::vector<Segment> segments; // kName
+    std::vector<Segment> segments;   // kName
     std::vector<TypeSyntax> element; // kArray, kPointer, kNullable: one entry
     int32_t rank = 1;                // kArray
     bool keyword = false;            // kName: a built-in keyword (int, string, object...)
@@ -49,10 +49,10 @@ struct ExpressionSyntax
         kChar,
         kBoolean,
         kNull,
-        kName,   // a constant or enumeration member, as a dotted name in `type`
-        kTypeOf, // typeof(type)
-        kUnary,  // op: - ~ + !
-        kBinary, // op: | & ^ + - * / % < (shift left) > (shift right)
+        kName,    // a constant or enumeration member, as a dotted name in `type`
+        kTypeOf,  // typeof(type)
+        kUnary,   // op: - ~ + !
+        kBinary,  // op: | & ^ + - * / % < (shift left) > (shift right)
         kDefault, // default or default(type)
     };
 
@@ -63,7 +63,7 @@ struct ExpressionSyntax
     bool longSuffix = false;
     double real = 0;
     bool floatSuffix = false;
-    std::string text; // kString
+    std::string text;               // kString
     std::optional<TypeSyntax> type; // kName, kTypeOf, kDefault
     char op = 0;
     std::vector<ExpressionSyntax> operands;

@@ -18,7 +18,8 @@ std::string Sanitize(const std::string& name)
     out.reserve(name.size());
     for (char c : name)
     {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         out += ok ? c : '_';
     }
     while (!out.empty() && out.front() == '_')
@@ -32,24 +33,42 @@ const char* PrimitiveName(QorvTypeEnum e)
 {
     switch (e)
     {
-    case kQorvTypeVoid: return "Void";
-    case kQorvTypeBoolean: return "Boolean";
-    case kQorvTypeChar: return "Char";
-    case kQorvTypeI1: return "SByte";
-    case kQorvTypeU1: return "Byte";
-    case kQorvTypeI2: return "Int16";
-    case kQorvTypeU2: return "UInt16";
-    case kQorvTypeI4: return "Int32";
-    case kQorvTypeU4: return "UInt32";
-    case kQorvTypeI8: return "Int64";
-    case kQorvTypeU8: return "UInt64";
-    case kQorvTypeR4: return "Single";
-    case kQorvTypeR8: return "Double";
-    case kQorvTypeString: return "String";
-    case kQorvTypeI: return "IntPtr";
-    case kQorvTypeU: return "UIntPtr";
-    case kQorvTypeObject: return "Object";
-    default: return "Unknown";
+    case kQorvTypeVoid:
+        return "Void";
+    case kQorvTypeBoolean:
+        return "Boolean";
+    case kQorvTypeChar:
+        return "Char";
+    case kQorvTypeI1:
+        return "SByte";
+    case kQorvTypeU1:
+        return "Byte";
+    case kQorvTypeI2:
+        return "Int16";
+    case kQorvTypeU2:
+        return "UInt16";
+    case kQorvTypeI4:
+        return "Int32";
+    case kQorvTypeU4:
+        return "UInt32";
+    case kQorvTypeI8:
+        return "Int64";
+    case kQorvTypeU8:
+        return "UInt64";
+    case kQorvTypeR4:
+        return "Single";
+    case kQorvTypeR8:
+        return "Double";
+    case kQorvTypeString:
+        return "String";
+    case kQorvTypeI:
+        return "IntPtr";
+    case kQorvTypeU:
+        return "UIntPtr";
+    case kQorvTypeObject:
+        return "Object";
+    default:
+        return "Unknown";
     }
 }
 
@@ -115,12 +134,14 @@ void DeclarationAnalyzer::Instantiate()
             {
                 if (m_Model.Ref(type).kind != TypeRefKind::kGenericInstance)
                 {
-                    Error(inst.position, "'instantiate' names a generic instance; " + Name(type) + " is not one");
+                    Error(inst.position,
+                          "'instantiate' names a generic instance; " + Name(type) + " is not one");
                     continue;
                 }
                 if (!m_Model.IsClosed(type))
                 {
-                    Error(inst.position, "'instantiate' needs concrete type arguments, not generic parameters");
+                    Error(inst.position,
+                          "'instantiate' needs concrete type arguments, not generic parameters");
                     continue;
                 }
                 std::string why;
@@ -160,7 +181,8 @@ void DeclarationAnalyzer::Instantiate()
                 {
                     if (!m_Model.IsClosed(owner))
                     {
-                        Error(inst.position, "'instantiate' needs concrete type arguments, not generic parameters");
+                        Error(inst.position,
+                              "'instantiate' needs concrete type arguments, not generic parameters");
                         continue;
                     }
                     std::vector<TypeRefId> arguments;
@@ -180,17 +202,20 @@ void DeclarationAnalyzer::Instantiate()
                     for (int32_t m : candidates)
                     {
                         // The method's own constraints.
-                        const std::vector<ModelGenericParameter>& generics = m_Model.methods[m].genericParameters;
+                        const std::vector<ModelGenericParameter>& generics =
+                            m_Model.methods[m].genericParameters;
                         bool satisfied = true;
                         for (size_t i = 0; i < generics.size() && satisfied; ++i)
                         {
                             const TypeRefId a = arguments[i];
-                            if ((generics[i].flags & kGenericParameterReferenceType) && !m_Model.IsReferenceType(a))
+                            if ((generics[i].flags & kGenericParameterReferenceType) &&
+                                !m_Model.IsReferenceType(a))
                                 satisfied = false;
                             if ((generics[i].flags & kGenericParameterValueType) && !m_Model.IsValueType(a))
                                 satisfied = false;
                             for (TypeRefId c : generics[i].constraints)
-                                satisfied &= m_Model.IsAssignableTo(a, m_Model.Inflate(c, classArguments, &arguments));
+                                satisfied &=
+                                    m_Model.IsAssignableTo(a, m_Model.Inflate(c, classArguments, &arguments));
                             if (!satisfied)
                                 Error(inst.position, Name(a) + " does not satisfy the constraints of " +
                                                          generics[i].name + " in '" +
@@ -256,7 +281,8 @@ void DeclarationAnalyzer::CloseGenericInstances()
         const TypeRefId instance = m_InstanceQueue[next];
         const std::vector<TypeRefId> arguments = m_Model.Ref(instance).arguments;
         const int32_t def = m_Model.Ref(instance).definition;
-        const SourcePosition origin = m_Model.genericInstances[m_Model.genericInstanceLookup[instance]].origin;
+        const SourcePosition origin =
+            m_Model.genericInstances[m_Model.genericInstanceLookup[instance]].origin;
         const ModelType t = m_Model.types[def];
         CollectInstancesIn(m_Model.Inflate(t.parent, &arguments, nullptr), origin);
         for (TypeRefId i : t.interfaces)
@@ -292,8 +318,10 @@ std::string DeclarationAnalyzer::Mangle(TypeRefId type) const
     const ModelTypeRef& r = m_Model.Ref(type);
     switch (r.kind)
     {
-    case TypeRefKind::kPrimitive: return PrimitiveName(r.primitive);
-    case TypeRefKind::kDefinition: return m_Model.types[r.definition].symbol;
+    case TypeRefKind::kPrimitive:
+        return PrimitiveName(r.primitive);
+    case TypeRefKind::kDefinition:
+        return m_Model.types[r.definition].symbol;
     case TypeRefKind::kGenericInstance:
     {
         std::string s = m_Model.types[r.definition].symbol;
@@ -301,12 +329,18 @@ std::string DeclarationAnalyzer::Mangle(TypeRefId type) const
             s += "_" + Mangle(a);
         return s;
     }
-    case TypeRefKind::kGenericParameter: return Sanitize(m_Model.types[r.definition].genericParameters[r.position].name);
-    case TypeRefKind::kMethodGenericParameter: return "M" + std::to_string(r.position);
-    case TypeRefKind::kSzArray: return Mangle(r.arguments[0]) + "Array";
-    case TypeRefKind::kArray: return Mangle(r.arguments[0]) + "Array" + std::to_string(r.rank);
-    case TypeRefKind::kPointer: return Mangle(r.arguments[0]) + "Ptr";
-    case TypeRefKind::kByRef: return Mangle(r.arguments[0]) + "Ref";
+    case TypeRefKind::kGenericParameter:
+        return Sanitize(m_Model.types[r.definition].genericParameters[r.position].name);
+    case TypeRefKind::kMethodGenericParameter:
+        return "M" + std::to_string(r.position);
+    case TypeRefKind::kSzArray:
+        return Mangle(r.arguments[0]) + "Array";
+    case TypeRefKind::kArray:
+        return Mangle(r.arguments[0]) + "Array" + std::to_string(r.rank);
+    case TypeRefKind::kPointer:
+        return Mangle(r.arguments[0]) + "Ptr";
+    case TypeRefKind::kByRef:
+        return Mangle(r.arguments[0]) + "Ref";
     }
     return "Unknown";
 }
@@ -326,9 +360,12 @@ std::string DeclarationAnalyzer::ReducedName(TypeRefId type) const
             return PrimitiveName(t.enumUnderlying);
         return t.kind == TypeKind::kStruct ? Mangle(type) : "Object";
     }
-    case TypeRefKind::kPointer: return "Ptr";
-    case TypeRefKind::kByRef: return "Ref";
-    default: return "Object";
+    case TypeRefKind::kPointer:
+        return "Ptr";
+    case TypeRefKind::kByRef:
+        return "Ref";
+    default:
+        return "Object";
     }
 }
 
@@ -372,12 +409,13 @@ void DeclarationAnalyzer::AssignSymbols()
             if (method.implFlags & 0x1000)
             {
                 const ModelAssembly& assembly = m_Model.assemblies[type.assembly];
-                method.externKind = assembly.directInternalCalls ? ExternKind::kDirectCall : ExternKind::kInternalCall;
+                method.externKind =
+                    assembly.directInternalCalls ? ExternKind::kDirectCall : ExternKind::kInternalCall;
                 std::string signature;
                 for (const ModelParameter& p : method.parameters)
                     signature += (signature.empty() ? "" : ",") + m_Model.FullName(p.type);
-                method.internalCallName = m_Model.TypeFullName(static_cast<int32_t>(t)) + "::" + method.name + "(" +
-                                          signature + ")";
+                method.internalCallName = m_Model.TypeFullName(static_cast<int32_t>(t)) + "::" + method.name +
+                                          "(" + signature + ")";
                 std::string native = "qorv::icalls::" + Sanitize(assembly.name);
                 std::string ns = type.namespaceName;
                 std::vector<std::string> chain;
@@ -390,7 +428,8 @@ void DeclarationAnalyzer::AssignSymbols()
                 while (!ns.empty() && start <= ns.size())
                 {
                     const size_t dot = ns.find('.', start);
-                    native += "::" + Sanitize(ns.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+                    native += "::" + Sanitize(ns.substr(start, dot == std::string::npos ? std::string::npos
+                                                                                        : dot - start));
                     if (dot == std::string::npos)
                         break;
                     start = dot + 1;
@@ -424,9 +463,11 @@ void DeclarationAnalyzer::AssignSymbols()
         mi.symbol = unique(symbol);
         std::vector<TypeRefId> parameters;
         for (const ModelParameter& p : method.parameters)
-            parameters.push_back(m_Model.Inflate(p.type, classArguments ? &copy : nullptr, &mi.methodArguments));
+            parameters.push_back(
+                m_Model.Inflate(p.type, classArguments ? &copy : nullptr, &mi.methodArguments));
         mi.invokerSymbol = InvokerSymbol(
-            method.IsStatic(), m_Model.Inflate(method.returnType, classArguments ? &copy : nullptr, &mi.methodArguments),
+            method.IsStatic(),
+            m_Model.Inflate(method.returnType, classArguments ? &copy : nullptr, &mi.methodArguments),
             parameters);
     }
 }

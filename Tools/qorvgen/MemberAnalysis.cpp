@@ -11,12 +11,15 @@ namespace qorv::gen
 namespace
 {
 
-constexpr uint32_t kAccessModifiers = kModifierPublic | kModifierPrivate | kModifierProtected | kModifierInternal;
-constexpr uint16_t kCtorFlags = kMethodAttributeHideBySig | kMethodAttributeSpecialName | kMethodAttributeRTSpecialName;
+constexpr uint32_t kAccessModifiers =
+    kModifierPublic | kModifierPrivate | kModifierProtected | kModifierInternal;
+constexpr uint16_t kCtorFlags =
+    kMethodAttributeHideBySig | kMethodAttributeSpecialName | kMethodAttributeRTSpecialName;
 constexpr uint16_t kMethodImplInternalCall = 0x1000;
 constexpr uint16_t kMethodImplRuntime = 0x0003;
 constexpr uint16_t kParamAttributeInOut = kParamAttributeIn | kParamAttributeOut;
-constexpr uint16_t kFieldAccessFamily = 0x0004, kFieldAccessAssembly = 0x0003, kFieldAccessFamOrAssem = 0x0005;
+constexpr uint16_t kFieldAccessFamily = 0x0004, kFieldAccessAssembly = 0x0003,
+                   kFieldAccessFamOrAssem = 0x0005;
 
 std::string Position(const Diagnostics& d, const SourcePosition& p)
 {
@@ -38,7 +41,8 @@ uint16_t DeclarationAnalyzer::MethodAccess(uint32_t modifiers, int32_t type) con
         return 0x0005; // FamORAssem
     if (access == kModifierPrivate)
         return kMethodAttributePrivate;
-    return m_Model.types[type].kind == TypeKind::kInterface ? kMethodAttributePublic : kMethodAttributePrivate;
+    return m_Model.types[type].kind == TypeKind::kInterface ? kMethodAttributePublic
+                                                            : kMethodAttributePrivate;
 }
 
 int32_t DeclarationAnalyzer::NewMethod(int32_t type, const SourcePosition& at, const std::string& name,
@@ -89,8 +93,8 @@ void DeclarationAnalyzer::GenericParameters(std::vector<ModelGenericParameter>& 
                 continue;
             const int32_t def = m_Model.DefinitionOf(r);
             const ModelTypeRef& ref = m_Model.Ref(r);
-            const bool parameter =
-                ref.kind == TypeRefKind::kGenericParameter || ref.kind == TypeRefKind::kMethodGenericParameter;
+            const bool parameter = ref.kind == TypeRefKind::kGenericParameter ||
+                                   ref.kind == TypeRefKind::kMethodGenericParameter;
             if (!parameter && (def < 0 || (m_Model.types[def].attributes & kTypeAttributeSealed) ||
                                m_Model.types[def].kind == TypeKind::kDelegate))
             {
@@ -129,15 +133,28 @@ void DeclarationAnalyzer::AnalyzeMembers(int32_t type)
         }
         switch (m.kind)
         {
-        case MemberSyntax::Kind::kField: AddField(type, m, context); break;
-        case MemberSyntax::Kind::kMethod: AddMethod(type, m, context); break;
-        case MemberSyntax::Kind::kConstructor: AddConstructor(type, m, context); break;
-        case MemberSyntax::Kind::kFinalizer: AddFinalizer(type, m, context); break;
+        case MemberSyntax::Kind::kField:
+            AddField(type, m, context);
+            break;
+        case MemberSyntax::Kind::kMethod:
+            AddMethod(type, m, context);
+            break;
+        case MemberSyntax::Kind::kConstructor:
+            AddConstructor(type, m, context);
+            break;
+        case MemberSyntax::Kind::kFinalizer:
+            AddFinalizer(type, m, context);
+            break;
         case MemberSyntax::Kind::kProperty:
-        case MemberSyntax::Kind::kIndexer: AddProperty(type, m, context); break;
-        case MemberSyntax::Kind::kEvent: AddEvent(type, m, context); break;
+        case MemberSyntax::Kind::kIndexer:
+            AddProperty(type, m, context);
+            break;
+        case MemberSyntax::Kind::kEvent:
+            AddEvent(type, m, context);
+            break;
         case MemberSyntax::Kind::kEnumMember:
-        case MemberSyntax::Kind::kType: break;
+        case MemberSyntax::Kind::kType:
+            break;
         }
     }
     if (kind == TypeKind::kClass && !m_Model.types[type].isStatic)
@@ -159,8 +176,8 @@ void DeclarationAnalyzer::AddField(int32_t type, const MemberSyntax& m, const Co
         return;
     }
     CheckModifiers(m.modifiers,
-                   kAccessModifiers | kModifierStatic | kModifierReadonly | kModifierConst | kModifierVolatile |
-                       kModifierNew | kModifierUnsafe,
+                   kAccessModifiers | kModifierStatic | kModifierReadonly | kModifierConst |
+                       kModifierVolatile | kModifierNew | kModifierUnsafe,
                    m.modifiersPosition, "a field");
     ModelField f;
     f.position = m.position;
@@ -174,11 +191,12 @@ void DeclarationAnalyzer::AddField(int32_t type, const MemberSyntax& m, const Co
         f.type = -1;
     }
     const uint32_t access = m.modifiers & kAccessModifiers;
-    uint16_t attributes = access == kModifierPublic                             ? uint16_t{kFieldAttributePublic}
-                          : access == kModifierProtected                        ? kFieldAccessFamily
-                          : access == kModifierInternal                         ? kFieldAccessAssembly
-                          : access == (kModifierProtected | kModifierInternal) ? kFieldAccessFamOrAssem
-                                                                                : uint16_t{kFieldAttributePrivate};
+    uint16_t attributes = access == kModifierPublic      ? uint16_t{kFieldAttributePublic}
+                          : access == kModifierProtected ? kFieldAccessFamily
+                          : access == kModifierInternal  ? kFieldAccessAssembly
+                          : access == (kModifierProtected | kModifierInternal)
+                              ? kFieldAccessFamOrAssem
+                              : uint16_t{kFieldAttributePrivate};
     if (m.modifiers & kModifierStatic)
         attributes |= kFieldAttributeStatic;
     if (m.modifiers & kModifierReadonly)
@@ -195,7 +213,8 @@ void DeclarationAnalyzer::AddField(int32_t type, const MemberSyntax& m, const Co
             value = &*m.value;
     }
     else if (m.value)
-        Error(m.value->position, "only const fields have a value here; set '" + m.name + "' in a constructor");
+        Error(m.value->position,
+              "only const fields have a value here; set '" + m.name + "' in a constructor");
     f.attributes = attributes;
     const int32_t id = static_cast<int32_t>(m_Model.fields.size());
     m_Model.fields.push_back(std::move(f));
@@ -318,17 +337,18 @@ int32_t DeclarationAnalyzer::AddMethod(int32_t type, const MemberSyntax& m, cons
     const bool isInterface = owner.kind == TypeKind::kInterface;
     uint32_t allowed = kModifierNew | kModifierUnsafe;
     if (!isInterface)
-        allowed |= kAccessModifiers | kModifierStatic | kModifierVirtual | kModifierOverride | kModifierAbstract |
-                   kModifierSealed | kModifierExtern;
+        allowed |= kAccessModifiers | kModifierStatic | kModifierVirtual | kModifierOverride |
+                   kModifierAbstract | kModifierSealed | kModifierExtern;
     if (m.explicitInterface)
         allowed = kModifierUnsafe | kModifierExtern;
-    CheckModifiers(m.modifiers, allowed, m.modifiersPosition, isInterface ? "an interface method" : "a method");
+    CheckModifiers(m.modifiers, allowed, m.modifiersPosition,
+                   isInterface ? "an interface method" : "a method");
     const uint32_t mod = m.modifiers;
     auto conflict = [&](uint32_t a, uint32_t b)
     {
         if ((mod & a) && (mod & b))
-            Error(m.modifiersPosition, std::string("a method cannot be both ") + ModifierName(a) + " and " +
-                                           ModifierName(b));
+            Error(m.modifiersPosition,
+                  std::string("a method cannot be both ") + ModifierName(a) + " and " + ModifierName(b));
     };
     conflict(kModifierStatic, kModifierVirtual);
     conflict(kModifierStatic, kModifierOverride);
@@ -340,11 +360,12 @@ int32_t DeclarationAnalyzer::AddMethod(int32_t type, const MemberSyntax& m, cons
     conflict(kModifierNew, kModifierOverride);
     if ((mod & kModifierSealed) && !(mod & kModifierOverride))
         Error(m.modifiersPosition, "only an override can be sealed");
-    if ((mod & (kModifierVirtual | kModifierAbstract | kModifierOverride)) && (mod & kAccessModifiers) == kModifierPrivate)
+    if ((mod & (kModifierVirtual | kModifierAbstract | kModifierOverride)) &&
+        (mod & kAccessModifiers) == kModifierPrivate)
         Error(m.modifiersPosition, "a virtual, abstract or override method cannot be private");
     if ((mod & kModifierAbstract) && !(owner.attributes & kTypeAttributeAbstract))
-        Error(m.modifiersPosition, "abstract method '" + m.name + "' in " + TypeName(type) +
-                                       ", which is not abstract");
+        Error(m.modifiersPosition,
+              "abstract method '" + m.name + "' in " + TypeName(type) + ", which is not abstract");
     if ((mod & (kModifierVirtual | kModifierAbstract)) && owner.kind == TypeKind::kStruct)
         Error(m.modifiersPosition, "a struct cannot declare virtual or abstract methods");
 
@@ -562,12 +583,12 @@ void DeclarationAnalyzer::AddEvent(int32_t type, const MemberSyntax& m, const Co
     if (e.type >= 0)
     {
         const int32_t def = m_Model.DefinitionOf(e.type);
-        const bool isDelegate =
-            def >= 0 && (m_Model.types[def].kind == TypeKind::kDelegate ||
-                         m_Model.TypeFullName(def) == "System.Delegate" ||
-                         m_Model.TypeFullName(def) == "System.MulticastDelegate");
+        const bool isDelegate = def >= 0 && (m_Model.types[def].kind == TypeKind::kDelegate ||
+                                             m_Model.TypeFullName(def) == "System.Delegate" ||
+                                             m_Model.TypeFullName(def) == "System.MulticastDelegate");
         if (!isDelegate)
-            Error(m.type.position, "the type of event '" + m.name + "' must be a delegate, not " + Name(e.type));
+            Error(m.type.position,
+                  "the type of event '" + m.name + "' must be a delegate, not " + Name(e.type));
     }
     bool add = m.accessors.empty(), remove = m.accessors.empty();
     for (const AccessorSyntax& a : m.accessors)
@@ -619,7 +640,8 @@ void DeclarationAnalyzer::AddDelegateMembers(int32_t type, const TypeDeclaration
         ModelMethod& m = m_Model.methods[ctor];
         m.flags = kMethodAttributePublic | kCtorFlags;
         m.implFlags = kMethodImplRuntime;
-        m.parameters.push_back({syntax.position, "object", m_Model.Primitive(kQorvTypeObject), 0, false, {}, {}});
+        m.parameters.push_back(
+            {syntax.position, "object", m_Model.Primitive(kQorvTypeObject), 0, false, {}, {}});
         m.parameters.push_back({syntax.position, "method", m_Model.Primitive(kQorvTypeI), 0, false, {}, {}});
     }
     const int32_t invoke = NewMethod(type, syntax.position, "Invoke", MethodKind::kDelegateInvoke);
@@ -628,7 +650,8 @@ void DeclarationAnalyzer::AddDelegateMembers(int32_t type, const TypeDeclaration
     ModelMethod& m = m_Model.methods[invoke];
     if (returnType >= 0)
         m.returnType = returnType;
-    m.flags = kMethodAttributePublic | kMethodAttributeHideBySig | kMethodAttributeVirtual | kMethodAttributeNewSlot;
+    m.flags = kMethodAttributePublic | kMethodAttributeHideBySig | kMethodAttributeVirtual |
+              kMethodAttributeNewSlot;
     m.implFlags = kMethodImplRuntime;
 }
 
@@ -719,7 +742,8 @@ void DeclarationAnalyzer::CheckStructCycles()
             const ModelTypeRef& r = m_Model.Ref(field.type);
             if (r.kind != TypeRefKind::kDefinition && r.kind != TypeRefKind::kGenericInstance)
                 continue;
-            if (m_Model.types[r.definition].kind == TypeKind::kStruct && !self(self, r.definition, field.position))
+            if (m_Model.types[r.definition].kind == TypeKind::kStruct &&
+                !self(self, r.definition, field.position))
             {
                 ok = false;
                 break;
@@ -751,7 +775,8 @@ void DeclarationAnalyzer::CheckOverrides(int32_t type)
             for (int32_t candidate : m_Model.types[def].methods)
             {
                 const ModelMethod& c = m_Model.methods[candidate];
-                if (c.IsStatic() || !SameSignature(m, nullptr, candidate, argumentsPtr ? &arguments : nullptr, true))
+                if (c.IsStatic() ||
+                    !SameSignature(m, nullptr, candidate, argumentsPtr ? &arguments : nullptr, true))
                     continue;
                 if (!c.IsVirtual())
                 {
@@ -767,9 +792,10 @@ void DeclarationAnalyzer::CheckOverrides(int32_t type)
         {
             if (method.kind == MethodKind::kFinalizer)
                 continue; // a core library without System.Object.Finalize
-            Error(method.position, "'" + m_Model.MethodDisplayName(m) + "' is marked override, but " +
-                                       (nonVirtual ? "the base method is not virtual"
-                                                   : "no base class has a virtual method with this signature"));
+            Error(method.position,
+                  "'" + m_Model.MethodDisplayName(m) + "' is marked override, but " +
+                      (nonVirtual ? "the base method is not virtual"
+                                  : "no base class has a virtual method with this signature"));
             continue;
         }
         if (m_Model.methods[found].flags & kMethodAttributeFinal)
@@ -829,7 +855,8 @@ void DeclarationAnalyzer::ResolveExplicitImplementations(int32_t type)
             known |= i == iface;
         if (!known)
         {
-            Error(p.syntax->explicitInterface->position, TypeName(type) + " does not list interface " + Name(iface));
+            Error(p.syntax->explicitInterface->position,
+                  TypeName(type) + " does not list interface " + Name(iface));
             continue;
         }
         const int32_t def = m_Model.DefinitionOf(iface);
@@ -842,7 +869,8 @@ void DeclarationAnalyzer::ResolveExplicitImplementations(int32_t type)
         ModelMethod& m = m_Model.methods[p.method];
         if (target < 0)
         {
-            Error(m.position, Name(iface) + " has no member '" + m.name + "' with this signature to implement");
+            Error(m.position,
+                  Name(iface) + " has no member '" + m.name + "' with this signature to implement");
             continue;
         }
         const std::string prefix = m_Model.DisplayName(iface) + ".";
@@ -909,18 +937,21 @@ void DeclarationAnalyzer::CheckImplementations(int32_t type)
                     ModelMethod& candidate = m_Model.methods[m];
                     if (candidate.IsStatic() ||
                         (candidate.flags & kMethodAttributeVisibilityMask) != kMethodAttributePublic ||
-                        !SameSignature(m, a == self ? nullptr : &aargs, im, iargsPtr ? &iargs : nullptr, true))
+                        !SameSignature(m, a == self ? nullptr : &aargs, im, iargsPtr ? &iargs : nullptr,
+                                       true))
                         continue;
                     done = true;
                     if (candidate.IsVirtual())
                         break;
                     if (a == self)
-                        candidate.flags |= kMethodAttributeVirtual | kMethodAttributeFinal | kMethodAttributeNewSlot;
+                        candidate.flags |=
+                            kMethodAttributeVirtual | kMethodAttributeFinal | kMethodAttributeNewSlot;
                     else
-                        Error(t.position, "'" + m_Model.MethodDisplayName(m) + "' would implement '" +
-                                              m_Model.MethodDisplayName(im) + "' for " + TypeName(type) +
-                                              ", but it is not virtual; make it virtual or declare the method in " +
-                                              TypeName(type));
+                        Error(t.position,
+                              "'" + m_Model.MethodDisplayName(m) + "' would implement '" +
+                                  m_Model.MethodDisplayName(im) + "' for " + TypeName(type) +
+                                  ", but it is not virtual; make it virtual or declare the method in " +
+                                  TypeName(type));
                     break;
                 }
             }

@@ -66,9 +66,9 @@ public:
             std::vector<meta::TypeId> arguments;
             for (TypeRefId a : mi.methodArguments)
                 arguments.push_back(T(a));
-            mi.builderId = b.AddMethodInstance(m.methods[mi.method].builderId,
-                                               mi.declaringInstance >= 0 ? T(mi.declaringInstance) : meta::TypeId{},
-                                               arguments);
+            mi.builderId = b.AddMethodInstance(
+                m.methods[mi.method].builderId,
+                mi.declaringInstance >= 0 ? T(mi.declaringInstance) : meta::TypeId{}, arguments);
             mi.codeIndex = b.AddGenericMethodPointer({mi.symbol});
             mi.invokerIndex = Invoker(mi.invokerSymbol);
             b.AddGenericMethodCode(mi.builderId, mi.codeIndex, mi.invokerIndex);
@@ -90,8 +90,12 @@ private:
         meta::TypeId out;
         switch (r.kind)
         {
-        case TypeRefKind::kPrimitive: out = b.Primitive(r.primitive); break;
-        case TypeRefKind::kDefinition: out = b.TypeOf(m.types[r.definition].builderId); break;
+        case TypeRefKind::kPrimitive:
+            out = b.Primitive(r.primitive);
+            break;
+        case TypeRefKind::kDefinition:
+            out = b.TypeOf(m.types[r.definition].builderId);
+            break;
         case TypeRefKind::kGenericInstance:
         {
             std::vector<meta::TypeId> arguments;
@@ -100,12 +104,24 @@ private:
             out = b.GenericInstance(m.types[r.definition].builderId, arguments);
             break;
         }
-        case TypeRefKind::kGenericParameter: out = b.GenericParameter(m.types[r.definition].builderId, r.position); break;
-        case TypeRefKind::kMethodGenericParameter: out = b.MethodGenericParameter(r.position); break;
-        case TypeRefKind::kSzArray: out = b.SzArray(T(r.arguments[0])); break;
-        case TypeRefKind::kArray: out = b.Array(T(r.arguments[0]), static_cast<uint8_t>(r.rank)); break;
-        case TypeRefKind::kPointer: out = b.Pointer(T(r.arguments[0])); break;
-        case TypeRefKind::kByRef: out = b.ByRef(T(r.arguments[0])); break;
+        case TypeRefKind::kGenericParameter:
+            out = b.GenericParameter(m.types[r.definition].builderId, r.position);
+            break;
+        case TypeRefKind::kMethodGenericParameter:
+            out = b.MethodGenericParameter(r.position);
+            break;
+        case TypeRefKind::kSzArray:
+            out = b.SzArray(T(r.arguments[0]));
+            break;
+        case TypeRefKind::kArray:
+            out = b.Array(T(r.arguments[0]), static_cast<uint8_t>(r.rank));
+            break;
+        case TypeRefKind::kPointer:
+            out = b.Pointer(T(r.arguments[0]));
+            break;
+        case TypeRefKind::kByRef:
+            out = b.ByRef(T(r.arguments[0]));
+            break;
         }
         m_Types[id] = out;
         return out;
@@ -140,7 +156,8 @@ private:
             }
             for (int32_t p : t.properties)
                 m.properties[p].customAttributeIndex =
-                    Claim(m.properties[p].customAttributes, t.symbol + "_" + Identifier(m.properties[p].name) + "_Attributes");
+                    Claim(m.properties[p].customAttributes,
+                          t.symbol + "_" + Identifier(m.properties[p].name) + "_Attributes");
             for (int32_t e : t.events)
                 m.events[e].customAttributeIndex =
                     Claim(m.events[e].customAttributes, t.symbol + "_" + m.events[e].name + "_Attributes");

@@ -18,17 +18,24 @@ std::string Constant(const DeclarationModel& model, const ConstantValue& c)
 {
     switch (c.element)
     {
-    case kQorvTypeBoolean: return c.bits ? "true" : "false";
+    case kQorvTypeBoolean:
+        return c.bits ? "true" : "false";
     case kQorvTypeR4:
-    case kQorvTypeR8: return std::to_string(c.real);
-    case kQorvTypeString: return "\"" + c.text + "\"";
-    case kQorvTypeObject: return "null";
-    case kQorvTypeEnd: return "typeof(" + model.DisplayName(c.typeOf) + ")";
+    case kQorvTypeR8:
+        return std::to_string(c.real);
+    case kQorvTypeString:
+        return "\"" + c.text + "\"";
+    case kQorvTypeObject:
+        return "null";
+    case kQorvTypeEnd:
+        return "typeof(" + model.DisplayName(c.typeOf) + ")";
     case kQorvTypeI1:
     case kQorvTypeI2:
     case kQorvTypeI4:
-    case kQorvTypeI8: return std::to_string(c.Signed());
-    default: return std::to_string(c.bits);
+    case kQorvTypeI8:
+        return std::to_string(c.Signed());
+    default:
+        return std::to_string(c.bits);
     }
 }
 
@@ -55,8 +62,8 @@ std::string DumpModel(const DeclarationModel& model)
             for (int32_t f : t.fields)
             {
                 const ModelField& field = model.fields[f];
-                out += "    field " + field.name + " : " + model.FullName(field.type) + " attributes=" +
-                       Hex(field.attributes) + " offset=" + std::to_string(field.offset);
+                out += "    field " + field.name + " : " + model.FullName(field.type) +
+                       " attributes=" + Hex(field.attributes) + " offset=" + std::to_string(field.offset);
                 if (field.value)
                     out += " = " + Constant(model, *field.value);
                 out += "\n";

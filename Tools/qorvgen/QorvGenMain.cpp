@@ -21,7 +21,8 @@ namespace
 int Usage(const char* self)
 {
     fprintf(stderr,
-            "usage: %s --assembly [Name=]folder ... [--metadata file] [--registration file.cpp] [--dump] [--quiet]\n"
+            "usage: %s --assembly [Name=]folder ... [--metadata file] [--registration file.cpp] [--dump] "
+            "[--quiet]\n"
             "  reads the %s files of each assembly folder, in dependency order\n",
             self, qorv::gen::kDeclarationExtension);
     return 2;

@@ -15,9 +15,9 @@ struct KeywordType
 };
 
 constexpr KeywordType kKeywords[] = {
-    {"void", kQorvTypeVoid}, {"bool", kQorvTypeBoolean}, {"char", kQorvTypeChar},   {"sbyte", kQorvTypeI1},
-    {"byte", kQorvTypeU1},   {"short", kQorvTypeI2},     {"ushort", kQorvTypeU2},   {"int", kQorvTypeI4},
-    {"uint", kQorvTypeU4},   {"long", kQorvTypeI8},      {"ulong", kQorvTypeU8},    {"float", kQorvTypeR4},
+    {"void", kQorvTypeVoid}, {"bool", kQorvTypeBoolean},  {"char", kQorvTypeChar},     {"sbyte", kQorvTypeI1},
+    {"byte", kQorvTypeU1},   {"short", kQorvTypeI2},      {"ushort", kQorvTypeU2},     {"int", kQorvTypeI4},
+    {"uint", kQorvTypeU4},   {"long", kQorvTypeI8},       {"ulong", kQorvTypeU8},      {"float", kQorvTypeR4},
     {"double", kQorvTypeR8}, {"string", kQorvTypeString}, {"object", kQorvTypeObject},
 };
 
@@ -36,12 +36,14 @@ std::string Join(const std::vector<TypeSyntax::Segment>& segments, size_t count)
 
 } // namespace
 
-int32_t DeclarationAnalyzer::LookupInNamespace(const std::string& ns, const std::string& name, size_t arity) const
+int32_t DeclarationAnalyzer::LookupInNamespace(const std::string& ns, const std::string& name,
+                                               size_t arity) const
 {
     return m_Model.FindType((ns.empty() ? std::string() : ns + ".") + WithArity(name, arity));
 }
 
-int32_t DeclarationAnalyzer::LookupNested(int32_t type, const std::string& name, size_t arity, bool searchBases)
+int32_t DeclarationAnalyzer::LookupNested(int32_t type, const std::string& name, size_t arity,
+                                          bool searchBases)
 {
     for (size_t steps = 0; type >= 0 && steps < m_Model.types.size(); ++steps)
     {
@@ -98,20 +100,21 @@ bool DeclarationAnalyzer::CheckAccess(int32_t type, const Context& context, cons
     for (int32_t outer = type; outer >= 0; outer = m_Model.types[outer].declaringType)
     {
         const uint32_t visibility = m_Model.types[outer].attributes & kTypeAttributeVisibilityMask;
-        const bool isPublic = m_Model.types[outer].declaringType < 0 ? visibility == kTypeAttributePublic
-                                                                      : visibility == kTypeAttributeNestedPublic;
+        const bool isPublic = m_Model.types[outer].declaringType < 0
+                                  ? visibility == kTypeAttributePublic
+                                  : visibility == kTypeAttributeNestedPublic;
         if (!isPublic && m_HeaderState[outer] == 2)
         {
-            Error(at, TypeName(type) + " is not public outside assembly '" + m_Model.assemblies[t.assembly].name +
-                          "'");
+            Error(at, TypeName(type) + " is not public outside assembly '" +
+                          m_Model.assemblies[t.assembly].name + "'");
             return false;
         }
     }
     return true;
 }
 
-TypeRefId DeclarationAnalyzer::MakeInstance(int32_t type, std::vector<TypeRefId> arguments, const SourcePosition& at,
-                                            const Context& context)
+TypeRefId DeclarationAnalyzer::MakeInstance(int32_t type, std::vector<TypeRefId> arguments,
+                                            const SourcePosition& at, const Context& context)
 {
     if (arguments.empty())
         return m_Model.Definition(type);
@@ -314,8 +317,8 @@ TypeRefId DeclarationAnalyzer::ResolveNamed(const TypeSyntax& syntax, const Cont
             }
             if (ambiguous >= 0)
             {
-                Error(first.position, "'" + first.name + "' is ambiguous: " + TypeName(found) + " or " +
-                                          TypeName(ambiguous));
+                Error(first.position,
+                      "'" + first.name + "' is ambiguous: " + TypeName(found) + " or " + TypeName(ambiguous));
                 return -1;
             }
             if (found >= 0 || !ns.empty())
@@ -412,7 +415,8 @@ bool DeclarationAnalyzer::SatisfiesConstraints(TypeRefId instance, std::string& 
         const ModelGenericParameter& p = def.genericParameters[i];
         const std::string where = "of " + p.name + " in " + TypeName(ref.definition);
         if ((p.flags & kGenericParameterReferenceType) && !m_Model.IsReferenceType(a) &&
-            !(m_Model.DefinitionOf(a) >= 0 && m_Model.types[m_Model.DefinitionOf(a)].kind == TypeKind::kInterface))
+            !(m_Model.DefinitionOf(a) >= 0 &&
+              m_Model.types[m_Model.DefinitionOf(a)].kind == TypeKind::kInterface))
         {
             why = Name(a) + " does not satisfy the constraint 'class' " + where;
             return false;
@@ -430,9 +434,10 @@ bool DeclarationAnalyzer::SatisfiesConstraints(TypeRefId instance, std::string& 
             if (!ok && d >= 0 && m_Model.types[d].kind == TypeKind::kClass &&
                 !(m_Model.types[d].attributes & kTypeAttributeAbstract))
                 for (int32_t m : m_Model.types[d].methods)
-                    ok |= m_Model.methods[m].kind == MethodKind::kConstructor &&
-                          m_Model.methods[m].parameters.empty() &&
-                          (m_Model.methods[m].flags & kMethodAttributeVisibilityMask) == kMethodAttributePublic;
+                    ok |=
+                        m_Model.methods[m].kind == MethodKind::kConstructor &&
+                        m_Model.methods[m].parameters.empty() &&
+                        (m_Model.methods[m].flags & kMethodAttributeVisibilityMask) == kMethodAttributePublic;
             if (!ok)
             {
                 why = Name(a) + " does not satisfy the constraint 'new()' " + where +

@@ -14,7 +14,8 @@ class Canonicalizer
 public:
     Canonicalizer(const meta::BuiltMetadata& built, const std::vector<std::string>& invokers)
         : m_Registration(built.MetadataRegistration()), m_Invokers(invokers),
-          m_File(vm::MetadataLoader::LoadMetadataFromMemory(built.FileBytes().data(), built.FileBytes().size()))
+          m_File(
+              vm::MetadataLoader::LoadMetadataFromMemory(built.FileBytes().data(), built.FileBytes().size()))
     {
     }
 
@@ -32,7 +33,8 @@ public:
         for (int32_t i = 0; i < m_Registration.genericMethodTableCount; ++i)
         {
             const QorvGenericMethodTableEntry& e = m_Registration.genericMethodTable[i];
-            out.genericMethods.push_back(MethodInstance(e.methodInstanceIndex) + " invoker " + Invoker(e.invokerIndex));
+            out.genericMethods.push_back(MethodInstance(e.methodInstanceIndex) + " invoker " +
+                                         Invoker(e.invokerIndex));
         }
         std::sort(out.genericMethods.begin(), out.genericMethods.end());
 
@@ -45,79 +47,87 @@ public:
             const QorvAssemblyDefinition& a = m_File.Get<QorvAssemblyDefinition>(i);
             std::string token(reinterpret_cast<const char*>(a.aname.publicKeyToken), 8);
             add("assembly", i,
-                S(a.aname.nameIndex) + " image " + N(a.imageIndex) + " attributes " + N(a.customAttributeIndex) +
-                    " culture " + (a.aname.cultureIndex < 0 ? "-" : S(a.aname.cultureIndex)) + " version " +
-                    N(a.aname.major) + "." + N(a.aname.minor) + "." + N(a.aname.build) + "." + N(a.aname.revision) +
-                    " flags " + N(a.aname.flags) + " hash " + N(a.aname.hashAlgorithm) + " token " +
-                    N(static_cast<int32_t>(std::count(token.begin(), token.end(), '\0'))));
+                S(a.aname.nameIndex) + " image " + N(a.imageIndex) + " attributes " +
+                    N(a.customAttributeIndex) + " culture " +
+                    (a.aname.cultureIndex < 0 ? "-" : S(a.aname.cultureIndex)) + " version " +
+                    N(a.aname.major) + "." + N(a.aname.minor) + "." + N(a.aname.build) + "." +
+                    N(a.aname.revision) + " flags " + N(a.aname.flags) + " hash " + N(a.aname.hashAlgorithm) +
+                    " token " + N(static_cast<int32_t>(std::count(token.begin(), token.end(), '\0'))));
         }
         for (int32_t i = 0; i < m_File.Count<QorvImageDefinition>(); ++i)
         {
             const QorvImageDefinition& m = m_File.Get<QorvImageDefinition>(i);
-            add("image", i, S(m.nameIndex) + " " + N(m.assemblyIndex) + " " + N(m.typeStart) + " " +
-                                N(static_cast<int32_t>(m.typeCount)) + " token " + N(static_cast<int32_t>(m.token)));
+            add("image", i,
+                S(m.nameIndex) + " " + N(m.assemblyIndex) + " " + N(m.typeStart) + " " +
+                    N(static_cast<int32_t>(m.typeCount)) + " token " + N(static_cast<int32_t>(m.token)));
         }
         for (int32_t i = 0; i < m_File.Count<QorvTypeDefinition>(); ++i)
         {
             const QorvTypeDefinition& t = m_File.Get<QorvTypeDefinition>(i);
             add("type", i,
-                S(t.namespaceIndex) + "." + S(t.nameIndex) + " attributes " + N(t.customAttributeIndex) + " byval " +
-                    T(t.byvalTypeIndex) + " byref " + T(t.byrefTypeIndex) + " declaring " + T(t.declaringTypeIndex) +
-                    " parent " + T(t.parentIndex) + " element " + T(t.elementTypeIndex) + " context " +
-                    N(t.genericContextStart) + "+" + N(t.genericContextCount) + " container " +
-                    N(t.genericContainerIndex) + " wrappers " + N(t.delegateWrapperIndex) + " " +
-                    N(t.wrapperFactoryIndex) + " " + N(t.interfaceIdentifierIndex) + " flags " +
-                    N(static_cast<int32_t>(t.flags)) + " fields " + N(t.fieldStart) + "+" + N(t.fieldCount) +
-                    " methods " + N(t.methodStart) + "+" + N(t.methodCount) + " events " + N(t.eventStart) + "+" +
-                    N(t.eventCount) + " properties " + N(t.propertyStart) + "+" + N(t.propertyCount) + " nested " +
-                    N(t.nestedTypesStart) + "+" + N(t.nestedTypeCount) + " interfaces " + N(t.interfacesStart) +
-                    "+" + N(t.interfacesCount) + " vtable " + N(t.vtableStart) + "+" + N(t.vtableCount) +
-                    " offsets " + N(t.interfaceOffsetsStart) + "+" + N(t.interfaceOffsetsCount) + " bits " +
-                    N(static_cast<int32_t>(t.bitfield)) + " token " + N(static_cast<int32_t>(t.token)) + " sizes " +
-                    Sizes(i));
+                S(t.namespaceIndex) + "." + S(t.nameIndex) + " attributes " + N(t.customAttributeIndex) +
+                    " byval " + T(t.byvalTypeIndex) + " byref " + T(t.byrefTypeIndex) + " declaring " +
+                    T(t.declaringTypeIndex) + " parent " + T(t.parentIndex) + " element " +
+                    T(t.elementTypeIndex) + " context " + N(t.genericContextStart) + "+" +
+                    N(t.genericContextCount) + " container " + N(t.genericContainerIndex) + " wrappers " +
+                    N(t.delegateWrapperIndex) + " " + N(t.wrapperFactoryIndex) + " " +
+                    N(t.interfaceIdentifierIndex) + " flags " + N(static_cast<int32_t>(t.flags)) +
+                    " fields " + N(t.fieldStart) + "+" + N(t.fieldCount) + " methods " + N(t.methodStart) +
+                    "+" + N(t.methodCount) + " events " + N(t.eventStart) + "+" + N(t.eventCount) +
+                    " properties " + N(t.propertyStart) + "+" + N(t.propertyCount) + " nested " +
+                    N(t.nestedTypesStart) + "+" + N(t.nestedTypeCount) + " interfaces " +
+                    N(t.interfacesStart) + "+" + N(t.interfacesCount) + " vtable " + N(t.vtableStart) + "+" +
+                    N(t.vtableCount) + " offsets " + N(t.interfaceOffsetsStart) + "+" +
+                    N(t.interfaceOffsetsCount) + " bits " + N(static_cast<int32_t>(t.bitfield)) + " token " +
+                    N(static_cast<int32_t>(t.token)) + " sizes " + Sizes(i));
         }
         for (int32_t i = 0; i < m_File.Count<QorvFieldDefinition>(); ++i)
         {
             const QorvFieldDefinition& f = m_File.Get<QorvFieldDefinition>(i);
-            add("field", i, S(f.nameIndex) + " " + T(f.typeIndex) + " attributes " + N(f.customAttributeIndex) +
-                                " token " + N(static_cast<int32_t>(f.token)));
+            add("field", i,
+                S(f.nameIndex) + " " + T(f.typeIndex) + " attributes " + N(f.customAttributeIndex) +
+                    " token " + N(static_cast<int32_t>(f.token)));
         }
         for (int32_t i = 0; i < m_File.Count<QorvMethodDefinition>(); ++i)
         {
             const QorvMethodDefinition& m = m_File.Get<QorvMethodDefinition>(i);
             add("method", i,
-                S(m.nameIndex) + " of " + N(m.declaringType) + " returns " + T(m.returnType) + " parameters " +
-                    N(m.parameterStart) + "+" + N(m.parameterCount) + " attributes " + N(m.customAttributeIndex) +
-                    " container " + N(m.genericContainerIndex) + " code " + N(m.methodIndex) + " invoker " +
-                    Invoker(m.invokerIndex) + " reverse " + N(m.reverseCallWrapperIndex) + " context " +
-                    N(m.genericContextStart) + "+" + N(m.genericContextCount) + " token " +
-                    N(static_cast<int32_t>(m.token)) + " flags " + N(m.flags) + " iflags " + N(m.iflags) +
-                    " slot " + N(m.slot));
+                S(m.nameIndex) + " of " + N(m.declaringType) + " returns " + T(m.returnType) +
+                    " parameters " + N(m.parameterStart) + "+" + N(m.parameterCount) + " attributes " +
+                    N(m.customAttributeIndex) + " container " + N(m.genericContainerIndex) + " code " +
+                    N(m.methodIndex) + " invoker " + Invoker(m.invokerIndex) + " reverse " +
+                    N(m.reverseCallWrapperIndex) + " context " + N(m.genericContextStart) + "+" +
+                    N(m.genericContextCount) + " token " + N(static_cast<int32_t>(m.token)) + " flags " +
+                    N(m.flags) + " iflags " + N(m.iflags) + " slot " + N(m.slot));
         }
         for (int32_t i = 0; i < m_File.Count<QorvParameterDefinition>(); ++i)
         {
             const QorvParameterDefinition& p = m_File.Get<QorvParameterDefinition>(i);
-            add("parameter", i, S(p.nameIndex) + " " + T(p.typeIndex) + " attributes " + N(p.customAttributeIndex) +
-                                    " token " + N(static_cast<int32_t>(p.token)));
+            add("parameter", i,
+                S(p.nameIndex) + " " + T(p.typeIndex) + " attributes " + N(p.customAttributeIndex) +
+                    " token " + N(static_cast<int32_t>(p.token)));
         }
         for (int32_t i = 0; i < m_File.Count<QorvPropertyDefinition>(); ++i)
         {
             const QorvPropertyDefinition& p = m_File.Get<QorvPropertyDefinition>(i);
-            add("property", i, S(p.nameIndex) + " get " + N(p.get) + " set " + N(p.set) + " attrs " +
-                                   N(static_cast<int32_t>(p.attrs)) + " attributes " + N(p.customAttributeIndex) +
-                                   " token " + N(static_cast<int32_t>(p.token)));
+            add("property", i,
+                S(p.nameIndex) + " get " + N(p.get) + " set " + N(p.set) + " attrs " +
+                    N(static_cast<int32_t>(p.attrs)) + " attributes " + N(p.customAttributeIndex) +
+                    " token " + N(static_cast<int32_t>(p.token)));
         }
         for (int32_t i = 0; i < m_File.Count<QorvEventDefinition>(); ++i)
         {
             const QorvEventDefinition& e = m_File.Get<QorvEventDefinition>(i);
-            add("event", i, S(e.nameIndex) + " " + T(e.typeIndex) + " add " + N(e.add) + " remove " + N(e.remove) +
-                                " raise " + N(e.raise) + " attributes " + N(e.customAttributeIndex) + " token " +
-                                N(static_cast<int32_t>(e.token)));
+            add("event", i,
+                S(e.nameIndex) + " " + T(e.typeIndex) + " add " + N(e.add) + " remove " + N(e.remove) +
+                    " raise " + N(e.raise) + " attributes " + N(e.customAttributeIndex) + " token " +
+                    N(static_cast<int32_t>(e.token)));
         }
         for (int32_t i = 0; i < m_File.Count<QorvFieldDefaultValue>(); ++i)
         {
             const QorvFieldDefaultValue& d = m_File.Get<QorvFieldDefaultValue>(i);
-            add("field default", i, N(d.fieldIndex) + " " + T(d.typeIndex) + " = " + Data(d.typeIndex, d.dataIndex));
+            add("field default", i,
+                N(d.fieldIndex) + " " + T(d.typeIndex) + " = " + Data(d.typeIndex, d.dataIndex));
         }
         for (int32_t i = 0; i < m_File.Count<QorvParameterDefaultValue>(); ++i)
         {
@@ -128,13 +138,15 @@ public:
         for (int32_t i = 0; i < m_File.Count<QorvGenericContainer>(); ++i)
         {
             const QorvGenericContainer& c = m_File.Get<QorvGenericContainer>(i);
-            add("container", i, N(c.ownerIndex) + " " + N(c.typeArgumentCount) + " " + N(c.isMethod) + " " +
-                                    N(c.genericParameterStart));
+            add("container", i,
+                N(c.ownerIndex) + " " + N(c.typeArgumentCount) + " " + N(c.isMethod) + " " +
+                    N(c.genericParameterStart));
         }
         for (int32_t i = 0; i < m_File.Count<QorvGenericParameter>(); ++i)
         {
             const QorvGenericParameter& p = m_File.Get<QorvGenericParameter>(i);
-            add("generic parameter", i, N(p.ownerIndex) + " " + S(p.nameIndex) + " " + N(p.num) + " " + N(p.flags));
+            add("generic parameter", i,
+                N(p.ownerIndex) + " " + S(p.nameIndex) + " " + N(p.num) + " " + N(p.flags));
         }
         for (int32_t i = 0; i < m_File.Count(kMetadataNestedTypes); ++i)
             add("nested", i, N(m_File.Int32At(kMetadataNestedTypes, i)));
@@ -207,16 +219,21 @@ private:
         switch (t->type)
         {
         case kQorvTypeClass:
-        case kQorvTypeValueType: return s + "(" + Definition(t->data.typeDefinitionIndex) + ")";
+        case kQorvTypeValueType:
+            return s + "(" + Definition(t->data.typeDefinitionIndex) + ")";
         case kQorvTypeVar:
-        case kQorvTypeMVar: return s + "(gp" + N(t->data.genericParameterIndex) + ")";
+        case kQorvTypeMVar:
+            return s + "(gp" + N(t->data.genericParameterIndex) + ")";
         case kQorvTypePtr:
-        case kQorvTypeSzArray: return s + "(" + Type(t->data.elementType) + ")";
-        case kQorvTypeArray: return s + "(" + Type(t->data.arrayType->elementType) + "," + N(t->data.arrayType->rank) + ")";
+        case kQorvTypeSzArray:
+            return s + "(" + Type(t->data.elementType) + ")";
+        case kQorvTypeArray:
+            return s + "(" + Type(t->data.arrayType->elementType) + "," + N(t->data.arrayType->rank) + ")";
         case kQorvTypeGenericInst:
             return s + "(" + Definition(t->data.genericClass->typeDefinitionIndex) +
                    Instance(t->data.genericClass->context.classInstance) + ")";
-        default: return s;
+        default:
+            return s;
         }
     }
     std::string MethodInstance(int32_t index) const
@@ -224,10 +241,12 @@ private:
         if (index <= 0 || index >= m_Registration.methodInstancesCount)
             return "mi?" + N(index);
         const QorvMethodInstance& mi = m_Registration.methodInstances[index];
-        auto inst = [&](int32_t i) -> std::string
-        { return i >= 0 && i < m_Registration.genericInstsCount ? Instance(m_Registration.genericInsts[i]) : "-"; };
-        return "method " + N(mi.methodDefinitionIndex) + " class " + inst(mi.classInstanceIndex) + " method " +
-               inst(mi.methodInstanceIndex);
+        auto inst = [&](int32_t i) -> std::string {
+            return i >= 0 && i < m_Registration.genericInstsCount ? Instance(m_Registration.genericInsts[i])
+                                                                  : "-";
+        };
+        return "method " + N(mi.methodDefinitionIndex) + " class " + inst(mi.classInstanceIndex) +
+               " method " + inst(mi.methodInstanceIndex);
     }
     std::string Encoded(uint32_t encoded) const
     {
@@ -258,23 +277,33 @@ private:
         {
         case kQorvTypeBoolean:
         case kQorvTypeI1:
-        case kQorvTypeU1: size = 1; break;
+        case kQorvTypeU1:
+            size = 1;
+            break;
         case kQorvTypeChar:
         case kQorvTypeI2:
-        case kQorvTypeU2: size = 2; break;
+        case kQorvTypeU2:
+            size = 2;
+            break;
         case kQorvTypeI4:
         case kQorvTypeU4:
-        case kQorvTypeR4: size = 4; break;
+        case kQorvTypeR4:
+            size = 4;
+            break;
         case kQorvTypeI8:
         case kQorvTypeU8:
-        case kQorvTypeR8: size = 8; break;
+        case kQorvTypeR8:
+            size = 8;
+            break;
         case kQorvTypeString:
         {
             int32_t length = 0;
             memcpy(&length, data, 4);
-            return "\"" + std::string(reinterpret_cast<const char*>(data) + 4, static_cast<size_t>(length)) + "\"";
+            return "\"" + std::string(reinterpret_cast<const char*>(data) + 4, static_cast<size_t>(length)) +
+                   "\"";
         }
-        default: return "?";
+        default:
+            return "?";
         }
         std::string hex;
         static const char* const kDigits = "0123456789abcdef";

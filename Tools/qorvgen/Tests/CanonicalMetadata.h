@@ -12,9 +12,9 @@ namespace qorv::gen::test
 
 struct CanonicalMetadata
 {
-    std::vector<std::string> records;         // file records in file order: "table[index] fields"
-    std::vector<std::string> types;           // registration type records, sorted
-    std::vector<std::string> genericMethods;  // generic method table entries, sorted
+    std::vector<std::string> records;        // file records in file order: "table[index] fields"
+    std::vector<std::string> types;          // registration type records, sorted
+    std::vector<std::string> genericMethods; // generic method table entries, sorted
 };
 
 // `invokers` names the invoker of each invoker index, so that entries compare by name.

@@ -18,7 +18,10 @@ class TestModel : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(p.Succeeded()) << p.diagnostics.Text(); }
     int32_t Type(const char* name) { return TypeNamed(m, name); }
-    const ModelField& Field(const char* type, const char* name) { return m.fields[FieldNamed(m, Type(type), name)]; }
+    const ModelField& Field(const char* type, const char* name)
+    {
+        return m.fields[FieldNamed(m, Type(type), name)];
+    }
     const ModelMethod& Method(const char* type, const char* name, size_t parameters = 0)
     {
         return m.methods[MethodNamed(m, Type(type), name, parameters)];
@@ -67,11 +70,14 @@ TEST_F(TestModel, LayoutsAreThoseOfTheEquivalentCppStructs)
     EXPECT_EQ(Field("Game.Items.Magnet", "pull").offset, static_cast<int32_t>(offsetof(MagnetMirror, pull)));
     EXPECT_EQ(Field("Game.Items.Magnet", "lane").offset, static_cast<int32_t>(offsetof(MagnetMirror, lane)));
     EXPECT_EQ(Field("Game.Items.Magnet", "grid").offset, static_cast<int32_t>(offsetof(MagnetMirror, grid)));
-    EXPECT_EQ(Field("Game.Items.Magnet", "cursor").offset, static_cast<int32_t>(offsetof(MagnetMirror, cursor)));
-    EXPECT_EQ(Field("Game.Items.Magnet", "onPull").offset, static_cast<int32_t>(offsetof(MagnetMirror, onPull)));
+    EXPECT_EQ(Field("Game.Items.Magnet", "cursor").offset,
+              static_cast<int32_t>(offsetof(MagnetMirror, cursor)));
+    EXPECT_EQ(Field("Game.Items.Magnet", "onPull").offset,
+              static_cast<int32_t>(offsetof(MagnetMirror, onPull)));
 
     // A value type's boxed size includes the header; its value is the mirror.
-    EXPECT_EQ(m.types[Type("Game.Vector3")].layout.instanceSize, vm::kObjectHeaderSize + sizeof(Vector3Mirror));
+    EXPECT_EQ(m.types[Type("Game.Vector3")].layout.instanceSize,
+              vm::kObjectHeaderSize + sizeof(Vector3Mirror));
     // Generic instances have layouts of their own.
     const ModelTypeRef* nullable = nullptr;
     for (const ModelGenericInstance& gi : m.genericInstances)
@@ -143,7 +149,8 @@ TEST_F(TestModel, ConstantsDefaultsAndFlags)
     EXPECT_TRUE(m.types[Type("Game.Inventory")].attributes & kTypeAttributeSerializable);
     EXPECT_EQ(Field("Game.Inventory", "cache").attributes & 0x0080, 0x0080); // NotSerialized
     EXPECT_TRUE(m.types[Type("Game.Util")].isStatic);
-    EXPECT_FALSE(m.types[Type("Game.Item")].attributes & kTypeAttributeBeforeFieldInit); // has a class constructor
+    EXPECT_FALSE(m.types[Type("Game.Item")].attributes &
+                 kTypeAttributeBeforeFieldInit); // has a class constructor
     EXPECT_TRUE(Method("Game.SerializeField", ".ctor").implicitConstructor);
 }
 
@@ -175,7 +182,8 @@ TEST_F(TestModel, InternalCallsAndEngineValueTypes)
     const ModelMethod& shine = Method("Game.Coin", "Shine");
     EXPECT_EQ(shine.externKind, ExternKind::kInternalCall);
     EXPECT_EQ(shine.internalCallName, "Game.Coin::Shine()");
-    EXPECT_EQ(Method("Game.Vector3", "Normalize", 1).internalCallName, "Game.Vector3::Normalize(Game.Vector3)");
+    EXPECT_EQ(Method("Game.Vector3", "Normalize", 1).internalCallName,
+              "Game.Vector3::Normalize(Game.Vector3)");
     EXPECT_EQ(Method("Game.Util", "Max", 2).internalCallName, "Game.Util::Max(System.Int32,System.Int32)");
     // The core library binds its internal calls to the runtime's functions directly.
     const ModelMethod& getType = Method("System.Object", "GetType");
@@ -197,14 +205,16 @@ TEST_F(TestModel, ClosureHoldsEveryInstanceTheProgramReaches)
         instances.insert(m.FullName(gi.type));
     }
     for (const char* expected : {
-             "Game.Box`1<Game.Coin>",                                      // instantiate
-             "System.Collections.Generic.List`1<Game.Coin>",               // instantiate
-             "System.Collections.Generic.List`1<Game.Item>",               // a field's type
-             "System.Collections.Generic.List`1/Enumerator<Game.Item>",    // returned by List<Item>
-             "System.Collections.Generic.IEnumerator`1<Game.Item>",        // interface of that enumerator
-             "System.Collections.Generic.IEnumerable`1<Game.Coin>",        // interface of List<Coin>
-             "System.Collections.Generic.List`1<Game.Items.Magnet>",       // field of Enumerator<Magnet>
-             "System.Nullable`1<Game.Lane>", "System.Action`1<Game.Items.Magnet>", "Game.ICollector`1<Game.Item>",
+             "Game.Box`1<Game.Coin>",                                   // instantiate
+             "System.Collections.Generic.List`1<Game.Coin>",            // instantiate
+             "System.Collections.Generic.List`1<Game.Item>",            // a field's type
+             "System.Collections.Generic.List`1/Enumerator<Game.Item>", // returned by List<Item>
+             "System.Collections.Generic.IEnumerator`1<Game.Item>",     // interface of that enumerator
+             "System.Collections.Generic.IEnumerable`1<Game.Coin>",     // interface of List<Coin>
+             "System.Collections.Generic.List`1<Game.Items.Magnet>",    // field of Enumerator<Magnet>
+             "System.Nullable`1<Game.Lane>",
+             "System.Action`1<Game.Items.Magnet>",
+             "Game.ICollector`1<Game.Item>",
          })
         EXPECT_TRUE(instances.count(expected)) << expected;
 
@@ -236,7 +246,8 @@ TEST_F(TestModel, SymbolsAreUniqueIdentifiers)
         check(t.symbol);
     for (const ModelMethod& method : m.methods)
         check(method.symbol);
-    EXPECT_EQ(Method("System.Collections.Generic.List`1", ".ctor", 1).symbol, "System_Collections_Generic_List_1_ctor_Int32");
+    EXPECT_EQ(Method("System.Collections.Generic.List`1", ".ctor", 1).symbol,
+              "System_Collections_Generic_List_1_ctor_Int32");
     EXPECT_EQ(Method("Game.Coin", "Bump", 3).invokerSymbol, "Invoker_Void_Ref_Char_Single");
 }
 
@@ -270,7 +281,8 @@ TEST(DeclarationModelNames, ResolutionThroughUsingsAliasesNestingAndGenericParam
               "System.Collections.Generic.List`1<T>");
     EXPECT_EQ(model.FullName(model.fields[FieldNamed(model, holder, "numbers")].type),
               "System.Collections.Generic.List`1<System.Int32>");
-    EXPECT_EQ(model.FullName(model.fields[FieldNamed(model, holder, "first")].type), "Outer.Inner.Holder`1/Node<T>");
+    EXPECT_EQ(model.FullName(model.fields[FieldNamed(model, holder, "first")].type),
+              "Outer.Inner.Holder`1/Node<T>");
     EXPECT_EQ(model.FullName(model.fields[FieldNamed(model, holder, "other")].type),
               "Outer.Inner.Holder`1/Node<System.String>");
     // The nested type repeats its outer type's parameter and sees it as its own.

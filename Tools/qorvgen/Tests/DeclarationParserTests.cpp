@@ -38,7 +38,8 @@ TEST(DeclarationParser, NamespacesUsingsTypesAndInstantiations)
         }
         public enum E : byte { X = 1, Y, }
         public delegate R Func<R>(int a, ref R b);
-    )", d);
+    )",
+                         d);
     ASSERT_FALSE(d.HasErrors()) << d.Text();
     ASSERT_EQ(f.scopes.size(), 3u);
     EXPECT_EQ(f.scopes[0].usings.size(), 2u);
@@ -88,7 +89,8 @@ TEST(DeclarationParser, Members)
             public int? maybe;
             unsafe public byte* raw;
         }
-    )", d);
+    )",
+                         d);
     ASSERT_FALSE(d.HasErrors()) << d.Text();
     const std::vector<MemberSyntax>& m = f.types.at(0).members;
     ASSERT_EQ(m.size(), 15u);
@@ -131,7 +133,8 @@ TEST(DeclarationParser, ConstantExpressionsAndLiterals)
             const Type T = typeof(List<int>);
             const int D = default;
         }
-    )", d);
+    )",
+                         d);
     ASSERT_FALSE(d.HasErrors()) << d.Text();
     const std::vector<MemberSyntax>& m = f.types.at(0).members;
     // | binds loosest, then &, then <<, then +, then *.
@@ -161,7 +164,8 @@ TEST(DeclarationParser, HostileInputIsRefusedWithoutCrashing)
         {"class C { " + std::string(5000, '[') + " }", "expected a type"},
         {"class C { " + Repeat("List<", 200) + "int" + std::string(200, '>') + " x; }", "nested too deeply"},
         {"class C { int" + Repeat("[]", 200) + " x; }", "nested too deeply"},
-        {"class C { const int X = " + std::string(300, '(') + "1" + std::string(300, ')') + "; }", "nested too deeply"},
+        {"class C { const int X = " + std::string(300, '(') + "1" + std::string(300, ')') + "; }",
+         "nested too deeply"},
         {"class C { const int X = " + std::string(300, '-') + "1; }", "nested too deeply"},
         {std::string(400, '}'), "unexpected '}'"},
         {"class C { const int X = 99999999999999999999999; }", "too large"},
@@ -184,9 +188,10 @@ TEST(DeclarationParser, HostileInputIsRefusedWithoutCrashing)
 TEST(DeclarationParser, KeepsGoingAfterAnErrorInOneMember)
 {
     Diagnostics d;
-    FileSyntax f = Parse("class C\n{\n    public int = 3;\n    public int ok;\n    public void M() { }\n    public "
-                         "float fine;\n}\nclass D { }\n",
-                         d);
+    FileSyntax f =
+        Parse("class C\n{\n    public int = 3;\n    public int ok;\n    public void M() { }\n    public "
+              "float fine;\n}\nclass D { }\n",
+              d);
     EXPECT_EQ(d.Errors().size(), 2u) << d.Text();
     ASSERT_EQ(f.types.size(), 2u);
     ASSERT_EQ(f.types[0].members.size(), 2u);

@@ -10,7 +10,7 @@ namespace
 
 struct ErrorCase
 {
-    const char* source; // '$' marks where the error is reported
+    const char* source;  // '$' marks where the error is reported
     const char* message; // a part of the expected message
 };
 
@@ -38,7 +38,8 @@ const ErrorCase kErrorCases[] = {
     {"class A { public void M() ${ } }", "declarations have no bodies"},
     // Inheritance and overrides
     {"class A { public override void $M(); }", "no base class has a virtual method"},
-    {"class A { public void M(); } class B : A { public override void $M(); }", "the base method is not virtual"},
+    {"class A { public void M(); } class B : A { public override void $M(); }",
+     "the base method is not virtual"},
     {"class A { public virtual void M(); } class B : A { public sealed override void M(); } "
      "class C : B { public override void $M(); }",
      "cannot override the sealed"},
@@ -69,7 +70,8 @@ const ErrorCase kErrorCases[] = {
     {"class N { } [$N] class A { }", "is not an attribute class"},
     {"class X : System.Attribute { public X(int a); } [$X(\"s\")] class A { }",
      "no public constructor of 'X' takes (string)"},
-    {"class X : System.Attribute { } [X($Missing = 1)] class A { }", "no public field or settable property 'Missing'"},
+    {"class X : System.Attribute { } [X($Missing = 1)] class A { }",
+     "no public field or settable property 'Missing'"},
     {"class A { [$ThreadStatic] public int x; }", "[ThreadStatic] belongs on a static field"},
     {"[$NativeType(\"V\")] class A { }", "is not a struct"},
     // Syntax
@@ -110,8 +112,8 @@ TEST_P(DeclarationErrors, AreReportedAtTheirPosition)
     for (const Diagnostic& d : program->diagnostics.Errors())
         found |= d.path == "test.decl" && d.line == line && d.column == column &&
                  d.message.find(c.message) != std::string::npos;
-    EXPECT_TRUE(found) << "expected test.decl:" << line << ":" << column << ": " << c.message << "\nfor: " << c.source
-                       << "\ngot:\n"
+    EXPECT_TRUE(found) << "expected test.decl:" << line << ":" << column << ": " << c.message
+                       << "\nfor: " << c.source << "\ngot:\n"
                        << program->diagnostics.Text();
 }
 
@@ -136,9 +138,11 @@ TEST(DeclarationErrorsReport, IndependentMistakesAreAllReportedWithFileLineAndCo
     std::unique_ptr<GeneratedProgram> semantic =
         GenerateWithCore("class A\n{\n    public Missing a;\n    public int c;\n    public int c;\n}\n");
     const std::string semanticText = semantic->diagnostics.Text();
-    EXPECT_NE(semanticText.find("test.decl:3:12: error: unknown type 'Missing'"), std::string::npos) << semanticText;
-    EXPECT_NE(semanticText.find("test.decl:5:16: error: duplicate member 'c' in 'A' (first at test.decl:4:16)"),
-              std::string::npos)
+    EXPECT_NE(semanticText.find("test.decl:3:12: error: unknown type 'Missing'"), std::string::npos)
+        << semanticText;
+    EXPECT_NE(
+        semanticText.find("test.decl:5:16: error: duplicate member 'c' in 'A' (first at test.decl:4:16)"),
+        std::string::npos)
         << semanticText;
 }
 
@@ -147,12 +151,15 @@ TEST(DeclarationErrorsReport, AssembliesSeeOnlyTheAssembliesBeforeThem)
     std::vector<AssemblyDeclarations> assemblies = TestDeclarations();
     assemblies.resize(1);
     assemblies.push_back({"First", {{"first.decl", "public class A { public Later.B b; }"}}});
-    assemblies.push_back({"Later", {{"later.decl", "namespace Later { public class B { } class Hidden { } }"}}});
+    assemblies.push_back(
+        {"Later", {{"later.decl", "namespace Later { public class B { } class Hidden { } }"}}});
     assemblies.push_back({"Last", {{"last.decl", "public class C { public Later.Hidden h; }"}}});
     std::unique_ptr<GeneratedProgram> program = GenerateProgram(assemblies);
     const std::string text = program->diagnostics.Text();
-    EXPECT_NE(text.find("first.decl:1:25: error: 'Later.B' is declared in assembly 'Later', which comes after 'First'"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "first.decl:1:25: error: 'Later.B' is declared in assembly 'Later', which comes after 'First'"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("last.decl:1:25: error: 'Later.Hidden' is not public outside assembly 'Later'"),
               std::string::npos)

@@ -10,7 +10,8 @@ std::vector<AssemblyDeclarations> TestDeclarations()
     {
         AssemblyDeclarations a;
         std::string error;
-        EXPECT_TRUE(ReadAssemblyFolder(std::string(QORVGEN_TEST_DECLARATIONS) + "/" + name, "", a, error)) << error;
+        EXPECT_TRUE(ReadAssemblyFolder(std::string(QORVGEN_TEST_DECLARATIONS) + "/" + name, "", a, error))
+            << error;
         EXPECT_EQ(a.name, name);
         out.push_back(std::move(a));
     }

@@ -21,6 +21,7 @@ std::unique_ptr<GeneratedProgram> GenerateWithCore(const std::string& text);
 // Model lookups by name; they fail the test when the entity is missing.
 int32_t TypeNamed(const DeclarationModel& model, const std::string& fullName);
 int32_t FieldNamed(const DeclarationModel& model, int32_t type, const std::string& name);
-int32_t MethodNamed(const DeclarationModel& model, int32_t type, const std::string& name, size_t parameters = 0);
+int32_t MethodNamed(const DeclarationModel& model, int32_t type, const std::string& name,
+                    size_t parameters = 0);
 
 } // namespace qorv::gen::test

@@ -10,8 +10,8 @@ namespace
 
 using namespace qorv::meta;
 
-constexpr uint16_t kPublic = kMethodAttributePublic | kMethodAttributeHideBySig;           // 0x86
-constexpr uint16_t kFamily = 0x0004 | kMethodAttributeHideBySig;                           // protected
+constexpr uint16_t kPublic = kMethodAttributePublic | kMethodAttributeHideBySig; // 0x86
+constexpr uint16_t kFamily = 0x0004 | kMethodAttributeHideBySig;                 // protected
 constexpr uint16_t kPrivate = kMethodAttributePrivate | kMethodAttributeHideBySig;
 constexpr uint16_t kSpecial = kMethodAttributeSpecialName;
 constexpr uint16_t kCtorBits = kMethodAttributeSpecialName | kMethodAttributeRTSpecialName;
@@ -51,8 +51,8 @@ struct Program
     }
 
     TypeDefId Type(AssemblyId a, const char* ns, const char* name, TypeKind kind, uint32_t attributes,
-                   std::vector<std::string> generics = {}, TypeDefId declaring = {}, int32_t customAttributes = 0,
-                   bool hasFinalizer = false)
+                   std::vector<std::string> generics = {}, TypeDefId declaring = {},
+                   int32_t customAttributes = 0, bool hasFinalizer = false)
     {
         TypeDesc d;
         d.hasFinalizer = hasFinalizer;
@@ -67,8 +67,9 @@ struct Program
     }
 
     // A method; `invoker` names the invoker of a method with code, empty for one without.
-    MethodId Method(TypeDefId owner, const char* name, TypeId returnType, std::vector<ParameterDesc> parameters,
-                    uint16_t flags, const char* symbol, const std::string& invoker, uint16_t implFlags = 0)
+    MethodId Method(TypeDefId owner, const char* name, TypeId returnType,
+                    std::vector<ParameterDesc> parameters, uint16_t flags, const char* symbol,
+                    const std::string& invoker, uint16_t implFlags = 0)
     {
         MethodDesc d;
         d.name = name;
@@ -87,19 +88,20 @@ struct Program
     MethodId Ctor(TypeDefId owner, const char* symbol, std::vector<ParameterDesc> parameters = {},
                   uint16_t access = kPublic, const std::string& invoker = "Invoker_Void")
     {
-        return Method(owner, ".ctor", P(kQorvTypeVoid), std::move(parameters), access | kCtorBits, symbol, invoker);
+        return Method(owner, ".ctor", P(kQorvTypeVoid), std::move(parameters), access | kCtorBits, symbol,
+                      invoker);
     }
 
-    void GenericCode(MethodId method, TypeId instance, std::vector<TypeId> methodArguments, const char* symbol,
-                     const std::string& invoker)
+    void GenericCode(MethodId method, TypeId instance, std::vector<TypeId> methodArguments,
+                     const char* symbol, const std::string& invoker)
     {
         const MethodInstanceId mi = b.AddMethodInstance(method, instance, methodArguments);
         b.AddGenericMethodCode(mi, b.AddGenericMethodPointer({symbol}), Invoker(invoker));
     }
 };
 
-ParameterDesc Param(const char* name, TypeId type, uint16_t attributes = 0, std::optional<Constant> value = {},
-                    int32_t customAttributes = 0)
+ParameterDesc Param(const char* name, TypeId type, uint16_t attributes = 0,
+                    std::optional<Constant> value = {}, int32_t customAttributes = 0)
 {
     ParameterDesc p;
     p.name = name;
@@ -131,14 +133,15 @@ HandBuiltProgram BuildHandWrittenProgram()
     // Types, in file order: mscorlib's "Collections.decl", then "System.decl"; Game's "Items.decl",
     // then "Magnet.decl". Nested types follow their enclosing type.
     const char* generic = "System.Collections.Generic";
-    const TypeDefId ienumerator = p.Type(corlib, generic, "IEnumerator`1", TypeKind::kInterface, kInterface, {"T"});
-    const TypeDefId ienumerable = p.Type(corlib, generic, "IEnumerable`1", TypeKind::kInterface, kInterface, {"T"});
+    const TypeDefId ienumerator =
+        p.Type(corlib, generic, "IEnumerator`1", TypeKind::kInterface, kInterface, {"T"});
+    const TypeDefId ienumerable =
+        p.Type(corlib, generic, "IEnumerable`1", TypeKind::kInterface, kInterface, {"T"});
     const TypeDefId list = p.Type(corlib, generic, "List`1", TypeKind::kClass, kClass, {"T"});
-    const TypeDefId enumerator =
-        p.Type(corlib, "", "Enumerator", TypeKind::kStruct,
-               kTypeAttributeNestedPublic | kTypeAttributeSequentialLayout | kTypeAttributeSealed |
-                   kTypeAttributeBeforeFieldInit,
-               {"T"}, list);
+    const TypeDefId enumerator = p.Type(corlib, "", "Enumerator", TypeKind::kStruct,
+                                        kTypeAttributeNestedPublic | kTypeAttributeSequentialLayout |
+                                            kTypeAttributeSealed | kTypeAttributeBeforeFieldInit,
+                                        {"T"}, list);
     auto core = [&](const char* name, TypeKind kind, uint32_t attributes, QorvTypeEnum builtin = kQorvTypeEnd,
                     std::vector<std::string> generics = {})
     {
@@ -162,10 +165,10 @@ HandBuiltProgram BuildHandWrittenProgram()
         TypeDefId def;
     };
     PrimitiveType primitives[] = {
-        {"Boolean", kQorvTypeBoolean, {}}, {"Char", kQorvTypeChar, {}},  {"SByte", kQorvTypeI1, {}},
-        {"Byte", kQorvTypeU1, {}},         {"Int16", kQorvTypeI2, {}},   {"UInt16", kQorvTypeU2, {}},
-        {"Int32", kQorvTypeI4, {}},        {"UInt32", kQorvTypeU4, {}},  {"Int64", kQorvTypeI8, {}},
-        {"UInt64", kQorvTypeU8, {}},       {"Single", kQorvTypeR4, {}},  {"Double", kQorvTypeR8, {}},
+        {"Boolean", kQorvTypeBoolean, {}}, {"Char", kQorvTypeChar, {}}, {"SByte", kQorvTypeI1, {}},
+        {"Byte", kQorvTypeU1, {}},         {"Int16", kQorvTypeI2, {}},  {"UInt16", kQorvTypeU2, {}},
+        {"Int32", kQorvTypeI4, {}},        {"UInt32", kQorvTypeU4, {}}, {"Int64", kQorvTypeI8, {}},
+        {"UInt64", kQorvTypeU8, {}},       {"Single", kQorvTypeR4, {}}, {"Double", kQorvTypeR8, {}},
         {"IntPtr", kQorvTypeI, {}},        {"UIntPtr", kQorvTypeU, {}},
     };
     for (PrimitiveType& t : primitives)
@@ -196,8 +199,10 @@ HandBuiltProgram BuildHandWrittenProgram()
     const TypeDefId runner = p.Type(game, "Game", "IRunner", TypeKind::kInterface, kInterface);
     const TypeDefId collector = p.Type(game, "Game", "ICollector`1", TypeKind::kInterface, kInterface, {"T"});
     const TypeDefId vector3 = p.Type(game, "Game", "Vector3", TypeKind::kStruct, kStruct);
-    const TypeDefId inventory = p.Type(game, "Game", "Inventory", TypeKind::kClass, kClass | kTypeAttributeSerializable);
-    const TypeDefId item = p.Type(game, "Game", "Item", TypeKind::kClass, kTypeAttributePublic | kTypeAttributeAbstract);
+    const TypeDefId inventory =
+        p.Type(game, "Game", "Inventory", TypeKind::kClass, kClass | kTypeAttributeSerializable);
+    const TypeDefId item =
+        p.Type(game, "Game", "Item", TypeKind::kClass, kTypeAttributePublic | kTypeAttributeAbstract);
     const TypeDefId coin = p.Type(game, "Game", "Coin", TypeKind::kClass, kSealedClass, {}, {}, 3, true);
     const TypeDefId sparkle = p.Type(game, "", "Sparkle", TypeKind::kClass,
                                      kTypeAttributeNestedPublic | kTypeAttributeBeforeFieldInit, {}, coin);
@@ -263,22 +268,23 @@ HandBuiltProgram BuildHandWrittenProgram()
 
     // --- mscorlib members ---------------------------------------------------------------------
     const MethodId enumeratorCurrent =
-        p.Method(ienumerator, "get_Current", b.GenericParameter(ienumerator, 0), {}, kPublic | kAbstract | kSpecial,
-                 "", "");
+        p.Method(ienumerator, "get_Current", b.GenericParameter(ienumerator, 0), {},
+                 kPublic | kAbstract | kSpecial, "", "");
     b.AddProperty(ienumerator, {"Current", enumeratorCurrent});
     p.Method(ienumerator, "MoveNext", boolT, {}, kPublic | kAbstract, "", "");
-    const MethodId enumerableGet =
-        p.Method(ienumerable, "GetEnumerator", b.GenericInstance(ienumerator, {b.GenericParameter(ienumerable, 0)}),
-                 {}, kPublic | kAbstract, "", "");
+    const MethodId enumerableGet = p.Method(
+        ienumerable, "GetEnumerator", b.GenericInstance(ienumerator, {b.GenericParameter(ienumerable, 0)}),
+        {}, kPublic | kAbstract, "", "");
 
     b.AddField(list, {"_items", b.SzArray(listT), kFieldAttributePrivate});
     b.AddField(list, {"_size", intT, kFieldAttributePrivate});
     p.Ctor(list, "", {}, kPublic, "");
     p.Ctor(list, "", {Param("capacity", intT)}, kPublic, "");
     const MethodId listCount = p.Method(list, "get_Count", intT, {}, kPublic | kSpecial, "", "");
-    const MethodId listGet = p.Method(list, "get_Item", listT, {Param("index", intT)}, kPublic | kSpecial, "", "");
-    const MethodId listSet =
-        p.Method(list, "set_Item", voidT, {Param("index", intT), Param("value", listT)}, kPublic | kSpecial, "", "");
+    const MethodId listGet =
+        p.Method(list, "get_Item", listT, {Param("index", intT)}, kPublic | kSpecial, "", "");
+    const MethodId listSet = p.Method(list, "set_Item", voidT, {Param("index", intT), Param("value", listT)},
+                                      kPublic | kSpecial, "", "");
     p.Method(list, "Add", voidT, {Param("item", listT)}, kPublic, "", "");
     p.Method(list, "GetEnumerator", b.GenericInstance(enumerator, {listT}), {}, kPublic, "", "");
     {
@@ -305,8 +311,10 @@ HandBuiltProgram BuildHandWrittenProgram()
     p.Method(object, "Equals", boolT, {Param("obj", objectT)}, kPublic | kNewVirtual, "System_Object_Equals",
              "Invoker_Boolean_Object");
     p.Method(object, "Finalize", voidT, {}, kFamily | kNewVirtual, "System_Object_Finalize", "Invoker_Void");
-    p.Method(object, "GetHashCode", intT, {}, kPublic | kNewVirtual, "System_Object_GetHashCode", "Invoker_Int32");
-    p.Method(object, "ToString", stringT, {}, kPublic | kNewVirtual, "System_Object_ToString", "Invoker_Object");
+    p.Method(object, "GetHashCode", intT, {}, kPublic | kNewVirtual, "System_Object_GetHashCode",
+             "Invoker_Int32");
+    p.Method(object, "ToString", stringT, {}, kPublic | kNewVirtual, "System_Object_ToString",
+             "Invoker_Object");
     p.Method(object, "GetType", typeT, {}, kPublic, "System_Object_GetType", "Invoker_Object", kInternalCall);
     p.Ctor(valueType, "System_ValueType_ctor", {}, kFamily);
     p.Ctor(enumType, "System_Enum_ctor", {}, kFamily);
@@ -321,9 +329,10 @@ HandBuiltProgram BuildHandWrittenProgram()
     }
     b.AddField(string, {"m_stringLength", intT, kFieldAttributePrivate});
     b.AddField(string, {"m_firstChar", charT, kFieldAttributePrivate});
-    b.AddField(string, {"Empty", stringT, kFieldAttributePublic | kFieldAttributeStatic | kFieldAttributeInitOnly});
-    const MethodId length = p.Method(string, "get_Length", intT, {}, kPublic | kSpecial, "System_String_get_Length",
-                                     "Invoker_Int32", kInternalCall);
+    b.AddField(string,
+               {"Empty", stringT, kFieldAttributePublic | kFieldAttributeStatic | kFieldAttributeInitOnly});
+    const MethodId length = p.Method(string, "get_Length", intT, {}, kPublic | kSpecial,
+                                     "System_String_get_Length", "Invoker_Int32", kInternalCall);
     const MethodId chars = p.Method(string, "get_Item", charT, {Param("index", intT)}, kPublic | kSpecial,
                                     "System_String_get_Item", "Invoker_Char_Int32", kInternalCall);
     p.Ctor(string, "System_String_ctor");
@@ -334,13 +343,16 @@ HandBuiltProgram BuildHandWrittenProgram()
     p.Ctor(paramArray, "System_ParamArrayAttribute_ctor");
     p.Ctor(delegate, "System_Delegate_ctor", {}, kFamily);
     p.Ctor(multicast, "System_MulticastDelegate_ctor", {}, kFamily);
-    p.Method(action, ".ctor", voidT, {Param("object", objectT), Param("method", intPtrT)}, kPublic | kCtorBits,
-             "System_Action_ctor", "Invoker_Void_Object_IntPtr", kRuntime);
-    p.Method(action, "Invoke", voidT, {}, kPublic | kNewVirtual, "System_Action_Invoke", "Invoker_Void", kRuntime);
-    const MethodId action1Ctor = p.Method(action1, ".ctor", voidT, {Param("object", objectT), Param("method", intPtrT)},
-                                          kPublic | kCtorBits, "", "", kRuntime);
-    const MethodId action1Invoke = p.Method(action1, "Invoke", voidT, {Param("obj", b.GenericParameter(action1, 0))},
-                                            kPublic | kNewVirtual, "", "", kRuntime);
+    p.Method(action, ".ctor", voidT, {Param("object", objectT), Param("method", intPtrT)},
+             kPublic | kCtorBits, "System_Action_ctor", "Invoker_Void_Object_IntPtr", kRuntime);
+    p.Method(action, "Invoke", voidT, {}, kPublic | kNewVirtual, "System_Action_Invoke", "Invoker_Void",
+             kRuntime);
+    const MethodId action1Ctor =
+        p.Method(action1, ".ctor", voidT, {Param("object", objectT), Param("method", intPtrT)},
+                 kPublic | kCtorBits, "", "", kRuntime);
+    const MethodId action1Invoke =
+        p.Method(action1, "Invoke", voidT, {Param("obj", b.GenericParameter(action1, 0))},
+                 kPublic | kNewVirtual, "", "", kRuntime);
     const MethodId dispose = p.Method(disposable, "Dispose", voidT, {}, kPublic | kAbstract, "", "");
     const MethodId compareTo =
         p.Method(comparable, "CompareTo", intT, {Param("other", b.GenericParameter(comparable, 0))},
@@ -354,7 +366,8 @@ HandBuiltProgram BuildHandWrittenProgram()
     b.AddProperty(nullable, {"Value", nullableValue});
     b.AddProperty(nullable, {"HasValue", nullableHas});
     p.Ctor(exception, "System_Exception_ctor");
-    p.Ctor(exception, "System_Exception_ctor_String", {Param("message", stringT)}, kPublic, "Invoker_Void_Object");
+    p.Ctor(exception, "System_Exception_ctor_String", {Param("message", stringT)}, kPublic,
+           "Invoker_Void_Object");
     const MethodId message = p.Method(exception, "get_Message", stringT, {}, kPublic | kNewVirtual | kSpecial,
                                       "System_Exception_get_Message", "Invoker_Object");
     b.AddProperty(exception, {"Message", message});
@@ -364,31 +377,33 @@ HandBuiltProgram BuildHandWrittenProgram()
     b.AddField(lane, {"Middle", laneT, kLiteral, false, Constant::U1(5)});
     b.AddField(lane, {"Right", laneT, kLiteral, false, Constant::U1(6)});
     b.AddField(lane, {"Both", laneT, kLiteral, false, Constant::U1(6)});
-    p.Ctor(gameInfo, "Game_GameInfoAttribute_ctor", {Param("title", stringT)}, kPublic, "Invoker_Void_Object");
+    p.Ctor(gameInfo, "Game_GameInfoAttribute_ctor", {Param("title", stringT)}, kPublic,
+           "Invoker_Void_Object");
     p.Ctor(serializeField, "Game_SerializeField_ctor");
     b.AddField(fast, {"Speed", intT});
     b.AddField(fast, {"Kind", typeT});
     p.Ctor(fast, "Game_FastAttribute_ctor");
-    p.Ctor(fast, "Game_FastAttribute_ctor_Int32_String", {Param("level", intT), Param("name", stringT)}, kPublic,
-           "Invoker_Void_Int32_Object");
-    const MethodId getLabel =
-        p.Method(fast, "get_Label", stringT, {}, kPublic | kSpecial, "Game_FastAttribute_get_Label", "Invoker_Object");
-    const MethodId setLabel = p.Method(fast, "set_Label", voidT, {Param("value", stringT)}, kPublic | kSpecial,
-                                       "Game_FastAttribute_set_Label", "Invoker_Void_Object");
+    p.Ctor(fast, "Game_FastAttribute_ctor_Int32_String", {Param("level", intT), Param("name", stringT)},
+           kPublic, "Invoker_Void_Int32_Object");
+    const MethodId getLabel = p.Method(fast, "get_Label", stringT, {}, kPublic | kSpecial,
+                                       "Game_FastAttribute_get_Label", "Invoker_Object");
+    const MethodId setLabel =
+        p.Method(fast, "set_Label", voidT, {Param("value", stringT)}, kPublic | kSpecial,
+                 "Game_FastAttribute_set_Label", "Invoker_Void_Object");
     b.AddProperty(fast, {"Label", getLabel, setLabel});
 
     const MethodId run = p.Method(runner, "Run", voidT, {}, kPublic | kAbstract, "", "");
     const MethodId score = p.Method(runner, "get_Score", intT, {}, kPublic | kAbstract | kSpecial, "", "");
     b.AddProperty(runner, {"Score", score});
     (void)run;
-    p.Method(collector, "Collect", voidT, {Param("item", b.GenericParameter(collector, 0))}, kPublic | kAbstract, "",
-             "");
+    p.Method(collector, "Collect", voidT, {Param("item", b.GenericParameter(collector, 0))},
+             kPublic | kAbstract, "", "");
 
     for (const char* axis : {"x", "y", "z"})
         b.AddField(vector3, {axis, floatT});
     b.AddField(vector3, {"kEpsilon", floatT, kLiteral, false, Constant::R4(0.00001f)});
-    p.Method(vector3, "Normalize", vector3T, {Param("v", vector3T)}, kPublic | kStatic, "Game_Vector3_Normalize",
-             "Invoker_Static_Game_Vector3_Game_Vector3", kInternalCall);
+    p.Method(vector3, "Normalize", vector3T, {Param("v", vector3T)}, kPublic | kStatic,
+             "Game_Vector3_Normalize", "Invoker_Static_Game_Vector3_Game_Vector3", kInternalCall);
     const MethodId magnitude = p.Method(vector3, "get_Magnitude", floatT, {}, kPublic | kSpecial,
                                         "Game_Vector3_get_Magnitude", "Invoker_Single", kInternalCall);
     b.AddProperty(vector3, {"Magnitude", magnitude});
@@ -396,8 +411,8 @@ HandBuiltProgram BuildHandWrittenProgram()
     b.AddField(inventory, {"coins", intT, kFieldAttributePrivate, false, {}, -1, 2});
     b.AddField(inventory, {"items", b.GenericInstance(list, {itemT})});
     b.AddField(inventory, {"cache", doubleT, kFieldAttributePublic | 0x0080});
-    p.Method(inventory, "Collect", voidT, {Param("item", itemT)}, kPublic | kImplements, "Game_Inventory_Collect",
-             "Invoker_Void_Object");
+    p.Method(inventory, "Collect", voidT, {Param("item", itemT)}, kPublic | kImplements,
+             "Game_Inventory_Collect", "Invoker_Void_Object");
     p.Ctor(inventory, "Game_Inventory_ctor");
 
     b.AddField(item, {"MaxStack", intT, kLiteral, false, Constant::I4(99)});
@@ -409,9 +424,10 @@ HandBuiltProgram BuildHandWrittenProgram()
     const MethodId itemValue = p.Method(item, "get_Value", intT, {}, kPublic | kAbstract | kSpecial, "", "");
     auto describeParameters = [&]()
     {
-        return std::vector<ParameterDesc>{Param("detail", intT, kParamAttributeOptional, Constant::I4(1)),
-                                          Param("lane", laneT, kParamAttributeOptional, Constant::U1(5)),
-                                          Param("prefix", stringT, kParamAttributeOptional, Constant::Null())};
+        return std::vector<ParameterDesc>{
+            Param("detail", intT, kParamAttributeOptional, Constant::I4(1)),
+            Param("lane", laneT, kParamAttributeOptional, Constant::U1(5)),
+            Param("prefix", stringT, kParamAttributeOptional, Constant::Null())};
     };
     p.Method(item, "Describe", stringT, describeParameters(), kPublic | kNewVirtual, "Game_Item_Describe",
              "Invoker_Object_Int32_Byte_Object");
@@ -425,26 +441,28 @@ HandBuiltProgram BuildHandWrittenProgram()
         swap.flags = kPublic | kStatic;
         b.AddMethod(item, swap);
     }
-    const MethodId addChanged = p.Method(item, "add_Changed", voidT, {Param("value", actionT)}, kPublic | kSpecial,
-                                         "Game_Item_add_Changed", "Invoker_Void_Object");
-    const MethodId removeChanged = p.Method(item, "remove_Changed", voidT, {Param("value", actionT)},
-                                            kPublic | kSpecial, "Game_Item_remove_Changed", "Invoker_Void_Object");
-    p.Method(item, ".cctor", voidT, {}, kPrivate | kStatic | kCtorBits, "Game_Item_cctor", "Invoker_Static_Void");
+    const MethodId addChanged = p.Method(item, "add_Changed", voidT, {Param("value", actionT)},
+                                         kPublic | kSpecial, "Game_Item_add_Changed", "Invoker_Void_Object");
+    const MethodId removeChanged =
+        p.Method(item, "remove_Changed", voidT, {Param("value", actionT)}, kPublic | kSpecial,
+                 "Game_Item_remove_Changed", "Invoker_Void_Object");
+    p.Method(item, ".cctor", voidT, {}, kPrivate | kStatic | kCtorBits, "Game_Item_cctor",
+             "Invoker_Static_Void");
     p.Ctor(item, "Game_Item_ctor", {Param("name", stringT)}, kFamily, "Invoker_Void_Object");
     b.AddProperty(item, {"Value", itemValue});
     b.AddEvent(item, {"Changed", actionT, addChanged, removeChanged});
 
     b.AddField(coin, {"Created", intT, kFieldAttributePublic | kFieldAttributeStatic});
     p.Ctor(coin, "Game_Coin_ctor", {Param("worth", intT)}, kPublic, "Invoker_Void_Int32");
-    const MethodId coinValue =
-        p.Method(coin, "get_Value", intT, {}, kPublic | kOverride | kSpecial, "Game_Coin_get_Value", "Invoker_Int32");
+    const MethodId coinValue = p.Method(coin, "get_Value", intT, {}, kPublic | kOverride | kSpecial,
+                                        "Game_Coin_get_Value", "Invoker_Int32");
     p.Method(coin, "Describe", stringT, describeParameters(), kPublic | kOverride | kMethodAttributeFinal,
              "Game_Coin_Describe", "Invoker_Object_Int32_Byte_Object");
     p.Method(coin, "Run", voidT, {}, kPublic | kImplements, "Game_Coin_Run", "Invoker_Void");
-    const MethodId coinScore =
-        p.Method(coin, "get_Score", intT, {}, kPublic | kImplements | kSpecial, "Game_Coin_get_Score", "Invoker_Int32");
-    const MethodId coinSetScore = p.Method(coin, "set_Score", voidT, {Param("value", intT)}, kPrivate | kSpecial,
-                                           "Game_Coin_set_Score", "Invoker_Void_Int32");
+    const MethodId coinScore = p.Method(coin, "get_Score", intT, {}, kPublic | kImplements | kSpecial,
+                                        "Game_Coin_get_Score", "Invoker_Int32");
+    const MethodId coinSetScore = p.Method(coin, "set_Score", voidT, {Param("value", intT)},
+                                           kPrivate | kSpecial, "Game_Coin_set_Score", "Invoker_Void_Int32");
     p.Method(coin, "CompareTo", intT, {Param("other", coinT)}, kPublic | kImplements, "Game_Coin_CompareTo",
              "Invoker_Int32_Object");
     {
@@ -457,9 +475,10 @@ HandBuiltProgram BuildHandWrittenProgram()
         d.implements.push_back({b.TypeOf(disposable), dispose});
         b.AddMethod(coin, d);
     }
-    p.Method(coin, "TryGet", boolT,
-             {Param("value", b.ByRef(intT), kParamAttributeOut), Param("extra", b.SzArray(objectT), 0, {}, 4)},
-             kPublic, "Game_Coin_TryGet", "Invoker_Boolean_Ref_Object");
+    p.Method(
+        coin, "TryGet", boolT,
+        {Param("value", b.ByRef(intT), kParamAttributeOut), Param("extra", b.SzArray(objectT), 0, {}, 4)},
+        kPublic, "Game_Coin_TryGet", "Invoker_Boolean_Ref_Object");
     p.Method(coin, "Bump", voidT,
              {Param("position", b.ByRef(vector3T)),
               Param("symbol", charT, kParamAttributeOptional, Constant::Char(u'c')),
@@ -532,12 +551,14 @@ HandBuiltProgram BuildHandWrittenProgram()
     p.GenericCode(boxCtor, boxOfCoin, {}, "Game_Box_1_ctor_Game_Coin", "Invoker_Void");
     const int32_t listMethods = 8; // the methods of List<T>, in order, all with code
     const MethodId listFirst{listCount.index - 2};
-    static const char* const kListSymbols[listMethods] = {"ctor", "ctor_Int32", "get_Count", "get_Item",
-                                                          "set_Item", "Add", "GetEnumerator",
-                                                          "System_Collections_Generic_IEnumerable_T__GetEnumerator"};
+    static const char* const kListSymbols[listMethods] = {
+        "ctor",     "ctor_Int32", "get_Count",     "get_Item",
+        "set_Item", "Add",        "GetEnumerator", "System_Collections_Generic_IEnumerable_T__GetEnumerator"};
     for (TypeId argument : {coinT, itemT, magnetT})
     {
-        const std::string suffix = argument == coinT ? "Game_Coin" : argument == itemT ? "Game_Item" : "Game_Items_Magnet";
+        const std::string suffix = argument == coinT   ? "Game_Coin"
+                                   : argument == itemT ? "Game_Item"
+                                                       : "Game_Items_Magnet";
         const TypeId instance = b.GenericInstance(list, {argument});
         const std::string invokers[listMethods] = {"Invoker_Void",
                                                    "Invoker_Void_Int32",
@@ -545,26 +566,34 @@ HandBuiltProgram BuildHandWrittenProgram()
                                                    "Invoker_Object_Int32",
                                                    "Invoker_Void_Int32_Object",
                                                    "Invoker_Void_Object",
-                                                   "Invoker_System_Collections_Generic_List_1_Enumerator_" + suffix,
+                                                   "Invoker_System_Collections_Generic_List_1_Enumerator_" +
+                                                       suffix,
                                                    "Invoker_Object"};
         for (int32_t i = 0; i < listMethods; ++i)
-            p.GenericCode(MethodId{listFirst.index + i}, instance, {},
-                          ("System_Collections_Generic_List_1_" + std::string(kListSymbols[i]) + "_" + suffix).c_str(),
-                          invokers[i]);
+            p.GenericCode(
+                MethodId{listFirst.index + i}, instance, {},
+                ("System_Collections_Generic_List_1_" + std::string(kListSymbols[i]) + "_" + suffix).c_str(),
+                invokers[i]);
         const TypeId enumeratorInstance = b.GenericInstance(enumerator, {argument});
         p.GenericCode(current, enumeratorInstance, {},
-                      ("System_Collections_Generic_List_1_Enumerator_get_Current_" + suffix).c_str(), "Invoker_Object");
+                      ("System_Collections_Generic_List_1_Enumerator_get_Current_" + suffix).c_str(),
+                      "Invoker_Object");
         p.GenericCode(MethodId{current.index + 1}, enumeratorInstance, {},
-                      ("System_Collections_Generic_List_1_Enumerator_MoveNext_" + suffix).c_str(), "Invoker_Boolean");
+                      ("System_Collections_Generic_List_1_Enumerator_MoveNext_" + suffix).c_str(),
+                      "Invoker_Boolean");
         p.GenericCode(MethodId{current.index + 2}, enumeratorInstance, {},
-                      ("System_Collections_Generic_List_1_Enumerator_Dispose_" + suffix).c_str(), "Invoker_Void");
+                      ("System_Collections_Generic_List_1_Enumerator_Dispose_" + suffix).c_str(),
+                      "Invoker_Void");
     }
     const TypeId nullableLane = b.GenericInstance(nullable, {laneT});
     p.GenericCode(nullableValue, nullableLane, {}, "System_Nullable_1_get_Value_Game_Lane", "Invoker_Byte");
-    p.GenericCode(nullableHas, nullableLane, {}, "System_Nullable_1_get_HasValue_Game_Lane", "Invoker_Boolean");
+    p.GenericCode(nullableHas, nullableLane, {}, "System_Nullable_1_get_HasValue_Game_Lane",
+                  "Invoker_Boolean");
     const TypeId actionOfMagnet = b.GenericInstance(action1, {magnetT});
-    p.GenericCode(action1Ctor, actionOfMagnet, {}, "System_Action_1_ctor_Game_Items_Magnet", "Invoker_Void_Object_IntPtr");
-    p.GenericCode(action1Invoke, actionOfMagnet, {}, "System_Action_1_Invoke_Game_Items_Magnet", "Invoker_Void_Object");
+    p.GenericCode(action1Ctor, actionOfMagnet, {}, "System_Action_1_ctor_Game_Items_Magnet",
+                  "Invoker_Void_Object_IntPtr");
+    p.GenericCode(action1Invoke, actionOfMagnet, {}, "System_Action_1_Invoke_Game_Items_Magnet",
+                  "Invoker_Void_Object");
 
     HandBuiltProgram out;
     out.built = b.Build(out.error);

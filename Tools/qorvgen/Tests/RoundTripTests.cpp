@@ -22,7 +22,8 @@ void ExpectSameLines(const std::vector<std::string>& generated, const std::vecto
         if (generated[i] != handBuilt[i])
         {
             ++mismatches;
-            ADD_FAILURE() << what << " differ\n  generated:  " << generated[i] << "\n  hand-built: " << handBuilt[i];
+            ADD_FAILURE() << what << " differ\n  generated:  " << generated[i]
+                          << "\n  hand-built: " << handBuilt[i];
         }
 }
 
@@ -39,7 +40,8 @@ TEST(DeclarationRoundTrip, GeneratedMetadataEqualsTheBuilderProgramRecordForReco
         vm::MetadataFile file =
             vm::MetadataLoader::LoadMetadataFromMemory(built->FileBytes().data(), built->FileBytes().size());
         ASSERT_TRUE(file.IsValid());
-        EXPECT_TRUE(vm::MetadataLoader::CheckRegistration(file, built->CodeRegistration(), built->MetadataRegistration()));
+        EXPECT_TRUE(vm::MetadataLoader::CheckRegistration(file, built->CodeRegistration(),
+                                                          built->MetadataRegistration()));
     }
 
     const CanonicalMetadata a = Canonicalize(*generated.metadata, generated.model.invokers);
@@ -47,7 +49,8 @@ TEST(DeclarationRoundTrip, GeneratedMetadataEqualsTheBuilderProgramRecordForReco
     ExpectSameLines(a.records, b.records, "file records");
     ExpectSameLines(a.types, b.types, "registration type records");
     ExpectSameLines(a.genericMethods, b.genericMethods, "generic method table entries");
-    EXPECT_EQ(generated.metadata->CodeRegistration().methodPointersCount, hand.built->CodeRegistration().methodPointersCount);
+    EXPECT_EQ(generated.metadata->CodeRegistration().methodPointersCount,
+              hand.built->CodeRegistration().methodPointersCount);
     EXPECT_EQ(generated.metadata->CodeRegistration().genericMethodPointersCount,
               hand.built->CodeRegistration().genericMethodPointersCount);
     EXPECT_EQ(generated.metadata->CodeRegistration().customAttributeCount,
@@ -66,7 +69,8 @@ TEST(DeclarationRoundTrip, WrittenFileMapsBackThroughTheLoader)
     ASSERT_EQ(mkdir((temp / "Metadata").c_str(), 0755), 0);
     std::string error;
     ASSERT_TRUE(generated.metadata->WriteFile(temp / "Metadata/global-metadata.dat", error)) << error;
-    vm::MetadataFile mapped = vm::MetadataLoader::LoadMetadataFile(temp.Path().c_str(), "global-metadata.dat");
+    vm::MetadataFile mapped =
+        vm::MetadataLoader::LoadMetadataFile(temp.Path().c_str(), "global-metadata.dat");
     ASSERT_TRUE(mapped.IsValid());
     ASSERT_EQ(mapped.Size(), generated.metadata->FileBytes().size());
     EXPECT_EQ(memcmp(mapped.Base(), generated.metadata->FileBytes().data(), mapped.Size()), 0);
@@ -78,7 +82,8 @@ TEST(DeclarationRoundTrip, GenerationIsDeterministic)
     std::unique_ptr<GeneratedProgram> again = GenerateProgram(TestDeclarations());
     ASSERT_TRUE(again->Succeeded());
     EXPECT_EQ(again->metadata->FileBytes(), TestProgram().metadata->FileBytes());
-    EXPECT_EQ(again->metadata->GenerateRegistrationSource(), TestProgram().metadata->GenerateRegistrationSource());
+    EXPECT_EQ(again->metadata->GenerateRegistrationSource(),
+              TestProgram().metadata->GenerateRegistrationSource());
 }
 
 } // namespace
