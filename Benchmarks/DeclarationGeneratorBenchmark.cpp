@@ -107,7 +107,7 @@ void BM_DeclareThroughBuilderApi(benchmark::State& state)
         }
         b.SetParent(core("Void", TypeKind::kStruct, kQorvTypeVoid), b.TypeOf(valueType));
         const int32_t invoker = b.AddInvoker({"Invoker"});
-        int32_t code = 0;
+        int32_t codeCount = 0;
         auto method = [&](TypeDefId owner, const char* name, TypeId ret,
                           std::vector<ParameterDesc> parameters, uint16_t flags, bool code = true)
         {
@@ -118,7 +118,7 @@ void BM_DeclareThroughBuilderApi(benchmark::State& state)
             d.flags = flags;
             if (code)
             {
-                d.codeIndex = b.AddMethodPointer({"M" + std::to_string(code++)});
+                d.codeIndex = b.AddMethodPointer({"M" + std::to_string(codeCount++)});
                 d.invokerIndex = invoker;
             }
             return b.AddMethod(owner, d);
