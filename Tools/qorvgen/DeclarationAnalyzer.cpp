@@ -316,7 +316,7 @@ void DeclarationAnalyzer::ResolveHeader(int32_t id)
     // Generic constraints.
     {
         std::vector<ModelGenericParameter> parameters = t.genericParameters;
-        GenericParameters(parameters, syntax.genericParameters, syntax.constraints, context,
+        GenericParameters(parameters, syntax.constraints, context,
                           static_cast<size_t>(t.inheritedGenericCount));
         m_Model.types[id].genericParameters = std::move(parameters);
     }

@@ -100,8 +100,8 @@ private:
     void AddImplicitConstructor(int32_t type);
     int32_t NewMethod(int32_t type, const SourcePosition& at, const std::string& name, MethodKind kind);
     bool Parameters(ModelMethod& method, const std::vector<ParameterSyntax>& syntax, const Context& context);
+    // Applies the constraints to the parameters from `firstOwn` on.
     void GenericParameters(std::vector<ModelGenericParameter>& out,
-                           const std::vector<GenericParameterSyntax>& names,
                            const std::vector<ConstraintSyntax>& constraints, const Context& context,
                            size_t firstOwn);
     uint16_t MethodAccess(uint32_t modifiers, int32_t type) const;

@@ -17,7 +17,6 @@ constexpr uint16_t kCtorFlags =
     kMethodAttributeHideBySig | kMethodAttributeSpecialName | kMethodAttributeRTSpecialName;
 constexpr uint16_t kMethodImplInternalCall = 0x1000;
 constexpr uint16_t kMethodImplRuntime = 0x0003;
-constexpr uint16_t kParamAttributeInOut = kParamAttributeIn | kParamAttributeOut;
 constexpr uint16_t kFieldAccessFamily = 0x0004, kFieldAccessAssembly = 0x0003,
                    kFieldAccessFamOrAssem = 0x0005;
 
@@ -62,7 +61,6 @@ int32_t DeclarationAnalyzer::NewMethod(int32_t type, const SourcePosition& at, c
 }
 
 void DeclarationAnalyzer::GenericParameters(std::vector<ModelGenericParameter>& out,
-                                            const std::vector<GenericParameterSyntax>& names,
                                             const std::vector<ConstraintSyntax>& constraints,
                                             const Context& context, size_t firstOwn)
 {
@@ -105,7 +103,6 @@ void DeclarationAnalyzer::GenericParameters(std::vector<ModelGenericParameter>& 
             p.constraints.push_back(r);
         }
     }
-    (void)names;
 }
 
 void DeclarationAnalyzer::AnalyzeMembers(int32_t type)
@@ -327,7 +324,6 @@ bool DeclarationAnalyzer::Parameters(ModelMethod& method, const std::vector<Para
             m_AttributeSites.push_back(site);
         }
     }
-    (void)kParamAttributeInOut;
     return ok;
 }
 
@@ -380,7 +376,7 @@ int32_t DeclarationAnalyzer::AddMethod(int32_t type, const MemberSyntax& m, cons
     }
     Context context = typeContext;
     context.methodGenerics = &generics;
-    GenericParameters(generics, m.genericParameters, m.constraints, context, 0);
+    GenericParameters(generics, m.constraints, context, 0);
     ModelMethod method;
     method.returnType = ResolveType(m.type, context);
     // Parameters() needs the method's address in the model for its pending defaults.
@@ -485,7 +481,6 @@ void DeclarationAnalyzer::AddFinalizer(int32_t type, const MemberSyntax& m, cons
 void DeclarationAnalyzer::AddProperty(int32_t type, const MemberSyntax& m, const Context& context)
 {
     const ModelType& owner = m_Model.types[type];
-    const bool indexer = m.kind == MemberSyntax::Kind::kIndexer;
     ModelProperty p;
     p.position = m.position;
     p.name = m.name;
@@ -559,7 +554,6 @@ void DeclarationAnalyzer::AddProperty(int32_t type, const MemberSyntax& m, const
         }
         (getter ? p.getter : p.setter) = id;
     }
-    (void)indexer;
     m_Model.properties.push_back(std::move(p));
     m_Model.types[type].properties.push_back(propertyId);
     if (!m.attributes.empty())
