@@ -41,7 +41,10 @@ public:
             if (t.declaringType >= 0)
                 d.declaringType = m.types[t.declaringType].builderId;
             for (const ModelGenericParameter& p : t.genericParameters)
+            {
                 d.genericParameters.push_back(p.name);
+                d.genericParameterFlags.push_back(p.flags);
+            }
             if (t.kind == TypeKind::kEnum)
                 d.enumUnderlyingType = b.Primitive(t.enumUnderlying);
             d.builtinElementType = t.builtin;
@@ -240,7 +243,10 @@ private:
             d.codeIndex = method.codeIndex;
             d.invokerIndex = method.invokerIndex;
             for (const ModelGenericParameter& g : method.genericParameters)
+            {
                 d.genericParameters.push_back(g.name);
+                d.genericParameterFlags.push_back(g.flags);
+            }
             // Interface methods keep their model index as builder id: methods are added in model order.
             for (const ModelMethod::Implemented& i : method.implements)
                 d.implements.push_back({T(i.interfaceType), meta::MethodId{i.method}});

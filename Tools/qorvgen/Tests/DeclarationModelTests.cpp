@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <set>
 #include "Libraries/libqorv/vm/ClassLayout.h"
+#include "Libraries/libqorv/vm/MetadataLoader.h"
 #include "Tools/qorvgen/Tests/GeneratorTestSupport.h"
 
 namespace qorv::gen::test
@@ -230,6 +231,32 @@ TEST_F(TestModel, ClosureHoldsEveryInstanceTheProgramReaches)
     EXPECT_TRUE(symbols.count("Game_Box_1_Get_Game_Coin"));
     EXPECT_TRUE(symbols.count("System_Collections_Generic_List_1_Add_Game_Item"));
     EXPECT_FALSE(symbols.count("Game_Box_1_Convert_Game_Coin")); // a generic method nobody instantiated
+}
+
+TEST_F(TestModel, GenericParameterConstraintsReachTheFile)
+{
+    const std::vector<uint8_t>& bytes = p.metadata->FileBytes();
+    const vm::MetadataFile file = vm::MetadataLoader::LoadMetadataFromMemory(bytes.data(), bytes.size());
+    ASSERT_TRUE(file.IsValid());
+    auto flags = [&](const char* type)
+    {
+        const QorvTypeDefinition& def = file.Get<QorvTypeDefinition>(m.types[Type(type)].definitionIndex);
+        const QorvGenericContainer& c = file.Get<QorvGenericContainer>(def.genericContainerIndex);
+        return file.Get<QorvGenericParameter>(c.genericParameterStart).flags;
+    };
+    EXPECT_EQ(flags("System.Nullable`1"), kGenericParameterValueType | kGenericParameterDefaultConstructor);
+    EXPECT_EQ(flags("Game.ICollector`1"), kGenericParameterReferenceType);
+    EXPECT_EQ(flags("Game.Box`1"), 0);
+    const ModelType& box = m.types[Type("Game.Box`1")];
+    ASSERT_EQ(box.genericParameters[0].constraints.size(), 1u);
+    EXPECT_EQ(box.genericParameters[0].constraints[0], m.typeRefLookup.at(
+                                                           [&]
+                                                           {
+                                                               ModelTypeRef r;
+                                                               r.kind = TypeRefKind::kDefinition;
+                                                               r.definition = Type("Game.Item");
+                                                               return r;
+                                                           }()));
 }
 
 TEST_F(TestModel, SymbolsAreUniqueIdentifiers)

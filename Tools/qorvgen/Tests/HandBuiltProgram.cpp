@@ -183,7 +183,14 @@ HandBuiltProgram BuildHandWrittenProgram()
     const TypeDefId action1 = core("Action`1", TypeKind::kClass, kSealed, kQorvTypeEnd, {"T"});
     const TypeDefId disposable = core("IDisposable", TypeKind::kInterface, kInterface);
     const TypeDefId comparable = core("IComparable`1", TypeKind::kInterface, kInterface, kQorvTypeEnd, {"T"});
-    const TypeDefId nullable = core("Nullable`1", TypeKind::kStruct, kStruct, kQorvTypeEnd, {"T"});
+    TypeDesc nullableDesc;
+    nullableDesc.name = "Nullable`1";
+    nullableDesc.namespaceName = "System";
+    nullableDesc.kind = TypeKind::kStruct;
+    nullableDesc.attributes = kStruct;
+    nullableDesc.genericParameters = {"T"};
+    nullableDesc.genericParameterFlags = {0x0008 | 0x0010}; // where T : struct
+    const TypeDefId nullable = b.AddType(corlib, nullableDesc);
     const TypeDefId exception = core("Exception", TypeKind::kClass, kClass);
 
     TypeDesc laneDesc;
@@ -197,7 +204,14 @@ HandBuiltProgram BuildHandWrittenProgram()
     const TypeDefId serializeField = p.Type(game, "Game", "SerializeField", TypeKind::kClass, kSealedClass);
     const TypeDefId fast = p.Type(game, "Game", "FastAttribute", TypeKind::kClass, kSealedClass);
     const TypeDefId runner = p.Type(game, "Game", "IRunner", TypeKind::kInterface, kInterface);
-    const TypeDefId collector = p.Type(game, "Game", "ICollector`1", TypeKind::kInterface, kInterface, {"T"});
+    TypeDesc collectorDesc;
+    collectorDesc.name = "ICollector`1";
+    collectorDesc.namespaceName = "Game";
+    collectorDesc.kind = TypeKind::kInterface;
+    collectorDesc.attributes = kInterface;
+    collectorDesc.genericParameters = {"T"};
+    collectorDesc.genericParameterFlags = {0x0004}; // where T : class
+    const TypeDefId collector = b.AddType(game, collectorDesc);
     const TypeDefId vector3 = p.Type(game, "Game", "Vector3", TypeKind::kStruct, kStruct);
     const TypeDefId inventory =
         p.Type(game, "Game", "Inventory", TypeKind::kClass, kClass | kTypeAttributeSerializable);
@@ -514,6 +528,7 @@ HandBuiltProgram BuildHandWrittenProgram()
         d.parameters = {Param("value", boxT)};
         d.flags = kPublic;
         d.genericParameters = {"U"};
+        d.genericParameterFlags = {0x0004}; // where U : class
         b.AddMethod(box, d);
     }
     const MethodId boxCtor = p.Ctor(box, "", {}, kPublic, "");
