@@ -54,6 +54,11 @@ bool ReadAssemblyFolder(const std::string& folder, const std::string& name, Asse
         error = "cannot read folder " + folder + ": " + ec.message();
         return false;
     }
+    if (files.empty())
+    {
+        error = "no " + std::string(kDeclarationExtension) + " files in " + folder;
+        return false;
+    }
     std::sort(files.begin(), files.end());
     out.name = name;
     if (out.name.empty())

@@ -47,7 +47,7 @@ std::unique_ptr<GeneratedProgram> GenerateProgram(const std::vector<AssemblyDecl
 
 // Reads the "*.decl" files directly inside `folder` (sorted by name) as the assembly named after
 // the folder's last component, or `name` when given. False with `error` set when the folder
-// cannot be read.
+// cannot be read or holds no declaration file.
 bool ReadAssemblyFolder(const std::string& folder, const std::string& name, AssemblyDeclarations& out,
                         std::string& error);
 

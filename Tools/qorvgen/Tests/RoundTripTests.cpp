@@ -86,6 +86,35 @@ TEST(DeclarationRoundTrip, GenerationIsDeterministic)
               TestProgram().metadata->GenerateRegistrationSource());
 }
 
+TEST(DeclarationFolders, AreReadInNameOrderAndRefusedWhenUnusable)
+{
+    TempFolder temp;
+    ASSERT_EQ(mkdir((temp / "Game").c_str(), 0755), 0);
+    AssemblyDeclarations a;
+    std::string error;
+    EXPECT_FALSE(ReadAssemblyFolder(temp / "Game", "", a, error));
+    EXPECT_NE(error.find("no .decl files"), std::string::npos) << error;
+    EXPECT_FALSE(ReadAssemblyFolder(temp / "Missing", "", a, error));
+    EXPECT_NE(error.find("cannot read folder"), std::string::npos) << error;
+
+    for (const char* name : {"b.decl", "a.decl", "notes.txt"})
+    {
+        FILE* f = fopen((temp / "Game/" + name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("class X { }", f);
+        fclose(f);
+    }
+    AssemblyDeclarations read;
+    ASSERT_TRUE(ReadAssemblyFolder(temp / "Game", "", read, error)) << error;
+    EXPECT_EQ(read.name, "Game");
+    ASSERT_EQ(read.files.size(), 2u);
+    EXPECT_EQ(read.files[0].path, temp / "Game/a.decl");
+    EXPECT_EQ(read.files[1].text, "class X { }");
+    AssemblyDeclarations named;
+    ASSERT_TRUE(ReadAssemblyFolder(temp / "Game", "Other", named, error));
+    EXPECT_EQ(named.name, "Other");
+}
+
 } // namespace
 
 } // namespace qorv::gen::test
