@@ -111,6 +111,14 @@ void DeclarationAnalyzer::CollectTypes(const std::vector<AssemblySyntax>& assemb
     }
     m_HeaderState.assign(m_Model.types.size(), 0);
     m_ExplicitImplementations.assign(m_Model.types.size(), {});
+    // Room for the members: properties and events add up to two methods each, classes one
+    // implicit constructor.
+    size_t members = 0;
+    for (const TypeDeclarationSyntax* t : m_TypeSyntax)
+        members += t->members.size();
+    m_Model.fields.reserve(members);
+    m_Model.methods.reserve(2 * members + 2 * m_TypeSyntax.size());
+    m_DeclaredOverride.reserve(m_Model.methods.capacity());
 }
 
 void DeclarationAnalyzer::CollectType(const TypeDeclarationSyntax& syntax, const FileSyntax& file,

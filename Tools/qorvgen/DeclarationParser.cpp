@@ -725,7 +725,7 @@ private:
             p.position = Position(At());
             p.name = std::string(Identifier("a parameter name").text);
             if (Accept('='))
-                p.defaultValue = Expression();
+                p.defaultValue = std::make_unique<ExpressionSyntax>(Expression());
             out.push_back(std::move(p));
         } while (Accept(','));
         return out;
@@ -800,7 +800,7 @@ private:
             m.position = Position(At());
             m.name = std::string(Identifier("an enumeration member").text);
             if (Accept('='))
-                m.value = Expression();
+                m.value = std::make_unique<ExpressionSyntax>(Expression());
             type.members.push_back(std::move(m));
             if (!Accept(','))
                 break;
@@ -809,6 +809,7 @@ private:
 
     void Members(TypeDeclarationSyntax& type)
     {
+        type.members.reserve(16);
         while (!At().Is('}') && At().kind != TokenKind::kEnd)
         {
             const size_t start = m_Pos;
@@ -1013,7 +1014,7 @@ private:
                           "a field initializer that is no constant needs code; set it in a constructor");
                     throw SyntaxError{};
                 }
-                m.value = Expression();
+                m.value = std::make_unique<ExpressionSyntax>(Expression());
             }
             if (!At().Is(','))
                 break;

@@ -133,7 +133,7 @@ struct ParameterSyntax
     Mode mode = Mode::kValue;
     TypeSyntax type;
     std::string name;
-    std::optional<ExpressionSyntax> defaultValue;
+    std::unique_ptr<ExpressionSyntax> defaultValue; // optional
 };
 
 struct AccessorSyntax
@@ -179,7 +179,7 @@ struct MemberSyntax
     std::vector<GenericParameterSyntax> genericParameters;
     std::vector<ConstraintSyntax> constraints;
     std::vector<ParameterSyntax> parameters;
-    std::optional<ExpressionSyntax> value; // constant or enumeration member value
+    std::unique_ptr<ExpressionSyntax> value; // constant or enumeration member value (optional)
     std::vector<AccessorSyntax> accessors;
     std::unique_ptr<TypeDeclarationSyntax> nested; // kType
 };

@@ -101,7 +101,7 @@ TEST(DeclarationParser, Members)
     EXPECT_EQ(m[2].type.kind, TypeSyntax::Kind::kArray);
     EXPECT_EQ(m[2].type.rank, 2);
     EXPECT_EQ(m[3].kind, K::kConstructor);
-    EXPECT_TRUE(m[3].parameters[0].defaultValue.has_value());
+    EXPECT_NE(m[3].parameters[0].defaultValue, nullptr);
     EXPECT_EQ(m[4].modifiers, kModifierStatic);
     EXPECT_EQ(m[5].kind, K::kFinalizer);
     EXPECT_EQ(m[6].genericParameters.size(), 1u);
