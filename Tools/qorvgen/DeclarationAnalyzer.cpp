@@ -168,7 +168,14 @@ void DeclarationAnalyzer::CollectType(const TypeDeclarationSyntax& syntax, const
     if (declaringType < 0 && t.namespaceName == "System" && syntax.genericParameters.empty())
         for (const BuiltinName& b : kBuiltins)
             if (t.name == b.name)
-                t.builtin = b.element;
+            {
+                const bool isClass = b.element == kQorvTypeObject || b.element == kQorvTypeString;
+                if (t.kind == (isClass ? TypeKind::kClass : TypeKind::kStruct))
+                    t.builtin = b.element;
+                else
+                    Error(syntax.position, std::string("System.") + b.name + " must be declared as a " +
+                                               (isClass ? "class" : "struct"));
+            }
 
     m_Model.types.push_back(std::move(t));
     m_TypeSyntax.push_back(&syntax);

@@ -153,6 +153,7 @@ private:
     Diagnostics& m_Diagnostics;
     int m_Quiet = 0; // errors are not reported while positive (trial resolution)
     bool m_QuietFailed = false;
+    int m_AliasDepth = 0; // aliases being resolved, to stop one that names itself
 
     // Syntax behind each model entity.
     std::vector<const TypeDeclarationSyntax*> m_TypeSyntax;

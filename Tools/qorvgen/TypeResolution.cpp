@@ -75,11 +75,18 @@ bool DeclarationAnalyzer::ResolveAlias(const Context& context, const std::string
                 ns = target;
                 return true;
             }
+            if (m_AliasDepth > 16)
+            {
+                Error(u.position, "alias '" + name + "' refers to itself");
+                return false;
+            }
             Context outer = context;
             outer.scope = context.file->scopes[s].parent >= 0 ? context.file->scopes[s].parent : 0;
             outer.type = -1;
             outer.methodGenerics = nullptr;
+            ++m_AliasDepth;
             type = ResolveType(u.target, outer);
+            --m_AliasDepth;
             return type >= 0;
         }
     return false;
@@ -249,13 +256,22 @@ TypeRefId DeclarationAnalyzer::ResolveNamed(const TypeSyntax& syntax, const Cont
     // 2. Nested types of the enclosing types and of their bases.
     for (int32_t t = context.type; t >= 0 && found < 0; t = m_Model.types[t].declaringType)
     {
-        found = LookupNested(t, first.name, first.arguments.size(), true);
+        found = LookupNested(t, first.name, first.arguments.size(), false);
         if (found >= 0)
         {
             // The found type repeats the generic parameters of its enclosing types; inside
             // them those are the context's own parameters.
             for (int32_t i = 0; i < m_Model.types[found].inheritedGenericCount; ++i)
                 collected.push_back(m_Model.GenericParameter(context.type, i));
+            break;
+        }
+        found = LookupNested(t, first.name, first.arguments.size(), true);
+        if (found >= 0 && m_Model.types[found].inheritedGenericCount > 0)
+        {
+            Error(first.position, "'" + first.name + "' is a nested type of a generic base; write it as " +
+                                      TypeName(m_Model.types[found].declaringType) + "." + first.name +
+                                      " with the base's type arguments");
+            return -1;
         }
     }
     // 3. Namespaces from the innermost outwards, with the using directives declared there.

@@ -20,8 +20,13 @@ const ErrorCase kErrorCases[] = {
     {"class Box<T> { } class A { public $Box b; }", "unknown type 'Box'"},
     {"namespace N { class A { } } class B { public $N.C c; }", "unknown type 'N.C'"},
     {"using $Nope.Stuff; class A { }", "unknown namespace 'Nope.Stuff'"},
+    {"using A = B; using $B = A; class C { public A a; }", "refers to itself"},
     {"class A { } class $A { }", "type 'A' is declared twice"},
+    {"namespace Sys { } namespace System { public interface $Single { } }",
+     "System.Single must be declared as a struct"},
     {"[$Nope] class A { }", "unknown type 'Nope'"},
+    {"class Base<T> { public class Node { } } class D : Base<int> { public $Node n; }",
+     "nested type of a generic base"},
     // Members
     {"class A { public int x; public int $x; }", "duplicate member 'x'"},
     {"class A { public void M(int a); public void $M(int b); }", "duplicate member 'A.M(int)'"},
