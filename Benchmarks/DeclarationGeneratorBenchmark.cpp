@@ -7,6 +7,7 @@
 // classes; the per-class cost is the reported time per item.
 #include <benchmark/benchmark.h>
 #include <string>
+#include "Benchmarks/BenchmarkEngine.h"
 #include "Tools/qorvgen/DeclarationGenerator.h"
 #include "Tools/qorvmeta/MetadataBuilder.h"
 
@@ -175,4 +176,4 @@ void BM_DeclareThroughBuilderApi(benchmark::State& state)
 
 BENCHMARK(BM_GenerateFromDeclarations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeclareThroughBuilderApi)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+SK_ENGINE_BENCHMARK_MAIN()

@@ -9,9 +9,9 @@ std::vector<AssemblyDeclarations> TestDeclarations()
     for (const char* name : {"mscorlib", "Game"})
     {
         AssemblyDeclarations a;
-        std::string error;
-        EXPECT_TRUE(ReadAssemblyFolder(std::string(QORVGEN_TEST_DECLARATIONS) + "/" + name, "", a, error))
-            << error;
+        std::string error, folder = QORVGEN_TEST_DECLARATIONS;
+        folder.append("/").append(name);
+        EXPECT_TRUE(ReadAssemblyFolder(folder, "", a, error)) << error;
         EXPECT_EQ(a.name, name);
         out.push_back(std::move(a));
     }
