@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include "Runtime/Engine/Engine.h"
 #include "Tools/qorvgen/DeclarationGenerator.h"
 #include "Tools/qorvgen/ModelDump.h"
 
@@ -53,7 +54,27 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
 
 } // namespace
 
+namespace
+{
+int Run(int argc, char** argv);
+} // namespace
+
 int main(int argc, char** argv)
+{
+    // The foundation gives the tool the engine's memory manager and logging, as in the player.
+    EngineStartOptions options;
+    options.level = kEngineLevelFoundation;
+    if (!StartEngine(options))
+        return 1;
+    const int result = Run(argc, argv);
+    StopEngine();
+    return result;
+}
+
+namespace
+{
+
+int Run(int argc, char** argv)
 {
     std::vector<qorv::gen::AssemblyDeclarations> assemblies;
     std::string metadataPath, registrationPath;
@@ -125,3 +146,5 @@ int main(int argc, char** argv)
     }
     return 0;
 }
+
+} // namespace
