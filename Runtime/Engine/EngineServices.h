@@ -102,6 +102,9 @@ struct EngineServices
     // Provider: the built-in textures. The default texture id for a texture dimension (used for
     // texture properties that hold no texture).
     int32_t (*defaultTextureID)(int32_t dimension) = nullptr;
+    // Provider: native plug-ins. Calls every plug-in's event callback with the code, each between
+    // the real device's plug-in brackets (GfxDevice::SendPluginDeviceEvent).
+    void (*sendNativePluginDeviceEvent)(int eventCode) = nullptr;
 
     // ---- Screenshots (Screenshot) ----
     // Provider: the render device, screen manager and render loop.

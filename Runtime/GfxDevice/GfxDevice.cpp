@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include <chrono>
 #include <cstring>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -10,7 +11,6 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Threads/Mutex.h"
-#include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -407,12 +407,9 @@ void GfxDevice::EndFrameStats()
 
 void GfxDevice::SendPluginDeviceEvent(int32_t eventCode)
 {
-    GfxDevice* real = GetRealGfxDevice();
-    if (real == nullptr || EngineCallbacks::Get().pluginDeviceEvent.GetCount() == 0)
-        return;
-    real->BeforePluginEvent();
-    EngineCallbacks::Get().pluginDeviceEvent.Invoke(eventCode);
-    real->AfterPluginEvent();
+    void (*send)(int) = GetEngineServices().sendNativePluginDeviceEvent;
+    if (send != nullptr && IsGfxDevicePresent())
+        send(eventCode);
 }
 
 void GfxDevice::IssuePluginEvent(PluginEventCallback callback, int32_t eventID)

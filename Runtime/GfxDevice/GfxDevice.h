@@ -465,7 +465,8 @@ public:
     virtual RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceBase* surface) { return surface; }
 
     // ---- Plug-ins
-    // 174: calls each registered plug-in's device-event callback between the plug-in brackets.
+    // 174: while a global device exists, calls every native plug-in's event callback with the code,
+    // each between the real device's plug-in brackets (EngineServices::sendNativePluginDeviceEvent).
     virtual void SendPluginDeviceEvent(int32_t eventCode);
     // 175
     using PluginEventCallback = void (*)(int32_t eventID);

@@ -19,9 +19,10 @@ struct EngineCallbacks
     CallbackArray<void()> beforeGraphicsDeviceCreated;
     // The render device exists and has filled the graphics capabilities (FinishGraphicsCaps).
     CallbackArray<void()> graphicsDeviceCreated;
-    // Native plug-ins' device events (GfxDevice::SendPluginDeviceEvent), called between the real
-    // device's plug-in brackets.
-    CallbackArray<void(int32_t eventCode)> pluginDeviceEvent;
+    // Render device events (0 the device was created, 1 it is shutting down), raised on the main
+    // thread through NativePlugins::InvokeGfxDeviceEvent. Native plug-ins register here through
+    // the plug-in graphics interface.
+    CallbackArray<void(int eventType)> gfxDeviceEvent;
 
     // The record; usable from program load on (it needs no construction at run time).
     static EngineCallbacks& Get();
