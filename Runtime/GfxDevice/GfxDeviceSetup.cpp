@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Internal/TextureIdMap.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -96,10 +98,27 @@ GfxDevice* InitializeGfxDevice(int32_t platformAPI, uint32_t callerFlags)
 
 GfxDevice* CreateGfxDevice(int32_t renderer, uint32_t flags)
 {
+    const bool passThrough = (flags & kGfxCreatePassThrough) != 0;
     if ((flags & kGfxCreateDirect) != 0)
-        return CreateRealGfxDevice(renderer, (flags & kGfxCreatePassThrough) != 0);
-    // Only threadable renderers reach the client; none of them has a back-end here.
-    return nullptr;
+        return CreateRealGfxDevice(renderer, passThrough);
+    SK_REFUSE_IF((flags & kGfxCreateClientOnly) != 0, nullptr,
+                 "A render device client without a real device is not supported");
+    // A client whose render thread is not started runs every call on the calling thread: a stream
+    // nobody reads would fill up and stop the caller.
+    const bool threaded = (flags & (kGfxCreateThreaded | kGfxCreateNoRenderThread)) == kGfxCreateThreaded;
+    ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    SetGfxThreadingState(threaded ? kGfxClientThreaded : kGfxClientNonThreaded);
+    GfxDeviceClient* client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(threaded, flags);
+    GfxDevice* real = CreateRealGfxDevice(renderer, passThrough);
+    if (real == nullptr)
+    {
+        SetGfxThreadingState(kGfxNoClient);
+        SK_DELETE(client, kMemGfxDevice);
+        return nullptr;
+    }
+    if (!client->AttachRealDevice(real))
+        SetGfxThreadingState(kGfxClientNonThreaded);
+    return client;
 }
 
 GfxDevice* CreateRealGfxDevice(int32_t renderer, bool passThrough)
@@ -185,6 +204,7 @@ void DestroyGfxDevice()
         GetEngineServices().gfxDevice = nullptr;
         SK_DELETE(device, kMemGfxDevice);
     }
+    SetGfxThreadingState(kGfxNoClient);
     ResetGraphicsCaps();
     TextureIdMap::Destroy();
 }

@@ -147,3 +147,35 @@ TEST(GfxCommandStream, CommandIdsKnowTheirNamesAndReservedIdsAreUnknown)
         known += IsKnownGfxCommand(id) ? 1 : 0;
     EXPECT_EQ(known, 153);
 }
+
+TEST(GfxCommandStream, CommandsWrittenWithoutPublishingPassThroughASmallerRing)
+{
+    // 10,000 viewports (20 bytes each) through a 4 KiB ring, published only at the end: the writer
+    // publishes by itself before it can run out of room.
+    CommandRingBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandRingBuffer::kModeTwoThreads, 4096));
+    constexpr int kCommands = 10000;
+    std::thread writerThread(
+        [&]
+        {
+            GfxCommandWriter writer(ring);
+            for (int i = 0; i < kCommands; ++i)
+            {
+                writer.WriteCommand(kGfxCmdSetViewport);
+                writer.WriteValue(RectInt{i, 0, 1, 1});
+            }
+            writer.WriteCommand(kGfxCmdQuit);
+            writer.Publish();
+        });
+    GfxCommandReader reader(ring);
+    for (int i = 0; i < kCommands; ++i)
+    {
+        ASSERT_EQ(reader.ReadCommand(), kGfxCmdSetViewport);
+        ASSERT_EQ(reader.ReadValue<RectInt>().x, i);
+        if (i % 100 == 99)
+            reader.ReleaseReads();
+    }
+    EXPECT_EQ(reader.ReadCommand(), kGfxCmdQuit);
+    reader.ReleaseReads();
+    writerThread.join();
+}

@@ -19,6 +19,7 @@ void* GfxCommandWriter::ReserveBlock(uint32_t size)
     const uint32_t padded = AlignStreamSize(size);
     if (padded == 0)
         return nullptr;
+    m_Unpublished += padded;
     uint8_t* target = static_cast<uint8_t*>(m_Stream->GetWriteDataPointer(padded, kStreamAlignment));
     if (target != nullptr && padded != size)
         std::memset(target + size, 0, padded - size);

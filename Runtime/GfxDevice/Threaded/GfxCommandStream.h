@@ -57,10 +57,20 @@ public:
     CommandRingBuffer& GetStream() { return *m_Stream; }
     void SetStream(CommandRingBuffer& stream) { m_Stream = &stream; }
 
-    void WriteCommand(GfxCommand command) { WriteValue<int32_t>(int32_t(command)); }
+    // Starts a command. Commands written without publication become visible with the next published
+    // one; once more than a quarter of a ring waits unpublished, the next command publishes first, so
+    // that a writer that runs out of room never waits for a reader that cannot see its bytes.
+    void WriteCommand(GfxCommand command)
+    {
+        if (m_Unpublished > m_Stream->GetBufferSize() / 4 &&
+            m_Stream->GetMode() == CommandRingBuffer::kModeTwoThreads)
+            Publish();
+        WriteValue<int32_t>(int32_t(command));
+    }
     // One reservation of sizeof(T) padded to 4.
     template <class T> void WriteValue(const T& value)
     {
+        m_Unpublished += AlignStreamSize(uint32_t(sizeof(T)));
         void* target = m_Stream->GetWriteDataPointer(AlignStreamSize(uint32_t(sizeof(T))), kStreamAlignment);
         if (target == nullptr)
             return;
@@ -79,10 +89,15 @@ public:
     // Text with its length word (terminating zero included), padded to 4.
     void WriteString(const char* text);
     // Makes everything written visible to the reader.
-    void Publish() { m_Stream->PublishWrites(); }
+    void Publish()
+    {
+        m_Stream->PublishWrites();
+        m_Unpublished = 0;
+    }
 
 private:
     CommandRingBuffer* m_Stream;
+    uint32_t m_Unpublished = 0;
 };
 
 class GfxCommandReader
