@@ -59,3 +59,4 @@ void ThroughThreadedClient(benchmark::State& state)
 BENCHMARK(DirectCalls)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ThroughThreadedClient)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)
