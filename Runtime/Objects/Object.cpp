@@ -455,6 +455,13 @@ void Object::VirtualRedirectTransfer(PPtrRemapper& transfer)
     Transfer(transfer);
 }
 
+void Object::VirtualRedirectTransfer(TypeTreeConvertingReader& transfer)
+{
+    transfer.BeginTransfer("Base", GetTypeString(), nullptr);
+    Transfer(transfer);
+    transfer.EndTransfer();
+}
+
 // --- Process-wide state -------------------------------------------------------------------------
 
 void Object::StaticInitialize()
