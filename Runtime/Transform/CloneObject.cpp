@@ -138,6 +138,10 @@ void CloneGameObjectHierarchy(Transform& root, Transform* parent, TempRemapTable
         SpliceAfter(*target, insertAfter, range.first, range.last);
         AdjustDeepChildCounts(*target, parent->GetHierarchyIndex(), int32_t(count));
     }
+    // The copies are marked as changed for the hasChanged system; the record joins the change
+    // queue so that the system sees them.
+    if (TransformChangeDispatch* queue = GetTransformChangeDispatch())
+        queue->QueueHierarchyIfNeeded(*target);
 }
 
 // Sends "OnTransformChildrenChanged" to the parent's game object.

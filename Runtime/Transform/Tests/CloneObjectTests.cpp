@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/CloneObject.h"
 #include "Runtime/Transform/Tests/TransformTestSupport.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Transform/TransformPath.h"
@@ -169,6 +170,10 @@ TEST_F(Cloning, AHierarchyIsCopiedWithReferencesIntoTheCopyAndOutsideReferencesK
     EXPECT_TRUE(NearlyEqual(copyA1->GetLocalRotation(), a1->GetLocalRotation()));
     EXPECT_TRUE(NearlyEqual(copyA1->GetLocalScale(), Vector3f(2, 2, 2)));
     EXPECT_TRUE(NearlyEqual(copyA1->GetPosition(), a1->GetPosition()));
+    // Fresh copies count as changed for scripts.
+    SetHasChanged(*a1, false);
+    EXPECT_TRUE(GetHasChanged(*copyA1));
+    EXPECT_TRUE(GetHasChanged(*copyRoot));
 
     // Components: same classes in the same order, on the copied game objects.
     GameObject& copyRootObject = copyRoot->GetGameObject();
