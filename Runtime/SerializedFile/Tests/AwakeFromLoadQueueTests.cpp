@@ -221,3 +221,21 @@ TEST_F(AwakeFromLoadQueueTest, AnObjectDestroyedByAnEarlierAwakeIsSkipped)
     EXPECT_EQ(std::vector<std::string>{"awake Material 0"}, g_Seen);
 }
 } // namespace
+
+namespace
+{
+TEST_F(AwakeFromLoadQueueTest, RegisteringMakesObjectsReadByALoaderReachableByID)
+{
+    Object* read =
+        Object::Produce(Material::GetTypeStatic(), 501, kMemBaseObject, kCreateObjectWithoutRegistering);
+    ASSERT_NE(read, nullptr);
+    m_Made.push_back(501);
+    EXPECT_EQ(Object::IDToPointer(501), nullptr);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*read);
+    queue.RegisterObjectInstanceIDs();
+    EXPECT_EQ(Object::IDToPointer(501), read);
+    queue.PersistentAwakeFromLoad();
+    EXPECT_EQ(std::vector<std::string>{"awake Material 3"}, g_Seen);
+}
+} // namespace
