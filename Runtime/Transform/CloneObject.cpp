@@ -51,7 +51,7 @@ GameObject* CloneGameObjectAndComponents(GameObject& source, const Transform* tr
         Object::Produce(GameObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectNoLock));
     if (clone == nullptr)
         return nullptr;
-    table.Add(source.GetInstanceID(), clone->GetInstanceID());
+    table.Add(source, *clone);
     source.CopyStateTo(*clone);
     for (size_t i = 0; i < source.GetComponentCount(); ++i)
     {
@@ -60,7 +60,7 @@ GameObject* CloneGameObjectAndComponents(GameObject& source, const Transform* tr
         if (componentClone == nullptr)
             continue;
         clone->AddComponentNoNotify(*componentClone);
-        table.Add(component.GetInstanceID(), componentClone->GetInstanceID());
+        table.Add(component, *componentClone);
         if (&component == transform && transformClone != nullptr)
             *transformClone = static_cast<Transform*>(componentClone);
     }
@@ -112,7 +112,7 @@ void CloneGameObjectHierarchy(Transform& root, Transform* parent, TempRemapTable
         {
             // A transform without a game object is copied alone.
             transformClone = static_cast<Transform*>(ProduceClone(*t));
-            table.Add(t->GetInstanceID(), transformClone->GetInstanceID());
+            table.Add(*t, *transformClone);
         }
         target->transforms[e] = transformClone;
         if (e == range.last)
@@ -154,6 +154,11 @@ void TellParentItsChildrenChanged(Transform& parent)
     }
 }
 } // namespace
+
+void TempRemapTable::Add(Object& source, Object& clone)
+{
+    m_Pairs.push_back(Pair{source.GetInstanceID(), clone.GetInstanceID(), &source, &clone});
+}
 
 void TempRemapTable::Sort()
 {
@@ -203,7 +208,7 @@ void CollectAndProduceClones(Object& source, Transform* parent, TempRemapTable& 
         else if (gameObject != nullptr)
             CloneGameObjectAndComponents(*gameObject, nullptr, nullptr, table);
         else if (Object* clone = ProduceClone(source))
-            table.Add(source.GetInstanceID(), clone->GetInstanceID());
+            table.Add(source, *clone);
     }
     table.Sort();
 }
@@ -219,8 +224,8 @@ Object* CloneWithRemapTable(Object& source, Transform* parent, TempRemapTable& t
     const RTTI* transformType = Transform::GetTypeStatic();
     for (const TempRemapTable::Pair& pair : table.GetPairs())
     {
-        Object* from = DereferencePPtr(pair.source);
-        Object* to = Object::IDToPointer(pair.clone);
+        Object* from = pair.sourceObject != nullptr ? pair.sourceObject : DereferencePPtr(pair.source);
+        Object* to = pair.cloneObject != nullptr ? pair.cloneObject : Object::IDToPointer(pair.clone);
         if (from == nullptr || to == nullptr)
             continue;
         const RTTI* type = from->GetType();
@@ -272,7 +277,8 @@ void AwakeClones(TempRemapTable& table)
     queue.Reserve(table.size());
     for (const TempRemapTable::Pair& pair : table.GetPairs())
     {
-        Object* clone = Object::IDToPointer(pair.clone);
+        // No clone has woken yet, so none has been destroyed.
+        Object* clone = pair.cloneObject != nullptr ? pair.cloneObject : Object::IDToPointer(pair.clone);
         if (clone == nullptr)
             continue;
         clone->SetHideFlags(0);

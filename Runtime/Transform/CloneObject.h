@@ -31,7 +31,9 @@ class Object;
 class Transform;
 
 // One clone operation's pairs of (source id, clone id), sorted by source id once collected, and
-// searched by binary search. Storage under TempAlloc.
+// searched by binary search. Storage under TempAlloc. A pair made from objects also keeps their
+// addresses, which saves the copy and awake steps looking each id up again; a pair of ids alone is
+// resolved through the id map.
 class TempRemapTable
 {
 public:
@@ -39,13 +41,16 @@ public:
     {
         int32_t source;
         int32_t clone;
+        Object* sourceObject;
+        Object* cloneObject;
     };
     static constexpr size_t kReservedPairs = 64;
 
     TempRemapTable() : m_Pairs(kMemTempAlloc) {}
 
     void Reserve(size_t count) { m_Pairs.reserve(count); }
-    void Add(int32_t source, int32_t clone) { m_Pairs.push_back(Pair{source, clone}); }
+    void Add(int32_t source, int32_t clone) { m_Pairs.push_back(Pair{source, clone, nullptr, nullptr}); }
+    void Add(Object& source, Object& clone);
     // Ascending by source id (ids are unique).
     void Sort();
     // The clone of a source id; 0 when the id is not a source.
