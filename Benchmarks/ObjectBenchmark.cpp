@@ -1,7 +1,7 @@
 // Engine objects against the obvious alternative: creating, registering and destroying 100,000
 // objects (Object::Produce / DeleteObjectInternal, with the id map and the object lock) versus
 // plain new/delete with a std::unordered_map from id to object; and looking every id up again
-// (Object::IDToPointer, which takes the id map's shared lock) versus unordered_map::find.
+// (Object::IDToPointer, a lookup without a lock) versus unordered_map::find.
 // Objects are destroyed in creation order (argument 0) or in one fixed random order (argument 1),
 // and looked up in that random order: a game destroys and dereferences in no particular order,
 // and std::hash<int> is the identity, which gives the alternative sequential bucket access for ids

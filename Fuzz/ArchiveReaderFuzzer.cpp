@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as an archive: the header, block information and nodes, then the data
 // stream front to back and at scattered positions, and every node through the archive file system.
-// Seeds: Fuzz/seeds/ArchiveReaderFuzzer, one archive per codec and layout. Reads stop at 1 MiB of
+// Seeds: Fuzz/Seeds/ArchiveReaderFuzzer, one archive per codec and layout. Reads stop at 1 MiB of
 // data per input, so a header claiming huge streams costs time only up to there.
 #include <cstdarg>
 #include <cstdint>

@@ -1,6 +1,9 @@
 // Reads arbitrary bytes as a serialized record through both streamed readers, over a contiguous
 // memory source and over small memory blocks, with positioned reads and a range that may not fit
 // the data. Whatever is read must write and read back the same.
+// With mode bit 2 the record is read through the converting reader instead, against a stored type
+// tree taken from the front of the input (any stored form), or the record's own tree when those
+// bytes are no valid tree.
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -11,6 +14,9 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeConversions.h"
 
 namespace
 {
@@ -86,6 +92,31 @@ template <class Reader> void ReadRecord(CacheReaderBase& source, size_t begin, s
     cache.End();
 }
 
+// The converting reader: a stored tree from the front of the input, the data after it.
+void ReadRecordConverting(const uint8_t* data, size_t size, bool swap, Record& record)
+{
+    static bool conversions = (RegisterBuiltinTypeTreeConversions(), true);
+    (void)conversions;
+    static const int kFormatVersions[] = {5, 9, 17};
+    if (size < 1)
+        return;
+    const int formatVersion = kFormatVersions[data[0] % 3];
+    TypeTree stored(kMemTempAlloc);
+    const uint8_t* cursor = data + 1;
+    if (!stored.ReadFromFile(&cursor, data + size, formatVersion, swap))
+    {
+        TypeTreeGenerator generator(0, stored, &record, sizeof(record));
+        generator.Transfer(record, "Base");
+        cursor = data + 1;
+    }
+    const size_t offset = size_t(cursor - data);
+    MemoryCacheReader source(data + offset, size - offset);
+    TypeTreeConvertingReader reader(stored, swap ? uint32_t(kSwapEndianess) : 0u, kMemTempAlloc);
+    reader.InitRead(source, 0, size - offset);
+    reader.Transfer(record, "Base");
+    reader.End();
+}
+
 bool SameRecord(const Record& a, const Record& b)
 {
     auto same = [](const auto& x, const auto& y)
@@ -124,7 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CacheReaderBase& source = (mode & 2) ? static_cast<CacheReaderBase&>(blocked) : contiguous;
 
     Record record;
-    if (mode & 1)
+    if (mode & 4)
+        ReadRecordConverting(data, size, (mode & 1) != 0, record);
+    else if (mode & 1)
         ReadRecord<SwappedStreamedReader>(source, begin, rangeSize, record);
     else
         ReadRecord<StreamedReader>(source, begin, rangeSize, record);

@@ -90,6 +90,11 @@ bool ReadFrameCount(long& frames)
     if (!HasARGV(kFramesOption))
         return true;
     const char* text = GetValueForARGV(kFramesOption);
+    if (text[0] == '\0')
+    {
+        SK_LOG_ERROR("-frames needs a value: a whole number of frames from 0 to 100000000");
+        return false;
+    }
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);

@@ -55,6 +55,33 @@ inline bool ReadObject(Object& object, const dynamic_array<uint8_t>& bytes, bool
     return read(reader);
 }
 
+// Reads an object through the converting reader from data written with the layout of `stored`
+// (any serializable value, typically a struct that mirrors an older version of the class), in the
+// machine's byte order or, with `swap`, the other one. True when the read stayed in bounds.
+template <class Stored>
+bool ReadObjectFromStoredLayout(Stored& stored, Object& object, bool swap = false, uint32_t flags = 0)
+{
+    TypeTree tree(kMemTest);
+    TransferTest::GenerateTypeTree(stored, tree, flags);
+    dynamic_array<uint8_t> bytes = TransferTest::WriteToBytes(stored, flags);
+    if (swap)
+    {
+        dynamic_array<uint8_t> swapped(kMemTest);
+        std::string error;
+        if (!TransferTest::SwapStreamByTypeTree(tree, bytes, swapped, error))
+            return false;
+        bytes = swapped;
+        flags |= kSwapEndianess;
+    }
+    MemoryCacheReader memory(bytes);
+    TypeTreeConvertingReader reader(tree, flags, object.GetMemoryLabel());
+    reader.InitRead(memory, 0, bytes.size());
+    object.VirtualRedirectTransfer(reader);
+    const bool outOfBounds = reader.GetCachedReader().IsOutOfBounds();
+    reader.End();
+    return !outOfBounds;
+}
+
 inline testing::AssertionResult ObjectTransferRoundTrips(Object& source, Object& copy, Object& swappedCopy,
                                                          uint32_t flags = 0)
 {

@@ -9,7 +9,8 @@
 //   - the copy's type tree equals the original's, and writing the copy gives the same bytes;
 //   - the type tree describes the stream exactly: walking the tree over the bytes (counts,
 //     elements, alignment flags) ends at the last byte, and a fixed byte size matches;
-//   - the stream byte-swapped along that walk reads back equal through SwappedStreamedReader.
+//   - the stream byte-swapped along that walk reads back equal through SwappedStreamedReader;
+//   - TypeTreeConvertingReader, given the value's own type tree, reads both streams back equal.
 // The value type needs a default constructor, operator== and its transfer for these functors.
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "Runtime/Serialize/StreamedWriter.h"
 #include "Runtime/Serialize/SwappedStreamedReader.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeConvertingReader.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
 namespace TransferTest
@@ -69,6 +71,20 @@ size_t ReadFromBytes(T& value, const dynamic_array<uint8_t>& bytes, bool swapped
     }
     StreamedReader reader(flags, kMemTest);
     return read(reader);
+}
+
+// Reads a value through the converting reader with a stored tree; returns the position reached.
+template <class T>
+size_t ReadConvertingFromBytes(T& value, const TypeTree& stored, const dynamic_array<uint8_t>& bytes,
+                               uint32_t flags, bool* outOfBounds = nullptr)
+{
+    MemoryCacheReader memory(bytes);
+    TypeTreeConvertingReader reader(stored, flags, kMemTest);
+    reader.InitRead(memory, 0, bytes.size());
+    reader.Transfer(value, "Base");
+    if (outOfBounds != nullptr)
+        *outOfBounds = reader.GetCachedReader().IsOutOfBounds();
+    return reader.End();
 }
 
 // Walks a stream laid out as `node` says, from `position`, reversing the bytes of every value wider
@@ -187,5 +203,18 @@ template <class T> testing::AssertionResult TransferRoundTrips(const T& original
                                            << swapped.size() << (outOfBounds ? " (out of bounds)" : "");
     if (!(swappedCopy == original))
         return testing::AssertionFailure() << "SwappedStreamedReader read back a different value";
+
+    for (bool swap : {false, true})
+    {
+        T converted{};
+        ReadConvertingFromBytes(converted, tree, swap ? swapped : bytes,
+                                flags | (swap ? uint32_t(kSwapEndianess) : 0u), &outOfBounds);
+        if (outOfBounds)
+            return testing::AssertionFailure()
+                   << "TypeTreeConvertingReader went out of bounds" << (swap ? " (swapped)" : "");
+        if (!(converted == original))
+            return testing::AssertionFailure()
+                   << "TypeTreeConvertingReader read back a different value" << (swap ? " (swapped)" : "");
+    }
     return testing::AssertionSuccess();
 }

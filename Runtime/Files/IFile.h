@@ -109,6 +109,5 @@ private:
     MemLabelId m_Label;
     bool m_Owns;
     bool m_Opened = false;
-    bool m_Closed = false;
     std::atomic<int> m_References{0};
 };

@@ -52,7 +52,7 @@ void JobBatchDispatcher::Flush()
         return;
     JobQueue* queue = GetJobQueue();
     if (queue != nullptr)
-        queue->EnqueueDeferredChain(m_First, m_Last, uint32_t(m_Count), uint32_t(m_Count));
+        queue->EnqueueDeferredChain(m_First, m_Last, uint32_t(m_Count));
     m_First = m_Last = nullptr;
     m_Count = 0;
 }

@@ -1,12 +1,12 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include <algorithm>
+#include <sched.h>
 #include <new>
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/CurrentThread.h"
-#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -15,23 +15,58 @@ namespace
 // released, in one atomic step.
 constexpr uint32_t kReleaseHoldDecrement = kJobCountQueueHold | 1u;
 
-thread_local bool t_IsJobWorker = false;
-// Job functions (and combine functions) running on this thread, nested ones included.
-thread_local int t_JobDepth = 0;
+// Looks that a waiting thread takes for work before it sleeps on its semaphore, and that an idle
+// worker takes before it sleeps on the queue's capped semaphore. Short waits, the common case
+// between jobs scheduled in quick succession, then cost no sleep and no wake-up. Between two
+// looks the thread pauses, at first once and then twice as long each time up to kLongestPause
+// pauses (a microsecond or a few, by processor): every look reads cache lines that the threads
+// publishing work write, and fewer looks leave those lines to their writers. From then on it
+// offers its processor to other runnable threads between looks instead: on a machine with more
+// runnable threads than processors, the thread that runs the awaited job may be one of them.
+constexpr int kWaitSpins = 200;
+constexpr int kIdleSpins = 400;
+constexpr int kLongestPause = 64;
 
-struct JobDepthScope
+// One step of a spin with growing pauses; `pauses` starts at 1.
+void PauseAndBackOff(int& pauses)
 {
-    JobDepthScope() { ++t_JobDepth; }
-    ~JobDepthScope() { --t_JobDepth; }
-};
-
-// Created on first use by each thread that ever sleeps waiting for a group; it lives as long as
-// the thread.
-Semaphore& ThreadWaitSemaphore()
-{
-    thread_local Semaphore semaphore;
-    return semaphore;
+    if (pauses == kLongestPause)
+    {
+        // Returns at once when no other thread waits for this processor.
+        sched_yield();
+        return;
+    }
+    for (int i = 0; i < pauses; ++i)
+        AtomicSpinPause();
+    pauses = std::min(pauses * 2, kLongestPause);
 }
+
+// Tells this queue's contexts apart from those of earlier queues at the same address.
+std::atomic<uint64_t> s_NextQueueSerial{1};
+
+// The calling thread's context in the queue with the serial; serial 0 binds nothing. Trivial, so
+// that reading it costs no more than a thread-local load.
+struct JobThreadBinding
+{
+    uint64_t serial = 0;
+    JobThreadContext* context = nullptr;
+};
+thread_local JobThreadBinding t_Binding;
+
+// When a thread that used a queue ends while that queue still exists, its cached records go back
+// to the queue's shared stacks, so that threads that come and go do not each keep records to
+// themselves. Touched only when a thread binds, so only such threads pay for its destruction.
+struct JobThreadUnbinder
+{
+    JobQueue* queue = nullptr;
+
+    ~JobThreadUnbinder()
+    {
+        if (queue != nullptr && GetJobQueue() == queue)
+            queue->ReturnCachedRecords(t_Binding.serial, t_Binding.context);
+    }
+};
+thread_local JobThreadUnbinder t_Unbinder;
 
 uint32_t ScheduleType(uint32_t flags)
 {
@@ -47,7 +82,10 @@ bool PrependWhileTag(AtomicTaggedCell& cell, JobInfo* first, JobInfo* last, uint
     TaggedPointer current = cell.Load();
     while (current.tag == tag)
     {
-        last->link.next = static_cast<AtomicNode*>(current.pointer);
+        // Mostly already so (the first waiter of a list ends in null): then the line of the node
+        // stays shared with whoever runs it later.
+        if (last->link.next != current.pointer)
+            last->link.next = static_cast<AtomicNode*>(current.pointer);
         if (cell.CompareExchange(current, TaggedPointer{first, tag}))
             return true;
     }
@@ -64,7 +102,6 @@ void RunJobFunction(JobInfo* job)
 {
     // A job that throws must not leave its group unfinished for ever (its waiters would hang) nor
     // end a worker thread: the failure is logged and the job counts as done.
-    JobDepthScope depth;
     try
     {
         if (job->index & kJobIndexForEach)
@@ -80,7 +117,6 @@ void RunJobFunction(JobInfo* job)
 
 void RunCombine(JobFunc combine, void* userData)
 {
-    JobDepthScope depth;
     try
     {
         combine(userData);
@@ -90,10 +126,27 @@ void RunCombine(JobFunc combine, void* userData)
         SK_LOG_ERROR("A job's combine function threw an exception; it is treated as finished");
     }
 }
+
+void DeleteJobRecord(void* record)
+{
+    JobInfo* job = static_cast<JobInfo*>(record);
+    job->~JobInfo();
+    DeleteWithLabel(job, kMemThread);
+}
+
+void DeleteGroupRecord(void* record)
+{
+    JobGroup* group = static_cast<JobGroup*>(record);
+    AtomicNode* wrapper = group->wrapper;
+    group->~JobGroup();
+    DeleteWithLabel(group, kMemThread);
+    DeleteAtomicNode(wrapper);
+}
 } // namespace
 
 JobQueue::JobQueue(const char* queueName, const char* threadName, int workerCount)
-    : m_WorkerCount(workerCount), m_IdleWorkers(workerCount), m_QueueName(queueName), m_ThreadName(threadName)
+    : m_IdleWorkers(workerCount), m_WorkerCount(workerCount), m_QueueName(queueName),
+      m_ThreadName(threadName), m_Serial(s_NextQueueSerial.fetch_add(1))
 {
     m_DeferredGroups = CreateAtomicQueue();
     m_MainThreadGroups = CreateAtomicQueue();
@@ -122,23 +175,21 @@ JobQueue::~JobQueue()
         m_Workers[i].~Thread();
     DeleteWithLabel(m_Workers, kMemThread);
 
-    // Every job and group is back in its free stack now (Shutdown ran what was left).
+    // Every job and group is back in a free stack or a thread's cache now (Shutdown ran what was
+    // left), and no thread uses the queue any more.
     int64_t freedJobs = 0, freedGroups = 0;
-    while (AtomicNode* node = m_FreeJobs.Pop())
+    JobThreadContext* context = m_Contexts.load();
+    while (context != nullptr)
     {
-        JobInfo* job = JobInfo::FromNode(node);
-        job->~JobInfo();
-        DeleteWithLabel(job, kMemThread);
-        ++freedJobs;
+        JobThreadContext* next = context->next;
+        freedJobs += m_JobRecords.Drain(&context->jobs, &DeleteJobRecord);
+        freedGroups += m_GroupRecords.Drain(&context->groups, &DeleteGroupRecord);
+        context->~JobThreadContext();
+        DeleteWithLabel(context, kMemThread);
+        context = next;
     }
-    while (AtomicNode* wrapper = m_FreeGroups.Pop())
-    {
-        JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
-        group->~JobGroup();
-        DeleteWithLabel(group, kMemThread);
-        DeleteAtomicNode(wrapper);
-        ++freedGroups;
-    }
+    freedJobs += m_JobRecords.Drain(nullptr, &DeleteJobRecord);
+    freedGroups += m_GroupRecords.Drain(nullptr, &DeleteGroupRecord);
     const int64_t lostJobs = m_AllocatedJobs.load() - freedJobs;
     const int64_t lostGroups = m_AllocatedGroups.load() - freedGroups;
     if (lostJobs != 0 || lostGroups != 0)
@@ -177,31 +228,63 @@ JobQueueStatistics JobQueue::GetStatistics() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Records
+// Threads' contexts and records
 
-JobInfo* JobQueue::AllocateJob()
+JobThreadContext& JobQueue::CurrentContext()
 {
-    if (AtomicNode* node = m_FreeJobs.Pop())
-        return JobInfo::FromNode(node);
-    void* memory = NewWithLabel(sizeof(JobInfo), kMemThread, 16, __FILE__, __LINE__);
+    if (__builtin_expect(t_Binding.serial == m_Serial, 1))
+        return *t_Binding.context;
+    return BindCurrentThread();
+}
+
+JobThreadContext& JobQueue::BindCurrentThread()
+{
+    void* memory =
+        NewWithLabel(sizeof(JobThreadContext), kMemThread, alignof(JobThreadContext), __FILE__, __LINE__);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    JobThreadContext* context = new (memory) JobThreadContext();
+    JobThreadContext* head = m_Contexts.load();
+    do
+        context->next = head;
+    while (!m_Contexts.compare_exchange_weak(head, context));
+    t_Binding = JobThreadBinding{m_Serial, context};
+    t_Unbinder.queue = this;
+    return *context;
+}
+
+void JobQueue::ReturnCachedRecords(uint64_t serial, JobThreadContext* context)
+{
+    if (serial != m_Serial)
+        return;
+    m_JobRecords.Return(context->jobs);
+    m_GroupRecords.Return(context->groups);
+}
+
+JobInfo* JobQueue::AllocateJob(JobThreadContext& context)
+{
+    if (void* record = m_JobRecords.Take(context.jobs))
+        return static_cast<JobInfo*>(record);
+    void* memory = NewWithLabel(sizeof(JobInfo), kMemThread, alignof(JobInfo), __FILE__, __LINE__);
     if (memory == nullptr)
         throw std::bad_alloc();
     m_AllocatedJobs.fetch_add(1, std::memory_order_relaxed);
     return new (memory) JobInfo{};
 }
 
-void JobQueue::RecycleJob(JobInfo* job)
+void JobQueue::RecycleJob(JobThreadContext& context, JobInfo* job)
 {
-    m_FreeJobs.Push(job->Node());
+    m_JobRecords.Give(context.jobs, job);
 }
 
-JobGroup* JobQueue::AllocateGroup()
+JobGroup* JobQueue::AllocateGroup(JobThreadContext& context)
 {
-    if (AtomicNode* wrapper = m_FreeGroups.Pop())
+    if (void* record = m_GroupRecords.Take(context.groups))
     {
-        JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
-        group->wrapper = wrapper;
-        return group;
+        // The group two takes ahead was prefetched two takes ago; its wrapper is written soon too.
+        if (const JobGroup* ahead = static_cast<const JobGroup*>(m_GroupRecords.Peek(context.groups, 2)))
+            AtomicPrefetchForWrite(ahead->wrapper);
+        return static_cast<JobGroup*>(record);
     }
     AtomicNode* wrapper = NewAtomicNode();
     void* memory = NewWithLabel(sizeof(JobGroup), kMemThread, alignof(JobGroup), __FILE__, __LINE__);
@@ -215,29 +298,26 @@ JobGroup* JobQueue::AllocateGroup()
     // Versions start at 2, so that version - 2 never wraps below zero.
     group->state.Store(nullptr, 2);
     group->wrapper = wrapper;
-    wrapper->data[0] = group;
     return group;
 }
 
-void JobQueue::RecycleGroup(JobGroup* group)
+void JobQueue::RecycleGroup(JobThreadContext& context, JobGroup* group)
 {
-    AtomicNode* wrapper = group->wrapper;
-    wrapper->data[0] = group;
-    m_FreeGroups.Push(wrapper);
+    m_GroupRecords.Give(context.groups, group);
 }
 
 JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, uint64_t version,
                                          JobInfo*& first)
 {
-    JobGroup* group = AllocateGroup();
+    JobThreadContext& context = CurrentContext();
+    JobGroup* group = AllocateGroup(context);
     first = nullptr;
     JobInfo* last = nullptr;
     for (uint32_t i = 0; i < count; ++i)
     {
-        JobInfo* job = AllocateJob();
+        JobInfo* job = i == 0 ? &group->firstJob : AllocateJob(context);
         job->link.next = nullptr;
         job->group = group;
-        job->semaphore = nullptr;
         if (last != nullptr)
             last->link.next = job->Node();
         else
@@ -251,12 +331,11 @@ JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, u
     group->dependency = dependency;
     group->dependencyVersion = version;
     group->scheduleType.store(kJobScheduleDeferred, std::memory_order_relaxed);
+    // The wrapper carries the group through the queues, with its first job so that the thread
+    // that dequeues it can fetch both records at once.
+    group->wrapper->data[0] = group;
+    group->wrapper->data[1] = first;
     return group;
-}
-
-void JobQueue::PublishJobList(JobGroup* group, JobInfo* first)
-{
-    group->state.Store(first, group->state.LoadTag());
 }
 
 JobGroup* JobQueue::CreateJobGroup(const JobEntry* jobs, uint32_t count, JobGroup* dependency,
@@ -268,11 +347,12 @@ JobGroup* JobQueue::CreateJobGroup(const JobEntry* jobs, uint32_t count, JobGrou
     for (JobInfo* job = first; job != nullptr; job = job->Next(), ++i)
     {
         job->function = jobs[i].function;
-        job->forEachFunction = nullptr;
         job->userData = jobs[i].userData;
         job->index = 0;
     }
-    PublishJobList(group, first);
+    // A recycled group is finished (even tag, null list): no other thread updates its state, so
+    // the list is published with a plain store.
+    group->state.StorePointer(first);
     return group;
 }
 
@@ -284,7 +364,6 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc function, void* userData, 
     uint32_t i = 0;
     for (JobInfo* job = first; job != nullptr; job = job->Next(), ++i)
     {
-        job->function = nullptr;
         job->forEachFunction = function;
         job->userData = userData;
         job->index = i | kJobIndexForEach;
@@ -295,7 +374,7 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc function, void* userData, 
         group->combineUserData = userData;
         group->count.store(iterations + 1, std::memory_order_relaxed);
     }
-    PublishJobList(group, first);
+    group->state.StorePointer(first);
     return group;
 }
 
@@ -329,21 +408,24 @@ bool JobQueue::HasRealDependency(const JobGroup* group) const
 
 void JobQueue::Wake(uint32_t jobCount)
 {
-    // A worker in its own loop (not inside a job function, which might block on something else
-    // next) goes on to take one of the jobs it made runnable, so it wakes others only for the
-    // rest: waking an idle worker for a job that the waker then takes costs a futex call and a
-    // context switch for nothing.
-    if (t_IsJobWorker && t_JobDepth == 0 && jobCount > 0)
-        --jobCount;
-    if (jobCount > 0)
-        m_IdleWorkers.Signal(int32_t(std::min<uint32_t>(uint32_t(m_WorkerCount), jobCount)));
+    // Workers in their pause loop take new work without a wake-up, so only the jobs beyond them
+    // wake sleeping workers. The capped semaphore then makes a system call only for workers that
+    // really sleep. The caller published the work with a full barrier before this read; a
+    // spinning worker that gives up looks for work once more after it stopped counting itself,
+    // so one of the two sides always sees the other.
+    const int32_t spinning = m_SpinningWorkers.load();
+    if (jobCount == 0 || int64_t(spinning) >= int64_t(jobCount))
+        return;
+    m_IdleWorkers.Signal(int32_t(std::min<int64_t>(m_WorkerCount, int64_t(jobCount) - spinning)));
 }
 
 void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t count)
 {
     m_ReadyJobs.PushAll(first->Node(), last->Node());
-    m_ReadyHint.fetch_add(int32_t(count));
     Wake(count);
+    // Threads asleep in a wait run ready jobs too: when every worker waits inside a job, they
+    // are the only ones left to run them.
+    WakeSleepingWaiters();
 }
 
 void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
@@ -352,7 +434,7 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
     if (state.pointer == nullptr)
     {
         fence = JobFence();
-        RecycleGroup(group);
+        RecycleGroup(CurrentContext(), group);
         return;
     }
     const uint32_t type = ScheduleType(flags);
@@ -361,27 +443,31 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
     fence.group = group;
     fence.version = state.tag + 2;
 
+    // Until the group is enqueued below no other thread knows it, so its count needs no atomic
+    // update.
     if (type == kJobScheduleMainThread)
     {
-        group->count.fetch_or(kJobCountQueueHold);
+        group->count.store(group->count.load(std::memory_order_relaxed) | kJobCountQueueHold,
+                           std::memory_order_relaxed);
         m_MainThreadGroups->Enqueue(group->wrapper);
+        // A main thread asleep in a wait must run it (it may be what the awaited job waits for).
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        WakeSleepingWaiters();
         return;
     }
-    m_PendingJobs.fetch_add(int32_t(jobs));
     if (type == kJobScheduleImmediate)
     {
-        // Nobody else can see the group yet, so the start needs no compare-and-swap.
         group->state.Store(nullptr, state.tag + 1);
         JobInfo* first = static_cast<JobInfo*>(state.pointer);
         if (HasRealDependency(group))
-            PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion);
+            PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion, false);
         else
             PushReady(first, group->lastJob, jobs);
         return;
     }
-    group->count.fetch_or(kJobCountQueueHold);
+    group->count.store(group->count.load(std::memory_order_relaxed) | kJobCountQueueHold,
+                       std::memory_order_relaxed);
     m_DeferredGroups->Enqueue(group->wrapper);
-    m_DeferredHint.fetch_add(1);
     Wake(jobs);
 }
 
@@ -390,50 +476,58 @@ void JobQueue::PrepareHeldGroup(JobFence& fence, JobGroup* group)
     fence.group = group;
     fence.version = group->state.LoadTag() + 2;
     group->scheduleType.store(kJobScheduleDeferred, std::memory_order_relaxed);
-    group->count.fetch_or(kJobCountQueueHold);
+    group->count.store(group->count.load(std::memory_order_relaxed) | kJobCountQueueHold,
+                       std::memory_order_relaxed);
 }
 
-void JobQueue::EnqueueDeferredChain(AtomicNode* firstWrapper, AtomicNode* lastWrapper, uint32_t groupCount,
-                                    uint32_t jobCount)
+void JobQueue::EnqueueDeferredChain(AtomicNode* firstWrapper, AtomicNode* lastWrapper, uint32_t jobCount)
 {
-    m_PendingJobs.fetch_add(int32_t(jobCount));
     m_DeferredGroups->EnqueueAll(firstWrapper, lastWrapper);
-    m_DeferredHint.fetch_add(int32_t(groupCount));
     Wake(jobCount);
 }
 
 // Places the chain first..last (count jobs) behind the dependency: runnable at once when it is
 // none or finished, as its waiters while it runs. A dependency that has not started is started
 // here, and its own jobs are placed the same way behind its own dependency.
-void JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency,
-                         uint64_t version)
+JobInfo* JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency,
+                             uint64_t version, bool takeOne, HeldJobs* held)
 {
     for (;;)
     {
-        if (dependency == nullptr || dependency == &m_DefaultDependency)
+        bool runnable = dependency == nullptr || dependency == &m_DefaultDependency;
+        TaggedPointer state{nullptr, 0};
+        if (!runnable)
         {
-            PushReady(first, last, count);
-            return;
+            state = dependency->state.Load();
+            runnable = state.tag >= version;
         }
-        TaggedPointer state = dependency->state.Load();
-        if (state.tag >= version)
+        if (!runnable && state.tag + 1 == version)
         {
-            PushReady(first, last, count);
-            return;
-        }
-        if (state.tag + 1 == version)
-        {
+            if (held != nullptr)
+            {
+                *held = HeldJobs{first, last, count, dependency, version};
+                return nullptr;
+            }
             if (PrependWhileTag(dependency->state, first, last, state.tag))
-                return;
+                return nullptr;
             continue; // it finished meanwhile
         }
         // Scheduled, not started. A main-thread group is never started here: our jobs become
-        // runnable and wait for it when they run (ExecuteJob helps until it is done).
-        if (dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread ||
-            state.pointer == nullptr)
+        // runnable and wait for it when they run (ExecuteJob waits until it is done).
+        if (!runnable &&
+            (dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread ||
+             state.pointer == nullptr))
+            runnable = true;
+        if (runnable)
         {
-            PushReady(first, last, count);
-            return;
+            if (!takeOne)
+            {
+                PushReady(first, last, count);
+                return nullptr;
+            }
+            if (count > 1)
+                PushReady(first->Next(), last, count - 1);
+            return first;
         }
         const TaggedPointer scheduled = state;
         if (!dependency->state.CompareExchange(state, TaggedPointer{nullptr, scheduled.tag + 1}))
@@ -450,7 +544,8 @@ void JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup
     }
 }
 
-int JobQueue::TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline)
+int JobQueue::TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline,
+                            bool byWaiter)
 {
     const bool queueRelease = (decrement & kJobCountQueueHold) != 0;
     TaggedPointer seen = expected;
@@ -465,22 +560,36 @@ int JobQueue::TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t de
     const uint32_t jobs = JobsOf(group);
     if (HasRealDependency(group) || !runInline)
     {
+        JobInfo* runnable = nullptr;
+        HeldJobs held;
         if (HasRealDependency(group))
-            PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion);
+            runnable = PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion,
+                                 runInline, byWaiter && runInline ? &held : nullptr);
         else
             PushReady(first, group->lastJob, jobs);
         if (queueRelease)
             DropQueueHold(group);
+        if (held.first != nullptr)
+        {
+            // The held jobs' group is running and nobody else can run them, so this wait ends.
+            WaitForJobGroup(held.dependency, held.version, false);
+            if (held.count > 1)
+                PushReady(held.first->Next(), held.last, held.count - 1);
+            runnable = held.first;
+        }
+        // The job may belong to a dependency started on the way; its group runs either way.
+        if (runnable != nullptr)
+            RunJobs(runnable, runnable->group->state.LoadTag() + 1, 1);
         return 0;
     }
     JobInfo* rest = first->Next();
     if (rest == nullptr)
     {
-        ExecuteJob(first, expected.tag + 2, decrement);
+        RunJobs(first, expected.tag + 2, decrement);
         return 1;
     }
     PushReady(rest, group->lastJob, jobs - 1);
-    ExecuteJob(first, expected.tag + 2, decrement);
+    RunJobs(first, expected.tag + 2, decrement);
     return -1;
 }
 
@@ -491,27 +600,48 @@ void JobQueue::DropQueueHold(JobGroup* group)
     const uint32_t after = group->count.fetch_and(~kJobCountQueueHold) & ~kJobCountQueueHold;
     if (after != 0)
         return;
+    // The completion is between its count update and its state exchange: a few instructions.
     while (group->state.LoadTag() & 1)
         AtomicSpinPause();
-    RecycleGroup(group);
+    RecycleGroup(CurrentContext(), group);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Running
 
-int JobQueue::ExecuteJob(JobInfo* job, uint64_t version, uint32_t decrement)
+int JobQueue::RunJobs(JobInfo* job, uint64_t version, uint32_t decrement)
+{
+    JobThreadContext& context = CurrentContext();
+    JobInfo* next = nullptr;
+    const int completed = ExecuteJob(context, job, version, decrement, &next);
+    // A chain of dependent single jobs runs here one after the other, without a trip through the
+    // ready stack and a worker's wake-up for each.
+    while (next != nullptr)
+    {
+        JobInfo* dependent = next;
+        next = nullptr;
+        ExecuteJob(context, dependent, dependent->group->state.LoadTag() + 1, 1, &next);
+    }
+    return completed;
+}
+
+int JobQueue::ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t version, uint32_t decrement,
+                         JobInfo** next)
 {
     JobGroup* group = job->group;
-    if (group->scheduleType.load(std::memory_order_relaxed) != kJobScheduleMainThread)
-        m_PendingJobs.fetch_sub(1);
     if (HasRealDependency(group))
-        HelpUntilFinished(group->dependency, group->dependencyVersion);
+        WaitForJobGroup(group->dependency, group->dependencyVersion, false);
+
+    // Waiters that are already there are what this thread hands on when the group completes.
+    if (const void* waiting = group->state.LoadPointer())
+        AtomicPrefetchForWrite(waiting);
 
     RunJobFunction(job);
 
     // Read before the count drops: afterwards another thread may complete and recycle the group.
     const JobFunc combine = group->combine;
-    void* combineUserData = group->combineUserData;
+    void* combineUserData = combine != nullptr ? group->combineUserData : nullptr;
+    const bool ownRecord = job != &group->firstJob;
     uint32_t remaining = group->count.fetch_sub(decrement) - decrement;
     if (combine != nullptr && (remaining & kJobCountMask) == 1)
     {
@@ -520,30 +650,32 @@ int JobQueue::ExecuteJob(JobInfo* job, uint64_t version, uint32_t decrement)
     }
     else if ((remaining & kJobCountMask) != 0)
     {
-        RecycleJob(job);
+        if (ownRecord)
+            RecycleJob(context, job);
         return 0;
     }
 
     const TaggedPointer waiters = group->state.Exchange(nullptr, version);
     if (remaining == 0)
-        RecycleGroup(group);
-    RecycleJob(job);
-    WakeWaiters(static_cast<JobInfo*>(waiters.pointer));
+        RecycleGroup(context, group);
+    if (ownRecord)
+        RecycleJob(context, job);
+    WakeWaiters(context, static_cast<JobInfo*>(waiters.pointer), next);
     return 1;
 }
 
-void JobQueue::WakeWaiters(JobInfo* waiters)
+void JobQueue::WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo** next)
 {
     JobInfo* first = nullptr;
     JobInfo* last = nullptr;
     uint32_t count = 0;
     while (waiters != nullptr)
     {
-        JobInfo* next = waiters->Next();
+        JobInfo* following = waiters->Next();
         if (waiters->group == nullptr)
         {
             Semaphore* semaphore = waiters->semaphore;
-            RecycleJob(waiters);
+            RecycleJob(context, waiters);
             semaphore->Signal();
         }
         else
@@ -554,56 +686,48 @@ void JobQueue::WakeWaiters(JobInfo* waiters)
                 last = waiters;
             ++count;
         }
-        waiters = next;
+        waiters = following;
     }
-    if (first != nullptr)
-        PushReady(first, last, count);
-}
-
-void JobQueue::HelpUntilFinished(JobGroup* group, uint64_t version)
-{
-    for (;;)
+    if (first == nullptr)
+        return;
+    if (next != nullptr)
     {
-        const TaggedPointer state = group->state.Load();
-        if (state.tag >= version)
+        // One dependent runs on this thread next; only the others go through the ready stack.
+        AtomicPrefetchForWrite(first->group);
+        *next = first;
+        first = first->Next();
+        --count;
+        if (first == nullptr)
             return;
-        const uint32_t type = group->scheduleType.load(std::memory_order_relaxed);
-        if (state.tag + 2 == version && type != kJobScheduleMainThread)
-        {
-            TryStartGroup(group, state, 1, true);
-            continue;
-        }
-        if (type == kJobScheduleMainThread && CurrentThread::IsMainThread() && ExecuteMainThreadJobs())
-            continue;
-        if (!ExecuteOneReadyJob())
-            Thread::Sleep(0);
     }
+    PushReady(first, last, count);
 }
 
 bool JobQueue::ExecuteOneReadyJob()
 {
-    if (m_ReadyHint.load(std::memory_order_relaxed) <= 0)
+    if (m_ReadyJobs.IsEmpty())
         return false;
     AtomicNode* node = m_ReadyJobs.Pop();
     if (node == nullptr)
         return false;
-    m_ReadyHint.fetch_sub(1);
     JobInfo* job = JobInfo::FromNode(node);
     // A runnable job's group is running (tag T + 1) until this job finished, so T + 2 is its
     // finished version.
-    ExecuteJob(job, job->group->state.LoadTag() + 1, 1);
+    RunJobs(job, job->group->state.LoadTag() + 1, 1);
     return true;
 }
 
 bool JobQueue::StartOneDeferredGroup()
 {
-    if (m_DeferredHint.load(std::memory_order_relaxed) <= 0)
+    if (m_DeferredGroups->IsEmpty())
         return false;
     AtomicNode* wrapper = m_DeferredGroups->Dequeue();
     if (wrapper == nullptr)
         return false;
-    m_DeferredHint.fetch_sub(1);
     JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
+    // Its first job, unless a waiter started the group and the job ran already: then the address
+    // is stale, which a prefetch does not mind.
+    AtomicPrefetchForWrite(wrapper->data[1]);
     group->wrapper = wrapper;
     const TaggedPointer state = group->state.Load();
     if (state.pointer != nullptr && (state.tag & 1) == 0)
@@ -615,28 +739,54 @@ bool JobQueue::StartOneDeferredGroup()
 
 bool JobQueue::ExecuteMainThreadJobs()
 {
+    if (m_MainThreadGroups->IsEmpty())
+        return false;
     AtomicNode* wrapper = m_MainThreadGroups->Dequeue();
     if (wrapper == nullptr)
         return false;
     JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
     group->wrapper = wrapper;
     TaggedPointer state = group->state.Load();
-    const TaggedPointer scheduled = state;
-    if (scheduled.pointer == nullptr || (scheduled.tag & 1) != 0 ||
-        !group->state.CompareExchange(state, TaggedPointer{nullptr, scheduled.tag + 1}))
+    TaggedPointer scheduled;
+    do
     {
-        DropQueueHold(group);
-        return true;
+        if (state.pointer == nullptr || (state.tag & 1) != 0)
+        {
+            DropQueueHold(group);
+            return true;
+        }
+        scheduled = state;
+        // Fails when a waiter put its signal node in front of the jobs meanwhile.
+    } while (!group->state.CompareExchange(state, TaggedPointer{nullptr, scheduled.tag + 1}));
+
+    // Threads that wait for a main-thread group before it runs put their semaphore-signal nodes
+    // in front of its jobs; from now on they wait for its completion as any waiter does.
+    JobInfo* job = static_cast<JobInfo*>(scheduled.pointer);
+    JobInfo* signals = nullptr;
+    JobInfo* lastSignal = nullptr;
+    while (job != nullptr && job->group == nullptr)
+    {
+        if (signals == nullptr)
+            signals = job;
+        lastSignal = job;
+        job = job->Next();
     }
+    if (signals != nullptr)
+        PrependWhileTag(group->state, signals, lastSignal, scheduled.tag + 1);
+
     // Every job of the group runs here, in order (a main-thread batch has several). The first
     // releases the queue's hold; each node may be recycled once it ran, so its link is read first.
+    JobThreadContext& context = CurrentContext();
     uint32_t decrement = kReleaseHoldDecrement;
-    for (JobInfo* job = static_cast<JobInfo*>(scheduled.pointer); job != nullptr;)
+    while (job != nullptr)
     {
-        JobInfo* next = job->Next();
-        ExecuteJob(job, scheduled.tag + 2, decrement);
+        JobInfo* following = job->Next();
+        JobInfo* dependent = nullptr;
+        ExecuteJob(context, job, scheduled.tag + 2, decrement, &dependent);
+        if (dependent != nullptr)
+            RunJobs(dependent, dependent->group->state.LoadTag() + 1, 1);
         decrement = 1;
-        job = next;
+        job = following;
     }
     return true;
 }
@@ -659,6 +809,8 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
     if (group == nullptr)
         return;
     const bool isMainThread = CurrentThread::IsMainThread();
+    int spins = 0;
+    int pauses = 1;
     for (;;)
     {
         const TaggedPointer state = group->state.Load();
@@ -670,40 +822,68 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
             // Only the main thread runs it; others help with whatever else is runnable.
             if (isMainThread && ExecuteMainThreadJobs())
                 continue;
-            if (!ExecuteOneReadyJob())
-                Thread::Sleep(0);
-            continue;
         }
-        if (state.tag + 2 == version)
+        else if (state.tag + 2 == version)
         {
             // Not started: start it here; a single job then runs on this thread at once.
-            TryStartGroup(group, state, 1, true);
+            TryStartGroup(group, state, 1, true, true);
             continue;
         }
         if (isMainThread && mainThreadHelp && ExecuteMainThreadJobs())
             continue;
         if (ExecuteOneReadyJob())
-            continue;
-        if (t_IsJobWorker)
         {
-            Thread::Sleep(0);
+            spins = 0;
+            pauses = 1;
             continue;
         }
-        // Before sleeping, the main thread runs its own queued work even without main-thread
-        // help: a job of the awaited group may be waiting for a main-thread job, which nobody
-        // else can run.
+        // Even without main-thread help the main thread runs its own queued work: a job of the
+        // awaited group may be waiting for a main-thread job, which nobody else can run.
         if (isMainThread && ExecuteMainThreadJobs())
             continue;
-        // Nothing runnable: sleep until the group's completion signals this thread.
-        // Once published, the node belongs to the group's completion, which recycles it.
-        Semaphore& semaphore = ThreadWaitSemaphore();
-        JobInfo* signal = AllocateJob();
-        signal->group = nullptr;
-        signal->semaphore = &semaphore;
-        if (PrependWhileTag(group->state, signal, signal, state.tag))
-            semaphore.WaitForSignal();
-        else
-            RecycleJob(signal);
+        if (spins++ < kWaitSpins)
+        {
+            PauseAndBackOff(pauses);
+            continue;
+        }
+        // Nothing runnable: sleep until the group's completion, a ready job or (on the main thread)
+        // a main-thread group wakes this thread.
+        SleepOnGroup(CurrentContext(), group, state.tag, isMainThread);
+        spins = 0;
+        pauses = 1;
+    }
+}
+
+void JobQueue::SleepOnGroup(JobThreadContext& context, JobGroup* group, uint64_t tag, bool isMainThread)
+{
+    // Once published, the node belongs to the group's completion, which recycles it.
+    JobInfo* signal = AllocateJob(context);
+    signal->group = nullptr;
+    signal->semaphore = &context.wakeUp;
+    // Announced before the last look for work; those who make work runnable look for sleepers
+    // after publishing it, so one side always sees the other.
+    context.sleeping.store(true);
+    m_SleepingWaiters.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const bool workAppeared = !m_ReadyJobs.IsEmpty() || (isMainThread && !m_MainThreadGroups->IsEmpty());
+    if (!workAppeared && PrependWhileTag(group->state, signal, signal, tag))
+        context.wakeUp.WaitForSignal();
+    else
+        RecycleJob(context, signal);
+    m_SleepingWaiters.fetch_sub(1);
+    // A wake-up that comes after this leaves the semaphore one count ahead; the next sleep then
+    // returns at once and the wait looks again, which is harmless.
+    context.sleeping.store(false);
+}
+
+void JobQueue::WakeSleepingWaiters()
+{
+    if (m_SleepingWaiters.load() == 0)
+        return;
+    for (JobThreadContext* context = m_Contexts.load(); context != nullptr; context = context->next)
+    {
+        if (context->sleeping.load(std::memory_order_relaxed) && context->sleeping.exchange(false))
+            context->wakeUp.Signal();
     }
 }
 
@@ -711,25 +891,37 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
 // Workers
 
 // Work scheduled in quick succession (many small jobs from one thread) would otherwise put the
-// workers to sleep and wake them again for every job, each time a futex call and a context
-// switch. A short spin on the cheap hints first catches most of it.
-bool JobQueue::SpinForWork() const
+// workers to sleep and wake them again for every job, each time a system call and a context
+// switch. A short spin on plain reads of the stack and queue heads catches most of it.
+bool JobQueue::SpinForWork()
 {
-    constexpr int kIdleSpins = 2000;
+    auto workAppeared = [this]
+    {
+        return !m_ReadyJobs.IsEmpty() || !m_DeferredGroups->IsEmpty() ||
+               m_QuitState.load(std::memory_order_relaxed) != kRunning;
+    };
+    m_SpinningWorkers.fetch_add(1);
+    int pauses = 1;
     for (int i = 0; i < kIdleSpins; ++i)
     {
-        if (m_ReadyHint.load(std::memory_order_relaxed) > 0 ||
-            m_DeferredHint.load(std::memory_order_relaxed) > 0 ||
-            m_QuitState.load(std::memory_order_relaxed) != kRunning)
+        if (workAppeared())
+        {
+            // Schedulers woke nobody for the work this worker takes now, counting on it. When it
+            // was the last one looking, another worker is woken to look in its place: there may
+            // be more (several jobs were published one by one, each seeing this worker spin).
+            if (m_SpinningWorkers.fetch_sub(1) == 1)
+                m_IdleWorkers.Signal(1);
             return true;
-        AtomicSpinPause();
+        }
+        PauseAndBackOff(pauses);
     }
-    return false;
+    m_SpinningWorkers.fetch_sub(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return workAppeared();
 }
 
 void* JobQueue::WorkerEntry(void* queue)
 {
-    t_IsJobWorker = true;
     static_cast<JobQueue*>(queue)->WorkerLoop();
     return nullptr;
 }
@@ -737,23 +929,20 @@ void* JobQueue::WorkerEntry(void* queue)
 void JobQueue::WorkerLoop()
 {
     m_ActiveWorkers.fetch_add(1);
-    while (m_QuitState.load() != kQuitNow)
+    while (m_QuitState.load(std::memory_order_relaxed) != kQuitNow)
     {
         if (ExecuteOneReadyJob() || StartOneDeferredGroup())
             continue;
         if (m_QuitState.load() == kQuitWhenIdle)
             break;
-        if (m_PendingJobs.load() >= m_ActiveWorkers.load())
+        // A woken worker looks in the pause loop first as well, so that when it finds work while
+        // nobody else is looking it wakes the next worker (see SpinForWork).
+        while (!SpinForWork())
         {
-            // Work is scheduled but not runnable yet (waiting on dependencies): stay awake.
-            Thread::Sleep(0);
-            continue;
+            m_ActiveWorkers.fetch_sub(1);
+            m_IdleWorkers.WaitForSignal();
+            m_ActiveWorkers.fetch_add(1);
         }
-        if (SpinForWork())
-            continue;
-        m_ActiveWorkers.fetch_sub(1);
-        m_IdleWorkers.WaitForSignal();
-        m_ActiveWorkers.fetch_add(1);
     }
     m_ActiveWorkers.fetch_sub(1);
 }

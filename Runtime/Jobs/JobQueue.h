@@ -10,50 +10,71 @@
 // The count word holds the jobs not yet finished, plus 1 while a combine function is pending, and
 // bit 31 while a queue (or a dispatcher chain) still holds the group. Whoever brings the whole word
 // to 0 returns the group to the free stack.
+//
+// Records (job nodes, groups) are recycled through a cache per thread and queue, which trades
+// batches of records with the shared free stacks (JobRecordPool.h), so that a thread that
+// schedules and one that completes do not meet on one free-stack cell for every job. The 16-byte cells that
+// are updated with the 128-bit compare-and-swap are the group states and the tops and heads of the lock-free
+// stacks and queues (AtomicTaggedCell.h); every other shared word is a 32- or 64-bit atomic, and
+// the words that different threads update are each on a cache line of their own.
 #include <atomic>
 #include <cstdint>
+#include "Runtime/Jobs/JobRecordPool.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/AtomicTaggedCell.h"
 #include "Runtime/Threads/CappedSemaphore.h"
+#include "Runtime/Threads/Semaphore.h"
 
 class AtomicQueue;
-class Semaphore;
 class Thread;
 
 // One job, or a semaphore-signal node in a waiter list (group null, semaphore set). Standard
-// layout with the link first, so a pointer to it is a pointer to its AtomicNode.
-struct JobInfo
+// layout with the link first, so a pointer to it is a pointer to its AtomicNode. One cache line.
+struct alignas(64) JobInfo
 {
     AtomicNode link; // link.next chains job lists, waiter lists and the stacks; payload unused
-    JobFunc function;
-    JobForEachFunc forEachFunction;
-    void* userData;
+    union
+    {
+        JobFunc function;
+        JobForEachFunc forEachFunction;
+    };
+    union
+    {
+        void* userData;
+        // A semaphore-signal node: the semaphore its group's completion signals.
+        Semaphore* semaphore;
+    };
+    JobGroup* group;
     // Bit 31 set: a for-each job, called with the index in bits 0-30.
     uint32_t index;
-    JobGroup* group;
-    Semaphore* semaphore;
 
     static JobInfo* FromNode(AtomicNode* node) { return reinterpret_cast<JobInfo*>(node); }
     AtomicNode* Node() { return &link; }
     JobInfo* Next() const { return FromNode(link.next); }
 };
+static_assert(sizeof(JobInfo) == 64);
 
-struct alignas(16) JobGroup
+// The words that scheduling, starting and completing a group touch share its first cache line;
+// its first job lives on the next one, so that a thread that learns one of the two addresses
+// fetches both at once. Every other job of a group is a record of its own.
+struct alignas(64) JobGroup
 {
     AtomicTaggedCell state;
     std::atomic<uint32_t> count{0};
-    JobInfo* lastJob = nullptr;
-    JobFunc combine = nullptr;
-    void* combineUserData = nullptr;
-    // The queue node that carries the group through the free stack of groups and the queues; the
-    // queues hand back a different node than they were given, so it is updated on every dequeue.
-    AtomicNode* wrapper = nullptr;
-    JobGroup* dependency = nullptr;
-    uint64_t dependencyVersion = 0;
     // Read by waiters that may look at a group while it is being recycled, hence atomic.
     std::atomic<uint32_t> scheduleType{0};
+    JobGroup* dependency = nullptr;
+    uint64_t dependencyVersion = 0;
+    JobInfo* lastJob = nullptr;
+    JobFunc combine = nullptr;
+    // The queue node that carries the group through the queues; the queues hand back a different
+    // node than they were given, so it is updated on every dequeue.
+    AtomicNode* wrapper = nullptr;
+    // Never recycled on its own: it is reused with the group.
+    JobInfo firstJob{};
+    void* combineUserData = nullptr;
 };
 
 constexpr uint32_t kJobCountQueueHold = 0x80000000u;
@@ -65,6 +86,19 @@ struct JobQueueStatistics
     // Records ever allocated; they stay constant once the free stacks cover the steady state.
     int64_t allocatedJobs = 0;
     int64_t allocatedGroups = 0;
+};
+
+// What one thread keeps per queue: its record caches and the semaphore it sleeps on while it
+// waits for a group. Owned by the queue (any thread that schedules or waits gets one) and freed
+// with it, so that a signal still on its way never meets a semaphore that is gone.
+struct alignas(64) JobThreadContext
+{
+    JobRecordPool::Cache jobs;
+    JobRecordPool::Cache groups;
+    Semaphore wakeUp;
+    // Set while the thread sleeps in a wait; whoever clears it signals wakeUp.
+    std::atomic<bool> sleeping{false};
+    JobThreadContext* next = nullptr;
 };
 
 class JobQueue
@@ -107,8 +141,7 @@ public:
     // The dispatcher's path: a group held for a later EnqueueDeferredChain.
     void PrepareHeldGroup(JobFence& fence, JobGroup* group);
     // Puts a chain of held groups (linked through their wrappers) into the deferred queue at once.
-    void EnqueueDeferredChain(AtomicNode* firstWrapper, AtomicNode* lastWrapper, uint32_t groupCount,
-                              uint32_t jobCount);
+    void EnqueueDeferredChain(AtomicNode* firstWrapper, AtomicNode* lastWrapper, uint32_t jobCount);
 
     void WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThreadHelp);
     bool IsGroupDone(const JobGroup* group, uint64_t version) const;
@@ -116,59 +149,88 @@ public:
     bool ExecuteMainThreadJobs();
     bool TryExecuteOneJob();
 
+    // Called as a thread that used the queue ends: hands its cached records to the shared
+    // stacks when serial is still this queue's. Not while DestroyJobQueue runs.
+    void ReturnCachedRecords(uint64_t serial, JobThreadContext* context);
+
 private:
     static void* WorkerEntry(void* queue);
     void WorkerLoop();
     // Spins a little while for work to appear before a worker goes to sleep; true when it did.
-    bool SpinForWork() const;
+    bool SpinForWork();
 
-    JobInfo* AllocateJob();
-    void RecycleJob(JobInfo* job);
-    JobGroup* AllocateGroup();
-    void RecycleGroup(JobGroup* group);
+    JobThreadContext& CurrentContext();
+    JobThreadContext& BindCurrentThread();
+    JobInfo* AllocateJob(JobThreadContext& context);
+    void RecycleJob(JobThreadContext& context, JobInfo* job);
+    JobGroup* AllocateGroup(JobThreadContext& context);
+    void RecycleGroup(JobThreadContext& context, JobGroup* group);
     JobGroup* CreateGroupWithNodes(uint32_t count, JobGroup* dependency, uint64_t version, JobInfo*& first);
-    void PublishJobList(JobGroup* group, JobInfo* first);
 
     bool HasRealDependency(const JobGroup* group) const;
     void PushReady(JobInfo* first, JobInfo* last, uint32_t count);
-    void PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency, uint64_t version);
+    // Jobs a waiting thread keeps instead of adding them to a running dependency's waiters.
+    struct HeldJobs
+    {
+        JobInfo* first = nullptr;
+        JobInfo* last = nullptr;
+        uint32_t count = 0;
+        JobGroup* dependency = nullptr;
+        uint64_t version = 0;
+    };
+    // Places the chain behind its dependency. When the jobs are runnable at once and takeOne is
+    // set, the first is handed back for the caller to run and only the rest are pushed. With
+    // held, jobs that would wait for a running dependency are handed back there instead.
+    JobInfo* PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency, uint64_t version,
+                       bool takeOne, HeldJobs* held = nullptr);
     // Answers 1 when the group's only job ran inline, -1 when its first of several ran inline,
-    // 0 otherwise (not started by us, or its jobs placed behind its dependency).
-    int TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline);
+    // 0 otherwise (not started by us, or its jobs placed behind its dependency). A waiting thread
+    // (byWaiter) that finds the chain it started behind a running dependency waits for that and
+    // then runs the chain itself: it created those records, which are still near its processor.
+    int TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline,
+                      bool byWaiter = false);
     void DropQueueHold(JobGroup* group);
-    // Answers 1 when the job completed its group.
-    int ExecuteJob(JobInfo* job, uint64_t version, uint32_t decrement);
-    void WakeWaiters(JobInfo* waiters);
-    void HelpUntilFinished(JobGroup* group, uint64_t version);
+    // Runs the job, then every job that a completion hands to this thread (a finished group's
+    // dependent). Answers 1 when the first job completed its group.
+    int RunJobs(JobInfo* job, uint64_t version, uint32_t decrement);
+    // Answers 1 when the job completed its group. With next, one job that the completion made
+    // runnable is handed back to run on this thread instead of going through the ready stack.
+    int ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t version, uint32_t decrement,
+                   JobInfo** next);
+    void WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo** next);
     bool ExecuteOneReadyJob();
     bool StartOneDeferredGroup();
     void Wake(uint32_t jobCount);
+    // Sleeps on the context's semaphore as a waiter of the group while its tag is still `tag`,
+    // unless runnable work appeared meanwhile.
+    void SleepOnGroup(JobThreadContext& context, JobGroup* group, uint64_t tag, bool isMainThread);
+    void WakeSleepingWaiters();
 
-    AtomicStack m_ReadyJobs;
+    // Every word that threads update is on a cache line of its own.
+    alignas(64) AtomicStack m_ReadyJobs;
+    JobRecordPool m_JobRecords;
+    JobRecordPool m_GroupRecords;
+    // Threads sleeping in SleepOnGroup; read by every PushReady, so kept apart.
+    alignas(64) std::atomic<int32_t> m_SleepingWaiters{0};
+    alignas(64) std::atomic<int32_t> m_ActiveWorkers{0};
+    // Idle workers in their pause loop, who take new work without a wake-up.
+    alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
+    alignas(64) CappedSemaphore m_IdleWorkers;
+    // Read-mostly from here on.
+    alignas(64) std::atomic<int32_t> m_QuitState{kRunning};
     AtomicQueue* m_DeferredGroups = nullptr;
     AtomicQueue* m_MainThreadGroups = nullptr;
+    int m_WorkerCount = 0;
+    Thread* m_Workers = nullptr;
+    const char* m_QueueName;
+    const char* m_ThreadName;
+    // Distinguishes this queue from earlier ones in the threads' bindings to their contexts.
+    const uint64_t m_Serial;
+    // Every thread's context, newest first; only added to until the queue is destroyed.
+    std::atomic<JobThreadContext*> m_Contexts{nullptr};
+    std::atomic<int64_t> m_AllocatedJobs{0};
+    std::atomic<int64_t> m_AllocatedGroups{0};
     // A group with no jobs; depending on it counts as no dependency.
     JobGroup m_DefaultDependency;
     uint64_t m_DefaultDependencyVersion = 2;
-    int m_WorkerCount = 0;
-    Thread* m_Workers = nullptr;
-    CappedSemaphore m_IdleWorkers;
-    // Jobs scheduled and not yet started (main-thread groups not counted). Signed: a job of a
-    // dispatcher chain may start before its chain is counted in.
-    std::atomic<int32_t> m_PendingJobs{0};
-    std::atomic<int32_t> m_ActiveWorkers{0};
-    // Roughly how many nodes the ready stack and groups the deferred queue hold, counted after each
-    // push and pop. Idle threads read these instead of trying the stack and queue, whose every
-    // attempt is a locked compare-and-swap on a shared cache line. A count that lags behind only
-    // delays a taker by one round; the chain is always tried when the count is positive.
-    std::atomic<int32_t> m_ReadyHint{0};
-    std::atomic<int32_t> m_DeferredHint{0};
-    std::atomic<int32_t> m_QuitState{kRunning};
-    const char* m_QueueName;
-    const char* m_ThreadName;
-
-    AtomicStack m_FreeJobs;
-    AtomicStack m_FreeGroups;
-    std::atomic<int64_t> m_AllocatedJobs{0};
-    std::atomic<int64_t> m_AllocatedGroups{0};
 };

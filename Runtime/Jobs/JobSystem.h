@@ -17,9 +17,11 @@
 //   JobFenceList.h        a list of for-each groups finished by one completion job
 //   JobBatchSplitting.h   cutting for-each work into batches and block ranges
 //
-// Thread rules: any thread may schedule and wait. Waiting never blocks while runnable jobs exist:
-// the waiting thread runs them. No lock is taken; nodes and groups are recycled through lock-free
-// free stacks, so steady-state scheduling allocates nothing.
+// Thread rules: any thread may schedule and wait. A waiting thread runs runnable jobs itself (the
+// main thread also its queued main-thread jobs); with nothing to run it spins briefly and then
+// sleeps until the group finishes, a job becomes runnable or (on the main thread) a main-thread
+// job is queued. No lock is taken; nodes and groups are recycled through lock-free free stacks
+// and per-thread caches, so steady-state scheduling allocates nothing.
 //
 // Without a job system (before CreateJobSystem, after DestroyJobQueue) the schedule calls run the
 // work at once on the calling thread and leave the fence empty.
@@ -65,7 +67,8 @@ void CreateJobSystem();
 // clamped to 0..128 and then raised to at least 1. A second queue is refused (logged).
 void CreateJobQueue(const char* queueName, const char* threadName, int workerCount);
 // Stops and joins the workers, runs the work still queued on the calling thread (so that no fence
-// stays unfinished), and frees every pooled group and node. Call it on the main thread.
+// stays unfinished), and frees every pooled group and node. Call it on the main thread, once no
+// other thread schedules or waits any more (or is ending after having done so).
 void DestroyJobQueue();
 JobQueue* GetJobQueue();
 bool JobSystemExists();

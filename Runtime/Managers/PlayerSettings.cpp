@@ -1,7 +1,7 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Objects/AllowedFieldRenames.h"
+#include "Runtime/Serialize/AllowedFieldRenames.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Managers/TagManager.h"
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -249,6 +250,23 @@ template <class TransferFunction> void TagManager::Transfer(TransferFunction& tr
     transfer.Transfer(layers, "layers");
     transfer.Transfer(m_SortingLayers, "m_SortingLayers");
 
+    if constexpr (TransferFunction::IsConvertingReader())
+    {
+        // Version 1 stored each layer name as a field of its own.
+        if (transfer.IsStoredVersion(1))
+        {
+            for (uint32_t i = 0; i < kLayerCount; ++i)
+            {
+                char name[64];
+                std::snprintf(name, sizeof(name), i < kFirstUserLayer ? "Builtin Layer %u" : "User Layer %u",
+                              i);
+                EngineString layer(m_LayerNames[i], kMemTempAlloc);
+                transfer.Transfer(layer, name);
+                if (transfer.DidReadLastProperty() && i < layers.size())
+                    layers[i] = layer;
+            }
+        }
+    }
     if constexpr (TransferFunction::IsReading())
     {
         for (size_t i = 0; i < tags.size(); ++i)

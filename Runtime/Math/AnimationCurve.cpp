@@ -235,8 +235,8 @@ template <class T> float AnimationCurveTpl<T>::WrapTime(float time) const
     return first + ((time - first) - range * std::floor((time - first) / range));
 }
 
-template <class T>
-T AnimationCurveTpl<T>::EvaluateWithoutCache(float time) const requires std::is_same_v<T, float>
+template <>
+float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const
 {
     const int count = GetKeyCount();
     if (count == 0)
@@ -258,9 +258,10 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float time) const requires std::is_
     return HermiteComponent((w - l.time) / dx, l.value, l.outSlope, r.value, r.inSlope, dx);
 }
 
-template <class T>
-T AnimationCurveTpl<T>::Evaluate(float time, Cache* cache) requires std::is_same_v<T, float>
+template <>
+float AnimationCurveTpl<float>::Evaluate(float time, Cache* cache)
 {
+    using T = float;
     const int count = GetKeyCount();
     if (count == 1)
         return m_Curve[0].value;

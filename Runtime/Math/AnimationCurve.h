@@ -99,10 +99,11 @@ public:
     bool IsValid() const;
 
     // Value at a time with the wrap modes, through the cache (the curve's own when none is
-    // passed). Float curves only.
-    T Evaluate(float time, Cache* cache = nullptr) requires std::is_same_v<T, float>;
-    // The same value without filling a cache (ping-pong and unspecified wrap modes).
-    T EvaluateWithoutCache(float time) const requires std::is_same_v<T, float>;
+    // passed). Float curves only: defined for AnimationCurve alone.
+    T Evaluate(float time, Cache* cache = nullptr);
+    // The same value without filling a cache (ping-pong and unspecified wrap modes). Float curves
+    // only.
+    T EvaluateWithoutCache(float time) const;
     // Value at a time clamped at both ends whatever the wrap modes, through the clamp cache.
     // An empty curve answers the zero value (the identity for rotations).
     T EvaluateClamp(float time, Cache* cache = nullptr);
@@ -171,6 +172,10 @@ using AnimationCurve = AnimationCurveTpl<float>;
 using AnimationCurveVec3 = AnimationCurveTpl<Vector3f>;
 using AnimationCurveQuat = AnimationCurveTpl<Quaternionf>;
 
+// The float-only members are specialisations, so that the other curves' explicit instantiations do
+// not meet them.
+template <> float AnimationCurveTpl<float>::Evaluate(float time, Cache* cache);
+template <> float AnimationCurveTpl<float>::EvaluateWithoutCache(float time) const;
 extern template class AnimationCurveTpl<float>;
 extern template class AnimationCurveTpl<Vector3f>;
 extern template class AnimationCurveTpl<Quaternionf>;

@@ -660,6 +660,25 @@ template <class TransferFunction> void ComponentPair::Transfer(TransferFunction&
     }
 }
 
+namespace
+{
+// An entry of the component list as versions 4 and below stored it: "pair" of the component's
+// class id ("first", not needed: the type index comes from the component) and the component.
+struct StoredComponentPairV4
+{
+    int32_t classID = 0;
+    Object* component = nullptr;
+
+    static const char* GetTypeString() { return "pair"; }
+    static constexpr size_t MinimumStreamSize() { return sizeof(int32_t) * 2 + sizeof(int64_t); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(classID, "first");
+        TransferObjectLink(transfer, component, "second", "PPtr<Component>", kNoTransferMetaFlags);
+    }
+};
+} // namespace
+
 // The stream ends with the one-byte active flag: no padding follows it.
 template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
 {
@@ -667,11 +686,39 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     transfer.SetVersion(5);
     // Copies between live objects keep each game object's own components.
     if (!transfer.HasFlag(kCopySerializedState))
-        transfer.Transfer(m_Component, "m_Component", kMetaHidden | kMetaDependency);
+    {
+        bool transferred = false;
+        if constexpr (TransferFunction::IsConvertingReader())
+        {
+            if (transfer.IsStoredVersionAtMost(4))
+            {
+                dynamic_array<StoredComponentPairV4> stored(kMemTempAlloc);
+                transfer.Transfer(stored, "m_Component", kMetaHidden | kMetaDependency);
+                if (transfer.DidReadLastProperty())
+                {
+                    m_Component.clear();
+                    for (const StoredComponentPairV4& pair : stored)
+                        if (pair.component != nullptr && pair.component->Is<Vexel::Component>())
+                            m_Component.push_back(
+                                ComponentPair{pair.component->GetRuntimeTypeIndex(),
+                                              static_cast<Vexel::Component*>(pair.component)});
+                }
+                transferred = true;
+            }
+        }
+        if (!transferred)
+            transfer.Transfer(m_Component, "m_Component", kMetaHidden | kMetaDependency);
+    }
     transfer.Transfer(m_Layer, "m_Layer");
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_Tag, "m_Tag");
     transfer.Transfer(m_IsActive, "m_IsActive");
+    if constexpr (TransferFunction::IsConvertingReader())
+    {
+        // Versions 3 and below had no inactive game objects in files.
+        if (transfer.IsStoredVersionAtMost(3) && IsPersistent())
+            m_IsActive = true;
+    }
 }
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(GameObject)

@@ -4,12 +4,11 @@
 #include <climits>
 #include <cstddef>
 #include <mutex>
-#include <shared_mutex>
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/ObjectRegistration.h"
-#include "Runtime/Objects/OpenHashMap.h"
+#include "Runtime/Objects/Internal/InstanceIDMap.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
 #include "Runtime/Objects/TypeManager.h"
@@ -19,27 +18,6 @@
 
 namespace
 {
-// A published 32-bit integer hash (six shift-and-add steps); all arithmetic modulo 2^32.
-struct InstanceIDKeyTraits
-{
-    static int32_t Empty() { return -1; }
-    static int32_t Deleted() { return -2; }
-    static bool IsEmpty(int32_t key) { return key == -1; }
-    static bool IsDeleted(int32_t key) { return key == -2; }
-    static bool Equal(int32_t a, int32_t b) { return a == b; }
-    static uint32_t Hash(int32_t key)
-    {
-        uint32_t a = uint32_t(key);
-        a = (a + 0x7ED55D16u) + (a << 12);
-        a = (a ^ 0xC761C23Cu) ^ (a >> 19);
-        a = (a + 0x165667B1u) + (a << 5);
-        a = (a + 0xD3A2646Cu) ^ (a << 9);
-        a = (a + 0xFD7046C5u) + (a << 3);
-        a = (a ^ 0xB55A4F09u) ^ (a >> 16);
-        return a;
-    }
-};
-using InstanceIDMap = OpenHashMap<int32_t, Object*, InstanceIDKeyTraits>;
 
 // Sized at start-up so that loading does not rehash.
 constexpr uint32_t kInstanceIDMapBuckets = 0x20000;
@@ -52,23 +30,23 @@ Mutex& ObjectLock()
     return s_Lock;
 }
 
-// Guards the map's memory: shared for lookups and walks, exclusive for changes. Always taken
+// Serialises the map's changes and walks; lookups take no lock (InstanceIDMap.h). Always taken
 // after (inside) the object lock, never the other way round.
-std::shared_mutex& IDMapLock()
+std::mutex& IDMapLock()
 {
-    static std::shared_mutex s_Lock;
+    static std::mutex s_Lock;
     return s_Lock;
 }
 
-InstanceIDMap* s_IDMap = nullptr;
+std::atomic<InstanceIDMap*> s_IDMap{nullptr};
 // Guarded by the object lock.
 int32_t s_InstanceIDCounter = kInitialInstanceIDCounter;
 std::atomic<bool> s_DisableImmediateDestruction{false};
 
 Object* FindInMap(int32_t instanceID)
 {
-    std::shared_lock<std::shared_mutex> read(IDMapLock());
-    return s_IDMap != nullptr ? s_IDMap->Find(instanceID) : nullptr;
+    const InstanceIDMap* map = s_IDMap.load(std::memory_order_acquire);
+    return map != nullptr ? map->Find(instanceID) : nullptr;
 }
 
 } // namespace
@@ -144,12 +122,13 @@ bool Object::InsertIntoIDMap(Object* object)
 {
     if (object == nullptr || object->m_InstanceID == 0)
         return false;
-    std::unique_lock<std::shared_mutex> write(IDMapLock());
-    if (s_IDMap == nullptr)
+    std::lock_guard<std::mutex> write(IDMapLock());
+    InstanceIDMap* map = s_IDMap.load(std::memory_order_relaxed);
+    if (map == nullptr)
         return false;
-    if (s_IDMap->Insert(object->m_InstanceID, object))
+    if (map->Insert(object->m_InstanceID, object))
         return true;
-    return s_IDMap->Find(object->m_InstanceID) == object;
+    return map->Find(object->m_InstanceID) == object;
 }
 
 bool Object::RegisterInstanceID(Object* object)
@@ -213,10 +192,10 @@ void Object::PrepareForDelete()
     }
     if (m_InstanceID != 0)
     {
-        std::unique_lock<std::shared_mutex> write(IDMapLock());
+        std::lock_guard<std::mutex> write(IDMapLock());
         // An object that was never registered must not take another object's entry with it.
-        if (s_IDMap != nullptr)
-            s_IDMap->EraseIfValue(m_InstanceID, this);
+        if (InstanceIDMap* map = s_IDMap.load(std::memory_order_relaxed))
+            map->EraseIfValue(m_InstanceID, this);
     }
     CleanupBeforeDestroy();
     m_InstanceID = 0;
@@ -317,11 +296,11 @@ bool Object::IsInstanceIDAvailable(int32_t instanceID)
 
 void Object::ClearLoadedInstanceIDs(int32_t* instanceIDs, size_t count)
 {
-    std::shared_lock<std::shared_mutex> read(IDMapLock());
-    if (s_IDMap == nullptr)
+    const InstanceIDMap* map = s_IDMap.load(std::memory_order_acquire);
+    if (map == nullptr)
         return;
     for (size_t i = 0; i < count; ++i)
-        if (instanceIDs[i] != 0 && s_IDMap->Contains(instanceIDs[i]))
+        if (instanceIDs[i] != 0 && map->Contains(instanceIDs[i]))
             instanceIDs[i] = 0;
 }
 
@@ -329,10 +308,11 @@ void Object::FindObjectsOfType(const RTTI& type, dynamic_array<Object*>& out, bo
 {
     const size_t first = out.size();
     {
-        std::shared_lock<std::shared_mutex> read(IDMapLock());
-        if (s_IDMap == nullptr)
+        std::lock_guard<std::mutex> walk(IDMapLock());
+        const InstanceIDMap* map = s_IDMap.load(std::memory_order_relaxed);
+        if (map == nullptr)
             return;
-        s_IDMap->ForEach(
+        map->ForEach(
             [&](int32_t, Object* object)
             {
                 if (::IsDerivedFrom(object->GetRuntimeTypeIndex(), type))
@@ -348,10 +328,11 @@ void Object::FindAllObjectIDsOfType(const RTTI& type, dynamic_array<int32_t>& ou
 {
     const size_t first = out.size();
     {
-        std::shared_lock<std::shared_mutex> read(IDMapLock());
-        if (s_IDMap == nullptr)
+        std::lock_guard<std::mutex> walk(IDMapLock());
+        const InstanceIDMap* map = s_IDMap.load(std::memory_order_relaxed);
+        if (map == nullptr)
             return;
-        s_IDMap->ForEach(
+        map->ForEach(
             [&](int32_t id, Object* object)
             {
                 if (::IsDerivedFrom(object->GetRuntimeTypeIndex(), type))
@@ -364,8 +345,9 @@ void Object::FindAllObjectIDsOfType(const RTTI& type, dynamic_array<int32_t>& ou
 
 size_t Object::GetLiveObjectCount()
 {
-    std::shared_lock<std::shared_mutex> read(IDMapLock());
-    return s_IDMap != nullptr ? s_IDMap->size() : 0;
+    std::lock_guard<std::mutex> walk(IDMapLock());
+    const InstanceIDMap* map = s_IDMap.load(std::memory_order_relaxed);
+    return map != nullptr ? map->size() : 0;
 }
 
 Object* ReadObjectFromPersistentManager(int32_t instanceID)
@@ -473,17 +455,24 @@ void Object::VirtualRedirectTransfer(PPtrRemapper& transfer)
     Transfer(transfer);
 }
 
+void Object::VirtualRedirectTransfer(TypeTreeConvertingReader& transfer)
+{
+    transfer.BeginTransfer("Base", GetTypeString(), nullptr);
+    Transfer(transfer);
+    transfer.EndTransfer();
+}
+
 // --- Process-wide state -------------------------------------------------------------------------
 
 void Object::StaticInitialize()
 {
-    if (s_IDMap != nullptr)
+    if (s_IDMap.load(std::memory_order_relaxed) != nullptr)
         return;
     CreateTypeManager();
     {
         Mutex::AutoLock lock(ObjectLock());
-        std::unique_lock<std::shared_mutex> write(IDMapLock());
-        s_IDMap = SK_NEW(InstanceIDMap, kMemBaseObject)(kMemSTL, kInstanceIDMapBuckets);
+        std::lock_guard<std::mutex> write(IDMapLock());
+        s_IDMap.store(SK_NEW(InstanceIDMap, kMemBaseObject)(kMemSTL, kInstanceIDMapBuckets), std::memory_order_release);
         // The object model starts once per process; a test that starts it again starts afresh.
         s_InstanceIDCounter = kInitialInstanceIDCounter;
     }
@@ -500,16 +489,16 @@ void Object::StaticDestroy()
 {
     {
         Mutex::AutoLock lock(ObjectLock());
-        std::unique_lock<std::shared_mutex> write(IDMapLock());
-        SK_DELETE(s_IDMap, kMemBaseObject);
-        s_IDMap = nullptr;
+        std::lock_guard<std::mutex> write(IDMapLock());
+        InstanceIDMap* map = s_IDMap.exchange(nullptr, std::memory_order_acq_rel);
+        SK_DELETE(map, kMemBaseObject);
     }
     DestroyTypeManager();
 }
 
 bool Object::IsStaticInitialized()
 {
-    return s_IDMap != nullptr;
+    return s_IDMap.load(std::memory_order_relaxed) != nullptr;
 }
 
 #pragma GCC diagnostic push

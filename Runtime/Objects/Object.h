@@ -165,6 +165,7 @@ public:
     virtual void VirtualRedirectTransfer(SwappedStreamedReader& transfer);
     virtual void VirtualRedirectTransfer(TypeTreeGenerator& transfer);
     virtual void VirtualRedirectTransfer(PPtrRemapper& transfer);
+    virtual void VirtualRedirectTransfer(TypeTreeConvertingReader& transfer);
     virtual void NoOpHook() {}
 
     // Object's own transfer step writes nothing.

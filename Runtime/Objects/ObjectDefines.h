@@ -21,7 +21,8 @@
 // (GetTypeString, also the serialized type name), the GetType override, `Super`, the transfer
 // template and the virtual transfer entry points; the implementation macro defines the entry
 // points and instantiates the template for every transfer functor. The type-tree entry opens the
-// root node "Base" named after the class. Registration is separate (ObjectRegistration.h).
+// root node "Base" named after the class; the converting-read entry opens the stored root. Registration is
+// separate (ObjectRegistration.h).
 #include "Runtime/Objects/RTTI.h"
 
 class StreamedWriter;
@@ -29,6 +30,7 @@ class StreamedReader;
 class SwappedStreamedReader;
 class TypeTreeGenerator;
 class PPtrRemapper;
+class TypeTreeConvertingReader;
 
 #define SK_DECLARE_OBJECT_CLASS(ClassName, BaseName)                                                         \
 public:                                                                                                      \
@@ -50,7 +52,8 @@ public:                                                                         
     void VirtualRedirectTransfer(StreamedReader& transfer) override;                                         \
     void VirtualRedirectTransfer(SwappedStreamedReader& transfer) override;                                  \
     void VirtualRedirectTransfer(TypeTreeGenerator& transfer) override;                                      \
-    void VirtualRedirectTransfer(PPtrRemapper& transfer) override;
+    void VirtualRedirectTransfer(PPtrRemapper& transfer) override;                                           \
+    void VirtualRedirectTransfer(TypeTreeConvertingReader& transfer) override;
 
 // In the class's .cpp, after the transfer template's definition (needs
 // "Runtime/Serialize/TransferInstantiation.h", which Serialize.h includes).
@@ -77,4 +80,10 @@ public:                                                                         
     void ClassName::VirtualRedirectTransfer(PPtrRemapper& transfer)                                          \
     {                                                                                                        \
         Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::VirtualRedirectTransfer(TypeTreeConvertingReader& transfer)                              \
+    {                                                                                                        \
+        transfer.BeginTransfer("Base", GetTypeString(), nullptr);                                            \
+        Transfer(transfer);                                                                                  \
+        transfer.EndTransfer();                                                                              \
     }

@@ -13,7 +13,6 @@
 //   GameObjectLink.h            what a component needs of its game object
 //   TransformLink.h             what a game object needs of its transform (installed by Transform)
 //   ScriptingObjectBinding.h    what an object needs of the scripting bridge
-//   AllowedFieldRenames.h       renamed serialized fields
 //   ObjectModelRegistration.h   registration of the classes above
 // PPtr (Runtime/Objects/PPtr.h) dereferences through this module.
 #include "Runtime/Objects/Component.h"

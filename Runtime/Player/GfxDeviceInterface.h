@@ -38,6 +38,10 @@ public:
     virtual bool IsFrameStepInRender() const = 0;
     virtual void AdvanceDynamicVBOFrame(int32_t frame) = 0;
     virtual int32_t GetRenderer() const = 0;
+    // Around each native plug-in's render event (NativePlugins::InvokeRenderEvent): the device
+    // hands its state to the plug-in and takes it back (checking for errors the plug-in left).
+    virtual void BeforePluginEvent() {}
+    virtual void AfterPluginEvent() {}
 };
 
 inline IGfxDevice* GetIGfxDevice()

@@ -1,7 +1,7 @@
 // The player runtime: the player loop and its phases, the screen manager, the platform events the
 // frame delivers. Its services level fills the loop's engine slots and creates the screen manager;
 // it also installs the pause broadcast, which turns the platform's pause and resume into
-// "OnApplicationPause" for every active game object.
+// "OnApplicationPause" for every active game object. Its stop writes back the player preferences.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -9,6 +9,7 @@
 #include "Runtime/Objects/RTTI.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Transform/GameObjectUtility.h"
@@ -38,6 +39,7 @@ void StopPlayerServices()
     GetEngineServices().applicationPause = nullptr;
     GetPlayerLoopCallbacks().Clear();
     ReleaseScreenManager();
+    PlayerPrefs::Release();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kJobsModule};

@@ -6,6 +6,8 @@
 //   StreamedReader          reads it in the machine's byte order (CachedReader over a CacheReaderBase)
 //   SwappedStreamedReader   reads it in the other byte order
 //   PPtrRemapper            rewrites its persistent pointers through a GenerateIDFunctor
+//   TypeTreeConvertingReader  reads data stored with another layout, by field name through the
+//                           stored type tree (TypeTreeConversions.h, AllowedFieldRenames.h)
 // with memory streams (MemoryCacheReader/Writer, BlockMemoryCacheWriter, MemoryCacherReadBlocks),
 // type traits for basic values and containers, the persistent-pointer stream form, StreamingInfo
 // and SharedString.

@@ -29,6 +29,9 @@ public:
     static constexpr bool IsWriting() { return false; }
     static constexpr bool IsRemapPPtrTransfer() { return false; }
     static constexpr bool IsGeneratingTypeTree() { return false; }
+    // The TypeTreeConvertingReader: a transfer function may read older stored versions under it
+    // (IsStoredVersionAtMost and the other version queries exist on that functor only).
+    static constexpr bool IsConvertingReader() { return false; }
 
     // Declares the class's serialization version for the field being transferred (default 1).
     void SetVersion(int16_t) {}

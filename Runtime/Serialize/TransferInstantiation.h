@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/StreamedReader.h"
 #include "Runtime/Serialize/StreamedWriter.h"
 #include "Runtime/Serialize/SwappedStreamedReader.h"
+#include "Runtime/Serialize/TypeTreeConvertingReader.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
 #define SK_INSTANTIATE_TRANSFER(ClassName)                                                                   \
@@ -14,4 +15,5 @@
     template void ClassName::Transfer<StreamedReader>(StreamedReader&);                                      \
     template void ClassName::Transfer<SwappedStreamedReader>(SwappedStreamedReader&);                        \
     template void ClassName::Transfer<TypeTreeGenerator>(TypeTreeGenerator&);                                \
-    template void ClassName::Transfer<PPtrRemapper>(PPtrRemapper&);
+    template void ClassName::Transfer<PPtrRemapper>(PPtrRemapper&);                                          \
+    template void ClassName::Transfer<TypeTreeConvertingReader>(TypeTreeConvertingReader&);

@@ -50,9 +50,19 @@ bool SameString(const char* a, const char* b)
 {
     return a == b || std::strcmp(a, b) == 0;
 }
+
+// FNV-1a over the string's bytes.
+uint32_t HashString(const char* text, size_t length)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ uint8_t(text[i])) * 16777619u;
+    return hash;
+}
 } // namespace
 
-TypeTree::TypeTree(MemLabelId label) : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)
+TypeTree::TypeTree(MemLabelId label)
+    : m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label), m_StringIndex(label)
 {
     Reset();
 }
@@ -62,7 +72,77 @@ void TypeTree::Reset()
     m_Nodes.clear();
     m_StringBuffer.clear();
     m_ByteOffsets.clear();
+    ClearStringIndex();
     AppendNode(0);
+}
+
+void TypeTree::ClearStringIndex()
+{
+    m_StringIndex.clear();
+    m_IndexedBytes = 0;
+    m_IndexedStrings = 0;
+}
+
+void TypeTree::IndexStringAt(uint32_t offset)
+{
+    const char* text = m_StringBuffer.data() + offset;
+    const size_t length = std::strlen(text);
+    const size_t mask = m_StringIndex.size() - 1;
+    for (size_t slot = HashString(text, length) & mask;; slot = (slot + 1) & mask)
+    {
+        const uint32_t entry = m_StringIndex[slot];
+        if (entry == 0)
+        {
+            m_StringIndex[slot] = offset + 1;
+            ++m_IndexedStrings;
+            return;
+        }
+        // The first of equal strings keeps the slot, as a front-to-back scan would find it.
+        if (std::strcmp(m_StringBuffer.data() + entry - 1, text) == 0)
+            return;
+    }
+}
+
+int32_t TypeTree::FindInStringBuffer(const char* text, size_t length)
+{
+    const size_t size = m_StringBuffer.size();
+    if (m_IndexedBytes > size)
+        ClearStringIndex();
+    // Index the strings appended since the last lookup; a tail without a terminator is no string.
+    while (m_IndexedBytes < size)
+    {
+        const char* start = m_StringBuffer.data() + m_IndexedBytes;
+        const void* terminator = std::memchr(start, 0, size - m_IndexedBytes);
+        if (terminator == nullptr)
+            break;
+        // Grow at half load so that probe sequences stay short.
+        if ((m_IndexedStrings + 1) * 2 > m_StringIndex.size())
+        {
+            const size_t capacity = m_StringIndex.empty() ? 64 : m_StringIndex.size() * 2;
+            const size_t indexed = m_IndexedBytes;
+            m_StringIndex.clear();
+            m_StringIndex.resize_initialized(capacity, 0);
+            m_IndexedStrings = 0;
+            for (size_t position = 0; position < indexed;)
+            {
+                IndexStringAt(uint32_t(position));
+                position += std::strlen(m_StringBuffer.data() + position) + 1;
+            }
+        }
+        IndexStringAt(uint32_t(m_IndexedBytes));
+        m_IndexedBytes = size_t(static_cast<const char*>(terminator) - m_StringBuffer.data()) + 1;
+    }
+    if (m_StringIndex.empty())
+        return -1;
+    const size_t mask = m_StringIndex.size() - 1;
+    for (size_t slot = HashString(text, length) & mask;; slot = (slot + 1) & mask)
+    {
+        const uint32_t entry = m_StringIndex[slot];
+        if (entry == 0)
+            return -1;
+        if (std::strcmp(m_StringBuffer.data() + entry - 1, text) == 0)
+            return int32_t(entry - 1);
+    }
 }
 
 size_t TypeTree::AppendNode(uint8_t depth)
@@ -86,18 +166,10 @@ int32_t TypeTree::GetStringReference(const char* text)
         text = "";
     if (const char* common = CommonStringTable::Find(text))
         return int32_t(uint32_t(common - CommonStringTable::GetBuffer()) | kCommonStringBit);
-    const size_t size = m_StringBuffer.size();
-    for (size_t position = 0; position < size;)
-    {
-        const char* candidate = m_StringBuffer.data() + position;
-        const void* terminator = std::memchr(candidate, 0, size - position);
-        if (terminator == nullptr)
-            break;
-        if (std::strcmp(candidate, text) == 0)
-            return int32_t(position);
-        position = size_t(static_cast<const char*>(terminator) - m_StringBuffer.data()) + 1;
-    }
     const size_t length = std::strlen(text);
+    const int32_t found = FindInStringBuffer(text, length);
+    if (found >= 0)
+        return found;
     const size_t position = m_StringBuffer.size();
     // A buffer that does not end with a terminator (never one this class made) gets one first.
     const size_t at = position != 0 && m_StringBuffer[position - 1] != 0 ? position + 1 : position;
@@ -165,12 +237,14 @@ bool TypeTree::ReadBlob(const uint8_t** cursor, const uint8_t* end, bool swap)
 {
     const uint8_t* position = *cursor;
     uint32_t nodeCount, bufferSize;
-    if (!ReadWord(&position, end, swap, nodeCount) || !ReadWord(&position, end, swap, bufferSize))
+    // A truncated blob is refused with the same report as any other invalid tree. In 64 bits: no
+    // count can wrap the size test.
+    if (!ReadWord(&position, end, swap, nodeCount) || !ReadWord(&position, end, swap, bufferSize) ||
+        uint64_t(nodeCount) * sizeof(TypeTreeNode) + bufferSize > uint64_t(end - position))
+    {
+        ReportInvalidHeader();
         return false;
-    // In 64 bits: no count can wrap the size test.
-    const uint64_t needed = uint64_t(nodeCount) * sizeof(TypeTreeNode) + bufferSize;
-    if (needed > uint64_t(end - position))
-        return false;
+    }
     if (nodeCount == 0 || nodeCount > dynamic_array<TypeTreeNode>::kMaxSize)
     {
         ReportInvalidHeader();

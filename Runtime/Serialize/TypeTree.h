@@ -93,10 +93,20 @@ private:
     // Every string reference names the start of a string, and the nodes form one pre-order tree.
     bool ValidateStoredTree() const;
     bool IsValidStringReference(int32_t reference) const;
+    // The buffer offset of the first string equal to `text`, or -1. Strings appended to the buffer
+    // since the last call are indexed first, so each lookup costs one hash probe sequence.
+    int32_t FindInStringBuffer(const char* text, size_t length);
+    void IndexStringAt(uint32_t offset);
+    void ClearStringIndex();
 
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<int32_t> m_ByteOffsets;
+    // Open-addressing hash set over the strings of the buffer: each slot holds a string's offset
+    // plus one (0 is an empty slot). Covers the buffer's first m_IndexedBytes bytes.
+    dynamic_array<uint32_t> m_StringIndex;
+    size_t m_IndexedBytes = 0;
+    size_t m_IndexedStrings = 0;
 };
 
 // A position in a tree; the end iterator has no tree. Valid while the tree is not changed.

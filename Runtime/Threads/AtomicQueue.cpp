@@ -55,6 +55,9 @@ AtomicNode* AtomicQueue::Dequeue()
             dummy->next = nullptr;
             for (int i = 0; i < 3; ++i)
                 dummy->data[i] = payload[i];
+            // The node after the new dummy is what the next Dequeue reads: ask for it now.
+            if (AtomicNode* following = AtomicNodeDetail::ReadLinkUnchecked(next))
+                __builtin_prefetch(following);
             return dummy;
         }
     }
@@ -62,7 +65,7 @@ AtomicNode* AtomicQueue::Dequeue()
 
 bool AtomicQueue::IsEmpty() const
 {
-    const AtomicNode* dummy = static_cast<const AtomicNode*>(m_Head.Load().pointer);
+    const AtomicNode* dummy = static_cast<const AtomicNode*>(m_Head.LoadPointer());
     return AtomicNodeDetail::ReadLinkUnchecked(dummy) == nullptr;
 }
 

@@ -29,9 +29,11 @@ public:
     bool IsEmpty() const;
 
 private:
-    AtomicTaggedCell m_Head;
+    // Consumers update the head and producers the tail: each on a cache line of its own, so
+    // that neither side's updates evict the other's.
+    alignas(64) AtomicTaggedCell m_Head;
     // Exchanged atomically by producers.
-    AtomicNode* m_Tail;
+    alignas(64) AtomicNode* m_Tail;
 };
 
 // Heap instances under the "Thread" label.

@@ -43,7 +43,7 @@ AtomicNode* AtomicStack::PopAll()
 
 bool AtomicStack::IsEmpty() const
 {
-    return m_Top.Load().pointer == nullptr;
+    return m_Top.LoadPointer() == nullptr;
 }
 
 AtomicStack* CreateAtomicStack()

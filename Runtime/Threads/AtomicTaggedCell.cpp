@@ -27,26 +27,7 @@ SK_CX16 inline Word128 CompareAndSwap(Word128* cell, Word128 expected, Word128 d
 {
     return __sync_val_compare_and_swap(cell, expected, desired);
 }
-
-// Atomic 16-byte read: a compare-and-swap that writes back what it found when it matches.
-SK_CX16 inline Word128 AtomicRead(Word128* cell)
-{
-    return __sync_val_compare_and_swap(cell, Word128(0), Word128(0));
-}
 } // namespace
-
-SK_CX16 TaggedPointer AtomicTaggedCell::Load() const
-{
-    return Unpack(AtomicRead(&m_Value));
-}
-
-uint64_t AtomicTaggedCell::LoadTag() const
-{
-    // The tag alone fits one 64-bit atomic read of the high half.
-    using AliasedWord = uint64_t __attribute__((may_alias));
-    const AliasedWord* words = reinterpret_cast<const AliasedWord*>(&m_Value);
-    return __atomic_load_n(&words[1], __ATOMIC_SEQ_CST);
-}
 
 SK_CX16 void AtomicTaggedCell::Store(void* pointer, uint64_t tag)
 {
@@ -56,7 +37,8 @@ SK_CX16 void AtomicTaggedCell::Store(void* pointer, uint64_t tag)
 SK_CX16 TaggedPointer AtomicTaggedCell::Exchange(void* pointer, uint64_t tag)
 {
     const Word128 desired = Pack(pointer, tag);
-    Word128 current = AtomicRead(&m_Value);
+    const TaggedPointer loaded = Load();
+    Word128 current = Pack(loaded.pointer, loaded.tag);
     for (;;)
     {
         const Word128 seen = CompareAndSwap(&m_Value, current, desired);

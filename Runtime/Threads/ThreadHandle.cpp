@@ -1,4 +1,5 @@
 #include "Runtime/Threads/ThreadHandle.h"
+#include <cerrno>
 #include <climits>
 #include <sched.h>
 #include "Runtime/Logging/FormatBuffer.h"
@@ -77,14 +78,18 @@ void ThreadHandle::ApplyPriority(ThreadPriority priority)
 
 void ThreadHandle::Join(const char* name)
 {
-    if (m_Valid && pthread_equal(m_Thread, CurrentThread::GetID()))
+    const bool self = m_Valid && pthread_equal(m_Thread, CurrentThread::GetID());
+    if (self)
     {
         FormatBuffer text("***Thread '%s' tried to join itself!***", name ? name : "");
         LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
     }
     if (!m_Valid)
         return;
-    const int error = pthread_join(m_Thread, nullptr);
+    // A thread cannot join itself: the platform refuses that with EDEADLK, which a self-join gets
+    // here without asking it (a refused self-join upsets the join bookkeeping of thread
+    // sanitizers, which then fail the owner's later join).
+    const int error = self ? EDEADLK : pthread_join(m_Thread, nullptr);
     if (error != 0)
     {
         FormatBuffer text("Error joining threads: %d", error);

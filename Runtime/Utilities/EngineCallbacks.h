@@ -14,6 +14,11 @@ struct EngineCallbacks
     CallbackArray<void(const char* message, const char* strippedStacktrace, LogType type, bool isMainThread)>
         logMessage;
 
+    // Render device events (0 the device was created, 1 it is shutting down), raised on the main
+    // thread through NativePlugins::InvokeGfxDeviceEvent. Native plug-ins register here through
+    // the plug-in graphics interface.
+    CallbackArray<void(int eventType)> gfxDeviceEvent;
+
     // The record; usable from program load on (it needs no construction at run time).
     static EngineCallbacks& Get();
 };

@@ -30,9 +30,15 @@ void FormatToLabelledString(EngineString& target, const char* format, ...)
 
 int FormatIntoBuffer(char* buffer, size_t size, const char* format, ...)
 {
+    if (format == nullptr)
+    {
+        if (size > 0)
+            buffer[0] = '\0';
+        return 0;
+    }
     va_list args;
     va_start(args, format);
-    const int result = std::vsnprintf(buffer, size, format ? format : "", args);
+    const int result = std::vsnprintf(buffer, size, format, args);
     va_end(args);
     return result;
 }

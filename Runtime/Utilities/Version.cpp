@@ -1,5 +1,6 @@
 #include "Runtime/Utilities/Version.h"
 #include <cstdint>
+#include <cstdio>
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -139,4 +140,29 @@ const Version& GetEngineVersion()
         return parsed;
     }();
     return engineVersion;
+}
+
+#ifndef SKARROW_ENGINE_REVISION
+#define SKARROW_ENGINE_REVISION "000000000000"
+#endif
+
+const char* GetEngineRevisionText()
+{
+    static_assert(sizeof(SKARROW_ENGINE_REVISION) == 13, "the revision has 12 digits");
+    return SKARROW_ENGINE_REVISION;
+}
+
+const char* GetEngineVersionWithRevisionText()
+{
+    struct Text
+    {
+        char chars[64];
+    };
+    static const Text text = []
+    {
+        Text built;
+        std::snprintf(built.chars, sizeof(built.chars), "%s (%s)", kEngineVersionText, GetEngineRevisionText());
+        return built;
+    }();
+    return text.chars;
 }

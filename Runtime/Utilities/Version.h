@@ -42,6 +42,13 @@ inline bool IsVersionLess(const Version& a, const Version& b)
     return CompareVersions(a, b) < 0;
 }
 
-// This engine's version text and its parsed record (parsed once, on first use).
+// This engine's version text and its parsed record (parsed once, on first use). The text is what
+// scripts read as the engine version.
 constexpr const char* kEngineVersionText = "5.5.1v1";
 const Version& GetEngineVersion();
+
+// The source revision the engine was built from: 12 lower-case hexadecimal digits (the commit the
+// build was configured at; zeros when it had none), and the version text with it, "5.5.1v1 (0123456789ab)",
+// as the player prints it when graphics start.
+const char* GetEngineRevisionText();
+const char* GetEngineVersionWithRevisionText();

@@ -985,12 +985,15 @@ bool BuildPass::WriteFile(BuiltMetadata& result)
         const auto [isMethod, owner] = m_ContainerOwner[c];
         const std::vector<std::string>& names =
             isMethod ? s.methods[owner].desc.genericParameters : s.types[owner].desc.genericParameters;
+        const std::vector<uint16_t>& flags = isMethod ? s.methods[owner].desc.genericParameterFlags
+                                                      : s.types[owner].desc.genericParameterFlags;
         containers.push_back({isMethod ? m_MethodIndex[owner] : m_TypeDefIndex[owner],
                               static_cast<int32_t>(names.size()), isMethod ? 1 : 0,
                               m_ContainerParameterStart[c]});
         for (size_t p = 0; p < names.size(); ++p)
-            genericParameters.push_back(
-                {static_cast<int32_t>(c), strings.Add(names[p]), 0, 0, static_cast<uint16_t>(p), 0});
+            genericParameters.push_back({static_cast<int32_t>(c), strings.Add(names[p]), 0, 0,
+                                         static_cast<uint16_t>(p),
+                                         p < flags.size() ? flags[p] : uint16_t{0}});
     }
 
     int32_t typeStart = 0;

@@ -119,6 +119,9 @@ struct TypeDesc
     int32_t interfaceIdentifierIndex = -1;
     int32_t customAttributeIndex = 0;
     std::vector<GenericContextEntryDesc> genericContext;
+    // ECMA-335 GenericParamAttributes per generic parameter (reference type 0x4, value type 0x8,
+    // default constructor 0x10); missing entries are 0. Kept in the file for reflection.
+    std::vector<uint16_t> genericParameterFlags;
 };
 
 struct FieldDesc
@@ -164,6 +167,7 @@ struct MethodDesc
     std::vector<GenericContextEntryDesc> genericContext;
     std::vector<InterfaceMethodRef> implements;
     int32_t customAttributeIndex = 0;
+    std::vector<uint16_t> genericParameterFlags; // as TypeDesc::genericParameterFlags
 };
 
 struct PropertyDesc

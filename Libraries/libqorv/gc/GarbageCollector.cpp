@@ -4,6 +4,7 @@
 #define GC_NO_THREAD_REDIRECTS
 #include <gc/gc.h>
 #include <gc/gc_gcj.h>
+#include <gc/gc_inline.h>
 #include <gc/gc_mark.h>
 #include <gc/gc_typed.h>
 #include <atomic>
@@ -194,6 +195,22 @@ void* GarbageCollector::AllocateTyped(size_t size, const void* classRecord)
 bool GarbageCollector::IsHeapPointer(const void* address)
 {
     return GC_is_heap_ptr(address) != 0;
+}
+
+GarbageCollector::BlockKind GarbageCollector::GetBlockKind(const void* block)
+{
+    const int kind = GC_get_kind_and_size(block, nullptr);
+    switch (kind)
+    {
+    case GC_I_PTRFREE:
+        return BlockKind::kPointerFree;
+    case GC_I_NORMAL:
+        return BlockKind::kScanned;
+    case 2: // the collector's uncollectable kind
+        return BlockKind::kFixed;
+    default:
+        return kind == GC_gcj_kind ? BlockKind::kTyped : BlockKind::kOther;
+    }
 }
 
 GCDescriptor GarbageCollector::MakeDescriptorForObject(const uintptr_t* bitmap, size_t lengthInWords)

@@ -65,6 +65,16 @@ public:
     static void* AllocateTyped(size_t size, const void* classRecord);
     // True for an address inside the collector's heap.
     static bool IsHeapPointer(const void* address);
+    // The memory kind of a block the collector gave out (diagnostics and tests).
+    enum class BlockKind : uint8_t
+    {
+        kPointerFree,
+        kScanned,
+        kFixed,
+        kTyped,
+        kOther,
+    };
+    static BlockKind GetBlockKind(const void* block);
 
     // Bit n of `bitmap` marks the pointer-sized word at byte offset n * sizeof(void*) as holding
     // a reference. A bitmap of kMaxDescriptorWords words or more gives 0.

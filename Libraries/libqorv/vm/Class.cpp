@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 #include "Libraries/libqorv/os/FastMutex.h"
+#include "Libraries/libqorv/vm/ArrayClasses.h"
 #include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Generics.h"
@@ -101,9 +102,20 @@ QorvClass* Class::FromType(const QorvType* type)
         return MetadataCache::GetClassFromTypeDefinition(type->data.typeDefinitionIndex);
     case kQorvTypeGenericInst:
         return GenericClass::GetClass(type->data.genericClass);
+    case kQorvTypeSzArray:
+    {
+        QorvClass* element = FromType(type->data.elementType);
+        return element != nullptr ? ArrayClasses::GetArrayClass(element, 1, false) : nullptr;
+    }
+    case kQorvTypeArray:
+    {
+        QorvClass* element = FromType(type->data.arrayType->elementType);
+        return element != nullptr ? ArrayClasses::GetArrayClass(element, type->data.arrayType->rank, true)
+                                  : nullptr;
+    }
     default:
-        // PTR, VAR, MVAR, ARRAY and SZARRAY have classes that the pointer, generic-parameter and
-        // array class makers build; the other codes have none.
+        // PTR, VAR and MVAR have classes that the pointer and generic-parameter class makers
+        // build; the other codes have none.
         return nullptr;
     }
 }
@@ -183,8 +195,24 @@ uint32_t Class::GetValueSize(const QorvClass* klass)
             continue;
         }
         case kQorvTypeGenericInst:
-            type = GenericClass::GetTypeDefinition(type->data.genericClass)->byValueType;
+        {
+            // A struct instance takes the size of its own layout, which its type arguments decide;
+            // its definition's size (parameters counted as references) would be too small.
+            QorvGenericClass* genericClass = type->data.genericClass;
+            const QorvClass* definition = GenericClass::GetTypeDefinition(genericClass);
+            if (definition != nullptr && definition->valueType && !definition->enumType)
+            {
+                QorvClass* instance = GenericClass::GetClass(genericClass);
+                if (instance == nullptr)
+                    return 0xFFFFFFFFu;
+                Class::SetupFields(instance);
+                return instance->instanceSize - kObjectHeaderSize;
+            }
+            if (definition == nullptr)
+                return 0xFFFFFFFFu;
+            type = definition->byValueType;
             continue;
+        }
         case kQorvTypeEnd:
         case kQorvTypeByRef:
         case kQorvTypeTypedByRef:
@@ -229,6 +257,8 @@ bool InitLocked(QorvClass* klass)
     QorvClass* definition = klass->genericClass != nullptr ? DefinitionOf(klass) : nullptr;
     if (definition != nullptr)
         InitLocked(definition);
+    if (klass->rank != 0 && !HasFlag(klass->elementClass, kClassInitialized))
+        InitLocked(klass->elementClass);
     Class::SetupInterfaces(klass);
     if (klass->parent != nullptr && !HasFlag(klass->parent, kClassInitialized) && !InitLocked(klass->parent))
     {
@@ -318,6 +348,13 @@ void Class::SetupMethods(QorvClass* klass)
     os::FastMutex::AutoLock lock(MetadataCache::MetadataLock());
     if (klass->methods != nullptr)
         return;
+    if (klass->rank != 0)
+    {
+        // An array's methods come with its vtable.
+        Class::Init(klass->elementClass);
+        SetupVTable(klass);
+        return;
+    }
     auto** methods = AllocateArray<const QorvMethod*>(klass->methodCount);
     if (klass->genericClass != nullptr)
     {
@@ -358,6 +395,11 @@ void Class::SetupInterfaces(QorvClass* klass)
     os::FastMutex::AutoLock lock(MetadataCache::MetadataLock());
     if (klass->interfaceCount == 0 || klass->implementedInterfaces != nullptr)
         return;
+    if (klass->rank != 0)
+    {
+        ArrayClasses::SetupInterfaces(klass);
+        return;
+    }
     auto** interfaces = AllocateArray<QorvClass*>(klass->interfaceCount);
     if (klass->genericClass != nullptr)
     {
@@ -451,6 +493,13 @@ void Class::SetupVTable(QorvClass* klass)
     os::FastMutex::AutoLock lock(MetadataCache::MetadataLock());
     if (HasFlag(klass, kClassVTableSetUp))
         return;
+    if (klass->rank != 0)
+    {
+        Class::Init(klass->elementClass);
+        ArrayClasses::SetupVTable(klass);
+        SetFlag(klass, kClassVTableSetUp);
+        return;
+    }
     const bool inflated = klass->genericClass != nullptr;
     const QorvClass* definitionClass = inflated ? DefinitionOf(klass) : klass;
     const QorvTypeDefinition* d = definitionClass != nullptr ? definitionClass->typeDefinition : nullptr;

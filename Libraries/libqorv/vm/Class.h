@@ -84,6 +84,25 @@ public:
     // Inflated classes nested deeper than this in set-up get no run-time generic context.
     static constexpr uint8_t kMaxGenericContextSetupDepth = 6;
 
+    // Lookups (ClassQueries.cpp). Exact names; a class's own members first, then each ancestor's.
+    static QorvField* GetFieldFromName(QorvClass* klass, const char* name);
+    // parameterCount -1 matches any count; `flags` are MethodAttributes bits the method must have.
+    static const QorvMethod* GetMethodFromName(QorvClass* klass, const char* name, int32_t parameterCount);
+    static const QorvMethod* GetMethodFromNameFlags(QorvClass* klass, const char* name,
+                                                    int32_t parameterCount, uint32_t flags);
+    // The static constructor ".cctor", or null when the class has none.
+    static const QorvMethod* GetCCtor(QorvClass* klass);
+
+    // Relations. Whether a value of `source` may be stored in a location of `target`: the rule
+    // behind casts, instance tests and array covariance (arrays of signed and unsigned elements
+    // of one size are interchangeable).
+    static bool IsAssignableFrom(QorvClass* target, QorvClass* source);
+    // Whether `ancestor` is the class or one of its bases (by the ancestor tables).
+    static bool HasParent(QorvClass* klass, QorvClass* ancestor);
+
+    // The unbounded array class of the element class and rank.
+    static QorvClass* GetArrayClass(QorvClass* elementClass, uint32_t rank);
+
     // Number of classes that completed set-up (statistics).
     static uint64_t GetInitializedClassCount();
     // vtable slot of System.Object's "Finalize", recorded when System.Object is set up; -1 before.

@@ -2,9 +2,12 @@
 #include <cstring>
 #include <new>
 #include <sparsehash/dense_hash_map>
+#include <string>
 #include <string_view>
+#include <vector>
 #include "Libraries/libqorv/os/FastMutex.h"
 #include "Libraries/libqorv/os/Memory.h"
+#include "Libraries/libqorv/os/MemoryMappedFile.h"
 #include "Libraries/libqorv/utils/RuntimeAllocator.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
@@ -71,7 +74,91 @@ NameTable* BuildNameTable(const QorvImage* image)
     return table;
 }
 
+struct ResolvedResource
+{
+    const QorvImage* image;
+    std::string name;
+    uint32_t word1;
+    uint32_t word2;
+    const void* data;
+};
+
+struct ResourceState
+{
+    os::FastMutex mutex;
+    std::vector<std::pair<const QorvImage*, void*>> mappings;
+    std::vector<ResolvedResource> resolved;
+};
+
+ResourceState& Resources()
+{
+    static ResourceState* state = new ResourceState();
+    return *state;
+}
+
 } // namespace
+
+void Image::GetTypes(const QorvImage* image, ClassList& classes)
+{
+    for (uint32_t i = 0; i < image->typeCount; ++i)
+    {
+        QorvClass* klass =
+            MetadataCache::GetClassFromTypeDefinition(image->typeStart + static_cast<int32_t>(i));
+        if (klass != nullptr && strcmp(klass->name, "<Module>") != 0)
+            classes.push_back(klass);
+    }
+}
+
+void Image::RegisterResourceMapping(const QorvImage* image, void* mapping)
+{
+    ResourceState& state = Resources();
+    os::FastMutex::AutoLock lock(state.mutex);
+    for (auto& entry : state.mappings)
+        if (entry.first == image)
+        {
+            entry.second = mapping;
+            return;
+        }
+    state.mappings.emplace_back(image, mapping);
+}
+
+void* Image::GetResourceMapping(const QorvImage* image)
+{
+    ResourceState& state = Resources();
+    os::FastMutex::AutoLock lock(state.mutex);
+    for (const auto& entry : state.mappings)
+        if (entry.first == image)
+            return entry.second;
+    return nullptr;
+}
+
+void Image::CacheResourceData(const QorvImage* image, const char* name, uint32_t word1, uint32_t word2,
+                              const void* data)
+{
+    ResourceState& state = Resources();
+    os::FastMutex::AutoLock lock(state.mutex);
+    state.resolved.push_back({image, name, word1, word2, data});
+}
+
+const void* Image::FindCachedResourceData(const QorvImage* image, const char* name)
+{
+    ResourceState& state = Resources();
+    os::FastMutex::AutoLock lock(state.mutex);
+    for (const ResolvedResource& resource : state.resolved)
+        if (resource.image == image && resource.name == name)
+            return resource.data;
+    return nullptr;
+}
+
+void Image::ReleaseResources()
+{
+    ResourceState& state = Resources();
+    os::FastMutex::AutoLock lock(state.mutex);
+    for (const auto& entry : state.mappings)
+        os::MemoryMappedFile::Unmap(entry.second);
+    state.mappings.clear();
+    state.resolved.clear();
+}
 
 const QorvImage* Image::GetCorlib()
 {

@@ -2,7 +2,11 @@
 // Images (one per assembly) and the lookup of their top-level classes by namespace and name.
 //
 // Thread rules: an image's name table is built once under the image lock, with a second test
-// after locking, and read without locks once published.
+// after locking, and read without locks once published. The resource caches have a mutex of
+// their own.
+#include <cstdint>
+#include <vector>
+#include "Libraries/libqorv/utils/RuntimeAllocator.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
 
 namespace qorv::vm
@@ -17,6 +21,20 @@ public:
     // Exact and case-sensitive; nested classes are not found by their own names; generic
     // definitions are found under their arity-suffixed names ("Nullable`1"). Null when none.
     static QorvClass* ClassFromName(const QorvImage* image, const char* namespaceName, const char* name);
+    using ClassList = std::vector<QorvClass*, utils::RuntimeAllocator<QorvClass*>>;
+    // Appends the class of every type definition of the image, in index order, except "<Module>".
+    static void GetTypes(const QorvImage* image, ClassList& classes);
+
+    // The mapped "<image name>-resources.dat" of an image, registered by whoever mapped it.
+    static void RegisterResourceMapping(const QorvImage* image, void* mapping);
+    static void* GetResourceMapping(const QorvImage* image);
+    // Resolved resources by (image, name): the two words of the resource's entry and its data.
+    static void CacheResourceData(const QorvImage* image, const char* name, uint32_t word1, uint32_t word2,
+                                  const void* data);
+    static const void* FindCachedResourceData(const QorvImage* image, const char* name);
+    // Shutdown: unmaps every registered mapping and forgets the resolved resources.
+    static void ReleaseResources();
+
     // Shutdown: frees the name tables.
     static void ReleaseNameTables();
 };

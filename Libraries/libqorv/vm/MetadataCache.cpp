@@ -6,10 +6,12 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/os/FastMutex.h"
 #include "Libraries/libqorv/os/Memory.h"
 #include "Libraries/libqorv/utils/MemoryPool.h"
 #include "Libraries/libqorv/utils/RuntimeAllocator.h"
+#include "Libraries/libqorv/vm/ArrayClasses.h"
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -17,6 +19,7 @@
 #include "Libraries/libqorv/vm/Generics.h"
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/MetadataLoader.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Type.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -102,6 +105,8 @@ struct CacheState
     const QorvGenericMethod** genericMethodByInstance = nullptr;
     QorvImage* images = nullptr;
     int32_t imageCount = 0;
+    QorvString** stringLiterals = nullptr; // collector fixed memory
+    int32_t stringLiteralCount = 0;
 
     os::FastMutex poolMutex;
     uint64_t allocatedBytes = 0; // guarded by poolMutex
@@ -285,6 +290,9 @@ void ResetTables(CacheState& state)
     FreeTable(state.images);
     FreeTable(state.attributeTypes);
     FreeTable(state.importedClasses);
+    if (state.stringLiterals != nullptr)
+        gc::GarbageCollector::FreeFixed(state.stringLiterals);
+    state.stringLiterals = nullptr;
 }
 
 } // namespace
@@ -394,6 +402,16 @@ bool MetadataCache::FinishInitialize()
 void MetadataCache::InitializeGCSafe()
 {
     CacheState& state = State();
+    state.stringLiteralCount = state.file.Count<QorvStringLiteral>();
+    if (state.stringLiteralCount > 0 && state.stringLiterals == nullptr)
+    {
+        const size_t bytes = size_t(state.stringLiteralCount) * sizeof(QorvString*);
+        void* table = gc::GarbageCollector::AllocateFixed(bytes);
+        if (table == nullptr)
+            throw std::bad_alloc();
+        memset(table, 0, bytes);
+        state.stringLiterals = static_cast<QorvString**>(table);
+    }
     for (int32_t i = 0; i < state.metadata->genericMethodTableCount; ++i)
     {
         const QorvGenericMethodTableEntry& entry = state.metadata->genericMethodTable[i];
@@ -410,6 +428,7 @@ void MetadataCache::Shutdown()
     Class::ReleaseStaticFields();
     Assembly::Clear();
     Generics::Clear();
+    ArrayClasses::Clear();
     if (g_State == nullptr)
         return;
     {
@@ -946,6 +965,30 @@ const QorvParameterDefaultValue* MetadataCache::GetParameterDefaultValue(const Q
 const uint8_t* MetadataCache::GetDefaultValueData(int32_t dataIndex)
 {
     return dataIndex == -1 ? nullptr : State().file.GetDefaultValueData(dataIndex);
+}
+
+const uint8_t* MetadataCache::GetDefaultValueDataEnd()
+{
+    const MetadataFile& file = State().file;
+    return file.TableData(kMetadataDefaultValueData) + file.Count(kMetadataDefaultValueData);
+}
+
+QorvString* MetadataCache::GetStringLiteralFromIndex(int32_t index)
+{
+    CacheState& state = State();
+    if (index < 0 || index >= state.stringLiteralCount || state.stringLiterals == nullptr)
+        return nullptr;
+    if (QorvString* string = __atomic_load_n(&state.stringLiterals[index], __ATOMIC_ACQUIRE))
+        return string;
+    const QorvStringLiteral& literal = state.file.Get<QorvStringLiteral>(index);
+    QorvString* string =
+        String::NewLen(state.file.GetStringLiteralData(literal), static_cast<uint32_t>(literal.length));
+    QorvString* expected = nullptr;
+    // Two threads may make the literal at once; both answer the string that was stored first.
+    if (!__atomic_compare_exchange_n(&state.stringLiterals[index], &expected, string, false, __ATOMIC_ACQ_REL,
+                                     __ATOMIC_ACQUIRE))
+        return expected;
+    return string;
 }
 
 int32_t MetadataCache::GetTypeDefinitionIndex(const QorvClass* klass)

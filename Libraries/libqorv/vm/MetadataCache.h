@@ -19,6 +19,8 @@
 #include "Libraries/libqorv/vm/MetadataFile.h"
 #include "Libraries/libqorv/vm/RegistrationTables.h"
 
+struct QorvString;
+
 namespace qorv::os
 {
 class FastMutex;
@@ -49,7 +51,8 @@ public:
     static bool Initialize(const std::string& dataFolder, const char* fileName = "global-metadata.dat");
     // The same over bytes already in memory (4-byte aligned, kept alive by the caller).
     static bool InitializeFromMemory(const void* data, size_t size);
-    // The generic method code map (generic method instance -> code and invoker indices).
+    // The string-literal table (in the collector's fixed memory, so its strings stay alive) and
+    // the generic method code map (generic method instance -> code and invoker indices).
     static void InitializeGCSafe();
     // Releases every table, map and region pool and unmaps the file.
     static void Shutdown();
@@ -148,6 +151,11 @@ public:
     static const QorvParameterDefaultValue* GetParameterDefaultValue(const QorvMethod* method,
                                                                      const QorvParameter* parameter);
     static const uint8_t* GetDefaultValueData(int32_t dataIndex);
+    // The end of the default value data, the bound of every constant read from it.
+    static const uint8_t* GetDefaultValueDataEnd();
+
+    // The managed string of a string literal, made once; null for an index out of range.
+    static QorvString* GetStringLiteralFromIndex(int32_t index);
 
     static int32_t GetTypeDefinitionIndex(const QorvClass* klass);
     static int32_t GetGenericParameterIndex(const QorvGenericParameter* parameter);

@@ -12,10 +12,15 @@
 #include "Libraries/libqorv/os/PathUtils.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Assembly.h"
+#include "Libraries/libqorv/utils/BlobReader.h"
+#include "Libraries/libqorv/vm/ArrayClasses.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/String.h"
 #include "Runtime/Logging/LogAssert.h"
 
 QorvDefaults qorv_defaults;
@@ -78,7 +83,7 @@ const DefaultEntry kDefaultEntries[] = {
     {&QorvDefaults::charClass, "System", "Char", true},
     {&QorvDefaults::stringClass, "System", "String", true},
     {&QorvDefaults::enumClass, "System", "Enum", false},
-    {&QorvDefaults::arrayClass, "System", "Array", false},
+    {&QorvDefaults::arrayClass, "System", "Array", true},
     {&QorvDefaults::delegateClass, "System", "Delegate", false},
     {&QorvDefaults::multicastDelegateClass, "System", "MulticastDelegate", false},
     {&QorvDefaults::asyncResultClass, "System.Runtime.Remoting.Messaging", "AsyncResult", false},
@@ -115,7 +120,7 @@ const DefaultEntry kDefaultEntries[] = {
     {&QorvDefaults::moduleClass, "System.Reflection", "Module", false},
     {&QorvDefaults::unmanagedMarshalClass, "System.Reflection.Emit", "UnmanagedMarshal", false},
     {&QorvDefaults::pointerClass, "System.Reflection", "Pointer", false},
-    {&QorvDefaults::exceptionClass, "System", "Exception", false},
+    {&QorvDefaults::exceptionClass, "System", "Exception", true},
     {&QorvDefaults::systemExceptionClass, "System", "SystemException", false},
     {&QorvDefaults::argumentExceptionClass, "System", "ArgumentException", false},
     {&QorvDefaults::marshalByRefObjectClass, "System", "MarshalByRefObject", false},
@@ -128,6 +133,52 @@ const DefaultEntry kDefaultEntries[] = {
     {&QorvDefaults::customAttributeDataClass, "System.Reflection", "CustomAttributeData", false},
     {&QorvDefaults::valueTypeClass, "System", "ValueType", false},
 };
+
+// Fields of core classes that the runtime reads and writes through its own views of the objects
+// (QorvException...): the core library must declare them at exactly these offsets.
+struct CoreFieldEntry
+{
+    QorvClass* QorvDefaults::*slot;
+    const char* fieldName;
+    size_t offset;
+};
+
+const CoreFieldEntry kCoreFieldEntries[] = {
+    {&QorvDefaults::exceptionClass, "trace", offsetof(QorvException, trace)},
+    {&QorvDefaults::exceptionClass, "innerException", offsetof(QorvException, innerException)},
+    {&QorvDefaults::exceptionClass, "message", offsetof(QorvException, message)},
+    {&QorvDefaults::exceptionClass, "hresult", offsetof(QorvException, hresult)},
+    {&QorvDefaults::argumentExceptionClass, "paramName", offsetof(QorvArgumentException, paramName)},
+};
+
+// The fields of present core classes that are missing or lie elsewhere ("" when all match).
+std::string CheckCoreFields()
+{
+    std::string wrong;
+    for (const CoreFieldEntry& entry : kCoreFieldEntries)
+    {
+        QorvClass* klass = qorv_defaults.*entry.slot;
+        if (klass == nullptr)
+            continue;
+        Class::SetupFields(klass);
+        const QorvField* field = nullptr;
+        for (uint16_t i = 0; i < klass->fieldCount && field == nullptr; ++i)
+            if (strcmp(klass->fields[i].name, entry.fieldName) == 0)
+                field = &klass->fields[i];
+        if (field != nullptr && field->offset == static_cast<int32_t>(entry.offset))
+            continue;
+        if (!wrong.empty())
+            wrong += ", ";
+        wrong += std::string(klass->namespaceName) + "." + klass->name + "." + entry.fieldName + " at byte " +
+                 std::to_string(entry.offset);
+    }
+    return wrong;
+}
+
+void* NewBlobString(const char* utf8, uint32_t length)
+{
+    return String::NewLen(utf8, length);
+}
 
 void LogStartFailure(const std::string& reason)
 {
@@ -162,6 +213,10 @@ std::string LookUpDefaults()
 
 void ReleaseStartup(RuntimeState& state)
 {
+    BlobReader::SetStringFactory(nullptr);
+    String::CleanupEmptyString();
+    Domain::Release();
+    Image::ReleaseResources();
     qorv_defaults = QorvDefaults();
     MetadataCache::Shutdown();
     if (state.localeCreated)
@@ -212,8 +267,19 @@ bool Runtime::Init(const char* domainName)
         ReleaseStartup(state);
         return false;
     }
+    const std::string wrongFields = CheckCoreFields();
+    if (!wrongFields.empty())
+    {
+        LogStartFailure("the core library does not declare the fields the runtime uses: " + wrongFields);
+        ReleaseStartup(state);
+        return false;
+    }
     Class::Init(qorv_defaults.stringClass);
+    // Made before anything else can ask for an empty string.
+    String::InitializeEmptyString(qorv_defaults.stringClass);
+    BlobReader::SetStringFactory(&NewBlobString);
     state.friendlyName = FriendlyNameOf(domainName != nullptr ? domainName : "");
+    Domain::CreateRoot(state.friendlyName.c_str());
     gc::GarbageCollector::InitializeFinalizer();
     MetadataCache::InitializeGCSafe();
     state.ready = true;

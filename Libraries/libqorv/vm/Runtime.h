@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include "Libraries/libqorv/vm/ClassRecords.h"
+
+struct QorvException;
 
 namespace qorv::vm
 {
@@ -48,6 +51,24 @@ public:
 
     // The root domain's friendly name: the start-up domain name after its last "/".
     static const std::string& GetRootDomainFriendlyName();
+
+    // Class constructors and calls the runtime makes itself (RuntimeInvoke.cpp).
+    //
+    // Runs the class's static constructor once across threads; returns once it has run (on any
+    // thread), or at once on the thread that is running it. The thread that ran a failing
+    // constructor gets System.TypeInitializationException; the class counts as initialised
+    // afterwards and later calls raise nothing.
+    static void ClassInit(QorvClass* klass);
+    // Calls the method through its invoker. A managed exception raised inside goes to
+    // `exception` when given (the result is then null) and is dropped otherwise.
+    static QorvObject* Invoke(const QorvMethod* method, void* object, void** arguments,
+                              QorvException** exception);
+    // Runs the class's parameterless constructor on the object; its exceptions are dropped.
+    static void ObjectInit(QorvObject* object);
+    static void ObjectInitException(QorvObject* object, QorvException** exception);
+    // Raises System.ExecutionEngineException when the method has no converted code.
+    static void CheckMethodHasCode(const QorvMethod* method);
+    [[noreturn]] static void RaiseExecutionEngineException(const QorvMethod* method);
 
     // Pure rules, for the queries above and their tests.
     static std::string DataDirForExecutable(std::string_view executablePath);

@@ -1,6 +1,22 @@
 #pragma once
-// Queries of type records (QorvType). None of them fails or takes a lock.
+// Queries of type records (QorvType). None of them fails or takes a lock, except that formatting
+// a type's name sets its class up.
+#include <cstdint>
+#include <string>
 #include "Libraries/libqorv/vm/ClassRecords.h"
+
+// How a type's name is written (TypeName.cpp):
+// - Plain: messages; nesting with ".", no generic arity suffix, type arguments in "<" ">";
+// - Reflection: System.Type's name; nesting with "+", arity suffix kept, arguments in "[" "]";
+// - FullName: like Reflection, each argument assembly-qualified inside its own "[" "]";
+// - AssemblyQualified: FullName, ", " and the display name of the type's assembly.
+enum class QorvTypeNameFormat : int32_t
+{
+    Plain = 0,
+    Reflection = 1,
+    FullName = 2,
+    AssemblyQualified = 3,
+};
 
 namespace qorv::vm
 {
@@ -32,6 +48,12 @@ public:
     static bool IsSystemDBNull(const QorvType* type) { return IsCoreSystemType(type, "DBNull"); }
     static bool IsSystemDateTime(const QorvType* type) { return IsCoreSystemType(type, "DateTime"); }
     static bool IsSystemDecimal(const QorvType* type) { return IsCoreSystemType(type, "Decimal"); }
+
+    static std::string GetName(const QorvType* type, QorvTypeNameFormat format);
+    // withoutArguments writes a generic instance's name without its type arguments, "&" or
+    // assembly (the form of an enclosing class).
+    static void AppendName(std::string& out, const QorvType* type, QorvTypeNameFormat format,
+                           bool withoutArguments);
 
 private:
     static bool IsCoreSystemType(const QorvType* type, const char* name);

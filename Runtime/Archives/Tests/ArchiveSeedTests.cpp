@@ -1,5 +1,5 @@
 // The fuzz target's seeds: one small archive per codec and layout, kept under
-// Fuzz/seeds/ArchiveReaderFuzzer. They are checked here; SKARROW_WRITE_ARCHIVE_SEEDS=1 rewrites them.
+// Fuzz/Seeds/ArchiveReaderFuzzer. They are checked here; SKARROW_WRITE_ARCHIVE_SEEDS=1 rewrites them.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>

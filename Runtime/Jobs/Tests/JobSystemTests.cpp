@@ -290,6 +290,51 @@ TEST_F(JobSystemTest, GroupDependingOnAnUnstartedDeferredGroupRunsAfterAllOfIt)
     }
 }
 
+TEST_F(JobSystemTest, WaiterThatStartsAGroupBehindARunningDependencyRunsItAfterwards)
+{
+    // D runs on a worker and the other workers are held; B depends on D and has not started.
+    // Waiting for B starts it here, and the waiting thread keeps B's job until D is done instead
+    // of leaving it to D's worker.
+    Gate gates[3];
+    JobFence busy[3];
+    for (int i = 0; i < 3; ++i)
+        ScheduleJob(
+            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
+    for (Gate& gate : gates)
+        gate.WaitUntilEntered();
+    struct Record
+    {
+        Gate* gate;
+        std::atomic<bool> gateWasOpen{false};
+        std::atomic<bool> onMain{false};
+    } record{&gates[0]};
+    JobFence b;
+    ScheduleJobDepends(
+        b,
+        [](void* u)
+        {
+            Record* r = static_cast<Record*>(u);
+            r->gateWasOpen.store(r->gate->open.load());
+            r->onMain.store(CurrentThread::IsMainThread());
+        },
+        &record, busy[0]);
+    std::thread opener(
+        [&gates]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            gates[0].open.store(true);
+        });
+    SyncFence(b);
+    opener.join();
+    EXPECT_TRUE(record.gateWasOpen.load()) << "B ran before its dependency finished";
+    EXPECT_TRUE(record.onMain.load());
+    EXPECT_TRUE(IsFenceDone(busy[0]));
+    for (Gate& gate : gates)
+        gate.open.store(true);
+    for (JobFence& f : busy)
+        SyncFence(f);
+}
+
 TEST_F(JobSystemTest, ChainOfDependentJobsRunsInOrder)
 {
     constexpr int kChain = 1000;
@@ -397,6 +442,102 @@ TEST_F(JobSystemTest, WorkerJobDependingOnAMainThreadJobWaitsForIt)
     EXPECT_TRUE(IsFenceDone(mainFence));
 }
 
+namespace
+{
+// A worker job that schedules a main-thread job and waits for it, while the main thread waits
+// for the worker job. Only the main thread can run the main-thread job, so a main thread that
+// sleeps through its arrival stops both threads. A watchdog ends such a deadlock after a time-out
+// by running the main-thread job itself, so the test fails instead of hanging.
+struct MainThreadRoundTrip
+{
+    // Seconds the worker job lets pass before it schedules the main-thread job: long enough for
+    // the main thread to have gone to sleep in its wait.
+    double delayBeforeScheduling = 0;
+    std::atomic<bool> started{false};
+    std::atomic<bool> mainJobRan{false};
+    std::atomic<bool> mainJobOnMainThread{false};
+    std::atomic<bool> workerSawMainJob{false};
+};
+
+void RoundTripWorkerJob(void* userData)
+{
+    MainThreadRoundTrip* trip = static_cast<MainThreadRoundTrip*>(userData);
+    trip->started.store(true);
+    if (trip->delayBeforeScheduling > 0)
+        Thread::Sleep(trip->delayBeforeScheduling);
+    JobFence mainFence;
+    ScheduleMainThreadJob(
+        mainFence,
+        [](void* u)
+        {
+            MainThreadRoundTrip* t = static_cast<MainThreadRoundTrip*>(u);
+            t->mainJobOnMainThread.store(CurrentThread::IsMainThread());
+            t->mainJobRan.store(true);
+        },
+        trip);
+    SyncFence(mainFence);
+    trip->workerSawMainJob.store(trip->mainJobRan.load());
+}
+
+class Watchdog
+{
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_Thread(
+              [this, limit]
+              {
+                  const auto deadline = std::chrono::steady_clock::now() + limit;
+                  while (!m_Done.load() && std::chrono::steady_clock::now() < deadline)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                  if (m_Done.load())
+                      return;
+                  m_Fired.store(true);
+                  // Break the deadlock: the main-thread job runs here instead.
+                  while (!m_Done.load())
+                  {
+                      GetJobQueue()->ExecuteMainThreadJobs();
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  }
+              })
+    {
+    }
+    // Answers whether the time-out struck.
+    bool Finish()
+    {
+        m_Done.store(true);
+        m_Thread.join();
+        return m_Fired.load();
+    }
+
+private:
+    std::atomic<bool> m_Done{false};
+    std::atomic<bool> m_Fired{false};
+    std::thread m_Thread;
+};
+} // namespace
+
+TEST_F(JobSystemTest, MainThreadWaitingForAWorkerJobRunsTheMainThreadJobItSchedules)
+{
+    // 0: the main-thread job is queued at once, before the main thread may sleep; 0.05: it is
+    // queued after the main thread went to sleep waiting for the worker job.
+    for (double delay : {0.0, 0.05})
+    {
+        MainThreadRoundTrip trip;
+        trip.delayBeforeScheduling = delay;
+        Watchdog watchdog(std::chrono::seconds(10));
+        JobFence workerFence;
+        ScheduleJob(workerFence, &RoundTripWorkerJob, &trip, kJobScheduleImmediate);
+        // The worker job must run on a worker: waiting at once could run it here.
+        while (!trip.started.load())
+            std::this_thread::yield();
+        SyncFence(workerFence);
+        EXPECT_FALSE(watchdog.Finish())
+            << "the main thread slept through the main-thread job (delay " << delay << " s)";
+        EXPECT_TRUE(trip.workerSawMainJob.load()) << "delay " << delay;
+        EXPECT_TRUE(trip.mainJobOnMainThread.load()) << "delay " << delay;
+    }
+}
+
 TEST_F(JobSystemTest, AThrowingJobIsLoggedAndItsGroupStillFinishes)
 {
     LogCapture capture;
@@ -466,6 +607,44 @@ TEST_F(JobSystemTest, SteadySchedulingReusesNodesAndGroups)
     EXPECT_LT(after.allocatedGroups - warm.allocatedGroups, 1000);
     EXPECT_LT(after.allocatedJobs - warm.allocatedJobs, 8000);
     EXPECT_EQ(counter.load(), 2050 * 8);
+}
+
+TEST_F(JobSystemTest, ThreadsThatEndHandTheirCachedRecordsBack)
+{
+    // With the workers held, each short-lived thread runs its own jobs while it waits for them,
+    // so the records come back to its own caches. The next thread can use them only if an ending
+    // thread gives them back.
+    Gate gates[3];
+    JobFence busy[3];
+    for (int i = 0; i < 3; ++i)
+        ScheduleJob(
+            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
+    for (Gate& gate : gates)
+        gate.WaitUntilEntered();
+
+    constexpr int kThreads = 40;
+    constexpr int kJobsPerThread = 100;
+    std::atomic<int> counter{0};
+    for (int t = 0; t < kThreads; ++t)
+    {
+        std::thread thread(
+            [&counter]
+            {
+                JobFence fences[kJobsPerThread];
+                for (JobFence& fence : fences)
+                    ScheduleJob(fence, &Increment, &counter, kJobScheduleImmediate);
+                for (JobFence& fence : fences)
+                    SyncFence(fence);
+            });
+        thread.join();
+    }
+    for (Gate& gate : gates)
+        gate.open.store(true);
+    for (JobFence& f : busy)
+        SyncFence(f);
+    EXPECT_EQ(counter.load(), kThreads * kJobsPerThread);
+    // Kept by the ending threads, the records would grow by about a hundred with every thread.
+    EXPECT_LT(GetJobQueue()->GetStatistics().allocatedGroups, 1000);
 }
 
 TEST(JobQueueShutdownTests, EveryRecordIsBackInItsFreeStackAtShutdown)

@@ -8,7 +8,7 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Managers/Tests/SettingsTestFixture.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Objects/AllowedFieldRenames.h"
+#include "Runtime/Serialize/AllowedFieldRenames.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -608,4 +608,63 @@ TEST_F(PlayerSettingsTest, TheRemapperVisitsTheReferencesInTheStoredOrder)
     PPtrRemapper remapper(0, recorder);
     m_Settings->VirtualRedirectTransfer(remapper);
     EXPECT_EQ(recorder.seen, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+namespace
+{
+// Player settings as older data stored them: fields under their former names (and types).
+struct StoredPlayerSettings
+{
+    std::string iPhoneBundleIdentifier;
+    std::string iPhoneBundleVersion;
+    int32_t defaultWebScreenWidth = 0;
+    int32_t defaultWebScreenHeight = 0;
+    bool singlePassStereoRendering = false;
+    bool enableHWStatistics = false;
+    bool overrideIPodMusic = false;
+    std::string companyName;
+
+    static const char* GetTypeString() { return "PlayerSettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(iPhoneBundleIdentifier, "iPhoneBundleIdentifier");
+        transfer.Transfer(iPhoneBundleVersion, "iPhoneBundleVersion");
+        transfer.Transfer(defaultWebScreenWidth, "defaultWebScreenWidth");
+        transfer.Transfer(defaultWebScreenHeight, "defaultWebScreenHeight");
+        transfer.Transfer(singlePassStereoRendering, "singlePassStereoRendering");
+        transfer.Transfer(enableHWStatistics, "enableHWStatistics");
+        transfer.Transfer(overrideIPodMusic, "Override IPod Music");
+        transfer.Align();
+        transfer.Transfer(companyName, "companyName");
+    }
+};
+} // namespace
+
+TEST_F(PlayerSettingsTest, FieldsStoredUnderTheirFormerNamesAreRead)
+{
+    StoredPlayerSettings stored;
+    stored.iPhoneBundleIdentifier = "com.example.runner";
+    stored.iPhoneBundleVersion = "2.1";
+    stored.defaultWebScreenWidth = 960;
+    stored.defaultWebScreenHeight = 600;
+    stored.singlePassStereoRendering = true; // a bool into the stereo rendering path (int)
+    stored.enableHWStatistics = true;
+    stored.overrideIPodMusic = true;
+    stored.companyName = "Skarrow";
+    for (bool swap : {false, true})
+    {
+        SCOPED_TRACE(swap ? "other byte order" : "machine byte order");
+        PlayerSettings* settings = Create<PlayerSettings>();
+        const int32_t defaultHeight = settings->defaultScreenHeight;
+        ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(stored, *settings, swap));
+        EXPECT_EQ(settings->bundleIdentifier, "com.example.runner");
+        EXPECT_EQ(settings->bundleVersion, "2.1");
+        EXPECT_EQ(settings->defaultScreenWidthWeb, 960);
+        EXPECT_EQ(settings->defaultScreenHeightWeb, 600);
+        EXPECT_EQ(settings->m_StereoRenderingPath, 1);
+        EXPECT_TRUE(settings->submitAnalytics);
+        EXPECT_TRUE(settings->muteOtherAudioSources);
+        EXPECT_EQ(settings->companyName, "Skarrow");
+        EXPECT_EQ(settings->defaultScreenHeight, defaultHeight); // not stored: kept
+    }
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,10 +65,7 @@ protected:
         manager = NewManager();
     }
 
-    void TearDown() override
-    {
-        StopTestEngine();
-    }
+    void TearDown() override { StopTestEngine(); }
 
     static TagManager* NewManager()
     {
@@ -257,4 +255,69 @@ TEST_F(TagManagers, TheManagerTableFindsIt)
     EXPECT_EQ(&GetTagManager(), manager);
     EXPECT_EQ(GetTagManager().TagFromName("Finish"), 2);
     EXPECT_STREQ(manager->GetName(), "TagManager");
+}
+
+namespace
+{
+// The tag manager as version 1 stored it: tags, then one string field per layer.
+struct StoredTagManagerV1
+{
+    std::vector<std::string> tags;
+    std::string layerNames[32];
+    int32_t fieldCount = 32;
+
+    static const char* GetTypeString() { return "TagManager"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(tags, "tags");
+        for (int32_t i = 0; i < fieldCount; ++i)
+        {
+            char name[64];
+            std::snprintf(name, sizeof(name), i < 8 ? "Builtin Layer %d" : "User Layer %d", i);
+            transfer.Transfer(layerNames[i], name);
+        }
+    }
+};
+} // namespace
+
+TEST_F(TagManagers, VersionOneLayerFieldsNameTheUserLayers)
+{
+    StoredTagManagerV1 stored;
+    stored.tags = {"Enemy"};
+    stored.layerNames[2] = "NotAnEngineName";
+    stored.layerNames[8] = "Ground";
+    stored.layerNames[20] = "Lava";
+    stored.fieldCount = 21; // fields for layers 21-31 are absent
+    for (bool swap : {false, true})
+    {
+        SCOPED_TRACE(swap ? "other byte order" : "machine byte order");
+        LogCapture log;
+        TagManager* read = NewManager();
+        ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(stored, *read, swap));
+        EXPECT_EQ(read->TagFromName("Enemy"), 20000);
+        EXPECT_EQ(read->LayerFromName("Ground"), 8);
+        EXPECT_EQ(read->LayerFromName("Lava"), 20);
+        EXPECT_EQ(read->LayerFromName("NotAnEngineName"), -1);
+        EXPECT_EQ(read->NameOfLayer(0), "Default");
+        EXPECT_TRUE(read->NameOfLayer(31).empty());
+        EXPECT_EQ(read->SortingLayerValueForID(0), 0);
+    }
+}
+
+TEST_F(TagManagers, TheCurrentVersionReadsThroughTheConvertingReader)
+{
+    Read({"Enemy", "Coin"}, UserLayers(32), {{"Back", 7}, {"Default", 0}});
+    TypeTree tree(kMemTest);
+    ObjectsTest::GenerateObjectTypeTree(*manager, tree);
+    const dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*manager);
+    TagManager* read = NewManager();
+    MemoryCacheReader memory(bytes);
+    TypeTreeConvertingReader reader(tree, 0, read->GetMemoryLabel());
+    reader.InitRead(memory, 0, bytes.size());
+    read->VirtualRedirectTransfer(reader);
+    reader.End();
+    EXPECT_EQ(read->TagFromName("Coin"), 20001);
+    EXPECT_EQ(read->LayerFromName("Layer17"), 17);
+    EXPECT_EQ(read->SortingLayerValueForID(7), -1);
 }

@@ -174,3 +174,87 @@ TEST_F(Components, CheckConsistencyAttachesAComponentItsGameObjectDoesNotList)
     EXPECT_EQ(m_GameObject->GetComponentIndex(*stray), 1);
     EXPECT_EQ(stray->GetGameObjectPtr(), m_GameObject);
 }
+
+namespace
+{
+// A game object as versions 3 and 4 stored it: the component list holds (class id, component)
+// pairs.
+struct StoredGameObjectV4
+{
+    struct ComponentTarget
+    {
+        static const char* GetTypeString() { return "Component"; }
+    };
+    int16_t m_Version = 4;
+    std::vector<std::pair<int32_t, PPtr<ComponentTarget>>> m_Component;
+    uint32_t m_Layer = 0;
+    std::string m_Name;
+    uint16_t m_Tag = 0;
+    bool m_IsActive = false;
+
+    static const char* GetTypeString() { return "GameObject"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(m_Version);
+        transfer.Transfer(m_Component, "m_Component", kMetaHidden | kMetaDependency);
+        transfer.Transfer(m_Layer, "m_Layer");
+        transfer.Transfer(m_Name, "m_Name");
+        transfer.Transfer(m_Tag, "m_Tag");
+        transfer.Transfer(m_IsActive, "m_IsActive");
+    }
+};
+
+} // namespace
+
+TEST_F(Components, GameObjectsOfStoredVersionsThreeAndFourReadTheirComponentPairs)
+{
+    TestComponentB* second = Create<TestComponentB>();
+    for (int16_t version : {4, 3})
+    {
+        SCOPED_TRACE(version);
+        StoredGameObjectV4 stored;
+        stored.m_Version = version;
+        stored.m_Component = {{int32_t(ClassID::FirstTest),
+                               PPtr<StoredGameObjectV4::ComponentTarget>(m_Component->GetInstanceID())},
+                              {0, PPtr<StoredGameObjectV4::ComponentTarget>(0)},
+                              {7, PPtr<StoredGameObjectV4::ComponentTarget>(second->GetInstanceID())}};
+        stored.m_Layer = 5;
+        stored.m_Name = "Stored";
+        stored.m_Tag = 3;
+        stored.m_IsActive = false;
+
+        GameObject* loaded = Create<GameObject>();
+        loaded->SetIsPersistent(true);
+        ASSERT_TRUE(ReadObjectFromStoredLayout(stored, *loaded, version == 3));
+        ASSERT_EQ(loaded->GetComponentCount(), 2u);
+        EXPECT_EQ(&loaded->GetComponentAtIndex(0), m_Component);
+        EXPECT_EQ(&loaded->GetComponentAtIndex(1), second);
+        EXPECT_EQ(loaded->GetLayer(), 5u);
+        EXPECT_STREQ(loaded->GetName(), "Stored");
+        EXPECT_EQ(loaded->GetTag(), 3);
+        // Version 3 and below: a game object from a file is active.
+        EXPECT_EQ(loaded->IsSelfActive(), version == 3);
+
+        GameObject* inMemory = Create<GameObject>();
+        ASSERT_TRUE(ReadObjectFromStoredLayout(stored, *inMemory));
+        EXPECT_FALSE(inMemory->IsSelfActive());
+    }
+}
+
+TEST_F(Components, GameObjectsOfTheCurrentVersionReadThroughTheConvertingReader)
+{
+    m_GameObject->SetLayer(9);
+    TypeTree tree(kMemTest);
+    GenerateObjectTypeTree(*m_GameObject, tree);
+    const dynamic_array<uint8_t> bytes = WriteObject(*m_GameObject);
+    GameObject* loaded = Create<GameObject>();
+    MemoryCacheReader memory(bytes);
+    TypeTreeConvertingReader reader(tree, 0, loaded->GetMemoryLabel());
+    reader.InitRead(memory, 0, bytes.size());
+    loaded->VirtualRedirectTransfer(reader);
+    reader.End();
+    ASSERT_EQ(loaded->GetComponentCount(), 1u);
+    EXPECT_EQ(&loaded->GetComponentAtIndex(0), m_Component);
+    EXPECT_EQ(loaded->GetLayer(), 9u);
+    EXPECT_STREQ(loaded->GetName(), "Runner");
+}

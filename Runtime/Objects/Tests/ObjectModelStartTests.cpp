@@ -1,7 +1,10 @@
 // The object model as the engine starts and stops it.
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -18,6 +21,19 @@ class Impostor : public NamedObject
 public:
     Impostor(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 };
+
+// Allocates under the creation label and then fails, as a constructor that runs out of a resource.
+class ThrowingAsset : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(ThrowingAsset, NamedObject)
+public:
+    ThrowingAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode), m_Values(label)
+    {
+        m_Values.resize_initialized(100, 7);
+        throw std::runtime_error("no resource");
+    }
+    dynamic_array<int32_t> m_Values;
+};
 } // namespace
 
 template <class TransferFunction> void Impostor::Transfer(TransferFunction& transfer)
@@ -25,6 +41,12 @@ template <class TransferFunction> void Impostor::Transfer(TransferFunction& tran
     Super::Transfer(transfer);
 }
 SK_IMPLEMENT_OBJECT_SERIALIZE(Impostor)
+
+template <class TransferFunction> void ThrowingAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(ThrowingAsset)
 
 namespace
 {
@@ -47,6 +69,19 @@ TEST_F(ObjectModelStart, AClassIdTakenByAnEngineClassStopsTheStartNamingBothClas
     ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, [] { RegisterObjectClass<Impostor>(ClassID::FirstTest); }));
     EXPECT_EQ(GetTypeManager().FindTypeByPersistentID(ClassID::FirstTest), Impostor::GetTypeStatic());
     EXPECT_EQ(GetTypeManager().FindTypeByPersistentID(ClassID::GameObject), GameObject::GetTypeStatic());
+}
+
+TEST_F(ObjectModelStart, AConstructorThatThrowsInsideTheFactoryLeavesNoAllocation)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel,
+                                [] { RegisterObjectClass<ThrowingAsset>(ClassID::FirstTest + 1); }));
+    const MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(kMemTest);
+    EXPECT_THROW(Object::Produce(ThrowingAsset::GetTypeStatic(), 0, kMemTest, kCreateObjectDefault),
+                 std::runtime_error);
+    const MemoryLabelStatistics after = GetMemoryManager().GetLabelStatistics(kMemTest);
+    EXPECT_EQ(before.allocations, after.allocations);
+    EXPECT_EQ(before.bytes, after.bytes);
+    EXPECT_EQ(Object::IDToPointer(-12), nullptr) << "no instance id was handed out";
 }
 
 TEST_F(ObjectModelStart, StartStopStartBeginsAfresh)

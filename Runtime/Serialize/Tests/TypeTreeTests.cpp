@@ -170,9 +170,19 @@ TEST(TypeTree, BlobThatDeclaresOneByteMoreThanGivenIsRefused)
     blob.pop_back();
     TypeTree read(kMemTest);
     size_t consumed = 99;
+    LogCapture log;
     EXPECT_FALSE(ReadTree(read, blob, 10, false, &consumed));
     EXPECT_EQ(consumed, 0u);
     EXPECT_EQ(read.GetNodeCount(), 1u);
+    EXPECT_TRUE(log.Contains(kHeaderInvalid));
+    // Cut inside the two header words too.
+    for (size_t length : {1, 3, 7})
+    {
+        LogCapture shortLog;
+        std::vector<uint8_t> cut(blob.begin(), blob.begin() + long(length));
+        EXPECT_FALSE(ReadTree(read, cut, 17, false)) << length;
+        EXPECT_TRUE(shortLog.Contains(kHeaderInvalid)) << length;
+    }
 }
 
 TEST(TypeTree, BlobCountsThatWouldWrapThirtyTwoBitsAreRefused)
@@ -389,4 +399,54 @@ TEST(TypeTreeIterator, NavigatesChildrenSiblingsAndPaths)
     EXPECT_TRUE(root.FindChild("m_Nam").IsNull());
     EXPECT_TRUE(root.FindChild("m_Position.x").Children().IsNull());
     EXPECT_EQ(root.FindChild("m_Position.y").GetByteOffset(), int32_t(offsetof(LayoutProbe, m_Position) + 4));
+}
+
+TEST(TypeTree, RecursiveFormWithManyDistinctNamesKeepsEveryNameAndReadsInLinearTime)
+{
+    // 4000 children, each with its own name and type name, repeated once so that the second half
+    // finds the first half's strings: the buffer holds each text once, in first-seen order.
+    constexpr uint32_t kDistinct = 2000;
+    RecursiveForm form(5, false);
+    form.Node("Probe", "Base", -1, 0, false, 1, 0, 2 * kDistinct);
+    for (int pass = 0; pass < 2; ++pass)
+        for (uint32_t i = 0; i < kDistinct; ++i)
+        {
+            const std::string type = "Type" + std::to_string(i);
+            const std::string name = "m_Field" + std::to_string(i);
+            form.Node(type.c_str(), name.c_str(), 4, 0, false, 1, 0, 0);
+        }
+    TypeTree tree(kMemTest);
+    ASSERT_TRUE(ReadTree(tree, form.bytes, 5, false));
+    ASSERT_EQ(tree.GetNodeCount(), 1u + 2 * kDistinct);
+    for (uint32_t i = 0; i < kDistinct; ++i)
+    {
+        const TypeTreeNode& first = tree.GetNode(1 + i);
+        const TypeTreeNode& second = tree.GetNode(1 + kDistinct + i);
+        EXPECT_EQ(first.m_NameOffset, second.m_NameOffset);
+        EXPECT_EQ(first.m_TypeNameOffset, second.m_TypeNameOffset);
+        EXPECT_EQ(tree.GetName(1 + i), "m_Field" + std::to_string(i));
+        EXPECT_EQ(tree.GetTypeName(1 + kDistinct + i), "Type" + std::to_string(i));
+    }
+    // "Probe" and "Base": "Base" is a common string, so the buffer starts with "Probe".
+    EXPECT_EQ(tree.GetNode(0).m_TypeNameOffset, 0);
+    EXPECT_EQ(tree.GetNode(1).m_TypeNameOffset, int32_t(sizeof("Probe")));
+    EXPECT_EQ(tree.GetNode(1).m_NameOffset, int32_t(sizeof("Probe") + sizeof("Type0")));
+    size_t expected = sizeof("Probe");
+    for (uint32_t i = 0; i < kDistinct; ++i)
+        expected += std::to_string(i).size() * 2 + sizeof("Type") + sizeof("m_Field");
+    EXPECT_EQ(tree.GetStringBuffer().size(), expected);
+}
+
+TEST(TypeTree, StringsAddedAfterABlobReadAreFoundInTheReadBuffer)
+{
+    TypeTree tree(kMemTest);
+    tree.SetName(0, "m_Unusual");
+    tree.SetTypeName(0, "Uncommon");
+    std::vector<uint8_t> blob = BlobOf(tree, false);
+    TypeTree read(kMemTest);
+    ASSERT_TRUE(ReadTree(read, blob, 17, false));
+    const size_t child = read.AppendNode(1);
+    read.SetName(child, "Uncommon");
+    EXPECT_EQ(read.GetNode(child).m_NameOffset, read.GetNode(0).m_TypeNameOffset);
+    EXPECT_EQ(read.GetStringBuffer().size(), tree.GetStringBuffer().size());
 }

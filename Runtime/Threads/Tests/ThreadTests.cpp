@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <pthread.h>
@@ -39,17 +40,25 @@ struct QuitLoop
     Thread* thread;
     Semaphore started;
     int rounds = 0;
+    // Set when the loop ended because the quit flag was raised, not because it gave up.
+    std::atomic<bool> sawQuit{false};
 };
 
+// Loops until the thread is asked to quit, or gives up after 10 seconds so that a quit signal
+// that never comes fails a test instead of hanging it.
 void* LoopUntilQuit(void* argument)
 {
     QuitLoop* loop = static_cast<QuitLoop*>(argument);
     loop->started.Signal();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!loop->thread->IsQuitSignaled())
     {
+        if (std::chrono::steady_clock::now() > deadline)
+            return nullptr;
         ++loop->rounds;
-        Thread::Sleep(0);
+        Thread::Sleep(0.0001);
     }
+    loop->sawQuit.store(true);
     return nullptr;
 }
 
@@ -64,6 +73,7 @@ TEST(ThreadTest, WaitForExitSignalsQuitToARunningThread)
     EXPECT_FALSE(thread.IsQuitSignaled());
     thread.WaitForExit(true);
     EXPECT_TRUE(thread.IsQuitSignaled());
+    EXPECT_TRUE(loop.sawQuit.load());
     EXPECT_FALSE(thread.IsRunning());
 
     // Run clears the quit flag again.
@@ -307,7 +317,8 @@ TEST(ThreadJoinTest, DestroyingARunningThreadSignalsQuitAndJoins)
         ASSERT_TRUE(thread.Run(&LoopUntilQuit, &loop));
         loop.started.WaitForSignal();
     }
-    SUCCEED();
+    // The destructor returned, so the thread has ended: it must have ended on the quit signal.
+    EXPECT_TRUE(loop.sawQuit.load());
 }
 
 TEST(ThreadSleepTest, IntervalIsWholeSecondsAndWholeMicroseconds)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 #include "Runtime/Utilities/Version.h"
 #include "TestSupport/LogCapture.h"
 
@@ -137,3 +138,11 @@ TEST(Version, EngineVersionIsItsOwnParsedText)
     EXPECT_FALSE(IsVersionLess(engine, minimumData));
 }
 } // namespace
+
+TEST(EngineVersionText, WithRevision)
+{
+    const std::string revision = GetEngineRevisionText();
+    ASSERT_EQ(12u, revision.size());
+    EXPECT_EQ(std::string::npos, revision.find_first_not_of("0123456789abcdef"));
+    EXPECT_EQ(std::string(kEngineVersionText) + " (" + revision + ")", GetEngineVersionWithRevisionText());
+}

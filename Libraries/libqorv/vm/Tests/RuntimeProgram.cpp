@@ -75,7 +75,22 @@ void SetPendingRegistration(const BuiltMetadata* built, const QorvCodeGenOptions
     utils::CallbackList::RegisterRuntimeInitializeCallback(&HandOverRegistration);
 }
 
-RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options)
+TypeDefId RuntimeProgram::Core(const char* ns, const char* name, TypeKind kind, TypeId parent,
+                               QorvTypeEnum builtin)
+{
+    const std::string full = std::string(ns) == "System" ? name : std::string(ns).substr(7) + "." + name;
+    TypeDesc d;
+    d.name = name;
+    d.namespaceName = ns;
+    d.kind = kind;
+    d.parent = parent;
+    d.builtinElementType = builtin;
+    if (full == m_Options.omitCoreClass)
+        d.namespaceName = "Omitted";
+    return builder.AddType(corlib, d);
+}
+
+RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options(options)
 {
     MetadataBuilder& b = builder;
     AssemblyDesc corlibDesc;
@@ -90,20 +105,7 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options)
     const int32_t codeDogSpeak = b.AddMethodPointer({"RuntimeProgram_Dog_Speak", &RuntimeProgram_Dog_Speak});
     const int32_t invoker = b.AddInvoker({"RuntimeProgram_Invoker", &RuntimeProgram_Invoker});
 
-    auto core = [&](const char* ns, const char* name, TypeKind kind, TypeId parent, QorvTypeEnum builtin)
-    {
-        const std::string full = std::string(ns) == "System" ? name : std::string(ns).substr(7) + "." + name;
-        TypeDesc d;
-        d.name = name;
-        d.namespaceName = ns;
-        d.kind = kind;
-        d.parent = parent;
-        d.builtinElementType = builtin;
-        if (full == options.omitCoreClass)
-            d.namespaceName = "Omitted";
-        return b.AddType(corlib, d);
-    };
-    object = core("System", "Object", TypeKind::kClass, {}, kQorvTypeObject);
+    object = Core("System", "Object", TypeKind::kClass, {}, kQorvTypeObject);
     const TypeId objectT = b.TypeOf(object);
     const TypeId voidT = b.Primitive(kQorvTypeVoid);
     const TypeId stringT = b.Primitive(kQorvTypeString);
@@ -117,10 +119,10 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options)
         b.AddMethodPointer({"RuntimeProgram_Object_Finalize", &RuntimeProgram_Object_Finalize});
     objectFinalize = b.AddMethod(object, finalize);
 
-    valueType = core("System", "ValueType", TypeKind::kClass, objectT, kQorvTypeEnd);
-    enumType = core("System", "Enum", TypeKind::kClass, b.TypeOf(valueType), kQorvTypeEnd);
+    valueType = Core("System", "ValueType", TypeKind::kClass, objectT, kQorvTypeEnd);
+    enumType = Core("System", "Enum", TypeKind::kClass, b.TypeOf(valueType), kQorvTypeEnd);
     const TypeId valueTypeT = b.TypeOf(valueType);
-    core("System", "Void", TypeKind::kStruct, valueTypeT, kQorvTypeVoid);
+    Core("System", "Void", TypeKind::kStruct, valueTypeT, kQorvTypeVoid);
     const struct
     {
         const char* name;
@@ -134,17 +136,17 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options)
     };
     for (const auto& p : primitives)
     {
-        const TypeDefId def = core("System", p.name, TypeKind::kStruct, valueTypeT, p.element);
+        const TypeDefId def = Core("System", p.name, TypeKind::kStruct, valueTypeT, p.element);
         b.AddField(def, {"m_value", b.Primitive(p.element), kFieldAttributePrivate});
         if (p.element == kQorvTypeI4)
             int32 = def;
     }
-    string = core("System", "String", TypeKind::kClass, objectT, kQorvTypeString);
+    string = Core("System", "String", TypeKind::kClass, objectT, kQorvTypeString);
     b.AddField(string, {"m_stringLength", intT, kFieldAttributePrivate});
-    core("System", "TypedReference", TypeKind::kStruct, valueTypeT, kQorvTypeTypedByRef);
-    core("System", "Type", TypeKind::kClass, objectT, kQorvTypeEnd);
-    core("System.Threading", "Thread", TypeKind::kClass, objectT, kQorvTypeEnd);
-    core("System.Threading", "ManualResetEvent", TypeKind::kClass, objectT, kQorvTypeEnd);
+    Core("System", "TypedReference", TypeKind::kStruct, valueTypeT, kQorvTypeTypedByRef);
+    Core("System", "Type", TypeKind::kClass, objectT, kQorvTypeEnd);
+    Core("System.Threading", "Thread", TypeKind::kClass, objectT, kQorvTypeEnd);
+    Core("System.Threading", "ManualResetEvent", TypeKind::kClass, objectT, kQorvTypeEnd);
     {
         TypeDesc d;
         d.name = "Nullable`1";
@@ -324,6 +326,7 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options)
                                                           &RuntimeProgram_Identity_NullableOfObject}),
                                invoker);
     }
+    DeclareObjectClasses();
 }
 
 std::unique_ptr<BuiltMetadata> RuntimeProgram::Build()

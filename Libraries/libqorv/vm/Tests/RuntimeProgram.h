@@ -46,7 +46,29 @@ struct RuntimeProgram
     meta::MethodInstanceId identityOfObject, identityOfString, identityOfLane, identityOfByte,
         identityOfNullableOfString, identityOfNullableOfObject;
 
+    // Core classes for objects, arrays and exceptions: System.Array with its "InternalArray__"
+    // methods and the ICloneable interface, the generic IList`1, ICollection`1 and
+    // IEnumerable`1, the exception classes the runtime raises, AppDomain, AppDomainSetup and the
+    // remoting Context.
+    meta::TypeDefId array, cloneable, iList, iCollection, iEnumerable, exception, argumentException;
+    meta::MethodId arrayGetItem, iListGetItem;
+    // Game classes for allocation: Config (a static constructor that sets `value` to 42),
+    // Broken (a static constructor that raises), Finalizable (a finaliser), Comlike (a COM
+    // import class whose object answers the COM interface IRemote).
+    meta::TypeDefId config, broken, finalizable, comlike, remote, negative;
+    // Game.Outer with the nested class Inner; a third assembly "ExtrasAssembly" whose image is
+    // "Extras.dll" (culture "en-US", version 1.2.3.4, a public-key token, retargetable).
+    meta::TypeDefId outer, inner;
+    meta::AssemblyId extras;
+    int32_t literalRunner; // the string literal "Läufer"
+
     std::unique_ptr<meta::BuiltMetadata> Build();
+
+private:
+    meta::TypeDefId Core(const char* ns, const char* name, meta::TypeKind kind, meta::TypeId parent,
+                         QorvTypeEnum builtin = kQorvTypeEnd);
+    void DeclareObjectClasses();
+    RuntimeProgramOptions m_Options;
 };
 
 // The registration the start-up callback hands over (null: none).
@@ -64,6 +86,15 @@ extern "C" void RuntimeProgram_Identity_Byte();
 extern "C" void RuntimeProgram_Identity_NullableOfObject();
 extern "C" QorvObject* RuntimeProgram_Invoker(const QorvMethod*, void*, void**);
 extern "C" QorvObject* RuntimeProgram_Invoker_Byte(const QorvMethod*, void*, void**);
+// Calls an instance method without arguments (constructors), or a static one (class constructors).
+extern "C" QorvObject* RuntimeProgram_Invoker_Instance0(const QorvMethod*, void*, void**);
+extern "C" QorvObject* RuntimeProgram_Invoker_Static0(const QorvMethod*, void*, void**);
+// The code of System.Array's InternalArray__get_Item<System.Object>.
+extern "C" void RuntimeProgram_Array_GetItem();
+// Runs of Config's static constructor since the process started.
+int RuntimeProgramConfigCctorCount();
+// The COM identity that Comlike objects wrap answers the interface identifier of IRemote.
+extern const QorvGuid kRuntimeProgramRemoteGuid;
 
 class RuntimeProgramTest : public TempFolderTest
 {

@@ -58,7 +58,7 @@ TEST_F(RuntimeStartupTest, StartsAndFillsTheCoreClassTable)
         EXPECT_EQ(e.klass->image, qorv_defaults.corlib);
     }
     // Classes the program does not declare stay null, as do the slots nothing fills.
-    EXPECT_EQ(qorv_defaults.exceptionClass, nullptr);
+    EXPECT_EQ(qorv_defaults.stringBuilderClass, nullptr);
     EXPECT_EQ(qorv_defaults.unused24, nullptr);
     EXPECT_TRUE(qorv_defaults.stringClass->initialized);
     EXPECT_EQ(Runtime::GetRootDomainFriendlyName(), "QORV Root Domain");

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "Runtime/Objects/AllowedFieldRenames.h"
+#include "Runtime/Serialize/AllowedFieldRenames.h"
 
 TEST(AllowedFieldRenames, ARegisteredRenameIsFoundForItsClassOnly)
 {

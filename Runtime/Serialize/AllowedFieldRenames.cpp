@@ -1,4 +1,4 @@
-#include "Runtime/Objects/AllowedFieldRenames.h"
+#include "Runtime/Serialize/AllowedFieldRenames.h"
 #include <cstring>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
@@ -12,7 +12,7 @@ struct FieldRename
     const char* newName;
 };
 
-RuntimeStatic<dynamic_array<FieldRename>> s_Renames("Objects", "AllowedFieldRenames", kMemSerialization,
+RuntimeStatic<dynamic_array<FieldRename>> s_Renames("Serialize", "AllowedFieldRenames", kMemSerialization,
                                                     kRuntimeStaticCreateOnFirstUse);
 
 bool Same(const char* a, const char* b)

@@ -1,0 +1,260 @@
+#include "Platform/Defaults/DefaultsStore.h"
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include "Platform/Device/DeviceFolders.h"
+#include "Runtime/Logging/Check.h"
+
+namespace
+{
+constexpr char kHeader[] = "SkarrowDefaults 1\n";
+constexpr size_t kHeaderLength = sizeof(kHeader) - 1;
+// A store file larger than this is not read: preferences are small.
+constexpr size_t kMaxDefaultsFileSize = 64u * 1024 * 1024;
+
+// Reads a decimal length ending at the given delimiter; false on anything else or a value past
+// the remaining bytes.
+bool ReadLength(const char*& cursor, const char* end, char delimiter, size_t& value)
+{
+    value = 0;
+    const char* start = cursor;
+    while (cursor < end && *cursor >= '0' && *cursor <= '9')
+    {
+        const size_t digit = size_t(*cursor - '0');
+        if (value > (kMaxDefaultsFileSize - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+        ++cursor;
+    }
+    if (cursor == start || cursor == end || *cursor != delimiter || (cursor - start > 1 && *start == '0'))
+        return false;
+    ++cursor;
+    return true;
+}
+
+bool WriteAll(int fd, const char* bytes, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+bool ReadWholeFile(const EngineString& path, EngineString& bytes, bool& exists)
+{
+    exists = false;
+    int fd;
+    do
+        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+    {
+        SK_REFUSE_IF(errno != ENOENT, false, "Preferences file '%s' cannot be opened: %s", path.c_str(),
+                     std::strerror(errno));
+        return true;
+    }
+    exists = true;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && info.st_size >= 0 && uint64_t(info.st_size) <= kMaxDefaultsFileSize;
+    if (ok)
+    {
+        bytes.clear();
+        ok = bytes.Reserve(size_t(info.st_size));
+        char buffer[4096];
+        while (ok)
+        {
+            const ssize_t got = read(fd, buffer, sizeof(buffer));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+            {
+                ok = got == 0;
+                break;
+            }
+            if (bytes.size() + size_t(got) > kMaxDefaultsFileSize)
+            {
+                ok = false;
+                break;
+            }
+            bytes.append(buffer, size_t(got));
+        }
+    }
+    close(fd);
+    SK_REFUSE_IF(!ok, false,
+                 "Preferences file '%s' cannot be read (missing, unreadable or larger than %zu bytes)",
+                 path.c_str(), kMaxDefaultsFileSize);
+    return true;
+}
+
+EngineString FolderOf(const EngineString& path)
+{
+    const char* slash = std::strrchr(path.c_str(), '/');
+    return slash == nullptr ? EngineString(".") : EngineString(path.c_str(), size_t(slash - path.c_str()));
+}
+
+bool CreateFolders(const EngineString& folder)
+{
+    EngineString partial;
+    const char* text = folder.c_str();
+    for (size_t i = 1; i <= folder.size(); ++i)
+    {
+        if (i < folder.size() && text[i] != '/')
+            continue;
+        partial.assign(text, i);
+        if (mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+EngineString GetDefaultsStorePath()
+{
+    EngineString path = GetLibraryDirectory();
+    path.append("/Preferences/defaults.prefs");
+    return path;
+}
+
+bool ParseDefaultsFile(const char* bytes, size_t size, DefaultsMap& entries, const char* source)
+{
+    entries.clear();
+    SK_REFUSE_IF(
+        size < kHeaderLength || std::memcmp(bytes, kHeader, kHeaderLength) != 0, false,
+        "Preferences file '%s' is not a preferences file (its first line is not \"SkarrowDefaults 1\")",
+        source);
+    const char* cursor = bytes + kHeaderLength;
+    const char* end = bytes + size;
+    while (cursor < end)
+    {
+        size_t keyLength, valueLength;
+        const bool ok = ReadLength(cursor, end, ' ', keyLength) &&
+                        ReadLength(cursor, end, '\n', valueLength) && keyLength <= size_t(end - cursor) &&
+                        valueLength < size_t(end - cursor) - keyLength &&
+                        cursor[keyLength + valueLength] == '\n';
+        if (!ok)
+        {
+            entries.clear();
+            SK_REFUSE(false, "Preferences file '%s' is damaged at byte %zu", source, size_t(cursor - bytes));
+        }
+        entries[EngineString(cursor, keyLength)] = EngineString(cursor + keyLength, valueLength);
+        cursor += keyLength + valueLength + 1;
+    }
+    return true;
+}
+
+EngineString FormatDefaultsFile(const DefaultsMap& entries)
+{
+    EngineString text(kHeader);
+    char line[64];
+    for (const auto& [key, value] : entries)
+    {
+        std::snprintf(line, sizeof(line), "%zu %zu\n", key.size(), value.size());
+        text.append(line);
+        text.append(key);
+        text.append(value);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+DefaultsStore::DefaultsStore(const EngineString& path) : m_Path(path)
+{
+    EngineString bytes;
+    bool exists = false;
+    if (ReadWholeFile(m_Path, bytes, exists) && exists)
+        ParseDefaultsFile(bytes.c_str(), bytes.size(), m_Entries, m_Path.c_str());
+}
+
+bool DefaultsStore::GetString(const EngineString& key, EngineString& value) const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    auto it = m_Entries.find(key);
+    if (it == m_Entries.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+bool DefaultsStore::HasKey(const EngineString& key) const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Entries.count(key) != 0;
+}
+
+void DefaultsStore::SetString(const EngineString& key, const EngineString& value)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Entries[key] = value;
+    m_Dirty = true;
+}
+
+bool DefaultsStore::DeleteKey(const EngineString& key)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (m_Entries.erase(key) == 0)
+        return false;
+    m_Dirty = true;
+    return true;
+}
+
+void DefaultsStore::DeleteAll()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Dirty = m_Dirty || !m_Entries.empty();
+    m_Entries.clear();
+}
+
+bool DefaultsStore::HasUnsavedChanges() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Dirty;
+}
+
+bool DefaultsStore::Synchronize()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (!m_Dirty)
+        return true;
+    const EngineString folder = FolderOf(m_Path);
+    SK_REFUSE_IF(!CreateFolders(folder), false, "Preferences not saved: folder '%s' cannot be created: %s",
+                 folder.c_str(), std::strerror(errno));
+
+    const EngineString bytes = FormatDefaultsFile(m_Entries);
+    EngineString temporary = m_Path;
+    temporary.append(".tmp");
+    int fd;
+    do
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    while (fd < 0 && errno == EINTR);
+    SK_REFUSE_IF(fd < 0, false, "Preferences not saved: '%s' cannot be created: %s", temporary.c_str(),
+                 std::strerror(errno));
+    bool ok = WriteAll(fd, bytes.c_str(), bytes.size()) && fsync(fd) == 0;
+    const int writeError = errno;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temporary.c_str(), m_Path.c_str()) != 0)
+    {
+        const int error = ok ? errno : writeError;
+        unlink(temporary.c_str());
+        SK_REFUSE(false, "Preferences not saved to '%s': %s", m_Path.c_str(), std::strerror(error));
+    }
+    // The rename itself reaches the disk with the folder.
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0)
+    {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    m_Dirty = false;
+    return true;
+}

@@ -1,0 +1,196 @@
+#include "Runtime/Objects/Internal/InstanceIDMap.h"
+#include <bit>
+#include "Runtime/Logging/Check.h"
+
+namespace
+{
+uint32_t RoundUpBucketCount(uint32_t count)
+{
+    uint32_t buckets = InstanceIDMap::kMinimumBucketCount;
+    while (buckets < count && buckets < 0x80000000u)
+        buckets *= 2;
+    return buckets;
+}
+
+// The lowest power of two, at least 32, for which count is below half of it.
+uint32_t BucketCountFor(uint32_t count)
+{
+    uint32_t buckets = InstanceIDMap::kMinimumBucketCount;
+    while (count >= buckets / 2 && buckets < 0x80000000u)
+        buckets *= 2;
+    return buckets;
+}
+} // namespace
+
+InstanceIDMap::InstanceIDMap(MemLabelId label, uint32_t bucketCount) : m_Label(label)
+{
+    Table* table = TakeTable(RoundUpBucketCount(bucketCount));
+    m_Table.store(table, std::memory_order_release);
+    m_EnlargeThreshold = uint32_t(uint64_t(table->bucketCount) * 50 / 100);
+    m_ShrinkThreshold = uint32_t(uint64_t(table->bucketCount) * 20 / 100);
+}
+
+InstanceIDMap::~InstanceIDMap()
+{
+    auto release = [this](Table* table)
+    {
+        FreeWithLabel(table->buckets, m_Label);
+        SK_DELETE(table, m_Label);
+    };
+    release(m_Table.load(std::memory_order_relaxed));
+    for (Table*& list : m_Pool)
+    {
+        while (list != nullptr)
+        {
+            Table* next = list->nextInPool;
+            release(list);
+            list = next;
+        }
+    }
+}
+
+InstanceIDMap::Table* InstanceIDMap::TakeTable(uint32_t bucketCount)
+{
+    const int slot = std::countr_zero(bucketCount);
+    Table* table = m_Pool[slot];
+    if (table != nullptr)
+        m_Pool[slot] = table->nextInPool;
+    else
+    {
+        table = SK_NEW(Table, m_Label)();
+        table->buckets = static_cast<Bucket*>(
+            AllocateWithLabel(sizeof(Bucket) * size_t(bucketCount), 64, m_Label, 0, __FILE__, __LINE__));
+        table->bucketCount = bucketCount;
+        for (uint32_t i = 0; i < bucketCount; ++i)
+        {
+            new (&table->buckets[i].key) std::atomic<int32_t>(kEmptyKey);
+            new (&table->buckets[i].value) std::atomic<Object*>(nullptr);
+        }
+        table->nextInPool = nullptr;
+        return table;
+    }
+    table->nextInPool = nullptr;
+    for (uint32_t i = 0; i < bucketCount; ++i)
+    {
+        table->buckets[i].key.store(kEmptyKey, std::memory_order_relaxed);
+        table->buckets[i].value.store(nullptr, std::memory_order_relaxed);
+    }
+    return table;
+}
+
+uint32_t InstanceIDMap::Probe(const Table& table, int32_t key, bool& found) const
+{
+    const uint32_t mask = table.bucketCount - 1;
+    uint32_t index = Hash(key) & mask;
+    uint32_t firstDeleted = UINT32_MAX;
+    for (uint32_t step = 1;; ++step)
+    {
+        const int32_t stored = table.buckets[index].key.load(std::memory_order_relaxed);
+        if (stored == kEmptyKey)
+        {
+            found = false;
+            return firstDeleted != UINT32_MAX ? firstDeleted : index;
+        }
+        if (stored == kDeletedKey)
+        {
+            if (firstDeleted == UINT32_MAX)
+                firstDeleted = index;
+        }
+        else if (stored == key)
+        {
+            found = true;
+            return index;
+        }
+        index = (index + step) & mask;
+    }
+}
+
+// Runs inside a change bracket: lookups that overlap it probe again.
+void InstanceIDMap::Rebuild(uint32_t bucketCount)
+{
+    Table* old = m_Table.load(std::memory_order_relaxed);
+    Table* table = TakeTable(bucketCount);
+    m_EntryCount = 0;
+    m_DeletedCount = 0;
+    for (uint32_t i = 0; i < old->bucketCount; ++i)
+    {
+        const int32_t key = old->buckets[i].key.load(std::memory_order_relaxed);
+        if (key == kEmptyKey || key == kDeletedKey)
+            continue;
+        bool found;
+        const uint32_t index = Probe(*table, key, found);
+        table->buckets[index].value.store(old->buckets[i].value.load(std::memory_order_relaxed),
+                                          std::memory_order_relaxed);
+        table->buckets[index].key.store(key, std::memory_order_relaxed);
+        ++m_EntryCount;
+    }
+    m_EnlargeThreshold = uint32_t(uint64_t(bucketCount) * 50 / 100);
+    m_ShrinkThreshold = uint32_t(uint64_t(bucketCount) * 20 / 100);
+    m_Table.store(table, std::memory_order_release);
+    // The old array stays allocated: a lookup may still be probing it.
+    const int slot = std::countr_zero(old->bucketCount);
+    old->nextInPool = m_Pool[slot];
+    m_Pool[slot] = old;
+}
+
+void InstanceIDMap::PrepareForInsert()
+{
+    const uint32_t bucketCount = m_Table.load(std::memory_order_relaxed)->bucketCount;
+    const uint32_t live = m_EntryCount - m_DeletedCount;
+    if (m_ConsiderShrinking)
+    {
+        if (live < m_ShrinkThreshold && bucketCount > kMinimumBucketCount)
+        {
+            uint32_t buckets = bucketCount / 2;
+            while (buckets > kMinimumBucketCount && live < uint32_t(uint64_t(buckets) * 20 / 100))
+                buckets /= 2;
+            Rebuild(buckets);
+        }
+        m_ConsiderShrinking = false;
+    }
+    if (m_EntryCount + 1 <= m_EnlargeThreshold)
+        return;
+    if (m_Table.load(std::memory_order_relaxed)->bucketCount >= BucketCountFor(m_EntryCount + 1))
+        return;
+    Rebuild(BucketCountFor(m_EntryCount - m_DeletedCount + 1));
+}
+
+bool InstanceIDMap::Insert(int32_t key, Object* value)
+{
+    if (key == kEmptyKey || key == kDeletedKey)
+        return false;
+    BeginChange();
+    PrepareForInsert();
+    Table& table = *m_Table.load(std::memory_order_relaxed);
+    bool found;
+    const uint32_t index = Probe(table, key, found);
+    if (!found)
+    {
+        if (table.buckets[index].key.load(std::memory_order_relaxed) == kDeletedKey)
+            --m_DeletedCount;
+        else
+            ++m_EntryCount;
+        table.buckets[index].value.store(value, std::memory_order_relaxed);
+        table.buckets[index].key.store(key, std::memory_order_relaxed);
+    }
+    EndChange();
+    return !found;
+}
+
+bool InstanceIDMap::EraseIfValue(int32_t key, Object* expected)
+{
+    if (key == kEmptyKey || key == kDeletedKey)
+        return false;
+    Table& table = *m_Table.load(std::memory_order_relaxed);
+    bool found;
+    const uint32_t index = Probe(table, key, found);
+    if (!found || table.buckets[index].value.load(std::memory_order_relaxed) != expected)
+        return false;
+    BeginChange();
+    table.buckets[index].key.store(kDeletedKey, std::memory_order_relaxed);
+    table.buckets[index].value.store(nullptr, std::memory_order_relaxed);
+    ++m_DeletedCount;
+    m_ConsiderShrinking = true;
+    EndChange();
+    return true;
+}

@@ -1,0 +1,576 @@
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include <algorithm>
+#include <cstring>
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/RTTI.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/SerializedFile/ResourceImage.h"
+
+namespace
+{
+PathNamePersistentManager* s_Instance = nullptr;
+
+// Loads started inside a load (an object whose references load further objects) stop here: a
+// cycle of references between unloaded objects cannot recurse without end.
+constexpr int32_t kMaxLoadDepth = 256;
+
+std::string Lowered(const char* text)
+{
+    std::string lowered(text != nullptr ? text : "");
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return lowered;
+}
+
+bool IsBuiltinResourceFile(const char* path)
+{
+    const std::string lowered = Lowered(path);
+    return lowered == "library/vexel default resources" || lowered == "library/vexel editor resources";
+}
+
+class MainLock
+{
+public:
+    explicit MainLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    ~MainLock() { m_Manager.Unlock(); }
+
+private:
+    PersistentManager& m_Manager;
+};
+} // namespace
+
+// --- Name spaces ---------------------------------------------------------------------------------
+
+bool PersistentManager::NameSpace::Find(int32_t key, int32_t& value) const
+{
+    auto found =
+        std::lower_bound(pairs.begin(), pairs.end(), key,
+                         [](const std::pair<int32_t, int32_t>& p, int32_t k) { return p.first < k; });
+    if (found == pairs.end() || found->first != key)
+        return false;
+    value = found->second;
+    return true;
+}
+
+void PersistentManager::NameSpace::Set(int32_t key, int32_t value)
+{
+    auto found =
+        std::lower_bound(pairs.begin(), pairs.end(), key,
+                         [](const std::pair<int32_t, int32_t>& p, int32_t k) { return p.first < k; });
+    if (found != pairs.end() && found->first == key)
+        found->second = value;
+    else
+        pairs.insert(found, std::make_pair(key, value));
+}
+
+// --- Life ----------------------------------------------------------------------------------------
+
+PersistentManager::PersistentManager() = default;
+
+PersistentManager::~PersistentManager()
+{
+    MainLock lock(*this);
+    for (StreamEntry& entry : m_Streams)
+        DestroyStream(entry, true);
+}
+
+void PersistentManager::AddFileIndex()
+{
+    m_Streams.push_back(StreamEntry());
+    m_GlobalToLocal.push_back(NameSpace());
+    m_LocalToGlobal.push_back(NameSpace());
+}
+
+void PersistentManager::DestroyStream(StreamEntry& entry, bool forgetDestroyedObjects)
+{
+    if (forgetDestroyedObjects && entry.destroyedObjects != nullptr)
+    {
+        DestroyWithLabel(entry.destroyedObjects, kMemSerialization);
+        entry.destroyedObjects = nullptr;
+    }
+    if (entry.file != nullptr)
+    {
+        entry.file->Release();
+        entry.file = nullptr;
+    }
+    entry.external = false;
+}
+
+// --- Files ---------------------------------------------------------------------------------------
+
+void PersistentManager::SetPathRemap(const char* path, const char* absolutePath)
+{
+    MainLock lock(*this);
+    const std::string key = Lowered(path);
+    if (absolutePath == nullptr || absolutePath[0] == 0)
+        m_PathRemaps.erase(key);
+    else
+        m_PathRemaps.emplace(key, absolutePath);
+}
+
+EngineString PersistentManager::RemapToAbsolutePath(const char* path)
+{
+    auto found = m_PathRemaps.find(Lowered(path));
+    if (found != m_PathRemaps.end())
+        return EngineString(found->second.c_str(), kMemSerialization);
+    FileSystem* files = GetFileSystem();
+    return files != nullptr ? files->ToAbsolutePath(path) : EngineString(path, kMemSerialization);
+}
+
+PersistentManager::StreamEntry& PersistentManager::LoadSerializedFile(int32_t fileIndex)
+{
+    if (m_Streams[size_t(fileIndex)].file != nullptr)
+        return m_Streams[size_t(fileIndex)];
+    const EngineString path = GetPathName(fileIndex);
+    if (path.empty())
+        return m_Streams[size_t(fileIndex)];
+    const EngineString absolute = RemapToAbsolutePath(path.c_str());
+    if (!FileExists(absolute))
+        return m_Streams[size_t(fileIndex)];
+    const uint32_t flags = IsBuiltinResourceFile(path.c_str()) ? uint32_t(kBuiltinResourceFile) : 0u;
+
+    // Side files: "resG" and "res" are loaded as resource images; "resS" is streamed by its users.
+    ResourceImage* images[SerializedFile::kResourceImageCount] = {};
+    const char* const kExtensions[] = {"resG", "res"};
+    for (int i = 0; i < 2; ++i)
+    {
+        EngineString side(absolute, kMemTempAlloc);
+        side += ".";
+        side += kExtensions[i];
+        if (FileExists(side))
+            images[i] = SK_NEW(ResourceImage, kMemResource)(side.c_str());
+    }
+    SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+    const int32_t result = file->InitializeRead(absolute.c_str(), images, kCacheSize, flags);
+    StreamEntry& entry = m_Streams[size_t(fileIndex)];
+    entry.loadResult = result;
+    if (result != SerializedFile::kInitReady)
+    {
+        file->Release();
+        return entry;
+    }
+    entry.file = file;
+    RegisterExternals(fileIndex);
+    // Registering the externals may add file indices: look the entry up again.
+    return m_Streams[size_t(fileIndex)];
+}
+
+void PersistentManager::RegisterExternals(int32_t fileIndex)
+{
+    SerializedFile* file = m_Streams[size_t(fileIndex)].file;
+    const size_t count = file->GetExternals().size();
+    for (size_t n = 0; n < count; ++n)
+    {
+        // The externals array may not be touched by insertion, but copy the identifier anyway:
+        // inserting path names grows other arrays.
+        const FileIdentifier external = file->GetExternals()[n];
+        const int32_t global = InsertFileIdentifier(external, true);
+        m_GlobalToLocal[size_t(fileIndex)].Set(global, int32_t(n + 1));
+        m_LocalToGlobal[size_t(fileIndex)].Set(int32_t(n + 1), global);
+    }
+    m_GlobalToLocal[size_t(fileIndex)].Set(fileIndex, 0);
+    m_LocalToGlobal[size_t(fileIndex)].Set(0, fileIndex);
+}
+
+SerializedFile* PersistentManager::GetSerializedFile(const char* path)
+{
+    MainLock lock(*this);
+    return LoadSerializedFile(InsertPathName(path, true)).file;
+}
+
+bool PersistentManager::IsStreamLoaded(const char* path)
+{
+    MainLock lock(*this);
+    const int32_t index = InsertPathName(path, false);
+    return index != -1 && m_Streams[size_t(index)].file != nullptr;
+}
+
+bool PersistentManager::LoadExternalStream(const char* pathName, const char* sourcePath, uint32_t flags,
+                                           uint64_t startOffset, int64_t limit)
+{
+    MainLock lock(*this);
+    const int32_t index = InsertPathName(pathName, true);
+    if (m_Streams[size_t(index)].file != nullptr)
+    {
+        LogMessage("Tryng to load a stream which is already loaded.", 0, __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
+    if (!FileExists(EngineString(sourcePath, kMemTempAlloc)))
+        return false;
+    SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+    const int32_t result = file->InitializeRead(sourcePath, nullptr, kCacheSize, flags, startOffset, limit);
+    m_Streams[size_t(index)].loadResult = result;
+    if (result != SerializedFile::kInitReady)
+    {
+        file->Release();
+        return false;
+    }
+    m_Streams[size_t(index)].file = file;
+    m_Streams[size_t(index)].external = true;
+    RegisterExternals(index);
+    Mutex::AutoLock external(m_ExternalStreamsLock);
+    m_ExternalStreams.insert(pathName);
+    return true;
+}
+
+bool PersistentManager::IsExternalStream(const char* pathName)
+{
+    Mutex::AutoLock external(m_ExternalStreamsLock);
+    return m_ExternalStreams.count(pathName) != 0;
+}
+
+void PersistentManager::UnloadStream(const char* path, bool forgetDestroyedObjects)
+{
+    MainLock lock(*this);
+    const int32_t index = InsertPathName(path, false);
+    if (index == -1 || m_Streams[size_t(index)].file == nullptr)
+        return;
+    DestroyStream(m_Streams[size_t(index)], forgetDestroyedObjects);
+    m_GlobalToLocal[size_t(index)].pairs.clear();
+    m_LocalToGlobal[size_t(index)].pairs.clear();
+    Mutex::AutoLock external(m_ExternalStreamsLock);
+    m_ExternalStreams.erase(path);
+}
+
+void PersistentManager::UnloadUnusedStreams()
+{
+    MainLock lock(*this);
+    int unloaded = 0, loaded = 0;
+    for (size_t i = 0; i < m_Streams.size(); ++i)
+    {
+        StreamEntry& entry = m_Streams[i];
+        if (entry.file == nullptr)
+            continue;
+        if (entry.external || (entry.destroyedObjects != nullptr && !entry.destroyedObjects->empty()))
+        {
+            ++loaded;
+            continue;
+        }
+        DestroyStream(entry, true);
+        m_GlobalToLocal[i].pairs.clear();
+        m_LocalToGlobal[i].pairs.clear();
+        ++unloaded;
+    }
+    ConsolePrintf("Unloading %d Unused Serialized files (Serialized files now loaded: %d)\n", unloaded,
+                  loaded);
+}
+
+EngineString PersistentManager::GetLoadErrorMessage(const char* path)
+{
+    MainLock lock(*this);
+    const int32_t index = InsertPathName(path, true);
+    const StreamEntry& entry = LoadSerializedFile(index);
+    if (entry.file == nullptr && entry.loadResult == SerializedFile::kInitNewerFormat)
+    {
+        FormatBuffer text("Failed to load '%s' because its serialized file version is higher than what this "
+                          "version of Vexel supports.",
+                          path);
+        return EngineString(text.Text(), kMemSerialization);
+    }
+    if (entry.file == nullptr && entry.loadResult == SerializedFile::kInitInvalid)
+    {
+        FormatBuffer text("Unknown error occurred while loading '%s'.", path);
+        return EngineString(text.Text(), kMemSerialization);
+    }
+    return EngineString(kMemSerialization);
+}
+
+// --- Instance ids --------------------------------------------------------------------------------
+
+int32_t PersistentManager::GetInstanceIDFromPathAndFileID(const char* path, int64_t pathID)
+{
+    MainLock lock(*this);
+    return m_Remapper.FileObjectIDToInstanceID(FileObjectID{InsertPathName(path, true), pathID});
+}
+
+int32_t PersistentManager::GetInstanceIDFromPathAndLocalIdentifier(const char* path, int64_t localIdentifier)
+{
+    return GetInstanceIDFromPathAndFileID(path, localIdentifier);
+}
+
+bool PersistentManager::InstanceIDToFileObjectID(int32_t instanceID, FileObjectID& out)
+{
+    MainLock lock(*this);
+    return m_Remapper.InstanceIDToFileObjectID(instanceID, out);
+}
+
+int32_t PersistentManager::LocalFileObjectIDToInstanceID(const LocalFileObjectID& local, int32_t fileIndex)
+{
+    if (fileIndex == -2)
+        fileIndex = m_ActiveReadFile;
+    if (local.pathID == 0 || fileIndex < 0 || size_t(fileIndex) >= m_Streams.size())
+        return 0;
+    int32_t global = fileIndex;
+    if (local.fileID != 0 && !m_LocalToGlobal[size_t(fileIndex)].Find(local.fileID, global))
+        return 0;
+    return m_Remapper.FileObjectIDToInstanceID(FileObjectID{global, local.pathID});
+}
+
+LocalFileObjectID PersistentManager::InstanceIDToLocalFileObjectID(int32_t instanceID)
+{
+    const int32_t w = m_ActiveWriteFile;
+    if (instanceID == 0 || w < 0)
+        return LocalFileObjectID();
+    if (m_WriteObjects != nullptr)
+    {
+        auto inFile = m_WriteObjects->find(instanceID);
+        if (inFile != m_WriteObjects->end())
+            return LocalFileObjectID{0, inFile->second};
+    }
+    FileObjectID object;
+    if (!m_Remapper.InstanceIDToFileObjectID(instanceID, object))
+        return LocalFileObjectID();
+    int32_t fileID = 0;
+    if (!m_GlobalToLocal[size_t(w)].Find(object.serializedFileIndex, fileID))
+    {
+        if (m_WriteExternals == nullptr)
+            return LocalFileObjectID();
+        m_WriteExternals->push_back(GetFileIdentifier(object.serializedFileIndex));
+        fileID = int32_t(m_WriteExternals->size());
+        m_GlobalToLocal[size_t(w)].Set(object.serializedFileIndex, fileID);
+        m_LocalToGlobal[size_t(w)].Set(fileID, object.serializedFileIndex);
+    }
+    return LocalFileObjectID{fileID, object.pathID};
+}
+
+void PersistentManager::SetActiveWriteFile(int32_t fileIndex, const std::map<int32_t, int64_t>* objectsInFile,
+                                           dynamic_array<FileIdentifier>* externals)
+{
+    MainLock lock(*this);
+    m_ActiveWriteFile = fileIndex;
+    m_WriteObjects = fileIndex >= 0 ? objectsInFile : nullptr;
+    m_WriteExternals = fileIndex >= 0 ? externals : nullptr;
+    if (fileIndex >= 0)
+    {
+        // The written file starts with no externals of its own.
+        m_GlobalToLocal[size_t(fileIndex)].pairs.clear();
+        m_LocalToGlobal[size_t(fileIndex)].pairs.clear();
+        m_GlobalToLocal[size_t(fileIndex)].Set(fileIndex, 0);
+        m_LocalToGlobal[size_t(fileIndex)].Set(0, fileIndex);
+    }
+}
+
+void PersistentManager::InstanceIDToLocalIdentifierInFile(int32_t instanceID, int32_t& fileID,
+                                                          int64_t& pathID)
+{
+    MainLock lock(*this);
+    const LocalFileObjectID local = InstanceIDToLocalFileObjectID(instanceID);
+    fileID = local.fileID;
+    pathID = local.pathID;
+}
+
+int32_t PersistentManager::LocalIdentifierInFileToInstanceID(int32_t fileID, int64_t pathID)
+{
+    MainLock lock(*this);
+    return LocalFileObjectIDToInstanceID(LocalFileObjectID{fileID, pathID});
+}
+
+SerializedFile* PersistentManager::GetSerializedFileIfObjectAvailable(int32_t fileIndex, int64_t pathID)
+{
+    if (fileIndex < 0 || size_t(fileIndex) >= m_Streams.size())
+        return nullptr;
+    StreamEntry& entry = LoadSerializedFile(fileIndex);
+    if (entry.file == nullptr || !entry.file->IsAvailable(pathID))
+        return nullptr;
+    if (entry.destroyedObjects != nullptr &&
+        std::find(entry.destroyedObjects->begin(), entry.destroyedObjects->end(), pathID) !=
+            entry.destroyedObjects->end())
+        return nullptr;
+    return entry.file;
+}
+
+const RTTI* PersistentManager::GetSerializedType(int32_t instanceID)
+{
+    MainLock lock(*this);
+    FileObjectID object;
+    if (!m_Remapper.InstanceIDToFileObjectID(instanceID, object))
+        return nullptr;
+    SerializedFile* file = GetSerializedFileIfObjectAvailable(object.serializedFileIndex, object.pathID);
+    return file != nullptr ? file->GetTypeRecord(object.pathID) : nullptr;
+}
+
+const RTTI* PersistentManager::GetSerializedType(const char* path, int64_t pathID)
+{
+    MainLock lock(*this);
+    SerializedFile* file = GetSerializedFileIfObjectAvailable(InsertPathName(path, true), pathID);
+    return file != nullptr ? file->GetTypeRecord(pathID) : nullptr;
+}
+
+bool PersistentManager::IsObjectAvailable(int32_t instanceID)
+{
+    const RTTI* type = GetSerializedType(instanceID);
+    return type != nullptr && !type->isAbstract;
+}
+
+void PersistentManager::MakeObjectUnpersistent(int32_t instanceID, bool destroyOnDisk)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object != nullptr && !object->IsPersistent())
+        return;
+    {
+        MainLock lock(*this);
+        FileObjectID location;
+        if (destroyOnDisk && m_Remapper.InstanceIDToFileObjectID(instanceID, location) &&
+            location.serializedFileIndex >= 0)
+        {
+            StreamEntry& entry = LoadSerializedFile(location.serializedFileIndex);
+            if (entry.file != nullptr)
+            {
+                if (entry.destroyedObjects == nullptr)
+                    entry.destroyedObjects =
+                        SK_NEW(dynamic_array<int64_t>, kMemSerialization)(kMemDynamicArray);
+                entry.destroyedObjects->push_back(location.pathID);
+            }
+        }
+        m_Remapper.RemoveInstanceID(instanceID);
+    }
+    if (object != nullptr)
+        object->SetIsPersistent(false);
+}
+
+bool PersistentManager::ForgetInstanceIDsOfFile(const char* path)
+{
+    MainLock lock(*this);
+    const int32_t index = InsertPathName(path, false);
+    if (index == -1)
+        return false;
+    dynamic_array<int32_t> removed(kMemTempAlloc);
+    m_Remapper.RemoveFile(index, removed);
+    return true;
+}
+
+void PersistentManager::GetLoadedInstanceIDsOfFile(const char* path, std::set<int32_t>& instanceIDs)
+{
+    MainLock lock(*this);
+    const int32_t index = InsertPathName(path, false);
+    if (index == -1)
+        return;
+    m_Remapper.ForEachOfFile(index,
+                             [&](int64_t, int32_t id)
+                             {
+                                 if (Object::IDToPointer(id) != nullptr)
+                                     instanceIDs.insert(id);
+                             });
+}
+
+// --- Loading -------------------------------------------------------------------------------------
+
+Object* PersistentManager::LoadObjectLocked(int32_t instanceID, int32_t mode)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* alive = Object::IDToPointer(instanceID))
+        return alive;
+    FileObjectID location;
+    if (!m_Remapper.InstanceIDToFileObjectID(instanceID, location))
+        return nullptr;
+    SerializedFile* file = GetSerializedFileIfObjectAvailable(location.serializedFileIndex, location.pathID);
+    if (file == nullptr || m_LoadDepth >= kMaxLoadDepth)
+        return nullptr;
+    const RTTI* type = file->GetTypeRecord(location.pathID);
+    if (type == nullptr || type->isAbstract)
+        return nullptr;
+    Object* object = Object::Produce(type, instanceID, file->GetObjectMemoryLabel(), kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    file->Retain();
+    const int32_t previousRead = m_ActiveReadFile;
+    m_ActiveReadFile = location.serializedFileIndex;
+    ++m_LoadDepth;
+    file->ReadObject(location.pathID, mode, true, nullptr, nullptr, *object);
+    --m_LoadDepth;
+    m_ActiveReadFile = previousRead;
+    file->Release();
+    object->AfterDataRead();
+    object->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    return object;
+}
+
+Object* PersistentManager::LoadObject(int32_t instanceID)
+{
+    MainLock lock(*this);
+    return LoadObjectLocked(instanceID, 0);
+}
+
+Object* PersistentManager::ReadObjectThreaded(int32_t instanceID)
+{
+    if (Object* loaded = Object::InstanceIDToPointer(instanceID, true))
+        return loaded;
+    return LoadObject(instanceID);
+}
+
+void PersistentManager::LoadObjectsBatch(const int32_t* instanceIDs, size_t count)
+{
+    MainLock lock(*this);
+    for (size_t i = 0; i < count; ++i)
+        LoadObjectLocked(instanceIDs[i], 0);
+}
+
+// --- Path names ----------------------------------------------------------------------------------
+
+PathNamePersistentManager::~PathNamePersistentManager() = default;
+
+int32_t PathNamePersistentManager::InsertPathName(const char* path, bool create)
+{
+    const std::string key = Lowered(path);
+    auto found = m_IndexOfPath.find(key);
+    if (found != m_IndexOfPath.end())
+        return found->second;
+    if (!create)
+        return -1;
+    const int32_t index = int32_t(m_PathNames.size());
+    m_IndexOfPath.emplace(key, index);
+    m_PathNames.push_back(EngineString(path, kMemSerialization));
+    AddFileIndex();
+    return index;
+}
+
+int32_t PathNamePersistentManager::InsertFileIdentifier(const FileIdentifier& identifier, bool create)
+{
+    return InsertPathName(identifier.pathName.c_str(), create);
+}
+
+const EngineString& PathNamePersistentManager::GetPathName(int32_t fileIndex) const
+{
+    return m_PathNames[size_t(fileIndex)];
+}
+
+FileIdentifier PathNamePersistentManager::GetFileIdentifier(int32_t fileIndex) const
+{
+    FileIdentifier identifier;
+    identifier.pathName = m_PathNames[size_t(fileIndex)];
+    return identifier;
+}
+
+// --- The engine's instance -----------------------------------------------------------------------
+
+PersistentManager* GetPersistentManagerInstance()
+{
+    return s_Instance;
+}
+
+void InitPersistentManager()
+{
+    if (s_Instance != nullptr)
+        return;
+    s_Instance = SK_NEW(PathNamePersistentManager, kMemManager)();
+    InstallPersistentManager(s_Instance);
+}
+
+void CleanupPersistentManager()
+{
+    if (s_Instance == nullptr)
+        return;
+    if (GetPersistentManager() == s_Instance)
+        InstallPersistentManager(nullptr);
+    DestroyWithLabel(s_Instance, kMemManager);
+    s_Instance = nullptr;
+}

@@ -1,0 +1,24 @@
+// The persistent manager: created with the services (after the asynchronous reader it reads
+// files through) and installed in EngineServices; destroyed when they stop.
+#include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+
+SK_DECLARE_MODULE(SerializedFile);
+SK_DECLARE_MODULE(Objects);
+SK_DECLARE_MODULE(Files);
+SK_DECLARE_MODULE(Serialize);
+
+namespace
+{
+bool StartPersistentManager()
+{
+    InitPersistentManager();
+    return true;
+}
+
+const ModuleDescriptor* const kNeeds[] = {&kSerializedFileModule, &kObjectsModule, &kFilesModule,
+                                          &kSerializeModule};
+const ModuleStage kStages[] = {{kEngineLevelServices, &StartPersistentManager, &CleanupPersistentManager}};
+} // namespace
+
+SK_DEFINE_MODULE(PersistentManager, kNeeds, nullptr, kStages);

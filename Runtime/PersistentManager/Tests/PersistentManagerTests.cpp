@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <functional>
+#include <vector>
+#include "Runtime/Objects/Object.h"
+#include "Runtime/PersistentManager/Tests/PersistentManagerTestSupport.h"
+#include "Runtime/Serialize/ByteSwap.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/SerializedFile/ObjectSerialization.h"
+#include "Runtime/SerializedFile/TextAsset.h"
+#include "TestSupport/LogCapture.h"
+
+using namespace PersistentManagerTest;
+
+namespace
+{
+class PersistentManagerTests : public PersistentManagerFixture
+{
+protected:
+    StoredAsset* Load(const std::string& path, int64_t pathID)
+    {
+        const int32_t id = Manager().GetInstanceIDFromPathAndFileID(path.c_str(), pathID);
+        Object* object = Manager().LoadObject(id);
+        return object != nullptr && object->Is<StoredAsset>() ? static_cast<StoredAsset*>(object) : nullptr;
+    }
+};
+
+void ExpectSameAsset(const StoredAsset& read, const StoredAsset& written)
+{
+    EXPECT_STREQ(read.GetName(), written.GetName());
+    EXPECT_EQ(read.m_Value, written.m_Value);
+    EXPECT_EQ(read.m_Small, written.m_Small);
+    ASSERT_EQ(read.m_Values.size(), written.m_Values.size());
+    for (size_t i = 0; i < read.m_Values.size(); ++i)
+        EXPECT_EQ(read.m_Values[i], written.m_Values[i]);
+}
+
+// The recursive stored form of a tree, for files of format versions below 10.
+void AppendRecursiveTree(const TypeTree& tree, size_t node, dynamic_array<uint8_t>& out)
+{
+    auto text = [&](const char* s)
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(s);
+        out.insert(out.end(), bytes, bytes + std::strlen(s) + 1);
+    };
+    auto word = [&](uint32_t v)
+    { out.insert(out.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+    const TypeTreeNode& n = tree.GetNode(node);
+    text(tree.GetTypeName(node));
+    text(tree.GetName(node));
+    word(uint32_t(n.m_ByteSize));
+    word(uint32_t(n.m_Index));
+    word(n.m_IsArray);
+    word(uint32_t(n.m_Version));
+    word(n.m_MetaFlags);
+    std::vector<size_t> children;
+    for (TypeTreeIterator child = TypeTreeIterator(&tree, node).Children(); child; child = child.Next())
+        children.push_back(child.GetIndex());
+    word(uint32_t(children.size()));
+    for (size_t child : children)
+        AppendRecursiveTree(tree, child, out);
+}
+} // namespace
+
+TEST_F(PersistentManagerTests, WrittenFilesReadBackObjectForObjectInBothByteOrders)
+{
+    StoredAsset* first = NewAsset(11);
+    StoredAsset* second = NewAsset(23);
+    StoredAsset* third = NewAsset(4);
+    first->m_Other = PPtr<StoredAsset>(second);
+    second->m_Other = PPtr<StoredAsset>(first); // a cycle inside the file
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        SerializedFileWriter writer(bigEndian);
+        ASSERT_TRUE(writer.AddObject(*first, 1));
+        ASSERT_TRUE(writer.AddObject(*second, 7));
+        ASSERT_TRUE(writer.AddObject(*third, 300));
+        EXPECT_FALSE(writer.AddObject(*third, 0));
+        const std::string path = WriteFile(writer, bigEndian ? "big.assets" : "little.assets");
+
+        SerializedFile* file = Manager().GetSerializedFile(path.c_str());
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetFormatVersion(), 17u);
+        EXPECT_EQ(file->IsSwapped(), bigEndian);
+        EXPECT_EQ(file->GetTypes().size(), 1u);
+        for (const ObjectInfo& info : file->GetObjects())
+            EXPECT_EQ(info.byteStart % 8, 0u);
+
+        LogCapture log;
+        StoredAsset* readFirst = Load(path, 1);
+        StoredAsset* readSecond = Load(path, 7);
+        StoredAsset* readThird = Load(path, 300);
+        ASSERT_NE(readFirst, nullptr);
+        ASSERT_NE(readSecond, nullptr);
+        ASSERT_NE(readThird, nullptr);
+        EXPECT_TRUE(log.Messages().empty());
+        ExpectSameAsset(*readFirst, *first);
+        ExpectSameAsset(*readSecond, *second);
+        ExpectSameAsset(*readThird, *third);
+        EXPECT_EQ(readFirst->m_Other.GetInstanceID(), readSecond->GetInstanceID());
+        EXPECT_EQ(readSecond->m_Other.GetInstanceID(), readFirst->GetInstanceID());
+        EXPECT_TRUE(readFirst->IsPersistent());
+        EXPECT_EQ(readFirst->m_AwakeMode, kAwakeFromLoadAfterLoading);
+        EXPECT_EQ(Load(path, 2), nullptr);
+    }
+}
+
+TEST_F(PersistentManagerTests, TwoFilesReferringToTheSameObjectOfAThirdResolveToOneID)
+{
+    SerializedFileWriter sharedWriter;
+    sharedWriter.AddObject(*NewAsset(70), 7);
+    const std::string shared = WriteFile(sharedWriter, "shared.assets");
+    const int32_t sharedID = Manager().GetInstanceIDFromPathAndFileID(shared.c_str(), 7);
+    Object* sharedObject = Manager().LoadObject(sharedID);
+    ASSERT_NE(sharedObject, nullptr);
+
+    std::string paths[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        StoredAsset* referring = NewAsset(i);
+        referring->m_Other = PPtr<StoredAsset>(sharedID);
+        SerializedFileWriter writer;
+        writer.AddObject(*referring, 1);
+        paths[i] = WriteFile(writer, "level" + std::to_string(i));
+        SerializedFile* file = Manager().GetSerializedFile(paths[i].c_str());
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(file->GetExternals().size(), 1u);
+        EXPECT_EQ(file->GetExternals()[0].pathName, shared.c_str());
+    }
+    StoredAsset* a = Load(paths[0], 1);
+    StoredAsset* b = Load(paths[1], 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->m_Other.GetInstanceID(), sharedID);
+    EXPECT_EQ(b->m_Other.GetInstanceID(), sharedID);
+    // A file id the file does not declare, and path id 0, resolve to nothing.
+    Manager().Lock();
+    const int32_t index = Manager().InsertPathName(paths[0].c_str(), false);
+    EXPECT_EQ(Manager().LocalFileObjectIDToInstanceID({2, 7}, index), 0);
+    EXPECT_EQ(Manager().LocalFileObjectIDToInstanceID({1, 0}, index), 0);
+    EXPECT_EQ(Manager().LocalFileObjectIDToInstanceID({1, 7}, index), sharedID);
+    Manager().Unlock();
+}
+
+TEST_F(PersistentManagerTests, UnsupportedAndInvalidFilesGiveTheirLoadResultAndText)
+{
+    SerializedFileWriter writer;
+    writer.AddObject(*NewAsset(1), 1);
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(writer.WriteToMemory("newer", bytes));
+    bytes[11] = 18; // format version 18
+    const std::string newer = WriteBytes(bytes, "newer");
+    bytes[11] = 1;
+    const std::string invalid = WriteBytes(bytes, "invalid");
+
+    EXPECT_EQ(Manager().GetSerializedFile(newer.c_str()), nullptr);
+    EXPECT_EQ(
+        std::string(Manager().GetLoadErrorMessage(newer.c_str()).c_str()),
+        "Failed to load '" + newer +
+            "' because its serialized file version is higher than what this version of Vexel supports.");
+    EXPECT_EQ(std::string(Manager().GetLoadErrorMessage(invalid.c_str()).c_str()),
+              "Unknown error occurred while loading '" + invalid + "'.");
+    EXPECT_TRUE(Manager().GetLoadErrorMessage((m_Temp / "missing").c_str()).empty());
+}
+
+TEST_F(PersistentManagerTests, AVersionEightFileWithARecursiveTypeTreeOpens)
+{
+    // Files before version 16 store class ids in 16 bits: a text asset (49) stands for any class.
+    auto* asset = static_cast<TextAsset*>(
+        Object::Produce(TextAsset::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    asset->SetName("notes");
+    asset->SetScript("written by an older program");
+    asset->SetPathName("Assets/notes.txt");
+    TypeTree tree(kMemTest);
+    GenerateTypeTree(*asset, tree);
+    dynamic_array<uint8_t> data(kMemTest);
+    WriteObjectToMemory(*asset, data, kPersistentPointersInFileForm);
+
+    // Version 8: the objects' data first, then the metadata, whose first byte is the endianness.
+    dynamic_array<uint8_t> metadata(kMemTest);
+    auto word = [&](uint32_t v)
+    { metadata.insert(metadata.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+    auto half = [&](uint16_t v)
+    { metadata.insert(metadata.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 2); };
+    metadata.push_back(0); // little-endian
+    const char version[] = "5.5.1v1";
+    metadata.insert(metadata.end(), reinterpret_cast<const uint8_t*>(version),
+                    reinterpret_cast<const uint8_t*>(version) + sizeof(version));
+    word(uint32_t(SerializedFile::kTargetPlatform));
+    word(1);                            // one type
+    word(uint32_t(ClassID::TextAsset)); // its key
+    AppendRecursiveTree(tree, 0, metadata);
+    word(0);                                     // reserved
+    word(1);                                     // one object
+    word(5);                                     // path id
+    word(uint32_t(SerializedFile::kHeaderSize)); // byte start
+    word(uint32_t(data.size()));
+    word(uint32_t(ClassID::TextAsset)); // type key
+    half(uint16_t(ClassID::TextAsset)); // class id
+    half(0);
+    word(0);               // externals
+    metadata.push_back(0); // user information
+
+    dynamic_array<uint8_t> file(kMemTest);
+    file.resize_initialized(SerializedFile::kHeaderSize, 0);
+    file.insert(file.end(), data.begin(), data.end());
+    file.insert(file.end(), metadata.begin(), metadata.end());
+    auto bigEndian = [&](size_t at, uint32_t v)
+    {
+        v = SwapBytes32(v);
+        std::memcpy(file.data() + at, &v, 4);
+    };
+    bigEndian(0, uint32_t(metadata.size()));
+    bigEndian(4, uint32_t(file.size()));
+    bigEndian(8, 8);
+    const std::string path = WriteBytes(file, "old.assets");
+
+    const int32_t id = Manager().GetInstanceIDFromPathAndFileID(path.c_str(), 5);
+    LogCapture log;
+    Object* object = Manager().LoadObject(id);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->Is<TextAsset>());
+    const auto* read = static_cast<const TextAsset*>(object);
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_STREQ(read->GetName(), "notes");
+    EXPECT_EQ(read->GetScript(), asset->GetScript());
+    EXPECT_EQ(read->GetPathName(), asset->GetPathName());
+    EXPECT_EQ(Manager().GetSerializedFile(path.c_str())->GetFormatVersion(), 8u);
+}
+
+TEST_F(PersistentManagerTests, MetadataThatDoesNotHoldTogetherIsRefused)
+{
+    SerializedFileWriter writer;
+    writer.AddObject(*NewAsset(3), 1);
+    dynamic_array<uint8_t> good(kMemTest);
+    ASSERT_TRUE(writer.WriteToMemory("good", good));
+    auto open = [](const dynamic_array<uint8_t>& bytes)
+    {
+        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+        const int32_t result = file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0);
+        file->Release();
+        return result;
+    };
+    ASSERT_EQ(open(good), SerializedFile::kInitReady);
+    uint32_t metadataSize = SwapBytes32(*reinterpret_cast<const uint32_t*>(good.data()));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(dynamic_array<uint8_t>&)> damage;
+    };
+    const Case cases[] = {
+        {"metadata larger than the file",
+         [](dynamic_array<uint8_t>& b)
+         {
+             uint32_t v = SwapBytes32(0x7FFFFFF0u);
+             std::memcpy(b.data(), &v, 4);
+         }},
+        {"file size beyond the data",
+         [](dynamic_array<uint8_t>& b)
+         {
+             uint32_t v = SwapBytes32(uint32_t(b.size() + 1));
+             std::memcpy(b.data() + 4, &v, 4);
+         }},
+        {"endianness byte 2", [](dynamic_array<uint8_t>& b) { b[16] = 2; }},
+        {"truncated metadata", [&](dynamic_array<uint8_t>& b)
+         { b.resize_uninitialized(SerializedFile::kHeaderSize + metadataSize / 2); }},
+        {"too short for a header", [](dynamic_array<uint8_t>& b) { b.resize_uninitialized(12); }},
+    };
+    for (const Case& c : cases)
+    {
+        dynamic_array<uint8_t> bytes = good;
+        c.damage(bytes);
+        LogCapture log;
+        EXPECT_EQ(open(bytes), SerializedFile::kInitInvalid) << c.what;
+    }
+
+    // Every byte of the metadata changed in turn: whatever it then says, the file either opens or
+    // is refused, and reading its objects stays inside the data.
+    for (size_t at = SerializedFile::kHeaderSize; at < SerializedFile::kHeaderSize + metadataSize; ++at)
+    {
+        dynamic_array<uint8_t> bytes = good;
+        bytes[at] ^= 0xA5;
+        LogCapture log;
+        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+        if (file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0) == SerializedFile::kInitReady)
+            for (const ObjectInfo& info : file->GetObjects())
+            {
+                EXPECT_LE(uint64_t(info.byteStart) + info.byteSize, bytes.size());
+                EXPECT_LT(size_t(info.typeIndex), file->GetTypes().size());
+            }
+        file->Release();
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// What this program is, as the analytics, the hardware statistics and the scripts report it: the
+// runtime platform (the iPhone player) and the two-letter codes of the system languages.
+#include <cstdint>
+
+constexpr int32_t kRuntimePlatformIPhonePlayer = 8;
+
+// 8.
+int32_t GetRuntimePlatform();
+// "iPhonePlayer".
+const char* GetRuntimePlatformString();
+
+// Number of system languages with a code (indices 0 to 39).
+constexpr int32_t kSystemLanguageCodeCount = 40;
+// The ISO 639-1 code of a system language index ("af" for 0 ... "vi" for 39); "" for any other index.
+const char* SystemLanguageToCode(int32_t language);

@@ -1,0 +1,716 @@
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Serialize/ByteSwap.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/SerializedFile/FileCacherRead.h"
+#include "Runtime/SerializedFile/ObjectSerialization.h"
+#include "Runtime/SerializedFile/ResourceImage.h"
+
+namespace
+{
+constexpr int32_t kCilBehaviourClassID = 114;
+
+// Bounded reads of the metadata in the file's byte order; the first read past the end makes every
+// later read fail.
+class MetadataReader
+{
+public:
+    MetadataReader(const uint8_t* data, size_t size, bool swap)
+        : m_Begin(data), m_At(data), m_End(data + size), m_Swap(swap)
+    {
+    }
+
+    template <class T> T Read()
+    {
+        T value{};
+        if (!m_Ok || size_t(m_End - m_At) < sizeof(T))
+        {
+            m_Ok = false;
+            return value;
+        }
+        std::memcpy(&value, m_At, sizeof(T));
+        m_At += sizeof(T);
+        if (m_Swap)
+            SwapEndianBytes(value);
+        return value;
+    }
+    void ReadBytes(void* out, size_t size)
+    {
+        if (!m_Ok || size_t(m_End - m_At) < size)
+        {
+            m_Ok = false;
+            std::memset(out, 0, size);
+            return;
+        }
+        std::memcpy(out, m_At, size);
+        m_At += size;
+    }
+    void ReadWords(uint32_t (&words)[4])
+    {
+        for (uint32_t& word : words)
+            word = Read<uint32_t>();
+    }
+    // A string ends at its 0 byte or at the end of the metadata.
+    void ReadString(EngineString* out)
+    {
+        if (!m_Ok)
+            return;
+        const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(m_At, 0, size_t(m_End - m_At)));
+        const uint8_t* stop = zero != nullptr ? zero : m_End;
+        if (out != nullptr)
+            out->assign(reinterpret_cast<const char*>(m_At), size_t(stop - m_At));
+        m_At = zero != nullptr ? zero + 1 : m_End;
+    }
+    void Align()
+    {
+        const size_t offset = size_t(m_At - m_Begin);
+        const size_t padding = (4 - offset % 4) % 4;
+        if (size_t(m_End - m_At) < padding)
+        {
+            m_At = m_End;
+            return;
+        }
+        m_At += padding;
+    }
+    // Checks that `count` entries of at least `minimumSize` bytes can follow.
+    bool CountFits(int32_t count, size_t minimumSize)
+    {
+        if (count < 0 || (minimumSize != 0 && size_t(count) > size_t(m_End - m_At) / minimumSize))
+            m_Ok = false;
+        return m_Ok;
+    }
+    const uint8_t** Cursor() { return &m_At; }
+    const uint8_t* End() const { return m_End; }
+    bool Ok() const { return m_Ok; }
+    void Fail() { m_Ok = false; }
+
+private:
+    const uint8_t* m_Begin;
+    const uint8_t* m_At;
+    const uint8_t* m_End;
+    bool m_Swap;
+    bool m_Ok = true;
+};
+
+uint32_t ReadBigEndian32(const uint8_t* bytes)
+{
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+const RTTI* TypeRecordOfClass(int32_t classID)
+{
+    TypeManager* types = GetTypeManagerPtr();
+    return types != nullptr && classID >= 0 ? types->FindTypeByPersistentID(classID) : nullptr;
+}
+
+bool EngineVersionAccepted(const EngineString& version)
+{
+    if (version == SerializedFile::kEngineVersion)
+        return true;
+    const char* feed = std::strchr(version.c_str(), '\n');
+    return feed != nullptr && std::strcmp(feed + 1, "2") == 0;
+}
+
+bool IsDefaultResourceReference(const FileIdentifier& external)
+{
+    static const uint32_t kGuid[4] = {0, 0, 14, 0};
+    if (std::memcmp(external.guid, kGuid, sizeof(kGuid)) == 0)
+        return true;
+    const char* name = "library/vexel default resources";
+    const char* path = external.pathName.c_str();
+    for (; *name != 0 && *path != 0; ++name, ++path)
+        if ((*path >= 'A' && *path <= 'Z' ? *path - 'A' + 'a' : *path) != *name)
+            return false;
+    return *name == 0 && *path == 0;
+}
+} // namespace
+
+SerializedFile::SerializedFile() = default;
+
+SerializedFile::~SerializedFile()
+{
+    if (m_Reader != nullptr)
+        DestroyWithLabel(m_Reader, kMemFile);
+    for (ResourceImage*& image : m_ResourceImages)
+        if (image != nullptr)
+            DestroyWithLabel(image, kMemResource);
+    for (SerializedType& type : m_Types)
+        if (type.tree != nullptr)
+            DestroyWithLabel(type.tree, kMemTypeTree);
+}
+
+void SerializedFile::Release()
+{
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        DestroyWithLabel(this, kMemSerialization);
+}
+
+int32_t SerializedFile::InitializeRead(const char* path, ResourceImage* const* resourceImages,
+                                       size_t cacheSize, uint32_t flags, uint64_t startOffset, int64_t limit)
+{
+    m_Path.assign(path);
+    for (int i = 0; i < kResourceImageCount; ++i)
+        m_ResourceImages[i] = resourceImages != nullptr ? resourceImages[i] : nullptr;
+    m_Reader = SK_NEW(FileCacherRead, kMemFile)(path, cacheSize);
+    m_Endianness = (flags & kSwapEndianess) != 0 ? 1 : 0;
+    m_ReadFlags = flags | kSerializedFileRead;
+    m_StartOffset = startOffset;
+    const uint64_t length = m_Reader->GetFileSize();
+    m_Limit = limit < 0 ? length : std::min<uint64_t>(uint64_t(limit), length);
+    return ReadHeader();
+}
+
+int32_t SerializedFile::InitializeReadFromMemory(const void* data, size_t size, uint32_t flags,
+                                                 const char* name)
+{
+    m_Path.assign(name);
+    m_MemoryCopy.resize_uninitialized(size);
+    if (size != 0)
+        std::memcpy(m_MemoryCopy.data(), data, size);
+    m_Reader = SK_NEW(MemoryCacheReader, kMemFile)(m_MemoryCopy.data(), size);
+    m_Endianness = (flags & kSwapEndianess) != 0 ? 1 : 0;
+    m_ReadFlags = flags | kSerializedFileRead;
+    m_StartOffset = 0;
+    m_Limit = size;
+    return ReadHeader();
+}
+
+int32_t SerializedFile::ReadHeader()
+{
+    if (m_Limit < kHeaderSize || m_StartOffset > m_Limit - kHeaderSize)
+        return kInitInvalid;
+    uint8_t header[kHeaderSize];
+    ReadFileCache(*m_Reader, header, size_t(m_StartOffset), kHeaderSize);
+    const uint32_t metadataSize = ReadBigEndian32(header);
+    const uint32_t fileSize = ReadBigEndian32(header + 4);
+    m_FormatVersion = ReadBigEndian32(header + 8);
+    const uint32_t dataOffset = ReadBigEndian32(header + 12);
+    if (metadataSize == 0xFFFFFFFFu || m_FormatVersion == 1 || m_FormatVersion == 0)
+        return kInitInvalid;
+    if (m_FormatVersion > kMaxFormatVersion)
+        return kInitNewerFormat;
+
+    uint64_t metadataStart, metadataLength, dataStart, dataEnd;
+    if (m_FormatVersion < 9)
+    {
+        if (metadataSize == 0 || metadataSize > fileSize || m_StartOffset + fileSize > m_Limit)
+            return kInitInvalid;
+        const uint64_t start = uint64_t(fileSize) - metadataSize;
+        ReadFileCache(*m_Reader, &m_Endianness, size_t(m_StartOffset + start), 1);
+        metadataStart = start + 1;
+        metadataLength = metadataSize - 1;
+        dataStart = 0;
+        dataEnd = start;
+    }
+    else
+    {
+        if (dataOffset > fileSize || m_StartOffset + fileSize > m_Limit || fileSize == 0 ||
+            fileSize == 0xFFFFFFFFu)
+            return kInitInvalid;
+        // The metadata must lie inside the file, before the objects' data.
+        if (uint64_t(kHeaderSize) + metadataSize > fileSize ||
+            uint64_t(kHeaderSize) + metadataSize > dataOffset)
+            return kInitInvalid;
+        m_Endianness = header[16];
+        metadataStart = kHeaderSize;
+        metadataLength = metadataSize;
+        dataStart = dataOffset;
+        dataEnd = fileSize;
+    }
+    if (m_Endianness > 1 || metadataLength == 0)
+        return kInitInvalid;
+
+    dynamic_array<uint8_t> metadata(kMemSerialization);
+    if (!metadata.resize_uninitialized(size_t(metadataLength)))
+        return kInitInvalid;
+    ReadFileCache(*m_Reader, metadata.data(), size_t(m_StartOffset + metadataStart), size_t(metadataLength));
+    if (!ReadMetadata(metadata.data(), metadata.size(), dataStart, dataEnd))
+        return kInitInvalid;
+    RemapClasses();
+    return kInitReady;
+}
+
+bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dataOffset, uint64_t dataEnd)
+{
+    const uint32_t version = m_FormatVersion;
+    const bool swap = m_Endianness != 0;
+    MetadataReader in(data, size, swap);
+
+    if (version >= 7)
+        in.ReadString(&m_EngineVersion);
+    if (version >= 8)
+    {
+        m_TargetPlatform = in.Read<int32_t>();
+        if (in.Ok() && m_TargetPlatform != kTargetPlatform)
+        {
+            FormatBuffer message(
+                "The file can not be loaded because it was created for another build target that "
+                "is not compatible with this platform.\nPlease make sure to build AssetBundles "
+                "using the build target platform that it is used by.\nFile's Build target is: %d\n",
+                m_TargetPlatform);
+            LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError);
+            return false;
+        }
+    }
+    if (version >= 13)
+        m_HasTypeTrees = in.Read<uint8_t>() != 0;
+
+    // Types.
+    const int32_t typeCount = in.Read<int32_t>();
+    if (!in.CountFits(typeCount, 4))
+        return false;
+    m_Types.resize_initialized(size_t(typeCount), SerializedType());
+    dynamic_array<int32_t> typeKeys(kMemTempAlloc);
+    for (int32_t i = 0; i < typeCount && in.Ok(); ++i)
+    {
+        SerializedType& type = m_Types[size_t(i)];
+        if (version >= 16)
+        {
+            type.classID = in.Read<int32_t>();
+            type.isStripped = in.Read<uint8_t>();
+        }
+        else
+        {
+            const int32_t key = in.Read<int32_t>();
+            typeKeys.push_back(key);
+            type.classID = key < 0 ? -1 : key;
+        }
+        if (version >= 17)
+            type.scriptTypeIndex = in.Read<int16_t>();
+        if (version >= 13)
+        {
+            if (type.classID == -1 || type.classID == kCilBehaviourClassID)
+                in.ReadWords(type.scriptID);
+            in.ReadWords(type.oldTypeHash);
+        }
+        type.type = TypeRecordOfClass(type.classID);
+        if (m_HasTypeTrees && in.Ok())
+        {
+            type.tree = SK_NEW(TypeTree, kMemTypeTree)(kMemTypeTree);
+            if (!type.tree->ReadFromFile(in.Cursor(), in.End(), int(version), swap))
+                return false;
+        }
+    }
+    if (version >= 7 && version < 14)
+        in.Read<int32_t>();
+
+    // Objects.
+    const int32_t objectCount = in.Read<int32_t>();
+    if (!in.CountFits(objectCount, version >= 14 ? 20 : 16))
+        return false;
+    m_Objects.reserve(size_t(objectCount));
+    for (int32_t i = 0; i < objectCount && in.Ok(); ++i)
+    {
+        ObjectInfo info;
+        if (version >= 14)
+        {
+            in.Align();
+            info.pathID = in.Read<int64_t>();
+        }
+        else
+        {
+            info.pathID = in.Read<int32_t>();
+        }
+        uint32_t byteStart = in.Read<uint32_t>();
+        info.byteSize = in.Read<uint32_t>();
+        int32_t typeValue = in.Read<int32_t>();
+        int32_t classID = -1;
+        int16_t scriptTypeIndex = -1;
+        uint8_t isStripped = 0;
+        if (version < 16)
+            classID = in.Read<uint16_t>();
+        if (version < 11)
+            in.Read<uint16_t>();
+        if (version >= 11 && version <= 16)
+            scriptTypeIndex = in.Read<int16_t>();
+        if (version == 15 || version == 16)
+            isStripped = in.Read<uint8_t>();
+        if (!in.Ok())
+            return false;
+
+        if (version >= 16)
+        {
+            if (typeValue < 0 || size_t(typeValue) >= m_Types.size())
+                return false;
+            info.typeIndex = typeValue;
+        }
+        else
+        {
+            // The type key selects the type; a key no type has selects type 0, which must exist.
+            int32_t index = 0;
+            for (size_t k = 0; k < typeKeys.size(); ++k)
+                if (typeKeys[k] == typeValue)
+                {
+                    index = int32_t(k);
+                    break;
+                }
+            if (m_Types.empty())
+                return false;
+            SerializedType& type = m_Types[size_t(index)];
+            if (type.classID == -1)
+            {
+                type.classID = classID;
+                type.type = TypeRecordOfClass(classID);
+                type.compareOnFirstRead = 0;
+            }
+            else if (type.classID != classID)
+            {
+                index = FindOrAddType(classID, isStripped, scriptTypeIndex, index);
+                m_Types[size_t(index)].compareOnFirstRead = 0;
+            }
+            info.typeIndex = index;
+        }
+
+        if (version <= 16)
+        {
+            SerializedType& type = m_Types[size_t(info.typeIndex)];
+            if (version < 11 && type.classID == kCilBehaviourClassID)
+            {
+                // The script reference is taken from the object's own data: "m_Script" is found
+                // by summing the fixed sizes of the children before it.
+                bool found = false;
+                uint64_t offset = 0;
+                if (type.tree != nullptr)
+                {
+                    for (TypeTreeIterator child = type.tree->Root().Children(); child; child = child.Next())
+                    {
+                        const TypeTreeNode& node = child.GetNode();
+                        if (std::strcmp(child.Name(), "m_Script") == 0)
+                        {
+                            found = node.m_ByteSize >= 8;
+                            break;
+                        }
+                        if (node.m_ByteSize < 0)
+                            break;
+                        offset += uint32_t(node.m_ByteSize);
+                        if (node.m_MetaFlags & kMetaAlignAfter)
+                            offset = (offset + 3) & ~uint64_t(3);
+                    }
+                }
+                if (!found || offset + 8 > info.byteSize || dataOffset + byteStart + offset + 8 > dataEnd)
+                {
+                    LogMessage("Script extraction failure", 0, __FILE__, __LINE__, kLogModeError);
+                    return false;
+                }
+                int32_t pair[2];
+                ReadFileCache(*m_Reader, pair, size_t(m_StartOffset + dataOffset + byteStart + offset), 8);
+                if (swap)
+                {
+                    SwapEndianBytes(pair[0]);
+                    SwapEndianBytes(pair[1]);
+                }
+                int16_t reference = -1;
+                for (size_t r = 0; r < m_ScriptReferences.size(); ++r)
+                    if (m_ScriptReferences[r].fileID == pair[0] && m_ScriptReferences[r].pathID == pair[1])
+                        reference = int16_t(r);
+                if (reference < 0 && m_ScriptReferences.size() < 0x7FFF)
+                {
+                    m_ScriptReferences.push_back(ScriptReference{pair[0], pair[1]});
+                    reference = int16_t(m_ScriptReferences.size() - 1);
+                }
+                scriptTypeIndex = reference;
+            }
+            SerializedType& owner = m_Types[size_t(info.typeIndex)];
+            const bool firstOfType =
+                std::none_of(m_Objects.begin(), m_Objects.end(),
+                             [&](const ObjectInfo& o) { return o.typeIndex == info.typeIndex; });
+            if (firstOfType)
+            {
+                owner.isStripped = isStripped;
+                owner.scriptTypeIndex = scriptTypeIndex;
+            }
+            else if (owner.isStripped != isStripped)
+            {
+                FormatBuffer message("Invalid serialized file. File: \"%s\"", m_Path.c_str());
+                LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError);
+                return false;
+            }
+            else if (owner.scriptTypeIndex != scriptTypeIndex)
+            {
+                info.typeIndex =
+                    FindOrAddType(owner.classID, owner.isStripped, scriptTypeIndex, info.typeIndex);
+            }
+        }
+
+        const uint64_t start = dataOffset + byteStart;
+        if (start > dataEnd || info.byteSize > dataEnd - start || start > 0xFFFFFFFFu)
+            return false;
+        info.byteStart = uint32_t(start);
+        // Objects are found by bisection: the table must be in ascending path id order.
+        if (!m_Objects.empty() && m_Objects.back().pathID >= info.pathID)
+            return false;
+        m_Objects.push_back(info);
+    }
+    if (!in.Ok())
+        return false;
+
+    if (!m_Objects.empty() && !m_HasTypeTrees && (m_ReadFlags & kBuiltinResourceFile) == 0 &&
+        !EngineVersionAccepted(m_EngineVersion))
+    {
+        FormatBuffer message(
+            "Invalid serialized file version. File: \"%s\". Expected version: 5.5.1v1. Actual "
+            "version: %s.",
+            m_Path.c_str(), m_EngineVersion.c_str());
+        LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError);
+        return false;
+    }
+
+    if (version >= 11)
+    {
+        const int32_t count = in.Read<int32_t>();
+        if (!in.CountFits(count, version >= 14 ? 12 : 8))
+            return false;
+        for (int32_t i = 0; i < count && in.Ok(); ++i)
+        {
+            ScriptReference reference;
+            reference.fileID = in.Read<int32_t>();
+            if (version >= 14)
+            {
+                in.Align();
+                reference.pathID = in.Read<int64_t>();
+            }
+            else
+            {
+                reference.pathID = in.Read<int32_t>();
+            }
+            m_ScriptReferences.push_back(reference);
+        }
+    }
+
+    const int32_t externalCount = in.Read<int32_t>();
+    if (!in.CountFits(externalCount, 1))
+        return false;
+    for (int32_t i = 0; i < externalCount && in.Ok(); ++i)
+    {
+        FileIdentifier external;
+        if (version >= 6)
+            in.ReadString(nullptr);
+        if (version >= 5)
+        {
+            in.ReadWords(external.guid);
+            external.type = in.Read<int32_t>();
+        }
+        in.ReadString(&external.pathName);
+        m_Externals.push_back(external);
+    }
+    if (version >= 5)
+        in.ReadString(nullptr);
+    if (!in.Ok())
+        return false;
+
+    // Every script index must name a script reference.
+    for (const SerializedType& type : m_Types)
+        if (type.scriptTypeIndex < -1 ||
+            (type.scriptTypeIndex >= 0 && size_t(type.scriptTypeIndex) >= m_ScriptReferences.size()))
+            return false;
+    return true;
+}
+
+void SerializedFile::RemapClasses()
+{
+    struct Remap
+    {
+        int32_t from, to;
+    };
+    static const Remap kRemaps[] = {{241, 240}, {243, 273}, {245, 272}, {1012, 1011}};
+    for (ObjectInfo& info : m_Objects)
+    {
+        const SerializedType& type = m_Types[size_t(info.typeIndex)];
+        int32_t classID = type.classID;
+        for (const Remap& remap : kRemaps)
+            if (classID == remap.from)
+                classID = remap.to;
+        if (classID == kCilBehaviourClassID && type.scriptTypeIndex >= 0)
+        {
+            const ScriptReference& script = m_ScriptReferences[size_t(type.scriptTypeIndex)];
+            if (script.fileID >= 1 && size_t(script.fileID) <= m_Externals.size() && script.pathID == 12000 &&
+                IsDefaultResourceReference(m_Externals[size_t(script.fileID) - 1]))
+                classID = 218;
+        }
+        if (classID != type.classID)
+            info.typeIndex = FindOrAddType(classID, type.isStripped, -1, info.typeIndex);
+    }
+}
+
+int32_t SerializedFile::FindOrAddType(int32_t classID, uint8_t isStripped, int16_t scriptTypeIndex,
+                                      int32_t baseType)
+{
+    const bool baseMatches = baseType < 0 || m_Types[size_t(baseType)].classID == classID;
+    if (baseMatches)
+        for (size_t i = 0; i < m_Types.size(); ++i)
+        {
+            const SerializedType& type = m_Types[i];
+            if (type.classID == classID && type.isStripped == isStripped &&
+                type.scriptTypeIndex == scriptTypeIndex)
+                return int32_t(i);
+        }
+    SerializedType added;
+    added.classID = classID;
+    added.type = TypeRecordOfClass(classID);
+    added.isStripped = isStripped;
+    added.scriptTypeIndex = scriptTypeIndex;
+    if (baseType >= 0)
+    {
+        const SerializedType& base = m_Types[size_t(baseType)];
+        static const uint32_t kZero[4] = {};
+        if (std::memcmp(base.oldTypeHash, kZero, sizeof(kZero)) != 0 && base.tree != nullptr)
+        {
+            added.tree = SK_NEW(TypeTree, kMemTypeTree)(*base.tree);
+            std::memcpy(added.oldTypeHash, base.oldTypeHash, sizeof(added.oldTypeHash));
+        }
+    }
+    m_Types.push_back(added);
+    return int32_t(m_Types.size() - 1);
+}
+
+const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
+{
+    const ObjectInfo* begin = m_Objects.begin();
+    const ObjectInfo* end = m_Objects.end();
+    const ObjectInfo* found = std::lower_bound(
+        begin, end, pathID, [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
+    return found != end && found->pathID == pathID ? found : nullptr;
+}
+
+const RTTI* SerializedFile::GetTypeRecord(int64_t pathID) const
+{
+    const ObjectInfo* info = FindObject(pathID);
+    return info != nullptr ? m_Types[size_t(info->typeIndex)].type : nullptr;
+}
+
+int64_t SerializedFile::GetHighestPathID() const
+{
+    return m_Objects.empty() ? 0 : m_Objects.back().pathID;
+}
+
+bool SerializedFile::GetProduceData(int64_t pathID, int32_t& classID, ScriptReference& script,
+                                    MemLabelId& label) const
+{
+    const ObjectInfo* info = FindObject(pathID);
+    if (info == nullptr)
+        return false;
+    const SerializedType& type = m_Types[size_t(info->typeIndex)];
+    classID = type.classID;
+    script = type.scriptTypeIndex >= 0 ? m_ScriptReferences[size_t(type.scriptTypeIndex)] : ScriptReference();
+    label = m_ObjectLabel;
+    return true;
+}
+
+void SerializedFile::ListProducibleObjects(dynamic_array<int64_t>& pathIDs) const
+{
+    for (const ObjectInfo& info : m_Objects)
+    {
+        const RTTI* type = m_Types[size_t(info.typeIndex)].type;
+        if (type != nullptr && type->factory != nullptr && !type->isAbstract)
+            pathIDs.push_back(info.pathID);
+    }
+}
+
+void SerializedFile::AddExternalRef(const FileIdentifier& identifier)
+{
+    m_Externals.push_back(identifier);
+}
+
+void SerializedFile::ReportMismatch(const ObjectInfo& info, Object& object, size_t read) const
+{
+    const SerializedType& type = m_Types[size_t(info.typeIndex)];
+    if (type.classID == kCilBehaviourClassID)
+    {
+        FormatBuffer message(
+            "A script behaviour (%s) has a different serialization layout when loading. (Read %d "
+            "bytes but expected %d bytes)\nDid you #ifdef VEXEL_EDITOR a section of your serialized "
+            "properties in any of your scripts?",
+            "script unknown or not yet loaded", int(read), int(info.byteSize));
+        LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError, object.GetInstanceID());
+        return;
+    }
+    FormatBuffer message(
+        "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
+        object.GetClassName(), int(read), int(info.byteSize));
+    LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError, object.GetInstanceID());
+}
+
+void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, int32_t* outClassID,
+                                bool* outConverted, Object& object)
+{
+    const ObjectInfo* info = FindObject(pathID);
+    if (info == nullptr)
+        return;
+    if (outConverted != nullptr)
+        *outConverted = false;
+    SerializedType& type = m_Types[size_t(info->typeIndex)];
+    if (m_HasTypeTrees && type.compareOnFirstRead == 1 && type.layoutState == -1)
+    {
+        if (type.tree == nullptr)
+        {
+            type.layoutState = 1;
+        }
+        else
+        {
+            TypeTree running(kMemTypeTree);
+            GenerateTypeTree(object, running, m_ReadFlags | kTypeTreeForComparison);
+            type.layoutState = running.Equals(*type.tree) ? 0 : 1;
+        }
+    }
+    object.SetIsPersistent(persistent);
+
+    uint32_t flags = m_ReadFlags | kPersistentPointersInFileForm;
+    if (m_Endianness != 0)
+        flags |= kSwapEndianess;
+    if (mode == 1)
+        flags |= kFindLoadedObjectsOnly;
+    const size_t position = size_t(m_StartOffset + info->byteStart);
+    const size_t expectedEnd = position + info->byteSize;
+
+    if (type.tree != nullptr && type.layoutState != 0)
+    {
+        object.Reset();
+        TypeTreeConvertingReader reader(*type.tree, flags, object.GetMemoryLabel());
+        reader.InitRead(*m_Reader, position, info->byteSize);
+        object.VirtualRedirectTransfer(reader);
+        const bool outOfBounds = reader.GetCachedReader().IsOutOfBounds();
+        const size_t end = reader.End();
+        if (outOfBounds || end > expectedEnd)
+            ReportMismatch(*info, object, end - position);
+        if (outConverted != nullptr)
+            *outConverted = true;
+    }
+    else
+    {
+        auto read = [&](auto& reader)
+        {
+            CachedReader& cache = reader.GetCachedReader();
+            for (int i = 0; i < kResourceImageCount; ++i)
+                cache.SetResourceImage(i, m_ResourceImages[i]);
+            cache.InitRead(*m_Reader, position, info->byteSize);
+            object.VirtualRedirectTransfer(reader);
+            const bool outOfBounds = cache.IsOutOfBounds();
+            const size_t end = cache.End();
+            if (outOfBounds || end != expectedEnd)
+                ReportMismatch(*info, object, end - position);
+        };
+        if (m_Endianness != 0)
+        {
+            SwappedStreamedReader reader(flags, object.GetMemoryLabel());
+            read(reader);
+        }
+        else
+        {
+            StreamedReader reader(flags, object.GetMemoryLabel());
+            read(reader);
+        }
+    }
+    if (outClassID != nullptr)
+        *outClassID = type.classID;
+    if (m_ReadFlags & kBuiltinResourceFile)
+        object.SetHideFlags(0x3F);
+}
