@@ -112,6 +112,58 @@ TEST_F(ArchiveFileSystemTest, ServesNodesAsReadOnlyFiles)
     EXPECT_EQ(parent, "/mount/point/a");
 }
 
+TEST_F(ArchiveFileSystemTest, EveryCodecReadsByteExactThroughTheHandler)
+{
+    struct Case
+    {
+        const char* name;
+        FixtureCodec codec;
+        bool streamed;
+        uint32_t chunkSize;
+    };
+    const Case cases[] = {
+        {"hand-built plain", FixtureCodec::Plain, false, 64 * 1024},
+        {"LZ4", FixtureCodec::Lz4, false, 64 * 1024},
+        {"LZ4-HC", FixtureCodec::Lz4HighCompression, false, 64 * 1024},
+        {"LZMA", FixtureCodec::Lzma, false, 64 * 1024},
+        {"streamed LZMA", FixtureCodec::Lzma, true, 0},
+        {"streamed plain", FixtureCodec::Plain, true, 0},
+    };
+    // Nodes that start and end inside blocks and span several of them, one of them incompressible.
+    const std::vector<FixtureFile> files = {{"globalgamemanagers", PatternBytes(150001, 11), 4},
+                                            {"level0", NoiseBytes(70000, 12), 4},
+                                            {"empty", "", 0},
+                                            {"sharedassets0.assets", PatternBytes(333, 13), 4}};
+    for (const Case& c : cases)
+    {
+        ArchiveFileSystem archives{"/codec"};
+        FixtureOptions options;
+        options.blocks = c.codec;
+        options.streamed = c.streamed;
+        if (c.chunkSize != 0)
+            options.chunkSize = c.chunkSize;
+        const std::string path = WriteArchive(files, std::string(c.name) + ".vexel3d", options);
+        ASSERT_TRUE(archives.MountArchive(path.c_str(), nullptr)) << c.name;
+        for (const FixtureFile& file : files)
+        {
+            FileEntryData entry;
+            ASSERT_TRUE(entry.AssignPath(("/codec/" + file.path).c_str()));
+            archives.AttachEntry(entry);
+            FileAccessor accessor;
+            ASSERT_TRUE(accessor.Open(entry, kReadMode, 0)) << c.name << " " << file.path;
+            ASSERT_EQ(accessor.Size(), file.bytes.size()) << c.name << " " << file.path;
+            // Read in uneven pieces so that reads cross block and window edges.
+            std::string out;
+            std::string piece(40000 - 7, '\0');
+            uint64_t read = 0;
+            while (out.size() < file.bytes.size() && accessor.Read(piece.size(), piece.data(), &read) &&
+                   read != 0)
+                out.append(piece.data(), size_t(read));
+            EXPECT_TRUE(out == file.bytes) << c.name << " " << file.path << ": " << out.size() << " bytes";
+        }
+    }
+}
+
 TEST_F(ArchiveFileSystemTest, SeekingAndReadingStopAtTheNodesEnd)
 {
     const std::vector<FixtureFile> files = {{"ten", "0123456789", 0}, {"last", "xyz", 0}};
