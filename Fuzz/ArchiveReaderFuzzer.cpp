@@ -69,7 +69,12 @@ void ReadNodes(ArchiveStorageReader* reader, std::vector<uint8_t>& buffer)
         FileAccessor file;
         if (!file.Open(entry, kReadMode, 0))
             continue;
-        Check(file.Size() == node.size);
+        // Nodes of one path share a key: the last of them is served.
+        uint64_t served = node.size;
+        for (const ArchiveNode& other : reader->GetNodes())
+            if (other.path == node.path)
+                served = other.size;
+        Check(file.Size() == served);
         uint64_t read = 0;
         while (total < kMaxBytesRead && file.Read(kPiece, buffer.data(), &read) && read > 0)
         {

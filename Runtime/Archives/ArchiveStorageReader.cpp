@@ -627,6 +627,9 @@ IDecompressor* ArchiveStorageReader::GetDecoder(uint32_t type)
 bool ArchiveStorageReader::ReadFromFile(uint64_t q, uint64_t size, void* destination, uint64_t& read)
 {
     read = 0;
+    // An empty range needs no file access (and may come with no destination at all).
+    if (size == 0)
+        return true;
     Mutex::AutoLock lock(m_FileLock);
     if (!m_WebSkip)
         return m_File.ReadAt(m_DataOffset + q, size, destination, &read);

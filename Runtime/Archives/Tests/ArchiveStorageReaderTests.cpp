@@ -6,6 +6,7 @@
 #include <vector>
 #include "Runtime/Archives/ArchiveStorageReader.h"
 #include "Runtime/Archives/Tests/ArchiveFixtures.h"
+#include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
@@ -375,6 +376,35 @@ TEST_F(ArchiveStorageReaderTest, SizesFromTheHeaderAreCappedBeforeAnythingIsAllo
     patch32(storedInfo, storedSizeAt, 50u << 20);
     ReaderRef third;
     EXPECT_EQ(third->Initialize(Write(storedInfo, "info").c_str(), 0), 1);
+}
+
+TEST_F(ArchiveStorageReaderTest, ABlockWithoutStoredBytesFailsToDecodeFromMemoryOrDisk)
+{
+    // An LZ4 block of 5,000 bytes whose stored size reads 0: nothing to decode, and no buffer to
+    // read the empty range into.
+    const std::vector<FixtureFile> files = {{"a", PatternBytes(5000, 62), 4}};
+    std::vector<uint8_t> bytes = BuildFSArchive(files);
+    ReaderRef probe;
+    ASSERT_EQ(probe->Initialize(Write(bytes).c_str(), 0), 0);
+    const uint64_t infoAt = probe->GetHeader().GetBlocksInfoOffset();
+    ASSERT_EQ(probe->GetBlocksInfo().blocks.size(), 1u);
+    probe->CloseFile();
+    for (int i = 0; i < 4; ++i)
+        bytes[infoAt + 24 + i] = 0;
+
+    FileEntryData inMemory;
+    MakeMemoryFileEntry(inMemory, kMemTempAlloc, kReadMode, bytes.data(), bytes.size(), false);
+    ReaderRef memoryReader, diskReader;
+    ASSERT_EQ(memoryReader->Initialize(inMemory, 0), 0);
+    ASSERT_EQ(diskReader->Initialize(Write(bytes, "zero").c_str(), 0), 0);
+    for (ArchiveStorageReader* reader : {memoryReader.reader, diskReader.reader})
+    {
+        char buffer[16];
+        uint64_t read = 99;
+        EXPECT_FALSE(reader->Read(0, sizeof(buffer), buffer, &read));
+        EXPECT_EQ(read, 0u);
+        reader->CloseFile();
+    }
 }
 
 TEST_F(ArchiveStorageReaderTest, TheBufferEstimateNeverDividesByZero)
