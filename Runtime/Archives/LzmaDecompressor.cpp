@@ -1,4 +1,5 @@
 #include "Runtime/Archives/LzmaDecompressor.h"
+#include <algorithm>
 #include <cstdint>
 #include <lzma.h>
 #include "Runtime/Memory/Memory.h"
@@ -39,7 +40,7 @@ bool BeginStream(lzma_stream& stream, const uint8_t* properties, uint32_t dictio
     if (lzma_properties_decode(&filters[0], &kLzmaAllocator, properties, kLzmaPropertiesSize) != LZMA_OK)
         return false;
     lzma_options_lzma* options = static_cast<lzma_options_lzma*>(filters[0].options);
-    const uint32_t limit = dictionaryLimit < kMinDictionarySize ? kMinDictionarySize : dictionaryLimit;
+    const uint32_t limit = std::max(kMinDictionarySize, std::min(dictionaryLimit, kMaxLzmaDictionarySize));
     if (options->dict_size > limit)
         options->dict_size = limit;
     stream.allocator = &kLzmaAllocator;

@@ -10,11 +10,14 @@
 //
 // The dictionary a stream asks for is cut to what the block decodes to (the destination size of a
 // whole block, the uncompressedSize given to CreateStreamState), so a damaged header cannot make the
-// decoder reserve memory the block can never use. A stream state keeps its decoder and dictionary
-// from one stream to the next.
+// decoder reserve memory the block can never use, and to kMaxLzmaDictionarySize, the ceiling of a
+// block decoded whole, so that a streamed block claiming gigabytes reserves no more either. A stream
+// whose matches reach further back than that fails to decode; it never gives wrong bytes. A stream
+// state keeps its decoder and dictionary from one stream to the next.
 #include "Runtime/Archives/Compression.h"
 
 constexpr uint32_t kLzmaPropertiesSize = 5;
+constexpr uint32_t kMaxLzmaDictionarySize = 256u << 20;
 
 class LzmaDecompressor : public IDecompressor
 {

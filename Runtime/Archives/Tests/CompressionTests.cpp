@@ -195,6 +195,17 @@ TEST(LzmaDecompressor, CutsTheDictionaryToTheBlocksSize)
     // The stream state keeps its decoder: what it holds is the cut dictionary and tables.
     EXPECT_LT(GetMemoryManager().GetLabelStatistics(kMemFile).bytes - before, int64_t(1) << 20);
     decoder.DestroyStreamState(state);
+
+    // A streamed block claiming 3 GiB as well: the dictionary stops at the fixed ceiling.
+    void* large = nullptr;
+    ASSERT_TRUE(decoder.CreateStreamState(&large, huge));
+    consumed = uint32_t(stored.size());
+    produced = uint32_t(window.size());
+    ASSERT_TRUE(decoder.DecompressStream(large, stored.data(), &consumed, window.data(), &produced, true));
+    EXPECT_EQ(std::string(window.begin(), window.begin() + produced), data);
+    EXPECT_LE(GetMemoryManager().GetLabelStatistics(kMemFile).bytes - before,
+              int64_t(kMaxLzmaDictionarySize) + (int64_t(1) << 20));
+    decoder.DestroyStreamState(large);
 }
 
 TEST(LzmaDecompressor, StreamsPieceByPieceAndStartsAfreshAfterAReset)
