@@ -7,6 +7,7 @@
 // flag after the contents are complete, so a reader tests without the lock first.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/vm/ClassRecords.h"
 
 namespace qorv::vm
@@ -97,6 +98,9 @@ public:
     // behind casts, instance tests and array covariance (arrays of signed and unsigned elements
     // of one size are interchangeable).
     static bool IsAssignableFrom(QorvClass* target, QorvClass* source);
+    // "Unable to cast object of type 'From' to type 'To'." (by the classes' names); empty when
+    // either class is null.
+    static std::string GetInvalidCastMessage(const QorvClass* from, const QorvClass* to);
     // Whether `ancestor` is the class or one of its bases (by the ancestor tables).
     static bool HasParent(QorvClass* klass, QorvClass* ancestor);
 

@@ -140,6 +140,13 @@ bool Class::IsAssignableFrom(QorvClass* target, QorvClass* source)
     }
 }
 
+std::string Class::GetInvalidCastMessage(const QorvClass* from, const QorvClass* to)
+{
+    if (from == nullptr || to == nullptr)
+        return std::string();
+    return std::string("Unable to cast object of type '") + from->name + "' to type '" + to->name + "'.";
+}
+
 QorvClass* Class::GetArrayClass(QorvClass* elementClass, uint32_t rank)
 {
     return ArrayClasses::GetArrayClass(elementClass, rank, false);

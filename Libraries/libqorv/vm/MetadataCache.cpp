@@ -419,10 +419,33 @@ void MetadataCache::InitializeGCSafe()
         if (method != nullptr)
             state.genericMethodCode[method] = CodeIndices{entry.codeIndex, entry.invokerIndex};
     }
+
+    // Every method with code, for mapping native stack addresses back to methods.
+    std::vector<QorvMethodStartEntry, utils::RuntimeAllocator<QorvMethodStartEntry>> starts;
+    const int32_t methodCount = state.file.Count<QorvMethodDefinition>();
+    for (int32_t i = 0; i < methodCount; ++i)
+    {
+        const QorvMethodPointer code = GetMethodPointer(state.file.Get<QorvMethodDefinition>(i).methodIndex);
+        if (code != nullptr)
+            starts.push_back({reinterpret_cast<uintptr_t>(code), i, kMethodStartDefinition});
+    }
+    for (int32_t i = 0; i < state.metadata->genericMethodTableCount; ++i)
+    {
+        const QorvGenericMethodTableEntry& entry = state.metadata->genericMethodTable[i];
+        if (entry.codeIndex < 0 ||
+            static_cast<uint32_t>(entry.codeIndex) >= state.code->genericMethodPointersCount)
+            continue;
+        const QorvMethodPointer code = state.code->genericMethodPointers[entry.codeIndex];
+        if (code != nullptr)
+            starts.push_back(
+                {reinterpret_cast<uintptr_t>(code), entry.methodInstanceIndex, kMethodStartGenericInstance});
+    }
+    SetMethodStartTable(starts.data(), starts.size());
 }
 
 void MetadataCache::Shutdown()
 {
+    SetMethodStartTable(nullptr, 0);
     if (g_State != nullptr && g_State->images != nullptr)
         Image::ReleaseNameTables();
     Class::ReleaseStaticFields();

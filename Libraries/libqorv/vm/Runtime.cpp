@@ -21,6 +21,7 @@
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Runtime/Logging/LogAssert.h"
 
 QorvDefaults qorv_defaults;
@@ -149,6 +150,20 @@ const CoreFieldEntry kCoreFieldEntries[] = {
     {&QorvDefaults::exceptionClass, "message", offsetof(QorvException, message)},
     {&QorvDefaults::exceptionClass, "hresult", offsetof(QorvException, hresult)},
     {&QorvDefaults::argumentExceptionClass, "paramName", offsetof(QorvArgumentException, paramName)},
+    {&QorvDefaults::threadClass, "nativeHandle", offsetof(QorvThread, nativeHandle)},
+    {&QorvDefaults::threadClass, "poolThread", offsetof(QorvThread, poolThread)},
+    {&QorvDefaults::threadClass, "name", offsetof(QorvThread, name)},
+    {&QorvDefaults::threadClass, "nameLength", offsetof(QorvThread, nameLength)},
+    {&QorvDefaults::threadClass, "state", offsetof(QorvThread, state)},
+    {&QorvDefaults::threadClass, "abortException", offsetof(QorvThread, abortException)},
+    {&QorvDefaults::threadClass, "nativeThreadId", offsetof(QorvThread, nativeThreadId)},
+    {&QorvDefaults::threadClass, "threadStaticData", offsetof(QorvThread, threadStaticData)},
+    {&QorvDefaults::threadClass, "currentContext", offsetof(QorvThread, currentContext)},
+    {&QorvDefaults::threadClass, "interruptionRequested", offsetof(QorvThread, interruptionRequested)},
+    {&QorvDefaults::threadClass, "syncLock", offsetof(QorvThread, syncLock)},
+    {&QorvDefaults::threadClass, "ownedBuffer", offsetof(QorvThread, ownedBuffer)},
+    {&QorvDefaults::threadClass, "apartmentState", offsetof(QorvThread, apartmentState)},
+    {&QorvDefaults::threadClass, "managedId", offsetof(QorvThread, managedId)},
 };
 
 // The fields of present core classes that are missing or lie elsewhere ("" when all match).
@@ -213,6 +228,7 @@ std::string LookUpDefaults()
 
 void ReleaseStartup(RuntimeState& state)
 {
+    Thread::Uninit();
     BlobReader::SetStringFactory(nullptr);
     String::CleanupEmptyString();
     Domain::Release();
@@ -259,6 +275,7 @@ bool Runtime::Init(const char* domainName)
     }
 
     gc::GarbageCollector::Initialize();
+    Thread::Init();
 
     const std::string missing = LookUpDefaults();
     if (!missing.empty())
@@ -279,8 +296,10 @@ bool Runtime::Init(const char* domainName)
     String::InitializeEmptyString(qorv_defaults.stringClass);
     BlobReader::SetStringFactory(&NewBlobString);
     state.friendlyName = FriendlyNameOf(domainName != nullptr ? domainName : "");
-    Domain::CreateRoot(state.friendlyName.c_str());
+    QorvDomain* domain = Domain::CreateRoot(state.friendlyName.c_str());
+    Thread::Attach(domain);
     gc::GarbageCollector::InitializeFinalizer();
+    Domain::ContextSet(Domain::ContextInit(domain));
     MetadataCache::InitializeGCSafe();
     state.ready = true;
     os::Environment::SetEnvironmentVariable("CIL_REFLECTION_SERIALIZER", "yes");
@@ -292,7 +311,9 @@ void Runtime::Shutdown()
 {
     RuntimeState& state = State();
     state.shuttingDown = true;
+    Thread::ShutdownAll();
     gc::GarbageCollector::UninitializeFinalizer();
+    Thread::Uninit();
     gc::GCHandle::ReleaseTables();
     ReleaseStartup(state);
     state.ready = false;

@@ -145,7 +145,34 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
     b.AddField(string, {"m_stringLength", intT, kFieldAttributePrivate});
     Core("System", "TypedReference", TypeKind::kStruct, valueTypeT, kQorvTypeTypedByRef);
     Core("System", "Type", TypeKind::kClass, objectT, kQorvTypeEnd);
-    Core("System.Threading", "Thread", TypeKind::kClass, objectT, kQorvTypeEnd);
+    {
+        // The fields the runtime's view of a thread (QorvThread) reads and writes.
+        const TypeDefId thread = Core("System.Threading", "Thread", TypeKind::kClass, objectT, kQorvTypeEnd);
+        const TypeId pointerT = b.Primitive(kQorvTypeI);
+        const TypeId byteT = b.Primitive(kQorvTypeU1);
+        const struct
+        {
+            const char* name;
+            TypeId type;
+        } fields[] = {
+            {"nativeHandle", pointerT},
+            {"poolThread", byteT},
+            {"name", pointerT},
+            {"nameLength", intT},
+            {"state", intT},
+            {"abortException", objectT},
+            {"nativeThreadId", b.Primitive(kQorvTypeU8)},
+            {"threadStaticData", pointerT},
+            {"currentContext", objectT},
+            {"interruptionRequested", intT},
+            {"syncLock", pointerT},
+            {"ownedBuffer", pointerT},
+            {"apartmentState", byteT},
+            {"managedId", intT},
+        };
+        for (const auto& f : fields)
+            b.AddField(thread, {f.name, f.type});
+    }
     Core("System.Threading", "ManualResetEvent", TypeKind::kClass, objectT, kQorvTypeEnd);
     {
         TypeDesc d;
