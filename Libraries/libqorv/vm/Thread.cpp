@@ -169,7 +169,17 @@ QorvThread* Thread::Attach(QorvDomain* domain)
     thread->nativeThreadId = os::Thread::CurrentThreadId();
     thread->managedId = GetNewManagedId();
     Setup(thread);
-    Initialize(thread, domain);
+    try
+    {
+        Initialize(thread, domain);
+    }
+    catch (const NativeThreadAbortException&)
+    {
+        // Refused after shutdown: the native thread ends without leaving a registration behind.
+        StackTrace::CleanupStackFrames();
+        gc::GarbageCollector::UnregisterThread();
+        throw;
+    }
     return thread;
 }
 

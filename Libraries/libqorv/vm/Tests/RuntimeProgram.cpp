@@ -1,4 +1,5 @@
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include <atomic>
 #include <sys/stat.h>
 #include "Libraries/libqorv/gc/GarbageCollector.h"
@@ -362,6 +363,16 @@ std::unique_ptr<BuiltMetadata> RuntimeProgram::Build()
     std::unique_ptr<BuiltMetadata> built = builder.Build(error);
     EXPECT_NE(built, nullptr) << error;
     return built;
+}
+
+std::string Utf8(const QorvString* string)
+{
+    return string != nullptr ? utils::StringUtils::Utf16ToUtf8(string->chars, string->length) : std::string();
+}
+
+std::string ClassName(const QorvException* exception)
+{
+    return exception != nullptr ? exception->object.klass->name : "(none)";
 }
 
 void RuntimeProgramTest::SetUp()

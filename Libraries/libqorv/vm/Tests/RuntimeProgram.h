@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "TestSupport/TempFolder.h"
 #include "Tools/qorvmeta/BuiltMetadata.h"
@@ -70,6 +71,23 @@ private:
     void DeclareObjectClasses();
     RuntimeProgramOptions m_Options;
 };
+
+// Runs body and answers the managed exception it raised (null when none).
+template <class F> QorvException* Raised(F body)
+{
+    try
+    {
+        body();
+    }
+    catch (const QorvExceptionWrapper& wrapper)
+    {
+        return wrapper.ex;
+    }
+    return nullptr;
+}
+std::string Utf8(const QorvString* string);
+// The class name of an exception, "(none)" for null.
+std::string ClassName(const QorvException* exception);
 
 // The registration the start-up callback hands over (null: none).
 void SetPendingRegistration(const meta::BuiltMetadata* built, const QorvCodeGenOptions* options = nullptr);
