@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/StackTrace.h"
 #include "Libraries/libqorv/vm/SymbolMap.h"
@@ -79,6 +80,25 @@ TEST_F(ExceptionTest, ARaiseRecordsTheStackOnceAndARethrowKeepsIt)
     // Raised again from elsewhere: the trace of the first raise stays.
     EXPECT_EQ(Raised([&] { Exception::Raise(exception); }), exception);
     EXPECT_EQ(exception->trace, trace);
+}
+
+__attribute__((noinline)) const QorvImage* CallingImageFromConvertedCode()
+{
+    const QorvImage* image = Image::GetCallingImage();
+    asm volatile("");
+    return image;
+}
+
+TEST_F(ExceptionTest, TheCallingImageIsThatOfTheInnermostManagedFrame)
+{
+    MetadataCache::SetMethodStartTable(nullptr, 0);
+    EXPECT_EQ(CallingImageFromConvertedCode(), Image::GetCorlib()); // no managed frames
+    const QorvMethodStartEntry table[] = {
+        Start(reinterpret_cast<uintptr_t>(&CallingImageFromConvertedCode), m_Program->dogSpeak),
+        Start(~uintptr_t(0) - 16, m_Program->animalSpeak),
+    };
+    MetadataCache::SetMethodStartTable(table, 2);
+    EXPECT_EQ(CallingImageFromConvertedCode(), ClassOf(m_Program->dog)->image);
 }
 
 TEST_F(ExceptionTest, ResultCodesRaiseTheirExceptions)
