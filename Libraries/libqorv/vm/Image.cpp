@@ -212,7 +212,8 @@ const QorvImage* Image::GetCallingImage()
             continue;
         const bool reflection =
             (strcmp(declaring->namespaceName, "System") == 0 && strcmp(declaring->name, "Type") == 0) ||
-            (strcmp(declaring->namespaceName, "System.Reflection") == 0 && strcmp(declaring->name, "Assembly") == 0);
+            (strcmp(declaring->namespaceName, "System.Reflection") == 0 &&
+             strcmp(declaring->name, "Assembly") == 0);
         if (!reflection)
             return declaring->image;
     }

@@ -127,6 +127,9 @@ public:
         QorvClass** classes;
     };
     static const AttributeTypes* GetCustomAttributeTypes(int32_t customAttributeIndex);
+    // The constructed attribute objects of one custom-attribute index, made once (in the
+    // collector's fixed memory, so they live for the run); null for index 0.
+    static const QorvCustomAttributesCache* GetCustomAttributes(int32_t customAttributeIndex);
 
     // Entries of the code registration's tables; null when the index is -1 or past the table.
     static QorvMethodPointer GetMethodPointer(int32_t index);

@@ -16,10 +16,12 @@
 #include "Libraries/libqorv/vm/ArrayClasses.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Delegate.h"
 #include "Libraries/libqorv/vm/Domain.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -150,6 +152,10 @@ const CoreFieldEntry kCoreFieldEntries[] = {
     {&QorvDefaults::exceptionClass, "message", offsetof(QorvException, message)},
     {&QorvDefaults::exceptionClass, "hresult", offsetof(QorvException, hresult)},
     {&QorvDefaults::argumentExceptionClass, "paramName", offsetof(QorvArgumentException, paramName)},
+    {&QorvDefaults::delegateClass, "methodPointer", offsetof(QorvDelegate, methodPointer)},
+    {&QorvDefaults::delegateClass, "invoker", offsetof(QorvDelegate, invoker)},
+    {&QorvDefaults::delegateClass, "target", offsetof(QorvDelegate, target)},
+    {&QorvDefaults::delegateClass, "method", offsetof(QorvDelegate, method)},
     {&QorvDefaults::threadClass, "nativeHandle", offsetof(QorvThread, nativeHandle)},
     {&QorvDefaults::threadClass, "poolThread", offsetof(QorvThread, poolThread)},
     {&QorvDefaults::threadClass, "name", offsetof(QorvThread, name)},
@@ -228,6 +234,7 @@ std::string LookUpDefaults()
 
 void ReleaseStartup(RuntimeState& state)
 {
+    Reflection::Cleanup();
     Thread::Uninit();
     BlobReader::SetStringFactory(nullptr);
     String::CleanupEmptyString();
@@ -296,6 +303,7 @@ bool Runtime::Init(const char* domainName)
     String::InitializeEmptyString(qorv_defaults.stringClass);
     BlobReader::SetStringFactory(&NewBlobString);
     state.friendlyName = FriendlyNameOf(domainName != nullptr ? domainName : "");
+    Reflection::Initialize();
     QorvDomain* domain = Domain::CreateRoot(state.friendlyName.c_str());
     Thread::Attach(domain);
     gc::GarbageCollector::InitializeFinalizer();

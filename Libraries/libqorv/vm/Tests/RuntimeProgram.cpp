@@ -145,7 +145,7 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
     string = Core("System", "String", TypeKind::kClass, objectT, kQorvTypeString);
     b.AddField(string, {"m_stringLength", intT, kFieldAttributePrivate});
     Core("System", "TypedReference", TypeKind::kStruct, valueTypeT, kQorvTypeTypedByRef);
-    Core("System", "Type", TypeKind::kClass, objectT, kQorvTypeEnd);
+    typeDefinitionOfType = Core("System", "Type", TypeKind::kClass, objectT, kQorvTypeEnd);
     {
         // The fields the runtime's view of a thread (QorvThread) reads and writes.
         const TypeDefId thread = Core("System.Threading", "Thread", TypeKind::kClass, objectT, kQorvTypeEnd);
@@ -355,6 +355,7 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
                                invoker);
     }
     DeclareObjectClasses();
+    DeclareReflectionClasses();
 }
 
 std::unique_ptr<BuiltMetadata> RuntimeProgram::Build()
