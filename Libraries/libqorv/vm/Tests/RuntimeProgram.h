@@ -62,14 +62,12 @@ struct RuntimeProgram
     meta::TypeDefId outer, inner;
     meta::AssemblyId extras;
     int32_t literalRunner; // the string literal "Läufer"
-    // Reflection: System.Type, the generic System.Collections.Generic.Dictionary`2 and its
-    // instance over (string, int); Game.Marked carries a Game.SpecialMarkAttribute (derived from
-    // Game.MarkAttribute, weight set to 7 by its generator) on the class, its field "tagged" and
-    // its method "Run"; Game.Constants holds the literals Greeting ("hello"), Answer (42) and
-    // Nothing (null); the enum Game.Negative has the members Low (-2), Mid (0) and High (5).
+    // Reflection: System.Type, the generic System.Collections.Generic.Dictionary`2; Game.Marked carries a
+    // Game.SpecialMarkAttribute (derived from Game.MarkAttribute, weight set to 7 by its generator) on the
+    // class, its field "tagged" and its method "Run"; Game.Constants holds the literals Greeting ("hello"),
+    // Answer (42) and Nothing (null); the enum Game.Negative has the members Low (-2), Mid (0) and High (5).
     meta::TypeDefId typeDefinitionOfType, dictionary, markAttribute, specialMarkAttribute, unusedAttribute,
         marked, constants;
-    meta::TypeId dictionaryOfStringInt;
     meta::FieldId markedField;
     meta::MethodId markedMethod, markedConstructor;
 

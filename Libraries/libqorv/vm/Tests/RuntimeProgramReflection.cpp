@@ -78,7 +78,6 @@ void RuntimeProgram::DeclareReflectionClasses()
         d.parent = objectT;
         d.genericParameters = {"TKey", "TValue"};
         dictionary = b.AddType(corlib, d);
-        dictionaryOfStringInt = b.GenericInstance(dictionary, {stringT, intT});
     }
 
     // --- Attributes ---------------------------------------------------------------------------
