@@ -2,17 +2,22 @@
 #include <cstring>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 #include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/os/FastMutex.h"
 #include "Libraries/libqorv/utils/RuntimeAllocator.h"
+#include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/GenericKeys.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/Parameter.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/vm/Type.h"
 
 namespace qorv::vm
 {
@@ -115,7 +120,7 @@ using TypeCache = ObjectCache<const QorvType*, TypeHash, TypeEqual>;
 struct ReflectionState
 {
     os::FastMutex lock;
-    PairCache assemblies, fields, methods, properties, events, modules;
+    PairCache assemblies, fields, methods, properties, events, modules, parameters;
     TypeCache types;
 };
 
@@ -285,6 +290,56 @@ QorvReflectionEvent* Reflection::GetEventObject(QorvClass* reflectedClass, const
     return object;
 }
 
+QorvObject* Reflection::GetMissingDefault(uint32_t parameterAttributes)
+{
+    constexpr uint32_t kOptional = 0x10;
+    QorvClass* klass = (parameterAttributes & kOptional)
+                           ? Class::FromName(qorv_defaults.corlib, "System.Reflection", "Missing")
+                           : qorv_defaults.dbNullClass;
+    if (klass == nullptr)
+        return nullptr;
+    QorvField* value = Class::GetFieldFromName(klass, "Value");
+    return value != nullptr ? Field::GetValueObject(value, nullptr) : nullptr;
+}
+
+QorvArray* Reflection::GetParamObjects(const QorvMethod* method, QorvClass* reflectedClass)
+{
+    QorvClass* parameterClass = qorv_defaults.parameterInfoClass != nullptr
+                                    ? qorv_defaults.parameterInfoClass
+                                    : ReflectionClass("ParameterInfo");
+    if (method->parameterCount == 0)
+        return Array::NewFromElementClass(parameterClass, 0);
+    ReflectionState& state = State();
+    os::FastMutex::AutoLock lock(state.lock);
+    const PairKey key{method, reflectedClass};
+    if (QorvObject* found = state.parameters.Find(key))
+        return reinterpret_cast<QorvArray*>(found);
+    QorvReflectionMethod* member = GetMethodObject(method, reflectedClass);
+    QorvArray* array = Array::NewFromElementClass(parameterClass, method->parameterCount);
+    for (uint8_t i = 0; i < method->parameterCount; ++i)
+    {
+        const QorvParameter& parameter = method->parameters[i];
+        auto* object = reinterpret_cast<QorvReflectionParameter*>(Object::New(parameterClass));
+        Array::Element<QorvReflectionParameter*>(array, i) = object;
+        object->parameterType = GetTypeObject(parameter.parameterType);
+        object->member = member;
+        object->name = parameter.name != nullptr ? String::New(parameter.name) : nullptr;
+        object->position = i;
+        object->attributes = parameter.parameterType->attrs;
+        constexpr uint32_t kHasDefault = 0x1000;
+        bool explicitlyNull = false;
+        const QorvType* type = nullptr;
+        if ((object->attributes & kHasDefault) &&
+            (Parameter::GetDefaultValue(method, &parameter, &type, &explicitlyNull) != nullptr ||
+             explicitlyNull))
+            object->defaultValue = Parameter::GetDefaultValueObject(method, &parameter, &explicitlyNull);
+        else
+            object->defaultValue = GetMissingDefault(static_cast<uint32_t>(object->attributes));
+    }
+    state.parameters.Insert(key, &array->object);
+    return array;
+}
+
 int32_t Reflection::GetCustomAttributeIndex(QorvObject* object)
 {
     QorvClass* klass = object->klass;
@@ -303,6 +358,15 @@ int32_t Reflection::GetCustomAttributeIndex(QorvObject* object)
             return reinterpret_cast<QorvReflectionField*>(object)->field->customAttributeIndex;
         if (IsCore(klass, "System.Reflection", "CilEvent"))
             return reinterpret_cast<QorvReflectionEvent*>(object)->event->customAttributeIndex;
+        if (IsCore(klass, "System.Reflection", "ParameterInfo"))
+        {
+            auto* parameter = reinterpret_cast<QorvReflectionParameter*>(object);
+            const QorvMethod* method = parameter->member != nullptr ? parameter->member->method : nullptr;
+            if (method == nullptr || method->parameters == nullptr || parameter->position < 0 ||
+                parameter->position >= method->parameterCount)
+                return 0;
+            return method->parameters[parameter->position].customAttributeIndex;
+        }
         if (IsCore(klass, "System.Reflection", "Assembly"))
             return reinterpret_cast<QorvReflectionAssembly*>(object)->assembly->customAttributeIndex;
     }
@@ -339,6 +403,49 @@ bool Reflection::HasAttribute(int32_t customAttributeIndex, QorvClass* attribute
             return true;
     }
     return false;
+}
+
+QorvReflectionType* Type::GetDeclaringType(const QorvType* type)
+{
+    if (type->byref)
+        return nullptr;
+    if (type->type == kQorvTypeVar || type->type == kQorvTypeMVar)
+    {
+        const QorvGenericParameter* parameter = GetGenericParameter(type);
+        const QorvGenericContainer* container =
+            parameter != nullptr ? MetadataCache::GetGenericContainer(parameter->ownerIndex) : nullptr;
+        QorvClass* owner = container != nullptr ? GenericContainer::GetDeclaringType(container) : nullptr;
+        return owner != nullptr ? Reflection::GetTypeObject(owner->byValueType) : nullptr;
+    }
+    QorvClass* klass = Class::FromType(type);
+    if (klass == nullptr || klass->declaringClass == nullptr)
+        return nullptr;
+    return Reflection::GetTypeObject(klass->declaringClass->byValueType);
+}
+
+QorvArray* Type::GetGenericArgumentsArray(const QorvReflectionType* typeObject)
+{
+    QorvClass* klass = Class::FromType(typeObject->type);
+    std::vector<const QorvType*> arguments;
+    if (klass != nullptr && klass->genericDefinition)
+    {
+        if (const QorvGenericContainer* container = Class::GetGenericContainer(klass))
+            for (int32_t i = 0; i < container->typeArgumentCount; ++i)
+                arguments.push_back(Class::FromGenericParameter(GenericContainer::GetGenericParameter(
+                                                                    container, static_cast<uint16_t>(i)))
+                                        ->byValueType);
+    }
+    else if (klass != nullptr && klass->genericClass != nullptr)
+    {
+        const QorvGenericInst* inst = klass->genericClass->context.classInstance;
+        for (uint32_t i = 0; inst != nullptr && i < inst->typeArgumentCount; ++i)
+            arguments.push_back(inst->typeArguments[i]);
+    }
+    QorvArray* array =
+        Array::NewFromElementClass(qorv_defaults.typeClass, static_cast<int32_t>(arguments.size()));
+    for (size_t i = 0; i < arguments.size(); ++i)
+        Array::Element<QorvReflectionType*>(array, i) = Reflection::GetTypeObject(arguments[i]);
+    return array;
 }
 
 } // namespace qorv::vm

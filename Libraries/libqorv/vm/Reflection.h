@@ -68,6 +68,17 @@ struct QorvReflectionModule
     QorvString* scopeName;            // "scopeName"
 };
 
+struct QorvReflectionParameter
+{
+    QorvObject object;
+    QorvReflectionType* parameterType; // "parameterType"
+    QorvObject* defaultValue;          // "defaultValue"
+    QorvReflectionMethod* member;      // "member"
+    QorvString* name;                  // "name": null for a parameter without a name
+    int32_t position;                  // "position"
+    int32_t attributes;                // "attributes"
+};
+
 namespace qorv::vm
 {
 
@@ -88,6 +99,12 @@ public:
     static QorvReflectionMethod* GetMethodObject(const QorvMethod* method, QorvClass* reflectedClass);
     static QorvReflectionProperty* GetPropertyObject(QorvClass* reflectedClass, const QorvProperty* property);
     static QorvReflectionEvent* GetEventObject(QorvClass* reflectedClass, const QorvEvent* event);
+    // The method's parameter objects: the same array on every call, except that a method without
+    // parameters gets a new empty array each time.
+    static QorvArray* GetParamObjects(const QorvMethod* method, QorvClass* reflectedClass);
+    // The default of a parameter without a stored one: System.Reflection.Missing.Value for an
+    // optional parameter (0x10), System.DBNull.Value otherwise.
+    static QorvObject* GetMissingDefault(uint32_t parameterAttributes);
 
     // The custom-attribute index of a reflection object (or of an object of a script class).
     static int32_t GetCustomAttributeIndex(QorvObject* object);

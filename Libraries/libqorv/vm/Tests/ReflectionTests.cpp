@@ -16,6 +16,7 @@
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/Parameter.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
@@ -142,7 +143,7 @@ TEST_F(ReflectionTest, MembersAreIteratedInDeclarationOrder)
     cursor = nullptr;
     while (const QorvMethod* method = Class::GetMethods(marked, &cursor))
         names.push_back(method->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Run", ".ctor", ".x"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Run", ".ctor", ".x", "Optional", "Configure"}));
     // Inherited members are not listed; a class without nested types lists none.
     cursor = nullptr;
     EXPECT_EQ(Class::GetFields(ClassOf(m_Program->dog), &cursor)->name, std::string("lane"));
@@ -330,6 +331,86 @@ TEST_F(ReflectionTest, FieldValuesAndConstants)
     double vec = 3.5;
     Field::SetValueRaw(ClassOf(m_Program->vec)->byValueType, &vec, nullptr, true);
     EXPECT_EQ(vec, 0.0);
+}
+
+TEST_F(ReflectionTest, ParameterDefaults)
+{
+    const QorvMethod* configure = MethodOf(m_Program->markedConfigure);
+    ASSERT_EQ(configure->parameterCount, 4);
+    bool explicitlyNull = true;
+    QorvObject* count =
+        Parameter::GetDefaultValueObject(configure, &configure->parameters[0], &explicitlyNull);
+    ASSERT_NE(count, nullptr);
+    EXPECT_FALSE(explicitlyNull);
+    EXPECT_EQ(count->klass, qorv_defaults.int32Class);
+    EXPECT_EQ(*static_cast<int32_t*>(Object::Unbox(count)), 3);
+    EXPECT_EQ(Parameter::GetDefaultValueObject(configure, &configure->parameters[1], &explicitlyNull),
+              nullptr);
+    EXPECT_TRUE(explicitlyNull); // declared with a null default
+    QorvObject* greeting =
+        Parameter::GetDefaultValueObject(configure, &configure->parameters[2], &explicitlyNull);
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvString*>(greeting)), "hi");
+    EXPECT_EQ(Parameter::GetDefaultValueObject(configure, &configure->parameters[3], &explicitlyNull),
+              nullptr);
+    EXPECT_FALSE(explicitlyNull); // no default at all
+}
+
+TEST_F(ReflectionTest, ParameterObjects)
+{
+    const QorvMethod* configure = MethodOf(m_Program->markedConfigure);
+    QorvArray* parameters = Reflection::GetParamObjects(configure, nullptr);
+    ASSERT_EQ(Array::GetLength(parameters), 4);
+    EXPECT_EQ(Reflection::GetParamObjects(configure, nullptr), parameters);
+    auto* count = Array::Element<QorvReflectionParameter*>(parameters, 0);
+    EXPECT_EQ(Utf8(count->name), "count");
+    EXPECT_EQ(count->position, 0);
+    EXPECT_EQ(count->member, Reflection::GetMethodObject(configure, nullptr));
+    EXPECT_EQ(count->parameterType, Reflection::GetTypeObject(qorv_defaults.int32Class->byValueType));
+    ASSERT_NE(count->defaultValue, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(Object::Unbox(count->defaultValue)), 3);
+    EXPECT_EQ(Array::Element<QorvReflectionParameter*>(parameters, 1)->defaultValue, nullptr); // null default
+
+    // Without a stored default: DBNull.Value for a plain parameter, Missing.Value for an optional one.
+    QorvObject* plain = Array::Element<QorvReflectionParameter*>(parameters, 3)->defaultValue;
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->klass, qorv_defaults.dbNullClass);
+    QorvArray* optional = Reflection::GetParamObjects(MethodOf(m_Program->markedOptional), nullptr);
+    ASSERT_EQ(Array::GetLength(optional), 1);
+    QorvObject* missing = Array::Element<QorvReflectionParameter*>(optional, 0)->defaultValue;
+    ASSERT_NE(missing, nullptr);
+    EXPECT_STREQ(missing->klass->name, "Missing");
+
+    // A method without parameters gets a new empty array each time.
+    const QorvMethod* run = MethodOf(m_Program->markedMethod);
+    QorvArray* none = Reflection::GetParamObjects(run, nullptr);
+    EXPECT_EQ(Array::GetLength(none), 0);
+    EXPECT_NE(Reflection::GetParamObjects(run, nullptr), none);
+}
+
+TEST_F(ReflectionTest, DeclaringTypesAndGenericArguments)
+{
+    QorvClass* outer = ClassOf(m_Program->outer);
+    EXPECT_EQ(Type::GetDeclaringType(ClassOf(m_Program->inner)->byValueType),
+              Reflection::GetTypeObject(outer->byValueType));
+    EXPECT_EQ(Type::GetDeclaringType(outer->byValueType), nullptr);
+    EXPECT_EQ(Type::GetDeclaringType(ClassOf(m_Program->inner)->thisType), nullptr);
+
+    QorvClass* box = ClassOf(m_Program->box);
+    QorvArray* parameters = Type::GetGenericArgumentsArray(Reflection::GetTypeObject(box->byValueType));
+    ASSERT_EQ(Array::GetLength(parameters), 1);
+    const QorvType* t = Array::Element<QorvReflectionType*>(parameters, 0)->type;
+    EXPECT_EQ(t->type, kQorvTypeVar);
+    EXPECT_EQ(Type::GetDeclaringType(t), Reflection::GetTypeObject(box->byValueType));
+
+    QorvArray* arguments =
+        Type::GetGenericArgumentsArray(Reflection::GetTypeObject(DictionaryOfStringInt()->byValueType));
+    ASSERT_EQ(Array::GetLength(arguments), 2);
+    EXPECT_EQ(Array::Element<QorvReflectionType*>(arguments, 0),
+              Reflection::GetTypeObject(qorv_defaults.stringClass->byValueType));
+    EXPECT_EQ(Array::Element<QorvReflectionType*>(arguments, 1),
+              Reflection::GetTypeObject(qorv_defaults.int32Class->byValueType));
+    EXPECT_EQ(Array::GetLength(Type::GetGenericArgumentsArray(Reflection::GetTypeObject(outer->byValueType))),
+              0);
 }
 
 TEST_F(ReflectionTest, EnumValuesAndNames)

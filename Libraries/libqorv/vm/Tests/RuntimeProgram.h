@@ -69,7 +69,9 @@ struct RuntimeProgram
     meta::TypeDefId typeDefinitionOfType, dictionary, markAttribute, specialMarkAttribute, unusedAttribute,
         marked, constants;
     meta::FieldId markedField;
-    meta::MethodId markedMethod, markedConstructor;
+    // Game.Marked.Configure(int count = 3, string label = null, string greeting = "hi", double scale)
+    // Game.Marked.Optional([optional] int optional) without a default.
+    meta::MethodId markedMethod, markedConstructor, markedConfigure, markedOptional;
 
     std::unique_ptr<meta::BuiltMetadata> Build();
 

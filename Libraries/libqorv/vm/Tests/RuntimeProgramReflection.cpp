@@ -3,6 +3,7 @@
 // dictionary, attribute classes applied to a class and its members, literal fields and enum
 // members.
 #include <cstring>
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 
 namespace qorv::vm::test
@@ -18,6 +19,19 @@ extern "C" void RuntimeProgram_Marked_Attributes(QorvCustomAttributesCache* cach
         int32_t weight = 7;
         memcpy(reinterpret_cast<uint8_t*>(cache->attributes[i]) + sizeof(void*) * 2, &weight, sizeof(weight));
     }
+}
+
+// Missing..cctor() and DBNull..cctor(): Value = a new instance of the class.
+extern "C" void RuntimeProgram_Singleton_Cctor(const QorvMethod* method)
+{
+    QorvObject* instance = Object::New(method->declaringClass);
+    memcpy(method->declaringClass->staticFields, &instance, sizeof(instance));
+}
+
+extern "C" QorvObject* RuntimeProgram_Invoker_StaticCctor(const QorvMethod* method, void*, void**)
+{
+    reinterpret_cast<void (*)(const QorvMethod*)>(method->methodPointer)(method);
+    return nullptr;
 }
 
 void RuntimeProgram::DeclareReflectionClasses()
@@ -66,6 +80,30 @@ void RuntimeProgram::DeclareReflectionClasses()
     coreClass("System.Reflection", "CilProperty", objectT, {{"klass", pointerT}, {"property", pointerT}});
     coreClass("System.Reflection", "CilEvent", objectT,
               {{"cached", objectT}, {"reflectedType", objectT}, {"event", pointerT}});
+    coreClass("System.Reflection", "ParameterInfo", objectT,
+              {{"parameterType", objectT},
+               {"defaultValue", objectT},
+               {"member", objectT},
+               {"name", stringT},
+               {"position", intT},
+               {"attributes", intT}});
+    {
+        const int32_t cctorCode =
+            b.AddMethodPointer({"RuntimeProgram_Singleton_Cctor", &RuntimeProgram_Singleton_Cctor});
+        const int32_t cctorInvoker =
+            b.AddInvoker({"RuntimeProgram_Invoker_StaticCctor", &RuntimeProgram_Invoker_StaticCctor});
+        for (const char* ns : {"System.Reflection", "System"})
+        {
+            const TypeDefId singleton =
+                coreClass(ns, strcmp(ns, "System") == 0 ? "DBNull" : "Missing", objectT, {});
+            b.AddField(singleton,
+                       {"Value", b.TypeOf(singleton), kFieldAttributePublic | kFieldAttributeStatic});
+            MethodDesc cctor{".cctor", voidT, {}, kConstructor | kMethodAttributeStatic};
+            cctor.codeIndex = cctorCode;
+            cctor.invokerIndex = cctorInvoker;
+            b.AddMethod(singleton, cctor);
+        }
+    }
     coreClass(
         "System", "Delegate", objectT,
         {{"methodPointer", pointerT}, {"invoker", pointerT}, {"target", objectT}, {"method", pointerT}});
@@ -116,6 +154,17 @@ void RuntimeProgram::DeclareReflectionClasses()
         markedMethod = b.AddMethod(marked, method);
         markedConstructor = b.AddMethod(marked, {".ctor", voidT, {}, kConstructor});
         b.AddMethod(marked, {".x", voidT, {}, kPublic});
+        ParameterDesc count{"count", intT};
+        count.defaultValue = Constant::I4(3);
+        ParameterDesc label{"label", stringT};
+        label.defaultValue = Constant::Null();
+        ParameterDesc optional{"optional", intT, 0x10};
+        markedOptional = b.AddMethod(marked, {"Optional", voidT, {optional}, kPublic});
+        ParameterDesc greeting{"greeting", stringT};
+        greeting.defaultValue = Constant::String("hi");
+        markedConfigure = b.AddMethod(
+            marked,
+            {"Configure", voidT, {count, label, greeting, {"scale", b.Primitive(kQorvTypeR8)}}, kPublic});
     }
 
     // --- Literals and enum members ------------------------------------------------------------
