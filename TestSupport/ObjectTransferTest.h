@@ -111,7 +111,8 @@ inline testing::AssertionResult ObjectJSONRoundTrips(Object& source, uint32_t fl
     Object::DeleteObjectInternal(fresh);
     if (read.size() != expected.size() ||
         (!expected.empty() && std::memcmp(read.data(), expected.data(), expected.size()) != 0))
-        return testing::AssertionFailure() << "the object read from JSON writes different bytes; JSON: " << json;
+        return testing::AssertionFailure()
+               << "the object read from JSON writes different bytes; JSON: " << json;
     return testing::AssertionSuccess();
 }
 

@@ -64,7 +64,10 @@ public:
     {
         return m_Document.String(text, length, copy);
     }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.Key(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return m_Document.Key(text, length, copy);
+    }
     bool StartObject() { return Enter() && m_Document.StartObject(); }
     bool EndObject(rapidjson::SizeType count)
     {
@@ -235,7 +238,8 @@ const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name)
         const size_t length = std::strlen(wanted);
         for (auto it = node.MemberBegin(); it != node.MemberEnd(); ++it)
         {
-            if (it->name.GetStringLength() == length && std::memcmp(it->name.GetString(), wanted, length) == 0)
+            if (it->name.GetStringLength() == length &&
+                std::memcmp(it->name.GetString(), wanted, length) == 0)
                 return &it->value;
         }
         return nullptr;

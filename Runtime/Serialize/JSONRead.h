@@ -69,12 +69,14 @@ public:
     const char* GetParseErrorMessage() const;
     bool IsRootObject() const;
 
-    template <class T> void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
+    template <class T>
+    void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
     {
         TransferWithTypeString(data, name, SerializeTraits<T>::GetTypeString(&data), metaFlags);
     }
     template <class T>
-    void TransferWithTypeString(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags = 0)
+    void TransferWithTypeString(T& data, const char* name, const char* typeName,
+                                TransferMetaFlags metaFlags = 0)
     {
         if (!BeginField(name, typeName, metaFlags))
             return;

@@ -33,7 +33,8 @@ struct JSONWrite::Impl
     dynamic_array<Frame> frames{kMemTempAlloc};
 };
 
-JSONWrite::JSONWrite(uint32_t flags) : TransferBase(flags, kMemTempAlloc), m_Impl(SK_NEW(Impl, kMemTempAlloc)())
+JSONWrite::JSONWrite(uint32_t flags)
+    : TransferBase(flags, kMemTempAlloc), m_Impl(SK_NEW(Impl, kMemTempAlloc)())
 {
     m_Impl->document.SetObject();
     m_Current = &m_Impl->document;
@@ -203,8 +204,8 @@ void JSONWrite::OutputToString(EngineString& output, bool prettyPrint) const
     Buffer buffer(&allocator);
     if (prettyPrint)
     {
-        rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator> writer(
-            buffer, &allocator);
+        rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator>
+            writer(buffer, &allocator);
         writer.SetIndent(' ', 4);
         m_Impl->document.Accept(writer);
     }

@@ -46,7 +46,8 @@ public:
 
     static constexpr bool IsWriting() { return true; }
 
-    template <class T> void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
+    template <class T>
+    void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
     {
         if (!BeginField(name, metaFlags))
             return;

@@ -21,8 +21,8 @@
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TransferRoundTrip.h"
 
-using JSONTest::ReadField;
 using JSONTest::Reader;
+using JSONTest::ReadField;
 
 namespace
 {
@@ -100,11 +100,24 @@ TEST(JSONRead, AMissingMemberLeavesTheFieldAndClearsTheReadFlag)
 TEST(JSONRead, SignedIntegersFromEveryKindOfValue)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"7", 7},           {"7.9", 7},          {"-7", -7},           {"-7.9", 0},
-        {"-3.0", 0},        {"-3e0", 0},         {R"("12abc")", 12},   {R"("abc")", 0},
-        {"true", 0},        {"null", 0},         {"{}", 0},            {"[1]", 0},
-        {"3000000000", -1294967296},             {"5000000000", -1},   {"-5000000000", 0},
-        {"1e300", -1},      {R"(" -42x")", -42}, {R"("99999999999")", std::numeric_limits<int32_t>::max()},
+        {"7", 7},
+        {"7.9", 7},
+        {"-7", -7},
+        {"-7.9", 0},
+        {"-3.0", 0},
+        {"-3e0", 0},
+        {R"("12abc")", 12},
+        {R"("abc")", 0},
+        {"true", 0},
+        {"null", 0},
+        {"{}", 0},
+        {"[1]", 0},
+        {"3000000000", -1294967296},
+        {"5000000000", -1},
+        {"-5000000000", 0},
+        {"1e300", -1},
+        {R"(" -42x")", -42},
+        {R"("99999999999")", std::numeric_limits<int32_t>::max()},
         {R"("-99999999999")", std::numeric_limits<int32_t>::min()},
     };
     for (const auto& [value, expected] : cases)
@@ -145,7 +158,7 @@ TEST(JSONRead, FloatsDoublesAndBools)
 
     const std::pair<const char*, bool> bools[] = {
         {R"("TRUE")", true}, {R"("True")", true}, {R"("1")", false}, {R"("yes")", false}, {"0.0", false},
-        {"-2", true},        {"true", true},      {"false", false},  {"null", false},    {"[true]", false},
+        {"-2", true},        {"true", true},      {"false", false},  {"null", false},     {"[true]", false},
     };
     for (const auto& [value, expected] : bools)
         EXPECT_EQ(ReadField<bool>(std::string(R"({"v":)") + value + "}", !expected), expected) << value;
@@ -170,7 +183,8 @@ TEST(JSONRead, StringsFromEveryKindOfValue)
     for (const auto& [value, expected] : cases)
     {
         EXPECT_EQ(ReadField<std::string>(std::string(R"({"v":)") + value + "}", "old"), expected) << value;
-        EngineString engine = ReadField<EngineString>(std::string(R"({"v":)") + value + "}", EngineString("old"));
+        EngineString engine =
+            ReadField<EngineString>(std::string(R"({"v":)") + value + "}", EngineString("old"));
         EXPECT_STREQ(engine.c_str(), expected) << value;
     }
     // An escaped NUL stays in the text.
@@ -309,8 +323,9 @@ TEST(JSONRead, PersistentPointersDependOnTheFileFormFlag)
     EXPECT_EQ(ReadField(R"({"v":{"m_FileID":0,"m_PathID":7}})", Target(), 0, kPersistentPointersInFileForm)
                   .GetInstanceID(),
               14);
-    EXPECT_EQ(ReadField(R"({"v":{"m_PathID":7}})", Target(-6), 0, kPersistentPointersInFileForm).GetInstanceID(),
-              14);
+    EXPECT_EQ(
+        ReadField(R"({"v":{"m_PathID":7}})", Target(-6), 0, kPersistentPointersInFileForm).GetInstanceID(),
+        14);
     EXPECT_EQ(ReadField(R"({"v":{}})", Target(-6), 0, kPersistentPointersInFileForm).GetInstanceID(), 0);
 }
 
@@ -357,9 +372,11 @@ TEST(JSONRead, NestingIsBoundedWithoutRecursion)
         return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
     };
     EXPECT_EQ(Error(nested(kJSONMaxNestingDepth).c_str()), "");
-    EXPECT_EQ(Error(nested(kJSONMaxNestingDepth + 1).c_str()), "JSON parse error: The document is nested too deeply.");
+    EXPECT_EQ(Error(nested(kJSONMaxNestingDepth + 1).c_str()),
+              "JSON parse error: The document is nested too deeply.");
     // Far deeper than a recursive parser's stack would take; unterminated as well.
-    EXPECT_EQ(Error(std::string(1000000, '[').c_str()), "JSON parse error: The document is nested too deeply.");
+    EXPECT_EQ(Error(std::string(1000000, '[').c_str()),
+              "JSON parse error: The document is nested too deeply.");
     std::string objects;
     for (int i = 0; i < 100000; ++i)
         objects += "{\"a\":";
@@ -393,9 +410,13 @@ TEST(JSONRead, EveryKindOfFieldRoundTripsThroughJSON)
     using namespace TransferTestTypes;
     EXPECT_TRUE(TransferRoundTrips(MakeEveryFieldRecord()));
     EXPECT_TRUE(TransferRoundTrips(EveryFieldRecord()));
-    const float specials[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                              std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(), 0.1f,
-                              -0.0f, 16777217.0f};
+    const float specials[] = {std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::denorm_min(),
+                              0.1f,
+                              -0.0f,
+                              16777217.0f};
     for (float value : specials)
     {
         const float read = ReadField(TransferTest::WriteToJSON(value).replace(2, 5, "v"), 1.0f);

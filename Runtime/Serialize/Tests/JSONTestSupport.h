@@ -41,7 +41,8 @@ private:
 };
 
 // The field "v" of the document, read into a value that starts as `initial`.
-template <class T> T ReadField(const std::string& text, T initial, TransferMetaFlags metaFlags = 0, uint32_t flags = 0)
+template <class T>
+T ReadField(const std::string& text, T initial, TransferMetaFlags metaFlags = 0, uint32_t flags = 0)
 {
     Reader reader(text, flags);
     reader->Transfer(initial, "v", metaFlags);

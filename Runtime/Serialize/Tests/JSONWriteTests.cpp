@@ -63,11 +63,12 @@ struct WithExcluded
 
 TEST(JSONWrite, AVersionIsTheFirstMemberAsDecimalText)
 {
-    EXPECT_EQ(Write([](JSONWrite& writer)
-                    {
-                        VersionedPair pair;
-                        pair.Transfer(writer);
-                    }),
+    EXPECT_EQ(Write(
+                  [](JSONWrite& writer)
+                  {
+                      VersionedPair pair;
+                      pair.Transfer(writer);
+                  }),
               R"({"serializedVersion":"2","a":1.0,"b":2.5})");
 }
 
@@ -136,13 +137,15 @@ TEST(JSONWrite, ContainersAreArraysAndStringsStopAtTheirFirstNul)
     EXPECT_EQ(WriteField(std::map<int32_t, std::string>{{2, "b"}, {1, "a"}}),
               R"({"v":[{"first":1,"second":"a"},{"first":2,"second":"b"}]})");
     EXPECT_EQ(WriteField(std::string("ab\0cd", 5)), R"({"v":"ab"})");
-    EXPECT_EQ(WriteField(EngineString("quote \" back \\ tab \t", kMemTest)), R"({"v":"quote \" back \\ tab \t"})");
+    EXPECT_EQ(WriteField(EngineString("quote \" back \\ tab \t", kMemTest)),
+              R"({"v":"quote \" back \\ tab \t"})");
     EXPECT_EQ(WriteField(EngineString(kMemTest)), R"({"v":""})");
 }
 
 TEST(JSONWrite, EngineValueTypesHaveTheirMembersInOrder)
 {
-    EXPECT_EQ(WriteField(Rectf(1, 2, 3, 4)), R"({"v":{"serializedVersion":"2","x":1.0,"y":2.0,"width":3.0,"height":4.0}})");
+    EXPECT_EQ(WriteField(Rectf(1, 2, 3, 4)),
+              R"({"v":{"serializedVersion":"2","x":1.0,"y":2.0,"width":3.0,"height":4.0}})");
     EXPECT_EQ(WriteField(BitField(5)), R"({"v":{"serializedVersion":"2","m_Bits":5}})");
     EXPECT_EQ(WriteField(ColorRGBA32(1, 2, 3, 255)), R"({"v":{"r":1,"g":2,"b":3,"a":255}})");
     EXPECT_EQ(WriteField(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6))),
@@ -168,12 +171,13 @@ TEST(JSONWrite, EngineValueTypesHaveTheirMembersInOrder)
 
 TEST(JSONWrite, DuplicateNamesAreKeptInOrder)
 {
-    EXPECT_EQ(Write([](JSONWrite& writer)
-                    {
-                        int32_t one = 1, two = 2;
-                        writer.Transfer(one, "n");
-                        writer.Transfer(two, "n");
-                    }),
+    EXPECT_EQ(Write(
+                  [](JSONWrite& writer)
+                  {
+                      int32_t one = 1, two = 2;
+                      writer.Transfer(one, "n");
+                      writer.Transfer(two, "n");
+                  }),
               R"({"n":1,"n":2})");
 }
 
@@ -182,11 +186,12 @@ TEST(JSONWrite, AFieldWithoutAPlaceIsReportedAndDropped)
     LogCapture log;
     StringThenField odd;
     int32_t after = 3;
-    const std::string text = Write([&](JSONWrite& writer)
-                                   {
-                                       writer.Transfer(odd, "odd");
-                                       writer.Transfer(after, "after");
-                                   });
+    const std::string text = Write(
+        [&](JSONWrite& writer)
+        {
+            writer.Transfer(odd, "odd");
+            writer.Transfer(after, "after");
+        });
     EXPECT_EQ(text, R"({"odd":"text","after":3})");
     ASSERT_EQ(log.Count(kLogTypeError), 1u);
     EXPECT_EQ(log.Messages()[0].message, "Unexpected node type.");
