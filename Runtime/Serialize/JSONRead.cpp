@@ -1,4 +1,6 @@
 #include "Runtime/Serialize/JSONRead.h"
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -41,13 +43,14 @@ const char* const kParseErrorMessages[] = {
 };
 const char kTooDeepMessage[] = "The document is nested too deeply.";
 
-// Forwards the parser's events to the document and stops the parse when arrays and objects nest
-// deeper than kJSONMaxNestingDepth.
+// Forwards the parser's events to the document, stops the parse when arrays and objects nest deeper
+// than kJSONMaxNestingDepth, and converts numbers from their text.
 class DepthLimitedHandler
 {
 public:
     explicit DepthLimitedHandler(JSONDocument& document) : m_Document(document) {}
     bool tooDeep = false;
+    bool numberTooBig = false;
 
     bool Null() { return m_Document.Null(); }
     bool Bool(bool value) { return m_Document.Bool(value); }
@@ -56,9 +59,44 @@ public:
     bool Int64(int64_t value) { return m_Document.Int64(value); }
     bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
     bool Double(double value) { return m_Document.Double(value); }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy)
+    // Numbers arrive as their text (already checked against JSON's number syntax) and are converted
+    // here, correctly rounded and without the parser's own long-number arithmetic: integers in the
+    // 64-bit ranges stay integers, everything else becomes the nearest double.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
-        return m_Document.RawNumber(text, length, copy);
+        const char* end = text + length;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
+        {
+            if (text != end && *text == '-')
+            {
+                int64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return m_Document.Int64(value);
+            }
+            else
+            {
+                uint64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return m_Document.Uint64(value);
+            }
+        }
+        double value = 0.0;
+        const std::from_chars_result result = std::from_chars(text, end, value);
+        if (result.ec == std::errc::result_out_of_range)
+        {
+            // Below the smallest double: a zero of the number's sign; above the largest: refused.
+            const char* exponent = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+            if (exponent + 1 < end && exponent[1] == '-')
+                return m_Document.Double(*text == '-' ? -0.0 : 0.0);
+            numberTooBig = true;
+            return false;
+        }
+        if (result.ec != std::errc() || std::isinf(value))
+        {
+            numberTooBig = true;
+            return false;
+        }
+        return m_Document.Double(value);
     }
     bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
@@ -94,8 +132,9 @@ private:
     int m_Depth = 0;
 };
 
-// Numbers come in full precision, so that every double the writer prints reads back the same.
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag;
+// Numbers come as text to DepthLimitedHandler::RawNumber, which converts them correctly rounded, so
+// that every double the writer prints reads back the same.
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 // The document's generator: runs the iterative parser (no recursion, whatever the nesting) over
 // the text into the document.
@@ -106,6 +145,7 @@ struct ParseGenerator
     JSONTempAllocator* stackAllocator;
     rapidjson::ParseResult result;
     bool tooDeep = false;
+    bool numberTooBig = false;
 
     bool operator()(JSONDocument& document)
     {
@@ -125,6 +165,7 @@ struct ParseGenerator
             result = reader.Parse<kParseFlags>(stream, handler);
         }
         tooDeep = handler.tooDeep;
+        numberTooBig = handler.numberTooBig;
         return !result.IsError();
     }
 };
@@ -142,7 +183,7 @@ uint32_t TruncateToUInt32(double value)
 
 // "NaN", "Infinity" and "-Infinity" (what the writer prints for those values), else the leading
 // plain decimal of the text.
-double StringToFloatValue(const char* text, bool floatPrecision)
+double StringToFloatValue(const char* text)
 {
     if (std::strcmp(text, "NaN") == 0)
         return std::numeric_limits<double>::quiet_NaN();
@@ -150,7 +191,6 @@ double StringToFloatValue(const char* text, bool floatPrecision)
         return std::numeric_limits<double>::infinity();
     if (std::strcmp(text, "-Infinity") == 0)
         return -std::numeric_limits<double>::infinity();
-    (void)floatPrecision;
     return double(SimpleStringToFloat(text));
 }
 } // namespace
@@ -172,6 +212,7 @@ struct JSONRead::Impl
     dynamic_array<Frame> frames{kMemTempAlloc};
     rapidjson::ParseResult parseResult;
     bool tooDeep = false;
+    bool numberTooBig = false;
 };
 
 JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace)
@@ -181,6 +222,7 @@ JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPla
     m_Impl->document.Populate(generator);
     m_Impl->parseResult = generator.result;
     m_Impl->tooDeep = generator.tooDeep;
+    m_Impl->numberTooBig = generator.numberTooBig;
     m_Impl->frames.reserve(kReservedFrames);
     m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr});
     m_Current = &m_Impl->document;
@@ -200,6 +242,8 @@ const char* JSONRead::GetParseErrorMessage() const
 {
     if (m_Impl->tooDeep)
         return kTooDeepMessage;
+    if (m_Impl->numberTooBig)
+        return kParseErrorMessages[rapidjson::kParseErrorNumberTooBig];
     const size_t code = size_t(m_Impl->parseResult.Code());
     if (code < sizeof(kParseErrorMessages) / sizeof(kParseErrorMessages[0]))
         return kParseErrorMessages[code];
@@ -387,7 +431,7 @@ uint64_t JSONRead::ReadInteger64()
     return 0;
 }
 
-double JSONRead::ReadDouble(bool floatPrecision)
+double JSONRead::ReadDouble()
 {
     const JSONValue* node = m_Current;
     if (node == nullptr)
@@ -395,7 +439,7 @@ double JSONRead::ReadDouble(bool floatPrecision)
     if (node->IsNumber())
         return node->GetDouble();
     if (node->IsString())
-        return StringToFloatValue(node->GetString(), floatPrecision);
+        return StringToFloatValue(node->GetString());
     return 0.0;
 }
 

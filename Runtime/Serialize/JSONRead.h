@@ -160,7 +160,8 @@ private:
     int64_t ReadSigned32();
     uint32_t ReadUnsigned32(bool isByte);
     uint64_t ReadInteger64();
-    double ReadDouble(bool floatPrecision);
+    // Text gives its leading plain decimal, which has float precision.
+    double ReadDouble();
     bool ReadBool();
     // The current node as text (see the conversions above), into `text`.
     void ReadText(EngineString& text);
@@ -180,9 +181,9 @@ template <class T> void JSONRead::TransferBasicData(T& data)
     if constexpr (std::is_same_v<T, bool>)
         data = ReadBool();
     else if constexpr (std::is_same_v<T, float>)
-        data = float(ReadDouble(false));
+        data = float(ReadDouble());
     else if constexpr (std::is_floating_point_v<T>)
-        data = T(ReadDouble(true));
+        data = T(ReadDouble());
     else if constexpr (sizeof(T) == 8)
         data = T(ReadInteger64());
     else if constexpr (std::is_signed_v<T>)

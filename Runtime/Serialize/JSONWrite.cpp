@@ -191,7 +191,7 @@ void JSONWrite::TransferTypelessData(uint32_t byteSize, const void* data, Transf
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     for (uint32_t i = 0; i < byteSize && bytes != nullptr; ++i)
     {
-        JSONValue value(unsigned(bytes[i]));
+        JSONValue value(static_cast<unsigned>(bytes[i]));
         m_Current->PushBack(value, allocator);
     }
     EndField();

@@ -153,6 +153,11 @@ TEST(JSONRead, FloatsDoublesAndBools)
     EXPECT_EQ(ReadField<double>(R"({"v":"0.1"})", 9), double(0.1f));
     EXPECT_EQ(ReadField<double>(R"({"v":0.1})", 9), 0.1);
     EXPECT_EQ(ReadField<double>(R"({"v":18446744073709551615})", 9), 18446744073709551615.0);
+    EXPECT_EQ(ReadField<double>(R"({"v":18446744073709551616})", 9), 18446744073709551616.0);
+    EXPECT_EQ(ReadField<double>(R"({"v":0.000000000e315})", 9), 0.0);
+    EXPECT_EQ(ReadField<double>(R"({"v":2.2250738585072011e-308})", 9), 2.2250738585072011e-308);
+    const double tiny = ReadField<double>(R"({"v":-1e-400})", 9);
+    EXPECT_TRUE(tiny == 0.0 && std::signbit(tiny));
     EXPECT_TRUE(std::isnan(ReadField<float>(R"({"v":"NaN"})", 9)));
     EXPECT_EQ(ReadField<double>(R"({"v":"-Infinity"})", 9), -std::numeric_limits<double>::infinity());
 
@@ -351,6 +356,11 @@ TEST(JSONRead, TextThatIsNoObjectIsRefusedWithTheParsersMessage)
         {"{\"a\":tru}", "JSON parse error: Invalid value."},
         {"{\"a\":\"\\x\"}", "JSON parse error: Invalid escape character in string."},
         {"{\"a\":1e999}", "JSON parse error: Number too big to be stored in double."},
+        {"{\"a\":9e308}", "JSON parse error: Number too big to be stored in double."},
+        {"{\"a\":0.000000000e315}", ""},
+        {"{\"a\":1e-400}", ""},
+        {"{\"a\":1.}", "JSON parse error: Miss fraction part in number."},
+        {"{\"a\":-}", "JSON parse error: Invalid value."},
         {"[]", "JSON must represent an object type."},
         {"5", "JSON must represent an object type."},
         {R"("text")", "JSON must represent an object type."},

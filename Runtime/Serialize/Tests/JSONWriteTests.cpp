@@ -47,6 +47,21 @@ struct StringThenField
     }
 };
 
+// A typeless block of bytes.
+struct Blob
+{
+    dynamic_array<uint8_t> bytes{kMemTest};
+    static const char* GetTypeString() { return "Blob"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        uint32_t size = uint32_t(bytes.size());
+        transfer.TransferTypeless(&size, "bytes");
+        if constexpr (TransferFunction::IsReading())
+            bytes.resize_initialized(size, 0);
+        transfer.TransferTypelessData(size, bytes.data());
+    }
+};
+
 // A field excluded from JSON inside a field that is not.
 struct WithExcluded
 {
@@ -219,4 +234,18 @@ TEST(JSONWrite, PersistentPointersAreFileAndPathIDs)
     PPtr<TransferTestTypes::GameObject> target(-42);
     EXPECT_EQ(WriteField(target), R"({"v":{"m_FileID":-42,"m_PathID":0}})");
     EXPECT_EQ(WriteField(PPtr<TransferTestTypes::GameObject>()), R"({"v":{"m_FileID":0,"m_PathID":0}})");
+}
+
+TEST(JSONWrite, TypelessDataIsAnArrayOfByteValuesThatReadsBack)
+{
+    Blob blob;
+    for (uint8_t byte : {1, 0, 255})
+        blob.bytes.push_back(byte);
+    const std::string text = WriteField(blob);
+    EXPECT_EQ(text, R"({"v":{"bytes":[1,0,255]}})");
+    const Blob read = JSONTest::ReadField(text, Blob());
+    ASSERT_EQ(read.bytes.size(), 3u);
+    EXPECT_EQ(read.bytes[2], 255);
+    EXPECT_TRUE(JSONTest::ReadField(R"({"v":{"bytes":null}})", blob).bytes.empty());
+    EXPECT_EQ(JSONTest::ReadField(R"({"v":{}})", blob).bytes.size(), 3u);
 }
