@@ -1,6 +1,7 @@
 // JSON text of 1,000 small records (three floats, an int, a name) written and read back, through
 // the engine's JSON functors against RapidJSON used directly, as a user would: its SAX writer into
-// a string buffer and its document parser with a hand-written walk, on the system allocator.
+// a string buffer and its document parser (default flags) with a hand-written walk, on the system
+// allocator.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -63,6 +64,8 @@ void EngineJSONWriteRead(benchmark::State& state)
         JSONRead* reader = CreateJSONRead(&text[0], error, 0);
         reader->Transfer(back, "records");
         DestroyJSONRead(reader);
+        if (back.size() != records.size() || back.back().name != records.back().name)
+            state.SkipWithError("the records did not read back");
         benchmark::DoNotOptimize(back.data());
         benchmark::ClobberMemory();
     }
@@ -102,7 +105,7 @@ void RapidJSONWriteRead(benchmark::State& state)
 
         std::vector<Record> back;
         rapidjson::Document document;
-        document.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(&text[0]);
+        document.ParseInsitu(&text[0]);
         const rapidjson::Value& array = document["records"];
         back.resize(array.Size());
         for (rapidjson::SizeType i = 0; i < array.Size(); ++i)
@@ -115,6 +118,8 @@ void RapidJSONWriteRead(benchmark::State& state)
             record.id = element["id"].GetInt();
             record.name.assign(element["name"].GetString(), element["name"].GetStringLength());
         }
+        if (back.size() != records.size() || back.back().name != records.back().name)
+            state.SkipWithError("the records did not read back");
         benchmark::DoNotOptimize(back.data());
         benchmark::ClobberMemory();
     }
