@@ -8,11 +8,15 @@
 // It writes `source` with StreamedWriter, reads the bytes into `copy` with StreamedReader and,
 // byte-swapped along the type tree, into `swappedCopy` with SwappedStreamedReader, and checks that
 // each read consumes exactly the written bytes, that writing the copies gives the same bytes, and
-// that the type tree (root "Base" of the class name) describes the stream byte for byte.
+// that the type tree (root "Base" of the class name) describes the stream byte for byte. It also
+// writes `source` as JSON, reads the text into a new object of the class and checks that this object
+// writes the same bytes.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
 #include "Runtime/Objects/Object.h"
+#include "Runtime/Serialize/JSONRead.h"
+#include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "TestSupport/TransferRoundTrip.h"
@@ -82,6 +86,36 @@ bool ReadObjectFromStoredLayout(Stored& stored, Object& object, bool swap = fals
     return !outOfBounds;
 }
 
+// Writes the object as JSON, reads the text into a new object of its class and compares what the
+// two objects write through StreamedWriter.
+inline testing::AssertionResult ObjectJSONRoundTrips(Object& source, uint32_t flags = 0)
+{
+    JSONWrite writer(flags);
+    source.VirtualRedirectTransfer(writer);
+    EngineString text(kMemTest);
+    writer.OutputToString(text, false);
+    std::string json(text.c_str(), text.size());
+
+    Object* fresh = Object::Produce(source.GetType(), 0, source.GetMemoryLabel(), kCreateObjectDefault);
+    if (fresh == nullptr)
+        return testing::AssertionFailure() << "no new object of class " << source.GetType()->className;
+    JSONRead reader(json.data(), flags, fresh->GetMemoryLabel(), true);
+    if (!reader.IsRootObject())
+    {
+        Object::DeleteObjectInternal(fresh);
+        return testing::AssertionFailure() << "the written JSON is no object: " << json;
+    }
+    fresh->VirtualRedirectTransfer(reader);
+    const dynamic_array<uint8_t> expected = WriteObject(source, flags);
+    const dynamic_array<uint8_t> read = WriteObject(*fresh, flags);
+    Object::DeleteObjectInternal(fresh);
+    if (read.size() != expected.size() ||
+        (!expected.empty() && std::memcmp(read.data(), expected.data(), expected.size()) != 0))
+        return testing::AssertionFailure()
+               << "the object read from JSON writes different bytes; JSON: " << json;
+    return testing::AssertionSuccess();
+}
+
 inline testing::AssertionResult ObjectTransferRoundTrips(Object& source, Object& copy, Object& swappedCopy,
                                                          uint32_t flags = 0)
 {
@@ -101,6 +135,9 @@ inline testing::AssertionResult ObjectTransferRoundTrips(Object& source, Object&
     GenerateObjectTypeTree(copy, copyTree, flags);
     if (!copyTree.Equals(tree))
         return testing::AssertionFailure() << "the copy's type tree differs";
+
+    if (testing::AssertionResult json = ObjectJSONRoundTrips(source, flags); !json)
+        return json;
 
     if (bytes.empty() && tree.GetNodeCount() == 1)
         return testing::AssertionSuccess(); // no fields: nothing to swap

@@ -10,13 +10,16 @@
 //   - the type tree describes the stream exactly: walking the tree over the bytes (counts,
 //     elements, alignment flags) ends at the last byte, and a fixed byte size matches;
 //   - the stream byte-swapped along that walk reads back equal through SwappedStreamedReader;
-//   - TypeTreeConvertingReader, given the value's own type tree, reads both streams back equal.
+//   - TypeTreeConvertingReader, given the value's own type tree, reads both streams back equal;
+//   - JSONRead reads back equal what JSONWrite wrote (strings hold no NUL in JSON).
 // The value type needs a default constructor, operator== and its transfer for these functors.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Serialize/JSONRead.h"
+#include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/StreamedReader.h"
@@ -85,6 +88,27 @@ size_t ReadConvertingFromBytes(T& value, const TypeTree& stored, const dynamic_a
     if (outOfBounds != nullptr)
         *outOfBounds = reader.GetCachedReader().IsOutOfBounds();
     return reader.End();
+}
+
+// The value as JSON text: the member "value" of the root object.
+template <class T> std::string WriteToJSON(T& value, uint32_t flags = 0)
+{
+    JSONWrite writer(flags);
+    writer.Transfer(value, "value");
+    EngineString text(kMemTest);
+    writer.OutputToString(text, false);
+    return std::string(text.c_str(), text.size());
+}
+
+// Reads the member "value" of a JSON text into a value; false when the text is no JSON object or
+// has no such member.
+template <class T> bool ReadFromJSON(T& value, std::string text, uint32_t flags = 0)
+{
+    JSONRead reader(text.data(), flags, kMemTest, true);
+    if (!reader.IsRootObject())
+        return false;
+    reader.Transfer(value, "value");
+    return reader.DidReadLastProperty();
 }
 
 // Walks a stream laid out as `node` says, from `position`, reversing the bytes of every value wider
@@ -216,5 +240,12 @@ template <class T> testing::AssertionResult TransferRoundTrips(const T& original
             return testing::AssertionFailure()
                    << "TypeTreeConvertingReader read back a different value" << (swap ? " (swapped)" : "");
     }
+
+    const std::string json = WriteToJSON(source, flags);
+    T jsonCopy{};
+    if (!ReadFromJSON(jsonCopy, json, flags))
+        return testing::AssertionFailure() << "JSONRead did not read the written text: " << json;
+    if (!(jsonCopy == original))
+        return testing::AssertionFailure() << "JSONRead read back a different value from " << json;
     return testing::AssertionSuccess();
 }

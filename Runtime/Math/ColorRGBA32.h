@@ -43,6 +43,14 @@ struct ColorRGBA32
         transfer.Transfer(rgba, "rgba", kFieldMetaFlags);
         SetUInt32(swap ? __builtin_bswap32(rgba) : rgba);
     }
+    // In JSON the four bytes are members of their own: {"r":..,"g":..,"b":..,"a":..}.
+    template <class TransferFunction> void TransferJSON(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
 };
 
 static_assert(sizeof(ColorRGBA32) == 4, "a 32-bit colour is four packed bytes");

@@ -14,6 +14,7 @@
 // one includes them all for convenience.
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/BitField.h"
 #include "Runtime/Math/BoxOverlap.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/ColorRGBAf.h"

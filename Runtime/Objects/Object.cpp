@@ -462,6 +462,17 @@ void Object::VirtualRedirectTransfer(TypeTreeConvertingReader& transfer)
     transfer.EndTransfer();
 }
 
+void Object::VirtualRedirectTransfer(JSONWrite& transfer)
+{
+    Transfer(transfer);
+}
+
+void Object::VirtualRedirectTransfer(JSONRead& transfer)
+{
+    transfer.SetRootTypeName(GetTypeString());
+    Transfer(transfer);
+}
+
 // --- Process-wide state -------------------------------------------------------------------------
 
 void Object::StaticInitialize()

@@ -166,6 +166,8 @@ public:
     virtual void VirtualRedirectTransfer(TypeTreeGenerator& transfer);
     virtual void VirtualRedirectTransfer(PPtrRemapper& transfer);
     virtual void VirtualRedirectTransfer(TypeTreeConvertingReader& transfer);
+    virtual void VirtualRedirectTransfer(JSONWrite& transfer);
+    virtual void VirtualRedirectTransfer(JSONRead& transfer);
     virtual void NoOpHook() {}
 
     // Object's own transfer step writes nothing.

@@ -31,6 +31,8 @@ class SwappedStreamedReader;
 class TypeTreeGenerator;
 class PPtrRemapper;
 class TypeTreeConvertingReader;
+class JSONWrite;
+class JSONRead;
 
 #define SK_DECLARE_OBJECT_CLASS(ClassName, BaseName)                                                         \
 public:                                                                                                      \
@@ -53,7 +55,9 @@ public:                                                                         
     void VirtualRedirectTransfer(SwappedStreamedReader& transfer) override;                                  \
     void VirtualRedirectTransfer(TypeTreeGenerator& transfer) override;                                      \
     void VirtualRedirectTransfer(PPtrRemapper& transfer) override;                                           \
-    void VirtualRedirectTransfer(TypeTreeConvertingReader& transfer) override;
+    void VirtualRedirectTransfer(TypeTreeConvertingReader& transfer) override;                                \
+    void VirtualRedirectTransfer(JSONWrite& transfer) override;                                              \
+    void VirtualRedirectTransfer(JSONRead& transfer) override;
 
 // In the class's .cpp, after the transfer template's definition (needs
 // "Runtime/Serialize/TransferInstantiation.h", which Serialize.h includes).
@@ -86,4 +90,13 @@ public:                                                                         
         transfer.BeginTransfer("Base", GetTypeString(), nullptr);                                            \
         Transfer(transfer);                                                                                  \
         transfer.EndTransfer();                                                                              \
+    }                                                                                                        \
+    void ClassName::VirtualRedirectTransfer(JSONWrite& transfer)                                             \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::VirtualRedirectTransfer(JSONRead& transfer)                                              \
+    {                                                                                                        \
+        transfer.SetRootTypeName(GetTypeString());                                                           \
+        Transfer(transfer);                                                                                  \
     }

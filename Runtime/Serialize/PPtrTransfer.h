@@ -19,6 +19,12 @@ template <class TransferFunction> void TransferPPtr(int32_t& instanceID, Transfe
     {
         int32_t fileID = 0;
         int64_t pathID = 0;
+        // A reader that finds no file id (JSON without the member) keeps the instance id.
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (!transfer.NeedsInstanceIDRemapping())
+                fileID = instanceID;
+        }
         if constexpr (TransferFunction::IsWriting())
         {
             if (transfer.NeedsInstanceIDRemapping())

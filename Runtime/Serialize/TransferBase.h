@@ -32,6 +32,8 @@ public:
     // The TypeTreeConvertingReader: a transfer function may read older stored versions under it
     // (IsStoredVersionAtMost and the other version queries exist on that functor only).
     static constexpr bool IsConvertingReader() { return false; }
+    // JSONRead: the data's own version is asked with GetDataVersion() (on that functor only).
+    static constexpr bool IsReadingJSON() { return false; }
 
     // Declares the class's serialization version for the field being transferred (default 1).
     void SetVersion(int16_t) {}

@@ -2,6 +2,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Serialize/JSONSerialization.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Serialize.h"
@@ -69,6 +70,24 @@ void CopySerialized(Object& source, Object& destination)
     ReadObjectFromMemory(destination, data, kCopySerializedState);
     destination.CheckConsistency();
     destination.AwakeFromLoad(kAwakeFromLoadDefault);
+}
+
+void WriteObjectToJSON(Object& object, EngineString& output, bool prettyPrint, uint32_t flags)
+{
+    JSONWrite writer(flags);
+    object.VirtualRedirectTransfer(writer);
+    writer.OutputToString(output, prettyPrint);
+}
+
+bool ReadObjectFromJSON(Object& object, const char* text, EngineString& error, uint32_t flags)
+{
+    // Copying parse: the caller's text stays as it is.
+    JSONRead reader(const_cast<char*>(text), flags, object.GetMemoryLabel(), false);
+    GetJSONReadError(reader, error);
+    if (!error.empty())
+        return false;
+    object.VirtualRedirectTransfer(reader);
+    return true;
 }
 
 int32_t IDCollectorFunctor::GenerateInstanceID(int32_t instanceID, TransferMetaFlags metaFlags)

@@ -273,3 +273,63 @@ TEST_F(ObjectSerialization, StoredClassIDsConvertToTypeRecords)
     ASSERT_NE(unregistered, nullptr);
     EXPECT_STREQ(unregistered->className, "[UNREGISTERED]");
 }
+
+TEST_F(ObjectSerialization, ObjectsRoundTripThroughJSONText)
+{
+    LinkAsset* source = Create<LinkAsset>();
+    source->SetName("linked \"asset\"");
+    source->m_Value = -17;
+    OtherAsset* target = Create<OtherAsset>();
+    source->m_Dependency = PPtr<Object>(target->GetInstanceID());
+
+    EngineString text(kMemTest);
+    WriteObjectToJSON(*source, text);
+    const std::string expected =
+        std::string(R"({"m_Name":"linked \"asset\"","m_Value":-17,"m_Dependency":{"m_FileID":)") +
+        std::to_string(target->GetInstanceID()) +
+        R"(,"m_PathID":0},"m_Reference":{"m_FileID":0,"m_PathID":0}})";
+    EXPECT_STREQ(text.c_str(), expected.c_str());
+
+    LinkAsset* copy = Create<LinkAsset>();
+    copy->m_Reference = PPtr<Object>(target->GetInstanceID());
+    EngineString error(kMemTest);
+    const std::string before = text.c_str();
+    ASSERT_TRUE(ReadObjectFromJSON(*copy, text.c_str(), error)) << error.c_str();
+    EXPECT_STREQ(text.c_str(), before.c_str()); // the caller's text is left alone
+    EXPECT_STREQ(copy->GetName(), "linked \"asset\"");
+    EXPECT_EQ(copy->m_Value, -17);
+    EXPECT_EQ(copy->m_Dependency.GetInstanceID(), target->GetInstanceID());
+    EXPECT_EQ(copy->m_Reference.GetInstanceID(), 0);
+    EXPECT_EQ(copy->m_AwakeMode, -1); // reading does not awaken
+
+    // Members the text lacks keep their values.
+    ASSERT_TRUE(ReadObjectFromJSON(*copy, R"({"m_Value":4})", error));
+    EXPECT_EQ(copy->m_Value, 4);
+    EXPECT_STREQ(copy->GetName(), "linked \"asset\"");
+
+    WriteObjectToJSON(*copy, text, true);
+    EXPECT_EQ(std::string(text.c_str()).rfind("{\n    \"m_Name\": \"linked", 0), 0u) << text.c_str();
+
+    TextAsset* asset = Create<TextAsset>();
+    asset->SetScript("line one\nline two");
+    TextAsset* assetCopy = Create<TextAsset>();
+    WriteObjectToJSON(*asset, text);
+    ASSERT_TRUE(ReadObjectFromJSON(*assetCopy, text.c_str(), error));
+    EXPECT_EQ(assetCopy->GetScript(), asset->GetScript());
+}
+
+TEST_F(ObjectSerialization, JSONTextThatIsNoObjectLeavesTheObjectAlone)
+{
+    LinkAsset* asset = Create<LinkAsset>();
+    asset->m_Value = 8;
+    LogCapture log;
+    EngineString error(kMemTest);
+    EXPECT_FALSE(ReadObjectFromJSON(*asset, R"({"m_Value":1,)", error));
+    EXPECT_STREQ(error.c_str(), "JSON parse error: Missing a name for object member.");
+    EXPECT_FALSE(ReadObjectFromJSON(*asset, "[1]", error));
+    EXPECT_STREQ(error.c_str(), "JSON must represent an object type.");
+    EXPECT_FALSE(ReadObjectFromJSON(*asset, nullptr, error));
+    EXPECT_STREQ(error.c_str(), "JSON parse error: The document is empty.");
+    EXPECT_EQ(asset->m_Value, 8);
+    EXPECT_TRUE(log.Messages().empty());
+}

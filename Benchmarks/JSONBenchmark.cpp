@@ -1,0 +1,132 @@
+// JSON text of 1,000 small records (three floats, an int, a name) written and read back, through
+// the engine's JSON functors against RapidJSON used directly, as a user would: its SAX writer into
+// a string buffer and its document parser (default flags) with a hand-written walk, on the system
+// allocator.
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include "Runtime/Serialize/JSONSerialization.h"
+#include "Runtime/Serialize/JSONWrite.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "Benchmarks/BenchmarkEngine.h"
+
+namespace
+{
+constexpr int kCount = 1000;
+
+struct Record
+{
+    float x = 0, y = 0, z = 0;
+    int32_t id = 0;
+    std::string name;
+    static const char* GetTypeString() { return "Record"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(id, "id");
+        transfer.Transfer(name, "name");
+    }
+};
+
+std::vector<Record> MakeRecords()
+{
+    std::vector<Record> records(kCount);
+    for (int i = 0; i < kCount; ++i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "record %d", i);
+        records[i] = Record{float(i) * 0.1f, float(i) * 0.5f, -float(i), i, name};
+    }
+    return records;
+}
+
+void EngineJSONWriteRead(benchmark::State& state)
+{
+    std::vector<Record> records = MakeRecords();
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        EngineString text(kMemTempAlloc);
+        {
+            JSONWrite writer(0);
+            writer.Transfer(records, "records");
+            writer.OutputToString(text, false);
+        }
+        bytes = text.size();
+        std::vector<Record> back;
+        EngineString error(kMemTempAlloc);
+        JSONRead* reader = CreateJSONRead(&text[0], error, 0);
+        reader->Transfer(back, "records");
+        DestroyJSONRead(reader);
+        if (back.size() != records.size() || back.back().name != records.back().name)
+            state.SkipWithError("the records did not read back");
+        benchmark::DoNotOptimize(back.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+
+void RapidJSONWriteRead(benchmark::State& state)
+{
+    std::vector<Record> records = MakeRecords();
+    size_t bytes = 0;
+    for (auto _ : state)
+    {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.StartObject();
+        writer.Key("records");
+        writer.StartArray();
+        for (const Record& record : records)
+        {
+            writer.StartObject();
+            writer.Key("x");
+            writer.Double(record.x);
+            writer.Key("y");
+            writer.Double(record.y);
+            writer.Key("z");
+            writer.Double(record.z);
+            writer.Key("id");
+            writer.Int(record.id);
+            writer.Key("name");
+            writer.String(record.name.c_str(), rapidjson::SizeType(record.name.size()));
+            writer.EndObject();
+        }
+        writer.EndArray();
+        writer.EndObject();
+        std::string text(buffer.GetString(), buffer.GetSize());
+        bytes = text.size();
+
+        std::vector<Record> back;
+        rapidjson::Document document;
+        document.ParseInsitu(&text[0]);
+        const rapidjson::Value& array = document["records"];
+        back.resize(array.Size());
+        for (rapidjson::SizeType i = 0; i < array.Size(); ++i)
+        {
+            const rapidjson::Value& element = array[i];
+            Record& record = back[i];
+            record.x = float(element["x"].GetDouble());
+            record.y = float(element["y"].GetDouble());
+            record.z = float(element["z"].GetDouble());
+            record.id = element["id"].GetInt();
+            record.name.assign(element["name"].GetString(), element["name"].GetStringLength());
+        }
+        if (back.size() != records.size() || back.back().name != records.back().name)
+            state.SkipWithError("the records did not read back");
+        benchmark::DoNotOptimize(back.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+} // namespace
+
+BENCHMARK(EngineJSONWriteRead);
+BENCHMARK(RapidJSONWriteRead);
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelFoundation)

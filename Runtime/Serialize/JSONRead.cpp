@@ -1,0 +1,519 @@
+#include "Runtime/Serialize/JSONRead.h"
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Serialize/AllowedFieldRenames.h"
+#include "Runtime/Utilities/HexText.h"
+#include "Runtime/Utilities/NumberText.h"
+#include "Runtime/Utilities/StringCompare.h"
+
+namespace
+{
+constexpr size_t kPoolChunkSize = 4096;
+constexpr size_t kReservedFrames = 64;
+constexpr size_t kMaxFormerNames = 16;
+
+// The parser's messages by error code; other codes are "Unknown error.".
+const char* const kParseErrorMessages[] = {
+    "No error.",
+    "The document is empty.",
+    "The document root must not follow by other values.",
+    "Invalid value.",
+    "Missing a name for object member.",
+    "Missing a colon after a name of object member.",
+    "Missing a comma or '}' after an object member.",
+    "Missing a comma or ']' after an array element.",
+    "Incorrect hex digit after \\u escape in string.",
+    "The surrogate pair in string is invalid.",
+    "Invalid escape character in string.",
+    "Missing a closing quotation mark in string.",
+    "Invalid encoding in string.",
+    "Number too big to be stored in double.",
+    "Miss fraction part in number.",
+    "Miss exponent in number.",
+    "Terminate parsing due to Handler error.",
+    "Unspecific syntax error.",
+};
+const char kTooDeepMessage[] = "The document is nested too deeply.";
+
+// Forwards the parser's events to the document, stops the parse when arrays and objects nest deeper
+// than kJSONMaxNestingDepth, and converts numbers from their text.
+class DepthLimitedHandler
+{
+public:
+    explicit DepthLimitedHandler(JSONDocument& document) : m_Document(document) {}
+    bool tooDeep = false;
+    bool numberTooBig = false;
+
+    bool Null() { return m_Document.Null(); }
+    bool Bool(bool value) { return m_Document.Bool(value); }
+    bool Int(int value) { return m_Document.Int(value); }
+    bool Uint(unsigned value) { return m_Document.Uint(value); }
+    bool Int64(int64_t value) { return m_Document.Int64(value); }
+    bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
+    bool Double(double value) { return m_Document.Double(value); }
+    // Numbers arrive as their text (already checked against JSON's number syntax) and are converted
+    // here, correctly rounded and without the parser's own long-number arithmetic: integers in the
+    // 64-bit ranges stay integers, everything else becomes the nearest double.
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        const char* end = text + length;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
+        {
+            if (text != end && *text == '-')
+            {
+                int64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return m_Document.Int64(value);
+            }
+            else
+            {
+                uint64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return m_Document.Uint64(value);
+            }
+        }
+        double value = 0.0;
+        const std::from_chars_result result = std::from_chars(text, end, value);
+        if (result.ec == std::errc::result_out_of_range)
+        {
+            // Below the smallest double: a zero of the number's sign; above the largest: refused.
+            const char* exponent = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
+            if (exponent + 1 < end && exponent[1] == '-')
+                return m_Document.Double(*text == '-' ? -0.0 : 0.0);
+            numberTooBig = true;
+            return false;
+        }
+        if (result.ec != std::errc() || std::isinf(value))
+        {
+            numberTooBig = true;
+            return false;
+        }
+        return m_Document.Double(value);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return m_Document.String(text, length, copy);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return m_Document.Key(text, length, copy);
+    }
+    bool StartObject() { return Enter() && m_Document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count)
+    {
+        --m_Depth;
+        return m_Document.EndObject(count);
+    }
+    bool StartArray() { return Enter() && m_Document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count)
+    {
+        --m_Depth;
+        return m_Document.EndArray(count);
+    }
+
+private:
+    bool Enter()
+    {
+        if (++m_Depth <= kJSONMaxNestingDepth)
+            return true;
+        tooDeep = true;
+        return false;
+    }
+
+    JSONDocument& m_Document;
+    int m_Depth = 0;
+};
+
+// Numbers come as text to DepthLimitedHandler::RawNumber, which converts them correctly rounded, so
+// that every double the writer prints reads back the same.
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+
+// The document's generator: runs the iterative parser (no recursion, whatever the nesting) over
+// the text into the document.
+struct ParseGenerator
+{
+    char* text;
+    bool inPlace;
+    JSONTempAllocator* stackAllocator;
+    rapidjson::ParseResult result;
+    bool tooDeep = false;
+    bool numberTooBig = false;
+
+    bool operator()(JSONDocument& document)
+    {
+        DepthLimitedHandler handler(document);
+        rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator> reader(
+            stackAllocator);
+        static char empty[1] = {0};
+        char* source = text != nullptr ? text : empty;
+        if (inPlace)
+        {
+            rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(source);
+            result = reader.Parse<kParseFlags | rapidjson::kParseInsituFlag>(stream, handler);
+        }
+        else
+        {
+            rapidjson::GenericStringStream<rapidjson::UTF8<char>> stream(source);
+            result = reader.Parse<kParseFlags>(stream, handler);
+        }
+        tooDeep = handler.tooDeep;
+        numberTooBig = handler.numberTooBig;
+        return !result.IsError();
+    }
+};
+
+// The unsigned 32-bit value of a number truncated toward zero: negative values and NaN give 0,
+// values of 4294967296 or more give 4294967295.
+uint32_t TruncateToUInt32(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 4294967296.0)
+        return std::numeric_limits<uint32_t>::max();
+    return uint32_t(value);
+}
+
+// "NaN", "Infinity" and "-Infinity" (what the writer prints for those values), else the leading
+// plain decimal of the text.
+double StringToFloatValue(const char* text)
+{
+    if (std::strcmp(text, "NaN") == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (std::strcmp(text, "Infinity") == 0)
+        return std::numeric_limits<double>::infinity();
+    if (std::strcmp(text, "-Infinity") == 0)
+        return -std::numeric_limits<double>::infinity();
+    return double(SimpleStringToFloat(text));
+}
+} // namespace
+
+struct JSONRead::Impl
+{
+    struct Frame
+    {
+        // -1 until GetDataVersion looks it up.
+        int32_t version;
+        TransferMetaFlags metaFlags;
+        const JSONValue* savedNode;
+        const char* savedTypeName;
+    };
+
+    JSONTempAllocator base;
+    JSONPoolAllocator pool{kPoolChunkSize, &base};
+    JSONDocument document{&pool, 1024, &base};
+    dynamic_array<Frame> frames{kMemTempAlloc};
+    rapidjson::ParseResult parseResult;
+    bool tooDeep = false;
+    bool numberTooBig = false;
+};
+
+JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace)
+    : TransferBase(flags, label), m_Impl(SK_NEW(Impl, kMemTempAlloc)())
+{
+    ParseGenerator generator{text, parseInPlace, &m_Impl->base, {}};
+    m_Impl->document.Populate(generator);
+    m_Impl->parseResult = generator.result;
+    m_Impl->tooDeep = generator.tooDeep;
+    m_Impl->numberTooBig = generator.numberTooBig;
+    m_Impl->frames.reserve(kReservedFrames);
+    m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr});
+    m_Current = &m_Impl->document;
+}
+
+JSONRead::~JSONRead()
+{
+    SK_DELETE(m_Impl, kMemTempAlloc);
+}
+
+bool JSONRead::HasParseError() const
+{
+    return m_Impl->parseResult.IsError();
+}
+
+const char* JSONRead::GetParseErrorMessage() const
+{
+    if (m_Impl->tooDeep)
+        return kTooDeepMessage;
+    if (m_Impl->numberTooBig)
+        return kParseErrorMessages[rapidjson::kParseErrorNumberTooBig];
+    const size_t code = size_t(m_Impl->parseResult.Code());
+    if (code < sizeof(kParseErrorMessages) / sizeof(kParseErrorMessages[0]))
+        return kParseErrorMessages[code];
+    return "Unknown error.";
+}
+
+bool JSONRead::IsRootObject() const
+{
+    return !HasParseError() && m_Impl->document.IsObject();
+}
+
+TransferMetaFlags JSONRead::CurrentMetaFlags() const
+{
+    return m_Impl->frames.back().metaFlags;
+}
+
+const JSONValue* JSONRead::GetCurrentMember(const char* name) const
+{
+    if (m_Current == nullptr || !m_Current->IsObject() || name == nullptr)
+        return nullptr;
+    const size_t length = std::strlen(name);
+    for (auto it = m_Current->MemberBegin(); it != m_Current->MemberEnd(); ++it)
+    {
+        if (it->name.GetStringLength() == length && std::memcmp(it->name.GetString(), name, length) == 0)
+            return &it->value;
+    }
+    return nullptr;
+}
+
+const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name) const
+{
+    if (!node.IsObject() || name == nullptr)
+        return nullptr;
+    auto find = [&node](const char* wanted) -> const JSONValue*
+    {
+        const size_t length = std::strlen(wanted);
+        for (auto it = node.MemberBegin(); it != node.MemberEnd(); ++it)
+        {
+            if (it->name.GetStringLength() == length &&
+                std::memcmp(it->name.GetString(), wanted, length) == 0)
+                return &it->value;
+        }
+        return nullptr;
+    };
+    if (const JSONValue* member = find(name))
+        return member;
+    if (m_TypeName == nullptr)
+        return nullptr;
+    const char* formerNames[kMaxFormerNames];
+    const size_t count = GetAllowedOldFieldNames(m_TypeName, name, formerNames, kMaxFormerNames);
+    for (size_t i = 0; i < count && i < kMaxFormerNames; ++i)
+        if (const JSONValue* member = find(formerNames[i]))
+            return member;
+    return nullptr;
+}
+
+bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFlags metaFlags)
+{
+    m_DidRead = false;
+    if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))
+        return false;
+    if (m_Current == nullptr || !m_Current->IsObject())
+        return false;
+    const JSONValue* member = LookupMember(*m_Current, name);
+    if (member == nullptr)
+        return false;
+    m_Impl->frames.push_back({-1, CurrentMetaFlags() | metaFlags, m_Current, m_TypeName});
+    m_Current = member;
+    m_TypeName = typeName;
+    return true;
+}
+
+void JSONRead::EndField()
+{
+    const Impl::Frame& frame = m_Impl->frames.back();
+    m_Current = frame.savedNode;
+    m_TypeName = frame.savedTypeName;
+    m_Impl->frames.pop_back();
+    m_DidRead = true;
+}
+
+void JSONRead::EnterElement(uint32_t index)
+{
+    // Each element has a frame of its own, so that its version is looked up in the element.
+    m_Impl->frames.push_back({-1, CurrentMetaFlags(), m_Current, m_TypeName});
+    m_Current = &(*m_Current)[index];
+}
+
+void JSONRead::LeaveElement(const JSONValue* array)
+{
+    m_Current = array;
+    m_Impl->frames.pop_back();
+}
+
+int32_t JSONRead::GetDataVersion()
+{
+    Impl::Frame& frame = m_Impl->frames.back();
+    if (frame.version != -1)
+        return frame.version;
+    int32_t version = 1;
+    if (const JSONValue* member = GetCurrentMember("serializedVersion"))
+    {
+        const JSONValue* saved = m_Current;
+        m_Current = member;
+        version = int32_t(ReadSigned32());
+        m_Current = saved;
+    }
+    frame.version = version;
+    return version;
+}
+
+JSONRead::NodeKind JSONRead::CurrentArrayKind() const
+{
+    if (m_Current == nullptr)
+        return kNodeMissing;
+    if (m_Current->IsNull())
+        return kNodeNull;
+    if (m_Current->IsArray())
+        return kNodeArray;
+    return kNodeOther;
+}
+
+uint32_t JSONRead::CurrentArraySize() const
+{
+    return m_Current->Size();
+}
+
+void JSONRead::ReportUnexpectedNode() const
+{
+    SK_LOG_ERROR("Unexpected node type.");
+}
+
+int64_t JSONRead::ReadSigned32()
+{
+    const JSONValue* node = m_Current;
+    if (node == nullptr)
+        return 0;
+    if (node->IsInt())
+        return node->GetInt();
+    if (node->IsNumber())
+        return TruncateToUInt32(node->GetDouble());
+    if (node->IsString())
+        return StringToInt(node->GetString());
+    return 0;
+}
+
+uint32_t JSONRead::ReadUnsigned32(bool isByte)
+{
+    const JSONValue* node = m_Current;
+    if (node == nullptr)
+        return 0;
+    if (node->IsBool())
+        return isByte && (CurrentMetaFlags() & kMetaUInt8IsBool) != 0 && node->GetBool() ? 1 : 0;
+    if (node->IsUint())
+        return node->GetUint();
+    if (node->IsNumber())
+        return TruncateToUInt32(node->GetDouble());
+    if (node->IsString())
+        return uint32_t(StringToInt(node->GetString()));
+    return 0;
+}
+
+uint64_t JSONRead::ReadInteger64()
+{
+    const JSONValue* node = m_Current;
+    if (node == nullptr)
+        return 0;
+    if ((CurrentMetaFlags() & kMetaJsonHexInteger) != 0)
+    {
+        // Exactly 16 hexadecimal digits: any other text gives 0 and is never read past its end.
+        uint64_t bits = 0;
+        if (!node->IsString() || node->GetStringLength() != 2 * sizeof(bits))
+            return 0;
+        uint8_t bytes[sizeof(bits)];
+        const char* text = node->GetString();
+        if (HexToBytes(text, sizeof(bytes), bytes) != text + 2 * sizeof(bits))
+            return 0;
+        std::memcpy(&bits, bytes, sizeof(bits));
+        return bits;
+    }
+    if (node->IsInt64())
+        return uint64_t(node->GetInt64());
+    if (node->IsUint64())
+        return node->GetUint64();
+    return 0;
+}
+
+double JSONRead::ReadDouble()
+{
+    const JSONValue* node = m_Current;
+    if (node == nullptr)
+        return 0.0;
+    if (node->IsNumber())
+        return node->GetDouble();
+    if (node->IsString())
+        return StringToFloatValue(node->GetString());
+    return 0.0;
+}
+
+bool JSONRead::ReadBool()
+{
+    const JSONValue* node = m_Current;
+    if (node == nullptr)
+        return false;
+    if (node->IsBool())
+        return node->GetBool();
+    if (node->IsNumber())
+        return node->GetDouble() != 0.0;
+    if (node->IsString())
+        return StrICmp(node->GetString(), "true") == 0;
+    return false;
+}
+
+void JSONRead::ReadText(EngineString& text)
+{
+    const JSONValue* node = m_Current;
+    text.clear();
+    if (node == nullptr)
+        return;
+    if (node->IsString())
+        text.assign(node->GetString(), node->GetStringLength());
+    else if (node->IsBool())
+        text.assign(node->GetBool() ? "true" : "false");
+    else if (node->IsInt())
+        text = IntToString(node->GetInt());
+    else if (node->IsUint())
+        text = UIntToString(node->GetUint());
+    else if (node->IsInt64())
+        text = Int64ToString(node->GetInt64());
+    else if (node->IsUint64())
+        text = UInt64ToString(node->GetUint64());
+    else if (node->IsNumber())
+        text = DoubleToString(node->GetDouble());
+}
+
+void JSONRead::TransferTypeless(uint32_t* byteSize, const char* name, TransferMetaFlags metaFlags)
+{
+    m_TypelessNode = nullptr;
+    if (!BeginField(name, "TypelessData", metaFlags))
+        return;
+    if (m_Current->IsArray())
+    {
+        m_TypelessNode = m_Current;
+        *byteSize = m_Current->Size();
+    }
+    else if (m_Current->IsNull())
+    {
+        m_TypelessNode = m_Current;
+        *byteSize = 0;
+    }
+    else
+    {
+        ReportUnexpectedNode();
+    }
+    EndField();
+}
+
+void JSONRead::TransferTypelessData(uint32_t byteSize, void* data, TransferMetaFlags)
+{
+    const JSONValue* node = m_TypelessNode;
+    m_TypelessNode = nullptr;
+    if (node == nullptr || !node->IsArray() || data == nullptr)
+        return;
+    uint8_t* bytes = static_cast<uint8_t*>(data);
+    const uint32_t count = std::min<uint32_t>(byteSize, node->Size());
+    const JSONValue* saved = m_Current;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        m_Current = &(*node)[i];
+        bytes[i] = uint8_t(ReadUnsigned32(true));
+    }
+    m_Current = saved;
+}

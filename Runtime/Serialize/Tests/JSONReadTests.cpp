@@ -1,0 +1,443 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Serialize/AllowedFieldRenames.h"
+#include "Runtime/Serialize/JSONSerialization.h"
+#include "Runtime/Serialize/PersistentPointerResolver.h"
+#include "Runtime/Serialize/Tests/JSONTestSupport.h"
+#include "Runtime/Serialize/Tests/TransferTestTypes.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TransferRoundTrip.h"
+
+using JSONTest::Reader;
+using JSONTest::ReadField;
+
+namespace
+{
+struct TwoInts
+{
+    int32_t a = -1;
+    int32_t b = -2;
+    static const char* GetTypeString() { return "TwoInts"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+    }
+};
+
+struct RenameProbe
+{
+    int32_t m_New = 0;
+    static const char* GetTypeString() { return "JSONRenameProbe"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_New, "m_New");
+    }
+};
+
+struct ExcludedProbe
+{
+    int32_t m_Value = 3;
+    static const char* GetTypeString() { return "ExcludedProbe"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Value, "m_Value", kMetaExcludeFromJson);
+    }
+};
+
+class FakeResolver : public IPersistentPointerResolver
+{
+public:
+    void InstanceIDToLocalIdentifierInFile(int32_t instanceID, int32_t& fileID, int64_t& pathID) override
+    {
+        fileID = 0;
+        pathID = instanceID / 2;
+    }
+    int32_t LocalIdentifierInFileToInstanceID(int32_t fileID, int64_t pathID) override
+    {
+        return fileID == 0 && pathID != 0 ? int32_t(pathID * 2) : 0;
+    }
+};
+
+std::string Error(const char* text)
+{
+    std::string copy = text;
+    EngineString error(kMemTest);
+    JSONRead* reader = CreateJSONRead(copy.data(), error, 0);
+    DestroyJSONRead(reader);
+    return reader != nullptr ? std::string() : std::string(error.c_str());
+}
+} // namespace
+
+TEST(JSONRead, AMissingMemberLeavesTheFieldAndClearsTheReadFlag)
+{
+    Reader reader(R"({"a": 5})");
+    TwoInts value;
+    reader->Transfer(value.a, "a");
+    EXPECT_TRUE(reader->DidReadLastProperty());
+    reader->Transfer(value.b, "b");
+    EXPECT_FALSE(reader->DidReadLastProperty());
+    EXPECT_EQ(value.a, 5);
+    EXPECT_EQ(value.b, -2);
+
+    // Names match byte for byte.
+    EXPECT_EQ(ReadField<int32_t>(R"({"V": 5})", 9), 9);
+}
+
+TEST(JSONRead, SignedIntegersFromEveryKindOfValue)
+{
+    const std::pair<const char*, int32_t> cases[] = {
+        {"7", 7},
+        {"7.9", 7},
+        {"-7", -7},
+        {"-7.9", 0},
+        {"-3.0", 0},
+        {"-3e0", 0},
+        {R"("12abc")", 12},
+        {R"("abc")", 0},
+        {"true", 0},
+        {"null", 0},
+        {"{}", 0},
+        {"[1]", 0},
+        {"3000000000", -1294967296},
+        {"5000000000", -1},
+        {"-5000000000", 0},
+        {"1e300", -1},
+        {R"(" -42x")", -42},
+        {R"("99999999999")", std::numeric_limits<int32_t>::max()},
+        {R"("-99999999999")", std::numeric_limits<int32_t>::min()},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(ReadField<int32_t>(std::string(R"({"v":)") + value + "}", 99), expected) << value;
+
+    EXPECT_EQ(ReadField<int8_t>(R"({"v":200})", 0), -56);
+    EXPECT_EQ(ReadField<int16_t>(R"({"v":40000})", 0), -25536);
+    EXPECT_EQ(ReadField<int8_t>(R"({"v":-3})", 0), -3);
+}
+
+TEST(JSONRead, UnsignedIntegersSaturateAndAreCutToTheirWidth)
+{
+    EXPECT_EQ(ReadField<uint32_t>(R"({"v":-1})", 9), 0u);
+    EXPECT_EQ(ReadField<uint32_t>(R"({"v":5000000000})", 9), 4294967295u);
+    EXPECT_EQ(ReadField<uint32_t>(R"({"v":4294967295})", 9), 4294967295u);
+    EXPECT_EQ(ReadField<uint32_t>(R"({"v":"-1"})", 9), 4294967295u);
+    EXPECT_EQ(ReadField<uint8_t>(R"({"v":300})", 9), 44);
+    EXPECT_EQ(ReadField<uint16_t>(R"({"v":65537.5})", 9), 1);
+    EXPECT_EQ(ReadField<uint8_t>(R"({"v":true})", 9, kMetaUInt8IsBool), 1);
+    EXPECT_EQ(ReadField<uint8_t>(R"({"v":false})", 9, kMetaUInt8IsBool), 0);
+    EXPECT_EQ(ReadField<uint8_t>(R"({"v":true})", 9), 0);
+    EXPECT_EQ(ReadField<uint32_t>(R"({"v":true})", 9, kMetaUInt8IsBool), 0u);
+}
+
+TEST(JSONRead, FloatsDoublesAndBools)
+{
+    EXPECT_EQ(ReadField<float>(R"({"v":"2.5"})", 9), 2.5f);
+    EXPECT_EQ(ReadField<float>(R"({"v":"1e3"})", 9), 1.0f);
+    EXPECT_EQ(ReadField<float>(R"({"v":" 2"})", 9), 0.0f);
+    EXPECT_EQ(ReadField<float>(R"({"v":true})", 9), 0.0f);
+    EXPECT_EQ(ReadField<float>(R"({"v":1e300})", 9), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(ReadField<float>(R"({"v":3})", 9), 3.0f);
+    EXPECT_EQ(ReadField<double>(R"({"v":"0.1"})", 9), double(0.1f));
+    EXPECT_EQ(ReadField<double>(R"({"v":0.1})", 9), 0.1);
+    EXPECT_EQ(ReadField<double>(R"({"v":18446744073709551615})", 9), 18446744073709551615.0);
+    EXPECT_EQ(ReadField<double>(R"({"v":18446744073709551616})", 9), 18446744073709551616.0);
+    EXPECT_EQ(ReadField<double>(R"({"v":0.000000000e315})", 9), 0.0);
+    EXPECT_EQ(ReadField<double>(R"({"v":2.2250738585072011e-308})", 9), 2.2250738585072011e-308);
+    const double tiny = ReadField<double>(R"({"v":-1e-400})", 9);
+    EXPECT_TRUE(tiny == 0.0 && std::signbit(tiny));
+    EXPECT_TRUE(std::isnan(ReadField<float>(R"({"v":"NaN"})", 9)));
+    EXPECT_EQ(ReadField<double>(R"({"v":"-Infinity"})", 9), -std::numeric_limits<double>::infinity());
+
+    const std::pair<const char*, bool> bools[] = {
+        {R"("TRUE")", true}, {R"("True")", true}, {R"("1")", false}, {R"("yes")", false}, {"0.0", false},
+        {"-2", true},        {"true", true},      {"false", false},  {"null", false},     {"[true]", false},
+    };
+    for (const auto& [value, expected] : bools)
+        EXPECT_EQ(ReadField<bool>(std::string(R"({"v":)") + value + "}", !expected), expected) << value;
+}
+
+TEST(JSONRead, StringsFromEveryKindOfValue)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1.5", "1.500000"},
+        {"42", "42"},
+        {"-42", "-42"},
+        {"4294967295", "4294967295"},
+        {"-5000000000", "-5000000000"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"false", "false"},
+        {"true", "true"},
+        {"null", ""},
+        {"{}", ""},
+        {"[\"a\"]", ""},
+        {R"("caf\u00e9 \"q\"")", "caf\xc3\xa9 \"q\""},
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        EXPECT_EQ(ReadField<std::string>(std::string(R"({"v":)") + value + "}", "old"), expected) << value;
+        EngineString engine =
+            ReadField<EngineString>(std::string(R"({"v":)") + value + "}", EngineString("old"));
+        EXPECT_STREQ(engine.c_str(), expected) << value;
+    }
+    // An escaped NUL stays in the text.
+    EXPECT_EQ(ReadField<std::string>(R"({"v":"a\u0000b"})", ""), std::string("a\0b", 3));
+}
+
+TEST(JSONRead, SixtyFourBitIntegersAsNumbersOrHexText)
+{
+    EXPECT_EQ(ReadField<int64_t>(R"({"v":-9223372036854775808})", 5), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(ReadField<int64_t>(R"({"v":18446744073709551615})", 5), -1);
+    EXPECT_EQ(ReadField<uint64_t>(R"({"v":18446744073709551615})", 5), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(ReadField<int64_t>(R"({"v":1.5})", 5), 0);
+    EXPECT_EQ(ReadField<int64_t>(R"({"v":"12"})", 5), 0);
+
+    const std::pair<const char*, int64_t> hex[] = {
+        {R"("0100000000000000")", 1},
+        {R"("ffffffffffffffff")", -1},
+        {R"("FFFFFFFFFFFFFFFF")", -1},
+        {R"("efcdab8967452301")", 0x0123456789abcdef},
+        // Anything but exactly sixteen digits gives 0, and is never read past its end.
+        {R"("01")", 0},
+        {R"("010000000000000")", 0},
+        {R"("01000000000000000")", 0},
+        {R"("01000000000000zz")", 0},
+        {R"("0100000\u00000000000")", 0},
+        {"5", 0},
+        {"null", 0},
+    };
+    for (const auto& [value, expected] : hex)
+        EXPECT_EQ(ReadField<int64_t>(std::string(R"({"v":)") + value + "}", 5, kMetaJsonHexInteger), expected)
+            << value;
+}
+
+TEST(JSONRead, FormerNamesFillAFieldOnlyWhenItsOwnNameIsMissing)
+{
+    ClearAllowedFieldRenames();
+    RegisterAllowedFieldRename("JSONRenameProbe", "m_Old", "m_New");
+    EXPECT_EQ(ReadField<RenameProbe>(R"({"v":{"m_Old":4}})", {}).m_New, 4);
+    EXPECT_EQ(ReadField<RenameProbe>(R"({"v":{"m_Old":4,"m_New":5}})", {}).m_New, 5);
+    EXPECT_EQ(ReadField<RenameProbe>(R"({"v":{"m_New":6,"m_Old":4}})", {}).m_New, 6);
+    ClearAllowedFieldRenames();
+    EXPECT_EQ(ReadField<RenameProbe>(R"({"v":{"m_Old":4}})", {}).m_New, 0);
+}
+
+TEST(JSONRead, ArraysAreResizedEmptiedOrLeftAlone)
+{
+    using Points = std::vector<Vector3f>;
+    const Points existing{Vector3f(5, 5, 5)};
+    EXPECT_TRUE(ReadField<Points>(R"({"v":null})", existing).empty());
+    {
+        LogCapture log;
+        const Points kept = ReadField<Points>(R"({"v":{}})", existing);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0], Vector3f(5, 5, 5));
+        ASSERT_EQ(log.Count(kLogTypeError), 1u);
+        EXPECT_EQ(log.Messages()[0].message, "Unexpected node type.");
+    }
+    const Points read = ReadField<Points>(R"({"v":[{"x":1},{"y":2}]})", {});
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0], Vector3f(1, 0, 0));
+    EXPECT_EQ(read[1], Vector3f(0, 2, 0));
+    // An element that is no object keeps what it held; new elements start at zero.
+    const Points grown = ReadField<Points>(R"({"v":[7,8]})", existing);
+    ASSERT_EQ(grown.size(), 2u);
+    EXPECT_EQ(grown[0], Vector3f(5, 5, 5));
+    EXPECT_EQ(grown[1], Vector3f(0, 0, 0));
+
+    dynamic_array<Vector3f> fresh(kMemTest);
+    fresh.push_back(Vector3f(9, 9, 9));
+    fresh.clear();
+    fresh = ReadField(R"({"v":[1,{"z":3}]})", std::move(fresh));
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[0], Vector3f(0, 0, 0));
+    EXPECT_EQ(fresh[1], Vector3f(0, 0, 3));
+
+    EXPECT_EQ(ReadField<std::vector<int32_t>>(R"({"v":[1,"2x",true,2.5,null]})", {}),
+              (std::vector<int32_t>{1, 2, 0, 2, 0}));
+    const auto map = ReadField<std::map<int32_t, std::string>>(
+        R"({"v":[{"first":2,"second":"b"},{"second":"none"},{"first":2,"second":"dup"}]})", {{7, "x"}});
+    EXPECT_EQ(map, (std::map<int32_t, std::string>{{0, "none"}, {2, "b"}}));
+}
+
+TEST(JSONRead, VersionsAndTheBitFieldUpgrade)
+{
+    const std::pair<const char*, uint32_t> cases[] = {
+        {R"({"m_Bits":32})", 0xFFFF0020u},
+        {R"({"m_Bits":32,"serializedVersion":"1"})", 0xFFFF0020u},
+        {R"({"m_Bits":32,"serializedVersion":"2"})", 32u},
+        {R"({"m_Bits":32,"serializedVersion":2})", 32u},
+        {R"({"m_Bits":31})", 31u},
+        {R"({"m_Bits":-1})", 0u},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(ReadField(std::string(R"({"v":)") + value + "}", BitField(7)).m_Bits, expected) << value;
+
+    Reader reader(R"({"serializedVersion":"3x","inner":{}})");
+    EXPECT_EQ(reader->GetDataVersion(), 3);
+    Reader none(R"({"inner":{}})");
+    EXPECT_EQ(none->GetDataVersion(), 1);
+}
+
+TEST(JSONRead, EngineValueTypes)
+{
+    Matrix4x4f matrix = Matrix4x4f::identity;
+    matrix = ReadField(R"({"v":{"e01":5}})", matrix);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(matrix.GetPtr()[i], i == 4 ? 5.0f : Matrix4x4f::identity.GetPtr()[i]) << i;
+
+    const ColorRGBA32 color = ReadField(R"({"v":{"r":1,"g":true,"b":300,"a":255}})", ColorRGBA32(9, 9, 9, 9));
+    EXPECT_EQ(color, ColorRGBA32(1, 0, 44, 255));
+    EXPECT_EQ(ReadField(R"({"v":{"x":1,"height":4}})", Rectf(9, 9, 9, 9)), Rectf(1, 9, 9, 4));
+
+    // A curve of two keys; its caches are rebuilt for the new keys.
+    AnimationCurve curve = ReadField(
+        R"({"v":{"m_Curve":[{"time":0,"value":0},{"time":1,"value":2,"inSlope":2}],"m_PreInfinity":8}})",
+        AnimationCurve());
+    ASSERT_EQ(curve.GetKeyCount(), 2);
+    EXPECT_EQ(curve.GetKey(1).value, 2.0f);
+    EXPECT_EQ(curve.Evaluate(1.0f), 2.0f);
+
+    // Gradients with fewer than two keys are completed to two.
+    Gradient gradient = ReadField(R"({"v":{"m_NumColorKeys":0,"m_NumAlphaKeys":1}})", Gradient());
+    EXPECT_EQ(gradient.GetNumColorKeys(), 2);
+    EXPECT_EQ(gradient.GetNumAlphaKeys(), 2);
+}
+
+TEST(JSONRead, PersistentPointersDependOnTheFileFormFlag)
+{
+    using Target = PPtr<TransferTestTypes::GameObject>;
+    EXPECT_EQ(ReadField(R"({"v":{"m_FileID":12,"m_PathID":7}})", Target()).GetInstanceID(), 12);
+    EXPECT_EQ(ReadField(R"({"v":{"m_PathID":7}})", Target(-6)).GetInstanceID(), -6);
+
+    FakeResolver resolver;
+    ScopedEngineService<IPersistentPointerResolver*> scoped(&EngineServices::persistentPointerResolver,
+                                                            &resolver);
+    EXPECT_EQ(ReadField(R"({"v":{"m_FileID":0,"m_PathID":7}})", Target(), 0, kPersistentPointersInFileForm)
+                  .GetInstanceID(),
+              14);
+    EXPECT_EQ(
+        ReadField(R"({"v":{"m_PathID":7}})", Target(-6), 0, kPersistentPointersInFileForm).GetInstanceID(),
+        14);
+    EXPECT_EQ(ReadField(R"({"v":{}})", Target(-6), 0, kPersistentPointersInFileForm).GetInstanceID(), 0);
+}
+
+TEST(JSONRead, ExcludedFieldsAreSkippedUnderTheSkipFlag)
+{
+    EXPECT_EQ(ReadField(R"({"v":{"m_Value":9}})", ExcludedProbe(), 0, kSkipJsonExcludedFields).m_Value, 3);
+    EXPECT_EQ(ReadField(R"({"v":{"m_Value":9}})", ExcludedProbe()).m_Value, 9);
+}
+
+TEST(JSONRead, NamedFieldsInsideNonObjectsAreNotRead)
+{
+    EXPECT_EQ(ReadField(R"({"v":[1,2]})", TwoInts()).a, -1);
+    EXPECT_EQ(ReadField(R"({"v":"text"})", TwoInts()).b, -2);
+}
+
+TEST(JSONRead, TextThatIsNoObjectIsRefusedWithTheParsersMessage)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "JSON parse error: The document is empty."},
+        {"   ", "JSON parse error: The document is empty."},
+        {R"({"a":1)", "JSON parse error: Missing a comma or '}' after an object member."},
+        {"{} {}", "JSON parse error: The document root must not follow by other values."},
+        {"{\"a\":tru}", "JSON parse error: Invalid value."},
+        {"{\"a\":\"\\x\"}", "JSON parse error: Invalid escape character in string."},
+        {"{\"a\":1e999}", "JSON parse error: Number too big to be stored in double."},
+        {"{\"a\":9e308}", "JSON parse error: Number too big to be stored in double."},
+        {"{\"a\":0.000000000e315}", ""},
+        {"{\"a\":1e-400}", ""},
+        {"{\"a\":1.}", "JSON parse error: Miss fraction part in number."},
+        {"{\"a\":-}", "JSON parse error: Invalid value."},
+        {"[]", "JSON must represent an object type."},
+        {"5", "JSON must represent an object type."},
+        {R"("text")", "JSON must represent an object type."},
+        {"true", "JSON must represent an object type."},
+        {"false", "JSON must represent an object type."},
+        {"null", "JSON must represent an object type."},
+        {"{}", ""},
+        {R"({"a":[{"b":null}]})", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(Error(text), expected) << text;
+}
+
+TEST(JSONRead, NestingIsBoundedWithoutRecursion)
+{
+    auto nested = [](size_t depth)
+    {
+        // An object root holding depth - 1 nested arrays.
+        return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_EQ(Error(nested(kJSONMaxNestingDepth).c_str()), "");
+    EXPECT_EQ(Error(nested(kJSONMaxNestingDepth + 1).c_str()),
+              "JSON parse error: The document is nested too deeply.");
+    // Far deeper than a recursive parser's stack would take; unterminated as well.
+    EXPECT_EQ(Error(std::string(1000000, '[').c_str()),
+              "JSON parse error: The document is nested too deeply.");
+    std::string objects;
+    for (int i = 0; i < 100000; ++i)
+        objects += "{\"a\":";
+    EXPECT_EQ(Error(objects.c_str()), "JSON parse error: The document is nested too deeply.");
+}
+
+TEST(JSONRead, ParsingInPlaceChangesTheTextAndCopyingDoesNot)
+{
+    const std::string original = R"({"s":"a\nb"})";
+    std::string copied = original;
+    {
+        JSONRead reader(copied.data(), 0, kMemTest, false);
+        std::string value;
+        reader.Transfer(value, "s");
+        EXPECT_EQ(value, "a\nb");
+    }
+    EXPECT_EQ(copied, original);
+    std::string inPlace = original;
+    EngineString error(kMemTest);
+    JSONRead* reader = CreateJSONRead(inPlace.data(), error, 0);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(reader->HasFlag(kCopySerializedState));
+    std::string value;
+    reader->Transfer(value, "s");
+    EXPECT_EQ(value, "a\nb");
+    DestroyJSONRead(reader);
+}
+
+TEST(JSONRead, EveryKindOfFieldRoundTripsThroughJSON)
+{
+    using namespace TransferTestTypes;
+    EXPECT_TRUE(TransferRoundTrips(MakeEveryFieldRecord()));
+    EXPECT_TRUE(TransferRoundTrips(EveryFieldRecord()));
+    const float specials[] = {std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::denorm_min(),
+                              0.1f,
+                              -0.0f,
+                              16777217.0f};
+    for (float value : specials)
+    {
+        const float read = ReadField(TransferTest::WriteToJSON(value).replace(2, 5, "v"), 1.0f);
+        EXPECT_EQ(std::memcmp(&read, &value, sizeof(float)) == 0 || (value == 0 && read == 0), true) << value;
+    }
+    const double doubles[] = {0.1, 1e-310, std::numeric_limits<double>::max(), -123456789.123456789};
+    for (double value : doubles)
+        EXPECT_EQ(ReadField(TransferTest::WriteToJSON(value).replace(2, 5, "v"), 1.0), value);
+    float nanValue = std::numeric_limits<float>::quiet_NaN();
+    const float nan = ReadField(TransferTest::WriteToJSON(nanValue).replace(2, 5, "v"), 1.0f);
+    EXPECT_TRUE(std::isnan(nan));
+    EXPECT_TRUE(TransferRoundTrips(BitField(0xFFFF0020u)));
+    EXPECT_TRUE(TransferRoundTrips(BitField(32u)));
+}
