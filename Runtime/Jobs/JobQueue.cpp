@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <sched.h>
 #include <new>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -15,6 +16,13 @@ namespace
 // by one (a chain, or many single jobs) is then started in one step, and their records are
 // fetched from the scheduling thread's cache together.
 constexpr uint32_t kDeferredBatch = 32;
+// The same for a thread that waits for the end of a chain it scheduled itself. It takes longer
+// runs, so that it runs its chain on its own instead of sharing it out in short runs: every run
+// another thread takes hands the chain over twice, and a thread that is preempted after taking a
+// run stalls the chain until it runs again.
+constexpr uint32_t kWaiterDeferredBatch = 256;
+// Records prefetched ahead of the group being started.
+constexpr uint32_t kStartPrefetchDistance = 16;
 
 // Looks that a waiting thread takes for work before it sleeps on its semaphore, and that an idle
 // worker takes before it sleeps on the queue's capped semaphore. Short waits, the common case
@@ -821,63 +829,91 @@ bool JobQueue::HasDeferredGroups() const
 bool JobQueue::StartDeferredGroups()
 {
     JobThreadContext& own = CurrentContext();
-    if (!own.deferred.IsEmpty() && TakeDeferredGroups(own.deferred))
+    if (!own.deferred.IsEmpty() && TakeDeferredGroups(own.deferred, kDeferredBatch, false))
         return true;
     for (JobThreadContext* c = m_Contexts.load(std::memory_order_acquire); c != nullptr; c = c->next)
     {
-        if (c != &own && !c->deferred.IsEmpty() && TakeDeferredGroups(c->deferred))
+        if (c != &own && !c->deferred.IsEmpty() && TakeDeferredGroups(c->deferred, kDeferredBatch, false))
             return true;
     }
     return false;
 }
 
-bool JobQueue::TakeDeferredGroups(JobGroupQueue& queue)
+bool JobQueue::TakeDeferredGroups(JobGroupQueue& queue, uint32_t maxCount, bool byWaiter)
 {
-    JobGroupTicket tickets[kDeferredBatch];
-    const uint32_t taken = queue.Take(tickets, kDeferredBatch);
+    SK_ASSERT(maxCount <= kWaiterDeferredBatch);
+    JobGroupTicket tickets[kWaiterDeferredBatch];
+    const uint32_t taken = queue.Take(tickets, maxCount);
     if (taken == 0)
         return false;
-    // The records come from the scheduling thread's cache: ask for all of them at once.
-    for (uint32_t i = 0; i < taken; ++i)
+    // The records come from the scheduling thread's cache: the first few are asked for at once,
+    // each later one a fixed distance ahead of its start.
+    auto prefetch = [&tickets](uint32_t i)
     {
         AtomicPrefetchForWrite(tickets[i].group);
         AtomicPrefetchForWrite(&tickets[i].group->firstJob);
-    }
-    // Started in scheduling order, so that a group finds the groups it depends on in the run
-    // started already. A single-job group behind the single-job group whose job this thread runs
-    // is chained to it privately (runNext): this thread runs it next, without adding it to the
-    // waiters and taking it out again.
-    JobList runnable;
+    };
+    for (uint32_t i = 0; i < taken && i < kStartPrefetchDistance; ++i)
+        prefetch(i);
+    // Every group of the run is started first, in scheduling order. A single-job group that
+    // depends on the single-job group started just before it is chained to that one privately
+    // (runNext): whichever thread runs the earlier job runs it next, without adding it to the
+    // waiters and taking it out again. The chains are complete before their first jobs are
+    // placed, as from then on another thread may run them.
+    JobGroup* heads[kWaiterDeferredBatch];
+    JobInfo* headJobs[kWaiterDeferredBatch];
+    uint32_t headCount = 0;
     JobGroup* chainEnd = nullptr;
+    uint64_t chainEndVersion = 0;
     for (uint32_t i = 0; i < taken; ++i)
     {
+        if (i + kStartPrefetchDistance < taken)
+            prefetch(i + kStartPrefetchDistance);
         JobGroup* group = tickets[i].group;
+        const uint64_t tag = tickets[i].tag;
         TaggedPointer state = group->state.Load();
         // Otherwise a waiter started the group already (it may even have been reused since).
-        if (state.tag != tickets[i].tag || state.pointer == nullptr)
+        if (state.tag != tag || state.pointer == nullptr)
             continue;
-        const TaggedPointer scheduled = state;
-        if (!group->state.CompareExchange(state, TaggedPointer{nullptr, scheduled.tag + 1}))
+        if (!group->state.CompareExchange(state, TaggedPointer{nullptr, tag + 1}))
             continue;
-        JobInfo* first = static_cast<JobInfo*>(scheduled.pointer);
-        const uint32_t jobs = JobsOf(group);
-        const bool single = jobs == 1 && group->combine == nullptr;
+        JobInfo* first = static_cast<JobInfo*>(state.pointer);
+        const bool single = JobsOf(group) == 1 && group->combine == nullptr;
         group->runNext = nullptr;
-        if (chainEnd != nullptr && group->dependency == chainEnd &&
-            group->dependencyVersion == chainEnd->state.LoadTag() + 1 && single)
+        if (single && chainEnd != nullptr && group->dependency == chainEnd &&
+            group->dependencyVersion == chainEndVersion)
         {
             chainEnd->runNext = first;
-            chainEnd = group;
-            continue;
         }
-        const bool wasEmpty = runnable.count == 0;
-        if (HasRealDependency(group))
-            PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion, runnable);
         else
-            runnable.Append(first, group->lastJob, jobs);
-        // The first runnable job is the one this thread runs.
-        if (wasEmpty && runnable.count == 1 && runnable.first == first && single)
-            chainEnd = group;
+        {
+            heads[headCount] = group;
+            headJobs[headCount] = first;
+            ++headCount;
+        }
+        chainEnd = single ? group : nullptr;
+        chainEndVersion = tag + 2;
+    }
+    // A waiting thread keeps a chain that would wait behind a running dependency: it waits for
+    // that itself and then runs the chain, whose records it created and so still has near its
+    // processor, instead of handing the chain to the dependency's thread.
+    JobList runnable;
+    HeldJobs held;
+    for (uint32_t i = 0; i < headCount; ++i)
+    {
+        JobGroup* group = heads[i];
+        if (HasRealDependency(group))
+            PlaceJobs(headJobs[i], group->lastJob, JobsOf(group), group->dependency, group->dependencyVersion,
+                      runnable, byWaiter && held.first == nullptr ? &held : nullptr);
+        else
+            runnable.Append(headJobs[i], group->lastJob, JobsOf(group));
+    }
+    if (held.first != nullptr)
+    {
+        PushReady(runnable);
+        runnable = JobList();
+        WaitForJobGroup(held.dependency, held.version, false);
+        runnable.Append(held.first, held.last, held.count);
     }
     RunOneAndPushRest(runnable);
     return true;
@@ -971,7 +1007,8 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
             // Not started. Behind a dependency that has not started either it is most likely the
             // end of a chain this thread scheduled: taking its own deferred groups from the front
             // runs the chain in order, without first walking it back to where it starts.
-            if (DependsOnUnstartedGroup(group) && TakeDeferredGroups(CurrentContext().deferred))
+            if (DependsOnUnstartedGroup(group) &&
+                TakeDeferredGroups(CurrentContext().deferred, kWaiterDeferredBatch, true))
                 continue;
             // Otherwise it starts here; a single job then runs on this thread at once.
             StartGroupForWaiter(group, state);

@@ -77,7 +77,8 @@ struct alignas(64) JobGroup
     JobGroup* heldNext = nullptr;
     uint64_t heldTag = 0;
     // The job of a dependent single-job group that the thread running this group's only job runs
-    // next, set by the thread that started both (JobQueue::TakeDeferredGroups).
+    // next, set by the thread that started both before this group's job was placed
+    // (JobQueue::TakeDeferredGroups).
     JobInfo* runNext = nullptr;
 };
 static_assert(offsetof(JobGroup, firstJob) == 64 && sizeof(JobGroup) == 128);
@@ -239,9 +240,10 @@ private:
                    JobInfo** next);
     void WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo** next);
     bool ExecuteOneReadyJob();
-    // Takes a run of deferred groups from one thread's queue, starts them and runs the first
-    // runnable job; true when it took any.
-    bool TakeDeferredGroups(JobGroupQueue& queue);
+    // Takes a run of up to maxCount deferred groups from one thread's queue, starts them and runs
+    // the first runnable job; true when it took any. A waiting thread (byWaiter) that finds the
+    // run behind a running dependency waits for that and then runs the run itself.
+    bool TakeDeferredGroups(JobGroupQueue& queue, uint32_t maxCount, bool byWaiter);
     // The same from the first thread's queue that holds any, the caller's own first.
     bool StartDeferredGroups();
     bool HasDeferredGroups() const;

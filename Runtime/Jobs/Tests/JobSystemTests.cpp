@@ -341,6 +341,51 @@ TEST_F(JobSystemTest, WaiterThatStartsAGroupBehindARunningDependencyRunsItAfterw
     held.Release();
 }
 
+TEST_F(JobSystemTest, WaiterOfAChainBehindARunningDependencyRunsTheChainItself)
+{
+    // The chain is scheduled behind a job that runs on a held worker. Waiting for its end takes
+    // the chain here, waits for the running job, and then runs every step on this thread, in
+    // order, instead of handing the chain to that job's worker.
+    HeldWorkers held;
+    constexpr int kChain = 600;
+    struct Record
+    {
+        std::atomic<int> next{0};
+        std::atomic<int> offMain{0};
+        std::atomic<int> beforeDependency{0};
+        Gate* gate;
+    } record;
+    record.gate = &held.gates[0];
+    std::vector<JobFence> fences(kChain);
+    for (int i = 0; i < kChain; ++i)
+        ScheduleJobDepends(
+            fences[i],
+            [](void* u)
+            {
+                Record* r = static_cast<Record*>(u);
+                if (!r->gate->open.load())
+                    r->beforeDependency.fetch_add(1);
+                if (!CurrentThread::IsMainThread())
+                    r->offMain.fetch_add(1);
+                r->next.fetch_add(1);
+            },
+            &record, i > 0 ? fences[i - 1] : held.busy[0]);
+    std::thread opener(
+        [&held]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            held.gates[0].open.store(true);
+        });
+    SyncFence(fences.back());
+    opener.join();
+    EXPECT_EQ(record.next.load(), kChain);
+    EXPECT_EQ(record.beforeDependency.load(), 0);
+    EXPECT_EQ(record.offMain.load(), 0);
+    for (JobFence& fence : fences)
+        EXPECT_TRUE(IsFenceDone(fence));
+    held.Release();
+}
+
 TEST_F(JobSystemTest, ChainOfDependentJobsRunsInOrder)
 {
     constexpr int kChain = 1000;
