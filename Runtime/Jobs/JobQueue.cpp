@@ -404,8 +404,11 @@ JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, u
     group->lastJob = last;
     group->combine = nullptr;
     group->combineUserData = nullptr;
-    group->dependency = dependency;
-    group->dependencyVersion = version;
+    // Atomic stores after a releasing fence: a waiter that still holds this record's address
+    // from its previous use may read these two (DependsOnUnstartedGroup).
+    std::atomic_thread_fence(std::memory_order_release);
+    __atomic_store_n(&group->dependency, dependency, __ATOMIC_RELAXED);
+    __atomic_store_n(&group->dependencyVersion, version, __ATOMIC_RELAXED);
     group->scheduleType.store(kJobScheduleDeferred, std::memory_order_relaxed);
     return group;
 }
@@ -478,12 +481,18 @@ bool JobQueue::HasRealDependency(const JobGroup* group) const
     return group->dependency != nullptr && group->dependency != &m_DefaultDependency;
 }
 
-bool JobQueue::DependsOnUnstartedGroup(const JobGroup* group) const
+bool JobQueue::DependsOnUnstartedGroup(const JobGroup* group, uint64_t tag) const
 {
-    if (!HasRealDependency(group))
+    // The group is not ours: another thread may start it, finish it and reuse the record for
+    // new work at any moment. Its fields are read as atomics and count only while its tag still
+    // shows the schedule the caller saw; records are never freed while the queue exists, so
+    // following a stale dependency is harmless.
+    const JobGroup* dependency = __atomic_load_n(&group->dependency, __ATOMIC_RELAXED);
+    const uint64_t version = __atomic_load_n(&group->dependencyVersion, __ATOMIC_RELAXED);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (group->state.LoadTag() != tag || dependency == nullptr || dependency == &m_DefaultDependency)
         return false;
-    const JobGroup* dependency = group->dependency;
-    return dependency->state.LoadTag() + 2 == group->dependencyVersion &&
+    return dependency->state.LoadTag() + 2 == version &&
            dependency->scheduleType.load(std::memory_order_relaxed) != kJobScheduleMainThread;
 }
 
@@ -1007,7 +1016,7 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
             // Not started. Behind a dependency that has not started either it is most likely the
             // end of a chain this thread scheduled: taking its own deferred groups from the front
             // runs the chain in order, without first walking it back to where it starts.
-            if (DependsOnUnstartedGroup(group) &&
+            if (DependsOnUnstartedGroup(group, state.tag) &&
                 TakeDeferredGroups(CurrentContext().deferred, kWaiterDeferredBatch, true))
                 continue;
             // Otherwise it starts here; a single job then runs on this thread at once.

@@ -65,6 +65,7 @@ struct alignas(64) JobGroup
     std::atomic<uint32_t> count{0};
     // Read by waiters that may look at a group while it is being recycled, hence atomic.
     std::atomic<uint32_t> scheduleType{0};
+    // Also read, as atomics, by waiters that may look at a group while it is being recycled.
     JobGroup* dependency = nullptr;
     uint64_t dependencyVersion = 0;
     JobInfo* lastJob = nullptr;
@@ -213,7 +214,9 @@ private:
     JobGroup* CreateGroupWithNodes(uint32_t count, JobGroup* dependency, uint64_t version, JobInfo*& first);
 
     bool HasRealDependency(const JobGroup* group) const;
-    bool DependsOnUnstartedGroup(const JobGroup* group) const;
+    // Whether a group that had tag `tag` (not started) depends on a group that has not started
+    // either; for a group that another thread may start and reuse meanwhile.
+    bool DependsOnUnstartedGroup(const JobGroup* group, uint64_t tag) const;
     void PushReady(const JobList& jobs);
     // Places the chain first..last (count jobs) behind its dependency: appended to runnable when
     // that is none or finished, added to its waiters while it runs. A dependency that has not
