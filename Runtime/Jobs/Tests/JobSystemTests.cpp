@@ -347,7 +347,8 @@ TEST_F(JobSystemTest, WaiterOfAChainBehindARunningDependencyRunsTheChainItself)
     // the chain here, waits for the running job, and then runs every step on this thread, in
     // order, instead of handing the chain to that job's worker.
     HeldWorkers held;
-    constexpr int kChain = 600;
+    // Short enough for one run: once the job finishes, its worker is free to take runs too.
+    constexpr int kChain = 200;
     struct Record
     {
         std::atomic<int> next{0};
@@ -373,7 +374,7 @@ TEST_F(JobSystemTest, WaiterOfAChainBehindARunningDependencyRunsTheChainItself)
     std::thread opener(
         [&held]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             held.gates[0].open.store(true);
         });
     SyncFence(fences.back());
