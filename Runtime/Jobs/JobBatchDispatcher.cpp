@@ -33,14 +33,11 @@ void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc function, void* us
     // Held from now on, so that a waiter running the job before the flush cannot recycle a group
     // that the chain still lists.
     queue->PrepareHeldGroup(fence, group);
-    // The group is not touched after its link is stored: the consumer that takes it acquires the
-    // link (a releasing store), which makes everything written before visible there.
-    AtomicNode* wrapper = group->wrapper;
     if (m_Last != nullptr)
-        __atomic_store_n(&m_Last->next, wrapper, __ATOMIC_RELEASE);
+        m_Last->heldNext = group;
     else
-        m_First = wrapper;
-    m_Last = wrapper;
+        m_First = group;
+    m_Last = group;
     ++m_Count;
     if (m_BatchSize != kBatchSizeNeverFlush && m_Count >= m_BatchSize)
         Flush();
@@ -52,7 +49,7 @@ void JobBatchDispatcher::Flush()
         return;
     JobQueue* queue = GetJobQueue();
     if (queue != nullptr)
-        queue->EnqueueDeferredChain(m_First, m_Last, uint32_t(m_Count));
+        queue->EnqueueHeldGroups(m_First, uint32_t(m_Count));
     m_First = m_Last = nullptr;
     m_Count = 0;
 }

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include "Runtime/Jobs/JobSystem.h"
 
-struct AtomicNode;
+struct JobGroup;
 
 class JobBatchDispatcher
 {
@@ -41,6 +41,6 @@ private:
     uint32_t m_Flags;
     int m_BatchSize;
     int m_Count = 0;
-    AtomicNode* m_First = nullptr;
-    AtomicNode* m_Last = nullptr;
+    JobGroup* m_First = nullptr;
+    JobGroup* m_Last = nullptr;
 };

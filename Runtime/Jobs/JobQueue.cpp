@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <sched.h>
 #include <new>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -11,9 +12,17 @@
 
 namespace
 {
-// Subtracted by the first job that a queue's consumer runs: one job done and the queue's hold
-// released, in one atomic step.
-constexpr uint32_t kReleaseHoldDecrement = kJobCountQueueHold | 1u;
+// Deferred groups a worker takes from one thread's queue at once. A run of groups scheduled one
+// by one (a chain, or many single jobs) is then started in one step, and their records are
+// fetched from the scheduling thread's cache together.
+constexpr uint32_t kDeferredBatch = 32;
+// The same for a thread that waits for the end of a chain it scheduled itself. It takes longer
+// runs, so that it runs its chain on its own instead of sharing it out in short runs: every run
+// another thread takes hands the chain over twice, and a thread that is preempted after taking a
+// run stalls the chain until it runs again.
+constexpr uint32_t kWaiterDeferredBatch = 256;
+// Records prefetched ahead of the group being started.
+constexpr uint32_t kStartPrefetchDistance = 16;
 
 // Looks that a waiting thread takes for work before it sleeps on its semaphore, and that an idle
 // worker takes before it sleeps on the queue's capped semaphore. Short waits, the common case
@@ -63,7 +72,7 @@ struct JobThreadUnbinder
     ~JobThreadUnbinder()
     {
         if (queue != nullptr && GetJobQueue() == queue)
-            queue->ReturnCachedRecords(t_Binding.serial, t_Binding.context);
+            queue->ReleaseThreadContext(t_Binding.serial, t_Binding.context);
     }
 };
 thread_local JobThreadUnbinder t_Unbinder;
@@ -84,8 +93,8 @@ bool PrependWhileTag(AtomicTaggedCell& cell, JobInfo* first, JobInfo* last, uint
     {
         // Mostly already so (the first waiter of a list ends in null): then the line of the node
         // stays shared with whoever runs it later.
-        if (last->link.next != current.pointer)
-            last->link.next = static_cast<AtomicNode*>(current.pointer);
+        if (last->next != current.pointer)
+            last->next = static_cast<JobInfo*>(current.pointer);
         if (cell.CompareExchange(current, TaggedPointer{first, tag}))
             return true;
     }
@@ -137,18 +146,78 @@ void DeleteJobRecord(void* record)
 void DeleteGroupRecord(void* record)
 {
     JobGroup* group = static_cast<JobGroup*>(record);
-    AtomicNode* wrapper = group->wrapper;
     group->~JobGroup();
     DeleteWithLabel(group, kMemThread);
-    DeleteAtomicNode(wrapper);
+}
+
+// Reads the link of a node that another thread may have popped and be relinking right now. The
+// value is only used when a compare-and-swap of the stack's tagged top then proves that nothing
+// changed in between, so a stale read is harmless; it is kept out of the thread sanitizer's view
+// on purpose.
+__attribute__((no_sanitize_thread, noinline)) JobInfo* ReadNextUnchecked(const JobInfo* job)
+{
+    JobInfo* next = *static_cast<JobInfo* const volatile*>(&job->next);
+    __atomic_thread_fence(__ATOMIC_ACQUIRE);
+    return next;
 }
 } // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The ready stack
+
+void JobStack::PushAll(JobInfo* first, JobInfo* last)
+{
+    TaggedPointer top = m_Top.Load();
+    do
+    {
+        last->next = static_cast<JobInfo*>(top.pointer);
+    } while (!m_Top.CompareExchange(top, TaggedPointer{first, top.tag + 1}));
+}
+
+JobInfo* JobStack::Pop()
+{
+    TaggedPointer top = m_Top.Load();
+    while (top.pointer != nullptr)
+    {
+        // The top may be popped and run by another thread right now; its link is then stale,
+        // but the tag has moved on and the compare-and-swap fails.
+        JobInfo* job = static_cast<JobInfo*>(top.pointer);
+        JobInfo* next = ReadNextUnchecked(job);
+        if (m_Top.CompareExchange(top, TaggedPointer{next, top.tag + 1}))
+            return job;
+    }
+    return nullptr;
+}
+
+void JobQueue::JobList::Append(JobInfo* chainFirst, JobInfo* chainLast, uint32_t chainCount)
+{
+    if (first == nullptr)
+        first = chainFirst;
+    else
+        last->next = chainFirst;
+    last = chainLast;
+    count += chainCount;
+}
+
+JobInfo* JobQueue::JobList::TakeFirst()
+{
+    JobInfo* job = first;
+    if (job == nullptr)
+        return nullptr;
+    if (--count == 0)
+        first = last = nullptr;
+    else
+        first = job->next;
+    return job;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
 
 JobQueue::JobQueue(const char* queueName, const char* threadName, int workerCount)
     : m_IdleWorkers(workerCount), m_WorkerCount(workerCount), m_QueueName(queueName),
       m_ThreadName(threadName), m_Serial(s_NextQueueSerial.fetch_add(1))
 {
-    m_DeferredGroups = CreateAtomicQueue();
     m_MainThreadGroups = CreateAtomicQueue();
     // The default dependency never runs: finished from the start, so waiting on it returns at once.
     m_DefaultDependency.state.Store(nullptr, m_DefaultDependencyVersion);
@@ -199,8 +268,9 @@ JobQueue::~JobQueue()
                           m_QueueName, static_cast<long long>(lostJobs), static_cast<long long>(lostGroups));
         SK_LOG_ERROR(text.Text());
     }
-    DestroyAtomicQueue(m_DeferredGroups);
     DestroyAtomicQueue(m_MainThreadGroups);
+    while (AtomicNode* node = m_MainThreadNodes.Pop())
+        DeleteAtomicNode(node);
 }
 
 void JobQueue::Shutdown()
@@ -214,7 +284,7 @@ void JobQueue::Shutdown()
 
     // Work still queued runs here rather than being dropped: a dropped group would leave its
     // fences unfinished for ever and its nodes outside the free stacks.
-    while (ExecuteMainThreadJobs() || ExecuteOneReadyJob() || StartOneDeferredGroup())
+    while (ExecuteMainThreadJobs() || ExecuteOneReadyJob() || StartDeferredGroups())
     {
     }
 }
@@ -239,33 +309,49 @@ JobThreadContext& JobQueue::CurrentContext()
 
 JobThreadContext& JobQueue::BindCurrentThread()
 {
-    void* memory =
-        NewWithLabel(sizeof(JobThreadContext), kMemThread, alignof(JobThreadContext), __FILE__, __LINE__);
-    if (memory == nullptr)
-        throw std::bad_alloc();
-    JobThreadContext* context = new (memory) JobThreadContext();
-    JobThreadContext* head = m_Contexts.load();
-    do
-        context->next = head;
-    while (!m_Contexts.compare_exchange_weak(head, context));
+    // A context that an ended thread left behind is taken over with what its queue still holds.
+    JobThreadContext* context = nullptr;
+    for (JobThreadContext* c = m_Contexts.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    {
+        bool vacant = true;
+        if (c->vacant.load(std::memory_order_relaxed) &&
+            c->vacant.compare_exchange_strong(vacant, false, std::memory_order_acq_rel))
+        {
+            context = c;
+            break;
+        }
+    }
+    if (context == nullptr)
+    {
+        void* memory =
+            NewWithLabel(sizeof(JobThreadContext), kMemThread, alignof(JobThreadContext), __FILE__, __LINE__);
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        context = new (memory) JobThreadContext();
+        JobThreadContext* head = m_Contexts.load();
+        do
+            context->next = head;
+        while (!m_Contexts.compare_exchange_weak(head, context));
+    }
     t_Binding = JobThreadBinding{m_Serial, context};
     t_Unbinder.queue = this;
     return *context;
 }
 
-void JobQueue::ReturnCachedRecords(uint64_t serial, JobThreadContext* context)
+void JobQueue::ReleaseThreadContext(uint64_t serial, JobThreadContext* context)
 {
     if (serial != m_Serial)
         return;
     m_JobRecords.Return(context->jobs);
     m_GroupRecords.Return(context->groups);
+    context->vacant.store(true, std::memory_order_release);
 }
 
 JobInfo* JobQueue::AllocateJob(JobThreadContext& context)
 {
     if (void* record = m_JobRecords.Take(context.jobs))
         return static_cast<JobInfo*>(record);
-    void* memory = NewWithLabel(sizeof(JobInfo), kMemThread, alignof(JobInfo), __FILE__, __LINE__);
+    void* memory = NewWithLabel(sizeof(JobInfo), kMemThread, 64, __FILE__, __LINE__);
     if (memory == nullptr)
         throw std::bad_alloc();
     m_AllocatedJobs.fetch_add(1, std::memory_order_relaxed);
@@ -280,24 +366,14 @@ void JobQueue::RecycleJob(JobThreadContext& context, JobInfo* job)
 JobGroup* JobQueue::AllocateGroup(JobThreadContext& context)
 {
     if (void* record = m_GroupRecords.Take(context.groups))
-    {
-        // The group two takes ahead was prefetched two takes ago; its wrapper is written soon too.
-        if (const JobGroup* ahead = static_cast<const JobGroup*>(m_GroupRecords.Peek(context.groups, 2)))
-            AtomicPrefetchForWrite(ahead->wrapper);
         return static_cast<JobGroup*>(record);
-    }
-    AtomicNode* wrapper = NewAtomicNode();
     void* memory = NewWithLabel(sizeof(JobGroup), kMemThread, alignof(JobGroup), __FILE__, __LINE__);
     if (memory == nullptr)
-    {
-        DeleteAtomicNode(wrapper);
         throw std::bad_alloc();
-    }
     m_AllocatedGroups.fetch_add(1, std::memory_order_relaxed);
     JobGroup* group = new (memory) JobGroup();
     // Versions start at 2, so that version - 2 never wraps below zero.
     group->state.Store(nullptr, 2);
-    group->wrapper = wrapper;
     return group;
 }
 
@@ -316,10 +392,10 @@ JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, u
     for (uint32_t i = 0; i < count; ++i)
     {
         JobInfo* job = i == 0 ? &group->firstJob : AllocateJob(context);
-        job->link.next = nullptr;
+        job->next = nullptr;
         job->group = group;
         if (last != nullptr)
-            last->link.next = job->Node();
+            last->next = job;
         else
             first = job;
         last = job;
@@ -328,13 +404,12 @@ JobGroup* JobQueue::CreateGroupWithNodes(uint32_t count, JobGroup* dependency, u
     group->lastJob = last;
     group->combine = nullptr;
     group->combineUserData = nullptr;
-    group->dependency = dependency;
-    group->dependencyVersion = version;
+    // Atomic stores after a releasing fence: a waiter that still holds this record's address
+    // from its previous use may read these two (DependsOnUnstartedGroup).
+    std::atomic_thread_fence(std::memory_order_release);
+    __atomic_store_n(&group->dependency, dependency, __ATOMIC_RELAXED);
+    __atomic_store_n(&group->dependencyVersion, version, __ATOMIC_RELAXED);
     group->scheduleType.store(kJobScheduleDeferred, std::memory_order_relaxed);
-    // The wrapper carries the group through the queues, with its first job so that the thread
-    // that dequeues it can fetch both records at once.
-    group->wrapper->data[0] = group;
-    group->wrapper->data[1] = first;
     return group;
 }
 
@@ -344,7 +419,7 @@ JobGroup* JobQueue::CreateJobGroup(const JobEntry* jobs, uint32_t count, JobGrou
     JobInfo* first;
     JobGroup* group = CreateGroupWithNodes(count, dependency, version, first);
     uint32_t i = 0;
-    for (JobInfo* job = first; job != nullptr; job = job->Next(), ++i)
+    for (JobInfo* job = first; job != nullptr; job = job->next, ++i)
     {
         job->function = jobs[i].function;
         job->userData = jobs[i].userData;
@@ -362,7 +437,7 @@ JobGroup* JobQueue::CreateForEachGroup(JobForEachFunc function, void* userData, 
     JobInfo* first;
     JobGroup* group = CreateGroupWithNodes(iterations, dependency, version, first);
     uint32_t i = 0;
-    for (JobInfo* job = first; job != nullptr; job = job->Next(), ++i)
+    for (JobInfo* job = first; job != nullptr; job = job->next, ++i)
     {
         job->forEachFunction = function;
         job->userData = userData;
@@ -406,6 +481,21 @@ bool JobQueue::HasRealDependency(const JobGroup* group) const
     return group->dependency != nullptr && group->dependency != &m_DefaultDependency;
 }
 
+bool JobQueue::DependsOnUnstartedGroup(const JobGroup* group, uint64_t tag) const
+{
+    // The group is not ours: another thread may start it, finish it and reuse the record for
+    // new work at any moment. Its fields are read as atomics and count only while its tag still
+    // shows the schedule the caller saw; records are never freed while the queue exists, so
+    // following a stale dependency is harmless.
+    const JobGroup* dependency = __atomic_load_n(&group->dependency, __ATOMIC_RELAXED);
+    const uint64_t version = __atomic_load_n(&group->dependencyVersion, __ATOMIC_RELAXED);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (group->state.LoadTag() != tag || dependency == nullptr || dependency == &m_DefaultDependency)
+        return false;
+    return dependency->state.LoadTag() + 2 == version &&
+           dependency->scheduleType.load(std::memory_order_relaxed) != kJobScheduleMainThread;
+}
+
 void JobQueue::Wake(uint32_t jobCount)
 {
     // Workers in their pause loop take new work without a wake-up, so only the jobs beyond them
@@ -419,10 +509,12 @@ void JobQueue::Wake(uint32_t jobCount)
     m_IdleWorkers.Signal(int32_t(std::min<int64_t>(m_WorkerCount, int64_t(jobCount) - spinning)));
 }
 
-void JobQueue::PushReady(JobInfo* first, JobInfo* last, uint32_t count)
+void JobQueue::PushReady(const JobList& jobs)
 {
-    m_ReadyJobs.PushAll(first->Node(), last->Node());
-    Wake(count);
+    if (jobs.count == 0)
+        return;
+    m_ReadyJobs.PushAll(jobs.first, jobs.last);
+    Wake(jobs.count);
     // Threads asleep in a wait run ready jobs too: when every worker waits inside a job, they
     // are the only ones left to run them.
     WakeSleepingWaiters();
@@ -443,13 +535,14 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
     fence.group = group;
     fence.version = state.tag + 2;
 
-    // Until the group is enqueued below no other thread knows it, so its count needs no atomic
-    // update.
     if (type == kJobScheduleMainThread)
     {
-        group->count.store(group->count.load(std::memory_order_relaxed) | kJobCountQueueHold,
-                           std::memory_order_relaxed);
-        m_MainThreadGroups->Enqueue(group->wrapper);
+        AtomicNode* node = m_MainThreadNodes.Pop();
+        if (node == nullptr)
+            node = NewAtomicNode();
+        node->data[0] = group;
+        node->data[1] = reinterpret_cast<void*>(uintptr_t(state.tag));
+        m_MainThreadGroups->Enqueue(node);
         // A main thread asleep in a wait must run it (it may be what the awaited job waits for).
         std::atomic_thread_fence(std::memory_order_seq_cst);
         WakeSleepingWaiters();
@@ -457,77 +550,86 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
     }
     if (type == kJobScheduleImmediate)
     {
+        // Until its jobs are placed no other thread knows the group, so a plain store starts it.
         group->state.Store(nullptr, state.tag + 1);
         JobInfo* first = static_cast<JobInfo*>(state.pointer);
+        JobList runnable;
         if (HasRealDependency(group))
-            PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion, false);
+            PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion, runnable);
         else
-            PushReady(first, group->lastJob, jobs);
+            runnable.Append(first, group->lastJob, jobs);
+        PushReady(runnable);
         return;
     }
-    group->count.store(group->count.load(std::memory_order_relaxed) | kJobCountQueueHold,
-                       std::memory_order_relaxed);
-    m_DeferredGroups->Enqueue(group->wrapper);
+    CurrentContext().deferred.Push(group, state.tag);
+    // Publishing and then reading the spinning workers needs a full barrier in between (Wake).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     Wake(jobs);
 }
 
 void JobQueue::PrepareHeldGroup(JobFence& fence, JobGroup* group)
 {
+    const uint64_t tag = group->state.LoadTag();
     fence.group = group;
-    fence.version = group->state.LoadTag() + 2;
+    fence.version = tag + 2;
     group->scheduleType.store(kJobScheduleDeferred, std::memory_order_relaxed);
     group->count.store(group->count.load(std::memory_order_relaxed) | kJobCountQueueHold,
                        std::memory_order_relaxed);
+    group->heldNext = nullptr;
+    group->heldTag = tag;
 }
 
-void JobQueue::EnqueueDeferredChain(AtomicNode* firstWrapper, AtomicNode* lastWrapper, uint32_t jobCount)
+void JobQueue::EnqueueHeldGroups(JobGroup* first, uint32_t jobCount)
 {
-    m_DeferredGroups->EnqueueAll(firstWrapper, lastWrapper);
+    JobGroupQueue& deferred = CurrentContext().deferred;
+    for (JobGroup* group = first; group != nullptr; group = group->heldNext)
+        deferred.Stage(group, group->heldTag);
+    deferred.Publish();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     Wake(jobCount);
+    // The chain is in the queue; from here on a group may be recycled as soon as its job is done.
+    JobGroup* group = first;
+    while (group != nullptr)
+    {
+        JobGroup* next = group->heldNext;
+        DropQueueHold(group);
+        group = next;
+    }
 }
 
-// Places the chain first..last (count jobs) behind the dependency: runnable at once when it is
-// none or finished, as its waiters while it runs. A dependency that has not started is started
-// here, and its own jobs are placed the same way behind its own dependency.
-JobInfo* JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency,
-                             uint64_t version, bool takeOne, HeldJobs* held)
+void JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency,
+                         uint64_t version, JobList& runnable, HeldJobs* held)
 {
     for (;;)
     {
-        bool runnable = dependency == nullptr || dependency == &m_DefaultDependency;
+        bool runnableNow = dependency == nullptr || dependency == &m_DefaultDependency;
         TaggedPointer state{nullptr, 0};
-        if (!runnable)
+        if (!runnableNow)
         {
             state = dependency->state.Load();
-            runnable = state.tag >= version;
+            runnableNow = state.tag >= version;
         }
-        if (!runnable && state.tag + 1 == version)
+        if (!runnableNow && state.tag + 1 == version)
         {
             if (held != nullptr)
             {
                 *held = HeldJobs{first, last, count, dependency, version};
-                return nullptr;
+                return;
             }
             if (PrependWhileTag(dependency->state, first, last, state.tag))
-                return nullptr;
+                return;
             continue; // it finished meanwhile
         }
         // Scheduled, not started. A main-thread group is never started here: our jobs become
         // runnable and wait for it when they run (ExecuteJob waits until it is done).
-        if (!runnable &&
+        if (!runnableNow &&
             (dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread ||
              state.pointer == nullptr))
-            runnable = true;
-        if (runnable)
+            runnableNow = true;
+        if (runnableNow)
         {
-            if (!takeOne)
-            {
-                PushReady(first, last, count);
-                return nullptr;
-            }
-            if (count > 1)
-                PushReady(first->Next(), last, count - 1);
-            return first;
+            runnable.Append(first, last, count);
+            return;
         }
         const TaggedPointer scheduled = state;
         if (!dependency->state.CompareExchange(state, TaggedPointer{nullptr, scheduled.tag + 1}))
@@ -544,57 +646,48 @@ JobInfo* JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobG
     }
 }
 
-int JobQueue::TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline,
-                            bool byWaiter)
+bool JobQueue::StartGroup(JobGroup* group, TaggedPointer expected, JobList& runnable, HeldJobs* held)
 {
-    const bool queueRelease = (decrement & kJobCountQueueHold) != 0;
-    TaggedPointer seen = expected;
     if (expected.pointer == nullptr ||
-        !group->state.CompareExchange(seen, TaggedPointer{nullptr, expected.tag + 1}))
-    {
-        if (queueRelease)
-            DropQueueHold(group);
-        return 0;
-    }
+        !group->state.CompareExchange(expected, TaggedPointer{nullptr, expected.tag + 1}))
+        return false;
     JobInfo* first = static_cast<JobInfo*>(expected.pointer);
-    const uint32_t jobs = JobsOf(group);
-    if (HasRealDependency(group) || !runInline)
-    {
-        JobInfo* runnable = nullptr;
-        HeldJobs held;
-        if (HasRealDependency(group))
-            runnable = PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion,
-                                 runInline, byWaiter && runInline ? &held : nullptr);
-        else
-            PushReady(first, group->lastJob, jobs);
-        if (queueRelease)
-            DropQueueHold(group);
-        if (held.first != nullptr)
-        {
-            // The held jobs' group is running and nobody else can run them, so this wait ends.
-            WaitForJobGroup(held.dependency, held.version, false);
-            if (held.count > 1)
-                PushReady(held.first->Next(), held.last, held.count - 1);
-            runnable = held.first;
-        }
-        // The job may belong to a dependency started on the way; its group runs either way.
-        if (runnable != nullptr)
-            RunJobs(runnable, runnable->group->state.LoadTag() + 1, 1);
-        return 0;
-    }
-    JobInfo* rest = first->Next();
-    if (rest == nullptr)
-    {
-        RunJobs(first, expected.tag + 2, decrement);
-        return 1;
-    }
-    PushReady(rest, group->lastJob, jobs - 1);
-    RunJobs(first, expected.tag + 2, decrement);
-    return -1;
+    if (HasRealDependency(group))
+        PlaceJobs(first, group->lastJob, JobsOf(group), group->dependency, group->dependencyVersion, runnable,
+                  held);
+    else
+        runnable.Append(first, group->lastJob, JobsOf(group));
+    return true;
 }
 
-// Releases a queue's hold on a group. When that leaves nothing, the group's last job finished
-// while the queue held it; once its completion has closed the state the group is recycled here.
+void JobQueue::RunOneAndPushRest(JobList& runnable)
+{
+    JobInfo* job = runnable.TakeFirst();
+    if (job == nullptr)
+        return;
+    PushReady(runnable);
+    // The job may belong to a dependency started on the way; its group runs either way.
+    RunJobs(job, job->group->state.LoadTag() + 1, 1);
+}
+
+void JobQueue::StartGroupForWaiter(JobGroup* group, TaggedPointer expected)
+{
+    JobList runnable;
+    HeldJobs held;
+    if (!StartGroup(group, expected, runnable, &held))
+        return;
+    if (held.first != nullptr)
+    {
+        // The held jobs' group is running and nobody else can run them, so this wait ends.
+        WaitForJobGroup(held.dependency, held.version, false);
+        runnable.Append(held.first, held.last, held.count);
+    }
+    RunOneAndPushRest(runnable);
+}
+
+// Releases a dispatcher's hold on a group. When that leaves nothing, the group's last job
+// finished while the chain held it; once its completion has closed the state the group is
+// recycled here.
 void JobQueue::DropQueueHold(JobGroup* group)
 {
     const uint32_t after = group->count.fetch_and(~kJobCountQueueHold) & ~kJobCountQueueHold;
@@ -629,7 +722,7 @@ int JobQueue::ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t versi
                          JobInfo** next)
 {
     JobGroup* group = job->group;
-    if (HasRealDependency(group))
+    if (HasRealDependency(group) && group->dependency->state.LoadTag() < group->dependencyVersion)
         WaitForJobGroup(group->dependency, group->dependencyVersion, false);
 
     // Waiters that are already there are what this thread hands on when the group completes.
@@ -642,7 +735,14 @@ int JobQueue::ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t versi
     const JobFunc combine = group->combine;
     void* combineUserData = combine != nullptr ? group->combineUserData : nullptr;
     const bool ownRecord = job != &group->firstJob;
-    uint32_t remaining = group->count.fetch_sub(decrement) - decrement;
+    // The last job of a group (a single job, above all) finds nothing left for others to count
+    // down and saves the atomic update; the acquiring read orders the other jobs' work before
+    // the completion.
+    uint32_t remaining = group->count.load(std::memory_order_acquire);
+    if (remaining == decrement)
+        remaining = 0;
+    else
+        remaining = group->count.fetch_sub(decrement) - decrement;
     if (combine != nullptr && (remaining & kJobCountMask) == 1)
     {
         RunCombine(combine, combineUserData);
@@ -655,23 +755,35 @@ int JobQueue::ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t versi
         return 0;
     }
 
+    JobInfo* privateNext = nullptr;
+    if (job == &group->firstJob)
+    {
+        privateNext = group->runNext;
+        group->runNext = nullptr;
+    }
     const TaggedPointer waiters = group->state.Exchange(nullptr, version);
     if (remaining == 0)
         RecycleGroup(context, group);
     if (ownRecord)
         RecycleJob(context, job);
+    if (privateNext != nullptr)
+    {
+        if (next != nullptr)
+            *next = privateNext;
+        else
+            PushReady(JobList{privateNext, privateNext, 1});
+        next = nullptr;
+    }
     WakeWaiters(context, static_cast<JobInfo*>(waiters.pointer), next);
     return 1;
 }
 
 void JobQueue::WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo** next)
 {
-    JobInfo* first = nullptr;
-    JobInfo* last = nullptr;
-    uint32_t count = 0;
+    JobList jobs;
     while (waiters != nullptr)
     {
-        JobInfo* following = waiters->Next();
+        JobInfo* following = waiters->next;
         if (waiters->group == nullptr)
         {
             Semaphore* semaphore = waiters->semaphore;
@@ -680,60 +792,139 @@ void JobQueue::WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo*
         }
         else
         {
-            waiters->link.next = first != nullptr ? first->Node() : nullptr;
-            first = waiters;
-            if (last == nullptr)
-                last = waiters;
-            ++count;
+            // Reversed on the way: waiters were prepended, and the earliest runs first.
+            waiters->next = jobs.first;
+            jobs.first = waiters;
+            if (jobs.last == nullptr)
+                jobs.last = waiters;
+            ++jobs.count;
         }
         waiters = following;
     }
-    if (first == nullptr)
+    if (jobs.first == nullptr)
         return;
     if (next != nullptr)
     {
         // One dependent runs on this thread next; only the others go through the ready stack.
-        AtomicPrefetchForWrite(first->group);
-        *next = first;
-        first = first->Next();
-        --count;
-        if (first == nullptr)
-            return;
+        AtomicPrefetchForWrite(jobs.first->group);
+        *next = jobs.TakeFirst();
     }
-    PushReady(first, last, count);
+    PushReady(jobs);
 }
 
 bool JobQueue::ExecuteOneReadyJob()
 {
     if (m_ReadyJobs.IsEmpty())
         return false;
-    AtomicNode* node = m_ReadyJobs.Pop();
-    if (node == nullptr)
+    JobInfo* job = m_ReadyJobs.Pop();
+    if (job == nullptr)
         return false;
-    JobInfo* job = JobInfo::FromNode(node);
     // A runnable job's group is running (tag T + 1) until this job finished, so T + 2 is its
     // finished version.
     RunJobs(job, job->group->state.LoadTag() + 1, 1);
     return true;
 }
 
-bool JobQueue::StartOneDeferredGroup()
+bool JobQueue::HasDeferredGroups() const
 {
-    if (m_DeferredGroups->IsEmpty())
+    for (const JobThreadContext* c = m_Contexts.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    {
+        if (!c->deferred.IsEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool JobQueue::StartDeferredGroups()
+{
+    JobThreadContext& own = CurrentContext();
+    if (!own.deferred.IsEmpty() && TakeDeferredGroups(own.deferred, kDeferredBatch, false))
+        return true;
+    for (JobThreadContext* c = m_Contexts.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    {
+        if (c != &own && !c->deferred.IsEmpty() && TakeDeferredGroups(c->deferred, kDeferredBatch, false))
+            return true;
+    }
+    return false;
+}
+
+bool JobQueue::TakeDeferredGroups(JobGroupQueue& queue, uint32_t maxCount, bool byWaiter)
+{
+    SK_ASSERT(maxCount <= kWaiterDeferredBatch);
+    JobGroupTicket tickets[kWaiterDeferredBatch];
+    const uint32_t taken = queue.Take(tickets, maxCount);
+    if (taken == 0)
         return false;
-    AtomicNode* wrapper = m_DeferredGroups->Dequeue();
-    if (wrapper == nullptr)
-        return false;
-    JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
-    // Its first job, unless a waiter started the group and the job ran already: then the address
-    // is stale, which a prefetch does not mind.
-    AtomicPrefetchForWrite(wrapper->data[1]);
-    group->wrapper = wrapper;
-    const TaggedPointer state = group->state.Load();
-    if (state.pointer != nullptr && (state.tag & 1) == 0)
-        TryStartGroup(group, state, kReleaseHoldDecrement, true);
-    else
-        DropQueueHold(group); // a waiter started it already
+    // The records come from the scheduling thread's cache: the first few are asked for at once,
+    // each later one a fixed distance ahead of its start.
+    auto prefetch = [&tickets](uint32_t i)
+    {
+        AtomicPrefetchForWrite(tickets[i].group);
+        AtomicPrefetchForWrite(&tickets[i].group->firstJob);
+    };
+    for (uint32_t i = 0; i < taken && i < kStartPrefetchDistance; ++i)
+        prefetch(i);
+    // Every group of the run is started first, in scheduling order. A single-job group that
+    // depends on the single-job group started just before it is chained to that one privately
+    // (runNext): whichever thread runs the earlier job runs it next, without adding it to the
+    // waiters and taking it out again. The chains are complete before their first jobs are
+    // placed, as from then on another thread may run them.
+    JobGroup* heads[kWaiterDeferredBatch];
+    JobInfo* headJobs[kWaiterDeferredBatch];
+    uint32_t headCount = 0;
+    JobGroup* chainEnd = nullptr;
+    uint64_t chainEndVersion = 0;
+    for (uint32_t i = 0; i < taken; ++i)
+    {
+        if (i + kStartPrefetchDistance < taken)
+            prefetch(i + kStartPrefetchDistance);
+        JobGroup* group = tickets[i].group;
+        const uint64_t tag = tickets[i].tag;
+        TaggedPointer state = group->state.Load();
+        // Otherwise a waiter started the group already (it may even have been reused since).
+        if (state.tag != tag || state.pointer == nullptr)
+            continue;
+        if (!group->state.CompareExchange(state, TaggedPointer{nullptr, tag + 1}))
+            continue;
+        JobInfo* first = static_cast<JobInfo*>(state.pointer);
+        const bool single = JobsOf(group) == 1 && group->combine == nullptr;
+        group->runNext = nullptr;
+        if (single && chainEnd != nullptr && group->dependency == chainEnd &&
+            group->dependencyVersion == chainEndVersion)
+        {
+            chainEnd->runNext = first;
+        }
+        else
+        {
+            heads[headCount] = group;
+            headJobs[headCount] = first;
+            ++headCount;
+        }
+        chainEnd = single ? group : nullptr;
+        chainEndVersion = tag + 2;
+    }
+    // A waiting thread keeps a chain that would wait behind a running dependency: it waits for
+    // that itself and then runs the chain, whose records it created and so still has near its
+    // processor, instead of handing the chain to the dependency's thread.
+    JobList runnable;
+    HeldJobs held;
+    for (uint32_t i = 0; i < headCount; ++i)
+    {
+        JobGroup* group = heads[i];
+        if (HasRealDependency(group))
+            PlaceJobs(headJobs[i], group->lastJob, JobsOf(group), group->dependency, group->dependencyVersion,
+                      runnable, byWaiter && held.first == nullptr ? &held : nullptr);
+        else
+            runnable.Append(headJobs[i], group->lastJob, JobsOf(group));
+    }
+    if (held.first != nullptr)
+    {
+        PushReady(runnable);
+        runnable = JobList();
+        WaitForJobGroup(held.dependency, held.version, false);
+        runnable.Append(held.first, held.last, held.count);
+    }
+    RunOneAndPushRest(runnable);
     return true;
 }
 
@@ -741,20 +932,19 @@ bool JobQueue::ExecuteMainThreadJobs()
 {
     if (m_MainThreadGroups->IsEmpty())
         return false;
-    AtomicNode* wrapper = m_MainThreadGroups->Dequeue();
-    if (wrapper == nullptr)
+    AtomicNode* node = m_MainThreadGroups->Dequeue();
+    if (node == nullptr)
         return false;
-    JobGroup* group = static_cast<JobGroup*>(wrapper->data[0]);
-    group->wrapper = wrapper;
+    JobGroup* group = static_cast<JobGroup*>(node->data[0]);
+    const uint64_t tag = uint64_t(reinterpret_cast<uintptr_t>(node->data[1]));
+    m_MainThreadNodes.Push(node);
     TaggedPointer state = group->state.Load();
     TaggedPointer scheduled;
     do
     {
-        if (state.pointer == nullptr || (state.tag & 1) != 0)
-        {
-            DropQueueHold(group);
+        // Only this queue starts a main-thread group, so the entry is never stale; checked anyway.
+        if (state.tag != tag || state.pointer == nullptr)
             return true;
-        }
         scheduled = state;
         // Fails when a waiter put its signal node in front of the jobs meanwhile.
     } while (!group->state.CompareExchange(state, TaggedPointer{nullptr, scheduled.tag + 1}));
@@ -769,23 +959,21 @@ bool JobQueue::ExecuteMainThreadJobs()
         if (signals == nullptr)
             signals = job;
         lastSignal = job;
-        job = job->Next();
+        job = job->next;
     }
     if (signals != nullptr)
         PrependWhileTag(group->state, signals, lastSignal, scheduled.tag + 1);
 
-    // Every job of the group runs here, in order (a main-thread batch has several). The first
-    // releases the queue's hold; each node may be recycled once it ran, so its link is read first.
+    // Every job of the group runs here, in order (a main-thread batch has several); each node
+    // may be recycled once it ran, so its link is read first.
     JobThreadContext& context = CurrentContext();
-    uint32_t decrement = kReleaseHoldDecrement;
     while (job != nullptr)
     {
-        JobInfo* following = job->Next();
+        JobInfo* following = job->next;
         JobInfo* dependent = nullptr;
-        ExecuteJob(context, job, scheduled.tag + 2, decrement, &dependent);
+        ExecuteJob(context, job, scheduled.tag + 2, 1, &dependent);
         if (dependent != nullptr)
             RunJobs(dependent, dependent->group->state.LoadTag() + 1, 1);
-        decrement = 1;
         job = following;
     }
     return true;
@@ -793,7 +981,7 @@ bool JobQueue::ExecuteMainThreadJobs()
 
 bool JobQueue::TryExecuteOneJob()
 {
-    return ExecuteOneReadyJob() || StartOneDeferredGroup();
+    return ExecuteOneReadyJob() || StartDeferredGroups();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -825,8 +1013,14 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThrea
         }
         else if (state.tag + 2 == version)
         {
-            // Not started: start it here; a single job then runs on this thread at once.
-            TryStartGroup(group, state, 1, true, true);
+            // Not started. Behind a dependency that has not started either it is most likely the
+            // end of a chain this thread scheduled: taking its own deferred groups from the front
+            // runs the chain in order, without first walking it back to where it starts.
+            if (DependsOnUnstartedGroup(group, state.tag) &&
+                TakeDeferredGroups(CurrentContext().deferred, kWaiterDeferredBatch, true))
+                continue;
+            // Otherwise it starts here; a single job then runs on this thread at once.
+            StartGroupForWaiter(group, state);
             continue;
         }
         if (isMainThread && mainThreadHelp && ExecuteMainThreadJobs())
@@ -897,7 +1091,7 @@ bool JobQueue::SpinForWork()
 {
     auto workAppeared = [this]
     {
-        return !m_ReadyJobs.IsEmpty() || !m_DeferredGroups->IsEmpty() ||
+        return !m_ReadyJobs.IsEmpty() || HasDeferredGroups() ||
                m_QuitState.load(std::memory_order_relaxed) != kRunning;
     };
     m_SpinningWorkers.fetch_add(1);
@@ -931,7 +1125,7 @@ void JobQueue::WorkerLoop()
     m_ActiveWorkers.fetch_add(1);
     while (m_QuitState.load(std::memory_order_relaxed) != kQuitNow)
     {
-        if (ExecuteOneReadyJob() || StartOneDeferredGroup())
+        if (ExecuteOneReadyJob() || StartDeferredGroups())
             continue;
         if (m_QuitState.load() == kQuitWhenIdle)
             break;

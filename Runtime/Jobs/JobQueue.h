@@ -8,17 +8,20 @@
 // starts from when it is recycled. A fence made at scheduling holds version T + 2.
 //
 // The count word holds the jobs not yet finished, plus 1 while a combine function is pending, and
-// bit 31 while a queue (or a dispatcher chain) still holds the group. Whoever brings the whole word
-// to 0 returns the group to the free stack.
+// bit 31 while a dispatcher's chain still lists the group. Whoever brings the whole word to 0
+// returns the group to the free stack. The queues of scheduled groups name a group with its tag
+// (JobGroupQueue.h) and so do not hold it.
 //
 // Records (job nodes, groups) are recycled through a cache per thread and queue, which trades
 // batches of records with the shared free stacks (JobRecordPool.h), so that a thread that
-// schedules and one that completes do not meet on one free-stack cell for every job. The 16-byte cells that
-// are updated with the 128-bit compare-and-swap are the group states and the tops and heads of the lock-free
-// stacks and queues (AtomicTaggedCell.h); every other shared word is a 32- or 64-bit atomic, and
-// the words that different threads update are each on a cache line of their own.
+// schedules and one that completes do not meet on one free-stack cell for every job. The 16-byte
+// cells that are updated with the 128-bit compare-and-swap are the group states and the tops of
+// the lock-free stacks (AtomicTaggedCell.h); every other shared word is a 32- or 64-bit atomic,
+// and the words that different threads update are each on a cache line of their own.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include "Runtime/Jobs/JobGroupQueue.h"
 #include "Runtime/Jobs/JobRecordPool.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Threads/AtomicNode.h"
@@ -30,11 +33,13 @@
 class AtomicQueue;
 class Thread;
 
-// One job, or a semaphore-signal node in a waiter list (group null, semaphore set). Standard
-// layout with the link first, so a pointer to it is a pointer to its AtomicNode. One cache line.
-struct alignas(64) JobInfo
+// One job, or a semaphore-signal node in a waiter list (group null, semaphore set). A record of
+// its own starts a cache line (it is allocated at 64-byte alignment); a group's first job lives
+// in the group.
+struct JobInfo
 {
-    AtomicNode link; // link.next chains job lists, waiter lists and the stacks; payload unused
+    // Chains job lists, waiter lists and the ready stack.
+    JobInfo* next;
     union
     {
         JobFunc function;
@@ -49,33 +54,35 @@ struct alignas(64) JobInfo
     JobGroup* group;
     // Bit 31 set: a for-each job, called with the index in bits 0-30.
     uint32_t index;
-
-    static JobInfo* FromNode(AtomicNode* node) { return reinterpret_cast<JobInfo*>(node); }
-    AtomicNode* Node() { return &link; }
-    JobInfo* Next() const { return FromNode(link.next); }
 };
-static_assert(sizeof(JobInfo) == 64);
 
-// The words that scheduling, starting and completing a group touch share its first cache line;
-// its first job lives on the next one, so that a thread that learns one of the two addresses
-// fetches both at once. Every other job of a group is a record of its own.
+// Two cache lines: the words that scheduling, starting and completing a group touch, then its
+// first job, so that a thread that learns one of the two addresses fetches both at once. Every
+// other job of a group is a record of its own.
 struct alignas(64) JobGroup
 {
     AtomicTaggedCell state;
     std::atomic<uint32_t> count{0};
     // Read by waiters that may look at a group while it is being recycled, hence atomic.
     std::atomic<uint32_t> scheduleType{0};
+    // Also read, as atomics, by waiters that may look at a group while it is being recycled.
     JobGroup* dependency = nullptr;
     uint64_t dependencyVersion = 0;
     JobInfo* lastJob = nullptr;
     JobFunc combine = nullptr;
-    // The queue node that carries the group through the queues; the queues hand back a different
-    // node than they were given, so it is updated on every dequeue.
-    AtomicNode* wrapper = nullptr;
-    // Never recycled on its own: it is reused with the group.
-    JobInfo firstJob{};
     void* combineUserData = nullptr;
+    // Never recycled on its own: it is reused with the group.
+    alignas(64) JobInfo firstJob{};
+    // While a dispatcher holds the group: the next group of its chain, and the tag the group was
+    // scheduled with.
+    JobGroup* heldNext = nullptr;
+    uint64_t heldTag = 0;
+    // The job of a dependent single-job group that the thread running this group's only job runs
+    // next, set by the thread that started both before this group's job was placed
+    // (JobQueue::TakeDeferredGroups).
+    JobInfo* runNext = nullptr;
 };
+static_assert(offsetof(JobGroup, firstJob) == 64 && sizeof(JobGroup) == 128);
 
 constexpr uint32_t kJobCountQueueHold = 0x80000000u;
 constexpr uint32_t kJobCountMask = 0x7FFFFFFFu;
@@ -88,17 +95,33 @@ struct JobQueueStatistics
     int64_t allocatedGroups = 0;
 };
 
-// What one thread keeps per queue: its record caches and the semaphore it sleeps on while it
-// waits for a group. Owned by the queue (any thread that schedules or waits gets one) and freed
-// with it, so that a signal still on its way never meets a semaphore that is gone.
+// What one thread keeps per queue: the deferred groups it scheduled, its record caches and the
+// semaphore it sleeps on while it waits for a group. Owned by the queue (any thread that
+// schedules or waits gets one) and freed with it, so that a signal still on its way never meets a
+// semaphore that is gone; a thread that ends leaves its context vacant for the next new thread.
 struct alignas(64) JobThreadContext
 {
+    JobGroupQueue deferred;
     JobRecordPool::Cache jobs;
     JobRecordPool::Cache groups;
     Semaphore wakeUp;
     // Set while the thread sleeps in a wait; whoever clears it signals wakeUp.
     std::atomic<bool> sleeping{false};
+    // Set when the thread that used the context ended.
+    std::atomic<bool> vacant{false};
     JobThreadContext* next = nullptr;
+};
+
+// A lock-free last-in, first-out stack of runnable job nodes, linked through JobInfo::next.
+class JobStack
+{
+public:
+    void PushAll(JobInfo* first, JobInfo* last);
+    JobInfo* Pop();
+    bool IsEmpty() const { return m_Top.LoadPointer() == nullptr; }
+
+private:
+    AtomicTaggedCell m_Top;
 };
 
 class JobQueue
@@ -138,10 +161,11 @@ public:
     // Schedules a created group with the type bits of flags; a group without jobs gives an empty
     // fence and goes back to the free stack.
     void ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags);
-    // The dispatcher's path: a group held for a later EnqueueDeferredChain.
+    // The dispatcher's path: a deferred group held (and chained through heldNext) for a later
+    // EnqueueHeldGroups.
     void PrepareHeldGroup(JobFence& fence, JobGroup* group);
-    // Puts a chain of held groups (linked through their wrappers) into the deferred queue at once.
-    void EnqueueDeferredChain(AtomicNode* firstWrapper, AtomicNode* lastWrapper, uint32_t jobCount);
+    // Puts the held chain into the calling thread's deferred queue at once and releases it.
+    void EnqueueHeldGroups(JobGroup* first, uint32_t jobCount);
 
     void WaitForJobGroup(JobGroup* group, uint64_t version, bool mainThreadHelp);
     bool IsGroupDone(const JobGroup* group, uint64_t version) const;
@@ -150,10 +174,32 @@ public:
     bool TryExecuteOneJob();
 
     // Called as a thread that used the queue ends: hands its cached records to the shared
-    // stacks when serial is still this queue's. Not while DestroyJobQueue runs.
-    void ReturnCachedRecords(uint64_t serial, JobThreadContext* context);
+    // stacks and leaves its context vacant when serial is still this queue's. Not while
+    // DestroyJobQueue runs.
+    void ReleaseThreadContext(uint64_t serial, JobThreadContext* context);
 
 private:
+    // A chain of job nodes linked through next.
+    struct JobList
+    {
+        JobInfo* first = nullptr;
+        JobInfo* last = nullptr;
+        uint32_t count = 0;
+
+        void Append(JobInfo* chainFirst, JobInfo* chainLast, uint32_t chainCount);
+        // Removes and answers the first job (null when empty).
+        JobInfo* TakeFirst();
+    };
+    // Jobs a waiting thread keeps instead of adding them to a running dependency's waiters.
+    struct HeldJobs
+    {
+        JobInfo* first = nullptr;
+        JobInfo* last = nullptr;
+        uint32_t count = 0;
+        JobGroup* dependency = nullptr;
+        uint64_t version = 0;
+    };
+
     static void* WorkerEntry(void* queue);
     void WorkerLoop();
     // Spins a little while for work to appear before a worker goes to sleep; true when it did.
@@ -168,27 +214,25 @@ private:
     JobGroup* CreateGroupWithNodes(uint32_t count, JobGroup* dependency, uint64_t version, JobInfo*& first);
 
     bool HasRealDependency(const JobGroup* group) const;
-    void PushReady(JobInfo* first, JobInfo* last, uint32_t count);
-    // Jobs a waiting thread keeps instead of adding them to a running dependency's waiters.
-    struct HeldJobs
-    {
-        JobInfo* first = nullptr;
-        JobInfo* last = nullptr;
-        uint32_t count = 0;
-        JobGroup* dependency = nullptr;
-        uint64_t version = 0;
-    };
-    // Places the chain behind its dependency. When the jobs are runnable at once and takeOne is
-    // set, the first is handed back for the caller to run and only the rest are pushed. With
-    // held, jobs that would wait for a running dependency are handed back there instead.
-    JobInfo* PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency, uint64_t version,
-                       bool takeOne, HeldJobs* held = nullptr);
-    // Answers 1 when the group's only job ran inline, -1 when its first of several ran inline,
-    // 0 otherwise (not started by us, or its jobs placed behind its dependency). A waiting thread
-    // (byWaiter) that finds the chain it started behind a running dependency waits for that and
-    // then runs the chain itself: it created those records, which are still near its processor.
-    int TryStartGroup(JobGroup* group, TaggedPointer expected, uint32_t decrement, bool runInline,
-                      bool byWaiter = false);
+    // Whether a group that had tag `tag` (not started) depends on a group that has not started
+    // either; for a group that another thread may start and reuse meanwhile.
+    bool DependsOnUnstartedGroup(const JobGroup* group, uint64_t tag) const;
+    void PushReady(const JobList& jobs);
+    // Places the chain first..last (count jobs) behind its dependency: appended to runnable when
+    // that is none or finished, added to its waiters while it runs. A dependency that has not
+    // started is started here, and its own jobs are placed the same way. With held, jobs that
+    // would wait for a running dependency are handed back there instead.
+    void PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency, uint64_t version,
+                   JobList& runnable, HeldJobs* held = nullptr);
+    // Starts a group of a schedule with tag `tag` when nobody did yet, and places its jobs;
+    // false when it had started already.
+    bool StartGroup(JobGroup* group, TaggedPointer expected, JobList& runnable, HeldJobs* held);
+    // A waiting thread's start, which runs the first runnable job at once. A waiter that finds
+    // the chain it started behind a running dependency waits for that and then runs the chain
+    // itself: it created those records, which are still near its processor.
+    void StartGroupForWaiter(JobGroup* group, TaggedPointer expected);
+    // Runs the first of the runnable jobs here and hands the others to the ready stack.
+    void RunOneAndPushRest(JobList& runnable);
     void DropQueueHold(JobGroup* group);
     // Runs the job, then every job that a completion hands to this thread (a finished group's
     // dependent). Answers 1 when the first job completed its group.
@@ -199,7 +243,13 @@ private:
                    JobInfo** next);
     void WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo** next);
     bool ExecuteOneReadyJob();
-    bool StartOneDeferredGroup();
+    // Takes a run of up to maxCount deferred groups from one thread's queue, starts them and runs
+    // the first runnable job; true when it took any. A waiting thread (byWaiter) that finds the
+    // run behind a running dependency waits for that and then runs the run itself.
+    bool TakeDeferredGroups(JobGroupQueue& queue, uint32_t maxCount, bool byWaiter);
+    // The same from the first thread's queue that holds any, the caller's own first.
+    bool StartDeferredGroups();
+    bool HasDeferredGroups() const;
     void Wake(uint32_t jobCount);
     // Sleeps on the context's semaphore as a waiter of the group while its tag is still `tag`,
     // unless runnable work appeared meanwhile.
@@ -207,18 +257,20 @@ private:
     void WakeSleepingWaiters();
 
     // Every word that threads update is on a cache line of its own.
-    alignas(64) AtomicStack m_ReadyJobs;
-    JobRecordPool m_JobRecords;
-    JobRecordPool m_GroupRecords;
+    alignas(64) JobStack m_ReadyJobs;
+    JobRecordPool m_JobRecords{1};
+    JobRecordPool m_GroupRecords{sizeof(JobGroup) / 64};
     // Threads sleeping in SleepOnGroup; read by every PushReady, so kept apart.
     alignas(64) std::atomic<int32_t> m_SleepingWaiters{0};
     alignas(64) std::atomic<int32_t> m_ActiveWorkers{0};
     // Idle workers in their pause loop, who take new work without a wake-up.
     alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
     alignas(64) CappedSemaphore m_IdleWorkers;
+    // Nodes that carry (group, tag) through the main-thread queue, which hands back a different
+    // node than it was given.
+    alignas(64) AtomicStack m_MainThreadNodes;
     // Read-mostly from here on.
     alignas(64) std::atomic<int32_t> m_QuitState{kRunning};
-    AtomicQueue* m_DeferredGroups = nullptr;
     AtomicQueue* m_MainThreadGroups = nullptr;
     int m_WorkerCount = 0;
     Thread* m_Workers = nullptr;

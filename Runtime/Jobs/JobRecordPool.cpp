@@ -6,9 +6,9 @@
 
 namespace
 {
-// Records ahead of the one taken that are prefetched: enough to overlap several transfers from
-// another processor's cache with the caller's work on the current one.
-constexpr uint32_t kPrefetchDistance = 4;
+// Records ahead of the one taken that are prefetched: enough to overlap the transfers of several
+// records from another processor's cache with the caller's work on the current one.
+constexpr uint32_t kPrefetchDistance = 8;
 } // namespace
 
 JobRecordPool::~JobRecordPool()
@@ -47,21 +47,22 @@ void* JobRecordPool::Take(Cache& cache)
         if (batch != nullptr)
             RetireBatch(batch);
         batch = cache.draining = reinterpret_cast<JobRecordBatch*>(full);
+        // A batch comes from another thread, which last wrote its records: the first few are
+        // asked for now, each later one as the record kPrefetchDistance before it is taken.
+        for (uint32_t i = 1; i <= kPrefetchDistance && i < batch->count; ++i)
+            Prefetch(batch->records[batch->count - 1 - i]);
     }
     const uint32_t index = --batch->count;
-    if (index >= kPrefetchDistance)
-        AtomicPrefetchForWrite(batch->records[index - kPrefetchDistance]);
+    if (index > kPrefetchDistance)
+        Prefetch(batch->records[index - kPrefetchDistance - 1]);
     return batch->records[index];
 }
 
-void* JobRecordPool::Peek(const Cache& cache, uint32_t ahead) const
+void JobRecordPool::Prefetch(const void* record) const
 {
-    const JobRecordBatch* batch = cache.draining;
-    if (batch == nullptr || batch->count < ahead)
-        return nullptr;
-    if (cache.filling != nullptr && cache.filling->count > 0)
-        return nullptr;
-    return batch->records[batch->count - ahead];
+    const char* line = static_cast<const char*>(record);
+    for (uint32_t i = 0; i < m_RecordLines; ++i, line += 64)
+        AtomicPrefetchForWrite(line);
 }
 
 void JobRecordPool::Give(Cache& cache, void* record)

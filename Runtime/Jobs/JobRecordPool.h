@@ -33,7 +33,8 @@ public:
         JobRecordBatch* draining = nullptr;
     };
 
-    JobRecordPool() = default;
+    // recordLines: the cache lines of one record, which are prefetched together.
+    explicit JobRecordPool(uint32_t recordLines) : m_RecordLines(recordLines) {}
     // Frees the batches; the records must have been taken out with Drain.
     ~JobRecordPool();
     JobRecordPool(const JobRecordPool&) = delete;
@@ -41,9 +42,6 @@ public:
 
     // A cached record, or null when the thread's cache and the shared stack hold none.
     void* Take(Cache& cache);
-    // The record that Take answers `ahead` calls from now when it comes from the draining batch, or
-    // null: callers prefetch what the record points at.
-    void* Peek(const Cache& cache, uint32_t ahead) const;
     void Give(Cache& cache, void* record);
     // Hands the cache's records to the shared stack, for a thread that stops using the pool.
     void Return(Cache& cache);
@@ -56,7 +54,9 @@ private:
     JobRecordBatch* EmptyBatch();
     void RetireBatch(JobRecordBatch* batch);
     template <class Release> static int64_t DrainBatch(JobRecordBatch* batch, Release release);
+    void Prefetch(const void* record) const;
 
+    const uint32_t m_RecordLines;
     alignas(64) AtomicStack m_Full;
     alignas(64) AtomicStack m_Empty;
 };

@@ -38,6 +38,30 @@ struct Gate
     }
 };
 
+// Keeps the fixture's three workers inside gated jobs until Release, so that only the test's own
+// threads run what it schedules meanwhile.
+struct HeldWorkers
+{
+    Gate gates[3];
+    JobFence busy[3];
+
+    HeldWorkers()
+    {
+        for (int i = 0; i < 3; ++i)
+            ScheduleJob(
+                busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
+        for (Gate& gate : gates)
+            gate.WaitUntilEntered();
+    }
+    void Release()
+    {
+        for (Gate& gate : gates)
+            gate.open.store(true);
+        for (JobFence& f : busy)
+            SyncFence(f);
+    }
+};
+
 struct ForEachRecord
 {
     std::atomic<uint32_t> seen{0}; // bit i: index i ran
@@ -232,13 +256,7 @@ TEST_F(JobSystemTest, FencesOfEmptyAndFinishedGroups)
 TEST_F(JobSystemTest, SingleJobWaitedForBeforeAWorkerTookItRunsOnTheWaitingThread)
 {
     // Deferred groups wait for a worker; with the workers busy the main thread's wait takes it.
-    Gate gates[3];
-    JobFence busy[3];
-    for (int i = 0; i < 3; ++i)
-        ScheduleJob(
-            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
-    for (Gate& gate : gates)
-        gate.WaitUntilEntered();
+    HeldWorkers held;
 
     bool ranOnMain = false;
     JobFence fence;
@@ -246,10 +264,7 @@ TEST_F(JobSystemTest, SingleJobWaitedForBeforeAWorkerTookItRunsOnTheWaitingThrea
         fence, [](void* u) { *static_cast<bool*>(u) = CurrentThread::IsMainThread(); }, &ranOnMain);
     SyncFence(fence);
     EXPECT_TRUE(ranOnMain);
-    for (Gate& gate : gates)
-        gate.open.store(true);
-    for (JobFence& f : busy)
-        SyncFence(f);
+    held.Release();
 }
 
 namespace
@@ -295,19 +310,13 @@ TEST_F(JobSystemTest, WaiterThatStartsAGroupBehindARunningDependencyRunsItAfterw
     // D runs on a worker and the other workers are held; B depends on D and has not started.
     // Waiting for B starts it here, and the waiting thread keeps B's job until D is done instead
     // of leaving it to D's worker.
-    Gate gates[3];
-    JobFence busy[3];
-    for (int i = 0; i < 3; ++i)
-        ScheduleJob(
-            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
-    for (Gate& gate : gates)
-        gate.WaitUntilEntered();
+    HeldWorkers held;
     struct Record
     {
         Gate* gate;
         std::atomic<bool> gateWasOpen{false};
         std::atomic<bool> onMain{false};
-    } record{&gates[0]};
+    } record{&held.gates[0]};
     JobFence b;
     ScheduleJobDepends(
         b,
@@ -317,22 +326,65 @@ TEST_F(JobSystemTest, WaiterThatStartsAGroupBehindARunningDependencyRunsItAfterw
             r->gateWasOpen.store(r->gate->open.load());
             r->onMain.store(CurrentThread::IsMainThread());
         },
-        &record, busy[0]);
+        &record, held.busy[0]);
     std::thread opener(
-        [&gates]
+        [&held]
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            gates[0].open.store(true);
+            held.gates[0].open.store(true);
         });
     SyncFence(b);
     opener.join();
     EXPECT_TRUE(record.gateWasOpen.load()) << "B ran before its dependency finished";
     EXPECT_TRUE(record.onMain.load());
-    EXPECT_TRUE(IsFenceDone(busy[0]));
-    for (Gate& gate : gates)
-        gate.open.store(true);
-    for (JobFence& f : busy)
-        SyncFence(f);
+    EXPECT_TRUE(IsFenceDone(held.busy[0]));
+    held.Release();
+}
+
+TEST_F(JobSystemTest, WaiterOfAChainBehindARunningDependencyRunsTheChainItself)
+{
+    // The chain is scheduled behind a job that runs on a held worker. Waiting for its end takes
+    // the chain here, waits for the running job, and then runs every step on this thread, in
+    // order, instead of handing the chain to that job's worker.
+    HeldWorkers held;
+    // Short enough for one run: once the job finishes, its worker is free to take runs too.
+    constexpr int kChain = 200;
+    struct Record
+    {
+        std::atomic<int> next{0};
+        std::atomic<int> offMain{0};
+        std::atomic<int> beforeDependency{0};
+        Gate* gate;
+    } record;
+    record.gate = &held.gates[0];
+    std::vector<JobFence> fences(kChain);
+    for (int i = 0; i < kChain; ++i)
+        ScheduleJobDepends(
+            fences[i],
+            [](void* u)
+            {
+                Record* r = static_cast<Record*>(u);
+                if (!r->gate->open.load())
+                    r->beforeDependency.fetch_add(1);
+                if (!CurrentThread::IsMainThread())
+                    r->offMain.fetch_add(1);
+                r->next.fetch_add(1);
+            },
+            &record, i > 0 ? fences[i - 1] : held.busy[0]);
+    std::thread opener(
+        [&held]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            held.gates[0].open.store(true);
+        });
+    SyncFence(fences.back());
+    opener.join();
+    EXPECT_EQ(record.next.load(), kChain);
+    EXPECT_EQ(record.beforeDependency.load(), 0);
+    EXPECT_EQ(record.offMain.load(), 0);
+    for (JobFence& fence : fences)
+        EXPECT_TRUE(IsFenceDone(fence));
+    held.Release();
 }
 
 TEST_F(JobSystemTest, ChainOfDependentJobsRunsInOrder)
@@ -601,9 +653,8 @@ TEST_F(JobSystemTest, SteadySchedulingReusesNodesAndGroups)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     const JobQueueStatistics after = GetJobQueue()->GetStatistics();
-    // A worker may return a group a while after the waiter saw it finish (it drops the deferred
-    // queue's hold when it dequeues a group the waiter already ran), so some more records may be
-    // made; a leak would make one group and eight nodes in every round.
+    // A worker may return a group's records a while after the waiter saw it finish, so some more
+    // records may be made; a leak would make one group and eight nodes in every round.
     EXPECT_LT(after.allocatedGroups - warm.allocatedGroups, 1000);
     EXPECT_LT(after.allocatedJobs - warm.allocatedJobs, 8000);
     EXPECT_EQ(counter.load(), 2050 * 8);
@@ -614,13 +665,7 @@ TEST_F(JobSystemTest, ThreadsThatEndHandTheirCachedRecordsBack)
     // With the workers held, each short-lived thread runs its own jobs while it waits for them,
     // so the records come back to its own caches. The next thread can use them only if an ending
     // thread gives them back.
-    Gate gates[3];
-    JobFence busy[3];
-    for (int i = 0; i < 3; ++i)
-        ScheduleJob(
-            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
-    for (Gate& gate : gates)
-        gate.WaitUntilEntered();
+    HeldWorkers held;
 
     constexpr int kThreads = 40;
     constexpr int kJobsPerThread = 100;
@@ -638,13 +683,44 @@ TEST_F(JobSystemTest, ThreadsThatEndHandTheirCachedRecordsBack)
             });
         thread.join();
     }
-    for (Gate& gate : gates)
-        gate.open.store(true);
-    for (JobFence& f : busy)
-        SyncFence(f);
+    held.Release();
     EXPECT_EQ(counter.load(), kThreads * kJobsPerThread);
     // Kept by the ending threads, the records would grow by about a hundred with every thread.
     EXPECT_LT(GetJobQueue()->GetStatistics().allocatedGroups, 1000);
+}
+
+TEST_F(JobSystemTest, DeferredJobsOfThreadsThatEndedRunOnTheWorkers)
+{
+    // The workers are held while two short-lived threads each schedule a deferred chain and end
+    // without waiting; the second thread takes over what the first left behind. Nobody waits for
+    // the chains, so only the workers can run them once they are free.
+    HeldWorkers held;
+
+    constexpr int kChain = 300;
+    std::atomic<int> counter{0};
+    std::vector<JobFence> fences(2 * kChain);
+    for (int t = 0; t < 2; ++t)
+    {
+        std::thread thread(
+            [&, t]
+            {
+                for (int i = t * kChain; i < (t + 1) * kChain; ++i)
+                    ScheduleJobDepends(fences[i], &Increment, &counter, i > 0 ? fences[i - 1] : JobFence());
+            });
+        thread.join();
+    }
+    EXPECT_EQ(counter.load(), 0);
+    // Opened without waiting for the gated jobs: a wait could run the chains on this thread.
+    for (Gate& gate : held.gates)
+        gate.open.store(true);
+    // Bounded, so that a fault fails the test instead of hanging it.
+    for (int i = 0; i < 60000 && !IsFenceDone(fences.back()); ++i)
+        Thread::Sleep(0.001);
+    EXPECT_TRUE(IsFenceDone(fences.back()));
+    for (JobFence& fence : fences)
+        SyncFence(fence);
+    EXPECT_EQ(counter.load(), 2 * kChain);
+    held.Release();
 }
 
 TEST(JobQueueShutdownTests, EveryRecordIsBackInItsFreeStackAtShutdown)
@@ -672,22 +748,13 @@ TEST(JobQueueShutdownTests, EveryRecordIsBackInItsFreeStackAtShutdown)
 
 TEST_F(JobSystemTest, TryExecuteOneJobRunsQueuedWork)
 {
-    Gate gates[3];
-    JobFence busy[3];
-    for (int i = 0; i < 3; ++i)
-        ScheduleJob(
-            busy[i], [](void* g) { static_cast<Gate*>(g)->Pass(); }, &gates[i], kJobScheduleImmediate);
-    for (Gate& gate : gates)
-        gate.WaitUntilEntered();
+    HeldWorkers held;
     std::atomic<int> counter{0};
     JobFence fence;
     ScheduleJob(fence, &Increment, &counter);
     EXPECT_TRUE(TryExecuteOneJob());
     EXPECT_EQ(counter.load(), 1);
-    for (Gate& gate : gates)
-        gate.open.store(true);
-    for (JobFence& f : busy)
-        SyncFence(f);
+    held.Release();
     SyncFence(fence);
 }
 
