@@ -229,6 +229,13 @@ int Run(int argc, char** argv)
         return 1;
     }
     std::string error;
+    if (!metadataPath.empty() && !headersOnly)
+    {
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(metadataPath).parent_path();
+        if (!parent.empty())
+            std::filesystem::create_directories(parent, ec);
+    }
     if (!metadataPath.empty() && !headersOnly && !program->metadata->WriteFile(metadataPath, error))
     {
         fprintf(stderr, "qorvgen: %s\n", error.c_str());
