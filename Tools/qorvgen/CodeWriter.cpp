@@ -788,13 +788,22 @@ private:
         std::ostringstream out;
         out << p.metadata->GenerateRegistrationSource(options);
         out << "\n// Per method with a prologue: its initialised flag and its usage list.\n";
+        std::vector<std::string> records;
         for (const auto& [symbol, body] : p.bodies.methods)
             if (body.hasPrologue)
+            {
                 out << "extern \"C\" QorvMethodUsages " << symbol << "_UsageRecord;\nQorvMethodUsages "
                     << symbol << "_UsageRecord = {0, " << body.usageList << "};\n";
+                records.push_back(symbol + "_UsageRecord");
+            }
+        out << "\nnamespace\n{\nQorvMethodUsages* const s_UsageRecords[] = {";
+        for (const std::string& r : records)
+            out << "&" << r << ", ";
+        out << "nullptr};\n} // namespace\n";
         out << "\n// Hands the two registrations to the runtime at its start-up.\n";
         out << "void QorvRegisterProgram()\n{\n    qorv::codegen::RegisterProgram(&"
-            << options.codeRegistrationName << ", &" << options.metadataRegistrationName << ");\n}\n";
+            << options.codeRegistrationName << ", &" << options.metadataRegistrationName
+            << ", s_UsageRecords, " << records.size() << ");\n}\n";
         m_Out.files["Registration.cpp"] = out.str();
     }
 

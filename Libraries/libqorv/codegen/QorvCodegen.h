@@ -62,7 +62,10 @@ constexpr size_t RoundUp(size_t value, size_t alignment)
 }
 
 // Keeps the two registrations and hands them to the runtime when it starts (before Runtime::Init).
-void RegisterProgram(const QorvCodeRegistration* code, const QorvMetadataRegistration* metadata);
+// Each start also clears the program's usage slots and method usage records, so that a runtime
+// started again resolves them afresh instead of reading records of the previous run.
+void RegisterProgram(const QorvCodeRegistration* code, const QorvMetadataRegistration* metadata,
+                     QorvMethodUsages* const* usageRecords, size_t usageRecordCount);
 // Resolves every pair of a usage list into its usage slots (the method initialiser).
 void InitializeMethod(int32_t usageList);
 

@@ -237,6 +237,24 @@ TEST_F(GeneratedProgramTest, AnExceptionThrownInABodyComesBackThroughTheInvoke)
     EXPECT_EQ(exception->message, message);
 }
 
+TEST_F(GeneratedProgramTest, ARestartedRuntimeResolvesTheUsagesAgain)
+{
+    const QorvMethod* greeting = MethodOf(Shapes("Registry"), "Greeting", 0);
+    QorvException* exception = nullptr;
+    Invoke(greeting, nullptr, nullptr, &exception);
+
+    // The class records of the first run are gone; the slots must not point at them.
+    Runtime::Shutdown();
+    QorvRegisterProgram();
+    ASSERT_TRUE(Runtime::Init("QORV Root Domain"));
+    QorvClass* registry = Shapes("Registry");
+    greeting = MethodOf(registry, "Greeting", 0);
+    QorvObject* text = Invoke(greeting, nullptr, nullptr, &exception);
+    EXPECT_EQ(Text(reinterpret_cast<QorvString*>(text)), u"hello from \"Shapes\"");
+    EXPECT_EQ(static_cast<Shapes_Registry_StaticFields*>(registry->staticFields)->calls, 1)
+        << "the call counted in the new run's static fields";
+}
+
 } // namespace
 
 } // namespace qorv::gen::test
