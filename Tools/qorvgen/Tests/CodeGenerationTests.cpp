@@ -203,6 +203,29 @@ TEST(CodeWriter, HeadersCarryTheGeneratedLayoutAndPrototypes)
         << "implicit constructors are generated";
 }
 
+// The build recompiles what includes a changed file; the generator keeps the text of every file
+// that a declaration change does not concern.
+TEST(CodeWriter, ChangingOneDeclarationChangesOnlyTheFilesThatDependOnIt)
+{
+    const std::string body =
+        "extern \"C\" int32_t Shop_Gem_Cost(Shop_Gem_t* self, const QorvMethod* method)\n"
+        "{ QORV_METHOD_PROLOGUE(Shop_Gem_Cost); return QORV_STRING(\"x\") != 0; }";
+    std::string changed = kShop;
+    const size_t at = changed.find("public bool shiny;");
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, 18, "public bool shiny, polished;");
+    std::unique_ptr<GeneratedProgram> before = GenerateShop(body), after = GenerateShop(body, changed);
+    ASSERT_TRUE(before->Succeeded() && after->Succeeded()) << after->diagnostics.Text();
+    CodeOptions options;
+    options.headerAssembly = 1;
+    const CodeFiles a = WriteCode(*before, options), b = WriteCode(*after, options);
+    std::set<std::string> differing;
+    for (const auto& [name, text] : a.files)
+        if (!b.files.count(name) || b.files.at(name) != text)
+            differing.insert(name);
+    EXPECT_EQ(differing, (std::set<std::string>{"Test/Gem.h", "Registration.cpp"}));
+}
+
 TEST(CodeWriter, HeadersTheBuildDoesNotExpectAreRefusedAndMissingOnesStubbed)
 {
     std::unique_ptr<GeneratedProgram> program = GenerateShop("");
