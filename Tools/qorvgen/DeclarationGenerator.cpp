@@ -33,8 +33,14 @@ std::unique_ptr<GeneratedProgram> GenerateProgram(const std::vector<AssemblyDecl
     DeclarationAnalyzer analyzer(program->model, program->diagnostics);
     if (!analyzer.Run(syntax))
         return program;
+    for (const AssemblyDeclarations& a : assemblies)
+        for (const DeclarationFile& f : a.bodies)
+            ScanBodyFile(program->model, a.name, f.path, program->diagnostics.AddFile(f.path), f.text,
+                         program->bodies, program->diagnostics);
+    if (program->diagnostics.HasErrors())
+        return program;
     std::string error;
-    program->metadata = EmitMetadata(program->model, error);
+    program->metadata = EmitMetadata(program->model, error, &program->bodies);
     if (!program->metadata)
         program->diagnostics.Error("the metadata builder refused the declarations: " + error);
     return program;

@@ -13,6 +13,7 @@
 #include <vector>
 #include "Tools/qorvgen/DeclarationModel.h"
 #include "Tools/qorvgen/Diagnostic.h"
+#include "Tools/qorvgen/UsageScanner.h"
 #include "Tools/qorvmeta/BuiltMetadata.h"
 
 namespace qorv::gen
@@ -31,12 +32,15 @@ struct AssemblyDeclarations
 {
     std::string name; // "mscorlib", "VexelEngine", ...
     std::vector<DeclarationFile> files;
+    // The hand-written C++ bodies of its methods, scanned for usage tokens (UsageScanner.h).
+    std::vector<DeclarationFile> bodies;
 };
 
 struct GeneratedProgram
 {
     Diagnostics diagnostics;
     DeclarationModel model;
+    ScannedBodies bodies;
     std::unique_ptr<meta::BuiltMetadata> metadata; // null when there were errors
 
     bool Succeeded() const { return metadata != nullptr && !diagnostics.HasErrors(); }

@@ -12,7 +12,10 @@ namespace
 class Emitter
 {
 public:
-    explicit Emitter(DeclarationModel& model) : m(model), m_Types(model.typeRefs.size()) {}
+    Emitter(DeclarationModel& model, ScannedBodies* bodies)
+        : m(model), m_Bodies(bodies), m_Types(model.typeRefs.size())
+    {
+    }
 
     std::unique_ptr<meta::BuiltMetadata> Run(std::string& error)
     {
@@ -76,6 +79,8 @@ public:
             mi.invokerIndex = Invoker(mi.invokerSymbol);
             b.AddGenericMethodCode(mi.builderId, mi.codeIndex, mi.invokerIndex);
         }
+        if (m_Bodies != nullptr)
+            AddUsages();
         std::unique_ptr<meta::BuiltMetadata> built = b.Build(error);
         if (built)
             ReadBack(*built);
@@ -309,7 +314,45 @@ private:
                 gi.layout = *layout;
     }
 
+    // One usage slot per item a body uses, named after the method; one usage list per method.
+    void AddUsages()
+    {
+        for (auto& [symbol, body] : m_Bodies->methods)
+        {
+            if (body.usages.empty())
+                continue;
+            std::vector<meta::UsagePair> pairs;
+            for (size_t i = 0; i < body.usages.size(); ++i)
+            {
+                const BodyUsage& u = body.usages[i];
+                body.slots.push_back(symbol + "_u" + std::to_string(i));
+                meta::UsageSource source;
+                switch (u.kind)
+                {
+                case UsageKind::kClass:
+                    source = meta::UsageSource::Class(T(u.type));
+                    break;
+                case UsageKind::kType:
+                    source = meta::UsageSource::Type(T(u.type));
+                    break;
+                case UsageKind::kMethod:
+                    source = meta::UsageSource::Method(m.methods[u.method].builderId);
+                    break;
+                case UsageKind::kField:
+                    source = meta::UsageSource::Field(T(u.type), m.fields[u.field].builderId);
+                    break;
+                case UsageKind::kString:
+                    source = meta::UsageSource::StringLiteral(b.AddStringLiteral(u.key));
+                    break;
+                }
+                pairs.push_back({b.AddUsageSlot(body.slots.back()), source});
+            }
+            body.usageList = b.AddUsageList(pairs);
+        }
+    }
+
     DeclarationModel& m;
+    ScannedBodies* m_Bodies;
     meta::MetadataBuilder b;
     std::vector<meta::TypeId> m_Types; // per TypeRefId
     std::vector<std::pair<const std::vector<ModelAttribute>*, std::string>> m_AttributeLists;
@@ -318,9 +361,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<meta::BuiltMetadata> EmitMetadata(DeclarationModel& model, std::string& error)
+std::unique_ptr<meta::BuiltMetadata> EmitMetadata(DeclarationModel& model, std::string& error,
+                                                  ScannedBodies* bodies)
 {
-    return Emitter(model).Run(error);
+    return Emitter(model, bodies).Run(error);
 }
 
 } // namespace qorv::gen

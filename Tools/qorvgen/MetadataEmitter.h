@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 #include "Tools/qorvgen/DeclarationModel.h"
+#include "Tools/qorvgen/UsageScanner.h"
 
 namespace qorv::gen
 {
 
-// Null with `error` set when the builder refuses the declarations.
-std::unique_ptr<meta::BuiltMetadata> EmitMetadata(DeclarationModel& model, std::string& error);
+// Null with `error` set when the builder refuses the declarations. With `bodies`, every scanned
+// method's usages become usage slots and a usage list; their names and indices are written back.
+std::unique_ptr<meta::BuiltMetadata> EmitMetadata(DeclarationModel& model, std::string& error,
+                                                  ScannedBodies* bodies = nullptr);
 
 } // namespace qorv::gen

@@ -1,0 +1,298 @@
+#pragma once
+// The helper layer that hand-written method bodies and the generator's output use: usage tokens
+// and the method prologue, references and arrays, strings, null checks, throwing and catching by
+// class, boxing, object creation, virtual and interface calls, statics with the class-constructor
+// check, and the invoker template.
+//
+// A body that uses metadata starts with its prologue and names metadata through usage tokens,
+// which the generator finds in the body and turns into the method's usage list:
+//
+//   #include "Game/Coin.h"
+//   #include "Game/Coin.usages.h"
+//   extern "C" QorvString* Game_Coin_Describe(Game_Coin_t* self, int32_t detail, uint8_t lane,
+//                                             QorvString* prefix, const QorvMethod* method)
+//   {
+//       QORV_METHOD_PROLOGUE(Game_Coin_Describe);
+//       Game_Item_Statics(QORV_CLASS("Game.Item"))->Created += 1;
+//       return QORV_STRING("a coin");
+//   }
+//
+// A token the generator did not see (in a macro of another file, say) fails to compile.
+//
+// Thread rules: as the runtime's object functions; the prologue may run on several threads at
+// once, each writing the same slot values.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/ClassRecords.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/ObjectRecords.h"
+#include "Libraries/libqorv/vm/RegistrationTables.h"
+#include "Libraries/libqorv/vm/Runtime.h"
+#include "Libraries/libqorv/vm/String.h"
+
+// Per method with a prologue: set once its usages are resolved, and its usage list.
+struct QorvMethodUsages
+{
+    uint8_t initialized;
+    int32_t usageList; // -1: the method uses no metadata
+};
+
+namespace qorv::codegen
+{
+
+enum class UsageKind : uint8_t
+{
+    kClass,
+    kType,
+    kMethod,
+    kField,
+    kString,
+};
+
+constexpr size_t RoundUp(size_t value, size_t alignment)
+{
+    return (value + alignment - 1) / alignment * alignment;
+}
+
+// Keeps the two registrations and hands them to the runtime when it starts (before Runtime::Init).
+// Each start also clears the program's usage slots and method usage records, so that a runtime
+// started again resolves them afresh instead of reading records of the previous run.
+void RegisterProgram(const QorvCodeRegistration* code, const QorvMetadataRegistration* metadata,
+                     QorvMethodUsages* const* usageRecords, size_t usageRecordCount);
+// Resolves every pair of a usage list into its usage slots (the method initialiser).
+void InitializeMethod(int32_t usageList);
+
+inline void EnsureInitialized(QorvMethodUsages& usages)
+{
+    std::atomic_ref<uint8_t> flag(usages.initialized);
+    if (flag.load(std::memory_order_acquire) != 0)
+        return;
+    if (usages.usageList >= 0)
+        InitializeMethod(usages.usageList);
+    flag.store(1, std::memory_order_release);
+}
+
+template <int Index> constexpr int CheckedUsage()
+{
+    static_assert(Index >= 0, "this usage token was not found by the generator's scan of the method body");
+    return Index;
+}
+
+// --- References, arrays and strings -----------------------------------------------------------
+
+template <class T> inline T* NullCheck(T* reference)
+{
+    if (reference == nullptr)
+        vm::Exception::RaiseNullReferenceException();
+    return reference;
+}
+
+inline int32_t ArrayLength(QorvArray* array)
+{
+    return NullCheck(array)->maxLength;
+}
+
+// The element at `index`, with the null and bounds checks of managed code.
+template <class T> inline T& ArrayElement(QorvArray* array, int32_t index)
+{
+    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(ArrayLength(array)))
+        vm::Exception::Raise(vm::Exception::GetIndexOutOfRangeException());
+    return vm::Array::Element<T>(array, static_cast<size_t>(index));
+}
+
+inline QorvArray* NewArray(QorvClass* elementClass, int32_t length)
+{
+    return vm::Array::NewFromElementClass(elementClass, length);
+}
+
+inline QorvString* NewString(const char* utf8)
+{
+    return vm::String::New(utf8);
+}
+
+inline std::u16string_view StringView(QorvString* string)
+{
+    return string == nullptr ? std::u16string_view() : std::u16string_view(string->chars, string->length);
+}
+
+// --- Objects, boxing, casts --------------------------------------------------------------------
+
+template <class T = QorvObject> inline T* New(QorvClass* klass)
+{
+    return reinterpret_cast<T*>(vm::Object::New(klass));
+}
+
+template <class T> inline QorvObject* Box(QorvClass* klass, T value)
+{
+    return vm::Object::Box(klass, &value);
+}
+
+// The value inside a boxed object of exactly the class; raises InvalidCastException otherwise.
+template <class T> inline T Unbox(QorvObject* object, QorvClass* klass)
+{
+    NullCheck(object);
+    if (object->klass != klass && !(klass->enumType && object->klass->elementClass == klass->elementClass))
+        vm::Exception::Raise(vm::Exception::GetInvalidCastException("Specified cast is not valid."));
+    return *static_cast<T*>(vm::Object::Unbox(object));
+}
+
+template <class T> inline T* IsInst(void* object, QorvClass* klass)
+{
+    return reinterpret_cast<T*>(vm::Object::IsInst(static_cast<QorvObject*>(object), klass));
+}
+
+// The cast of managed code: null passes, a wrong class raises InvalidCastException.
+template <class T> inline T* CastClass(void* object, QorvClass* klass)
+{
+    if (object == nullptr)
+        return nullptr;
+    T* result = IsInst<T>(object, klass);
+    if (result == nullptr)
+        vm::Exception::Raise(vm::Exception::GetInvalidCastException("Specified cast is not valid."));
+    return result;
+}
+
+// --- Throwing and catching ---------------------------------------------------------------------
+
+[[noreturn]] inline void Throw(void* exception)
+{
+    vm::Exception::Raise(static_cast<QorvException*>(NullCheck(exception)));
+}
+
+// Runs `body`; a managed exception of `klass` (or derived) goes to `handler`, others pass on.
+template <class Body, class Handler> inline void TryCatch(QorvClass* klass, Body&& body, Handler&& handler)
+{
+    try
+    {
+        body();
+    }
+    catch (const QorvExceptionWrapper& wrapper)
+    {
+        if (vm::Object::IsInst(&wrapper.ex->object, klass) == nullptr)
+            throw;
+        handler(wrapper.ex);
+    }
+}
+
+// --- Statics ------------------------------------------------------------------------------------
+
+// The class's static-field block, after its class constructor has run.
+inline void* StaticFields(QorvClass* klass)
+{
+    if (klass->hasClassConstructor &&
+        std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) == 0)
+        vm::Runtime::ClassInit(klass);
+    return klass->staticFields;
+}
+
+// --- Virtual and interface calls ----------------------------------------------------------------
+
+template <class R, class... A> inline R CallSlot(void* self, const QorvVTableEntry& entry, A... arguments)
+{
+    if (entry.methodPointer == nullptr)
+        vm::Runtime::RaiseExecutionEngineException(entry.method);
+    using Function = R (*)(void*, A..., const QorvMethod*);
+    return reinterpret_cast<Function>(entry.methodPointer)(self, arguments..., entry.method);
+}
+
+// Calls the method in vtable slot `slot` of the object's class (the generated *_Slot constants).
+template <class R, class... A> inline R CallVirtual(void* self, uint16_t slot, A... arguments)
+{
+    QorvObject* object = static_cast<QorvObject*>(NullCheck(self));
+    return CallSlot<R>(self, object->klass->VTable()[slot], arguments...);
+}
+
+// Calls method `slot` of interface `interfaceClass` on the object.
+template <class R, class... A>
+inline R CallInterface(void* self, QorvClass* interfaceClass, uint16_t slot, A... arguments)
+{
+    QorvObject* object = static_cast<QorvObject*>(NullCheck(self));
+    const QorvClass* klass = object->klass;
+    for (uint16_t i = 0; i < klass->interfaceOffsetCount; ++i)
+        if (klass->interfaceOffsets[i].interfaceType == interfaceClass)
+            return CallSlot<R>(self, klass->VTable()[klass->interfaceOffsets[i].offset + slot], arguments...);
+    vm::Exception::Raise(
+        vm::Exception::GetInvalidCastException("The object does not implement the interface."));
+}
+
+// Calls a method through its record (a QORV_METHOD slot), non-virtually.
+template <class R, class... A> inline R CallMethod(const QorvMethod* target, A... arguments)
+{
+    if (target->methodPointer == nullptr)
+        vm::Runtime::RaiseExecutionEngineException(target);
+    using Function = R (*)(A..., const QorvMethod*);
+    return reinterpret_cast<Function>(target->methodPointer)(arguments..., target);
+}
+
+// --- Invokers -----------------------------------------------------------------------------------
+
+// Invoker arguments: references and addresses come as themselves, values as pointers to them.
+template <class T> inline T InvokerArgument(void* argument)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return static_cast<T>(argument);
+    else
+        return *static_cast<T*>(argument);
+}
+
+template <bool Static, class R, class... P, size_t... I>
+inline QorvObject* InvokeWith(const QorvMethod* method, void* object, void** arguments,
+                              std::index_sequence<I...>)
+{
+    auto call = [&]() -> R
+    {
+        if constexpr (Static)
+            return reinterpret_cast<R (*)(P..., const QorvMethod*)>(method->methodPointer)(
+                InvokerArgument<P>(arguments[I])..., method);
+        else
+            return reinterpret_cast<R (*)(void*, P..., const QorvMethod*)>(method->methodPointer)(
+                object, InvokerArgument<P>(arguments[I])..., method);
+    };
+    if constexpr (std::is_void_v<R>)
+    {
+        call();
+        return nullptr;
+    }
+    else if constexpr (std::is_pointer_v<R>)
+        return static_cast<QorvObject*>(static_cast<void*>(call()));
+    else
+    {
+        R result = call();
+        return vm::Object::Box(vm::Class::FromType(method->returnType), &result);
+    }
+}
+
+// Calls a method with boxed arguments: void gives null, references come back as they are and
+// values boxed in the class of the method's return type.
+template <bool Static, class R, class... P>
+inline QorvObject* Invoke(const QorvMethod* method, void* object, void** arguments)
+{
+    (void)arguments;
+    return InvokeWith<Static, R, P...>(method, object, arguments, std::index_sequence_for<P...>{});
+}
+
+} // namespace qorv::codegen
+
+// --- Usage tokens (see the top of this file) -----------------------------------------------------
+
+#define QORV_METHOD_PROLOGUE(symbol)                                                                         \
+    using qorv_usages = symbol##_Usages;                                                                     \
+    ::qorv::codegen::EnsureInitialized(qorv_usages::Record())
+
+#define QORV_USAGE_SLOT(kind, key)                                                                           \
+    qorv_usages::Slot(                                                                                       \
+        ::qorv::codegen::CheckedUsage<qorv_usages::Find(::qorv::codegen::UsageKind::kind, key)>())
+
+#define QORV_CLASS(name) static_cast<QorvClass*>(QORV_USAGE_SLOT(kClass, name))
+#define QORV_TYPE(name) static_cast<const QorvType*>(QORV_USAGE_SLOT(kType, name))
+#define QORV_METHOD(name) static_cast<const QorvMethod*>(QORV_USAGE_SLOT(kMethod, name))
+#define QORV_FIELD(name) static_cast<QorvField*>(QORV_USAGE_SLOT(kField, name))
+#define QORV_STRING(text)                                                                                    \
+    static_cast<QorvString*>(QORV_USAGE_SLOT(kString, std::string_view(text, sizeof(text) - 1)))

@@ -1,0 +1,260 @@
+// The test program generated at build time from Tests/Managed (the Shapes assembly over a small
+// core library): its hand-written bodies run through the registration's method pointers and
+// through the invokers, with the runtime started on the generated metadata.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <filesystem>
+#include "Libraries/libqorv/vm/Assembly.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Runtime.h"
+#include "Shapes/GenericInstances.h"
+#include "Shapes/Point.h"
+#include "Shapes/Registry.h"
+#include "Shapes/Shape.h"
+#include "Shapes/Square.h"
+#include "Shapes/Circle.h"
+#include "mscorlib/Exception.h"
+
+void QorvRegisterProgram();
+extern const QorvCodeRegistration g_QorvCodeRegistration;
+
+namespace qorv::gen::test
+{
+
+namespace
+{
+
+using vm::Class;
+using vm::Runtime;
+
+std::u16string Text(QorvString* s)
+{
+    return s == nullptr ? u"(null)" : std::u16string(s->chars, s->length);
+}
+
+class GeneratedProgramTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The metadata lives at "<generated folder>/Metadata/global-metadata.dat".
+        const std::filesystem::path metadata(QORVGEN_TEST_METADATA);
+        Runtime::SetDataDir(metadata.parent_path().parent_path().string().c_str());
+        QorvRegisterProgram();
+        s_Started = Runtime::Init("QORV Root Domain");
+    }
+
+    static void TearDownTestSuite()
+    {
+        Runtime::Shutdown();
+        Runtime::SetDataDir("");
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_Started) << "the runtime did not start on the generated metadata"; }
+
+    static QorvClass* ClassOf(const char* assembly, const char* ns, const char* name)
+    {
+        const QorvAssembly* a = vm::Assembly::Load(assembly);
+        if (a == nullptr)
+            return nullptr;
+        QorvClass* klass = Class::FromName(vm::Assembly::GetImage(a), ns, name);
+        if (klass != nullptr)
+            Class::Init(klass);
+        return klass;
+    }
+    static QorvClass* Shapes(const char* name) { return ClassOf("Shapes.dll", "Shapes", name); }
+
+    static const QorvMethod* MethodOf(QorvClass* klass, const char* name, int32_t parameters)
+    {
+        return klass == nullptr ? nullptr : Class::GetMethodFromName(klass, name, parameters);
+    }
+
+    static QorvObject* Invoke(const QorvMethod* method, void* object, void** arguments,
+                              QorvException** exception)
+    {
+        *exception = nullptr;
+        return Runtime::Invoke(method, object, arguments, exception);
+    }
+
+    // A new Square or Circle, its constructor run through its invoker.
+    static QorvObject* NewShape(const char* name, double size)
+    {
+        QorvClass* klass = Shapes(name);
+        QorvObject* object = vm::Object::New(klass);
+        void* arguments[] = {&size};
+        QorvException* exception = nullptr;
+        Invoke(MethodOf(klass, ".ctor", 1), object, arguments, &exception);
+        EXPECT_EQ(exception, nullptr);
+        return object;
+    }
+
+    static bool s_Started;
+};
+
+bool GeneratedProgramTest::s_Started = false;
+
+TEST_F(GeneratedProgramTest, MethodPointersAreTheHandWrittenBodiesInCodeIndexOrder)
+{
+    QorvClass* registry = Shapes("Registry");
+    ASSERT_NE(registry, nullptr);
+    const QorvMethod* sum = MethodOf(registry, "Sum", 1);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(sum->methodPointer, reinterpret_cast<QorvMethodPointer>(&Shapes_Registry_Sum));
+    const QorvMethod* makePoint = MethodOf(registry, "MakePoint", 2);
+    ASSERT_NE(makePoint, nullptr);
+    EXPECT_EQ(makePoint->methodPointer, reinterpret_cast<QorvMethodPointer>(&Shapes_Registry_MakePoint));
+    // Every method pointer of the registration is a body (none is left null).
+    for (uint32_t i = 0; i < g_QorvCodeRegistration.methodPointersCount; ++i)
+        EXPECT_NE(g_QorvCodeRegistration.methodPointers[i], nullptr) << "code index " << i;
+
+    // Called through the pointer with its real signature.
+    const Shapes_Point_t point = {3, 4};
+    using SumFunction = int32_t (*)(Shapes_Point_t, const QorvMethod*);
+    EXPECT_EQ(reinterpret_cast<SumFunction>(sum->methodPointer)(point, sum), 7);
+}
+
+TEST_F(GeneratedProgramTest, InvokersBoxValueResultsAndPassReferencesThrough)
+{
+    QorvClass* registry = Shapes("Registry");
+    QorvException* exception = nullptr;
+
+    // int Sum(Point): a struct argument by address, the int result boxed as System.Int32.
+    Shapes_Point_t point = {20, 22};
+    void* sumArguments[] = {&point};
+    QorvObject* boxedSum = Invoke(MethodOf(registry, "Sum", 1), nullptr, sumArguments, &exception);
+    ASSERT_NE(boxedSum, nullptr);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_STREQ(boxedSum->klass->name, "Int32");
+    EXPECT_EQ(*static_cast<int32_t*>(vm::Object::Unbox(boxedSum)), 42);
+
+    // Point MakePoint(int, int): a struct result boxed in Shapes.Point.
+    int32_t x = -5, y = 9;
+    void* makeArguments[] = {&x, &y};
+    QorvObject* boxedPoint = Invoke(MethodOf(registry, "MakePoint", 2), nullptr, makeArguments, &exception);
+    ASSERT_NE(boxedPoint, nullptr);
+    EXPECT_EQ(boxedPoint->klass, Shapes("Point"));
+    const Shapes_Point_t made = *static_cast<Shapes_Point_t*>(vm::Object::Unbox(boxedPoint));
+    EXPECT_EQ(made.x, -5);
+    EXPECT_EQ(made.y, 9);
+
+    // An instance method of a struct: `object` is the address of the value.
+    QorvObject* lengthSquared =
+        Invoke(MethodOf(Shapes("Point"), "LengthSquared", 0), &point, nullptr, &exception);
+    ASSERT_NE(lengthSquared, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(vm::Object::Unbox(lengthSquared)), 20 * 20 + 22 * 22);
+
+    // void gives null; a reference result comes back as the object itself.
+    QorvObject* square = NewShape("Square", 2.0);
+    QorvObject* described = Invoke(MethodOf(Shapes("Square"), "Describe", 0), square, nullptr, &exception);
+    EXPECT_EQ(Text(reinterpret_cast<QorvString*>(described)), u"a square \u25A1");
+}
+
+TEST_F(GeneratedProgramTest, StringLiteralsResolveOnceThroughTheUsageLists)
+{
+    const QorvMethod* greeting = MethodOf(Shapes("Registry"), "Greeting", 0);
+    QorvException* exception = nullptr;
+    QorvObject* first = Invoke(greeting, nullptr, nullptr, &exception);
+    QorvObject* second = Invoke(greeting, nullptr, nullptr, &exception);
+    EXPECT_EQ(Text(reinterpret_cast<QorvString*>(first)), u"hello from \"Shapes\"");
+    EXPECT_EQ(first, second) << "a literal is one string object";
+    // The static counter of Registry counts both calls.
+    QorvClass* registry = Shapes("Registry");
+    EXPECT_EQ(static_cast<Shapes_Registry_StaticFields*>(registry->staticFields)->calls, 2);
+}
+
+TEST_F(GeneratedProgramTest, VirtualAndInterfaceCallsReachTheOverrides)
+{
+    QorvObject* square = NewShape("Square", 3.0);
+    QorvObject* circle = NewShape("Circle", 1.0);
+    Shapes_Circle_t* c = reinterpret_cast<Shapes_Circle_t*>(circle);
+    EXPECT_EQ(c->radius, 1.0);
+    EXPECT_EQ(c->quality, 7);
+    EXPECT_EQ(Text(c->name), u"circle");
+
+    QorvException* exception = nullptr;
+    void* both[] = {square, circle};
+    QorvObject* total = Invoke(MethodOf(Shapes("Registry"), "TotalArea", 2), nullptr, both, &exception);
+    ASSERT_NE(total, nullptr);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(vm::Object::Unbox(total)), 9.0 + 3.0);
+
+    void* one[] = {circle};
+    QorvObject* area =
+        Invoke(MethodOf(Shapes("Registry"), "AreaThroughInterface", 1), nullptr, one, &exception);
+    ASSERT_NE(area, nullptr);
+    EXPECT_DOUBLE_EQ(*static_cast<double*>(vm::Object::Unbox(area)), 3.0);
+
+    // Circle keeps Shape's Describe, which returns the name.
+    EXPECT_EQ(Text(qorv::codegen::CallVirtual<QorvString*>(circle, Shapes_Shape_Describe_Slot)), u"circle");
+    EXPECT_EQ(Text(qorv::codegen::CallVirtual<QorvString*>(square, Shapes_Shape_Describe_Slot)),
+              u"a square \u25A1");
+}
+
+TEST_F(GeneratedProgramTest, TheClassConstructorRunsBeforeTheFirstStaticAccess)
+{
+    // The constructor of Shape counts through Shape's statics, which runs the class
+    // constructor (setting 100) first.
+    NewShape("Square", 1.0);
+    const int32_t before = Shapes_Shape_Statics(Shapes("Shape"))->created;
+    EXPECT_GE(before, 101);
+    NewShape("Circle", 1.0);
+    EXPECT_EQ(Shapes_Shape_Statics(Shapes("Shape"))->created, before + 1);
+}
+
+TEST_F(GeneratedProgramTest, GenericInstanceCodeRunsWithItsOwnLayout)
+{
+    QorvClass* registry = Shapes("Registry");
+    QorvField* field = Class::GetFieldFromName(registry, "last");
+    ASSERT_NE(field, nullptr);
+    QorvClass* holderClass = Class::FromType(field->type);
+    ASSERT_NE(holderClass, nullptr);
+    Class::Init(holderClass);
+    EXPECT_EQ(holderClass->instanceSize, sizeof(Shapes_Holder_1_Shapes_Square_t));
+
+    QorvObject* holder = vm::Object::New(holderClass);
+    QorvObject* square = NewShape("Square", 5.0);
+    const QorvMethod* put = MethodOf(holderClass, "Put", 1);
+    const QorvMethod* get = MethodOf(holderClass, "Get", 0);
+    ASSERT_NE(put, nullptr);
+    ASSERT_NE(get, nullptr);
+    EXPECT_EQ(put->methodPointer, reinterpret_cast<QorvMethodPointer>(&Shapes_Holder_1_Put_Shapes_Square));
+    QorvException* exception = nullptr;
+    void* arguments[] = {square};
+    Invoke(put, holder, arguments, &exception);
+    EXPECT_EQ(Invoke(get, holder, nullptr, &exception), square);
+    EXPECT_EQ(reinterpret_cast<Shapes_Holder_1_Shapes_Square_t*>(holder)->puts, 1);
+}
+
+TEST_F(GeneratedProgramTest, AnExceptionThrownInABodyComesBackThroughTheInvoke)
+{
+    QorvString* message = vm::String::New("out of shapes");
+    void* arguments[] = {message};
+    QorvException* exception = nullptr;
+    QorvObject* result = Invoke(MethodOf(Shapes("Registry"), "Fail", 1), nullptr, arguments, &exception);
+    EXPECT_EQ(result, nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->object.klass->name, "Exception");
+    EXPECT_EQ(exception->message, message);
+}
+
+TEST_F(GeneratedProgramTest, ARestartedRuntimeResolvesTheUsagesAgain)
+{
+    const QorvMethod* greeting = MethodOf(Shapes("Registry"), "Greeting", 0);
+    QorvException* exception = nullptr;
+    Invoke(greeting, nullptr, nullptr, &exception);
+
+    // The class records of the first run are gone; the slots must not point at them.
+    Runtime::Shutdown();
+    QorvRegisterProgram();
+    ASSERT_TRUE(Runtime::Init("QORV Root Domain"));
+    QorvClass* registry = Shapes("Registry");
+    greeting = MethodOf(registry, "Greeting", 0);
+    QorvObject* text = Invoke(greeting, nullptr, nullptr, &exception);
+    EXPECT_EQ(Text(reinterpret_cast<QorvString*>(text)), u"hello from \"Shapes\"");
+    EXPECT_EQ(static_cast<Shapes_Registry_StaticFields*>(registry->staticFields)->calls, 1)
+        << "the call counted in the new run's static fields";
+}
+
+} // namespace
+
+} // namespace qorv::gen::test
