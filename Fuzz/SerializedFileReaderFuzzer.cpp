@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 0; i < objects.size(); ++i)
         {
             const ObjectInfo& info = objects[i];
-            if (uint64_t(info.byteStart) + info.byteSize > size - 1 || size_t(info.typeIndex) >= file->GetTypes().size() ||
+            if (uint64_t(info.byteStart) + info.byteSize > size - 1 ||
+                size_t(info.typeIndex) >= file->GetTypes().size() ||
                 (i != 0 && objects[i - 1].pathID >= info.pathID) || !file->IsAvailable(info.pathID))
                 __builtin_trap();
             const SerializedType& type = file->GetTypes()[size_t(info.typeIndex)];
