@@ -36,6 +36,34 @@ bool IsBuiltinResourceFile(const char* path)
     return lowered == "library/vexel default resources" || lowered == "library/vexel editor resources";
 }
 
+// A file read from an asset bundle is named "archive:/...". Its externals may only name other
+// files of mounted archives and the built-in resource files: a bundle from outside must not make
+// the engine open files elsewhere on the device.
+bool IsArchivePath(const char* path)
+{
+    return Lowered(path).rfind("archive:/", 0) == 0;
+}
+
+bool IsAllowedBundleExternal(const char* path)
+{
+    if (IsBuiltinResourceFile(path))
+        return true;
+    if (!IsArchivePath(path))
+        return false;
+    const std::string text(path);
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 class MainLock
 {
 public:
@@ -166,12 +194,23 @@ PersistentManager::StreamEntry& PersistentManager::LoadSerializedFile(int32_t fi
 void PersistentManager::RegisterExternals(int32_t fileIndex)
 {
     SerializedFile* file = m_Streams[size_t(fileIndex)].file;
+    const bool fromBundle = IsArchivePath(GetPathName(fileIndex).c_str());
     const size_t count = file->GetExternals().size();
     for (size_t n = 0; n < count; ++n)
     {
         // The externals array may not be touched by insertion, but copy the identifier anyway:
         // inserting path names grows other arrays.
         const FileIdentifier external = file->GetExternals()[n];
+        if (fromBundle && !IsAllowedBundleExternal(external.pathName.c_str()))
+        {
+            // Left unmapped: references through this file id resolve to no object.
+            FormatBuffer text(
+                "The asset bundle file '%s' refers to '%s', which is not a file of an asset bundle "
+                "or a built-in resource file; its references are ignored.",
+                GetPathName(fileIndex).c_str(), external.pathName.c_str());
+            LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
+            continue;
+        }
         const int32_t global = InsertFileIdentifier(external, true);
         m_GlobalToLocal[size_t(fileIndex)].Set(global, int32_t(n + 1));
         m_LocalToGlobal[size_t(fileIndex)].Set(int32_t(n + 1), global);
