@@ -12,7 +12,9 @@
 // sets up), and read from any thread in between.
 #include <cstdint>
 
+class IAsyncUploadManager;
 class IGameObjectScriptingBridge;
+class IProceduralMaterials;
 class IGfxDevice;
 class IPersistentManager;
 class IPersistentPointerResolver;
@@ -25,6 +27,7 @@ class Object;
 struct DefaultCursorBinding;
 struct RendererBoundsHooks;
 struct RTTI;
+struct LoadingThreadScripting;
 struct ScreenshotServices;
 struct ScriptingObjectBinding;
 struct TransformLinkFunctions;
@@ -54,6 +57,18 @@ struct EngineServices
     // persistent pointers to instance ids.
     IPersistentPointerResolver* persistentPointerResolver = nullptr;
 
+    // ---- Loading (PersistentManager, SceneLoading) ----
+    // Provider: the scripting bridge. The execution order of a script behaviour's script (0 without
+    // one); script behaviours loaded together are awakened in this order.
+    int32_t (*scriptExecutionOrder)(Object& behaviour) = nullptr;
+    // Provider: the graphics assets. Uploads of loaded textures and meshes that finish over frames.
+    IAsyncUploadManager* asyncUploadManager = nullptr;
+    // Provider: shaders and materials. Procedural materials generated after loading.
+    IProceduralMaterials* proceduralMaterials = nullptr;
+    // Provider: the object model's asset garbage collector. Unloads assets no longer referenced.
+    void (*unloadUnusedAssets)(int32_t flags) = nullptr;
+    // Provider: the script runtime. Lets the loading thread run managed code.
+    const LoadingThreadScripting* loadingThreadScripting = nullptr;
     // ---- Math ----
     // Provider: Managers (player settings). The active colour space (ColorSpace.h).
     int (*activeColorSpace)() = nullptr;
