@@ -503,7 +503,7 @@ void LoadProgress::Step()
 {
     done = std::min(done + 1.0f, total);
     if (target != nullptr)
-        *target = total == 0.0f ? 1.0f : done * share / total;
+        target->store(total == 0.0f ? 1.0f : done * share / total, std::memory_order_release);
 }
 
 uint32_t PersistentManager::ActivationKeyTraits::Hash(int32_t key)

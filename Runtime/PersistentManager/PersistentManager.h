@@ -14,6 +14,7 @@
 // remaps, the name-space maps, the remapper and the active file indices; the operations marked
 // "main lock" hold it for their whole run, the others expect the caller to hold it. The
 // external-streams lock guards the set of external streams only.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -37,7 +38,7 @@ struct LoadProgress
     using Callback = void (*)(Object& object, void* userData);
 
     // Receives done x share / total (1.0 when total is 0) after every object; may be null.
-    float* target = nullptr;
+    std::atomic<float>* target = nullptr;
     float share = 1.0f;
     float total = 0.0f;
     float done = 0.0f;

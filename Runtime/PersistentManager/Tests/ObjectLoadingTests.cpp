@@ -352,7 +352,7 @@ TEST_F(ObjectLoading, ThreadedLoadsReportProgressAndWaitForTheMainThread)
     for (int64_t pathID = 1; pathID <= 9; ++pathID)
         ids.push_back(IDOf(path, pathID));
 
-    float reported = -1.0f;
+    std::atomic<float> reported{-1.0f};
     std::vector<float> seen;
     std::vector<int32_t> handed;
     LoadProgress progress;
@@ -361,7 +361,7 @@ TEST_F(ObjectLoading, ThreadedLoadsReportProgressAndWaitForTheMainThread)
     progress.total = 4.0f;
     struct Seen
     {
-        float* reported;
+        std::atomic<float>* reported;
         std::vector<float>* seen;
         std::vector<int32_t>* handed;
     } context{&reported, &seen, &handed};
@@ -369,7 +369,7 @@ TEST_F(ObjectLoading, ThreadedLoadsReportProgressAndWaitForTheMainThread)
         +[](Object& object, void* user)
         {
             auto* c = static_cast<Seen*>(user);
-            c->seen->push_back(*c->reported);
+            c->seen->push_back(c->reported->load());
             c->handed->push_back(object.GetInstanceID());
         },
         static_cast<void*>(&context)));
@@ -392,7 +392,7 @@ TEST_F(ObjectLoading, ThreadedLoadsReportProgressAndWaitForTheMainThread)
     LoadProgress empty;
     empty.target = &reported;
     Manager().LoadObjectsThreaded(ids.data(), 6, empty);
-    EXPECT_EQ(reported, 1.0f);
+    EXPECT_EQ(reported.load(), 1.0f);
     Manager().IntegrateAllLoadedObjects();
     EXPECT_EQ(TakeEvents(), ExpectedManagersAwakeOrder(path));
 }
