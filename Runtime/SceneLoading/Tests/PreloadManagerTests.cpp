@@ -332,22 +332,31 @@ TEST_F(PreloadManagerTests, UnloadingUnusedAssetsHoldsTheLoadingThreadUntilItIsI
     ScopedEngineService<void (*)(int32_t)> collector(&EngineServices::unloadUnusedAssets,
                                                      [](int32_t flags) { s_Collected += flags; });
     PreloadManager& manager = GetPreloadManager();
+    // A closed operation at the front of the integration list keeps the unload from completing
+    // while the test looks at the loading thread.
+    TestOperation* gate = SK_NEW(TestOperation, kMemTest)("gate", 10);
+    gate->m_Open = false;
+    manager.AddToQueue(gate);
     UnloadUnusedAssetsOperation* unload = UnloadUnusedAssets(1);
     TestOperation* later = SK_NEW(TestOperation, kMemTest)("later", 0);
     manager.AddToQueue(later);
-    manager.UpdatePreloadingSingleStep(0, 0);
+    EXPECT_FALSE(manager.UpdatePreloadingSingleStep(0, 0));
     WaitUntil([&] { return unload->GetState() == PreloadManagerOperation::kPerformed; });
+    ASSERT_EQ(unload->GetState(), PreloadManagerOperation::kPerformed);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(later->GetState(), PreloadManagerOperation::kQueued);
     EXPECT_EQ(unload->GetProgress(), 0.0f);
     EXPECT_EQ(s_Collected.load(), 0);
 
+    gate->m_Open = true;
+    EXPECT_TRUE(manager.UpdatePreloadingSingleStep(0, 4));
     EXPECT_TRUE(manager.UpdatePreloadingSingleStep(0, 4));
     EXPECT_TRUE(unload->IsDone());
     EXPECT_EQ(unload->GetProgress(), 1.0f);
     EXPECT_EQ(s_Collected.load(), 1);
     manager.WaitForAllAsyncOperationsToComplete();
     EXPECT_TRUE(later->IsDone());
+    gate->Release();
     unload->Release();
     later->Release();
     TakeLog();
