@@ -11,6 +11,7 @@
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneLoading/LoadOperation.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/ThreadedBlockQueue.h"
@@ -427,4 +428,20 @@ TEST_F(PreloadManagerTests, ALoadOperationReadsOnTheLoadingThreadAndIntegratesOn
     }
     EXPECT_EQ(persistent->GetActivationTableSize(), 0u);
     op->Release();
+}
+
+TEST_F(PreloadManagerTests, TheFramesPreloadStepIntegratesQueuedOperations)
+{
+    PlayerLoopFunction step = GetPlayerLoopCallbacks().slots[kPlayerLoopPreloadStep];
+    ASSERT_NE(step, nullptr);
+    TestOperation* op = SK_NEW(TestOperation, kMemTest)("framed", 0);
+    GetPreloadManager().AddToQueue(op);
+    for (int frame = 0; frame < 5000 && !op->IsDone(); ++frame)
+    {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(op->IsDone());
+    op->Release();
+    TakeLog();
 }
