@@ -625,20 +625,24 @@ Object* PersistentManager::LoadObject(int32_t instanceID)
         }
         m_IntegrationLock.Unlock();
     }
-    MainLock lock(*this);
-    if (m_ActiveReadFile != -1)
+    Object* object;
     {
-        LogMessage("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
-                   "(Constructors of C# classes may not load objects either. See stacktrace.)",
-                   0, __FILE__, __LINE__, kLogModeError);
-        return nullptr;
+        MainLock lock(*this);
+        if (m_ActiveReadFile != -1)
+        {
+            LogMessage(
+                "Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                "(Constructors of C# classes may not load objects either. See stacktrace.)",
+                0, __FILE__, __LINE__, kLogModeError);
+            return nullptr;
+        }
+        // Another thread may have integrated the object while this one waited for the main lock.
+        if (Object* alive = Object::IDToPointer(instanceID))
+            return alive;
+        object = LoadObjectIntoActivationTable(instanceID);
+        if (object == nullptr)
+            return nullptr;
     }
-    // Another thread may have integrated the object while this one waited for the main lock.
-    if (Object* alive = Object::IDToPointer(instanceID))
-        return alive;
-    Object* object = LoadObjectIntoActivationTable(instanceID);
-    if (object == nullptr)
-        return nullptr;
     IntegrateAllLoadedObjects();
     return object;
 }
@@ -699,34 +703,38 @@ void PersistentManager::LoadPreallocatedObjects()
     }
 }
 
-void PersistentManager::IntegrateActivationTable()
+void PersistentManager::IntegrateActivationTable(AwakeFromLoadQueue& queue)
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    {
-        Mutex::AutoLock integration(m_IntegrationLock);
-        queue.Reserve(m_ActivationTable.size());
-        m_ActivationTable.ForEach(
-            [&](int32_t, const ActivationEntry& entry)
-            {
-                if (entry.object != nullptr)
-                    queue.Add(*entry.object);
-            });
-        m_ActivationTable.Clear();
-    }
-    queue.RegisterObjectInstanceIDs();
-    queue.PersistentAwakeFromLoad();
+    Mutex::AutoLock integration(m_IntegrationLock);
+    queue.Reserve(m_ActivationTable.size());
+    m_ActivationTable.ForEach(
+        [&](int32_t, const ActivationEntry& entry)
+        {
+            if (entry.object != nullptr)
+                queue.Add(*entry.object);
+        });
+    m_ActivationTable.Clear();
 }
 
 void PersistentManager::IntegrateAllLoadedObjects()
 {
-    // Preallocated objects are read here, which needs the main lock; it is taken first to keep the
-    // lock order of the readers.
-    MainLock lock(*this);
-    Mutex::AutoLock integration(m_IntegrationLock);
-    while (m_ActivationTable.size() != 0)
+    for (;;)
     {
-        LoadPreallocatedObjects();
-        IntegrateActivationTable();
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        {
+            // Preallocated objects are read here, which needs the main lock; it is taken first to
+            // keep the lock order of the readers.
+            MainLock lock(*this);
+            Mutex::AutoLock integration(m_IntegrationLock);
+            if (m_ActivationTable.size() == 0)
+                return;
+            LoadPreallocatedObjects();
+            IntegrateActivationTable(queue);
+        }
+        // Registered and awakened without the persistent manager's locks: an awake call may load
+        // further objects, and a loading thread that waits for the main lock must not wait for it.
+        queue.RegisterObjectInstanceIDs();
+        queue.PersistentAwakeFromLoad();
     }
 }
 
@@ -851,27 +859,30 @@ int32_t PersistentManager::LoadFileCompletely(const char* path)
 
 bool PersistentManager::ReloadFromDisk(Object& object)
 {
-    MainLock lock(*this);
-    FileObjectID location;
-    if (!m_Remapper.InstanceIDToFileObjectID(object.GetInstanceID(), location))
     {
-        LogMessage("Trying to reload asset from disk that is not stored on disk", 0, __FILE__, __LINE__,
-                   kLogModeError, object.GetInstanceID());
-        return false;
+        MainLock lock(*this);
+        FileObjectID location;
+        if (!m_Remapper.InstanceIDToFileObjectID(object.GetInstanceID(), location))
+        {
+            LogMessage("Trying to reload asset from disk that is not stored on disk", 0, __FILE__, __LINE__,
+                       kLogModeError, object.GetInstanceID());
+            return false;
+        }
+        SerializedFile* file =
+            GetSerializedFileIfObjectAvailable(location.serializedFileIndex, location.pathID);
+        if (file == nullptr)
+        {
+            LogMessage("Trying to reload asset but can't find object on disk", 0, __FILE__, __LINE__,
+                       kLogModeError, object.GetInstanceID());
+            return false;
+        }
+        file->Retain();
+        m_ActiveReadFile = location.serializedFileIndex;
+        file->ReadObject(location.pathID, 1, true, nullptr, nullptr, object);
+        object.AfterDataRead();
+        m_ActiveReadFile = -1;
+        file->Release();
     }
-    SerializedFile* file = GetSerializedFileIfObjectAvailable(location.serializedFileIndex, location.pathID);
-    if (file == nullptr)
-    {
-        LogMessage("Trying to reload asset but can't find object on disk", 0, __FILE__, __LINE__,
-                   kLogModeError, object.GetInstanceID());
-        return false;
-    }
-    file->Retain();
-    m_ActiveReadFile = location.serializedFileIndex;
-    file->ReadObject(location.pathID, 1, true, nullptr, nullptr, object);
-    object.AfterDataRead();
-    m_ActiveReadFile = -1;
-    file->Release();
     object.AwakeFromLoad(kAwakeFromLoadAfterLoading);
     IntegrateAllLoadedObjects();
     return true;

@@ -120,7 +120,7 @@ public:
     // then waits in the activation table until it is integrated: entered into the map of live
     // objects and awakened with the other waiting objects in class order (AwakeFromLoadQueue).
     // Reading happens under the main lock, the table is touched under the integration lock; lock
-    // order: main lock, integration lock, object-creation lock.
+    // order: main lock, integration lock, object-creation lock. Awake calls run without either.
 
     // The object of the id, read and integrated on the calling thread with everything else waiting
     // in the table; null when no file holds it, and (logged) while this thread is reading an object.
@@ -228,7 +228,8 @@ private:
                                  bool persistent);
     void MarkObjectLoaded(int32_t instanceID);
     void LoadPreallocatedObjects();
-    void IntegrateActivationTable();
+    // Moves every waiting object into the queue and empties the table.
+    void IntegrateActivationTable(AwakeFromLoadQueue& queue);
     // Zeroes the ids that are alive or waiting.
     void ClearLoadedAndWaiting(int32_t* instanceIDs, size_t count);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -90,6 +91,29 @@ public:
     int32_t m_Victim = 0;
 };
 
+// When awakened, waits for another thread that reads an object (the id in s_ReadOnAwake).
+std::atomic<int32_t> s_ReadOnAwake{0};
+class WaitingAsset : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(WaitingAsset, NamedObject)
+public:
+    WaitingAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    void AwakeFromLoad(int32_t) override
+    {
+        const int32_t id = s_ReadOnAwake.exchange(0);
+        if (id == 0)
+            return;
+        std::thread reader(
+            [id]
+            {
+                LoadProgress progress;
+                GetPersistentManagerInstance()->LoadObjectsThreaded(&id, 1, progress);
+            });
+        reader.join();
+        Record("WaitingAsset", GetInstanceID());
+    }
+};
+
 // Dereferences its reference while it is read.
 class EagerAsset : public NamedObject
 {
@@ -125,6 +149,7 @@ SK_LOADING_TRANSFER(CameraStandIn)
 SK_LOADING_TRANSFER(RenderSettingsStandIn)
 SK_LOADING_TRANSFER(StoredManager)
 SK_LOADING_TRANSFER(DestroyingAsset)
+SK_LOADING_TRANSFER(WaitingAsset)
 
 template <class TransferFunction> void EagerAsset::Transfer(TransferFunction& transfer)
 {
@@ -160,6 +185,7 @@ void RegisterLoadingClasses()
     RegisterObjectClass<StoredManager>(kFirstLoadingTestID + 3);
     RegisterObjectClass<DestroyingAsset>(kFirstLoadingTestID + 4);
     RegisterObjectClass<EagerAsset>(kFirstLoadingTestID + 5);
+    RegisterObjectClass<WaitingAsset>(kFirstLoadingTestID + 6);
 }
 
 template <class T> T* Make(int32_t instanceID = 0)
@@ -563,4 +589,19 @@ TEST_F(ObjectLoading, LoadingOneFileFromTwoThreadsAtOnceGivesOneInstancePerObjec
     EXPECT_EQ(events.size(), 8u);
     std::sort(events.begin(), events.end());
     EXPECT_EQ(std::unique(events.begin(), events.end()), events.end());
+}
+
+TEST_F(ObjectLoading, AnAwakeCallMayWaitForAThreadThatReads)
+{
+    SerializedFileWriter writer;
+    writer.AddObject(*Make<WaitingAsset>(), 1);
+    writer.AddObject(*Make<ShaderStandIn>(), 2);
+    const std::string path = WriteFile(writer, "waiting.assets");
+    TakeEvents();
+    s_ReadOnAwake = IDOf(path, 2);
+    ASSERT_NE(Manager().LoadObject(IDOf(path, 1)), nullptr);
+    // The shader read during the awake call is integrated by the same load, after it.
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"WaitingAsset:" + std::to_string(IDOf(path, 1)),
+                                                      "ShaderStandIn:" + std::to_string(IDOf(path, 2))}));
+    EXPECT_EQ(Manager().GetActivationTableSize(), 0u);
 }
