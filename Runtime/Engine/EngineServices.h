@@ -52,6 +52,11 @@ struct EngineServices
     // Provider: the scripting bridge. Destroys an object at the end of the frame (Object.Destroy).
     void (*delayedDestroy)(Object& object) = nullptr;
 
+    // ---- Serialized objects (SerializedFile) ----
+    // Provider: the scripting bridge. The execution order of a script behaviour's script (0 when
+    // it has none); the awake queue wakes script behaviours in this order.
+    int32_t (*scriptExecutionOrder)(Object& behaviour) = nullptr;
+
     // ---- Serialization (Serialize) ----
     // Provider: the persistent manager (set together with persistentManager). Maps file-form
     // persistent pointers to instance ids.
@@ -78,6 +83,9 @@ struct EngineServices
     // ---- Transform and game-object utilities (Transform) ----
     // Provider: the scripting bridge. Script components of game objects.
     IGameObjectScriptingBridge* gameObjectScripting = nullptr;
+    // Provider: the scripting bridge. Binds a script behaviour made by cloning to the script of
+    // its source, so that it has a managed instance before the copied fields are read into it.
+    void (*bindClonedScriptBehaviour)(Object& source, Object& clone) = nullptr;
     // Provider: the camera module. The Camera class, for the main-camera query.
     const RTTI* mainCameraType = nullptr;
 
@@ -118,7 +126,8 @@ EngineServices& GetEngineServices();
 template <class T> class ScopedEngineService
 {
 public:
-    ScopedEngineService(T EngineServices::*slot, T value) : m_Slot(slot), m_Previous(GetEngineServices().*slot)
+    ScopedEngineService(T EngineServices::*slot, T value)
+        : m_Slot(slot), m_Previous(GetEngineServices().*slot)
     {
         GetEngineServices().*slot = value;
     }

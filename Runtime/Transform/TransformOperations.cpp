@@ -469,6 +469,20 @@ LocalChange StoreWorldPositionAndRotation(Transform& transform, const Vector3f& 
 }
 } // namespace
 
+void SetWorldPoseWithoutNotification(Transform& transform, const Vector3f& position,
+                                     const Quaternionf& rotation, const Matrix3x3f& worldRotationScale)
+{
+    EnsureTransformHierarchy(transform);
+    const Entry e = EntryOf(transform);
+    TransformTRS& trs = e.hierarchy->localTransforms[e.index];
+    const TransformTRS before = trs;
+    RestoreWorldPose(transform, position, rotation, worldRotationScale);
+    const TransformTRS after = trs;
+    // Stored again through the setters' path, which compares and marks what changed.
+    trs = before;
+    StoreLocalValues(transform, &after.position, &after.rotation, &after.scale);
+}
+
 void SetPositionAndRotation(Transform& transform, const Vector3f& position, const Quaternionf& rotation)
 {
     if (StoreWorldPositionAndRotation(transform, position, rotation).bits != 0)

@@ -15,6 +15,7 @@
 #include "Runtime/Math/Vector3f.h"
 
 class Transform;
+class Matrix3x3f;
 
 // Bits of the "OnTransformChanged" argument. Only those below kTransformChangedAnimation are kept
 // in the entries' pending flags.
@@ -61,6 +62,12 @@ void SetPositionAndRotation(Transform& transform, const Vector3f& position, cons
 // Marks the systems but sends nothing and queues nothing.
 void SetPositionAndRotationSilently(Transform& transform, const Vector3f& position,
                                     const Quaternionf& rotation);
+// Local values that put the transform at the world pose under its father, as re-parenting with
+// kSetParentKeepWorld computes them: the scale is the diagonal of the new local rotation's
+// inverse times the parent's inverse 3x3 times `worldRotationScale` (kept when the parent has no
+// inverse). The change is marked for the change systems; nothing is sent.
+void SetWorldPoseWithoutNotification(Transform& transform, const Vector3f& position,
+                                     const Quaternionf& rotation, const Matrix3x3f& worldRotationScale);
 // Rotates the world rotation by `radians` about the world axis (normalised; a zero axis gives no
 // rotation axis at all).
 void RotateAround(Transform& transform, const Vector3f& axis, float radians);

@@ -104,7 +104,7 @@ protected:
 TEST_F(NativePluginsTest, PluginFindsTheGraphicsInterfaceAndRegistersItsOwn)
 {
     const PluginInterfaces* table = GetPluginInterfaces();
-    EXPECT_EQ(nullptr, table->GetInterface(kTestPluginGUID)) << "unknown until registered";
+    EXPECT_EQ(nullptr, table->GetInterface({0xABCDEF, 0x123456})) << "unknown identifiers answer null";
     ASSERT_TRUE(StartWithPlugin());
 
     ASSERT_NE(nullptr, g_FoundGraphics);
@@ -125,7 +125,7 @@ TEST_F(NativePluginsTest, TheFirstRegistrationOfAnIdentifierWins)
 {
     const PluginInterfaces* table = GetPluginInterfaces();
     const PluginInterfaceGUID guid = {0x1111, 0x2222};
-    int first = 0, second = 0;
+    static int first = 0, second = 0; // registrations outlive the test
     table->RegisterInterface(guid, &first);
     table->RegisterInterface(guid, &second);
     EXPECT_EQ(&first, table->GetInterface(guid));

@@ -60,6 +60,9 @@ TEST(InstanceIDMap, LookupsWithoutALockSeeEveryStableEntryThroughRebuilds)
     std::atomic<bool> stop{false};
     std::atomic<int64_t> wrong{0};
     std::atomic<int64_t> lookups{0};
+    // The rebuilds start once every reader is looking: on a loaded machine the writer could
+    // otherwise finish before any reader ran.
+    std::atomic<int> looking{0};
     std::vector<std::thread> readers;
     for (int r = 0; r < 3; ++r)
     {
@@ -71,11 +74,14 @@ TEST(InstanceIDMap, LookupsWithoutALockSeeEveryStableEntryThroughRebuilds)
                 {
                     if (map.Find(id) != Fake(id))
                         wrong.fetch_add(1);
-                    ++local;
+                    if (++local == 1)
+                        looking.fetch_add(1);
                 }
                 lookups.fetch_add(local);
             });
     }
+    while (looking.load() < 3)
+        std::this_thread::yield();
     const uint32_t smallest = map.GetBucketCount();
     uint32_t largest = smallest;
     for (int round = 0; round < 40; ++round)
