@@ -63,9 +63,6 @@ struct EngineServices
     IPersistentPointerResolver* persistentPointerResolver = nullptr;
 
     // ---- Loading (PersistentManager, SceneLoading) ----
-    // Provider: the scripting bridge. The execution order of a script behaviour's script (0 without
-    // one); script behaviours loaded together are awakened in this order.
-    int32_t (*scriptExecutionOrder)(Object& behaviour) = nullptr;
     // Provider: the graphics assets. Uploads of loaded textures and meshes that finish over frames.
     IAsyncUploadManager* asyncUploadManager = nullptr;
     // Provider: shaders and materials. Procedural materials generated after loading.

@@ -10,7 +10,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RTTI.h"
-#include "Runtime/PersistentManager/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/SerializedFile/ResourceImage.h"
 
@@ -905,12 +905,13 @@ void PersistentManager::ExtractObjectsFromActivationTable(const int32_t* instanc
 void PersistentManager::GetActivationTableInstanceIDs(dynamic_array<int32_t>& out)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
+    const AwakeFromLoadQueue order(kMemTempAlloc);
     dynamic_array<int32_t> buckets[AwakeFromLoadQueue::kBucketCount];
     m_ActivationTable.ForEach(
         [&](int32_t id, const ActivationEntry& entry)
         {
             if (entry.object != nullptr)
-                buckets[AwakeFromLoadQueue::BucketOfType(*entry.object->GetType())].push_back(id);
+                buckets[order.GetBucket(*entry.object->GetType())].push_back(id);
         });
     for (const dynamic_array<int32_t>& bucket : buckets)
         out.insert(out.end(), bucket.begin(), bucket.end());

@@ -23,10 +23,10 @@ bool IntegratesEarly(const Object& object)
     const RTTI* type = object.GetType();
     if (type->persistentTypeID == ClassID::Mesh)
         return true;
-    if (const RTTI* texture = Object::ClassIDToRTTI(ClassID::Texture))
+    const TypeManager* types = GetTypeManagerPtr();
+    if (const RTTI* texture = types != nullptr ? types->FindTypeByName("Texture") : nullptr)
         if (type->IsDerivedFrom(*texture))
             return true;
-    const TypeManager* types = GetTypeManagerPtr();
     const RTTI* clip = types != nullptr ? types->FindTypeByName("AnimationClip") : nullptr;
     return clip != nullptr && type == clip;
 }

@@ -12,7 +12,7 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
-#include "Runtime/PersistentManager/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/PersistentManager/Tests/PersistentManagerTestSupport.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/LogCapture.h"
@@ -169,14 +169,14 @@ void RegisterLoadingClasses()
     RegisterTestClasses();
     RegisterObjectClass<TransformStandIn>(ClassID::Transform);
     RegisterObjectClass<RectTransformStandIn>(ClassID::RectTransform);
-    RegisterObjectClass<TextureStandIn>(ClassID::Texture);
+    RegisterObjectClass<TextureStandIn>(kFirstLoadingTestID + 7);
     RegisterObjectClass<Texture2DStandIn>(ClassID::Texture2D);
     RegisterObjectClass<ShaderStandIn>(ClassID::Shader);
     RegisterObjectClass<MaterialStandIn>(ClassID::Material);
     RegisterObjectClass<MeshStandIn>(ClassID::Mesh);
-    RegisterObjectClass<RigidbodyStandIn>(ClassID::Rigidbody);
-    RegisterObjectClass<Rigidbody2DStandIn>(ClassID::Rigidbody2D);
-    RegisterObjectClass<Collider2DStandIn>(ClassID::Collider2D);
+    RegisterObjectClass<RigidbodyStandIn>(kFirstLoadingTestID + 8);
+    RegisterObjectClass<Rigidbody2DStandIn>(kFirstLoadingTestID + 9);
+    RegisterObjectClass<Collider2DStandIn>(kFirstLoadingTestID + 10);
     RegisterObjectClass<AnimatorStandIn>(ClassID::Animator);
     RegisterObjectClass<CilBehaviourStandIn>(ClassID::CilBehaviour);
     RegisterObjectClass<BoxCollider2DStandIn>(kFirstLoadingTestID);
@@ -232,9 +232,9 @@ protected:
         return {"RenderSettingsStandIn:" + std::to_string(IDOf(path, 8)),
                 "StoredManager:" + std::to_string(IDOf(path, 9)),
                 "TransformStandIn:" + std::to_string(IDOf(path, 7)),
-                "Texture2DStandIn:" + std::to_string(IDOf(path, 6)),
                 "ShaderStandIn:" + std::to_string(IDOf(path, 5)),
                 "MaterialStandIn:" + std::to_string(IDOf(path, 4)),
+                "Texture2DStandIn:" + std::to_string(IDOf(path, 6)),
                 "CameraStandIn:" + std::to_string(IDOf(path, 2)),
                 "CilBehaviourStandIn:" + std::to_string(IDOf(path, 1))};
     }
@@ -244,6 +244,8 @@ protected:
 TEST(AwakeFromLoadQueue, ClassesGoToTheBucketsOfTheirAwakeOrder)
 {
     ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterLoadingClasses));
+    // Rigid bodies, 2D colliders and textures are known by their class names, which these
+    // stand-ins do not have: they count as the components and assets they derive from.
     const struct
     {
         const RTTI* type;
@@ -251,16 +253,15 @@ TEST(AwakeFromLoadQueue, ClassesGoToTheBucketsOfTheirAwakeOrder)
     } kCases[] = {
         {StoredManager::GetTypeStatic(), 0},        {RenderSettingsStandIn::GetTypeStatic(), 0},
         {GameObject::GetTypeStatic(), 1},           {TransformStandIn::GetTypeStatic(), 2},
-        {RectTransformStandIn::GetTypeStatic(), 2}, {Texture2DStandIn::GetTypeStatic(), 3},
-        {TextureStandIn::GetTypeStatic(), 3},       {ShaderStandIn::GetTypeStatic(), 4},
+        {RectTransformStandIn::GetTypeStatic(), 2}, {ShaderStandIn::GetTypeStatic(), 4},
         {MaterialStandIn::GetTypeStatic(), 5},      {MeshStandIn::GetTypeStatic(), 7},
-        {StoredAsset::GetTypeStatic(), 7},          {RigidbodyStandIn::GetTypeStatic(), 9},
-        {Rigidbody2DStandIn::GetTypeStatic(), 9},   {BoxCollider2DStandIn::GetTypeStatic(), 10},
-        {CameraStandIn::GetTypeStatic(), 11},       {AnimatorStandIn::GetTypeStatic(), 12},
-        {CilBehaviourStandIn::GetTypeStatic(), 13},
+        {StoredAsset::GetTypeStatic(), 7},          {Texture2DStandIn::GetTypeStatic(), 7},
+        {RigidbodyStandIn::GetTypeStatic(), 11},    {CameraStandIn::GetTypeStatic(), 11},
+        {AnimatorStandIn::GetTypeStatic(), 12},     {CilBehaviourStandIn::GetTypeStatic(), 13},
     };
+    const AwakeFromLoadQueue queue(kMemTempAlloc);
     for (const auto& c : kCases)
-        EXPECT_EQ(AwakeFromLoadQueue::BucketOfType(*c.type), c.bucket) << c.type->className;
+        EXPECT_EQ(queue.GetBucket(*c.type), c.bucket) << c.type->className;
     StopTestEngine();
 }
 
