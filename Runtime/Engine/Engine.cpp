@@ -139,8 +139,8 @@ bool StartLevel(EngineLevel level)
 
 const char* GetEngineLevelName(EngineLevel level)
 {
-    static const char* const kNames[kEngineLevelCount] = {"Foundation", "ObjectModel", "Services", "Scene",
-                                                          "Game"};
+    static const char* const kNames[kEngineLevelCount] = {"Foundation", "ObjectModel", "Services",
+                                                          "Graphics",   "Scene",       "Game"};
     if (level == kEngineLevelNone)
         return "None";
     if (level < 0 || level >= kEngineLevelCount)

@@ -14,8 +14,8 @@
 
 class IAsyncUploadManager;
 class IGameObjectScriptingBridge;
+class GfxDevice;
 class IProceduralMaterials;
-class IGfxDevice;
 class IPersistentManager;
 class IPersistentPointerResolver;
 class IPlayerLoopTime;
@@ -93,8 +93,9 @@ struct EngineServices
     const DefaultCursorBinding* defaultCursor = nullptr;
 
     // ---- Player loop (Player) ----
-    // Provider: the render device. Null in a player without graphics: the frame skips rendering.
-    IGfxDevice* gfxDevice = nullptr;
+    // Provider: the render device module (InitializeGfxDevice publishes the global device here).
+    // Null in a player without graphics: the frame skips rendering.
+    GfxDevice* gfxDevice = nullptr;
     // Provider: the time manager.
     IPlayerLoopTime* playerLoopTime = nullptr;
     // Provider: cameras and render loops.
@@ -110,6 +111,20 @@ struct EngineServices
     void (*applicationPause)(bool paused) = nullptr;
     // Provider: the platform layer. Told when the target frame rate changes.
     void (*targetFrameRateChanged)(int32_t framesPerSecond) = nullptr;
+
+    // ---- Render device (GfxDevice) ----
+    // Provider: the back-end modules (OpenGL ES). Creates the real device for a renderer code
+    // (GfxRenderer); null when the back-end cannot start.
+    GfxDevice* (*createGfxDeviceBackend)(int32_t renderer) = nullptr;
+    // Provider: the platform's graphics layer. The graphics API it set up: 2 OpenGL ES 2, 3 OpenGL
+    // ES 3, 4 Metal. Without it the engine starts without a render device.
+    int32_t (*platformRenderingAPI)() = nullptr;
+    // Provider: the built-in textures. The default texture id for a texture dimension (used for
+    // texture properties that hold no texture).
+    int32_t (*defaultTextureID)(int32_t dimension) = nullptr;
+    // Provider: native plug-ins. Calls every plug-in's event callback with the code, each between
+    // the real device's plug-in brackets (GfxDevice::SendPluginDeviceEvent).
+    void (*sendNativePluginDeviceEvent)(int eventCode) = nullptr;
 
     // ---- Screenshots (Screenshot) ----
     // Provider: the render device, screen manager and render loop.

@@ -31,11 +31,13 @@ enum EngineLevel : int32_t
     // Worker threads and process-wide services: job system, file systems, screen manager, the
     // player loop's callbacks.
     kEngineLevelServices = 2,
+    // The render device: created for the graphics API the platform set up (none without one).
+    kEngineLevelGraphics = 3,
     // Data: global managers loaded, scenes.
-    kEngineLevelScene = 3,
+    kEngineLevelScene = 4,
     // Scripts and the game.
-    kEngineLevelGame = 4,
-    kEngineLevelCount = 5,
+    kEngineLevelGame = 5,
+    kEngineLevelCount = 6,
 };
 
 // "Foundation", "ObjectModel", ...; "None" for kEngineLevelNone, "?" out of range.

@@ -1,6 +1,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include <atomic>
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/HandlerChain.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Files/PathNameUtility.h"
@@ -17,10 +18,12 @@ FileSystem::FileSystem()
     : m_Local(SK_NEW(LocalFileSystemiPhone, kMemFile)()),
       m_Memory(SK_NEW(MemoryFileSystem, kMemFile)(kMemoryPrefix))
 {
+    m_Root = m_Local;
 }
 
 FileSystem::~FileSystem()
 {
+    RemovePlayerDataArchive();
     SK_DELETE(m_Memory, kMemFile);
     SK_DELETE(m_Local, kMemFile);
 }
@@ -33,7 +36,7 @@ FileSystemHandler& FileSystem::FindHandler(const char* path)
         if (m_Mounted[i - 1]->HandlesPath(path))
             return *m_Mounted[i - 1];
     }
-    return *m_Local;
+    return *m_Root;
 }
 
 bool FileSystem::Mount(FileSystemHandler* handler)
@@ -62,6 +65,44 @@ bool FileSystem::Unmount(FileSystemHandler* handler)
         }
     }
     return false;
+}
+
+bool FileSystem::SetPlayerDataArchive(FileSystemHandler* archive)
+{
+    if (archive == nullptr)
+        return false;
+    ReadWriteLock::AutoWriteLock lock(m_MountLock);
+    if (m_PlayerDataArchive != nullptr)
+        return false;
+    // Members are asked from the last added: the archive before the disk.
+    m_RootChain = SK_NEW(HandlerChain, kMemFile)();
+    m_RootChain->Add(m_Local);
+    m_RootChain->Add(archive);
+    m_PlayerDataArchive = archive;
+    m_Root = m_RootChain;
+    return true;
+}
+
+FileSystemHandler* FileSystem::GetPlayerDataArchive()
+{
+    ReadWriteLock::AutoReadLock lock(m_MountLock);
+    return m_PlayerDataArchive;
+}
+
+void FileSystem::RemovePlayerDataArchive()
+{
+    HandlerChain* chain;
+    FileSystemHandler* archive;
+    {
+        ReadWriteLock::AutoWriteLock lock(m_MountLock);
+        chain = m_RootChain;
+        archive = m_PlayerDataArchive;
+        m_Root = m_Local;
+        m_RootChain = nullptr;
+        m_PlayerDataArchive = nullptr;
+    }
+    SK_DELETE(chain, kMemFile);
+    SK_DELETE(archive, kMemFile);
 }
 
 EngineString FileSystem::ToAbsolutePath(const char* path)

@@ -1,8 +1,9 @@
 #pragma once
 // The process-wide file system: it picks the handler that serves a path. Handlers mounted for
 // special name spaces (memory files under "mem:/", archives) are asked first, newest first; every
-// other path goes to the local file system, which makes a relative path absolute against the data
-// folder (the file system's current directory).
+// other path goes to the root handler: the local file system, which makes a relative path absolute
+// against the data folder (the file system's current directory), or, once a player data archive is
+// set, a chain that asks that archive first and the local file system second.
 //
 //   GetFileSystem()->SetDataFolder(dataFolder);
 //   FileSystemHandler& handler = GetFileSystem()->FindHandler(path);
@@ -12,9 +13,9 @@
 //
 // Created by the runtime initialisation (start-up registry) and destroyed by the runtime
 // clean-up; GetFileSystem is null before and after. Thread rules: any thread may resolve paths
-// (under the read side of the mount lock; mounting takes its write side) and read or set the data
-// folder (under its own mutex). A mounted handler must stay alive while entries refer to it:
-// unmounting does not wait for its users.
+// (under the read side of the mount lock; mounting and changing the root take its write side) and
+// read or set the data folder (under its own mutex). A mounted handler must stay alive while
+// entries refer to it: unmounting does not wait for its users.
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Threads/ReadWriteLock.h"
 
 class FileSystemHandler;
+class HandlerChain;
 class LocalFileSystemHandler;
 class MemoryFileSystem;
 struct FileEntryInfo;
@@ -37,7 +39,7 @@ public:
     FileSystem(const FileSystem&) = delete;
     FileSystem& operator=(const FileSystem&) = delete;
 
-    // The handler for the path as given: the newest mounted handler that claims it, else the local
+    // The handler for the path as given: the newest mounted handler that claims it, else the root
     // handler. Never null.
     FileSystemHandler& FindHandler(const char* path);
     // Adds a handler in front of those mounted before (not owned). False for null or a handler
@@ -65,6 +67,18 @@ public:
     // text.
     void SetDataFolder(const EngineString& path) { SetCurrentDirectory(path); }
 
+    // The player data archive: the handler serving the packed archive of the data folder (the
+    // archives module makes it; Runtime/Archives/PlayerDataArchive.h). Setting it makes a chain of
+    // the local handler and the archive the root handler, so that every path outside the mounted name
+    // spaces is looked up in the archive first and on the disk second. The file system owns the
+    // handler from then on and destroys it under kMemFile. False, changing nothing, for null or when
+    // one is set already. Set during start-up, before files are opened.
+    bool SetPlayerDataArchive(FileSystemHandler* archive);
+    FileSystemHandler* GetPlayerDataArchive();
+    // The local handler becomes the root again; the chain and the archive handler are destroyed. No
+    // entry may refer to them any more.
+    void RemovePlayerDataArchive();
+
     LocalFileSystemHandler& GetLocalFileSystem() { return *m_Local; }
     // The local handler's answers (LocalFileSystemHandler.h).
     EngineString GetApplicationContentsPath();
@@ -79,9 +93,12 @@ public:
     void ReleaseMemoryFileSystem();
 
 private:
-    ReadWriteLock m_MountLock;       // guards m_Mounted
-    LocalFileSystemHandler* m_Local; // owned; answers every path no mounted handler takes
-    MemoryFileSystem* m_Memory;      // owned; mounted while it has users
+    ReadWriteLock m_MountLock;       // guards m_Mounted and the root
+    LocalFileSystemHandler* m_Local; // owned
+    FileSystemHandler* m_Root;       // answers every path no mounted handler takes: m_Local or m_RootChain
+    HandlerChain* m_RootChain = nullptr;              // owned; the local handler and the archive
+    FileSystemHandler* m_PlayerDataArchive = nullptr; // owned
+    MemoryFileSystem* m_Memory;                       // owned; mounted while it has users
     dynamic_array<FileSystemHandler*> m_Mounted{kMemFile};
     Mutex m_MemoryUseMutex; // guards m_MemoryUsers
     int m_MemoryUsers = 0;

@@ -1,7 +1,9 @@
 // Files: the file system with its handlers, paths, the application folders and asynchronous
 // reads. The file system exists from the foundation on (modules that start later may open files);
-// the asynchronous reader's thread starts with the services.
+// the asset catalog's "res:" handler is mounted with it; the asynchronous reader's thread starts
+// with the services.
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Files/AssetCatalogFileSystemHandler.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 
@@ -12,7 +14,14 @@ namespace
 bool StartFileSystem()
 {
     CreateFileSystem();
+    MountAssetCatalog();
     return true;
+}
+
+void StopFileSystem()
+{
+    UnmountAssetCatalog();
+    DestroyFileSystem();
 }
 
 bool StartAsyncReads()
@@ -23,7 +32,7 @@ bool StartAsyncReads()
 
 const ModuleDescriptor* const kNeeds[] = {&kSerializeModule};
 const ModuleStage kStages[] = {
-    {kEngineLevelFoundation, &StartFileSystem, &DestroyFileSystem},
+    {kEngineLevelFoundation, &StartFileSystem, &StopFileSystem},
     {kEngineLevelServices, &StartAsyncReads, &DestroyAsyncReadManager},
 };
 } // namespace

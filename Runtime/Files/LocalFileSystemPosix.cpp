@@ -12,6 +12,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileCopyMove.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
@@ -203,9 +204,6 @@ EngineString ExecutablePath()
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     return length > 0 ? EngineString(buffer, size_t(length)) : EngineString();
 }
-
-// Bytes copied per piece by CopyFile.
-constexpr uint64_t kCopyPieceSize = 65536;
 } // namespace
 
 bool LocalFileSystemPosix::Open(FileEntryData& entry, FileOpenMode mode, uint32_t)
@@ -533,30 +531,11 @@ bool LocalFileSystemPosix::CopyFile(FileEntryData& from, FileEntryData& to)
         to.lastError = target.GetEntry().lastError;
         return false;
     }
-    uint8_t* piece = static_cast<uint8_t*>(SK_MALLOC(kMemTempAlloc, size_t(kCopyPieceSize)));
-    bool ok = true;
-    for (uint64_t position = 0;;)
-    {
-        uint64_t read = 0;
-        if (!source.ReadAt(position, kCopyPieceSize, piece, &read))
-        {
-            from.lastError = source.GetEntry().lastError;
-            ok = false;
-            break;
-        }
-        if (read == 0)
-            break;
-        uint64_t written = 0;
-        if (!target.WriteAt(position, read, piece, &written) || written != read)
-        {
-            to.lastError = target.GetEntry().lastError;
-            ok = false;
-            break;
-        }
-        position += read;
-    }
-    SK_FREE(kMemTempAlloc, piece);
-    return target.Close() && ok;
+    if (StreamCopy(source, target))
+        return true;
+    from.lastError = source.GetEntry().lastError;
+    to.lastError = target.GetEntry().lastError;
+    return false;
 }
 
 bool LocalFileSystemPosix::CheckExists(FileEntryData& entry, int32_t option)

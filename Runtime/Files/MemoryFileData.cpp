@@ -83,7 +83,7 @@ void SingleBlockMemoryFileData::UnlockBuffer(void*)
 uint64_t SingleBlockMemoryFileData::ReadAt(uint64_t position, uint64_t size, void* destination)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (position >= m_Size)
+    if (position >= m_Size || size == 0)
         return 0;
     const uint64_t count = std::min(size, m_Size - position);
     std::memcpy(destination, m_Bytes + position, size_t(count));

@@ -3,7 +3,8 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"
-#include "Runtime/Player/GfxDeviceInterface.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
@@ -71,7 +72,9 @@ void InvokeGfxDeviceEvent(void* device, int deviceType, int eventType)
 
 void InvokeRenderEvent(int eventID)
 {
-    IGfxDevice* device = GetIGfxDevice();
+    // The device that runs the plug-in: the real device behind a threaded client, which replays
+    // the event on its own thread.
+    GfxDevice* device = GetRealGfxDevice();
     if (device == nullptr || s_Plugins == nullptr)
         return;
     for (size_t i = 0; i < s_Plugins->size(); ++i)

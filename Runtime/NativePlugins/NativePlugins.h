@@ -47,9 +47,10 @@ bool UnregisterPlugin(const NativePluginEntry& entry);
 // (device, type, event), in list order.
 void InvokeGfxDeviceEvent(void* device, int deviceType, int eventType);
 
-// The render device's plug-in event operation calls it with the id it was given. Only while a render
-// device exists: for each plug-in with a render-event callback, in list order, the device's
-// before-plug-in-event operation, the callback, the after-plug-in-event operation.
+// The render device's plug-in event operation (GfxDevice::SendPluginDeviceEvent, through
+// EngineServices::sendNativePluginDeviceEvent) calls it with the id it was given. Only while a
+// render device exists: for each plug-in with a render-event callback, in list order, the real
+// device's before-plug-in-event operation, the callback, the after-plug-in-event operation.
 void InvokeRenderEvent(int eventID);
 
 int GetCount();

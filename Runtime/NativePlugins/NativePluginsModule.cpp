@@ -1,5 +1,6 @@
 // NativePlugins: the plug-in interface registry and the plug-in list. Both exist from the
 // foundation's start to the engine's full stop, so plug-in modules may register from any level.
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/NativePlugins/NativePlugins.h"
 #include "Runtime/NativePlugins/PluginInterfaceRegistry.h"
@@ -10,11 +11,13 @@ namespace
 bool StartNativePlugins()
 {
     NativePlugins::CreatePluginList();
+    GetEngineServices().sendNativePluginDeviceEvent = &NativePlugins::InvokeRenderEvent;
     return CreatePluginInterfaceRegistry();
 }
 
 void StopNativePlugins()
 {
+    GetEngineServices().sendNativePluginDeviceEvent = nullptr;
     ReleasePluginInterfaceRegistry();
     NativePlugins::ReleasePluginList();
 }

@@ -31,6 +31,20 @@ public:
     ListElement* GetPrev() const { return m_Prev; }
     ListElement* GetNext() const { return m_Next; }
 
+    // Links node in front of position, taking it out of whatever list held it first; before a list's
+    // head that appends it (a started coroutine joins its behaviour's list so). Nothing when node is
+    // position. position must be in a list (a head always is).
+    static void InsertBefore(ListElement& position, ListElement& node)
+    {
+        if (&node == &position)
+            return;
+        node.Unlink();
+        node.m_Prev = position.m_Prev;
+        node.m_Next = &position;
+        position.m_Prev->m_Next = &node;
+        position.m_Prev = &node;
+    }
+
 protected:
     ~ListElement() = default;
 
@@ -69,14 +83,7 @@ public:
     const ListElement* End() const { return &m_Head; }
 
     // Appends the node at the tail, taking it out of any list it was in first.
-    void PushBack(ListNode& node)
-    {
-        node.Unlink();
-        node.m_Prev = m_Head.m_Prev;
-        node.m_Next = &m_Head;
-        m_Head.m_Prev->m_Next = &node;
-        m_Head.m_Prev = &node;
-    }
+    void PushBack(ListNode& node) { ListElement::InsertBefore(m_Head, node); }
 
     // Moves every node of `other`, in order, to this list's tail; `other` is left empty.
     void SpliceToBack(BehaviourList& other)

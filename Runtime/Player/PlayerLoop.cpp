@@ -1,7 +1,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/BehaviourPhases.h"
 #include "Runtime/Logging/Check.h"
-#include "Runtime/Player/GfxDeviceInterface.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -129,9 +130,9 @@ void SetTargetFrameRate(int32_t framesPerSecond)
 
 void PresentOnDevice()
 {
-    if (IGfxDevice* device = GetIGfxDevice())
+    if (GfxDevice* device = GetGfxDevice())
     {
-        device->SetProjectionFlip(false);
+        device->SetInvertProjectionMatrix(false);
         device->PresentFrame();
     }
     s_PresentPending = false;
@@ -163,7 +164,7 @@ void InvokeGUIHook(int32_t displayIndex)
 
 void DrawGUIForDisplay(int32_t displayIndex)
 {
-    IGfxDevice* device = GetIGfxDevice();
+    GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
     {
         InvokeGUIHook(displayIndex);

@@ -7,7 +7,7 @@
 // The player runtime module also offers:
 //   PlayerLoopCallbacks.h      the record of phase slots and the calling order
 //   PlayerLoopServices.h       the time manager, render loop and shader services the frame calls
-//   GfxDeviceInterface.h       the render device operations the frame calls
+//   Runtime/GfxDevice/GfxDevice.h  the render device the frame calls
 //   RenderFrame.h              rendering one frame of every display
 //   ModuleInterfaces.h         the optional modules' interface slots
 //   PlatformEvents.h           events the platform layer raises for the next frame

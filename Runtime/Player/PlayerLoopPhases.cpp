@@ -4,7 +4,8 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Player/GfxDeviceInterface.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/ParticleSystemInterface.h"
 #include "Runtime/Player/PlatformEvents.h"
@@ -32,7 +33,7 @@ void FrameStartPhase()
 // A frame that the previous frame rendered but could not present at once.
 void PresentDeferredFramePhase()
 {
-    IGfxDevice* device = GetIGfxDevice();
+    GfxDevice* device = GetGfxDevice();
     if (!IsBatchmode() && device != nullptr && !device->CanPresentFrame() && IsFramePresentPending())
         PresentFrame();
 }
@@ -41,9 +42,9 @@ void PresentDeferredFramePhase()
 // frame's end (ResetStatisticsPhase).
 void ResetStatisticsEarlyPhase()
 {
-    IGfxDevice* device = GetIGfxDevice();
+    GfxDevice* device = GetGfxDevice();
     if (device != nullptr && !device->CanPresentFrame())
-        device->ResetFrameStatistics();
+        device->ResetFrameStats();
 }
 
 void RendererSceneUpdatePhase()
@@ -127,7 +128,7 @@ void AfterEndOfFrameCallsPhase()
 
 void EndOfFramePhase()
 {
-    IGfxDevice* device = GetIGfxDevice();
+    GfxDevice* device = GetGfxDevice();
     if (!ShouldRenderFrame() || IsBatchmode() || device == nullptr)
         return;
     const bool canPresentNow = device->CanPresentFrame();
@@ -184,9 +185,9 @@ void MasterServerUpdatePhase()
 
 void ResetStatisticsPhase()
 {
-    IGfxDevice* device = GetIGfxDevice();
+    GfxDevice* device = GetGfxDevice();
     if (device != nullptr && device->CanPresentFrame())
-        device->ResetFrameStatistics();
+        device->ResetFrameStats();
 }
 } // namespace
 

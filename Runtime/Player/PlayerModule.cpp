@@ -17,6 +17,7 @@
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Transform);
 SK_DECLARE_MODULE(Jobs);
+SK_DECLARE_MODULE(GfxDevice);
 
 namespace
 {
@@ -42,7 +43,8 @@ void StopPlayerServices()
     PlayerPrefs::Release();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kJobsModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kJobsModule,
+                                          &kGfxDeviceModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartPlayerServices, &StopPlayerServices}};
 } // namespace
 

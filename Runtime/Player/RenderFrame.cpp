@@ -1,28 +1,19 @@
 #include "Runtime/Player/RenderFrame.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Player/GfxDeviceInterface.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 
 const char* const kSkippedFrameDeviceLostMessage =
     "Skipped rendering frame because GfxDevice is in invalid state (device lost)";
 
-namespace
-{
-int32_t s_DynamicVBOFrame = 0;
-} // namespace
-
-int32_t NextDynamicVBOFrame()
-{
-    return s_DynamicVBOFrame++;
-}
-
 void RenderFrame(bool presentNow)
 {
-    IGfxDevice* device = GetIGfxDevice();
+    GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
-    if (!device->IsValidState() && !device->RecoverDevice())
+    if (!device->IsValidState() && !device->HandleInvalidState())
     {
         LogMessage(kSkippedFrameDeviceLostMessage, 0, __FILE__, __LINE__, kLogModeLog);
         return;
@@ -41,8 +32,8 @@ void RenderFrame(bool presentNow)
         InvokeDisplayRenderedHook(display);
         DrawGUIForDisplay(display);
     }
-    if (device->IsFrameStepInRender())
-        device->AdvanceDynamicVBOFrame(NextDynamicVBOFrame());
+    if (device->AdvanceFrameAfterRender())
+        device->NewDynamicVBOFrame(NextDynamicVBOFrame());
     SetFramePresentPending(true);
     if (presentNow)
     {

@@ -1,7 +1,8 @@
 // Screenshot capture: the pending request, the capture (read-back or super-sampled passes) and the
 // PNG writer thread. Its services level fills the player loop's capture phase.
 #include "Runtime/Engine/ModuleDescriptor.h"
-#include "Runtime/Player/GfxDeviceInterface.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Screenshot/Screenshot.h"
@@ -17,7 +18,7 @@ namespace
 // device captures in its present step).
 void ScreenshotPhase()
 {
-    IGfxDevice* device = GetIGfxDevice();
+    GfxDevice* device = GetGfxDevice();
     if (ShouldRenderFrame() && device != nullptr && device->GetRenderer() == kGfxRendererMetal)
         CapturePendingScreenshot();
 }

@@ -4,6 +4,7 @@
 // record as the code that raises them arrives.
 //
 // Thread rules: handlers are registered at start-up on the main thread; see CallbackArray.h.
+#include <cstdint>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/CallbackArray.h"
 
@@ -14,6 +15,10 @@ struct EngineCallbacks
     CallbackArray<void(const char* message, const char* strippedStacktrace, LogType type, bool isMainThread)>
         logMessage;
 
+    // The render device is about to be created (InitializeGfxDevice), on the main thread.
+    CallbackArray<void()> beforeGraphicsDeviceCreated;
+    // The render device exists and has filled the graphics capabilities (FinishGraphicsCaps).
+    CallbackArray<void()> graphicsDeviceCreated;
     // Render device events (0 the device was created, 1 it is shutting down), raised on the main
     // thread through NativePlugins::InvokeGfxDeviceEvent. Native plug-ins register here through
     // the plug-in graphics interface.

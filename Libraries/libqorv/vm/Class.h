@@ -7,6 +7,7 @@
 // flag after the contents are complete, so a reader tests without the lock first.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include "Libraries/libqorv/vm/ClassRecords.h"
 
 namespace qorv::vm
@@ -97,11 +98,45 @@ public:
     // behind casts, instance tests and array covariance (arrays of signed and unsigned elements
     // of one size are interchangeable).
     static bool IsAssignableFrom(QorvClass* target, QorvClass* source);
+    // Whether the class is, or derives from, the candidate; with checkInterfaces an interface
+    // candidate is also matched against the interfaces the class (or an ancestor) declares.
+    static bool IsSubclassOf(QorvClass* klass, QorvClass* candidate, bool checkInterfaces);
+    // "Unable to cast object of type 'From' to type 'To'." (by the classes' names); empty when
+    // either class is null.
+    static std::string GetInvalidCastMessage(const QorvClass* from, const QorvClass* to);
     // Whether `ancestor` is the class or one of its bases (by the ancestor tables).
     static bool HasParent(QorvClass* klass, QorvClass* ancestor);
 
     // The unbounded array class of the element class and rank.
     static QorvClass* GetArrayClass(QorvClass* elementClass, uint32_t rank);
+
+    // Member iteration over the class's own members in declaration order (inherited ones are not
+    // included): `cursor` is null before the first call; each call answers the next member, or
+    // null at the end. Each first completes the set-up step it needs.
+    static QorvField* GetFields(QorvClass* klass, void** cursor);
+    static const QorvMethod* GetMethods(QorvClass* klass, void** cursor);
+    static const QorvProperty* GetProperties(QorvClass* klass, void** cursor);
+    static const QorvEvent* GetEvents(QorvClass* klass, void** cursor);
+    // The interfaces the class itself declares.
+    static QorvClass* GetInterfaces(QorvClass* klass, void** cursor);
+    // Nothing for inflated classes.
+    static QorvClass* GetNestedTypes(QorvClass* klass, void** cursor);
+    // The method at the "Finalize" slot of a class with a finaliser, else null.
+    static const QorvMethod* GetFinalizer(QorvClass* klass);
+    // Whether the class carries an attribute of the attribute class (or of a class derived from
+    // it, or implementing it when it is an interface).
+    static bool HasAttribute(QorvClass* klass, QorvClass* attributeClass);
+
+    // Made classes, one per key for the whole run. The class of pointers to the element class
+    // ("Int32*").
+    static QorvClass* GetPtrClass(QorvClass* elementClass);
+    // The class standing for a generic parameter of a class or method.
+    static QorvClass* FromGenericParameter(const QorvGenericParameter* parameter);
+    // The inflated class of a generic definition for the argument types.
+    static QorvClass* GetInflatedGenericInstanceClass(QorvClass* definition, const QorvType* const* arguments,
+                                                      uint32_t count);
+    // Runtime shutdown: forgets the made pointer and generic-parameter classes.
+    static void ReleaseMadeClasses();
 
     // Number of classes that completed set-up (statistics).
     static uint64_t GetInitializedClassCount();

@@ -15,6 +15,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Generics.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Libraries/libqorv/vm/Type.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -41,7 +42,6 @@ ClassList& FieldsInProgress()
 }
 
 std::atomic<uint64_t> g_StaticFieldBytes{0};
-std::atomic<int32_t> g_NextThreadStaticSlot{0};
 
 bool HasFlag(const QorvClass* klass, uint16_t flag)
 {
@@ -250,7 +250,7 @@ void SetupFieldsLocked(QorvClass* klass)
         g_StaticFieldBytes.fetch_add(klass->staticFieldsSize);
     }
     if (klass->threadStaticFieldsSize != 0 && klass->threadStaticFieldsOffset == -1)
-        klass->threadStaticFieldsOffset = g_NextThreadStaticSlot.fetch_add(1);
+        klass->threadStaticFieldsOffset = Thread::AllocThreadStaticData(klass->threadStaticFieldsSize);
     SetFlag(klass, kClassFieldsSetUp);
 }
 

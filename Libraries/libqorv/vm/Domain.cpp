@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/Thread.h"
 
 namespace qorv::vm
 {
@@ -62,6 +63,18 @@ QorvObject* Domain::ContextInit(QorvDomain* domain)
         memset(bytes + contextId->offset, 0, sizeof(int32_t));
     domain->defaultContext = context;
     return context;
+}
+
+void Domain::ContextSet(QorvObject* context)
+{
+    if (QorvThread* thread = Thread::Current())
+        thread->currentContext = context;
+}
+
+QorvObject* Domain::ContextGet()
+{
+    QorvThread* thread = Thread::Current();
+    return thread != nullptr ? thread->currentContext : nullptr;
 }
 
 QorvDomain* Domain::CreateRoot(const char* friendlyName)

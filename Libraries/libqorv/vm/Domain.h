@@ -27,6 +27,10 @@ public:
     // A new Context object (constructor not run) whose first field is the domain's id and second
     // field 0; it becomes the domain's default context.
     static QorvObject* ContextInit(QorvDomain* domain);
+    // The calling thread's current context (its managed thread's field); nothing happens, and
+    // null is read, on a thread that is not attached.
+    static void ContextSet(QorvObject* context);
+    static QorvObject* ContextGet();
 
     // Start-up: the root domain with id 1, the friendly name, and one AppDomainSetup and one
     // AppDomain object; the AppDomain object's second field points to the record.

@@ -1,10 +1,12 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include <string>
 #include "Libraries/libqorv/gc/GCHandle.h"
+#include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Libraries/libqorv/vm/StackTrace.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -92,7 +94,70 @@ void SetParameterName(QorvException* exception, const char* parameterName)
 
 void Exception::Raise(QorvException* exception)
 {
+    if (exception->trace == nullptr && qorv_defaults.intPtrClass != nullptr)
+    {
+        // Innermost frame first; a rethrown exception keeps the trace of its first raise.
+        const StackTrace::FrameList& frames = StackTrace::GetStackFrames();
+        const size_t count = frames.size();
+        QorvArray* trace = Array::NewFromElementClass(qorv_defaults.intPtrClass, static_cast<int32_t>(count));
+        for (size_t i = 0; i < count; ++i)
+            Array::Element<const QorvMethod*>(trace, i) = frames[count - 1 - i];
+        exception->trace = trace;
+    }
     throw QorvExceptionWrapper(exception);
+}
+
+void Exception::RaiseCOMException(int32_t hresult, const char* message)
+{
+    QorvException* exception = Make("System.Runtime.InteropServices", "COMException", message);
+    exception->hresult = hresult;
+    Raise(exception);
+}
+
+void Exception::RaiseForHResult(int32_t hresult)
+{
+    struct ComRow
+    {
+        uint32_t hresult;
+        const char* message;
+    };
+    static const ComRow kComRows[] = {
+        {0x8000000Cu,
+         "A concurrent or interleaved operation changed the state of the object, invalidating this "
+         "operation."},
+        {0x80004005u, "Unspecified error"},
+        {0x80010108u, "The object invoked has disconnected from its clients."},
+        {0x8001010Eu, "The application called an interface that was marshalled for a different thread."},
+        {0x80040154u, "Class not registered."},
+    };
+    struct ClassRow
+    {
+        uint32_t hresult;
+        const char* name;
+        const char* message;
+    };
+    static const ClassRow kClassRows[] = {
+        {0x8000000Bu, "IndexOutOfRangeException", nullptr},
+        {0x80000013u, "ObjectDisposedException", nullptr},
+        {0x80004001u, "NotImplementedException", nullptr},
+        {0x80004002u, "InvalidCastException", nullptr},
+        {0x80004003u, "NullReferenceException", nullptr},
+        {0x80004004u, "OperationCanceledException", nullptr},
+        {0x8013153Bu, "OperationCanceledException", nullptr},
+        {0x80070005u, "UnauthorizedAccessException", nullptr},
+        {0x8007000Eu, "OutOfMemoryException", nullptr},
+        {0x80070057u, "ArgumentException", nullptr},
+        {0x80131500u, "Exception", nullptr},
+        {0x80131539u, "PlatformNotSupportedException", "Operation is not supported on this platform."},
+    };
+    const uint32_t code = static_cast<uint32_t>(hresult);
+    for (const ClassRow& row : kClassRows)
+        if (row.hresult == code)
+            Raise(Make("System", row.name, row.message));
+    for (const ComRow& row : kComRows)
+        if (row.hresult == code)
+            RaiseCOMException(hresult, row.message);
+    RaiseCOMException(hresult, nullptr);
 }
 
 QorvException* Exception::FromNameAndMessage(const QorvImage* image, const char* namespaceName,

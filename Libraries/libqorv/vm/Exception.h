@@ -51,7 +51,8 @@ namespace qorv::vm
 class Exception
 {
 public:
-    // Throws the exception wrapped. Never returns.
+    // Throws the exception wrapped. An exception without a trace first gets the methods on the
+    // calling thread's stack, innermost first; one that has a trace keeps it. Never returns.
     [[noreturn]] static void Raise(QorvException* exception);
 
     // An exception object of a class found by name, its parameterless constructor run, and the
@@ -62,6 +63,10 @@ public:
 
     [[noreturn]] static void RaiseOutOfMemoryException();
     [[noreturn]] static void RaiseNullReferenceException();
+    // System.Runtime.InteropServices.COMException with the result code (and message, or null).
+    [[noreturn]] static void RaiseCOMException(int32_t hresult, const char* message);
+    // The exception that stands for a COM result code; unknown codes raise a COMException.
+    [[noreturn]] static void RaiseForHResult(int32_t hresult);
 
     static QorvException* GetInvalidCastException(const char* message);
     static QorvException* GetArgumentException(const char* parameterName, const char* message);

@@ -11,6 +11,7 @@
 #include "Libraries/libqorv/utils/RuntimeAllocator.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/StackTrace.h"
 
 namespace qorv::vm
 {
@@ -199,6 +200,24 @@ void Image::ReleaseNameTables()
             image->nameToClassHashTable = nullptr;
         }
     }
+}
+
+const QorvImage* Image::GetCallingImage()
+{
+    const StackTrace::FrameList& frames = StackTrace::GetStackFrames();
+    for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+    {
+        const QorvClass* declaring = (*it)->declaringClass;
+        if (declaring == nullptr || declaring->image == nullptr)
+            continue;
+        const bool reflection =
+            (strcmp(declaring->namespaceName, "System") == 0 && strcmp(declaring->name, "Type") == 0) ||
+            (strcmp(declaring->namespaceName, "System.Reflection") == 0 &&
+             strcmp(declaring->name, "Assembly") == 0);
+        if (!reflection)
+            return declaring->image;
+    }
+    return GetCorlib();
 }
 
 } // namespace qorv::vm

@@ -25,6 +25,10 @@ public:
     // Appends the class of every type definition of the image, in index order, except "<Module>".
     static void GetTypes(const QorvImage* image, ClassList& classes);
 
+    // The image of the innermost managed caller on the calling thread's stack, passing over
+    // methods of System.Type and System.Reflection.Assembly; the core library when none.
+    static const QorvImage* GetCallingImage();
+
     // The mapped "<image name>-resources.dat" of an image, registered by whoever mapped it.
     static void RegisterResourceMapping(const QorvImage* image, void* mapping);
     static void* GetResourceMapping(const QorvImage* image);

@@ -19,6 +19,7 @@
 #include "Libraries/libqorv/vm/Generics.h"
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/MetadataLoader.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Type.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -123,6 +124,7 @@ struct CacheState
 
     os::FastMutex attributeMutex;
     const MetadataCache::AttributeTypes** attributeTypes = nullptr;
+    QorvCustomAttributesCache** attributeObjects = nullptr; // each list in the collector's fixed memory
 
     os::FastMutex nameMutex;
     QorvClass** importedClasses = nullptr; // by type definition; the name map looks them up
@@ -289,6 +291,16 @@ void ResetTables(CacheState& state)
     FreeTable(state.genericMethodByInstance);
     FreeTable(state.images);
     FreeTable(state.attributeTypes);
+    if (state.attributeObjects != nullptr)
+    {
+        for (uint32_t i = 0; i < state.code->customAttributeCount; ++i)
+            if (QorvCustomAttributesCache* list = state.attributeObjects[i])
+            {
+                gc::GarbageCollector::FreeFixed(list->attributes);
+                gc::GarbageCollector::FreeFixed(list);
+            }
+        FreeTable(state.attributeObjects);
+    }
     FreeTable(state.importedClasses);
     if (state.stringLiterals != nullptr)
         gc::GarbageCollector::FreeFixed(state.stringLiterals);
@@ -419,13 +431,37 @@ void MetadataCache::InitializeGCSafe()
         if (method != nullptr)
             state.genericMethodCode[method] = CodeIndices{entry.codeIndex, entry.invokerIndex};
     }
+
+    // Every method with code, for mapping native stack addresses back to methods.
+    std::vector<QorvMethodStartEntry, utils::RuntimeAllocator<QorvMethodStartEntry>> starts;
+    const int32_t methodCount = state.file.Count<QorvMethodDefinition>();
+    for (int32_t i = 0; i < methodCount; ++i)
+    {
+        const QorvMethodPointer code = GetMethodPointer(state.file.Get<QorvMethodDefinition>(i).methodIndex);
+        if (code != nullptr)
+            starts.push_back({reinterpret_cast<uintptr_t>(code), i, kMethodStartDefinition});
+    }
+    for (int32_t i = 0; i < state.metadata->genericMethodTableCount; ++i)
+    {
+        const QorvGenericMethodTableEntry& entry = state.metadata->genericMethodTable[i];
+        if (entry.codeIndex < 0 ||
+            static_cast<uint32_t>(entry.codeIndex) >= state.code->genericMethodPointersCount)
+            continue;
+        const QorvMethodPointer code = state.code->genericMethodPointers[entry.codeIndex];
+        if (code != nullptr)
+            starts.push_back(
+                {reinterpret_cast<uintptr_t>(code), entry.methodInstanceIndex, kMethodStartGenericInstance});
+    }
+    SetMethodStartTable(starts.data(), starts.size());
 }
 
 void MetadataCache::Shutdown()
 {
+    SetMethodStartTable(nullptr, 0);
     if (g_State != nullptr && g_State->images != nullptr)
         Image::ReleaseNameTables();
     Class::ReleaseStaticFields();
+    Class::ReleaseMadeClasses();
     Assembly::Clear();
     Generics::Clear();
     ArrayClasses::Clear();
@@ -798,6 +834,51 @@ const MetadataCache::AttributeTypes* MetadataCache::GetCustomAttributeTypes(int3
     if (!__atomic_compare_exchange_n(&state.attributeTypes[index], &expected, list, false, __ATOMIC_ACQ_REL,
                                      __ATOMIC_ACQUIRE))
         return expected;
+    return list;
+}
+
+const QorvCustomAttributesCache* MetadataCache::GetCustomAttributes(int32_t index)
+{
+    CacheState& state = State();
+    if (index <= 0 || static_cast<uint32_t>(index) >= state.code->customAttributeCount ||
+        index >= state.file.Count<QorvCustomAttributeTypeRange>())
+        return nullptr;
+    if (__atomic_load_n(&state.attributeObjects, __ATOMIC_ACQUIRE) == nullptr)
+    {
+        os::FastMutex::AutoLock lock(state.attributeMutex);
+        if (state.attributeObjects == nullptr)
+            __atomic_store_n(&state.attributeObjects,
+                             AllocateTable<QorvCustomAttributesCache*>(state.code->customAttributeCount),
+                             __ATOMIC_RELEASE);
+    }
+    if (QorvCustomAttributesCache* cached = __atomic_load_n(&state.attributeObjects[index], __ATOMIC_ACQUIRE))
+        return cached;
+    const AttributeTypes* types = GetCustomAttributeTypes(index);
+    const int32_t count = types != nullptr ? types->count : 0;
+    auto* list = static_cast<QorvCustomAttributesCache*>(
+        gc::GarbageCollector::AllocateFixed(sizeof(QorvCustomAttributesCache)));
+    auto* objects = static_cast<QorvObject**>(
+        gc::GarbageCollector::AllocateFixed(sizeof(QorvObject*) * (count > 0 ? count : 1)));
+    if (list == nullptr || objects == nullptr)
+        throw std::bad_alloc();
+    memset(objects, 0, sizeof(QorvObject*) * (count > 0 ? count : 1));
+    list->count = count;
+    list->attributes = objects;
+    for (int32_t i = 0; i < count; ++i)
+        if (QorvClass* klass = types->classes[i])
+            objects[i] = Object::New(klass);
+    if (QorvCustomAttributesGenerator generator = state.code->customAttributeGenerators != nullptr
+                                                      ? state.code->customAttributeGenerators[index]
+                                                      : nullptr)
+        generator(list);
+    QorvCustomAttributesCache* expected = nullptr;
+    if (!__atomic_compare_exchange_n(&state.attributeObjects[index], &expected, list, false, __ATOMIC_ACQ_REL,
+                                     __ATOMIC_ACQUIRE))
+    {
+        gc::GarbageCollector::FreeFixed(objects);
+        gc::GarbageCollector::FreeFixed(list);
+        return expected;
+    }
     return list;
 }
 

@@ -36,9 +36,20 @@ struct QorvCodeGenOptions
     uint8_t enablePrimitiveValueTypeGenericSharing;
 };
 
+// One converted method's code start. kind 0: methodIndex is a method-definition index; kind 1:
+// an index into the registration's generic method instances.
+struct QorvMethodStartEntry
+{
+    uintptr_t codeAddress;
+    int32_t methodIndex;
+    int32_t kind;
+};
+
 class MetadataCache
 {
 public:
+    static constexpr int32_t kMethodStartDefinition = 0;
+    static constexpr int32_t kMethodStartGenericInstance = 1;
     // The converted code's tables; called once, from its start-up callback. The pointers must
     // stay valid until Shutdown.
     static void Register(const QorvCodeRegistration* code, const QorvMetadataRegistration* metadata,
@@ -116,6 +127,9 @@ public:
         QorvClass** classes;
     };
     static const AttributeTypes* GetCustomAttributeTypes(int32_t customAttributeIndex);
+    // The constructed attribute objects of one custom-attribute index, made once (in the
+    // collector's fixed memory, so they live for the run); null for index 0.
+    static const QorvCustomAttributesCache* GetCustomAttributes(int32_t customAttributeIndex);
 
     // Entries of the code registration's tables; null when the index is -1 or past the table.
     static QorvMethodPointer GetMethodPointer(int32_t index);
@@ -162,6 +176,15 @@ public:
 
     // Imported interop classes by full name ("Namespace.Name"); null when none.
     static QorvClass* GetImportedClassByName(const char* fullName);
+
+    // Replaces the table that maps native code addresses back to methods (start-up fills it
+    // with every method definition and generic method instance that has code).
+    static void SetMethodStartTable(const QorvMethodStartEntry* entries, size_t count);
+    // The method whose code holds the address: with the symbol map "SymbolMap-32" (next to the
+    // executable, else in the data folder) only addresses inside a method's code map; without
+    // it, the method with the closest start at or below the address, except past the last
+    // start. Null for addresses below the image base and those that map to nothing.
+    static const QorvMethod* GetMethodFromNativeAddress(uintptr_t address);
 
 private:
     static bool FinishInitialize();

@@ -18,6 +18,13 @@ public:
     static bool IsInflated(const QorvMethod* method) { return method->isInflated; }
     static bool IsInstance(const QorvMethod* method) { return (method->flags & kMethodAttributeStatic) == 0; }
 
+    // The parameter type at the index; null when the index is not below the parameter count.
+    static const QorvType* GetParam(const QorvMethod* method, uint32_t index)
+    {
+        return index < method->parameterCount ? method->parameters[index].parameterType : nullptr;
+    }
+    static bool HasAttribute(const QorvMethod* method, QorvClass* attributeClass);
+
     // The declaring class in the FullName format, "::" and the method's name.
     static std::string GetFullName(const QorvMethod* method);
     // "Namespace.Class`1<Arguments>::Name<Arguments>" of a generic method.

@@ -12,7 +12,14 @@
 
 struct QorvObject;
 struct QorvMethod;
-struct QorvCustomAttributesCache;
+// The attribute objects of one custom-attribute index, allocated but not yet constructed when
+// the converted code's generator receives them; the generator runs their constructors and sets
+// their properties.
+struct QorvCustomAttributesCache
+{
+    int32_t count;
+    QorvObject** attributes;
+};
 struct QorvIUnknown;
 
 // A 16-byte COM interface identifier.

@@ -16,11 +16,14 @@
 #include "Libraries/libqorv/vm/ArrayClasses.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Delegate.h"
 #include "Libraries/libqorv/vm/Domain.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Runtime/Logging/LogAssert.h"
 
 QorvDefaults qorv_defaults;
@@ -149,6 +152,24 @@ const CoreFieldEntry kCoreFieldEntries[] = {
     {&QorvDefaults::exceptionClass, "message", offsetof(QorvException, message)},
     {&QorvDefaults::exceptionClass, "hresult", offsetof(QorvException, hresult)},
     {&QorvDefaults::argumentExceptionClass, "paramName", offsetof(QorvArgumentException, paramName)},
+    {&QorvDefaults::delegateClass, "methodPointer", offsetof(QorvDelegate, methodPointer)},
+    {&QorvDefaults::delegateClass, "invoker", offsetof(QorvDelegate, invoker)},
+    {&QorvDefaults::delegateClass, "target", offsetof(QorvDelegate, target)},
+    {&QorvDefaults::delegateClass, "method", offsetof(QorvDelegate, method)},
+    {&QorvDefaults::threadClass, "nativeHandle", offsetof(QorvThread, nativeHandle)},
+    {&QorvDefaults::threadClass, "poolThread", offsetof(QorvThread, poolThread)},
+    {&QorvDefaults::threadClass, "name", offsetof(QorvThread, name)},
+    {&QorvDefaults::threadClass, "nameLength", offsetof(QorvThread, nameLength)},
+    {&QorvDefaults::threadClass, "state", offsetof(QorvThread, state)},
+    {&QorvDefaults::threadClass, "abortException", offsetof(QorvThread, abortException)},
+    {&QorvDefaults::threadClass, "nativeThreadId", offsetof(QorvThread, nativeThreadId)},
+    {&QorvDefaults::threadClass, "threadStaticData", offsetof(QorvThread, threadStaticData)},
+    {&QorvDefaults::threadClass, "currentContext", offsetof(QorvThread, currentContext)},
+    {&QorvDefaults::threadClass, "interruptionRequested", offsetof(QorvThread, interruptionRequested)},
+    {&QorvDefaults::threadClass, "syncLock", offsetof(QorvThread, syncLock)},
+    {&QorvDefaults::threadClass, "ownedBuffer", offsetof(QorvThread, ownedBuffer)},
+    {&QorvDefaults::threadClass, "apartmentState", offsetof(QorvThread, apartmentState)},
+    {&QorvDefaults::threadClass, "managedId", offsetof(QorvThread, managedId)},
 };
 
 // The fields of present core classes that are missing or lie elsewhere ("" when all match).
@@ -213,6 +234,8 @@ std::string LookUpDefaults()
 
 void ReleaseStartup(RuntimeState& state)
 {
+    Reflection::Cleanup();
+    Thread::Uninit();
     BlobReader::SetStringFactory(nullptr);
     String::CleanupEmptyString();
     Domain::Release();
@@ -259,6 +282,7 @@ bool Runtime::Init(const char* domainName)
     }
 
     gc::GarbageCollector::Initialize();
+    Thread::Init();
 
     const std::string missing = LookUpDefaults();
     if (!missing.empty())
@@ -279,8 +303,11 @@ bool Runtime::Init(const char* domainName)
     String::InitializeEmptyString(qorv_defaults.stringClass);
     BlobReader::SetStringFactory(&NewBlobString);
     state.friendlyName = FriendlyNameOf(domainName != nullptr ? domainName : "");
-    Domain::CreateRoot(state.friendlyName.c_str());
+    Reflection::Initialize();
+    QorvDomain* domain = Domain::CreateRoot(state.friendlyName.c_str());
+    Thread::Attach(domain);
     gc::GarbageCollector::InitializeFinalizer();
+    Domain::ContextSet(Domain::ContextInit(domain));
     MetadataCache::InitializeGCSafe();
     state.ready = true;
     os::Environment::SetEnvironmentVariable("CIL_REFLECTION_SERIALIZER", "yes");
@@ -292,7 +319,9 @@ void Runtime::Shutdown()
 {
     RuntimeState& state = State();
     state.shuttingDown = true;
+    Thread::ShutdownAll();
     gc::GarbageCollector::UninitializeFinalizer();
+    Thread::Uninit();
     gc::GCHandle::ReleaseTables();
     ReleaseStartup(state);
     state.ready = false;

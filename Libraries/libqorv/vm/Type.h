@@ -18,6 +18,9 @@ enum class QorvTypeNameFormat : int32_t
     AssemblyQualified = 3,
 };
 
+struct QorvReflectionType;
+struct QorvArray;
+
 namespace qorv::vm
 {
 
@@ -54,6 +57,14 @@ public:
     // assembly (the form of an enclosing class).
     static void AppendName(std::string& out, const QorvType* type, QorvTypeNameFormat format,
                            bool withoutArguments);
+
+    // Types as reflection objects (Reflection.cpp). The type object of the class declaring the
+    // type (for generic parameters, the class declaring their owner); null for by-reference
+    // types and classes that are not nested.
+    static QorvReflectionType* GetDeclaringType(const QorvType* type);
+    // A System.Type array: a generic definition's parameters, an inflated class's arguments, or
+    // nothing.
+    static QorvArray* GetGenericArgumentsArray(const QorvReflectionType* typeObject);
 
 private:
     static bool IsCoreSystemType(const QorvType* type, const char* name);

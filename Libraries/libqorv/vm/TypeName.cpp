@@ -5,6 +5,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Method.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Type.h"
 
 namespace qorv::vm
@@ -206,6 +207,11 @@ std::string Method::GetGenericFullName(const QorvGenericMethod* method)
     out += definition->name;
     out += FormatInstantiation(method->context.methodInstance);
     return out;
+}
+
+bool Method::HasAttribute(const QorvMethod* method, QorvClass* attributeClass)
+{
+    return Reflection::HasAttribute(method->customAttributeIndex, attributeClass);
 }
 
 } // namespace qorv::vm

@@ -139,7 +139,7 @@ TEST_F(NativePluginsTest, RenderEventsReachThePluginInOrderBetweenTheDeviceOpera
     ASSERT_TRUE(StartWithPlugin());
     RecordingDevice device;
     {
-        ScopedEngineService<IGfxDevice*> slot(&EngineServices::gfxDevice, &device);
+        ScopedEngineService<GfxDevice*> slot(&EngineServices::gfxDevice, &device);
         NativePlugins::InvokeRenderEvent(7);
         NativePlugins::InvokeRenderEvent(-3);
     }
@@ -174,7 +174,7 @@ TEST_F(NativePluginsTest, WithoutPluginsDispatchTouchesNoDevice)
 {
     ASSERT_EQ(0, NativePlugins::GetCount());
     RecordingDevice device;
-    ScopedEngineService<IGfxDevice*> slot(&EngineServices::gfxDevice, &device);
+    ScopedEngineService<GfxDevice*> slot(&EngineServices::gfxDevice, &device);
     NativePlugins::InvokeRenderEvent(1);
     EXPECT_TRUE(g_Events.empty());
 

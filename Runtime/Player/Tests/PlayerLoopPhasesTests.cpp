@@ -22,6 +22,8 @@ protected:
         PlayerLoopFixture::SetUp();
         RegisterPlayerLoopCallbacks();
         GetEngineServices().gfxDevice = &m_Device;
+        // Presenting must turn the projection flip off.
+        m_Device.SetInvertProjectionMatrix(true);
         GetEngineServices().playerLoopTime = &m_Time;
     }
     void TearDown() override

@@ -3,7 +3,6 @@
 // its initial values, and leaves it that way.
 #include <gtest/gtest.h>
 #include <vector>
-#include "Runtime/Player/GfxDeviceInterface.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"

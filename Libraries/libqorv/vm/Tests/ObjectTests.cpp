@@ -34,27 +34,6 @@ protected:
         const QorvType* type = argument->byValueType;
         return MetadataCache::GetGenericInstanceClass(qorv_defaults.genericNullableClass, &type, 1);
     }
-    static std::string Utf8(const QorvString* string)
-    {
-        return utils::StringUtils::Utf16ToUtf8(string->chars, string->length);
-    }
-    // Runs body and answers the managed exception it raised (null when none).
-    template <class F> static QorvException* Raised(F body)
-    {
-        try
-        {
-            body();
-        }
-        catch (const QorvExceptionWrapper& wrapper)
-        {
-            return wrapper.ex;
-        }
-        return nullptr;
-    }
-    static std::string ClassName(const QorvException* exception)
-    {
-        return exception != nullptr ? exception->object.klass->name : "(none)";
-    }
 };
 
 TEST_F(ObjectTest, EachClassAllocatesFromTheMemoryKindItNeeds)

@@ -1,4 +1,5 @@
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include <atomic>
 #include <sys/stat.h>
 #include "Libraries/libqorv/gc/GarbageCollector.h"
@@ -144,8 +145,35 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
     string = Core("System", "String", TypeKind::kClass, objectT, kQorvTypeString);
     b.AddField(string, {"m_stringLength", intT, kFieldAttributePrivate});
     Core("System", "TypedReference", TypeKind::kStruct, valueTypeT, kQorvTypeTypedByRef);
-    Core("System", "Type", TypeKind::kClass, objectT, kQorvTypeEnd);
-    Core("System.Threading", "Thread", TypeKind::kClass, objectT, kQorvTypeEnd);
+    typeDefinitionOfType = Core("System", "Type", TypeKind::kClass, objectT, kQorvTypeEnd);
+    {
+        // The fields the runtime's view of a thread (QorvThread) reads and writes.
+        const TypeDefId thread = Core("System.Threading", "Thread", TypeKind::kClass, objectT, kQorvTypeEnd);
+        const TypeId pointerT = b.Primitive(kQorvTypeI);
+        const TypeId byteT = b.Primitive(kQorvTypeU1);
+        const struct
+        {
+            const char* name;
+            TypeId type;
+        } fields[] = {
+            {"nativeHandle", pointerT},
+            {"poolThread", byteT},
+            {"name", pointerT},
+            {"nameLength", intT},
+            {"state", intT},
+            {"abortException", objectT},
+            {"nativeThreadId", b.Primitive(kQorvTypeU8)},
+            {"threadStaticData", pointerT},
+            {"currentContext", objectT},
+            {"interruptionRequested", intT},
+            {"syncLock", pointerT},
+            {"ownedBuffer", pointerT},
+            {"apartmentState", byteT},
+            {"managedId", intT},
+        };
+        for (const auto& f : fields)
+            b.AddField(thread, {f.name, f.type});
+    }
     Core("System.Threading", "ManualResetEvent", TypeKind::kClass, objectT, kQorvTypeEnd);
     {
         TypeDesc d;
@@ -327,6 +355,7 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
                                invoker);
     }
     DeclareObjectClasses();
+    DeclareReflectionClasses();
 }
 
 std::unique_ptr<BuiltMetadata> RuntimeProgram::Build()
@@ -335,6 +364,16 @@ std::unique_ptr<BuiltMetadata> RuntimeProgram::Build()
     std::unique_ptr<BuiltMetadata> built = builder.Build(error);
     EXPECT_NE(built, nullptr) << error;
     return built;
+}
+
+std::string Utf8(const QorvString* string)
+{
+    return string != nullptr ? utils::StringUtils::Utf16ToUtf8(string->chars, string->length) : std::string();
+}
+
+std::string ClassName(const QorvException* exception)
+{
+    return exception != nullptr ? exception->object.klass->name : "(none)";
 }
 
 void RuntimeProgramTest::SetUp()

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "TestSupport/TempFolder.h"
 #include "Tools/qorvmeta/BuiltMetadata.h"
@@ -61,6 +62,16 @@ struct RuntimeProgram
     meta::TypeDefId outer, inner;
     meta::AssemblyId extras;
     int32_t literalRunner; // the string literal "Läufer"
+    // Reflection: System.Type, the generic System.Collections.Generic.Dictionary`2; Game.Marked carries a
+    // Game.SpecialMarkAttribute (derived from Game.MarkAttribute, weight set to 7 by its generator) on the
+    // class, its field "tagged" and its method "Run"; Game.Constants holds the literals Greeting ("hello"),
+    // Answer (42) and Nothing (null); the enum Game.Negative has the members Low (-2), Mid (0) and High (5).
+    meta::TypeDefId typeDefinitionOfType, dictionary, markAttribute, specialMarkAttribute, unusedAttribute,
+        marked, constants;
+    meta::FieldId markedField;
+    // Game.Marked.Configure(int count = 3, string label = null, string greeting = "hi", double scale)
+    // Game.Marked.Optional([optional] int optional) without a default.
+    meta::MethodId markedMethod, markedConstructor, markedConfigure, markedOptional;
 
     std::unique_ptr<meta::BuiltMetadata> Build();
 
@@ -68,8 +79,26 @@ private:
     meta::TypeDefId Core(const char* ns, const char* name, meta::TypeKind kind, meta::TypeId parent,
                          QorvTypeEnum builtin = kQorvTypeEnd);
     void DeclareObjectClasses();
+    void DeclareReflectionClasses();
     RuntimeProgramOptions m_Options;
 };
+
+// Runs body and answers the managed exception it raised (null when none).
+template <class F> QorvException* Raised(F body)
+{
+    try
+    {
+        body();
+    }
+    catch (const QorvExceptionWrapper& wrapper)
+    {
+        return wrapper.ex;
+    }
+    return nullptr;
+}
+std::string Utf8(const QorvString* string);
+// The class name of an exception, "(none)" for null.
+std::string ClassName(const QorvException* exception);
 
 // The registration the start-up callback hands over (null: none).
 void SetPendingRegistration(const meta::BuiltMetadata* built, const QorvCodeGenOptions* options = nullptr);

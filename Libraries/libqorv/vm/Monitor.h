@@ -1,0 +1,70 @@
+#pragma once
+// Monitors: every managed object can be a recursive lock with condition waits (wait, pulse).
+// The object's monitor word is null until the first enter attaches a QorvMonitor record; the
+// exit that leaves the record idle detaches it and returns it to a free list, so records follow
+// the locks in use, not the objects. State changes are compare-and-swap operations; blocked
+// threads wait on the record's semaphore or their wait node's event, interruptibly (abort and
+// interruption reach them there).
+//
+// Thread rules: any attached thread; callers check for null objects themselves.
+#include <atomic>
+#include <cstdint>
+#include "Libraries/libqorv/vm/ObjectRecords.h"
+
+namespace qorv::os
+{
+class Event;
+class Semaphore;
+} // namespace qorv::os
+
+struct QorvMonitorWaitNode
+{
+    QorvMonitorWaitNode* freeNext;
+    QorvMonitorWaitNode* waitNext;
+    qorv::os::Event* event; // auto-reset
+    int32_t inUse;
+};
+
+// Native memory, never released while the process runs.
+struct QorvMonitor
+{
+    QorvMonitor* freeNext;
+    std::atomic<uint64_t> owner; // native thread id; 0 attached but unowned; all ones free
+    int32_t recursion;           // 1 whenever unowned
+    qorv::os::Semaphore* entrySemaphore;
+    std::atomic<int32_t> entryWaiters;
+    qorv::os::Event* recycleEvent;              // auto-reset
+    std::atomic<QorvMonitorWaitNode*> waitList; // newest first
+};
+
+namespace qorv::vm
+{
+
+class Monitor
+{
+public:
+    static constexpr uint64_t kFreeOwner = ~uint64_t(0);
+
+    static void Enter(QorvObject* object);
+    // Time-out in ms: -1 waits without limit, 0 does not wait. True when the calling thread now
+    // owns the lock.
+    static bool TryEnter(QorvObject* object, int32_t timeoutMs);
+    // Raises System.Threading.SynchronizationLockException when the object is not locked, or
+    // not by the calling thread.
+    static void Exit(QorvObject* object);
+    // Releases the lock completely, waits for a pulse or the time-out and takes the lock back
+    // with its former recursion. False only when the time-out passed. An abort or interruption
+    // during the wait is raised after the lock is held again.
+    static bool Wait(QorvObject* object, int32_t timeoutMs);
+    // Wakes the newest waiter of the object's condition, if any.
+    static void Pulse(QorvObject* object);
+    // Wakes every waiter of the object's condition.
+    static void PulseAll(QorvObject* object);
+    static bool IsAcquired(QorvObject* object);
+
+    // Statistics for tests and diagnostics: records made and records on the free list.
+    static int32_t GetMonitorRecordCount();
+    static int32_t GetFreeMonitorRecordCount();
+};
+
+} // namespace qorv::vm

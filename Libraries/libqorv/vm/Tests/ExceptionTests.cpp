@@ -1,0 +1,255 @@
+// Raising managed exceptions with the methods on the stack, the exceptions that stand for COM
+// result codes, invalid-cast messages, and the mapping of native code addresses back to methods
+// (the method start table and the symbol map).
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Libraries/libqorv/os/Image.h"
+#include "Libraries/libqorv/os/StackTrace.h"
+#include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Image.h"
+#include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/StackTrace.h"
+#include "Libraries/libqorv/vm/SymbolMap.h"
+#include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
+
+namespace qorv::vm::test
+{
+
+namespace
+{
+
+class ExceptionTest : public StartedRuntimeTest
+{
+protected:
+    const QorvMethod* Method(meta::MethodId id) const
+    {
+        return MetadataCache::GetMethodFromDefinition(m_Built->MethodIndex(id));
+    }
+    QorvMethodStartEntry Start(uintptr_t address, meta::MethodId id) const
+    {
+        return {address, m_Built->MethodIndex(id), MetadataCache::kMethodStartDefinition};
+    }
+};
+
+// Stands for converted code: raises the exception it is given.
+__attribute__((noinline)) void RaiseFromConvertedCode(QorvException* exception)
+{
+    Exception::Raise(exception);
+    asm volatile("");
+}
+
+std::vector<uint8_t> SymbolFile(int32_t count, const std::vector<std::pair<uint64_t, uint32_t>>& records)
+{
+    std::vector<uint8_t> bytes(SymbolMap::kHeaderSize + records.size() * SymbolMap::kRecordSize);
+    memcpy(bytes.data(), &count, sizeof(count));
+    for (size_t i = 0; i < records.size(); ++i)
+    {
+        uint8_t* record = bytes.data() + SymbolMap::kHeaderSize + i * SymbolMap::kRecordSize;
+        memcpy(record, &records[i].first, sizeof(uint64_t));
+        memcpy(record + sizeof(uint64_t), &records[i].second, sizeof(uint32_t));
+    }
+    return bytes;
+}
+
+TEST_F(ExceptionTest, ARaiseRecordsTheStackOnceAndARethrowKeepsIt)
+{
+    // The raising function's code is the start of Dog.Speak; nothing else starts below the
+    // table's end, so every frame from there up maps to it.
+    const QorvMethodStartEntry table[] = {
+        Start(reinterpret_cast<uintptr_t>(&RaiseFromConvertedCode), m_Program->dogSpeak),
+        Start(~uintptr_t(0) - 16, m_Program->animalSpeak),
+    };
+    MetadataCache::SetMethodStartTable(table, 2);
+
+    QorvException* exception = Exception::GetInvalidOperationException("first");
+    ASSERT_EQ(exception->trace, nullptr);
+    EXPECT_EQ(Raised([&] { RaiseFromConvertedCode(exception); }), exception);
+    QorvArray* trace = exception->trace;
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->object.klass->elementClass, qorv_defaults.intPtrClass);
+    ASSERT_GT(Array::GetLength(trace), 0);
+    // Innermost first: the raising method heads the trace.
+    EXPECT_EQ(Array::Element<const QorvMethod*>(trace, 0), Method(m_Program->dogSpeak));
+
+    // Raised again from elsewhere: the trace of the first raise stays.
+    EXPECT_EQ(Raised([&] { Exception::Raise(exception); }), exception);
+    EXPECT_EQ(exception->trace, trace);
+}
+
+__attribute__((noinline)) const QorvImage* CallingImageFromConvertedCode()
+{
+    const QorvImage* image = Image::GetCallingImage();
+    asm volatile("");
+    return image;
+}
+
+TEST_F(ExceptionTest, TheCallingImageIsThatOfTheInnermostManagedFrame)
+{
+    MetadataCache::SetMethodStartTable(nullptr, 0);
+    EXPECT_EQ(CallingImageFromConvertedCode(), Image::GetCorlib()); // no managed frames
+    const QorvMethodStartEntry table[] = {
+        Start(reinterpret_cast<uintptr_t>(&CallingImageFromConvertedCode), m_Program->dogSpeak),
+        Start(~uintptr_t(0) - 16, m_Program->animalSpeak),
+    };
+    MetadataCache::SetMethodStartTable(table, 2);
+    EXPECT_EQ(CallingImageFromConvertedCode(), ClassOf(m_Program->dog)->image);
+}
+
+TEST_F(ExceptionTest, ResultCodesRaiseTheirExceptions)
+{
+    const struct
+    {
+        uint32_t hresult;
+        const char* className;
+        const char* message; // null: the constructor's default
+    } cases[] = {
+        {0x80004003u, "NullReferenceException", nullptr},
+        {0x8000000Bu, "IndexOutOfRangeException", nullptr},
+        {0x80000013u, "ObjectDisposedException", nullptr},
+        {0x8013153Bu, "OperationCanceledException", nullptr},
+        {0x80070057u, "ArgumentException", nullptr},
+        {0x80131500u, "Exception", nullptr},
+        {0x80131539u, "PlatformNotSupportedException", "Operation is not supported on this platform."},
+        {0x80004005u, "COMException", "Unspecified error"},
+        {0x80040154u, "COMException", "Class not registered."},
+        {0x80070020u, "COMException", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hresult);
+        QorvException* raised = Raised([&] { Exception::RaiseForHResult(static_cast<int32_t>(c.hresult)); });
+        EXPECT_EQ(ClassName(raised), c.className);
+        if (raised == nullptr)
+            continue;
+        EXPECT_EQ(Utf8(raised->message), c.message != nullptr ? c.message : "Exception default message");
+        if (strcmp(c.className, "COMException") == 0)
+            EXPECT_EQ(static_cast<uint32_t>(raised->hresult), c.hresult);
+    }
+}
+
+TEST_F(ExceptionTest, InvalidCastMessagesNameBothClasses)
+{
+    QorvClass* dog = ClassOf(m_Program->dog);
+    QorvClass* box = ClassOf(m_Program->box);
+    EXPECT_EQ(Class::GetInvalidCastMessage(dog, box),
+              std::string("Unable to cast object of type '") + dog->name + "' to type '" + box->name + "'.");
+    EXPECT_EQ(Class::GetInvalidCastMessage(nullptr, box), "");
+    EXPECT_EQ(Class::GetInvalidCastMessage(dog, nullptr), "");
+}
+
+TEST_F(ExceptionTest, AddressesMapToTheMethodWithTheClosestStartBelowThem)
+{
+    const uintptr_t base = os::Image::GetImageBase() + 0x100000;
+    const QorvMethodStartEntry table[] = {
+        Start(base + 0x200, m_Program->dogSpeak),
+        Start(base + 0x100, m_Program->animalSpeak),
+        Start(base + 0x300, m_Program->boxGet),
+    };
+    MetadataCache::SetMethodStartTable(table, 3);
+    const struct
+    {
+        uintptr_t address;
+        const QorvMethod* expected;
+    } cases[] = {
+        {base + 0x100, Method(m_Program->animalSpeak)}, // exactly at a start
+        {base + 0x1ff, Method(m_Program->animalSpeak)},
+        {base + 0x200, Method(m_Program->dogSpeak)},
+        {base + 0x2ff, Method(m_Program->dogSpeak)},
+        {base + 0xff, nullptr},  // before the first method
+        {base + 0x300, nullptr}, // inside the last method: no start above it bounds it
+        {base + 0x350, nullptr},
+        {0x10, nullptr}, // below the image base
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MetadataCache::GetMethodFromNativeAddress(c.address), c.expected) << std::hex << c.address;
+}
+
+TEST(SymbolMapTest, OnlyOffsetsInsideAMethodsCodeMap)
+{
+    const std::vector<uint8_t> file = SymbolFile(3, {{0x100, 0x40}, {0x200, 0x10}, {0x300, 0x80}});
+    const SymbolMap map(file.data(), file.size());
+    ASSERT_EQ(map.GetCount(), 3);
+    const struct
+    {
+        uint64_t offset;
+        bool found;
+        uint64_t start;
+    } cases[] = {
+        {0x100, true, 0x100}, {0x13f, true, 0x100}, {0x140, false, 0}, // just past the first method
+        {0x1f8, false, 0},                                             // in the gap before the second
+        {0x205, true, 0x200}, {0x37f, true, 0x300}, {0x380, false, 0}, {0x0, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        uint64_t start = 0;
+        EXPECT_EQ(map.FindMethodStart(c.offset, &start), c.found) << std::hex << c.offset;
+        if (c.found)
+            EXPECT_EQ(start, c.start);
+    }
+}
+
+TEST(SymbolMapTest, TheCountIsBoundedByTheBytes)
+{
+    // The file claims a million records but holds two (and a half).
+    std::vector<uint8_t> file = SymbolFile(1000000, {{0x100, 0x10}, {0x200, 0x10}});
+    file.resize(file.size() + 6);
+    EXPECT_EQ(SymbolMap(file.data(), file.size()).GetCount(), 2);
+    EXPECT_TRUE(SymbolMap(SymbolFile(-5, {{0x100, 0x10}}).data(), 16).IsEmpty());
+    const uint8_t tooShort[2] = {1, 0};
+    EXPECT_TRUE(SymbolMap(tooShort, sizeof(tooShort)).IsEmpty());
+    EXPECT_TRUE(SymbolMap(nullptr, 0).IsEmpty());
+}
+
+int g_WalkDepth = 0;
+
+bool CountAddress(uintptr_t address, void* context)
+{
+    static_cast<std::vector<uintptr_t>*>(context)->push_back(address);
+    return true;
+}
+
+__attribute__((noinline)) void WalkAt(int depth, std::vector<uintptr_t>* outermost,
+                                      std::vector<uintptr_t>* innermost)
+{
+    if (depth > 0)
+    {
+        WalkAt(depth - 1, outermost, innermost);
+        ++g_WalkDepth; // keeps the call from becoming a jump
+        return;
+    }
+    os::StackTrace::WalkStack(&CountAddress, outermost, os::StackTrace::kOutermostFirst);
+    os::StackTrace::WalkStack(&CountAddress, innermost, os::StackTrace::kInnermostFirst);
+}
+
+TEST(StackWalkTest, AtMost128AddressesInEitherOrder)
+{
+    std::vector<uintptr_t> outermost, innermost;
+    WalkAt(200, &outermost, &innermost);
+    EXPECT_EQ(outermost.size(), size_t(os::StackTrace::kMaxFrames));
+    ASSERT_EQ(innermost.size(), outermost.size());
+    // Both walks ran at the same depth; only their first frames (the walk itself) may differ.
+    EXPECT_TRUE(std::equal(innermost.begin() + 2, innermost.end(), outermost.rbegin() + 2));
+
+    // A callback that answers false stops the walk.
+    int calls = 0;
+    os::StackTrace::WalkStack([](uintptr_t, void* c) { return ++*static_cast<int*>(c) < 3; }, &calls,
+                              os::StackTrace::kInnermostFirst);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(StackWalkTest, AThreadThatNeverAttachedHasNoFrames)
+{
+    size_t frames = 1;
+    std::thread([&] { frames = StackTrace::GetStackFrames().size(); }).join();
+    EXPECT_EQ(frames, 0u);
+}
+
+} // namespace
+
+} // namespace qorv::vm::test

@@ -1,0 +1,252 @@
+// Monitors over a started runtime: recursive enter and exit, time-outs, condition waits with
+// pulse and pulse-all, the errors of unlocked objects, record recycling and contention.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+#include "Libraries/libqorv/os/Event.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Monitor.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
+#include "Libraries/libqorv/vm/Thread.h"
+
+namespace qorv::vm::test
+{
+
+namespace
+{
+
+class MonitorTest : public StartedRuntimeTest
+{
+protected:
+    QorvObject* NewObject() { return Object::New(qorv_defaults.objectClass); }
+};
+
+// A native thread attached to the runtime for as long as it runs.
+class AttachedThread
+{
+public:
+    template <class F>
+    explicit AttachedThread(F body)
+        : m_Thread(
+              [body]
+              {
+                  QorvThread* thread = Thread::Attach(Domain::GetRoot());
+                  body();
+                  Thread::Detach(thread);
+              })
+    {
+    }
+    ~AttachedThread() { Join(); }
+    void Join()
+    {
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+private:
+    std::thread m_Thread;
+};
+
+void WaitUntil(const std::function<bool()>& condition)
+{
+    while (!condition())
+        std::this_thread::yield();
+}
+
+TEST_F(MonitorTest, RecursiveEnterAndExitDetachTheRecordAtTheEnd)
+{
+    QorvObject* object = NewObject();
+    EXPECT_FALSE(Monitor::IsAcquired(object));
+    Monitor::Enter(object);
+    auto* record = static_cast<QorvMonitor*>(object->monitor);
+    ASSERT_NE(record, nullptr);
+    Monitor::Enter(object);
+    EXPECT_TRUE(Monitor::TryEnter(object, 0)); // held by the caller: recursion
+    EXPECT_EQ(record->recursion, 3);
+    Monitor::Exit(object);
+    Monitor::Exit(object);
+    EXPECT_TRUE(Monitor::IsAcquired(object));
+    const int32_t freeBefore = Monitor::GetFreeMonitorRecordCount();
+    Monitor::Exit(object);
+    EXPECT_EQ(object->monitor, nullptr);
+    EXPECT_FALSE(Monitor::IsAcquired(object));
+    EXPECT_EQ(record->owner.load(), Monitor::kFreeOwner);
+    EXPECT_EQ(record->recursion, 1);
+    EXPECT_EQ(Monitor::GetFreeMonitorRecordCount(), freeBefore + 1);
+
+    // The next lock reuses the record instead of making one.
+    const int32_t made = Monitor::GetMonitorRecordCount();
+    QorvObject* other = NewObject();
+    Monitor::Enter(other);
+    EXPECT_EQ(other->monitor, record);
+    EXPECT_EQ(Monitor::GetMonitorRecordCount(), made);
+    Monitor::Exit(other);
+}
+
+TEST_F(MonitorTest, ExitPulseAndWaitNeedTheLock)
+{
+    QorvObject* object = NewObject();
+    const struct
+    {
+        const char* operation;
+        std::function<void()> call;
+    } calls[] = {
+        {"Exit", [&] { Monitor::Exit(object); }},
+        {"Pulse", [&] { Monitor::Pulse(object); }},
+        {"PulseAll", [&] { Monitor::PulseAll(object); }},
+        {"Wait", [&] { Monitor::Wait(object, 0); }},
+    };
+    for (const auto& c : calls)
+    {
+        SCOPED_TRACE(c.operation);
+        QorvException* unlocked = Raised(c.call);
+        EXPECT_EQ(ClassName(unlocked), "SynchronizationLockException");
+        EXPECT_EQ(Utf8(unlocked != nullptr ? unlocked->message : nullptr), "Object is not locked.");
+    }
+
+    os::Event held(true), done(true);
+    AttachedThread owner(
+        [&]
+        {
+            Monitor::Enter(object);
+            held.Set();
+            done.Wait();
+            Monitor::Exit(object);
+        });
+    held.Wait();
+    for (const auto& c : calls)
+    {
+        SCOPED_TRACE(c.operation);
+        QorvException* notOwner = Raised(c.call);
+        EXPECT_EQ(Utf8(notOwner != nullptr ? notOwner->message : nullptr),
+                  "Object has not been locked by this thread.");
+    }
+    EXPECT_FALSE(Monitor::TryEnter(object, 0));  // held elsewhere: no wait
+    EXPECT_FALSE(Monitor::TryEnter(object, 20)); // times out
+    done.Set();
+    owner.Join();
+    EXPECT_TRUE(Monitor::TryEnter(object, 0));
+    Monitor::Exit(object);
+}
+
+TEST_F(MonitorTest, AWaitReleasesEveryLevelAndTakesThemBack)
+{
+    QorvObject* object = NewObject();
+    Monitor::Enter(object);
+    EXPECT_TRUE(Monitor::Wait(object, 0));   // releases and re-acquires at once
+    EXPECT_FALSE(Monitor::Wait(object, 10)); // nobody pulses: timed out, lock held again
+    EXPECT_TRUE(Monitor::IsAcquired(object));
+    Monitor::Pulse(object); // nobody waits: nothing happens
+    Monitor::Exit(object);
+
+    std::atomic<bool> waiting{false};
+    bool signalled = false;
+    int32_t recursionAfter = 0;
+    AttachedThread waiter(
+        [&]
+        {
+            Monitor::Enter(object);
+            Monitor::Enter(object);
+            Monitor::Enter(object);
+            waiting.store(true);
+            signalled = Monitor::Wait(object, -1);
+            recursionAfter = static_cast<QorvMonitor*>(object->monitor)->recursion;
+            Monitor::Exit(object);
+            Monitor::Exit(object);
+            Monitor::Exit(object);
+        });
+    WaitUntil([&] { return waiting.load(); });
+    // Released completely while the waiter waits.
+    Monitor::Enter(object);
+    Monitor::Pulse(object);
+    Monitor::Exit(object);
+    waiter.Join();
+    EXPECT_TRUE(signalled);
+    EXPECT_EQ(recursionAfter, 3);
+    EXPECT_EQ(object->monitor, nullptr);
+}
+
+TEST_F(MonitorTest, APulseWakesTheNewestWaiterAndPulseAllWakesEveryOne)
+{
+    QorvObject* object = NewObject();
+    std::atomic<int> order{0};
+    std::atomic<int> firstWoken{0}, secondWoken{0};
+    auto waiter = [&](std::atomic<int>& woken)
+    {
+        return [&]
+        {
+            Monitor::Enter(object);
+            order.fetch_add(1);
+            Monitor::Wait(object, -1);
+            woken.store(order.fetch_add(1));
+            Monitor::Exit(object);
+        };
+    };
+    AttachedThread first(waiter(firstWoken));
+    // The first waiter has released the lock inside its wait once it can be entered again.
+    WaitUntil(
+        [&]
+        {
+            if (order.load() < 1 || !Monitor::TryEnter(object, 0))
+                return false;
+            Monitor::Exit(object);
+            return true;
+        });
+    AttachedThread second(waiter(secondWoken));
+    WaitUntil(
+        [&]
+        {
+            if (order.load() < 2 || !Monitor::TryEnter(object, 0))
+                return false;
+            Monitor::Exit(object);
+            return true;
+        });
+
+    Monitor::Enter(object);
+    Monitor::Pulse(object);
+    Monitor::Exit(object);
+    second.Join();
+    EXPECT_EQ(secondWoken.load(), 2);
+    EXPECT_EQ(firstWoken.load(), 0);
+
+    Monitor::Enter(object);
+    Monitor::PulseAll(object);
+    Monitor::Exit(object);
+    first.Join();
+    EXPECT_EQ(firstWoken.load(), 3);
+}
+
+TEST_F(MonitorTest, ContendedEntersExcludeEachOther)
+{
+    QorvObject* object = NewObject();
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    int64_t counter = 0; // guarded by the monitor
+    std::vector<std::unique_ptr<AttachedThread>> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.push_back(std::make_unique<AttachedThread>(
+            [&]
+            {
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    Monitor::Enter(object);
+                    const int64_t seen = counter;
+                    if (i % 64 == 0)
+                        std::this_thread::yield();
+                    counter = seen + 1;
+                    Monitor::Exit(object);
+                }
+            }));
+    threads.clear();
+    EXPECT_EQ(counter, int64_t(kThreads) * kRounds);
+    EXPECT_EQ(object->monitor, nullptr);
+}
+
+} // namespace
+
+} // namespace qorv::vm::test

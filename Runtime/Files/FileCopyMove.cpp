@@ -1,0 +1,246 @@
+#include "Runtime/Files/FileCopyMove.h"
+#include <algorithm>
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/Memory.h"
+
+namespace
+{
+// The backup's file flags: kept out of device backups.
+constexpr uint32_t kBackupFlagsMask = 0xB;
+constexpr uint32_t kBackupFlagsValue = 0x3;
+
+bool SameHandler(const FileEntryData& a, const FileEntryData& b)
+{
+    return a.fileSystem != nullptr && a.fileSystem == b.fileSystem && a.ioHandler == b.ioHandler;
+}
+
+// The side name of the entry's path. The global file system picks its handler; without one the
+// side name stays in the entry's own handler.
+bool MakeSideEntry(const FileEntryData& entry, const char* extension, FileEntryData& side)
+{
+    const EngineString path = AppendPathNameExtension(EngineString(entry.GetPath()), EngineString(extension));
+    if (!side.SetPath(path.c_str()))
+        return false;
+    if (side.fileSystem == nullptr && entry.fileSystem != nullptr)
+        entry.fileSystem->AttachEntry(side);
+    return true;
+}
+
+// An entry for the path in the given handler (the members of a folder live in the folder's).
+bool MakeEntryIn(FileSystemHandler& handler, const char* path, FileEntryData& entry)
+{
+    if (!entry.AssignPath(path))
+        return false;
+    handler.AttachEntry(entry);
+    return true;
+}
+
+bool DeleteIn(FileEntryData& entry, bool recursive)
+{
+    return entry.fileSystem != nullptr && entry.fileSystem->Delete(entry, recursive);
+}
+
+void LogCleanupFailed(const FileEntryData& from, const FileEntryData& to)
+{
+    FormatBuffer text("Unable to cleanup copied data after failed file move operation from '%s' to '%s'.",
+                      from.GetPath(), to.GetPath());
+    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
+}
+
+void LogRollbackFailed(const FileEntryData& from, const FileEntryData& to, const char* backup)
+{
+    FormatBuffer text("Error while rolling data back after failed file move operation from '%s' to '%s'. "
+                      "Backup is located at '%s'",
+                      from.GetPath(), to.GetPath(), backup);
+    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+}
+
+void LogBackupNotDeleted(const FileEntryData& from, const FileEntryData& to)
+{
+    FormatBuffer text("Unable to delete backup after file move operation from '%s' to '%s'.", from.GetPath(),
+                      to.GetPath());
+    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
+}
+
+// Deletes what a failed copy left at the destination. A destination the copy never made needs
+// nothing; one that existed before the copy (and was not to be replaced) is not the copy's to
+// delete.
+void CleanUpFailedCopy(FileEntryData& from, FileEntryData& to, bool recursive, bool existedBefore)
+{
+    if (existedBefore || (to.fileSystem != nullptr && !to.fileSystem->Exists(to)))
+        return;
+    if (!DeleteIn(to, recursive))
+        LogCleanupFailed(from, to);
+}
+
+bool CopyDirectory(FileEntryData& from, FileEntryData& to)
+{
+    dynamic_array<FileEntryInfo> listing(kMemDynamicArray);
+    if (!from.fileSystem->Enumerate(from, listing, false, 0, 0))
+        return false;
+    to.fileSystem->CreateDirectory(to);
+    for (const FileEntryInfo& member : listing)
+    {
+        const EngineString target =
+            AppendPathName(EngineString(to.GetPath()), EngineString(FindFileNameInPath(member.path.c_str())));
+        FileEntryData memberFrom, memberTo;
+        if (!MakeEntryIn(*from.fileSystem, member.path.c_str(), memberFrom) ||
+            !MakeEntryIn(*to.fileSystem, target.c_str(), memberTo))
+            return false;
+        if (!CopyFileOrDirectory(memberFrom, memberTo, kCopyReplace))
+        {
+            if (memberFrom.lastError != kFileErrorNone)
+                from.lastError = memberFrom.lastError;
+            if (memberTo.lastError != kFileErrorNone)
+                to.lastError = memberTo.lastError;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StreamCopyEntries(FileEntryData& from, FileEntryData& to)
+{
+    FileAccessor source;
+    if (!source.Open(from, kReadMode, 0))
+    {
+        from.lastError = source.GetEntry().lastError;
+        return false;
+    }
+    FileAccessor target;
+    if (!target.Open(to, kWriteMode, 0))
+    {
+        to.lastError = target.GetEntry().lastError;
+        return false;
+    }
+    if (StreamCopy(source, target))
+        return true;
+    from.lastError = source.GetEntry().lastError;
+    to.lastError = target.GetEntry().lastError;
+    return false;
+}
+} // namespace
+
+bool StreamCopy(FileAccessor& source, FileAccessor& target)
+{
+    const uint64_t size = source.Size();
+    if (size == 0)
+        return target.Close();
+    const uint64_t blockSize = std::min(size, kStreamCopyBlockSize);
+    uint8_t* block = static_cast<uint8_t*>(SK_MALLOC(kMemTempAlloc, size_t(blockSize)));
+    bool ok = true;
+    for (uint64_t copied = 0; ok && copied < size;)
+    {
+        uint64_t read = 0, written = 0;
+        // A source that ends early fails the copy rather than leaving a shorter file.
+        ok = source.Read(std::min(blockSize, size - copied), block, &read) && read != 0 &&
+             target.Write(read, block, &written) && written == read;
+        copied += read;
+    }
+    SK_FREE(kMemTempAlloc, block);
+    return target.Close() && ok;
+}
+
+bool CopyFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
+{
+    if (from.fileSystem == nullptr || to.fileSystem == nullptr)
+        return false;
+    if ((flags & kCopyReplace) != 0)
+        to.fileSystem->Delete(to, true);
+    if (from.fileSystem->IsDirectory(from))
+        return CopyDirectory(from, to);
+    if ((flags & kCopyKeepExisting) != 0 && to.fileSystem->Exists(to))
+        return true;
+    if (SameHandler(from, to))
+        return from.fileSystem->CopyFile(from, to);
+    return StreamCopyEntries(from, to);
+}
+
+bool MoveByCopy(FileEntryData& from, FileEntryData& to, uint32_t flags)
+{
+    const bool keptDestination =
+        (flags & kCopyReplace) == 0 && to.fileSystem != nullptr && to.fileSystem->Exists(to);
+    if (!CopyFileOrDirectory(from, to, flags))
+    {
+        CleanUpFailedCopy(from, to, true, keptDestination);
+        return false;
+    }
+    if (!from.fileSystem->IsDirectory(from))
+    {
+        if (from.fileSystem->Delete(from, false))
+            return true;
+        CleanUpFailedCopy(from, to, false, false);
+        return false;
+    }
+
+    // A folder is renamed aside first, so that a delete that stops half-way leaves no half folder
+    // under the source's name.
+    FileEntryData staging;
+    bool renamed = false;
+    if (MakeSideEntry(from, kMoveStagingExtension, staging) && SameHandler(from, staging))
+    {
+        renamed = from.fileSystem->Move(from, staging);
+        if (!renamed && from.lastError != kFileErrorCrossDevice && from.lastError != kFileErrorNotSupported)
+        {
+            CleanUpFailedCopy(from, to, true, keptDestination);
+            return false;
+        }
+    }
+    else
+        from.lastError = kFileErrorCrossDevice;
+    FileEntryData& doomed = renamed ? staging : from;
+    if (doomed.fileSystem->Delete(doomed, true))
+        return true;
+    // The source's members that are gone come back from the copy; the copy then goes, so that a
+    // destination renamed aside by the caller can return.
+    from.lastError = doomed.lastError;
+    if (CopyFileOrDirectory(to, from, kCopyKeepExisting))
+        CleanUpFailedCopy(from, to, true, keptDestination);
+    else
+        LogRollbackFailed(from, to, to.GetPath());
+    return false;
+}
+
+bool MoveFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
+{
+    if (from.fileSystem == nullptr || to.fileSystem == nullptr)
+        return false;
+    if (SameHandler(from, to))
+    {
+        if (from.fileSystem->Move(from, to))
+            return true;
+        if (from.lastError != kFileErrorNotSupported && from.lastError != kFileErrorCrossDevice)
+            return false;
+    }
+    else
+        from.lastError = kFileErrorCrossDevice;
+
+    FileEntryData backup;
+    bool backedUp = false;
+    if ((flags & 0x3) == kMoveWithBackup && to.fileSystem->Exists(to))
+    {
+        if (!MakeSideEntry(to, kMoveBackupExtension, backup) || !SameHandler(to, backup))
+        {
+            to.lastError = kFileErrorCrossDevice;
+            return false;
+        }
+        if (!to.fileSystem->Move(to, backup))
+            return false;
+        backup.fileSystem->SetFlags(backup, kBackupFlagsMask, kBackupFlagsValue);
+        backedUp = true;
+    }
+
+    if (MoveByCopy(from, to, flags))
+    {
+        if (backedUp && !backup.fileSystem->Delete(backup, true))
+            LogBackupNotDeleted(from, to);
+        return true;
+    }
+    if (backedUp && !backup.fileSystem->Move(backup, to))
+        LogRollbackFailed(from, to, backup.GetPath());
+    return false;
+}

@@ -1,0 +1,204 @@
+#pragma once
+// GraphicsCaps: the one process-wide record of what the render device can do. The device fills
+// it while it initialises (the OpenGL ES capability set-up, InitGraphicsCapsGLES); everything else
+// reads it through GetGraphicsCaps and never asks the graphics API for these facts again.
+// ResetGraphicsCaps returns it to its defaults when the device is destroyed.
+//
+// Field names are the ones the OpenGL ES capability rules use; docs/NAMES.md lists the names other
+// parts of the engine know them by.
+//
+// Thread rules: written on the thread that creates the device, before any other thread renders;
+// read-only afterwards until the device is destroyed.
+#include <cstdint>
+#include "Runtime/Memory/EngineString.h"
+
+constexpr int kTextureFormatCount = 62;       // TextureFormat codes 0..61
+constexpr int kRenderTextureFormatCount = 23; // RenderTextureFormat codes 0..22
+constexpr int kMaxGLESProgramKinds = 10;
+
+// The OpenGL ES part of the record.
+struct GraphicsCapsGLES
+{
+    int32_t level = 0; // context level: 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1+AEP, 5..12 desktop core
+    bool isClamped = false;
+    int32_t maxVertexAttribs = 0;
+    int32_t maxSamples = 1;
+    bool hasVertexTextures = false;
+    int32_t maxUniformBufferBindings = 0;
+    int32_t maxTransformFeedbackBuffers = 0;
+    int32_t maxShaderStorageBufferBindings = 0;
+    int32_t maxAtomicCounterBufferBindings = 0;
+    int32_t maxUniformBlockSize = 0;
+    int32_t maxVertexUniformComponents = 0;
+    int32_t versionNumber = 0;
+    int32_t programKinds[kMaxGLESProgramKinds] = {};
+    int32_t programKindCount = 0;
+    int32_t defaultRenderTextureFormat = 0;
+    int32_t genericBufferTarget = 1;
+    bool isPowerVR = false;
+    bool isMali = false;
+    bool isAdreno = false;
+    bool isTegra = false;
+    bool isIntel = false;
+    bool isNvidia = false;
+    bool isAMD = false;
+    bool isVivante = false;
+    bool isLowEndES2Gpu = false;
+    bool invalidateDontCareSurfaces = false;
+    bool clearDontCareSurfaces = false;
+    bool hasTextureSRGBDecode = false;
+    bool hasFramebufferSRGBEnable = false;
+    bool reservedFlag0 = false;
+    bool hasES3Compatibility = false;
+    bool hasES31Compatibility = false;
+    bool useProgramBinaryCache = false;
+    bool hasProgramBinaryRetrievableHint = false;
+    bool hasGeometryShaders = false;
+    bool hasTessellation = false;
+    bool hasUniformBuffers = false;
+    bool hasKHRDebug = false;
+    bool reservedFlag1 = false;
+    bool hasDebugLabel = false;
+    bool hasBlitFramebuffer = false;
+    bool hasReadDrawFramebuffer = false;
+    uint32_t framebufferTarget = 0x8D40; // GL_FRAMEBUFFER
+    bool hasMultisampleBlitScaled = false;
+    bool hasInvalidateFramebuffer = false;
+    bool hasDrawBuffers = false;
+    bool desktopES2CompatWorkaround = false;
+    bool hasDepth24 = false;
+    int32_t textureSwizzleSupport = 0; // 0 none, 1 BGRA formats only, 2 channel swizzle
+    bool hasTextureStorage = false;
+    bool isNotDesktopLevel = false;
+    bool hasTextureBaseLevel = false;
+    bool hasCopyImage = false;
+    bool hasSeamlessCubeMap = false;
+    bool hasTextureStorageES2 = false;
+    bool hasSamplerObjects = false;
+    bool hasMapBuffer = false;
+    bool hasMapBufferRange = false;
+    bool hasCopyBuffer = false;
+    bool useMappedDynamicVBO = false;
+    bool hasVertexArrayObjects = false;
+    bool hasDrawIndirect = false;
+    bool hasDrawBaseVertex = false;
+    bool hasPackedDepthStencil = false;
+    bool hasFenceSync = false;
+    bool hasProgramPointSize = false;
+    bool hasHighpFloatInFragment = false;
+    bool hasShaderTextureLod = false;
+    bool useTextureCubeLodWorkaround = false;
+    bool reservedFlag2 = false;
+    bool noBinaryCacheForGeometry = false;
+    bool reservedFlag3 = false;
+    bool noImmutableS3TCStorage = false;
+    bool hasTexStorageFullMips = false;
+    bool noSeparateStencilWithPackedDepth = false;
+    bool useBufferTargetByUsage = false;
+    bool clearAlphaBeforePresent = false;
+    bool hasPolygonMode = false;
+    bool hasClearDepthf = false;
+    bool hasDisjointTimerQuery = false;
+    bool hasImplementationColorRead = false;
+    bool hasInternalFormatQuery = false;
+    bool hasNVDepthNonlinear = false;
+    bool hasNVCoverageSample = false;
+    bool hasRenderToMipLevels = false;
+    int32_t majorVersion = 0;
+    int32_t minorVersion = 0;
+};
+
+struct GraphicsCaps
+{
+    GraphicsCaps();
+
+    // Identity strings.
+    EngineString rendererString;
+    EngineString vendorString;
+    EngineString driverVersionString;
+    EngineString fixedVersionString;
+    EngineString driverLibraryString;
+    // Why this GPU cannot run the build; empty when it can (read by the graphics start-up).
+    EngineString unsupportedReason;
+
+    float reservedFloat = 0.0f;
+    int32_t reservedWord = 0;
+    int32_t shaderLevel = 20;
+    int32_t activeTier = 2;
+    uint32_t requiredVertexChannels = 0;
+    float videoMemoryMB = 0.0f;
+    bool usesOpenGLClipSpace = false;
+    int32_t reservedInt = 0;
+    int32_t maxAnisotropy = 1;
+    int32_t maxTexImageUnits = 8;
+    int32_t maxTexUnits = 8;
+    int32_t maxTextureSize = 256;
+    int32_t maxCubeMapSize = 256;
+    int32_t maxRenderTextureSize = 256;
+    int32_t maxTextureArraySlices = 1;
+    int32_t maxMRTs = 1;
+    bool hasNonES2Features = false;
+    int32_t maxComputeBufferInputs = 0;
+    bool hasAnisoFilter = false;
+    bool hasMipLevelBias = false;
+    bool hasMipMaxLevel = false;
+    bool hasStereoRendering = false;
+    bool hasMultiSample = false;
+    bool hasMultiSampleAutoResolve = false;
+    bool reservedFlagA = false;
+    bool hasSeparateMRTBlend = false;
+    bool reservedFlagB = false;
+    bool hasBlendMinMax = false;
+    bool hasBlendAdvanced = false;
+    bool hasBlendAdvancedCoherent = false;
+    bool hasTimerQuery = false;
+    bool reservedFlagC = false;
+    bool supportsTextureFormat[kTextureFormatCount];
+    bool supportsRenderTextureFormat[kRenderTextureFormatCount];
+    bool supportsRandomWriteOnRenderTextureFormat[kRenderTextureFormatCount];
+    bool hasHalfFloatFiltering = false;
+    bool hasFloatFiltering = false;
+    bool isDesktopLevel = false;
+    bool isESLevel = false;
+    bool has3DTextures = false;
+    bool has2DArrayTextures = false;
+    bool hasCubeArrayTextures = false;
+    int32_t npotSupport = 0; // 0 none, 1 restricted (no mip maps), 2 full
+    int32_t npotRenderTextureSupport = 0;
+    bool hasSRGBReadWrite = false;
+    bool hasComputeShaders = false;
+    bool hasInstancing = false;
+    bool reservedFlagD = false;
+    bool has3DAndArrayTextures = false;
+    bool hasNativeShadowMaps = false;
+    bool hasNativeShadowMapsCopy = false;
+    bool hasNativeDepthTexture = false;
+    bool hasStencilInDepthTexture = false;
+    bool hasShadowCompare = false;
+    bool defaultLoadActionDontCare = false;
+    bool reservedFlagE = false;
+    bool isDesktopLevelCopy = false;
+    bool hasGPUSkinning = false;
+    bool hasVertexHalfFloat = false;
+    bool hasSparseTextures = false;
+    uint32_t copyTextureSupport = 0;
+    bool isES2Level = false;
+    bool srgbBlitNeedsToggle = false;
+    bool srgbWriteFollowsTarget = false;
+    // A reversed depth buffer (depth cleared to 0, comparisons mirrored): the device projection
+    // maps depth to [0, 1] reversed.
+    bool usesReverseZ = false;
+
+    GraphicsCapsGLES gles;
+
+    // Derived once the device has filled the record (FinishGraphicsCaps).
+    bool supportsRenderTextures = false;
+    bool hasRenderTargetArrayIndexFromVertexShader = false;
+};
+
+GraphicsCaps& GetGraphicsCaps();
+// Back to the defaults (the device is gone).
+void ResetGraphicsCaps();
+// Derives the flags that follow from the filled record and invokes the engine's device-created
+// callbacks (EngineCallbacks::graphicsDeviceCreated when present).
+void FinishGraphicsCaps(GraphicsCaps& caps);

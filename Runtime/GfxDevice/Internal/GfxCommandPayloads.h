@@ -1,0 +1,153 @@
+#pragma once
+// The fixed payload blocks of the render commands that the threaded client writes and the worker
+// reads: each is written and read as one reservation, so both sides take the same pieces. Object
+// references are full pointers (64-bit layouts from sizeof).
+#include <cstdint>
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/Math/Matrix4x4f.h"
+
+class GfxBuffer;
+class GpuProgram;
+struct DeviceBlendState;
+struct DeviceDepthState;
+struct DeviceStencilState;
+struct DeviceRasterState;
+struct ShaderSubProgram;
+
+struct GfxCmdClearPayload
+{
+    uint32_t clearFlags;
+    float color[4];
+    float depth;
+    int32_t stencil;
+};
+
+struct GfxCmdStencilPayload
+{
+    const ClientStencilState* state;
+    int32_t stencilRef;
+};
+
+struct GfxCmdTextureParamsPayload
+{
+    int32_t textureID;
+    int32_t dimension;
+    int32_t filter;
+    int32_t wrap;
+    int32_t anisotropy;
+    float mipBias;
+    uint32_t hasMips; // a byte in a 32-bit slot
+    int32_t colorSpace;
+};
+
+struct GfxCmdSetTexturesHeader
+{
+    int32_t stage;
+    int32_t count;
+};
+
+struct GfxCmdConstantBufferHeader
+{
+    int32_t nameID;
+    uint32_t size;
+    uint32_t hasData;
+};
+
+struct GfxCmdUpdateBufferHeader
+{
+    GfxBuffer* buffer; // the client's wrapper
+    int32_t usage;
+    int32_t mode;
+    uint32_t size;
+    uint32_t hasData;
+};
+
+struct GfxCmdDrawBuffersHeader
+{
+    GfxBuffer* indexBuffer; // the client's wrapper, null for none
+    int32_t streamCount;
+    int32_t rangeCount;
+    void* declaration;
+    uint32_t channelMask;
+};
+
+struct GfxCmdUploadTexture2DHeader
+{
+    int32_t textureID;
+    int32_t dimension;
+    uint32_t dataSize;
+    int32_t width;
+    int32_t height;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+    int32_t usageMode;
+    int32_t colorSpace;
+};
+
+struct GfxCmdUploadSubData2DHeader
+{
+    int32_t textureID;
+    uint32_t dataSize;
+    int32_t mipLevel;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t format;
+    int32_t colorSpace;
+};
+
+// Bit 0: signal the present-done semaphore; bit 8: a hint follows.
+struct GfxCmdPresentPayload
+{
+    uint32_t flags;
+    int32_t frameNumber;
+};
+constexpr uint32_t kPresentSignalsDone = 1u;
+constexpr uint32_t kPresentHasHint = 0x100u;
+
+struct GfxCmdVector4Payload
+{
+    float x, y, z, w;
+};
+
+struct GfxCmdTexCoordPayload
+{
+    int32_t unit;
+    float x, y, z;
+};
+
+struct GfxCmdImmediateBeginPayload
+{
+    int32_t shape;
+    uint32_t hasChannels;
+    uint32_t channels;
+};
+
+struct GfxCmdCapturePayload
+{
+    int32_t x, y, width, height;
+    uint8_t* rgba;
+    bool* result;
+};
+
+struct GfxCmdDepthBiasPayload
+{
+    float bias;
+    float slopeBias;
+};
+
+struct GfxCmdSurfacePairPayload
+{
+    RenderSurfaceBase* first;
+    RenderSurfaceBase* second;
+};
+
+struct GfxCmdSurfaceFlagsPayload
+{
+    RenderSurfaceBase* surface;
+    uint32_t setBits;
+    uint32_t keepMask;
+};

@@ -1,0 +1,467 @@
+// The threaded client and its worker: calls recorded on the calling thread replay on the real
+// device behind the render thread exactly as direct calls would.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <climits>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Memory/Memory.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/RecordingGfxDevice.h"
+
+namespace
+{
+// A small ring, so that commands wrap around it many times and large uploads are chunked.
+constexpr uint32_t kTestRingSize = 64 * 1024;
+
+struct Random
+{
+    uint32_t state;
+    uint32_t Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    int Below(int n) { return int(Next() % uint32_t(n)); }
+};
+
+Matrix4x4f MakeMatrix(uint32_t seed)
+{
+    Matrix4x4f m;
+    for (int i = 0; i < 16; ++i)
+        m[i] = float(seed % 97) + float(i) * 0.5f;
+    return m;
+}
+
+// Drives a device with a fixed pseudo-random sequence of calls (state objects created first, as a
+// client hands out one record per distinct descriptor).
+void DriveDevice(GfxDevice& device, int calls, uint32_t seed)
+{
+    Random random{seed};
+    const DeviceBlendState* blends[3];
+    const DeviceDepthState* depths[2];
+    const DeviceStencilState* stencils[2];
+    const DeviceRasterState* rasters[2];
+    for (int i = 0; i < 3; ++i)
+    {
+        GfxBlendStateDesc desc;
+        desc.flags = uint32_t(i);
+        blends[i] = device.CreateBlendState(desc);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        GfxDepthStateDesc depth;
+        depth.depthFunc = uint8_t(2 + i);
+        depths[i] = device.CreateDepthState(depth);
+        GfxStencilStateDesc stencil;
+        stencil.enabled = uint8_t(i);
+        stencils[i] = device.CreateStencilState(stencil);
+        GfxRasterStateDesc raster;
+        raster.cullMode = i;
+        rasters[i] = device.CreateRasterState(raster);
+    }
+    GfxBuffer* vertexBuffer = device.CreateVertexBuffer();
+    GfxBuffer* indexBuffer = device.CreateIndexBuffer();
+    std::vector<uint8_t> bytes(40000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 31u + seed);
+
+    for (int call = 0; call < calls; ++call)
+    {
+        const int value = random.Below(1000);
+        switch (random.Below(22))
+        {
+        case 0:
+            device.SetViewport(RectInt{value, value + 1, 640, 480});
+            break;
+        case 1:
+            device.SetScissorRect(RectInt{0, value, 32, 16});
+            break;
+        case 2:
+            device.DisableScissor();
+            break;
+        case 3:
+            device.SetWorldMatrix(MakeMatrix(random.Next()));
+            break;
+        case 4:
+            device.SetViewMatrix(MakeMatrix(random.Next()));
+            break;
+        case 5:
+            device.SetProjectionMatrix(MakeMatrix(random.Next()));
+            break;
+        case 6:
+        {
+            const float color[4] = {float(value), 0.25f, 0.5f, 1.0f};
+            device.Clear(uint32_t(value & 7), color, 1.0f, value);
+            break;
+        }
+        case 7:
+            device.SetBlendState(blends[value % 3]);
+            device.SetDepthState(depths[value % 2]);
+            break;
+        case 8:
+            device.SetStencilState(stencils[value % 2], value);
+            device.SetRasterState(rasters[value % 2]);
+            break;
+        case 9:
+        {
+            GfxTextureBinding bindings[4];
+            for (int i = 0; i < 4; ++i)
+                bindings[i] = {i, -1, value + i};
+            device.SetTextures(kShaderStageFragment, 1 + value % 4, bindings);
+            break;
+        }
+        case 10:
+            device.SetTextureParams(value, 2, 1, 0, 4, 0.5f, (value & 1) != 0, 0);
+            break;
+        case 11:
+            device.SetSRGBWrite((value & 1) != 0);
+            device.SetWireframe((value & 2) != 0);
+            device.SetWindingInverted((value & 4) != 0);
+            break;
+        case 12:
+            device.SetTextureName(value, value % 3 == 0 ? "" : "a texture");
+            break;
+        case 13:
+            device.UpdateConstantBuffer(value, uint32_t(value * 4), bytes.data());
+            break;
+        case 14:
+            device.ImmediateBegin(value % 2 == 0 ? 0 : 1);
+            for (int v = 0; v < 6; ++v)
+            {
+                device.ImmediateColor(1.0f, 0.0f, float(v), 1.0f);
+                device.ImmediateVertex(float(v), float(value), 0.0f);
+            }
+            device.ImmediateFlush();
+            break;
+        case 15:
+            device.UpdateBuffer(vertexBuffer, 0, 1, uint32_t(value * 8), bytes.data() + value);
+            break;
+        case 16:
+        {
+            const GfxDevice::VertexStreamSource stream = {vertexBuffer, 16};
+            DrawBuffersRange range;
+            range.firstIndexByte = uint32_t(value);
+            range.indexCount = 6;
+            device.DrawBuffers(value % 2 == 0 ? indexBuffer : nullptr, &stream, 1, &range, 1, nullptr, 3u);
+            break;
+        }
+        case 17:
+        {
+            // Now and then an upload above half the ring, which travels in chunks.
+            const uint32_t size = value % 50 == 0 ? uint32_t(bytes.size()) : uint32_t(value * 3);
+            device.UploadTexture2D(value, 2, bytes.data(), size, 16, 16, 4, 1, 0, 0, 0);
+            break;
+        }
+        case 18:
+            device.BeginFrame();
+            device.EndFrame();
+            device.PresentFrame();
+            break;
+        case 19:
+            device.SetGlobalDepthBias(float(value), 0.5f);
+            break;
+        case 20:
+            device.InvalidateState();
+            device.SetInvertProjectionMatrix((value & 1) != 0);
+            break;
+        default:
+            device.DeleteTexture(value);
+            break;
+        }
+    }
+    device.DeleteBuffer(vertexBuffer);
+    device.DeleteBuffer(indexBuffer);
+}
+
+// The recorded calls without the ownership hand-overs between threads.
+std::vector<std::string> DeviceCalls(const RecordingGfxDevice& device)
+{
+    std::vector<std::string> calls;
+    for (const std::string& entry : device.recorded)
+        if (entry.rfind("AcquireThreadOwnership", 0) != 0 && entry.rfind("ReleaseThreadOwnership", 0) != 0)
+            calls.push_back(entry);
+    return calls;
+}
+
+class GfxDeviceClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetGraphicsCaps(); }
+    void TearDown() override
+    {
+        SK_DELETE(m_Client, kMemGfxDevice);
+        ResetGraphicsCaps();
+    }
+    // A threaded client in front of a recording device (which the client's worker owns).
+    RecordingGfxDevice& MakeClient(bool threaded = true, RecordingGfxDevice* real = nullptr)
+    {
+        if (real == nullptr)
+            real = SK_NEW(RecordingGfxDevice, kMemGfxDevice)(kGfxRendererMetal);
+        m_Client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(threaded, threaded ? 1u : 0u, kTestRingSize);
+        EXPECT_TRUE(m_Client->AttachRealDevice(real));
+        return *real;
+    }
+    GfxDeviceClient* m_Client = nullptr;
+};
+
+// Presents slowly, so that a caller that does not wait for the present is caught.
+class SlowPresentDevice : public RecordingGfxDevice
+{
+public:
+    SlowPresentDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    void PresentFrame() override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RecordingGfxDevice::PresentFrame();
+        presents.fetch_add(1, std::memory_order_release);
+    }
+    std::atomic<int> presents{0};
+};
+} // namespace
+
+TEST_F(GfxDeviceClientTest, TenThousandCallsReplayBehindTheRenderThreadAsDirectCalls)
+{
+    RecordingGfxDevice direct(kGfxRendererMetal);
+    DriveDevice(direct, 10000, 7);
+    direct.Finish();
+
+    RecordingGfxDevice& real = MakeClient();
+    ASSERT_TRUE(m_Client->IsSerializing());
+    DriveDevice(*m_Client, 10000, 7);
+    m_Client->Finish();
+
+    const std::vector<std::string> expected = DeviceCalls(direct);
+    const std::vector<std::string> replayed = DeviceCalls(real);
+    ASSERT_EQ(replayed.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(replayed[i], expected[i]) << "call " << i;
+    EXPECT_GT(real.CountOf("UploadTexture2D"), 0u);
+}
+
+TEST_F(GfxDeviceClientTest, WithoutARenderThreadCallsGoStraightToTheDevice)
+{
+    RecordingGfxDevice& real = MakeClient(false);
+    EXPECT_FALSE(m_Client->IsSerializing());
+    m_Client->SetViewport(RectInt{1, 2, 3, 4});
+    ASSERT_EQ(real.recorded.size(), 1u) << "no thread: the call ran at once";
+    EXPECT_EQ(real.recorded[0], "SetViewport(1,2,3,4)");
+    EXPECT_EQ(m_Client->InsertCPUFence(), 0u);
+    EXPECT_EQ(m_Client->GetNextCPUFence(), 0u);
+}
+
+TEST_F(GfxDeviceClientTest, TheSecondBeginFrameWaitsForThePresentOfTheFirst)
+{
+    SlowPresentDevice* real = SK_NEW(SlowPresentDevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    m_Client->BeginFrame();
+    m_Client->EndFrame();
+    m_Client->PresentFrame();
+    EXPECT_EQ(real->presents.load(), 0) << "the first frame's present runs on the render thread";
+    m_Client->BeginFrame();
+    EXPECT_EQ(real->presents.load(std::memory_order_acquire), 1);
+    m_Client->EndFrame();
+    m_Client->PresentFrame();
+    m_Client->Finish();
+    EXPECT_EQ(real->presents.load(), 2);
+}
+
+TEST_F(GfxDeviceClientTest, EqualStateDescriptorsShareOneRecordAndOneCreation)
+{
+    RecordingGfxDevice& real = MakeClient();
+    GfxBlendStateDesc desc;
+    desc.flags = 2;
+    const DeviceBlendState* first = m_Client->CreateBlendState(desc);
+    EXPECT_EQ(m_Client->CreateBlendState(desc), first);
+    desc.flags = 3;
+    EXPECT_NE(m_Client->CreateBlendState(desc), first);
+    EXPECT_EQ(first->desc.flags, 2u) << "the record answers its descriptor at once";
+    m_Client->Finish();
+    EXPECT_EQ(real.CountOf("CreateBlendState"), 2u);
+}
+
+TEST_F(GfxDeviceClientTest, NestedOwnershipHandsTheDeviceOverOnce)
+{
+    RecordingGfxDevice& real = MakeClient();
+    m_Client->Finish();
+    const size_t acquiresBefore = real.CountOf("AcquireThreadOwnership");
+    const size_t releasesBefore = real.CountOf("ReleaseThreadOwnership");
+    m_Client->AcquireThreadOwnership();
+    m_Client->AcquireThreadOwnership();
+    EXPECT_FALSE(m_Client->IsSerializing());
+    m_Client->SetViewport(RectInt{5, 6, 7, 8});
+    EXPECT_EQ(real.recorded.back(), "SetViewport(5,6,7,8)") << "held: the call ran on this thread";
+    m_Client->ReleaseThreadOwnership();
+    EXPECT_FALSE(m_Client->IsSerializing());
+    m_Client->ReleaseThreadOwnership();
+    EXPECT_TRUE(m_Client->IsSerializing());
+    m_Client->Finish();
+    // The render thread gave the device up once and took it back once; this thread took it once.
+    EXPECT_EQ(real.CountOf("ReleaseThreadOwnership"), releasesBefore + 2);
+    EXPECT_EQ(real.CountOf("AcquireThreadOwnership"), acquiresBefore + 2);
+}
+
+TEST_F(GfxDeviceClientTest, CPUFencesCountAndRefuseFencesNotYetHandedOut)
+{
+    MakeClient();
+    EXPECT_EQ(m_Client->GetNextCPUFence(), 1u);
+    const GfxCPUFence first = m_Client->InsertCPUFence();
+    const GfxCPUFence second = m_Client->InsertCPUFence();
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(second, 2u);
+    m_Client->WaitOnCPUFence(second);
+
+    LogCapture log;
+    m_Client->WaitOnCPUFence(second + 1);
+    EXPECT_TRUE(log.Contains(kCPUFenceInvalidMessage));
+
+    EXPECT_EQ(GfxDeviceWorker::NextFence(INT_MAX), INT_MIN);
+    EXPECT_EQ(GfxDeviceWorker::NextFence(-1), 1) << "0 is never a fence";
+}
+
+TEST_F(GfxDeviceClientTest, BufferWritesStageTheWholeBufferAndEmptyWritesSendNothing)
+{
+    RecordingGfxDevice& real = MakeClient();
+    GfxBuffer* buffer = m_Client->CreateVertexBuffer();
+    m_Client->UpdateBuffer(buffer, 0, 1, 64, nullptr);
+    uint8_t* staging = static_cast<uint8_t*>(m_Client->BeginBufferWrite(buffer, 0, 0));
+    ASSERT_NE(staging, nullptr);
+    for (int i = 0; i < 64; ++i)
+        staging[i] = uint8_t(i);
+    m_Client->EndBufferWrite(buffer, 64);
+    ASSERT_NE(m_Client->BeginBufferWrite(buffer, 8, 8), nullptr);
+    m_Client->EndBufferWrite(buffer, 0);
+    m_Client->DeleteBuffer(buffer);
+    m_Client->Finish();
+    EXPECT_EQ(real.Find("BeginBufferWrite"), std::vector<std::string>{"BeginBufferWrite(#1,0,64)"});
+    EXPECT_EQ(real.CountOf("EndBufferWrite"), 1u);
+    EXPECT_EQ(real.CountOf("DeleteBuffer"), 1u);
+}
+
+TEST_F(GfxDeviceClientTest, MismatchedColorAndDepthSizesAreReportedAndBound)
+{
+    MakeClient();
+    RenderSurfaceBase color = {};
+    color.width = 256;
+    color.height = 256;
+    color.colorSurface = 1;
+    RenderSurfaceBase depth = {};
+    depth.width = 128;
+    depth.height = 128;
+    RenderTargetSetup setup;
+    setup.color[0] = &color;
+    setup.depth = &depth;
+    setup.colorCount = 1;
+    LogCapture log;
+    m_Client->SetRenderTargets(setup);
+    EXPECT_TRUE(log.Contains(kSurfaceSizeMismatchMessage));
+    EXPECT_EQ(m_Client->GetActiveRenderColorSurface(0), &color);
+    EXPECT_EQ(m_Client->GetActiveRenderDepthSurface(), &depth);
+    m_Client->Finish();
+}
+
+TEST(GfxDeviceWorker, UnknownIdsAreReportedWithThePreviousCommandAndQuitEndsTheRun)
+{
+    CommandRingBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandRingBuffer::kModeTwoThreads, 4096));
+    GfxCommandWriter writer(ring);
+    writer.WriteCommand(kGfxCmdClear);
+    const float color[4] = {0, 0, 0, 1};
+    writer.WriteValue(uint32_t(7));
+    writer.WriteBlock(color, sizeof(color));
+    writer.WriteValue(1.0f);
+    writer.WriteValue(int32_t(0));
+    writer.WriteValue(int32_t(10002));
+    writer.WriteValue(int32_t(20000));
+    writer.WriteCommand(kGfxCmdQuit);
+    writer.WriteCommand(kGfxCmdSetViewport);
+    writer.WriteValue(RectInt{1, 1, 1, 1});
+    writer.Publish();
+
+    RecordingGfxDevice* real = SK_NEW(RecordingGfxDevice, kMemGfxDevice)(kGfxRendererMetal);
+    GfxDeviceWorker worker(ring);
+    worker.SetRealDevice(real);
+    LogCapture log;
+    worker.Run();
+    EXPECT_TRUE(log.Contains("Gfx command not handled: 10002 (Last command: 10004)"));
+    EXPECT_TRUE(log.Contains("Gfx command not handled: 20000 (Last command: 10002)"));
+    EXPECT_EQ(real->CountOf("Clear"), 1u);
+    EXPECT_EQ(real->CountOf("SetViewport"), 0u) << "nothing after Quit runs";
+    EXPECT_EQ(worker.GetLastCommand(), kGfxCmdQuit);
+}
+
+TEST(GfxDeviceWorker, BufferWritesOutsideTheRealBufferAreRefused)
+{
+    CommandRingBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandRingBuffer::kModeTwoThreads, 4096));
+    RecordingGfxDevice* real = SK_NEW(RecordingGfxDevice, kMemGfxDevice)(kGfxRendererMetal);
+    ThreadedBuffer wrapper(kGfxBufferVertex);
+    wrapper.real = real->CreateVertexBuffer();
+    real->UpdateBuffer(wrapper.real, 0, 0, 16, nullptr);
+    const uint8_t data[17] = {};
+    GfxCommandWriter writer(ring);
+    struct Case
+    {
+        uint32_t offset, size;
+    };
+    const Case cases[] = {{0, 16}, {0, 17}, {8, 9}, {17, 0}};
+    for (const Case& c : cases)
+    {
+        writer.WriteCommand(kGfxCmdEndBufferWrite);
+        writer.WritePointer(&wrapper);
+        writer.WriteValue(c.offset);
+        writer.WriteValue(c.size);
+        writer.WriteBulk(data, c.size);
+    }
+    writer.WriteCommand(kGfxCmdQuit);
+    writer.Publish();
+
+    GfxDeviceWorker worker(ring);
+    worker.SetRealDevice(real);
+    LogCapture log;
+    worker.Run();
+    int refusals = 0;
+    for (const CapturedLog& entry : log.Messages())
+        refusals += entry.message == kIllegalBufferWriteMessage ? 1 : 0;
+    EXPECT_EQ(refusals, 3);
+    EXPECT_EQ(real->CountOf("EndBufferWrite"), 1u) << "only the write that fits";
+    real->DeleteBuffer(wrapper.real);
+}
+
+TEST(GfxDeviceCreation, AThreadedCreationPutsTheClientInFrontOfTheBackEnd)
+{
+    ResetGraphicsCaps();
+    static RecordingGfxDevice* s_Backend = nullptr;
+    ScopedEngineService<GfxDevice* (*)(int32_t)> backend(&EngineServices::createGfxDeviceBackend,
+                                                         [](int32_t renderer) -> GfxDevice*
+                                                         {
+                                                             s_Backend = SK_NEW(RecordingGfxDevice,
+                                                                                kMemGfxDevice)(renderer);
+                                                             return s_Backend;
+                                                         });
+    GfxDevice* device = CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded);
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(device, s_Backend);
+    EXPECT_EQ(GetRealGfxDevice(), s_Backend);
+    EXPECT_EQ(device->GetRenderer(), kGfxRendererMetal);
+    EXPECT_EQ(GetGfxThreadingState(), kGfxClientThreaded);
+    device->Finish();
+    EXPECT_FALSE(IsRealGfxDeviceThread()) << "the render thread owns the real device";
+    {
+        ScopedEngineService<GfxDevice*> global(&EngineServices::gfxDevice, device);
+        DestroyGfxDevice();
+    }
+    EXPECT_EQ(GetGfxThreadingState(), kGfxNoClient);
+    EXPECT_TRUE(IsRealGfxDeviceThread());
+
+    LogCapture log;
+    EXPECT_EQ(CreateGfxDevice(kGfxRendererMetal, kGfxCreateClientOnly), nullptr);
+    EXPECT_EQ(CreateGfxDevice(kGfxRendererNone, kGfxCreateThreaded), nullptr) << "no back-end for it";
+    EXPECT_EQ(GetGfxThreadingState(), kGfxNoClient);
+}

@@ -1,0 +1,1175 @@
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include <cstring>
+#include <type_traits>
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Logging/Check.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/Memory.h"
+
+const char* const kCPUFenceInvalidMessage = "CPU fence is invalid or very old!";
+const char* const kSurfaceSizeMismatchMessage =
+    "Dimensions of color surface does not match dimensions of depth surface";
+
+namespace
+{
+constexpr uint32_t kStagingAlignment = 32;
+
+// The client's own dynamic vertex buffer refuses chunks: geometry reaches the render thread
+// through immediate mode and buffers.
+class RefusingDynamicVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t, uint32_t, uint32_t, uint32_t, DynamicVBOChunkHandle& chunk) override
+    {
+        chunk = DynamicVBOChunkHandle();
+        SK_LOG_ERROR("The threaded render device has no dynamic vertex buffer chunks");
+        return false;
+    }
+    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
+    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, VertexDeclaration*) override {}
+};
+
+template <class StateRecord> void FreeRecords(dynamic_array<StateRecord*>& records)
+{
+    for (StateRecord* record : records)
+        SK_DELETE(record, kMemGfxThread);
+    records.clear();
+}
+
+// The calling thread holds the real device for the scope (nothing when it already does).
+class ScopedRealDevice
+{
+public:
+    explicit ScopedRealDevice(GfxDevice& client) : m_Client(client) { m_Client.AcquireThreadOwnership(); }
+    ~ScopedRealDevice() { m_Client.ReleaseThreadOwnership(); }
+    ScopedRealDevice(const ScopedRealDevice&) = delete;
+    ScopedRealDevice& operator=(const ScopedRealDevice&) = delete;
+
+private:
+    GfxDevice& m_Client;
+};
+} // namespace
+
+GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamSize)
+    : m_Threaded(threaded), m_Flags(flags), m_Serializing(threaded), m_Writer(m_Stream),
+      m_BlendStates(kMemGfxThread), m_DepthStates(kMemGfxThread), m_StencilStates(kMemGfxThread),
+      m_RasterStates(kMemGfxThread)
+{
+    if (m_Threaded && !m_Stream.Create(CommandRingBuffer::kModeTwoThreads, streamSize))
+    {
+        m_Threaded = false;
+        m_Serializing = false;
+    }
+    m_Worker = SK_NEW(GfxDeviceWorker, kMemGfxThread)(m_Stream);
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    ReleaseImmediateAndDefaultStreams();
+    if (m_Threaded && m_Real != nullptr && m_Worker->HasThread())
+    {
+        Record(kGfxCmdQuit, true);
+        m_Worker->WaitForCompletion();
+    }
+    SK_DELETE(m_Worker, kMemGfxThread);
+    m_Worker = nullptr;
+    m_Real = nullptr;
+    FreeRecords(m_BlendStates);
+    FreeRecords(m_DepthStates);
+    FreeRecords(m_StencilStates);
+    FreeRecords(m_RasterStates);
+}
+
+bool GfxDeviceClient::AttachRealDevice(GfxDevice* real)
+{
+    m_Real = real;
+    SetRenderer(real->GetRenderer());
+    SetDefaultDepthFormat(real->GetDefaultDepthFormat());
+    m_MaxBufferedFrames = real->GetMaxBufferedFrames();
+    m_DeviceKeyValue = real->GetDeviceKeyValue();
+    m_BackBufferColor = real->GetBackBufferColorSurface();
+    m_BackBufferDepth = real->GetBackBufferDepthSurface();
+    m_Worker->SetRealDevice(real);
+    SetRealGfxDevice(real);
+    if (!m_Threaded)
+        return true;
+    if (!m_Worker->StartThread())
+    {
+        // Without a render thread every call goes to the device on this thread.
+        real->AcquireThreadOwnership();
+        SetRealGfxDeviceThread();
+        m_Threaded = false;
+        m_Serializing = false;
+        return false;
+    }
+    return true;
+}
+
+void GfxDeviceClient::Record(GfxCommand command, bool publish)
+{
+    m_Writer.WriteCommand(command);
+    if (publish)
+        m_Writer.Publish();
+}
+
+void GfxDeviceClient::WaitForWorker()
+{
+    m_Writer.Publish();
+    m_Worker->WaitForCompletion();
+}
+
+// ---- Lifetime and state
+
+void GfxDeviceClient::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    if (m_Serializing)
+        Record(kGfxCmdInvalidateState);
+    else
+        m_Real->InvalidateState();
+}
+
+int GfxDeviceClient::GetApiLevel() const
+{
+    return m_Real->GetApiLevel();
+}
+
+void GfxDeviceClient::SetMaxBufferedFrames(int frames)
+{
+    GfxDevice::SetMaxBufferedFrames(frames);
+    if (m_Serializing)
+        Record(kGfxCmdSetMaxBufferedFrames, int32_t(frames));
+    else
+        m_Real->SetMaxBufferedFrames(frames);
+}
+
+void GfxDeviceClient::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
+{
+    if (!m_Serializing)
+    {
+        m_Real->Clear(clearFlags, color, depth, stencil);
+        return;
+    }
+    GfxCmdClearPayload payload = {clearFlags, {color[0], color[1], color[2], color[3]}, depth, stencil};
+    Record(kGfxCmdClear, payload, true);
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
+{
+    // The real device updates its own view-projection when it inverts: the client's update only
+    // keeps its mirror.
+    m_MirrorOnly = true;
+    GfxDevice::SetInvertProjectionMatrix(enable);
+    m_MirrorOnly = false;
+    if (m_Serializing)
+        Record(kGfxCmdSetInvertProjectionMatrix, uint32_t(enable));
+    else
+        m_Real->SetInvertProjectionMatrix(enable);
+}
+
+void GfxDeviceClient::BlendBarrier()
+{
+    if (m_Serializing)
+        Record(kGfxCmdBlendBarrier);
+    else
+        m_Real->BlendBarrier();
+}
+
+template <class StateRecord, class Desc>
+const StateRecord* GfxDeviceClient::FindOrCreateState(dynamic_array<StateRecord*>& cache, const Desc& desc,
+                                                 GfxCommand command)
+{
+    for (StateRecord* record : cache)
+        if (std::memcmp(&record->desc, &desc, sizeof(Desc)) == 0)
+            return record;
+    StateRecord* record = SK_NEW(StateRecord, kMemGfxThread)();
+    record->desc = desc;
+    cache.push_back(record);
+    if (m_Serializing)
+    {
+        m_Writer.WriteCommand(command);
+        m_Writer.WritePointer(record);
+        m_Writer.Publish();
+    }
+    else if constexpr (std::is_same_v<Desc, GfxBlendStateDesc>)
+        record->real = m_Real->CreateBlendState(desc);
+    else if constexpr (std::is_same_v<Desc, GfxDepthStateDesc>)
+        record->real = m_Real->CreateDepthState(desc);
+    else if constexpr (std::is_same_v<Desc, GfxStencilStateDesc>)
+        record->real = m_Real->CreateStencilState(desc);
+    else
+        record->real = m_Real->CreateRasterState(desc);
+    return record;
+}
+
+const DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendStateDesc& desc)
+{
+    return FindOrCreateState(m_BlendStates, desc, kGfxCmdCreateBlendState);
+}
+
+const DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthStateDesc& desc)
+{
+    return FindOrCreateState(m_DepthStates, desc, kGfxCmdCreateDepthState);
+}
+
+const DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilStateDesc& desc)
+{
+    return FindOrCreateState(m_StencilStates, desc, kGfxCmdCreateStencilState);
+}
+
+const DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterStateDesc& desc)
+{
+    return FindOrCreateState(m_RasterStates, desc, kGfxCmdCreateRasterState);
+}
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    const auto* record = static_cast<const ClientBlendState*>(state);
+    if (m_Serializing)
+        Record(kGfxCmdSetBlendState, record);
+    else
+        m_Real->SetBlendState(record != nullptr ? record->real : nullptr);
+}
+
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    const auto* record = static_cast<const ClientRasterState*>(state);
+    if (m_Serializing)
+        Record(kGfxCmdSetRasterState, record);
+    else
+        m_Real->SetRasterState(record != nullptr ? record->real : nullptr);
+}
+
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    const auto* record = static_cast<const ClientDepthState*>(state);
+    if (m_Serializing)
+        Record(kGfxCmdSetDepthState, record);
+    else
+        m_Real->SetDepthState(record != nullptr ? record->real : nullptr);
+}
+
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    const auto* record = static_cast<const ClientStencilState*>(state);
+    if (m_Serializing)
+        Record(kGfxCmdSetStencilState, GfxCmdStencilPayload{record, stencilRef});
+    else
+        m_Real->SetStencilState(record != nullptr ? record->real : nullptr, stencilRef);
+}
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (m_Serializing)
+        Record(kGfxCmdSetSRGBWrite, uint32_t(enable));
+    else
+        m_Real->SetSRGBWrite(enable);
+}
+
+void GfxDeviceClient::SetUserBackfaceMode(bool enable)
+{
+    m_UserBackfaceMode = enable;
+    if (m_Serializing)
+        Record(kGfxCmdSetUserBackfaceMode, uint32_t(enable));
+    else
+        m_Real->SetUserBackfaceMode(enable);
+}
+
+void GfxDeviceClient::SetForceCullMode(GfxCullMode mode)
+{
+    m_ForceCullMode = mode;
+    if (m_Serializing)
+        Record(kGfxCmdSetForceCullMode, int32_t(mode));
+    else
+        m_Real->SetForceCullMode(mode);
+}
+
+void GfxDeviceClient::SetWireframe(bool wireframe)
+{
+    m_Wireframe = wireframe;
+    if (m_Serializing)
+        Record(kGfxCmdSetWireframe, uint32_t(wireframe));
+    else
+        m_Real->SetWireframe(wireframe);
+}
+
+// ---- Transforms: the client keeps its own built-in state for the getters.
+
+void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetWorldMatrix(matrix);
+    if (m_Serializing)
+        Record(kGfxCmdSetWorldMatrix, matrix);
+    else
+        m_Real->SetWorldMatrix(matrix);
+}
+
+void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetViewMatrix(matrix);
+    if (m_Serializing)
+        Record(kGfxCmdSetViewMatrix, matrix);
+    else
+        m_Real->SetViewMatrix(matrix);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    GfxDevice::SetProjectionMatrix(matrix);
+    if (m_Serializing)
+        Record(kGfxCmdSetProjectionMatrix, matrix);
+    else
+        m_Real->SetProjectionMatrix(matrix);
+}
+
+void GfxDeviceClient::UpdateViewProjectionMatrix()
+{
+    GfxDevice::UpdateViewProjectionMatrix();
+    if (m_MirrorOnly)
+        return;
+    if (m_Serializing)
+        Record(kGfxCmdUpdateViewProjectionMatrix);
+    else
+        m_Real->UpdateViewProjectionMatrix();
+}
+
+void GfxDeviceClient::SetWindingInverted(bool inverted)
+{
+    if (m_Serializing)
+        Record(kGfxCmdSetWindingInverted, uint32_t(inverted));
+    else
+        m_Real->SetWindingInverted(inverted);
+}
+
+void GfxDeviceClient::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (m_Serializing)
+        Record(kGfxCmdSetViewport, rect);
+    else
+        m_Real->SetViewport(rect);
+}
+
+void GfxDeviceClient::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorState = 1;
+    if (m_Serializing)
+        Record(kGfxCmdSetScissorRect, rect);
+    else
+        m_Real->SetScissorRect(rect);
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorState = 0;
+    if (m_Serializing)
+        Record(kGfxCmdDisableScissor);
+    else
+        m_Real->DisableScissor();
+}
+
+// ---- Textures, programs and shader properties
+
+void GfxDeviceClient::SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings)
+{
+    if (!m_Serializing)
+    {
+        m_Real->SetTextures(stage, count, bindings);
+        return;
+    }
+    if (count < 0)
+        count = 0;
+    m_Writer.WriteCommand(kGfxCmdSetTextures);
+    m_Writer.WriteValue(GfxCmdSetTexturesHeader{int32_t(stage), int32_t(count)});
+    m_Writer.WriteBlock(bindings, uint32_t(count) * uint32_t(sizeof(GfxTextureBinding)));
+}
+
+void GfxDeviceClient::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
+                                       int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace)
+{
+    if (!m_Serializing)
+    {
+        m_Real->SetTextureParams(textureID, dimension, filter, wrap, anisotropy, mipBias, hasMips,
+                                 colorSpace);
+        return;
+    }
+    const GfxCmdTextureParamsPayload payload = {textureID, dimension,         filter,    wrap, anisotropy,
+                                                mipBias,   uint32_t(hasMips), colorSpace};
+    Record(kGfxCmdSetTextureParams, payload, true);
+}
+
+void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    ScopedRealDevice own(*this);
+    m_Real->SetShaderPropertiesCopied(properties);
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* source,
+                                              struct GpuProgramCreateOutput& output)
+{
+    ScopedRealDevice own(*this);
+    return m_Real->CreateGpuProgram(programType, source, output);
+}
+
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                                           const GpuProgramParameters* const parameters[kShaderStageCount],
+                                           const uint8_t* const values[kShaderStageCount])
+{
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        m_StageActive[stage] = programs[stage] != nullptr;
+    ScopedRealDevice own(*this);
+    m_Real->SetShadersMainThread(programs, parameters, values);
+}
+
+bool GfxDeviceClient::IsShaderActive(ShaderStage stage) const
+{
+    return stage >= 0 && stage < kShaderStageCount && m_StageActive[stage];
+}
+
+void GfxDeviceClient::DestroySubProgram(ShaderSubProgram* subProgram)
+{
+    if (m_Serializing)
+        Record(kGfxCmdDestroySubProgram, subProgram);
+    else
+        m_Real->DestroySubProgram(subProgram);
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    if (m_Threaded && m_Serializing)
+        Record(kGfxCmdDestroyGpuProgram, program);
+    else
+        m_Real->DestroyGpuProgram(program);
+}
+
+void GfxDeviceClient::UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data)
+{
+    if (!m_Serializing)
+    {
+        m_Real->UpdateConstantBuffer(nameID, size, data);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdUpdateConstantBuffer);
+    m_Writer.WriteValue(GfxCmdConstantBufferHeader{nameID, size, data != nullptr ? 1u : 0u});
+    if (data != nullptr)
+        m_Writer.WriteBulk(data, size);
+}
+
+// ---- Buffers and drawing
+
+GfxBuffer* GfxDeviceClient::CreateBuffer(GfxBufferKind kind)
+{
+    ThreadedBuffer* wrapper = SK_NEW(ThreadedBuffer, kMemGfxThread)(kind);
+    RegisterBuffer(wrapper);
+    if (m_Serializing)
+        Record(kind == kGfxBufferIndex ? kGfxCmdCreateIndexBuffer : kGfxCmdCreateVertexBuffer, wrapper, true);
+    else
+        wrapper->real = kind == kGfxBufferIndex ? m_Real->CreateIndexBuffer() : m_Real->CreateVertexBuffer();
+    return wrapper;
+}
+
+void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                                   const void* data)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    SK_REFUSE_IF_VOID(wrapper == nullptr, "UpdateBuffer refused: no buffer");
+    wrapper->usage = usage;
+    wrapper->mode = mode;
+    wrapper->SetSize(size);
+    if (!m_Serializing)
+    {
+        m_Real->UpdateBuffer(wrapper->real, usage, mode, size, data);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdUpdateBuffer);
+    m_Writer.WriteValue(GfxCmdUpdateBufferHeader{wrapper, usage, mode, size, data != nullptr ? 1u : 0u});
+    if (data != nullptr)
+        m_Writer.WriteBulk(data, size);
+}
+
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    if (wrapper == nullptr)
+        return nullptr;
+    if (!m_Serializing)
+        return m_Real->BeginBufferWrite(wrapper->real, offset, size);
+    if (offset == 0 && size == 0)
+        size = wrapper->GetSize();
+    SK_FREE(kMemGfxThread, wrapper->staging);
+    wrapper->staging =
+        static_cast<uint8_t*>(SK_MALLOC_ALIGNED(kMemGfxThread, size != 0 ? size : 1, kStagingAlignment));
+    wrapper->stagingOffset = offset;
+    wrapper->stagingSize = size;
+    return wrapper->staging;
+}
+
+void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    if (wrapper == nullptr)
+        return;
+    if (!m_Serializing)
+    {
+        m_Real->EndBufferWrite(wrapper->real, bytesWritten);
+        return;
+    }
+    if (bytesWritten > wrapper->stagingSize)
+        bytesWritten = wrapper->stagingSize;
+    if (bytesWritten != 0 && wrapper->staging != nullptr)
+    {
+        m_Writer.WriteCommand(kGfxCmdEndBufferWrite);
+        m_Writer.WritePointer(wrapper);
+        m_Writer.WriteValue<uint32_t>(wrapper->stagingOffset);
+        m_Writer.WriteValue<uint32_t>(bytesWritten);
+        m_Writer.WriteBulk(wrapper->staging, bytesWritten);
+    }
+    SK_FREE(kMemGfxThread, wrapper->staging);
+    wrapper->staging = nullptr;
+    wrapper->stagingOffset = 0;
+    wrapper->stagingSize = 0;
+}
+
+void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
+{
+    ThreadedBuffer* wrapper = static_cast<ThreadedBuffer*>(buffer);
+    if (wrapper == nullptr)
+        return;
+    UnregisterBuffer(wrapper);
+    SK_FREE(kMemGfxThread, wrapper->staging);
+    wrapper->staging = nullptr;
+    if (m_Serializing)
+    {
+        Record(kGfxCmdDeleteBuffer, wrapper, true);
+        return;
+    }
+    if (wrapper->real != nullptr)
+        m_Real->DeleteBuffer(wrapper->real);
+    SK_DELETE(wrapper, kMemGfxThread);
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoArray& channels)
+{
+    // The declaration cache is safe to use from any thread.
+    return m_Real->GetVertexDeclaration(channels);
+}
+
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
+                                  int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                  VertexDeclaration* declaration, uint32_t channelMask)
+{
+    constexpr int kMaxStreams = 8;
+    SK_REFUSE_IF_VOID(streamCount < 0 || streamCount > kMaxStreams || rangeCount < 0,
+                      "DrawBuffers refused: stream or range count out of range");
+    if (!m_Serializing)
+    {
+        VertexStreamSource real[kMaxStreams];
+        for (int i = 0; i < streamCount; ++i)
+        {
+            const auto* wrapper = static_cast<const ThreadedBuffer*>(vertexStreams[i].buffer);
+            real[i] = {wrapper != nullptr ? wrapper->real : nullptr, vertexStreams[i].stride};
+        }
+        GfxBuffer* index = indexBuffer != nullptr ? static_cast<ThreadedBuffer*>(indexBuffer)->real : nullptr;
+        m_Real->DrawBuffers(index, real, streamCount, ranges, rangeCount, declaration, channelMask);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdDrawBuffers);
+    m_Writer.WriteValue(
+        GfxCmdDrawBuffersHeader{indexBuffer, streamCount, rangeCount, declaration, channelMask});
+    for (int i = 0; i < streamCount; ++i)
+        m_Writer.WriteValue(vertexStreams[i]);
+    m_Writer.WriteBlock(ranges, uint32_t(rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
+    m_Writer.Publish();
+}
+
+void GfxDeviceClient::AddBatchingStats(int batchedPrimitives, int batchedVertices, int batchedCalls)
+{
+    if (m_Serializing)
+        Record(kGfxCmdAddBatchingStats, GfxCmdVector4Payload{float(batchedPrimitives), float(batchedVertices),
+                                                             float(batchedCalls), 0.0f});
+    else
+        m_Real->AddBatchingStats(batchedPrimitives, batchedVertices, batchedCalls);
+}
+
+// ---- Render surfaces: the client hands out the real device's surfaces, created while it holds
+// the device, so every later command names real surfaces.
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    if (m_Serializing)
+        Record(kGfxCmdResolveColorSurface, GfxCmdSurfacePairPayload{source, destination});
+    else
+        m_Real->ResolveColorSurface(source, destination);
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
+{
+    if (surface == nullptr)
+        return;
+    if (m_Serializing)
+        Record(kGfxCmdDiscardContents, surface);
+    else
+        m_Real->DiscardContents(surface);
+}
+
+RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < kMaxColorRenderTargets ? m_ActiveColor[index] : nullptr;
+}
+
+size_t GfxDeviceClient::GetRenderSurfaceSize(bool isColor) const
+{
+    return m_Real->GetRenderSurfaceSize(isColor);
+}
+
+RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool isColor)
+{
+    ScopedRealDevice own(*this);
+    return m_Real->AllocRenderSurface(isColor);
+}
+
+void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    ScopedRealDevice own(*this);
+    m_Real->DeallocRenderSurface(surface);
+}
+
+bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
+{
+    ScopedRealDevice own(*this);
+    return m_Real->CreateColorRenderSurfacePlatform(surface, format);
+}
+
+bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
+{
+    ScopedRealDevice own(*this);
+    return m_Real->CreateDepthRenderSurfacePlatform(surface, depthFormat);
+}
+
+void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    ScopedRealDevice own(*this);
+    m_Real->DestroyRenderSurfacePlatform(surface);
+}
+
+void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    ScopedRealDevice own(*this);
+    m_Real->CopyRenderSurfaceDesc(destination, source);
+}
+
+bool GfxDeviceClient::IsRenderTextureSizeSupported(int width, int height) const
+{
+    return m_Real->IsRenderTextureSizeSupported(width, height);
+}
+
+void GfxDeviceClient::UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits,
+                                               uint32_t keepMask)
+{
+    if (m_Serializing)
+        Record(kGfxCmdUpdateRenderSurfaceFlags, GfxCmdSurfaceFlagsPayload{surface, setBits, keepMask});
+    else
+        m_Real->UpdateRenderSurfaceFlags(surface, setBits, keepMask);
+}
+
+void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (m_Serializing)
+        Record(kGfxCmdSetBackBufferColorDepthSurface, GfxCmdSurfacePairPayload{color, depth}, true);
+    else
+        m_Real->SetBackBufferColorDepthSurface(color, depth);
+}
+
+void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    const int count = setup.colorCount < 0                        ? 0
+                      : setup.colorCount > kMaxColorRenderTargets ? kMaxColorRenderTargets
+                                                                  : setup.colorCount;
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        m_ActiveColor[i] = i < count ? setup.color[i] : nullptr;
+    m_ActiveDepth = setup.depth;
+    m_ActiveColorCount = count;
+    const RenderSurfaceBase* color = m_ActiveColor[0];
+    if (color != nullptr && color->backBuffer == 0 && setup.depth != nullptr &&
+        (setup.depth->width != color->width || setup.depth->height != color->height))
+        SK_LOG_ERROR(kSurfaceSizeMismatchMessage);
+    if (m_Serializing)
+        Record(kGfxCmdSetRenderTargets, setup, true);
+    else
+        m_Real->SetRenderTargetsWithState(setup);
+}
+
+// ---- Textures
+
+void GfxDeviceClient::UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data,
+                                      uint32_t dataSize, int32_t width, int32_t height, int32_t format,
+                                      int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
+                                      int32_t colorSpace)
+{
+    if (!m_Serializing)
+    {
+        m_Real->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
+                                uploadFlags, usageMode, colorSpace);
+        return;
+    }
+    const uint32_t size = data != nullptr ? dataSize : 0;
+    m_Writer.WriteCommand(kGfxCmdUploadTexture2D);
+    m_Writer.WriteValue(GfxCmdUploadTexture2DHeader{textureID, dimension, size, width, height, format,
+                                                    mipCount, uploadFlags, usageMode, colorSpace});
+    m_Writer.WriteBulk(data, size);
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
+                                             int32_t mipLevel, int32_t x, int32_t y, int32_t width,
+                                             int32_t height, int32_t format, int32_t colorSpace)
+{
+    if (!m_Serializing)
+    {
+        m_Real->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format,
+                                       colorSpace);
+        return;
+    }
+    const uint32_t size = data != nullptr ? dataSize : 0;
+    m_Writer.WriteCommand(kGfxCmdUploadTextureSubData2D);
+    m_Writer.WriteValue(
+        GfxCmdUploadSubData2DHeader{textureID, size, mipLevel, x, y, width, height, format, colorSpace});
+    m_Writer.WriteBulk(data, size);
+}
+
+void GfxDeviceClient::UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                        int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                                        int32_t colorSpace)
+{
+    ScopedRealDevice own(*this);
+    m_Real->UploadTextureCube(textureID, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
+}
+
+void GfxDeviceClient::UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
+                                      int32_t width, int32_t height, int32_t depth, int32_t format,
+                                      int32_t mipCount, uint32_t uploadFlags)
+{
+    ScopedRealDevice own(*this);
+    m_Real->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
+}
+
+void GfxDeviceClient::DeleteTexture(int32_t textureID)
+{
+    if (m_Serializing)
+        Record(kGfxCmdDeleteTexture, textureID);
+    else
+        m_Real->DeleteTexture(textureID);
+}
+
+// ---- Frames
+
+void GfxDeviceClient::BeginFrame()
+{
+    SetInsideFrame(true);
+    if (m_Serializing)
+    {
+        // The render thread may still run the previous frame, but not the one before it.
+        if (m_PresentPending)
+        {
+            m_Worker->WaitForPresentDone();
+            m_PresentPending = false;
+        }
+        Record(kGfxCmdBeginFrame);
+    }
+    else
+        m_Real->BeginFrame();
+    m_DeviceKeyValue = m_Real->GetDeviceKeyValue();
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    if (!IsInsideFrame())
+        return;
+    SetInsideFrame(false);
+    if (m_Serializing)
+        Record(kGfxCmdEndFrame);
+    else
+        m_Real->EndFrame();
+}
+
+void GfxDeviceClient::Present(bool hasHint, int32_t hint)
+{
+    if (!m_Serializing)
+    {
+        if (hasHint)
+            m_Real->PresentFrameWithHint(hint);
+        else
+            m_Real->PresentFrame();
+        return;
+    }
+    // Only a present nobody waits for yet signals: the semaphore never counts more than one.
+    const bool wasPending = m_PresentPending;
+    m_PresentPending = true;
+    ++m_FrameNumber;
+    const uint32_t flags = (wasPending ? 0u : kPresentSignalsDone) | (hasHint ? kPresentHasHint : 0u);
+    m_Writer.WriteCommand(kGfxCmdPresentFrame);
+    m_Writer.WriteValue(GfxCmdPresentPayload{flags, m_FrameNumber});
+    if (hasHint)
+        m_Writer.WriteValue<int32_t>(hint);
+    m_Writer.Publish();
+}
+
+void GfxDeviceClient::NewDynamicVBOFrame(int32_t frameIndex)
+{
+    if (m_Threaded && m_Serializing)
+        Record(kGfxCmdNewDynamicVBOFrame, frameIndex, true);
+    else
+        m_Real->NewDynamicVBOFrame(frameIndex);
+}
+
+bool GfxDeviceClient::IsValidState() const
+{
+    return m_Real->IsValidState();
+}
+
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsValidState())
+        return true;
+    const bool wasInsideFrame = IsInsideFrame();
+    if (wasInsideFrame)
+        EndFrame();
+    bool recovered;
+    {
+        ScopedRealDevice own(*this);
+        recovered = m_Real->HandleInvalidState();
+    }
+    if (wasInsideFrame && recovered)
+        BeginFrame();
+    return recovered;
+}
+
+void GfxDeviceClient::Flush()
+{
+    if (m_Serializing)
+        Record(kGfxCmdFlush, true);
+    else
+        m_Real->Flush();
+}
+
+void GfxDeviceClient::Finish()
+{
+    if (!m_Serializing)
+    {
+        m_Real->Finish();
+        return;
+    }
+    Record(kGfxCmdFinish);
+    WaitForWorker();
+}
+
+GfxCPUFence GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Threaded)
+        return 0;
+    Record(kGfxCmdInsertCPUFence, true);
+    m_CPUFence = GfxDeviceWorker::NextFence(m_CPUFence);
+    return GfxCPUFence(m_CPUFence);
+}
+
+GfxCPUFence GfxDeviceClient::GetNextCPUFence()
+{
+    return m_Threaded ? GfxCPUFence(GfxDeviceWorker::NextFence(m_CPUFence)) : 0;
+}
+
+void GfxDeviceClient::WaitOnCPUFence(GfxCPUFence fence)
+{
+    if (!m_Threaded)
+        return;
+    if (int32_t(fence - uint32_t(m_CPUFence)) > 0)
+    {
+        SK_LOG_ERROR(kCPUFenceInvalidMessage);
+        return;
+    }
+    m_Writer.Publish();
+    m_Worker->WaitForFence(int32_t(fence));
+}
+
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (m_OwnershipCount++ > 0)
+        return;
+    Record(kGfxCmdAcquireThreadOwnership);
+    WaitForWorker();
+    m_Real->AcquireThreadOwnership();
+    SetRealGfxDeviceThread();
+    m_Serializing = false;
+}
+
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (!m_Threaded)
+        return;
+    if (--m_OwnershipCount > 0)
+        return;
+    m_Real->ReleaseThreadOwnership();
+    m_Serializing = true;
+    Record(kGfxCmdReleaseThreadOwnership);
+    WaitForWorker();
+}
+
+// ---- Immediate-mode geometry: replayed by the real device's own immediate mode.
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (m_Serializing)
+        Record(kGfxCmdImmediateVertex, GfxCmdVector4Payload{x, y, z, 0.0f}, true);
+    else
+        m_Real->ImmediateVertex(x, y, z);
+}
+
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (m_Serializing)
+        Record(kGfxCmdImmediateNormal, GfxCmdVector4Payload{x, y, z, 0.0f});
+    else
+        m_Real->ImmediateNormal(x, y, z);
+}
+
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (m_Serializing)
+        Record(kGfxCmdImmediateColor, GfxCmdVector4Payload{r, g, b, a});
+    else
+        m_Real->ImmediateColor(r, g, b, a);
+}
+
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (m_Serializing)
+        Record(kGfxCmdImmediateTexCoordAll, GfxCmdVector4Payload{x, y, z, 0.0f});
+    else
+        m_Real->ImmediateTexCoordAll(x, y, z);
+}
+
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (m_Serializing)
+        Record(kGfxCmdImmediateTexCoord, GfxCmdTexCoordPayload{unit, x, y, z});
+    else
+        m_Real->ImmediateTexCoord(unit, x, y, z);
+}
+
+void GfxDeviceClient::ImmediateBegin(int32_t shape, const uint32_t* vertexChannels)
+{
+    if (m_Serializing)
+        Record(kGfxCmdImmediateBegin,
+               GfxCmdImmediateBeginPayload{shape, vertexChannels != nullptr ? 1u : 0u,
+                                           vertexChannels != nullptr ? *vertexChannels : 0u},
+               true);
+    else
+        m_Real->ImmediateBegin(shape, vertexChannels);
+}
+
+bool GfxDeviceClient::ImmediateFlush()
+{
+    if (!m_Serializing)
+        return m_Real->ImmediateFlush();
+    Record(kGfxCmdImmediateFlush, true);
+    return true;
+}
+
+// ---- Read-back
+
+bool GfxDeviceClient::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+{
+    if (!m_Serializing)
+        return m_Real->CaptureScreenshot(x, y, width, height, rgba);
+    bool result = false;
+    Record(kGfxCmdCaptureScreenshot, GfxCmdCapturePayload{x, y, width, height, rgba, &result});
+    WaitForWorker();
+    return result;
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width,
+                                    int32_t height, int32_t destinationX, int32_t destinationY)
+{
+    ScopedRealDevice own(*this);
+    return m_Real->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x,
+                                            int32_t y, int32_t width, int32_t height)
+{
+    ScopedRealDevice own(*this);
+    m_Real->GrabIntoRenderTexture(color, depth, x, y, width, height);
+}
+
+// ---- Statistics: the client keeps its own for the main thread.
+
+void GfxDeviceClient::ResetFrameStats()
+{
+    GfxDevice::ResetFrameStats();
+    if (m_Serializing)
+        Record(kGfxCmdResetFrameStats);
+    else
+        m_Real->ResetFrameStats();
+}
+
+void GfxDeviceClient::BeginFrameStats()
+{
+    GfxDevice::BeginFrameStats();
+    if (m_Serializing)
+        Record(kGfxCmdBeginFrameStats);
+    else
+        m_Real->BeginFrameStats();
+}
+
+void GfxDeviceClient::EndFrameStats()
+{
+    GfxDevice::EndFrameStats();
+    if (m_Serializing)
+        Record(kGfxCmdEndFrameStats);
+    else
+        m_Real->EndFrameStats();
+}
+
+void GfxDeviceClient::SaveStats()
+{
+    GfxDevice::SaveStats();
+    if (m_Serializing)
+        Record(kGfxCmdSaveStats);
+    else
+        m_Real->SaveStats();
+}
+
+void GfxDeviceClient::RestoreStats()
+{
+    GfxDevice::RestoreStats();
+    if (m_Serializing)
+        Record(kGfxCmdRestoreStats);
+    else
+        m_Real->RestoreStats();
+}
+
+void GfxDeviceClient::SynchronizeStats()
+{
+    if (!m_Threaded || !m_Serializing)
+    {
+        m_Real->SynchronizeStats();
+        m_Stats.CopyCountersFrom(m_Real->GetFrameStats());
+        return;
+    }
+    m_Worker->CopyStats(m_Stats);
+    Record(kGfxCmdSynchronizeStats);
+}
+
+void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    if (m_Serializing)
+        Record(kGfxCmdSetGlobalDepthBias, GfxCmdDepthBiasPayload{bias, slopeBias});
+    else
+        m_Real->SetGlobalDepthBias(bias, slopeBias);
+}
+
+void GfxDeviceClient::SetTextureName(int32_t textureID, const char* name)
+{
+    if (!m_Serializing)
+    {
+        m_Real->SetTextureName(textureID, name);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdSetTextureName);
+    m_Writer.WriteValue<int32_t>(textureID);
+    m_Writer.WriteString(name);
+}
+
+void GfxDeviceClient::ReloadResources()
+{
+    ScopedRealDevice own(*this);
+    m_Real->ReloadResources();
+}
+
+int32_t GfxDeviceClient::GetDefaultRenderTextureFormat() const
+{
+    return m_Real->GetDefaultRenderTextureFormat();
+}
+
+int32_t GfxDeviceClient::GetDefaultHDRRenderTextureFormat() const
+{
+    return m_Real->GetDefaultHDRRenderTextureFormat();
+}
+
+void* GfxDeviceClient::GetNativeGfxDevice()
+{
+    ScopedRealDevice own(*this);
+    return m_Real->GetNativeGfxDevice();
+}
+
+intptr_t GfxDeviceClient::GetNativeTexturePointer(int32_t textureID)
+{
+    ScopedRealDevice own(*this);
+    return m_Real->GetNativeTexturePointer(textureID);
+}
+
+void GfxDeviceClient::SendPluginDeviceEvent(int32_t eventCode)
+{
+    if (m_Serializing)
+        Record(kGfxCmdSendPluginDeviceEvent, eventCode);
+    else
+        m_Real->SendPluginDeviceEvent(eventCode);
+}
+
+void GfxDeviceClient::IssuePluginEvent(PluginEventCallback callback, int32_t eventID)
+{
+    if (!m_Serializing)
+    {
+        m_Real->IssuePluginEvent(callback, eventID);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdIssuePluginEvent);
+    m_Writer.WritePointer(reinterpret_cast<const void*>(callback));
+    m_Writer.WriteValue<int32_t>(eventID);
+}
+
+void GfxDeviceClient::SetStereoTarget(int32_t eye)
+{
+    if (m_Serializing)
+        Record(kGfxCmdSetStereoTarget, eye);
+    else
+        m_Real->SetStereoTarget(eye);
+}
+
+void GfxDeviceClient::SetStereoMode(int32_t mode)
+{
+    GfxDevice::SetStereoMode(mode);
+    if (m_Serializing)
+        Record(kGfxCmdSetStereoMode, mode);
+    else
+        m_Real->SetStereoMode(mode);
+}
+
+bool GfxDeviceClient::IsThreadable() const
+{
+    return m_Real->IsThreadable();
+}
+
+void GfxDeviceClient::SetActiveDisplay(int32_t displayIndex)
+{
+    if (m_Serializing)
+        Record(kGfxCmdSetActiveDisplay, displayIndex, true);
+    else
+        m_Real->SetActiveDisplay(displayIndex);
+}
+
+bool GfxDeviceClient::AdvanceFrameAfterRender() const
+{
+    return !GetGraphicsJobsEnabled();
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    // The base device owns and frees it.
+    return SK_NEW(RefusingDynamicVBO, kMemGfxDevice)();
+}

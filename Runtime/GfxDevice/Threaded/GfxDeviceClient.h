@@ -1,0 +1,261 @@
+#pragma once
+// GfxDeviceClient: the render device the engine uses when rendering runs on a render thread. On
+// the thread that uses the device it handles each operation in one of four ways:
+// - records it as a command for the worker (GfxDeviceWorker.h) to replay on the real device,
+//   publishing at once where the render thread should start on it (Clear, present, state object
+//   and buffer creation, draws);
+// - answers from state it mirrors (viewport, scissor, render targets, sRGB write, wireframe);
+// - records it and waits for the worker (Finish, screenshots);
+// - calls the real device itself between AcquireThreadOwnership and ReleaseThreadOwnership, for
+//   the operations whose results callers need at once (render surfaces, GPU programs, shader
+//   properties, read-backs, native objects).
+// State objects and buffers are client records whose real counterpart the worker fills in, so
+// callers get a handle at once. Without a render thread (threaded false) every call goes to the
+// real device on the calling thread.
+//
+// Frame pacing: PresentFrame asks the worker to signal when the present has run; the next
+// BeginFrame waits for that signal, so the render thread is never more than one frame behind.
+//
+// Thread rules: one thread at a time calls the client (normally the main thread).
+#include <cstdint>
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/Memory/DynamicArray.h"
+
+class GfxDeviceWorker;
+
+// A client state object: the descriptor callers read and the real device's object behind it,
+// which the render thread fills in when it runs the creation command.
+template <class Base> struct ClientStateRecord : Base
+{
+    const Base* real = nullptr;
+};
+using ClientBlendState = ClientStateRecord<DeviceBlendState>;
+using ClientDepthState = ClientStateRecord<DeviceDepthState>;
+using ClientStencilState = ClientStateRecord<DeviceStencilState>;
+using ClientRasterState = ClientStateRecord<DeviceRasterState>;
+
+extern const char* const kCPUFenceInvalidMessage; // "CPU fence is invalid or very old!"
+extern const char* const kSurfaceSizeMismatchMessage;
+
+// The client's buffer: the real buffer, filled in by the render thread, and the staging block of
+// a buffer write in progress.
+class ThreadedBuffer : public GfxBuffer
+{
+public:
+    explicit ThreadedBuffer(GfxBufferKind kind) : GfxBuffer(kind) {}
+    GfxBuffer* real = nullptr;
+    int32_t usage = 0;
+    int32_t mode = 0;
+    uint8_t* staging = nullptr;
+    uint32_t stagingOffset = 0;
+    uint32_t stagingSize = 0;
+};
+
+class GfxDeviceClient : public GfxDevice
+{
+public:
+    // threaded: a main stream of streamSize bytes is created and a worker reads it on its own
+    // thread once AttachRealDevice started it.
+    GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamSize = kMainCommandStreamSize);
+    ~GfxDeviceClient() override;
+
+    // Takes the real device (owned from here on): copies its constant facts and, when threaded,
+    // starts the render thread. False when the thread could not start.
+    bool AttachRealDevice(GfxDevice* real);
+    GfxDevice* GetRealDevice() const { return m_Real; }
+    GfxDeviceWorker* GetWorker() const { return m_Worker; }
+    bool IsThreaded() const { return m_Threaded; }
+    bool IsSerializing() const { return m_Serializing; }
+    CommandRingBuffer& GetMainStream() { return m_Stream; }
+
+    void InvalidateState() override;
+    void BeforePluginEvent() override {}
+    void AfterPluginEvent() override {}
+    int GetApiLevel() const override;
+    void SetMaxBufferedFrames(int frames) override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void BlendBarrier() override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendStateDesc& desc) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthStateDesc& desc) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilStateDesc& desc) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterStateDesc& desc) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() const override { return m_SRGBWrite; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(GfxCullMode mode) override;
+    void SetWireframe(bool wireframe) override;
+    bool GetWireframe() const override { return m_Wireframe; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetWindingInverted(bool inverted) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorState == 1; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
+                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
+                                 struct GpuProgramCreateOutput& output) override;
+    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override;
+    bool IsShaderActive(ShaderStage stage) const override;
+    void DestroySubProgram(ShaderSubProgram* subProgram) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
+
+    GfxBuffer* CreateIndexBuffer() override { return CreateBuffer(kGfxBufferIndex); }
+    GfxBuffer* CreateVertexBuffer() override { return CreateBuffer(kGfxBufferVertex); }
+    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                      const void* data) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override;
+    void AddBatchingStats(int batchedPrimitives, int batchedVertices, int batchedCalls) override;
+
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_ActiveDepth; }
+    int GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
+    size_t GetRenderSurfaceSize(bool isColor) const override;
+    RenderSurfaceBase* AllocRenderSurface(bool isColor) override;
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    bool IsRenderTextureSizeSupported(int width, int height) const override;
+    void UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits, uint32_t keepMask) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+
+    void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
+                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override;
+    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t mipLevel,
+                                int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
+                                int32_t colorSpace) override;
+    void UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize, int32_t size,
+                           int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                           int32_t colorSpace) override;
+    void UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t width,
+                         int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags) override;
+    void DeleteTexture(int32_t textureID) override;
+
+    bool IsFrameAllowed() const override { return m_Threaded; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override { Present(false, 0); }
+    void PresentFrameWithHint(int32_t hint) override { Present(true, hint); }
+    void NewDynamicVBOFrame(int32_t frameIndex) override;
+    bool IsValidState() const override;
+    bool HandleInvalidState() override;
+    void Flush() override;
+    void Finish() override;
+    GfxCPUFence InsertCPUFence() override;
+    GfxCPUFence GetNextCPUFence() override;
+    void WaitOnCPUFence(GfxCPUFence fence) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t shape, const uint32_t* vertexChannels = nullptr) override;
+    bool ImmediateFlush() override;
+
+    bool CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
+    bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t destinationX, int32_t destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
+                               int32_t width, int32_t height) override;
+    void BeforeDrawCall() override {}
+
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    void SaveStats() override;
+    void RestoreStats() override;
+    void SynchronizeStats() override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetTextureName(int32_t textureID, const char* name) override;
+    void ReloadResources() override;
+    int32_t GetDefaultRenderTextureFormat() const override;
+    int32_t GetDefaultHDRRenderTextureFormat() const override;
+    void* GetNativeGfxDevice() override;
+    intptr_t GetNativeTexturePointer(int32_t textureID) override;
+    RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceBase* surface) override { return surface; }
+    void SendPluginDeviceEvent(int32_t eventCode) override;
+    void IssuePluginEvent(PluginEventCallback callback, int32_t eventID) override;
+    void SetStereoTarget(int32_t eye) override;
+    void SetStereoMode(int32_t mode) override;
+    bool IsThreadable() const override;
+    int32_t GetDeviceKeyValue() const override { return m_DeviceKeyValue; }
+    void SetActiveDisplay(int32_t displayIndex) override;
+    bool AdvanceFrameAfterRender() const override;
+    DynamicVBO* CreateDynamicVBO() override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+
+private:
+    GfxBuffer* CreateBuffer(GfxBufferKind kind);
+    void Present(bool hasHint, int32_t hint);
+    // Writes a command without a payload; publishes when asked.
+    void Record(GfxCommand command, bool publish = false);
+    template <class T> void Record(GfxCommand command, const T& payload, bool publish = false)
+    {
+        m_Writer.WriteCommand(command);
+        m_Writer.WriteValue(payload);
+        if (publish)
+            m_Writer.Publish();
+    }
+    // Publishes and waits until the worker has run everything written so far.
+    void WaitForWorker();
+    template <class StateRecord, class Desc>
+    const StateRecord* FindOrCreateState(dynamic_array<StateRecord*>& cache, const Desc& desc, GfxCommand command);
+
+    bool m_Threaded;
+    uint32_t m_Flags;
+    bool m_Serializing;
+    GfxDevice* m_Real = nullptr;
+    GfxDeviceWorker* m_Worker = nullptr;
+    CommandRingBuffer m_Stream;
+    GfxCommandWriter m_Writer;
+    dynamic_array<ClientBlendState*> m_BlendStates;
+    dynamic_array<ClientDepthState*> m_DepthStates;
+    dynamic_array<ClientStencilState*> m_StencilStates;
+    dynamic_array<ClientRasterState*> m_RasterStates;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    int32_t m_ScissorState = -1;
+    RenderSurfaceHandle m_ActiveColor[kMaxColorRenderTargets] = {};
+    RenderSurfaceHandle m_ActiveDepth = nullptr;
+    int m_ActiveColorCount = 1;
+    int32_t m_OwnershipCount = 0;
+    int32_t m_CPUFence = 0;
+    int32_t m_DeviceKeyValue = 0;
+    int32_t m_FrameNumber = 0;
+    bool m_PresentPending = false;
+    bool m_Wireframe = false;
+    bool m_SRGBWrite = false;
+    bool m_MirrorOnly = false;
+    bool m_StageActive[kShaderStageCount] = {};
+};

@@ -1,0 +1,552 @@
+#include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include <cstring>
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Utilities/StringFormat.h"
+
+const char* const kGfxCommandNotHandledFormat = "Gfx command not handled: %d (Last command: %d)";
+const char* const kIllegalBufferWriteMessage = "Illegal offset/size in BeginBufferWrite()";
+
+namespace
+{
+constexpr int kMaxDrawStreams = 8;
+// Reads are given back to the writer at least this often on a ring.
+constexpr int kCommandsPerRelease = 128;
+constexpr uint32_t kWorkerTempStackSize = 256 * 1024;
+
+GfxBuffer* RealBuffer(GfxBuffer* wrapper)
+{
+    return wrapper != nullptr ? static_cast<ThreadedBuffer*>(wrapper)->real : nullptr;
+}
+
+// Commands after which the reads are released at once, so the writer gets their space back.
+bool ReleasesAtOnce(int32_t command)
+{
+    switch (command)
+    {
+    case kGfxCmdClear:
+    case kGfxCmdCreateBlendState:
+    case kGfxCmdCreateDepthState:
+    case kGfxCmdCreateStencilState:
+    case kGfxCmdCreateRasterState:
+    case kGfxCmdSetTextureParams:
+    case kGfxCmdUpdateConstantBuffer:
+    case kGfxCmdDiscardContents:
+    case kGfxCmdSetRenderTargets:
+    case kGfxCmdResolveColorSurface:
+    case kGfxCmdUpdateRenderSurfaceFlags:
+    case kGfxCmdUploadTexture2D:
+    case kGfxCmdUploadTextureSubData2D:
+    case kGfxCmdDeleteTexture:
+    case kGfxCmdPresentFrame:
+    case kGfxCmdFlush:
+    case kGfxCmdInsertCPUFence:
+    case kGfxCmdImmediateVertex:
+    case kGfxCmdImmediateNormal:
+    case kGfxCmdImmediateColor:
+    case kGfxCmdImmediateTexCoordAll:
+    case kGfxCmdImmediateTexCoord:
+    case kGfxCmdImmediateFlush:
+    case kGfxCmdCaptureScreenshot:
+    case kGfxCmdSetGlobalDepthBias:
+    case kGfxCmdDrawBuffers:
+    case kGfxCmdNewDynamicVBOFrame:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+GfxDeviceWorker::GfxDeviceWorker(CommandRingBuffer& stream) : m_Reader(stream)
+{
+    m_Stats.ResetFrame();
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    if (m_Thread.IsRunning())
+        m_Thread.WaitForExit(true);
+    if (m_Device != nullptr)
+    {
+        SetRealGfxDeviceThread();
+        if (GetRealGfxDevice() == m_Device)
+            DestroyRealGfxDevice(0);
+        else
+            SK_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+    }
+}
+
+void GfxDeviceWorker::ReportUnknownCommand(int32_t lastCommand, int32_t command)
+{
+    SK_LOG_ERROR(Format(kGfxCommandNotHandledFormat, command, lastCommand).c_str());
+}
+
+bool GfxDeviceWorker::StartThread()
+{
+    m_Thread.SetName("VexelGfxDeviceWorker");
+    m_Thread.SetTempStackSize(kWorkerTempStackSize);
+    m_Device->ReleaseThreadOwnership();
+    if (!m_Thread.Run(&ThreadEntry, this, 0, GetThreadProcessor()))
+        return false;
+    m_Thread.SetPriority(GetThreadPriority());
+    return true;
+}
+
+void* GfxDeviceWorker::ThreadEntry(void* worker)
+{
+    GfxDeviceWorker* self = static_cast<GfxDeviceWorker*>(worker);
+    self->m_Device->AcquireThreadOwnership();
+    SetRealGfxDeviceThread();
+    self->Run();
+    return nullptr;
+}
+
+void GfxDeviceWorker::Run()
+{
+    const bool ring = m_Reader.GetStream().GetMode() == CommandRingBuffer::kModeTwoThreads;
+    int sinceRelease = 0;
+    while (!m_Quit)
+    {
+        RunCommand();
+        if (ring && ++sinceRelease >= kCommandsPerRelease)
+        {
+            m_Reader.ReleaseReads();
+            sinceRelease = 0;
+        }
+    }
+    m_Reader.ReleaseReads();
+}
+
+void GfxDeviceWorker::WaitForFence(int32_t fence)
+{
+    while (int32_t(uint32_t(fence) - uint32_t(m_PassedFence.load(std::memory_order_acquire))) > 0)
+        m_Fence.WaitForSignal();
+}
+
+void GfxDeviceWorker::CopyStats(GfxDeviceStats& destination)
+{
+    Mutex::AutoLock lock(m_StatsMutex);
+    destination.CopyCountersFrom(m_Stats);
+}
+
+void GfxDeviceWorker::RunCommand()
+{
+    const int32_t command = m_Reader.ReadCommand();
+    if (!IsKnownGfxCommand(command))
+    {
+        ReportUnknownCommand(m_LastCommand, command);
+        m_LastCommand = command;
+        return;
+    }
+    ExecuteCommand(command);
+    if (ReleasesAtOnce(command))
+        m_Reader.ReleaseReads();
+    m_LastCommand = command;
+}
+
+void GfxDeviceWorker::ExecuteCommand(int32_t command)
+{
+    GfxDevice& device = *m_Device;
+    switch (command)
+    {
+    case kGfxCmdInvalidateState:
+        device.InvalidateState();
+        break;
+    case kGfxCmdSetMaxBufferedFrames:
+        device.SetMaxBufferedFrames(m_Reader.ReadValue<int32_t>());
+        break;
+    case kGfxCmdClear:
+    {
+        const auto clear = m_Reader.ReadValue<GfxCmdClearPayload>();
+        device.Clear(clear.clearFlags, clear.color, clear.depth, clear.stencil);
+        break;
+    }
+    case kGfxCmdSetUserBackfaceMode:
+        device.SetUserBackfaceMode(m_Reader.ReadFlag());
+        break;
+    case kGfxCmdSetForceCullMode:
+        device.SetForceCullMode(GfxCullMode(m_Reader.ReadValue<int32_t>()));
+        break;
+    case kGfxCmdSetInvertProjectionMatrix:
+        device.SetInvertProjectionMatrix(m_Reader.ReadFlag());
+        break;
+    case kGfxCmdBlendBarrier:
+        device.BlendBarrier();
+        break;
+    case kGfxCmdCreateBlendState:
+    {
+        ClientBlendState* record = m_Reader.ReadPointer<ClientBlendState>();
+        record->real = device.CreateBlendState(record->desc);
+        break;
+    }
+    case kGfxCmdCreateDepthState:
+    {
+        ClientDepthState* record = m_Reader.ReadPointer<ClientDepthState>();
+        record->real = device.CreateDepthState(record->desc);
+        break;
+    }
+    case kGfxCmdCreateStencilState:
+    {
+        ClientStencilState* record = m_Reader.ReadPointer<ClientStencilState>();
+        record->real = device.CreateStencilState(record->desc);
+        break;
+    }
+    case kGfxCmdCreateRasterState:
+    {
+        ClientRasterState* record = m_Reader.ReadPointer<ClientRasterState>();
+        record->real = device.CreateRasterState(record->desc);
+        break;
+    }
+    case kGfxCmdSetBlendState:
+        device.SetBlendState(m_Reader.ReadPointer<ClientBlendState>()->real);
+        break;
+    case kGfxCmdSetDepthState:
+        device.SetDepthState(m_Reader.ReadPointer<ClientDepthState>()->real);
+        break;
+    case kGfxCmdSetStencilState:
+    {
+        const auto stencil = m_Reader.ReadValue<GfxCmdStencilPayload>();
+        device.SetStencilState(stencil.state->real, stencil.stencilRef);
+        break;
+    }
+    case kGfxCmdSetRasterState:
+        device.SetRasterState(m_Reader.ReadPointer<ClientRasterState>()->real);
+        break;
+    case kGfxCmdSetSRGBWrite:
+        device.SetSRGBWrite(m_Reader.ReadFlag());
+        break;
+    case kGfxCmdSetWorldMatrix:
+        device.SetWorldMatrix(m_Reader.ReadValue<Matrix4x4f>());
+        break;
+    case kGfxCmdSetViewMatrix:
+        device.SetViewMatrix(m_Reader.ReadValue<Matrix4x4f>());
+        break;
+    case kGfxCmdSetProjectionMatrix:
+        device.SetProjectionMatrix(m_Reader.ReadValue<Matrix4x4f>());
+        break;
+    case kGfxCmdUpdateViewProjectionMatrix:
+        device.UpdateViewProjectionMatrix();
+        break;
+    case kGfxCmdSetWindingInverted:
+        device.SetWindingInverted(m_Reader.ReadFlag());
+        break;
+    case kGfxCmdSetViewport:
+        device.SetViewport(m_Reader.ReadValue<RectInt>());
+        break;
+    case kGfxCmdSetScissorRect:
+        device.SetScissorRect(m_Reader.ReadValue<RectInt>());
+        break;
+    case kGfxCmdDisableScissor:
+        device.DisableScissor();
+        break;
+    case kGfxCmdSetTextures:
+    {
+        const auto header = m_Reader.ReadValue<GfxCmdSetTexturesHeader>();
+        const void* bindings = m_Reader.ReadBlock(uint32_t(header.count) * sizeof(GfxTextureBinding));
+        GfxTextureBinding local[64];
+        const int count = header.count < 64 ? header.count : 64;
+        if (bindings != nullptr)
+            std::memcpy(local, bindings, size_t(count) * sizeof(GfxTextureBinding));
+        device.SetTextures(ShaderStage(header.stage), count, local);
+        break;
+    }
+    case kGfxCmdSetTextureParams:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdTextureParamsPayload>();
+        device.SetTextureParams(p.textureID, p.dimension, p.filter, p.wrap, p.anisotropy, p.mipBias,
+                                (p.hasMips & 0xFFu) != 0, p.colorSpace);
+        break;
+    }
+    case kGfxCmdDestroySubProgram:
+        device.DestroySubProgram(m_Reader.ReadPointer<ShaderSubProgram>());
+        break;
+    case kGfxCmdDestroyGpuProgram:
+        device.DestroyGpuProgram(m_Reader.ReadPointer<GpuProgram>());
+        break;
+    case kGfxCmdUpdateConstantBuffer:
+    {
+        const auto header = m_Reader.ReadValue<GfxCmdConstantBufferHeader>();
+        const void* data = header.hasData != 0 ? ReadBufferData(header.size) : nullptr;
+        device.UpdateConstantBuffer(header.nameID, header.size, data);
+        break;
+    }
+    case kGfxCmdCreateIndexBuffer:
+    case kGfxCmdCreateVertexBuffer:
+    {
+        ThreadedBuffer* wrapper = m_Reader.ReadPointer<ThreadedBuffer>();
+        wrapper->real =
+            command == kGfxCmdCreateIndexBuffer ? device.CreateIndexBuffer() : device.CreateVertexBuffer();
+        break;
+    }
+    case kGfxCmdUpdateBuffer:
+    {
+        const auto header = m_Reader.ReadValue<GfxCmdUpdateBufferHeader>();
+        const void* data = header.hasData != 0 ? ReadBufferData(header.size) : nullptr;
+        device.UpdateBuffer(RealBuffer(header.buffer), header.usage, header.mode, header.size, data);
+        break;
+    }
+    case kGfxCmdEndBufferWrite:
+    {
+        ThreadedBuffer* wrapper = m_Reader.ReadPointer<ThreadedBuffer>();
+        const uint32_t offset = m_Reader.ReadValue<uint32_t>();
+        const uint32_t size = m_Reader.ReadValue<uint32_t>();
+        const void* data = ReadBufferData(size);
+        GfxBuffer* real = wrapper->real;
+        const uint32_t capacity = real != nullptr ? real->GetSize() : 0;
+        if (offset > capacity || size > capacity || offset + size > capacity)
+        {
+            SK_LOG_ERROR(kIllegalBufferWriteMessage);
+            break;
+        }
+        void* target = device.BeginBufferWrite(real, offset, size);
+        if (target != nullptr && data != nullptr)
+            std::memcpy(target, data, size);
+        device.EndBufferWrite(real, size);
+        break;
+    }
+    case kGfxCmdDeleteBuffer:
+    {
+        ThreadedBuffer* wrapper = m_Reader.ReadPointer<ThreadedBuffer>();
+        if (wrapper->real != nullptr)
+            device.DeleteBuffer(wrapper->real);
+        SK_DELETE(wrapper, kMemGfxThread);
+        break;
+    }
+    case kGfxCmdDrawBuffers:
+    {
+        const auto header = m_Reader.ReadValue<GfxCmdDrawBuffersHeader>();
+        GfxDevice::VertexStreamSource streams[kMaxDrawStreams];
+        const int streamCount = header.streamCount < kMaxDrawStreams ? header.streamCount : kMaxDrawStreams;
+        for (int i = 0; i < header.streamCount; ++i)
+        {
+            GfxDevice::VertexStreamSource source = m_Reader.ReadValue<GfxDevice::VertexStreamSource>();
+            if (i < streamCount)
+                streams[i] = {RealBuffer(source.buffer), source.stride};
+        }
+        const void* ranges = m_Reader.ReadBlock(uint32_t(header.rangeCount) * sizeof(DrawBuffersRange));
+        device.DrawBuffers(RealBuffer(header.indexBuffer), streams, streamCount,
+                           static_cast<const DrawBuffersRange*>(ranges), header.rangeCount,
+                           static_cast<VertexDeclaration*>(header.declaration), header.channelMask);
+        break;
+    }
+    case kGfxCmdAddBatchingStats:
+    {
+        const auto counts = m_Reader.ReadValue<GfxCmdVector4Payload>();
+        device.AddBatchingStats(int(counts.x), int(counts.y), int(counts.z));
+        break;
+    }
+    case kGfxCmdDiscardContents:
+    {
+        RenderSurfaceBase* surface = m_Reader.ReadPointer<RenderSurfaceBase>();
+        device.DiscardContents(surface);
+        break;
+    }
+    case kGfxCmdSetRenderTargets:
+    {
+        const auto setup = m_Reader.ReadValue<RenderTargetSetup>();
+        device.SetRenderTargetsWithState(setup);
+        break;
+    }
+    case kGfxCmdResolveColorSurface:
+    {
+        const auto pair = m_Reader.ReadValue<GfxCmdSurfacePairPayload>();
+        device.ResolveColorSurface(pair.first, pair.second);
+        break;
+    }
+    case kGfxCmdUpdateRenderSurfaceFlags:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdSurfaceFlagsPayload>();
+        device.UpdateRenderSurfaceFlags(p.surface, p.setBits, p.keepMask);
+        break;
+    }
+    case kGfxCmdSetBackBufferColorDepthSurface:
+    {
+        const auto pair = m_Reader.ReadValue<GfxCmdSurfacePairPayload>();
+        device.SetBackBufferColorDepthSurface(pair.first, pair.second);
+        break;
+    }
+    case kGfxCmdUploadTexture2D:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdUploadTexture2DHeader>();
+        const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
+        device.UploadTexture2D(h.textureID, h.dimension, data, h.dataSize, h.width, h.height, h.format,
+                               h.mipCount, h.uploadFlags, h.usageMode, h.colorSpace);
+        break;
+    }
+    case kGfxCmdUploadTextureSubData2D:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdUploadSubData2DHeader>();
+        const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
+        device.UploadTextureSubData2D(h.textureID, data, h.dataSize, h.mipLevel, h.x, h.y, h.width, h.height,
+                                      h.format, h.colorSpace);
+        break;
+    }
+    case kGfxCmdDeleteTexture:
+        device.DeleteTexture(m_Reader.ReadValue<int32_t>());
+        break;
+    case kGfxCmdBeginFrame:
+        device.BeginFrame();
+        break;
+    case kGfxCmdEndFrame:
+        device.EndFrame();
+        break;
+    case kGfxCmdPresentFrame:
+    {
+        const auto present = m_Reader.ReadValue<GfxCmdPresentPayload>();
+        if ((present.flags & kPresentHasHint) != 0)
+            device.PresentFrameWithHint(m_Reader.ReadValue<int32_t>());
+        else
+            device.PresentFrame();
+        if ((present.flags & kPresentSignalsDone) != 0)
+            m_PresentDone.Signal();
+        m_PresentedFrame.store(present.frameNumber, std::memory_order_release);
+        break;
+    }
+    case kGfxCmdFlush:
+        device.Flush();
+        break;
+    case kGfxCmdFinish:
+        device.Finish();
+        m_Completion.Signal();
+        break;
+    case kGfxCmdInsertCPUFence:
+        m_Reader.ReleaseReads();
+        m_PassedFence.store(NextFence(m_PassedFence.load(std::memory_order_relaxed)),
+                            std::memory_order_release);
+        m_Fence.Signal();
+        break;
+    case kGfxCmdImmediateVertex:
+    {
+        const auto v = m_Reader.ReadValue<GfxCmdVector4Payload>();
+        device.ImmediateVertex(v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmdImmediateNormal:
+    {
+        const auto v = m_Reader.ReadValue<GfxCmdVector4Payload>();
+        device.ImmediateNormal(v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmdImmediateColor:
+    {
+        const auto v = m_Reader.ReadValue<GfxCmdVector4Payload>();
+        device.ImmediateColor(v.x, v.y, v.z, v.w);
+        break;
+    }
+    case kGfxCmdImmediateTexCoordAll:
+    {
+        const auto v = m_Reader.ReadValue<GfxCmdVector4Payload>();
+        device.ImmediateTexCoordAll(v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmdImmediateTexCoord:
+    {
+        const auto v = m_Reader.ReadValue<GfxCmdTexCoordPayload>();
+        device.ImmediateTexCoord(v.unit, v.x, v.y, v.z);
+        break;
+    }
+    case kGfxCmdImmediateBegin:
+    {
+        const auto begin = m_Reader.ReadValue<GfxCmdImmediateBeginPayload>();
+        device.ImmediateBegin(begin.shape, begin.hasChannels != 0 ? &begin.channels : nullptr);
+        break;
+    }
+    case kGfxCmdImmediateFlush:
+        device.ImmediateFlush();
+        break;
+    case kGfxCmdCaptureScreenshot:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdCapturePayload>();
+        *p.result = device.CaptureScreenshot(p.x, p.y, p.width, p.height, p.rgba);
+        m_Completion.Signal();
+        break;
+    }
+    case kGfxCmdResetFrameStats:
+        device.ResetFrameStats();
+        break;
+    case kGfxCmdBeginFrameStats:
+        device.BeginFrameStats();
+        break;
+    case kGfxCmdEndFrameStats:
+        device.EndFrameStats();
+        break;
+    case kGfxCmdSaveStats:
+        device.SaveStats();
+        break;
+    case kGfxCmdRestoreStats:
+        device.RestoreStats();
+        break;
+    case kGfxCmdSynchronizeStats:
+    {
+        device.SynchronizeStats();
+        Mutex::AutoLock lock(m_StatsMutex);
+        m_Stats.CopyCountersFrom(device.GetFrameStats());
+        break;
+    }
+    case kGfxCmdSetGlobalDepthBias:
+    {
+        const auto bias = m_Reader.ReadValue<GfxCmdDepthBiasPayload>();
+        device.SetGlobalDepthBias(bias.bias, bias.slopeBias);
+        break;
+    }
+    case kGfxCmdSetWireframe:
+        device.SetWireframe(m_Reader.ReadFlag());
+        break;
+    case kGfxCmdQuit:
+        m_Quit = true;
+        m_Completion.Signal();
+        break;
+    case kGfxCmdNewDynamicVBOFrame:
+        device.NewDynamicVBOFrame(m_Reader.ReadValue<int32_t>());
+        break;
+    case kGfxCmdReleaseThreadOwnership:
+        // The client takes the device back: this thread owns it again.
+        device.AcquireThreadOwnership();
+        SetRealGfxDeviceThread();
+        m_HoldsDevice = true;
+        m_Completion.Signal();
+        break;
+    case kGfxCmdAcquireThreadOwnership:
+        // The client wants the device on its own thread.
+        m_Reader.ReleaseReads();
+        device.ReleaseThreadOwnership();
+        m_HoldsDevice = false;
+        m_Completion.Signal();
+        break;
+    case kGfxCmdSendPluginDeviceEvent:
+        device.SendPluginDeviceEvent(m_Reader.ReadValue<int32_t>());
+        break;
+    case kGfxCmdIssuePluginEvent:
+    {
+        const auto callback = m_Reader.ReadPointer<void>();
+        const int32_t eventID = m_Reader.ReadValue<int32_t>();
+        device.IssuePluginEvent(reinterpret_cast<GfxDevice::PluginEventCallback>(callback), eventID);
+        break;
+    }
+    case kGfxCmdSetStereoTarget:
+        device.SetStereoTarget(m_Reader.ReadValue<int32_t>());
+        break;
+    case kGfxCmdSetStereoMode:
+        device.SetStereoMode(m_Reader.ReadValue<int32_t>());
+        break;
+    case kGfxCmdSetTextureName:
+    {
+        const int32_t textureID = m_Reader.ReadValue<int32_t>();
+        device.SetTextureName(textureID, m_Reader.ReadString());
+        break;
+    }
+    case kGfxCmdSetActiveDisplay:
+        device.SetActiveDisplay(m_Reader.ReadValue<int32_t>());
+        break;
+    default:
+        // A known id this worker has no replay for: the client never writes it.
+        ReportUnknownCommand(m_LastCommand, command);
+        break;
+    }
+}

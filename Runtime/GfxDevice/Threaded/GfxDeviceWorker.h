@@ -1,0 +1,85 @@
+#pragma once
+// GfxDeviceWorker: owns the real render device on the render thread and replays the commands the
+// threaded client (GfxDeviceClient.h) writes into the render command stream. Client wrappers in
+// the commands are translated to the real device's objects; creation commands store the real
+// object into the wrapper. Without a thread the worker is not used.
+//
+// Thread rules: Run and RunCommand on the render thread only. The semaphores are waited on by the
+// client's thread (present done, completion) and by threads waiting on a CPU fence; the statistics
+// copy is read under the statistics mutex.
+#include <atomic>
+#include <cstdint>
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+
+class GfxDevice;
+
+// The error for an id no writer produces; the stream is out of step after it.
+extern const char* const kGfxCommandNotHandledFormat; // "Gfx command not handled: %d (Last command: %d)"
+extern const char* const kIllegalBufferWriteMessage;  // "Illegal offset/size in BeginBufferWrite()"
+
+class GfxDeviceWorker
+{
+public:
+    // Reads from stream (the client's main stream).
+    explicit GfxDeviceWorker(CommandRingBuffer& stream);
+    // Joins the render thread when one runs.
+    virtual ~GfxDeviceWorker();
+    GfxDeviceWorker(const GfxDeviceWorker&) = delete;
+    GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
+
+    // Logs kGfxCommandNotHandledFormat with the id first and the previous command second.
+    virtual void ReportUnknownCommand(int32_t lastCommand, int32_t command);
+    virtual int GetThreadProcessor() const { return -1; }
+    virtual ThreadPriority GetThreadPriority() const { return kNormalPriority; }
+    // Replays commands until Quit.
+    virtual void Run();
+
+    // The real device; the worker destroys it.
+    void SetRealDevice(GfxDevice* device) { m_Device = device; }
+    GfxDevice* GetRealDevice() const { return m_Device; }
+    // Starts the render thread "VexelGfxDeviceWorker" (the creating thread gives up the device
+    // first). False when the platform refused the thread.
+    bool StartThread();
+    bool HasThread() const { return m_Thread.IsRunning(); }
+
+    // Executes one command from the input stream.
+    void RunCommand();
+
+    void WaitForCompletion() { m_Completion.WaitForSignal(); }
+    void WaitForPresentDone() { m_PresentDone.WaitForSignal(); }
+    // Blocks until the render thread has passed the fence (signed 32-bit comparison).
+    void WaitForFence(int32_t fence);
+    int32_t GetPresentedFrame() const { return m_PresentedFrame.load(std::memory_order_acquire); }
+    int32_t GetLastCommand() const { return m_LastCommand; }
+    // The real device's statistics as of the last synchronisation.
+    void CopyStats(GfxDeviceStats& destination);
+
+    // The value after a fence: +1, except that -1 is followed by 1 (0 is never a fence).
+    static int32_t NextFence(int32_t fence) { return fence == -1 ? 1 : int32_t(uint32_t(fence) + 1u); }
+
+private:
+    static void* ThreadEntry(void* worker);
+    void ExecuteCommand(int32_t command);
+    const void* ReadBufferData(uint32_t size, bool byPointer = false)
+    {
+        return m_Reader.ReadBulk(size, byPointer);
+    }
+
+    GfxCommandReader m_Reader;
+    Semaphore m_PresentDone;
+    Semaphore m_Fence;
+    Semaphore m_Completion;
+    Mutex m_StatsMutex;
+    GfxDeviceStats m_Stats;
+    int32_t m_LastCommand = 0;
+    GfxDevice* m_Device = nullptr;
+    Thread m_Thread;
+    std::atomic<int32_t> m_PassedFence{0};
+    std::atomic<int32_t> m_PresentedFrame{0};
+    bool m_HoldsDevice = true;
+    bool m_Quit = false;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Vertex channel layouts and the declarations devices make of them. A layout names, for each of
+// the eight vertex channels (position, normal, colour, texture coordinates 0 to 3, tangent), the
+// stream, byte offset, format and dimension; a dimension of 0 means the channel is absent. Layouts
+// compare byte-wise over all 32 bytes.
+#include <cstdint>
+#include <cstring>
+
+enum VertexChannel : int32_t
+{
+    kVertexChannelPosition = 0,
+    kVertexChannelNormal = 1,
+    kVertexChannelColor = 2,
+    kVertexChannelTexCoord0 = 3,
+    kVertexChannelTexCoord1 = 4,
+    kVertexChannelTexCoord2 = 5,
+    kVertexChannelTexCoord3 = 6,
+    kVertexChannelTangent = 7,
+    kVertexChannelCount = 8,
+};
+
+// Channel formats.
+enum VertexChannelFormat : uint8_t
+{
+    kChannelFormatFloat = 0,
+    kChannelFormatFloat16 = 1,
+    kChannelFormatColor = 2, // 8-bit unsigned normalised
+    kChannelFormatByte = 3,  // 8-bit signed normalised
+};
+
+struct ChannelInfo
+{
+    uint8_t stream = 0;
+    uint8_t offset = 0;
+    uint8_t format = 0;
+    uint8_t dimension = 0;
+    bool IsValid() const { return dimension != 0; }
+};
+
+struct ChannelInfoArray
+{
+    ChannelInfo channels[kVertexChannelCount];
+
+    bool operator<(const ChannelInfoArray& other) const
+    {
+        return std::memcmp(this, &other, sizeof(*this)) < 0;
+    }
+    bool operator==(const ChannelInfoArray& other) const
+    {
+        return std::memcmp(this, &other, sizeof(*this)) == 0;
+    }
+};
+static_assert(sizeof(ChannelInfoArray) == 32, "a channel layout is eight 4-byte channel records");
+
+// A device's immutable description of one layout; back-ends derive their own.
+class VertexDeclaration
+{
+public:
+    explicit VertexDeclaration(const ChannelInfoArray& layout) : m_Layout(layout) {}
+    virtual ~VertexDeclaration() = default;
+    VertexDeclaration(const VertexDeclaration&) = delete;
+    VertexDeclaration& operator=(const VertexDeclaration&) = delete;
+
+    const ChannelInfoArray& GetLayout() const { return m_Layout; }
+
+private:
+    ChannelInfoArray m_Layout;
+};

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "Runtime/Objects/ListNode.h"
+
+namespace
+{
+std::vector<const ListNode*> Members(const BehaviourList& list)
+{
+    std::vector<const ListNode*> nodes;
+    for (const ListElement* e = &list.Front(); e != list.End(); e = e->GetNext())
+        nodes.push_back(static_cast<const ListNode*>(e));
+    return nodes;
+}
+
+// The list's head as an insertion position (a list's head lives in the list).
+ListElement& HeadOf(const BehaviourList& list)
+{
+    return *const_cast<ListElement*>(list.End());
+}
+} // namespace
+
+TEST(ListNode, InsertBeforeTheHeadAppends)
+{
+    BehaviourList list;
+    ListNode a, b;
+    ListElement::InsertBefore(HeadOf(list), a);
+    EXPECT_EQ(list.End()->GetNext(), &a);
+    EXPECT_EQ(list.End()->GetPrev(), &a);
+    EXPECT_EQ(a.GetPrev(), list.End());
+    EXPECT_EQ(a.GetNext(), list.End());
+    ListNode::InsertBefore(HeadOf(list), b);
+    EXPECT_EQ(Members(list), (std::vector<const ListNode*>{&a, &b}));
+
+    ListNode c;
+    ListNode::InsertBefore(b, c);
+    EXPECT_EQ(Members(list), (std::vector<const ListNode*>{&a, &c, &b}));
+    ListNode::InsertBefore(c, c);
+    EXPECT_EQ(Members(list), (std::vector<const ListNode*>{&a, &c, &b})) << "a node before itself: nothing";
+}
+
+TEST(ListNode, InsertingANodeOfAnotherListMovesIt)
+{
+    BehaviourList first, second;
+    ListNode a, b, c, d;
+    first.PushBack(a);
+    first.PushBack(b);
+    first.PushBack(c);
+    second.PushBack(d);
+    ListNode::InsertBefore(d, b);
+    EXPECT_EQ(Members(first), (std::vector<const ListNode*>{&a, &c})) << "the gap is closed";
+    EXPECT_EQ(Members(second), (std::vector<const ListNode*>{&b, &d}));
+    ListNode::InsertBefore(HeadOf(second), a);
+    EXPECT_EQ(Members(first), (std::vector<const ListNode*>{&c}));
+    EXPECT_EQ(Members(second), (std::vector<const ListNode*>{&b, &d, &a}));
+}

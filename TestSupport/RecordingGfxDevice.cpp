@@ -1,0 +1,578 @@
+#include "TestSupport/RecordingGfxDevice.h"
+#include <cstdio>
+#include <cstring>
+#include <type_traits>
+
+namespace
+{
+template <class T> std::string Arg(const T& value)
+{
+    char text[64];
+    if constexpr (std::is_same_v<T, bool>)
+        return value ? "1" : "0";
+    else if constexpr (std::is_floating_point_v<T>)
+        std::snprintf(text, sizeof(text), "%g", double(value));
+    else if constexpr (std::is_enum_v<T>)
+        std::snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
+    else if constexpr (std::is_signed_v<T>)
+        std::snprintf(text, sizeof(text), "%lld", static_cast<long long>(value));
+    else
+        std::snprintf(text, sizeof(text), "%llu", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string Arg(const std::string& value)
+{
+    return value;
+}
+
+std::string Arg(const RectInt& rect)
+{
+    return Arg(rect.x) + "," + Arg(rect.y) + "," + Arg(rect.width) + "," + Arg(rect.height);
+}
+
+std::string Arg(const Matrix4x4f& matrix)
+{
+    std::string text = "[";
+    for (int i = 0; i < 16; ++i)
+        text += (i != 0 ? " " : "") + Arg(matrix[i]);
+    return text + "]";
+}
+
+std::string Bytes(const void* data, size_t size)
+{
+    // A short digest keeps entries readable: the size and a 32-bit FNV-1a of the bytes.
+    uint32_t hash = 2166136261u;
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; data != nullptr && i < size; ++i)
+        hash = (hash ^ bytes[i]) * 16777619u;
+    char text[48];
+    std::snprintf(text, sizeof(text), "%zu:%08x", size, data != nullptr ? hash : 0u);
+    return text;
+}
+
+std::string Join()
+{
+    return "";
+}
+template <class First, class... Rest> std::string Join(const First& first, const Rest&... rest)
+{
+    std::string text = Arg(first);
+    if constexpr (sizeof...(rest) > 0)
+        text += "," + Join(rest...);
+    return text;
+}
+
+template <class... Args> std::string Entry(const char* name, const Args&... args)
+{
+    return std::string(name) + "(" + Join(args...) + ")";
+}
+} // namespace
+
+std::string RecordingGfxDevice::Object(const void* object)
+{
+    if (object == nullptr)
+        return "null";
+    auto found = m_ObjectNumbers.find(object);
+    if (found == m_ObjectNumbers.end())
+        found = m_ObjectNumbers.emplace(object, int(m_ObjectNumbers.size()) + 1).first;
+    return "#" + std::to_string(found->second);
+}
+
+std::vector<std::string> RecordingGfxDevice::Find(const char* name) const
+{
+    std::vector<std::string> result;
+    const size_t length = std::strlen(name);
+    for (const std::string& entry : recorded)
+        if (entry.compare(0, length, name) == 0 && entry.size() > length && entry[length] == '(')
+            result.push_back(entry);
+    return result;
+}
+
+void RecordingGfxDevice::InvalidateState()
+{
+    Add(Entry("InvalidateState"));
+    NullRenderDevice::InvalidateState();
+}
+
+void RecordingGfxDevice::SetMaxBufferedFrames(int frames)
+{
+    Add(Entry("SetMaxBufferedFrames", frames));
+    NullRenderDevice::SetMaxBufferedFrames(frames);
+}
+
+void RecordingGfxDevice::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
+{
+    Add(Entry("Clear", clearFlags, color[0], color[1], color[2], color[3], depth, stencil));
+}
+
+void RecordingGfxDevice::SetInvertProjectionMatrix(bool enable)
+{
+    Add(Entry("SetInvertProjectionMatrix", enable));
+    NullRenderDevice::SetInvertProjectionMatrix(enable);
+}
+
+void RecordingGfxDevice::BlendBarrier()
+{
+    Add(Entry("BlendBarrier"));
+}
+
+const DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendStateDesc& desc)
+{
+    const DeviceBlendState* state = NullRenderDevice::CreateBlendState(desc);
+    Add(Entry("CreateBlendState", Bytes(&desc, sizeof(desc)), Object(state)));
+    return state;
+}
+
+const DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthStateDesc& desc)
+{
+    const DeviceDepthState* state = NullRenderDevice::CreateDepthState(desc);
+    Add(Entry("CreateDepthState", desc.depthWrite, desc.depthFunc, Object(state)));
+    return state;
+}
+
+const DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilStateDesc& desc)
+{
+    const DeviceStencilState* state = NullRenderDevice::CreateStencilState(desc);
+    Add(Entry("CreateStencilState", Bytes(&desc, sizeof(desc)), Object(state)));
+    return state;
+}
+
+const DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterStateDesc& desc)
+{
+    const DeviceRasterState* state = NullRenderDevice::CreateRasterState(desc);
+    Add(Entry("CreateRasterState", desc.cullMode, desc.depthBias, desc.slopeScaledDepthBias, Object(state)));
+    return state;
+}
+
+void RecordingGfxDevice::SetBlendState(const DeviceBlendState* state)
+{
+    Add(Entry("SetBlendState", Object(state)));
+    NullRenderDevice::SetBlendState(state);
+}
+
+void RecordingGfxDevice::SetRasterState(const DeviceRasterState* state)
+{
+    Add(Entry("SetRasterState", Object(state)));
+    NullRenderDevice::SetRasterState(state);
+}
+
+void RecordingGfxDevice::SetDepthState(const DeviceDepthState* state)
+{
+    Add(Entry("SetDepthState", Object(state)));
+    NullRenderDevice::SetDepthState(state);
+}
+
+void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    Add(Entry("SetStencilState", Object(state), stencilRef));
+    NullRenderDevice::SetStencilState(state, stencilRef);
+}
+
+void RecordingGfxDevice::SetSRGBWrite(bool enable)
+{
+    Add(Entry("SetSRGBWrite", enable));
+    NullRenderDevice::SetSRGBWrite(enable);
+}
+
+void RecordingGfxDevice::SetUserBackfaceMode(bool enable)
+{
+    Add(Entry("SetUserBackfaceMode", enable));
+    NullRenderDevice::SetUserBackfaceMode(enable);
+}
+
+void RecordingGfxDevice::SetForceCullMode(GfxCullMode mode)
+{
+    Add(Entry("SetForceCullMode", mode));
+    NullRenderDevice::SetForceCullMode(mode);
+}
+
+void RecordingGfxDevice::SetWireframe(bool wireframe)
+{
+    Add(Entry("SetWireframe", wireframe));
+    NullRenderDevice::SetWireframe(wireframe);
+}
+
+void RecordingGfxDevice::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    Add(Entry("SetWorldMatrix", matrix));
+    NullRenderDevice::SetWorldMatrix(matrix);
+}
+
+void RecordingGfxDevice::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    Add(Entry("SetViewMatrix", matrix));
+    NullRenderDevice::SetViewMatrix(matrix);
+}
+
+void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    Add(Entry("SetProjectionMatrix", matrix));
+    NullRenderDevice::SetProjectionMatrix(matrix);
+}
+
+void RecordingGfxDevice::UpdateViewProjectionMatrix()
+{
+    Add(Entry("UpdateViewProjectionMatrix"));
+    NullRenderDevice::UpdateViewProjectionMatrix();
+}
+
+void RecordingGfxDevice::SetWindingInverted(bool inverted)
+{
+    Add(Entry("SetWindingInverted", inverted));
+    NullRenderDevice::SetWindingInverted(inverted);
+}
+
+void RecordingGfxDevice::SetViewport(const RectInt& rect)
+{
+    Add(Entry("SetViewport", rect));
+    NullRenderDevice::SetViewport(rect);
+}
+
+void RecordingGfxDevice::SetScissorRect(const RectInt& rect)
+{
+    Add(Entry("SetScissorRect", rect));
+    NullRenderDevice::SetScissorRect(rect);
+}
+
+void RecordingGfxDevice::DisableScissor()
+{
+    Add(Entry("DisableScissor"));
+    NullRenderDevice::DisableScissor();
+}
+
+void RecordingGfxDevice::SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i != 0 ? ";" : "") +
+                Join(bindings[i].textureUnit, bindings[i].samplerUnit, bindings[i].textureID);
+    Add(Entry("SetTextures", stage, count, text));
+}
+
+void RecordingGfxDevice::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
+                                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace)
+{
+    Add(Entry("SetTextureParams", textureID, dimension, filter, wrap, anisotropy, mipBias, hasMips,
+              colorSpace));
+}
+
+void RecordingGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    Add(Entry("SetShaderPropertiesCopied"));
+}
+
+void RecordingGfxDevice::DestroySubProgram(ShaderSubProgram* subProgram)
+{
+    Add(Entry("DestroySubProgram", Object(subProgram)));
+}
+
+void RecordingGfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    Add(Entry("DestroyGpuProgram", Object(program)));
+    NullRenderDevice::DestroyGpuProgram(program);
+}
+
+void RecordingGfxDevice::UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data)
+{
+    Add(Entry("UpdateConstantBuffer", nameID, Bytes(data, size)));
+}
+
+GfxBuffer* RecordingGfxDevice::CreateIndexBuffer()
+{
+    GfxBuffer* buffer = NullRenderDevice::CreateIndexBuffer();
+    Add(Entry("CreateIndexBuffer", Object(buffer)));
+    return buffer;
+}
+
+GfxBuffer* RecordingGfxDevice::CreateVertexBuffer()
+{
+    GfxBuffer* buffer = NullRenderDevice::CreateVertexBuffer();
+    Add(Entry("CreateVertexBuffer", Object(buffer)));
+    return buffer;
+}
+
+void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                                      const void* data)
+{
+    Add(Entry("UpdateBuffer", Object(buffer), usage, mode, Bytes(data, size)));
+    NullRenderDevice::UpdateBuffer(buffer, usage, mode, size, data);
+}
+
+void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
+{
+    Add(Entry("BeginBufferWrite", Object(buffer), offset, size));
+    return NullRenderDevice::BeginBufferWrite(buffer, offset, size);
+}
+
+void RecordingGfxDevice::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
+{
+    const NullGfxBuffer* nullBuffer = static_cast<const NullGfxBuffer*>(buffer);
+    Add(Entry("EndBufferWrite", Object(buffer), bytesWritten,
+              Bytes(nullBuffer->bytes.data(), nullBuffer->bytes.size())));
+}
+
+void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
+{
+    Add(Entry("DeleteBuffer", Object(buffer)));
+    m_ObjectNumbers.erase(buffer);
+    NullRenderDevice::DeleteBuffer(buffer);
+}
+
+void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
+                                     int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                     VertexDeclaration* declaration, uint32_t channelMask)
+{
+    std::string text = Object(indexBuffer);
+    for (int i = 0; i < streamCount; ++i)
+        text += ";" + Object(vertexStreams[i].buffer) + "/" + Arg(vertexStreams[i].stride);
+    for (int i = 0; i < rangeCount; ++i)
+        text += ";" + Join(ranges[i].topology, ranges[i].firstIndexByte, ranges[i].indexCount,
+                           ranges[i].baseVertex, ranges[i].firstVertex, ranges[i].vertexCount,
+                           ranges[i].instanceCount);
+    Add(Entry("DrawBuffers", text, Object(declaration), channelMask));
+    NullRenderDevice::DrawBuffers(indexBuffer, vertexStreams, streamCount, ranges, rangeCount, declaration,
+                                  channelMask);
+}
+
+void RecordingGfxDevice::AddBatchingStats(int batchedPrimitives, int batchedVertices, int batchedCalls)
+{
+    Add(Entry("AddBatchingStats", batchedPrimitives, batchedVertices, batchedCalls));
+    NullRenderDevice::AddBatchingStats(batchedPrimitives, batchedVertices, batchedCalls);
+}
+
+void RecordingGfxDevice::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    Add(Entry("ResolveColorSurface", Object(source), Object(destination)));
+}
+
+void RecordingGfxDevice::DiscardContents(RenderSurfaceHandle& surface)
+{
+    Add(Entry("DiscardContents", Object(surface)));
+}
+
+bool RecordingGfxDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
+{
+    Add(Entry("CreateColorRenderSurfacePlatform", Object(surface), surface->textureID, surface->width,
+              surface->height, format));
+    return NullRenderDevice::CreateColorRenderSurfacePlatform(surface, format);
+}
+
+bool RecordingGfxDevice::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
+{
+    Add(Entry("CreateDepthRenderSurfacePlatform", Object(surface), surface->textureID, surface->width,
+              surface->height, depthFormat));
+    return NullRenderDevice::CreateDepthRenderSurfacePlatform(surface, depthFormat);
+}
+
+void RecordingGfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    Add(Entry("DestroyRenderSurfacePlatform", Object(surface)));
+    m_ObjectNumbers.erase(surface);
+    NullRenderDevice::DestroyRenderSurfacePlatform(surface);
+}
+
+void RecordingGfxDevice::UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits,
+                                                  uint32_t keepMask)
+{
+    Add(Entry("UpdateRenderSurfaceFlags", Object(surface), setBits, keepMask));
+    NullRenderDevice::UpdateRenderSurfaceFlags(surface, setBits, keepMask);
+}
+
+void RecordingGfxDevice::UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data,
+                                         uint32_t dataSize, int32_t width, int32_t height, int32_t format,
+                                         int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
+                                         int32_t colorSpace)
+{
+    Add(Entry("UploadTexture2D", textureID, dimension, Bytes(data, dataSize), width, height, format, mipCount,
+              uploadFlags, usageMode, colorSpace));
+}
+
+void RecordingGfxDevice::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
+                                                int32_t mipLevel, int32_t x, int32_t y, int32_t width,
+                                                int32_t height, int32_t format, int32_t colorSpace)
+{
+    Add(Entry("UploadTextureSubData2D", textureID, Bytes(data, dataSize), mipLevel, x, y, width, height,
+              format, colorSpace));
+}
+
+void RecordingGfxDevice::DeleteTexture(int32_t textureID)
+{
+    Add(Entry("DeleteTexture", textureID));
+}
+
+void RecordingGfxDevice::BeginFrame()
+{
+    Add(Entry("BeginFrame"));
+    NullRenderDevice::BeginFrame();
+}
+
+void RecordingGfxDevice::EndFrame()
+{
+    Add(Entry("EndFrame"));
+    NullRenderDevice::EndFrame();
+}
+
+void RecordingGfxDevice::PresentFrame()
+{
+    Add(Entry("PresentFrame"));
+    NullRenderDevice::PresentFrame();
+}
+
+void RecordingGfxDevice::NewDynamicVBOFrame(int32_t frameIndex)
+{
+    Add(Entry("NewDynamicVBOFrame", frameIndex));
+    NullRenderDevice::NewDynamicVBOFrame(frameIndex);
+}
+
+bool RecordingGfxDevice::HandleInvalidState()
+{
+    Add(Entry("HandleInvalidState"));
+    return NullRenderDevice::HandleInvalidState();
+}
+
+void RecordingGfxDevice::Flush()
+{
+    Add(Entry("Flush"));
+}
+
+void RecordingGfxDevice::Finish()
+{
+    Add(Entry("Finish"));
+}
+
+void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    Add(Entry("ImmediateVertex", x, y, z));
+    NullRenderDevice::ImmediateVertex(x, y, z);
+}
+
+void RecordingGfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    Add(Entry("ImmediateNormal", x, y, z));
+    NullRenderDevice::ImmediateNormal(x, y, z);
+}
+
+void RecordingGfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    Add(Entry("ImmediateColor", r, g, b, a));
+    NullRenderDevice::ImmediateColor(r, g, b, a);
+}
+
+void RecordingGfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    Add(Entry("ImmediateTexCoordAll", x, y, z));
+    NullRenderDevice::ImmediateTexCoordAll(x, y, z);
+}
+
+void RecordingGfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    Add(Entry("ImmediateTexCoord", unit, x, y, z));
+    NullRenderDevice::ImmediateTexCoord(unit, x, y, z);
+}
+
+void RecordingGfxDevice::ImmediateBegin(int32_t shape, const uint32_t* vertexChannels)
+{
+    Add(Entry("ImmediateBegin", shape,
+              vertexChannels != nullptr ? Arg(*vertexChannels) : std::string("all")));
+    NullRenderDevice::ImmediateBegin(shape, vertexChannels);
+}
+
+bool RecordingGfxDevice::ImmediateFlush()
+{
+    Add(Entry("ImmediateFlush"));
+    return NullRenderDevice::ImmediateFlush();
+}
+
+bool RecordingGfxDevice::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+{
+    Add(Entry("CaptureScreenshot", x, y, width, height));
+    return NullRenderDevice::CaptureScreenshot(x, y, width, height, rgba);
+}
+
+void RecordingGfxDevice::ResetFrameStats()
+{
+    Add(Entry("ResetFrameStats"));
+    NullRenderDevice::ResetFrameStats();
+}
+
+void RecordingGfxDevice::BeginFrameStats()
+{
+    Add(Entry("BeginFrameStats"));
+    NullRenderDevice::BeginFrameStats();
+}
+
+void RecordingGfxDevice::EndFrameStats()
+{
+    Add(Entry("EndFrameStats"));
+    NullRenderDevice::EndFrameStats();
+}
+
+void RecordingGfxDevice::SaveStats()
+{
+    Add(Entry("SaveStats"));
+    NullRenderDevice::SaveStats();
+}
+
+void RecordingGfxDevice::RestoreStats()
+{
+    Add(Entry("RestoreStats"));
+    NullRenderDevice::RestoreStats();
+}
+
+void RecordingGfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    Add(Entry("SetGlobalDepthBias", bias, slopeBias));
+    NullRenderDevice::SetGlobalDepthBias(bias, slopeBias);
+}
+
+void RecordingGfxDevice::SetTextureName(int32_t textureID, const char* name)
+{
+    Add(Entry("SetTextureName", textureID, std::string(name != nullptr ? name : "")));
+}
+
+void RecordingGfxDevice::SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size)
+{
+    Add(Entry("SetComputeBufferData", id, Bytes(data, size)));
+}
+
+void RecordingGfxDevice::DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount)
+{
+    Add(Entry("DrawNullGeometry", topology, vertexCount, instanceCount));
+}
+
+void RecordingGfxDevice::SetStereoTarget(int32_t eye)
+{
+    Add(Entry("SetStereoTarget", eye));
+}
+
+void RecordingGfxDevice::SetStereoMode(int32_t mode)
+{
+    Add(Entry("SetStereoMode", mode));
+    NullRenderDevice::SetStereoMode(mode);
+}
+
+void RecordingGfxDevice::SetActiveDisplay(int32_t displayIndex)
+{
+    Add(Entry("SetActiveDisplay", displayIndex));
+}
+
+void RecordingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    std::string text;
+    for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
+        text += Object(setup.color[i]) + ";";
+    Add(Entry("SetRenderTargets", text + Object(setup.depth), setup.colorCount, setup.mipLevel,
+              setup.cubemapFace, setup.depthSlice));
+    NullRenderDevice::SetRenderTargets(setup);
+}
+
+void RecordingGfxDevice::AcquireThreadOwnership()
+{
+    Add(Entry("AcquireThreadOwnership"));
+}
+
+void RecordingGfxDevice::ReleaseThreadOwnership()
+{
+    Add(Entry("ReleaseThreadOwnership"));
+}

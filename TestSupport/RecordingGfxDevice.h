@@ -1,0 +1,117 @@
+#pragma once
+// A null render device that records every device operation called on it, in order, as text: the
+// operation's name and its arguments ("SetViewport(0,0,64,48)"). Objects (buffers, surfaces, state
+// objects, declarations, programs) are written as "#n", numbered in the order the device first
+// sees them, so that two devices driven the same way record the same text even though their
+// objects live at other addresses. Tests compare the lists of two devices or look for entries.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+#include "TestSupport/NullRenderDevice.h"
+
+class RecordingGfxDevice : public NullRenderDevice
+{
+public:
+    explicit RecordingGfxDevice(int32_t rendererCode = kGfxRendererOpenGLES3x)
+        : NullRenderDevice(rendererCode)
+    {
+    }
+
+    std::vector<std::string> recorded;
+    // The entries that start with name followed by "(".
+    std::vector<std::string> Find(const char* name) const;
+    size_t CountOf(const char* name) const { return Find(name).size(); }
+
+    void InvalidateState() override;
+    void SetMaxBufferedFrames(int frames) override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
+    void SetInvertProjectionMatrix(bool enable) override;
+    void BlendBarrier() override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendStateDesc& desc) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthStateDesc& desc) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilStateDesc& desc) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterStateDesc& desc) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(GfxCullMode mode) override;
+    void SetWireframe(bool wireframe) override;
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void UpdateViewProjectionMatrix() override;
+    void SetWindingInverted(bool inverted) override;
+    void SetViewport(const RectInt& rect) override;
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
+                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    void DestroySubProgram(ShaderSubProgram* subProgram) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
+    GfxBuffer* CreateIndexBuffer() override;
+    GfxBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                      const void* data) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override;
+    void AddBatchingStats(int batchedPrimitives, int batchedVertices, int batchedCalls) override;
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits, uint32_t keepMask) override;
+    void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
+                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override;
+    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t mipLevel,
+                                int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
+                                int32_t colorSpace) override;
+    void DeleteTexture(int32_t textureID) override;
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void NewDynamicVBOFrame(int32_t frameIndex) override;
+    bool HandleInvalidState() override;
+    void Flush() override;
+    void Finish() override;
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(int32_t shape, const uint32_t* vertexChannels) override;
+    bool ImmediateFlush() override;
+    bool CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
+    void ResetFrameStats() override;
+    void BeginFrameStats() override;
+    void EndFrameStats() override;
+    void SaveStats() override;
+    void RestoreStats() override;
+    void SetGlobalDepthBias(float bias, float slopeBias) override;
+    void SetTextureName(int32_t textureID, const char* name) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size) override;
+    void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
+    void SetStereoTarget(int32_t eye) override;
+    void SetStereoMode(int32_t mode) override;
+    void SetActiveDisplay(int32_t displayIndex) override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+
+private:
+    std::string Object(const void* object);
+    void Add(std::string entry) { recorded.push_back(std::move(entry)); }
+    std::unordered_map<const void*, int> m_ObjectNumbers;
+};
