@@ -12,8 +12,10 @@
 // sets up), and read from any thread in between.
 #include <cstdint>
 
+class IAsyncUploadManager;
 class IGameObjectScriptingBridge;
 class GfxDevice;
+class IProceduralMaterials;
 class IPersistentManager;
 class IPersistentPointerResolver;
 class IPlayerLoopTime;
@@ -25,6 +27,7 @@ class Object;
 struct DefaultCursorBinding;
 struct RendererBoundsHooks;
 struct RTTI;
+struct LoadingThreadScripting;
 struct ScreenshotServices;
 struct ScriptingObjectBinding;
 struct TransformLinkFunctions;
@@ -59,6 +62,15 @@ struct EngineServices
     // persistent pointers to instance ids.
     IPersistentPointerResolver* persistentPointerResolver = nullptr;
 
+    // ---- Loading (PersistentManager, SceneLoading) ----
+    // Provider: the graphics assets. Uploads of loaded textures and meshes that finish over frames.
+    IAsyncUploadManager* asyncUploadManager = nullptr;
+    // Provider: shaders and materials. Procedural materials generated after loading.
+    IProceduralMaterials* proceduralMaterials = nullptr;
+    // Provider: the object model's asset garbage collector. Unloads assets no longer referenced.
+    void (*unloadUnusedAssets)(int32_t flags) = nullptr;
+    // Provider: the script runtime. Lets the loading thread run managed code.
+    const LoadingThreadScripting* loadingThreadScripting = nullptr;
     // ---- Math ----
     // Provider: Managers (player settings). The active colour space (ColorSpace.h).
     int (*activeColorSpace)() = nullptr;

@@ -52,6 +52,14 @@ public:
     // Inserts the pair or replaces the value of a present key.
     void Set(Key key, Value value) { InsertOrAssign(key, value, true); }
 
+    // Forgets every entry and goes back to the smallest table.
+    void Clear()
+    {
+        FreeWithLabel(m_Buckets, m_Label);
+        Allocate(kMinimumBucketCount);
+        m_ConsiderShrinking = false;
+    }
+
     // False when the key is absent.
     bool Erase(Key key)
     {

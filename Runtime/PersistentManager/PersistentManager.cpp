@@ -10,16 +10,13 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RTTI.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/SerializedFile/ResourceImage.h"
 
 namespace
 {
 PathNamePersistentManager* s_Instance = nullptr;
-
-// Loads started inside a load (an object whose references load further objects) stop here: a
-// cycle of references between unloaded objects cannot recurse without end.
-constexpr int32_t kMaxLoadDepth = 256;
 
 std::string Lowered(const char* text)
 {
@@ -34,6 +31,34 @@ bool IsBuiltinResourceFile(const char* path)
 {
     const std::string lowered = Lowered(path);
     return lowered == "library/vexel default resources" || lowered == "library/vexel editor resources";
+}
+
+// A file read from an asset bundle is named "archive:/...". Its externals may only name other
+// files of mounted archives and the built-in resource files: a bundle from outside must not make
+// the engine open files elsewhere on the device.
+bool IsArchivePath(const char* path)
+{
+    return Lowered(path).rfind("archive:/", 0) == 0;
+}
+
+bool IsAllowedBundleExternal(const char* path)
+{
+    if (IsBuiltinResourceFile(path))
+        return true;
+    if (!IsArchivePath(path))
+        return false;
+    const std::string text(path);
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (text.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 class MainLock
@@ -166,12 +191,23 @@ PersistentManager::StreamEntry& PersistentManager::LoadSerializedFile(int32_t fi
 void PersistentManager::RegisterExternals(int32_t fileIndex)
 {
     SerializedFile* file = m_Streams[size_t(fileIndex)].file;
+    const bool fromBundle = IsArchivePath(GetPathName(fileIndex).c_str());
     const size_t count = file->GetExternals().size();
     for (size_t n = 0; n < count; ++n)
     {
         // The externals array may not be touched by insertion, but copy the identifier anyway:
         // inserting path names grows other arrays.
         const FileIdentifier external = file->GetExternals()[n];
+        if (fromBundle && !IsAllowedBundleExternal(external.pathName.c_str()))
+        {
+            // Left unmapped: references through this file id resolve to no object.
+            FormatBuffer text(
+                "The asset bundle file '%s' refers to '%s', which is not a file of an asset bundle "
+                "or a built-in resource file; its references are ignored.",
+                GetPathName(fileIndex).c_str(), external.pathName.c_str());
+            LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
+            continue;
+        }
         const int32_t global = InsertFileIdentifier(external, true);
         m_GlobalToLocal[size_t(fileIndex)].Set(global, int32_t(n + 1));
         m_LocalToGlobal[size_t(fileIndex)].Set(int32_t(n + 1), global);
@@ -463,41 +499,487 @@ void PersistentManager::GetLoadedInstanceIDsOfFile(const char* path, std::set<in
 
 // --- Loading -------------------------------------------------------------------------------------
 
-Object* PersistentManager::LoadObjectLocked(int32_t instanceID, int32_t mode)
+void LoadProgress::Step()
 {
-    if (instanceID == 0)
+    done = std::min(done + 1.0f, total);
+    if (target != nullptr)
+        target->store(total == 0.0f ? 1.0f : done * share / total, std::memory_order_release);
+}
+
+uint32_t PersistentManager::ActivationKeyTraits::Hash(int32_t key)
+{
+    // A 32-bit integer mix: instance ids are even and often consecutive.
+    uint32_t h = uint32_t(key);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
+
+Object* PersistentManager::ProduceObject(SerializedFile& file, int64_t pathID, int32_t instanceID)
+{
+    int32_t classID = -1;
+    ScriptReference script;
+    MemLabelId label = kMemBaseObject;
+    if (!file.GetProduceData(pathID, classID, script, label))
         return nullptr;
-    if (Object* alive = Object::IDToPointer(instanceID))
-        return alive;
+    const RTTI* type = classID >= 0 ? file.GetTypeRecord(pathID) : nullptr;
+    Object* object = type != nullptr && !type->isAbstract
+                         ? Object::Produce(type, instanceID, label, kCreateObjectWithoutRegistering)
+                         : nullptr;
+    if (object == nullptr)
+    {
+        FormatBuffer text(
+            "Could not produce class with ID %d.\nThis could be caused by a class being stripped from "
+            "the build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
+            classID);
+        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
+    }
+    return object;
+}
+
+Object* PersistentManager::GetOrProduceActivationEntry(SerializedFile& file, int32_t fileIndex,
+                                                       int64_t pathID, int32_t instanceID, bool readRequested)
+{
+    (void)fileIndex;
+    Mutex::AutoLock integration(m_IntegrationLock);
+    ActivationEntry entry = m_ActivationTable.Find(instanceID);
+    if (entry.object != nullptr)
+    {
+        if (readRequested && !entry.readRequested)
+        {
+            entry.readRequested = true;
+            m_ActivationTable.Set(instanceID, entry);
+        }
+        return entry.object;
+    }
+    Object* object = ProduceObject(file, pathID, instanceID);
+    if (object == nullptr)
+        return nullptr;
+    m_ActivationTable.Insert(instanceID, ActivationEntry{object, readRequested, false});
+    return object;
+}
+
+void PersistentManager::ReadIntoActivationEntry(SerializedFile& file, int32_t fileIndex, int64_t pathID,
+                                                Object& object, bool persistent)
+{
+    file.Retain();
+    m_ActiveReadFile = fileIndex;
+    file.ReadObject(pathID, 1, persistent, nullptr, nullptr, object);
+    m_ActiveReadFile = -1;
+    file.Release();
+    MarkObjectLoaded(object.GetInstanceID());
+}
+
+void PersistentManager::MarkObjectLoaded(int32_t instanceID)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    ActivationEntry entry = m_ActivationTable.Find(instanceID);
+    if (entry.object == nullptr)
+        return;
+    entry.object->AfterDataRead();
+    entry.readComplete = true;
+    m_ActivationTable.Set(instanceID, entry);
+}
+
+Object* PersistentManager::LoadObjectIntoActivationTable(int32_t instanceID)
+{
+    {
+        Mutex::AutoLock integration(m_IntegrationLock);
+        const ActivationEntry entry = m_ActivationTable.Find(instanceID);
+        if (entry.object != nullptr && entry.readRequested)
+            return entry.object;
+    }
     FileObjectID location;
     if (!m_Remapper.InstanceIDToFileObjectID(instanceID, location))
         return nullptr;
     SerializedFile* file = GetSerializedFileIfObjectAvailable(location.serializedFileIndex, location.pathID);
-    if (file == nullptr || m_LoadDepth >= kMaxLoadDepth)
+    if (file == nullptr)
         return nullptr;
-    const RTTI* type = file->GetTypeRecord(location.pathID);
-    if (type == nullptr || type->isAbstract)
-        return nullptr;
-    Object* object = Object::Produce(type, instanceID, file->GetObjectMemoryLabel(), kCreateObjectDefault);
+    Object* object =
+        GetOrProduceActivationEntry(*file, location.serializedFileIndex, location.pathID, instanceID, true);
     if (object == nullptr)
         return nullptr;
-    file->Retain();
-    const int32_t previousRead = m_ActiveReadFile;
-    m_ActiveReadFile = location.serializedFileIndex;
-    ++m_LoadDepth;
-    file->ReadObject(location.pathID, mode, true, nullptr, nullptr, *object);
-    --m_LoadDepth;
-    m_ActiveReadFile = previousRead;
-    file->Release();
-    object->AfterDataRead();
-    object->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    ReadIntoActivationEntry(*file, location.serializedFileIndex, location.pathID, *object, true);
     return object;
 }
 
 Object* PersistentManager::LoadObject(int32_t instanceID)
 {
+    if (instanceID == 0)
+        return nullptr;
+    if (Object* alive = Object::IDToPointer(instanceID))
+        return alive;
+    {
+        m_IntegrationLock.Lock();
+        const ActivationEntry entry = m_ActivationTable.Find(instanceID);
+        if (entry.object != nullptr && entry.readComplete)
+        {
+            m_ActivationTable.Erase(instanceID);
+            Object::RegisterInstanceID(entry.object);
+            m_IntegrationLock.Unlock();
+            entry.object->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+            return entry.object;
+        }
+        m_IntegrationLock.Unlock();
+    }
+    Object* object;
+    {
+        MainLock lock(*this);
+        if (m_ActiveReadFile != -1)
+        {
+            LogMessage(
+                "Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                "(Constructors of C# classes may not load objects either. See stacktrace.)",
+                0, __FILE__, __LINE__, kLogModeError);
+            return nullptr;
+        }
+        // Another thread may have integrated the object while this one waited for the main lock.
+        if (Object* alive = Object::IDToPointer(instanceID))
+            return alive;
+        object = LoadObjectIntoActivationTable(instanceID);
+        if (object == nullptr)
+            return nullptr;
+    }
+    IntegrateAllLoadedObjects();
+    return object;
+}
+
+Object* PersistentManager::PreallocateObject(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    {
+        ObjectCreationLock creation;
+        if (Object* alive = Object::IDToPointer(instanceID))
+            return alive;
+    }
+    if (Object* waiting = FindObjectInActivationTable(instanceID))
+        return waiting;
     MainLock lock(*this);
-    return LoadObjectLocked(instanceID, 0);
+    FileObjectID location;
+    if (!m_Remapper.InstanceIDToFileObjectID(instanceID, location))
+        return nullptr;
+    SerializedFile* file = GetSerializedFileIfObjectAvailable(location.serializedFileIndex, location.pathID);
+    if (file == nullptr)
+        return nullptr;
+    return GetOrProduceActivationEntry(*file, location.serializedFileIndex, location.pathID, instanceID,
+                                       false);
+}
+
+void PersistentManager::LoadPreallocatedObjects()
+{
+    dynamic_array<int32_t> pending(kMemTempAlloc);
+    pending.reserve(100);
+    for (;;)
+    {
+        pending.clear();
+        {
+            Mutex::AutoLock integration(m_IntegrationLock);
+            m_ActivationTable.ForEach(
+                [&](int32_t id, const ActivationEntry& entry)
+                {
+                    if (!entry.readRequested)
+                        pending.push_back(id);
+                });
+        }
+        if (pending.empty())
+            return;
+        for (int32_t id : pending)
+            if (LoadObjectIntoActivationTable(id) == nullptr)
+            {
+                // The object cannot be read (its file or entry is gone): it leaves the table
+                // unread rather than being retried for ever.
+                Mutex::AutoLock integration(m_IntegrationLock);
+                const ActivationEntry entry = m_ActivationTable.Find(id);
+                if (entry.object != nullptr && !entry.readRequested)
+                {
+                    m_ActivationTable.Erase(id);
+                    Object::DestroyAndFree(entry.object);
+                }
+            }
+    }
+}
+
+void PersistentManager::IntegrateActivationTable(AwakeFromLoadQueue& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    queue.Reserve(m_ActivationTable.size());
+    m_ActivationTable.ForEach(
+        [&](int32_t, const ActivationEntry& entry)
+        {
+            if (entry.object != nullptr)
+                queue.Add(*entry.object);
+        });
+    m_ActivationTable.Clear();
+}
+
+void PersistentManager::IntegrateAllLoadedObjects()
+{
+    for (;;)
+    {
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        {
+            // Preallocated objects are read here, which needs the main lock; it is taken first to
+            // keep the lock order of the readers.
+            MainLock lock(*this);
+            Mutex::AutoLock integration(m_IntegrationLock);
+            if (m_ActivationTable.size() == 0)
+                return;
+            LoadPreallocatedObjects();
+            IntegrateActivationTable(queue);
+        }
+        // Registered and awakened without the persistent manager's locks: an awake call may load
+        // further objects, and a loading thread that waits for the main lock must not wait for it.
+        queue.RegisterObjectInstanceIDs();
+        queue.PersistentAwakeFromLoad();
+    }
+}
+
+void PersistentManager::ClearLoadedAndWaiting(int32_t* instanceIDs, size_t count)
+{
+    {
+        Mutex::AutoLock integration(m_IntegrationLock);
+        for (size_t i = 0; i < count; ++i)
+            if (instanceIDs[i] != 0 && m_ActivationTable.Contains(instanceIDs[i]))
+                instanceIDs[i] = 0;
+    }
+    ObjectCreationLock creation;
+    Object::ClearLoadedInstanceIDs(instanceIDs, count);
+}
+
+void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress)
+{
+    if (count == 0)
+        return;
+    MainLock lock(*this);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    ids.insert(ids.end(), instanceIDs, instanceIDs + count);
+    ClearLoadedAndWaiting(ids.data(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        progress.Step();
+        const int32_t id = ids[i];
+        if (id == 0)
+            continue;
+        FileObjectID location;
+        if (!m_Remapper.InstanceIDToFileObjectID(id, location))
+            continue;
+        SerializedFile* file =
+            GetSerializedFileIfObjectAvailable(location.serializedFileIndex, location.pathID);
+        if (file == nullptr)
+            continue;
+        Object* object =
+            GetOrProduceActivationEntry(*file, location.serializedFileIndex, location.pathID, id, true);
+        if (object == nullptr)
+            continue;
+        ReadIntoActivationEntry(*file, location.serializedFileIndex, location.pathID, *object, true);
+        for (const auto& callback : progress.callbacks)
+            callback.first(*object, callback.second);
+    }
+    LoadPreallocatedObjects();
+}
+
+int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const int64_t* pathIDs,
+                                                      int32_t* instanceIDs, int32_t count, bool loadAsScene,
+                                                      LoadProgress& progress)
+{
+    MainLock lock(*this);
+    const int32_t index = InsertPathName(path, true);
+    SerializedFile* file = LoadSerializedFile(index).file;
+    if (file == nullptr)
+        return 1;
+    dynamic_array<int64_t> allPathIDs(kMemTempAlloc);
+    if (count == -1)
+    {
+        GetAllFileIDs(path, allPathIDs);
+        pathIDs = allPathIDs.data();
+        count = int32_t(allPathIDs.size());
+        progress.total += float(count);
+        instanceIDs = nullptr;
+    }
+    if (count <= 0)
+        return 0;
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    ids.resize_initialized(size_t(count), 0);
+    if (loadAsScene)
+    {
+        int64_t largest = 0;
+        for (int32_t i = 0; i < count; ++i)
+            largest = std::max(largest, pathIDs[i]);
+        const int32_t base = m_Remapper.SetPreallocatedRange(index, largest);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            // Computed in 64 bits: a path id outside the reserved run (or no run at all) is paired
+            // through the remapper's maps instead of wrapping into ids in use.
+            const int64_t id = int64_t(base) + 2 * pathIDs[i];
+            if (base != 0 && pathIDs[i] >= 0 && pathIDs[i] <= largest && id <= Remapper::kHighestInstanceID)
+                ids[size_t(i)] = int32_t(id);
+            else
+                ids[size_t(i)] = m_Remapper.FileObjectIDToInstanceID(FileObjectID{index, pathIDs[i]});
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < count; ++i)
+            ids[size_t(i)] = m_Remapper.FileObjectIDToInstanceID(FileObjectID{index, pathIDs[i]});
+        ClearLoadedAndWaiting(ids.data(), ids.size());
+    }
+    if (instanceIDs != nullptr)
+        std::copy(ids.begin(), ids.end(), instanceIDs);
+
+    for (int32_t i = 0; i < count; ++i)
+    {
+        progress.Step();
+        const int32_t id = ids[size_t(i)];
+        if (id == 0 || !file->IsAvailable(pathIDs[i]))
+            continue;
+        Object* object = GetOrProduceActivationEntry(*file, index, pathIDs[i], id, true);
+        if (object == nullptr)
+            continue;
+        ReadIntoActivationEntry(*file, index, pathIDs[i], *object, !loadAsScene);
+        for (const auto& callback : progress.callbacks)
+            callback.first(*object, callback.second);
+    }
+    LoadPreallocatedObjects();
+    if (loadAsScene)
+        m_Remapper.ClearPreallocatedRange();
+    return 0;
+}
+
+int32_t PersistentManager::LoadFileCompletely(const char* path)
+{
+    LoadProgress progress;
+    const int32_t result = LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, false, progress);
+    IntegrateAllLoadedObjects();
+    return result;
+}
+
+bool PersistentManager::ReloadFromDisk(Object& object)
+{
+    {
+        MainLock lock(*this);
+        FileObjectID location;
+        if (!m_Remapper.InstanceIDToFileObjectID(object.GetInstanceID(), location))
+        {
+            LogMessage("Trying to reload asset from disk that is not stored on disk", 0, __FILE__, __LINE__,
+                       kLogModeError, object.GetInstanceID());
+            return false;
+        }
+        SerializedFile* file =
+            GetSerializedFileIfObjectAvailable(location.serializedFileIndex, location.pathID);
+        if (file == nullptr)
+        {
+            LogMessage("Trying to reload asset but can't find object on disk", 0, __FILE__, __LINE__,
+                       kLogModeError, object.GetInstanceID());
+            return false;
+        }
+        file->Retain();
+        m_ActiveReadFile = location.serializedFileIndex;
+        file->ReadObject(location.pathID, 1, true, nullptr, nullptr, object);
+        object.AfterDataRead();
+        m_ActiveReadFile = -1;
+        file->Release();
+    }
+    object.AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    IntegrateAllLoadedObjects();
+    return true;
+}
+
+void PersistentManager::ExtractObjectsFromActivationTable(const int32_t* instanceIDs, size_t count,
+                                                          AwakeFromLoadQueue& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const ActivationEntry entry = m_ActivationTable.Find(instanceIDs[i]);
+        if (entry.object == nullptr)
+            continue;
+        queue.Add(*entry.object);
+        m_ActivationTable.Erase(instanceIDs[i]);
+    }
+}
+
+void PersistentManager::GetActivationTableInstanceIDs(dynamic_array<int32_t>& out)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    const AwakeFromLoadQueue order(kMemTempAlloc);
+    dynamic_array<int32_t> buckets[AwakeFromLoadQueue::kBucketCount];
+    m_ActivationTable.ForEach(
+        [&](int32_t id, const ActivationEntry& entry)
+        {
+            if (entry.object != nullptr)
+                buckets[order.GetBucket(*entry.object->GetType())].push_back(id);
+        });
+    for (const dynamic_array<int32_t>& bucket : buckets)
+        out.insert(out.end(), bucket.begin(), bucket.end());
+}
+
+Object* PersistentManager::FindObjectInActivationTable(int32_t instanceID)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    return m_ActivationTable.Find(instanceID).object;
+}
+
+Object* PersistentManager::FindLoadedObjectInActivationTable(int32_t instanceID)
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    const ActivationEntry entry = m_ActivationTable.Find(instanceID);
+    return entry.readComplete ? entry.object : nullptr;
+}
+
+size_t PersistentManager::GetActivationTableSize()
+{
+    Mutex::AutoLock integration(m_IntegrationLock);
+    return m_ActivationTable.size();
+}
+
+bool PersistentManager::TryIntegrateLoadedObject(int32_t instanceID)
+{
+    if (!m_IntegrationLock.TryLock())
+        return false;
+    const ActivationEntry entry = m_ActivationTable.Find(instanceID);
+    if (entry.object == nullptr || !entry.readComplete)
+    {
+        m_IntegrationLock.Unlock();
+        return true;
+    }
+    m_ActivationTable.Erase(instanceID);
+    Object::RegisterInstanceID(entry.object);
+    m_IntegrationLock.Unlock();
+    entry.object->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    return true;
+}
+
+void PersistentManager::GetAllFileIDs(const char* path, dynamic_array<int64_t>& pathIDs)
+{
+    MainLock lock(*this);
+    const int32_t index = InsertPathName(path, true);
+    StreamEntry& entry = LoadSerializedFile(index);
+    if (entry.file == nullptr)
+        return;
+    const size_t first = pathIDs.size();
+    entry.file->ListProducibleObjects(pathIDs);
+    if (entry.destroyedObjects == nullptr || entry.destroyedObjects->empty())
+        return;
+    const dynamic_array<int64_t>& destroyed = *entry.destroyedObjects;
+    auto kept = std::remove_if(
+        pathIDs.begin() + first, pathIDs.end(),
+        [&](int64_t id) { return std::find(destroyed.begin(), destroyed.end(), id) != destroyed.end(); });
+    pathIDs.resize_uninitialized(size_t(kept - pathIDs.begin()));
+}
+
+void PersistentManager::GetAllFileIDsAndTypes(const char* path, dynamic_array<int64_t>& pathIDs,
+                                              dynamic_array<const RTTI*>& types)
+{
+    MainLock lock(*this);
+    const size_t first = pathIDs.size();
+    GetAllFileIDs(path, pathIDs);
+    SerializedFile* file = LoadSerializedFile(InsertPathName(path, true)).file;
+    for (size_t i = first; i < pathIDs.size(); ++i)
+        types.push_back(file != nullptr ? file->GetTypeRecord(pathIDs[i]) : nullptr);
 }
 
 Object* PersistentManager::ReadObjectThreaded(int32_t instanceID)
@@ -509,9 +991,10 @@ Object* PersistentManager::ReadObjectThreaded(int32_t instanceID)
 
 void PersistentManager::LoadObjectsBatch(const int32_t* instanceIDs, size_t count)
 {
-    MainLock lock(*this);
-    for (size_t i = 0; i < count; ++i)
-        LoadObjectLocked(instanceIDs[i], 0);
+    LoadProgress progress;
+    progress.total = float(count);
+    LoadObjectsThreaded(instanceIDs, count, progress);
+    IntegrateAllLoadedObjects();
 }
 
 // --- Path names ----------------------------------------------------------------------------------

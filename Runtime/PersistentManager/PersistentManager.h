@@ -14,6 +14,7 @@
 // remaps, the name-space maps, the remapper and the active file indices; the operations marked
 // "main lock" hold it for their whole run, the others expect the caller to hold it. The
 // external-streams lock guards the set of external streams only.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -21,12 +22,30 @@
 #include <string>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/OpenHashMap.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/PersistentManager/Remapper.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/Threads/Mutex.h"
 
 struct RTTI;
+class AwakeFromLoadQueue;
+
+// What a threaded load reports while it reads: the share of the whole progress it covers, the
+// number of objects to load and handled so far, and callbacks run for each object read.
+struct LoadProgress
+{
+    using Callback = void (*)(Object& object, void* userData);
+
+    // Receives done x share / total (1.0 when total is 0) after every object; may be null.
+    std::atomic<float>* target = nullptr;
+    float share = 1.0f;
+    float total = 0.0f;
+    float done = 0.0f;
+    dynamic_array<std::pair<Callback, void*>> callbacks{kMemSerialization};
+
+    void Step();
+};
 
 class PersistentManager : public IPersistentManager
 {
@@ -96,9 +115,53 @@ public:
     void SetActiveWriteFile(int32_t fileIndex, const std::map<int32_t, int64_t>* objectsInFile,
                             dynamic_array<FileIdentifier>* externals);
 
-    // Main lock: the object of the id, loaded from its file when it is not alive; null when no
-    // file holds it.
+    // --- Loading -------------------------------------------------------------------------------
+    // Reading creates an object (not yet reachable by id) and fills it from its file; the object
+    // then waits in the activation table until it is integrated: entered into the map of live
+    // objects and awakened with the other waiting objects in class order (AwakeFromLoadQueue).
+    // Reading happens under the main lock, the table is touched under the integration lock; lock
+    // order: main lock, integration lock, object-creation lock. Awake calls run without either.
+
+    // The object of the id, read and integrated on the calling thread with everything else waiting
+    // in the table; null when no file holds it, and (logged) while this thread is reading an object.
     Object* LoadObject(int32_t instanceID);
+    // The object of the id, alive, waiting, or made now without its data (read by the next
+    // integration or threaded load); null when no file holds it.
+    Object* PreallocateObject(int32_t instanceID);
+    // Reads the objects into the table under one hold of the main lock; integration is left to
+    // the caller (the main thread). Ids already alive or waiting are skipped.
+    void LoadObjectsThreaded(const int32_t* instanceIDs, size_t count, LoadProgress& progress);
+    // Reads objects of one file into the table: `count` path ids (-1: every producible object of
+    // the file). As a scene, the objects get a reserved run of ids and are not persistent. The ids
+    // are written to `instanceIDs` when it is given and count is not -1. 1 when the file does not
+    // open, else 0.
+    int32_t LoadFileCompletelyThreaded(const char* path, const int64_t* pathIDs, int32_t* instanceIDs,
+                                       int32_t count, bool loadAsScene, LoadProgress& progress);
+    // Every object of the file, read and integrated; the result of LoadFileCompletelyThreaded.
+    int32_t LoadFileCompletely(const char* path);
+    // Reads a live persistent object's data again and awakens it; false (logged) when its file or
+    // its entry is gone.
+    bool ReloadFromDisk(Object& object);
+    // Reads what was only preallocated and integrates everything waiting, until the table is empty.
+    void IntegrateAllLoadedObjects();
+    // Moves the waiting objects of the ids into the caller's queue (not registered, not awakened).
+    void ExtractObjectsFromActivationTable(const int32_t* instanceIDs, size_t count,
+                                           AwakeFromLoadQueue& queue);
+    // The ids of all waiting objects, bucket by bucket in awake order.
+    void GetActivationTableInstanceIDs(dynamic_array<int32_t>& out);
+    // The waiting object of the id in any state / once its read is complete; null otherwise.
+    Object* FindObjectInActivationTable(int32_t instanceID);
+    Object* FindLoadedObjectInActivationTable(int32_t instanceID);
+    size_t GetActivationTableSize();
+    // Integrates one waiting object whose read is complete: entered into the map of live objects
+    // and awakened. False only when the integration lock is held elsewhere (nothing done; the
+    // caller retries later); true when the object was integrated or nothing waits under the id.
+    bool TryIntegrateLoadedObject(int32_t instanceID);
+    // Main lock: the path ids of the file's producible objects without those recorded as destroyed
+    // (and their type records).
+    void GetAllFileIDs(const char* path, dynamic_array<int64_t>& pathIDs);
+    void GetAllFileIDsAndTypes(const char* path, dynamic_array<int64_t>& pathIDs,
+                               dynamic_array<const RTTI*>& types);
 
     void Lock() { m_MainLock.Lock(); }
     void Unlock() { m_MainLock.Unlock(); }
@@ -110,14 +173,17 @@ public:
     int32_t GetInstanceIDFromPathAndLocalIdentifier(const char* path, int64_t localIdentifier) override;
     Object* ReadObject(int32_t instanceID) override { return LoadObject(instanceID); }
     Object* ReadObjectThreaded(int32_t instanceID) override;
-    Object* FindObjectBeingLoaded(int32_t) override { return nullptr; }
+    Object* FindObjectBeingLoaded(int32_t instanceID) override
+    {
+        return FindLoadedObjectInActivationTable(instanceID);
+    }
     bool IsInstanceIDLoadable(int32_t instanceID) override { return IsObjectAvailable(instanceID); }
     void MakeObjectUnpersistent(int32_t instanceID, UnpersistMode mode) override
     {
         MakeObjectUnpersistent(instanceID, mode == kUnpersistDestroyFromFile);
     }
     void LoadObjectsBatch(const int32_t* instanceIDs, size_t count) override;
-    bool FinishLoadingFile(const char*) override { return false; }
+    bool FinishLoadingFile(const char* path) override { return LoadFileCompletely(path) != 0; }
 
 protected:
     // Adds the stream and name-space entries of a new file index.
@@ -132,9 +198,40 @@ private:
         void Set(int32_t key, int32_t value);
     };
 
+    struct ActivationEntry
+    {
+        Object* object = nullptr;
+        // The data has been or is being read; false for an object that was only preallocated.
+        bool readRequested = false;
+        // The read and the object's AfterDataRead step are done.
+        bool readComplete = false;
+    };
+    struct ActivationKeyTraits
+    {
+        static int32_t Empty() { return -1; }
+        static int32_t Deleted() { return -2; }
+        static bool IsEmpty(int32_t key) { return key == -1; }
+        static bool IsDeleted(int32_t key) { return key == -2; }
+        static bool Equal(int32_t a, int32_t b) { return a == b; }
+        static uint32_t Hash(int32_t key);
+    };
+    using ActivationTable = OpenHashMap<int32_t, ActivationEntry, ActivationKeyTraits>;
+
     void RegisterExternals(int32_t fileIndex);
     void DestroyStream(StreamEntry& entry, bool forgetDestroyedObjects);
-    Object* LoadObjectLocked(int32_t instanceID, int32_t mode);
+    // Main lock held by the caller for the following.
+    Object* LoadObjectIntoActivationTable(int32_t instanceID);
+    Object* GetOrProduceActivationEntry(SerializedFile& file, int32_t fileIndex, int64_t pathID,
+                                        int32_t instanceID, bool readRequested);
+    Object* ProduceObject(SerializedFile& file, int64_t pathID, int32_t instanceID);
+    void ReadIntoActivationEntry(SerializedFile& file, int32_t fileIndex, int64_t pathID, Object& object,
+                                 bool persistent);
+    void MarkObjectLoaded(int32_t instanceID);
+    void LoadPreallocatedObjects();
+    // Moves every waiting object into the queue and empties the table.
+    void IntegrateActivationTable(AwakeFromLoadQueue& queue);
+    // Zeroes the ids that are alive or waiting.
+    void ClearLoadedAndWaiting(int32_t* instanceIDs, size_t count);
 
     dynamic_array<StreamEntry> m_Streams{kMemDynamicArray};
     dynamic_array<NameSpace> m_GlobalToLocal{kMemSerialization};
@@ -147,7 +244,7 @@ private:
     int32_t m_ActiveWriteFile = -1;
     const std::map<int32_t, int64_t>* m_WriteObjects = nullptr;
     dynamic_array<FileIdentifier>* m_WriteExternals = nullptr;
-    int32_t m_LoadDepth = 0;
+    ActivationTable m_ActivationTable{kMemSerialization};
     Mutex m_MainLock;
     Mutex m_IntegrationLock;
     Mutex m_ExternalStreamsLock;

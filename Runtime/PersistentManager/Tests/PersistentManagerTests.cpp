@@ -294,3 +294,66 @@ TEST_F(PersistentManagerTests, MetadataThatDoesNotHoldTogetherIsRefused)
         file->Release();
     }
 }
+
+TEST_F(PersistentManagerTests, AFileOfABundleResolvesOnlyArchiveAndBuiltinExternals)
+{
+    SerializedFileWriter bundleWriter;
+    bundleWriter.AddObject(*NewAsset(30), 3);
+    const std::string bundleSource = WriteFile(bundleWriter, "bundle-b");
+    ASSERT_TRUE(Manager().LoadExternalStream("archive:/CAB-b/CAB-b", bundleSource.c_str(), 0));
+    const int32_t inBundle = Manager().GetInstanceIDFromPathAndFileID("archive:/CAB-b/CAB-b", 3);
+    ASSERT_NE(Manager().LoadObject(inBundle), nullptr);
+    SerializedFileWriter plainWriter;
+    plainWriter.AddObject(*NewAsset(40), 4);
+    const std::string plain = WriteFile(plainWriter, "plain.assets");
+
+    // Targets named by path only: the ids exist, the files are never opened through the bundle.
+    const struct
+    {
+        int64_t pathID;
+        std::string target;
+        bool resolves;
+    } kCases[] = {
+        {1, "archive:/CAB-b/CAB-b", true},
+        {2, "library/vexel default resources", true},
+        {3, plain, false},
+        {4, "archive:/CAB-b/../../etc/passwd", false},
+        {5, "Archive:/CAB-b/..\\CAB-c", false},
+        {6, "../level0", false},
+    };
+    SerializedFileWriter writer;
+    dynamic_array<int32_t> targets(kMemTest);
+    for (const auto& c : kCases)
+    {
+        const int64_t targetPathID = c.target == "archive:/CAB-b/CAB-b" ? 3 : 9;
+        targets.push_back(Manager().GetInstanceIDFromPathAndFileID(c.target.c_str(), targetPathID));
+        StoredAsset* referring = NewAsset(int32_t(c.pathID));
+        referring->m_Other = PPtr<StoredAsset>(targets.back());
+        writer.AddObject(*referring, c.pathID);
+    }
+    const std::string source = WriteFile(writer, "bundle-a");
+
+    LogCapture log;
+    ASSERT_TRUE(Manager().LoadExternalStream("archive:/CAB-a/CAB-a", source.c_str(), 0));
+    size_t refused = 0;
+    for (size_t i = 0; i < std::size(kCases); ++i)
+    {
+        SCOPED_TRACE(kCases[i].target);
+        StoredAsset* read = Load("archive:/CAB-a/CAB-a", kCases[i].pathID);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->m_Other.GetInstanceID(), kCases[i].resolves ? targets[i] : 0);
+        if (!kCases[i].resolves)
+        {
+            ++refused;
+            EXPECT_TRUE(
+                log.Contains("The asset bundle file 'archive:/CAB-a/CAB-a' refers to '" + kCases[i].target +
+                             "', which is not a file of an asset bundle or a built-in resource file"));
+        }
+    }
+    EXPECT_EQ(log.Messages().size(), refused);
+
+    // The same bytes opened as an ordinary file keep every reference.
+    StoredAsset* outside = Load(source, 3);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->m_Other.GetInstanceID(), targets[2]);
+}
