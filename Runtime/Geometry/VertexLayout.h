@@ -38,10 +38,10 @@ constexpr uint32_t GetVertexFormatSize(uint32_t format)
 // One channel: its stream, byte offset in the stream, format and dimension (0 when absent).
 struct VertexChannelInfo
 {
-    uint8_t stream;
-    uint8_t offset;
-    uint8_t format;
-    uint8_t dimension;
+    uint8_t stream = 0;
+    uint8_t offset = 0;
+    uint8_t format = 0;
+    uint8_t dimension = 0;
 
     bool IsValid() const { return dimension != 0; }
 };

@@ -43,7 +43,7 @@ VertexDeclaration* GetImmediateVertexDeclaration(GfxDevice& device, uint32_t cha
         ChannelInfo& info = layout.channels[entry.channel];
         info.stream = 0;
         info.offset = entry.offset;
-        info.format = kChannelFormatFloat;
+        info.format = kVertexFormatFloat;
         info.dimension = entry.dimension;
     }
     return device.GetVertexDeclaration(layout);

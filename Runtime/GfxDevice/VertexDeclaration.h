@@ -5,37 +5,10 @@
 // compare byte-wise over all 32 bytes.
 #include <cstdint>
 #include <cstring>
+#include "Runtime/Geometry/VertexLayout.h"
 
-enum VertexChannel : int32_t
-{
-    kVertexChannelPosition = 0,
-    kVertexChannelNormal = 1,
-    kVertexChannelColor = 2,
-    kVertexChannelTexCoord0 = 3,
-    kVertexChannelTexCoord1 = 4,
-    kVertexChannelTexCoord2 = 5,
-    kVertexChannelTexCoord3 = 6,
-    kVertexChannelTangent = 7,
-    kVertexChannelCount = 8,
-};
-
-// Channel formats.
-enum VertexChannelFormat : uint8_t
-{
-    kChannelFormatFloat = 0,
-    kChannelFormatFloat16 = 1,
-    kChannelFormatColor = 2, // 8-bit unsigned normalised
-    kChannelFormatByte = 3,  // 8-bit signed normalised
-};
-
-struct ChannelInfo
-{
-    uint8_t stream = 0;
-    uint8_t offset = 0;
-    uint8_t format = 0;
-    uint8_t dimension = 0;
-    bool IsValid() const { return dimension != 0; }
-};
+// A device's name for one channel record.
+using ChannelInfo = VertexChannelInfo;
 
 struct ChannelInfoArray
 {
