@@ -47,8 +47,8 @@ void* JobRecordPool::Take(Cache& cache)
         if (batch != nullptr)
             RetireBatch(batch);
         batch = cache.draining = reinterpret_cast<JobRecordBatch*>(full);
-        // A batch comes from another thread, which last wrote its records: the first few are
-        // asked for now, each later one as the record kPrefetchDistance before it is taken.
+        // A batch comes from another thread, which last wrote its records: the first few records
+        // are prefetched here, each later one when the record kPrefetchDistance before it is taken.
         for (uint32_t i = 1; i <= kPrefetchDistance && i < batch->count; ++i)
             Prefetch(batch->records[batch->count - 1 - i]);
     }
