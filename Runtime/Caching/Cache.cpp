@@ -31,11 +31,6 @@ int32_t Now()
     return int32_t(std::time(nullptr));
 }
 
-void LogError(const char* text)
-{
-    LogMessage(text, 0, __FILE__, __LINE__, kLogModeError);
-}
-
 // The text's lines, empty ones dropped.
 std::vector<EngineString> SplitLines(const EngineString& text)
 {
@@ -141,7 +136,7 @@ EngineString GetCachingTempFolder()
     const EngineString temp = GetCacheRootPath("Temp", true);
     if (temp.size() == 0)
     {
-        LogError("Failed to get Caching Temp directory!");
+        SK_LOG_ERROR("Failed to get Caching Temp directory!");
         return EngineString();
     }
     return CreateTemporaryCacheDirectory(temp + "/", 100);
@@ -204,8 +199,9 @@ bool MoveCacheFolder(const EngineString& source, const EngineString& destination
 {
     if (IsDirectoryCreated(destination) || FileExists(destination))
     {
-        LogError(Format("Unable to move cache folder '%s' to '%s': destination exists", source, destination)
-                     .c_str());
+        SK_LOG_ERROR(
+            Format("Unable to move cache folder '%s' to '%s': destination exists", source, destination)
+                .c_str());
         return false;
     }
     if (std::rename(source.c_str(), destination.c_str()) != 0)
@@ -213,7 +209,7 @@ bool MoveCacheFolder(const EngineString& source, const EngineString& destination
         char buffer[2200];
         std::snprintf(buffer, sizeof(buffer), "Unable to move cache folder '%s' to '%s': error code - %d",
                       source.c_str(), destination.c_str(), errno);
-        LogError(buffer);
+        SK_LOG_ERROR(buffer);
         return false;
     }
     return true;
@@ -242,7 +238,7 @@ bool CommitCacheEntry(Cache& cache, const EngineString& tempFolder, const Engine
             char buffer[2200];
             std::snprintf(buffer, sizeof(buffer), "Unable to move cache folder '%s' to '%s': error code - %d",
                           tempFolder.c_str(), entry.c_str(), errno);
-            LogError(buffer);
+            SK_LOG_ERROR(buffer);
             return false;
         }
         cache.RemoveEntry(entry);
@@ -308,7 +304,7 @@ EngineString Cache::GetEntryPath(const EngineString& name, bool create) const
         char buffer[512];
         std::snprintf(buffer, sizeof(buffer), "Cache entry name '%.400s' is not a single file name; refused.",
                       name.c_str());
-        LogError(buffer);
+        SK_LOG_ERROR(buffer);
         return EngineString();
     }
     const EngineString folder = GetCacheRootPath(m_RelativePath, create);
