@@ -6,6 +6,7 @@
 //   ArchiveStorageHeader.h   the header of the four archive signatures and positions derived from it
 //   ArchiveStorageReader.h   one open archive: reads of its data stream through a shared block cache
 //   ArchiveStorageWriter.h   writes "VexelFS" archives; WriteArchiveFile packs named files into one
+//   ArchiveStorageConverter.h an archive arriving in pieces, copied or re-encoded into a file
 //   ArchiveFileSystem.h      archive nodes as read-only files below a mount point (ArchiveReadFile.h)
 //   PlayerDataArchive.h      "data.vexel3d" of the data folder, looked up before the disk
 #include "Runtime/Archives/ArchiveFileSystem.h"
