@@ -8,6 +8,7 @@
 //   ArchiveStorageWriter.h   writes "VexelFS" archives; WriteArchiveFile packs named files into one
 //   ArchiveStorageConverter.h an archive arriving in pieces, copied or re-encoded into a file
 //   ArchiveFileSystem.h      archive nodes as read-only files below a mount point (ArchiveReadFile.h)
+//   AssetBundleFileSystem.h  "archive:/": the files inside loaded asset bundles
 //   PlayerDataArchive.h      "data.vexel3d" of the data folder, looked up before the disk
 #include "Runtime/Archives/ArchiveFileSystem.h"
 #include "Runtime/Archives/ArchiveStorageReader.h"
