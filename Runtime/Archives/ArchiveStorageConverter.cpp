@@ -176,7 +176,9 @@ int ArchiveStorageConverter::ParseHeader()
         return result;
     }
     m_Reader = reader;
-    m_ReleasePosition = m_MemoryFile->Position();
+    // A copy reads the archive again from its first byte; a re-encoding releases from where the
+    // reader is.
+    m_ReleasePosition = 0;
     m_Processed = 0;
     m_Total = m_Reader->GetDataLength();
     m_HeaderParsed = true;

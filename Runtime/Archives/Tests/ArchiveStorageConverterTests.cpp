@@ -182,7 +182,13 @@ TEST_F(ArchiveStorageConverterTest, SuitableArchivesAreCopiedUnchanged)
         std::vector<uint8_t> archive;
         CompressionType target;
     };
+    // A block information larger than the ring's blocks: the copy starts again from the first byte.
+    std::vector<FixtureFile> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(
+            {"a/rather/long/folder/name/for/many/nodes/file" + std::to_string(i), PatternBytes(64, i), 0});
     const Case cases[] = {
+        {"many nodes", BuildFSArchive(many, lz4), kCompressionLz4},
         {"LZ4 to LZ4", BuildFSArchive(files, lz4), kCompressionLz4},
         {"LZ4 variant to LZ4", BuildFSArchive(files, lz4hc), kCompressionLz4},
         {"plain to none", BuildFSArchive(files, plainChunks), kCompressionNone},
