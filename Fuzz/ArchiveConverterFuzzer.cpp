@@ -1,16 +1,19 @@
-// Feeds arbitrary bytes to the archive converter as an archive arriving in pieces, then reads what
-// it wrote back through the reader and compares the data streams. The first byte chooses the run:
+// Feeds arbitrary bytes to the archive converter as an archive arriving in pieces, then checks what
+// it wrote: a copy against the input's first archive-size bytes, a re-encoding read back through the
+// reader against the input's data stream. The first byte chooses the run:
 // bit 0 the conversion thread, bit 1 the target (LZ4 or stored), bits 4-7 the piece size (2 to
 // that power bytes). Seeds:
 // Fuzz/Seeds/ArchiveReaderFuzzer with a leading choice byte. Archives whose data stream exceeds
 // 4 MiB are refused when their header is read, so a small input cannot ask for a huge output.
 #include <cstdarg>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 #include "Runtime/Archives/ArchiveStorageConverter.h"
 #include "Runtime/Archives/ArchiveStorageReader.h"
+#include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Logging/Console.h"
@@ -26,10 +29,15 @@ bool SwallowConsole(int, const char*, va_list)
     return false;
 }
 
-void Check(bool condition)
+// Reports the failed comparison's line before stopping, so a crash names what went wrong.
+#define Check(condition) CheckAt((condition), __LINE__)
+void CheckAt(bool condition, int line)
 {
     if (!condition)
+    {
+        std::fprintf(stderr, "check failed at line %d\n", line);
         std::abort();
+    }
 }
 
 class Listener : public IArchiveStorageConverterListener
@@ -82,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ++data;
     --size;
 
-    bool converted;
+    bool converted, reencoded = false;
+    uint64_t archiveSize = 0;
     {
         Listener listener(target);
         ArchiveStorageConverter converter(&listener, useThread);
@@ -90,30 +99,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t at = 0; at < size && fed; at += piece)
             fed = converter.AddData(data + at, std::min(piece, size - at)) >= 0;
         converted = fed && converter.End(nullptr);
+        reencoded = converter.IsReencoding();
+        archiveSize = converter.GetArchiveSize();
     }
-    if (!converted)
+    if (converted && !reencoded)
     {
-        FileEntryData output(kOutputPath);
-        output.Delete();
-        return 0;
+        // A copy holds exactly the archive size's first bytes of the input.
+        FileAccessor output;
+        Check(output.OpenPath(kOutputPath, kReadMode, 0));
+        Check(archiveSize <= size && output.Size() == archiveSize);
+        std::vector<uint8_t> copied(archiveSize);
+        uint64_t read = 0;
+        Check(archiveSize == 0 || (output.Read(archiveSize, copied.data(), &read) && read == archiveSize));
+        Check(std::memcmp(copied.data(), data, archiveSize) == 0);
     }
-
-    // What was written reads back as the data stream of the input.
-    FileEntryData input;
-    MakeMemoryFileEntry(input, kMemFile, kReadMode, const_cast<uint8_t*>(data), size, false);
-    ArchiveStorageReader* original = SK_NEW(ArchiveStorageReader, kMemFile)();
-    ArchiveStorageReader* result = SK_NEW(ArchiveStorageReader, kMemFile)();
-    Check(result->Initialize(kOutputPath, 0) == 0);
-    std::vector<uint8_t> expected, actual;
-    if (original->Initialize(input, 0) == 0 && ReadData(original, expected))
+    else if (converted)
     {
-        Check(ReadData(result, actual));
-        Check(actual == expected);
+        // A re-encoding reads back as the data stream of the input.
+        FileEntryData input;
+        MakeMemoryFileEntry(input, kMemFile, kReadMode, const_cast<uint8_t*>(data), size, false);
+        ArchiveStorageReader* original = SK_NEW(ArchiveStorageReader, kMemFile)();
+        ArchiveStorageReader* result = SK_NEW(ArchiveStorageReader, kMemFile)();
+        Check(result->Initialize(kOutputPath, 0) == 0);
+        std::vector<uint8_t> expected, actual;
+        if (original->Initialize(input, 0) == 0 && ReadData(original, expected))
+        {
+            Check(ReadData(result, actual));
+            Check(actual == expected);
+        }
+        original->CloseFile();
+        original->Release();
+        result->CloseFile();
+        result->Release();
     }
-    original->CloseFile();
-    original->Release();
-    result->CloseFile();
-    result->Release();
     FileEntryData output(kOutputPath);
     output.Delete();
     return 0;

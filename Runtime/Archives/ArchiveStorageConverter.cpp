@@ -265,7 +265,15 @@ bool ArchiveStorageConverter::NeedsReencoding(CompressionType target) const
 {
     if (m_Reader == nullptr)
         return false;
-    if (m_Reader->GetHeader().size == 0)
+    // A copy takes the archive's size from its header: one that does not cover the stored blocks
+    // (and a block information at the end) would be cut short.
+    const ArchiveStorageHeader& header = m_Reader->GetHeader();
+    uint64_t storedEnd = header.GetDataOffset();
+    for (const ArchiveBlock& block : m_Reader->GetBlocksInfo().blocks)
+        storedEnd += block.compressedSize;
+    if ((header.flags & kArchiveBlocksInfoAtEnd) != 0)
+        storedEnd += header.compressedBlocksInfoSize;
+    if (header.size == 0 || header.size < storedEnd)
         return true;
     for (const ArchiveBlock& block : m_Reader->GetBlocksInfo().blocks)
     {

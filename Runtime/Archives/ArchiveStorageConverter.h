@@ -79,7 +79,8 @@ public:
     bool End(uint32_t* crc);
 
     // Whether an incoming block is streamed and compressed, or of another type than target (types 2
-    // and 3 both count as 2), or the incoming archive does not tell its size (a copy needs it).
+    // and 3 both count as 2), or the incoming header's archive size is 0 or too small for its stored
+    // blocks (a copy takes that many bytes).
     bool NeedsReencoding(CompressionType target) const;
 
     // The incoming node list once known, else null.

@@ -122,12 +122,16 @@ TEST_F(ArchiveStorageConverterTest, StreamedBundlesAreReencodedByteExact)
     FixtureOptions plainStreamed;
     plainStreamed.blocks = FixtureCodec::Plain;
     plainStreamed.streamed = true;
+    // LZ4 blocks would suit, but a header that tells too small a size cannot be copied by it.
+    FixtureOptions shortSize;
+    shortSize.archiveSize = 200;
     struct Case
     {
         const char* name;
         std::vector<uint8_t> archive;
     };
     const Case cases[] = {
+        {"LZ4 with too small an archive size", BuildFSArchive(files, shortSize)},
         {"streamed LZMA", BuildFSArchive(files, streamedLzma)},
         {"LZMA chunks", BuildFSArchive(files, chunkedLzma)},
         {"plain streamed", BuildFSArchive(files, plainStreamed)},
