@@ -166,8 +166,8 @@ void AssetBundleManager::CollectDependencyClosureLocked(const AssetBundle* bundl
     // stack, however long it is.
     std::unordered_set<int32_t, std::hash<int32_t>, std::equal_to<int32_t>, StlAllocator<int32_t, kMemSTL>>
         seen;
-    dynamic_array<ClosureFrame> stack(kMemTempAlloc);
-    stack.push_back(ClosureFrame{bundle, dependencies, dynamic_array<int32_t>(ids, kMemTempAlloc), 0});
+    dynamic_array<ClosureFrame> stack(kMemSTL);
+    stack.push_back(ClosureFrame{bundle, dependencies, dynamic_array<int32_t>(ids, kMemSTL), 0});
     while (!stack.empty())
     {
         ClosureFrame& frame = stack.back();
@@ -182,7 +182,7 @@ void AssetBundleManager::CollectDependencyClosureLocked(const AssetBundle* bundl
         visited.push_back(id);
         if (IsObjectAlive(id))
             continue;
-        dynamic_array<int32_t> slice(kMemTempAlloc);
+        dynamic_array<int32_t> slice(kMemSTL);
         const AssetBundle* provider = FindProvidingBundleLocked(id, frame.bundle, frame.dependencies, slice);
         if (provider != nullptr && !slice.empty())
             stack.push_back(
