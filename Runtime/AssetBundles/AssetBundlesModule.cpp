@@ -1,9 +1,11 @@
-// Asset bundles: the bundle object's class, and the bundle manager, which lives while the services
-// run (made before any bundle can be loaded, destroyed after the scenes and bundles have gone).
+// Asset bundles: the bundle object's class, the bundle manager, which lives while the services run
+// (made before any bundle can be loaded, destroyed after the scenes and bundles have gone), and the
+// load operations.
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
+SK_DECLARE_MODULE(SceneLoading);
 SK_DECLARE_MODULE(PersistentManager);
 SK_DECLARE_MODULE(Archives);
 SK_DECLARE_MODULE(Managers);
@@ -27,8 +29,8 @@ void StopAssetBundles()
     DestroyAssetBundleManager();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kPersistentManagerModule, &kArchivesModule, &kManagersModule,
-                                          &kObjectsModule};
+const ModuleDescriptor* const kNeeds[] = {&kSceneLoadingModule, &kPersistentManagerModule, &kArchivesModule,
+                                          &kManagersModule, &kObjectsModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAssetBundles, &StopAssetBundles}};
 } // namespace
 

@@ -9,6 +9,8 @@
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
 #include "Runtime/AssetBundles/UnloadAssetBundle.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
@@ -172,6 +174,11 @@ protected:
         EXPECT_EQ(texture->m_Value, 7);
     }
 
+    static bool IsMemoryFileSystemMounted()
+    {
+        return std::string(GetFileSystem()->FindHandler("mem:/probe").GetName()) == "Memory";
+    }
+
     std::vector<int32_t> m_Loaded;
 };
 } // namespace
@@ -323,8 +330,10 @@ TEST_F(AssetBundleLoadTest, AStreamFedInRandomPiecesLoadsOnAndOffTheConversionTh
         const EngineString folder = object->GetBackingFilePath();
         EXPECT_TRUE(BeginsWith(folder.c_str(), "mem:/")) << folder.c_str();
         EXPECT_TRUE(FileExists(folder + "/__data"));
+        EXPECT_TRUE(IsMemoryFileSystemMounted());
         Unload(bundle);
         EXPECT_FALSE(FileExists(folder + "/__data")) << "the backing folder goes with the bundle";
+        EXPECT_FALSE(IsMemoryFileSystemMounted()) << "its use of the memory file system ends with it";
     }
 }
 
@@ -336,6 +345,7 @@ TEST_F(AssetBundleLoadTest, ABundleInMemoryLoadsAndAWrongCRCRefusesIt)
         LogCapture log;
         EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), bytes.size(), crc + 1, "in memory"), 0);
         EXPECT_TRUE(log.Contains("CRC Mismatch. Provided"));
+        EXPECT_FALSE(IsMemoryFileSystemMounted()) << "the refused load's folder is gone";
     }
     const int32_t bundle = Track(LoadAssetBundleFromMemory(bytes.data(), bytes.size(), crc, "in memory"));
     ASSERT_NE(bundle, 0);
