@@ -38,6 +38,7 @@ enum : int32_t
     BuildSettings = 141,
     AssetBundle = 142,
     ResourceManager = 147,
+    PreloadData = 150,
     Sprite = 213,
     RectTransform = 224, // UI::RectTransform
     SampleClip = 271,
