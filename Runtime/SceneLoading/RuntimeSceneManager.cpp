@@ -203,7 +203,8 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsyncNameIndexInternal(const c
         return CreateSceneAndLoadOperation(
             files.scenePath.c_str(), files.levelFile.c_str(), files.sharedAssetsFile.c_str(), kZeroIdentifier,
             files.buildIndex, additive ? kLoadSceneAdditive : kLoadSceneSingle, mustCompleteNextFrame);
-    if (buildIndex < 0 && sceneName[0] != '\0')
+    // Every index other than -1 (by name) is refused as a build index, negative ones included.
+    if (buildIndex == -1 && sceneName[0] != '\0')
     {
         FormatBuffer text(
             "Scene '%s' couldn't be loaded because it has not been added to the build settings or "
@@ -212,7 +213,7 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsyncNameIndexInternal(const c
             sceneName);
         SK_LOG_ERROR(text.Text());
     }
-    else if (buildIndex < 0)
+    else if (buildIndex == -1)
     {
         FormatBuffer text("Cannot load scene: Invalid scene name (empty string) and invalid build index %d",
                           buildIndex);
