@@ -122,7 +122,7 @@ void ReportDeviceFolders()
 }
 
 // The data folder: the one "-data-folder" names must exist (false, reported, otherwise); without
-// the option the "Data" folder beside the player is used when it exists.
+// the option the "Data" folder beside the player is used (the build writes it).
 bool SetUpDataFolder()
 {
     if (HasARGV(kDataFolderOption))
@@ -130,7 +130,10 @@ bool SetUpDataFolder()
     const EngineString folder = ChoosePlayerDataFolder();
     if (IsDirectoryCreated(folder))
         return SetUpPlayerDataFolder();
-    std::printf("No data folder at %s: the player runs without data\n", folder.c_str());
+    // The data start-up then reports the missing "globalgamemanagers" and stops the player.
+    std::printf("No data folder at %s\n", folder.c_str());
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->SetDataFolder(folder);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/SceneLoading/LoadSceneOperation.h"
+#include <ctime>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -139,7 +140,13 @@ void LoadSceneOperation::IntegrateMainThread()
 void LoadSceneOperation::CompleteSingleSceneLoad(AwakeFromLoadQueue& queue)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    timespec start, end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
     scenes.DestroyWorldForSingleLoad();
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    const double unloadMs =
+        double(end.tv_sec - start.tv_sec) * 1000.0 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+    ConsolePrintf("UnloadTime: %f ms\n", unloadMs);
     queue.RegisterObjectInstanceIDs();
     scenes.SetupLoadedScene(*m_Scene, queue, m_Mode);
     if (m_Mode != kLoadSceneStartup)

@@ -66,6 +66,21 @@ TEST_F(Managers, TheFirstSixManagersLoadIntoTheirSlots)
     EXPECT_TRUE(GetManagerFromContext(ManagerContext::kPlayerSettings)->IsPersistent());
 }
 
+TEST_F(Managers, AFirstManagerWhoseClassTheBuildLacksIsPassedOver)
+{
+    PutFirstManagers();
+    m_Files.AddObject(kManagersFile, ManagerContext::kGraphicsSettings + 1, nullptr); // not even listed data
+    const RTTI* graphics = GetManagerContext().m_ManagerTypes[ManagerContext::kGraphicsSettings];
+    GetManagerContext().m_ManagerTypes[ManagerContext::kGraphicsSettings] = nullptr;
+    EngineString error("not yet");
+    LoadFirstGlobalManagers(error, kManagersFile);
+    GetManagerContext().m_ManagerTypes[ManagerContext::kGraphicsSettings] = graphics;
+    EXPECT_TRUE(error.empty()) << error.c_str();
+    EXPECT_FALSE(ManagerContextHasManager(ManagerContext::kGraphicsSettings));
+    EXPECT_TRUE(ManagerContextHasManager(ManagerContext::kQualitySettings));
+    EXPECT_EQ(m_Files.GetObjectsLoaded(), 5);
+}
+
 TEST_F(Managers, AMissingFirstManagerStopsTheLoadWithItsText)
 {
     PutFirstManagers();

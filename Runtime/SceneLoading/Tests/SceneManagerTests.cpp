@@ -15,6 +15,7 @@
 #include "Runtime/SceneLoading/PlayerStartup.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -159,10 +160,33 @@ TEST_F(Scenes, AnAdditiveLoadAddsASceneAndKeepsTheActiveOne)
     static int* s_Count;
     s_Count = &levelLoaded;
     auto onLevelLoaded = [] { ++*s_Count; };
-    EngineCallbacks::Get().levelLoaded.Register(onLevelLoaded);
+    // The scene-loaded events see the scene's objects registered, asleep before and awake after.
+    static std::vector<std::string> s_Events;
+    s_Events.clear();
+    auto before = [](int32_t handle, AwakeFromLoadQueue& queue, int32_t mode)
+    {
+        VexelScene* scene = GetRuntimeSceneManager().GetSceneByHandle(handle);
+        s_Events.push_back("before " + std::string(scene->GetName().c_str()) + " mode " +
+                           std::to_string(mode) + " objects " + std::to_string(queue.GetItemCount()) +
+                           " roots " + std::to_string(scene->GetRootCount()));
+    };
+    auto after = [](int32_t handle, AwakeFromLoadQueue&, int32_t mode)
+    {
+        VexelScene* scene = GetRuntimeSceneManager().GetSceneByHandle(handle);
+        s_Events.push_back("after " + std::string(scene->GetName().c_str()) + " mode " +
+                           std::to_string(mode) + " roots " + std::to_string(scene->GetRootCount()));
+    };
+    EngineCallbacks& callbacks = EngineCallbacks::Get();
+    callbacks.levelLoaded.Register(onLevelLoaded);
+    callbacks.sceneLoadedBeforeAwake.Register(before);
+    callbacks.sceneLoaded.Register(after);
     Load("", 1, true);
-    EngineCallbacks::Get().levelLoaded.Unregister(onLevelLoaded);
+    callbacks.levelLoaded.Unregister(onLevelLoaded);
+    callbacks.sceneLoadedBeforeAwake.Unregister(before);
+    callbacks.sceneLoaded.Unregister(after);
     EXPECT_EQ(levelLoaded, 0);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"before Extras mode 1 objects 4 roots 0",
+                                                  "after Extras mode 1 roots 1"}));
 
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     ASSERT_EQ(scenes.GetSceneCount(), 2u);
@@ -262,6 +286,15 @@ TEST_F(Scenes, SceneRootsFollowReparenting)
     ASSERT_TRUE(SetParent(prop, nullptr, kSetParentKeepLocal));
     EXPECT_EQ(prop.GetSceneInternal(), main);
     EXPECT_EQ(RootNames(*main), (std::vector<std::string>{"World", "Camera Rig", "Prop"}));
+
+    // A persistent root joins no scene when it wakes.
+    GameObject* stored = MakeRoot("Stored");
+    VexelScene::RemoveRootTransform(*stored->GetTransform());
+    stored->GetTransform()->SetIsPersistent(true);
+    stored->GetTransform()->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    EXPECT_EQ(stored->GetTransform()->GetSceneInternal(), nullptr);
+    stored->GetTransform()->SetIsPersistent(false);
+    DestroyObjectImmediate(stored);
 
     // A destroyed root leaves its list.
     DestroyObjectImmediate(prop.GetGameObjectPtr());
