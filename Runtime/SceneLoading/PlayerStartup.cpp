@@ -4,12 +4,14 @@
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
 #include "Runtime/Transform/GameObjectUtility.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -31,6 +33,7 @@ bool PlayerLoadGlobalManagers()
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
+    EngineCallbacks::Get().globalManagersLoaded.Invoke();
     LoadGlobalManagers(error, kGlobalGameManagersFile, kGlobalGameManagersAssetsFile, 0xFFFFFFFFu);
     if (!error.empty())
     {
@@ -44,6 +47,7 @@ void PlayerLoadFirstScene()
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     scenes.CreateDefaultSceneAndActivate();
+    EngineCallbacks::Get().beforeFirstScene.Invoke();
     scenes.ClearDontDestroyOnLoadList();
     const BuildSettings* settings = GetBuildSettingsPtr();
     const char* path = settings != nullptr ? settings->GetScenePathAt(0).c_str() : "";
@@ -58,6 +62,9 @@ bool PlayerPrepareQuit(bool force)
         return true;
     MessageData none;
     SendMessageToEverything(kOnApplicationQuit, none);
+    for (int32_t index : {ManagerContext::kNetworkManager, ManagerContext::kMasterServerInterface})
+        if (Object* manager = GetManagerPtrFromContext(index))
+            static_cast<GameManager*>(manager)->ResetNetworkState();
     GetPreloadManager().Stop();
     if (RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr())
     {

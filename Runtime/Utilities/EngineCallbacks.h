@@ -39,6 +39,10 @@ struct EngineCallbacks
     CallbackArray<void(int32_t previousHandle, int32_t newHandle)> activeSceneChanged;
     // A single-mode or first-scene load is complete.
     CallbackArray<void()> levelLoaded;
+    // The player's start-up loaded the global managers from the data folder (PlayerStartup.h).
+    CallbackArray<void()> globalManagersLoaded;
+    // The player's start-up is about to load its first scene.
+    CallbackArray<void()> beforeFirstScene;
     // The player was paused (true, pause state 2) or resumed (false) (PlayerPause.h).
     CallbackArray<void(bool paused)> pauseChanged;
 
