@@ -46,8 +46,9 @@ void LoadSceneOperation::Perform()
 
     // The shared assets file's preload list: loaded before everything else.
     dynamic_array<int32_t> preload(kMemTempAlloc);
+    // A scene may have no shared assets file.
     const bool hasSharedAssets =
-        !sharedAssets.empty() && manager->GetLoadErrorMessage(sharedAssets.c_str()).empty();
+        !sharedAssets.empty() && manager->GetSerializedFile(sharedAssets.c_str()) != nullptr;
     if (hasSharedAssets)
     {
         const int32_t id = manager->GetInstanceIDFromPathAndLocalIdentifier(sharedAssets.c_str(), 1);
@@ -58,7 +59,15 @@ void LoadSceneOperation::Perform()
 
     const EngineString error = manager->GetLoadErrorMessage(level);
     if (!error.empty())
+    {
         SK_LOG_ERROR(error.c_str());
+    }
+    else if (manager->GetSerializedFile(level) == nullptr)
+    {
+        FormatBuffer text("The scene file '%s' cannot be opened; the scene is loaded without its objects.",
+                          level);
+        SK_LOG_ERROR(text.Text());
+    }
 
     // The level file's objects other than global managers.
     dynamic_array<int64_t> pathIDs(kMemTempAlloc);

@@ -12,7 +12,10 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/SceneLoading/LoadSceneOperation.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SceneLoading/PlayerStartup.h"
+#include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
@@ -307,6 +310,20 @@ TEST_F(Scenes, SceneRootsFollowReparenting)
     EXPECT_EQ(FindGameObject("Extras")->GetTransform()->GetSceneInternal(), main);
 }
 
+TEST_F(Scenes, ALevelFileThatCannotBeOpenedLoadsAnEmptyScene)
+{
+    ASSERT_EQ(std::remove((m_Temp / "level1").c_str()), 0);
+    LogCapture log;
+    Load("Extras", -1, true);
+    VexelScene* extras = FindScene("Extras");
+    ASSERT_NE(extras, nullptr);
+    EXPECT_EQ(extras->GetLoadState(), VexelScene::kLoaded);
+    EXPECT_EQ(extras->GetRootCount(), 0u);
+    EXPECT_TRUE(
+        log.Contains("The scene file 'level1' cannot be opened; the scene is loaded without its objects."));
+    EXPECT_EQ(GetRuntimeSceneManager().GetSceneCount(), 2u);
+}
+
 struct UnknownSceneCase
 {
     const char* name;
@@ -434,6 +451,40 @@ protected:
     void TearDown() override { StopTestEngine(); }
     TempFolder m_Temp;
 };
+
+TEST_F(PlayerStartup, PreloadDataKeepsItsListAndBundleNames)
+{
+    PreloadData* preload = static_cast<PreloadData*>(
+        Object::Produce(PreloadData::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    TextAsset* text = static_cast<TextAsset*>(
+        Object::Produce(TextAsset::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    preload->SetName("preload");
+    preload->m_Assets.push_back(PPtr<Object>(text));
+    preload->m_Assets.push_back(PPtr<Object>(text)); // repeated ids stay
+    preload->m_Assets.push_back(PPtr<Object>());
+    preload->m_Dependencies.push_back(EngineString("characters"));
+    preload->m_Dependencies.push_back(EngineString("tracks/desert"));
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*preload, 1));
+    ASSERT_TRUE(writer.AddObject(*text, 2));
+    const std::string path = m_Temp / "sharedassets7.assets";
+    ASSERT_TRUE(writer.WriteToFile(path.c_str(), path.c_str()));
+
+    PersistentManager& manager = *GetPersistentManagerInstance();
+    ASSERT_EQ(manager.LoadFileCompletely(path.c_str()), 0);
+    Object* loaded = Object::IDToPointer(manager.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->Is<PreloadData>());
+    const PreloadData& read = static_cast<PreloadData&>(*loaded);
+    EXPECT_STREQ(read.GetName(), "preload");
+    const int32_t textID = manager.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 2);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    read.GetAssetInstanceIDs(ids);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), (std::vector<int32_t>{textID, textID, 0}));
+    ASSERT_EQ(read.m_Dependencies.size(), 2u);
+    EXPECT_EQ(read.m_Dependencies[0], "characters");
+    EXPECT_EQ(read.m_Dependencies[1], "tracks/desert");
+}
 
 TEST_F(PlayerStartup, AMissingManagersFileStopsTheStart)
 {
