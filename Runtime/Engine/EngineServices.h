@@ -25,6 +25,7 @@ class IShaderServices;
 class ITimeClocks;
 class Object;
 struct DefaultCursorBinding;
+struct GarbageCollectorState;
 struct RendererBoundsHooks;
 struct RTTI;
 struct LoadingThreadScripting;
@@ -74,6 +75,9 @@ struct EngineServices
     // Provider: the preload data class (SceneLoading). Appends the instance ids of a PreloadData's
     // asset list; without it the preload data counts as missing.
     void (*preloadAssets)(Object& preloadData, dynamic_array<int32_t>& outInstanceIDs) = nullptr;
+    // Provider: the asset bundles. Marks (MarkInstanceIDAsRoot) every object that loaded bundles use,
+    // while assets are unloaded.
+    void (*markAssetBundleObjectsInUse)(GarbageCollectorState& state) = nullptr;
     // Provider: the script runtime. Lets the loading thread run managed code.
     const LoadingThreadScripting* loadingThreadScripting = nullptr;
     // ---- Math ----

@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/CallbackArray.h"
 
 class AwakeFromLoadQueue;
+struct GarbageCollectorState;
 
 struct EngineCallbacks
 {
@@ -45,6 +46,10 @@ struct EngineCallbacks
     CallbackArray<void()> beforeFirstScene;
     // The player was paused (true, pause state 2) or resumed (false) (PlayerPause.h).
     CallbackArray<void(bool paused)> pauseChanged;
+
+    // Unloading unused assets is marking: handlers mark the objects that their holders keep alive
+    // (MarkInstanceIDAsRoot, Runtime/Objects/GarbageCollector.h). Main thread.
+    CallbackArray<void(GarbageCollectorState& state)> collectAdditionalRoots;
 
     // The record; usable from program load on (it needs no construction at run time).
     static EngineCallbacks& Get();
