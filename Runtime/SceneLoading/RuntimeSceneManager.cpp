@@ -8,6 +8,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PPtr.h"
@@ -44,6 +45,17 @@ VexelScene* LoadingSceneHook()
 void AddRootTransformHook(VexelScene& scene, Transform& transform)
 {
     scene.AddRootTransform(transform);
+}
+
+// Level managers of every scene stay while unused assets are unloaded, the inactive scenes' too.
+void MarkLevelManagers(GarbageCollectorState& state)
+{
+    if (s_SceneManager == nullptr)
+        return;
+    for (size_t i = 0; i < s_SceneManager->GetSceneCount(); ++i)
+        for (int32_t slot = ManagerContext::kGlobalManagerCount; slot < ManagerContext::kManagerCount; ++slot)
+            if (const int32_t id = s_SceneManager->GetSceneAt(i)->GetLevelManagerID(slot))
+                MarkInstanceIDAsRoot(id, state);
 }
 
 const SceneRootHooks kSceneRootHooks = {&CurrentSceneHook, &LoadingSceneHook, &AddRootTransformHook,
@@ -89,6 +101,7 @@ void CreateRuntimeSceneManager()
         return;
     s_SceneManager = SK_NEW(RuntimeSceneManager, kMemSceneManager)();
     GetEngineServices().sceneRoots = &kSceneRootHooks;
+    EngineCallbacks::Get().collectAdditionalRoots.Register(&MarkLevelManagers);
 }
 
 void DestroyRuntimeSceneManager()
@@ -98,6 +111,7 @@ void DestroyRuntimeSceneManager()
     s_SceneManager->ReleaseLoadingScenes();
     s_SceneManager->UnloadAllLoadedScenes();
     GetEngineServices().sceneRoots = nullptr;
+    EngineCallbacks::Get().collectAdditionalRoots.Unregister(&MarkLevelManagers);
     SK_DELETE(s_SceneManager, kMemSceneManager);
     s_SceneManager = nullptr;
 }
