@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/Archives/ArchiveStorageWriter.h"
 #include "Runtime/AssetBundles/AssetBundleLoadFromFileAsyncOperation.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleStreamDownload.h"
 #include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
 #include "Runtime/AssetBundles/UnloadAssetBundle.h"
 #include "Runtime/Files/FileSystem.h"
@@ -437,4 +439,92 @@ TEST_F(AssetBundleLoadTest, EveryCodeHasItsText)
     EXPECT_FALSE(operation->FeedData("x", 1)) << "no more data after an error";
     operation->Release();
     operation->Release();
+}
+
+namespace
+{
+void FeedInRandomPieces(AssetBundleStreamDownload& stream, const std::vector<uint8_t>& bytes, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    size_t position = 0;
+    while (position < bytes.size())
+    {
+        const size_t piece = std::min(bytes.size() - position, size_t(1 + random() % 900));
+        stream.Feed(bytes.data() + position, piece, position + piece == bytes.size());
+        position += piece;
+    }
+}
+} // namespace
+
+TEST_F(AssetBundleLoadTest, AStreamedDownloadIsDoneTheFrameAfterItsLastBytesAndLoadsLikeAFile)
+{
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("download.bundle", BundleSpec()));
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)("https://cdn.test/download.bundle?v=1",
+                                                               Hash128(), 0, false, nullptr);
+    stream->AddRef(); // the download's reference
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 1u);
+    FeedInRandomPieces(*stream, bytes, 77);
+    EXPECT_EQ(stream->GetBytesFed(), bytes.size());
+    EXPECT_FALSE(stream->HasError()) << stream->GetErrorText().c_str();
+    EXPECT_FALSE(stream->IsDone()) << "done only in the next frame's step";
+    EXPECT_EQ(stream->GetAssetBundleInstanceID(), 0);
+
+    AssetBundleStreamDownload::UpdateStreamDownloads();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
+    const int32_t bundle = Track(stream->GetAssetBundleInstanceID());
+    ASSERT_NE(bundle, 0);
+    EXPECT_EQ(stream->GetAssetBundleInstanceID(), bundle) << "the bundle is made once";
+    ExpectHeroLoads(bundle);
+    stream->Release();
+}
+
+TEST_F(AssetBundleLoadTest, AStreamedDownloadWhoseFirstBytesAreRefusedIsDoneAtOnceWithTheError)
+{
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)("junk", Hash128(), 0, false, nullptr);
+    std::vector<uint8_t> junk(4096, 0x5A);
+    {
+        LogCapture quiet;
+        stream->Feed(junk.data(), junk.size(), false);
+        stream->Feed(junk.data(), junk.size(), true);
+    }
+    EXPECT_TRUE(stream->HasError());
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_FALSE(stream->GetErrorText().empty());
+    EXPECT_EQ(stream->GetAssetBundleInstanceID(), 0);
+    // A failed stream stays listed until shutdown; the step leaves it alone.
+    AssetBundleStreamDownload::UpdateStreamDownloads();
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 1u);
+    AssetBundleStreamDownload::ReleaseAllStreamDownloads();
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
+}
+
+TEST_F(AssetBundleLoadTest, AStreamedDownloadOutlivesItsDownloadUntilTheListLetsGo)
+{
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("released.bundle", BundleSpec()));
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)("released", Hash128(), 0, false, nullptr);
+    stream->AddRef();
+    stream->Feed(bytes.data(), bytes.size() / 2, false);
+    stream->Release(); // the download goes away first
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 1u);
+    EXPECT_FALSE(stream->IsDone());
+    AssetBundleStreamDownload::UpdateStreamDownloads(); // not all bytes: it stays
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 1u);
+    AssetBundleStreamDownload::ReleaseAllStreamDownloads();
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
+}
+
+TEST_F(AssetBundleLoadTest, WaitingForAStreamedDownloadFinishesItWhenTheLastBytesArriveOnAnotherThread)
+{
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("waited.bundle", BundleSpec()));
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)("waited", Hash128(), 0, false, nullptr);
+    stream->AddRef();
+    std::thread feeder([&] { FeedInRandomPieces(*stream, bytes, 5); });
+    AssetBundleStreamDownload::WaitForStreamDownload(*stream);
+    feeder.join();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
+    const int32_t bundle = Track(stream->GetAssetBundleInstanceID());
+    ExpectHeroLoads(bundle);
+    stream->Release();
 }
