@@ -234,6 +234,7 @@ std::string LookUpDefaults()
 
 void ReleaseStartup(RuntimeState& state)
 {
+    Runtime::ReleaseClassInitRecords();
     Reflection::Cleanup();
     Thread::Uninit();
     BlobReader::SetStringFactory(nullptr);

@@ -356,6 +356,7 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
     }
     DeclareObjectClasses();
     DeclareReflectionClasses();
+    DeclareUsageLists();
 }
 
 std::unique_ptr<BuiltMetadata> RuntimeProgram::Build()

@@ -2,6 +2,9 @@
 // class constructors need, with the C++ functions that stand for their converted code.
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/QorvIUnknown.h"
@@ -16,6 +19,8 @@ using namespace qorv::meta;
 namespace
 {
 std::atomic<int> g_ConfigCctorCount{0};
+std::atomic<int> g_BrokenCctorCount{0};
+std::function<void(QorvClass*)> g_CctorHook;
 } // namespace
 
 const QorvGuid kRuntimeProgramRemoteGuid = {0x12345678u, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
@@ -49,15 +54,33 @@ extern "C" void RuntimeProgram_Config_Cctor(const QorvMethod* method)
 // Broken..cctor(): raises System.InvalidOperationException.
 extern "C" void RuntimeProgram_Broken_Cctor(const QorvMethod*)
 {
+    g_BrokenCctorCount.fetch_add(1);
     Exception::Raise(Exception::GetInvalidOperationException("Broken on purpose"));
 }
 
 extern "C" void RuntimeProgram_Array_GetItem() {}
 extern "C" void RuntimeProgram_Array_Clone() {}
 
+// The class constructor of HookA, HookB and HookC: runs the test's hook with its class.
+extern "C" void RuntimeProgram_Hook_Cctor(const QorvMethod* method)
+{
+    if (g_CctorHook)
+        g_CctorHook(method->declaringClass);
+}
+
 int RuntimeProgramConfigCctorCount()
 {
     return g_ConfigCctorCount.load();
+}
+
+int RuntimeProgramBrokenCctorCount()
+{
+    return g_BrokenCctorCount.load();
+}
+
+void SetRuntimeProgramCctorHook(std::function<void(QorvClass*)> hook)
+{
+    g_CctorHook = std::move(hook);
 }
 
 void RuntimeProgram::DeclareObjectClasses()
@@ -227,6 +250,17 @@ void RuntimeProgram::DeclareObjectClasses()
         cctor.invokerIndex = static0;
         b.AddMethod(broken, cctor);
     }
+    // Classes whose class constructors run the test's hook; each has a static int "value".
+    for (auto [name, id] :
+         {std::pair{"HookA", &hookA}, std::pair{"HookB", &hookB}, std::pair{"HookC", &hookC}})
+    {
+        *id = gameClass(name, objectT);
+        b.AddField(*id, {"value", intT, kFieldAttributePublic | kFieldAttributeStatic});
+        MethodDesc cctor{".cctor", voidT, {}, kClassConstructor};
+        cctor.codeIndex = b.AddMethodPointer({"RuntimeProgram_Hook_Cctor", &RuntimeProgram_Hook_Cctor});
+        cctor.invokerIndex = static0;
+        b.AddMethod(*id, cctor);
+    }
     {
         TypeDesc d;
         d.name = "Finalizable";
@@ -234,7 +268,7 @@ void RuntimeProgram::DeclareObjectClasses()
         d.parent = objectT;
         d.hasFinalizer = true;
         finalizable = b.AddType(game, d);
-        b.AddField(finalizable, {"payload", b.Primitive(kQorvTypeI8)});
+        finalizablePayload = b.AddField(finalizable, {"payload", b.Primitive(kQorvTypeI8)});
     }
     {
         TypeDesc d;
@@ -288,6 +322,25 @@ void RuntimeProgram::DeclareObjectClasses()
         d.enumUnderlyingType = b.Primitive(kQorvTypeI1);
         negative = b.AddType(game, d);
     }
+}
+
+void RuntimeProgram::DeclareUsageLists()
+{
+    MetadataBuilder& b = builder;
+    for (int32_t i = 0; i < kUsageSlotCount; ++i)
+        usageSlots[i] = b.AddUsageSlot("RuntimeProgram_Usage" + std::to_string(i));
+    usageListEmpty = b.AddUsageList({});
+    usageListAll = b.AddUsageList({
+        {usageSlots[kSlotClass], UsageSource::Class(b.TypeOf(config))},
+        {usageSlots[kSlotType], UsageSource::Type(b.Primitive(kQorvTypeI4))},
+        {usageSlots[kSlotMethod], UsageSource::Method(dogSpeak)},
+        {usageSlots[kSlotMethodRef], UsageSource::MethodRef(identityOfString)},
+        {usageSlots[kSlotField], UsageSource::Field(b.TypeOf(finalizable), finalizablePayload)},
+        {usageSlots[kSlotLiteral], UsageSource::StringLiteral(literalRunner)},
+    });
+    usageListLiteralAgain = b.AddUsageList({
+        {usageSlots[kSlotLiteralAgain], UsageSource::StringLiteral(literalRunner)},
+    });
 }
 
 } // namespace qorv::vm::test
