@@ -1,6 +1,7 @@
 // The generated script program driven the way the engine drives it: only through the runtime's
 // flat entries. A behaviour's Update runs through qorv_runtime_invoke, its effect lands in the
-// object, and an exception thrown in its body comes back through the out-parameter.
+// object, and an exception thrown in its body comes back through the out-parameter; methods
+// declared extern reach the functions the engine registered under their names.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Scripts/Calls.h"
 #include "Scripts/Counter.h"
+#include "Scripts/Engine.h"
 #include "Scripts/GenericInstances.h"
 #include "Scripts/Mover.h"
 #include "mscorlib/Exception.h"
@@ -30,6 +32,20 @@ std::string Utf8(QorvString* string)
     return out;
 }
 
+// The engine's functions: Mover.Boost registered without a parameter list, Engine.Scale with its
+// exact one; Engine.Unbound has none.
+float EngineBoost(Scripts_Mover_t* self, float factor)
+{
+    self->speed *= factor;
+    return self->speed;
+}
+
+int32_t EngineScale(int32_t value, Scripts_Counter_t* counter)
+{
+    counter->value *= value;
+    return counter->value;
+}
+
 class ScriptInvokeTest : public ::testing::Test
 {
 protected:
@@ -39,6 +55,9 @@ protected:
         const std::filesystem::path metadata(QORV_TEST_METADATA);
         qorv_set_unhandled_exception_policy(0);
         qorv_set_data_dir(metadata.parent_path().parent_path().string().c_str());
+        qorv_add_internal_call("Scripts.Mover::Boost", reinterpret_cast<const void*>(&EngineBoost));
+        qorv_add_internal_call("Scripts.Engine::Scale(System.Int32,Scripts.Counter&)",
+                               reinterpret_cast<const void*>(&EngineScale));
         QorvRegisterProgram();
         s_Started = qorv_init("QORV Root Domain", "v2.0.50727");
     }
@@ -54,7 +73,8 @@ protected:
     static QorvClass* Scripts(const char* name)
     {
         const QorvAssemblyDefinition* assembly = qorv_domain_assembly_open(qorv_domain_get(), "Scripts.dll");
-        return assembly == nullptr ? nullptr : qorv_class_from_name(qorv_assembly_get_image(assembly), "Scripts", name);
+        return assembly == nullptr ? nullptr
+                                   : qorv_class_from_name(qorv_assembly_get_image(assembly), "Scripts", name);
     }
 
     // The engine's way to a message method: by name over the class's methods.
@@ -67,7 +87,10 @@ protected:
         return nullptr;
     }
 
-    template <class T> static T Unboxed(QorvObject* boxed) { return *static_cast<T*>(qorv_object_unbox(boxed)); }
+    template <class T> static T Unboxed(QorvObject* boxed)
+    {
+        return *static_cast<T*>(qorv_object_unbox(boxed));
+    }
 
     static bool s_Started;
 };
@@ -99,7 +122,8 @@ TEST_F(ScriptInvokeTest, UpdateRunsThroughTheEngineEntryAndHandsItsExceptionBack
     // The engine reads fields by name and offset.
     QorvField* frames = qorv_class_get_field_from_name(moverClass, "frames");
     ASSERT_NE(frames, nullptr);
-    EXPECT_EQ(*reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(object) + qorv_field_get_offset(frames)), 3);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(object) + qorv_field_get_offset(frames)),
+              3);
 
     // A throwing body: the exception comes back, nothing propagates, the frame did not count.
     mover->failWith = qorv_string_new("the mover is blocked");
@@ -123,7 +147,8 @@ TEST_F(ScriptInvokeTest, AValueTypeMethodRunsOnAValueInANativeBuffer)
     int32_t amount = 2;
     void* arguments[] = {&amount};
     QorvException* exception = nullptr;
-    QorvObject* result = qorv_runtime_invoke(Method(Scripts("Counter"), "Add"), &counter, arguments, &exception);
+    QorvObject* result =
+        qorv_runtime_invoke(Method(Scripts("Counter"), "Add"), &counter, arguments, &exception);
     EXPECT_EQ(exception, nullptr);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(Unboxed<int32_t>(result), 42);
@@ -136,21 +161,24 @@ TEST_F(ScriptInvokeTest, BoxedArgumentsAreConvertedAndByReferenceOnesWrittenBack
     QorvException* exception = nullptr;
 
     int32_t twentyOne = 21;
-    QorvObject* twice[] = {qorv_value_box(qorv_class_from_type(qorv_method_get_param(Method(calls, "Twice"), 0)),
-                                          &twentyOne)};
-    QorvObject* doubled = qorv_runtime_invoke_convert_args(Method(calls, "Twice"), nullptr, twice, 1, &exception);
+    QorvObject* twice[] = {
+        qorv_value_box(qorv_class_from_type(qorv_method_get_param(Method(calls, "Twice"), 0)), &twentyOne)};
+    QorvObject* doubled =
+        qorv_runtime_invoke_convert_args(Method(calls, "Twice"), nullptr, twice, 1, &exception);
     ASSERT_NE(doubled, nullptr);
     EXPECT_EQ(Unboxed<int32_t>(doubled), 42);
 
     // A null value-type argument passed by value reads as the default value.
     QorvObject* none[] = {nullptr};
-    EXPECT_EQ(Unboxed<int32_t>(qorv_runtime_invoke_convert_args(Method(calls, "Twice"), nullptr, none, 1, &exception)),
+    EXPECT_EQ(Unboxed<int32_t>(
+                  qorv_runtime_invoke_convert_args(Method(calls, "Twice"), nullptr, none, 1, &exception)),
               0);
 
     // A by-reference value type given as null receives a new default-valued object.
     int32_t five = 5;
-    QorvObject* bump[] = {nullptr, qorv_value_box(qorv_class_from_type(qorv_method_get_param(Method(calls, "Bump"), 1)),
-                                                  &five)};
+    QorvObject* bump[] = {
+        nullptr,
+        qorv_value_box(qorv_class_from_type(qorv_method_get_param(Method(calls, "Bump"), 1)), &five)};
     qorv_runtime_invoke_convert_args(Method(calls, "Bump"), nullptr, bump, 2, &exception);
     ASSERT_NE(bump[0], nullptr);
     EXPECT_EQ(qorv_object_get_class(bump[0]), Scripts("Counter"));
@@ -177,11 +205,41 @@ TEST_F(ScriptInvokeTest, AConstructorWithoutAnObjectMakesOne)
 {
     QorvClass* moverClass = Scripts("Mover");
     QorvException* exception = nullptr;
-    QorvObject* made = qorv_runtime_invoke_convert_args(Method(moverClass, ".ctor"), nullptr, nullptr, 0, &exception);
+    QorvObject* made =
+        qorv_runtime_invoke_convert_args(Method(moverClass, ".ctor"), nullptr, nullptr, 0, &exception);
     EXPECT_EQ(exception, nullptr);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(qorv_object_get_class(made), moverClass);
     EXPECT_EQ(reinterpret_cast<Scripts_Mover_t*>(made)->speed, 2.5f);
+}
+
+TEST_F(ScriptInvokeTest, ExternMethodsCallTheEngineFunctionsRegisteredUnderTheirNames)
+{
+    QorvException* exception = nullptr;
+    QorvObject* object = qorv_object_new(Scripts("Mover"));
+    qorv_runtime_object_init(object);
+    float factor = 4.0f;
+    void* boostArguments[] = {&factor};
+    QorvObject* boosted =
+        qorv_runtime_invoke(Method(Scripts("Mover"), "Boost"), object, boostArguments, &exception);
+    EXPECT_EQ(exception, nullptr);
+    ASSERT_NE(boosted, nullptr);
+    EXPECT_EQ(Unboxed<float>(boosted), 10.0f);
+    EXPECT_EQ(reinterpret_cast<Scripts_Mover_t*>(object)->speed, 10.0f);
+
+    // Called from converted code directly, with a by-reference struct.
+    Scripts_Counter_t counter = {6};
+    EXPECT_EQ(Scripts_Engine_Scale(7, &counter, nullptr), 42);
+    EXPECT_EQ(counter.value, 42);
+
+    // No function under the name: System.MissingMethodException with the name as its message
+    // (this core library has no such class; System.Exception stands in), on every call.
+    for (int call = 0; call < 2; ++call)
+    {
+        qorv_runtime_invoke(Method(Scripts("Engine"), "Unbound"), nullptr, nullptr, &exception);
+        ASSERT_NE(exception, nullptr);
+        EXPECT_EQ(Utf8(exception->message), "Scripts.Engine::Unbound()");
+    }
 }
 
 } // namespace

@@ -14,8 +14,10 @@ extern "C" void Scripts_Mover_Update(Scripts_Mover_t* self, const QorvMethod* me
     QORV_METHOD_PROLOGUE(Scripts_Mover_Update);
     if (self->failWith != nullptr)
     {
-        System_Exception_t* exception = qorv::codegen::New<System_Exception_t>(QORV_CLASS("System.Exception"));
-        System_Exception_ctor_String(exception, self->failWith, QORV_METHOD("System.Exception::.ctor(System.String)"));
+        System_Exception_t* exception =
+            qorv::codegen::New<System_Exception_t>(QORV_CLASS("System.Exception"));
+        System_Exception_ctor_String(exception, self->failWith,
+                                     QORV_METHOD("System.Exception::.ctor(System.String)"));
         qorv::codegen::Throw(exception);
     }
     self->frames += 1;
