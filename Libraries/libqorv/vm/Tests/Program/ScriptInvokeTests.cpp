@@ -3,9 +3,12 @@
 // object, and an exception thrown in its body comes back through the out-parameter; methods
 // declared extern reach the functions the engine registered under their names.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Scripts/Calls.h"
 #include "Scripts/Counter.h"
@@ -239,6 +242,37 @@ TEST_F(ScriptInvokeTest, ExternMethodsCallTheEngineFunctionsRegisteredUnderTheir
         qorv_runtime_invoke(Method(Scripts("Engine"), "Unbound"), nullptr, nullptr, &exception);
         ASSERT_NE(exception, nullptr);
         EXPECT_EQ(Utf8(exception->message), "Scripts.Engine::Unbound()");
+    }
+}
+
+TEST_F(ScriptInvokeTest, ThreadsEnteringAMethodForTheFirstTimeTogetherSeeItsUsages)
+{
+    // A fresh start clears the method's initialised flag and its slots.
+    qorv_shutdown();
+    QorvRegisterProgram();
+    ASSERT_TRUE(qorv_init("QORV Root Domain", "v2.0.50727"));
+
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    QorvString* results[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back(
+            [&, i]
+            {
+                QorvThread* thread = qorv_thread_attach(qorv_domain_get());
+                ++ready;
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                results[i] = Scripts_Calls_Label(nullptr);
+                qorv_thread_detach(thread);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kThreads; ++i)
+    {
+        EXPECT_EQ(Utf8(results[i]), "Scripts.Calls") << "thread " << i;
+        EXPECT_EQ(results[i], results[0]) << "one string object per literal";
     }
 }
 

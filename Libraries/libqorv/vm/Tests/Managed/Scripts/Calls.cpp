@@ -1,5 +1,6 @@
 // Scripts.Calls: static methods for calls with boxed arguments.
 #include "Scripts/Calls.h"
+#include "Scripts/Calls.usages.h"
 #include "Scripts/Counter.h"
 #include "Scripts/GenericInstances.h"
 
@@ -23,4 +24,13 @@ extern "C" void Scripts_Calls_Fill(System_Nullable_1_Int32_t* slot, int32_t valu
 extern "C" QorvString* Scripts_Calls_Echo(QorvString* text, const QorvMethod* method)
 {
     return text;
+}
+
+// The literal "Scripts.Calls", checked against the name of the class in its usage slot.
+extern "C" QorvString* Scripts_Calls_Label(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Scripts_Calls_Label);
+    if (QORV_CLASS("Scripts.Calls") == nullptr)
+        return nullptr;
+    return QORV_STRING("Scripts.Calls");
 }
