@@ -29,6 +29,9 @@ struct RuntimeProgramOptions
 {
     std::string omitCoreClass;
     bool withCoreLibrary = true;
+    // ManualResetEvent keeps its handle in a SafeWaitHandle ("safe_wait_handle") instead of
+    // the integer field "os_handle".
+    bool safeWaitHandle = false;
 };
 
 struct RuntimeProgram
@@ -63,6 +66,9 @@ struct RuntimeProgram
     // HookA, HookB, HookC: each a static int "value" and a static constructor that runs the hook
     // of SetRuntimeProgramCctorHook with its class.
     meta::TypeDefId hookA, hookB, hookC;
+    // System.Threading.ManualResetEvent: a constructor (bool) that makes an os::EventHandle and
+    // stores it in "os_handle", or in the "handle" field of a SafeWaitHandle in "safe_wait_handle".
+    meta::TypeDefId manualResetEvent;
     // Game.Outer with the nested class Inner; a third assembly "ExtrasAssembly" whose image is
     // "Extras.dll" (culture "en-US", version 1.2.3.4, a public-key token, retargetable).
     meta::TypeDefId outer, inner;

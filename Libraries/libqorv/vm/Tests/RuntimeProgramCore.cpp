@@ -5,8 +5,11 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include "Libraries/libqorv/os/Handle.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvIUnknown.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
@@ -66,6 +69,31 @@ extern "C" void RuntimeProgram_Hook_Cctor(const QorvMethod* method)
 {
     if (g_CctorHook)
         g_CctorHook(method->declaringClass);
+}
+
+extern "C" QorvObject* RuntimeProgram_Invoker_InstanceBool(const QorvMethod* method, void* object,
+                                                           void** arguments)
+{
+    reinterpret_cast<void (*)(void*, bool, const QorvMethod*)>(method->methodPointer)(
+        object, *static_cast<uint8_t*>(arguments[0]) != 0, method);
+    return nullptr;
+}
+
+// ManualResetEvent..ctor(bool): a manual-reset event handle in "os_handle", or in a new
+// SafeWaitHandle's "handle" in "safe_wait_handle".
+extern "C" void RuntimeProgram_ManualResetEvent_Ctor(QorvObject* self, bool initialState, const QorvMethod*)
+{
+    void* handle = new os::EventHandle(true, initialState);
+    if (QorvField* field = Class::GetFieldFromName(self->klass, "os_handle"))
+    {
+        *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(self) + field->offset) = handle;
+        return;
+    }
+    QorvField* field = Class::GetFieldFromName(self->klass, "safe_wait_handle");
+    QorvClass* safeClass = Class::FromType(field->type);
+    QorvObject* safe = Object::New(safeClass);
+    *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(safe) + safeClass->fields[0].offset) = handle;
+    *reinterpret_cast<QorvObject**>(reinterpret_cast<uint8_t*>(self) + field->offset) = safe;
 }
 
 int RuntimeProgramConfigCctorCount()
@@ -250,6 +278,28 @@ void RuntimeProgram::DeclareObjectClasses()
         cctor.invokerIndex = static0;
         b.AddMethod(broken, cctor);
     }
+    {
+        const TypeId intPtrT = b.Primitive(kQorvTypeI);
+        if (m_Options.safeWaitHandle)
+        {
+            TypeDesc d;
+            d.name = "SafeWaitHandle";
+            d.namespaceName = "Microsoft.Win32.SafeHandles";
+            d.parent = objectT;
+            const TypeDefId safe = b.AddType(corlib, d);
+            b.AddField(safe, {"handle", intPtrT});
+            b.AddField(manualResetEvent, {"safe_wait_handle", b.TypeOf(safe)});
+        }
+        else
+            b.AddField(manualResetEvent, {"os_handle", intPtrT});
+        MethodDesc ctor{".ctor", voidT, {{"initialState", b.Primitive(kQorvTypeBoolean)}}, kConstructor};
+        ctor.codeIndex = b.AddMethodPointer(
+            {"RuntimeProgram_ManualResetEvent_Ctor", &RuntimeProgram_ManualResetEvent_Ctor});
+        ctor.invokerIndex =
+            b.AddInvoker({"RuntimeProgram_Invoker_InstanceBool", &RuntimeProgram_Invoker_InstanceBool});
+        b.AddMethod(manualResetEvent, ctor);
+    }
+
     // Classes whose class constructors run the test's hook; each has a static int "value".
     for (auto [name, id] :
          {std::pair{"HookA", &hookA}, std::pair{"HookB", &hookB}, std::pair{"HookC", &hookC}})
