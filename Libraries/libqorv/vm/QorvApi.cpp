@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/InternalCalls.h"
+#include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Monitor.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -451,7 +452,12 @@ extern "C"
         vm::Runtime::ObjectInitException(object, exception);
     }
 
-    QorvThread* qorv_thread_current()
+    void qorv_codegen_initialize_method(int32_t usageListIndex)
+{
+    vm::MetadataCache::InitializeMethodMetadata(usageListIndex);
+}
+
+QorvThread* qorv_thread_current()
     {
         return vm::Thread::Current();
     }

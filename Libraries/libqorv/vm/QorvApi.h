@@ -155,7 +155,13 @@ extern "C"
     void qorv_runtime_object_init(QorvObject* object);
     void qorv_runtime_object_init_exception(QorvObject* object, QorvException** exception);
 
-    // --- Threads, types, collector -------------------------------------------------------------------
+    // --- Converted code ------------------------------------------------------------------------------
+
+// The method initialiser: resolves a method's usage list into its usage slots (see
+// qorv::vm::MetadataCache::InitializeMethodMetadata).
+void qorv_codegen_initialize_method(int32_t usageListIndex);
+
+// --- Threads, types, collector -------------------------------------------------------------------
 
     QorvThread* qorv_thread_current();
     QorvThread* qorv_thread_attach(QorvDomain* domain);
