@@ -676,7 +676,7 @@ private:
                 out << "        static void** const slots[] = {";
                 for (size_t i = 0; i < body.slots.size(); ++i)
                     out << (i ? ", " : "") << "&" << body.slots[i];
-                out << "};\n        return *slots[index];\n";
+                out << "};\n        return qorv::codegen::LoadUsageSlot(slots[index]);\n";
             }
             out << "    }\n};\n";
         }

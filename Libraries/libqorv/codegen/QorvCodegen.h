@@ -80,6 +80,13 @@ inline void EnsureInitialized(QorvMethodUsages& usages)
     flag.store(1, std::memory_order_release);
 }
 
+// A usage slot's value. Threads that run a method for the first time together may all write its
+// slots (the same values), so slots are read and written as relaxed atomic words.
+inline void* LoadUsageSlot(void** slot)
+{
+    return __atomic_load_n(slot, __ATOMIC_RELAXED);
+}
+
 template <int Index> constexpr int CheckedUsage()
 {
     static_assert(Index >= 0, "this usage token was not found by the generator's scan of the method body");

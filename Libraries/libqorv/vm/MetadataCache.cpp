@@ -1063,6 +1063,7 @@ void MetadataCache::InitializeMethodMetadata(int32_t usageListIndex)
         // Start-up checked every pair against the file's tables and the registration's slots.
         const QorvMetadataUsagePair& pair = state.file.Get<QorvMetadataUsagePair>(int64_t(list.start) + i);
         void** slot = state.metadata->metadataUsages[pair.destinationIndex];
+        void* value = nullptr;
         const uint32_t index = GetMetadataUsageIndex(pair.encodedSourceIndex);
         switch (GetMetadataUsageKind(pair.encodedSourceIndex))
         {
@@ -1071,15 +1072,15 @@ void MetadataCache::InitializeMethodMetadata(int32_t usageListIndex)
             QorvClass* klass = GetClassFromTypeIndex(static_cast<int32_t>(index));
             if (klass != nullptr)
                 Class::Init(klass);
-            *slot = klass;
+            value = klass;
             break;
         }
         case kUsageType:
-            *slot = const_cast<QorvType*>(GetTypeFromIndex(static_cast<int32_t>(index)));
+            value = const_cast<QorvType*>(GetTypeFromIndex(static_cast<int32_t>(index)));
             break;
         case kUsageMethodDef:
         case kUsageMethodRef:
-            *slot = const_cast<QorvMethod*>(ResolveMethodUsage(pair.encodedSourceIndex));
+            value = const_cast<QorvMethod*>(ResolveMethodUsage(pair.encodedSourceIndex));
             break;
         case kUsageFieldInfo:
         {
@@ -1087,16 +1088,18 @@ void MetadataCache::InitializeMethodMetadata(int32_t usageListIndex)
             QorvClass* klass = GetClassFromTypeIndex(ref.typeIndex);
             if (klass != nullptr)
                 Class::Init(klass);
-            *slot = klass != nullptr && ref.fieldIndex < klass->fieldCount ? &klass->fields[ref.fieldIndex]
+            value = klass != nullptr && ref.fieldIndex < klass->fieldCount ? &klass->fields[ref.fieldIndex]
                                                                            : nullptr;
             break;
         }
         case kUsageStringLiteral:
-            *slot = GetStringLiteralFromIndex(static_cast<int32_t>(index));
+            value = GetStringLiteralFromIndex(static_cast<int32_t>(index));
             break;
         default:
-            break;
+            continue; // kinds 0 and 7 leave the slot as it is
         }
+        // Threads entering the method for the first time together write the same values.
+        __atomic_store_n(slot, value, __ATOMIC_RELAXED);
     }
 }
 

@@ -59,6 +59,21 @@ void ExpectReached(const std::atomic<int>& count, int expected)
     }
 }
 
+// First in the file: the collector's stop-the-world under the thread sanitizer needs no threads of
+// earlier tests to have come and gone.
+TEST_F(ClassConstructorTest, AFailureSurvivesACollection)
+{
+    QorvClass* a = Hook(m_Program->hookA);
+    SetRuntimeProgramCctorHook([](QorvClass*)
+                               { Exception::Raise(Exception::GetInvalidOperationException("kept")); });
+    EXPECT_NE(Raised([&] { Runtime::ClassInit(a); }), nullptr);
+    gc::GarbageCollector::Collect();
+    QorvException* again = Raised([&] { Runtime::ClassInit(a); });
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->innerException, nullptr);
+    EXPECT_EQ(Utf8(again->innerException->message), "kept");
+}
+
 TEST_F(ClassConstructorTest, AClassWithoutConstructorKeepsItsStateWords)
 {
     QorvClass* dog = ClassOf(m_Program->dog);
@@ -229,19 +244,6 @@ TEST_F(ClassConstructorTest, AFailureIsRaisedOnEveryUseAndOnWaitingThreads)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(a->cctorFinished, kCctorFailed);
     EXPECT_EQ(a->cctorThread, 0u);
-}
-
-TEST_F(ClassConstructorTest, AFailureSurvivesACollection)
-{
-    QorvClass* a = Hook(m_Program->hookA);
-    SetRuntimeProgramCctorHook([](QorvClass*)
-                               { Exception::Raise(Exception::GetInvalidOperationException("kept")); });
-    EXPECT_NE(Raised([&] { Runtime::ClassInit(a); }), nullptr);
-    gc::GarbageCollector::Collect();
-    QorvException* again = Raised([&] { Runtime::ClassInit(a); });
-    ASSERT_NE(again, nullptr);
-    ASSERT_NE(again->innerException, nullptr);
-    EXPECT_EQ(Utf8(again->innerException->message), "kept");
 }
 
 } // namespace
