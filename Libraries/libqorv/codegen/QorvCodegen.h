@@ -29,6 +29,7 @@
 #include <utility>
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -202,11 +203,22 @@ template <class R, class... A> inline R CallSlot(void* self, const QorvVTableEnt
     return reinterpret_cast<Function>(entry.methodPointer)(self, arguments..., entry.method);
 }
 
+// The receiver a slot's code expects: methods of a value type take the value inside the boxed
+// object; methods inherited from reference classes (Object, ValueType, Enum) take the object.
+inline void* SlotReceiver(QorvObject* object, const QorvVTableEntry& entry)
+{
+    if (object->klass->valueType && entry.method != nullptr && entry.method->declaringClass != nullptr &&
+        entry.method->declaringClass->valueType)
+        return reinterpret_cast<uint8_t*>(object) + vm::kObjectHeaderSize;
+    return object;
+}
+
 // Calls the method in vtable slot `slot` of the object's class (the generated *_Slot constants).
 template <class R, class... A> inline R CallVirtual(void* self, uint16_t slot, A... arguments)
 {
     QorvObject* object = static_cast<QorvObject*>(NullCheck(self));
-    return CallSlot<R>(self, object->klass->VTable()[slot], arguments...);
+    const QorvVTableEntry& entry = object->klass->VTable()[slot];
+    return CallSlot<R>(SlotReceiver(object, entry), entry, arguments...);
 }
 
 // Calls method `slot` of interface `interfaceClass` on the object.
@@ -217,7 +229,10 @@ inline R CallInterface(void* self, QorvClass* interfaceClass, uint16_t slot, A..
     const QorvClass* klass = object->klass;
     for (uint16_t i = 0; i < klass->interfaceOffsetCount; ++i)
         if (klass->interfaceOffsets[i].interfaceType == interfaceClass)
-            return CallSlot<R>(self, klass->VTable()[klass->interfaceOffsets[i].offset + slot], arguments...);
+        {
+            const QorvVTableEntry& entry = klass->VTable()[klass->interfaceOffsets[i].offset + slot];
+            return CallSlot<R>(SlotReceiver(object, entry), entry, arguments...);
+        }
     vm::Exception::Raise(
         vm::Exception::GetInvalidCastException("The object does not implement the interface."));
 }
