@@ -2,6 +2,7 @@
 // bodies of strings, the primitive types and StringBuilder.
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -81,15 +82,62 @@ std::string Grouped(std::string_view digits)
 }
 
 // Fixed notation with `decimals` digits after the point, without a sign: integer and fraction.
-void FixedDigits(double magnitude, int decimals, std::string& integer, std::string& fraction)
+// Like managed code, the value is first taken to `significant` digits (15 for doubles, 7 for
+// singles) and then rounded half away from zero at the last digit shown.
+void FixedDigits(double magnitude, int decimals, int significant, std::string& integer, std::string& fraction)
 {
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof(buffer), magnitude, std::chars_format::fixed, decimals);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), magnitude,
+                                      std::chars_format::scientific, significant - 1);
     const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-    const size_t point = text.find('.');
-    integer = std::string(text.substr(0, point));
-    fraction = point == std::string_view::npos ? std::string() : std::string(text.substr(point + 1));
+    const size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    if (magnitude == 0)
+        exponent = 0;
+    // digits[0] stands for 10^exponent; keep the digits down to 10^-decimals.
+    int integerDigits = exponent + 1;
+    const int keep = integerDigits + decimals;
+    if (keep < static_cast<int>(digits.size()))
+    {
+        const bool up = keep >= 0 && digits[static_cast<size_t>(keep)] >= '5';
+        digits.resize(keep > 0 ? static_cast<size_t>(keep) : 0);
+        if (up)
+        {
+            int i = static_cast<int>(digits.size()) - 1;
+            for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
+                digits[static_cast<size_t>(i)] = '0';
+            if (i >= 0)
+                ++digits[static_cast<size_t>(i)];
+            else
+            {
+                digits.insert(digits.begin(), '1');
+                ++integerDigits;
+            }
+        }
+        else if (keep < 0)
+            digits.clear();
+    }
+    // The kept digits are 0.d1d2... times 10^integerDigits.
+    if (integerDigits > 0)
+    {
+        const size_t count = static_cast<size_t>(integerDigits);
+        integer = digits.substr(0, std::min(count, digits.size()));
+        integer.append(count - integer.size(), '0');
+        fraction = digits.size() > count ? digits.substr(count) : std::string();
+    }
+    else
+    {
+        integer = "0";
+        fraction = std::string(static_cast<size_t>(-integerDigits), '0') + digits;
+    }
+    fraction.resize(static_cast<size_t>(decimals), '0');
+    while (integer.size() > 1 && integer[0] == '0')
+        integer.erase(integer.begin());
 }
 
 bool AllZero(std::string_view digits)
@@ -102,7 +150,7 @@ bool AllZero(std::string_view digits)
 
 // A custom pattern such as "0.00", "#,##0" or "000": the first section, with the literal text
 // before and after the digit placeholders and '%' scaling by a hundred.
-std::string CustomFormat(double value, const std::string& integerDigits, bool integral,
+std::string CustomFormat(double value, int significant, const std::string& integerDigits, bool integral,
                          std::u16string_view pattern)
 {
     const size_t section = pattern.find(u';');
@@ -156,12 +204,13 @@ std::string CustomFormat(double value, const std::string& integerDigits, bool in
     {
         negative = value < 0;
         integer = integerDigits;
+        fraction.assign(static_cast<size_t>(maximumFraction), '0');
     }
     else
     {
         const double scaled = percent ? value * 100.0 : value;
         negative = std::signbit(scaled);
-        FixedDigits(std::fabs(scaled), maximumFraction, integer, fraction);
+        FixedDigits(std::fabs(scaled), maximumFraction, significant, integer, fraction);
     }
     while (fraction.size() > static_cast<size_t>(minimumFraction) && !fraction.empty() &&
            fraction.back() == '0')
@@ -223,10 +272,10 @@ std::string Scientific(double value, int precision, bool upper)
     return Exponent(std::string(buffer, result.ptr), upper ? 'E' : 'e', 3);
 }
 
-std::string FixedText(double value, int decimals, bool group)
+std::string FixedText(double value, int decimals, bool group, int significant = 15)
 {
     std::string integer, fraction;
-    FixedDigits(std::fabs(value), decimals, integer, fraction);
+    FixedDigits(std::fabs(value), decimals, significant, integer, fraction);
     std::string out = (std::signbit(value) && !(AllZero(integer) && AllZero(fraction))) ? "-" : "";
     out += group ? Grouped(integer) : integer;
     if (!fraction.empty())
@@ -246,7 +295,7 @@ std::string RealText(double value, std::u16string_view format, bool single)
     if (format.empty())
         return General(value, single ? 7 : 15, true);
     if (!ParseStandard(format, standard))
-        return CustomFormat(value, std::string(), false, format);
+        return CustomFormat(value, single ? 7 : 15, std::string(), false, format);
     const bool upper = standard.letter >= 'A' && standard.letter <= 'Z';
     const int p = standard.precision;
     switch (standard.letter | 0x20)
@@ -263,13 +312,13 @@ std::string RealText(double value, std::u16string_view format, bool single)
         }
         return General(value, 0, upper);
     case 'f':
-        return FixedText(value, p < 0 ? 2 : p, false);
+        return FixedText(value, p < 0 ? 2 : p, false, single ? 7 : 15);
     case 'n':
-        return FixedText(value, p < 0 ? 2 : p, true);
+        return FixedText(value, p < 0 ? 2 : p, true, single ? 7 : 15);
     case 'e':
         return Scientific(value, p < 0 ? 6 : p, upper);
     case 'p':
-        return FixedText(value * 100.0, p < 0 ? 2 : p, true) + " %";
+        return FixedText(value * 100.0, p < 0 ? 2 : p, true, single ? 7 : 15) + " %";
     default:
         RaiseFormat(kBadSpecifier);
     }
@@ -284,7 +333,7 @@ std::string IntegerText(bool negative, uint64_t magnitude, uint64_t bits, std::u
     if (!ParseStandard(format, standard))
     {
         const double value = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
-        return CustomFormat(value, Decimal(magnitude), true, format);
+        return CustomFormat(value, 15, Decimal(magnitude), true, format);
     }
     const int p = standard.precision;
     const double real = negative ? -static_cast<double>(magnitude) : static_cast<double>(magnitude);
