@@ -20,6 +20,8 @@ namespace
 
 constexpr const char* kBadFormat = "Input string was not in a correct format.";
 constexpr const char* kBadSpecifier = "Format specifier was invalid.";
+// Room for a real with the largest precision a format can ask for (two digits: 99) in any notation.
+constexpr size_t kRealTextBytes = 512;
 
 [[noreturn]] void RaiseFormat(const char* message)
 {
@@ -86,7 +88,7 @@ std::string Grouped(std::string_view digits)
 // singles) and then rounded half away from zero at the last digit shown.
 void FixedDigits(double magnitude, int decimals, int significant, std::string& integer, std::string& fraction)
 {
-    char buffer[64];
+    char buffer[kRealTextBytes];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), magnitude,
                                       std::chars_format::scientific, significant - 1);
     const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
@@ -256,7 +258,7 @@ std::string Exponent(std::string text, char letter, int exponentDigits)
 
 std::string General(double value, int precision, bool upper)
 {
-    char buffer[64];
+    char buffer[kRealTextBytes];
     const auto result =
         precision > 0
             ? std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, precision)
@@ -266,7 +268,7 @@ std::string General(double value, int precision, bool upper)
 
 std::string Scientific(double value, int precision, bool upper)
 {
-    char buffer[64];
+    char buffer[kRealTextBytes];
     const auto result =
         std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific, precision);
     return Exponent(std::string(buffer, result.ptr), upper ? 'E' : 'e', 3);
@@ -305,7 +307,7 @@ std::string RealText(double value, std::u16string_view format, bool single)
     case 'r':
         if (single)
         {
-            char buffer[64];
+            char buffer[kRealTextBytes];
             const auto result = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<float>(value),
                                               std::chars_format::general);
             return Exponent(std::string(buffer, result.ptr), upper ? 'E' : 'e', 2);

@@ -314,6 +314,14 @@ TEST_F(MscorlibTest, NumbersFormatInTheInvariantCulture)
     single = 16777216.0f;
     EXPECT_EQ(Text(System_Single_ToString(&single, nullptr)), u"1.677722E+07");
 
+    // The largest precisions a format can ask for.
+    double one = 1.0;
+    EXPECT_EQ(Text(System_Double_ToString_String(&one, Str("F99"), nullptr)),
+              u"1." + std::u16string(99, u'0'));
+    EXPECT_EQ(Text(System_Double_ToString_String(&one, Str("E99"), nullptr)),
+              u"1." + std::u16string(99, u'0') + u"E+000");
+    EXPECT_EQ(Text(System_Double_ToString_String(&one, Str("G99"), nullptr)), u"1");
+
     int32_t value = 5;
     QorvException* bad = Raised([&] { System_Int32_ToString_String(&value, Str("Q"), nullptr); });
     ASSERT_NE(bad, nullptr);
