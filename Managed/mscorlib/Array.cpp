@@ -4,6 +4,7 @@
 #include <vector>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/mscorlib/Internal/InvariantFormat.h"
 #include "mscorlib/Array.h"
 #include "mscorlib/Object.h"
 #include "mscorlib/Type.h"
@@ -19,17 +20,6 @@ QorvArray* AsArray(System_Array_t* array)
 [[noreturn]] void RaiseNull(const char* parameter)
 {
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentNullException(parameter));
-}
-
-[[noreturn]] void RaiseOutOfRange(const char* parameter, const char* message)
-{
-    QorvException* exception = qorv::vm::Exception::FromNameAndMessage(
-        qorv_defaults.corlib, "System", "ArgumentOutOfRangeException", message);
-    if (exception == nullptr)
-        exception = qorv::vm::Exception::GetArgumentException(parameter, message);
-    else
-        reinterpret_cast<QorvArgumentException*>(exception)->paramName = qorv::vm::String::New(parameter);
-    qorv::vm::Exception::Raise(exception);
 }
 
 [[noreturn]] void RaiseIndex()
@@ -184,11 +174,11 @@ extern "C" void System_Array_Copy_System_Array_Int32_System_Array_Int32_Int32(
         qorv::vm::Exception::Raise(qorv::vm::Exception::FromNameAndMessage(
             qorv_defaults.corlib, "System", "RankException", "Arrays must be of same size."));
     if (length < 0)
-        RaiseOutOfRange("length", "Value has to be >= 0.");
+        qorv::corlib::RaiseArgumentOutOfRange("length", "Value has to be >= 0.");
     if (sourceIndex < 0)
-        RaiseOutOfRange("sourceIndex", "Value has to be >= 0.");
+        qorv::corlib::RaiseArgumentOutOfRange("sourceIndex", "Value has to be >= 0.");
     if (destinationIndex < 0)
-        RaiseOutOfRange("destinationIndex", "Value has to be >= 0.");
+        qorv::corlib::RaiseArgumentOutOfRange("destinationIndex", "Value has to be >= 0.");
     if (sourceIndex > source->maxLength - length)
         qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentException("length", "length"));
     if (destinationIndex > destination->maxLength - length)
@@ -264,7 +254,7 @@ extern "C" System_Array_t* System_Array_CreateInstance(System_Type_t* elementTyp
     if (elementType == nullptr)
         RaiseNull("elementType");
     if (length < 0)
-        RaiseOutOfRange("length", "Non-negative number required.");
+        qorv::corlib::RaiseArgumentOutOfRange("length", "Non-negative number required.");
     const QorvType* type = reinterpret_cast<QorvReflectionType*>(elementType)->type;
     QorvClass* klass = qorv::vm::Class::FromType(type);
     if (klass == nullptr || type->type == kQorvTypeVoid)

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/mscorlib/Internal/InvariantFormat.h"
 #include "mscorlib/Math.h"
 
 namespace
@@ -195,9 +196,8 @@ extern "C" double System_Math_Round_Double(double a, const QorvMethod*)
 extern "C" double System_Math_Round_Double_Int32(double value, int32_t digits, const QorvMethod*)
 {
     if (digits < 0 || digits > 15)
-        qorv::vm::Exception::Raise(qorv::vm::Exception::FromNameAndMessage(
-            qorv_defaults.corlib, "System", "ArgumentOutOfRangeException",
-            "Rounding digits must be between 0 and 15, inclusive."));
+        qorv::corlib::RaiseArgumentOutOfRange("digits",
+                                              "Rounding digits must be between 0 and 15, inclusive.");
     if (!std::isfinite(value))
         return value;
     const double scale = std::pow(10.0, digits);

@@ -30,17 +30,6 @@ enum Comparison : int32_t
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentNullException(parameter));
 }
 
-[[noreturn]] void RaiseOutOfRange(const char* parameter, const char* message)
-{
-    QorvException* exception = qorv::vm::Exception::FromNameAndMessage(
-        qorv_defaults.corlib, "System", "ArgumentOutOfRangeException", message);
-    if (exception == nullptr)
-        exception = qorv::vm::Exception::GetArgumentException(parameter, message);
-    else
-        reinterpret_cast<QorvArgumentException*>(exception)->paramName = qorv::vm::String::New(parameter);
-    qorv::vm::Exception::Raise(exception);
-}
-
 QorvString* Make(TextView text)
 {
     return text.empty() ? qorv::vm::String::Empty() : NewString(text);
@@ -171,7 +160,7 @@ QorvString* Pad(QorvString* self, int32_t totalWidth, char16_t padding, bool lef
 {
     Checked(self);
     if (totalWidth < 0)
-        RaiseOutOfRange("totalWidth", "Non-negative number required.");
+        qorv::corlib::RaiseArgumentOutOfRange("totalWidth", "Non-negative number required.");
     if (totalWidth <= self->length)
         return self;
     const Text fill(static_cast<size_t>(totalWidth - self->length), padding);
@@ -375,9 +364,10 @@ extern "C" QorvString* System_String_Substring_Int32(QorvString* self, int32_t s
 {
     Checked(self);
     if (startIndex < 0)
-        RaiseOutOfRange("startIndex", "StartIndex cannot be less than zero.");
+        qorv::corlib::RaiseArgumentOutOfRange("startIndex", "StartIndex cannot be less than zero.");
     if (startIndex > self->length)
-        RaiseOutOfRange("startIndex", "startIndex cannot be larger than length of string.");
+        qorv::corlib::RaiseArgumentOutOfRange("startIndex",
+                                              "startIndex cannot be larger than length of string.");
     if (startIndex == 0)
         return self;
     return Make(View(self).substr(static_cast<size_t>(startIndex)));
@@ -388,13 +378,15 @@ extern "C" QorvString* System_String_Substring_Int32_Int32(QorvString* self, int
 {
     Checked(self);
     if (startIndex < 0)
-        RaiseOutOfRange("startIndex", "StartIndex cannot be less than zero.");
+        qorv::corlib::RaiseArgumentOutOfRange("startIndex", "StartIndex cannot be less than zero.");
     if (startIndex > self->length)
-        RaiseOutOfRange("startIndex", "startIndex cannot be larger than length of string.");
+        qorv::corlib::RaiseArgumentOutOfRange("startIndex",
+                                              "startIndex cannot be larger than length of string.");
     if (length < 0)
-        RaiseOutOfRange("length", "Length cannot be less than zero.");
+        qorv::corlib::RaiseArgumentOutOfRange("length", "Length cannot be less than zero.");
     if (startIndex > self->length - length)
-        RaiseOutOfRange("length", "Index and length must refer to a location within the string.");
+        qorv::corlib::RaiseArgumentOutOfRange("length",
+                                              "Index and length must refer to a location within the string.");
     if (startIndex == 0 && length == self->length)
         return self;
     return Make(View(self).substr(static_cast<size_t>(startIndex), static_cast<size_t>(length)));
@@ -406,11 +398,11 @@ extern "C" int32_t System_String_IndexOf_Char_Int32_Int32(QorvString* self, char
 {
     Checked(self);
     if (startIndex < 0 || startIndex > self->length)
-        RaiseOutOfRange(
+        qorv::corlib::RaiseArgumentOutOfRange(
             "startIndex",
             "Index was out of range. Must be non-negative and less than the size of the collection.");
     if (count < 0 || startIndex > self->length - count)
-        RaiseOutOfRange(
+        qorv::corlib::RaiseArgumentOutOfRange(
             "count",
             "Count must be positive and count must refer to a location within the string/array/collection.");
     for (int32_t i = startIndex; i < startIndex + count; ++i)
@@ -438,7 +430,7 @@ extern "C" int32_t System_String_IndexOf_String_Int32(QorvString* self, QorvStri
     if (value == nullptr)
         RaiseNull("value");
     if (startIndex < 0 || startIndex > self->length)
-        RaiseOutOfRange(
+        qorv::corlib::RaiseArgumentOutOfRange(
             "startIndex",
             "Index was out of range. Must be non-negative and less than the size of the collection.");
     return Find(View(self), View(value), static_cast<size_t>(startIndex), false);
@@ -591,7 +583,7 @@ extern "C" QorvString* System_String_Insert(QorvString* self, int32_t startIndex
     if (value == nullptr)
         RaiseNull("value");
     if (startIndex < 0 || startIndex > self->length)
-        RaiseOutOfRange(
+        qorv::corlib::RaiseArgumentOutOfRange(
             "startIndex",
             "Index was out of range. Must be non-negative and less than the size of the collection.");
     Text out(View(self));
@@ -604,11 +596,12 @@ extern "C" QorvString* System_String_Remove_Int32_Int32(QorvString* self, int32_
 {
     Checked(self);
     if (startIndex < 0)
-        RaiseOutOfRange("startIndex", "StartIndex cannot be less than zero.");
+        qorv::corlib::RaiseArgumentOutOfRange("startIndex", "StartIndex cannot be less than zero.");
     if (count < 0)
-        RaiseOutOfRange("count", "Count cannot be less than zero.");
+        qorv::corlib::RaiseArgumentOutOfRange("count", "Count cannot be less than zero.");
     if (startIndex > self->length - count)
-        RaiseOutOfRange("count", "Index and count must refer to a location within the string.");
+        qorv::corlib::RaiseArgumentOutOfRange("count",
+                                              "Index and count must refer to a location within the string.");
     Text out(View(self));
     out.erase(static_cast<size_t>(startIndex), static_cast<size_t>(count));
     return Make(out);
@@ -618,9 +611,9 @@ extern "C" QorvString* System_String_Remove_Int32(QorvString* self, int32_t star
 {
     Checked(self);
     if (startIndex < 0)
-        RaiseOutOfRange("startIndex", "StartIndex cannot be less than zero.");
+        qorv::corlib::RaiseArgumentOutOfRange("startIndex", "StartIndex cannot be less than zero.");
     if (startIndex >= self->length)
-        RaiseOutOfRange("startIndex", "startIndex must be less than length of string.");
+        qorv::corlib::RaiseArgumentOutOfRange("startIndex", "startIndex must be less than length of string.");
     return System_String_Remove_Int32_Int32(self, startIndex, self->length - startIndex, nullptr);
 }
 

@@ -23,9 +23,7 @@ char16_t* Chars(Builder* self)
 void Reserve(Builder* self, int64_t needed)
 {
     if (needed > INT32_MAX)
-        qorv::vm::Exception::Raise(qorv::vm::Exception::FromNameAndMessage(
-            qorv_defaults.corlib, "System", "ArgumentOutOfRangeException",
-            "Capacity exceeds maximum capacity."));
+        qorv::corlib::RaiseArgumentOutOfRange("capacity", "Capacity exceeds maximum capacity.");
     if (needed <= Capacity(self))
         return;
     int64_t capacity = Capacity(self) < 16 ? 16 : Capacity(self);
@@ -62,8 +60,7 @@ extern "C" void System_Text_StringBuilder_ctor(Builder* self, const QorvMethod*)
 extern "C" void System_Text_StringBuilder_ctor_Int32(Builder* self, int32_t capacity, const QorvMethod*)
 {
     if (capacity < 0)
-        qorv::vm::Exception::Raise(qorv::vm::Exception::FromNameAndMessage(
-            qorv_defaults.corlib, "System", "ArgumentOutOfRangeException", "Capacity must be positive."));
+        qorv::corlib::RaiseArgumentOutOfRange("capacity", "Capacity must be positive.");
     Reserve(self, capacity > 0 ? capacity : 16);
 }
 
@@ -82,9 +79,7 @@ extern "C" int32_t System_Text_StringBuilder_get_Length(Builder* self, const Qor
 extern "C" void System_Text_StringBuilder_set_Length(Builder* self, int32_t value, const QorvMethod*)
 {
     if (value < 0)
-        qorv::vm::Exception::Raise(qorv::vm::Exception::FromNameAndMessage(
-            qorv_defaults.corlib, "System", "ArgumentOutOfRangeException",
-            "Length cannot be less than zero."));
+        qorv::corlib::RaiseArgumentOutOfRange("value", "Length cannot be less than zero.");
     Reserve(self, value);
     if (value > self->length)
         memset(Chars(self) + self->length, 0, static_cast<size_t>(value - self->length) * sizeof(char16_t));

@@ -621,6 +621,17 @@ bool ParseReal(std::u16string_view text, double& value)
     return true;
 }
 
+void RaiseArgumentOutOfRange(const char* parameter, const char* message)
+{
+    QorvException* exception = vm::Exception::FromNameAndMessage(qorv_defaults.corlib, "System",
+                                                                 "ArgumentOutOfRangeException", message);
+    if (exception == nullptr)
+        exception = vm::Exception::GetArgumentException(parameter, message);
+    else
+        reinterpret_cast<QorvArgumentException*>(exception)->paramName = vm::String::New(parameter);
+    vm::Exception::Raise(exception);
+}
+
 void RaiseParseFailure(const QorvString* text, bool overflow, const char* typeName)
 {
     if (text == nullptr)

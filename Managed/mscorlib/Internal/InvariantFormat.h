@@ -40,6 +40,9 @@ char16_t ToLowerInvariant(char16_t c);
 // Writes a static field of a core class by name (core classes have no generated statics view).
 void SetStaticReference(QorvClass* klass, const char* fieldName, QorvObject* value);
 
+// System.ArgumentOutOfRangeException with the parameter's name and a message.
+[[noreturn]] void RaiseArgumentOutOfRange(const char* parameter, const char* message);
+
 // Raises System.ArgumentNullException, System.FormatException or System.OverflowException for a
 // failed parse of a `typeName` value.
 [[noreturn]] void RaiseParseFailure(const QorvString* text, bool overflow, const char* typeName);

@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Type.h"
+#include "mscorlib/AppDomain.h"
 #include "mscorlib/Array.h"
 #include "mscorlib/Double.h"
 #include "mscorlib/Exception.h"
@@ -23,6 +24,8 @@
 #include "mscorlib/Single.h"
 #include "mscorlib/String.h"
 #include "mscorlib/StringBuilder.h"
+#include "mscorlib/Thread.h"
+#include "mscorlib/Type.h"
 #include "mscorlib/UInt32.h"
 
 void QorvRegisterProgram();
@@ -154,6 +157,66 @@ TEST_F(MscorlibTest, StartUpFindsEveryClassOfTheDefaultsTable)
          {qorv_defaults.exceptionClass, qorv_defaults.argumentExceptionClass, qorv_defaults.threadClass,
           qorv_defaults.delegateClass, qorv_defaults.appDomainClass})
         EXPECT_TRUE(Class::Init(klass)) << klass->name;
+}
+
+TEST_F(MscorlibTest, ObjectsTheRuntimeMakesFindTheirFields)
+{
+    // The classes the runtime creates by name.
+    const struct
+    {
+        const char* namespaceName;
+        const char* name;
+    } named[] = {
+        {"System", "OutOfMemoryException"},
+        {"System", "NullReferenceException"},
+        {"System", "InvalidCastException"},
+        {"System", "ArgumentNullException"},
+        {"System", "IndexOutOfRangeException"},
+        {"System", "TypeInitializationException"},
+        {"System", "TypeLoadException"},
+        {"System", "OverflowException"},
+        {"System", "FormatException"},
+        {"System", "NotSupportedException"},
+        {"System", "ArrayTypeMismatchException"},
+        {"System", "InvalidOperationException"},
+        {"System", "MissingMethodException"},
+        {"System", "ExecutionEngineException"},
+        {"System", "ObjectDisposedException"},
+        {"System", "NotImplementedException"},
+        {"System", "OperationCanceledException"},
+        {"System", "UnauthorizedAccessException"},
+        {"System", "PlatformNotSupportedException"},
+        {"System.Threading", "ThreadInterruptedException"},
+        {"System.Threading", "ThreadAbortException"},
+        {"System.Threading", "ThreadStateException"},
+        {"System.Threading", "SynchronizationLockException"},
+        {"System.Runtime.InteropServices", "COMException"},
+        {"System.Runtime.InteropServices", "MarshalDirectiveException"},
+        {"System.Reflection", "TargetException"},
+        {"System.Reflection", "CilMethod"},
+        {"System.Reflection", "CilCMethod"},
+        {"System.Reflection", "CilGenericMethod"},
+        {"System.Reflection", "CilGenericCMethod"},
+        {"System.Reflection", "CilProperty"},
+        {"System.Reflection", "CilEvent"},
+        {"System.Runtime.Remoting.Contexts", "Context"},
+    };
+    for (const auto& c : named)
+        EXPECT_NE(Class::FromName(qorv_defaults.corlib, c.namespaceName, c.name), nullptr)
+            << c.namespaceName << "." << c.name;
+
+    // The type object of a class names it; the root domain object leads back to its record.
+    System_Type_t* type = System_Object_GetType(&Str("x")->object, nullptr);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->object.klass, qorv_defaults.cilTypeClass);
+    EXPECT_EQ(Text(codegen::CallVirtual<QorvString*>(type, System_Object_ToString_Slot)), u"System.String");
+    EXPECT_EQ(System_Object_GetType(&Str("y")->object, nullptr), type);
+    System_AppDomain_t* domain = System_AppDomain_get_CurrentDomain(nullptr);
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(Text(System_AppDomain_get_FriendlyName(domain, nullptr)), u"QORV Root Domain");
+    System_Threading_Thread_t* thread = System_Threading_Thread_get_CurrentThread(nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_GT(System_Threading_Thread_get_ManagedThreadId(thread, nullptr), 0);
 }
 
 TEST_F(MscorlibTest, PlayerDataFolderHoldsTheGeneratedMetadata)
