@@ -3,6 +3,7 @@
 // managed exceptions. The first byte picks the operation; the rest is the text (Latin-1).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,12 +16,23 @@
 
 void QorvRegisterProgram();
 
+// The main thread's record keeps its lock in collector memory, which the leak checker does not
+// scan, and shutdown leaves that lock to the process's end.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:qorv::vm::Thread::Setup\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::filesystem::path metadata(MSCORLIB_METADATA);
     qorv::vm::Runtime::SetDataDir(metadata.parent_path().parent_path().string().c_str());
     QorvRegisterProgram();
-    return qorv::vm::Runtime::Init("QORV Root Domain") ? 0 : 1;
+    if (!qorv::vm::Runtime::Init("QORV Root Domain"))
+        return 1;
+    // The runtime's own records (thread locks...) are released before the leak check at exit.
+    std::atexit([] { qorv::vm::Runtime::Shutdown(); });
+    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

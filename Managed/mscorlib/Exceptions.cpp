@@ -216,7 +216,7 @@ extern "C" System_Exception_t* System_Exception_GetBaseException(System_Exceptio
 extern "C" QorvString* System_Exception_ToString(System_Exception_t* self, const QorvMethod*)
 {
     std::u16string text = ClassName(&self->object);
-    const std::u16string_view message = qorv::corlib::View(VirtualMessage(self));
+    const std::u16string message(qorv::corlib::View(VirtualMessage(self)));
     if (!message.empty())
         text += u": " + std::u16string(message);
     if (self->innerException != nullptr)
@@ -361,6 +361,19 @@ System_ArgumentOutOfRangeException_get_ActualValue(System_ArgumentOutOfRangeExce
     return self->actualValue;
 }
 
+// The argument's message, then "Actual value was <value>." on its own line when one is known.
+extern "C" QorvString*
+System_ArgumentOutOfRangeException_get_Message(System_ArgumentOutOfRangeException_t* self, const QorvMethod*)
+{
+    QorvString* message =
+        System_ArgumentException_get_Message(reinterpret_cast<System_ArgumentException_t*>(self), nullptr);
+    if (self->actualValue == nullptr)
+        return message;
+    return qorv::corlib::NewString(
+        std::u16string(qorv::corlib::View(message)) + u"\nActual value was " +
+        std::u16string(qorv::corlib::View(qorv::corlib::ToString(self->actualValue))) + u".");
+}
+
 // --- Exceptions with their own data ---------------------------------------------------------------
 
 extern "C" void System_ObjectDisposedException_ctor_String(System_ObjectDisposedException_t* self,
@@ -388,6 +401,17 @@ extern "C" QorvString* System_ObjectDisposedException_get_ObjectName(System_Obje
                                                                      const QorvMethod*)
 {
     return self->objectName != nullptr ? self->objectName : qorv::vm::String::Empty();
+}
+
+// The message, then "Object name: '<name>'." on its own line when the name is known.
+extern "C" QorvString* System_ObjectDisposedException_get_Message(System_ObjectDisposedException_t* self,
+                                                                  const QorvMethod*)
+{
+    QorvString* message = System_Exception_get_Message(reinterpret_cast<System_Exception_t*>(self), nullptr);
+    if (self->objectName == nullptr || self->objectName->length == 0)
+        return message;
+    return qorv::corlib::NewString(std::u16string(qorv::corlib::View(message)) + u"\nObject name: '" +
+                                   std::u16string(qorv::corlib::View(self->objectName)) + u"'.");
 }
 
 extern "C" void System_TypeInitializationException_ctor(System_TypeInitializationException_t* self,

@@ -33,7 +33,7 @@ template <class T> struct Primitive;
     {                                                                                                        \
         static QorvClass* Class() { return qorv_defaults.slot; }                                             \
         static constexpr const char* kName = text;                                                           \
-        static constexpr const char* kPhrase = phrase;                                                       \
+        static const char* Phrase() { return phrase; }                                                       \
     };
 QORV_CORLIB_PRIMITIVE(int8_t, sbyteClass, "SByte", "a signed byte")
 QORV_CORLIB_PRIMITIVE(uint8_t, byteClass, "Byte", "an unsigned byte")
@@ -198,7 +198,7 @@ template <class T> T Parse(QorvString* s)
     T result{};
     bool overflow = false;
     if (!TryParseValue(s, result, overflow))
-        qorv::corlib::RaiseParseFailure(s, overflow, Primitive<T>::kPhrase);
+        qorv::corlib::RaiseParseFailure(s, overflow, Primitive<T>::Phrase());
     return result;
 }
 

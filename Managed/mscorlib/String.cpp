@@ -175,9 +175,10 @@ QorvString* ConcatViews(std::initializer_list<TextView> parts)
     return Make(out);
 }
 
-TextView ObjectText(QorvObject* object)
+// A copy: the text of a new string must outlive the allocations of the next argument's text.
+Text ObjectText(QorvObject* object)
 {
-    return View(qorv::corlib::ToString(object));
+    return Text(View(qorv::corlib::ToString(object)));
 }
 
 } // namespace

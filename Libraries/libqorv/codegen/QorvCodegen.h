@@ -86,6 +86,22 @@ template <int Index> constexpr int CheckedUsage()
     return Index;
 }
 
+// Method code is called through pointer types that differ from its prototype only in the types of
+// pointer parameters and results (the object as void*, a reference as a record or as void*): the
+// same calling convention, which clang's check of indirect call types (-fsanitize=function) does
+// not know.
+#if defined(__clang__)
+#define QORV_CODE_CALL __attribute__((no_sanitize("function")))
+#else
+#define QORV_CODE_CALL
+#endif
+
+template <class Function, class... A>
+QORV_CODE_CALL inline auto CallCode(QorvMethodPointer code, A... arguments)
+{
+    return reinterpret_cast<Function>(code)(arguments...);
+}
+
 // --- References, arrays and strings -----------------------------------------------------------
 
 template <class T> inline T* NullCheck(T* reference)
@@ -200,7 +216,7 @@ template <class R, class... A> inline R CallSlot(void* self, const QorvVTableEnt
     if (entry.methodPointer == nullptr)
         vm::Runtime::RaiseExecutionEngineException(entry.method);
     using Function = R (*)(void*, A..., const QorvMethod*);
-    return reinterpret_cast<Function>(entry.methodPointer)(self, arguments..., entry.method);
+    return CallCode<Function>(entry.methodPointer, self, arguments..., entry.method);
 }
 
 // The receiver a slot's code expects: methods of a value type take the value inside the boxed
@@ -243,7 +259,7 @@ template <class R, class... A> inline R CallMethod(const QorvMethod* target, A..
     if (target->methodPointer == nullptr)
         vm::Runtime::RaiseExecutionEngineException(target);
     using Function = R (*)(A..., const QorvMethod*);
-    return reinterpret_cast<Function>(target->methodPointer)(arguments..., target);
+    return CallCode<Function>(target->methodPointer, arguments..., target);
 }
 
 // --- Invokers -----------------------------------------------------------------------------------
@@ -264,11 +280,11 @@ inline QorvObject* InvokeWith(const QorvMethod* method, void* object, void** arg
     auto call = [&]() -> R
     {
         if constexpr (Static)
-            return reinterpret_cast<R (*)(P..., const QorvMethod*)>(method->methodPointer)(
-                InvokerArgument<P>(arguments[I])..., method);
+            return CallCode<R (*)(P..., const QorvMethod*)>(method->methodPointer,
+                                                            InvokerArgument<P>(arguments[I])..., method);
         else
-            return reinterpret_cast<R (*)(void*, P..., const QorvMethod*)>(method->methodPointer)(
-                object, InvokerArgument<P>(arguments[I])..., method);
+            return CallCode<R (*)(void*, P..., const QorvMethod*)>(
+                method->methodPointer, object, InvokerArgument<P>(arguments[I])..., method);
     };
     if constexpr (std::is_void_v<R>)
     {

@@ -14,12 +14,14 @@
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Type.h"
 #include "mscorlib/AppDomain.h"
+#include "mscorlib/ArgumentOutOfRangeException.h"
 #include "mscorlib/Array.h"
 #include "mscorlib/Double.h"
 #include "mscorlib/Exception.h"
 #include "mscorlib/Int32.h"
 #include "mscorlib/Int64.h"
 #include "mscorlib/Math.h"
+#include "mscorlib/ObjectDisposedException.h"
 #include "mscorlib/Object.h"
 #include "mscorlib/Single.h"
 #include "mscorlib/String.h"
@@ -288,6 +290,20 @@ TEST_F(MscorlibTest, RuntimeRaisedExceptionsCarryTheirClassMessages)
         EXPECT_EQ(ClassName(&c.exception->object), c.className);
         EXPECT_EQ(Message(c.exception), c.message) << c.className;
     }
+    // Messages that add what the exception knows.
+    auto* range = codegen::New<System_ArgumentOutOfRangeException_t>(
+        Class::FromName(qorv_defaults.corlib, "System", "ArgumentOutOfRangeException"));
+    System_ArgumentOutOfRangeException_ctor_String_Object_String(range, Str("index"),
+                                                                 Box(qorv_defaults.int32Class, int32_t{-1}),
+                                                                 Str("Out of range."), nullptr);
+    EXPECT_EQ(Message(reinterpret_cast<QorvException*>(range)),
+              u"Out of range.\nParameter name: index\nActual value was -1.");
+    auto* disposed = codegen::New<System_ObjectDisposedException_t>(
+        Class::FromName(qorv_defaults.corlib, "System", "ObjectDisposedException"));
+    System_ObjectDisposedException_ctor_String(disposed, Str("Stream"), nullptr);
+    EXPECT_EQ(Message(reinterpret_cast<QorvException*>(disposed)),
+              u"Cannot access a disposed object.\nObject name: 'Stream'.");
+
     // A message given as null falls back to the class's name; ToString joins the inner exception.
     auto* outer = codegen::New<System_Exception_t>(qorv_defaults.exceptionClass);
     System_Exception_ctor_String_System_Exception(
