@@ -1,0 +1,51 @@
+// Asset bundles: the bundle object's class, and the bundle manager, which lives while the services
+// run (made before any bundle can be loaded, destroyed after the scenes and bundles have gone).
+#include "Runtime/AssetBundles/AssetBundle.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Objects/GarbageCollector.h"
+
+SK_DECLARE_MODULE(PersistentManager);
+SK_DECLARE_MODULE(Archives);
+SK_DECLARE_MODULE(Managers);
+SK_DECLARE_MODULE(Objects);
+
+namespace
+{
+void RegisterAssetBundleClasses()
+{
+    RegisterClass_AssetBundle();
+}
+
+// Unloading unused assets keeps what finished asset requests hold.
+void MarkAssetBundleObjectsInUse(GarbageCollectorState& state)
+{
+    AssetBundleManager* manager = GetAssetBundleManager();
+    if (manager == nullptr)
+        return;
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    manager->CollectRequestReferences(ids);
+    for (int32_t id : ids)
+        MarkInstanceIDAsRoot(id, state);
+}
+
+bool StartAssetBundles()
+{
+    CreateAssetBundleManager();
+    GetEngineServices().markAssetBundleObjectsInUse = &MarkAssetBundleObjectsInUse;
+    return true;
+}
+
+void StopAssetBundles()
+{
+    GetEngineServices().markAssetBundleObjectsInUse = nullptr;
+    DestroyAssetBundleManager();
+}
+
+const ModuleDescriptor* const kNeeds[] = {&kPersistentManagerModule, &kArchivesModule, &kManagersModule,
+                                          &kObjectsModule};
+const ModuleStage kStages[] = {{kEngineLevelServices, &StartAssetBundles, &StopAssetBundles}};
+} // namespace
+
+SK_DEFINE_MODULE(AssetBundles, kNeeds, &RegisterAssetBundleClasses, kStages);
