@@ -136,7 +136,10 @@ extern "C" void System_Array_SetValue(System_Array_t* self, QorvObject* value, i
         memset(slot, 0, ElementSize(array));
         return;
     }
-    if (value->klass != element && value->klass->castClass != element->castClass)
+    const bool sameValues = value->klass == element ||
+                            (element->castClass != nullptr && value->klass->castClass == element->castClass &&
+                             value->klass->instanceSize == element->instanceSize);
+    if (!sameValues)
         qorv::vm::Exception::Raise(qorv::vm::Exception::GetInvalidCastException(
             "Object cannot be stored in an array of this type."));
     memcpy(slot, qorv::vm::Object::Unbox(value), ElementSize(array));
