@@ -1,4 +1,6 @@
 #include "Runtime/AssetBundles/AssetBundleLoadFromStreamAsyncOperation.h"
+#include <vector>
+#include "Runtime/Caching/CachingManager.h"
 #include "Runtime/Archives/ArchiveStorageReader.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -128,9 +130,10 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
         }
         SetExpectedCRC(0);
     }
+    // A cached bundle's folder moves into the cache here: its archive is opened at the new place.
     if (!FinalizeCachedBundle())
         return false;
-    return OpenArchive(dataPath.c_str(), 0) == 0;
+    return OpenArchive(AppendPathName(GetStorageFolder(), kDataFileName).c_str(), 0) == 0;
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConverter& converter,
@@ -169,12 +172,27 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnDirectoryRead(ArchiveStorageConv
 
 bool AssetBundleLoadFromStreamAsyncOperation::PrepareCachedFolder()
 {
-    // The engine keeps no bundle cache: a named bundle is loaded from memory like any other.
-    if (!m_CacheName.empty())
-        SK_LOG_WARNING(
-            Format("AssetBundle '%s' is not cached: there is no AssetBundle cache.", GetName().c_str())
-                .c_str());
-    return false;
+    if (m_CacheName.empty())
+        return false;
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    // A name that is not one safe path component is refused (and logged) here; the bundle then
+    // loads from memory. An older entry of the name stays until the new one replaces it.
+    if (cache.GetEntryPath(m_CacheName, false).empty())
+        return false;
+    const uint64_t needed = m_Converter != nullptr ? m_Converter->GetOutputSizeEstimate() : 0;
+    if (cache.GetSpaceFree() < needed && !cache.FreeSpaceForWrite(needed))
+    {
+        SK_LOG_WARNING("Not enough space in cache to write file.");
+        return false;
+    }
+    const EngineString folder = GetCachingTempFolder();
+    if (folder.empty())
+    {
+        SK_LOG_WARNING(Format("Couldn't create temporary cache directory '%s'!", folder.c_str()).c_str());
+        return false;
+    }
+    SetStorageFolder(folder, true);
+    return true;
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryFolder()
@@ -200,6 +218,39 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryFolder()
 
 bool AssetBundleLoadFromStreamAsyncOperation::FinalizeCachedBundle()
 {
-    // Only memory folders are written here; they need no finishing.
-    return m_CacheName.empty();
+    // A memory folder needs no finishing.
+    if (m_CacheName.empty())
+        return true;
+    const EngineString folder = GetStorageFolder();
+    std::vector<EngineString> names;
+    names.emplace_back(kDataFileName);
+    if (WriteEntryInfo(folder, names) == 0)
+    {
+        SetError(kAssetBundleLoadCacheFailed,
+                 Format("Couldn't write cache header file when caching AssetBundle '%s'.", GetName().c_str())
+                     .c_str());
+        return false;
+    }
+    m_LockFile.Close();
+    if (GetCacheRootPath(EngineString(), true).empty())
+    {
+        SetError(kAssetBundleLoadCacheFailed,
+                 Format("Couldn't create cache folder '%s' when caching AssetBundle '%s'.", folder.c_str(),
+                        GetName().c_str())
+                     .c_str());
+        return false;
+    }
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    const EngineString finalPlace = cache.GetEntryPath(m_CacheName, false);
+    // The old entry of the name, if any, is replaced only once the new folder is in place.
+    if (!CommitCacheEntry(cache, folder, m_CacheName))
+    {
+        SetError(kAssetBundleLoadCacheFailed,
+                 Format("Couldn't move cache data '%s' into place '%s' when caching AssetBundle '%s'.",
+                        folder.c_str(), finalPlace.c_str(), GetName().c_str())
+                     .c_str());
+        return false;
+    }
+    SetStorageFolder(finalPlace, true);
+    return true;
 }

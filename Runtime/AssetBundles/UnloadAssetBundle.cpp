@@ -7,6 +7,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Caching/CachingManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/Object.h"
@@ -14,8 +15,13 @@
 
 void ReleaseAssetBundleBackingFolder(const EngineString& folder, bool cached)
 {
-    if (folder.empty() || cached)
+    if (folder.empty())
         return;
+    if (cached)
+    {
+        GetCachingManager().MarkNotInUse(folder);
+        return;
+    }
     DeleteFileOrDirectory(folder);
     if (FileSystem* fileSystem = GetFileSystem())
         fileSystem->ReleaseMemoryFileSystem();

@@ -11,6 +11,8 @@
 #include "Runtime/AssetBundles/AssetBundleStreamDownload.h"
 #include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
 #include "Runtime/AssetBundles/UnloadAssetBundle.h"
+#include "Runtime/Caching/CachingManager.h"
+#include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -527,4 +529,62 @@ TEST_F(AssetBundleLoadTest, WaitingForAStreamedDownloadFinishesItWhenTheLastByte
     const int32_t bundle = Track(stream->GetAssetBundleInstanceID());
     ExpectHeroLoads(bundle);
     stream->Release();
+}
+
+TEST_F(AssetBundleLoadTest, AStreamWithACacheNameEndsAsACacheEntryAndReplacesAnOlderOne)
+{
+    SetDeviceRootFolder(m_Temp.Path().c_str());
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("cached.bundle", BundleSpec()));
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    cache.WaitUntilReady();
+    const EngineString name = GetBundleCacheName("https://cdn.test/cached.bundle", Hash128());
+    const std::string entry = cache.GetEntryPath(name, false).c_str();
+    for (int round = 0; round < 2; ++round)
+    {
+        auto* operation = SK_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemTest)(kMemTest, "cached");
+        operation->SetUseConversionThread(round == 1);
+        operation->SetCacheName(name.c_str());
+        ASSERT_TRUE(operation->FeedData(bytes.data(), bytes.size()));
+        ASSERT_TRUE(operation->EndOfData()) << operation->GetErrorMessage().c_str();
+        ASSERT_TRUE(operation->LoadArchiveAndCreateBundle()) << operation->GetErrorMessage().c_str();
+        const int32_t bundle = Track(operation->GetAssetBundleInstanceID());
+        operation->Release();
+        operation->Release();
+        ExpectHeroLoads(bundle);
+        EXPECT_STREQ(static_cast<AssetBundle*>(Object::IDToPointer(bundle))->GetBackingFilePath().c_str(),
+                     entry.c_str());
+        EXPECT_TRUE(FileExists((entry + "/__data").c_str()));
+        EXPECT_TRUE(FileExists((entry + "/__info").c_str()));
+        EXPECT_FALSE(FileExists((entry + "/__lock").c_str()));
+        EXPECT_TRUE(cache.IsInUse(entry.c_str()));
+        Unload(bundle);
+        EXPECT_FALSE(cache.IsInUse(entry.c_str())) << "unloading releases the entry";
+        EXPECT_TRUE(FileExists((entry + "/__data").c_str())) << "the entry stays cached";
+        EXPECT_EQ(cache.GetEntries().size(), 1u);
+    }
+    DestroyCachingManager();
+    SetDeviceRootFolder(nullptr);
+}
+
+TEST_F(AssetBundleLoadTest, ACacheNameThatIsNoSingleFileNameLoadsFromMemory)
+{
+    SetDeviceRootFolder(m_Temp.Path().c_str());
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("unsafe.bundle", BundleSpec()));
+    auto* operation = SK_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemTest)(kMemTest, "unsafe");
+    operation->SetCacheName("../../escape");
+    {
+        LogCapture log;
+        ASSERT_TRUE(operation->FeedData(bytes.data(), bytes.size()));
+        ASSERT_TRUE(operation->EndOfData()) << operation->GetErrorMessage().c_str();
+        EXPECT_TRUE(log.Contains("is not a single file name"));
+    }
+    ASSERT_TRUE(operation->LoadArchiveAndCreateBundle());
+    const int32_t bundle = Track(operation->GetAssetBundleInstanceID());
+    operation->Release();
+    operation->Release();
+    EXPECT_TRUE(BeginsWith(
+        static_cast<AssetBundle*>(Object::IDToPointer(bundle))->GetBackingFilePath().c_str(), "mem:/"));
+    EXPECT_FALSE(FileExists((m_Temp / "escape").c_str()));
+    DestroyCachingManager();
+    SetDeviceRootFolder(nullptr);
 }
