@@ -1,4 +1,0 @@
-#include <gtest/gtest.h>
-#include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
-
-TEST(GLDispatchGLES, Placeholder) {}
