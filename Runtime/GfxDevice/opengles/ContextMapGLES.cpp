@@ -43,7 +43,12 @@ ContextStateGLES* ContextMapGLES::MakeCurrent(GLDispatchGLES& dispatch, uintptr_
             return m_Master;
         }
     }
-    else if (context != kGLInvalidContext)
+    else if (context == kGLInvalidContext)
+    {
+        // No context: nothing changes, and no state is made for it.
+        return m_Current;
+    }
+    else
     {
         dispatch.SetCurrentContext(context);
     }

@@ -19,8 +19,8 @@ public:
     ContextMapGLES& operator=(const ContextMapGLES&) = delete;
 
     // Makes a context current for the dispatch and resets the GL state for it. Value 1 means the
-    // platform's current context (the master once one exists); kGLInvalidContext is refused and
-    // leaves the dispatch's context unchanged. Returns the context's state.
+    // platform's current context (the master once one exists); kGLInvalidContext is refused: nothing
+    // changes and the current state (null when none) is returned. Returns the context's state.
     ContextStateGLES* MakeCurrent(GLDispatchGLES& dispatch, uintptr_t context);
     ContextStateGLES* Current() const { return m_Current; }
     ContextStateGLES* Master() const { return m_Master; }

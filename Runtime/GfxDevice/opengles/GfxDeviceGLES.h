@@ -51,6 +51,11 @@ public:
     GLDispatchGLES& Dispatch() { return m_Dispatch; }
     ContextMapGLES* Contexts() { return m_Contexts; }
     int32_t GetContextLevel() const { return m_Level; }
+    // The bound program must receive the built-in matrices again.
+    void MarkBuiltinMatricesDirty()
+    {
+        m_TransformDirty |= kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty;
+    }
 
     void InvalidateState() override;
     void BeforePluginEvent() override;

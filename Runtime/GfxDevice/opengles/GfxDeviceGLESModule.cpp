@@ -31,6 +31,8 @@ void Stop()
         GetEngineServices().createGfxDeviceBackend = nullptr;
     if (GetEngineServices().platformRenderingAPI == &GetPlatformRenderingAPI)
         GetEngineServices().platformRenderingAPI = nullptr;
+    // The device is gone (the graphics level stops first): the platform context goes with it.
+    DestroyMasterGraphicsContext();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kGfxDeviceModule};

@@ -182,6 +182,54 @@ TEST_F(GfxDeviceGLESTest, StateCacheSkipsRedundantCalls)
     EXPECT_EQ(s_Enables, 1);
 }
 
+namespace
+{
+GLuint s_LastBoundFramebuffer = 0;
+void GL_APIENTRY RecordBindFramebuffer(GLenum target, GLuint name)
+{
+    s_LastBoundFramebuffer = name;
+    s_BindFramebuffer(target, name);
+}
+} // namespace
+
+TEST_F(GfxDeviceGLESTest, ObjectsOfAnotherContextAreNeverBoundAsObjectsOfThisOne)
+{
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    ContextMapGLES& contexts = *m_Device->Contexts();
+    ASSERT_EQ(contexts.Count(), 1u);
+    ContextStateGLES* master = contexts.Master();
+    EXPECT_EQ(contexts.Current(), master);
+    EXPECT_EQ(master->context, GetCurrentGLESContext());
+    const FramebufferHandleGLES framebuffer = dispatch.GenFramebuffer();
+    EXPECT_EQ(framebuffer.context, GetCurrentGLESContext());
+
+    InstallCounters(dispatch);
+    dispatch.gl.glBindFramebuffer = &RecordBindFramebuffer;
+    // Another context gets a state of its own; the invalid context is refused without one.
+    ContextStateGLES* second = contexts.MakeCurrent(dispatch, 0x5000);
+    EXPECT_NE(second, master);
+    EXPECT_EQ(contexts.Count(), 2u);
+    EXPECT_EQ(contexts.MakeCurrent(dispatch, kGLInvalidContext), second);
+    EXPECT_EQ(contexts.Count(), 2u);
+    // Value 1 goes back to the platform's context, the master.
+    EXPECT_EQ(contexts.MakeCurrent(dispatch, kGLPlatformCurrentContext), master);
+    EXPECT_EQ(dispatch.CurrentContext(), GetCurrentGLESContext());
+
+    // While another context is current, the master's framebuffer binds as a name GL rejects.
+    dispatch.SetCurrentContext(0x5000);
+    dispatch.BindFramebuffer(0, framebuffer);
+    EXPECT_EQ(s_LastBoundFramebuffer, kGLInvalidName);
+    dispatch.gl.glGetError();
+    dispatch.SetCurrentContext(GetCurrentGLESContext());
+    dispatch.BindFramebuffer(0, master->defaultFramebuffer);
+    dispatch.BindFramebuffer(0, framebuffer);
+    EXPECT_EQ(s_LastBoundFramebuffer, framebuffer.name);
+    FramebufferHandleGLES doomed = framebuffer;
+    dispatch.DeleteFramebuffer(doomed, master->defaultFramebuffer);
+    EXPECT_EQ(dispatch.BoundFramebuffer(0), master->defaultFramebuffer);
+    EXPECT_EQ(dispatch.gl.glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(GfxDeviceGLESTest, GLErrorsAreReportedWithTheirTexts)
 {
     GLDispatchGLES& dispatch = m_Device->Dispatch();
