@@ -634,6 +634,35 @@ void GLDispatchGLES::DrawElements(int topology, uintptr_t byteOffset, GLsizei co
         gl.glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
 }
 
+// ---- Debug labels
+
+void GLDispatchGLES::SetObjectLabel(int kind, GLuint name, const char* label)
+{
+    const GraphicsCapsGLES& gles = m_Caps->gles;
+    if (label == nullptr || kind < 0 || kind >= 10)
+        return;
+    if (gles.hasKHRDebug && gl.glObjectLabel != nullptr)
+        gl.glObjectLabel(tables.LabelObjectKind(kind), name, -1, label);
+    else if (gles.hasDebugLabel && gl.glLabelObjectEXT != nullptr)
+        gl.glLabelObjectEXT(tables.LabelObjectKind(kind), name, 0, label);
+}
+
+void GLDispatchGLES::GetObjectLabel(int kind, GLuint name, EngineString& label) const
+{
+    const GraphicsCapsGLES& gles = m_Caps->gles;
+    char text[128] = {};
+    GLsizei length = 0;
+    if (kind >= 0 && kind < 10)
+    {
+        if (gles.hasKHRDebug && gl.glGetObjectLabel != nullptr)
+            gl.glGetObjectLabel(tables.LabelObjectKind(kind), name, sizeof(text), &length, text);
+        else if (gles.hasDebugLabel && gl.glGetObjectLabelEXT != nullptr)
+            gl.glGetObjectLabelEXT(tables.LabelObjectKind(kind), name, sizeof(text), &length, text);
+    }
+    text[sizeof(text) - 1] = '\0';
+    label = text;
+}
+
 // ---- Contexts
 
 FramebufferHandleGLES GLDispatchGLES::GenFramebuffer()
@@ -688,6 +717,7 @@ void GLDispatchGLES::ResetState(ContextStateGLES& context)
     m_Caching = false;
     const uintptr_t platform = GetCurrentGLESContext();
     m_CurrentContext = platform != 0 ? platform : kGLInvalidContext;
+    m_ResetThread = pthread_self();
     m_Capabilities = 0;
 
     Disable(kGLCapDepthTest);

@@ -12,6 +12,7 @@
 // Thread rules: used only by the thread that owns the GL context. One dispatch per device; the
 // current one is published for the buffer, texture and framebuffer code (GetCurrentGLDispatch).
 #include <cstdint>
+#include <pthread.h>
 #include "Runtime/GfxDevice/opengles/GLEntryPointsGLES.h"
 #include "Runtime/GfxDevice/opengles/GLEnumTablesGLES.h"
 #include "Runtime/Memory/EngineString.h"
@@ -144,8 +145,15 @@ public:
     // 16-bit indices.
     void DrawElements(int topology, uintptr_t byteOffset, GLsizei count, GLint baseVertex, GLsizei instances);
 
+    // Debug labels, only where the capabilities offer them: a NUL-terminated label on a GL object
+    // of a kind (GLEnumTablesGLES::LabelObjectKind) and reading it back (at most 127 characters).
+    void SetObjectLabel(int kind, GLuint name, const char* label);
+    void GetObjectLabel(int kind, GLuint name, EngineString& label) const;
+
     // ---- Contexts
     uintptr_t CurrentContext() const { return m_CurrentContext; }
+    // The thread that last reset the GL state (the thread that owns the context).
+    pthread_t ResetThread() const { return m_ResetThread; }
     void SetCurrentContext(uintptr_t context) { m_CurrentContext = context; }
     FramebufferHandleGLES GenFramebuffer();
     void DeleteFramebuffer(FramebufferHandleGLES& handle, const FramebufferHandleGLES& defaultFramebuffer);
@@ -163,6 +171,7 @@ private:
     GraphicsCaps* m_Caps = nullptr;
     bool m_Caching = false;
     uintptr_t m_CurrentContext = kGLInvalidContext;
+    pthread_t m_ResetThread = {};
 
     uint32_t m_Capabilities = 0;
     int m_ActiveUnit = -1;

@@ -585,6 +585,13 @@ intptr_t GfxDeviceGLES::GetNativeTexturePointer(int32_t textureID)
     return intptr_t(FindTexture(textureID));
 }
 
+void GfxDeviceGLES::SetTextureName(int32_t textureID, const char* name)
+{
+    const GLuint texture = FindTexture(textureID);
+    if (texture != 0)
+        m_Dispatch.SetObjectLabel(6, texture, name);
+}
+
 // ---- Render targets
 
 RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const

@@ -4,9 +4,9 @@
 // through its GLDispatchGLES, so unchanged GL state costs nothing. Created by
 // CreateGfxDeviceGLES from the device creation path (EngineServices::createGfxDeviceBackend).
 //
-// This device renders into the platform's default framebuffer: off-screen render surfaces,
-// vertex and index buffers and compressed texture uploads are refused (with a logged message)
-// rather than faked.
+// This device renders into the platform's default framebuffer. Off-screen render surfaces,
+// cubemap, 3D and compressed texture uploads are refused with a logged message, and vertex and
+// index buffers are not offered (null), rather than faked.
 //
 // Thread rules: every operation on the thread that owns the master context; Acquire/Release
 // ThreadOwnership move the context.
@@ -118,6 +118,7 @@ public:
                          uint32_t uploadFlags) override;
     void DeleteTexture(int32_t textureID) override;
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
+    void SetTextureName(int32_t textureID, const char* name) override;
     bool IsFrameAllowed() const override { return true; }
     void BeginFrame() override;
     void EndFrame() override;

@@ -133,6 +133,7 @@ TEST_F(GfxDeviceGLESTest, StartsOnMesaAtTheOpenGLES3Level)
         << m_CreationText;
     EXPECT_NE(std::string(caps.rendererString.c_str()), "");
     EXPECT_EQ(GetCurrentGLDispatch(), &m_Device->Dispatch());
+    EXPECT_TRUE(pthread_equal(m_Device->Dispatch().ResetThread(), pthread_self()));
 }
 
 TEST_F(GfxDeviceGLESTest, StateCacheSkipsRedundantCalls)
@@ -324,6 +325,20 @@ TEST_F(GfxDeviceGLESTest, ShaderAndProgramFailuresAreReportedAndDeleted)
     DeleteShaderGLES(dispatch, vertex);
     DeleteShaderGLES(dispatch, fragment);
     DeleteShaderGLES(dispatch, lonely);
+}
+
+TEST_F(GfxDeviceGLESTest, TexturesCarryTheirDebugLabels)
+{
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasDebugLabel);
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    const int32_t texture = m_Device->CreateTextureID();
+    m_Device->UploadTexture2D(texture, kTexDim2D, texel, sizeof(texel), 1, 1, 4, 1, 0, 0, 0);
+    m_Device->SetTextureName(texture, "Skarrow/Coin");
+    EngineString label;
+    m_Device->Dispatch().GetObjectLabel(6, GLuint(m_Device->GetNativeTexturePointer(texture)), label);
+    EXPECT_STREQ(label.c_str(), "Skarrow/Coin");
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(texture), 0);
 }
 
 TEST_F(GfxDeviceGLESTest, ClearsAndReadsBackTheDefaultFramebuffer)
