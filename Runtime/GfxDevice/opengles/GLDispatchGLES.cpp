@@ -370,6 +370,13 @@ void GLDispatchGLES::BindTexture(int unit, GLuint name, int dimension)
     gl.glBindTexture(tables.TextureTarget(dimension), name);
 }
 
+void GLDispatchGLES::ForgetTexture(GLuint name)
+{
+    for (GLuint& texture : m_Textures)
+        if (texture == name)
+            texture = kGLInvalidName;
+}
+
 void GLDispatchGLES::BindSampler(int unit, GLuint sampler)
 {
     if (unit < 0 || unit >= kGLMaxTextureUnits)

@@ -114,6 +114,8 @@ public:
     void ActiveTextureUnit(int unit);
     void BindTexture(int unit, GLuint name, int dimension);
     void BindSampler(int unit, GLuint sampler);
+    // Forgets a deleted texture on every unit that holds it (GL may hand its name out again).
+    void ForgetTexture(GLuint name);
     void BindBuffer(GLuint name, int targetIndex);
     void BindElementArrayBuffer(GLuint name);
     void BindUniformBuffer(int binding, GLuint name);

@@ -574,10 +574,9 @@ void GfxDeviceGLES::DeleteTexture(int32_t textureID)
     if (found == m_Textures.end())
         return;
     m_Dispatch.gl.glDeleteTextures(1, &found->second);
+    m_Dispatch.ForgetTexture(found->second);
     m_Textures.erase(found);
     UnregisterNativeTexture(textureID);
-    // Names may be reused by GL: make the next bind of any unit reach GL.
-    m_Dispatch.ResetState(*m_Contexts->Current());
 }
 
 intptr_t GfxDeviceGLES::GetNativeTexturePointer(int32_t textureID)

@@ -337,8 +337,16 @@ TEST_F(GfxDeviceGLESTest, TexturesCarryTheirDebugLabels)
     EngineString label;
     m_Device->Dispatch().GetObjectLabel(6, GLuint(m_Device->GetNativeTexturePointer(texture)), label);
     EXPECT_STREQ(label.c_str(), "Skarrow/Coin");
+    // A texture made after a deletion may get the same GL name: binding it still reaches GL.
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    const GLuint name = GLuint(m_Device->GetNativeTexturePointer(texture));
+    dispatch.BindTexture(0, name, kTexDim2D);
     m_Device->DeleteTexture(texture);
     EXPECT_EQ(m_Device->GetNativeTexturePointer(texture), 0);
+    InstallCounters(dispatch);
+    dispatch.BindTexture(0, name, kTexDim2D);
+    EXPECT_EQ(s_BindTextures, 1);
+    dispatch.BindTexture(0, 0, kTexDim2D);
 }
 
 TEST_F(GfxDeviceGLESTest, ClearsAndReadsBackTheDefaultFramebuffer)
