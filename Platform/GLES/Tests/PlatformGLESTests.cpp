@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+#include <thread>
+#include "Platform/GLES/PlatformGLES.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/RequireGLESDisplay.h"
+
+TEST(PlatformGLES, MasterContextsOfBothAPIsBecomeCurrentAndMoveBetweenThreads)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    for (int32_t api : {kPlatformAPIOpenGLES2, kPlatformAPIOpenGLES3})
+    {
+        ASSERT_TRUE(CreateMasterGraphicsContext(api));
+        EXPECT_EQ(GetMasterContextRenderingAPI(), api);
+        EXPECT_NE(GetMainGLESContext(), 0u);
+        EXPECT_EQ(GetCurrentGLESContext(), GetMainGLESContext());
+        EXPECT_NE(GetGLESProcAddress("glGetString"), nullptr);
+    }
+    // Ownership moves: released here, taken on another thread, then taken back.
+    ReleaseGLESThreadOwnership();
+    EXPECT_EQ(GetCurrentGLESContext(), 0u);
+    uintptr_t onWorker = 0;
+    std::thread worker(
+        [&onWorker]
+        {
+            AcquireGLESThreadOwnership();
+            onWorker = GetCurrentGLESContext();
+            ReleaseGLESThreadOwnership();
+        });
+    worker.join();
+    EXPECT_EQ(onWorker, GetMainGLESContext());
+    EXPECT_TRUE(InitializeGLESContext());
+    EXPECT_EQ(GetCurrentGLESContext(), GetMainGLESContext());
+    const uint64_t before = GetPresentedFrameCount();
+    PresentGLES();
+    EXPECT_EQ(GetPresentedFrameCount(), before + 1);
+    DestroyMasterGraphicsContext();
+    EXPECT_EQ(GetMainGLESContext(), 0u);
+    EXPECT_EQ(GetCurrentGLESContext(), 0u);
+}
+
+TEST(PlatformGLES, SurfaceSizesMustBePositive)
+{
+    int32_t width = 0, height = 0;
+    GetGLESSurfaceSize(width, height);
+    LogCapture log;
+    EXPECT_FALSE(SetGLESSurfaceSize(0, 640));
+    EXPECT_FALSE(SetGLESSurfaceSize(1136, -1));
+    EXPECT_TRUE(log.Contains("refused surface size 0 x 640"));
+    int32_t w = 0, h = 0;
+    GetGLESSurfaceSize(w, h);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    EXPECT_TRUE(SetGLESSurfaceSize(width, height));
+    bool recreated = true;
+    EXPECT_TRUE(RecoverGfxContext(recreated));
+    EXPECT_FALSE(recreated);
+}

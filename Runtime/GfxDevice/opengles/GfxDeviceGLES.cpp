@@ -1,0 +1,757 @@
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include <cstring>
+#include <initializer_list>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
+#include "Runtime/Logging/Check.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/Memory.h"
+
+namespace
+{
+const char* const kPluginErrorContext = "OPENGL NATIVE PLUG-IN ERROR";
+const char* const kDeviceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
+
+// A dynamic vertex buffer that has no chunks to give: drawing dynamic geometry needs the GLES
+// vertex input, which this device does not offer.
+class NoChunkDynamicVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(uint32_t, uint32_t, uint32_t, uint32_t, DynamicVBOChunkHandle&) override { return false; }
+    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
+    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, VertexDeclaration*) override {}
+};
+
+void* LoadGLEntry(const char* name)
+{
+    return GetGLESProcAddress(name);
+}
+
+template <class T> std::vector<uint8_t> KeyOf(const T& desc)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&desc);
+    return std::vector<uint8_t>(bytes, bytes + sizeof(T));
+}
+
+bool IsPlaceholder(const RenderSurfaceBase* surface)
+{
+    return surface != nullptr && (surface->flags & kSurfaceCreateFailed) != 0;
+}
+} // namespace
+
+GfxDevice* CreateGfxDeviceGLES(int32_t renderer)
+{
+    int32_t level = renderer == kGfxRendererOpenGLCore   ? kGLLevelCore45
+                    : renderer == kGfxRendererOpenGLES3x ? kGLLevelES31AEP
+                    : renderer == kGfxRendererOpenGLES20 ? kGLLevelES20
+                                                         : kGLLevelUnknown;
+    if (level == kGLLevelES31AEP)
+    {
+        const int32_t api = GetPlatformRenderingAPI();
+        level = api >= 2 && api <= 5 ? api - 1 : kGLLevelES31AEP;
+    }
+    GfxDeviceGLES* device = SK_NEW(GfxDeviceGLES, kMemGfxDevice)();
+    if (!device->Init(level))
+    {
+        SK_DELETE(device, kMemGfxDevice);
+        return nullptr;
+    }
+    return device;
+}
+
+GfxDeviceGLES::GfxDeviceGLES() = default;
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (m_Initialised)
+    {
+        MakeMasterContextCurrent();
+        for (auto& entry : m_Textures)
+            m_Dispatch.gl.glDeleteTextures(1, &entry.second);
+    }
+    m_Textures.clear();
+    ReleaseImmediateAndDefaultStreams();
+    for (auto& entry : m_BlendStates)
+        SK_DELETE(entry.second, kMemGfxDevice);
+    for (auto& entry : m_DepthStates)
+        SK_DELETE(entry.second, kMemGfxDevice);
+    for (auto& entry : m_StencilStates)
+        SK_DELETE(entry.second, kMemGfxDevice);
+    for (auto& entry : m_RasterStates)
+        SK_DELETE(entry.second, kMemGfxDevice);
+    if (m_Contexts != nullptr)
+        SK_DELETE(m_Contexts, kMemGfxDevice);
+    if (m_BackBufferColor != nullptr)
+        DeallocRenderSurface(m_BackBufferColor);
+    if (m_BackBufferDepth != nullptr)
+        DeallocRenderSurface(m_BackBufferDepth);
+    m_BackBufferColor = nullptr;
+    m_BackBufferDepth = nullptr;
+}
+
+bool GfxDeviceGLES::Init(int32_t level)
+{
+    if (!CreateMasterGraphicsContext(level == kGLLevelES20 ? kPlatformAPIOpenGLES2 : kPlatformAPIOpenGLES3))
+        return false;
+    SetRenderer(level == kGLLevelES20      ? kGfxRendererOpenGLES20
+                : level <= kGLLevelES31AEP ? kGfxRendererOpenGLES3x
+                                           : kGfxRendererOpenGLCore);
+    m_Contexts = SK_NEW(ContextMapGLES, kMemGfxDevice)();
+    m_Dispatch.Init(level, GetGraphicsCaps(), &LoadGLEntry);
+    m_Level = level;
+    SetRenderer(level == kGLLevelES20      ? kGfxRendererOpenGLES20
+                : level <= kGLLevelES31AEP ? kGfxRendererOpenGLES3x
+                                           : kGfxRendererOpenGLCore);
+    m_Initialised = true;
+    OnBackBufferRecreated(1);
+    m_ContextHandle = GetCurrentGLESContext();
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const char* message = "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n";
+    if (caps.gles.hasKHRDebug && m_Dispatch.gl.glDebugMessageInsert != nullptr)
+        m_Dispatch.gl.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 0,
+                                           GL_DEBUG_SEVERITY_NOTIFICATION, -1, message);
+    ConsolePrintf(
+        "OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
+        level <= kGLLevelES31AEP ? " ES " : " ", caps.gles.majorVersion, caps.gles.minorVersion,
+        ContextLevelName(level), int(m_ContextHandle));
+
+    GfxDepthStateDesc depthOff;
+    depthOff.depthWrite = 0;
+    depthOff.depthFunc = 8;
+    m_DepthOff = static_cast<const DeviceDepthStateGLES*>(CreateDepthState(depthOff));
+    GfxBlendStateDesc defaultBlend;
+    for (GfxBlendTarget& target : defaultBlend.targets)
+        target.writeMask = 0;
+    m_DefaultBlend = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(defaultBlend));
+
+    m_Dispatch.ResetState(*m_Contexts->Current());
+    m_Depth = m_DepthOff;
+    m_Blend = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(GfxBlendStateDesc()));
+    GfxStencilStateDesc stencil;
+    m_Stencil = static_cast<const DeviceStencilStateGLES*>(CreateStencilState(stencil));
+    m_Raster = CreateRasterState(GfxRasterStateDesc());
+    InvalidateState();
+    m_GlobalDepthBias = 0.0f;
+    m_GlobalSlopeDepthBias = 0.0f;
+    return true;
+}
+
+// ---- State
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_TransformDirty = kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty;
+    if (m_Contexts != nullptr && m_Contexts->Current() != nullptr)
+        m_Dispatch.ResetState(*m_Contexts->Current());
+    // The cache forgot everything: the next state objects are applied in full.
+    m_Blend = nullptr;
+    m_Depth = nullptr;
+    m_Stencil = nullptr;
+    m_Raster = nullptr;
+    m_RasterApplied = false;
+    if (m_Initialised)
+        ApplyFrontFace();
+}
+
+void GfxDeviceGLES::BeforePluginEvent()
+{
+    CheckErrorsGLES(m_Dispatch, kPluginErrorContext, kDeviceFile, 299);
+}
+
+void GfxDeviceGLES::AfterPluginEvent()
+{
+    CheckErrorsGLES(m_Dispatch, kPluginErrorContext, kDeviceFile, 304);
+    InvalidateState();
+}
+
+void GfxDeviceGLES::BlendBarrier()
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasBlendAdvanced && !caps.hasBlendAdvancedCoherent && m_Dispatch.gl.glBlendBarrier != nullptr)
+        m_Dispatch.gl.glBlendBarrier();
+}
+
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendStateDesc& desc)
+{
+    auto key = KeyOf(desc);
+    auto found = m_BlendStates.find(key);
+    if (found != m_BlendStates.end())
+        return found->second;
+    DeviceBlendStateGLES* state = SK_NEW(DeviceBlendStateGLES, kMemGfxDevice)();
+    state->desc = desc;
+    state->blendingOn = (desc.flags & 1) != 0;
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+    {
+        const GfxBlendTarget& t = desc.targets[i];
+        DeviceBlendStateGLES::Target& out = state->targets[i];
+        out.srcColor = GLEnumTablesGLES::BlendFactor(t.srcBlend);
+        out.dstColor = GLEnumTablesGLES::BlendFactor(t.dstBlend);
+        out.srcAlpha = GLEnumTablesGLES::BlendFactor(t.srcBlendAlpha);
+        out.dstAlpha = GLEnumTablesGLES::BlendFactor(t.dstBlendAlpha);
+        out.colorOp = GLEnumTablesGLES::BlendOperation(t.blendOp);
+        out.alphaOp = GLEnumTablesGLES::BlendOperation(t.blendOpAlpha);
+        auto isMinMax = [](int op) { return op == 3 || op == 4; };
+        auto isAdvanced = [](int op) { return op >= 21 && op <= 35; };
+        out.equationClass = ((isMinMax(t.blendOp) || isMinMax(t.blendOpAlpha)) ? 1 : 0) |
+                            ((isAdvanced(t.blendOp) || isAdvanced(t.blendOpAlpha)) ? 2 : 0);
+        if (t.srcBlend != 1 || t.dstBlend != 0 || t.srcBlendAlpha != 1 || t.dstBlendAlpha != 0 ||
+            t.blendOp != 0 || t.blendOpAlpha != 0)
+            state->blendingOn = true;
+    }
+    m_BlendStates.emplace(std::move(key), state);
+    return state;
+}
+
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthStateDesc& desc)
+{
+    const uint16_t key = uint16_t(desc.depthWrite | (desc.depthFunc << 8));
+    auto found = m_DepthStates.find(key);
+    if (found != m_DepthStates.end())
+        return found->second;
+    DeviceDepthStateGLES* state = SK_NEW(DeviceDepthStateGLES, kMemGfxDevice)();
+    state->desc = desc;
+    state->write = desc.depthWrite != 0;
+    state->function = GLEnumTablesGLES::CompareFunction(desc.depthFunc);
+    m_DepthStates.emplace(key, state);
+    return state;
+}
+
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilStateDesc& desc)
+{
+    auto key = KeyOf(desc);
+    auto found = m_StencilStates.find(key);
+    if (found != m_StencilStates.end())
+        return found->second;
+    DeviceStencilStateGLES* state = SK_NEW(DeviceStencilStateGLES, kMemGfxDevice)();
+    state->desc = desc;
+    GLStencilStateGLES& gl = state->gl;
+    gl.enabled = desc.enabled != 0;
+    gl.readMask = desc.readMask;
+    gl.writeMask = desc.writeMask;
+    gl.frontFunc = GLEnumTablesGLES::CompareFunction(desc.frontFunc);
+    gl.frontFail = GLEnumTablesGLES::StencilOperation(desc.frontFail);
+    gl.frontZFail = GLEnumTablesGLES::StencilOperation(desc.frontZFail);
+    gl.frontPass = GLEnumTablesGLES::StencilOperation(desc.frontPass);
+    gl.backFunc = GLEnumTablesGLES::CompareFunction(desc.backFunc);
+    gl.backFail = GLEnumTablesGLES::StencilOperation(desc.backFail);
+    gl.backZFail = GLEnumTablesGLES::StencilOperation(desc.backZFail);
+    gl.backPass = GLEnumTablesGLES::StencilOperation(desc.backPass);
+    m_StencilStates.emplace(std::move(key), state);
+    return state;
+}
+
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterStateDesc& desc)
+{
+    auto key = KeyOf(desc);
+    auto found = m_RasterStates.find(key);
+    if (found != m_RasterStates.end())
+        return found->second;
+    DeviceRasterState* state = SK_NEW(DeviceRasterState, kMemGfxDevice)();
+    state->desc = desc;
+    m_RasterStates.emplace(std::move(key), state);
+    return state;
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
+{
+    const DeviceBlendStateGLES* next = static_cast<const DeviceBlendStateGLES*>(state);
+    if (next == nullptr)
+        return;
+    if (IsPlaceholder(m_ActiveColor[0]))
+    {
+        GfxBlendStateDesc masked = next->desc;
+        for (GfxBlendTarget& target : masked.targets)
+            target.writeMask = 0;
+        next = static_cast<const DeviceBlendStateGLES*>(CreateBlendState(masked));
+    }
+    else if (next->desc.targets[0].writeMask == 0)
+        next = m_DefaultBlend;
+    if (next == m_Blend)
+        return;
+    const DeviceBlendStateGLES* old = m_Blend;
+    const GLEntryPointsGLES& gl = m_Dispatch.gl;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GfxBlendTarget& t = next->desc.targets[0];
+    const DeviceBlendStateGLES::Target& g = next->targets[0];
+    const bool maskChanged = old == nullptr || old->desc.targets[0].writeMask != t.writeMask;
+    if (maskChanged)
+        gl.glColorMask((t.writeMask & 8) != 0, (t.writeMask & 4) != 0, (t.writeMask & 2) != 0,
+                       (t.writeMask & 1) != 0);
+    if (next->blendingOn)
+    {
+        const bool full = old == nullptr || !old->blendingOn;
+        m_Dispatch.Enable(kGLCapBlend);
+        const DeviceBlendStateGLES::Target* o = old != nullptr ? &old->targets[0] : nullptr;
+        if (full || o->srcColor != g.srcColor || o->dstColor != g.dstColor || o->srcAlpha != g.srcAlpha ||
+            o->dstAlpha != g.dstAlpha)
+            gl.glBlendFuncSeparate(g.srcColor, g.dstColor, g.srcAlpha, g.dstAlpha);
+        if (full || o->colorOp != g.colorOp || o->alphaOp != g.alphaOp)
+        {
+            if ((g.equationClass & 1) != 0 && !caps.hasBlendMinMax)
+            {
+            }
+            else if ((g.equationClass & 2) != 0)
+            {
+                if (caps.hasBlendAdvanced)
+                    gl.glBlendEquation(g.colorOp);
+            }
+            else
+                gl.glBlendEquationSeparate(g.colorOp, g.alphaOp);
+        }
+    }
+    else
+        m_Dispatch.Disable(kGLCapBlend);
+    if ((next->desc.flags & 2) != 0)
+        m_Dispatch.Enable(kGLCapSampleAlphaToCoverage);
+    else
+        m_Dispatch.Disable(kGLCapSampleAlphaToCoverage);
+    m_Blend = next;
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    const DeviceDepthStateGLES* next = static_cast<const DeviceDepthStateGLES*>(state);
+    if (IsPlaceholder(m_ActiveDepth))
+        next = m_DepthOff;
+    if (next == nullptr || next == m_Depth)
+        return;
+    if (m_Depth == nullptr || m_Depth->function != next->function)
+        m_Dispatch.gl.glDepthFunc(next->function);
+    if (m_Depth == nullptr || m_Depth->write != next->write)
+        m_Dispatch.gl.glDepthMask(next->write ? GL_TRUE : GL_FALSE);
+    m_Depth = next;
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t stencilRef)
+{
+    const DeviceStencilStateGLES* next = static_cast<const DeviceStencilStateGLES*>(state);
+    if (next == nullptr || (next == m_Stencil && stencilRef == m_StencilRef))
+        return;
+    m_Stencil = next;
+    m_StencilRef = stencilRef;
+    m_Dispatch.SetStencilState(next->gl, stencilRef);
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    if (state == nullptr)
+        return;
+    m_Raster = state;
+    GfxRasterStateDesc desc = state->desc;
+    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
+    {
+        desc.depthBias += int32_t(m_GlobalDepthBias);
+        desc.slopeScaledDepthBias += m_GlobalSlopeDepthBias;
+    }
+    if (m_ForceCullMode != kCullUnknown)
+        desc.cullMode = m_ForceCullMode;
+    ApplyRasterState(desc);
+}
+
+void GfxDeviceGLES::ApplyRasterState(const GfxRasterStateDesc& desc)
+{
+    m_Dispatch.SetCullMode(desc.cullMode);
+    if (!m_RasterApplied || m_AppliedRaster.depthBias != desc.depthBias ||
+        m_AppliedRaster.slopeScaledDepthBias != desc.slopeScaledDepthBias)
+    {
+        m_Dispatch.gl.glPolygonOffset(desc.slopeScaledDepthBias, float(desc.depthBias));
+        if (desc.depthBias == 0 && desc.slopeScaledDepthBias == 0.0f)
+            m_Dispatch.Disable(kGLCapPolygonOffsetFill);
+        else
+            m_Dispatch.Enable(kGLCapPolygonOffsetFill);
+    }
+    m_AppliedRaster = desc;
+    m_RasterApplied = true;
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    m_Dispatch.gl.glFrontFace(m_UserBackfaceMode == m_WindingInverted ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    if (m_UserBackfaceMode == enable)
+        return;
+    m_UserBackfaceMode = enable;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetWindingInverted(bool inverted)
+{
+    if (m_WindingInverted == inverted)
+        return;
+    m_WindingInverted = inverted;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetForceCullMode(GfxCullMode mode)
+{
+    m_ForceCullMode = mode;
+    if (m_Raster != nullptr)
+        SetRasterState(m_Raster);
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    m_Dispatch.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    if (!m_ScissorEnabled)
+    {
+        m_Dispatch.Enable(kGLCapScissorTest);
+        m_ScissorEnabled = true;
+    }
+    m_Scissor = rect;
+    m_Dispatch.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (!m_ScissorEnabled)
+        return;
+    m_Dispatch.Disable(kGLCapScissorTest);
+    m_ScissorEnabled = false;
+}
+
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
+{
+    const GLEntryPointsGLES& gl = m_Dispatch.gl;
+    GLbitfield bits = 0;
+    if ((clearFlags & kGfxClearColor) != 0)
+    {
+        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glClearColor(color[0], color[1], color[2], color[3]);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((clearFlags & kGfxClearDepth) != 0)
+    {
+        gl.glDepthMask(GL_TRUE);
+        gl.glClearDepthf(depth);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((clearFlags & kGfxClearStencil) != 0)
+    {
+        gl.glStencilMask(0xFF);
+        gl.glClearStencil(stencil);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (bits == 0)
+        return;
+    gl.glClear(bits);
+    // The masks are part of the current state objects: bring them back.
+    if (m_Blend != nullptr && (bits & GL_COLOR_BUFFER_BIT) != 0)
+    {
+        const uint8_t mask = m_Blend->desc.targets[0].writeMask;
+        gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+    }
+    if (m_Depth != nullptr && (bits & GL_DEPTH_BUFFER_BIT) != 0)
+        gl.glDepthMask(m_Depth->write ? GL_TRUE : GL_FALSE);
+    if (m_Stencil != nullptr && (bits & GL_STENCIL_BUFFER_BIT) != 0)
+        gl.glStencilMask(m_Stencil->gl.writeMask);
+}
+
+// ---- Programs and textures
+
+void GfxDeviceGLES::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
+                                         const GpuProgramParameters* const[kShaderStageCount],
+                                         const uint8_t* const[kShaderStageCount])
+{
+    SK_ASSERT_MSG(false, "SetShadersMainThread is a client operation; the OpenGL ES device runs directly");
+}
+
+GLuint GfxDeviceGLES::FindTexture(int32_t textureID) const
+{
+    auto found = m_Textures.find(textureID);
+    return found != m_Textures.end() ? found->second : 0;
+}
+
+void GfxDeviceGLES::SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const GLuint name = FindTexture(bindings[i].textureID);
+        if (name != 0)
+            m_Dispatch.BindTexture(bindings[i].textureUnit, name, kTexDim2D);
+    }
+}
+
+void GfxDeviceGLES::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
+                                     int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace)
+{
+    const GLuint name = FindTexture(textureID);
+    if (name == 0 || dimension != kTexDim2D)
+        return;
+    m_Dispatch.BindTexture(0, name, kTexDim2D);
+    const GLEntryPointsGLES& gl = m_Dispatch.gl;
+    // A trilinear filter without mips has no GL value: bilinear is used.
+    const int minFilter = !hasMips && filter == 2 ? 1 : filter;
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                       GLint(hasMips ? GLEnumTablesGLES::MinFilterMips(minFilter)
+                                     : GLEnumTablesGLES::MinFilterNoMips(minFilter)));
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GLEnumTablesGLES::MagFilter(filter)));
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GLEnumTablesGLES::WrapMode(wrap)));
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GLEnumTablesGLES::WrapMode(wrap)));
+}
+
+void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data,
+                                    uint32_t dataSize, int32_t width, int32_t height, int32_t format,
+                                    int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
+                                    int32_t colorSpace)
+{
+    const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(format, colorSpace == 1);
+    if (row.internalFormat == 0 || (row.flags & kGLFormatCompressed) != 0 || width <= 0 || height <= 0)
+    {
+        FormatBuffer text("OpenGL ES: texture %d of format %d (%d x %d) cannot be uploaded on this device",
+                          textureID, format, width, height);
+        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+        return;
+    }
+    const GLEntryPointsGLES& gl = m_Dispatch.gl;
+    GLuint name = FindTexture(textureID);
+    if (name == 0)
+    {
+        gl.glGenTextures(1, &name);
+        m_Textures[textureID] = name;
+        RegisterNativeTexture(textureID, intptr_t(name));
+    }
+    m_Dispatch.BindTexture(0, name, kTexDim2D);
+    const GLint internal = GLint(m_Level == kGLLevelES20 ? row.format : row.internalFormat);
+    uint64_t offset = 0;
+    int32_t w = width, h = height;
+    for (int32_t mip = 0; mip < (mipCount > 0 ? mipCount : 1); ++mip)
+    {
+        const uint64_t bytes = uint64_t(w) * uint64_t(h) * row.blockBytes;
+        const bool haveData = data != nullptr && offset + bytes <= dataSize;
+        gl.glTexImage2D(GL_TEXTURE_2D, mip, internal, w, h, 0, row.format, row.type,
+                        haveData ? data + offset : nullptr);
+        offset += bytes;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, (mipCount > 0 ? mipCount : 1) - 1);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
+                                           int32_t mipLevel, int32_t x, int32_t y, int32_t width,
+                                           int32_t height, int32_t format, int32_t colorSpace)
+{
+    const GLuint name = FindTexture(textureID);
+    const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(format, colorSpace == 1);
+    if (name == 0 || data == nullptr || (row.flags & kGLFormatCompressed) != 0 ||
+        uint64_t(width) * uint64_t(height) * row.blockBytes > dataSize)
+        return;
+    m_Dispatch.BindTexture(0, name, kTexDim2D);
+    m_Dispatch.gl.glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.format, row.type, data);
+}
+
+void GfxDeviceGLES::UploadTextureCube(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t format,
+                                      int32_t, uint32_t, int32_t)
+{
+    FormatBuffer text("OpenGL ES: cubemap %d of format %d cannot be uploaded on this device", textureID,
+                      format);
+    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+}
+
+void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t, int32_t,
+                                    int32_t format, int32_t, uint32_t)
+{
+    FormatBuffer text("OpenGL ES: 3D texture %d of format %d cannot be uploaded on this device", textureID,
+                      format);
+    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+}
+
+void GfxDeviceGLES::DeleteTexture(int32_t textureID)
+{
+    auto found = m_Textures.find(textureID);
+    if (found == m_Textures.end())
+        return;
+    m_Dispatch.gl.glDeleteTextures(1, &found->second);
+    m_Dispatch.ForgetTexture(found->second);
+    m_Textures.erase(found);
+    UnregisterNativeTexture(textureID);
+}
+
+intptr_t GfxDeviceGLES::GetNativeTexturePointer(int32_t textureID)
+{
+    return intptr_t(FindTexture(textureID));
+}
+
+void GfxDeviceGLES::SetTextureName(int32_t textureID, const char* name)
+{
+    const GLuint texture = FindTexture(textureID);
+    if (texture != 0)
+        m_Dispatch.SetObjectLabel(6, texture, name);
+}
+
+// ---- Render targets
+
+RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < kMaxColorRenderTargets ? m_ActiveColor[index] : nullptr;
+}
+
+bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
+{
+    LogMessage("OpenGL ES: off-screen colour surfaces are not available on this device", 0, __FILE__,
+               __LINE__, kLogModeWarning);
+    return false;
+}
+
+bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
+{
+    LogMessage("OpenGL ES: off-screen depth surfaces are not available on this device", 0, __FILE__, __LINE__,
+               kLogModeWarning);
+    return false;
+}
+
+void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
+{
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        m_ActiveColor[i] = i < setup.colorCount ? setup.color[i] : nullptr;
+    m_ActiveDepth = setup.depth;
+    m_ActiveColorCount = setup.colorCount;
+    if (m_Contexts != nullptr && m_Contexts->Current() != nullptr)
+        m_Dispatch.BindFramebuffer(0, m_Contexts->Current()->defaultFramebuffer);
+}
+
+void GfxDeviceGLES::OnBackBufferRecreated(uint32_t flags)
+{
+    if ((flags & 1) != 0)
+        m_Contexts->MakeCurrent(m_Dispatch, kGLPlatformCurrentContext);
+    int32_t width = 0, height = 0;
+    GetGLESSurfaceSize(width, height);
+    if (m_BackBufferColor == nullptr)
+        m_BackBufferColor = AllocRenderSurface(true);
+    if (m_BackBufferDepth == nullptr)
+        m_BackBufferDepth = AllocRenderSurface(false);
+    for (RenderSurfaceBase* surface : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        surface->width = width;
+        surface->height = height;
+        surface->depth = 1;
+        surface->samples = 1;
+        surface->dim = kTexDim2D;
+        surface->backBuffer = 1;
+    }
+    m_BackBufferColor->colorSurface = 1;
+    m_BackBufferDepth->colorSurface = 0;
+}
+
+void GfxDeviceGLES::ReloadResources()
+{
+    if (m_Contexts != nullptr)
+        m_Contexts->ReleaseContexts();
+    m_Contexts->MakeCurrent(m_Dispatch, kGLPlatformCurrentContext);
+    InvalidateState();
+}
+
+int32_t GfxDeviceGLES::GetDefaultRenderTextureFormat() const
+{
+    return GetGraphicsCaps().gles.defaultRenderTextureFormat;
+}
+
+int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
+{
+    return GetGraphicsCaps().supportsRenderTextureFormat[2] ? 2 : GetDefaultRenderTextureFormat();
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    return SK_NEW(NoChunkDynamicVBO, kMemGfxDevice)();
+}
+
+void GfxDeviceGLES::BeforeDrawCall()
+{
+    if ((m_TransformDirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
+        GetWorldViewMatrix();
+    m_TransformDirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty);
+}
+
+// ---- Frames
+
+void GfxDeviceGLES::BeginFrame()
+{
+    SetInsideFrame(true);
+    RenderTargetSetup setup;
+    setup.color[0] = m_BackBufferColor;
+    setup.depth = m_BackBufferDepth;
+    setup.colorCount = 1;
+    SetRenderTargets(setup);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    if (gles.hasInvalidateFramebuffer && m_Dispatch.gl.glInvalidateFramebuffer != nullptr &&
+        m_ActiveColor[0] == m_BackBufferColor)
+    {
+        const GLenum attachments[2] = {GL_DEPTH, GL_STENCIL};
+        m_Dispatch.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+    }
+    SetInsideFrame(false);
+}
+
+void GfxDeviceGLES::PresentFrame()
+{
+    PresentPlatformFrame();
+}
+
+bool GfxDeviceGLES::IsValidState() const
+{
+    return IsGfxContextValid();
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    bool recreated = false;
+    if (!RecoverGfxContext(recreated))
+        return false;
+    if (recreated)
+    {
+        ReloadResources();
+        InvalidateState();
+    }
+    return true;
+}
+
+void GfxDeviceGLES::Flush()
+{
+    m_Dispatch.Submit(0);
+}
+
+void GfxDeviceGLES::Finish()
+{
+    m_Dispatch.Submit(1);
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    MakeMasterContextCurrent();
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    m_Dispatch.gl.glFlush();
+    ClearCurrentContext();
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+{
+    if (rgba == nullptr || width <= 0 || height <= 0)
+        return false;
+    m_Dispatch.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return m_Dispatch.gl.glGetError() == GL_NO_ERROR;
+}
+
+bool GfxDeviceGLES::ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return false;
+}

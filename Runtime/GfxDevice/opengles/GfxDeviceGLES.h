@@ -1,0 +1,184 @@
+#pragma once
+// GfxDeviceGLES: the render device over OpenGL ES (and desktop GL core levels through the same
+// code). It always runs directly on the thread that owns the GL context; every GL call goes
+// through its GLDispatchGLES, so unchanged GL state costs nothing. Created by
+// CreateGfxDeviceGLES from the device creation path (EngineServices::createGfxDeviceBackend).
+//
+// This device renders into the platform's default framebuffer. Off-screen render surfaces,
+// cubemap, 3D and compressed texture uploads are refused with a logged message, and vertex and
+// index buffers are not offered (null), rather than faked.
+//
+// Thread rules: every operation on the thread that owns the master context; Acquire/Release
+// ThreadOwnership move the context.
+#include <cstdint>
+#include <map>
+#include <vector>
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
+#include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
+
+// A blend state in GL terms (the descriptor, then per target the GL factors and equations).
+struct DeviceBlendStateGLES : DeviceBlendState
+{
+    struct Target
+    {
+        GLenum srcColor, dstColor, srcAlpha, dstAlpha, colorOp, alphaOp;
+        int equationClass; // bit 0 Min/Max, bit 1 advanced
+    };
+    Target targets[kMaxColorRenderTargets];
+    bool blendingOn = false;
+};
+struct DeviceDepthStateGLES : DeviceDepthState
+{
+    bool write = true;
+    GLenum function = GL_LEQUAL;
+};
+struct DeviceStencilStateGLES : DeviceStencilState
+{
+    GLStencilStateGLES gl;
+};
+
+class GfxDeviceGLES : public GfxDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // Creates the master context for the level and initialises everything; false when the
+    // platform cannot create a context.
+    bool Init(int32_t level);
+
+    GLDispatchGLES& Dispatch() { return m_Dispatch; }
+    ContextMapGLES* Contexts() { return m_Contexts; }
+    int32_t GetContextLevel() const { return m_Level; }
+    // The bound program must receive the built-in matrices again.
+    void MarkBuiltinMatricesDirty()
+    {
+        m_TransformDirty |= kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty;
+    }
+
+    void InvalidateState() override;
+    void BeforePluginEvent() override;
+    void AfterPluginEvent() override;
+    int GetApiLevel() const override { return m_Level; }
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil) override;
+    void BlendBarrier() override;
+    const DeviceBlendState* CreateBlendState(const GfxBlendStateDesc& desc) override;
+    const DeviceDepthState* CreateDepthState(const GfxDepthStateDesc& desc) override;
+    const DeviceStencilState* CreateStencilState(const GfxStencilStateDesc& desc) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterStateDesc& desc) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override;
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() const override { return false; }
+    void SetUserBackfaceMode(bool enable) override;
+    void SetForceCullMode(GfxCullMode mode) override;
+    void SetWireframe(bool wireframe) override {}
+    bool GetWireframe() const override { return false; }
+    void SetInvertProjectionMatrix(bool enable) override {}
+    void SetWindingInverted(bool inverted) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override;
+    void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
+                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override {}
+    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override;
+    bool IsShaderActive(ShaderStage stage) const override { return false; }
+    void DestroySubProgram(ShaderSubProgram* subProgram) override {}
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override {}
+    void DiscardContents(RenderSurfaceHandle& surface) override {}
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_ActiveDepth; }
+    int GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
+    size_t GetRenderSurfaceSize(bool isColor) const override { return 48; }
+    bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
+    bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override {}
+    void UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits, uint32_t keepMask) override {}
+    void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
+                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override;
+    void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t mipLevel,
+                                int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
+                                int32_t colorSpace) override;
+    void UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize, int32_t size,
+                           int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                           int32_t colorSpace) override;
+    void UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t width,
+                         int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags) override;
+    void DeleteTexture(int32_t textureID) override;
+    intptr_t GetNativeTexturePointer(int32_t textureID) override;
+    void SetTextureName(int32_t textureID, const char* name) override;
+    bool IsFrameAllowed() const override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsValidState() const override;
+    bool HandleInvalidState() override;
+    void Flush() override;
+    void Finish() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba) override;
+    bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t destinationX, int32_t destinationY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
+                               int32_t width, int32_t height) override
+    {
+    }
+    void BeforeDrawCall() override;
+    void OnBackBufferRecreated(uint32_t flags) override;
+    void ReloadResources() override;
+    int32_t GetDefaultRenderTextureFormat() const override;
+    int32_t GetDefaultHDRRenderTextureFormat() const override;
+    int32_t ReservedC() override { return 0; }
+    DynamicVBO* CreateDynamicVBO() override;
+    void SetRenderTargets(const RenderTargetSetup& setup) override;
+
+private:
+    void ApplyFrontFace();
+    void ApplyRasterState(const GfxRasterStateDesc& desc);
+    GLuint FindTexture(int32_t textureID) const;
+
+    int32_t m_Level = 0;
+    GLDispatchGLES m_Dispatch;
+    ContextMapGLES* m_Contexts = nullptr;
+    uintptr_t m_ContextHandle = 0;
+    bool m_Initialised = false;
+    bool m_SRGBWrite = false;
+    bool m_WindingInverted = false;
+    RectInt m_Viewport;
+    RectInt m_Scissor;
+    bool m_ScissorEnabled = false;
+    const DeviceBlendStateGLES* m_Blend = nullptr;
+    const DeviceDepthStateGLES* m_Depth = nullptr;
+    const DeviceStencilStateGLES* m_Stencil = nullptr;
+    int32_t m_StencilRef = 0;
+    const DeviceRasterState* m_Raster = nullptr;
+    GfxRasterStateDesc m_AppliedRaster;
+    bool m_RasterApplied = false;
+    const DeviceDepthStateGLES* m_DepthOff = nullptr;
+    const DeviceBlendStateGLES* m_DefaultBlend = nullptr;
+    std::map<std::vector<uint8_t>, DeviceBlendStateGLES*> m_BlendStates;
+    std::map<uint16_t, DeviceDepthStateGLES*> m_DepthStates;
+    std::map<std::vector<uint8_t>, DeviceStencilStateGLES*> m_StencilStates;
+    std::map<std::vector<uint8_t>, DeviceRasterState*> m_RasterStates;
+    std::map<int32_t, GLuint> m_Textures;
+    RenderSurfaceHandle m_ActiveColor[kMaxColorRenderTargets] = {};
+    RenderSurfaceHandle m_ActiveDepth = nullptr;
+    int m_ActiveColorCount = 0;
+};
+
+// Renderer code 17 -> level 12, 11 -> level 4 (lowered to the platform context's API: API 2 ->
+// level 1, 3 -> level 2), 8 -> level 1. Null when the device cannot initialise.
+GfxDevice* CreateGfxDeviceGLES(int32_t renderer);
