@@ -20,6 +20,7 @@ enum : int32_t
     GameManager = 9,
     EditorExtension = 18,
     Material = 21,
+    Texture = 27,
     Texture2D = 28,
     Mesh = 43,
     Shader = 48,
