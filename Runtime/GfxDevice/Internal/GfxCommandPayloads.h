@@ -8,6 +8,7 @@
 #include "Runtime/Math/Matrix4x4f.h"
 
 class GfxBuffer;
+class ImageReference;
 class GpuProgram;
 struct DeviceBlendState;
 struct DeviceDepthState;
@@ -150,4 +151,40 @@ struct GfxCmdSurfaceFlagsPayload
     RenderSurfaceBase* surface;
     uint32_t setBits;
     uint32_t keepMask;
+};
+
+struct GfxCmdAllocSurfacePayload
+{
+    ClientRenderSurface* surface;
+    uint32_t isColor;
+};
+
+// The description travels with the command: the render thread never reads the client's record,
+// which the calling thread may change meanwhile.
+struct GfxCmdCreateSurfacePayload
+{
+    ClientRenderSurface* surface;
+    int32_t format;
+    RenderSurfaceBase desc;
+};
+
+struct GfxCmdAliasSurfacePayload
+{
+    ClientRenderSurface* surface;
+    int32_t textureID;       // the alias's own id
+    int32_t sourceTextureID; // the id of the surface it aliases
+};
+
+struct GfxCmdReadbackPayload
+{
+    ImageReference* image;
+    int32_t x, y, width, height, destinationX, destinationY;
+    bool* result;
+};
+
+struct GfxCmdGrabPayload
+{
+    RenderSurfaceBase* color;
+    RenderSurfaceBase* depth;
+    int32_t x, y, width, height;
 };

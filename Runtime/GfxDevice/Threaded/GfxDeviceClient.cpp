@@ -63,6 +63,11 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamS
         m_Serializing = false;
     }
     m_Worker = SK_NEW(GfxDeviceWorker, kMemGfxThread)(m_Stream);
+    // The back-buffer records; their real surfaces are set when the real device is attached.
+    m_BackBufferColor = NewClientSurface(true);
+    m_BackBufferDepth = NewClientSurface(false);
+    m_BackBufferColor->backBuffer = 1;
+    m_BackBufferDepth->backBuffer = 1;
 }
 
 GfxDeviceClient::~GfxDeviceClient()
@@ -76,6 +81,10 @@ GfxDeviceClient::~GfxDeviceClient()
     SK_DELETE(m_Worker, kMemGfxThread);
     m_Worker = nullptr;
     m_Real = nullptr;
+    SK_FREE(kMemGfxThread, m_BackBufferColor);
+    SK_FREE(kMemGfxThread, m_BackBufferDepth);
+    m_BackBufferColor = nullptr;
+    m_BackBufferDepth = nullptr;
     FreeRecords(m_BlendStates);
     FreeRecords(m_DepthStates);
     FreeRecords(m_StencilStates);
@@ -89,8 +98,15 @@ bool GfxDeviceClient::AttachRealDevice(GfxDevice* real)
     SetDefaultDepthFormat(real->GetDefaultDepthFormat());
     m_MaxBufferedFrames = real->GetMaxBufferedFrames();
     m_DeviceKeyValue = real->GetDeviceKeyValue();
-    m_BackBufferColor = real->GetBackBufferColorSurface();
-    m_BackBufferDepth = real->GetBackBufferDepthSurface();
+    for (RenderSurfaceBase* record : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        ClientRenderSurface* client = static_cast<ClientRenderSurface*>(record);
+        client->real = record == m_BackBufferColor ? real->GetBackBufferColorSurface()
+                                                   : real->GetBackBufferDepthSurface();
+        if (client->real != nullptr)
+            static_cast<RenderSurfaceBase&>(*client) = *client->real;
+        client->backBuffer = 1;
+    }
     m_Worker->SetRealDevice(real);
     SetRealGfxDevice(real);
     if (!m_Threaded)
@@ -179,7 +195,7 @@ void GfxDeviceClient::BlendBarrier()
 
 template <class StateRecord, class Desc>
 const StateRecord* GfxDeviceClient::FindOrCreateState(dynamic_array<StateRecord*>& cache, const Desc& desc,
-                                                 GfxCommand command)
+                                                      GfxCommand command)
 {
     for (StateRecord* record : cache)
         if (std::memcmp(&record->desc, &desc, sizeof(Desc)) == 0)
@@ -411,8 +427,19 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* source,
                                               struct GpuProgramCreateOutput& output)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->CreateGpuProgram(programType, source, output);
+    // Not threaded, or holding the device: this thread may call it.
+    if (!m_Threaded || !m_Serializing)
+        return m_Real->CreateGpuProgram(programType, source, output);
+    // The render thread builds it between commands; the caller waits, so the request, the source
+    // and the output may stay where the caller keeps them.
+    GpuProgramCreateRequest request;
+    request.programType = programType;
+    request.source = source;
+    request.output = &output;
+    m_Worker->QueueProgramRequest(request);
+    Record(kGfxCmdProcessGpuProgramRequests, true);
+    request.done.WaitForSignal();
+    return request.result;
 }
 
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
@@ -598,22 +625,77 @@ void GfxDeviceClient::AddBatchingStats(int batchedPrimitives, int batchedVertice
 // ---- Render surfaces: the client hands out the real device's surfaces, created while it holds
 // the device, so every later command names real surfaces.
 
+namespace
+{
+ClientRenderSurface* AsClient(RenderSurfaceBase* surface)
+{
+    return static_cast<ClientRenderSurface*>(surface);
+}
+
+RenderSurfaceBase* RealOf(RenderSurfaceBase* surface)
+{
+    return surface != nullptr ? AsClient(surface)->real : nullptr;
+}
+} // namespace
+
+ClientRenderSurface* GfxDeviceClient::NewClientSurface(bool isColor)
+{
+    void* memory = SK_MALLOC_ALIGNED(kMemGfxThread, sizeof(ClientRenderSurface), 16);
+    std::memset(memory, 0, sizeof(ClientRenderSurface));
+    ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(memory);
+    surface->samples = 1;
+    surface->dim = kTexDim2D;
+    surface->colorSurface = isColor ? 1 : 0;
+    return surface;
+}
+
+RenderTargetSetup GfxDeviceClient::ToRealSetup(const RenderTargetSetup& setup, GfxDevice& real)
+{
+    RenderTargetSetup result = setup;
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+    {
+        if (i >= setup.colorCount)
+        {
+            result.color[i] = nullptr;
+            continue;
+        }
+        RenderSurfaceBase* surface = RealOf(setup.color[i]);
+        result.color[i] = surface != nullptr ? surface : real.GetBackBufferColorSurface();
+    }
+    RenderSurfaceBase* depth = RealOf(setup.depth);
+    result.depth = depth != nullptr ? depth : real.GetBackBufferDepthSurface();
+    return result;
+}
+
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
     if (m_Serializing)
         Record(kGfxCmdResolveColorSurface, GfxCmdSurfacePairPayload{source, destination});
     else
-        m_Real->ResolveColorSurface(source, destination);
+        m_Real->ResolveColorSurface(RealOf(source), RealOf(destination));
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    if (m_Serializing)
+        Record(kGfxCmdResolveDepthIntoTexture, GfxCmdSurfacePairPayload{color, depth});
+    else
+        m_Real->ResolveDepthIntoTexture(RealOf(color), RealOf(depth));
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
 {
     if (surface == nullptr)
         return;
+    AsClient(surface)->contentState = 0;
     if (m_Serializing)
+    {
         Record(kGfxCmdDiscardContents, surface);
-    else
-        m_Real->DiscardContents(surface);
+        return;
+    }
+    RenderSurfaceHandle real = RealOf(surface);
+    if (real != nullptr)
+        m_Real->DiscardContents(real);
 }
 
 RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) const
@@ -621,47 +703,121 @@ RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) cons
     return index >= 0 && index < kMaxColorRenderTargets ? m_ActiveColor[index] : nullptr;
 }
 
-size_t GfxDeviceClient::GetRenderSurfaceSize(bool isColor) const
+size_t GfxDeviceClient::GetRenderSurfaceSize(bool) const
 {
-    return m_Real->GetRenderSurfaceSize(isColor);
+    return sizeof(ClientRenderSurface);
 }
 
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool isColor)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->AllocRenderSurface(isColor);
+    ClientRenderSurface* surface = NewClientSurface(isColor);
+    if (m_Serializing)
+        Record(kGfxCmdAllocRenderSurface, GfxCmdAllocSurfacePayload{surface, isColor ? 1u : 0u});
+    else
+        surface->real = m_Real->AllocRenderSurface(isColor);
+    return surface;
 }
 
 void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
-    ScopedRealDevice own(*this);
-    m_Real->DeallocRenderSurface(surface);
+    if (surface == nullptr)
+        return;
+    if (m_Serializing)
+    {
+        // The render thread releases the real surface and then the record.
+        Record(kGfxCmdDeallocRenderSurface, surface);
+        return;
+    }
+    if (RenderSurfaceBase* real = RealOf(surface))
+        m_Real->DeallocRenderSurface(real);
+    SK_FREE(kMemGfxThread, surface);
 }
 
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->CreateColorRenderSurfacePlatform(surface, format);
+    ClientRenderSurface* client = AsClient(surface);
+    if (m_Serializing)
+    {
+        Record(kGfxCmdCreateColorRenderSurfacePlatform, GfxCmdCreateSurfacePayload{client, format, *surface});
+        return true;
+    }
+    if (client->real == nullptr)
+        return false;
+    *client->real = static_cast<const RenderSurfaceBase&>(*client);
+    return m_Real->CreateColorRenderSurfacePlatform(client->real, format);
 }
 
 bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->CreateDepthRenderSurfacePlatform(surface, depthFormat);
+    ClientRenderSurface* client = AsClient(surface);
+    if (m_Serializing)
+    {
+        Record(kGfxCmdCreateDepthRenderSurfacePlatform,
+               GfxCmdCreateSurfacePayload{client, depthFormat, *surface});
+        return true;
+    }
+    if (client->real == nullptr)
+        return false;
+    *client->real = static_cast<const RenderSurfaceBase&>(*client);
+    return m_Real->CreateDepthRenderSurfacePlatform(client->real, depthFormat);
 }
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
-    ScopedRealDevice own(*this);
-    m_Real->DestroyRenderSurfacePlatform(surface);
+    if (surface == nullptr)
+        return;
+    if (m_Serializing)
+        Record(kGfxCmdDestroyRenderSurfacePlatform, surface);
+    else if (RenderSurfaceBase* real = RealOf(surface))
+        m_Real->DestroyRenderSurfacePlatform(real);
+}
+
+void GfxDeviceClient::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t sourceTextureID)
+{
+    if (surface == nullptr)
+        return;
+    if (m_Serializing)
+    {
+        Record(kGfxCmdAliasRenderSurfaceTexture,
+               GfxCmdAliasSurfacePayload{AsClient(surface), surface->textureID, sourceTextureID});
+        return;
+    }
+    if (RenderSurfaceBase* real = RealOf(surface))
+    {
+        real->textureID = surface->textureID;
+        m_Real->AliasRenderSurfaceTexture(real, sourceTextureID);
+    }
 }
 
 void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
-    ScopedRealDevice own(*this);
-    m_Real->CopyRenderSurfaceDesc(destination, source);
+    if (destination == nullptr || source == nullptr || destination == source)
+        return;
+    ClientRenderSurface* to = AsClient(destination);
+    const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(source);
+    static_cast<RenderSurfaceBase&>(*to) = static_cast<const RenderSurfaceBase&>(*from);
+    to->descWord = from->descWord;
+    to->contentState = from->contentState;
+    if (m_Serializing)
+        Record(kGfxCmdCopyRenderSurfaceDesc,
+               GfxCmdSurfacePairPayload{destination, const_cast<RenderSurfaceBase*>(source)});
+    else if (to->real != nullptr && from->real != nullptr)
+        m_Real->CopyRenderSurfaceDesc(to->real, from->real);
 }
 
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr)
+        return;
+    if (!m_Serializing)
+    {
+        m_Real->SetRenderSurfaceName(RealOf(surface), name);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdSetRenderSurfaceName);
+    m_Writer.WritePointer(surface);
+    m_Writer.WriteString(name != nullptr ? name : "");
+}
 bool GfxDeviceClient::IsRenderTextureSizeSupported(int width, int height) const
 {
     return m_Real->IsRenderTextureSizeSupported(width, height);
@@ -670,10 +826,13 @@ bool GfxDeviceClient::IsRenderTextureSizeSupported(int width, int height) const
 void GfxDeviceClient::UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits,
                                                uint32_t keepMask)
 {
+    if (surface == nullptr)
+        return;
+    surface->flags = (surface->flags & keepMask) | setBits;
     if (m_Serializing)
         Record(kGfxCmdUpdateRenderSurfaceFlags, GfxCmdSurfaceFlagsPayload{surface, setBits, keepMask});
-    else
-        m_Real->UpdateRenderSurfaceFlags(surface, setBits, keepMask);
+    else if (RenderSurfaceBase* real = RealOf(surface))
+        m_Real->UpdateRenderSurfaceFlags(real, setBits, keepMask);
 }
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -681,7 +840,13 @@ void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, R
     if (m_Serializing)
         Record(kGfxCmdSetBackBufferColorDepthSurface, GfxCmdSurfacePairPayload{color, depth}, true);
     else
-        m_Real->SetBackBufferColorDepthSurface(color, depth);
+        m_Real->SetBackBufferColorDepthSurface(RealOf(color), RealOf(depth));
+    if (color != nullptr && color != m_BackBufferColor)
+        static_cast<RenderSurfaceBase&>(*m_BackBufferColor) = *color;
+    if (depth != nullptr && depth != m_BackBufferDepth)
+        static_cast<RenderSurfaceBase&>(*m_BackBufferDepth) = *depth;
+    m_BackBufferColor->backBuffer = 1;
+    m_BackBufferDepth->backBuffer = 1;
 }
 
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
@@ -700,7 +865,7 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
     if (m_Serializing)
         Record(kGfxCmdSetRenderTargets, setup, true);
     else
-        m_Real->SetRenderTargetsWithState(setup);
+        m_Real->SetRenderTargetsWithState(ToRealSetup(setup, *m_Real));
 }
 
 // ---- Textures
@@ -994,15 +1159,22 @@ bool GfxDeviceClient::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width,
                                     int32_t height, int32_t destinationX, int32_t destinationY)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+    if (!m_Serializing)
+        return m_Real->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+    bool result = false;
+    Record(kGfxCmdReadbackImage,
+           GfxCmdReadbackPayload{&image, x, y, width, height, destinationX, destinationY, &result});
+    WaitForWorker();
+    return result;
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x,
                                             int32_t y, int32_t width, int32_t height)
 {
-    ScopedRealDevice own(*this);
-    m_Real->GrabIntoRenderTexture(color, depth, x, y, width, height);
+    if (m_Serializing)
+        Record(kGfxCmdGrabIntoRenderTexture, GfxCmdGrabPayload{color, depth, x, y, width, height}, true);
+    else
+        m_Real->GrabIntoRenderTexture(RealOf(color), RealOf(depth), x, y, width, height);
 }
 
 // ---- Statistics: the client keeps its own for the main thread.
