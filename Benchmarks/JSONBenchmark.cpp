@@ -1,7 +1,10 @@
 // JSON text of 1,000 small records (three floats, an int, a name) written and read back, through
-// the engine's JSON functors against RapidJSON used directly, as a user would: its SAX writer into
-// a string buffer and its document parser (default flags) with a hand-written walk, on the system
-// allocator.
+// the engine's JSON functors against RapidJSON used directly, as a user after speed would: its SAX
+// writer into a string buffer and its in-place document parser (default flags) with a hand-written
+// walk, on the system allocator. The peer keeps its string buffer and gives its value pool one
+// buffer for all rounds, as RapidJSON advises for speed (the engine's side works in its temporary
+// allocator, which is reused the same way); with a fresh pool per round it spends most of its time
+// faulting in new pages that the C library hands back to the system at the end of each round.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <string>
@@ -76,9 +79,14 @@ void RapidJSONWriteRead(benchmark::State& state)
 {
     std::vector<Record> records = MakeRecords();
     size_t bytes = 0;
+    rapidjson::StringBuffer buffer;
+    rapidjson::CrtAllocator stackAllocator;
+    std::vector<char> pool(1024 * 1024);
+    rapidjson::MemoryPoolAllocator<> valueAllocator(pool.data(), pool.size());
+    std::string text;
     for (auto _ : state)
     {
-        rapidjson::StringBuffer buffer;
+        buffer.Clear();
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
         writer.StartObject();
         writer.Key("records");
@@ -100,11 +108,12 @@ void RapidJSONWriteRead(benchmark::State& state)
         }
         writer.EndArray();
         writer.EndObject();
-        std::string text(buffer.GetString(), buffer.GetSize());
+        text.assign(buffer.GetString(), buffer.GetSize());
         bytes = text.size();
 
         std::vector<Record> back;
-        rapidjson::Document document;
+        valueAllocator.Clear();
+        rapidjson::Document document(&valueAllocator, 64 * 1024, &stackAllocator);
         document.ParseInsitu(&text[0]);
         const rapidjson::Value& array = document["records"];
         back.resize(array.Size());

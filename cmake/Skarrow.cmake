@@ -28,9 +28,11 @@ if(SKARROW_FUZZ)
 endif()
 
 # One precompiled header for every test executable: GoogleTest and the standard headers the tests
-# use most. Each test reuses it, so the heavy headers are parsed once per build (about a fifth of
-# the compile time of a large test file; nothing for a small one).
-option(SKARROW_TEST_PCH "Precompile GoogleTest and common headers for the tests" ON)
+# use most, parsed once per build. Off by default: GCC's precompiled header of GoogleTest is a
+# memory image of about 100 MB that every test file maps and faults in, and on the virtual machines
+# this project builds on that system time (over a second per file) eats the compile time it saves (a
+# cold build on 2 cores took as long with it as without). Turn it on where page faults are cheap.
+option(SKARROW_TEST_PCH "Precompile GoogleTest and common headers for the tests" OFF)
 function(_skarrow_test_pch)
     if(TARGET SkarrowTestPCH OR NOT SKARROW_TEST_PCH)
         return()

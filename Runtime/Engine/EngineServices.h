@@ -25,6 +25,7 @@ class IShaderServices;
 class ITimeClocks;
 class Object;
 struct DefaultCursorBinding;
+struct GarbageCollectorState;
 struct RendererBoundsHooks;
 struct RTTI;
 struct LoadingThreadScripting;
@@ -69,6 +70,9 @@ struct EngineServices
     IProceduralMaterials* proceduralMaterials = nullptr;
     // Provider: the object model's asset garbage collector. Unloads assets no longer referenced.
     void (*unloadUnusedAssets)(int32_t flags) = nullptr;
+    // Provider: the asset bundles. Marks (MarkInstanceIDAsRoot) every object that loaded bundles use,
+    // while assets are unloaded.
+    void (*markAssetBundleObjectsInUse)(GarbageCollectorState& state) = nullptr;
     // Provider: the script runtime. Lets the loading thread run managed code.
     const LoadingThreadScripting* loadingThreadScripting = nullptr;
     // ---- Math ----

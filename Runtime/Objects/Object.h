@@ -45,6 +45,8 @@ public:
     static constexpr uint32_t kHideFlagsShift = 13;
     static constexpr uint32_t kHideFlagsMask = 0x7Fu << kHideFlagsShift;
     static constexpr uint32_t kPersistentBit = 1u << 20;
+    // Hide-flag value of objects that unloading unused assets keeps although nothing refers to them.
+    static constexpr uint32_t kDontUnloadUnusedAsset = 32;
     static constexpr uint32_t kTypeIndexShift = 21;
     static constexpr uint32_t kUnsetTypeIndex = 0x7FFu;
     // On the 32-bit device the instance id followed the 4-byte virtual-table pointer; the

@@ -5,7 +5,9 @@
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/DeleteBatch.h"
+#include "Runtime/Objects/GarbageCollector.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Object.h"
@@ -58,14 +60,22 @@ void StopObjectModel()
     CleanupObjectEventPool();
 }
 
+// The operation's flag asks for the walk through managed references when it is not 0.
+void UnloadUnusedAssetsWithFlags(int32_t flags)
+{
+    UnloadUnusedAssets(flags != 0);
+}
+
 bool StartObjectServices()
 {
     StartBatchDeleteThread();
+    GetEngineServices().unloadUnusedAssets = &UnloadUnusedAssetsWithFlags;
     return true;
 }
 
 void StopObjectServices()
 {
+    GetEngineServices().unloadUnusedAssets = nullptr;
     StopBatchDeleteThread();
 }
 

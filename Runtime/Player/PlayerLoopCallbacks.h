@@ -126,7 +126,6 @@ struct EngineSlotOwner
 };
 constexpr EngineSlotOwner kEngineSlotsOfOtherModules[] = {
     {kPlayerLoopAsyncUpload, "graphics assets (asynchronous texture and mesh uploads)"},
-    {kPlayerLoopBackgroundLoadingCallbacks, "asset bundles (background worker callbacks)"},
     {kPlayerLoopPointerInsideWindow, "input manager"},
     {kPlayerLoopStreamDownloads, "streamed asset-bundle downloads"},
     {kPlayerLoopPreloadStep, "preload manager"},

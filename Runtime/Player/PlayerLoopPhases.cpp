@@ -1,5 +1,6 @@
 #include "Runtime/Player/BehaviourPhases.h"
 // The engine's own phases of the player loop and their registration.
+#include "Runtime/Jobs/BackgroundWorker.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/GameManager.h"
@@ -87,6 +88,13 @@ void PrepareRenderersPhase()
         particles->PrepareForRender();
     if (IRenderLoopServices* rendering = GetIRenderLoopServices())
         rendering->PrepareRenderers();
+}
+
+// The callbacks that background work posted since the last frame.
+void BackgroundLoadingCallbacksPhase()
+{
+    if (BackgroundWorker* worker = FindBackgroundWorker())
+        worker->RunMainThreadCallbacks();
 }
 
 void MainThreadJobsPhase()
@@ -199,6 +207,7 @@ void RegisterPlayerLoopCallbacks()
     PlayerLoopFunction* slots = GetPlayerLoopCallbacks().slots;
     slots[kPlayerLoopFrameStart] = &FrameStartPhase;
     slots[kPlayerLoopEarlyEmpty] = &EmptyPhase;
+    slots[kPlayerLoopBackgroundLoadingCallbacks] = &BackgroundLoadingCallbacksPhase;
     slots[kPlayerLoopEmpty14] = &EmptyPhase;
     slots[kPlayerLoopPresentDeferredFrame] = &PresentDeferredFramePhase;
     slots[kPlayerLoopResetStatisticsEarly] = &ResetStatisticsEarlyPhase;

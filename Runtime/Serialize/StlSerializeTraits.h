@@ -1,6 +1,6 @@
 #pragma once
 // Serialization of the standard containers: std::vector as "vector", std::string as "string",
-// std::map as "map". Their storage comes from their allocator (the engine's
+// std::map and std::multimap as "map". Their storage comes from their allocator (the engine's
 // global new by default); readers size them only after checking the count against the data left.
 #include <map>
 #include <new>
@@ -66,5 +66,13 @@ struct SerializeTraits<std::basic_string<char, Traits, Allocator>>
 template <class Key, class Value, class Compare, class Allocator>
 struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
     : SerializeTraitsForMap<std::map<Key, Value, Compare, Allocator>, Key, Value>
+{
+};
+
+// A multimap is stored like a map; pairs with equal keys keep their order (readers insert each
+// pair after the equal keys already read).
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
+    : SerializeTraitsForMap<std::multimap<Key, Value, Compare, Allocator>, Key, Value>
 {
 };

@@ -8,6 +8,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/CallbackArray.h"
 
+struct GarbageCollectorState;
+
 struct EngineCallbacks
 {
     // Every dispatched log entry, on the thread that logs. A message logged from inside one of
@@ -23,6 +25,10 @@ struct EngineCallbacks
     // thread through NativePlugins::InvokeGfxDeviceEvent. Native plug-ins register here through
     // the plug-in graphics interface.
     CallbackArray<void(int eventType)> gfxDeviceEvent;
+
+    // Unloading unused assets is marking: handlers mark the objects that their holders keep alive
+    // (MarkInstanceIDAsRoot, Runtime/Objects/GarbageCollector.h). Main thread.
+    CallbackArray<void(GarbageCollectorState& state)> collectAdditionalRoots;
 
     // The record; usable from program load on (it needs no construction at run time).
     static EngineCallbacks& Get();

@@ -60,8 +60,13 @@ void StartupRegistry::ExecuteInitializations()
 void StartupRegistry::ExecuteCleanups()
 {
     for (int i = m_Count - 1; i >= 0; --i)
+    {
         if (m_Entries[i].cleanup != nullptr)
             m_Entries[i].cleanup(m_Entries[i].userData);
+        // A later initialisation pass (the engine started again in the same process) runs the
+        // initialiser again, so that what the clean-up destroyed exists again.
+        m_Entries[i].done = false;
+    }
 }
 
 int RegisterInitializeAndCleanup(RegistryFunction initialize, RegistryFunction cleanup, int32_t order,

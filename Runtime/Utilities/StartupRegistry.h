@@ -44,7 +44,7 @@ public:
     void ExecuteInitializations();
 
     // Calls every clean-up that is not null from the last entry to the first, whether or not
-    // its initialiser ran.
+    // its initialiser ran, and makes every entry due again for the next initialisation pass.
     void ExecuteCleanups();
 
     int GetCount() const { return m_Count; }

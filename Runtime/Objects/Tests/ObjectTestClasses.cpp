@@ -44,6 +44,13 @@ template <class TransferFunction> void TestAsset::Transfer(TransferFunction& tra
     SK_IMPLEMENT_OBJECT_SERIALIZE(ClassName)
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(TestAsset)
+
+template <class TransferFunction> void TestReferrer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Target, "m_Target");
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(TestReferrer)
 SK_TEST_EMPTY_TRANSFER(TestSpecialAsset)
 SK_TEST_EMPTY_TRANSFER(TestOtherAsset)
 SK_TEST_EMPTY_TRANSFER(PreloadData)
@@ -117,6 +124,7 @@ void RegisterObjectTestClasses()
     RegisterObjectClass<TestComponentB>(kTestComponentBID, {&InitializeComponentB});
     RegisterObjectClass<TestScriptComponent>(kTestScriptComponentID, {&InitializeScriptComponent});
     RegisterObjectClass<TestMismatchComponent>(kTestMismatchComponentID, {&InitializeMismatchComponent});
+    RegisterObjectClass<TestReferrer>(kTestReferrerID);
     RegisterObjectClass<PlayerSettings>(kPlayerSettingsID);
     RegisterObjectClass<InputManager>(kInputManagerID);
     RegisterObjectClass<BuildSettings>(kBuildSettingsID);

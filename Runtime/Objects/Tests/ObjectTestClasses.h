@@ -5,7 +5,8 @@
 //
 //   Object
 //     EditorExtension
-//       Component (Vexel)   TestComponentA -> TestComponentB;  TestScriptComponent;  TestMismatchComponent
+//       Component (Vexel)   TestComponentA -> TestComponentB;  TestScriptComponent;  TestMismatchComponent;
+//                           TestReferrer
 //       GameObject
 //       NamedObject         TestAsset -> TestSpecialAsset;  TestOtherAsset;  PreloadData
 //     GameManager
@@ -106,6 +107,16 @@ public:
     TestMismatchComponent(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
 };
 
+// Refers to any object through one serialized pointer.
+class TestReferrer : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(TestReferrer, Vexel::Component)
+public:
+    TestReferrer(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+
+    PPtr<Object> m_Target;
+};
+
 #define SK_TEST_GLOBAL_MANAGER(Name)                                                                         \
     class Name : public GlobalGameManager                                                                    \
     {                                                                                                        \
@@ -141,6 +152,7 @@ enum TestClassID : int32_t
     kTestComponentBID = ClassID::FirstTest + 11,
     kTestScriptComponentID = ClassID::FirstTest + 12,
     kTestMismatchComponentID = ClassID::FirstTest + 13,
+    kTestReferrerID = ClassID::FirstTest + 14,
     kPlayerSettingsID = ClassID::FirstTest + 30,
     kInputManagerID = ClassID::FirstTest + 31,
     kBuildSettingsID = ClassID::FirstTest + 32,

@@ -83,10 +83,10 @@ TEST_F(TypeRegistry, SiblingsAreNumberedInNameOrderWhateverTheRegistrationOrder)
                                                         "TestSpecialAsset", "TestOtherAsset"}));
     derived.clear();
     GetTypeManager().FindAllDerivedClasses(*EditorExtension::GetTypeStatic(), derived, true);
-    EXPECT_EQ(Names(derived),
-              (std::vector<std::string>{"Component", "TestComponentA", "TestComponentB",
-                                        "TestMismatchComponent", "TestScriptComponent", "GameObject",
-                                        "PreloadData", "TestAsset", "TestSpecialAsset", "TestOtherAsset"}));
+    EXPECT_EQ(Names(derived), (std::vector<std::string>{"Component", "TestComponentA", "TestComponentB",
+                                                        "TestMismatchComponent", "TestReferrer",
+                                                        "TestScriptComponent", "GameObject", "PreloadData",
+                                                        "TestAsset", "TestSpecialAsset", "TestOtherAsset"}));
     dynamic_array<int32_t> ids(kMemTest);
     Object::FindAllDerivedClasses(kTestAssetID, ids, true);
     EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()),
@@ -189,7 +189,8 @@ TEST(TypeManager, AConflictingClassIdIsRefusedNamingBothClasses)
         log.Messages()[0].message,
         "ClassID 40 (Mango) conflicts with that of another class (Apple). Please resolve the conflict.");
     EXPECT_EQ(log.Messages()[0].mode, 0x8011);
-    EXPECT_EQ(types.FindTypeByPersistentID(40), &TypeContainer<LocalApple>::rtti) << "the first class keeps the id";
+    EXPECT_EQ(types.FindTypeByPersistentID(40), &TypeContainer<LocalApple>::rtti)
+        << "the first class keeps the id";
     EXPECT_EQ(types.GetRegistrationConflictCount(), 1);
     // Registering the same class again is no conflict.
     EXPECT_TRUE(types.RegisterType(Describe(&TypeContainer<LocalApple>::rtti, "Apple", 40, nullptr)));

@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Jobs/BackgroundWorker.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/Component.h"
@@ -38,8 +39,8 @@ void HearPause(Object*, int32_t, MessageData& data)
 
 void InitializePauseListener()
 {
-    GetMessageHandler().RegisterMessageCallback(*PauseListener::GetTypeStatic(), kOnApplicationPause, &HearPause,
-                                                kOnApplicationPause.parameterType);
+    GetMessageHandler().RegisterMessageCallback(*PauseListener::GetTypeStatic(), kOnApplicationPause,
+                                                &HearPause, kOnApplicationPause.parameterType);
 }
 
 void RegisterPlayerTestClasses()
@@ -90,6 +91,21 @@ TEST_F(PlayerStartup, TheWorldPlaysSoThePlayingPhasesRun)
     PlayerLoop();
     slot = update;
     EXPECT_EQ(s_Playing, std::vector<bool>{true});
+}
+
+// Background work's callbacks reach the main thread in the frame's background-loading step.
+TEST_F(PlayerStartup, TheFrameRunsPostedBackgroundCallbacks)
+{
+    static int s_Runs;
+    s_Runs = 0;
+    ASSERT_NE(FindBackgroundWorker(), nullptr) << "the services start the background worker";
+    GetBackgroundWorker().PostMainThreadCallback([](void*) { ++s_Runs; }, nullptr);
+    PlayerLoopFunction step = GetPlayerLoopCallbacks().slots[kPlayerLoopBackgroundLoadingCallbacks];
+    ASSERT_NE(step, nullptr);
+    PlayerLoop();
+    EXPECT_EQ(s_Runs, 1);
+    PlayerLoop();
+    EXPECT_EQ(s_Runs, 1);
 }
 
 // Every engine phase of the loop is either filled when the player module starts or listed as

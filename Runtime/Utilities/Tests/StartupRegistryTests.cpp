@@ -100,6 +100,18 @@ TEST_F(StartupRegistryTest, SecondPassRunsOnlyNewEntries)
     EXPECT_EQ(m_Journal.cleaned, (std::vector<int>{3, 2, 1})); // as the last sort left them
 }
 
+TEST_F(StartupRegistryTest, InitializersRunAgainAfterACleanupPass)
+{
+    // The engine started, stopped and started again in one process: what the clean-up destroyed
+    // must be created again.
+    Add(1, 1);
+    Add(2, 2);
+    m_Registry->ExecuteInitializations();
+    m_Registry->ExecuteCleanups();
+    m_Registry->ExecuteInitializations();
+    EXPECT_EQ(m_Journal.initialized, (std::vector<int>{1, 2, 1, 2}));
+}
+
 TEST_F(StartupRegistryTest, CleanupWithoutInitializerStillRunsAndNullsAreSkipped)
 {
     m_Registry->Register(nullptr, &RecordCleanup, 0, TagData(7));
