@@ -9,6 +9,7 @@
 
 class GfxBuffer;
 class ImageReference;
+class VertexDeclaration;
 class GpuProgram;
 struct DeviceBlendState;
 struct DeviceDepthState;
@@ -187,4 +188,24 @@ struct GfxCmdGrabPayload
     RenderSurfaceBase* color;
     RenderSurfaceBase* depth;
     int32_t x, y, width, height;
+};
+
+// A released dynamic-buffer chunk: its vertex bytes (vertexCount x stride) and, when indexCount is
+// not 0, its index bytes follow as bulk data.
+struct GfxCmdDynamicChunkHeader
+{
+    uint32_t stride;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t topology;
+    int32_t chunkID;
+    uint32_t chunkFrame;
+};
+
+struct GfxCmdDrawDynamicChunkPayload
+{
+    uint32_t channelMask;
+    int32_t chunkID;
+    uint32_t chunkFrame;
+    VertexDeclaration* declaration;
 };

@@ -552,3 +552,48 @@ TEST_F(GfxDeviceClientTest, SurfacesAreClientRecordsWhoseRealSurfacesTheRenderTh
     m_Client->Finish();
     EXPECT_EQ(2u, real.CountOf("DestroyRenderSurfacePlatform"));
 }
+
+TEST_F(GfxDeviceClientTest, DynamicGeometryIsStagedAndFilledIntoTheRealBufferOnTheRenderThread)
+{
+    RecordingGfxDevice& real = MakeClient();
+    DynamicVBO& vbo = m_Client->GetDynamicVBO();
+    auto fill =
+        [&](uint32_t vertices, uint32_t indices, uint32_t written, uint32_t writtenIndices, uint8_t seed)
+    {
+        DynamicVBOChunkHandle chunk;
+        EXPECT_TRUE(vbo.GetChunk(12, vertices, indices, 1, chunk));
+        for (uint32_t i = 0; i < 12 * written; ++i)
+            chunk.vertices[i] = uint8_t(seed + i);
+        for (uint32_t i = 0; i < writtenIndices; ++i)
+            chunk.indices[i] = uint16_t(i);
+        vbo.ReleaseChunk(chunk, written, writtenIndices);
+        vbo.DrawChunk(chunk, 0x5, nullptr);
+    };
+    fill(4, 0, 3, 0, 1);
+    // Large enough to be shipped in pieces through the small ring.
+    fill(20000, 6, 10000, 6, 7);
+    // Nothing written, or indices asked for but none written: nothing reaches the render thread.
+    fill(4, 0, 0, 0, 3);
+    fill(4, 6, 4, 0, 3);
+    m_Client->Finish();
+
+    auto& realVBO = static_cast<NullDynamicVBO&>(real.GetDynamicVBO());
+    ASSERT_EQ(2u, realVBO.drawn.size());
+    EXPECT_EQ(2, realVBO.releasedChunks);
+    EXPECT_EQ(3u, realVBO.drawn[0].vertexCount);
+    EXPECT_EQ(1u, realVBO.drawn[0].topology);
+    EXPECT_EQ(0x5u, realVBO.drawn[0].channelMask);
+    ASSERT_EQ(36u, realVBO.drawn[0].vertices.size());
+    EXPECT_EQ(1, realVBO.drawn[0].vertices[0]);
+    EXPECT_EQ(36, realVBO.drawn[0].vertices[35]);
+    ASSERT_EQ(120000u, realVBO.drawn[1].vertices.size());
+    for (size_t i = 0; i < realVBO.drawn[1].vertices.size(); i += 997)
+        ASSERT_EQ(uint8_t(7 + i), realVBO.drawn[1].vertices[i]) << i;
+
+    // Holding the device, chunks go to the real buffer at once.
+    m_Client->AcquireThreadOwnership();
+    fill(2, 0, 2, 0, 9);
+    EXPECT_EQ(3u, realVBO.drawn.size());
+    m_Client->ReleaseThreadOwnership();
+    m_Client->Finish();
+}

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -16,19 +17,131 @@ namespace
 {
 constexpr uint32_t kStagingAlignment = 32;
 
-// The client's own dynamic vertex buffer refuses chunks: geometry reaches the render thread
-// through immediate mode and buffers.
-class RefusingDynamicVBO : public DynamicVBO
+// The client's dynamic vertex buffer. While the client records, a chunk is staged in memory of the
+// calling thread and shipped through the stream when released; the render thread fills a chunk of
+// the real device's buffer with it. While the client holds the device, chunks go to the real
+// device's buffer directly.
+class ThreadedDynamicVBO : public DynamicVBO
 {
 public:
-    bool GetChunk(uint32_t, uint32_t, uint32_t, uint32_t, DynamicVBOChunkHandle& chunk) override
+    explicit ThreadedDynamicVBO(GfxDeviceClient& client) : m_Client(client) {}
+    ~ThreadedDynamicVBO() override { FreeStaging(); }
+
+    bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, uint32_t topology,
+                  DynamicVBOChunkHandle& chunk) override
     {
+        if (!m_Client.IsSerializing())
+            return RealVBO().GetChunk(stride, maxVertices, maxIndices, topology, chunk);
+        m_Stride = stride;
+        m_Topology = topology;
         chunk = DynamicVBOChunkHandle();
-        SK_LOG_ERROR("The threaded render device has no dynamic vertex buffer chunks");
-        return false;
+        chunk.id = s_NextChunkID.fetch_add(1, std::memory_order_relaxed);
+        chunk.frame = uint32_t(GetFrame());
+        const size_t vertexBytes = size_t(stride) * size_t(maxVertices);
+        const size_t indexBytes = size_t(maxIndices) * sizeof(uint16_t);
+        bool valid = true;
+        if (maxVertices != 0)
+            valid = Reserve(m_Vertices, m_VertexCapacity, vertexBytes);
+        if (valid && maxIndices != 0)
+            valid = Reserve(m_Indices, m_IndexCapacity, indexBytes);
+        if (valid)
+        {
+            chunk.vertices = maxVertices != 0 ? m_Vertices : nullptr;
+            chunk.indices = maxIndices != 0 ? reinterpret_cast<uint16_t*>(m_Indices) : nullptr;
+        }
+        m_RequestedIndices = maxIndices != 0;
+        m_VertexLimit = maxVertices;
+        m_IndexLimit = maxIndices;
+        m_ChunkValid = valid;
+        return valid;
     }
-    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
-    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, VertexDeclaration*) override {}
+
+    void ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexCount, uint32_t indexCount) override
+    {
+        if (!m_Client.IsSerializing())
+        {
+            RealVBO().ReleaseChunk(chunk, vertexCount, indexCount);
+            return;
+        }
+        // A caller cannot have written more than it asked for.
+        vertexCount = vertexCount < m_VertexLimit ? vertexCount : m_VertexLimit;
+        indexCount = indexCount < m_IndexLimit ? indexCount : m_IndexLimit;
+        m_LastVertexCount = m_ChunkValid ? vertexCount : 0;
+        m_LastIndexCount = m_ChunkValid ? indexCount : 0;
+        const bool wasValid = m_ChunkValid;
+        m_ChunkValid = false;
+        if (!wasValid || vertexCount == 0 || (m_RequestedIndices && indexCount == 0))
+        {
+            m_LastVertexCount = 0;
+            FreeStaging();
+            return;
+        }
+        GfxCommandWriter& writer = m_Client.GetWriter();
+        writer.WriteCommand(kGfxCmdReleaseDynamicVBOChunk);
+        writer.WriteValue(
+            GfxCmdDynamicChunkHeader{m_Stride, vertexCount, indexCount, m_Topology, chunk.id, chunk.frame});
+        writer.WriteBulk(m_Vertices, m_Stride * vertexCount);
+        if (indexCount != 0)
+            writer.WriteBulk(m_Indices, indexCount * uint32_t(sizeof(uint16_t)));
+        writer.Publish();
+        FreeStaging();
+    }
+
+    void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                   VertexDeclaration* declaration) override
+    {
+        if (!m_Client.IsSerializing())
+        {
+            RealVBO().DrawChunk(chunk, channelMask, declaration);
+            return;
+        }
+        m_Client.BeforeDrawCall();
+        if (m_LastVertexCount == 0)
+            return;
+        GfxCommandWriter& writer = m_Client.GetWriter();
+        writer.WriteCommand(kGfxCmdDrawDynamicVBOChunk);
+        writer.WriteValue(GfxCmdDrawDynamicChunkPayload{channelMask, chunk.id, chunk.frame, declaration});
+        writer.Publish();
+    }
+
+private:
+    DynamicVBO& RealVBO() { return m_Client.GetRealDevice()->GetDynamicVBO(); }
+
+    static bool Reserve(uint8_t*& block, size_t& capacity, size_t bytes)
+    {
+        if (bytes <= capacity && block != nullptr)
+            return true;
+        SK_FREE(kMemTempAlloc, block);
+        block = static_cast<uint8_t*>(AllocateWithLabel(bytes != 0 ? bytes : 1, kStagingAlignment,
+                                                        kMemTempAlloc, kAllocateMayFail, __FILE__, __LINE__));
+        capacity = block != nullptr ? bytes : 0;
+        return block != nullptr;
+    }
+
+    void FreeStaging()
+    {
+        SK_FREE(kMemTempAlloc, m_Vertices);
+        SK_FREE(kMemTempAlloc, m_Indices);
+        m_Vertices = nullptr;
+        m_Indices = nullptr;
+        m_VertexCapacity = 0;
+        m_IndexCapacity = 0;
+    }
+
+    static inline std::atomic<int32_t> s_NextChunkID{0};
+    GfxDeviceClient& m_Client;
+    uint8_t* m_Vertices = nullptr;
+    uint8_t* m_Indices = nullptr;
+    size_t m_VertexCapacity = 0;
+    size_t m_IndexCapacity = 0;
+    uint32_t m_LastVertexCount = 0;
+    uint32_t m_LastIndexCount = 0;
+    uint32_t m_Stride = 0;
+    uint32_t m_Topology = 0;
+    uint32_t m_VertexLimit = 0;
+    uint32_t m_IndexLimit = 0;
+    bool m_RequestedIndices = false;
+    bool m_ChunkValid = false;
 };
 
 template <class StateRecord> void FreeRecords(dynamic_array<StateRecord*>& records)
@@ -1343,5 +1456,5 @@ bool GfxDeviceClient::AdvanceFrameAfterRender() const
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
     // The base device owns and frees it.
-    return SK_NEW(RefusingDynamicVBO, kMemGfxDevice)();
+    return SK_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
 }

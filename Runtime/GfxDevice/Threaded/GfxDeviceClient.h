@@ -84,6 +84,8 @@ public:
     bool IsThreaded() const { return m_Threaded; }
     bool IsSerializing() const { return m_Serializing; }
     CommandRingBuffer& GetMainStream() { return m_Stream; }
+    // The writer of the current stream (for the client's own wrappers that record commands).
+    GfxCommandWriter& GetWriter() { return m_Writer; }
 
     void InvalidateState() override;
     void BeforePluginEvent() override {}

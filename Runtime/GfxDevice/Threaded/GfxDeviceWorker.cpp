@@ -68,6 +68,8 @@ bool ReleasesAtOnce(int32_t command)
     case kGfxCmdCaptureScreenshot:
     case kGfxCmdSetGlobalDepthBias:
     case kGfxCmdDrawBuffers:
+    case kGfxCmdReleaseDynamicVBOChunk:
+    case kGfxCmdDrawDynamicVBOChunk:
     case kGfxCmdNewDynamicVBOFrame:
         return true;
     default:
@@ -499,6 +501,40 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     case kGfxCmdProcessGpuProgramRequests:
         ProcessRequests();
         break;
+    case kGfxCmdReleaseDynamicVBOChunk:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdDynamicChunkHeader>();
+        DynamicVBOChunkHandle chunk;
+        chunk.id = h.chunkID;
+        chunk.frame = h.chunkFrame;
+        // An invalid device skips the work but still consumes the data, so the stream stays in step.
+        const bool valid =
+            device.IsValidState() &&
+            device.GetDynamicVBO().GetChunk(h.stride, h.vertexCount, h.indexCount, h.topology, chunk);
+        const void* vertices = ReadBufferData(h.stride * h.vertexCount);
+        if (valid && chunk.vertices != nullptr && vertices != nullptr)
+            std::memcpy(chunk.vertices, vertices, size_t(h.stride) * h.vertexCount);
+        if (h.indexCount != 0)
+        {
+            const void* indices = ReadBufferData(h.indexCount * uint32_t(sizeof(uint16_t)));
+            if (valid && chunk.indices != nullptr && indices != nullptr)
+                std::memcpy(chunk.indices, indices, size_t(h.indexCount) * sizeof(uint16_t));
+        }
+        if (valid)
+            device.GetDynamicVBO().ReleaseChunk(chunk, h.vertexCount, h.indexCount);
+        break;
+    }
+    case kGfxCmdDrawDynamicVBOChunk:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdDrawDynamicChunkPayload>();
+        if (!device.IsValidState())
+            break;
+        DynamicVBOChunkHandle chunk;
+        chunk.id = p.chunkID;
+        chunk.frame = p.chunkFrame;
+        device.GetDynamicVBO().DrawChunk(chunk, p.channelMask, p.declaration);
+        break;
+    }
     case kGfxCmdUploadTexture2D:
     {
         const auto h = m_Reader.ReadValue<GfxCmdUploadTexture2DHeader>();
