@@ -103,7 +103,7 @@ void ArchiveWriterBlocksInfoAfterHeader(benchmark::State& state)
 void Lz4CompressDefaultToFile(benchmark::State& state)
 {
     Fixture& fixture = *gFixture;
-    std::vector<char> out(size_t(LZ4_compressBound(int(kChunkSize))));
+    std::vector<char> out(static_cast<size_t>(LZ4_compressBound(static_cast<int>(kChunkSize))));
     for (auto _ : state)
     {
         const int fd = open(fixture.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

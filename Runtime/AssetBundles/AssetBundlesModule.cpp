@@ -2,7 +2,9 @@
 // run (made before any bundle can be loaded, destroyed after the scenes and bundles have gone).
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Objects/GarbageCollector.h"
 
 SK_DECLARE_MODULE(PersistentManager);
 SK_DECLARE_MODULE(Archives);
@@ -16,14 +18,28 @@ void RegisterAssetBundleClasses()
     RegisterClass_AssetBundle();
 }
 
+// Unloading unused assets keeps what finished asset requests hold.
+void MarkAssetBundleObjectsInUse(GarbageCollectorState& state)
+{
+    AssetBundleManager* manager = GetAssetBundleManager();
+    if (manager == nullptr)
+        return;
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    manager->CollectRequestReferences(ids);
+    for (int32_t id : ids)
+        MarkInstanceIDAsRoot(id, state);
+}
+
 bool StartAssetBundles()
 {
     CreateAssetBundleManager();
+    GetEngineServices().markAssetBundleObjectsInUse = &MarkAssetBundleObjectsInUse;
     return true;
 }
 
 void StopAssetBundles()
 {
+    GetEngineServices().markAssetBundleObjectsInUse = nullptr;
     DestroyAssetBundleManager();
 }
 
