@@ -77,7 +77,8 @@ TEST(ETCDecoder, PunchThroughIndexTwoIsTransparent)
     const std::vector<uint8_t> block = {0x80, 0x80, 0x80, 0x00, 0x00, 0x01, 0x00, 0x00};
     const std::vector<uint8_t> pixels = Decode(kTexFormatETC2_RGBA1, block, 4, 4);
     ExpectPixel(Pixel(pixels, 4, 0, 0), 0, 0, 0, 0);
-    ExpectPixel(Pixel(pixels, 4, 0, 1), 132, 132, 132, 255) << "index 0 keeps the base colour";
+    // Index 0 keeps the base colour.
+    ExpectPixel(Pixel(pixels, 4, 0, 1), 132, 132, 132, 255);
 }
 
 TEST(ETCDecoder, EACAlphaFollowsTheColourBlock)
