@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         // Decoded pixels through the mip and padding code.
         const int64_t chain = ComputeFullMipChainSize(width, height, 4);
-        std::vector<uint8_t> levels(size_t(chain));
+        std::vector<uint8_t> levels(static_cast<size_t>(chain));
         for (size_t i = 0; i < pixels.size(); ++i)
             levels[i] = pixels[i];
         CreateMipMaps(levels.data(), width, height, 1, 4);
