@@ -1,7 +1,8 @@
 // The headless player: reads its options, starts the engine through StartEngine (printing each
-// module as it starts), hands the device's folders to the file system, runs the player loop for
-// the asked number of frames on an iPhone-sized landscape screen, prints the memory used per label
-// and stops the engine again, modules in reverse order.
+// module as it starts; the scene level loads the global managers and the first scene from the data
+// folder), hands the device's folders to the file system, runs the player loop for the asked number
+// of frames on an iPhone-sized landscape screen, shuts the player down (OnApplicationQuit, scenes
+// unloaded), prints the memory used per label and stops the engine again, modules in reverse order.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/ScreenOrientation.h"
+#include "Runtime/SceneLoading/PlayerStartup.h"
+#include "Runtime/SceneLoading/RuntimeSceneManager.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 namespace
@@ -119,7 +122,7 @@ void ReportDeviceFolders()
 }
 
 // The data folder: the one "-data-folder" names must exist (false, reported, otherwise); without
-// the option the "Data" folder beside the player is used when it exists.
+// the option the "Data" folder beside the player is used (the build writes it).
 bool SetUpDataFolder()
 {
     if (HasARGV(kDataFolderOption))
@@ -127,8 +130,25 @@ bool SetUpDataFolder()
     const EngineString folder = ChoosePlayerDataFolder();
     if (IsDirectoryCreated(folder))
         return SetUpPlayerDataFolder();
-    std::printf("No data folder at %s: the player runs without data\n", folder.c_str());
+    // The data start-up then reports the missing "globalgamemanagers" and stops the player.
+    std::printf("No data folder at %s\n", folder.c_str());
+    if (FileSystem* fileSystem = GetFileSystem())
+        fileSystem->SetDataFolder(folder);
     return true;
+}
+
+void PrintLoadedScenes()
+{
+    const RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
+    if (scenes == nullptr)
+        return;
+    for (size_t i = 0; i < scenes->GetSceneCount(); ++i)
+    {
+        const VexelScene& scene = *scenes->GetSceneAt(i);
+        std::printf("Scene '%s' (build index %d): %zu root game objects%s\n", scene.GetName().c_str(),
+                    scene.GetBuildIndex(), scene.GetRootCount(),
+                    &scene == scenes->GetActiveScene() ? ", active" : "");
+    }
 }
 
 void PrintLabelTable()
@@ -184,10 +204,12 @@ int main(int argc, char** argv)
     }
     // The headless display: an iPhone-sized landscape screen.
     UpdateScreenSize(1136, 640, kLandscapeLeft);
+    PrintLoadedScenes();
 
     for (long frame = 0; frame < frames; ++frame)
         RunPlayerFrame(IsBatchmode());
     std::printf("Frames run: %" PRIu64 "\n", GetPlayerLoopFrameCount());
+    PlayerShutdown(true);
 
     PrintLabelTable();
     StopEngine();

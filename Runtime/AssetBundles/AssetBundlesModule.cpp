@@ -1,15 +1,22 @@
-// Asset bundles: the bundle object's class, and the bundle manager, which lives while the services
-// run (made before any bundle can be loaded, destroyed after the scenes and bundles have gone).
+// Asset bundles: the bundle object's class, the bundle manager, which lives while the services run
+// (made before any bundle can be loaded, destroyed after the scenes and bundles have gone), and the
+// load operations.
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleStreamDownload.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Objects/GarbageCollector.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 
+SK_DECLARE_MODULE(SceneLoading);
 SK_DECLARE_MODULE(PersistentManager);
 SK_DECLARE_MODULE(Archives);
 SK_DECLARE_MODULE(Managers);
 SK_DECLARE_MODULE(Objects);
+SK_DECLARE_MODULE(Caching);
+SK_DECLARE_MODULE(WebRequest);
+SK_DECLARE_MODULE(Player);
 
 namespace
 {
@@ -34,17 +41,22 @@ bool StartAssetBundles()
 {
     CreateAssetBundleManager();
     GetEngineServices().markAssetBundleObjectsInUse = &MarkAssetBundleObjectsInUse;
+    GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] =
+        &AssetBundleStreamDownload::UpdateStreamDownloads;
     return true;
 }
 
 void StopAssetBundles()
 {
     GetEngineServices().markAssetBundleObjectsInUse = nullptr;
+    GetPlayerLoopCallbacks().slots[kPlayerLoopStreamDownloads] = nullptr;
+    AssetBundleStreamDownload::ReleaseAllStreamDownloads();
     DestroyAssetBundleManager();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kPersistentManagerModule, &kArchivesModule, &kManagersModule,
-                                          &kObjectsModule};
+const ModuleDescriptor* const kNeeds[] = {
+    &kSceneLoadingModule, &kPersistentManagerModule, &kArchivesModule,   &kManagersModule,
+    &kObjectsModule,      &kCachingModule,           &kWebRequestModule, &kPlayerModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAssetBundles, &StopAssetBundles}};
 } // namespace
 

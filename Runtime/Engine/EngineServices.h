@@ -29,6 +29,7 @@ struct GarbageCollectorState;
 struct RendererBoundsHooks;
 struct RTTI;
 struct LoadingThreadScripting;
+struct SceneRootHooks;
 struct ScreenshotServices;
 struct ScriptingObjectBinding;
 struct TransformLinkFunctions;
@@ -36,6 +37,7 @@ namespace Vexel
 {
 class Component;
 }
+template <class T> class dynamic_array;
 
 struct EngineServices
 {
@@ -70,6 +72,9 @@ struct EngineServices
     IProceduralMaterials* proceduralMaterials = nullptr;
     // Provider: the object model's asset garbage collector. Unloads assets no longer referenced.
     void (*unloadUnusedAssets)(int32_t flags) = nullptr;
+    // Provider: the preload data class (SceneLoading). Appends the instance ids of a PreloadData's
+    // asset list; without it the preload data counts as missing.
+    void (*preloadAssets)(Object& preloadData, dynamic_array<int32_t>& outInstanceIDs) = nullptr;
     // Provider: the asset bundles. Marks (MarkInstanceIDAsRoot) every object that loaded bundles use,
     // while assets are unloaded.
     void (*markAssetBundleObjectsInUse)(GarbageCollectorState& state) = nullptr;
@@ -89,6 +94,9 @@ struct EngineServices
     void (*bindClonedScriptBehaviour)(Object& source, Object& clone) = nullptr;
     // Provider: the camera module. The Camera class, for the main-camera query.
     const RTTI* mainCameraType = nullptr;
+    // Provider: the scene manager (SceneLoading). The scenes' lists of root transforms; without
+    // it transforms belong to no scene.
+    const SceneRootHooks* sceneRoots = nullptr;
 
     // ---- Managers ----
     // Provider: the scripting bridge. Runs the runtime-initialize-on-load methods.

@@ -1,4 +1,5 @@
 #include "Runtime/Managers/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Managers/RuntimeInitializeScripting.h"
@@ -140,6 +141,33 @@ void RuntimeInitializeOnLoadManager::AfterSceneAwake(int32_t loadMode)
         manager->ExecuteInitializeOnLoad(kAfterSceneLoad);
 }
 
+namespace
+{
+void OnSceneLoadedBeforeAwake(int32_t, AwakeFromLoadQueue&, int32_t loadMode)
+{
+    RuntimeInitializeOnLoadManager::BeforeSceneAwake(loadMode);
+}
+
+void OnSceneLoaded(int32_t, AwakeFromLoadQueue&, int32_t loadMode)
+{
+    RuntimeInitializeOnLoadManager::AfterSceneAwake(loadMode);
+}
+} // namespace
+
+void RuntimeInitializeOnLoadManager::InitializeClass()
+{
+    EngineCallbacks& callbacks = EngineCallbacks::Get();
+    callbacks.sceneLoadedBeforeAwake.Register(&OnSceneLoadedBeforeAwake);
+    callbacks.sceneLoaded.Register(&OnSceneLoaded);
+}
+
+void RuntimeInitializeOnLoadManager::CleanupClass()
+{
+    EngineCallbacks& callbacks = EngineCallbacks::Get();
+    callbacks.sceneLoadedBeforeAwake.Unregister(&OnSceneLoadedBeforeAwake);
+    callbacks.sceneLoaded.Unregister(&OnSceneLoaded);
+}
+
 template <class TransferFunction> void RuntimeInitializeOnLoadManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -167,5 +195,8 @@ RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManagerPtr()
 
 void RegisterClass_RuntimeInitializeOnLoadManager()
 {
-    RegisterObjectClass<RuntimeInitializeOnLoadManager>(RuntimeInitializeOnLoadManager::kPersistentTypeID);
+    RegisterObjectClass<RuntimeInitializeOnLoadManager>(RuntimeInitializeOnLoadManager::kPersistentTypeID,
+                                                        {&RuntimeInitializeOnLoadManager::InitializeClass,
+                                                         nullptr,
+                                                         &RuntimeInitializeOnLoadManager::CleanupClass});
 }

@@ -75,6 +75,10 @@ public:
     // for load modes 2 and 4 they run the methods of that moment on the manager of slot 19.
     static void BeforeSceneAwake(int32_t loadMode);
     static void AfterSceneAwake(int32_t loadMode);
+    // The class callbacks: the two above join (and leave) the scene-loaded events of
+    // EngineCallbacks.
+    static void InitializeClass();
+    static void CleanupClass();
 
     // --- Serialized fields, in transfer order ---------------------------------------------------
     dynamic_array<EngineString> m_AssemblyNames;

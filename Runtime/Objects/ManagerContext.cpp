@@ -49,7 +49,6 @@ const int32_t kFirstGlobalManagers[] = {
 };
 
 ManagerContext s_ManagerContext;
-PreloadAssetsReader s_PreloadAssetsReader = nullptr;
 
 bool IsValidIndex(int32_t index)
 {
@@ -131,6 +130,8 @@ void LoadFirstGlobalManagers(EngineString& error, const char* path)
 {
     for (int32_t index : kFirstGlobalManagers)
     {
+        if (s_ManagerContext.m_ManagerTypes[index] == nullptr)
+            continue;
         Object* object = LoadManagerObject(path, index);
         // Not an object of a numbered class, or not of the slot's class: the slot stays empty,
         // so nothing can later use it as the manager it is not.
@@ -172,23 +173,19 @@ void LoadGlobalManagers(EngineString& error, const char* managersPath, const cha
     Object* preload = nullptr;
     if (manager != nullptr)
         preload = DereferencePPtr(manager->GetInstanceIDFromPathAndLocalIdentifier(assetsPath, 1));
+    auto readPreloadAssets = GetEngineServices().preloadAssets;
     if (preload == nullptr || preloadType == nullptr || !preload->IsDerivedFrom(*preloadType) ||
-        s_PreloadAssetsReader == nullptr)
+        readPreloadAssets == nullptr)
     {
         error.assign("PreloadData is missing. It should always be there.");
         return;
     }
 
     dynamic_array<int32_t> assets(kMemTempJobAlloc);
-    s_PreloadAssetsReader(*preload, assets);
+    readPreloadAssets(*preload, assets);
     manager->LoadObjectsBatch(assets.data(), assets.size());
     if (manager->FinishLoadingFile(assetsPath))
         error.assign("PlayerInitEngineGraphics: Loading game manager assets failed");
     else
         error.clear();
-}
-
-void SetPreloadAssetsReader(PreloadAssetsReader reader)
-{
-    s_PreloadAssetsReader = reader;
 }

@@ -77,18 +77,14 @@ void InitializeManagerTypes();
 // GraphicsSettings, QualitySettings, RuntimeInitializeOnLoadManager, in this order) from the
 // managers file. On success `error` is empty; otherwise it holds the failed-load text of the
 // first manager that is missing or of the wrong class, whose slot stays empty, and loading stops.
+// A slot whose class the build does not register is passed over: nothing could use its manager.
 void LoadFirstGlobalManagers(EngineString& error, const char* path);
 
 // Fills every slot 0-23 whose bit is set in `indexMask` and whose class is registered with the
 // object at local identifier index + 1 of the managers file: a missing object leaves the slot
 // empty without a message, an object of the wrong class leaves it empty with an error. Then reads
 // the assets file's PreloadData (local identifier 1), loads its assets as one batch and finishes
-// loading the assets file. `error` is empty on success.
+// loading the assets file. `error` is empty on success. The preload data's list is read through
+// EngineServices::preloadAssets; without it the preload data counts as missing.
 void LoadGlobalManagers(EngineString& error, const char* managersPath, const char* assetsPath,
                         uint32_t indexMask);
-
-// PreloadData belongs to the serialized-file module, which installs the reader of its asset list
-// when it registers the class; without a reader the preload data counts as missing.
-template <class T> class dynamic_array;
-using PreloadAssetsReader = void (*)(Object& preloadData, dynamic_array<int32_t>& outInstanceIDs);
-void SetPreloadAssetsReader(PreloadAssetsReader reader);

@@ -986,6 +986,14 @@ Object* PersistentManager::ReadObjectThreaded(int32_t instanceID)
 {
     if (Object* loaded = Object::InstanceIDToPointer(instanceID, true))
         return loaded;
+    {
+        // A reference met while this thread reads an object (a game object naming a component
+        // stored after it) is made now and read later in the same load: a nested load would be
+        // refused as recursive.
+        MainLock lock(*this);
+        if (m_ActiveReadFile != -1)
+            return PreallocateObject(instanceID);
+    }
     return LoadObject(instanceID);
 }
 

@@ -1,16 +1,29 @@
-// Scene loading: its services level fills the player loop's preload step (the frame's integration
-// of loaded objects within the budget); the preload manager itself is made on first use. Stopping
-// the services stops its loading thread (queued operations are released) and destroys it.
+// Scene loading: the preload data class; its services level fills the player loop's preload step
+// (the frame's integration of loaded objects within the budget) and creates the runtime scene
+// manager, which provides the transforms' scene roots; the preload manager itself is made on first
+// use. Stopping the services releases the scenes, stops the loading thread (queued operations are
+// released) and destroys it. Its scene level is the player's data start-up (PlayerStartup.h): the
+// global managers and the first scene.
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/SceneLoading/PlayerStartup.h"
+#include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
+#include "Runtime/SceneLoading/RuntimeSceneManager.h"
 
 SK_DECLARE_MODULE(PersistentManager);
 SK_DECLARE_MODULE(Objects);
+SK_DECLARE_MODULE(Transform);
+SK_DECLARE_MODULE(Managers);
 SK_DECLARE_MODULE(Player);
 
 namespace
 {
+void RegisterSceneLoadingClasses()
+{
+    RegisterClass_PreloadData();
+}
+
 void PreloadStepPhase()
 {
     GetPreloadManager().UpdatePreloading();
@@ -19,17 +32,25 @@ void PreloadStepPhase()
 bool StartSceneLoading()
 {
     GetPlayerLoopCallbacks().slots[kPlayerLoopPreloadStep] = &PreloadStepPhase;
+    CreateRuntimeSceneManager();
     return true;
 }
 
 void StopSceneLoading()
 {
     GetPlayerLoopCallbacks().slots[kPlayerLoopPreloadStep] = nullptr;
+    if (RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr())
+        scenes->ReleaseLoadingScenes();
     DestroyPreloadManager();
+    DestroyRuntimeSceneManager();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kPersistentManagerModule, &kObjectsModule, &kPlayerModule};
-const ModuleStage kStages[] = {{kEngineLevelServices, &StartSceneLoading, &StopSceneLoading}};
+const ModuleDescriptor* const kNeeds[] = {&kPersistentManagerModule, &kObjectsModule, &kTransformModule,
+                                          &kManagersModule, &kPlayerModule};
+const ModuleStage kStages[] = {
+    {kEngineLevelServices, &StartSceneLoading, &StopSceneLoading},
+    {kEngineLevelScene, &StartPlayerScenes, &StopPlayerScenes},
+};
 } // namespace
 
-SK_DEFINE_MODULE(SceneLoading, kNeeds, nullptr, kStages);
+SK_DEFINE_MODULE(SceneLoading, kNeeds, &RegisterSceneLoadingClasses, kStages);

@@ -10,6 +10,7 @@
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Transform/SceneRootHooks.h"
 
 // Repairs and refusals are errors (mode 1) at the call site, carrying the object's instance id.
 #define SK_LOG_OBJECT_ERROR(text, instanceID)                                                                \
@@ -172,7 +173,9 @@ void Transform::CleanupClass()
 
 void Transform::CleanupBeforeDestroy()
 {
-    // Scene root lists belong to the scenes; a transform is entered there only by scene code.
+    if (m_Father == nullptr)
+        if (const SceneRootHooks* scenes = GetSceneRootHooks())
+            scenes->removeRootTransform(*this);
     if (m_Hierarchy != nullptr)
     {
         if (m_HierarchyIndex == 0)
@@ -196,6 +199,11 @@ void Transform::AwakeFromLoad(int32_t mode)
         GetStoredLocalValues(entry);
         m_Hierarchy->transformTypes[m_HierarchyIndex] = ComputeTransformType(entry.scale);
     }
+    // Activation does not change scene membership: a root kept across scene loads stays outside
+    // every scene when its game object is activated again.
+    if (mode != kAwakeFromLoadActivation)
+        if (const SceneRootHooks* scenes = GetSceneRootHooks())
+            JoinSceneAsRoot(*this, scenes->loadingScene());
 }
 
 void Transform::CheckConsistency()
@@ -473,4 +481,18 @@ Transform& FindLastDeepChild(Transform& transform)
     while (walk->GetChildrenCount() != 0)
         walk = &walk->GetChild(walk->GetChildrenCount() - 1);
     return *walk;
+}
+
+const SceneRootHooks* GetSceneRootHooks()
+{
+    return GetEngineServices().sceneRoots;
+}
+
+void JoinSceneAsRoot(Transform& transform, VexelScene* scene)
+{
+    const SceneRootHooks* scenes = GetSceneRootHooks();
+    if (scenes == nullptr || scene == nullptr || transform.GetParent() != nullptr ||
+        transform.IsPersistent() || transform.GetSceneInternal() != nullptr)
+        return;
+    scenes->addRootTransform(*scene, transform);
 }

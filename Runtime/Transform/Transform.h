@@ -150,6 +150,9 @@ public:
         m_HierarchyIndex = index;
     }
     void SetFatherInternal(Transform* father) { m_Father = father; }
+    // For the scene code's root lists only (SceneRootHooks.h).
+    SceneRootNode& GetSceneRootNodeInternal() { return m_SceneRootNode; }
+    void SetSceneInternal(VexelScene* scene) { m_Scene = scene; }
     dynamic_array<Transform*>& GetChildrenInternal() { return m_Children; }
     // The stored local values (authoritative while the transform has no entry).
     void GetStoredLocalValues(TransformTRS& values) const;

@@ -1,4 +1,5 @@
 #include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Transform/SceneRootHooks.h"
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Logging/LogAssert.h"
@@ -566,6 +567,28 @@ void SendTransformChanged(Transform& transform, uint32_t bits)
 
 // --- Structure ----------------------------------------------------------------------------------
 
+namespace
+{
+// A transform that was a root leaves its scene's root list; one that became a root joins the
+// scene its old father's tree belonged to (else the current scene). Handlers of the change
+// messages may have destroyed or moved it meanwhile.
+void UpdateSceneRoots(int32_t transformID, VexelScene* oldFatherScene, bool wasRoot)
+{
+    const SceneRootHooks* scenes = GetSceneRootHooks();
+    Object* object = DereferencePPtr(transformID);
+    if (scenes == nullptr || object == nullptr || !object->Is<Transform>())
+        return;
+    Transform& transform = static_cast<Transform&>(*object);
+    if (wasRoot)
+    {
+        if (transform.GetParent() != nullptr)
+            scenes->removeRootTransform(transform);
+        return;
+    }
+    JoinSceneAsRoot(transform, oldFatherScene != nullptr ? oldFatherScene : scenes->currentScene());
+}
+} // namespace
+
 bool SetParent(Transform& transform, Transform* parent, SetParentOption option)
 {
     Transform* oldFather = transform.GetParent();
@@ -605,6 +628,7 @@ bool SetParent(Transform& transform, Transform* parent, SetParentOption option)
         worldRotationScale.FromMatrix4x4(transform.GetLocalToWorldMatrix());
     }
 
+    VexelScene* oldFatherScene = oldFather != nullptr ? GetTransformScene(*oldFather) : nullptr;
     if (oldFather != nullptr)
         EraseFirstOccurrence(*oldFather, transform);
     int32_t insertAfter = -1;
@@ -641,6 +665,7 @@ bool SetParent(Transform& transform, Transform* parent, SetParentOption option)
         SendWithoutArgument(oldFatherID, kOnTransformChildrenChanged);
     if (parentID != 0)
         SendWithoutArgument(parentID, kOnTransformChildrenChanged);
+    UpdateSceneRoots(transformID, oldFatherScene, oldFather == nullptr);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/CallbackArray.h"
 
+class AwakeFromLoadQueue;
 struct GarbageCollectorState;
 
 struct EngineCallbacks
@@ -25,6 +26,26 @@ struct EngineCallbacks
     // thread through NativePlugins::InvokeGfxDeviceEvent. Native plug-ins register here through
     // the plug-in graphics interface.
     CallbackArray<void(int eventType)> gfxDeviceEvent;
+
+    // Scene events, on the main thread (RuntimeSceneManager.h). Scenes are named by their handle;
+    // the load mode is 0 single, 1 additive, 2 the player's first scene.
+    // A loaded scene's objects are registered and about to be woken.
+    CallbackArray<void(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadMode)>
+        sceneLoadedBeforeAwake;
+    // A loaded scene's objects are awake.
+    CallbackArray<void(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t loadMode)> sceneLoaded;
+    // A scene's objects are about to go (it is unloaded, or dropped by a single-mode load).
+    CallbackArray<void(int32_t sceneHandle)> sceneUnloaded;
+    // The active scene changed (0 when there was none).
+    CallbackArray<void(int32_t previousHandle, int32_t newHandle)> activeSceneChanged;
+    // A single-mode or first-scene load is complete.
+    CallbackArray<void()> levelLoaded;
+    // The player's start-up loaded the global managers from the data folder (PlayerStartup.h).
+    CallbackArray<void()> globalManagersLoaded;
+    // The player's start-up is about to load its first scene.
+    CallbackArray<void()> beforeFirstScene;
+    // The player was paused (true, pause state 2) or resumed (false) (PlayerPause.h).
+    CallbackArray<void(bool paused)> pauseChanged;
 
     // Unloading unused assets is marking: handlers mark the objects that their holders keep alive
     // (MarkInstanceIDAsRoot, Runtime/Objects/GarbageCollector.h). Main thread.

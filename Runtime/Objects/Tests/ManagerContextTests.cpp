@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
@@ -41,6 +42,8 @@ protected:
     FakePersistentManager m_Files;
 };
 
+using PreloadAssetsReader = void (*)(Object&, dynamic_array<int32_t>&);
+
 void ListTwoAssets(Object&, dynamic_array<int32_t>& out)
 {
     out.push_back(70);
@@ -61,6 +64,21 @@ TEST_F(Managers, TheFirstSixManagersLoadIntoTheirSlots)
     EXPECT_FALSE(ManagerContextHasManager(ManagerContext::kTimeManager));
     EXPECT_EQ(m_Files.GetObjectsLoaded(), 6);
     EXPECT_TRUE(GetManagerFromContext(ManagerContext::kPlayerSettings)->IsPersistent());
+}
+
+TEST_F(Managers, AFirstManagerWhoseClassTheBuildLacksIsPassedOver)
+{
+    PutFirstManagers();
+    m_Files.AddObject(kManagersFile, ManagerContext::kGraphicsSettings + 1, nullptr); // not even listed data
+    const RTTI* graphics = GetManagerContext().m_ManagerTypes[ManagerContext::kGraphicsSettings];
+    GetManagerContext().m_ManagerTypes[ManagerContext::kGraphicsSettings] = nullptr;
+    EngineString error("not yet");
+    LoadFirstGlobalManagers(error, kManagersFile);
+    GetManagerContext().m_ManagerTypes[ManagerContext::kGraphicsSettings] = graphics;
+    EXPECT_TRUE(error.empty()) << error.c_str();
+    EXPECT_FALSE(ManagerContextHasManager(ManagerContext::kGraphicsSettings));
+    EXPECT_TRUE(ManagerContextHasManager(ManagerContext::kQualitySettings));
+    EXPECT_EQ(m_Files.GetObjectsLoaded(), 5);
 }
 
 TEST_F(Managers, AMissingFirstManagerStopsTheLoadWithItsText)
@@ -104,7 +122,7 @@ TEST_F(Managers, TheSecondLoadRefusesManagersOfTheWrongClass)
     Put(ManagerContext::kQualitySettings, TimeManager::GetTypeStatic()); // corrupt data
     m_Files.AddObject(kAssetsFile, 1, PreloadData::GetTypeStatic());
     m_Files.AddObject(kAssetsFile, 2, TestAsset::GetTypeStatic()); // the preload list names it below
-    SetPreloadAssetsReader(&ListTwoAssets);
+    ScopedEngineService<PreloadAssetsReader> reader(&EngineServices::preloadAssets, &ListTwoAssets);
 
     EngineString error;
     LogCapture log;
@@ -131,12 +149,11 @@ TEST_F(Managers, TheSecondLoadRefusesManagersOfTheWrongClass)
     m_Files.SetFinishLoadingFails(true);
     LoadGlobalManagers(error, kManagersFile, kAssetsFile, 0xFFFFFFFFu);
     EXPECT_STREQ(error.c_str(), "PlayerInitEngineGraphics: Loading game manager assets failed");
-    SetPreloadAssetsReader(nullptr);
 }
 
 TEST_F(Managers, MissingPreloadDataIsReported)
 {
-    SetPreloadAssetsReader(&ListTwoAssets);
+    ScopedEngineService<PreloadAssetsReader> reader(&EngineServices::preloadAssets, &ListTwoAssets);
     EngineString error;
     LoadGlobalManagers(error, kManagersFile, kAssetsFile, 0xFFFFFFFFu);
     EXPECT_STREQ(error.c_str(), "PreloadData is missing. It should always be there.");
@@ -145,7 +162,6 @@ TEST_F(Managers, MissingPreloadDataIsReported)
     LoadGlobalManagers(error, kManagersFile, kAssetsFile, 0xFFFFFFFFu);
     EXPECT_STREQ(error.c_str(), "PreloadData is missing. It should always be there.");
     EXPECT_TRUE(m_Files.GetFinishedFiles().empty());
-    SetPreloadAssetsReader(nullptr);
 }
 
 TEST_F(Managers, ADestroyedManagerLeavesItsSlot)

@@ -606,3 +606,25 @@ TEST_F(ObjectLoading, AnAwakeCallMayWaitForAThreadThatReads)
                                                       "ShaderStandIn:" + std::to_string(IDOf(path, 2))}));
     EXPECT_EQ(Manager().GetActivationTableSize(), 0u);
 }
+
+TEST_F(ObjectLoading, AGameObjectReadsTheComponentsStoredAfterItInOneLoad)
+{
+    GameObject* holder = Make<GameObject>();
+    CameraStandIn* camera = Make<CameraStandIn>();
+    holder->AddComponentInternal(*camera);
+    SerializedFileWriter writer;
+    writer.AddObject(*holder, 1);
+    writer.AddObject(*camera, 2);
+    const std::string path = WriteFile(writer, "level0");
+
+    LogCapture log;
+    ASSERT_EQ(Manager().LoadFileCompletely(path.c_str()), 0);
+    EXPECT_TRUE(log.Messages().empty());
+    Object* loaded = Object::IDToPointer(IDOf(path, 1));
+    Object* component = Object::IDToPointer(IDOf(path, 2));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(component, nullptr);
+    ASSERT_EQ(static_cast<GameObject*>(loaded)->GetComponentCount(), 1u);
+    EXPECT_EQ(&static_cast<GameObject*>(loaded)->GetComponentAtIndex(0), component);
+    EXPECT_EQ(static_cast<Vexel::Component*>(component)->GetGameObjectPtr(), loaded);
+}

@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Runtime/Archives/ArchiveStorageWriter.h"
+#include "Runtime/AssetBundles/AssetBundleLoadFromFileAsyncOperation.h"
+#include "Runtime/AssetBundles/AssetBundleManager.h"
+#include "Runtime/AssetBundles/AssetBundleStreamDownload.h"
+#include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
+#include "Runtime/AssetBundles/UnloadAssetBundle.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/Utilities/StringCompare.h"
+#include "TestSupport/LogCapture.h"
+
+using namespace AssetBundleTest;
+
+namespace
+{
+// What a generated bundle holds.
+struct BundleSpec
+{
+    std::string node = "CAB-hero";
+    bool withBundleObject = true;
+    uint32_t runtimeCompatibility = 1;
+    bool badSlice = false;
+    CompressionType compression = kCompressionLz4;
+    bool blocksInfoAtEnd = false;
+};
+
+class AssetBundleLoadTest : public AssetBundleFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (int32_t id : m_Loaded)
+            if (auto* bundle = static_cast<AssetBundle*>(Object::IDToPointer(id)))
+                UnloadAssetBundle(*bundle, true);
+        AssetBundleFixture::TearDown();
+    }
+
+    // The serialized file of a bundle: the bundle object (path id 1) naming "assets/hero.prefab"
+    // (path id 2, value 42) with the preload object at path id 3 (value 7).
+    dynamic_array<uint8_t> MakeSerializedFile(const BundleSpec& spec)
+    {
+        TestAsset* hero = NewObject<TestAsset>();
+        hero->m_Value = 42;
+        hero->SetName("hero");
+        TestAsset* texture = NewObject<TestAsset>();
+        texture->m_Value = 7;
+        AssetBundle* bundle = NewObject<AssetBundle>();
+        bundle->SetName("hero bundle");
+        bundle->SetAssetBundleName("heroes");
+        bundle->SetRuntimeCompatibility(spec.runtimeCompatibility);
+        dynamic_array<PPtr<Object>> table(kMemTest);
+        table.push_back(PPtr<Object>(texture));
+        bundle->SetPreloadTable(table);
+        bundle->AddAsset("assets/hero.prefab", AssetInfo{0, spec.badSlice ? 5 : 1, PPtr<Object>(hero)});
+        {
+            LogCapture quiet; // a bad slice is reported whenever the bundle is transferred
+            bundle->RebuildIndexes();
+            SerializedFileWriter writer;
+            if (spec.withBundleObject)
+                writer.AddObject(*bundle, 1);
+            writer.AddObject(*hero, 2);
+            writer.AddObject(*texture, 3);
+            dynamic_array<uint8_t> bytes(kMemTest);
+            const std::string name = "archive:/" + spec.node + "/" + spec.node;
+            EXPECT_TRUE(writer.WriteToMemory(name.c_str(), bytes));
+            Object::DeleteObjectInternal(bundle);
+            Object::DeleteObjectInternal(hero);
+            Object::DeleteObjectInternal(texture);
+            return bytes;
+        }
+    }
+
+    // An archive file holding the bundle's serialized file and a plain resource file.
+    std::string WriteBundle(const std::string& name, const BundleSpec& spec, uint32_t* crc = nullptr)
+    {
+        const dynamic_array<uint8_t> serialized = MakeSerializedFile(spec);
+        static const char kResource[] = "resource bytes";
+        const std::string resourcePath = spec.node + ".resS";
+        const ArchiveFileSource files[] = {
+            {spec.node.c_str(), serialized.data(), serialized.size(), kNodeSerializedFile},
+            {resourcePath.c_str(), kResource, sizeof(kResource), 0},
+        };
+        ArchiveWriteOptions options;
+        options.compression = spec.compression;
+        options.blocksInfoAtEnd = spec.blocksInfoAtEnd;
+        options.chunkSize = 1024;
+        const std::string path = m_Temp / name;
+        uint32_t written = 0;
+        EXPECT_TRUE(WriteArchiveFile(path.c_str(), files, 2, options, &written));
+        if (crc != nullptr)
+            *crc = written;
+        return path;
+    }
+
+    static std::vector<uint8_t> ReadAll(const std::string& path)
+    {
+        std::vector<uint8_t> bytes;
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr)
+            return bytes;
+        int c;
+        while ((c = std::fgetc(file)) != EOF)
+            bytes.push_back(uint8_t(c));
+        std::fclose(file);
+        return bytes;
+    }
+
+    // Runs a file load with the operation kept, so that its error can be read.
+    struct FileLoad
+    {
+        int32_t bundle;
+        int32_t error;
+        std::string message;
+    };
+    FileLoad LoadFile(const std::string& path, uint32_t crc = 0, bool compatibilityChecks = true)
+    {
+        auto* operation = SK_NEW(AssetBundleLoadFromFileAsyncOperation, kMemTest)(kMemTest, path.c_str());
+        operation->SetPath(path.c_str(), 0);
+        operation->SetExpectedCRC(crc);
+        if (!compatibilityChecks)
+            operation->DisableCompatibilityChecks();
+        operation->LoadFromFileSynchronously();
+        FileLoad result{operation->GetAssetBundleInstanceID(), operation->GetError(),
+                        operation->GetErrorMessage().c_str()};
+        operation->Release();
+        Track(result.bundle);
+        return result;
+    }
+
+    int32_t Track(int32_t bundle)
+    {
+        if (bundle != 0)
+            m_Loaded.push_back(bundle);
+        return bundle;
+    }
+
+    void Unload(int32_t bundle)
+    {
+        auto* object = static_cast<AssetBundle*>(Object::IDToPointer(bundle));
+        ASSERT_NE(object, nullptr);
+        UnloadAssetBundle(*object, true);
+        m_Loaded.erase(std::remove(m_Loaded.begin(), m_Loaded.end(), bundle), m_Loaded.end());
+    }
+
+    // The hero asset through the manager; its preload object must be loaded with it.
+    void ExpectHeroLoads(int32_t bundleID)
+    {
+        auto* bundle = static_cast<AssetBundle*>(Object::IDToPointer(bundleID));
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_STREQ(bundle->GetAssetBundleName().c_str(), "heroes");
+        {
+            ReadWriteLock::AutoReadLock lock(Manager().GetLock());
+            EXPECT_EQ(Manager().FindBundleByName("heroes"), bundle);
+        }
+        auto* hero =
+            static_cast<TestAsset*>(LoadAssetFromBundle(*bundle, "Hero", *TestAsset::GetTypeStatic()));
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->m_Value, 42);
+        dynamic_array<int32_t> preload(kMemTest);
+        ASSERT_TRUE(bundle->GetPreloadData(hero->GetInstanceID(), preload));
+        ASSERT_EQ(preload.size(), 1u);
+        auto* texture = static_cast<TestAsset*>(Object::IDToPointer(preload[0]));
+        ASSERT_NE(texture, nullptr) << "loaded with the asset";
+        EXPECT_EQ(texture->m_Value, 7);
+    }
+
+    static bool IsMemoryFileSystemMounted()
+    {
+        return std::string(GetFileSystem()->FindHandler("mem:/probe").GetName()) == "Memory";
+    }
+
+    std::vector<int32_t> m_Loaded;
+};
+} // namespace
+
+TEST_F(AssetBundleLoadTest, AGeneratedBundleLoadsFromItsFileWithItsObjects)
+{
+    for (bool atEnd : {false, true})
+    {
+        BundleSpec spec;
+        spec.blocksInfoAtEnd = atEnd;
+        const std::string path = WriteBundle(atEnd ? "end.bundle" : "front.bundle", spec);
+        const int32_t bundle = Track(LoadAssetBundleFromFile(path.c_str(), 0, 0));
+        ASSERT_NE(bundle, 0);
+        ExpectHeroLoads(bundle);
+        EXPECT_TRUE(FileExists(EngineString("archive:/CAB-hero/CAB-hero.resS")));
+        Unload(bundle);
+        EXPECT_FALSE(FileExists(EngineString("archive:/CAB-hero/CAB-hero.resS")));
+        ReadWriteLock::AutoReadLock lock(Manager().GetLock());
+        EXPECT_EQ(Manager().FindBundleByName("heroes"), nullptr);
+    }
+}
+
+TEST_F(AssetBundleLoadTest, TheCRCIsCheckedOnlyWhenOneIsExpected)
+{
+    BundleSpec spec;
+    spec.compression = kCompressionNone;
+    uint32_t crc = 0;
+    const std::string path = WriteBundle("crc.bundle", spec, &crc);
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    ASSERT_NE(crc, 0u) << "the writer keeps the CRC with the block information in front";
+
+    const FileLoad wrong = LoadFile(path, crc ^ 1);
+    EXPECT_EQ(wrong.bundle, 0);
+    EXPECT_EQ(wrong.error, kAssetBundleLoadInvalidCRC);
+    char expected[256];
+    std::snprintf(expected, sizeof(expected),
+                  "CRC Mismatch. Provided %x, calculated %x from data. Will not load AssetBundle '%s'",
+                  crc ^ 1, crc, path.c_str());
+    EXPECT_EQ(wrong.message, expected);
+
+    const FileLoad right = LoadFile(path, crc);
+    ASSERT_NE(right.bundle, 0) << right.message;
+    Unload(right.bundle);
+    const FileLoad unchecked = LoadFile(path, 0);
+    EXPECT_NE(unchecked.bundle, 0);
+}
+
+TEST_F(AssetBundleLoadTest, LoadingTheSameBundleTwiceIsRefused)
+{
+    const std::string path = WriteBundle("twice.bundle", BundleSpec());
+    const FileLoad first = LoadFile(path);
+    ASSERT_NE(first.bundle, 0);
+    LogCapture log;
+    const FileLoad second = LoadFile(path);
+    EXPECT_EQ(second.bundle, 0);
+    EXPECT_EQ(second.error, kAssetBundleLoadAlreadyLoaded);
+    EXPECT_EQ(second.message,
+              "The AssetBundle '" + path +
+                  "' can't be loaded because another AssetBundle with the same files is already "
+                  "loaded.");
+    EXPECT_TRUE(log.Contains(second.message)) << "the error is logged";
+    ExpectHeroLoads(first.bundle);
+}
+
+TEST_F(AssetBundleLoadTest, ABundleWithoutItsObjectGetsAnEmptyOneThatIsTooOld)
+{
+    BundleSpec spec;
+    spec.withBundleObject = false;
+    const std::string path = WriteBundle("bare.bundle", spec);
+    const FileLoad checked = LoadFile(path);
+    EXPECT_EQ(checked.bundle, 0);
+    EXPECT_EQ(checked.error, kAssetBundleLoadIncompatible);
+    EXPECT_EQ(checked.message,
+              "The AssetBundle '" + path +
+                  "' could not be loaded because it is not compatible with this newer version of "
+                  "the Vexel runtime. Rebuild the AssetBundle to fix this error.");
+
+    const FileLoad unchecked = LoadFile(path, 0, false);
+    ASSERT_NE(unchecked.bundle, 0) << "the refused load left nothing behind";
+    auto* bundle = static_cast<AssetBundle*>(Object::IDToPointer(unchecked.bundle));
+    EXPECT_TRUE(bundle->GetContainer().empty());
+    EXPECT_EQ(bundle->GetRuntimeCompatibility(), 0u);
+}
+
+TEST_F(AssetBundleLoadTest, SlicesOutsideThePreloadTableMakeTheBundleInvalid)
+{
+    BundleSpec spec;
+    spec.badSlice = true;
+    const std::string path = WriteBundle("forged.bundle", spec);
+    LogCapture log;
+    const FileLoad load = LoadFile(path);
+    EXPECT_EQ(load.bundle, 0);
+    EXPECT_EQ(load.error, kAssetBundleLoadNotAValidBundle);
+    EXPECT_EQ(load.message, "The '" + path + "' file is not a valid AssetBundle.");
+    EXPECT_FALSE(FileExists(EngineString("archive:/CAB-hero/CAB-hero"))) << "unmounted again";
+    EXPECT_FALSE(GetPersistentManagerInstance()->IsStreamLoaded("archive:/CAB-hero/CAB-hero"));
+}
+
+TEST_F(AssetBundleLoadTest, TheFirstNodeChoosesTheMountFolder)
+{
+    struct Case
+    {
+        const char* node;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"CAB-level", "archive:/CAB-level/CAB-level"},
+        {"BuildPlayer-Level.sharedAssets", "archive:/BuildPlayer-Level/BuildPlayer-Level.sharedAssets"},
+        {"plainfile", "archive:/plainfile"},
+    };
+    for (const Case& c : cases)
+    {
+        BundleSpec spec;
+        spec.node = c.node;
+        const std::string path = WriteBundle(std::string(c.node) + ".bundle", spec);
+        const FileLoad load = LoadFile(path);
+        ASSERT_NE(load.bundle, 0) << c.node << ": " << load.message;
+        EXPECT_TRUE(GetPersistentManagerInstance()->IsStreamLoaded(c.file)) << c.node;
+        Unload(load.bundle);
+    }
+}
+
+TEST_F(AssetBundleLoadTest, AStreamFedInRandomPiecesLoadsOnAndOffTheConversionThread)
+{
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("stream.bundle", BundleSpec()));
+    std::mt19937 random(1234);
+    for (bool thread : {false, true})
+    {
+        auto* operation = SK_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemTest)(kMemTest, "stream");
+        operation->SetUseConversionThread(thread);
+        size_t position = 0;
+        bool fed = true;
+        while (position < bytes.size() && fed)
+        {
+            const size_t piece = std::min(bytes.size() - position, size_t(1 + random() % 700));
+            fed = operation->FeedData(bytes.data() + position, piece);
+            position += piece;
+        }
+        EXPECT_TRUE(fed);
+        EXPECT_TRUE(operation->EndOfData()) << operation->GetErrorMessage().c_str();
+        EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
+        ASSERT_TRUE(operation->LoadArchiveAndCreateBundle()) << operation->GetErrorMessage().c_str();
+        EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+        const int32_t bundle = Track(operation->GetAssetBundleInstanceID());
+        operation->Release();
+        operation->Release();
+        ExpectHeroLoads(bundle);
+        auto* object = static_cast<AssetBundle*>(Object::IDToPointer(bundle));
+        const EngineString folder = object->GetBackingFilePath();
+        EXPECT_TRUE(BeginsWith(folder.c_str(), "mem:/")) << folder.c_str();
+        EXPECT_TRUE(FileExists(folder + "/__data"));
+        EXPECT_TRUE(IsMemoryFileSystemMounted());
+        Unload(bundle);
+        EXPECT_FALSE(FileExists(folder + "/__data")) << "the backing folder goes with the bundle";
+        EXPECT_FALSE(IsMemoryFileSystemMounted()) << "its use of the memory file system ends with it";
+    }
+}
+
+TEST_F(AssetBundleLoadTest, ABundleInMemoryLoadsAndAWrongCRCRefusesIt)
+{
+    uint32_t crc = 0;
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("memory.bundle", BundleSpec(), &crc));
+    {
+        LogCapture log;
+        EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), bytes.size(), crc + 1, "in memory"), 0);
+        EXPECT_TRUE(log.Contains("CRC Mismatch. Provided"));
+        EXPECT_FALSE(IsMemoryFileSystemMounted()) << "the refused load's folder is gone";
+    }
+    const int32_t bundle = Track(LoadAssetBundleFromMemory(bytes.data(), bytes.size(), crc, "in memory"));
+    ASSERT_NE(bundle, 0);
+    ExpectHeroLoads(bundle);
+}
+
+TEST_F(AssetBundleLoadTest, BytesThatAreNoBundleAreRefused)
+{
+    const std::string text = m_Temp / "text.bundle";
+    FILE* file = std::fopen(text.c_str(), "wb");
+    std::fputs("this is no archive at all", file);
+    std::fclose(file);
+    LogCapture log;
+    const FileLoad load = LoadFile(text);
+    EXPECT_EQ(load.bundle, 0);
+    EXPECT_EQ(LoadFile(m_Temp / "missing.bundle").bundle, 0);
+
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("cut.bundle", BundleSpec()));
+    EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), bytes.size() / 2, 0, "cut"), 0);
+    EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), 10, 0, "ten bytes"), 0);
+}
+
+TEST_F(AssetBundleLoadTest, EveryCodeHasItsText)
+{
+    const struct
+    {
+        int32_t code;
+        const char* text;
+    } cases[] = {
+        {1, "Cancelled loading AssetBundle '%s'."},
+        {2, "AssetBundle '%s' has invalid crc!"},
+        {3, "Failed to initialize cache for the AssetBundle '%s'."},
+        {4, "The '%s' file is not a valid AssetBundle."},
+        {5, "The AssetBundle '%s' can't be loaded because it doesn't have serialized data."},
+        {6, "The AssetBundle '%s' can't be loaded because it was not built with the right version or build "
+            "target."},
+        {7, "The AssetBundle '%s' can't be loaded because another AssetBundle with the same files is already "
+            "loaded."},
+        {8, "Failed to read data for the AssetBundle '%s'."},
+        {9, "Failed to decompress data for the AssetBundle '%s'."},
+        {10, "The AssetBundle '%s' can't be loaded because of internal error."},
+        {-1, "The AssetBundle '%s' can't be loaded because of internal error."},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(GetAssetBundleLoadErrorText(c.code), c.text) << c.code;
+
+    auto* operation = SK_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemTest)(kMemTest, "name");
+    EXPECT_FALSE(operation->IsDone());
+    operation->SetError(kAssetBundleLoadReadFailed);
+    operation->SetError(kAssetBundleLoadCancelled, "ignored: the first error wins");
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(operation->GetError(), kAssetBundleLoadReadFailed);
+    EXPECT_STREQ(operation->GetErrorMessage().c_str(), "Failed to read data for the AssetBundle 'name'.");
+    EXPECT_FALSE(operation->FeedData("x", 1)) << "no more data after an error";
+    operation->Release();
+    operation->Release();
+}
+
+namespace
+{
+void FeedInRandomPieces(AssetBundleStreamDownload& stream, const std::vector<uint8_t>& bytes, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    size_t position = 0;
+    while (position < bytes.size())
+    {
+        const size_t piece = std::min(bytes.size() - position, size_t(1 + random() % 900));
+        stream.Feed(bytes.data() + position, piece, position + piece == bytes.size());
+        position += piece;
+    }
+}
+} // namespace
+
+TEST_F(AssetBundleLoadTest, AStreamedDownloadIsDoneTheFrameAfterItsLastBytesAndLoadsLikeAFile)
+{
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("download.bundle", BundleSpec()));
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)("https://cdn.test/download.bundle?v=1",
+                                                               Hash128(), 0, false, nullptr);
+    stream->AddRef(); // the download's reference
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 1u);
+    FeedInRandomPieces(*stream, bytes, 77);
+    EXPECT_EQ(stream->GetBytesFed(), bytes.size());
+    EXPECT_FALSE(stream->HasError()) << stream->GetErrorText().c_str();
+    EXPECT_FALSE(stream->IsDone()) << "done only in the next frame's step";
+    EXPECT_EQ(stream->GetAssetBundleInstanceID(), 0);
+
+    AssetBundleStreamDownload::UpdateStreamDownloads();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
+    const int32_t bundle = Track(stream->GetAssetBundleInstanceID());
+    ASSERT_NE(bundle, 0);
+    EXPECT_EQ(stream->GetAssetBundleInstanceID(), bundle) << "the bundle is made once";
+    ExpectHeroLoads(bundle);
+    stream->Release();
+}
+
+TEST_F(AssetBundleLoadTest, AStreamedDownloadWhoseFirstBytesAreRefusedIsDoneAtOnceWithTheError)
+{
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)("junk", Hash128(), 0, false, nullptr);
+    std::vector<uint8_t> junk(4096, 0x5A);
+    {
+        LogCapture quiet;
+        stream->Feed(junk.data(), junk.size(), false);
+        stream->Feed(junk.data(), junk.size(), true);
+    }
+    EXPECT_TRUE(stream->HasError());
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_FALSE(stream->GetErrorText().empty());
+    EXPECT_EQ(stream->GetAssetBundleInstanceID(), 0);
+    // A failed stream stays listed until shutdown; the step leaves it alone.
+    AssetBundleStreamDownload::UpdateStreamDownloads();
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 1u);
+    AssetBundleStreamDownload::ReleaseAllStreamDownloads();
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
+}
+
+TEST_F(AssetBundleLoadTest, AStreamedDownloadOutlivesItsDownloadUntilTheListLetsGo)
+{
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("released.bundle", BundleSpec()));
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)("released", Hash128(), 0, false, nullptr);
+    stream->AddRef();
+    stream->Feed(bytes.data(), bytes.size() / 2, false);
+    stream->Release(); // the download goes away first
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 1u);
+    EXPECT_FALSE(stream->IsDone());
+    AssetBundleStreamDownload::UpdateStreamDownloads(); // not all bytes: it stays
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 1u);
+    AssetBundleStreamDownload::ReleaseAllStreamDownloads();
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
+}
+
+TEST_F(AssetBundleLoadTest, WaitingForAStreamedDownloadFinishesItWhenTheLastBytesArriveOnAnotherThread)
+{
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("waited.bundle", BundleSpec()));
+    auto* stream = SK_NEW(AssetBundleStreamDownload, kMemFile)("waited", Hash128(), 0, false, nullptr);
+    stream->AddRef();
+    std::thread feeder([&] { FeedInRandomPieces(*stream, bytes, 5); });
+    AssetBundleStreamDownload::WaitForStreamDownload(*stream);
+    feeder.join();
+    EXPECT_TRUE(stream->IsDone());
+    EXPECT_EQ(AssetBundleStreamDownload::GetStreamDownloadCount(), 0u);
+    const int32_t bundle = Track(stream->GetAssetBundleInstanceID());
+    ExpectHeroLoads(bundle);
+    stream->Release();
+}

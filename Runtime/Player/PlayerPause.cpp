@@ -1,0 +1,52 @@
+#include "Runtime/Player/PlayerPause.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RTTI.h"
+#include "Runtime/Transform/GameObjectUtility.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
+
+namespace
+{
+PlayerPauseState s_PauseState = kPlayerRunning;
+
+void SendToEverything(MessageIdentifier& message, bool value)
+{
+    MessageData data(value, &TypeContainer<bool>::rtti);
+    SendMessageToEverything(message, data);
+}
+} // namespace
+
+void SetPlayerPauseState(PlayerPauseState state, bool notify)
+{
+    if (state == s_PauseState || (state == kPlayerPausedSoftly && s_PauseState == kPlayerPaused))
+        return;
+    if (!ManagerContextHasManager(ManagerContext::kBuildSettings))
+        return;
+    s_PauseState = state;
+    if (notify && state != kPlayerPausedSoftly)
+        EngineCallbacks::Get().pauseChanged.Invoke(state == kPlayerPaused);
+}
+
+PlayerPauseState GetPlayerPauseState()
+{
+    return s_PauseState;
+}
+
+void PlayerPauseFromPlatform(bool paused)
+{
+    SendToEverything(kOnApplicationPause, paused);
+    SetPlayerPauseState(paused ? kPlayerPaused : kPlayerRunning, true);
+}
+
+void NotifyApplicationFocus(bool focused)
+{
+    if (!ManagerContextHasManager(ManagerContext::kBuildSettings))
+        return;
+    SendToEverything(kOnApplicationFocus, focused);
+}
+
+void ResetPlayerPauseState()
+{
+    s_PauseState = kPlayerRunning;
+}

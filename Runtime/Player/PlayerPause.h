@@ -1,0 +1,25 @@
+#pragma once
+// The player's pause state: 0 running, 1 paused softly (a dialog or a system overlay), 2 fully
+// paused (the application is in the background). A full pause is not weakened to a soft one;
+// pausing fully and resuming raise EngineCallbacks::pauseChanged (true, false) when asked to
+// notify. Nothing changes before the build settings exist.
+//
+// Thread rules: main thread.
+#include <cstdint>
+
+enum PlayerPauseState : int32_t
+{
+    kPlayerRunning = 0,
+    kPlayerPausedSoftly = 1,
+    kPlayerPaused = 2,
+};
+
+void SetPlayerPauseState(PlayerPauseState state, bool notify);
+PlayerPauseState GetPlayerPauseState();
+// The platform's pause entry: "OnApplicationPause" (true or false) to every active game object
+// first, then the state 2 or 0 with notification.
+void PlayerPauseFromPlatform(bool paused);
+// "OnApplicationFocus" with the flag to every active game object (when the build settings exist).
+void NotifyApplicationFocus(bool focused);
+// The state goes back to running (engine stop; tests).
+void ResetPlayerPauseState();

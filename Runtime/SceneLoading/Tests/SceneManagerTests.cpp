@@ -1,0 +1,527 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Player/PlayerPause.h"
+#include "Runtime/SceneLoading/LoadSceneOperation.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/SceneLoading/PlayerStartup.h"
+#include "Runtime/SceneLoading/PreloadData.h"
+#include "Runtime/SceneLoading/PreloadManager.h"
+#include "Runtime/SceneLoading/RuntimeSceneManager.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/TextAsset.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TempFolder.h"
+#include "TestSupport/TestRuntime.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+
+namespace
+{
+GameObject* FindGameObject(const char* name)
+{
+    dynamic_array<Object*> all(kMemTempAlloc);
+    Object::FindObjectsOfType(*GameObject::GetTypeStatic(), all);
+    for (Object* object : all)
+        if (std::string(object->GetName()) == name)
+            return static_cast<GameObject*>(object);
+    return nullptr;
+}
+
+std::vector<std::string> RootNames(const VexelScene& scene)
+{
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    scene.GetRoots(roots);
+    std::vector<std::string> names;
+    for (Transform* root : roots)
+        names.push_back(root->GetGameObjectPtr()->GetName());
+    return names;
+}
+
+VexelScene* FindScene(const char* name)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    for (size_t i = 0; i < scenes.GetSceneCount(); ++i)
+        if (scenes.GetSceneAt(i)->GetName() == name)
+            return scenes.GetSceneAt(i);
+    return nullptr;
+}
+
+// Loads a scene and runs the preload manager until the load is complete.
+void Load(const char* name, int32_t buildIndex, bool additive)
+{
+    LoadSceneOperation* op =
+        GetRuntimeSceneManager().LoadSceneAsyncNameIndexInternal(name, buildIndex, additive, false);
+    ASSERT_NE(op, nullptr);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->GetProgress(), 1.0f);
+    op->Release();
+}
+
+GameObject* MakeRoot(const char* name)
+{
+    return CreateGameObject(name, "Transform", nullptr);
+}
+
+// The engine up to its services, the data builder's folder as the data folder, then the scene
+// level: the global managers and "level0" are loaded.
+class Scenes : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+        ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str()));
+        m_PreviousFolder = GetFileSystem()->SetCurrentDirectory(EngineString(m_Temp.Path().c_str()));
+        EngineStartOptions options;
+        options.level = kEngineLevelScene;
+        ASSERT_TRUE(StartEngine(options));
+    }
+    void TearDown() override
+    {
+        StopTestEngine();
+        GetFileSystem()->SetCurrentDirectory(m_PreviousFolder);
+    }
+
+    TempFolder m_Temp;
+    EngineString m_PreviousFolder;
+};
+
+TEST_F(Scenes, StartUpLoadsTheManagersThePreloadDataAndTheFirstScene)
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetSceneCount(), 2);
+    EXPECT_TRUE(ManagerContextHasManager(ManagerContext::kPlayerSettings));
+    EXPECT_TRUE(ManagerContextHasManager(ManagerContext::kRuntimeInitializeOnLoadManager));
+
+    // The preload data of "globalgamemanagers.assets" lists the text asset.
+    dynamic_array<Object*> texts(kMemTempAlloc);
+    Object::FindObjectsOfType(*TextAsset::GetTypeStatic(), texts);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_STREQ(texts[0]->GetName(), "Credits");
+
+    // The default scene went with the start-up load's world destruction; level0 is active.
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    ASSERT_EQ(scenes.GetSceneCount(), 1u);
+    VexelScene* main = scenes.GetActiveScene();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetName(), "Main");
+    EXPECT_EQ(main->GetPath(), "Assets/Scenes/Main.vexel");
+    EXPECT_EQ(main->GetBuildIndex(), 0);
+    EXPECT_EQ(main->GetLoadState(), VexelScene::kLoaded);
+    EXPECT_EQ(RootNames(*main), (std::vector<std::string>{"World", "Camera Rig"}));
+    GameObject* runner = FindGameObject("Runner");
+    ASSERT_NE(runner, nullptr);
+    EXPECT_STREQ(runner->GetTransform()->GetParent()->GetGameObjectPtr()->GetName(), "World");
+    EXPECT_EQ(GetTransformScene(*runner->GetTransform()), main);
+    EXPECT_FALSE(runner->IsPersistent());
+}
+
+TEST_F(Scenes, ASingleLoadReplacesTheLoadedScenes)
+{
+    const int32_t world = FindGameObject("World")->GetInstanceID();
+    const int32_t runner = FindGameObject("Runner")->GetInstanceID();
+    int levelLoaded = 0;
+    static int* s_Count;
+    s_Count = &levelLoaded;
+    auto onLevelLoaded = [] { ++*s_Count; };
+    EngineCallbacks::Get().levelLoaded.Register(onLevelLoaded);
+
+    Load("Extras", -1, false);
+    EngineCallbacks::Get().levelLoaded.Unregister(onLevelLoaded);
+    EXPECT_EQ(levelLoaded, 1);
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    ASSERT_EQ(scenes.GetSceneCount(), 1u);
+    VexelScene* extras = scenes.GetActiveScene();
+    ASSERT_NE(extras, nullptr);
+    EXPECT_EQ(extras->GetName(), "Extras");
+    EXPECT_EQ(extras->GetBuildIndex(), 1);
+    EXPECT_EQ(RootNames(*extras), std::vector<std::string>{"Extras"});
+    EXPECT_EQ(Object::IDToPointer(world), nullptr);
+    EXPECT_EQ(Object::IDToPointer(runner), nullptr);
+    EXPECT_NE(FindGameObject("Prop"), nullptr);
+}
+
+TEST_F(Scenes, AnAdditiveLoadAddsASceneAndKeepsTheActiveOne)
+{
+    VexelScene* main = GetRuntimeSceneManager().GetActiveScene();
+    int levelLoaded = 0;
+    static int* s_Count;
+    s_Count = &levelLoaded;
+    auto onLevelLoaded = [] { ++*s_Count; };
+    // The scene-loaded events see the scene's objects registered, asleep before and awake after.
+    static std::vector<std::string> s_Events;
+    s_Events.clear();
+    auto before = [](int32_t handle, AwakeFromLoadQueue& queue, int32_t mode)
+    {
+        VexelScene* scene = GetRuntimeSceneManager().GetSceneByHandle(handle);
+        s_Events.push_back("before " + std::string(scene->GetName().c_str()) + " mode " +
+                           std::to_string(mode) + " objects " + std::to_string(queue.GetItemCount()) +
+                           " roots " + std::to_string(scene->GetRootCount()));
+    };
+    auto after = [](int32_t handle, AwakeFromLoadQueue&, int32_t mode)
+    {
+        VexelScene* scene = GetRuntimeSceneManager().GetSceneByHandle(handle);
+        s_Events.push_back("after " + std::string(scene->GetName().c_str()) + " mode " +
+                           std::to_string(mode) + " roots " + std::to_string(scene->GetRootCount()));
+    };
+    EngineCallbacks& callbacks = EngineCallbacks::Get();
+    callbacks.levelLoaded.Register(onLevelLoaded);
+    callbacks.sceneLoadedBeforeAwake.Register(before);
+    callbacks.sceneLoaded.Register(after);
+    Load("", 1, true);
+    callbacks.levelLoaded.Unregister(onLevelLoaded);
+    callbacks.sceneLoadedBeforeAwake.Unregister(before);
+    callbacks.sceneLoaded.Unregister(after);
+    EXPECT_EQ(levelLoaded, 0);
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"before Extras mode 1 objects 4 roots 0",
+                                                  "after Extras mode 1 roots 1"}));
+
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    ASSERT_EQ(scenes.GetSceneCount(), 2u);
+    EXPECT_EQ(scenes.GetActiveScene(), main);
+    VexelScene* extras = FindScene("Extras");
+    ASSERT_NE(extras, nullptr);
+    EXPECT_EQ(extras->GetLoadState(), VexelScene::kLoaded);
+    EXPECT_EQ(RootNames(*extras), std::vector<std::string>{"Extras"});
+    EXPECT_EQ(RootNames(*main), (std::vector<std::string>{"World", "Camera Rig"}));
+    EXPECT_NE(FindGameObject("World"), nullptr);
+
+    // The same level again is a scene of its own with objects of its own.
+    Load("Extras", -1, true);
+    EXPECT_EQ(scenes.GetSceneCount(), 3u);
+
+    // Unloading one of several loaded scenes destroys its objects; the last one may not go.
+    dynamic_array<Transform*> roots(kMemTempAlloc);
+    extras->GetRoots(roots);
+    ASSERT_EQ(roots.size(), 1u);
+    const int32_t prop = roots[0]->GetChild(0).GetGameObjectPtr()->GetInstanceID();
+    EXPECT_TRUE(scenes.UnloadScene(*extras));
+    EXPECT_EQ(scenes.GetSceneCount(), 2u);
+    EXPECT_EQ(Object::IDToPointer(prop), nullptr);
+    EXPECT_TRUE(scenes.UnloadScene(*FindScene("Extras")));
+    LogCapture log;
+    EXPECT_FALSE(scenes.UnloadScene(*main));
+    EXPECT_TRUE(
+        log.Contains("Unloading the last loaded scene Main(build index: 0), is not supported. Please use "
+                     "SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another "
+                     "scene."));
+}
+
+TEST_F(Scenes, ObjectsKeptWithDontDestroyOnLoadSurviveASingleLoad)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    GameObject* keeper = MakeRoot("Keeper");
+    GameObject* child = MakeRoot("Keeper Child");
+    SetParent(*child->GetTransform(), keeper->GetTransform(), kSetParentKeepWorld);
+    EXPECT_EQ(keeper->GetTransform()->GetSceneInternal(), scenes.GetActiveScene());
+
+    // A component stands for its game object; a child cannot be kept on its own.
+    LogCapture log;
+    EXPECT_FALSE(scenes.DontDestroyOnLoad(*child->GetTransform()));
+    EXPECT_TRUE(
+        log.Contains("DontDestroyOnLoad only work for root GameObjects or components on root GameObjects."));
+    EXPECT_TRUE(scenes.DontDestroyOnLoad(*keeper->GetTransform()));
+    EXPECT_EQ(keeper->GetTransform()->GetSceneInternal(), nullptr);
+    EXPECT_EQ(RootNames(*scenes.GetActiveScene()), (std::vector<std::string>{"World", "Camera Rig"}));
+    // Not kept: a root made at run time goes with its scene.
+    const int32_t loose = MakeRoot("Loose")->GetInstanceID();
+
+    const int32_t keeperID = keeper->GetInstanceID();
+    const int32_t childID = child->GetInstanceID();
+    Load("Extras", -1, false);
+    EXPECT_NE(Object::IDToPointer(keeperID), nullptr);
+    EXPECT_NE(Object::IDToPointer(childID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(loose), nullptr);
+    EXPECT_EQ(keeper->GetTransform()->GetSceneInternal(), nullptr);
+    EXPECT_EQ(RootNames(*scenes.GetActiveScene()), std::vector<std::string>{"Extras"});
+
+    // Activating the kept object again does not put it back into a scene; it survives the next load.
+    keeper->SetActive(false);
+    keeper->SetActive(true);
+    EXPECT_EQ(keeper->GetTransform()->GetSceneInternal(), nullptr);
+    Load("Main", -1, false);
+    EXPECT_NE(Object::IDToPointer(keeperID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(childID), child);
+}
+
+TEST_F(Scenes, SceneRootsFollowReparenting)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    VexelScene* main = scenes.GetActiveScene();
+    Load("Extras", -1, true);
+    VexelScene* extras = FindScene("Extras");
+    ASSERT_NE(extras, nullptr);
+    Transform& world = *FindGameObject("World")->GetTransform();
+    Transform& runner = *FindGameObject("Runner")->GetTransform();
+    Transform& prop = *FindGameObject("Prop")->GetTransform();
+
+    // A new root joins the active scene at the end of its list.
+    Transform& loose = *MakeRoot("Loose")->GetTransform();
+    EXPECT_EQ(RootNames(*main), (std::vector<std::string>{"World", "Camera Rig", "Loose"}));
+
+    // Getting a father takes a root out of its list.
+    ASSERT_TRUE(SetParent(loose, &world, kSetParentKeepWorld));
+    EXPECT_EQ(loose.GetSceneInternal(), nullptr);
+    EXPECT_EQ(GetTransformScene(loose), main);
+    EXPECT_EQ(RootNames(*main), (std::vector<std::string>{"World", "Camera Rig"}));
+
+    // Losing it puts the transform into the scene of its former father's tree.
+    ASSERT_TRUE(SetParent(prop, nullptr, kSetParentKeepWorld));
+    EXPECT_EQ(prop.GetSceneInternal(), extras);
+    EXPECT_EQ(RootNames(*extras), (std::vector<std::string>{"Extras", "Prop"}));
+    ASSERT_TRUE(SetParent(prop, &runner, kSetParentKeepWorld));
+    EXPECT_EQ(RootNames(*extras), std::vector<std::string>{"Extras"});
+    ASSERT_TRUE(SetParent(prop, nullptr, kSetParentKeepLocal));
+    EXPECT_EQ(prop.GetSceneInternal(), main);
+    EXPECT_EQ(RootNames(*main), (std::vector<std::string>{"World", "Camera Rig", "Prop"}));
+
+    // A persistent root joins no scene when it wakes.
+    GameObject* stored = MakeRoot("Stored");
+    VexelScene::RemoveRootTransform(*stored->GetTransform());
+    stored->GetTransform()->SetIsPersistent(true);
+    stored->GetTransform()->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    EXPECT_EQ(stored->GetTransform()->GetSceneInternal(), nullptr);
+    stored->GetTransform()->SetIsPersistent(false);
+    DestroyObjectImmediate(stored);
+
+    // A destroyed root leaves its list.
+    DestroyObjectImmediate(prop.GetGameObjectPtr());
+    EXPECT_EQ(RootNames(*main), (std::vector<std::string>{"World", "Camera Rig"}));
+
+    // Merging moves the roots over and unloads the source.
+    EXPECT_TRUE(scenes.MergeScenes(*extras, *main));
+    EXPECT_EQ(scenes.GetSceneCount(), 1u);
+    EXPECT_EQ(RootNames(*main), (std::vector<std::string>{"World", "Camera Rig", "Extras"}));
+    EXPECT_EQ(FindGameObject("Extras")->GetTransform()->GetSceneInternal(), main);
+}
+
+TEST_F(Scenes, ALevelFileThatCannotBeOpenedLoadsAnEmptyScene)
+{
+    ASSERT_EQ(std::remove((m_Temp / "level1").c_str()), 0);
+    LogCapture log;
+    Load("Extras", -1, true);
+    VexelScene* extras = FindScene("Extras");
+    ASSERT_NE(extras, nullptr);
+    EXPECT_EQ(extras->GetLoadState(), VexelScene::kLoaded);
+    EXPECT_EQ(extras->GetRootCount(), 0u);
+    EXPECT_TRUE(
+        log.Contains("The scene file 'level1' cannot be opened; the scene is loaded without its objects."));
+    EXPECT_EQ(GetRuntimeSceneManager().GetSceneCount(), 2u);
+}
+
+struct UnknownSceneCase
+{
+    const char* name;
+    int32_t buildIndex;
+    const char* error;
+};
+
+TEST_F(Scenes, UnknownScenesAreRefusedWithTheirError)
+{
+    const UnknownSceneCase cases[] = {
+        {"Nowhere", -1,
+         "Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings or the "
+         "AssetBundle has not been loaded.\nTo add a scene to the build settings use the menu File->Build "
+         "Settings..."},
+        {"", -1, "Cannot load scene: Invalid scene name (empty string) and invalid build index -1"},
+        {"", 2,
+         "Scene with build index: 2 couldn't be loaded because it has not been added to the build "
+         "settings.\nTo add a scene to the build settings use the menu File->Build Settings..."},
+        // A negative index other than -1 would reach before the scene list.
+        {"", -2,
+         "Scene with build index: -2 couldn't be loaded because it has not been added to the build "
+         "settings.\nTo add a scene to the build settings use the menu File->Build Settings..."},
+        {"Main", -7,
+         "Scene with build index: -7 couldn't be loaded because it has not been added to the build "
+         "settings.\nTo add a scene to the build settings use the menu File->Build Settings..."},
+    };
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    for (const UnknownSceneCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.buildIndex));
+        LogCapture log;
+        EXPECT_EQ(scenes.LoadSceneAsyncNameIndexInternal(c.name, c.buildIndex, false, false), nullptr);
+        ASSERT_EQ(log.Messages().size(), 1u);
+        EXPECT_EQ(log.Messages()[0].message, c.error);
+        EXPECT_EQ(scenes.GetSceneCount(), 1u);
+    }
+}
+
+TEST_F(Scenes, FileNamesComeFromTheBuildIndex)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    SceneFileNames files;
+    ASSERT_TRUE(scenes.GetSceneFileNames("", 1, files));
+    EXPECT_EQ(files.scenePath, "Assets/Scenes/Extras.vexel");
+    EXPECT_EQ(files.levelFile, "level1");
+    EXPECT_EQ(files.sharedAssetsFile, "sharedassets1.assets");
+    EXPECT_EQ(files.buildIndex, 1);
+    ASSERT_TRUE(scenes.GetSceneFileNames("extras", -1, files));
+    EXPECT_EQ(files.levelFile, "level1");
+    EXPECT_FALSE(scenes.GetSceneFileNames("", 2, files));
+    EXPECT_FALSE(scenes.GetSceneFileNames("", -3, files));
+
+    LoadSceneOperation* op = scenes.LoadSceneAsyncNameIndexInternal("", 1, true, false);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->GetLevelFile(), "level1");
+    EXPECT_EQ(op->GetScene()->GetSharedAssetsPath(), "sharedassets1.assets");
+    EXPECT_EQ(op->GetScene()->GetLoadState(), VexelScene::kLoading);
+    // A scene waiting for activation stays loading.
+    op->SetAllowSceneActivation(false);
+    for (int i = 0; i < 50 && op->GetProgress() < 0.9f; ++i)
+        GetPreloadManager().UpdatePreloading();
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_FALSE(op->IsDone());
+    EXPECT_EQ(op->GetScene()->GetLoadState(), VexelScene::kLoading);
+    op->SetAllowSceneActivation(true);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_EQ(op->GetScene()->GetLoadState(), VexelScene::kLoaded);
+    op->Release();
+}
+
+TEST_F(Scenes, PauseAndResume)
+{
+    std::vector<bool> events;
+    static std::vector<bool>* s_Events;
+    s_Events = &events;
+    auto onPause = [](bool paused) { s_Events->push_back(paused); };
+    EngineCallbacks::Get().pauseChanged.Register(onPause);
+
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+    SetPlayerPauseState(kPlayerPaused, true);
+    SetPlayerPauseState(kPlayerPaused, true);       // twice: one event
+    SetPlayerPauseState(kPlayerPausedSoftly, true); // a full pause is not weakened
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+    PlayerPauseFromPlatform(false);
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+    SetPlayerPauseState(kPlayerPausedSoftly, true); // soft pauses raise nothing
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerPausedSoftly);
+    SetPlayerPauseState(kPlayerRunning, false);
+    EngineCallbacks::Get().pauseChanged.Unregister(onPause);
+    EXPECT_EQ(events, (std::vector<bool>{true, false}));
+
+    // Shutting down pauses fully and unloads every scene.
+    EXPECT_TRUE(PlayerShutdown(true));
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
+    EXPECT_EQ(GetRuntimeSceneManager().GetSceneCount(), 0u);
+    EXPECT_EQ(FindGameObject("World"), nullptr);
+}
+
+// Runs the scene level's start with the data folder and returns what it printed on the console.
+std::string StartSceneLevelWith(const std::string& folder, bool& started)
+{
+    EngineString previous = GetFileSystem()->SetCurrentDirectory(EngineString(folder.c_str()));
+    FILE* capture = std::tmpfile();
+    SetConsoleStream(capture);
+    EngineStartOptions options;
+    options.level = kEngineLevelScene;
+    started = StartEngine(options);
+    SetConsoleStream(nullptr);
+    std::string text;
+    std::rewind(capture);
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), capture)) > 0)
+        text.append(buffer, n);
+    std::fclose(capture);
+    GetFileSystem()->SetCurrentDirectory(previous);
+    return text;
+}
+
+class PlayerStartup : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelServices)); }
+    void TearDown() override { StopTestEngine(); }
+    TempFolder m_Temp;
+};
+
+TEST_F(PlayerStartup, PreloadDataKeepsItsListAndBundleNames)
+{
+    PreloadData* preload = static_cast<PreloadData*>(
+        Object::Produce(PreloadData::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    TextAsset* text = static_cast<TextAsset*>(
+        Object::Produce(TextAsset::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    preload->SetName("preload");
+    preload->m_Assets.push_back(PPtr<Object>(text));
+    preload->m_Assets.push_back(PPtr<Object>(text)); // repeated ids stay
+    preload->m_Assets.push_back(PPtr<Object>());
+    preload->m_Dependencies.push_back(EngineString("characters"));
+    preload->m_Dependencies.push_back(EngineString("tracks/desert"));
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*preload, 1));
+    ASSERT_TRUE(writer.AddObject(*text, 2));
+    const std::string path = m_Temp / "sharedassets7.assets";
+    ASSERT_TRUE(writer.WriteToFile(path.c_str(), path.c_str()));
+
+    PersistentManager& manager = *GetPersistentManagerInstance();
+    ASSERT_EQ(manager.LoadFileCompletely(path.c_str()), 0);
+    Object* loaded = Object::IDToPointer(manager.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->Is<PreloadData>());
+    const PreloadData& read = static_cast<PreloadData&>(*loaded);
+    EXPECT_STREQ(read.GetName(), "preload");
+    const int32_t textID = manager.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 2);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    read.GetAssetInstanceIDs(ids);
+    EXPECT_EQ(std::vector<int32_t>(ids.begin(), ids.end()), (std::vector<int32_t>{textID, textID, 0}));
+    ASSERT_EQ(read.m_Dependencies.size(), 2u);
+    EXPECT_EQ(read.m_Dependencies[0], "characters");
+    EXPECT_EQ(read.m_Dependencies[1], "tracks/desert");
+}
+
+TEST_F(PlayerStartup, AMissingManagersFileStopsTheStart)
+{
+    bool started = true;
+    LogCapture log;
+    const std::string text = StartSceneLevelWith(m_Temp.Path(), started);
+    EXPECT_FALSE(started);
+    EXPECT_NE(text.find("No GlobalGameManagers file was found, quitting player!\n"), std::string::npos)
+        << text;
+}
+
+TEST_F(PlayerStartup, AManagerOfTheWrongClassStopsTheStart)
+{
+    ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str()));
+    // A level where the managers belong: its first object is a game object, not the player settings.
+    ASSERT_EQ(std::rename((m_Temp / "level0").c_str(), (m_Temp / "globalgamemanagers").c_str()), 0);
+    bool started = true;
+    LogCapture log;
+    const std::string text = StartSceneLevelWith(m_Temp.Path(), started);
+    EXPECT_FALSE(started);
+    EXPECT_NE(text.find("PlayerInitEngineNoGraphics settings: Failed to load PlayerSettings (internal index "
+                        "#0).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and "
+                        "platform support versions.\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(PlayerStartup, MissingPreloadDataStopsTheStart)
+{
+    ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str()));
+    ASSERT_EQ(std::remove((m_Temp / "globalgamemanagers.assets").c_str()), 0);
+    bool started = true;
+    LogCapture log;
+    const std::string text = StartSceneLevelWith(m_Temp.Path(), started);
+    EXPECT_FALSE(started);
+    EXPECT_NE(text.find("PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"),
+              std::string::npos)
+        << text;
+}
+} // namespace

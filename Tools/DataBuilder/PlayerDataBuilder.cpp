@@ -1,0 +1,243 @@
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include <map>
+#include <string>
+#include <vector>
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Objects/TypeManager.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/SceneLoading/PreloadData.h"
+#include "Runtime/SerializedFile/TextAsset.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Utilities/Version.h"
+
+namespace
+{
+// The objects of one file by path id.
+using FileObjects = std::map<int64_t, Object*>;
+
+void Fail(const std::string& text)
+{
+    SK_LOG_ERROR(("Player data: " + text).c_str());
+}
+
+template <class T> T* Make()
+{
+    Object* object = Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    if (object == nullptr)
+        return nullptr;
+    object->Reset();
+    return static_cast<T*>(object);
+}
+
+// Deletes what the file's objects are: game objects with their components, then the rest.
+void DestroyObjects(const FileObjects& objects)
+{
+    std::vector<int32_t> gameObjects, others;
+    for (const auto& entry : objects)
+    {
+        if (entry.second == nullptr)
+            continue;
+        if (entry.second->Is<GameObject>())
+            gameObjects.push_back(entry.second->GetInstanceID());
+        else if (!entry.second->Is<Vexel::Component>())
+            others.push_back(entry.second->GetInstanceID());
+    }
+    for (int32_t id : gameObjects)
+        if (Object* object = Object::IDToPointer(id))
+            DestroyObjectImmediate(object, true);
+    for (int32_t id : others)
+        if (Object* object = Object::IDToPointer(id))
+            Object::DeleteObjectInternal(object);
+}
+
+// Every registered global manager of slots 0-23 that can be made, at path id slot + 1.
+bool MakeGlobalManagers(FileObjects& out)
+{
+    const ManagerContext& context = GetManagerContext();
+    for (int32_t slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        const RTTI* type = context.m_ManagerTypes[slot];
+        if (type == nullptr || type->isAbstract)
+            continue;
+        Object* manager = Object::Produce(type, 0, kMemBaseObject, kCreateObjectDefault);
+        if (manager == nullptr)
+        {
+            Fail(std::string("cannot make the ") + GetManagerClassName(slot));
+            return false;
+        }
+        manager->Reset();
+        if (slot == ManagerContext::kBuildSettings)
+        {
+            BuildSettings& settings = static_cast<BuildSettings&>(*manager);
+            settings.SetVersion(kEngineVersionText);
+            for (const char* scene : kPlayerDataScenes)
+                settings.scenes.push_back(EngineString(scene));
+        }
+        out[slot + 1] = manager;
+    }
+    return true;
+}
+
+// A game object with a Transform under `parent` (null: a root), recorded in the file's objects.
+GameObject* AddGameObject(const char* name, GameObject* parent, const Vector3f& position,
+                          FileObjects& objects, int64_t& nextPathID)
+{
+    GameObject* gameObject = CreateGameObject(name, "Transform", nullptr);
+    if (gameObject == nullptr)
+        return nullptr;
+    Transform* transform = gameObject->GetTransform();
+    if (parent != nullptr)
+        SetParent(*transform, parent->GetTransform(), kSetParentKeepLocal);
+    SetLocalPosition(*transform, position);
+    objects[nextPathID++] = gameObject;
+    objects[nextPathID++] = transform;
+    return gameObject;
+}
+
+bool MakeLevel0(FileObjects& objects)
+{
+    int64_t pathID = 1;
+    GameObject* world = AddGameObject(kLevel0Roots[0], nullptr, Vector3f(0, 0, 0), objects, pathID);
+    GameObject* track = AddGameObject("Track", world, Vector3f(0, 0, 0), objects, pathID);
+    AddGameObject("Segment 0", track, Vector3f(0, 0, 0), objects, pathID);
+    AddGameObject("Segment 1", track, Vector3f(0, 0, 40), objects, pathID);
+    AddGameObject("Runner", world, Vector3f(0, 0.5f, 2), objects, pathID);
+    AddGameObject(kLevel0Roots[1], nullptr, Vector3f(0, 3, -6), objects, pathID);
+    return objects.size() == size_t(2 * kLevel0GameObjectCount);
+}
+
+bool MakeLevel1(FileObjects& objects)
+{
+    int64_t pathID = 1;
+    GameObject* extras = AddGameObject(kLevel1Roots[0], nullptr, Vector3f(10, 0, 0), objects, pathID);
+    AddGameObject("Prop", extras, Vector3f(1, 0, 0), objects, pathID);
+    return objects.size() == size_t(2 * kLevel1GameObjectCount);
+}
+
+bool ReadBytes(const std::string& path, dynamic_array<uint8_t>& bytes)
+{
+    const EngineString file(path.c_str());
+    const uint64_t length = GetFileLength(file);
+    bytes.resize_uninitialized(size_t(length));
+    return length > 0 && ReadFileRange(file, bytes.data(), 0, size_t(length));
+}
+
+// Reads every object of the written file back and writes them again; the bytes must match the
+// file's.
+bool VerifyFile(const std::string& path, const FileObjects& written)
+{
+    PersistentManager* manager = GetPersistentManagerInstance();
+    FileObjects loaded;
+    SerializedFileWriter rewriter;
+    bool ok = manager->LoadFileCompletely(path.c_str()) == 0;
+    for (const auto& entry : written)
+    {
+        const int32_t id = manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), entry.first);
+        Object* object = Object::IDToPointer(id);
+        loaded[entry.first] = object;
+        if (object == nullptr || object->GetType() != entry.second->GetType())
+        {
+            Fail(path + ": the object at path id " + std::to_string(entry.first) + " (" +
+                 entry.second->GetClassName() + ") does not read back");
+            ok = false;
+            continue;
+        }
+        rewriter.AddObject(*object, entry.first);
+    }
+    dynamic_array<uint8_t> onDisk(kMemTempAlloc), again(kMemTempAlloc);
+    if (ok && !ReadBytes(path, onDisk))
+    {
+        Fail(path + ": the file cannot be read back");
+        ok = false;
+    }
+    if (ok && (!rewriter.WriteToMemory(path.c_str(), again) || again.size() != onDisk.size() ||
+               !std::equal(again.begin(), again.end(), onDisk.begin())))
+    {
+        Fail(path + ": the objects read back do not write the same bytes");
+        ok = false;
+    }
+    DestroyObjects(loaded);
+    manager->UnloadStream(path.c_str(), true);
+    return ok;
+}
+
+bool WriteAndVerify(const std::string& folder, const char* name, const FileObjects& objects)
+{
+    SerializedFileWriter writer;
+    for (const auto& entry : objects)
+        if (entry.second == nullptr || !writer.AddObject(*entry.second, entry.first))
+        {
+            Fail(std::string(name) + ": an object cannot be added");
+            return false;
+        }
+    const std::string path = folder + "/" + name;
+    if (!writer.WriteToFile(path.c_str(), path.c_str()))
+    {
+        Fail(path + ": cannot be written");
+        return false;
+    }
+    return VerifyFile(path, objects);
+}
+
+// A PreloadData at path id 1 with the listed assets after it.
+bool WriteAssetsFile(const std::string& folder, const char* name, bool withText)
+{
+    FileObjects objects;
+    PreloadData* preload = Make<PreloadData>();
+    objects[1] = preload;
+    if (withText)
+    {
+        TextAsset* text = Make<TextAsset>();
+        text->SetName("Credits");
+        text->SetScript("Skarrow");
+        objects[2] = text;
+        preload->m_Assets.push_back(PPtr<Object>(text));
+    }
+    const bool ok = WriteAndVerify(folder, name, objects);
+    DestroyObjects(objects);
+    return ok;
+}
+
+bool WriteObjects(const std::string& folder, const char* name, bool (*make)(FileObjects&))
+{
+    FileObjects objects;
+    const bool made = make(objects);
+    const bool ok = made && WriteAndVerify(folder, name, objects);
+    if (!made)
+        Fail(std::string(name) + ": its objects cannot be made");
+    DestroyObjects(objects);
+    return ok;
+}
+} // namespace
+
+bool BuildPlayerDataFolder(const char* folder)
+{
+    if (GetPersistentManagerInstance() == nullptr)
+    {
+        Fail("the engine's persistent manager is not running");
+        return false;
+    }
+    const std::string root(folder);
+    if (!EnsureDirectory(folder))
+    {
+        Fail("cannot create the folder " + root);
+        return false;
+    }
+    return WriteObjects(root, "globalgamemanagers", &MakeGlobalManagers) &&
+           WriteAssetsFile(root, "globalgamemanagers.assets", true) &&
+           WriteObjects(root, "level0", &MakeLevel0) &&
+           WriteAssetsFile(root, "sharedassets0.assets", false) &&
+           WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The player's data folder, made from engine objects created in memory and written with the
+// serialized-file writer:
+//
+//   "globalgamemanagers"         every global manager the build registers, the manager of slot i
+//                                at path id i + 1 (build settings list the scenes below)
+//   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
+//   "level0", "level1"           a small hierarchy of game objects each
+//   "sharedassets0.assets", "sharedassets1.assets"  the levels' shared assets: their PreloadData
+//
+// Every file is read back through the persistent manager after it is written; the objects read
+// are written again and must give the same bytes as the file, else the build fails.
+//
+// Needs the engine up to its services (the persistent manager). Objects made for writing and
+// read back are destroyed again. Main thread.
+#include <cstdint>
+
+// The scenes the build settings list, in build order ("level<i>" holds scene i).
+constexpr const char* kPlayerDataScenes[] = {"Assets/Scenes/Main.vexel", "Assets/Scenes/Extras.vexel"};
+// The roots of each level, in file order, and the number of game objects in it.
+constexpr const char* kLevel0Roots[] = {"World", "Camera Rig"};
+constexpr int32_t kLevel0GameObjectCount = 6;
+constexpr const char* kLevel1Roots[] = {"Extras"};
+constexpr int32_t kLevel1GameObjectCount = 2;
+
+// Writes and checks every file in `folder` (created when missing). False (logged) on any failure.
+bool BuildPlayerDataFolder(const char* folder);
