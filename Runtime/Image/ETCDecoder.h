@@ -2,7 +2,7 @@
 // Software decoding of ETC blocks for devices that cannot sample them: ETC1/ETC2 RGB (texture
 // formats 34 and 45, 8-byte blocks), ETC2 RGB with one-bit punch-through alpha (46, 8-byte
 // blocks) and ETC2 RGBA (47, 16-byte blocks: an EAC alpha block, then a colour block), following
-// the ETC2/EAC definition of the OpenGL ES 3.0 specification (individual, differential, T, H and
+// the ETC2/EAC block format of OpenGL ES 3.0 (individual, differential, T, H and
 // planar modes). Each 8-byte half is read as a big-endian 64-bit word.
 #include <cstddef>
 #include <cstdint>
