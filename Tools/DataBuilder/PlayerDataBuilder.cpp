@@ -2,6 +2,9 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Runtime/Archives/ArchiveStorageReader.h"
+#include "Runtime/Archives/ArchiveStorageWriter.h"
+#include "Runtime/Archives/PlayerDataArchive.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Logging/FormatBuffer.h"
@@ -240,4 +243,58 @@ bool BuildPlayerDataFolder(const char* folder)
            WriteObjects(root, "level0", &MakeLevel0) &&
            WriteAssetsFile(root, "sharedassets0.assets", false) &&
            WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false);
+}
+
+bool PackPlayerDataArchive(const char* folder)
+{
+    const std::string root(folder);
+    std::vector<dynamic_array<uint8_t>> contents;
+    std::vector<ArchiveFileSource> sources;
+    contents.reserve(std::size(kPlayerDataFiles));
+    for (const char* name : kPlayerDataFiles)
+    {
+        contents.emplace_back(kMemTempAlloc);
+        if (!ReadBytes(root + "/" + name, contents.back()))
+        {
+            Fail(root + "/" + name + ": cannot be read for the archive");
+            return false;
+        }
+        sources.push_back({name, contents.back().data(), contents.back().size(), kNodeSerializedFile});
+    }
+    const std::string path = root + "/" + kPlayerDataArchiveName;
+    if (!WriteArchiveFile(path.c_str(), sources.data(), sources.size()))
+    {
+        Fail(path + ": cannot be written");
+        return false;
+    }
+
+    ArchiveStorageReader* reader = SK_NEW(ArchiveStorageReader, kMemFile)();
+    bool ok = reader->Initialize(path.c_str(), 0) == 0;
+    if (!ok)
+        Fail(path + ": cannot be read back");
+    if (ok && reader->GetNodes().size() != sources.size())
+    {
+        Fail(path + ": holds " + std::to_string(reader->GetNodes().size()) + " files instead of " +
+             std::to_string(sources.size()));
+        ok = false;
+    }
+    for (size_t i = 0; ok && i < sources.size(); ++i)
+    {
+        const ArchiveNode& node = reader->GetNodes()[i];
+        dynamic_array<uint8_t> read(kMemTempAlloc);
+        read.resize_uninitialized(size_t(node.size));
+        uint64_t count = 0;
+        if (node.path != sources[i].path || node.size != sources[i].size ||
+            (node.size != 0 &&
+             (!reader->Read(node.offset, node.size, read.data(), &count) || count != node.size)) ||
+            !std::equal(read.begin(), read.end(), contents[i].begin()))
+        {
+            Fail(path + ": " + sources[i].path + " does not read back as written");
+            ok = false;
+        }
+    }
+    if (ok)
+        reader->CloseFile();
+    reader->Release();
+    return ok;
 }

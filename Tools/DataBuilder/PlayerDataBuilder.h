@@ -23,5 +23,16 @@ constexpr int32_t kLevel0GameObjectCount = 6;
 constexpr const char* kLevel1Roots[] = {"Extras"};
 constexpr int32_t kLevel1GameObjectCount = 2;
 
+// The files BuildPlayerDataFolder writes, in that order.
+constexpr const char* kPlayerDataFiles[] = {
+    "globalgamemanagers",  "globalgamemanagers.assets", "level0", "sharedassets0.assets", "level1",
+    "sharedassets1.assets"};
+
 // Writes and checks every file in `folder` (created when missing). False (logged) on any failure.
 bool BuildPlayerDataFolder(const char* folder);
+
+// Packs the files of a built data folder into the player data archive "data.vexel3d" in it (LZ4
+// blocks, one node per file, each marked as a serialized file), then reads every node back through
+// the archive reader and compares it with its file. False (logged) on any failure; the loose files
+// stay (the archive is asked first once it is mounted).
+bool PackPlayerDataArchive(const char* folder);

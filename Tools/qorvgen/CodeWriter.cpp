@@ -676,7 +676,7 @@ private:
                 out << "        static void** const slots[] = {";
                 for (size_t i = 0; i < body.slots.size(); ++i)
                     out << (i ? ", " : "") << "&" << body.slots[i];
-                out << "};\n        return *slots[index];\n";
+                out << "};\n        return qorv::codegen::LoadUsageSlot(slots[index]);\n";
             }
             out << "    }\n};\n";
         }
@@ -844,6 +844,49 @@ private:
         body << (parentCall.empty() ? "    (void)self;\n" : parentCall) << "}\n";
     }
 
+    // The body of an engine internal call: the function the engine registered under the method's
+    // full name, resolved on the first call (System.MissingMethodException when there is none).
+    // It takes the method's arguments, `self` first for instance methods.
+    void InternalCallBody(std::ostream& body, const ModelMethod& method, std::set<std::string>& includes)
+    {
+        const ModelType& owner = m.types[method.owner];
+        std::set<std::string> forwards;
+        auto use = [&](TypeRefId t)
+        {
+            for (const std::string& h : HeadersOf(t))
+                includes.insert(h);
+            return Cpp(t, &forwards);
+        };
+        // The owner's header declares the prototype and every struct name it uses.
+        const std::string ownerType = use(owner.self);
+        std::string parameters, types, names;
+        if (!method.IsStatic())
+        {
+            std::string selfType = ownerType;
+            if (owner.IsValueType())
+                selfType += "*";
+            parameters = selfType + " self, ";
+            types = selfType;
+            names = "self";
+        }
+        for (const ModelParameter& parameter : method.parameters)
+        {
+            const std::string cpp = use(parameter.type);
+            const std::string name = Identifier(parameter.name);
+            parameters += cpp + " " + name + ", ";
+            types += (types.empty() ? "" : ", ") + cpp;
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        const std::string result = use(method.returnType);
+        body << "\n// " << method.internalCallName << ": the engine's function.\n";
+        body << "extern \"C\" " << result << " " << method.symbol << "(" << parameters
+             << "const QorvMethod*)\n{\n";
+        body << "    using Function = " << result << " (*)(" << types << ");\n";
+        body << "    static Function s_Function;\n";
+        body << "    return qorv::codegen::ResolveInternalCall(s_Function, \"" << method.internalCallName
+             << "\")(" << names << ");\n}\n";
+    }
+
     void GeneratedBodies()
     {
         std::ostringstream out;
@@ -859,6 +902,10 @@ private:
         for (const ModelMethodInstance& mi : m.methodInstances)
             if (m.methods[mi.method].implicitConstructor && mi.declaringInstance >= 0)
                 ImplicitConstructor(body, mi.method, mi.symbol, mi.declaringInstance, includes);
+        for (const ModelMethod& method : m.methods)
+            if (method.externKind == ExternKind::kInternalCall && !method.invokerSymbol.empty() &&
+                !m.types[method.owner].IsGenericDefinition())
+                InternalCallBody(body, method, includes);
         // Custom-attribute generators: the runtime keeps no attribute cache record for them to
         // fill, so they construct nothing; the attribute types of each index are in the metadata.
         for (size_t i = 1; i < m.attributeGenerators.size(); ++i)

@@ -2,7 +2,7 @@
 // The helper layer that hand-written method bodies and the generator's output use: usage tokens
 // and the method prologue, references and arrays, strings, null checks, throwing and catching by
 // class, boxing, object creation, virtual and interface calls, statics with the class-constructor
-// check, and the invoker template.
+// check, internal calls resolved by name, and the invoker template.
 //
 // A body that uses metadata starts with its prologue and names metadata through usage tokens,
 // which the generator finds in the body and turns into the method's usage list:
@@ -31,6 +31,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/InternalCalls.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/ObjectRecords.h"
 #include "Libraries/libqorv/vm/RegistrationTables.h"
@@ -77,6 +78,13 @@ inline void EnsureInitialized(QorvMethodUsages& usages)
     if (usages.usageList >= 0)
         InitializeMethod(usages.usageList);
     flag.store(1, std::memory_order_release);
+}
+
+// A usage slot's value. Threads that run a method for the first time together may all write its
+// slots (the same values), so slots are read and written as relaxed atomic words.
+inline void* LoadUsageSlot(void** slot)
+{
+    return __atomic_load_n(slot, __ATOMIC_RELAXED);
 }
 
 template <int Index> constexpr int CheckedUsage()
@@ -183,11 +191,12 @@ template <class Body, class Handler> inline void TryCatch(QorvClass* klass, Body
 
 // --- Statics ------------------------------------------------------------------------------------
 
-// The class's static-field block, after its class constructor has run.
+// The class's static-field block, after its class constructor has run (a constructor that
+// failed raises its System.TypeInitializationException here, each time).
 inline void* StaticFields(QorvClass* klass)
 {
     if (klass->hasClassConstructor &&
-        std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) == 0)
+        std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) != kCctorSucceeded)
         vm::Runtime::ClassInit(klass);
     return klass->staticFields;
 }
@@ -229,6 +238,25 @@ template <class R, class... A> inline R CallMethod(const QorvMethod* target, A..
         vm::Runtime::RaiseExecutionEngineException(target);
     using Function = R (*)(A..., const QorvMethod*);
     return reinterpret_cast<Function>(target->methodPointer)(arguments..., target);
+}
+
+// --- Internal calls -----------------------------------------------------------------------------
+
+// The engine function of an internal call: looked up by the method's full name with its parameter
+// list ("VexelEngine.Transform::INTERNAL_get_position(VexelEngine.Vector3&)") on the first call
+// and kept in `cache`. Raises System.MissingMethodException with the name as its message when the
+// engine registered no function for it.
+template <class F> inline F ResolveInternalCall(F& cache, const char* name)
+{
+    std::atomic_ref<F> slot(cache);
+    if (F function = slot.load(std::memory_order_acquire))
+        return function;
+    const void* found = vm::InternalCalls::Resolve(name);
+    if (found == nullptr)
+        vm::Exception::Raise(vm::Exception::GetMissingMethodException(name));
+    F function = reinterpret_cast<F>(const_cast<void*>(found));
+    slot.store(function, std::memory_order_release);
+    return function;
 }
 
 // --- Invokers -----------------------------------------------------------------------------------

@@ -154,6 +154,12 @@ enum QorvClassFlags : uint16_t
     kClassVTableSetUp = 1u << 11,
 };
 
+// States of a class's static constructor (QorvClass::cctorFinished). A failed constructor is
+// not run again; every later use of the class raises the exception its failure made.
+constexpr uint32_t kCctorNotFinished = 0;
+constexpr uint32_t kCctorSucceeded = 1;
+constexpr uint32_t kCctorFailed = 2;
+
 struct QorvClass
 {
     const QorvImage* image;
@@ -181,10 +187,10 @@ struct QorvClass
     QorvInterfaceOffset* interfaceOffsets;
     void* staticFields; // scanned, never-collected collector memory
     void** genericContextData;
-    QorvClass** typeHierarchy; // root first, the class itself last
-    uint32_t cctorStarted;
-    uint32_t cctorFinished;
-    uint64_t cctorThread;
+    QorvClass** typeHierarchy;     // root first, the class itself last
+    uint32_t cctorStarted;         // 1 once a thread has started the class constructor
+    uint32_t cctorFinished;        // kCctorNotFinished, kCctorSucceeded or kCctorFailed
+    uint64_t cctorThread;          // the thread running the class constructor, 0 when none
     int32_t genericContainerIndex; // generic definitions only; -1 for other type definitions
     int32_t customAttributeIndex;
     uint32_t instanceSize; // object header included; the boxed size for value types

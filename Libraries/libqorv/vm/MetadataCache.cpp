@@ -1054,6 +1054,55 @@ const uint8_t* MetadataCache::GetDefaultValueDataEnd()
     return file.TableData(kMetadataDefaultValueData) + file.Count(kMetadataDefaultValueData);
 }
 
+void MetadataCache::InitializeMethodMetadata(int32_t usageListIndex)
+{
+    CacheState& state = State();
+    const QorvMetadataUsageList& list = state.file.Get<QorvMetadataUsageList>(usageListIndex);
+    for (int32_t i = 0; i < list.count; ++i)
+    {
+        // Start-up checked every pair against the file's tables and the registration's slots.
+        const QorvMetadataUsagePair& pair = state.file.Get<QorvMetadataUsagePair>(int64_t(list.start) + i);
+        void** slot = state.metadata->metadataUsages[pair.destinationIndex];
+        void* value = nullptr;
+        const uint32_t index = GetMetadataUsageIndex(pair.encodedSourceIndex);
+        switch (GetMetadataUsageKind(pair.encodedSourceIndex))
+        {
+        case kUsageClass:
+        {
+            QorvClass* klass = GetClassFromTypeIndex(static_cast<int32_t>(index));
+            if (klass != nullptr)
+                Class::Init(klass);
+            value = klass;
+            break;
+        }
+        case kUsageType:
+            value = const_cast<QorvType*>(GetTypeFromIndex(static_cast<int32_t>(index)));
+            break;
+        case kUsageMethodDef:
+        case kUsageMethodRef:
+            value = const_cast<QorvMethod*>(ResolveMethodUsage(pair.encodedSourceIndex));
+            break;
+        case kUsageFieldInfo:
+        {
+            const QorvFieldRef& ref = state.file.Get<QorvFieldRef>(static_cast<int32_t>(index));
+            QorvClass* klass = GetClassFromTypeIndex(ref.typeIndex);
+            if (klass != nullptr)
+                Class::Init(klass);
+            value = klass != nullptr && ref.fieldIndex < klass->fieldCount ? &klass->fields[ref.fieldIndex]
+                                                                           : nullptr;
+            break;
+        }
+        case kUsageStringLiteral:
+            value = GetStringLiteralFromIndex(static_cast<int32_t>(index));
+            break;
+        default:
+            continue; // kinds 0 and 7 leave the slot as it is
+        }
+        // Threads entering the method for the first time together write the same values.
+        __atomic_store_n(slot, value, __ATOMIC_RELAXED);
+    }
+}
+
 QorvString* MetadataCache::GetStringLiteralFromIndex(int32_t index)
 {
     CacheState& state = State();

@@ -168,6 +168,11 @@ public:
     // The end of the default value data, the bound of every constant read from it.
     static const uint8_t* GetDefaultValueDataEnd();
 
+    // The method initialiser: resolves every pair of a usage list into the usage slots of the
+    // registration (classes set up, types, methods, field records, literal strings). Kinds 0 and
+    // 7 are skipped; a method usage whose index part is 0 writes null. Calling it again writes the
+    // same values. Failures inside one item propagate as managed exceptions.
+    static void InitializeMethodMetadata(int32_t usageListIndex);
     // The managed string of a string literal, made once; null for an index out of range.
     static QorvString* GetStringLiteralFromIndex(int32_t index);
 

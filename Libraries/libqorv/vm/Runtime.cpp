@@ -24,6 +24,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Thread.h"
+#include "Libraries/libqorv/vm/WaitHandle.h"
 #include "Runtime/Logging/LogAssert.h"
 
 QorvDefaults qorv_defaults;
@@ -234,6 +235,8 @@ std::string LookUpDefaults()
 
 void ReleaseStartup(RuntimeState& state)
 {
+    Runtime::ReleaseClassInitRecords();
+    WaitHandle::Release();
     Reflection::Cleanup();
     Thread::Uninit();
     BlobReader::SetStringFactory(nullptr);

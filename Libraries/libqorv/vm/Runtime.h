@@ -17,6 +17,7 @@
 #include "Libraries/libqorv/vm/ClassRecords.h"
 
 struct QorvException;
+struct QorvArray;
 
 namespace qorv::vm
 {
@@ -55,20 +56,50 @@ public:
     // Class constructors and calls the runtime makes itself (RuntimeInvoke.cpp).
     //
     // Runs the class's static constructor once across threads; returns once it has run (on any
-    // thread), or at once on the thread that is running it. The thread that ran a failing
-    // constructor gets System.TypeInitializationException; the class counts as initialised
-    // afterwards and later calls raise nothing.
+    // thread), or at once on the thread that is running it. Two threads whose constructors need
+    // each other's class do not wait for each other: the second one to ask uses the class as it
+    // stands. A constructor that threw makes System.TypeInitializationException (naming the
+    // type, with the thrown exception inside); that exception is raised on the thread that ran
+    // it, on threads that waited for it and on every later call.
     static void ClassInit(QorvClass* klass);
-    // Calls the method through its invoker. A managed exception raised inside goes to
-    // `exception` when given (the result is then null) and is dropped otherwise.
+    // Forgets the recorded constructor failures (runtime shutdown; class records go with it).
+    static void ReleaseClassInitRecords();
+
+    // The invoke operations below never let a managed exception escape: it goes to `exception`
+    // when given (the result is then null) and is dropped otherwise. Other native exceptions
+    // pass through.
+    //
+    // Calls the method through its invoker with one pointer per argument (the value's address
+    // for value types, the reference itself for reference types). For an instance method of a
+    // value type, `object` is the address of the value.
     static QorvObject* Invoke(const QorvMethod* method, void* object, void** arguments,
                               QorvException** exception);
+    // Calls the method with boxed arguments (`count` of them). A by-reference value-type
+    // argument given as null receives a new default-valued object; by-reference nullable
+    // arguments are boxed back after the call. A constructor called with a null object makes the
+    // object and answers it; a pointer result comes back as a System.Reflection.Pointer.
+    static QorvObject* InvokeConvertArgs(const QorvMethod* method, void* object, QorvObject** arguments,
+                                         int32_t count, QorvException** exception);
+    // InvokeConvertArgs with the elements of an object array (none when the array is null).
+    static QorvObject* InvokeArray(const QorvMethod* method, void* object, QorvArray* arguments,
+                                   QorvException** exception);
+    // The delegate class's method named "Invoke", or null.
+    static const QorvMethod* GetDelegateInvoke(QorvClass* delegateClass);
+    static QorvObject* DelegateInvoke(QorvObject* delegate, void** arguments, QorvException** exception);
     // Runs the class's parameterless constructor on the object; its exceptions are dropped.
     static void ObjectInit(QorvObject* object);
     static void ObjectInitException(QorvObject* object, QorvException** exception);
     // Raises System.ExecutionEngineException when the method has no converted code.
     static void CheckMethodHasCode(const QorvMethod* method);
     [[noreturn]] static void RaiseExecutionEngineException(const QorvMethod* method);
+    // The inflated method a generic virtual call reaches: the definition (with its class
+    // instantiation) that virtual dispatch found, inflated with the method instantiation of
+    // `inflated`. Raises System.ExecutionEngineException when that method has no code.
+    static const QorvMethod* GetGenericVirtualMethod(const QorvMethod* definition,
+                                                     const QorvMethod* inflated);
+    // Calls the handlers of the domain's UnhandledException event with the exception; does
+    // nothing when none is attached. Exceptions thrown inside are dropped.
+    static void UnhandledException(QorvException* exception);
 
     // Pure rules, for the queries above and their tests.
     static std::string DataDirForExecutable(std::string_view executablePath);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "Runtime/Archives/PlayerDataArchive.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Logging/Console.h"
@@ -484,6 +485,21 @@ TEST_F(PlayerStartup, PreloadDataKeepsItsListAndBundleNames)
     ASSERT_EQ(read.m_Dependencies.size(), 2u);
     EXPECT_EQ(read.m_Dependencies[0], "characters");
     EXPECT_EQ(read.m_Dependencies[1], "tracks/desert");
+}
+
+TEST_F(PlayerStartup, StartsFromThePackedPlayerDataArchiveAlone)
+{
+    ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str()));
+    ASSERT_TRUE(PackPlayerDataArchive(m_Temp.Path().c_str()));
+    for (const char* name : kPlayerDataFiles)
+        ASSERT_EQ(std::remove((m_Temp / name).c_str()), 0) << name;
+    // The services mount the archive of the data folder; here the folder is set after they started.
+    MountPlayerDataArchive(m_Temp.Path().c_str(), (m_Temp / kPlayerDataArchiveName).c_str());
+    bool started = false;
+    const std::string text = StartSceneLevelWith(m_Temp.Path(), started);
+    EXPECT_TRUE(started) << text;
+    EXPECT_NE(FindGameObject("World"), nullptr);
+    EXPECT_NE(FindGameObject("Camera Rig"), nullptr);
 }
 
 TEST_F(PlayerStartup, AMissingManagersFileStopsTheStart)

@@ -26,32 +26,6 @@ protected:
     QorvObject* NewObject() { return Object::New(qorv_defaults.objectClass); }
 };
 
-// A native thread attached to the runtime for as long as it runs.
-class AttachedThread
-{
-public:
-    template <class F>
-    explicit AttachedThread(F body)
-        : m_Thread(
-              [body]
-              {
-                  QorvThread* thread = Thread::Attach(Domain::GetRoot());
-                  body();
-                  Thread::Detach(thread);
-              })
-    {
-    }
-    ~AttachedThread() { Join(); }
-    void Join()
-    {
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
-
-private:
-    std::thread m_Thread;
-};
-
 void WaitUntil(const std::function<bool()>& condition)
 {
     while (!condition())

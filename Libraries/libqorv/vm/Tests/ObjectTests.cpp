@@ -89,15 +89,18 @@ TEST_F(ObjectTest, AllocationRunsTheStaticConstructorOnce)
     EXPECT_EQ(config->cctorFinished, 1u);
     EXPECT_EQ(config->cctorThread, 0u);
 
-    // A failing constructor raises System.TypeInitializationException naming the type once.
+    // A failing constructor raises System.TypeInitializationException naming the type, on the
+    // first and on every later allocation, without running again.
     QorvClass* broken = ClassOf(m_Program->broken);
+    const int brokenRuns = RuntimeProgramBrokenCctorCount();
     QorvException* first = Raised([&] { Object::New(broken); });
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(ClassName(first), "TypeInitializationException");
     EXPECT_EQ(Utf8(first->message), "The type initializer for 'Game.Broken' threw an exception.");
     ASSERT_NE(first->innerException, nullptr);
     EXPECT_EQ(ClassName(first->innerException), "InvalidOperationException");
-    EXPECT_EQ(Raised([&] { Object::New(broken); }), nullptr);
+    EXPECT_EQ(Raised([&] { Object::New(broken); }), first);
+    EXPECT_EQ(RuntimeProgramBrokenCctorCount(), brokenRuns + 1);
 }
 
 TEST_F(ObjectTest, NullableValuesBoxToNullOrToTheirArgument)

@@ -174,7 +174,7 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
         for (const auto& f : fields)
             b.AddField(thread, {f.name, f.type});
     }
-    Core("System.Threading", "ManualResetEvent", TypeKind::kClass, objectT, kQorvTypeEnd);
+    manualResetEvent = Core("System.Threading", "ManualResetEvent", TypeKind::kClass, objectT, kQorvTypeEnd);
     {
         TypeDesc d;
         d.name = "Nullable`1";
@@ -356,6 +356,7 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
     }
     DeclareObjectClasses();
     DeclareReflectionClasses();
+    DeclareUsageLists();
 }
 
 std::unique_ptr<BuiltMetadata> RuntimeProgram::Build()

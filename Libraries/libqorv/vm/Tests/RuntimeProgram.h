@@ -11,8 +11,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include "Libraries/libqorv/vm/Domain.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "TestSupport/TempFolder.h"
 #include "Tools/qorvmeta/BuiltMetadata.h"
 #include "Tools/qorvmeta/MetadataBuilder.h"
@@ -26,6 +29,9 @@ struct RuntimeProgramOptions
 {
     std::string omitCoreClass;
     bool withCoreLibrary = true;
+    // ManualResetEvent keeps its handle in a SafeWaitHandle ("safe_wait_handle") instead of
+    // the integer field "os_handle".
+    bool safeWaitHandle = false;
 };
 
 struct RuntimeProgram
@@ -57,6 +63,12 @@ struct RuntimeProgram
     // Broken (a static constructor that raises), Finalizable (a finaliser), Comlike (a COM
     // import class whose object answers the COM interface IRemote).
     meta::TypeDefId config, broken, finalizable, comlike, remote, negative;
+    // HookA, HookB, HookC: each a static int "value" and a static constructor that runs the hook
+    // of SetRuntimeProgramCctorHook with its class.
+    meta::TypeDefId hookA, hookB, hookC;
+    // System.Threading.ManualResetEvent: a constructor (bool) that makes an os::EventHandle and
+    // stores it in "os_handle", or in the "handle" field of a SafeWaitHandle in "safe_wait_handle".
+    meta::TypeDefId manualResetEvent;
     // Game.Outer with the nested class Inner; a third assembly "ExtrasAssembly" whose image is
     // "Extras.dll" (culture "en-US", version 1.2.3.4, a public-key token, retargetable).
     meta::TypeDefId outer, inner;
@@ -73,6 +85,24 @@ struct RuntimeProgram
     // Game.Marked.Optional([optional] int optional) without a default.
     meta::MethodId markedMethod, markedConstructor, markedConfigure, markedOptional;
 
+    // Usage lists for the method initialiser: an empty one; one of every kind (Config's class,
+    // System.Int32's type, Dog.Speak, Identity<string>, Finalizable's "payload", the literal
+    // "Läufer"); and one naming the literal again.
+    enum UsageSlotName
+    {
+        kSlotClass,
+        kSlotType,
+        kSlotMethod,
+        kSlotMethodRef,
+        kSlotField,
+        kSlotLiteral,
+        kSlotLiteralAgain,
+        kUsageSlotCount
+    };
+    int32_t usageSlots[kUsageSlotCount];
+    int32_t usageListEmpty, usageListAll, usageListLiteralAgain;
+    meta::FieldId finalizablePayload;
+
     std::unique_ptr<meta::BuiltMetadata> Build();
 
 private:
@@ -80,6 +110,7 @@ private:
                          QorvTypeEnum builtin = kQorvTypeEnd);
     void DeclareObjectClasses();
     void DeclareReflectionClasses();
+    void DeclareUsageLists();
     RuntimeProgramOptions m_Options;
 };
 
@@ -120,10 +151,40 @@ extern "C" QorvObject* RuntimeProgram_Invoker_Instance0(const QorvMethod*, void*
 extern "C" QorvObject* RuntimeProgram_Invoker_Static0(const QorvMethod*, void*, void**);
 // The code of System.Array's InternalArray__get_Item<System.Object>.
 extern "C" void RuntimeProgram_Array_GetItem();
-// Runs of Config's static constructor since the process started.
+// Runs of Config's and Broken's static constructors since the process started.
 int RuntimeProgramConfigCctorCount();
+int RuntimeProgramBrokenCctorCount();
+// The hook the static constructors of HookA, HookB and HookC run (empty: they do nothing).
+void SetRuntimeProgramCctorHook(std::function<void(QorvClass*)> hook);
 // The COM identity that Comlike objects wrap answers the interface identifier of IRemote.
 extern const QorvGuid kRuntimeProgramRemoteGuid;
+
+// A native thread attached to the runtime for as long as it runs.
+class AttachedThread
+{
+public:
+    template <class F>
+    explicit AttachedThread(F body)
+        : m_Thread(
+              [body]
+              {
+                  QorvThread* thread = Thread::Attach(Domain::GetRoot());
+                  body();
+                  Thread::Detach(thread);
+              })
+    {
+    }
+    ~AttachedThread() { Join(); }
+    void Join()
+    {
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+    void Detach() { m_Thread.detach(); }
+
+private:
+    std::thread m_Thread;
+};
 
 class RuntimeProgramTest : public TempFolderTest
 {

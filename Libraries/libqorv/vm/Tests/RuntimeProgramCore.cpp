@@ -2,8 +2,14 @@
 // class constructors need, with the C++ functions that stand for their converted code.
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include "Libraries/libqorv/os/Handle.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvIUnknown.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
@@ -16,6 +22,8 @@ using namespace qorv::meta;
 namespace
 {
 std::atomic<int> g_ConfigCctorCount{0};
+std::atomic<int> g_BrokenCctorCount{0};
+std::function<void(QorvClass*)> g_CctorHook;
 } // namespace
 
 const QorvGuid kRuntimeProgramRemoteGuid = {0x12345678u, 0x9abc, 0xdef0, {1, 2, 3, 4, 5, 6, 7, 8}};
@@ -49,15 +57,58 @@ extern "C" void RuntimeProgram_Config_Cctor(const QorvMethod* method)
 // Broken..cctor(): raises System.InvalidOperationException.
 extern "C" void RuntimeProgram_Broken_Cctor(const QorvMethod*)
 {
+    g_BrokenCctorCount.fetch_add(1);
     Exception::Raise(Exception::GetInvalidOperationException("Broken on purpose"));
 }
 
 extern "C" void RuntimeProgram_Array_GetItem() {}
 extern "C" void RuntimeProgram_Array_Clone() {}
 
+// The class constructor of HookA, HookB and HookC: runs the test's hook with its class.
+extern "C" void RuntimeProgram_Hook_Cctor(const QorvMethod* method)
+{
+    if (g_CctorHook)
+        g_CctorHook(method->declaringClass);
+}
+
+extern "C" QorvObject* RuntimeProgram_Invoker_InstanceBool(const QorvMethod* method, void* object,
+                                                           void** arguments)
+{
+    reinterpret_cast<void (*)(void*, bool, const QorvMethod*)>(method->methodPointer)(
+        object, *static_cast<uint8_t*>(arguments[0]) != 0, method);
+    return nullptr;
+}
+
+// ManualResetEvent..ctor(bool): a manual-reset event handle in "os_handle", or in a new
+// SafeWaitHandle's "handle" in "safe_wait_handle".
+extern "C" void RuntimeProgram_ManualResetEvent_Ctor(QorvObject* self, bool initialState, const QorvMethod*)
+{
+    void* handle = new os::EventHandle(true, initialState);
+    if (QorvField* field = Class::GetFieldFromName(self->klass, "os_handle"))
+    {
+        *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(self) + field->offset) = handle;
+        return;
+    }
+    QorvField* field = Class::GetFieldFromName(self->klass, "safe_wait_handle");
+    QorvClass* safeClass = Class::FromType(field->type);
+    QorvObject* safe = Object::New(safeClass);
+    *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(safe) + safeClass->fields[0].offset) = handle;
+    *reinterpret_cast<QorvObject**>(reinterpret_cast<uint8_t*>(self) + field->offset) = safe;
+}
+
 int RuntimeProgramConfigCctorCount()
 {
     return g_ConfigCctorCount.load();
+}
+
+int RuntimeProgramBrokenCctorCount()
+{
+    return g_BrokenCctorCount.load();
+}
+
+void SetRuntimeProgramCctorHook(std::function<void(QorvClass*)> hook)
+{
+    g_CctorHook = std::move(hook);
 }
 
 void RuntimeProgram::DeclareObjectClasses()
@@ -228,13 +279,46 @@ void RuntimeProgram::DeclareObjectClasses()
         b.AddMethod(broken, cctor);
     }
     {
+        const TypeId intPtrT = b.Primitive(kQorvTypeI);
+        if (m_Options.safeWaitHandle)
+        {
+            TypeDesc d;
+            d.name = "SafeWaitHandle";
+            d.namespaceName = "Microsoft.Win32.SafeHandles";
+            d.parent = objectT;
+            const TypeDefId safe = b.AddType(corlib, d);
+            b.AddField(safe, {"handle", intPtrT});
+            b.AddField(manualResetEvent, {"safe_wait_handle", b.TypeOf(safe)});
+        }
+        else
+            b.AddField(manualResetEvent, {"os_handle", intPtrT});
+        MethodDesc ctor{".ctor", voidT, {{"initialState", b.Primitive(kQorvTypeBoolean)}}, kConstructor};
+        ctor.codeIndex = b.AddMethodPointer(
+            {"RuntimeProgram_ManualResetEvent_Ctor", &RuntimeProgram_ManualResetEvent_Ctor});
+        ctor.invokerIndex =
+            b.AddInvoker({"RuntimeProgram_Invoker_InstanceBool", &RuntimeProgram_Invoker_InstanceBool});
+        b.AddMethod(manualResetEvent, ctor);
+    }
+
+    // Classes whose class constructors run the test's hook; each has a static int "value".
+    for (auto [name, id] :
+         {std::pair{"HookA", &hookA}, std::pair{"HookB", &hookB}, std::pair{"HookC", &hookC}})
+    {
+        *id = gameClass(name, objectT);
+        b.AddField(*id, {"value", intT, kFieldAttributePublic | kFieldAttributeStatic});
+        MethodDesc cctor{".cctor", voidT, {}, kClassConstructor};
+        cctor.codeIndex = b.AddMethodPointer({"RuntimeProgram_Hook_Cctor", &RuntimeProgram_Hook_Cctor});
+        cctor.invokerIndex = static0;
+        b.AddMethod(*id, cctor);
+    }
+    {
         TypeDesc d;
         d.name = "Finalizable";
         d.namespaceName = "Game";
         d.parent = objectT;
         d.hasFinalizer = true;
         finalizable = b.AddType(game, d);
-        b.AddField(finalizable, {"payload", b.Primitive(kQorvTypeI8)});
+        finalizablePayload = b.AddField(finalizable, {"payload", b.Primitive(kQorvTypeI8)});
     }
     {
         TypeDesc d;
@@ -288,6 +372,25 @@ void RuntimeProgram::DeclareObjectClasses()
         d.enumUnderlyingType = b.Primitive(kQorvTypeI1);
         negative = b.AddType(game, d);
     }
+}
+
+void RuntimeProgram::DeclareUsageLists()
+{
+    MetadataBuilder& b = builder;
+    for (int32_t i = 0; i < kUsageSlotCount; ++i)
+        usageSlots[i] = b.AddUsageSlot("RuntimeProgram_Usage" + std::to_string(i));
+    usageListEmpty = b.AddUsageList({});
+    usageListAll = b.AddUsageList({
+        {usageSlots[kSlotClass], UsageSource::Class(b.TypeOf(config))},
+        {usageSlots[kSlotType], UsageSource::Type(b.Primitive(kQorvTypeI4))},
+        {usageSlots[kSlotMethod], UsageSource::Method(dogSpeak)},
+        {usageSlots[kSlotMethodRef], UsageSource::MethodRef(identityOfString)},
+        {usageSlots[kSlotField], UsageSource::Field(b.TypeOf(finalizable), finalizablePayload)},
+        {usageSlots[kSlotLiteral], UsageSource::StringLiteral(literalRunner)},
+    });
+    usageListLiteralAgain = b.AddUsageList({
+        {usageSlots[kSlotLiteralAgain], UsageSource::StringLiteral(literalRunner)},
+    });
 }
 
 } // namespace qorv::vm::test
