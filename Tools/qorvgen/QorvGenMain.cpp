@@ -168,8 +168,12 @@ int Run(int argc, char** argv)
     if (assemblies.empty())
         return Usage(argv[0]);
 
-    for (const auto& [assembly, path] : bodies)
+    for (const auto& body : bodies)
     {
+        // Named references (not structured bindings) so that the lambda may capture them with
+        // every compiler the build uses.
+        const std::string& assembly = body.first;
+        const std::string& path = body.second;
         auto it = std::find_if(assemblies.begin(), assemblies.end(),
                                [&](const auto& a) { return a.name == assembly; });
         std::string text;

@@ -29,6 +29,7 @@
 #include <utility>
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/InternalCalls.h"
@@ -91,6 +92,22 @@ template <int Index> constexpr int CheckedUsage()
 {
     static_assert(Index >= 0, "this usage token was not found by the generator's scan of the method body");
     return Index;
+}
+
+// Method code is called through pointer types that differ from its prototype only in the types of
+// pointer parameters and results (the object as void*, a reference as a record or as void*): the
+// same calling convention, which clang's check of indirect call types (-fsanitize=function) does
+// not know.
+#if defined(__clang__)
+#define QORV_CODE_CALL __attribute__((no_sanitize("function")))
+#else
+#define QORV_CODE_CALL
+#endif
+
+template <class Function, class... A>
+QORV_CODE_CALL inline auto CallCode(QorvMethodPointer code, A... arguments)
+{
+    return reinterpret_cast<Function>(code)(arguments...);
 }
 
 // --- References, arrays and strings -----------------------------------------------------------
@@ -208,14 +225,25 @@ template <class R, class... A> inline R CallSlot(void* self, const QorvVTableEnt
     if (entry.methodPointer == nullptr)
         vm::Runtime::RaiseExecutionEngineException(entry.method);
     using Function = R (*)(void*, A..., const QorvMethod*);
-    return reinterpret_cast<Function>(entry.methodPointer)(self, arguments..., entry.method);
+    return CallCode<Function>(entry.methodPointer, self, arguments..., entry.method);
+}
+
+// The receiver a slot's code expects: methods of a value type take the value inside the boxed
+// object; methods inherited from reference classes (Object, ValueType, Enum) take the object.
+inline void* SlotReceiver(QorvObject* object, const QorvVTableEntry& entry)
+{
+    if (object->klass->valueType && entry.method != nullptr && entry.method->declaringClass != nullptr &&
+        entry.method->declaringClass->valueType)
+        return reinterpret_cast<uint8_t*>(object) + vm::kObjectHeaderSize;
+    return object;
 }
 
 // Calls the method in vtable slot `slot` of the object's class (the generated *_Slot constants).
 template <class R, class... A> inline R CallVirtual(void* self, uint16_t slot, A... arguments)
 {
     QorvObject* object = static_cast<QorvObject*>(NullCheck(self));
-    return CallSlot<R>(self, object->klass->VTable()[slot], arguments...);
+    const QorvVTableEntry& entry = object->klass->VTable()[slot];
+    return CallSlot<R>(SlotReceiver(object, entry), entry, arguments...);
 }
 
 // Calls method `slot` of interface `interfaceClass` on the object.
@@ -226,7 +254,10 @@ inline R CallInterface(void* self, QorvClass* interfaceClass, uint16_t slot, A..
     const QorvClass* klass = object->klass;
     for (uint16_t i = 0; i < klass->interfaceOffsetCount; ++i)
         if (klass->interfaceOffsets[i].interfaceType == interfaceClass)
-            return CallSlot<R>(self, klass->VTable()[klass->interfaceOffsets[i].offset + slot], arguments...);
+        {
+            const QorvVTableEntry& entry = klass->VTable()[klass->interfaceOffsets[i].offset + slot];
+            return CallSlot<R>(SlotReceiver(object, entry), entry, arguments...);
+        }
     vm::Exception::Raise(
         vm::Exception::GetInvalidCastException("The object does not implement the interface."));
 }
@@ -237,7 +268,7 @@ template <class R, class... A> inline R CallMethod(const QorvMethod* target, A..
     if (target->methodPointer == nullptr)
         vm::Runtime::RaiseExecutionEngineException(target);
     using Function = R (*)(A..., const QorvMethod*);
-    return reinterpret_cast<Function>(target->methodPointer)(arguments..., target);
+    return CallCode<Function>(target->methodPointer, arguments..., target);
 }
 
 // --- Internal calls -----------------------------------------------------------------------------
@@ -277,11 +308,11 @@ inline QorvObject* InvokeWith(const QorvMethod* method, void* object, void** arg
     auto call = [&]() -> R
     {
         if constexpr (Static)
-            return reinterpret_cast<R (*)(P..., const QorvMethod*)>(method->methodPointer)(
-                InvokerArgument<P>(arguments[I])..., method);
+            return CallCode<R (*)(P..., const QorvMethod*)>(method->methodPointer,
+                                                            InvokerArgument<P>(arguments[I])..., method);
         else
-            return reinterpret_cast<R (*)(void*, P..., const QorvMethod*)>(method->methodPointer)(
-                object, InvokerArgument<P>(arguments[I])..., method);
+            return CallCode<R (*)(void*, P..., const QorvMethod*)>(
+                method->methodPointer, object, InvokerArgument<P>(arguments[I])..., method);
     };
     if constexpr (std::is_void_v<R>)
     {

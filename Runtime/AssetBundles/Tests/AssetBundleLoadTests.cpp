@@ -277,6 +277,19 @@ TEST_F(AssetBundleLoadTest, SlicesOutsideThePreloadTableMakeTheBundleInvalid)
     EXPECT_EQ(load.message, "The '" + path + "' file is not a valid AssetBundle.");
     EXPECT_FALSE(FileExists(EngineString("archive:/CAB-hero/CAB-hero"))) << "unmounted again";
     EXPECT_FALSE(GetPersistentManagerInstance()->IsStreamLoaded("archive:/CAB-hero/CAB-hero"));
+
+    // The same bytes arriving as a download.
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    auto* operation = SK_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemTest)(kMemTest, "download");
+    operation->SetUseConversionThread(true);
+    ASSERT_TRUE(operation->FeedData(bytes.data(), bytes.size()));
+    ASSERT_TRUE(operation->EndOfData());
+    EXPECT_FALSE(operation->LoadArchiveAndCreateBundle());
+    EXPECT_EQ(operation->GetError(), kAssetBundleLoadNotAValidBundle);
+    EXPECT_EQ(operation->GetAssetBundleInstanceID(), 0);
+    operation->Release();
+    operation->Release();
+    EXPECT_FALSE(IsMemoryFileSystemMounted());
 }
 
 TEST_F(AssetBundleLoadTest, TheFirstNodeChoosesTheMountFolder)
@@ -368,6 +381,28 @@ TEST_F(AssetBundleLoadTest, BytesThatAreNoBundleAreRefused)
     const std::vector<uint8_t> bytes = ReadAll(WriteBundle("cut.bundle", BundleSpec()));
     EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), bytes.size() / 2, 0, "cut"), 0);
     EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), 10, 0, "ten bytes"), 0);
+}
+
+TEST_F(AssetBundleLoadTest, AnArchiveWithoutSerializedFilesIsNoBundle)
+{
+    static const char kText[] = "only a resource";
+    const ArchiveFileSource files[] = {{"CAB-text.resS", kText, sizeof(kText), 0}};
+    const std::string path = m_Temp / "resources.bundle";
+    ASSERT_TRUE(WriteArchiveFile(path.c_str(), files, 1));
+    LogCapture log;
+    const FileLoad load = LoadFile(path);
+    EXPECT_EQ(load.bundle, 0);
+    EXPECT_EQ(load.error, kAssetBundleLoadNoSerializedData);
+    EXPECT_EQ(load.message,
+              "The AssetBundle '" + path + "' can't be loaded because it doesn't have serialized data.");
+
+    // Through the converter the node list is checked as soon as it is known.
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    auto* operation = SK_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemTest)(kMemTest, "resources");
+    EXPECT_FALSE(operation->FeedData(bytes.data(), bytes.size()) && operation->EndOfData());
+    EXPECT_EQ(operation->GetError(), kAssetBundleLoadNotAValidBundle);
+    operation->Release();
+    operation->Release();
 }
 
 TEST_F(AssetBundleLoadTest, EveryCodeHasItsText)

@@ -1,0 +1,297 @@
+// The smaller core classes: delegates, type objects, the domain, the environment, threads,
+// versions, cultures and the singletons DBNull.Value and Missing.Value.
+#include <algorithm>
+#include <string>
+#include "Libraries/libqorv/os/Time.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Libraries/libqorv/vm/Thread.h"
+#include "Libraries/libqorv/vm/Type.h"
+#include "Managed/mscorlib/Internal/InvariantFormat.h"
+#include "mscorlib/AppDomain.h"
+#include "mscorlib/CilType.h"
+#include "mscorlib/CultureInfo.h"
+#include "mscorlib/DBNull.h"
+#include "mscorlib/Delegate.h"
+#include "mscorlib/Environment.h"
+#include "mscorlib/ErrorWrapper.h"
+#include "mscorlib/Missing.h"
+#include "mscorlib/ObsoleteAttribute.h"
+#include "mscorlib/Thread.h"
+#include "mscorlib/Version.h"
+
+using qorv::corlib::NewString;
+using qorv::corlib::Utf16;
+
+// --- System.Delegate ------------------------------------------------------------------------------
+
+extern "C" QorvObject* System_Delegate_get_Target(System_Delegate_t* self, const QorvMethod*)
+{
+    return self->target;
+}
+
+// Equal when both call the same method on the same target.
+extern "C" bool System_Delegate_Equals(System_Delegate_t* self, QorvObject* obj, const QorvMethod*)
+{
+    if (obj == nullptr || obj->klass != self->object.klass)
+        return false;
+    const auto* other = reinterpret_cast<System_Delegate_t*>(obj);
+    return other->method_ == self->method_ && other->target == self->target &&
+           other->methodPointer == self->methodPointer;
+}
+
+extern "C" int32_t System_Delegate_GetHashCode(System_Delegate_t* self, const QorvMethod*)
+{
+    const auto bits = static_cast<uint64_t>(self->method_);
+    return static_cast<int32_t>(bits ^ (bits >> 32));
+}
+
+extern "C" QorvObject* System_Delegate_Clone(System_Delegate_t* self, const QorvMethod*)
+{
+    return qorv::vm::Object::Clone(&self->object);
+}
+
+// --- Type objects, DBNull, Missing -----------------------------------------------------------------
+
+extern "C" QorvString* System_CilType_ToString(System_CilType_t* self, const QorvMethod*)
+{
+    const auto* type = reinterpret_cast<const QorvType*>(self->type);
+    return qorv::vm::String::New(qorv::vm::Type::GetName(type, QorvTypeNameFormat::Reflection).c_str());
+}
+
+extern "C" void System_DBNull_cctor(const QorvMethod* method)
+{
+    QorvClass* klass = method->declaringClass;
+    auto* statics = static_cast<System_DBNull_StaticFields*>(klass->staticFields);
+    statics->Value = qorv::codegen::New<System_DBNull_t>(klass);
+}
+
+extern "C" QorvString* System_DBNull_ToString(System_DBNull_t*, const QorvMethod*)
+{
+    return qorv::vm::String::Empty();
+}
+
+extern "C" void System_Reflection_Missing_cctor(const QorvMethod* method)
+{
+    QorvClass* klass = method->declaringClass;
+    auto* statics = static_cast<System_Reflection_Missing_StaticFields*>(klass->staticFields);
+    statics->Value = qorv::codegen::New<System_Reflection_Missing_t>(klass);
+}
+
+// --- Domain, environment, threads -----------------------------------------------------------------
+
+extern "C" System_AppDomain_t* System_AppDomain_get_CurrentDomain(const QorvMethod*)
+{
+    return reinterpret_cast<System_AppDomain_t*>(qorv::vm::Domain::GetCurrent()->domainObject);
+}
+
+extern "C" QorvString* System_AppDomain_get_FriendlyName(System_AppDomain_t* self, const QorvMethod*)
+{
+    const auto* domain = reinterpret_cast<const QorvDomain*>(self->data);
+    return qorv::vm::String::New(domain != nullptr && domain->friendlyName != nullptr ? domain->friendlyName
+                                                                                      : "");
+}
+
+extern "C" QorvString* System_Environment_get_NewLine(const QorvMethod*)
+{
+    return qorv::vm::String::New("\n");
+}
+
+extern "C" int32_t System_Environment_get_TickCount(const QorvMethod*)
+{
+    return static_cast<int32_t>(qorv::os::Time::GetTickCount());
+}
+
+extern "C" System_Threading_Thread_t* System_Threading_Thread_get_CurrentThread(const QorvMethod*)
+{
+    return reinterpret_cast<System_Threading_Thread_t*>(qorv::vm::Thread::Current());
+}
+
+extern "C" int32_t System_Threading_Thread_get_ManagedThreadId(System_Threading_Thread_t* self,
+                                                               const QorvMethod*)
+{
+    return self->managedId;
+}
+
+extern "C" int32_t System_Threading_Thread_GetHashCode(System_Threading_Thread_t* self, const QorvMethod*)
+{
+    return self->managedId;
+}
+
+// --- Attributes and wrappers ----------------------------------------------------------------------
+
+extern "C" void System_ObsoleteAttribute_ctor(System_ObsoleteAttribute_t*, const QorvMethod*) {}
+
+extern "C" void System_ObsoleteAttribute_ctor_String(System_ObsoleteAttribute_t* self, QorvString* message,
+                                                     const QorvMethod*)
+{
+    self->message = message;
+}
+
+extern "C" void
+System_Runtime_InteropServices_ErrorWrapper_ctor(System_Runtime_InteropServices_ErrorWrapper_t* self,
+                                                 int32_t errorCode, const QorvMethod*)
+{
+    self->errorCode = errorCode;
+}
+
+extern "C" int32_t
+System_Runtime_InteropServices_ErrorWrapper_get_ErrorCode(System_Runtime_InteropServices_ErrorWrapper_t* self,
+                                                          const QorvMethod*)
+{
+    return self->errorCode;
+}
+
+// --- System.Version: "major.minor[.build[.revision]]", absent parts -1 ---------------------------
+
+namespace
+{
+
+void SetVersion(System_Version_t* self, int32_t major, int32_t minor, int32_t build, int32_t revision)
+{
+    if (major < 0 || minor < 0 || build < -1 || revision < -1)
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentException(
+            major < 0    ? "major"
+            : minor < 0  ? "minor"
+            : build < -1 ? "build"
+                         : "revision",
+            "Version's parameters must be greater than or equal to zero."));
+    self->_Major = major;
+    self->_Minor = minor;
+    self->_Build = build;
+    self->_Revision = revision;
+}
+
+int Compare(int32_t a, int32_t b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+} // namespace
+
+extern "C" void System_Version_ctor(System_Version_t* self, const QorvMethod*)
+{
+    SetVersion(self, 0, 0, -1, -1);
+}
+
+extern "C" void System_Version_ctor_Int32_Int32(System_Version_t* self, int32_t major, int32_t minor,
+                                                const QorvMethod*)
+{
+    SetVersion(self, major, minor, -1, -1);
+}
+
+extern "C" void System_Version_ctor_Int32_Int32_Int32_Int32(System_Version_t* self, int32_t major,
+                                                            int32_t minor, int32_t build, int32_t revision,
+                                                            const QorvMethod*)
+{
+    SetVersion(self, major, minor, build < 0 ? -2 : build, revision < 0 ? -2 : revision);
+}
+
+extern "C" int32_t System_Version_get_Major(System_Version_t* self, const QorvMethod*)
+{
+    return self->_Major;
+}
+
+extern "C" int32_t System_Version_get_Minor(System_Version_t* self, const QorvMethod*)
+{
+    return self->_Minor;
+}
+
+extern "C" QorvObject* System_Version_Clone(System_Version_t* self, const QorvMethod*)
+{
+    return qorv::vm::Object::Clone(&self->object);
+}
+
+extern "C" int32_t System_Version_CompareTo(System_Version_t* self, QorvObject* version, const QorvMethod*)
+{
+    if (version == nullptr)
+        return 1;
+    if (version->klass != self->object.klass)
+        qorv::vm::Exception::Raise(
+            qorv::vm::Exception::GetArgumentException("version", "Argument must be of type Version."));
+    const auto* other = reinterpret_cast<const System_Version_t*>(version);
+    if (int c = Compare(self->_Major, other->_Major))
+        return c;
+    if (int c = Compare(self->_Minor, other->_Minor))
+        return c;
+    if (int c = Compare(self->_Build, other->_Build))
+        return c;
+    return Compare(self->_Revision, other->_Revision);
+}
+
+extern "C" bool System_Version_Equals(System_Version_t* self, QorvObject* obj, const QorvMethod*)
+{
+    if (obj == nullptr || obj->klass != self->object.klass)
+        return false;
+    const auto* other = reinterpret_cast<const System_Version_t*>(obj);
+    return self->_Major == other->_Major && self->_Minor == other->_Minor && self->_Build == other->_Build &&
+           self->_Revision == other->_Revision;
+}
+
+extern "C" int32_t System_Version_GetHashCode(System_Version_t* self, const QorvMethod*)
+{
+    return ((self->_Major & 0xF) << 28) | ((self->_Minor & 0xFF) << 20) | ((self->_Build & 0xFF) << 12) |
+           (self->_Revision & 0xFFF);
+}
+
+extern "C" QorvString* System_Version_ToString(System_Version_t* self, const QorvMethod*)
+{
+    std::string text = std::to_string(self->_Major) + "." + std::to_string(self->_Minor);
+    if (self->_Build >= 0)
+    {
+        text += "." + std::to_string(self->_Build);
+        if (self->_Revision >= 0)
+            text += "." + std::to_string(self->_Revision);
+    }
+    return qorv::vm::String::New(text.c_str());
+}
+
+// --- System.Globalization.CultureInfo: every culture formats as the invariant culture ------------
+
+extern "C" void System_Globalization_CultureInfo_ctor(System_Globalization_CultureInfo_t* self,
+                                                      QorvString* name, const QorvMethod*)
+{
+    if (name == nullptr)
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentNullException("name"));
+    self->name = name;
+    self->lcid = name->length == 0 ? 0x7F : 0;
+}
+
+extern "C" System_Globalization_CultureInfo_t*
+System_Globalization_CultureInfo_get_InvariantCulture(const QorvMethod* method)
+{
+    QorvClass* klass = method->declaringClass;
+    auto* statics = System_Globalization_CultureInfo_Statics(klass);
+    if (statics->invariantCulture == nullptr)
+    {
+        auto* culture = qorv::codegen::New<System_Globalization_CultureInfo_t>(klass);
+        culture->name = qorv::vm::String::Empty();
+        culture->lcid = 0x7F;
+        statics->invariantCulture = culture;
+    }
+    return statics->invariantCulture;
+}
+
+extern "C" System_Globalization_CultureInfo_t*
+System_Globalization_CultureInfo_get_CurrentCulture(const QorvMethod* method)
+{
+    return System_Globalization_CultureInfo_get_InvariantCulture(method);
+}
+
+extern "C" QorvString* System_Globalization_CultureInfo_get_Name(System_Globalization_CultureInfo_t* self,
+                                                                 const QorvMethod*)
+{
+    return self->name;
+}
+
+extern "C" QorvObject* System_Globalization_CultureInfo_GetFormat(System_Globalization_CultureInfo_t*,
+                                                                  System_Type_t*, const QorvMethod*)
+{
+    return nullptr;
+}
+
+extern "C" QorvString* System_Globalization_CultureInfo_ToString(System_Globalization_CultureInfo_t* self,
+                                                                 const QorvMethod*)
+{
+    return self->name;
+}

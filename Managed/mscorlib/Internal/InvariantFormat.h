@@ -1,0 +1,59 @@
+#pragma once
+// Text helpers of the core library's bodies: managed strings to and from UTF-16 text, number
+// formatting and parsing in the invariant culture, the text of any object, and composite
+// formatting ("{0,-5:F2}"). Errors raise the managed exceptions managed code expects.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include "Libraries/libqorv/vm/ClassRecords.h"
+#include "Libraries/libqorv/vm/ObjectRecords.h"
+
+namespace qorv::corlib
+{
+
+std::u16string_view View(const QorvString* string);
+QorvString* NewString(std::u16string_view text);
+std::u16string Utf16(std::string_view ascii);
+
+// Integers: "" and "G", "D", "X"/"x", "N", "F", "E" with an optional precision, and custom patterns
+// of '0', '#', '.' and ','. `byteSize` gives the width of "X" for negative values.
+std::u16string FormatInteger(int64_t value, std::u16string_view format, int byteSize);
+std::u16string FormatUnsigned(uint64_t value, std::u16string_view format);
+// Reals: "" (15 significant digits, 7 for single precision), "G", "R", "F", "N", "E", "P" and
+// custom patterns; "NaN", "Infinity", "-Infinity".
+std::u16string FormatReal(double value, std::u16string_view format, bool single);
+
+// Parsing with white space around, a leading sign and (for reals) a decimal point, thousands
+// separators and an exponent. False on a bad format; `overflow` tells an out-of-range value.
+bool ParseInteger(std::u16string_view text, int64_t minimum, uint64_t maximum, int64_t& value,
+                  bool& overflow);
+bool ParseUnsigned(std::u16string_view text, uint64_t maximum, uint64_t& value, bool& overflow);
+bool ParseReal(std::u16string_view text, double& value);
+
+// Character classes and case mapping of the invariant culture: ASCII, Latin-1, basic Greek and
+// Cyrillic map their cases; other characters keep theirs.
+bool IsWhiteSpace(char16_t c);
+bool IsLetter(char16_t c);
+char16_t ToUpperInvariant(char16_t c);
+char16_t ToLowerInvariant(char16_t c);
+
+// Writes a static field of a core class by name (core classes have no generated statics view).
+void SetStaticReference(QorvClass* klass, const char* fieldName, QorvObject* value);
+
+// System.ArgumentOutOfRangeException with the parameter's name and a message.
+[[noreturn]] void RaiseArgumentOutOfRange(const char* parameter, const char* message);
+
+// Raises System.ArgumentNullException, System.FormatException or System.OverflowException for a
+// failed parse of a `typeName` value.
+[[noreturn]] void RaiseParseFailure(const QorvString* text, bool overflow, const char* typeName);
+
+// The object's text: "" for null, the string itself, else its ToString().
+QorvString* ToString(QorvObject* object);
+// The text of a format item: primitives format themselves, IFormattable objects get the format,
+// other objects their ToString().
+std::u16string FormatObject(QorvObject* object, std::u16string_view format);
+// Composite formatting of `format` with `count` arguments.
+std::u16string FormatComposite(const QorvString* format, QorvObject* const* arguments, int32_t count);
+QorvString* FormatCompositeArray(const QorvString* format, QorvArray* arguments);
+
+} // namespace qorv::corlib
