@@ -354,15 +354,43 @@ void RecordingGfxDevice::DiscardContents(RenderSurfaceHandle& surface)
 bool RecordingGfxDevice::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
 {
     Add(Entry("CreateColorRenderSurfacePlatform", Object(surface), surface->textureID, surface->width,
-              surface->height, format));
+              surface->height, surface->depth, surface->samples, surface->dim, surface->flags, format));
     return NullRenderDevice::CreateColorRenderSurfacePlatform(surface, format);
 }
 
 bool RecordingGfxDevice::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
 {
     Add(Entry("CreateDepthRenderSurfacePlatform", Object(surface), surface->textureID, surface->width,
-              surface->height, depthFormat));
+              surface->height, surface->depth, surface->samples, surface->dim, surface->flags, depthFormat));
     return NullRenderDevice::CreateDepthRenderSurfacePlatform(surface, depthFormat);
+}
+
+void RecordingGfxDevice::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t sourceTextureID)
+{
+    Add(Entry("AliasRenderSurfaceTexture", Object(surface), surface->textureID, sourceTextureID));
+}
+
+void RecordingGfxDevice::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    Add(Entry("SetRenderSurfaceName", Object(surface), std::string(name != nullptr ? name : "")));
+}
+
+void RecordingGfxDevice::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    Add(Entry("ResolveDepthIntoTexture", Object(color), Object(depth)));
+}
+
+bool RecordingGfxDevice::ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width,
+                                       int32_t height, int32_t destinationX, int32_t destinationY)
+{
+    Add(Entry("ReadbackImage", x, y, width, height, destinationX, destinationY));
+    return NullRenderDevice::ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+}
+
+void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth,
+                                               int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    Add(Entry("GrabIntoRenderTexture", Object(color), Object(depth), x, y, width, height));
 }
 
 void RecordingGfxDevice::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
@@ -560,10 +588,15 @@ void RecordingGfxDevice::SetActiveDisplay(int32_t displayIndex)
 void RecordingGfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
 {
     std::string text;
+    std::string actions;
     for (int i = 0; i < setup.colorCount && i < kMaxColorRenderTargets; ++i)
+    {
         text += Object(setup.color[i]) + ";";
+        actions += Arg(setup.colorLoadAction[i]) + "/" + Arg(setup.colorStoreAction[i]) + ";";
+    }
+    actions += Arg(setup.depthLoadAction) + "/" + Arg(setup.depthStoreAction);
     Add(Entry("SetRenderTargets", text + Object(setup.depth), setup.colorCount, setup.mipLevel,
-              setup.cubemapFace, setup.depthSlice));
+              setup.cubemapFace, setup.depthSlice, actions, setup.flags));
     NullRenderDevice::SetRenderTargets(setup);
 }
 

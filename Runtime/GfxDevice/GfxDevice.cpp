@@ -341,6 +341,11 @@ void GfxDevice::SetRenderTargetsWithState(const RenderTargetSetup& setup)
 
 int32_t GfxDevice::CreateTextureID()
 {
+    return TakeTextureID();
+}
+
+int32_t GfxDevice::TakeTextureID()
+{
     return s_TextureIDCounter.fetch_add(1, std::memory_order_seq_cst) + 1;
 }
 

@@ -626,6 +626,8 @@ public:
 
     // The process-wide texture id counter (tests); the next id handed out is value + 1.
     static int32_t PeekTextureIDCounter();
+    // The next id of that counter, for textures made while no device exists.
+    static int32_t TakeTextureID();
 
 protected:
     // For implementations: the constant facts of the device.

@@ -160,11 +160,20 @@ struct RenderTargetSetup
     int32_t mipLevel = 0;
     int32_t cubemapFace = -1;
     int32_t depthSlice = 0;
+    // The load and store actions of this binding (taken from the surfaces' pending actions).
+    uint8_t colorLoadAction[kMaxColorRenderTargets] = {};
+    uint8_t colorStoreAction[kMaxColorRenderTargets] = {};
+    uint8_t depthLoadAction = 0;
+    uint8_t depthStoreAction = 0;
+    // Binding flags; bit 4 applies the setup at once.
+    uint32_t flags = 0;
 };
-// The 32-bit record (nine 4-byte addresses and four words) was 76 bytes.
+// The 32-bit record (nine 4-byte addresses, four words, the actions, two bytes of padding and the
+// flags) was 76 bytes.
 constexpr size_t k32BitRenderTargetSetupSize = 76;
-static_assert(sizeof(RenderTargetSetup) == (kMaxColorRenderTargets + 1) * sizeof(void*) + 16,
-              "render-target set-up: nine surface pointers and four 32-bit words");
+static_assert(sizeof(RenderTargetSetup) == (kMaxColorRenderTargets + 1) * sizeof(void*) + 16 +
+                                               2 * kMaxColorRenderTargets + 2 + 2 /* padding */ + 4,
+              "render-target set-up: nine surface pointers, four 32-bit words, the actions and the flags");
 
 // An integer rectangle (viewports, scissor rectangles): origin and size in pixels.
 struct RectInt

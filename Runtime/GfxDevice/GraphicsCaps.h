@@ -189,6 +189,23 @@ struct GraphicsCaps
     // maps depth to [0, 1] reversed.
     bool usesReverseZ = false;
 
+    // What render-texture creation checks. Sample-count masks have bit n set when n samples work:
+    // one per render-texture format, the same for sRGB surfaces, and one per depth format (none,
+    // 16-bit, 24-bit).
+    uint32_t renderTextureSampleMasks[kRenderTextureFormatCount] = {};
+    uint32_t renderTextureSampleMasksSRGB[kRenderTextureFormatCount] = {};
+    uint32_t depthFormatSampleMasks[3] = {};
+    bool hasRenderToCubemap = true;
+    bool hasRenderTo3D = false;
+    bool hasMipMappedRenderTextures = true;
+    bool noMipMappedVolumeRenderTextures = false;
+    // Multisampled colour surfaces are sampled without a resolve surface.
+    bool hasMultisampledTextureSampling = false;
+    // The depth buffer of a single-sample 2D render texture can be sampled as a texture.
+    bool hasSampleableDepthRenderTexture = false;
+    // Render textures need no flipped projection (their rows are stored as the screen's).
+    bool noRenderTextureFlip = false;
+
     GraphicsCapsGLES gles;
 
     // Derived once the device has filled the record (FinishGraphicsCaps).

@@ -8,6 +8,8 @@
 #include "Runtime/Math/Matrix4x4f.h"
 
 class GfxBuffer;
+class ImageReference;
+class VertexDeclaration;
 class GpuProgram;
 struct DeviceBlendState;
 struct DeviceDepthState;
@@ -150,4 +152,60 @@ struct GfxCmdSurfaceFlagsPayload
     RenderSurfaceBase* surface;
     uint32_t setBits;
     uint32_t keepMask;
+};
+
+struct GfxCmdAllocSurfacePayload
+{
+    ClientRenderSurface* surface;
+    uint32_t isColor;
+};
+
+// The description travels with the command: the render thread never reads the client's record,
+// which the calling thread may change meanwhile.
+struct GfxCmdCreateSurfacePayload
+{
+    ClientRenderSurface* surface;
+    int32_t format;
+    RenderSurfaceBase desc;
+};
+
+struct GfxCmdAliasSurfacePayload
+{
+    ClientRenderSurface* surface;
+    int32_t textureID;       // the alias's own id
+    int32_t sourceTextureID; // the id of the surface it aliases
+};
+
+struct GfxCmdReadbackPayload
+{
+    ImageReference* image;
+    int32_t x, y, width, height, destinationX, destinationY;
+    bool* result;
+};
+
+struct GfxCmdGrabPayload
+{
+    RenderSurfaceBase* color;
+    RenderSurfaceBase* depth;
+    int32_t x, y, width, height;
+};
+
+// A released dynamic-buffer chunk: its vertex bytes (vertexCount x stride) and, when indexCount is
+// not 0, its index bytes follow as bulk data.
+struct GfxCmdDynamicChunkHeader
+{
+    uint32_t stride;
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint32_t topology;
+    int32_t chunkID;
+    uint32_t chunkFrame;
+};
+
+struct GfxCmdDrawDynamicChunkPayload
+{
+    uint32_t channelMask;
+    int32_t chunkID;
+    uint32_t chunkFrame;
+    VertexDeclaration* declaration;
 };

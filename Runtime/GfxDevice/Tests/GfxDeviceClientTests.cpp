@@ -8,9 +8,11 @@
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
+#include "Runtime/Image/Image.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
@@ -346,23 +348,25 @@ TEST_F(GfxDeviceClientTest, BufferWritesStageTheWholeBufferAndEmptyWritesSendNot
 
 TEST_F(GfxDeviceClientTest, MismatchedColorAndDepthSizesAreReportedAndBound)
 {
-    MakeClient();
-    RenderSurfaceBase color = {};
-    color.width = 256;
-    color.height = 256;
-    color.colorSurface = 1;
-    RenderSurfaceBase depth = {};
-    depth.width = 128;
-    depth.height = 128;
+    RecordingGfxDevice& real = MakeClient();
+    RenderSurfaceHandle color = m_Client->CreateRenderColorSurface(30, 256, 256, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth =
+        m_Client->CreateRenderDepthSurface(31, 128, 128, 1, kTexDim2D, kDepthFormat24Stencil, 0);
     RenderTargetSetup setup;
-    setup.color[0] = &color;
-    setup.depth = &depth;
+    setup.color[0] = color;
+    setup.depth = depth;
     setup.colorCount = 1;
     LogCapture log;
     m_Client->SetRenderTargets(setup);
     EXPECT_TRUE(log.Contains(kSurfaceSizeMismatchMessage));
-    EXPECT_EQ(m_Client->GetActiveRenderColorSurface(0), &color);
-    EXPECT_EQ(m_Client->GetActiveRenderDepthSurface(), &depth);
+    EXPECT_EQ(m_Client->GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(m_Client->GetActiveRenderDepthSurface(), depth);
+    m_Client->Finish();
+    // The render thread bound the real surfaces behind the client's records.
+    EXPECT_EQ(real.GetActiveRenderColorSurface(0), m_Client->GetRealRenderSurface(color));
+    EXPECT_EQ(real.GetActiveRenderDepthSurface(), m_Client->GetRealRenderSurface(depth));
+    m_Client->DestroyRenderSurface(color);
+    m_Client->DestroyRenderSurface(depth);
     m_Client->Finish();
 }
 
@@ -464,4 +468,132 @@ TEST(GfxDeviceCreation, AThreadedCreationPutsTheClientInFrontOfTheBackEnd)
     EXPECT_EQ(CreateGfxDevice(kGfxRendererMetal, kGfxCreateClientOnly), nullptr);
     EXPECT_EQ(CreateGfxDevice(kGfxRendererNone, kGfxCreateThreaded), nullptr) << "no back-end for it";
     EXPECT_EQ(GetGfxThreadingState(), kGfxNoClient);
+}
+
+namespace
+{
+// Notes which thread created programs and read pixels back.
+class ThreadNotingDevice : public RecordingGfxDevice
+{
+public:
+    ThreadNotingDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
+                                 GpuProgramCreateOutput& output) override
+    {
+        programThread = std::this_thread::get_id();
+        programSource = source;
+        programType_ = programType;
+        return reinterpret_cast<GpuProgram*>(uintptr_t(0x1000 + programType));
+    }
+    bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
+                       int32_t destinationX, int32_t destinationY) override
+    {
+        readbackThread = std::this_thread::get_id();
+        RecordingGfxDevice::ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+        return width > 0;
+    }
+    std::thread::id programThread;
+    std::string programSource;
+    int32_t programType_ = 0;
+    std::thread::id readbackThread;
+};
+} // namespace
+
+TEST_F(GfxDeviceClientTest, ProgramsAndReadBacksRunOnTheRenderThreadWhileTheCallerWaits)
+{
+    ThreadNotingDevice* real = SK_NEW(ThreadNotingDevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    m_Client->SetViewport(RectInt{0, 0, 8, 8});
+    GpuProgramCreateOutput output;
+    GpuProgram* program = m_Client->CreateGpuProgram(5, "void main() {}", output);
+    EXPECT_EQ(reinterpret_cast<GpuProgram*>(uintptr_t(0x1005)), program);
+    EXPECT_NE(std::this_thread::get_id(), real->programThread);
+    EXPECT_EQ("void main() {}", real->programSource);
+    // Everything recorded before the request ran before it.
+    EXPECT_EQ(1u, real->CountOf("SetViewport"));
+
+    ImageReference image;
+    EXPECT_TRUE(m_Client->ReadbackImage(image, 1, 2, 3, 4, 5, 6));
+    EXPECT_FALSE(m_Client->ReadbackImage(image, 0, 0, 0, 4, 0, 0));
+    EXPECT_NE(std::this_thread::get_id(), real->readbackThread);
+    EXPECT_EQ(real->Find("ReadbackImage")[0], "ReadbackImage(1,2,3,4,5,6)");
+
+    // Holding the device, the caller creates programs itself.
+    m_Client->AcquireThreadOwnership();
+    m_Client->CreateGpuProgram(6, "", output);
+    EXPECT_EQ(std::this_thread::get_id(), real->programThread);
+    m_Client->ReleaseThreadOwnership();
+    m_Client->Finish();
+}
+
+TEST_F(GfxDeviceClientTest, SurfacesAreClientRecordsWhoseRealSurfacesTheRenderThreadMakes)
+{
+    RecordingGfxDevice& real = MakeClient();
+    EXPECT_EQ(sizeof(ClientRenderSurface), m_Client->GetRenderSurfaceSize(true));
+    RenderSurfaceHandle color = m_Client->CreateRenderColorSurface(40, 32, 16, 1, 1, kTexDim2D, 0, 0x80);
+    RenderSurfaceHandle alias = m_Client->CreateRenderSurfaceAlias(41, color);
+    m_Client->UpdateRenderSurfaceFlags(color, 2, ~3u);
+    EXPECT_EQ(0x82u, color->flags) << "the client's record follows at once";
+    m_Client->SetRenderSurfaceName(color, "named");
+    m_Client->Finish();
+    RenderSurfaceBase* realColor = m_Client->GetRealRenderSurface(color);
+    ASSERT_NE(nullptr, realColor);
+    EXPECT_NE(color, realColor);
+    EXPECT_EQ(40, realColor->textureID);
+    EXPECT_EQ(32, realColor->width);
+    EXPECT_EQ(0x82u, realColor->flags);
+    EXPECT_EQ(41, m_Client->GetRealRenderSurface(alias)->textureID) << "the alias keeps its own id";
+    EXPECT_EQ(real.Find("AliasRenderSurfaceTexture"),
+              std::vector<std::string>{"AliasRenderSurfaceTexture(#2,41,40)"});
+    EXPECT_EQ(real.Find("SetRenderSurfaceName"), std::vector<std::string>{"SetRenderSurfaceName(#1,named)"});
+    m_Client->DestroyRenderSurface(alias);
+    m_Client->DestroyRenderSurface(color);
+    EXPECT_EQ(nullptr, color);
+    m_Client->Finish();
+    EXPECT_EQ(2u, real.CountOf("DestroyRenderSurfacePlatform"));
+}
+
+TEST_F(GfxDeviceClientTest, DynamicGeometryIsStagedAndFilledIntoTheRealBufferOnTheRenderThread)
+{
+    RecordingGfxDevice& real = MakeClient();
+    DynamicVBO& vbo = m_Client->GetDynamicVBO();
+    auto fill =
+        [&](uint32_t vertices, uint32_t indices, uint32_t written, uint32_t writtenIndices, uint8_t seed)
+    {
+        DynamicVBOChunkHandle chunk;
+        EXPECT_TRUE(vbo.GetChunk(12, vertices, indices, 1, chunk));
+        for (uint32_t i = 0; i < 12 * written; ++i)
+            chunk.vertices[i] = uint8_t(seed + i);
+        for (uint32_t i = 0; i < writtenIndices; ++i)
+            chunk.indices[i] = uint16_t(i);
+        vbo.ReleaseChunk(chunk, written, writtenIndices);
+        vbo.DrawChunk(chunk, 0x5, nullptr);
+    };
+    fill(4, 0, 3, 0, 1);
+    // Large enough to be shipped in pieces through the small ring.
+    fill(20000, 6, 10000, 6, 7);
+    // Nothing written, or indices asked for but none written: nothing reaches the render thread.
+    fill(4, 0, 0, 0, 3);
+    fill(4, 6, 4, 0, 3);
+    m_Client->Finish();
+
+    auto& realVBO = static_cast<NullDynamicVBO&>(real.GetDynamicVBO());
+    ASSERT_EQ(2u, realVBO.drawn.size());
+    EXPECT_EQ(2, realVBO.releasedChunks);
+    EXPECT_EQ(3u, realVBO.drawn[0].vertexCount);
+    EXPECT_EQ(1u, realVBO.drawn[0].topology);
+    EXPECT_EQ(0x5u, realVBO.drawn[0].channelMask);
+    ASSERT_EQ(36u, realVBO.drawn[0].vertices.size());
+    EXPECT_EQ(1, realVBO.drawn[0].vertices[0]);
+    EXPECT_EQ(36, realVBO.drawn[0].vertices[35]);
+    ASSERT_EQ(120000u, realVBO.drawn[1].vertices.size());
+    for (size_t i = 0; i < realVBO.drawn[1].vertices.size(); i += 997)
+        ASSERT_EQ(uint8_t(7 + i), realVBO.drawn[1].vertices[i]) << i;
+
+    // Holding the device, chunks go to the real buffer at once.
+    m_Client->AcquireThreadOwnership();
+    fill(2, 0, 2, 0, 9);
+    EXPECT_EQ(3u, realVBO.drawn.size());
+    m_Client->ReleaseThreadOwnership();
+    m_Client->Finish();
 }

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -16,19 +17,131 @@ namespace
 {
 constexpr uint32_t kStagingAlignment = 32;
 
-// The client's own dynamic vertex buffer refuses chunks: geometry reaches the render thread
-// through immediate mode and buffers.
-class RefusingDynamicVBO : public DynamicVBO
+// The client's dynamic vertex buffer. While the client records, a chunk is staged in memory of the
+// calling thread and shipped through the stream when released; the render thread fills a chunk of
+// the real device's buffer with it. While the client holds the device, chunks go to the real
+// device's buffer directly.
+class ThreadedDynamicVBO : public DynamicVBO
 {
 public:
-    bool GetChunk(uint32_t, uint32_t, uint32_t, uint32_t, DynamicVBOChunkHandle& chunk) override
+    explicit ThreadedDynamicVBO(GfxDeviceClient& client) : m_Client(client) {}
+    ~ThreadedDynamicVBO() override { FreeStaging(); }
+
+    bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, uint32_t topology,
+                  DynamicVBOChunkHandle& chunk) override
     {
+        if (!m_Client.IsSerializing())
+            return RealVBO().GetChunk(stride, maxVertices, maxIndices, topology, chunk);
+        m_Stride = stride;
+        m_Topology = topology;
         chunk = DynamicVBOChunkHandle();
-        SK_LOG_ERROR("The threaded render device has no dynamic vertex buffer chunks");
-        return false;
+        chunk.id = s_NextChunkID.fetch_add(1, std::memory_order_relaxed);
+        chunk.frame = uint32_t(GetFrame());
+        const size_t vertexBytes = size_t(stride) * size_t(maxVertices);
+        const size_t indexBytes = size_t(maxIndices) * sizeof(uint16_t);
+        bool valid = true;
+        if (maxVertices != 0)
+            valid = Reserve(m_Vertices, m_VertexCapacity, vertexBytes);
+        if (valid && maxIndices != 0)
+            valid = Reserve(m_Indices, m_IndexCapacity, indexBytes);
+        if (valid)
+        {
+            chunk.vertices = maxVertices != 0 ? m_Vertices : nullptr;
+            chunk.indices = maxIndices != 0 ? reinterpret_cast<uint16_t*>(m_Indices) : nullptr;
+        }
+        m_RequestedIndices = maxIndices != 0;
+        m_VertexLimit = maxVertices;
+        m_IndexLimit = maxIndices;
+        m_ChunkValid = valid;
+        return valid;
     }
-    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
-    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, VertexDeclaration*) override {}
+
+    void ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexCount, uint32_t indexCount) override
+    {
+        if (!m_Client.IsSerializing())
+        {
+            RealVBO().ReleaseChunk(chunk, vertexCount, indexCount);
+            return;
+        }
+        // A caller cannot have written more than it asked for.
+        vertexCount = vertexCount < m_VertexLimit ? vertexCount : m_VertexLimit;
+        indexCount = indexCount < m_IndexLimit ? indexCount : m_IndexLimit;
+        m_LastVertexCount = m_ChunkValid ? vertexCount : 0;
+        m_LastIndexCount = m_ChunkValid ? indexCount : 0;
+        const bool wasValid = m_ChunkValid;
+        m_ChunkValid = false;
+        if (!wasValid || vertexCount == 0 || (m_RequestedIndices && indexCount == 0))
+        {
+            m_LastVertexCount = 0;
+            FreeStaging();
+            return;
+        }
+        GfxCommandWriter& writer = m_Client.GetWriter();
+        writer.WriteCommand(kGfxCmdReleaseDynamicVBOChunk);
+        writer.WriteValue(
+            GfxCmdDynamicChunkHeader{m_Stride, vertexCount, indexCount, m_Topology, chunk.id, chunk.frame});
+        writer.WriteBulk(m_Vertices, m_Stride * vertexCount);
+        if (indexCount != 0)
+            writer.WriteBulk(m_Indices, indexCount * uint32_t(sizeof(uint16_t)));
+        writer.Publish();
+        FreeStaging();
+    }
+
+    void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                   VertexDeclaration* declaration) override
+    {
+        if (!m_Client.IsSerializing())
+        {
+            RealVBO().DrawChunk(chunk, channelMask, declaration);
+            return;
+        }
+        m_Client.BeforeDrawCall();
+        if (m_LastVertexCount == 0)
+            return;
+        GfxCommandWriter& writer = m_Client.GetWriter();
+        writer.WriteCommand(kGfxCmdDrawDynamicVBOChunk);
+        writer.WriteValue(GfxCmdDrawDynamicChunkPayload{channelMask, chunk.id, chunk.frame, declaration});
+        writer.Publish();
+    }
+
+private:
+    DynamicVBO& RealVBO() { return m_Client.GetRealDevice()->GetDynamicVBO(); }
+
+    static bool Reserve(uint8_t*& block, size_t& capacity, size_t bytes)
+    {
+        if (bytes <= capacity && block != nullptr)
+            return true;
+        SK_FREE(kMemTempAlloc, block);
+        block = static_cast<uint8_t*>(AllocateWithLabel(bytes != 0 ? bytes : 1, kStagingAlignment,
+                                                        kMemTempAlloc, kAllocateMayFail, __FILE__, __LINE__));
+        capacity = block != nullptr ? bytes : 0;
+        return block != nullptr;
+    }
+
+    void FreeStaging()
+    {
+        SK_FREE(kMemTempAlloc, m_Vertices);
+        SK_FREE(kMemTempAlloc, m_Indices);
+        m_Vertices = nullptr;
+        m_Indices = nullptr;
+        m_VertexCapacity = 0;
+        m_IndexCapacity = 0;
+    }
+
+    static inline std::atomic<int32_t> s_NextChunkID{0};
+    GfxDeviceClient& m_Client;
+    uint8_t* m_Vertices = nullptr;
+    uint8_t* m_Indices = nullptr;
+    size_t m_VertexCapacity = 0;
+    size_t m_IndexCapacity = 0;
+    uint32_t m_LastVertexCount = 0;
+    uint32_t m_LastIndexCount = 0;
+    uint32_t m_Stride = 0;
+    uint32_t m_Topology = 0;
+    uint32_t m_VertexLimit = 0;
+    uint32_t m_IndexLimit = 0;
+    bool m_RequestedIndices = false;
+    bool m_ChunkValid = false;
 };
 
 template <class StateRecord> void FreeRecords(dynamic_array<StateRecord*>& records)
@@ -63,6 +176,11 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamS
         m_Serializing = false;
     }
     m_Worker = SK_NEW(GfxDeviceWorker, kMemGfxThread)(m_Stream);
+    // The back-buffer records; their real surfaces are set when the real device is attached.
+    m_BackBufferColor = NewClientSurface(true);
+    m_BackBufferDepth = NewClientSurface(false);
+    m_BackBufferColor->backBuffer = 1;
+    m_BackBufferDepth->backBuffer = 1;
 }
 
 GfxDeviceClient::~GfxDeviceClient()
@@ -76,6 +194,10 @@ GfxDeviceClient::~GfxDeviceClient()
     SK_DELETE(m_Worker, kMemGfxThread);
     m_Worker = nullptr;
     m_Real = nullptr;
+    SK_FREE(kMemGfxThread, m_BackBufferColor);
+    SK_FREE(kMemGfxThread, m_BackBufferDepth);
+    m_BackBufferColor = nullptr;
+    m_BackBufferDepth = nullptr;
     FreeRecords(m_BlendStates);
     FreeRecords(m_DepthStates);
     FreeRecords(m_StencilStates);
@@ -89,8 +211,15 @@ bool GfxDeviceClient::AttachRealDevice(GfxDevice* real)
     SetDefaultDepthFormat(real->GetDefaultDepthFormat());
     m_MaxBufferedFrames = real->GetMaxBufferedFrames();
     m_DeviceKeyValue = real->GetDeviceKeyValue();
-    m_BackBufferColor = real->GetBackBufferColorSurface();
-    m_BackBufferDepth = real->GetBackBufferDepthSurface();
+    for (RenderSurfaceBase* record : {m_BackBufferColor, m_BackBufferDepth})
+    {
+        ClientRenderSurface* client = static_cast<ClientRenderSurface*>(record);
+        client->real = record == m_BackBufferColor ? real->GetBackBufferColorSurface()
+                                                   : real->GetBackBufferDepthSurface();
+        if (client->real != nullptr)
+            static_cast<RenderSurfaceBase&>(*client) = *client->real;
+        client->backBuffer = 1;
+    }
     m_Worker->SetRealDevice(real);
     SetRealGfxDevice(real);
     if (!m_Threaded)
@@ -179,7 +308,7 @@ void GfxDeviceClient::BlendBarrier()
 
 template <class StateRecord, class Desc>
 const StateRecord* GfxDeviceClient::FindOrCreateState(dynamic_array<StateRecord*>& cache, const Desc& desc,
-                                                 GfxCommand command)
+                                                      GfxCommand command)
 {
     for (StateRecord* record : cache)
         if (std::memcmp(&record->desc, &desc, sizeof(Desc)) == 0)
@@ -411,8 +540,19 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* source,
                                               struct GpuProgramCreateOutput& output)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->CreateGpuProgram(programType, source, output);
+    // Not threaded, or holding the device: this thread may call it.
+    if (!m_Threaded || !m_Serializing)
+        return m_Real->CreateGpuProgram(programType, source, output);
+    // The render thread builds it between commands; the caller waits, so the request, the source
+    // and the output may stay where the caller keeps them.
+    GpuProgramCreateRequest request;
+    request.programType = programType;
+    request.source = source;
+    request.output = &output;
+    m_Worker->QueueProgramRequest(request);
+    Record(kGfxCmdProcessGpuProgramRequests, true);
+    request.done.WaitForSignal();
+    return request.result;
 }
 
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
@@ -598,22 +738,77 @@ void GfxDeviceClient::AddBatchingStats(int batchedPrimitives, int batchedVertice
 // ---- Render surfaces: the client hands out the real device's surfaces, created while it holds
 // the device, so every later command names real surfaces.
 
+namespace
+{
+ClientRenderSurface* AsClient(RenderSurfaceBase* surface)
+{
+    return static_cast<ClientRenderSurface*>(surface);
+}
+
+RenderSurfaceBase* RealOf(RenderSurfaceBase* surface)
+{
+    return surface != nullptr ? AsClient(surface)->real : nullptr;
+}
+} // namespace
+
+ClientRenderSurface* GfxDeviceClient::NewClientSurface(bool isColor)
+{
+    void* memory = SK_MALLOC_ALIGNED(kMemGfxThread, sizeof(ClientRenderSurface), 16);
+    std::memset(memory, 0, sizeof(ClientRenderSurface));
+    ClientRenderSurface* surface = static_cast<ClientRenderSurface*>(memory);
+    surface->samples = 1;
+    surface->dim = kTexDim2D;
+    surface->colorSurface = isColor ? 1 : 0;
+    return surface;
+}
+
+RenderTargetSetup GfxDeviceClient::ToRealSetup(const RenderTargetSetup& setup, GfxDevice& real)
+{
+    RenderTargetSetup result = setup;
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+    {
+        if (i >= setup.colorCount)
+        {
+            result.color[i] = nullptr;
+            continue;
+        }
+        RenderSurfaceBase* surface = RealOf(setup.color[i]);
+        result.color[i] = surface != nullptr ? surface : real.GetBackBufferColorSurface();
+    }
+    RenderSurfaceBase* depth = RealOf(setup.depth);
+    result.depth = depth != nullptr ? depth : real.GetBackBufferDepthSurface();
+    return result;
+}
+
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
 {
     if (m_Serializing)
         Record(kGfxCmdResolveColorSurface, GfxCmdSurfacePairPayload{source, destination});
     else
-        m_Real->ResolveColorSurface(source, destination);
+        m_Real->ResolveColorSurface(RealOf(source), RealOf(destination));
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
+{
+    if (m_Serializing)
+        Record(kGfxCmdResolveDepthIntoTexture, GfxCmdSurfacePairPayload{color, depth});
+    else
+        m_Real->ResolveDepthIntoTexture(RealOf(color), RealOf(depth));
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& surface)
 {
     if (surface == nullptr)
         return;
+    AsClient(surface)->contentState = 0;
     if (m_Serializing)
+    {
         Record(kGfxCmdDiscardContents, surface);
-    else
-        m_Real->DiscardContents(surface);
+        return;
+    }
+    RenderSurfaceHandle real = RealOf(surface);
+    if (real != nullptr)
+        m_Real->DiscardContents(real);
 }
 
 RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) const
@@ -621,47 +816,121 @@ RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index) cons
     return index >= 0 && index < kMaxColorRenderTargets ? m_ActiveColor[index] : nullptr;
 }
 
-size_t GfxDeviceClient::GetRenderSurfaceSize(bool isColor) const
+size_t GfxDeviceClient::GetRenderSurfaceSize(bool) const
 {
-    return m_Real->GetRenderSurfaceSize(isColor);
+    return sizeof(ClientRenderSurface);
 }
 
 RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool isColor)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->AllocRenderSurface(isColor);
+    ClientRenderSurface* surface = NewClientSurface(isColor);
+    if (m_Serializing)
+        Record(kGfxCmdAllocRenderSurface, GfxCmdAllocSurfacePayload{surface, isColor ? 1u : 0u});
+    else
+        surface->real = m_Real->AllocRenderSurface(isColor);
+    return surface;
 }
 
 void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
 {
-    ScopedRealDevice own(*this);
-    m_Real->DeallocRenderSurface(surface);
+    if (surface == nullptr)
+        return;
+    if (m_Serializing)
+    {
+        // The render thread releases the real surface and then the record.
+        Record(kGfxCmdDeallocRenderSurface, surface);
+        return;
+    }
+    if (RenderSurfaceBase* real = RealOf(surface))
+        m_Real->DeallocRenderSurface(real);
+    SK_FREE(kMemGfxThread, surface);
 }
 
 bool GfxDeviceClient::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->CreateColorRenderSurfacePlatform(surface, format);
+    ClientRenderSurface* client = AsClient(surface);
+    if (m_Serializing)
+    {
+        Record(kGfxCmdCreateColorRenderSurfacePlatform, GfxCmdCreateSurfacePayload{client, format, *surface});
+        return true;
+    }
+    if (client->real == nullptr)
+        return false;
+    *client->real = static_cast<const RenderSurfaceBase&>(*client);
+    return m_Real->CreateColorRenderSurfacePlatform(client->real, format);
 }
 
 bool GfxDeviceClient::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->CreateDepthRenderSurfacePlatform(surface, depthFormat);
+    ClientRenderSurface* client = AsClient(surface);
+    if (m_Serializing)
+    {
+        Record(kGfxCmdCreateDepthRenderSurfacePlatform,
+               GfxCmdCreateSurfacePayload{client, depthFormat, *surface});
+        return true;
+    }
+    if (client->real == nullptr)
+        return false;
+    *client->real = static_cast<const RenderSurfaceBase&>(*client);
+    return m_Real->CreateDepthRenderSurfacePlatform(client->real, depthFormat);
 }
 
 void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 {
-    ScopedRealDevice own(*this);
-    m_Real->DestroyRenderSurfacePlatform(surface);
+    if (surface == nullptr)
+        return;
+    if (m_Serializing)
+        Record(kGfxCmdDestroyRenderSurfacePlatform, surface);
+    else if (RenderSurfaceBase* real = RealOf(surface))
+        m_Real->DestroyRenderSurfacePlatform(real);
+}
+
+void GfxDeviceClient::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t sourceTextureID)
+{
+    if (surface == nullptr)
+        return;
+    if (m_Serializing)
+    {
+        Record(kGfxCmdAliasRenderSurfaceTexture,
+               GfxCmdAliasSurfacePayload{AsClient(surface), surface->textureID, sourceTextureID});
+        return;
+    }
+    if (RenderSurfaceBase* real = RealOf(surface))
+    {
+        real->textureID = surface->textureID;
+        m_Real->AliasRenderSurfaceTexture(real, sourceTextureID);
+    }
 }
 
 void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
-    ScopedRealDevice own(*this);
-    m_Real->CopyRenderSurfaceDesc(destination, source);
+    if (destination == nullptr || source == nullptr || destination == source)
+        return;
+    ClientRenderSurface* to = AsClient(destination);
+    const ClientRenderSurface* from = static_cast<const ClientRenderSurface*>(source);
+    static_cast<RenderSurfaceBase&>(*to) = static_cast<const RenderSurfaceBase&>(*from);
+    to->descWord = from->descWord;
+    to->contentState = from->contentState;
+    if (m_Serializing)
+        Record(kGfxCmdCopyRenderSurfaceDesc,
+               GfxCmdSurfacePairPayload{destination, const_cast<RenderSurfaceBase*>(source)});
+    else if (to->real != nullptr && from->real != nullptr)
+        m_Real->CopyRenderSurfaceDesc(to->real, from->real);
 }
 
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (surface == nullptr)
+        return;
+    if (!m_Serializing)
+    {
+        m_Real->SetRenderSurfaceName(RealOf(surface), name);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdSetRenderSurfaceName);
+    m_Writer.WritePointer(surface);
+    m_Writer.WriteString(name != nullptr ? name : "");
+}
 bool GfxDeviceClient::IsRenderTextureSizeSupported(int width, int height) const
 {
     return m_Real->IsRenderTextureSizeSupported(width, height);
@@ -670,10 +939,13 @@ bool GfxDeviceClient::IsRenderTextureSizeSupported(int width, int height) const
 void GfxDeviceClient::UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits,
                                                uint32_t keepMask)
 {
+    if (surface == nullptr)
+        return;
+    surface->flags = (surface->flags & keepMask) | setBits;
     if (m_Serializing)
         Record(kGfxCmdUpdateRenderSurfaceFlags, GfxCmdSurfaceFlagsPayload{surface, setBits, keepMask});
-    else
-        m_Real->UpdateRenderSurfaceFlags(surface, setBits, keepMask);
+    else if (RenderSurfaceBase* real = RealOf(surface))
+        m_Real->UpdateRenderSurfaceFlags(real, setBits, keepMask);
 }
 
 void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -681,7 +953,13 @@ void GfxDeviceClient::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, R
     if (m_Serializing)
         Record(kGfxCmdSetBackBufferColorDepthSurface, GfxCmdSurfacePairPayload{color, depth}, true);
     else
-        m_Real->SetBackBufferColorDepthSurface(color, depth);
+        m_Real->SetBackBufferColorDepthSurface(RealOf(color), RealOf(depth));
+    if (color != nullptr && color != m_BackBufferColor)
+        static_cast<RenderSurfaceBase&>(*m_BackBufferColor) = *color;
+    if (depth != nullptr && depth != m_BackBufferDepth)
+        static_cast<RenderSurfaceBase&>(*m_BackBufferDepth) = *depth;
+    m_BackBufferColor->backBuffer = 1;
+    m_BackBufferDepth->backBuffer = 1;
 }
 
 void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
@@ -700,7 +978,7 @@ void GfxDeviceClient::SetRenderTargets(const RenderTargetSetup& setup)
     if (m_Serializing)
         Record(kGfxCmdSetRenderTargets, setup, true);
     else
-        m_Real->SetRenderTargetsWithState(setup);
+        m_Real->SetRenderTargetsWithState(ToRealSetup(setup, *m_Real));
 }
 
 // ---- Textures
@@ -994,15 +1272,22 @@ bool GfxDeviceClient::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width,
                                     int32_t height, int32_t destinationX, int32_t destinationY)
 {
-    ScopedRealDevice own(*this);
-    return m_Real->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+    if (!m_Serializing)
+        return m_Real->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+    bool result = false;
+    Record(kGfxCmdReadbackImage,
+           GfxCmdReadbackPayload{&image, x, y, width, height, destinationX, destinationY, &result});
+    WaitForWorker();
+    return result;
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x,
                                             int32_t y, int32_t width, int32_t height)
 {
-    ScopedRealDevice own(*this);
-    m_Real->GrabIntoRenderTexture(color, depth, x, y, width, height);
+    if (m_Serializing)
+        Record(kGfxCmdGrabIntoRenderTexture, GfxCmdGrabPayload{color, depth, x, y, width, height}, true);
+    else
+        m_Real->GrabIntoRenderTexture(RealOf(color), RealOf(depth), x, y, width, height);
 }
 
 // ---- Statistics: the client keeps its own for the main thread.
@@ -1171,5 +1456,5 @@ bool GfxDeviceClient::AdvanceFrameAfterRender() const
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
     // The base device owns and frees it.
-    return SK_NEW(RefusingDynamicVBO, kMemGfxDevice)();
+    return SK_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
 }

@@ -7,11 +7,12 @@
 // - answers from state it mirrors (viewport, scissor, render targets, sRGB write, wireframe);
 // - records it and waits for the worker (Finish, screenshots);
 // - calls the real device itself between AcquireThreadOwnership and ReleaseThreadOwnership, for
-//   the operations whose results callers need at once (render surfaces, GPU programs, shader
-//   properties, read-backs, native objects).
-// State objects and buffers are client records whose real counterpart the worker fills in, so
-// callers get a handle at once. Without a render thread (threaded false) every call goes to the
-// real device on the calling thread.
+//   the operations whose results callers need at once (shader properties, native objects).
+// GPU programs are created on the render thread through the worker's request queue while the
+// caller waits; read-backs are recorded and waited for.
+// State objects, buffers and render surfaces are client records whose real counterpart the worker
+// fills in, so callers get a handle at once. Without a render thread (threaded false) every call
+// goes to the real device on the calling thread.
 //
 // Frame pacing: PresentFrame asks the worker to signal when the present has run; the next
 // BeginFrame waits for that signal, so the render thread is never more than one frame behind.
@@ -37,6 +38,21 @@ using ClientRasterState = ClientStateRecord<DeviceRasterState>;
 
 extern const char* const kCPUFenceInvalidMessage; // "CPU fence is invalid or very old!"
 extern const char* const kSurfaceSizeMismatchMessage;
+
+// The client's render surface: the device-independent record callers read, the real device's
+// surface behind it (filled in by the render thread), a word copied with the description, and the
+// content state (0 nothing tracked, 1 cleared, 2 drawn, 3 stored). Every surface the client hands
+// out or takes is one of these.
+struct ClientRenderSurface : RenderSurfaceBase
+{
+    RenderSurfaceBase* real;
+    int32_t descWord;
+    int32_t contentState;
+};
+// The 32-bit record was 44 bytes; here the real-surface field is a full pointer.
+constexpr size_t k32BitClientRenderSurfaceSize = 44;
+static_assert(sizeof(ClientRenderSurface) == sizeof(RenderSurfaceBase) + sizeof(void*) + 2 * sizeof(int32_t),
+              "client render surface: the base record, the real surface and two words");
 
 // The client's buffer: the real buffer, filled in by the render thread, and the staging block of
 // a buffer write in progress.
@@ -68,6 +84,8 @@ public:
     bool IsThreaded() const { return m_Threaded; }
     bool IsSerializing() const { return m_Serializing; }
     CommandRingBuffer& GetMainStream() { return m_Stream; }
+    // The writer of the current stream (for the client's own wrappers that record commands).
+    GfxCommandWriter& GetWriter() { return m_Writer; }
 
     void InvalidateState() override;
     void BeforePluginEvent() override {}
@@ -144,6 +162,9 @@ public:
     bool IsRenderTextureSizeSupported(int width, int height) const override;
     void UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits, uint32_t keepMask) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t sourceTextureID) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
 
     void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
                          int32_t width, int32_t height, int32_t format, int32_t mipCount,
@@ -203,7 +224,10 @@ public:
     int32_t GetDefaultHDRRenderTextureFormat() const override;
     void* GetNativeGfxDevice() override;
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
-    RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceBase* surface) override { return surface; }
+    RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceBase* surface) override
+    {
+        return surface != nullptr ? static_cast<ClientRenderSurface*>(surface)->real : nullptr;
+    }
     void SendPluginDeviceEvent(int32_t eventCode) override;
     void IssuePluginEvent(PluginEventCallback callback, int32_t eventID) override;
     void SetStereoTarget(int32_t eye) override;
@@ -215,8 +239,13 @@ public:
     DynamicVBO* CreateDynamicVBO() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
+    // The setup with every client surface replaced by its real surface (the real back buffer for a
+    // missing entry), as the real device binds it.
+    static RenderTargetSetup ToRealSetup(const RenderTargetSetup& setup, GfxDevice& real);
+
 private:
     GfxBuffer* CreateBuffer(GfxBufferKind kind);
+    ClientRenderSurface* NewClientSurface(bool isColor);
     void Present(bool hasHint, int32_t hint);
     // Writes a command without a payload; publishes when asked.
     void Record(GfxCommand command, bool publish = false);
@@ -230,7 +259,8 @@ private:
     // Publishes and waits until the worker has run everything written so far.
     void WaitForWorker();
     template <class StateRecord, class Desc>
-    const StateRecord* FindOrCreateState(dynamic_array<StateRecord*>& cache, const Desc& desc, GfxCommand command);
+    const StateRecord* FindOrCreateState(dynamic_array<StateRecord*>& cache, const Desc& desc,
+                                         GfxCommand command);
 
     bool m_Threaded;
     uint32_t m_Flags;

@@ -23,6 +23,11 @@ GfxBuffer* RealBuffer(GfxBuffer* wrapper)
     return wrapper != nullptr ? static_cast<ThreadedBuffer*>(wrapper)->real : nullptr;
 }
 
+RenderSurfaceBase* RealSurface(RenderSurfaceBase* surface)
+{
+    return surface != nullptr ? static_cast<ClientRenderSurface*>(surface)->real : nullptr;
+}
+
 // Commands after which the reads are released at once, so the writer gets their space back.
 bool ReleasesAtOnce(int32_t command)
 {
@@ -35,10 +40,19 @@ bool ReleasesAtOnce(int32_t command)
     case kGfxCmdCreateRasterState:
     case kGfxCmdSetTextureParams:
     case kGfxCmdUpdateConstantBuffer:
+    case kGfxCmdCreateColorRenderSurfacePlatform:
+    case kGfxCmdCreateDepthRenderSurfacePlatform:
+    case kGfxCmdAliasRenderSurfaceTexture:
+    case kGfxCmdDestroyRenderSurfacePlatform:
     case kGfxCmdDiscardContents:
     case kGfxCmdSetRenderTargets:
     case kGfxCmdResolveColorSurface:
+    case kGfxCmdResolveDepthIntoTexture:
     case kGfxCmdUpdateRenderSurfaceFlags:
+    case kGfxCmdGrabIntoRenderTexture:
+    case kGfxCmdAllocRenderSurface:
+    case kGfxCmdCopyRenderSurfaceDesc:
+    case kGfxCmdDeallocRenderSurface:
     case kGfxCmdUploadTexture2D:
     case kGfxCmdUploadTextureSubData2D:
     case kGfxCmdDeleteTexture:
@@ -54,6 +68,8 @@ bool ReleasesAtOnce(int32_t command)
     case kGfxCmdCaptureScreenshot:
     case kGfxCmdSetGlobalDepthBias:
     case kGfxCmdDrawBuffers:
+    case kGfxCmdReleaseDynamicVBOChunk:
+    case kGfxCmdDrawDynamicVBOChunk:
     case kGfxCmdNewDynamicVBOFrame:
         return true;
     default:
@@ -133,6 +149,37 @@ void GfxDeviceWorker::CopyStats(GfxDeviceStats& destination)
 {
     Mutex::AutoLock lock(m_StatsMutex);
     destination.CopyCountersFrom(m_Stats);
+}
+
+void GfxDeviceWorker::QueueProgramRequest(GpuProgramCreateRequest& request)
+{
+    Mutex::AutoLock lock(m_RequestMutex);
+    request.next = nullptr;
+    if (m_LastRequest != nullptr)
+        m_LastRequest->next = &request;
+    else
+        m_FirstRequest = &request;
+    m_LastRequest = &request;
+}
+
+void GfxDeviceWorker::ProcessRequests()
+{
+    for (;;)
+    {
+        GpuProgramCreateRequest* request;
+        {
+            Mutex::AutoLock lock(m_RequestMutex);
+            request = m_FirstRequest;
+            if (request == nullptr)
+                return;
+            m_FirstRequest = request->next;
+            if (m_FirstRequest == nullptr)
+                m_LastRequest = nullptr;
+        }
+        request->result = m_Device->CreateGpuProgram(request->programType, request->source, *request->output);
+        // The requester frees the record once signalled: nothing touches it after this.
+        request->done.Signal();
+    }
 }
 
 void GfxDeviceWorker::RunCommand()
@@ -343,32 +390,149 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     }
     case kGfxCmdDiscardContents:
     {
-        RenderSurfaceBase* surface = m_Reader.ReadPointer<RenderSurfaceBase>();
-        device.DiscardContents(surface);
+        RenderSurfaceBase* surface = RealSurface(m_Reader.ReadPointer<RenderSurfaceBase>());
+        if (surface != nullptr)
+            device.DiscardContents(surface);
         break;
     }
     case kGfxCmdSetRenderTargets:
     {
         const auto setup = m_Reader.ReadValue<RenderTargetSetup>();
-        device.SetRenderTargetsWithState(setup);
+        device.SetRenderTargetsWithState(GfxDeviceClient::ToRealSetup(setup, device));
         break;
     }
     case kGfxCmdResolveColorSurface:
     {
         const auto pair = m_Reader.ReadValue<GfxCmdSurfacePairPayload>();
-        device.ResolveColorSurface(pair.first, pair.second);
+        device.ResolveColorSurface(RealSurface(pair.first), RealSurface(pair.second));
+        break;
+    }
+    case kGfxCmdResolveDepthIntoTexture:
+    {
+        const auto pair = m_Reader.ReadValue<GfxCmdSurfacePairPayload>();
+        device.ResolveDepthIntoTexture(RealSurface(pair.first), RealSurface(pair.second));
         break;
     }
     case kGfxCmdUpdateRenderSurfaceFlags:
     {
         const auto p = m_Reader.ReadValue<GfxCmdSurfaceFlagsPayload>();
-        device.UpdateRenderSurfaceFlags(p.surface, p.setBits, p.keepMask);
+        if (RenderSurfaceBase* surface = RealSurface(p.surface))
+            device.UpdateRenderSurfaceFlags(surface, p.setBits, p.keepMask);
         break;
     }
     case kGfxCmdSetBackBufferColorDepthSurface:
     {
         const auto pair = m_Reader.ReadValue<GfxCmdSurfacePairPayload>();
-        device.SetBackBufferColorDepthSurface(pair.first, pair.second);
+        device.SetBackBufferColorDepthSurface(RealSurface(pair.first), RealSurface(pair.second));
+        break;
+    }
+    case kGfxCmdAllocRenderSurface:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdAllocSurfacePayload>();
+        p.surface->real = device.AllocRenderSurface(p.isColor != 0);
+        break;
+    }
+    case kGfxCmdDeallocRenderSurface:
+    {
+        ClientRenderSurface* surface = m_Reader.ReadPointer<ClientRenderSurface>();
+        if (surface->real != nullptr)
+            device.DeallocRenderSurface(surface->real);
+        SK_FREE(kMemGfxThread, surface);
+        break;
+    }
+    case kGfxCmdCreateColorRenderSurfacePlatform:
+    case kGfxCmdCreateDepthRenderSurfacePlatform:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdCreateSurfacePayload>();
+        RenderSurfaceBase* real = p.surface->real;
+        if (real == nullptr)
+            break;
+        *real = p.desc;
+        if (command == kGfxCmdCreateColorRenderSurfacePlatform)
+            device.CreateColorRenderSurfacePlatform(real, p.format);
+        else
+            device.CreateDepthRenderSurfacePlatform(real, p.format);
+        break;
+    }
+    case kGfxCmdDestroyRenderSurfacePlatform:
+        if (RenderSurfaceBase* real = RealSurface(m_Reader.ReadPointer<RenderSurfaceBase>()))
+            device.DestroyRenderSurfacePlatform(real);
+        break;
+    case kGfxCmdAliasRenderSurfaceTexture:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdAliasSurfacePayload>();
+        if (RenderSurfaceBase* real = p.surface->real)
+        {
+            real->textureID = p.textureID;
+            device.AliasRenderSurfaceTexture(real, p.sourceTextureID);
+        }
+        break;
+    }
+    case kGfxCmdCopyRenderSurfaceDesc:
+    {
+        const auto pair = m_Reader.ReadValue<GfxCmdSurfacePairPayload>();
+        RenderSurfaceBase* destination = RealSurface(pair.first);
+        RenderSurfaceBase* source = RealSurface(pair.second);
+        if (destination != nullptr && source != nullptr)
+            device.CopyRenderSurfaceDesc(destination, source);
+        break;
+    }
+    case kGfxCmdSetRenderSurfaceName:
+    {
+        RenderSurfaceBase* surface = RealSurface(m_Reader.ReadPointer<RenderSurfaceBase>());
+        const char* name = m_Reader.ReadString();
+        device.SetRenderSurfaceName(surface, name);
+        break;
+    }
+    case kGfxCmdReadbackImage:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdReadbackPayload>();
+        *p.result =
+            device.ReadbackImage(*p.image, p.x, p.y, p.width, p.height, p.destinationX, p.destinationY);
+        m_Completion.Signal();
+        break;
+    }
+    case kGfxCmdGrabIntoRenderTexture:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdGrabPayload>();
+        device.GrabIntoRenderTexture(RealSurface(p.color), RealSurface(p.depth), p.x, p.y, p.width, p.height);
+        break;
+    }
+    case kGfxCmdProcessGpuProgramRequests:
+        ProcessRequests();
+        break;
+    case kGfxCmdReleaseDynamicVBOChunk:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdDynamicChunkHeader>();
+        DynamicVBOChunkHandle chunk;
+        chunk.id = h.chunkID;
+        chunk.frame = h.chunkFrame;
+        // An invalid device skips the work but still consumes the data, so the stream stays in step.
+        const bool valid =
+            device.IsValidState() &&
+            device.GetDynamicVBO().GetChunk(h.stride, h.vertexCount, h.indexCount, h.topology, chunk);
+        const void* vertices = ReadBufferData(h.stride * h.vertexCount);
+        if (valid && chunk.vertices != nullptr && vertices != nullptr)
+            std::memcpy(chunk.vertices, vertices, size_t(h.stride) * h.vertexCount);
+        if (h.indexCount != 0)
+        {
+            const void* indices = ReadBufferData(h.indexCount * uint32_t(sizeof(uint16_t)));
+            if (valid && chunk.indices != nullptr && indices != nullptr)
+                std::memcpy(chunk.indices, indices, size_t(h.indexCount) * sizeof(uint16_t));
+        }
+        if (valid)
+            device.GetDynamicVBO().ReleaseChunk(chunk, h.vertexCount, h.indexCount);
+        break;
+    }
+    case kGfxCmdDrawDynamicVBOChunk:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdDrawDynamicChunkPayload>();
+        if (!device.IsValidState())
+            break;
+        DynamicVBOChunkHandle chunk;
+        chunk.id = p.chunkID;
+        chunk.frame = p.chunkFrame;
+        device.GetDynamicVBO().DrawChunk(chunk, p.channelMask, p.declaration);
         break;
     }
     case kGfxCmdUploadTexture2D:

@@ -16,6 +16,20 @@
 #include "Runtime/Threads/Thread.h"
 
 class GfxDevice;
+class GpuProgram;
+struct GpuProgramCreateOutput;
+
+// A GPU program the calling thread asks the render thread to create; the caller keeps the record
+// and waits on `done` until `result` is set.
+struct GpuProgramCreateRequest
+{
+    int32_t programType = 0;
+    const char* source = nullptr;
+    GpuProgramCreateOutput* output = nullptr;
+    GpuProgram* result = nullptr;
+    Semaphore done;
+    GpuProgramCreateRequest* next = nullptr;
+};
 
 // The error for an id no writer produces; the stream is out of step after it.
 extern const char* const kGfxCommandNotHandledFormat; // "Gfx command not handled: %d (Last command: %d)"
@@ -57,6 +71,9 @@ public:
     int32_t GetLastCommand() const { return m_LastCommand; }
     // The real device's statistics as of the last synchronisation.
     void CopyStats(GfxDeviceStats& destination);
+    // Any thread: queues a program request; the render thread runs the queue when it reads the
+    // ProcessGpuProgramRequests command.
+    void QueueProgramRequest(GpuProgramCreateRequest& request);
 
     // The value after a fence: +1, except that -1 is followed by 1 (0 is never a fence).
     static int32_t NextFence(int32_t fence) { return fence == -1 ? 1 : int32_t(uint32_t(fence) + 1u); }
@@ -64,6 +81,7 @@ public:
 private:
     static void* ThreadEntry(void* worker);
     void ExecuteCommand(int32_t command);
+    void ProcessRequests();
     const void* ReadBufferData(uint32_t size, bool byPointer = false)
     {
         return m_Reader.ReadBulk(size, byPointer);
@@ -74,6 +92,9 @@ private:
     Semaphore m_Fence;
     Semaphore m_Completion;
     Mutex m_StatsMutex;
+    Mutex m_RequestMutex;
+    GpuProgramCreateRequest* m_FirstRequest = nullptr;
+    GpuProgramCreateRequest* m_LastRequest = nullptr;
     GfxDeviceStats m_Stats;
     int32_t m_LastCommand = 0;
     GfxDevice* m_Device = nullptr;

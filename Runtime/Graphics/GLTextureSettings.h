@@ -1,0 +1,43 @@
+#pragma once
+// GLTextureSettings: the sampling settings of a texture (16 bytes, serialized as
+// "m_TextureSettings"), and how they reach the render device.
+#include <cstdint>
+
+class GfxDevice;
+
+enum TextureFilterMode : int32_t
+{
+    kTexFilterNearest = 0,
+    kTexFilterBilinear = 1,
+    kTexFilterTrilinear = 2,
+};
+
+enum TextureWrapMode : int32_t
+{
+    kTexWrapRepeat = 0,
+    kTexWrapClamp = 1,
+};
+
+struct GLTextureSettings
+{
+    int32_t filterMode = kTexFilterBilinear;
+    int32_t aniso = 1;
+    float mipBias = 0.0f;
+    int32_t wrapMode = kTexWrapRepeat;
+
+    void Reset() { *this = GLTextureSettings(); }
+    // Point filtering for half and float texture formats the device cannot filter.
+    void ClampFilterForFormat(int32_t textureFormat);
+    // The same for render-texture formats (half, float and integer codes).
+    void AdjustForRenderTextureFormat(int32_t renderTextureFormat);
+    // Sends the settings for the texture id to the device. A non-power-of-two 2D texture clamps
+    // when the device's support is not full; anisotropy is 1 for point filtering and for 0, else the
+    // stored level kept within the global limits.
+    void Apply(GfxDevice& device, int32_t textureID, int32_t dimension, bool hasMips, int32_t colorSpace,
+               bool notPowerOfTwo) const;
+
+    // The global anisotropy limits (initially 1 and 16).
+    static void SetGlobalAnisoLimits(int32_t minimum, int32_t maximum);
+    static void GetGlobalAnisoLimits(int32_t& minimum, int32_t& maximum);
+};
+static_assert(sizeof(GLTextureSettings) == 16, "texture settings are four 32-bit fields");

@@ -1,0 +1,147 @@
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/OpenHashMap.h"
+#include "Runtime/Serialize/Serialize.h"
+
+namespace
+{
+struct TextureIDTraits
+{
+    static int32_t Empty() { return -1; }
+    static int32_t Deleted() { return -2; }
+    static bool IsEmpty(int32_t key) { return key == -1; }
+    static bool IsDeleted(int32_t key) { return key == -2; }
+    static bool Equal(int32_t a, int32_t b) { return a == b; }
+    static uint32_t Hash(int32_t key) { return uint32_t(key) * 2654435761u; }
+};
+using TextureIDMap = OpenHashMap<int32_t, Texture*, TextureIDTraits>;
+
+TextureIDMap* s_TextureIDs = nullptr;
+} // namespace
+
+Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
+{
+    GfxDevice* device = GetRealGfxDevice();
+    m_TexID = device != nullptr ? device->CreateTextureID() : GfxDevice::TakeTextureID();
+}
+
+void Texture::CleanupBeforeDestroy()
+{
+    if (m_TexID != 0)
+    {
+        UnregisterTextureID(m_TexID);
+        if (GfxDevice* device = GetRealGfxDevice())
+            device->FreeTextureID(m_TexID);
+        m_TexID = 0;
+    }
+    Super::CleanupBeforeDestroy();
+}
+
+void Texture::Reset()
+{
+    Super::Reset();
+    m_UsageMode = 0;
+    m_ColorSpace = 0;
+}
+
+int32_t Texture::GetActiveTextureColorSpace() const
+{
+    return GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+}
+
+void Texture::ApplySettings()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    const int32_t width = GetDataWidth(), height = GetDataHeight();
+    const bool notPowerOfTwo = (width & (width - 1)) != 0 || (height & (height - 1)) != 0;
+    m_TextureSettings.Apply(*device, m_TexID, GetDimension(), HasMipMap(), GetActiveTextureColorSpace(),
+                            notPowerOfTwo);
+}
+
+void Texture::SetFilterMode(int32_t mode)
+{
+    if (m_TextureSettings.filterMode == mode)
+        return;
+    m_TextureSettings.filterMode = mode;
+    ApplySettings();
+}
+
+void Texture::SetAnisoLevel(int32_t level)
+{
+    if (m_TextureSettings.aniso == level)
+        return;
+    m_TextureSettings.aniso = level;
+    ApplySettings();
+}
+
+void Texture::SetWrapMode(int32_t mode)
+{
+    if (m_TextureSettings.wrapMode == mode)
+        return;
+    m_TextureSettings.wrapMode = mode;
+    ApplySettings();
+}
+
+void Texture::SetUsageMode(int32_t mode)
+{
+    if (m_UsageMode == mode)
+        return;
+    m_UsageMode = mode;
+    ApplySettings();
+}
+
+void Texture::SetStoredColorSpace(int32_t space)
+{
+    if (m_ColorSpace == space)
+        return;
+    m_ColorSpace = space;
+    ApplySettings();
+}
+
+Texture* Texture::FindTextureByID(int32_t textureID)
+{
+    return s_TextureIDs != nullptr ? s_TextureIDs->Find(textureID) : nullptr;
+}
+
+void Texture::RegisterTextureID(int32_t textureID, Texture* texture)
+{
+    if (s_TextureIDs != nullptr && textureID > 0)
+        s_TextureIDs->Set(textureID, texture);
+}
+
+void Texture::UnregisterTextureID(int32_t textureID)
+{
+    if (s_TextureIDs != nullptr && textureID > 0)
+        s_TextureIDs->Erase(textureID);
+}
+
+void Texture::InitializeClass()
+{
+    if (s_TextureIDs == nullptr)
+        s_TextureIDs = SK_NEW(TextureIDMap, kMemTexture)(kMemTexture);
+}
+
+void Texture::CleanupClass()
+{
+    SK_DELETE(s_TextureIDs, kMemTexture);
+    s_TextureIDs = nullptr;
+}
+
+template <class TransferFunction> void Texture::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+SK_IMPLEMENT_OBJECT_SERIALIZE(Texture)
+
+void RegisterClass_Texture()
+{
+    RegisterAbstractObjectClass<Texture>(ClassID::Texture,
+                                         {&Texture::InitializeClass, nullptr, &Texture::CleanupClass});
+}
