@@ -1,55 +1,221 @@
 #include "Runtime/Serialize/JSONWrite.h"
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <new>
-#include <rapidjson/document.h>
+#include <limits>
+#include <rapidjson/internal/dtoa.h>
 #include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Utilities/HexText.h"
 
+// The writer prints each value as it is handed over, in RapidJSON's compact form, into one growing
+// text; an object or array is closed when its field ends. A value is an empty object until it is
+// written; writing a value that already holds something (a string after fields, an array after a
+// string) replaces its text, since everything after a value's start belongs to it. A field handed
+// to a value that is neither an object nor an array is printed and cut off again when it ends.
+
 namespace
 {
-// Pool chunks of the document: small documents (one record) fit in one.
-constexpr size_t kPoolChunkSize = 4096;
+constexpr size_t kInitialTextCapacity = 4096;
 constexpr size_t kReservedFrames = 64;
+constexpr size_t kNotDropped = std::numeric_limits<size_t>::max();
+
+// The escape of each byte in a JSON string (RapidJSON's writer): 'u' for \u00XX, a letter for its
+// two-character form, 0 for the byte itself.
+constexpr char kEscapes[256] = {
+    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f',  'r', 'u', 'u', //
+    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',  'u', 'u', 'u', //
+    0,   0,   '"', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0,   0,   0,   //
+};
+
+// Compact text to pretty text: the parser's events handed to RapidJSON's pretty writer, numbers as
+// the text they were printed with.
+template <class Writer> struct PrettyHandler
+{
+    Writer& writer;
+    bool Null() { return writer.Null(); }
+    bool Bool(bool value) { return writer.Bool(value); }
+    bool Int(int value) { return writer.Int(value); }
+    bool Uint(unsigned value) { return writer.Uint(value); }
+    bool Int64(int64_t value) { return writer.Int64(value); }
+    bool Uint64(uint64_t value) { return writer.Uint64(value); }
+    bool Double(double value) { return writer.Double(value); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+    {
+        return writer.RawValue(text, length, rapidjson::kNumberType);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool) { return writer.String(text, length); }
+    bool Key(const char* text, rapidjson::SizeType length, bool) { return writer.Key(text, length); }
+    bool StartObject() { return writer.StartObject(); }
+    bool EndObject(rapidjson::SizeType count) { return writer.EndObject(count); }
+    bool StartArray() { return writer.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { return writer.EndArray(count); }
+};
 } // namespace
 
 struct JSONWrite::Impl
 {
+    enum Kind : uint8_t
+    {
+        kEmpty, // an empty object, nothing printed yet
+        kObject,
+        kArray,
+        kScalar
+    };
     struct Frame
     {
         // The field's own meta flags OR those of every enclosing field.
         TransferMetaFlags metaFlags;
-        JSONValue* parent;
+        uint32_t count;
+        // Where the value's text starts.
+        size_t start;
+        // A value without a place: its text (and the field's) is cut off here when it ends.
+        size_t dropAt;
+        Kind kind;
     };
 
-    JSONTempAllocator base;
-    JSONPoolAllocator pool{kPoolChunkSize, &base};
-    JSONDocument document{&pool, 1024, &base};
+    JSONTempAllocator allocator;
+    char* text = nullptr;
+    size_t size = 0;
+    size_t capacity = 0;
     dynamic_array<Frame> frames{kMemTempAlloc};
+
+    ~Impl() { JSONTempAllocator::Free(text); }
+
+    // Room for n more characters.
+    char* Reserve(size_t n)
+    {
+        if (size + n > capacity)
+            Grow(size + n);
+        return text + size;
+    }
+    void Grow(size_t needed)
+    {
+        size_t newCapacity = capacity < kInitialTextCapacity ? kInitialTextCapacity : capacity * 2;
+        while (newCapacity < needed)
+            newCapacity *= 2;
+        text = static_cast<char*>(allocator.Realloc(text, capacity, newCapacity));
+        capacity = newCapacity;
+    }
+    void Put(char c)
+    {
+        *Reserve(1) = c;
+        ++size;
+    }
+    void Put(const char* chars, size_t length)
+    {
+        std::memcpy(Reserve(length), chars, length);
+        size += length;
+    }
+    void PutString(const char* chars, size_t length);
+
+    // Opens the next member or element of the top frame (false: the top frame is a scalar and can
+    // hold nothing).
+    bool OpenChild(const char* name);
+    // Starts writing a new value over whatever the top frame held.
+    Frame& BeginValue()
+    {
+        Frame& frame = frames.back();
+        if (frame.kind != kEmpty)
+            size = frame.start;
+        frame.kind = kScalar;
+        return frame;
+    }
+    // Appends the text that closes a frame's value.
+    void Close(const Frame& frame)
+    {
+        switch (frame.kind)
+        {
+        case kEmpty:
+            Put("{}", 2);
+            break;
+        case kObject:
+            Put('}');
+            break;
+        case kArray:
+            Put(']');
+            break;
+        case kScalar:
+            break;
+        }
+    }
 };
+
+void JSONWrite::Impl::PutString(const char* chars, size_t length)
+{
+    // Six characters at most per byte, and the quotes.
+    char* out = Reserve(2 + 6 * length);
+    char* const begin = out;
+    *out++ = '"';
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(chars);
+    const unsigned char* const end = in + length;
+    while (in != end)
+    {
+        const unsigned char c = *in++;
+        const char escape = kEscapes[c];
+        if (escape == 0)
+        {
+            *out++ = char(c);
+            continue;
+        }
+        *out++ = '\\';
+        *out++ = escape;
+        if (escape == 'u')
+        {
+            static const char kHexDigits[] = "0123456789ABCDEF";
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = kHexDigits[c >> 4];
+            *out++ = kHexDigits[c & 0xF];
+        }
+    }
+    *out++ = '"';
+    size += size_t(out - begin);
+}
+
+bool JSONWrite::Impl::OpenChild(const char* name)
+{
+    Frame& parent = frames.back();
+    switch (parent.kind)
+    {
+    case kEmpty:
+        Put('{');
+        parent.kind = kObject;
+        break;
+    case kObject:
+        if (parent.count != 0)
+            Put(',');
+        break;
+    case kArray:
+        if (parent.count != 0)
+            Put(',');
+        return true;
+    case kScalar:
+        return false;
+    }
+    const char* key = name != nullptr ? name : "";
+    PutString(key, std::strlen(key));
+    Put(':');
+    return true;
+}
 
 JSONWrite::JSONWrite(uint32_t flags)
     : TransferBase(flags, kMemTempAlloc), m_Impl(SK_NEW(Impl, kMemTempAlloc)())
 {
-    m_Impl->document.SetObject();
-    m_Current = &m_Impl->document;
+    m_Impl->Grow(kInitialTextCapacity);
     m_Impl->frames.reserve(kReservedFrames);
-    m_Impl->frames.push_back({kNoTransferMetaFlags, nullptr});
+    m_Impl->frames.push_back({kNoTransferMetaFlags, 0, 0, kNotDropped, Impl::kEmpty});
 }
 
 JSONWrite::~JSONWrite()
 {
     SK_DELETE(m_Impl, kMemTempAlloc);
-}
-
-const JSONValue& JSONWrite::GetRoot() const
-{
-    return m_Impl->document;
 }
 
 TransferMetaFlags JSONWrite::CurrentMetaFlags() const
@@ -61,50 +227,42 @@ bool JSONWrite::BeginField(const char* name, TransferMetaFlags metaFlags)
 {
     if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))
         return false;
-    JSONPoolAllocator& allocator = m_Impl->pool;
-    JSONValue* parent = m_Current;
-    m_Impl->frames.push_back({CurrentMetaFlags() | metaFlags, parent});
-    // The value is made in its place in the parent and filled there: nothing else is added to the
-    // parent until the field ends, so the place stays put.
-    if (parent->IsObject())
+    Impl& impl = *m_Impl;
+    const TransferMetaFlags accumulated = impl.frames.back().metaFlags | metaFlags;
+    size_t dropAt = kNotDropped;
+    if (!impl.OpenChild(name))
     {
-        JSONValue key(name != nullptr ? name : "", allocator);
-        JSONValue value(rapidjson::kObjectType);
-        parent->AddMember(key, value, allocator);
-        m_Current = &(parent->MemberEnd() - 1)->value;
-    }
-    else if (parent->IsArray())
-    {
-        JSONValue value(rapidjson::kObjectType);
-        parent->PushBack(value, allocator);
-        m_Current = &(*parent)[parent->Size() - 1];
-    }
-    else
-    {
-        // A field inside a value that became a string or number: it is filled and dropped. The
-        // pool frees its memory with the document.
+        // A field inside a value that became a string or number: it is written and dropped.
         SK_LOG_ERROR("Unexpected node type.");
-        m_Current = new (allocator.Malloc(sizeof(JSONValue))) JSONValue(rapidjson::kObjectType);
+        dropAt = impl.size;
     }
+    impl.frames.push_back({accumulated, 0, impl.size, dropAt, Impl::kEmpty});
     return true;
 }
 
 void JSONWrite::EndField()
 {
-    m_Current = m_Impl->frames.back().parent;
-    m_Impl->frames.pop_back();
+    Impl& impl = *m_Impl;
+    const Impl::Frame frame = impl.frames.back();
+    impl.frames.pop_back();
+    impl.Close(frame);
+    if (frame.dropAt != kNotDropped)
+        impl.size = frame.dropAt;
+    else
+        ++impl.frames.back().count;
 }
 
 void JSONWrite::SetVersion(int version)
 {
-    if (!m_Current->IsObject())
+    Impl& impl = *m_Impl;
+    Impl::Frame& frame = impl.frames.back();
+    if (frame.kind != Impl::kEmpty && frame.kind != Impl::kObject)
         return;
-    char text[16];
-    const int length = std::snprintf(text, sizeof(text), "%d", version);
-    JSONPoolAllocator& allocator = m_Impl->pool;
-    JSONValue key("serializedVersion", allocator);
-    JSONValue value(text, rapidjson::SizeType(length), allocator);
-    m_Current->AddMember(key, value, allocator);
+    impl.OpenChild("serializedVersion");
+    char digits[16];
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof(digits), version);
+    impl.PutString(digits, size_t(result.ptr - digits));
+    ++frame.count;
 }
 
 void JSONWrite::SetStringValue(const char* text)
@@ -114,30 +272,45 @@ void JSONWrite::SetStringValue(const char* text)
 
 void JSONWrite::MakeArray()
 {
-    m_Current->SetArray();
+    Impl& impl = *m_Impl;
+    Impl::Frame& frame = impl.BeginValue();
+    impl.Put('[');
+    frame.kind = Impl::kArray;
+    frame.count = 0;
 }
 
 void JSONWrite::WriteSigned(int64_t value)
 {
-    m_Current->SetInt(int(value));
+    Impl& impl = *m_Impl;
+    impl.BeginValue();
+    char* out = impl.Reserve(11);
+    impl.size += size_t(std::to_chars(out, out + 11, int32_t(value)).ptr - out);
 }
 
 void JSONWrite::WriteUnsigned(uint64_t value)
 {
-    m_Current->SetUint(unsigned(value));
+    Impl& impl = *m_Impl;
+    impl.BeginValue();
+    char* out = impl.Reserve(10);
+    impl.size += size_t(std::to_chars(out, out + 10, uint32_t(value)).ptr - out);
 }
 
 void JSONWrite::WriteByte(uint8_t value)
 {
     if ((CurrentMetaFlags() & kMetaUInt8IsBool) != 0)
-        m_Current->SetBool(value != 0);
+        WriteBool(value != 0);
     else
-        m_Current->SetUint(value);
+        WriteUnsigned(value);
 }
 
 void JSONWrite::WriteBool(bool value)
 {
-    m_Current->SetBool(value);
+    Impl& impl = *m_Impl;
+    impl.BeginValue();
+    if (value)
+        impl.Put("true", 4);
+    else
+        impl.Put("false", 5);
 }
 
 void JSONWrite::WriteInteger64(uint64_t bits, bool isSigned)
@@ -146,31 +319,36 @@ void JSONWrite::WriteInteger64(uint64_t bits, bool isSigned)
     {
         char digits[16];
         BytesToHex(&bits, sizeof(bits), digits);
-        m_Current->SetString(digits, rapidjson::SizeType(sizeof(digits)), m_Impl->pool);
+        WriteString(digits, sizeof(digits));
+        return;
     }
-    else if (isSigned)
-    {
-        m_Current->SetInt64(int64_t(bits));
-    }
+    Impl& impl = *m_Impl;
+    impl.BeginValue();
+    char* out = impl.Reserve(20);
+    if (isSigned)
+        impl.size += size_t(std::to_chars(out, out + 20, int64_t(bits)).ptr - out);
     else
-    {
-        m_Current->SetUint64(bits);
-    }
+        impl.size += size_t(std::to_chars(out, out + 20, bits).ptr - out);
 }
 
 void JSONWrite::WriteDouble(double value)
 {
     if (std::isnan(value))
-        m_Current->SetString("NaN", m_Impl->pool);
-    else if (std::isinf(value))
-        m_Current->SetString(value > 0 ? "Infinity" : "-Infinity", m_Impl->pool);
-    else
-        m_Current->SetDouble(value == 0.0 ? 0.0 : value); // negative zero prints as 0.0
+        return WriteString("NaN", 3);
+    if (std::isinf(value))
+        return value > 0 ? WriteString("Infinity", 8) : WriteString("-Infinity", 9);
+    Impl& impl = *m_Impl;
+    impl.BeginValue();
+    // RapidJSON's shortest form (its writer's own conversion); negative zero prints as 0.0.
+    char* out = impl.Reserve(25);
+    impl.size += size_t(rapidjson::internal::dtoa(value == 0.0 ? 0.0 : value, out) - out);
 }
 
 void JSONWrite::WriteString(const char* text, size_t length)
 {
-    m_Current->SetString(text != nullptr ? text : "", rapidjson::SizeType(length), m_Impl->pool);
+    Impl& impl = *m_Impl;
+    impl.BeginValue();
+    impl.PutString(text != nullptr ? text : "", text != nullptr ? length : 0);
 }
 
 void JSONWrite::TransferTypeless(uint32_t*, const char* name, TransferMetaFlags metaFlags)
@@ -186,34 +364,72 @@ void JSONWrite::TransferTypelessData(uint32_t byteSize, const void* data, Transf
     if (!BeginField(name, m_TypelessMetaFlags))
         return;
     MakeArray();
-    JSONPoolAllocator& allocator = m_Impl->pool;
-    m_Current->Reserve(rapidjson::SizeType(byteSize), allocator);
+    Impl& impl = *m_Impl;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    for (uint32_t i = 0; i < byteSize && bytes != nullptr; ++i)
+    if (bytes != nullptr && byteSize != 0)
     {
-        JSONValue value(static_cast<unsigned>(bytes[i]));
-        m_Current->PushBack(value, allocator);
+        // Three digits and a comma at most per byte.
+        char* const begin = impl.Reserve(4 * size_t(byteSize));
+        char* out = begin;
+        for (uint32_t i = 0; i < byteSize; ++i)
+        {
+            if (i != 0)
+                *out++ = ',';
+            out = std::to_chars(out, out + 3, bytes[i]).ptr;
+        }
+        impl.size += size_t(out - begin);
+        impl.frames.back().count = byteSize;
     }
     EndField();
 }
 
 void JSONWrite::OutputToString(EngineString& output, bool prettyPrint) const
 {
-    JSONTempAllocator allocator;
-    using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<char>, JSONTempAllocator>;
-    Buffer buffer(&allocator);
-    if (prettyPrint)
+    // The text so far with every open value closed. A value without a place is left out with
+    // everything inside it.
+    Impl& impl = *m_Impl;
+    const size_t written = impl.size;
+    size_t end = written;
+    size_t open = impl.frames.size();
+    for (size_t i = 0; i < impl.frames.size(); ++i)
     {
-        rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator>
-            writer(buffer, &allocator);
-        writer.SetIndent(' ', 4);
-        m_Impl->document.Accept(writer);
+        if (impl.frames[i].dropAt != kNotDropped)
+        {
+            end = impl.frames[i].dropAt;
+            open = i;
+            break;
+        }
+    }
+    // The closing characters go after everything written, where they disturb nothing.
+    for (size_t i = open; i-- > 0;)
+        impl.Close(impl.frames[i]);
+    const size_t closing = impl.size - written;
+    impl.size = written;
+    if (end == written)
+    {
+        output.assign(impl.text, written + closing);
     }
     else
     {
-        rapidjson::Writer<Buffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator> writer(
-            buffer, &allocator);
-        m_Impl->document.Accept(writer);
+        output.assign(impl.text, end);
+        output.append(impl.text + written, closing);
+    }
+    if (!prettyPrint)
+        return;
+
+    JSONTempAllocator allocator;
+    using Buffer = rapidjson::GenericStringBuffer<rapidjson::UTF8<char>, JSONTempAllocator>;
+    using Writer =
+        rapidjson::PrettyWriter<Buffer, rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator>;
+    Buffer buffer(&allocator);
+    {
+        Writer writer(buffer, &allocator);
+        writer.SetIndent(' ', 4);
+        PrettyHandler<Writer> handler{writer};
+        rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator> reader(
+            &allocator);
+        rapidjson::GenericStringStream<rapidjson::UTF8<char>> stream(output.c_str());
+        reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
     }
     output.assign(buffer.GetString(), buffer.GetSize());
 }

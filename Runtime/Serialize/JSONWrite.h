@@ -1,6 +1,6 @@
 #pragma once
-// JSONWrite: the transfer functor that builds a JSON document from the fields a transfer function
-// hands it, and prints it.
+// JSONWrite: the transfer functor that turns the fields a transfer function hands it into JSON text,
+// and prints it.
 //
 //   JSONWrite writer(kNoTransferInstructionFlags);
 //   record.Transfer(writer);                  // or writer.Transfer(value, "m_Value") per field
@@ -81,16 +81,15 @@ public:
     void TransferTypelessData(uint32_t byteSize, const void* data, TransferMetaFlags = 0);
 
     // Prints the whole document, replacing the output's contents: compact (no white space at all)
-    // or pretty (four spaces of indentation per level). The document is not changed.
+    // or pretty (four spaces of indentation per level). The document is not changed: it may be
+    // printed again and written on.
     void OutputToString(EngineString& output, bool prettyPrint) const;
-
-    // The document being built (its root is always an object).
-    const JSONValue& GetRoot() const;
 
 private:
     struct Impl;
 
-    // Skips the field (false) or opens its value as a new empty object under the current node.
+    // Skips the field (false) or opens its value, an empty object until it is written, under the
+    // current node.
     bool BeginField(const char* name, TransferMetaFlags metaFlags);
     void EndField();
     TransferMetaFlags CurrentMetaFlags() const;
@@ -113,7 +112,6 @@ private:
     void WriteString(const char* text, size_t length);
 
     Impl* m_Impl;
-    JSONValue* m_Current;
     const char* m_TypelessName = nullptr;
     TransferMetaFlags m_TypelessMetaFlags = 0;
 };
