@@ -64,7 +64,94 @@ public:
     // 64-bit ranges stay integers, everything else becomes the nearest double.
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
-        const char* end = text + length;
+        const char* const end = text + length;
+        const bool negative = *text == '-';
+        const char* p = text + (negative ? 1 : 0);
+        // Up to 19 digits fit in 64 bits whatever they are.
+        uint64_t significand = 0;
+        int digits = 0;
+        for (; p != end && IsDigit(*p); ++p, ++digits)
+            significand = significand * 10 + uint64_t(*p - '0');
+        if (p == end && digits <= 19)
+        {
+            if (!negative)
+                return m_Document.Uint64(significand);
+            if (significand <= uint64_t(1) << 63)
+                return m_Document.Int64(int64_t(0 - significand));
+        }
+        double value = 0.0;
+        if (ExactDouble(p, end, significand, digits, negative, value))
+            return m_Document.Double(value);
+        return SlowNumber(text, end);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return m_Document.String(text, length, copy);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy)
+    {
+        return m_Document.Key(text, length, copy);
+    }
+    bool StartObject() { return Enter() && m_Document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count)
+    {
+        --m_Depth;
+        return m_Document.EndObject(count);
+    }
+    bool StartArray() { return Enter() && m_Document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count)
+    {
+        --m_Depth;
+        return m_Document.EndArray(count);
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // The nearest double of a number whose integer digits are read (`p` is just after them) when it
+    // can be had with one exact operation: at most 19 digits in all, whose value is at most 2^53,
+    // scaled by a power of ten that a double holds exactly (10^0 to 10^22), so the result is
+    // correctly rounded. False for every other number.
+    static bool ExactDouble(const char* p, const char* end, uint64_t significand, int digits, bool negative,
+                            double& value)
+    {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        int exponent = 0;
+        if (p != end && *p == '.')
+        {
+            for (++p; p != end && IsDigit(*p); ++p, ++digits, --exponent)
+                significand = significand * 10 + uint64_t(*p - '0');
+        }
+        if (digits > 19)
+            return false;
+        if (p != end && (*p == 'e' || *p == 'E'))
+        {
+            ++p;
+            const bool negativeExponent = p != end && *p == '-';
+            if (p != end && (*p == '-' || *p == '+'))
+                ++p;
+            int written = 0;
+            int exponentDigits = 0;
+            for (; p != end && IsDigit(*p); ++p, ++exponentDigits)
+                written = written * 10 + (*p - '0');
+            if (exponentDigits == 0 || exponentDigits > 4)
+                return false;
+            exponent += negativeExponent ? -written : written;
+        }
+        if (p != end || significand > (uint64_t(1) << 53) || exponent < -22 || exponent > 22)
+            return false;
+        value = double(significand);
+        value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
+        if (negative)
+            value = -value;
+        return true;
+    }
+
+    // Any number: integers in the 64-bit ranges as integers, everything else the nearest double.
+    bool SlowNumber(const char* text, const char* end)
+    {
         if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
         {
             if (text != end && *text == '-')
@@ -98,28 +185,7 @@ public:
         }
         return m_Document.Double(value);
     }
-    bool String(const char* text, rapidjson::SizeType length, bool copy)
-    {
-        return m_Document.String(text, length, copy);
-    }
-    bool Key(const char* text, rapidjson::SizeType length, bool copy)
-    {
-        return m_Document.Key(text, length, copy);
-    }
-    bool StartObject() { return Enter() && m_Document.StartObject(); }
-    bool EndObject(rapidjson::SizeType count)
-    {
-        --m_Depth;
-        return m_Document.EndObject(count);
-    }
-    bool StartArray() { return Enter() && m_Document.StartArray(); }
-    bool EndArray(rapidjson::SizeType count)
-    {
-        --m_Depth;
-        return m_Document.EndArray(count);
-    }
 
-private:
     bool Enter()
     {
         if (++m_Depth <= kJSONMaxNestingDepth)
@@ -169,6 +235,23 @@ struct ParseGenerator
         return !result.IsError();
     }
 };
+
+// The value of the first member of an object whose name is exactly `name`, null without one.
+const JSONValue* FindMember(const JSONValue& object, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
+    {
+        const JSONValue& key = it->name;
+        if (key.GetStringLength() != length)
+            continue;
+        const char* chars = key.GetString();
+        // Names of one object mostly differ in their first character: compared before the rest.
+        if (length == 0 || (chars[0] == name[0] && std::memcmp(chars + 1, name + 1, length - 1) == 0))
+            return &it->value;
+    }
+    return nullptr;
+}
 
 // The unsigned 32-bit value of a number truncated toward zero: negative values and NaN give 0,
 // values of 4294967296 or more give 4294967295.
@@ -264,38 +347,21 @@ const JSONValue* JSONRead::GetCurrentMember(const char* name) const
 {
     if (m_Current == nullptr || !m_Current->IsObject() || name == nullptr)
         return nullptr;
-    const size_t length = std::strlen(name);
-    for (auto it = m_Current->MemberBegin(); it != m_Current->MemberEnd(); ++it)
-    {
-        if (it->name.GetStringLength() == length && std::memcmp(it->name.GetString(), name, length) == 0)
-            return &it->value;
-    }
-    return nullptr;
+    return FindMember(*m_Current, name);
 }
 
 const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name) const
 {
     if (!node.IsObject() || name == nullptr)
         return nullptr;
-    auto find = [&node](const char* wanted) -> const JSONValue*
-    {
-        const size_t length = std::strlen(wanted);
-        for (auto it = node.MemberBegin(); it != node.MemberEnd(); ++it)
-        {
-            if (it->name.GetStringLength() == length &&
-                std::memcmp(it->name.GetString(), wanted, length) == 0)
-                return &it->value;
-        }
-        return nullptr;
-    };
-    if (const JSONValue* member = find(name))
+    if (const JSONValue* member = FindMember(node, name))
         return member;
     if (m_TypeName == nullptr)
         return nullptr;
     const char* formerNames[kMaxFormerNames];
     const size_t count = GetAllowedOldFieldNames(m_TypeName, name, formerNames, kMaxFormerNames);
     for (size_t i = 0; i < count && i < kMaxFormerNames; ++i)
-        if (const JSONValue* member = find(formerNames[i]))
+        if (const JSONValue* member = FindMember(node, formerNames[i]))
             return member;
     return nullptr;
 }
