@@ -245,9 +245,12 @@ const JSONValue* FindMember(const JSONValue& object, const char* name)
         const JSONValue& key = it->name;
         if (key.GetStringLength() != length)
             continue;
+        // Field names are short: compared in place rather than through a call.
         const char* chars = key.GetString();
-        // Names of one object mostly differ in their first character: compared before the rest.
-        if (length == 0 || (chars[0] == name[0] && std::memcmp(chars + 1, name + 1, length - 1) == 0))
+        size_t i = 0;
+        while (i < length && chars[i] == name[i])
+            ++i;
+        if (i == length)
             return &it->value;
     }
     return nullptr;
@@ -521,6 +524,15 @@ bool JSONRead::ReadBool()
     if (node->IsString())
         return StrICmp(node->GetString(), "true") == 0;
     return false;
+}
+
+bool JSONRead::CurrentString(const char*& chars, size_t& length) const
+{
+    if (m_Current == nullptr || !m_Current->IsString())
+        return false;
+    chars = m_Current->GetString();
+    length = m_Current->GetStringLength();
+    return true;
 }
 
 void JSONRead::ReadText(EngineString& text)

@@ -165,6 +165,8 @@ private:
     bool ReadBool();
     // The current node as text (see the conversions above), into `text`.
     void ReadText(EngineString& text);
+    // The characters of the current node when it is a string (false otherwise).
+    bool CurrentString(const char*& chars, size_t& length) const;
 
     template <class Container> bool ResizeArray(Container& data, size_t count);
 
@@ -215,12 +217,20 @@ template <class Container> void JSONRead::TransferSTLStyleArray(Container& data,
     using Element = typename Traits::value_type;
     if constexpr (std::is_same_v<Element, char>)
     {
+        // A string member is copied straight from the document; other members go through text.
+        const char* chars = nullptr;
+        size_t length = 0;
         EngineString text(kMemTempAlloc);
-        ReadText(text);
-        if (!ResizeArray(data, text.size()))
+        if (!CurrentString(chars, length))
+        {
+            ReadText(text);
+            chars = text.c_str();
+            length = text.size();
+        }
+        if (!ResizeArray(data, length))
             return;
-        if (!text.empty())
-            std::memcpy(Traits::ElementData(data), text.c_str(), text.size());
+        if (length != 0)
+            std::memcpy(Traits::ElementData(data), chars, length);
     }
     else
     {

@@ -243,11 +243,13 @@ bool JSONWrite::BeginField(const char* name, TransferMetaFlags metaFlags)
 void JSONWrite::EndField()
 {
     Impl& impl = *m_Impl;
-    const Impl::Frame frame = impl.frames.back();
-    impl.frames.pop_back();
+    // The frame's fields are read one by one, not copied whole: it was written moments ago.
+    const Impl::Frame& frame = impl.frames.back();
     impl.Close(frame);
-    if (frame.dropAt != kNotDropped)
-        impl.size = frame.dropAt;
+    const size_t dropAt = frame.dropAt;
+    impl.frames.pop_back();
+    if (dropAt != kNotDropped)
+        impl.size = dropAt;
     else
         ++impl.frames.back().count;
 }
