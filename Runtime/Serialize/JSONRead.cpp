@@ -236,21 +236,19 @@ struct ParseGenerator
     }
 };
 
-// The value of the first member of an object whose name is exactly `name`, null without one.
+// The value of the first member of an object whose name is exactly `name`, null without one. Field
+// names are short: compared in place, with no call and no separate length count.
 const JSONValue* FindMember(const JSONValue& object, const char* name)
 {
-    const size_t length = std::strlen(name);
     for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
     {
         const JSONValue& key = it->name;
-        if (key.GetStringLength() != length)
-            continue;
-        // Field names are short: compared in place rather than through a call.
         const char* chars = key.GetString();
+        const size_t length = key.GetStringLength();
         size_t i = 0;
-        while (i < length && chars[i] == name[i])
+        while (i < length && name[i] != 0 && chars[i] == name[i])
             ++i;
-        if (i == length)
+        if (i == length && name[i] == 0)
             return &it->value;
     }
     return nullptr;

@@ -6,6 +6,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/Memory.h"
@@ -21,6 +22,8 @@ namespace
 {
 constexpr size_t kInitialTextCapacity = 4096;
 constexpr size_t kReservedFrames = 64;
+// Names up to this long are copied in one pass; longer ones and names to escape take two.
+constexpr ptrdiff_t kPlainNameRoom = 64;
 constexpr size_t kNotDropped = std::numeric_limits<size_t>::max();
 
 // The escape of each byte in a JSON string (RapidJSON's writer): 'u' for \u00XX, a letter for its
@@ -33,6 +36,69 @@ constexpr char kEscapes[256] = {
     0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
     0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0,   0,   0,   //
 };
+
+// RapidJSON's conversion of a double to its shortest text (Grisu2, then its layout of digits and
+// exponent), with the choice of cached power of ten taken from a table instead of computed in
+// floating point for each number. The table holds, for every binary exponent a double's upper
+// boundary can have, the index that RapidJSON's own arithmetic gives, so the text is the same.
+struct CachedPowerIndices
+{
+    static constexpr int kMinExponent = -1140;
+    static constexpr int kMaxExponent = 970;
+    uint8_t index[kMaxExponent - kMinExponent + 1];
+
+    constexpr CachedPowerIndices() : index{}
+    {
+        for (int e = kMinExponent; e <= kMaxExponent; ++e)
+        {
+            const double dk = (-61 - e) * 0.30102999566398114 + 347;
+            int k = static_cast<int>(dk);
+            if (dk - k > 0.0)
+                k++;
+            index[e - kMinExponent] = static_cast<uint8_t>((k >> 3) + 1);
+        }
+    }
+};
+constexpr CachedPowerIndices kCachedPowerIndices;
+
+char* WriteShortestDouble(double value, char* buffer)
+{
+    using rapidjson::internal::DiyFp;
+    if (value == 0.0)
+    {
+        std::memcpy(buffer, "0.0", 3);
+        return buffer + 3;
+    }
+    if (value < 0)
+    {
+        *buffer++ = '-';
+        value = -value;
+    }
+    const DiyFp v(value);
+    DiyFp minus, plus;
+    v.NormalizedBoundaries(&minus, &plus);
+    int exponent = 0;
+    DiyFp cachedPower;
+    if (plus.e >= CachedPowerIndices::kMinExponent && plus.e <= CachedPowerIndices::kMaxExponent)
+    {
+        const unsigned index = kCachedPowerIndices.index[plus.e - CachedPowerIndices::kMinExponent];
+        exponent = -(-348 + static_cast<int>(index << 3));
+        cachedPower = rapidjson::internal::GetCachedPowerByIndex(index);
+    }
+    else
+    {
+        cachedPower = rapidjson::internal::GetCachedPower(plus.e, &exponent);
+    }
+    const DiyFp scaled = v.Normalize() * cachedPower;
+    DiyFp upper = plus * cachedPower;
+    DiyFp lower = minus * cachedPower;
+    lower.f++;
+    upper.f--;
+    int length = 0;
+    rapidjson::internal::DigitGen(scaled, upper, upper.f - lower.f, buffer, &length, &exponent);
+    return rapidjson::internal::Prettify(
+        buffer, length, exponent, rapidjson::Writer<rapidjson::StringBuffer>::kDefaultMaxDecimalPlaces);
+}
 
 // Compact text to pretty text: the parser's events handed to RapidJSON's pretty writer, numbers as
 // the text they were printed with.
@@ -114,6 +180,8 @@ struct JSONWrite::Impl
         size += length;
     }
     void PutString(const char* chars, size_t length);
+    // A member name and its colon.
+    void PutName(const char* name);
 
     // Opens the next member or element of the top frame (false: the top frame is a scalar and can
     // hold nothing).
@@ -199,10 +267,28 @@ bool JSONWrite::Impl::OpenChild(const char* name)
     case kScalar:
         return false;
     }
-    const char* key = name != nullptr ? name : "";
-    PutString(key, std::strlen(key));
-    Put(':');
+    PutName(name != nullptr ? name : "");
     return true;
+}
+
+void JSONWrite::Impl::PutName(const char* name)
+{
+    // Names are short and mostly plain: copied as long as they need no escape, in one pass that
+    // also finds their end.
+    const char* const begin = name;
+    char* out = Reserve(kPlainNameRoom + 3);
+    *out++ = '"';
+    while (*name != 0 && name - begin < kPlainNameRoom && kEscapes[static_cast<unsigned char>(*name)] == 0)
+        *out++ = *name++;
+    if (*name == 0)
+    {
+        *out++ = '"';
+        *out++ = ':';
+        size += size_t(out - (text + size));
+        return;
+    }
+    PutString(begin, std::strlen(begin));
+    Put(':');
 }
 
 JSONWrite::JSONWrite(uint32_t flags)
@@ -341,9 +427,9 @@ void JSONWrite::WriteDouble(double value)
         return value > 0 ? WriteString("Infinity", 8) : WriteString("-Infinity", 9);
     Impl& impl = *m_Impl;
     impl.BeginValue();
-    // RapidJSON's shortest form (its writer's own conversion); negative zero prints as 0.0.
+    // RapidJSON's shortest form; negative zero prints as 0.0.
     char* out = impl.Reserve(25);
-    impl.size += size_t(rapidjson::internal::dtoa(value == 0.0 ? 0.0 : value, out) - out);
+    impl.size += size_t(WriteShortestDouble(value, out) - out);
 }
 
 void JSONWrite::WriteString(const char* text, size_t length)

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/BitField.h"
@@ -117,6 +121,84 @@ TEST(JSONWrite, NumbersAreWrittenInTheirShortestExactForm)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.written, c.expected);
+}
+
+namespace
+{
+// RapidJSON's writer's text of a double, negative zero as zero.
+std::string RapidJSONNumber(double value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.Double(value == 0.0 ? 0.0 : value);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+} // namespace
+
+TEST(JSONWrite, FloatsAndDoublesAreWrittenAsRapidJSONWritesThem)
+{
+    const double doubles[] = {0.0,
+                              -0.0,
+                              std::numeric_limits<double>::denorm_min(),
+                              -std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::min(),
+                              std::numeric_limits<double>::max(),
+                              -std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::epsilon(),
+                              1e21,
+                              1e22,
+                              1e23,
+                              123456789012345678901.0,
+                              999999999999999999999.0,
+                              1e20,
+                              1e-5,
+                              1e-6,
+                              1e-7,
+                              1.5e-7,
+                              0.1,
+                              0.3,
+                              1.0 / 3.0,
+                              1.0,
+                              100.0,
+                              9007199254740992.0,
+                              9007199254740994.0,
+                              1e300,
+                              -1.5e300,
+                              2.2250738585072009e-308,
+                              4.9406564584124654e-324};
+    const float floats[] = {0.1f,
+                            0.3f,
+                            1.0f / 3.0f,
+                            2.0f,
+                            16777216.0f,
+                            16777217.0f,
+                            3e-8f,
+                            1e21f,
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::denorm_min(),
+                            -std::numeric_limits<float>::max(),
+                            -0.0f};
+    for (double value : doubles)
+        EXPECT_EQ(WriteField(value), "{\"v\":" + RapidJSONNumber(value) + "}") << value;
+    for (float value : floats)
+        EXPECT_EQ(WriteField(value), "{\"v\":" + RapidJSONNumber(double(value)) + "}") << value;
+
+    // Every exponent, many significands: any bit pattern that is a finite number.
+    std::mt19937_64 random(20261217);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof(value));
+        float single = 0;
+        const uint32_t singleBits = uint32_t(bits >> 32);
+        std::memcpy(&single, &singleBits, sizeof(single));
+        if (std::isfinite(value))
+            ASSERT_EQ(WriteField(value), "{\"v\":" + RapidJSONNumber(value) + "}") << value;
+        if (std::isfinite(single))
+            ASSERT_EQ(WriteField(single), "{\"v\":" + RapidJSONNumber(double(single)) + "}") << single;
+    }
 }
 
 TEST(JSONWrite, MetaFlagsChangeBytesAndLongsAndAccumulateIntoArrays)
