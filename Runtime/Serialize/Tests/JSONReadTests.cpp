@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
@@ -167,6 +169,65 @@ TEST(JSONRead, FloatsDoublesAndBools)
     };
     for (const auto& [value, expected] : bools)
         EXPECT_EQ(ReadField<bool>(std::string(R"({"v":)") + value + "}", !expected), expected) << value;
+}
+
+TEST(JSONRead, NumbersAreTheNearestDoubleOrExactIntegers)
+{
+    // The double every number reads as is the correctly rounded one (the C library's strtod);
+    // numbers without fraction or exponent within the 64-bit ranges stay integers, which a string
+    // field shows in decimal, while doubles show six decimals.
+    const std::pair<const char*, const char*> cases[] = {
+        {"0.1", "0.100000"},
+        {"-0.0", "-0.000000"},
+        {"0", "0"},
+        {"-0", "0"},
+        {"2.5E+3", "2500.000000"},
+        {"123.456e-5", "0.001235"},
+        {"4.35", "4.350000"},
+        {"0.000001", "0.000001"},
+        {"1e22", "10000000000000000000000.000000"},
+        {"1e23", "99999999999999991611392.000000"},
+        {"9007199254740992.0", "9007199254740992.000000"},
+        {"9007199254740993.0", "9007199254740992.000000"},
+        {"9007199254740993", "9007199254740993"},
+        {"12.300000190734863", "12.300000"},
+        {"0.10000000149011612", "0.100000"},
+        {"1234567890123456789", "1234567890123456789"},
+        {"9999999999999999999", "9999999999999999999"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551616", "18446744073709551616.000000"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"-9223372036854775809", "-9223372036854775808.000000"},
+        {"-1234567890123456789.5", "-1234567890123456768.000000"},
+        {"1.7976931348623157e308", nullptr},
+        {"4.9406564584124654e-324", nullptr},
+        {"0.0000000000000000000000123", nullptr},
+        {"12345678901234567890123e-10", nullptr},
+    };
+    for (const auto& [number, text] : cases)
+    {
+        const std::string document = std::string(R"({"v":)") + number + "}";
+        const double read = ReadField<double>(document, 9);
+        EXPECT_EQ(read, std::strtod(number, nullptr)) << number;
+        if (text != nullptr)
+            EXPECT_EQ(ReadField<std::string>(document, "x"), text) << number;
+    }
+
+    EXPECT_TRUE(std::signbit(ReadField<double>(R"({"v":-0.0})", 9)));
+    EXPECT_FALSE(std::signbit(ReadField<double>(R"({"v":-0})", 9)));
+
+    // Decimals of every length up to twenty digits with exponents around the exact range.
+    std::mt19937_64 random(17);
+    for (int i = 0; i < 5000; ++i)
+    {
+        std::string number = random() % 2 ? "-" : "";
+        number += std::to_string(random() % 100000000000ull);
+        number += "." + std::to_string(random() % 1000000000ull);
+        number += "e" + std::to_string(int(random() % 61) - 30);
+        const double read = ReadField<double>(std::string(R"({"v":)") + number + "}", 9);
+        const double expected = std::strtod(number.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&read, &expected, sizeof(read)), 0) << number << " read as " << read;
+    }
 }
 
 TEST(JSONRead, StringsFromEveryKindOfValue)

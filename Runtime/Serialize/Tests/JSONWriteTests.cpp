@@ -51,6 +51,39 @@ struct StringThenField
     }
 };
 
+// Writes its own value several times over: each write replaces what the value held.
+struct WrittenOver
+{
+    int step = 0;
+    static const char* GetTypeString() { return "WrittenOver"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        int32_t number = 5;
+        std::vector<int32_t> values{1, 2};
+        float fraction = 0.5f;
+        switch (step)
+        {
+        case 0: // fields, then a string
+            transfer.Transfer(number, "a");
+            transfer.SetStringValue("s");
+            break;
+        case 1: // a string, then an array, then a field that becomes its element
+            transfer.SetStringValue("s");
+            transfer.TransferSTLStyleArray(values);
+            transfer.Transfer(number, "ignored");
+            break;
+        case 2: // a number, then another
+            transfer.TransferBasicData(number);
+            transfer.TransferBasicData(fraction);
+            break;
+        case 3: // an array, then a version, which only objects take
+            transfer.TransferSTLStyleArray(values);
+            transfer.SetVersion(2);
+            break;
+        }
+    }
+};
+
 // A typeless block of bytes.
 struct Blob
 {
@@ -292,6 +325,77 @@ TEST(JSONWrite, AFieldWithoutAPlaceIsReportedAndDropped)
     EXPECT_EQ(text, R"({"odd":"text","after":3})");
     ASSERT_EQ(log.Count(kLogTypeError), 1u);
     EXPECT_EQ(log.Messages()[0].message, "Unexpected node type.");
+}
+
+TEST(JSONWrite, AValueWrittenAgainHoldsOnlyTheLastWrite)
+{
+    const char* const expected[] = {
+        R"({"v":"s","after":1})",
+        R"({"v":[1,2,5],"after":1})",
+        R"({"v":0.5,"after":1})",
+        R"({"v":[1,2],"after":1})",
+    };
+    for (int step = 0; step < 4; ++step)
+    {
+        WrittenOver value;
+        value.step = step;
+        int32_t after = 1;
+        EXPECT_EQ(Write(
+                      [&](JSONWrite& writer)
+                      {
+                          writer.Transfer(value, "v");
+                          writer.Transfer(after, "after");
+                      }),
+                  expected[step])
+            << step;
+    }
+
+    // The root itself made a string: later fields have no place and are reported.
+    LogCapture log;
+    JSONWrite writer(0);
+    int32_t first = 1, second = 2;
+    writer.Transfer(first, "first");
+    writer.SetStringValue("root \"text\"");
+    writer.Transfer(second, "second");
+    EngineString text(kMemTest);
+    writer.OutputToString(text, false);
+    EXPECT_STREQ(text.c_str(), R"("root \"text\"")");
+    writer.OutputToString(text, true);
+    EXPECT_STREQ(text.c_str(), R"("root \"text\"")");
+    EXPECT_EQ(log.Count(kLogTypeError), 1u);
+}
+
+TEST(JSONWrite, PrettyOutputKeepsEveryValueAsTheCompactOneHasIt)
+{
+    std::vector<float> floats{0.1f, -1e-7f, 3e21f};
+    EngineString escaped("line\nquote\" \x01 \xc3\xbc", kMemTest);
+    std::map<int32_t, std::string> empty;
+    const std::string pretty = Write(
+        [&](JSONWrite& writer)
+        {
+            writer.Transfer(floats, "floats");
+            writer.Transfer(escaped, "text");
+            writer.Transfer(empty, "empty");
+            Rectf rect(1, 2, 3, 4);
+            writer.Transfer(rect, "rect");
+        },
+        0, true);
+    EXPECT_EQ(pretty, "{\n"
+                      "    \"floats\": [\n"
+                      "        0.10000000149011612,\n"
+                      "        -1.0000000116860974e-7,\n"
+                      "        2.999999989753888e21\n"
+                      "    ],\n"
+                      "    \"text\": \"line\\nquote\\\" \\u0001 \xc3\xbc\",\n"
+                      "    \"empty\": [],\n"
+                      "    \"rect\": {\n"
+                      "        \"serializedVersion\": \"2\",\n"
+                      "        \"x\": 1.0,\n"
+                      "        \"y\": 2.0,\n"
+                      "        \"width\": 3.0,\n"
+                      "        \"height\": 4.0\n"
+                      "    }\n"
+                      "}");
 }
 
 TEST(JSONWrite, PrintingIsRepeatableAndPrettyOutputIndentsByFourSpaces)
