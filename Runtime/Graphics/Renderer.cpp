@@ -11,6 +11,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GenericPropertyBinding.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -33,6 +34,20 @@ constexpr uint32_t kRendererFlagsClear = (1u << 11) | (1u << 15) | (1u << 17);
 
 // The instance id of the identity transform's game object; 0 until it is made.
 int32_t gIdentityTransformObject = 0;
+// The animatable plain properties of renderers; exists while the class is registered.
+GenericPropertyBinding* gPropertyBinding = nullptr;
+// Value-kind code of an animated bool property.
+constexpr int32_t kAnimatedBoolTypeCode = 100001;
+
+float GetAnimatedReceiveShadows(Object& target)
+{
+    return static_cast<Renderer&>(target).GetReceiveShadows() ? 1.0f : 0.0f;
+}
+
+void SetAnimatedReceiveShadows(Object& target, float value)
+{
+    static_cast<Renderer&>(target).SetReceiveShadows(value > 0.001f || value < -0.001f);
+}
 
 bool GetRendererWorldBoundsHook(GameObject& gameObject, AABB& worldBounds)
 {
@@ -497,13 +512,24 @@ void Renderer::InitializeClass()
                                     &MessageMemberCallback<Renderer, &Renderer::OnLayersChanged>, nullptr);
     GetEngineServices().rendererBounds = &kRendererBoundsHooks;
     gIdentityTransformObject = 0;
+    gPropertyBinding = SK_NEW(GenericPropertyBinding, kMemAnimation)();
+    gPropertyBinding->Register("m_ReceiveShadows", kAnimatedBoolTypeCode, &GetAnimatedReceiveShadows,
+                               &SetAnimatedReceiveShadows);
 }
 
 void Renderer::CleanupClass()
 {
     GetEngineServices().rendererBounds = nullptr;
     gIdentityTransformObject = 0;
+    if (gPropertyBinding != nullptr)
+        SK_DELETE(gPropertyBinding, kMemAnimation);
+    gPropertyBinding = nullptr;
     DestroyRendererScene();
+}
+
+GenericPropertyBinding* Renderer::GetPropertyBinding()
+{
+    return gPropertyBinding;
 }
 
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
@@ -529,7 +555,7 @@ template <class TransferFunction> void Renderer::Transfer(TransferFunction& tran
     if constexpr (TransferFunction::IsReading())
     {
         SetCastShadows(castShadows);
-        SetReceiveShadows(receiveShadows != 0);
+        SetReceiveShadows((receiveShadows & 1) != 0);
         SetMotionVectors(motionVectors);
         SetLightProbeUsage(lightProbeUsage);
         SetReflectionProbeUsage(reflectionProbeUsage);

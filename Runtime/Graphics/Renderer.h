@@ -38,6 +38,7 @@
 #include "Runtime/Objects/PPtr.h"
 
 class GameObject;
+class GenericPropertyBinding;
 class LODGroup;
 class Material;
 class Transform;
@@ -150,8 +151,13 @@ public:
     // The identity transform (made when missing); null when it cannot be made.
     static Transform* GetIdentityTransform();
 
-    // The class callbacks: the renderer scene, the message handlers, the renderer bounds hooks;
-    // the clean-up forgets the identity transform.
+    // The animation binding of the renderer's plain properties ("m_ReceiveShadows": 1.0 when set;
+    // a value beyond +-0.001 sets it), for the animation module; null while the class is not
+    // registered.
+    static GenericPropertyBinding* GetPropertyBinding();
+
+    // The class callbacks: the renderer scene, the message handlers, the renderer bounds hooks and
+    // the property binding; the clean-up frees them and forgets the identity transform.
     static void InitializeClass();
     static void CleanupClass();
 

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/GenericPropertyBinding.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
@@ -410,8 +411,8 @@ TEST_F(RendererComponentTest, TheSerializedFormRoundTrips)
 
     const dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*source);
     // m_GameObject (12), m_Enabled and five one-byte fields, two bytes of padding, then the
-    // lightmap index 4.
-    ASSERT_GT(bytes.size(), 22u);
+    // lightmap index 4; 108 bytes and 12 for each material.
+    ASSERT_EQ(bytes.size(), 108u + 12u * 3u);
     EXPECT_EQ(bytes[18], 0);
     EXPECT_EQ(bytes[19], 0);
     uint16_t lightmapIndex = 0;
@@ -421,6 +422,49 @@ TEST_F(RendererComponentTest, TheSerializedFormRoundTrips)
     for (Object* object :
          {static_cast<Object*>(source), static_cast<Object*>(copy), static_cast<Object*>(swapped)})
         Object::DeleteObjectInternal(object);
+}
+
+TEST_F(RendererComponentTest, StoredBitFieldBytesKeepOnlyTheirLowBits)
+{
+    auto* renderer = static_cast<TestRenderer*>(
+        Object::Produce(TestRenderer::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*renderer);
+    // After m_GameObject and m_Enabled: cast shadows, receive shadows, motion vectors, light-probe
+    // and reflection-probe usage.
+    const uint8_t stored[] = {7, 2, 6, 0xFF, 5};
+    std::memcpy(bytes.data() + 13, stored, sizeof(stored));
+    ASSERT_TRUE(ObjectsTest::ReadObject(*renderer, bytes, false));
+    EXPECT_EQ(renderer->GetCastShadows(), 3u);
+    EXPECT_FALSE(renderer->GetReceiveShadows());
+    EXPECT_EQ(renderer->GetMotionVectors(), 2u);
+    EXPECT_EQ(renderer->GetLightProbeUsage(), 3u);
+    EXPECT_EQ(renderer->GetReflectionProbeUsage(), 1u);
+    EXPECT_EQ(renderer->GetRendererType(), 1u); // the neighbouring bits are untouched
+    EXPECT_FALSE(renderer->IsVisibleInScene());
+    Object::DeleteObjectInternal(renderer);
+}
+
+TEST_F(RendererComponentTest, AnimatedReceiveShadowsSetsTheBitBeyondASmallThreshold)
+{
+    TestRenderer& renderer = NewRenderer("Animated");
+    GenericPropertyBinding* binding = Renderer::GetPropertyBinding();
+    ASSERT_NE(binding, nullptr);
+    GenericBinding generic;
+    ASSERT_EQ(binding->GenerateBinding("m_ReceiveShadows", false, generic), 1);
+    int32_t index = -1;
+    EXPECT_EQ(binding->BindValue(renderer, generic, index), 100001);
+    const BoundCurve curve{index, generic.attribute, false, &renderer};
+    const struct
+    {
+        float value;
+        bool receives;
+    } cases[] = {{0.0005f, false}, {-0.5f, true}, {-0.0005f, false}, {0.002f, true}, {0.0f, false}};
+    for (const auto& c : cases)
+    {
+        binding->SetFloatValue(curve, c.value);
+        EXPECT_EQ(renderer.GetReceiveShadows(), c.receives) << c.value;
+        EXPECT_EQ(binding->GetFloatValue(curve), c.receives ? 1.0f : 0.0f) << c.value;
+    }
 }
 
 TEST_F(RendererComponentTest, StoredDataWithMoreBatchedSubMeshesThanMaterialsIsClampedByTheCheck)
