@@ -40,12 +40,19 @@ template <class TransferFunction> void VisibilityRecorder::Transfer(TransferFunc
     Super::Transfer(transfer);
 }
 
+template <class TransferFunction> void WillRenderListener::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
 SK_IMPLEMENT_OBJECT_SERIALIZE(TestRenderer)
+SK_IMPLEMENT_OBJECT_SERIALIZE(WillRenderListener)
 SK_IMPLEMENT_OBJECT_SERIALIZE(VisibilityRecorder)
 
 void RegisterRendererTestClasses()
 {
     RegisterObjectClass<TestRenderer>(ClassID::FirstTest);
     RegisterObjectClass<VisibilityRecorder>(ClassID::FirstTest + 1, {&VisibilityRecorder::InitializeClass});
+    RegisterObjectClass<WillRenderListener>(ClassID::FirstTest + 2);
 }
 } // namespace RendererTest

@@ -2,6 +2,7 @@
 // Test classes for the renderer tests: a concrete renderer with unit local bounds, and a component
 // that counts the visibility messages its game object receives.
 #include <cstdint>
+#include <functional>
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/Component.h"
 
@@ -20,7 +21,25 @@ public:
         m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
     }
 
+    // Runs the hook (when set) before the membership update.
+    void UpdateSceneMembership() override
+    {
+        if (beforeMembershipUpdate)
+            beforeMembershipUpdate();
+        Renderer::UpdateSceneMembership();
+    }
+
     int32_t localBoundsUpdates = 0;
+    std::function<void()> beforeMembershipUpdate;
+};
+
+// Contributes the "OnWillRenderObject" bit (bit 4) to its game object's supported messages.
+class WillRenderListener : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(WillRenderListener, Vexel::Component)
+public:
+    WillRenderListener(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    uint32_t GetSupportedMessages() override { return 1u << 4; }
 };
 
 // Counts "OnBecameVisible" and "OnBecameInvisible" (process-wide counters, reset by the fixture).

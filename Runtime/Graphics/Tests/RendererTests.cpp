@@ -127,6 +127,52 @@ TEST_F(RendererComponentTest, DisablingAVisibleRendererSendsBecameInvisibleOnce)
     EXPECT_EQ(VisibilityRecorder::becameInvisible, 1);
 }
 
+TEST_F(RendererComponentTest, RenderersQueuedAgainDuringTheWalkWaitForTheDeferredMerge)
+{
+    TestRenderer& first = NewRendererInScene("First");
+    TestRenderer& second = NewRendererInScene("Second");
+    first.SetEnabled(false);
+    first.SetEnabled(true);
+    ASSERT_TRUE(first.IsInPendingList());
+    // While the walk handles the first renderer, the second leaves the scene and asks to come back.
+    first.beforeMembershipUpdate = [&second]()
+    {
+        second.SetEnabled(false);
+        second.SetEnabled(true);
+    };
+    Renderer::ProcessPendingRenderers(false);
+    first.beforeMembershipUpdate = nullptr;
+    EXPECT_TRUE(first.IsInScene());
+    EXPECT_FALSE(second.IsInScene());
+    EXPECT_TRUE(second.IsInPendingList()); // in the deferred list
+
+    Renderer::ProcessPendingRenderers(false); // the deferred list is not merged
+    EXPECT_FALSE(second.IsInScene());
+    Renderer::ProcessPendingRenderers(true);
+    EXPECT_TRUE(second.IsInScene());
+    EXPECT_FALSE(second.IsInPendingList());
+}
+
+TEST_F(RendererComponentTest, TheWillRenderBitOfTheGameObjectReachesTheSceneNode)
+{
+    TestRenderer& renderer = NewRendererInScene("Listened");
+    const RendererScene& scene = GetRendererScene();
+    EXPECT_FALSE(scene.GetNode(renderer.GetSceneHandle()).flags & SceneNode::kReceivesWillRender);
+    Vexel::Component* listener = AddComponentByName(renderer.GetGameObject(), "WillRenderListener");
+    ASSERT_NE(listener, nullptr);
+    EXPECT_TRUE(scene.GetNode(renderer.GetSceneHandle()).flags & SceneNode::kReceivesWillRender);
+    DestroyObjectImmediate(listener);
+    EXPECT_FALSE(scene.GetNode(renderer.GetSceneHandle()).flags & SceneNode::kReceivesWillRender);
+
+    // A renderer added to a game object that already has the listener starts with the bit.
+    GameObject* other = CreateGameObject("Other", "Transform", "WillRenderListener", "TestRenderer", nullptr);
+    ASSERT_NE(other, nullptr);
+    Renderer::ProcessPendingRenderers(false);
+    const Renderer* second = other->QueryComponent<Renderer>();
+    ASSERT_TRUE(second->IsInScene());
+    EXPECT_TRUE(scene.GetNode(second->GetSceneHandle()).flags & SceneNode::kReceivesWillRender);
+}
+
 TEST_F(RendererComponentTest, RenderingNotAllowedKeepsAnEnabledRendererOut)
 {
     TestRenderer& renderer = NewRendererInScene("R");
