@@ -147,8 +147,16 @@ Renderer::~Renderer()
 void Renderer::CleanupBeforeDestroy()
 {
     PendingRendererList::Unlink(m_PendingNode);
-    // A renderer destroyed without leaving the scene first must not stay behind in a node.
-    RemoveFromScene();
+    // A renderer destroyed without leaving the scene first must not stay behind in a node. Its
+    // game object may already be gone (the engine's stop deletes objects in any order), so the
+    // node goes without visibility messages.
+    if (m_SceneHandle != -1)
+    {
+        if (RendererScene* scene = GetRendererScenePtr())
+            scene->RemoveRenderer(m_SceneHandle);
+        m_SceneHandle = -1;
+        BaseRenderer::ClearVisible();
+    }
     Super::CleanupBeforeDestroy();
 }
 

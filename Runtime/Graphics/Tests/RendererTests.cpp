@@ -196,6 +196,23 @@ TEST_F(RendererComponentTest, ARendererDestroyedInTheSceneLeavesIt)
     EXPECT_EQ(GetRendererScene().GetNode(0).renderer, static_cast<BaseRenderer*>(&second));
 }
 
+TEST_F(RendererComponentTest, AVisibleRendererDeletedOutrightLeavesTheSceneWithoutMessages)
+{
+    // The engine's stop deletes objects in id-map order, without deactivating them: a renderer's
+    // game object may already be gone, so the deletion sends nothing to it.
+    TestRenderer& renderer = NewRendererInScene("Deleted");
+    ReportVisible(renderer);
+    ASSERT_TRUE(renderer.IsVisibleInScene());
+    GameObject& gameObject = renderer.GetGameObject();
+    Object::DeleteObjectInternal(&renderer);
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), 0u);
+    EXPECT_EQ(VisibilityRecorder::becameInvisible, 0);
+    // The rest of the game object goes the same way.
+    Object::DeleteObjectInternal(gameObject.QueryComponent<VisibilityRecorder>());
+    Object::DeleteObjectInternal(gameObject.GetTransform());
+    Object::DeleteObjectInternal(&gameObject);
+}
+
 TEST_F(RendererComponentTest, EnablingWhileCamerasRenderIsRefusedAndLogged)
 {
     TestRenderer& renderer = NewRenderer("Late");
