@@ -4,11 +4,13 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/Tests/RendererTestSupport.h"
+#include "Runtime/Managers/TagManager.h"
 #include "Runtime/Math/RendererBounds.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GenericPropertyBinding.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
@@ -317,6 +319,66 @@ TEST_F(RendererComponentTest, SortingKeysSortByLayerThenOrder)
     EXPECT_EQ(renderer.GetSortingKey(), 0x8000FFFFu);
     renderer.SetSortingOrder(-32768);
     EXPECT_EQ(renderer.GetSortingKey(), 0x80000000u);
+}
+
+TEST_F(RendererComponentTest, TheSortingLayerIsItsPositionRelativeToTheDefaultLayer)
+{
+    // Sorting layers "Back" (id 7), "Default" (0) and "Front" (9) in drawing order.
+    TagManager* tags = static_cast<TagManager*>(
+        Object::Produce(TagManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(tags, nullptr);
+    dynamic_array<uint8_t> bytes(kMemTest);
+    auto int32 = [&bytes](int32_t value)
+    {
+        const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), raw, raw + 4);
+    };
+    auto text = [&](const char* value)
+    {
+        const size_t length = std::strlen(value);
+        int32(int32_t(length));
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(value),
+                     reinterpret_cast<const uint8_t*>(value) + length);
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    };
+    int32(0); // no tags
+    int32(32);
+    for (int i = 0; i < 32; ++i)
+        text("");
+    int32(3);
+    for (const auto& [name, id] : {std::pair{"Back", 7}, {"Default", 0}, {"Front", 9}})
+    {
+        text(name);
+        int32(id);
+    }
+    ASSERT_TRUE(ObjectsTest::ReadObject(*tags, bytes, false));
+    SetManagerPtrInContext(ManagerContext::kTagManager, tags);
+
+    TestRenderer& renderer = NewRenderer("Layered");
+    const struct
+    {
+        int32_t id;
+        int16_t layer;
+        uint32_t key;
+    } cases[] = {{7, -1, 0x7FFF8000u}, {0, 0, 0x80008000u}, {9, 1, 0x80018000u}, {12, 0, 0x80008000u}};
+    for (const auto& c : cases)
+    {
+        renderer.SetSortingLayerID(c.id);
+        EXPECT_EQ(renderer.GetSortingLayer(), c.layer) << c.id;
+        EXPECT_EQ(renderer.GetSortingKey(), c.key) << c.id;
+    }
+    // A loaded id is turned into its layer when the renderer wakes.
+    TestRenderer& loaded = NewRenderer("Loaded");
+    dynamic_array<uint8_t> stored = ObjectsTest::WriteObject(loaded);
+    int32_t frontID = 9;
+    std::memcpy(stored.data() + stored.size() - 8, &frontID, 4); // m_SortingLayerID before the order
+    ASSERT_TRUE(ObjectsTest::ReadObject(loaded, stored, false));
+    EXPECT_EQ(loaded.GetSortingLayerID(), 9);
+    loaded.AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+    EXPECT_EQ(loaded.GetSortingLayer(), 1);
+    EXPECT_EQ(loaded.GetSortingKey(), 0x80018000u);
+    SetManagerPtrInContext(ManagerContext::kTagManager, nullptr);
 }
 
 TEST_F(RendererComponentTest, AnInstantiatedMaterialIsMadeOnceAndOwnedByTheRenderer)
