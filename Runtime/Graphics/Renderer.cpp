@@ -315,7 +315,7 @@ void Renderer::RefreshSceneNode()
     node.flags = uint8_t((node.flags & ~(SceneNode::kBoundsDirty | SceneNode::kReceivesWillRender)) |
                          ((mask & kSupportsWillRenderObject) != 0 ? SceneNode::kReceivesWillRender : 0));
     node.layer = GetLayer();
-    // Without a LOD group the node is drawn at every level of none.
+    // LOD group index and mask; both 0 for a renderer that no LOD group lists.
     node.lodGroupIndex = 0;
     node.lodMask = 0;
 }

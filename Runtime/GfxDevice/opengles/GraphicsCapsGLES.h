@@ -17,7 +17,7 @@ void InitGraphicsCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps, int32_t&
 // Fills supportsRenderTextureFormat, then the render-texture creation capabilities (below); needs
 // the enum tables (format rows) of the dispatch.
 void InitRenderTextureCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps);
-// What render-texture creation checks, from the record as set up so far: the sample-count masks
+// What render-texture creation checks, from the fields the earlier steps filled: the sample-count masks
 // (bits 2, 4 and 8 up to gles.maxSamples when multisampling works; none for unsupported, depth-only
 // and, on ES, integer formats; float and half formats on ES only with their colour-buffer
 // extensions; sRGB 8-bit formats only with sRGB rendering; every depth format), rendering to cube
