@@ -586,20 +586,22 @@ void JobQueue::PrepareHeldGroup(JobFence& fence, JobGroup* group)
 
 void JobQueue::EnqueueHeldGroups(JobGroup* first, uint32_t jobCount)
 {
+    // Each group's hold is dropped as it is staged, while no worker can see it yet and its record
+    // is still in this thread's cache: after publishing, the workers running the chain would own
+    // those lines and every drop would wait for one. A group that a waiter ran meanwhile is
+    // recycled here; its entry keeps the old tag, which takers skip.
     JobGroupQueue& deferred = CurrentContext().deferred;
-    for (JobGroup* group = first; group != nullptr; group = group->heldNext)
-        deferred.Stage(group, group->heldTag);
-    deferred.Publish();
-    AsymmetricFenceLight();
-    Wake(jobCount);
-    // The chain is in the queue; from here on a group may be recycled as soon as its job is done.
     JobGroup* group = first;
     while (group != nullptr)
     {
         JobGroup* next = group->heldNext;
+        deferred.Stage(group, group->heldTag);
         DropQueueHold(group);
         group = next;
     }
+    deferred.Publish();
+    AsymmetricFenceLight();
+    Wake(jobCount);
 }
 
 void JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency,
