@@ -54,7 +54,8 @@ void DestroyNonPersistentGameObjects()
     EngineCallbacks::Get().levelUnloaded.Invoke();
 
     clock_gettime(CLOCK_MONOTONIC, &end);
-    const int64_t nanoseconds = int64_t(end.tv_sec - start.tv_sec) * 1000000000 + (end.tv_nsec - start.tv_nsec);
+    const int64_t nanoseconds =
+        int64_t(end.tv_sec - start.tv_sec) * 1000000000 + (end.tv_nsec - start.tv_nsec);
     const float milliseconds = float(nanoseconds) * 1e-9f * 1000.0f;
     ConsolePrintf("UnloadTime: %f ms\n", double(milliseconds));
 }
