@@ -12,7 +12,7 @@
 #include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Transform/TransformPath.h"
 #include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 
@@ -97,14 +97,12 @@ protected:
         operation->Release();
     }
 
+    // The active root game object of that name.
     static GameObject* Find(const char* name)
     {
-        dynamic_array<Object*> all(kMemTempAlloc);
-        Object::FindObjectsOfType(*GameObject::GetTypeStatic(), all);
-        for (Object* object : all)
-            if (std::string(object->GetName()) == name)
-                return static_cast<GameObject*>(object);
-        return nullptr;
+        const std::string path = std::string("/") + name;
+        Transform* root = FindGameObjectByPath(path.c_str());
+        return root != nullptr ? root->GetGameObjectPtr() : nullptr;
     }
 
     // A finished asset request of a registered bundle holds the asset.
