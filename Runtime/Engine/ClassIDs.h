@@ -20,6 +20,7 @@ enum : int32_t
     GameManager = 9,
     EditorExtension = 18,
     Material = 21,
+    Renderer = 25,
     Texture = 27,
     Texture2D = 28,
     Mesh = 43,

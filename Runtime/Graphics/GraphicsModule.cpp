@@ -1,15 +1,19 @@
-// Graphics assets: textures and render textures. The object-model level registers the classes
-// (their class start-up creates the texture-id registry, the render-surface owner map and the list
-// of render textures); when the graphics level stops, every render texture gives its surfaces back
-// before the render device goes away.
+// Graphics assets: textures, render textures, materials and renderers. The object-model level
+// registers the classes (their class start-up creates the texture-id registry, the render-surface
+// owner map, the list of render textures and the renderer scene); when the graphics level stops, every render
+// texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture.h"
 
 SK_DECLARE_MODULE(Image);
 SK_DECLARE_MODULE(GfxDevice);
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Player);
+SK_DECLARE_MODULE(Transform);
+SK_DECLARE_MODULE(Managers);
 
 namespace
 {
@@ -17,6 +21,8 @@ void RegisterGraphicsClasses()
 {
     RegisterClass_Texture();
     RegisterClass_RenderTexture();
+    RegisterClass_Material();
+    RegisterClass_Renderer();
 }
 
 bool StartGraphicsAssets()
@@ -29,7 +35,8 @@ void StopGraphicsAssets()
     RenderTexture::ReleaseAll();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kImageModule, &kGfxDeviceModule, &kObjectsModule, &kPlayerModule};
+const ModuleDescriptor* const kNeeds[] = {&kImageModule,  &kGfxDeviceModule, &kObjectsModule,
+                                          &kPlayerModule, &kTransformModule, &kManagersModule};
 const ModuleStage kStages[] = {{kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Threads/AsymmetricFence.h"
 #include "Runtime/Threads/AtomicQueue.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Thread.h"
@@ -218,6 +219,7 @@ JobQueue::JobQueue(const char* queueName, const char* threadName, int workerCoun
     : m_IdleWorkers(workerCount), m_WorkerCount(workerCount), m_QueueName(queueName),
       m_ThreadName(threadName), m_Serial(s_NextQueueSerial.fetch_add(1))
 {
+    InitAsymmetricFence();
     m_MainThreadGroups = CreateAtomicQueue();
     // The default dependency never runs: finished from the start, so waiting on it returns at once.
     m_DefaultDependency.state.Store(nullptr, m_DefaultDependencyVersion);
@@ -500,9 +502,10 @@ void JobQueue::Wake(uint32_t jobCount)
 {
     // Workers in their pause loop take new work without a wake-up, so only the jobs beyond them
     // wake sleeping workers. The capped semaphore then makes a system call only for workers that
-    // really sleep. The caller published the work with a full barrier before this read; a
-    // spinning worker that gives up looks for work once more after it stopped counting itself,
-    // so one of the two sides always sees the other.
+    // really sleep. The caller published the work with a barrier before this read (a full one, or
+    // the light side of the asymmetric fence); a spinning worker that gives up looks for work once
+    // more after it stopped counting itself and passed the heavy side, so one of the two sides
+    // always sees the other.
     const int32_t spinning = m_SpinningWorkers.load();
     if (jobCount == 0 || int64_t(spinning) >= int64_t(jobCount))
         return;
@@ -562,8 +565,10 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
         return;
     }
     CurrentContext().deferred.Push(group, state.tag);
-    // Publishing and then reading the spinning workers needs a full barrier in between (Wake).
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Publishing and then reading the spinning workers is the cheap side of the hand-over with a
+    // worker that stops spinning (SpinForWork): a full barrier here would wait for the queue's
+    // lines, which the spinning workers keep reading, on every job scheduled.
+    AsymmetricFenceLight();
     Wake(jobs);
 }
 
@@ -581,20 +586,22 @@ void JobQueue::PrepareHeldGroup(JobFence& fence, JobGroup* group)
 
 void JobQueue::EnqueueHeldGroups(JobGroup* first, uint32_t jobCount)
 {
+    // Each group's hold is dropped as it is staged, while no worker can see it yet and its record
+    // is still in this thread's cache: after publishing, the workers running the chain would own
+    // those lines and every drop would wait for one. A group that a waiter ran meanwhile is
+    // recycled here; its entry keeps the old tag, which takers skip.
     JobGroupQueue& deferred = CurrentContext().deferred;
-    for (JobGroup* group = first; group != nullptr; group = group->heldNext)
-        deferred.Stage(group, group->heldTag);
-    deferred.Publish();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    Wake(jobCount);
-    // The chain is in the queue; from here on a group may be recycled as soon as its job is done.
     JobGroup* group = first;
     while (group != nullptr)
     {
         JobGroup* next = group->heldNext;
+        deferred.Stage(group, group->heldTag);
         DropQueueHold(group);
         group = next;
     }
+    deferred.Publish();
+    AsymmetricFenceLight();
+    Wake(jobCount);
 }
 
 void JobQueue::PlaceJobs(JobInfo* first, JobInfo* last, uint32_t count, JobGroup* dependency,
@@ -1110,7 +1117,10 @@ bool JobQueue::SpinForWork()
         PauseAndBackOff(pauses);
     }
     m_SpinningWorkers.fetch_sub(1);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The heavy side of the hand-over with schedulers that publish deferred groups behind the
+    // light side (ScheduleGroup): afterwards this look sees their groups, or they see this worker
+    // gone and wake a sleeping one.
+    AsymmetricFenceHeavy();
     return workAppeared();
 }
 

@@ -31,7 +31,17 @@ template <class Create>
 void ScheduleCreated(JobQueue& queue, JobFence& fence, const JobFence* dependsOn, uint32_t flags,
                      Create create)
 {
-    const JobFence dependency = dependsOn != nullptr ? *dependsOn : JobFence();
+    // Copied word by word: the dependency is often the fence that the previous schedule call just
+    // wrote with two word stores, and one wide load of both would wait until those stores left
+    // the store buffer (behind the stores that published the previous group) instead of taking
+    // their values from it.
+    JobFence dependency;
+    if (dependsOn != nullptr)
+    {
+        dependency.group = dependsOn->group;
+        __asm__ __volatile__("" ::: "memory");
+        dependency.version = dependsOn->version;
+    }
     SyncFence(fence);
     JobGroup* group;
     uint64_t version;

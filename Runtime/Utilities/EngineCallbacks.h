@@ -4,6 +4,7 @@
 // record as the code that raises them arrives.
 //
 // Thread rules: handlers are registered at start-up on the main thread; see CallbackArray.h.
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/CallbackArray.h"
@@ -54,6 +55,12 @@ struct EngineCallbacks
     // Unloading unused assets is marking: handlers mark the objects that their holders keep alive
     // (MarkInstanceIDAsRoot, Runtime/Objects/GarbageCollector.h). Main thread.
     CallbackArray<void(GarbageCollectorState& state)> collectAdditionalRoots;
+
+    // Camera culling and shadow culling found these renderer-scene nodes visible: indices into the
+    // scene's static part and into its dynamic part. Main thread.
+    CallbackArray<void(const int32_t* visibleStatic, size_t staticCount, const int32_t* visibleDynamic,
+                       size_t dynamicCount)>
+        afterCulling;
 
     // The record; usable from program load on (it needs no construction at run time).
     static EngineCallbacks& Get();

@@ -13,6 +13,8 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Type.h"
+#include "Libraries/libqorv/vm/WaitHandle.h"
+#include "Libraries/libqorv/os/Handle.h"
 #include "mscorlib/AppDomain.h"
 #include "mscorlib/ArgumentOutOfRangeException.h"
 #include "mscorlib/Array.h"
@@ -293,9 +295,8 @@ TEST_F(MscorlibTest, RuntimeRaisedExceptionsCarryTheirClassMessages)
     // Messages that add what the exception knows.
     auto* range = codegen::New<System_ArgumentOutOfRangeException_t>(
         Class::FromName(qorv_defaults.corlib, "System", "ArgumentOutOfRangeException"));
-    System_ArgumentOutOfRangeException_ctor_String_Object_String(range, Str("index"),
-                                                                 Box(qorv_defaults.int32Class, int32_t{-1}),
-                                                                 Str("Out of range."), nullptr);
+    System_ArgumentOutOfRangeException_ctor_String_Object_String(
+        range, Str("index"), Box(qorv_defaults.int32Class, int32_t{-1}), Str("Out of range."), nullptr);
     EXPECT_EQ(Message(reinterpret_cast<QorvException*>(range)),
               u"Out of range.\nParameter name: index\nActual value was -1.");
     auto* disposed = codegen::New<System_ObjectDisposedException_t>(
@@ -638,5 +639,28 @@ TEST_F(MscorlibTest, ArraysBoxTheirElementsAndRefuseWrongTypes)
 }
 
 } // namespace
+
+} // namespace qorv::corlib::test
+
+namespace qorv::corlib::test
+{
+
+TEST_F(MscorlibTest, ManualResetEventsGiveTheRuntimeTheirNativeHandle)
+{
+    // The runtime makes the wait handle of an asynchronous result with the one-argument
+    // constructor and waits on the handle it finds in the event's fields.
+    for (bool initialState : {false, true})
+    {
+        QorvObject* event = vm::WaitHandle::NewManualResetEvent(initialState);
+        ASSERT_NE(event, nullptr);
+        os::Handle* handle = vm::WaitHandle::GetPlatformHandle(event);
+        ASSERT_NE(handle, nullptr) << "initial state " << initialState;
+        EXPECT_EQ(handle->Wait(0), initialState);
+        EXPECT_TRUE(handle->Signal());
+        // Manual reset: a set event stays set for every waiter.
+        EXPECT_TRUE(handle->Wait(0));
+        EXPECT_TRUE(handle->Wait(0));
+    }
+}
 
 } // namespace qorv::corlib::test

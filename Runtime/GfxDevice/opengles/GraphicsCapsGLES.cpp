@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include "Platform/Device/DeviceInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -682,4 +683,77 @@ void InitRenderTextureCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps)
     formats[16] = rg;
     formats[10] = false;
     formats[22] = packedFloat && test(22);
+    InitRenderTextureCreationCapsGLES(dispatch, caps);
+}
+
+void InitRenderTextureCreationCapsGLES(const GLDispatchGLES& dispatch, GraphicsCaps& caps)
+{
+    const GraphicsCapsGLES& gles = caps.gles;
+    const bool desktop = gles.level > kGLLevelES31AEP;
+    auto ext = [&dispatch, &gles](const char* name)
+    { return !gles.isClamped && dispatch.HasExtension(name); };
+
+    // Bit n for every count n of 2, 4 and 8 that the device's sample limit allows.
+    uint32_t samples = 0;
+    if (caps.hasMultiSample)
+        for (int32_t n : {2, 4, 8})
+            if (n <= gles.maxSamples)
+                samples |= 1u << n;
+
+    // Multisampled float colour buffers need the float colour-buffer extensions on ES (ES 3.0
+    // makes them renderable without samples at most); integer formats never take samples on ES.
+    const uint32_t floatSamples = desktop || ext("GL_EXT_color_buffer_float") ? samples : 0u;
+    const uint32_t halfSamples =
+        desktop || ext("GL_EXT_color_buffer_half_float") || ext("GL_EXT_color_buffer_float") ? samples : 0u;
+    for (int32_t code = 0; code < kRTFormatCount; ++code)
+    {
+        uint32_t mask = 0;
+        if (caps.supportsRenderTextureFormat[code])
+        {
+            switch (code)
+            {
+            case kRTFormatDepth:
+            case kRTFormatShadowMap:
+                mask = 0; // depth-only targets are sampled, never resolved
+                break;
+            case kRTFormatRGBAInt:
+            case kRTFormatRGInt:
+            case kRTFormatRInt:
+                mask = desktop ? samples : 0u;
+                break;
+            case kRTFormatRGBAFloat:
+            case kRTFormatRGFloat:
+            case kRTFormatRFloat:
+                mask = floatSamples;
+                break;
+            case kRTFormatRGBAHalf:
+            case kRTFormatRGHalf:
+            case kRTFormatRHalf:
+            case kRTFormatRG11B10Float:
+                mask = halfSamples;
+                break;
+            default:
+                mask = samples;
+                break;
+            }
+        }
+        caps.renderTextureSampleMasks[code] = mask;
+        // sRGB surfaces exist for the 8-bit formats only when sRGB rendering does.
+        const bool eightBit = code == kRTFormatRGBA8 || code == kRTFormatBGRA8;
+        caps.renderTextureSampleMasksSRGB[code] = eightBit && !caps.hasSRGBReadWrite ? 0u : mask;
+    }
+    for (uint32_t& mask : caps.depthFormatSampleMasks)
+        mask = samples;
+
+    // Cube faces are framebuffer attachments from ES 2.0 on; a 3D texture's layers need ES 3.0
+    // (or the ES 2.0 3D-texture extension, which brings its own attachment call).
+    caps.hasRenderToCubemap = true;
+    caps.hasRenderTo3D = gles.level != kGLLevelES20 || caps.has3DTextures;
+    caps.hasMipMappedRenderTextures = true;
+    caps.noMipMappedVolumeRenderTextures = false;
+    // Multisampled surfaces are renderbuffers here: they are resolved into a texture to be sampled.
+    caps.hasMultisampledTextureSampling = false;
+    caps.hasSampleableDepthRenderTexture = caps.hasNativeDepthTexture;
+    // GL stores rows bottom-up: render textures need the flipped projection.
+    caps.noRenderTextureFlip = false;
 }

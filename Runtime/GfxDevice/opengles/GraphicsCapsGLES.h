@@ -14,8 +14,17 @@ struct GraphicsCaps;
 // reports) goes out, also into caps.gles.level. Logs "Renderer: ...", "Vendor: ...", "Version: ...",
 // "GLES: ..." and the extension list.
 void InitGraphicsCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps, int32_t& level);
-// Fills supportsRenderTextureFormat; needs the enum tables (format rows) of the dispatch.
+// Fills supportsRenderTextureFormat, then the render-texture creation capabilities (below); needs
+// the enum tables (format rows) of the dispatch.
 void InitRenderTextureCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps);
+// What render-texture creation checks, from the fields the earlier steps filled: the sample-count masks
+// (bits 2, 4 and 8 up to gles.maxSamples when multisampling works; none for unsupported, depth-only
+// and, on ES, integer formats; float and half formats on ES only with their colour-buffer
+// extensions; sRGB 8-bit formats only with sRGB rendering; every depth format), rendering to cube
+// maps (always) and to 3D textures (ES 3.0 and up, or the 3D-texture extension), mip-mapped render
+// textures, sampleable depth buffers (with native depth textures), no direct sampling of
+// multisampled surfaces and the flipped projection of render textures.
+void InitRenderTextureCreationCapsGLES(const GLDispatchGLES& dispatch, GraphicsCaps& caps);
 // One framebuffer completeness test with a 16 x 16 texture of the format.
 bool TestRenderTextureFormatGLES(GLDispatchGLES& dispatch, const GraphicsCaps& caps, int renderTextureFormat);
 

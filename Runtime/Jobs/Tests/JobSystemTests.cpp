@@ -723,6 +723,26 @@ TEST_F(JobSystemTest, DeferredJobsOfThreadsThatEndedRunOnTheWorkers)
     held.Release();
 }
 
+TEST_F(JobSystemTest, DeferredJobScheduledWhileWorkersFallAsleepStartsWithoutAWait)
+{
+    // Schedulers publish deferred groups without a full barrier; a worker that stops spinning
+    // passes the heavy side of the fence instead. Jobs scheduled at every moment of the workers'
+    // way from spinning to sleeping must still be started by a worker, since nobody waits here.
+    std::atomic<int> counter{0};
+    for (int round = 0; round < 200; ++round)
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(round * 5));
+        JobFence fence;
+        ScheduleJob(fence, &Increment, &counter);
+        // Bounded, so that a lost wake-up fails the test instead of hanging it.
+        for (int i = 0; i < 20000 && !IsFenceDone(fence); ++i)
+            Thread::Sleep(0.0001);
+        ASSERT_TRUE(IsFenceDone(fence)) << "round " << round;
+        SyncFence(fence);
+    }
+    EXPECT_EQ(counter.load(), 200);
+}
+
 TEST(JobQueueShutdownTests, EveryRecordIsBackInItsFreeStackAtShutdown)
 {
     CreateJobQueue("Test Job System", kJobWorkerThreadName, 3);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/FakeGL.h"
@@ -238,6 +239,149 @@ TEST(GraphicsCapsGLES, RenderTextureFormatsFollowTheCompletenessTest)
     // Formats without a test keep their rule.
     EXPECT_TRUE(refused.caps.supportsRenderTextureFormat[0]);
     EXPECT_TRUE(refused.caps.supportsRenderTextureFormat[16]);
+}
+
+TEST(GraphicsCapsGLES, RenderTextureCreationCapsFollowTheSampleLimitAndExtensions)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t requested;
+        GLint major;
+        GLint maxSamples;
+        std::vector<std::string> extensions;
+        GLenum framebufferStatus;
+        uint32_t rgba8, rgba8SRGB, rgbaHalf, rgbaFloat, rgbaInt, depthFormat, depthBuffers;
+        bool renderTo3D;
+    };
+    const std::vector<std::string> none;
+    const Case cases[] = {
+        {"ES 3.0, 4 samples", 4, 3, 4, none, GL_FRAMEBUFFER_COMPLETE, 0x14, 0x14, 0, 0, 0, 0, 0x14, true},
+        {"ES 3.0, 8 samples", 4, 3, 8, none, GL_FRAMEBUFFER_COMPLETE, 0x114, 0x114, 0, 0, 0, 0, 0x114, true},
+        {"ES 3.0, 6 samples", 4, 3, 6, none, GL_FRAMEBUFFER_COMPLETE, 0x14, 0x14, 0, 0, 0, 0, 0x14, true},
+        {"ES 3.0 with float colour buffers",
+         4,
+         3,
+         4,
+         {"GL_EXT_color_buffer_float"},
+         GL_FRAMEBUFFER_COMPLETE,
+         0x14,
+         0x14,
+         0x14,
+         0x14,
+         0,
+         0,
+         0x14,
+         true},
+        {"ES 3.0 with half colour buffers",
+         4,
+         3,
+         4,
+         {"GL_EXT_color_buffer_half_float"},
+         GL_FRAMEBUFFER_COMPLETE,
+         0x14,
+         0x14,
+         0x14,
+         0,
+         0,
+         0,
+         0x14,
+         true},
+        {"no samples", 4, 3, 0, none, GL_FRAMEBUFFER_COMPLETE, 0, 0, 0, 0, 0, 0, 0, true},
+        {"incomplete framebuffers",
+         4,
+         3,
+         4,
+         {"GL_EXT_color_buffer_float"},
+         GL_FRAMEBUFFER_UNSUPPORTED,
+         0x14,
+         0x14,
+         0,
+         0,
+         0,
+         0,
+         0x14,
+         true},
+        {"ES 2.0 without multisampling", 1, 2, 4, none, GL_FRAMEBUFFER_COMPLETE, 0, 0, 0, 0, 0, 0, 0, false},
+        {"ES 2.0, rendering into multisampled textures",
+         1,
+         2,
+         4,
+         {"GL_EXT_multisampled_render_to_texture"},
+         GL_FRAMEBUFFER_COMPLETE,
+         0x14,
+         0,
+         0,
+         0,
+         0,
+         0,
+         0x14,
+         false},
+        {"ES 2.0 with sRGB and 3D textures",
+         1,
+         2,
+         4,
+         {"GL_EXT_multisampled_render_to_texture", "GL_EXT_sRGB", "GL_EXT_pvrtc_sRGB", "GL_OES_texture_3D"},
+         GL_FRAMEBUFFER_COMPLETE,
+         0x14,
+         0x14,
+         0,
+         0,
+         0,
+         0,
+         0x14,
+         true},
+        {"desktop 4.5", 12, 4, 8, none, GL_FRAMEBUFFER_COMPLETE, 0x114, 0x114, 0x114, 0x114, 0x114, 0, 0x114,
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedFakeGL fake;
+        fake.state.major = c.major;
+        fake.state.minor = c.major == 4 ? 5 : 0;
+        fake.state.integers[GL_MAX_SAMPLES] = c.maxSamples;
+        fake.state.extensions = c.extensions;
+        fake.state.framebufferStatus = c.framebufferStatus;
+        CapsRun run;
+        InitCaps(run, fake.state, c.requested);
+        const GraphicsCaps& caps = run.caps;
+        EXPECT_EQ(caps.renderTextureSampleMasks[kRTFormatRGBA8], c.rgba8);
+        EXPECT_EQ(caps.renderTextureSampleMasksSRGB[kRTFormatRGBA8], c.rgba8SRGB);
+        EXPECT_EQ(caps.renderTextureSampleMasks[kRTFormatRGBAHalf], c.rgbaHalf);
+        EXPECT_EQ(caps.renderTextureSampleMasks[kRTFormatRGBAFloat], c.rgbaFloat);
+        EXPECT_EQ(caps.renderTextureSampleMasks[kRTFormatRGBAInt], c.rgbaInt);
+        EXPECT_EQ(caps.renderTextureSampleMasks[kRTFormatDepth], c.depthFormat);
+        EXPECT_EQ(caps.renderTextureSampleMasks[kRTFormatPacked64], 0u); // never renderable
+        for (uint32_t mask : caps.depthFormatSampleMasks)
+            EXPECT_EQ(mask, c.depthBuffers);
+        // No mask ever allows a single sample or more than the device's limit.
+        for (int32_t code = 0; code < kRTFormatCount; ++code)
+        {
+            EXPECT_EQ(caps.renderTextureSampleMasks[code] & ~0x114u, 0u) << code;
+            if (!caps.supportsRenderTextureFormat[code])
+                EXPECT_EQ(caps.renderTextureSampleMasks[code], 0u) << code;
+        }
+        EXPECT_EQ(caps.hasRenderTo3D, c.renderTo3D);
+        EXPECT_TRUE(caps.hasRenderToCubemap);
+        EXPECT_TRUE(caps.hasMipMappedRenderTextures);
+        EXPECT_FALSE(caps.hasMultisampledTextureSampling);
+        EXPECT_EQ(caps.hasSampleableDepthRenderTexture, caps.hasNativeDepthTexture);
+        EXPECT_FALSE(caps.noRenderTextureFlip);
+    }
+}
+
+TEST(GraphicsCapsGLES, ClampedContextsTakeNoExtensionSamples)
+{
+    ScopedOptions options({"-force-clamped"});
+    ScopedFakeGL fake;
+    fake.state.integers[GL_MAX_SAMPLES] = 4;
+    fake.state.extensions = {"GL_EXT_color_buffer_float", "GL_EXT_color_buffer_half_float"};
+    CapsRun run;
+    InitCaps(run, fake.state, 4);
+    EXPECT_EQ(run.caps.renderTextureSampleMasks[kRTFormatRGBA8], 0x14u);
+    EXPECT_EQ(run.caps.renderTextureSampleMasks[kRTFormatRGBAFloat], 0u);
+    EXPECT_EQ(run.caps.renderTextureSampleMasks[kRTFormatRGBAHalf], 0u);
 }
 
 TEST(GraphicsCapsGLES, LevelNames)
