@@ -80,6 +80,17 @@ struct EngineServices
     void (*markAssetBundleObjectsInUse)(GarbageCollectorState& state) = nullptr;
     // Provider: the script runtime. Lets the loading thread run managed code.
     const LoadingThreadScripting* loadingThreadScripting = nullptr;
+
+    // ---- Scene changes (SceneLoading: PostSceneLoadCleanup) ----
+    // Provider: the temporary render-texture pool. Releases the pooled textures the current frame
+    // did not use.
+    void (*releaseUnusedTemporaryRenderTextures)() = nullptr;
+    // Provider: the script runtime. A full collection of the managed heap.
+    void (*collectScriptingGarbage)() = nullptr;
+    // Provider: the renderer scene. Prepares the renderers that remain after a scene change.
+    void (*prepareRenderersAfterSceneChange)() = nullptr;
+    // Provider: the quality settings. Applies the current quality level again.
+    void (*reapplyQualityLevel)() = nullptr;
     // ---- Math ----
     // Provider: Managers (player settings). The active colour space (ColorSpace.h).
     int (*activeColorSpace)() = nullptr;

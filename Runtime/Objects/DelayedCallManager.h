@@ -42,6 +42,8 @@ public:
         kRunStartupFrame = 4,
         // Not before the next frame (set again after every repeat).
         kWaitForNextFrame = 8,
+        // The pass once a single-mode or first-scene load is set up (PostSceneLoadCleanup).
+        kRunAfterSceneLoad = 16,
         // The pass at the end of a rendered frame.
         kEndOfFrame = 32,
         // Runs when the manager is cleared, if its object is still alive.

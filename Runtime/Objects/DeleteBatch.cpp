@@ -150,7 +150,9 @@ void DeleteBatch::SetCommitObserver(CommitObserver observer)
     s_Observer = observer;
 }
 
-void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
+namespace
+{
+void DeleteInBatches(const int32_t* instanceIDs, size_t count, bool keepFileRecords)
 {
     for (size_t start = 0; start < count; start += DeleteBatch::kMaxEntries)
     {
@@ -158,8 +160,25 @@ void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
             count - start < DeleteBatch::kMaxEntries ? count - start : DeleteBatch::kMaxEntries;
         DeleteBatch batch(chunk);
         for (size_t i = 0; i < chunk; ++i)
-            batch.Add(Object::IDToPointer(instanceIDs[start + i]));
+        {
+            Object* object = Object::IDToPointer(instanceIDs[start + i]);
+            // Not persistent any more, the batch leaves the persistent manager's records alone.
+            if (keepFileRecords && object != nullptr)
+                object->SetIsPersistent(false);
+            batch.Add(object);
+        }
     }
+}
+} // namespace
+
+void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
+{
+    DeleteInBatches(instanceIDs, count, false);
+}
+
+void UnloadObjectsByInstanceID(const int32_t* instanceIDs, size_t count)
+{
+    DeleteInBatches(instanceIDs, count, true);
 }
 
 bool StartBatchDeleteThread()

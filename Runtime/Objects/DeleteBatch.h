@@ -46,6 +46,10 @@ private:
 
 // Deletes the live objects of the ids in batches; ids that do not resolve are skipped.
 void DeleteObjectsByInstanceID(const int32_t* instanceIDs, size_t count);
+// The same for objects that are unloaded rather than destroyed (unused assets): a persistent
+// object keeps its instance id and its place in its file, so reading the id again (a scene or
+// bundle that refers to it) loads it from the file once more.
+void UnloadObjectsByInstanceID(const int32_t* instanceIDs, size_t count);
 
 // Bytes of the ring that carries committed batches to the deletion thread. A record is a 32-bit
 // entry count followed by that many object pointers; a count of 0 ends the thread.

@@ -238,7 +238,7 @@ void UnloadUnusedAssets(bool walkManagedReferences)
             unmarked.push_back(entry.object->GetInstanceID());
     // The entries' pointers are not used past this point: deleting may free them.
     state.objects.clear_dealloc();
-    DeleteObjectsByInstanceID(unmarked.data(), unmarked.size());
+    UnloadObjectsByInstanceID(unmarked.data(), unmarked.size());
     const Clock::time_point deleted = Clock::now();
 
     const size_t liveAfter = Object::GetLiveObjectCount();

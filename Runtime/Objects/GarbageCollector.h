@@ -4,8 +4,10 @@
 // roots of the scene components, the global managers, objects with the do-not-unload hide flag,
 // the objects loaded asset bundles use and what the collect-additional-roots handlers mark
 // (EngineCallbacks), marks everything reachable from them through each object's persistent
-// pointers, and deletes every other object through the delete batches. Textures, meshes and a
-// few managers are leaves: they are kept when reached but their references are not followed.
+// pointers, and unloads every other object through the delete batches (UnloadObjectsByInstanceID:
+// an asset keeps its instance id and its file record, so a later reference loads it again).
+// Textures, meshes and a few managers are leaves: they are kept when reached but their references
+// are not followed.
 //
 // Thread rules: main thread. The freeing itself happens on the deletion thread when it runs.
 #include <cstdint>

@@ -1,5 +1,4 @@
 #include "Runtime/SceneLoading/LoadSceneOperation.h"
-#include <ctime>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -12,6 +11,7 @@
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/SceneLoading/LoadingServices.h"
 #include "Runtime/SceneLoading/PreloadData.h"
+#include "Runtime/SceneLoading/SceneChangeCleanup.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Transform/GameObjectUtility.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
@@ -149,15 +149,10 @@ void LoadSceneOperation::IntegrateMainThread()
 void LoadSceneOperation::CompleteSingleSceneLoad(AwakeFromLoadQueue& queue)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
-    timespec start, end;
-    clock_gettime(CLOCK_MONOTONIC, &start);
     scenes.DestroyWorldForSingleLoad();
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    const double unloadMs =
-        double(end.tv_sec - start.tv_sec) * 1000.0 + double(end.tv_nsec - start.tv_nsec) / 1e6;
-    ConsolePrintf("UnloadTime: %f ms\n", unloadMs);
     queue.RegisterObjectInstanceIDs();
     scenes.SetupLoadedScene(*m_Scene, queue, m_Mode);
+    PostSceneLoadCleanup();
     if (m_Mode != kLoadSceneStartup)
     {
         MessageData data(m_Scene->GetBuildIndex(), &TypeContainer<int>::rtti);

@@ -6,7 +6,8 @@
 // before it is activated, and only while scene activation is allowed. Activation completes the
 // load by its mode:
 //   single    everything of the loaded scenes goes except what DontDestroyOnLoad keeps, the new
-//             scene's objects are registered and woken, "OnLevelWasLoaded" is sent
+//             scene's objects are registered and woken, the post-load clean-up runs
+//             (PostSceneLoadCleanup), "OnLevelWasLoaded" is sent
 //   additive  the new scene's objects are registered and woken beside the other scenes
 //   start-up  as single, without "OnLevelWasLoaded"; the physics manager is woken after it
 // Progress is 0 while queued, up to 0.9 while loading and 1.0 once activated.

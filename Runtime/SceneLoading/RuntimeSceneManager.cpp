@@ -14,8 +14,10 @@
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/SceneLoading/LoadSceneOperation.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
+#include "Runtime/SceneLoading/SceneChangeCleanup.h"
 #include "Runtime/SceneLoading/UnloadUnusedAssetsOperation.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/ObjectSerialization.h"
 #include "Runtime/Transform/SceneRootHooks.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
@@ -23,9 +25,6 @@ namespace
 {
 RuntimeSceneManager* s_SceneManager = nullptr;
 constexpr uint8_t kZeroIdentifier[16] = {};
-// Hide flags value of objects that are neither saved nor destroyed with the world.
-constexpr uint32_t kHideAndDontSave = 4;
-
 int32_t NewSceneHandle()
 {
     ObjectCreationLock lock;
@@ -319,6 +318,8 @@ void RuntimeSceneManager::CollectDontDestroyOnLoadObjects(std::set<int32_t>& out
             m_DontDestroyOnLoad.pop_back();
             continue;
         }
+        if (Object* object = Object::IDToPointer(m_DontDestroyOnLoad[i]))
+            CollectPPtrs(*object, out);
         out.insert(m_DontDestroyOnLoad[i]);
         ++i;
     }
@@ -454,25 +455,23 @@ void RuntimeSceneManager::PopIntegratingScene()
 
 void RuntimeSceneManager::DestroyWorldForSingleLoad()
 {
+    // What the kept roots reach (their hierarchies) carries the hide flag through the teardown.
     std::set<int32_t> kept;
     CollectDontDestroyOnLoadObjects(kept);
-    for (VexelScene* scene : m_Scenes)
-        if (scene->GetLoadState() == VexelScene::kLoaded)
-            DestroyRootsOf(*scene);
-    // Roots that belong to no scene (made while none was active) go too, unless kept.
-    dynamic_array<int32_t> ids(kMemTempAlloc);
-    Object::FindAllObjectIDsOfType(*GameObject::GetTypeStatic(), ids);
-    for (int32_t id : ids)
+    dynamic_array<int32_t> marked(kMemTempAlloc);
+    for (int32_t id : kept)
     {
         Object* object = Object::IDToPointer(id);
-        if (object == nullptr || object->IsPersistent() || object->GetHideFlags() == kHideAndDontSave ||
-            kept.count(id) != 0)
+        if (object == nullptr || (object->GetHideFlags() & kHideFlagDontDestroyWithWorld) != 0)
             continue;
-        Transform* transform = static_cast<GameObject*>(object)->GetTransform();
-        if (transform == nullptr || transform->GetParent() == nullptr)
-            DestroyObjectImmediate(object);
+        // The object's own flags only: a game object would hand the flag on to its components.
+        object->Object::SetHideFlags(object->GetHideFlags() | kHideFlagDontDestroyWithWorld);
+        marked.push_back(id);
     }
-    UnloadAllLoadedScenes();
+    DestroyNonPersistentGameObjects();
+    for (int32_t id : marked)
+        if (Object* object = Object::IDToPointer(id))
+            object->Object::SetHideFlags(object->GetHideFlags() & ~kHideFlagDontDestroyWithWorld);
 }
 
 void RuntimeSceneManager::InitializeLevelManagers(VexelScene& scene, AwakeFromLoadQueue* queue)

@@ -90,7 +90,9 @@ public:
     // Keeps a root game object (or the game object of a component) across single-mode loads: it
     // leaves its scene. False, with a warning, for anything else.
     bool DontDestroyOnLoad(Object& object);
-    // Instance ids of the game objects kept across loads (ids of destroyed ones are dropped).
+    // Instance ids of the game objects kept across loads and of everything they reach through
+    // dependency pointers (their components and child hierarchies); ids of destroyed ones are
+    // dropped from the list.
     void CollectDontDestroyOnLoadObjects(std::set<int32_t>& out);
     void ClearDontDestroyOnLoadList() { m_DontDestroyOnLoad.clear(); }
 
@@ -108,8 +110,9 @@ public:
     // The top scene becomes loaded, leaves the loading list and, when no scene is active, becomes
     // the active one.
     void PopIntegratingScene();
-    // Destroys the game objects of every loaded scene and every other root game object that is
-    // not kept across loads, then drops the loaded scenes.
+    // Marks what is kept across loads with hide flag 4, runs DestroyNonPersistentGameObjects
+    // (SceneChangeCleanup.h: every other non-persistent game object goes and the loaded scenes are
+    // dropped) and clears the marks again.
     void DestroyWorldForSingleLoad();
     // Level managers of the loaded objects (creating those missing), installed unless additive,
     // then the objects are woken between the two scene-loaded events.

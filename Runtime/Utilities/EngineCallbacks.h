@@ -41,6 +41,10 @@ struct EngineCallbacks
     CallbackArray<void(int32_t previousHandle, int32_t newHandle)> activeSceneChanged;
     // A single-mode or first-scene load is complete.
     CallbackArray<void()> levelLoaded;
+    // A single-mode load destroyed the game objects of the scenes that go and dropped the scenes.
+    CallbackArray<void()> levelUnloaded;
+    // First step of the clean-up after a single-mode or first-scene load (PostSceneLoadCleanup).
+    CallbackArray<void()> scenePostLoad;
     // The player's start-up loaded the global managers from the data folder (PlayerStartup.h).
     CallbackArray<void()> globalManagersLoaded;
     // The player's start-up is about to load its first scene.

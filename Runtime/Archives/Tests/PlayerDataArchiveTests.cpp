@@ -12,35 +12,12 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Logging/Console.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
 {
-// What the engine prints to the console while alive.
-class ConsoleText
-{
-public:
-    ConsoleText() : m_Previous(GetConsoleHook())
-    {
-        s_Text.clear();
-        SetConsoleHook(&Hook);
-    }
-    ~ConsoleText() { SetConsoleHook(m_Previous); }
-    const std::string& Text() const { return s_Text; }
-
-private:
-    static bool Hook(int, const char* format, va_list args)
-    {
-        char buffer[2048];
-        std::vsnprintf(buffer, sizeof(buffer), format, args);
-        s_Text += buffer;
-        return false;
-    }
-    static inline std::string s_Text;
-    ConsoleHook m_Previous;
-};
-
 // A data folder with "globalgamemanagers" and "level0" both on the disk and packed in
 // "data.vexel3d" (with other contents), and "disk-only" on the disk alone. Puts back the file
 // system's data folder and takes the archive out at the end.
@@ -89,7 +66,7 @@ protected:
 
 TEST_F(PlayerDataArchiveTest, TheArchiveIsAskedBeforeTheDisk)
 {
-    ConsoleText console;
+    ConsoleCapture console;
     MountDataFolderArchive();
     EXPECT_EQ(console.Text(), "");
     ASSERT_NE(GetFileSystem()->GetPlayerDataArchive(), nullptr);
@@ -134,7 +111,7 @@ TEST_F(PlayerDataArchiveTest, ASecondMountKeepsTheFirstArchive)
     FileSystemHandler* first = GetFileSystem()->GetPlayerDataArchive();
     ASSERT_NE(first, nullptr);
     WriteBinaryFile(m_Temp / "other.vexel3d", BuildFSArchive({{"globalgamemanagers", "other", 4}}));
-    ConsoleText console;
+    ConsoleCapture console;
     MountPlayerDataArchive(m_Data.c_str(), (m_Temp / "other.vexel3d").c_str());
     EXPECT_EQ(console.Text(), "Player data archive is already mounted!\n");
     EXPECT_EQ(GetFileSystem()->GetPlayerDataArchive(), first);
@@ -143,7 +120,7 @@ TEST_F(PlayerDataArchiveTest, ASecondMountKeepsTheFirstArchive)
 
 TEST_F(PlayerDataArchiveTest, AMissingArchiveLeavesTheDiskAloneSilently)
 {
-    ConsoleText console;
+    ConsoleCapture console;
     MountPlayerDataArchive(m_Data.c_str(), (m_Data + "/nothing.vexel3d").c_str());
     EXPECT_EQ(console.Text(), "");
     EXPECT_EQ(GetFileSystem()->GetPlayerDataArchive(), nullptr);
@@ -154,7 +131,7 @@ TEST_F(PlayerDataArchiveTest, AnArchiveThatCannotBeReadIsReported)
 {
     const std::string broken = m_Temp / "broken.vexel3d";
     std::ofstream(broken) << "not an archive";
-    ConsoleText console;
+    ConsoleCapture console;
     MountPlayerDataArchive(m_Data.c_str(), broken.c_str());
     // The reader's own error comes first.
     const std::string expected = "Failed to install Player data archive: " + broken + "!\n";

@@ -17,6 +17,7 @@
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
@@ -148,11 +149,11 @@ protected:
         return bundle;
     }
 
-    void Unload(int32_t bundle)
+    void Unload(int32_t bundle, bool unloadAllObjects = true)
     {
         auto* object = static_cast<AssetBundle*>(Object::IDToPointer(bundle));
         ASSERT_NE(object, nullptr);
-        UnloadAssetBundle(*object, true);
+        UnloadAssetBundle(*object, unloadAllObjects);
         m_Loaded.erase(std::remove(m_Loaded.begin(), m_Loaded.end(), bundle), m_Loaded.end());
     }
 
@@ -203,6 +204,51 @@ TEST_F(AssetBundleLoadTest, AGeneratedBundleLoadsFromItsFileWithItsObjects)
         ReadWriteLock::AutoReadLock lock(Manager().GetLock());
         EXPECT_EQ(Manager().FindBundleByName("heroes"), nullptr);
     }
+}
+
+TEST_F(AssetBundleLoadTest, UnloadingKeepsTheLoadedObjectsOnlyWhenAskedTo)
+{
+    const std::string path = WriteBundle("objects.bundle", BundleSpec());
+    for (bool unloadAllObjects : {false, true})
+    {
+        const int32_t bundle = Track(LoadAssetBundleFromFile(path.c_str(), 0, 0));
+        ASSERT_NE(bundle, 0);
+        ExpectHeroLoads(bundle);
+        auto* bundleObject = static_cast<AssetBundle*>(Object::IDToPointer(bundle));
+        auto* hero = LoadAssetFromBundle(*bundleObject, "hero", *TestAsset::GetTypeStatic());
+        ASSERT_NE(hero, nullptr);
+        dynamic_array<int32_t> preload(kMemTest);
+        ASSERT_TRUE(bundleObject->GetPreloadData(hero->GetInstanceID(), preload));
+        const int32_t loaded[] = {hero->GetInstanceID(), preload[0]};
+
+        LogCapture log;
+        Unload(bundle, unloadAllObjects);
+        EXPECT_EQ(Object::IDToPointer(bundle), nullptr);
+        for (int32_t id : loaded)
+            EXPECT_EQ(Object::IDToPointer(id) != nullptr, !unloadAllObjects)
+                << "unload all " << unloadAllObjects;
+        EXPECT_EQ(log.Count(kLogTypeError), 0u);
+        if (unloadAllObjects)
+            continue;
+        // The objects kept live on without their file, which may be loaded again beside them.
+        EXPECT_EQ(static_cast<TestAsset*>(Object::IDToPointer(loaded[0]))->m_Value, 42);
+        const int32_t again = Track(LoadAssetBundleFromFile(path.c_str(), 0, 0));
+        ASSERT_NE(again, 0);
+        Object* second = LoadAssetFromBundle(*static_cast<AssetBundle*>(Object::IDToPointer(again)), "hero",
+                                             *TestAsset::GetTypeStatic());
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second->GetInstanceID(), loaded[0]);
+        Unload(again);
+        for (int32_t id : loaded)
+            DestroyObjectImmediate(Object::IDToPointer(id));
+        EXPECT_EQ(log.Count(kLogTypeError), 0u);
+    }
+
+    // A bundle that has no archive (any more) is refused.
+    AssetBundle* empty = MakeBundle("empty", {});
+    LogCapture log;
+    UnloadAssetBundle(*empty, true);
+    EXPECT_TRUE(log.Contains("Resource file has already been unloaded."));
 }
 
 TEST_F(AssetBundleLoadTest, TheCRCIsCheckedOnlyWhenOneIsExpected)

@@ -1,4 +1,6 @@
 #include "Runtime/AssetBundles/Tests/AssetBundleTestSupport.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
@@ -11,8 +13,16 @@ template <class TransferFunction> void TestAsset::Transfer(TransferFunction& tra
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Value, "m_Value");
+    transfer.Transfer(m_Uses, "m_Uses");
 }
 SK_IMPLEMENT_OBJECT_SERIALIZE(TestAsset)
+
+template <class TransferFunction> void AssetUser::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Uses, "m_Uses");
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(AssetUser)
 
 template <class TransferFunction> void OtherAsset::Transfer(TransferFunction& transfer)
 {
@@ -30,6 +40,7 @@ void RegisterTestClasses()
 {
     RegisterObjectClass<TestAsset>(kTestAssetClassID);
     RegisterObjectClass<OtherAsset>(kOtherAssetClassID);
+    RegisterObjectClass<AssetUser>(kAssetUserClassID);
     RegisterObjectClass<CilScript>(ClassID::CilScript);
 }
 
@@ -89,23 +100,36 @@ AssetBundle* AssetBundleFixture::MakeSceneBundle(const char* objectName,
 std::vector<int32_t> AssetBundleFixture::WriteFileOfClasses(const std::string& name,
                                                             std::initializer_list<const RTTI*> classes)
 {
-    SerializedFileWriter writer;
     std::vector<Object*> objects;
-    int64_t pathID = 1;
     for (const RTTI* type : classes)
-    {
-        Object* object = Object::Produce(type, 0, kMemBaseObject, kCreateObjectDefault);
-        objects.push_back(object);
-        writer.AddObject(*object, pathID++);
-    }
-    const std::string path = m_Temp / name;
-    EXPECT_TRUE(writer.WriteToFile(path.c_str(), path.c_str()));
-    for (Object* object : objects)
-        Object::DeleteObjectInternal(object);
+        objects.push_back(Object::Produce(type, 0, kMemBaseObject, kCreateObjectDefault));
+    const std::string path = WriteFileOfObjects(name, objects);
     std::vector<int32_t> ids;
-    for (int64_t id = 1; id < pathID; ++id)
+    for (int64_t id = 1; id <= int64_t(objects.size()); ++id)
         ids.push_back(GetPersistentManagerInstance()->GetInstanceIDFromPathAndFileID(path.c_str(), id));
     return ids;
+}
+
+std::string AssetBundleFixture::WriteFileOfObjects(const std::string& name,
+                                                   const std::vector<Object*>& objects)
+{
+    SerializedFileWriter writer;
+    int64_t pathID = 1;
+    for (Object* object : objects)
+        writer.AddObject(*object, pathID++);
+    const std::string path = m_Temp / name;
+    EXPECT_TRUE(writer.WriteToFile(path.c_str(), path.c_str()));
+    // Game objects go with their components; the rest one by one.
+    std::vector<int32_t> ids;
+    for (Object* object : objects)
+        ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+        if (Object* object = Object::IDToPointer(id); object != nullptr && object->Is<GameObject>())
+            DestroyObjectImmediate(object);
+    for (int32_t id : ids)
+        if (Object* object = Object::IDToPointer(id))
+            Object::DeleteObjectInternal(object);
+    return path;
 }
 
 std::vector<int32_t> ToVector(const dynamic_array<int32_t>& ids)

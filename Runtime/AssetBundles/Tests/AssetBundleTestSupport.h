@@ -10,18 +10,30 @@
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/AssetBundles/AssetBundleManager.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/PPtr.h"
 #include "TestSupport/TempFolder.h"
 
 namespace AssetBundleTest
 {
-// A named asset with one value.
+// A named asset with one value and one object it uses.
 class TestAsset : public NamedObject
 {
     SK_DECLARE_OBJECT_CLASS(TestAsset, NamedObject)
 public:
     TestAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     int32_t m_Value = 0;
+    PPtr<Object> m_Uses;
+};
+
+// A component that uses one object: a scene's reference to an asset.
+class AssetUser : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(AssetUser, Vexel::Component)
+public:
+    AssetUser(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    PPtr<Object> m_Uses;
 };
 
 // Another asset class, for the class filter of the lookups.
@@ -42,6 +54,7 @@ public:
 
 constexpr int32_t kTestAssetClassID = ClassID::FirstTest + 40;
 constexpr int32_t kOtherAssetClassID = ClassID::FirstTest + 41;
+constexpr int32_t kAssetUserClassID = ClassID::FirstTest + 42;
 
 void RegisterTestClasses();
 
@@ -73,6 +86,9 @@ protected:
     // returns the ids the persistent manager gives those objects (not loaded).
     std::vector<int32_t> WriteFileOfClasses(const std::string& name,
                                             std::initializer_list<const RTTI*> classes);
+    // Writes the objects as one serialized file at path ids 1, 2, ... (references between them
+    // and to objects of files already written are kept), then deletes them. The file's path.
+    std::string WriteFileOfObjects(const std::string& name, const std::vector<Object*>& objects);
 
     TempFolder m_Temp;
     std::vector<AssetBundle*> m_Bundles;

@@ -10,7 +10,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Files/Tests/ConsoleCapture.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "Runtime/Files/Tests/RawFile.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
-#include "Runtime/Files/Tests/ConsoleCapture.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "Runtime/Files/Tests/RawFile.h"
 #include "TestSupport/TempFolder.h"
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <cstdarg>
 #include <string>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/Console.h"
@@ -9,26 +8,13 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace ObjectsTest;
 
 namespace
 {
-std::string& ConsoleText()
-{
-    static std::string s_Text;
-    return s_Text;
-}
-
-bool CaptureConsole(int, const char* format, va_list args)
-{
-    char buffer[512];
-    std::vsnprintf(buffer, sizeof(buffer), format, args);
-    ConsoleText() += buffer;
-    return false;
-}
-
 int32_t& BundleHeldID()
 {
     static int32_t s_ID = 0;
@@ -48,17 +34,7 @@ void MarkFromHandler(void* id, GarbageCollectorState& state)
 class UnloadUnusedAssetsTest : public ObjectModelTest
 {
 protected:
-    void SetUp() override
-    {
-        ObjectModelTest::SetUp();
-        ConsoleText().clear();
-        SetConsoleHook(&CaptureConsole);
-    }
-    void TearDown() override
-    {
-        SetConsoleHook(nullptr);
-        ObjectModelTest::TearDown();
-    }
+    ConsoleCapture m_Console;
 
     TestAsset* Asset(bool persistent = true)
     {
@@ -138,11 +114,12 @@ TEST_F(UnloadUnusedAssetsTest, KeepsWhatEachKindOfRootReachesAndDeletesTheRest)
 
     for (const Expectation& expected : cases)
         EXPECT_EQ(Alive(expected.id), expected.alive) << expected.what;
-    EXPECT_NE(ConsoleText().find("\nUnloading 4 unused Assets to reduce memory usage. Loaded Objects now: "),
-              std::string::npos)
-        << ConsoleText();
-    EXPECT_NE(ConsoleText().find("Total: "), std::string::npos);
-    EXPECT_NE(ConsoleText().find(" ms (FindLiveObjects: "), std::string::npos);
+    EXPECT_NE(
+        m_Console.Text().find("\nUnloading 4 unused Assets to reduce memory usage. Loaded Objects now: "),
+        std::string::npos)
+        << m_Console.Text();
+    EXPECT_NE(m_Console.Text().find("Total: "), std::string::npos);
+    EXPECT_NE(m_Console.Text().find(" ms (FindLiveObjects: "), std::string::npos);
 }
 
 TEST_F(UnloadUnusedAssetsTest, ReleasingTheLastStorageReferenceLetsTheAssetGo)
@@ -209,7 +186,7 @@ TEST_F(UnloadUnusedAssetsTest, SceneObjectsWithoutReferencesStay)
     EXPECT_TRUE(Alive(component->GetInstanceID()));
     EXPECT_TRUE(Alive(empty->GetInstanceID()));
     EXPECT_EQ(Object::GetLiveObjectCount(), before);
-    EXPECT_NE(ConsoleText().find("Unloading 0 unused Assets"), std::string::npos);
+    EXPECT_NE(m_Console.Text().find("Unloading 0 unused Assets"), std::string::npos);
 }
 
 TEST_F(UnloadUnusedAssetsTest, AComponentWithoutAGameObjectIsARootAndReferencesToDeadIdsAreSkipped)

@@ -7,10 +7,14 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/SceneLoading/LoadSceneOperation.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
@@ -24,10 +28,14 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Runtime/Serialize/Serialize.h"
 
 namespace
 {
@@ -77,6 +85,48 @@ GameObject* MakeRoot(const char* name)
     return CreateGameObject(name, "Transform", nullptr);
 }
 
+// The steps of the post-load clean-up, as the fakes below note them.
+std::vector<std::string>& PostLoadSteps()
+{
+    static std::vector<std::string> s_Steps;
+    return s_Steps;
+}
+
+// Stands in for the physics manager: notes when it is woken.
+class WokenManager : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(WokenManager, NamedObject)
+public:
+    WokenManager(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    void AwakeFromLoad(int32_t mode) override
+    {
+        PostLoadSteps().push_back("physics " + std::to_string(mode));
+    }
+};
+
+template <class TransferFunction> void WokenManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(WokenManager)
+
+bool NoteDelayedCall(Object*, void* text)
+{
+    PostLoadSteps().push_back(static_cast<const char*>(text));
+    return false;
+}
+
+class StateNotingDevice : public NullRenderDevice
+{
+public:
+    void InvalidateState() override { PostLoadSteps().push_back("device state"); }
+};
+
+void RegisterSceneTestClasses()
+{
+    RegisterObjectClass<WokenManager>(ClassID::FirstTest + 310);
+}
+
 // The engine up to its services, the data builder's folder as the data folder, then the scene
 // level: the global managers and "level0" are loaded.
 class Scenes : public testing::Test
@@ -84,7 +134,7 @@ class Scenes : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices, &RegisterSceneTestClasses));
         ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str()));
         m_PreviousFolder = GetFileSystem()->SetCurrentDirectory(EngineString(m_Temp.Path().c_str()));
         EngineStartOptions options;
@@ -258,6 +308,156 @@ TEST_F(Scenes, ObjectsKeptWithDontDestroyOnLoadSurviveASingleLoad)
     Load("Main", -1, false);
     EXPECT_NE(Object::IDToPointer(keeperID), nullptr);
     EXPECT_EQ(Object::IDToPointer(childID), child);
+}
+
+TEST_F(Scenes, ASingleLoadDestroysEveryGameObjectThatIsNeitherPersistentNorMarkedToStay)
+{
+    RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    struct Case
+    {
+        const char* name;
+        const char* parent;
+        uint32_t hideFlags;
+        bool persistent;
+        bool keptAcrossLoads;
+        bool survives;
+    };
+    const Case cases[] = {
+        {"Plain", nullptr, 0, false, false, false},
+        {"Plain Child", "Plain", 0, false, false, false},
+        {"Hidden In Hierarchy", nullptr, 1, false, false, false},
+        {"Not Destroyed With The World", nullptr, 4, false, false, true},
+        {"Its Unflagged Child", "Not Destroyed With The World", 0, false, false, false},
+        {"Its Flagged Child", "Not Destroyed With The World", 4, false, false, true},
+        {"Dont Save", nullptr, 52, false, false, true},
+        {"Hide And Dont Save", nullptr, 61, false, false, true},
+        // An asset game object (kept from the unused-assets pass that follows the load).
+        {"Persistent", nullptr, Object::kDontUnloadUnusedAsset, true, false, true},
+        {"Kept", nullptr, 0, false, true, true},
+        {"Kept Child", "Kept", 0, false, false, true},
+        {"Kept Grandchild", "Kept Child", 0, false, false, true},
+    };
+    std::vector<int32_t> ids;
+    for (const Case& c : cases)
+    {
+        GameObject* gameObject = MakeRoot(c.name);
+        if (c.parent != nullptr)
+            SetParent(*gameObject->GetTransform(), FindGameObject(c.parent)->GetTransform(),
+                      kSetParentKeepLocal);
+        if (c.hideFlags != 0)
+            gameObject->SetHideFlags(c.hideFlags);
+        if (c.persistent)
+        {
+            VexelScene::RemoveRootTransform(*gameObject->GetTransform());
+            gameObject->SetIsPersistent(true);
+        }
+        if (c.keptAcrossLoads)
+            ASSERT_TRUE(scenes.DontDestroyOnLoad(*gameObject));
+        ids.push_back(gameObject->GetInstanceID());
+    }
+    const int32_t world = FindGameObject("World")->GetInstanceID();
+    const int32_t runner = FindGameObject("Runner")->GetInstanceID();
+
+    static int s_LevelUnloaded;
+    s_LevelUnloaded = 0;
+    auto onLevelUnloaded = [] { ++s_LevelUnloaded; };
+    EngineCallbacks::Get().levelUnloaded.Register(onLevelUnloaded);
+    ConsoleCapture console;
+    LogCapture log;
+    Load("Extras", -1, false);
+    EngineCallbacks::Get().levelUnloaded.Unregister(onLevelUnloaded);
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(Object::IDToPointer(ids[i]) != nullptr, cases[i].survives) << cases[i].name;
+    EXPECT_EQ(Object::IDToPointer(world), nullptr);
+    EXPECT_EQ(Object::IDToPointer(runner), nullptr);
+    EXPECT_EQ(log.Count(kLogTypeError) + log.Count(kLogTypeAssert), 0u);
+    EXPECT_EQ(s_LevelUnloaded, 1);
+    const size_t unloadTime = console.Text().find("UnloadTime: ");
+    ASSERT_NE(unloadTime, std::string::npos) << console.Text();
+    EXPECT_NE(console.Text().find(" ms\n", unloadTime), std::string::npos);
+
+    // The marks that kept the hierarchy are gone again; flags of their own stay.
+    for (const char* name : {"Kept", "Kept Child", "Kept Grandchild"})
+    {
+        GameObject* kept = FindGameObject(name);
+        ASSERT_NE(kept, nullptr) << name;
+        EXPECT_EQ(kept->GetHideFlags(), 0u) << name;
+        EXPECT_EQ(kept->GetTransform()->GetHideFlags(), 0u) << name;
+    }
+    EXPECT_EQ(FindGameObject("Dont Save")->GetHideFlags(), 52u);
+    // The surviving scene root left its scene with the scene.
+    EXPECT_EQ(FindGameObject("Not Destroyed With The World")->GetTransform()->GetSceneInternal(), nullptr);
+    EXPECT_EQ(RootNames(*scenes.GetActiveScene()), std::vector<std::string>{"Extras"});
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (Object* survivor = Object::IDToPointer(ids[i]); survivor != nullptr && cases[i].persistent)
+            survivor->SetIsPersistent(false);
+}
+
+TEST_F(Scenes, ASingleLoadRunsThePostLoadStepsInOrderAndAnAdditiveLoadDoesNot)
+{
+    std::vector<std::string>& steps = PostLoadSteps();
+    steps.clear();
+    StateNotingDevice device;
+    ScopedEngineService<GfxDevice*> gfx(&EngineServices::gfxDevice, &device);
+    using Step = void (*)();
+    ScopedEngineService<Step> textures(&EngineServices::releaseUnusedTemporaryRenderTextures,
+                                       [] { PostLoadSteps().push_back("render textures"); });
+    ScopedEngineService<Step> scripting(&EngineServices::collectScriptingGarbage,
+                                        [] { PostLoadSteps().push_back("managed collection"); });
+    ScopedEngineService<Step> renderers(&EngineServices::prepareRenderersAfterSceneChange,
+                                        [] { PostLoadSteps().push_back("renderers"); });
+    ScopedEngineService<Step> quality(&EngineServices::reapplyQualityLevel,
+                                      [] { PostLoadSteps().push_back("quality level"); });
+    auto onPostLoad = [] { PostLoadSteps().push_back("post-load event"); };
+    auto onSceneLoaded = [](int32_t, AwakeFromLoadQueue&, int32_t)
+    { PostLoadSteps().push_back("scene loaded"); };
+    auto onLevelLoaded = [] { PostLoadSteps().push_back("level loaded"); };
+    EngineCallbacks& callbacks = EngineCallbacks::Get();
+    callbacks.scenePostLoad.Register(onPostLoad);
+    callbacks.sceneLoaded.Register(onSceneLoaded);
+    callbacks.levelLoaded.Register(onLevelLoaded);
+
+    // The physics manager's slot holds a stand-in; a delayed call waits for the after-load pass,
+    // beside one that waits for the frame.
+    auto* physics = static_cast<WokenManager*>(
+        Object::Produce(WokenManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    Object* previousPhysics = GetManagerPtrFromContext(ManagerContext::kPhysicsManager);
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, physics);
+    ASSERT_NE(GetDelayedCallManagerPtr(), nullptr);
+    static char s_AfterLoad[] = "after-load call";
+    static char s_Frame[] = "frame call";
+    GetDelayedCallManager().CallDelayed(&NoteDelayedCall, physics->GetInstanceID(), -1.0f, s_AfterLoad, 0.0f,
+                                        nullptr, DelayedCallManager::kRunAfterSceneLoad);
+    GetDelayedCallManager().CallDelayed(&NoteDelayedCall, physics->GetInstanceID(), -1.0f, s_Frame, 0.0f,
+                                        nullptr, DelayedCallManager::kRunDynamicFrameRate);
+    // A text logged once may be logged again after the load.
+    LogCapture log;
+    LogMessageOnce("Logged once per scene", kLogModeWarning);
+    LogMessageOnce("Logged once per scene", kLogModeWarning);
+
+    // An additive load does not clean up.
+    Load("Extras", -1, true);
+    EXPECT_EQ(steps, std::vector<std::string>{"scene loaded"});
+    steps.clear();
+
+    Load("Extras", -1, false);
+    EXPECT_EQ(steps, (std::vector<std::string>{"scene loaded", "post-load event", "render textures",
+                                               "device state", "managed collection", "renderers", "physics 0",
+                                               "after-load call", "quality level", "level loaded"}));
+    LogMessageOnce("Logged once per scene", kLogModeWarning);
+    size_t logged = 0;
+    for (const CapturedLog& entry : log.Messages())
+        logged += entry.message == "Logged once per scene" ? 1 : 0;
+    EXPECT_EQ(logged, 2u);
+
+    callbacks.scenePostLoad.Unregister(onPostLoad);
+    callbacks.sceneLoaded.Unregister(onSceneLoaded);
+    callbacks.levelLoaded.Unregister(onLevelLoaded);
+    EXPECT_EQ(GetDelayedCallManager().GetCallCount(), 1u) << "the frame call still waits";
+    SetManagerPtrInContext(ManagerContext::kPhysicsManager, previousPhysics);
+    DestroyObjectImmediate(physics);
 }
 
 TEST_F(Scenes, SceneRootsFollowReparenting)
