@@ -134,9 +134,13 @@ private:
                 ++p;
             int written = 0;
             int exponentDigits = 0;
-            for (; p != end && IsDigit(*p); ++p, ++exponentDigits)
+            for (; p != end && IsDigit(*p); ++p)
+            {
+                if (++exponentDigits > 4)
+                    return false;
                 written = written * 10 + (*p - '0');
-            if (exponentDigits == 0 || exponentDigits > 4)
+            }
+            if (exponentDigits == 0)
                 return false;
             exponent += negativeExponent ? -written : written;
         }

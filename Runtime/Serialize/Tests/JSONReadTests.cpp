@@ -203,6 +203,9 @@ TEST(JSONRead, NumbersAreTheNearestDoubleOrExactIntegers)
         {"4.9406564584124654e-324", nullptr},
         {"0.0000000000000000000000123", nullptr},
         {"12345678901234567890123e-10", nullptr},
+        // Exponents with more digits than an int holds.
+        {"-1E-0112111151121", nullptr},
+        {"1E+000000000000000000022", nullptr},
     };
     for (const auto& [number, text] : cases)
     {
