@@ -1,4 +1,8 @@
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Method.h"
+#include "Libraries/libqorv/vm/Runtime.h"
+#include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -11,6 +15,21 @@ static_assert(alignof(CilBehaviour) <= kCilBehaviourAlignment);
 } // namespace
 
 CilBehaviour::CilBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+void CilBehaviour::ResetDefaults()
+{
+    Super::ResetDefaults();
+    QorvObject* instance = GetCachedScriptingObject();
+    if (instance == nullptr || IsWorldPlaying())
+        return;
+    const QorvMethod* reset = qorv::vm::Class::GetMethodFromName(instance->klass, "Reset", 0);
+    if (reset == nullptr || !qorv::vm::Method::IsInstance(reset))
+        return;
+    QorvException* exception = nullptr;
+    qorv::vm::Runtime::Invoke(reset, instance, nullptr, &exception);
+    if (exception != nullptr)
+        LogManagedException(exception);
+}
 
 int32_t CilBehaviour::GetScriptType() const
 {

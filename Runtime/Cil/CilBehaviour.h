@@ -23,6 +23,9 @@ public:
 
     // The serialized layout follows the bound script class.
     bool HasInstanceSpecificLayout() const override { return true; }
+    // The script reset hook: with a managed instance and while the world is not playing, the
+    // script's parameterless instance method "Reset" runs (a managed exception is logged).
+    void ResetDefaults() override;
 
     // The cache of the bound script class, or null. The cache outlives every behaviour bound to it.
     const CilScriptCache* GetScriptCache() const { return m_ScriptCache; }

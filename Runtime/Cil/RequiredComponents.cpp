@@ -1,12 +1,10 @@
 #include "Runtime/Cil/RequiredComponents.h"
-#include <string>
-#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Runtime.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Cil/ManagedExceptionLog.h"
 
 namespace
 {
@@ -45,19 +43,4 @@ QorvArray* GetRequiredComponentTypes(QorvClass* klass)
         return nullptr;
     }
     return reinterpret_cast<QorvArray*>(result);
-}
-
-void LogManagedException(QorvException* exception)
-{
-    if (exception == nullptr)
-        return;
-    const QorvClass* klass = exception->object.klass;
-    std::string text;
-    if (klass->namespaceName != nullptr && klass->namespaceName[0] != '\0')
-        text.append(klass->namespaceName).append(".");
-    text.append(klass->name);
-    if (exception->message != nullptr)
-        text.append(": ").append(qorv::utils::StringUtils::Utf16ToUtf8(exception->message->chars,
-                                                                         exception->message->length));
-    LogMessage(text.c_str(), 0, "", 0, kLogModeException);
 }

@@ -7,13 +7,8 @@
 // Thread rules: main thread.
 struct QorvArray;
 struct QorvClass;
-struct QorvException;
 
 // The System.Type[] the managed method returns, or null: when it returns null, when the script
 // runtime does not run, when the runtime has no such method, or when the method throws (the
 // exception is logged).
 QorvArray* GetRequiredComponentTypes(QorvClass* klass);
-
-// Logs a managed exception caught at a call from native code: "<class full name>: <message>",
-// as an exception.
-void LogManagedException(QorvException* exception);
