@@ -8,8 +8,9 @@
 // Slots hold non-owning pointers; the setter overwrites without freeing. Thread rules: written
 // only during start-up and shutdown (main thread), read freely in between; no lock.
 //
-// The interface classes belong to the modules that implement them. Only IParticleSystem is
-// declared by the core (ParticleSystemInterface.h), because the frame calls it.
+// The interface classes belong to the modules that implement them. Only IParticleSystem
+// (ParticleSystemInterface.h) and IAudio (AudioInterface.h) are declared by the core: the frame calls
+// the one, the shut-down and the single-mode scene load call the other.
 class IAnimation;
 class IAnimationStateNetworkProvider;
 class IAudio;

@@ -9,6 +9,8 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/Player/AudioInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/SceneLoading/LoadingServices.h"
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/SceneLoading/SceneChangeCleanup.h"
@@ -149,6 +151,8 @@ void LoadSceneOperation::IntegrateMainThread()
 void LoadSceneOperation::CompleteSingleSceneLoad(AwakeFromLoadQueue& queue)
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
+    if (IAudio* audio = GetIAudio())
+        audio->LevelChangeHook();
     scenes.DestroyWorldForSingleLoad();
     queue.RegisterObjectInstanceIDs();
     scenes.SetupLoadedScene(*m_Scene, queue, m_Mode);

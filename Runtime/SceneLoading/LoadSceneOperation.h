@@ -5,9 +5,10 @@
 // thread the shared assets are integrated first; a finished load waits at least one more step
 // before it is activated, and only while scene activation is allowed. Activation completes the
 // load by its mode:
-//   single    everything of the loaded scenes goes except what DontDestroyOnLoad keeps, the new
-//             scene's objects are registered and woken, the post-load clean-up runs
-//             (PostSceneLoadCleanup), "OnLevelWasLoaded" is sent
+//   single    the audio module's level-change hook runs (IAudio), everything of the loaded scenes
+//             goes except what DontDestroyOnLoad keeps, the new scene's objects are registered
+//             and woken, the post-load clean-up runs (PostSceneLoadCleanup), "OnLevelWasLoaded"
+//             is sent
 //   additive  the new scene's objects are registered and woken beside the other scenes
 //   start-up  as single, without "OnLevelWasLoaded"; the physics manager is woken after it
 // Progress is 0 while queued, up to 0.9 while loading and 1.0 once activated.

@@ -7,6 +7,8 @@
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/Player/AudioInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
@@ -83,6 +85,8 @@ bool PlayerShutdown(bool force)
         SetPlayerPauseState(kPlayerRunning, false);
         return false;
     }
+    if (IAudio* audio = GetIAudio())
+        audio->ShutdownHook();
     return true;
 }
 

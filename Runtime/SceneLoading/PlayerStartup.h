@@ -28,7 +28,8 @@ void PlayerLoadFirstScene();
 // the loading thread stopped and every scene unloaded. True: the quit goes on (nothing in this engine cancels
 // it).
 bool PlayerPrepareQuit(bool force);
-// Pauses fully, then prepares the quit; the caller stops the engine afterwards (StopEngine).
+// Pauses fully, then prepares the quit; when the quit goes ahead the audio module's shut-down hook
+// runs. The caller stops the engine afterwards (StopEngine).
 bool PlayerShutdown(bool force);
 
 // The scene level's stage.

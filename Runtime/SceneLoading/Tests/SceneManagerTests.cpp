@@ -15,6 +15,8 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Player/AudioInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/SceneLoading/LoadSceneOperation.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
@@ -120,6 +122,32 @@ class StateNotingDevice : public NullRenderDevice
 {
 public:
     void InvalidateState() override { PostLoadSteps().push_back("device state"); }
+};
+
+// Stands in for the audio module in its slot while it lives: notes each hook with whether the
+// game object "World" of "level0" still exists.
+class NotingAudio : public IAudio
+{
+public:
+    NotingAudio() : m_Previous(GetIAudio()) { SetIAudio(this); }
+    ~NotingAudio() override { SetIAudio(m_Previous); }
+    NotingAudio(const NotingAudio&) = delete;
+    NotingAudio& operator=(const NotingAudio&) = delete;
+
+    void ShutdownHook() override { Note("shutdown"); }
+    void FrameHook() override { Note("frame"); }
+    void LevelChangeHook() override { Note("level change"); }
+    void SpareHook1() override { Note("spare 1"); }
+    void SpareHook2() override { Note("spare 2"); }
+
+    std::vector<std::string> hooks;
+
+private:
+    void Note(const char* hook)
+    {
+        hooks.push_back(std::string(hook) + (FindGameObject("World") != nullptr ? " (world)" : " (no world)"));
+    }
+    IAudio* m_Previous;
 };
 
 void RegisterSceneTestClasses()
@@ -617,10 +645,23 @@ TEST_F(Scenes, PauseAndResume)
     EngineCallbacks::Get().pauseChanged.Unregister(onPause);
     EXPECT_EQ(events, (std::vector<bool>{true, false}));
 
-    // Shutting down pauses fully and unloads every scene.
+    // Shutting down pauses fully and unloads every scene; then the audio module's shut-down hook
+    // runs.
+    NotingAudio audio;
     EXPECT_TRUE(PlayerShutdown(true));
     EXPECT_EQ(GetPlayerPauseState(), kPlayerPaused);
     EXPECT_EQ(GetRuntimeSceneManager().GetSceneCount(), 0u);
+    EXPECT_EQ(FindGameObject("World"), nullptr);
+    EXPECT_EQ(audio.hooks, std::vector<std::string>{"shutdown (no world)"});
+}
+
+TEST_F(Scenes, TheAudioLevelChangeHookRunsBeforeASingleLoadDestroysTheWorld)
+{
+    NotingAudio audio;
+    Load("Extras", -1, true);
+    EXPECT_TRUE(audio.hooks.empty()) << "an additive load keeps the world";
+    Load("Extras", -1, false);
+    EXPECT_EQ(audio.hooks, std::vector<std::string>{"level change (world)"});
     EXPECT_EQ(FindGameObject("World"), nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
 
 namespace
@@ -64,4 +65,22 @@ TEST(DownloadHandler, TheLastReleaseDestroysItOnce)
     EXPECT_EQ(destroyed.load(), 1);
     handler->Release();
     EXPECT_EQ(destroyed.load(), 2);
+}
+
+TEST(DownloadHandler, AReleasedBufferHandlerGivesItsMemoryBackToTheWebRequestLabel)
+{
+    const MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(kMemWebRequest);
+    DownloadHandlerBuffer* handler = SK_NEW(DownloadHandlerBuffer, kMemWebRequest)();
+    EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemWebRequest).allocations, before.allocations + 1);
+    EXPECT_EQ(handler->GetData().get_memory_label(), kMemWebRequest);
+
+    // Retained once and released once it stays; the creator's release destroys it at once.
+    handler->Retain();
+    handler->Release();
+    EXPECT_EQ(handler->GetRefCount(), 1);
+    EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemWebRequest).allocations, before.allocations + 1);
+    handler->Release();
+    const MemoryLabelStatistics after = GetMemoryManager().GetLabelStatistics(kMemWebRequest);
+    EXPECT_EQ(after.allocations, before.allocations);
+    EXPECT_EQ(after.bytes, before.bytes);
 }

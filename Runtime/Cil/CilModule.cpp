@@ -1,0 +1,38 @@
+// Cil: the scripting bridge's engine side: the script behaviour class CilBehaviour with its script
+// caches, the creation step of objects made by script code, and the required-components query of
+// script classes. Its object-model stage tells the awake queue the execution order of scripts.
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Engine/ModuleDescriptor.h"
+
+SK_DECLARE_MODULE(Objects);
+SK_DECLARE_MODULE(Serialize);
+
+namespace
+{
+void RegisterCilClasses()
+{
+    RegisterClass_CilBehaviour();
+}
+
+int32_t ScriptExecutionOrder(Object& behaviour)
+{
+    return behaviour.Is<CilBehaviour>() ? static_cast<CilBehaviour&>(behaviour).GetScriptExecutionOrder() : 0;
+}
+
+bool StartCil()
+{
+    GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
+    return true;
+}
+
+void StopCil()
+{
+    GetEngineServices().scriptExecutionOrder = nullptr;
+}
+
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule};
+const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
+} // namespace
+
+SK_DEFINE_MODULE(Cil, kNeeds, &RegisterCilClasses, kStages);
