@@ -28,6 +28,23 @@ static_assert(offsetof(QorvClass, gcDescriptor) == sizeof(GC_word),
 namespace
 {
 
+#if defined(__SANITIZE_THREAD__)
+#define SKARROW_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SKARROW_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(SKARROW_THREAD_SANITIZER)
+// The thread sanitizer hands a signal to a thread only inside a blocking call it intercepts; a
+// thread waiting for a mutex (the collector's allocation lock among them, which the finaliser
+// thread takes for every finaliser it runs) never answers the collector's stop signal, and the
+// collection aborts ("Signals delivery fails constantly"). In those builds the heap starts large
+// enough that collections are the explicit ones only.
+constexpr size_t kThreadSanitizerInitialHeapBytes = size_t(256) << 20;
+#endif
+
 std::atomic<bool> g_Initialized{false};
 
 // The "GC Finalizer" thread and what it waits on.
@@ -102,6 +119,9 @@ void GarbageCollector::Initialize()
         return;
     GC_set_no_dls(1);
     GC_INIT();
+#if defined(SKARROW_THREAD_SANITIZER)
+    GC_expand_hp(kThreadSanitizerInitialHeapBytes);
+#endif
     GC_set_finalize_on_demand(1);
     GC_set_finalizer_notifier(&NotifyFinalizers);
     GC_allow_register_threads();

@@ -1,4 +1,5 @@
 #include "Libraries/libqorv/vm/Exception.h"
+#include <atomic>
 #include <string>
 #include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/vm/Array.h"
@@ -94,15 +95,19 @@ void SetParameterName(QorvException* exception, const char* parameterName)
 
 void Exception::Raise(QorvException* exception)
 {
-    if (exception->trace == nullptr && qorv_defaults.intPtrClass != nullptr)
+    std::atomic_ref<QorvArray*> published(exception->trace);
+    if (published.load(std::memory_order_acquire) == nullptr && qorv_defaults.intPtrClass != nullptr)
     {
-        // Innermost frame first; a rethrown exception keeps the trace of its first raise.
+        // Innermost frame first; a rethrown exception keeps the trace of its first raise. The
+        // same object may be raised on several threads at once: the first trace published stays.
         const StackTrace::FrameList& frames = StackTrace::GetStackFrames();
         const size_t count = frames.size();
         QorvArray* trace = Array::NewFromElementClass(qorv_defaults.intPtrClass, static_cast<int32_t>(count));
         for (size_t i = 0; i < count; ++i)
             Array::Element<const QorvMethod*>(trace, i) = frames[count - 1 - i];
-        exception->trace = trace;
+        QorvArray* expected = nullptr;
+        published.compare_exchange_strong(expected, trace, std::memory_order_acq_rel,
+                                          std::memory_order_acquire);
     }
     throw QorvExceptionWrapper(exception);
 }

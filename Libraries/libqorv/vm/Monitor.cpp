@@ -1,6 +1,7 @@
 #include "Libraries/libqorv/vm/Monitor.h"
 #include <exception>
 #include "Libraries/libqorv/os/Event.h"
+#include "Libraries/libqorv/os/LeakCheckerHints.h"
 #include "Libraries/libqorv/os/Semaphore.h"
 #include "Libraries/libqorv/os/Thread.h"
 #include "Libraries/libqorv/vm/Exception.h"
@@ -28,7 +29,7 @@ public:
             T* top = Top(head);
             if (top == nullptr)
                 return nullptr;
-            const uint64_t next = Pack(top->freeNext, Count(head) + 1);
+            const uint64_t next = Pack(top->freeNext.load(std::memory_order_relaxed), Count(head) + 1);
             if (m_Head.compare_exchange_weak(head, next, std::memory_order_acq_rel,
                                              std::memory_order_acquire))
             {
@@ -43,7 +44,7 @@ public:
         uint64_t head = m_Head.load(std::memory_order_acquire);
         for (;;)
         {
-            record->freeNext = Top(head);
+            record->freeNext.store(Top(head), std::memory_order_relaxed);
             if (m_Head.compare_exchange_weak(head, Pack(record, Count(head) + 1), std::memory_order_acq_rel,
                                              std::memory_order_acquire))
             {
@@ -100,7 +101,10 @@ QorvMonitor* NewMonitor()
     if (QorvMonitor* recycled = MonitorFreeList().Pop())
         return recycled;
     auto* monitor = new QorvMonitor();
-    monitor->freeNext = nullptr;
+    // Records live as long as the process; on the free list the top one is reachable only
+    // through the head's tagged word, which the leak checker does not read as a pointer.
+    os::HideFromLeakChecker(monitor);
+    monitor->freeNext.store(nullptr);
     monitor->owner.store(Monitor::kFreeOwner);
     monitor->recursion = 1;
     monitor->entrySemaphore = new os::Semaphore(0, 0x7fffffff);
@@ -116,7 +120,8 @@ QorvMonitorWaitNode* NewWaitNode()
     if (QorvMonitorWaitNode* recycled = NodeFreeList().Pop())
         return recycled;
     auto* node = new QorvMonitorWaitNode();
-    node->freeNext = nullptr;
+    os::HideFromLeakChecker(node); // as the records: kept for the process, behind a tagged head
+    node->freeNext.store(nullptr);
     node->waitNext = nullptr;
     node->event = new os::Event(false, false);
     node->inUse = 0;

@@ -17,9 +17,12 @@ class Event;
 class Semaphore;
 } // namespace qorv::os
 
+// The free-list links are atomic: a thread popping a record reads its link while another thread
+// that popped and pushed the same record meanwhile writes it (the counted head then fails the
+// first thread's swap, but the read itself must not race).
 struct QorvMonitorWaitNode
 {
-    QorvMonitorWaitNode* freeNext;
+    std::atomic<QorvMonitorWaitNode*> freeNext;
     QorvMonitorWaitNode* waitNext;
     qorv::os::Event* event; // auto-reset
     int32_t inUse;
@@ -28,7 +31,7 @@ struct QorvMonitorWaitNode
 // Native memory, never released while the process runs.
 struct QorvMonitor
 {
-    QorvMonitor* freeNext;
+    std::atomic<QorvMonitor*> freeNext;
     std::atomic<uint64_t> owner; // native thread id; 0 attached but unowned; all ones free
     int32_t recursion;           // 1 whenever unowned
     qorv::os::Semaphore* entrySemaphore;

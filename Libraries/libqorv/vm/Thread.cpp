@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/os/FastMutex.h"
+#include "Libraries/libqorv/os/LeakCheckerHints.h"
 #include "Libraries/libqorv/os/Memory.h"
 #include "Libraries/libqorv/os/Thread.h"
 #include "Libraries/libqorv/os/ThreadLocalValue.h"
@@ -101,6 +102,18 @@ void OnThreadExit(void* value)
     StackTrace::CleanupStackFrames();
 }
 
+// Run by the collector once the thread object is unreachable: releases the native lock and the
+// name buffer that the object owns.
+void ReleaseThreadRecord(void* object, void*)
+{
+    auto* thread = static_cast<QorvThread*>(object);
+    delete thread->syncLock;
+    thread->syncLock = nullptr;
+    os::Memory::Free(thread->name);
+    thread->name = nullptr;
+    thread->nameLength = 0;
+}
+
 void AbortCallback(void*)
 {
     QorvThread* self = Thread::Current();
@@ -186,7 +199,12 @@ QorvThread* Thread::Attach(QorvDomain* domain)
 void Thread::Setup(QorvThread* thread)
 {
     if (thread->syncLock == nullptr)
+    {
         thread->syncLock = new os::FastMutex();
+        // Held only by the managed object, in memory the leak checker does not scan.
+        os::HideFromLeakChecker(thread->syncLock);
+        gc::GarbageCollector::RegisterFinalizerWithCallback(thread, &ReleaseThreadRecord, nullptr);
+    }
     thread->apartmentState = static_cast<uint8_t>(os::Thread::kApartmentMultiThreaded);
 }
 
@@ -285,6 +303,7 @@ void Thread::SetName(QorvThread* thread, QorvString* name)
             if (length > 0)
                 memcpy(buffer, name->chars, sizeof(char16_t) * size_t(length));
             buffer[length] = 0;
+            os::HideFromLeakChecker(buffer); // held only by the managed object, as the lock
             thread->name = buffer;
             thread->nameLength = length;
             NameNativeThread(thread);

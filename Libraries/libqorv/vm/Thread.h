@@ -73,7 +73,8 @@ public:
     // The calling thread's thread, made (registered with the collector, with a frame list) for a
     // native thread that has none.
     static QorvThread* Attach(QorvDomain* domain);
-    // Gives a thread made by managed code its lock and apartment byte.
+    // Gives a thread made by managed code its lock and apartment byte. The lock and the name are
+    // released when the collector finds the thread object unreachable.
     static void Setup(QorvThread* thread);
     // Binds the thread to the calling native thread: current slot, list of threads (the native
     // abort exception after shutdown), thread-static blocks, native name, exit hook.

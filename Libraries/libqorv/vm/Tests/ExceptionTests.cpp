@@ -2,10 +2,13 @@
 // result codes, invalid-cast messages, and the mapping of native code addresses back to methods
 // (the method start table and the symbol map).
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+#include "Libraries/libqorv/os/Event.h"
 #include "Libraries/libqorv/os/Image.h"
 #include "Libraries/libqorv/os/StackTrace.h"
 #include "Libraries/libqorv/vm/Array.h"
@@ -80,6 +83,40 @@ TEST_F(ExceptionTest, ARaiseRecordsTheStackOnceAndARethrowKeepsIt)
     // Raised again from elsewhere: the trace of the first raise stays.
     EXPECT_EQ(Raised([&] { Exception::Raise(exception); }), exception);
     EXPECT_EQ(exception->trace, trace);
+}
+
+// One exception object raised on two threads at the same moment: both raises record a trace,
+// one of them is kept, and each thread sees that same trace afterwards.
+TEST_F(ExceptionTest, AnExceptionRaisedOnTwoThreadsAtOnceKeepsOneTrace)
+{
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        QorvException* exception = Exception::GetInvalidOperationException("shared");
+        std::atomic<int> ready{0};
+        os::Event go(true); // a blocking wait: a spinning thread would hold up the collector's stops
+        QorvArray* seen[2] = {nullptr, nullptr};
+        QorvException* caught[2] = {nullptr, nullptr};
+        {
+            std::vector<std::unique_ptr<AttachedThread>> threads;
+            for (int t = 0; t < 2; ++t)
+                threads.push_back(std::make_unique<AttachedThread>(
+                    [&, t]
+                    {
+                        if (ready.fetch_add(1) == 1)
+                            go.Set();
+                        else
+                            go.Wait();
+                        caught[t] = Raised([&] { Exception::Raise(exception); });
+                        seen[t] = std::atomic_ref<QorvArray*>(exception->trace).load();
+                    }));
+        }
+        ASSERT_EQ(caught[0], exception);
+        ASSERT_EQ(caught[1], exception);
+        ASSERT_NE(seen[0], nullptr);
+        EXPECT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(exception->trace, seen[0]);
+    }
 }
 
 __attribute__((noinline)) const QorvImage* CallingImageFromConvertedCode()
@@ -208,6 +245,20 @@ TEST(SymbolMapTest, TheCountIsBoundedByTheBytes)
 
 int g_WalkDepth = 0;
 
+// The innermost frames of a walk that belong to the walk itself: the walk function and its caller's
+// call site, plus the sanitizer's interceptor of backtrace() in sanitizer builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kWalkFrames = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr size_t kWalkFrames = 3;
+#else
+constexpr size_t kWalkFrames = 2;
+#endif
+#else
+constexpr size_t kWalkFrames = 2;
+#endif
+
 bool CountAddress(uintptr_t address, void* context)
 {
     static_cast<std::vector<uintptr_t>*>(context)->push_back(address);
@@ -234,7 +285,8 @@ TEST(StackWalkTest, AtMost128AddressesInEitherOrder)
     EXPECT_EQ(outermost.size(), size_t(os::StackTrace::kMaxFrames));
     ASSERT_EQ(innermost.size(), outermost.size());
     // Both walks ran at the same depth; only their first frames (the walk itself) may differ.
-    EXPECT_TRUE(std::equal(innermost.begin() + 2, innermost.end(), outermost.rbegin() + 2));
+    EXPECT_TRUE(
+        std::equal(innermost.begin() + kWalkFrames, innermost.end(), outermost.rbegin() + kWalkFrames));
 
     // A callback that answers false stops the walk.
     int calls = 0;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 #include "Libraries/libqorv/os/Event.h"
+#include "Libraries/libqorv/os/Thread.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Domain.h"
 #include "Libraries/libqorv/vm/Monitor.h"
@@ -219,6 +220,45 @@ TEST_F(MonitorTest, ContendedEntersExcludeEachOther)
     threads.clear();
     EXPECT_EQ(counter, int64_t(kThreads) * kRounds);
     EXPECT_EQ(object->monitor, nullptr);
+}
+
+// Threads that each lock objects of their own take records from and give them back to the one
+// free list at the same time; every lock still gets a record of its own, and every record ends on
+// the list again.
+TEST_F(MonitorTest, RecordsRecycledByManyThreadsAtOnceStayWithTheirLocks)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    const int32_t freeBefore = Monitor::GetFreeMonitorRecordCount();
+    const int32_t madeBefore = Monitor::GetMonitorRecordCount();
+    std::atomic<int> failures{0};
+    std::vector<std::unique_ptr<AttachedThread>> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.push_back(std::make_unique<AttachedThread>(
+            [&]
+            {
+                QorvObject* outer = Object::New(qorv_defaults.objectClass);
+                QorvObject* inner = Object::New(qorv_defaults.objectClass);
+                const uint64_t self = os::Thread::CurrentThreadId();
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    Monitor::Enter(outer);
+                    Monitor::Enter(inner);
+                    auto* outerRecord = static_cast<QorvMonitor*>(outer->monitor);
+                    auto* innerRecord = static_cast<QorvMonitor*>(inner->monitor);
+                    if (outerRecord == innerRecord || outerRecord->owner.load() != self ||
+                        innerRecord->owner.load() != self)
+                        failures.fetch_add(1);
+                    Monitor::Exit(inner);
+                    Monitor::Exit(outer);
+                    if (outer->monitor != nullptr || inner->monitor != nullptr)
+                        failures.fetch_add(1);
+                }
+            }));
+    threads.clear();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(Monitor::GetFreeMonitorRecordCount() - freeBefore,
+              Monitor::GetMonitorRecordCount() - madeBefore);
 }
 
 } // namespace

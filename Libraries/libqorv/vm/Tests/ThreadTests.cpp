@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Libraries/libqorv/gc/Tests/CollectionSupport.h"
 #include "Libraries/libqorv/os/Event.h"
 #include "Libraries/libqorv/os/Thread.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -17,6 +20,7 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "Libraries/libqorv/vm/Thread.h"
+#include "Runtime/Memory/MemoryManager.h"
 
 namespace qorv::vm::test
 {
@@ -153,6 +157,30 @@ TEST_F(ThreadTest, NamesAreSetOnce)
             EXPECT_EQ(std::u16string(thread->name), u"Loader");
         });
     EXPECT_NE(main, nullptr);
+}
+
+int64_t RuntimeNativeBytes()
+{
+    return GetMemoryManager().GetLabelStatistics(kMemCil).bytes;
+}
+
+// The name buffer (and the lock) belong to the thread object: once the object is collected they
+// are released, so threads that come and go do not leak native memory.
+TEST_F(ThreadTest, ACollectedThreadObjectReleasesItsName)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    const std::string name(4000, 'n');
+    const int64_t nameBytes = int64_t(sizeof(char16_t)) * int64_t(name.size());
+    const int64_t before = RuntimeNativeBytes();
+    RunAttached([&](QorvThread* thread) { Thread::SetName(thread, String::New(name.c_str())); });
+    EXPECT_GE(RuntimeNativeBytes(), before + nameBytes);
+    // A conservative scan may see a stale copy of the object's address once; collect again then.
+    for (int round = 0; round < 3 && RuntimeNativeBytes() >= before + nameBytes; ++round)
+    {
+        gc::GarbageCollector::Collect();
+        gc::GarbageCollector::WaitForPendingFinalizers();
+    }
+    EXPECT_LT(RuntimeNativeBytes(), before + nameBytes);
 }
 
 TEST_F(ThreadTest, AbortIsDeliveredAtTheTargetsNextInterruptibleWait)
