@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -100,9 +101,14 @@ TEST(ImageOperations, VolumeMipMapsAverageSlicePairs)
     CreateMipMaps(reinterpret_cast<uint8_t*>(floats.data()), 1, 1, 2, kTexFormatRFloat);
     EXPECT_FLOAT_EQ(1.5f, floats[2]);
 
-    // 2x2x1 under a 3D call: the single slice averages with itself and is only scaled.
-    std::vector<uint8_t> flat = {10, 11, 20, 21, 0};
-    CreateMipMaps(flat.data(), 2, 2, 2, kTexFormatAlpha8);
+    // 4x4x2: level 1 (2x2x1) averages the slices; level 2 is one slice deep already, so that slice
+    // averages with itself and is only scaled. The chain is 32 + 4 + 1 bytes.
+    std::vector<uint8_t> volume(37, 0);
+    std::fill(volume.begin(), volume.begin() + 16, uint8_t(10));
+    std::fill(volume.begin() + 16, volume.begin() + 32, uint8_t(20));
+    CreateMipMaps(volume.data(), 4, 4, 2, kTexFormatAlpha8);
+    for (size_t i = 32; i < volume.size(); ++i)
+        EXPECT_EQ(15, volume[i]) << i;
 }
 
 TEST(ImageOperations, ZeroSizeMipMapsWarn)
