@@ -3,77 +3,19 @@
 // consistency check: afterwards the static-batch sub-mesh count never exceeds the material count,
 // every material slot maps into the batched range, and the stored flag bytes kept their low bits.
 // What was read must write and read back the same bytes.
-#include <cstdarg>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
+#include "Fuzz/ObjectTransferFuzzing.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Objects/Object.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/Serialize.h"
-#include "Runtime/Serialize/TypeTree.h"
 
 namespace
 {
-bool SwallowConsole(int, const char*, va_list)
-{
-    return false;
-}
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using fuzzing::Check;
 
 Renderer* NewRenderer()
 {
     return SK_NEW(Renderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
-}
-
-dynamic_array<uint8_t> Write(Renderer& renderer)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter memory(bytes);
-    StreamedWriter writer(0, kMemTempAlloc);
-    writer.GetCachedWriter().InitWrite(memory);
-    renderer.VirtualRedirectTransfer(writer);
-    writer.CompleteWriting();
-    return bytes;
-}
-
-void Read(Renderer& renderer, const uint8_t* data, size_t size, int mode)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader memory(bytes);
-    const uint32_t flags = (mode & 1) != 0 ? kSwapEndianess : 0;
-    if ((mode & 2) != 0)
-    {
-        TypeTree tree(kMemTempAlloc);
-        TypeTreeGenerator generator(0, tree, &renderer, sizeof(Renderer));
-        renderer.VirtualRedirectTransfer(generator);
-        TypeTreeConvertingReader reader(tree, flags, kMemBaseObject);
-        reader.InitRead(memory, 0, bytes.size());
-        renderer.VirtualRedirectTransfer(reader);
-        reader.End();
-    }
-    else if ((mode & 1) != 0)
-    {
-        SwappedStreamedReader reader(flags, kMemBaseObject);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        renderer.VirtualRedirectTransfer(reader);
-        reader.GetCachedReader().End();
-    }
-    else
-    {
-        StreamedReader reader(flags, kMemBaseObject);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        renderer.VirtualRedirectTransfer(reader);
-        reader.GetCachedReader().End();
-    }
 }
 
 void CheckInvariants(Renderer& renderer)
@@ -97,8 +39,8 @@ void CheckInvariants(Renderer& renderer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsoleHook(&SwallowConsole); // refusals are expected; keep the run's output readable
-    Object::StaticInitialize();      // the id map that stored links are looked up in
+    SetConsoleHook(&fuzzing::SwallowConsole); // refusals are expected; keep the run's output readable
+    Object::StaticInitialize(); // the id map that stored links are looked up in
     return 0;
 }
 
@@ -107,16 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     Renderer* renderer = NewRenderer();
-    Read(*renderer, data + 1, size - 1, data[0]);
+    fuzzing::ReadObject(*renderer, data + 1, size - 1, data[0]);
     renderer->CheckConsistency();
     CheckInvariants(*renderer);
 
-    const dynamic_array<uint8_t> written = Write(*renderer);
     Renderer* copy = NewRenderer();
-    Read(*copy, written.data(), written.size(), 0);
-    const dynamic_array<uint8_t> rewritten = Write(*copy);
-    Check(rewritten.size() == written.size() &&
-          (written.empty() || std::memcmp(rewritten.data(), written.data(), written.size()) == 0));
+    fuzzing::CheckWritesBackUnchanged(*renderer, *copy);
 
     Object::DestroyAndFree(renderer);
     Object::DestroyAndFree(copy);
