@@ -34,7 +34,7 @@ InstanceIDMap::~InstanceIDMap()
 {
     auto release = [this](Table* table)
     {
-        FreeWithLabel(table->buckets, m_Label);
+        FreeWithLabel(table->values, m_Label);
         SK_DELETE(table, m_Label);
     };
     release(m_Table.load(std::memory_order_relaxed));
@@ -58,13 +58,17 @@ InstanceIDMap::Table* InstanceIDMap::TakeTable(uint32_t bucketCount)
     else
     {
         table = SK_NEW(Table, m_Label)();
-        table->buckets = static_cast<Bucket*>(
-            AllocateWithLabel(sizeof(Bucket) * size_t(bucketCount), 64, m_Label, 0, __FILE__, __LINE__));
+        // One block: the values, then the keys.
+        void* block = AllocateWithLabel((sizeof(std::atomic<Object*>) + sizeof(std::atomic<int32_t>)) *
+                                            size_t(bucketCount),
+                                        64, m_Label, 0, __FILE__, __LINE__);
+        table->values = static_cast<std::atomic<Object*>*>(block);
+        table->keys = reinterpret_cast<std::atomic<int32_t>*>(table->values + bucketCount);
         table->bucketCount = bucketCount;
         for (uint32_t i = 0; i < bucketCount; ++i)
         {
-            new (&table->buckets[i].key) std::atomic<int32_t>(kEmptyKey);
-            new (&table->buckets[i].value) std::atomic<Object*>(nullptr);
+            new (&table->keys[i]) std::atomic<int32_t>(kEmptyKey);
+            new (&table->values[i]) std::atomic<Object*>(nullptr);
         }
         table->nextInPool = nullptr;
         return table;
@@ -72,8 +76,8 @@ InstanceIDMap::Table* InstanceIDMap::TakeTable(uint32_t bucketCount)
     table->nextInPool = nullptr;
     for (uint32_t i = 0; i < bucketCount; ++i)
     {
-        table->buckets[i].key.store(kEmptyKey, std::memory_order_relaxed);
-        table->buckets[i].value.store(nullptr, std::memory_order_relaxed);
+        table->keys[i].store(kEmptyKey, std::memory_order_relaxed);
+        table->values[i].store(nullptr, std::memory_order_relaxed);
     }
     return table;
 }
@@ -85,7 +89,7 @@ uint32_t InstanceIDMap::Probe(const Table& table, int32_t key, bool& found) cons
     uint32_t firstDeleted = UINT32_MAX;
     for (uint32_t step = 1;; ++step)
     {
-        const int32_t stored = table.buckets[index].key.load(std::memory_order_relaxed);
+        const int32_t stored = table.keys[index].load(std::memory_order_relaxed);
         if (stored == kEmptyKey)
         {
             found = false;
@@ -114,14 +118,14 @@ void InstanceIDMap::Rebuild(uint32_t bucketCount)
     m_DeletedCount = 0;
     for (uint32_t i = 0; i < old->bucketCount; ++i)
     {
-        const int32_t key = old->buckets[i].key.load(std::memory_order_relaxed);
+        const int32_t key = old->keys[i].load(std::memory_order_relaxed);
         if (key == kEmptyKey || key == kDeletedKey)
             continue;
         bool found;
         const uint32_t index = Probe(*table, key, found);
-        table->buckets[index].value.store(old->buckets[i].value.load(std::memory_order_relaxed),
+        table->values[index].store(old->values[i].load(std::memory_order_relaxed),
                                           std::memory_order_relaxed);
-        table->buckets[index].key.store(key, std::memory_order_relaxed);
+        table->keys[index].store(key, std::memory_order_relaxed);
         ++m_EntryCount;
     }
     m_EnlargeThreshold = uint32_t(uint64_t(bucketCount) * 50 / 100);
@@ -166,12 +170,12 @@ bool InstanceIDMap::Insert(int32_t key, Object* value)
     const uint32_t index = Probe(table, key, found);
     if (!found)
     {
-        if (table.buckets[index].key.load(std::memory_order_relaxed) == kDeletedKey)
+        if (table.keys[index].load(std::memory_order_relaxed) == kDeletedKey)
             --m_DeletedCount;
         else
             ++m_EntryCount;
-        table.buckets[index].value.store(value, std::memory_order_relaxed);
-        table.buckets[index].key.store(key, std::memory_order_relaxed);
+        table.values[index].store(value, std::memory_order_relaxed);
+        table.keys[index].store(key, std::memory_order_relaxed);
     }
     EndChange();
     return !found;
@@ -184,11 +188,11 @@ bool InstanceIDMap::EraseIfValue(int32_t key, Object* expected)
     Table& table = *m_Table.load(std::memory_order_relaxed);
     bool found;
     const uint32_t index = Probe(table, key, found);
-    if (!found || table.buckets[index].value.load(std::memory_order_relaxed) != expected)
+    if (!found || table.values[index].load(std::memory_order_relaxed) != expected)
         return false;
     BeginChange();
-    table.buckets[index].key.store(kDeletedKey, std::memory_order_relaxed);
-    table.buckets[index].value.store(nullptr, std::memory_order_relaxed);
+    table.keys[index].store(kDeletedKey, std::memory_order_relaxed);
+    table.values[index].store(nullptr, std::memory_order_relaxed);
     ++m_DeletedCount;
     m_ConsiderShrinking = true;
     EndChange();

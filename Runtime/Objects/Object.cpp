@@ -38,18 +38,18 @@ std::mutex& IDMapLock()
     return s_Lock;
 }
 
-std::atomic<InstanceIDMap*> s_IDMap{nullptr};
 // Guarded by the object lock.
 int32_t s_InstanceIDCounter = kInitialInstanceIDCounter;
 std::atomic<bool> s_DisableImmediateDestruction{false};
 
 Object* FindInMap(int32_t instanceID)
 {
-    const InstanceIDMap* map = s_IDMap.load(std::memory_order_acquire);
-    return map != nullptr ? map->Find(instanceID) : nullptr;
+    return Object::IDToPointer(instanceID);
 }
 
 } // namespace
+
+std::atomic<InstanceIDMap*> Object::s_IDMap{nullptr};
 
 Object* ProduceAbstractObject(MemLabelId, ObjectCreationMode)
 {
@@ -256,11 +256,6 @@ void Object::UnloadObject(int32_t instanceID)
 }
 
 // --- Resolution ---------------------------------------------------------------------------------
-
-Object* Object::IDToPointer(int32_t instanceID)
-{
-    return instanceID != 0 ? FindInMap(instanceID) : nullptr;
-}
 
 Object* Object::InstanceIDToPointer(int32_t instanceID, bool threadSafe)
 {

@@ -9,11 +9,13 @@
 //
 // Thread rules: objects are created and destroyed on the main thread and, while loading, on the
 // loading thread. The object lock (recursive; LockObjectCreation) serialises the id counter,
-// insertion and destruction. The id map additionally has a reader/writer lock of its own, taken
-// briefly by every access, so lookups from any thread are safe while a loading thread inserts.
+// insertion and destruction. The id map's changes are serialised by a lock of its own; lookups
+// take no lock (InstanceIDMap.h), so they are safe from any thread while a loading thread inserts.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Objects/Internal/InstanceIDMap.h"
 #include "Runtime/Objects/ObjectDefines.h"
 #include "Runtime/Objects/RTTI.h"
 
@@ -106,8 +108,15 @@ public:
     static void UnloadObject(int32_t instanceID);
 
     // --- Resolution -----------------------------------------------------------------------------
-    // The live object of the id, from the map only.
-    static Object* IDToPointer(int32_t instanceID);
+    // The live object of the id, from the map only. Inline: it is the hot path of every
+    // persistent-pointer dereference.
+    static Object* IDToPointer(int32_t instanceID)
+    {
+        if (instanceID == 0)
+            return nullptr;
+        const InstanceIDMap* map = s_IDMap.load(std::memory_order_acquire);
+        return map != nullptr ? map->Find(instanceID) : nullptr;
+    }
     // Not thread safe: the map, else loaded through the persistent manager. Thread safe: the map
     // under the object lock, else a completed object the persistent manager is loading (no load).
     static Object* InstanceIDToPointer(int32_t instanceID, bool threadSafe = false);
@@ -196,6 +205,9 @@ private:
     void PrepareForDelete();
     void ReleaseAllEvents();
     static void DeleteLocked(Object* object);
+
+    // The process-wide id map, made by the object model's start-up and freed by its clean-up.
+    static std::atomic<InstanceIDMap*> s_IDMap;
 
     int32_t m_InstanceID;
     uint32_t m_Flags;

@@ -69,9 +69,9 @@ public:
         const Table& table = *m_Table.load(std::memory_order_relaxed);
         for (uint32_t i = 0; i < table.bucketCount; ++i)
         {
-            const int32_t key = table.buckets[i].key.load(std::memory_order_relaxed);
+            const int32_t key = table.keys[i].load(std::memory_order_relaxed);
             if (key != kEmptyKey && key != kDeletedKey)
-                function(key, table.buckets[i].value.load(std::memory_order_relaxed));
+                function(key, table.values[i].load(std::memory_order_relaxed));
         }
     }
 
@@ -92,14 +92,12 @@ public:
     }
 
 private:
-    struct Bucket
-    {
-        std::atomic<int32_t> key;
-        std::atomic<Object*> value;
-    };
+    // Keys and values are two arrays of one block: a probe reads only keys, four times as many
+    // to a cache line as (key, value) pairs would give, and then the one value it found.
     struct Table
     {
-        Bucket* buckets;
+        std::atomic<Object*>* values;
+        std::atomic<int32_t>* keys;
         uint32_t bucketCount;
         Table* nextInPool;
     };
@@ -120,9 +118,9 @@ private:
         // bounds it, and the sequence check then repeats the lookup.
         for (uint32_t step = 1; step <= table.bucketCount; ++step)
         {
-            const int32_t stored = table.buckets[index].key.load(std::memory_order_relaxed);
+            const int32_t stored = table.keys[index].load(std::memory_order_relaxed);
             if (stored == key)
-                return table.buckets[index].value.load(std::memory_order_relaxed);
+                return table.values[index].load(std::memory_order_relaxed);
             if (stored == kEmptyKey)
                 return nullptr;
             index = (index + step) & mask;
