@@ -71,6 +71,21 @@ void JobGroupQueue::Stage(JobGroup* group, uint64_t tag)
     ++m_StagedBack;
 }
 
+bool JobGroupQueue::PeekFront(JobGroupTicket& out) const
+{
+    const uint64_t front = m_Front.load(std::memory_order_acquire);
+    if (m_Back.load(std::memory_order_acquire) <= front)
+        return false;
+    // A ring at least as new as the one the entry was written to (see Take).
+    const Ring* ring = m_Ring.load(std::memory_order_acquire);
+    const Slot& slot = ring->slots[front & ring->mask];
+    out.group = slot.group.load(std::memory_order_relaxed);
+    out.tag = slot.tag.load(std::memory_order_relaxed);
+    // The slot may have been reused for a later entry meanwhile; then the front moved on.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return m_Front.load(std::memory_order_relaxed) == front;
+}
+
 uint32_t JobGroupQueue::Take(JobGroupTicket* out, uint32_t maxCount)
 {
     uint64_t front = m_Front.load(std::memory_order_acquire);

@@ -15,7 +15,7 @@
 // may still be reading it.
 //
 // Thread rules: Stage, Publish and Push on the owning thread only (ownership may pass to another
-// thread with a release/acquire hand-over); Take and IsEmpty on any thread.
+// thread with a release/acquire hand-over); Take, PeekFront and IsEmpty on any thread.
 #include <atomic>
 #include <cstdint>
 
@@ -46,8 +46,18 @@ public:
         Publish();
     }
 
+    // The entry at the front without taking it; false when the queue is empty. Another thread may
+    // take it at any moment, so the answer is only a hint.
+    bool PeekFront(JobGroupTicket& out) const;
     // Up to maxCount entries from the front, oldest first; answers how many.
     uint32_t Take(JobGroupTicket* out, uint32_t maxCount);
+    // Entries not taken yet, as seen a moment ago (a hint, like PeekFront).
+    uint64_t Size() const
+    {
+        const uint64_t front = m_Front.load(std::memory_order_acquire);
+        const uint64_t back = m_Back.load(std::memory_order_acquire);
+        return back > front ? back - front : 0;
+    }
     bool IsEmpty() const
     {
         // The front never passes the back, so reading the front first cannot see more entries

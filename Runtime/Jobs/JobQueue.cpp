@@ -1,5 +1,6 @@
 #include "Runtime/Jobs/JobQueue.h"
 #include <algorithm>
+#include <chrono>
 #include <sched.h>
 #include <new>
 #include "Runtime/Logging/Check.h"
@@ -36,6 +37,26 @@ constexpr uint32_t kStartPrefetchDistance = 16;
 constexpr int kWaitSpins = 200;
 constexpr int kIdleSpins = 400;
 constexpr int kLongestPause = 64;
+// How long an idle worker leaves the end of a chain to the thread running the chain
+// (JobQueue::LeaveToChain), from when it first finds it waiting for the same group: several times
+// what that thread takes for a run of kDeferredBatch small jobs, and short against a frame.
+// Independent groups queued behind such a chain end wait at most this long; past it the worker
+// takes the chain end and adds it to the group's waiters.
+constexpr int64_t kChainPatience = 100000;
+// How long idle workers leave the continuation of a chain to the thread that ran the group it
+// waited for, once that group has finished (that thread comes back within a fraction of it), and
+// how often they look at that queue meanwhile.
+constexpr int64_t kChainHandOver = 2000;
+// How long a worker that ran part of a chain lets the scheduling thread add to the chain before it
+// takes the next run, unless a full run is waiting already.
+constexpr int64_t kChainGather = 1000;
+
+int64_t NowNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // One step of a spin with growing pauses; `pauses` starts at 1.
 void PauseAndBackOff(int& pauses)
@@ -793,9 +814,13 @@ void JobQueue::WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo*
         JobInfo* following = waiters->next;
         if (waiters->group == nullptr)
         {
+            // A thread asleep in a wait, or (no semaphore) an idle worker for a chain end.
             Semaphore* semaphore = waiters->semaphore;
             RecycleJob(context, waiters);
-            semaphore->Signal();
+            if (semaphore != nullptr)
+                semaphore->Signal();
+            else
+                m_IdleWorkers.Signal(1);
         }
         else
         {
@@ -832,30 +857,159 @@ bool JobQueue::ExecuteOneReadyJob()
     return true;
 }
 
-bool JobQueue::HasDeferredGroups() const
+bool JobQueue::LeaveToChain(const JobThreadContext& context, ChainWatch& watch) const
+{
+    const bool watching = watch.context == &context;
+    if (watching)
+    {
+        // Meanwhile only the group's state is read, not the queue: the scheduling thread writes
+        // the queue's lines with every group it schedules.
+        if (watch.dependency->state.LoadTag() < watch.version)
+            return NowNanoseconds() - watch.since < kChainPatience;
+        // Finished. Another thread ran it: that thread is on its way back for the rest of the chain
+        // (it looks first where it took its run), and the queue is left to it for kChainHandOver
+        // at a time. This worker ran it: it goes on with the chain at once when a full run is
+        // waiting, and otherwise lets the scheduling thread add to it for kChainGather, looking
+        // once per kChainGather: taking runs of one or two groups as they are scheduled would
+        // pass the queue's lines and each group's record between the two processors for every
+        // group.
+        const int64_t now = NowNanoseconds();
+        if (watch.finished == 0)
+        {
+            watch.finished = now;
+            if (!watch.own || context.deferred.Size() < kDeferredBatch)
+                return true;
+        }
+        else if (now - watch.finished < (watch.own ? kChainGather : kChainHandOver))
+            return true;
+        watch.finished = now;
+    }
+    JobGroupTicket front;
+    if (!context.deferred.PeekFront(front))
+        return watching;
+    // The group may be started, finished and reused by another thread meanwhile: its fields count
+    // only while its tag still shows the schedule of the entry (as in DependsOnUnstartedGroup).
+    const JobGroup* group = front.group;
+    const JobGroup* dependency = __atomic_load_n(&group->dependency, __ATOMIC_RELAXED);
+    const uint64_t version = __atomic_load_n(&group->dependencyVersion, __ATOMIC_RELAXED);
+    // A single job without a combine function counts 1.
+    const bool single = (group->count.load(std::memory_order_relaxed) & kJobCountMask) == 1;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (!single || group->state.LoadTag() != front.tag || dependency == nullptr ||
+        dependency == &m_DefaultDependency ||
+        dependency->scheduleType.load(std::memory_order_relaxed) == kJobScheduleMainThread)
+    {
+        watch.context = nullptr;
+        return false;
+    }
+    const int64_t now = NowNanoseconds();
+    if (dependency->state.LoadTag() < version)
+    {
+        // Not finished: started (running, or behind its own dependency), or taken from a queue by
+        // a thread that is about to start it.
+        watch.Set(&context, dependency, version, now, 0, false);
+        return true;
+    }
+    // Finished, and the front continues its chain. This worker ran the group: it goes on with
+    // the chain. The chain it watched is still waiting after the hand-over time: the thread that
+    // ran the group did not come back for it, and this worker takes it.
+    if ((dependency == watch.ran && version == watch.ranVersion) ||
+        (watching && dependency == watch.dependency && version == watch.version))
+    {
+        watch.context = nullptr;
+        return false;
+    }
+    // Another thread ran the group: it is given the hand-over time to come back.
+    watch.Set(&context, dependency, version, now, now, false);
+    return true;
+}
+
+bool JobQueue::WakeOnChainEnds()
+{
+    JobThreadContext& own = CurrentContext();
+    for (JobThreadContext* c = m_Contexts.load(std::memory_order_acquire); c != nullptr; c = c->next)
+    {
+        // Looked at afresh: the worker's own watch may have skipped a queue for a moment.
+        ChainWatch watch;
+        if (!LeaveToChain(*c, watch))
+        {
+            if (!c->deferred.IsEmpty())
+                return false;
+            continue;
+        }
+        // Once published, the node belongs to the group's completion, which recycles it.
+        JobInfo* node = AllocateJob(own);
+        node->group = nullptr;
+        node->semaphore = nullptr;
+        // Only while the group runs; when it is not started yet or finished meanwhile, the chain
+        // end is taken instead.
+        JobGroup* dependency = const_cast<JobGroup*>(watch.dependency);
+        if (!PrependWhileTag(dependency->state, node, node, watch.version - 1))
+        {
+            RecycleJob(own, node);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JobQueue::HasDeferredGroups(ChainWatch* patient) const
 {
     for (const JobThreadContext* c = m_Contexts.load(std::memory_order_acquire); c != nullptr; c = c->next)
     {
+        if (patient != nullptr && LeaveToChain(*c, *patient))
+            continue;
         if (!c->deferred.IsEmpty())
             return true;
     }
     return false;
 }
 
-bool JobQueue::StartDeferredGroups()
+bool JobQueue::StartDeferredGroups(ChainWatch* patient)
 {
+    auto take = [this, patient](JobThreadContext& context)
+    {
+        if (patient != nullptr && LeaveToChain(context, *patient))
+            return false;
+        if (context.deferred.IsEmpty())
+            return false;
+        JobGroupTicket last{nullptr, 0};
+        if (!TakeDeferredGroups(context.deferred, kDeferredBatch, false, &last))
+            return false;
+        if (patient != nullptr)
+        {
+            // The worker watches the end of what it ran, which tells it which chain ends are its own.
+            patient->ran = last.group;
+            patient->ranVersion = last.tag + 2;
+            if (last.group != nullptr)
+                patient->Set(&context, last.group, last.tag + 2, NowNanoseconds(), 0, true);
+            else
+                patient->context = nullptr;
+        }
+        return true;
+    };
     JobThreadContext& own = CurrentContext();
-    if (!own.deferred.IsEmpty() && TakeDeferredGroups(own.deferred, kDeferredBatch, false))
+    if (take(own))
+        return true;
+    // A worker looks first where it took its last run: the rest of the chain it ran is there, and
+    // it is on its way there before the idle workers that watch the chain's end.
+    JobThreadContext* last = patient != nullptr ? patient->lastTaken : nullptr;
+    if (last != nullptr && last != &own && take(*last))
         return true;
     for (JobThreadContext* c = m_Contexts.load(std::memory_order_acquire); c != nullptr; c = c->next)
     {
-        if (c != &own && !c->deferred.IsEmpty() && TakeDeferredGroups(c->deferred, kDeferredBatch, false))
+        if (c != &own && c != last && take(*c))
+        {
+            if (patient != nullptr)
+                patient->lastTaken = c;
             return true;
+        }
     }
     return false;
 }
 
-bool JobQueue::TakeDeferredGroups(JobGroupQueue& queue, uint32_t maxCount, bool byWaiter)
+bool JobQueue::TakeDeferredGroups(JobGroupQueue& queue, uint32_t maxCount, bool byWaiter,
+                                  JobGroupTicket* lastStarted)
 {
     SK_ASSERT(maxCount <= kWaiterDeferredBatch);
     JobGroupTicket tickets[kWaiterDeferredBatch];
@@ -909,6 +1063,8 @@ bool JobQueue::TakeDeferredGroups(JobGroupQueue& queue, uint32_t maxCount, bool 
         }
         chainEnd = single ? group : nullptr;
         chainEndVersion = tag + 2;
+        if (lastStarted != nullptr)
+            *lastStarted = tickets[i];
     }
     // A waiting thread keeps a chain that would wait behind a running dependency: it waits for
     // that itself and then runs the chain, whose records it created and so still has near its
@@ -1094,18 +1250,18 @@ void JobQueue::WakeSleepingWaiters()
 // Work scheduled in quick succession (many small jobs from one thread) would otherwise put the
 // workers to sleep and wake them again for every job, each time a system call and a context
 // switch. A short spin on plain reads of the stack and queue heads catches most of it.
-bool JobQueue::SpinForWork()
+bool JobQueue::SpinForWork(ChainWatch& watch)
 {
-    auto workAppeared = [this]
+    auto workAppeared = [this, &watch](bool patient)
     {
-        return !m_ReadyJobs.IsEmpty() || HasDeferredGroups() ||
+        return !m_ReadyJobs.IsEmpty() || HasDeferredGroups(patient ? &watch : nullptr) ||
                m_QuitState.load(std::memory_order_relaxed) != kRunning;
     };
     m_SpinningWorkers.fetch_add(1);
     int pauses = 1;
     for (int i = 0; i < kIdleSpins; ++i)
     {
-        if (workAppeared())
+        if (workAppeared(true))
         {
             // Schedulers woke nobody for the work this worker takes now, counting on it. When it
             // was the last one looking, another worker is woken to look in its place: there may
@@ -1121,7 +1277,12 @@ bool JobQueue::SpinForWork()
     // light side (ScheduleGroup): afterwards this look sees their groups, or they see this worker
     // gone and wake a sleeping one.
     AsymmetricFenceHeavy();
-    return workAppeared();
+    if (workAppeared(true))
+        return true;
+    // At most chain ends are left. The thread running a chain may not come back for its end (a
+    // waiter that ran the part of the chain it waited for), so the group each waits for wakes an
+    // idle worker when it completes.
+    return !WakeOnChainEnds();
 }
 
 void* JobQueue::WorkerEntry(void* queue)
@@ -1133,15 +1294,17 @@ void* JobQueue::WorkerEntry(void* queue)
 void JobQueue::WorkerLoop()
 {
     m_ActiveWorkers.fetch_add(1);
+    // The end of a running chain that this worker leaves to the thread running the chain.
+    ChainWatch watch;
     while (m_QuitState.load(std::memory_order_relaxed) != kQuitNow)
     {
-        if (ExecuteOneReadyJob() || StartDeferredGroups())
+        if (ExecuteOneReadyJob() || StartDeferredGroups(&watch))
             continue;
         if (m_QuitState.load() == kQuitWhenIdle)
             break;
         // A woken worker looks in the pause loop first as well, so that when it finds work while
         // nobody else is looking it wakes the next worker (see SpinForWork).
-        while (!SpinForWork())
+        while (!SpinForWork(watch))
         {
             m_ActiveWorkers.fetch_sub(1);
             m_IdleWorkers.WaitForSignal();

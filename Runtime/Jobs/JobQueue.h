@@ -33,9 +33,9 @@
 class AtomicQueue;
 class Thread;
 
-// One job, or a semaphore-signal node in a waiter list (group null, semaphore set). A record of
-// its own starts a cache line (it is allocated at 64-byte alignment); a group's first job lives
-// in the group.
+// One job, or a signal node in a waiter list (group null): it signals the semaphore, or with no
+// semaphore wakes an idle worker. A record of its own starts a cache line (it is allocated at
+// 64-byte alignment); a group's first job lives in the group.
 struct JobInfo
 {
     // Chains job lists, waiter lists and the ready stack.
@@ -48,7 +48,7 @@ struct JobInfo
     union
     {
         void* userData;
-        // A semaphore-signal node: the semaphore its group's completion signals.
+        // A signal node: the semaphore its group's completion signals, or null.
         Semaphore* semaphore;
     };
     JobGroup* group;
@@ -200,10 +200,45 @@ private:
         uint64_t version = 0;
     };
 
+    // What an idle worker remembers of the chain end it leaves alone (LeaveToChain): it then
+    // watches only the group that the chain end waits for, and not the queue, whose lines the
+    // scheduling thread writes with every group it schedules.
+    struct ChainWatch
+    {
+        const JobThreadContext* context = nullptr;
+        const JobGroup* dependency = nullptr;
+        uint64_t version = 0;
+        // Steady-clock nanoseconds when the worker first found the chain end waiting for it, and
+        // when it last looked at the queue since that group finished (0 while it has not).
+        int64_t since = 0;
+        int64_t finished = 0;
+        // The other thread's queue the worker last took a run from.
+        JobThreadContext* lastTaken = nullptr;
+        // The last group the worker started in its last run, and its finished version: a chain
+        // end behind it is the worker's own to take.
+        const JobGroup* ran = nullptr;
+        uint64_t ranVersion = 0;
+
+        // The chain end is behind the last group of the worker's own run.
+        bool own = false;
+
+        void Set(const JobThreadContext* watched, const JobGroup* group, uint64_t groupVersion, int64_t now,
+                 int64_t finishedAt, bool ownRun)
+        {
+            own = ownRun;
+            context = watched;
+            dependency = group;
+            version = groupVersion;
+            since = now;
+            finished = finishedAt;
+        }
+    };
+
     static void* WorkerEntry(void* queue);
     void WorkerLoop();
     // Spins a little while for work to appear before a worker goes to sleep; true when it did.
-    bool SpinForWork();
+    // Meanwhile it leaves the ends of running chains alone (LeaveToChain), up to its last look.
+    bool SpinForWork(ChainWatch& watch);
 
     JobThreadContext& CurrentContext();
     JobThreadContext& BindCurrentThread();
@@ -246,10 +281,24 @@ private:
     // Takes a run of up to maxCount deferred groups from one thread's queue, starts them and runs
     // the first runnable job; true when it took any. A waiting thread (byWaiter) that finds the
     // run behind a running dependency waits for that and then runs the run itself.
-    bool TakeDeferredGroups(JobGroupQueue& queue, uint32_t maxCount, bool byWaiter);
-    // The same from the first thread's queue that holds any, the caller's own first.
-    bool StartDeferredGroups();
-    bool HasDeferredGroups() const;
+    // lastStarted (optional) receives the last group of the run that this thread started.
+    bool TakeDeferredGroups(JobGroupQueue& queue, uint32_t maxCount, bool byWaiter,
+                            JobGroupTicket* lastStarted = nullptr);
+    // The same from the first thread's queue that holds any, the caller's own first. An idle
+    // worker that is still patient passes its watch and leaves queues for LeaveToChain.
+    bool StartDeferredGroups(ChainWatch* patient = nullptr);
+    bool HasDeferredGroups(ChainWatch* patient = nullptr) const;
+    // Whether the front of a thread's queue is a single job behind a group that has not finished
+    // although another thread started or took it (the end of a chain that thread is running), and
+    // has waited for that group less than kChainPatience. That thread takes the rest of the chain
+    // when it gets there; an idle worker that took it now would only add it to the group's
+    // waiters, and every run it took would pass the chain's records between processors.
+    bool LeaveToChain(const JobThreadContext& context, ChainWatch& watch) const;
+    // For an idle worker about to sleep: each chain end it leaves gets a node in the waiters of
+    // the group it waits for, whose completion then wakes an idle worker. False when a queue holds
+    // other work, or a chain end could not get its node (its group finished, or has not started
+    // yet): the worker looks again instead of sleeping.
+    bool WakeOnChainEnds();
     void Wake(uint32_t jobCount);
     // Sleeps on the context's semaphore as a waiter of the group while its tag is still `tag`,
     // unless runnable work appeared meanwhile.

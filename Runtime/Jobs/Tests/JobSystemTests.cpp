@@ -420,6 +420,80 @@ TEST_F(JobSystemTest, ChainOfDependentJobsRunsInOrder)
         EXPECT_TRUE(IsFenceDone(fence));
 }
 
+namespace
+{
+// Polls a fence without helping to run anything, so that only the workers can finish it. Bounded,
+// so that work left behind fails the test instead of hanging it.
+bool FinishesWithoutHelp(const JobFence& fence)
+{
+    for (int i = 0; i < 50000 && !IsFenceDone(fence); ++i)
+        Thread::Sleep(0.0001);
+    return IsFenceDone(fence);
+}
+} // namespace
+
+TEST_F(JobSystemTest, RestOfAChainRunsAfterItsWaiterStopsWaiting)
+{
+    // Idle workers leave the end of a chain to the thread running the chain. Here that thread is
+    // this one, waiting for the middle of the chain: once it returns, nobody comes back for the
+    // rest, which the workers must then run on their own.
+    constexpr int kChain = 3000;
+    std::atomic<int> counter{0};
+    for (int round = 0; round < 20; ++round)
+    {
+        counter.store(0);
+        std::vector<JobFence> fences(kChain);
+        for (int i = 0; i < kChain; ++i)
+            ScheduleJobDepends(fences[i], &Increment, &counter, i > 0 ? fences[i - 1] : JobFence());
+        SyncFence(fences[kChain / 2]);
+        ASSERT_TRUE(FinishesWithoutHelp(fences.back())) << "round " << round;
+        EXPECT_EQ(counter.load(), kChain);
+        for (JobFence& fence : fences)
+            SyncFence(fence);
+    }
+}
+
+TEST_F(JobSystemTest, IndependentJobQueuedBehindTheEndOfARunningChainStillRuns)
+{
+    // The second job waits for the first, which runs until the third has run. Idle workers leave
+    // the second to the first one's worker for a while, but not the third behind it.
+    struct Record
+    {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> released{false};
+        std::atomic<int> ran{0};
+    } record;
+    for (int round = 0; round < 20; ++round)
+    {
+        record.entered.store(false);
+        record.released.store(false);
+        JobFence first, second, third;
+        ScheduleJob(
+            first,
+            [](void* u)
+            {
+                Record* r = static_cast<Record*>(u);
+                r->entered.store(true);
+                while (!r->released.load())
+                    Thread::Sleep(0.00005);
+                r->ran.fetch_add(1);
+            },
+            &record);
+        // The others are scheduled once a worker runs the first, so that they make a run of
+        // their own behind it.
+        while (!record.entered.load())
+            Thread::Sleep(0.00005);
+        ScheduleJobDepends(second, [](void* u) { static_cast<Record*>(u)->ran.fetch_add(1); }, &record, first);
+        ScheduleJob(third, [](void* u) { static_cast<Record*>(u)->released.store(true); }, &record);
+        ASSERT_TRUE(FinishesWithoutHelp(third)) << "round " << round;
+        ASSERT_TRUE(FinishesWithoutHelp(second)) << "round " << round;
+        SyncFence(first);
+        SyncFence(second);
+        SyncFence(third);
+    }
+    EXPECT_EQ(record.ran.load(), 40);
+}
+
 TEST_F(JobSystemTest, JobWithoutDefaultDependencyAndJobWithItBothRun)
 {
     std::atomic<int> counter{0};
