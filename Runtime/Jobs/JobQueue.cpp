@@ -873,16 +873,19 @@ bool JobQueue::LeaveToChain(const JobThreadContext& context, ChainWatch& watch) 
         // once per kChainGather: taking runs of one or two groups as they are scheduled would
         // pass the queue's lines and each group's record between the two processors for every
         // group.
-        const int64_t now = NowNanoseconds();
-        if (watch.finished == 0)
+        if (!watch.taking)
         {
-            watch.finished = now;
-            if (!watch.own || context.deferred.Size() < kDeferredBatch)
+            const int64_t now = NowNanoseconds();
+            if (watch.finished == 0)
+            {
+                watch.finished = now;
+                if (!watch.own || context.deferred.Size() < kDeferredBatch)
+                    return true;
+            }
+            else if (now - watch.finished < (watch.own ? kChainGather : kChainHandOver))
                 return true;
+            watch.finished = now;
         }
-        else if (now - watch.finished < (watch.own ? kChainGather : kChainHandOver))
-            return true;
-        watch.finished = now;
     }
     JobGroupTicket front;
     if (!context.deferred.PeekFront(front))
@@ -911,12 +914,18 @@ bool JobQueue::LeaveToChain(const JobThreadContext& context, ChainWatch& watch) 
         return true;
     }
     // Finished, and the front continues its chain. This worker ran the group: it goes on with
-    // the chain. The chain it watched is still waiting after the hand-over time: the thread that
-    // ran the group did not come back for it, and this worker takes it.
-    if ((dependency == watch.ran && version == watch.ranVersion) ||
-        (watching && dependency == watch.dependency && version == watch.version))
+    // the chain.
+    if (dependency == watch.ran && version == watch.ranVersion)
     {
         watch.context = nullptr;
+        return false;
+    }
+    // The chain it watched is still waiting after the hand-over time: the thread that ran the
+    // group did not come back for it, and this worker takes it. The watch stays, so that every
+    // look until the worker has taken it answers the same.
+    if (watching && dependency == watch.dependency && version == watch.version)
+    {
+        watch.taking = true;
         return false;
     }
     // Another thread ran the group: it is given the hand-over time to come back.

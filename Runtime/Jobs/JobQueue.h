@@ -221,11 +221,14 @@ private:
 
         // The chain end is behind the last group of the worker's own run.
         bool own = false;
+        // The hand-over time passed: the worker takes the chain end at its next look.
+        bool taking = false;
 
         void Set(const JobThreadContext* watched, const JobGroup* group, uint64_t groupVersion, int64_t now,
                  int64_t finishedAt, bool ownRun)
         {
             own = ownRun;
+            taking = false;
             context = watched;
             dependency = group;
             version = groupVersion;

@@ -25,7 +25,7 @@ uint32_t BucketCountFor(uint32_t count)
 InstanceIDMap::InstanceIDMap(MemLabelId label, uint32_t bucketCount) : m_Label(label)
 {
     Table* table = TakeTable(RoundUpBucketCount(bucketCount));
-    m_Table.store(table, std::memory_order_release);
+    Publish(table);
     m_EnlargeThreshold = uint32_t(uint64_t(table->bucketCount) * 50 / 100);
     m_ShrinkThreshold = uint32_t(uint64_t(table->bucketCount) * 20 / 100);
 }
@@ -47,6 +47,14 @@ InstanceIDMap::~InstanceIDMap()
             list = next;
         }
     }
+}
+
+void InstanceIDMap::Publish(Table* table)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(table->values);
+    SK_ASSERT((address & kShiftMask) == 0);
+    m_Table.store(table, std::memory_order_release);
+    m_Published.store(address | uintptr_t(std::countr_zero(table->bucketCount)), std::memory_order_release);
 }
 
 InstanceIDMap::Table* InstanceIDMap::TakeTable(uint32_t bucketCount)
@@ -130,7 +138,7 @@ void InstanceIDMap::Rebuild(uint32_t bucketCount)
     }
     m_EnlargeThreshold = uint32_t(uint64_t(bucketCount) * 50 / 100);
     m_ShrinkThreshold = uint32_t(uint64_t(bucketCount) * 20 / 100);
-    m_Table.store(table, std::memory_order_release);
+    Publish(table);
     // The old array stays allocated: a lookup may still be probing it.
     const int slot = std::countr_zero(old->bucketCount);
     old->nextInPool = m_Pool[slot];

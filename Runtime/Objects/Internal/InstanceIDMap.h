@@ -47,8 +47,8 @@ public:
             const uint32_t before = m_Sequence.load(std::memory_order_acquire);
             if ((before & 1u) == 0)
             {
-                const Table* table = m_Table.load(std::memory_order_acquire);
-                Object* found = ProbeForRead(*table, key, hash);
+                const uintptr_t published = m_Published.load(std::memory_order_acquire);
+                Object* found = ProbeForRead(published, key, hash);
                 std::atomic_thread_fence(std::memory_order_acquire);
                 if (m_Sequence.load(std::memory_order_relaxed) == before)
                     return found;
@@ -102,6 +102,11 @@ private:
         Table* nextInPool;
     };
     static constexpr int kPoolSize = 32; // one list per power of two
+    // Lookups read the published table as one word: the address of its block (64-byte aligned),
+    // with log2 of the bucket count in the low bits. The block's two arrays and their size then
+    // come from one load, without the dependent loads of a Table record.
+    static constexpr uintptr_t kShiftMask = 63;
+    void Publish(Table* table);
 
     static void Pause()
     {
@@ -110,17 +115,29 @@ private:
 #endif
     }
 
-    static Object* ProbeForRead(const Table& table, int32_t key, uint32_t hash)
+    static Object* ProbeForRead(uintptr_t published, int32_t key, uint32_t hash)
     {
-        const uint32_t mask = table.bucketCount - 1;
+        const uint32_t bucketCount = uint32_t(1) << (published & kShiftMask);
+        const uint32_t mask = bucketCount - 1;
+        const std::atomic<Object*>* values = reinterpret_cast<const std::atomic<Object*>*>(published & ~kShiftMask);
+        const std::atomic<int32_t>* keys = reinterpret_cast<const std::atomic<int32_t>*>(values + bucketCount);
         uint32_t index = hash & mask;
+        // Most keys sit in their home bucket: its value is read together with its key, so that
+        // the two arrays are fetched at once rather than one after the other.
+        Object* const homeValue = values[index].load(std::memory_order_relaxed);
+        const int32_t homeKey = keys[index].load(std::memory_order_relaxed);
+        if (homeKey == key)
+            return homeValue;
+        if (homeKey == kEmptyKey)
+            return nullptr;
+        index = (index + 1) & mask;
         // A lookup racing a rebuild may see a table that never ends its probe path; the step count
         // bounds it, and the sequence check then repeats the lookup.
-        for (uint32_t step = 1; step <= table.bucketCount; ++step)
+        for (uint32_t step = 2; step <= bucketCount; ++step)
         {
-            const int32_t stored = table.keys[index].load(std::memory_order_relaxed);
+            const int32_t stored = keys[index].load(std::memory_order_relaxed);
             if (stored == key)
-                return table.values[index].load(std::memory_order_relaxed);
+                return values[index].load(std::memory_order_relaxed);
             if (stored == kEmptyKey)
                 return nullptr;
             index = (index + step) & mask;
@@ -144,6 +161,8 @@ private:
     }
 
     alignas(64) std::atomic<uint32_t> m_Sequence{0};
+    std::atomic<uintptr_t> m_Published{0};
+    // The writer's view of the published table.
     std::atomic<Table*> m_Table{nullptr};
     alignas(64) uint32_t m_EntryCount = 0; // including deleted markers
     uint32_t m_DeletedCount = 0;
