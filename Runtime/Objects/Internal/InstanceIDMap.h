@@ -115,25 +115,53 @@ private:
 #endif
     }
 
+    // When stored == key: value = storedValue and matched = stored; otherwise both are left as
+    // they are. A conditional move on x86-64, where the compiler would otherwise branch.
+    static void SelectIfEqual(int32_t stored, int32_t key, Object* storedValue, Object*& value, int32_t& matched)
+    {
+#if defined(__x86_64__)
+        asm("cmpl %[stored], %[key]\n\t"
+            "cmove %[storedValue], %[value]\n\t"
+            "cmove %[stored], %[matched]"
+            : [value] "+r"(value), [matched] "+r"(matched)
+            : [stored] "r"(stored), [key] "r"(key), [storedValue] "r"(storedValue)
+            : "cc");
+#else
+        if (stored == key)
+        {
+            value = storedValue;
+            matched = stored;
+        }
+#endif
+    }
+
     static Object* ProbeForRead(uintptr_t published, int32_t key, uint32_t hash)
     {
         const uint32_t bucketCount = uint32_t(1) << (published & kShiftMask);
         const uint32_t mask = bucketCount - 1;
         const std::atomic<Object*>* values = reinterpret_cast<const std::atomic<Object*>*>(published & ~kShiftMask);
         const std::atomic<int32_t>* keys = reinterpret_cast<const std::atomic<int32_t>*>(values + bucketCount);
+        // Four keys in five sit in their home bucket and most of the rest in the next one. Both
+        // buckets' keys and values are read at once and the match picked without a branch: which
+        // of the two holds the key is data the processor cannot predict, and a mispredicted
+        // branch here costs about a full memory latency.
         uint32_t index = hash & mask;
-        // Most keys sit in their home bucket: its value is read together with its key, so that
-        // the two arrays are fetched at once rather than one after the other.
+        const uint32_t next = (index + 1) & mask;
         Object* const homeValue = values[index].load(std::memory_order_relaxed);
+        Object* const nextValue = values[next].load(std::memory_order_relaxed);
         const int32_t homeKey = keys[index].load(std::memory_order_relaxed);
-        if (homeKey == key)
-            return homeValue;
-        if (homeKey == kEmptyKey)
+        const int32_t nextKey = keys[next].load(std::memory_order_relaxed);
+        Object* value = nextValue;
+        int32_t matched = nextKey;
+        SelectIfEqual(homeKey, key, homeValue, value, matched);
+        if (__builtin_expect(matched == key, 1))
+            return value;
+        if (homeKey == kEmptyKey || nextKey == kEmptyKey)
             return nullptr;
-        index = (index + 1) & mask;
+        index = (next + 2) & mask;
         // A lookup racing a rebuild may see a table that never ends its probe path; the step count
         // bounds it, and the sequence check then repeats the lookup.
-        for (uint32_t step = 2; step <= bucketCount; ++step)
+        for (uint32_t step = 3; step <= bucketCount; ++step)
         {
             const int32_t stored = keys[index].load(std::memory_order_relaxed);
             if (stored == key)

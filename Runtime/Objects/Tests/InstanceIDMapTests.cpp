@@ -47,6 +47,52 @@ TEST(InstanceIDMap, GrowsPastHalfFullAndShrinksBelowAFifthAfterErasing)
     EXPECT_EQ(seen.size(), 6u);
 }
 
+// Keys that share a home bucket lie along the probe path home, +1, +3, +6, +10; every one is
+// found at its place, also once entries before it are erased, and a missing key with the same
+// home is not found whether its path ends at the home bucket, the next one or further on. The
+// homes include the last bucket, whose next bucket is the first.
+TEST(InstanceIDMap, FindsEveryPlaceAlongAProbePath)
+{
+    constexpr uint32_t kBuckets = 32;
+    for (const uint32_t home : {0u, 7u, kBuckets - 1})
+    {
+        SCOPED_TRACE(home);
+        std::vector<int32_t> sharing; // keys whose home bucket is `home`
+        for (int32_t id = 1; sharing.size() < 8; ++id)
+            if ((InstanceIDMap::Hash(id) & (kBuckets - 1)) == home)
+                sharing.push_back(id);
+        const int32_t missing = sharing.back();
+
+        InstanceIDMap map(kMemTest, kBuckets);
+        EXPECT_EQ(map.Find(missing), nullptr) << "empty home bucket";
+        ASSERT_TRUE(map.Insert(sharing[0], Fake(sharing[0])));
+        EXPECT_EQ(map.Find(missing), nullptr) << "path ends at the next bucket";
+        for (size_t i = 1; i < 5; ++i)
+            ASSERT_TRUE(map.Insert(sharing[i], Fake(sharing[i])));
+        EXPECT_EQ(map.GetBucketCount(), kBuckets);
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(map.Find(sharing[i]), Fake(sharing[i])) << "place " << i;
+        EXPECT_EQ(map.Find(missing), nullptr) << "path ends after five full buckets";
+
+        // Deleted markers at the home and next buckets stay on the path.
+        ASSERT_TRUE(map.EraseIfValue(sharing[0], Fake(sharing[0])));
+        ASSERT_TRUE(map.EraseIfValue(sharing[1], Fake(sharing[1])));
+        EXPECT_EQ(map.Find(sharing[0]), nullptr);
+        EXPECT_EQ(map.Find(sharing[1]), nullptr);
+        for (size_t i = 2; i < 5; ++i)
+            EXPECT_EQ(map.Find(sharing[i]), Fake(sharing[i])) << "place " << i << " behind deleted buckets";
+        EXPECT_EQ(map.Find(missing), nullptr);
+
+        // An insertion reuses the first deleted bucket, the home one.
+        ASSERT_TRUE(map.Insert(sharing[5], Fake(sharing[5])));
+        EXPECT_EQ(map.Find(sharing[5]), Fake(sharing[5]));
+        ASSERT_TRUE(map.Insert(sharing[6], Fake(sharing[6])));
+        for (size_t i = 2; i < 7; ++i)
+            EXPECT_EQ(map.Find(sharing[i]), Fake(sharing[i])) << "key " << i;
+        EXPECT_EQ(map.Find(missing), nullptr);
+    }
+}
+
 // Readers look up entries that stay in the map the whole time while the writer inserts and erases
 // others, growing and shrinking the table many times: a stable entry is never missed and never
 // answered with another object.
