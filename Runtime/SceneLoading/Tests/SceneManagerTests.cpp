@@ -380,7 +380,9 @@ TEST_F(Scenes, ASingleLoadDestroysEveryGameObjectThatIsNeitherPersistentNorMarke
             gameObject->SetIsPersistent(true);
         }
         if (c.keptAcrossLoads)
+        {
             ASSERT_TRUE(scenes.DontDestroyOnLoad(*gameObject));
+        }
         ids.push_back(gameObject->GetInstanceID());
     }
     const int32_t world = FindGameObject("World")->GetInstanceID();
