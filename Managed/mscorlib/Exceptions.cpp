@@ -1,5 +1,6 @@
 // The exception hierarchy: each class's default message and result code, the messages that add
 // the parameter name, the object name or the actual value, and the text of an exception.
+#include <atomic>
 #include <string>
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Type.h"
@@ -189,12 +190,14 @@ extern "C" int32_t System_Exception_get_HResult(System_Exception_t* self, const 
 // exception was never raised.
 extern "C" QorvString* System_Exception_get_StackTrace(System_Exception_t* self, const QorvMethod*)
 {
-    if (self->trace == nullptr)
+    // Read once: a throw of the same exception on another thread replaces the trace array.
+    QorvArray* const trace = std::atomic_ref<QorvArray*>(self->trace).load(std::memory_order_acquire);
+    if (trace == nullptr)
         return nullptr;
     std::string text;
-    for (int32_t i = 0; i < self->trace->maxLength; ++i)
+    for (int32_t i = 0; i < trace->maxLength; ++i)
     {
-        const auto* frame = qorv::vm::Array::Element<const QorvMethod*>(self->trace, static_cast<size_t>(i));
+        const auto* frame = qorv::vm::Array::Element<const QorvMethod*>(trace, static_cast<size_t>(i));
         if (frame == nullptr || frame->declaringClass == nullptr)
             continue;
         if (!text.empty())
