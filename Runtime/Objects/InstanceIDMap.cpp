@@ -131,8 +131,7 @@ void InstanceIDMap::Rebuild(uint32_t bucketCount)
             continue;
         bool found;
         const uint32_t index = Probe(*table, key, found);
-        table->values[index].store(old->values[i].load(std::memory_order_relaxed),
-                                          std::memory_order_relaxed);
+        table->values[index].store(old->values[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
         table->keys[index].store(key, std::memory_order_relaxed);
         ++m_EntryCount;
     }

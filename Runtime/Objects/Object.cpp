@@ -42,11 +42,6 @@ std::mutex& IDMapLock()
 int32_t s_InstanceIDCounter = kInitialInstanceIDCounter;
 std::atomic<bool> s_DisableImmediateDestruction{false};
 
-Object* FindInMap(int32_t instanceID)
-{
-    return Object::IDToPointer(instanceID);
-}
-
 } // namespace
 
 std::atomic<InstanceIDMap*> Object::s_IDMap{nullptr};
@@ -251,7 +246,7 @@ void Object::UnloadObject(int32_t instanceID)
 {
     if (IPersistentManager* manager = GetPersistentManager())
         manager->MakeObjectUnpersistent(instanceID, kUnpersistKeepFileRecord);
-    if (Object* object = FindInMap(instanceID))
+    if (Object* object = IDToPointer(instanceID))
         DeleteWithLock(object);
 }
 
@@ -263,7 +258,7 @@ Object* Object::InstanceIDToPointer(int32_t instanceID, bool threadSafe)
         return nullptr;
     if (!threadSafe)
     {
-        if (Object* object = FindInMap(instanceID))
+        if (Object* object = IDToPointer(instanceID))
             return object;
         return ReadObjectFromPersistentManager(instanceID);
     }
@@ -271,7 +266,7 @@ Object* Object::InstanceIDToPointer(int32_t instanceID, bool threadSafe)
     {
         // Waits for a batch of creations that holds the lock, so the object is complete.
         Mutex::AutoLock lock(ObjectLock());
-        object = FindInMap(instanceID);
+        object = IDToPointer(instanceID);
     }
     if (object == nullptr)
         if (IPersistentManager* manager = GetPersistentManager())
@@ -283,7 +278,7 @@ bool Object::IsInstanceIDAvailable(int32_t instanceID)
 {
     if (instanceID == 0)
         return false;
-    if (FindInMap(instanceID) != nullptr)
+    if (IDToPointer(instanceID) != nullptr)
         return true;
     IPersistentManager* manager = GetPersistentManager();
     return manager != nullptr && manager->IsInstanceIDLoadable(instanceID);
