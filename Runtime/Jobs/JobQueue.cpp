@@ -45,8 +45,12 @@ constexpr int kLongestPause = 64;
 constexpr int64_t kChainPatience = 100000;
 // How long idle workers leave the continuation of a chain to the thread that ran the group it
 // waited for, once that group has finished (that thread comes back within a fraction of it), and
-// how often they look at that queue meanwhile.
-constexpr int64_t kChainHandOver = 2000;
+// how often they look at that queue meanwhile. Each look reads the queue's back index, which the
+// scheduling thread writes with every group: with several idle workers looking every few
+// microseconds, the scheduling thread of a long chain waits for that line again and again, and
+// the chain takes longer with more workers. A chain whose thread does not come back waits this
+// long, short against a frame.
+constexpr int64_t kChainHandOver = 20000;
 // How long a worker that ran part of a chain lets the scheduling thread add to the chain before it
 // takes the next run, unless a full run is waiting already.
 constexpr int64_t kChainGather = 1000;
