@@ -2,6 +2,7 @@
 // A counting semaphore that starts at 0: WaitForSignal blocks until a Signal gives it a count.
 // Any thread may wait or signal.
 #include <semaphore.h>
+#include <cstdint>
 
 class Semaphore
 {
@@ -13,6 +14,8 @@ public:
 
     // Waits without time-out; an interrupted wait is resumed.
     void WaitForSignal();
+    // Waits at most the given time (steady clock); false when it ran out without a count.
+    bool WaitForSignal(int64_t timeoutNanoseconds);
     // Takes a count when one is available without waiting.
     bool TryWait();
     void Signal();

@@ -114,4 +114,65 @@ TEST(CappedSemaphoreTest, NegativeCountIsTheNumberOfWaitersAndSignalWakesThatMan
         thread.WaitForExit();
     EXPECT_EQ(waiters.woken.load(), kWaiters);
 }
+TEST(SemaphoreTest, TimedWaitTakesACountOrRunsOut)
+{
+    Semaphore semaphore;
+    EXPECT_FALSE(semaphore.WaitForSignal(1000000));
+    semaphore.Signal();
+    EXPECT_TRUE(semaphore.WaitForSignal(1000000));
+    EXPECT_FALSE(semaphore.TryWait());
+}
+
+TEST(CappedSemaphoreTest, TimedWaitThatRunsOutNoLongerCountsAsAWaiter)
+{
+    CappedSemaphore semaphore(4);
+    EXPECT_FALSE(semaphore.WaitForSignal(1000000));
+    EXPECT_EQ(semaphore.GetCount(), 0);
+    // A signal after the time-out is kept for the next wait, not spent on the one that left.
+    semaphore.Signal(1);
+    EXPECT_EQ(semaphore.GetCount(), 1);
+    EXPECT_TRUE(semaphore.WaitForSignal(1000000));
+    EXPECT_EQ(semaphore.GetCount(), 0);
+}
+
+struct TimedWaiters
+{
+    static constexpr int kSignals = 2000;
+    CappedSemaphore semaphore{1 << 20};
+    std::atomic<int> taken{0};
+    std::atomic<bool> stop{false};
+};
+
+void* TakeWithShortWaits(void* argument)
+{
+    TimedWaiters* waiters = static_cast<TimedWaiters*>(argument);
+    while (!waiters->stop.load() && waiters->taken.load() < TimedWaiters::kSignals)
+        if (waiters->semaphore.WaitForSignal(20000))
+            waiters->taken.fetch_add(1);
+    return nullptr;
+}
+
+// Waits that run out race the signals: every signal is taken exactly once, none is lost to a
+// waiter that left, and the count ends at 0.
+TEST(CappedSemaphoreTest, SignalsRacingTimedOutWaitsAreEachTakenOnce)
+{
+    constexpr int kThreads = 4;
+    TimedWaiters waiters;
+    Thread threads[kThreads];
+    for (Thread& thread : threads)
+        ASSERT_TRUE(thread.Run(&TakeWithShortWaits, &waiters));
+    for (int i = 0; i < TimedWaiters::kSignals; ++i)
+    {
+        // Spaced about as far apart as the waits last, so that many arrive as a wait runs out.
+        waiters.semaphore.Signal(1);
+        Thread::Sleep(0.00002);
+    }
+    for (int i = 0; i < 20000 && waiters.taken.load() < TimedWaiters::kSignals; ++i)
+        Thread::Sleep(0.0005);
+    waiters.stop.store(true);
+    for (Thread& thread : threads)
+        thread.WaitForExit();
+    EXPECT_EQ(waiters.taken.load(), TimedWaiters::kSignals);
+    EXPECT_EQ(waiters.semaphore.GetCount(), 0);
+}
 } // namespace
