@@ -51,6 +51,11 @@ constexpr int64_t kChainPatience = 100000;
 // the chain takes longer with more workers. A chain whose thread does not come back waits this
 // long, short against a frame.
 constexpr int64_t kChainHandOver = 20000;
+// The longest sleep of an idle worker that found only chain ends left. Their wake-ups come when the
+// groups they wait for complete, and such a group may itself wait for work queued behind its chain
+// end (a job that waits for another job): the worker then looks again, past its patience, and
+// takes the chain end.
+constexpr int64_t kChainEndSleep = 1000000;
 // How long a worker that ran part of a chain lets the scheduling thread add to the chain before it
 // takes the next run, unless a full run is waiting already.
 constexpr int64_t kChainGather = 1000;
@@ -937,8 +942,9 @@ bool JobQueue::LeaveToChain(const JobThreadContext& context, ChainWatch& watch) 
     return true;
 }
 
-bool JobQueue::WakeOnChainEnds()
+bool JobQueue::WakeOnChainEnds(bool& left)
 {
+    left = false;
     JobThreadContext& own = CurrentContext();
     for (JobThreadContext* c = m_Contexts.load(std::memory_order_acquire); c != nullptr; c = c->next)
     {
@@ -962,6 +968,7 @@ bool JobQueue::WakeOnChainEnds()
             RecycleJob(own, node);
             return false;
         }
+        left = true;
     }
     return true;
 }
@@ -1263,8 +1270,9 @@ void JobQueue::WakeSleepingWaiters()
 // Work scheduled in quick succession (many small jobs from one thread) would otherwise put the
 // workers to sleep and wake them again for every job, each time a system call and a context
 // switch. A short spin on plain reads of the stack and queue heads catches most of it.
-bool JobQueue::SpinForWork(ChainWatch& watch)
+bool JobQueue::SpinForWork(ChainWatch& watch, bool& onChainEnds)
 {
+    onChainEnds = false;
     auto workAppeared = [this, &watch](bool patient)
     {
         return !m_ReadyJobs.IsEmpty() || HasDeferredGroups(patient ? &watch : nullptr) ||
@@ -1295,7 +1303,7 @@ bool JobQueue::SpinForWork(ChainWatch& watch)
     // At most chain ends are left. The thread running a chain may not come back for its end (a
     // waiter that ran the part of the chain it waited for), so the group each waits for wakes an
     // idle worker when it completes.
-    return !WakeOnChainEnds();
+    return !WakeOnChainEnds(onChainEnds);
 }
 
 void* JobQueue::WorkerEntry(void* queue)
@@ -1317,10 +1325,14 @@ void JobQueue::WorkerLoop()
             break;
         // A woken worker looks in the pause loop first as well, so that when it finds work while
         // nobody else is looking it wakes the next worker (see SpinForWork).
-        while (!SpinForWork(watch))
+        bool onChainEnds;
+        while (!SpinForWork(watch, onChainEnds))
         {
             m_ActiveWorkers.fetch_sub(1);
-            m_IdleWorkers.WaitForSignal();
+            if (onChainEnds)
+                m_IdleWorkers.WaitForSignal(kChainEndSleep);
+            else
+                m_IdleWorkers.WaitForSignal();
             m_ActiveWorkers.fetch_add(1);
         }
     }

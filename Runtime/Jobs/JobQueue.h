@@ -241,7 +241,8 @@ private:
     void WorkerLoop();
     // Spins a little while for work to appear before a worker goes to sleep; true when it did.
     // Meanwhile it leaves the ends of running chains alone (LeaveToChain), up to its last look.
-    bool SpinForWork(ChainWatch& watch);
+    // onChainEnds: the worker sleeps leaving chain ends, for at most kChainEndSleep.
+    bool SpinForWork(ChainWatch& watch, bool& onChainEnds);
 
     JobThreadContext& CurrentContext();
     JobThreadContext& BindCurrentThread();
@@ -300,8 +301,8 @@ private:
     // For an idle worker about to sleep: each chain end it leaves gets a node in the waiters of
     // the group it waits for, whose completion then wakes an idle worker. False when a queue holds
     // other work, or a chain end could not get its node (its group finished, or has not started
-    // yet): the worker looks again instead of sleeping.
-    bool WakeOnChainEnds();
+    // yet): the worker looks again instead of sleeping. left: whether it leaves any chain end.
+    bool WakeOnChainEnds(bool& left);
     void Wake(uint32_t jobCount);
     // Sleeps on the context's semaphore as a waiter of the group while its tag is still `tag`,
     // unless runnable work appeared meanwhile.
