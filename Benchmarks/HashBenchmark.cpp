@@ -1,9 +1,11 @@
-// The engine's hashes against std::hash<std::string_view> (the obvious alternative), over a short
-// key (64 bytes, typical of names and paths) and a block (4 KiB, typical of file data).
+// The engine's hashes against std::hash<std::string_view> (the obvious alternative), and its CRC-32
+// against zlib's, over a short key (64 bytes, typical of names and paths) and a block (4 KiB,
+// typical of file data).
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <string_view>
 #include <vector>
+#include <zlib.h>
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Utilities/Lookup3.h"
 #include "Runtime/Utilities/StringHash.h"
@@ -40,6 +42,12 @@ void BM_CRC32(benchmark::State& state)
     RunHash(state, [](const char* p, size_t n) { return ComputeCRC32(p, n); });
 }
 
+// zlib's CRC-32, the library a user would call; the engine hands it runs of a kilobyte or more.
+void BM_ZlibCRC32(benchmark::State& state)
+{
+    RunHash(state, [](const char* p, size_t n) { return uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(p), n)); });
+}
+
 void BM_Lookup3(benchmark::State& state)
 {
     RunHash(state, [](const char* p, size_t n) { return HashLittle(p, n, 0); });
@@ -54,6 +62,7 @@ void BM_StdHashStringView(benchmark::State& state)
 
 BENCHMARK(BM_HashString)->Arg(64)->Arg(4096);
 BENCHMARK(BM_CRC32)->Arg(64)->Arg(4096);
+BENCHMARK(BM_ZlibCRC32)->Arg(64)->Arg(4096);
 BENCHMARK(BM_Lookup3)->Arg(64)->Arg(4096);
 BENCHMARK(BM_StdHashStringView)->Arg(64)->Arg(4096);
 

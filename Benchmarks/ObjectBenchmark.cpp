@@ -1,11 +1,13 @@
 // Engine objects against the obvious alternative: creating, registering and destroying 100,000
 // objects (Object::Produce / DeleteObjectInternal, with the id map and the object lock) versus
 // plain new/delete with a std::unordered_map from id to object; and looking every id up again
-// (Object::IDToPointer, a lookup without a lock) versus unordered_map::find.
+// (Object::IDToPointer, a lookup without a lock) versus unordered_map::find and
+// absl::flat_hash_map::find (the fastest general map a user would pick).
 // Objects are destroyed in creation order (argument 0) or in one fixed random order (argument 1),
 // and looked up in that random order: a game destroys and dereferences in no particular order,
 // and std::hash<int> is the identity, which gives the alternative sequential bucket access for ids
 // in creation order. Items are objects; the per-object cost is the reported time per item.
+#include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <random>
@@ -141,6 +143,29 @@ void BM_UnorderedMapLookup(benchmark::State& state)
     for (PlainObject* object : objects)
         delete object;
 }
+
+void BM_AbslFlatHashMapLookup(benchmark::State& state)
+{
+    std::vector<PlainObject*> objects(kObjectCount);
+    absl::flat_hash_map<int32_t, PlainObject*> map;
+    std::vector<int32_t> ids;
+    int32_t counter = -10;
+    for (PlainObject*& object : objects)
+    {
+        object = new PlainObject;
+        counter -= 2;
+        object->instanceID = counter;
+        map.emplace(counter, object);
+        ids.push_back(counter);
+    }
+    ids = Shuffled(ids);
+    for (auto _ : state)
+        for (int32_t id : ids)
+            benchmark::DoNotOptimize(map.find(id)->second);
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    for (PlainObject* object : objects)
+        delete object;
+}
 } // namespace
 
 template <class TransferFunction> void BenchObject::Transfer(TransferFunction& transfer)
@@ -154,6 +179,7 @@ BENCHMARK(BM_EngineObjectCreateDestroy)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 BENCHMARK(BM_NewDeleteUnorderedMapCreateDestroy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineObjectLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnorderedMapLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbslFlatHashMapLookup)->Unit(benchmark::kMillisecond);
 
 void RegisterBenchmarkClasses()
 {

@@ -577,20 +577,3 @@ bool tlsf_pool_contains(tlsf_t tlsf, size_t poolBytes, const void* ptr)
     const uint8_t* end = static_cast<const uint8_t*>(tlsf) + poolBytes;
     return p >= first && p < end;
 }
-
-bool tlsf_is_used_block(tlsf_t tlsf, size_t poolBytes, const void* ptr)
-{
-    if (!tlsf_pool_contains(tlsf, poolBytes, ptr) || (reinterpret_cast<uintptr_t>(ptr) % kAlign) != 0)
-        return false;
-    const uint8_t* end = static_cast<const uint8_t*>(tlsf) + poolBytes;
-    const Block* b = FromPtr(ptr);
-    if (IsFree(b))
-        return false;
-    size_t size = BlockSize(b);
-    if (size < kBlockSizeMin || size > size_t(end - static_cast<const uint8_t*>(ptr)))
-        return false;
-    const Block* n = Next(b);
-    if (reinterpret_cast<const uint8_t*>(n) + kStartOffset > end)
-        return false;
-    return !IsPrevFree(n);
-}

@@ -51,7 +51,7 @@ using tlsf_walker = void (*)(void* ptr, size_t size, int used, void* user);
 // Calls the walker for every block of the pool (the default walker prints each block).
 void tlsf_visit_blocks(tlsf_t tlsf, tlsf_walker walker, void* user);
 
-// Exact-ownership help for the heap that owns the pool (pool memory of poolBytes bytes at tlsf):
-// true when ptr lies in the pool's block area and looks like the payload of a used block.
+// For the heap that owns the pool (pool memory of poolBytes bytes at tlsf): true when ptr lies in
+// the pool's block area. It says which pool a block came from; it does not tell a block's start
+// from an interior pointer.
 bool tlsf_pool_contains(tlsf_t tlsf, size_t poolBytes, const void* ptr);
-bool tlsf_is_used_block(tlsf_t tlsf, size_t poolBytes, const void* ptr);

@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/CRC32.h"
 #include <array>
 #include <cstring>
+#include <zlib.h>
 
 namespace
 {
@@ -25,6 +26,7 @@ constexpr CRCTable BuildTables()
 }
 
 constexpr CRCTable kTables = BuildTables();
+constexpr size_t kZlibFromBytes = 1024;
 static_assert(kTables[0][1] == 0x77073096u, "reflected IEEE table");
 static_assert(kTables[0][255] == 0x2D02EF8Du, "reflected IEEE table");
 } // namespace
@@ -34,6 +36,12 @@ uint32_t CRC32Update(uint32_t crc, const void* bytes, size_t count)
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     if (p == nullptr)
         return crc;
+    // zlib's braided loop is faster from about a kilobyte on (HashBenchmark compares both); below
+    // that its set-up costs more than the whole eight-byte loop here. zlib keeps the complemented
+    // value between calls, this API the register itself.
+    static_assert(sizeof(z_size_t) == sizeof(size_t), "crc32_z takes the whole count");
+    if (count >= kZlibFromBytes)
+        return ~uint32_t(crc32_z(~crc, p, count));
     // The eight-byte step reads words in little-endian order, which is the host order here.
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the eight-byte step assumes little-endian");
     while (count >= 8)

@@ -273,18 +273,16 @@ TEST(Tlsf, VerifyFindsACorruptedHeader)
     EXPECT_LT(tlsf_verify(pool), 0);
 }
 
-TEST(Tlsf, UsedBlockCheckForExactOwnership)
+TEST(Tlsf, PoolContainsOnlyTheBlockArea)
 {
     PoolMemory m(65536);
     tlsf_t pool = tlsf_create(m.memory, m.bytes);
     void* a = tlsf_allocate_aligned(pool, 8, 100);
     void* b = tlsf_allocate_aligned(pool, 8, 100);
-    EXPECT_TRUE(tlsf_is_used_block(pool, m.bytes, a));
     EXPECT_TRUE(tlsf_pool_contains(pool, m.bytes, a));
     EXPECT_FALSE(tlsf_pool_contains(pool, m.bytes, m.memory + m.bytes));
     EXPECT_FALSE(tlsf_pool_contains(pool, m.bytes, m.memory)); // the control structure
     tlsf_release(pool, a);
-    EXPECT_FALSE(tlsf_is_used_block(pool, m.bytes, a));
-    EXPECT_FALSE(tlsf_is_used_block(pool, m.bytes, static_cast<char*>(b) + 4));
+    EXPECT_TRUE(tlsf_pool_contains(pool, m.bytes, b));
     tlsf_release(pool, b);
 }

@@ -29,12 +29,14 @@ TEST(CRC32, KnownAnswers)
 
 TEST(CRC32, PiecewiseUpdateEqualsOneShotAtEveryAlignment)
 {
-    std::vector<uint8_t> data(1000);
+    // Long enough that whole runs take zlib's loop and short pieces the table loop: the two agree.
+    std::vector<uint8_t> data(3000);
     for (size_t i = 0; i < data.size(); ++i)
         data[i] = uint8_t(i * 131 + 7);
     const uint32_t whole = ComputeCRC32(data.data(), data.size());
     for (size_t split :
-         {size_t(0), size_t(1), size_t(3), size_t(7), size_t(8), size_t(9), size_t(999), size_t(1000)})
+         {size_t(0), size_t(1), size_t(3), size_t(7), size_t(8), size_t(9), size_t(1023), size_t(1024), size_t(2999),
+          size_t(3000)})
     {
         uint32_t crc = CRC32Begin();
         crc = CRC32Update(crc, data.data(), split);
