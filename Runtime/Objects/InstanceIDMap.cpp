@@ -2,32 +2,11 @@
 #include <bit>
 #include "Runtime/Logging/Check.h"
 
-namespace
-{
-uint32_t RoundUpBucketCount(uint32_t count)
-{
-    uint32_t buckets = InstanceIDMap::kMinimumBucketCount;
-    while (buckets < count && buckets < 0x80000000u)
-        buckets *= 2;
-    return buckets;
-}
-
-// The lowest power of two, at least 32, for which count is below half of it.
-uint32_t BucketCountFor(uint32_t count)
-{
-    uint32_t buckets = InstanceIDMap::kMinimumBucketCount;
-    while (count >= buckets / 2 && buckets < 0x80000000u)
-        buckets *= 2;
-    return buckets;
-}
-} // namespace
-
 InstanceIDMap::InstanceIDMap(MemLabelId label, uint32_t bucketCount) : m_Label(label)
 {
-    Table* table = TakeTable(RoundUpBucketCount(bucketCount));
+    Table* table = TakeTable(OpenHashGrowth::RoundUpBucketCount(bucketCount));
     Publish(table);
-    m_EnlargeThreshold = uint32_t(uint64_t(table->bucketCount) * 50 / 100);
-    m_ShrinkThreshold = uint32_t(uint64_t(table->bucketCount) * 20 / 100);
+    m_Growth.Reset(table->bucketCount);
 }
 
 InstanceIDMap::~InstanceIDMap()
@@ -122,8 +101,7 @@ void InstanceIDMap::Rebuild(uint32_t bucketCount)
 {
     Table* old = m_Table.load(std::memory_order_relaxed);
     Table* table = TakeTable(bucketCount);
-    m_EntryCount = 0;
-    m_DeletedCount = 0;
+    m_Growth.Reset(bucketCount);
     for (uint32_t i = 0; i < old->bucketCount; ++i)
     {
         const int32_t key = old->keys[i].load(std::memory_order_relaxed);
@@ -133,10 +111,8 @@ void InstanceIDMap::Rebuild(uint32_t bucketCount)
         const uint32_t index = Probe(*table, key, found);
         table->values[index].store(old->values[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
         table->keys[index].store(key, std::memory_order_relaxed);
-        ++m_EntryCount;
+        m_Growth.Added(false);
     }
-    m_EnlargeThreshold = uint32_t(uint64_t(bucketCount) * 50 / 100);
-    m_ShrinkThreshold = uint32_t(uint64_t(bucketCount) * 20 / 100);
     Publish(table);
     // The old array stays allocated: a lookup may still be probing it.
     const int slot = std::countr_zero(old->bucketCount);
@@ -146,24 +122,10 @@ void InstanceIDMap::Rebuild(uint32_t bucketCount)
 
 void InstanceIDMap::PrepareForInsert()
 {
-    const uint32_t bucketCount = m_Table.load(std::memory_order_relaxed)->bucketCount;
-    const uint32_t live = m_EntryCount - m_DeletedCount;
-    if (m_ConsiderShrinking)
-    {
-        if (live < m_ShrinkThreshold && bucketCount > kMinimumBucketCount)
-        {
-            uint32_t buckets = bucketCount / 2;
-            while (buckets > kMinimumBucketCount && live < uint32_t(uint64_t(buckets) * 20 / 100))
-                buckets /= 2;
-            Rebuild(buckets);
-        }
-        m_ConsiderShrinking = false;
-    }
-    if (m_EntryCount + 1 <= m_EnlargeThreshold)
-        return;
-    if (m_Table.load(std::memory_order_relaxed)->bucketCount >= BucketCountFor(m_EntryCount + 1))
-        return;
-    Rebuild(BucketCountFor(m_EntryCount - m_DeletedCount + 1));
+    if (const uint32_t buckets = m_Growth.ShrinkBeforeInsert(m_Table.load(std::memory_order_relaxed)->bucketCount))
+        Rebuild(buckets);
+    if (const uint32_t buckets = m_Growth.GrowBeforeInsert(m_Table.load(std::memory_order_relaxed)->bucketCount))
+        Rebuild(buckets);
 }
 
 bool InstanceIDMap::Insert(int32_t key, Object* value)
@@ -177,10 +139,7 @@ bool InstanceIDMap::Insert(int32_t key, Object* value)
     const uint32_t index = Probe(table, key, found);
     if (!found)
     {
-        if (table.keys[index].load(std::memory_order_relaxed) == kDeletedKey)
-            --m_DeletedCount;
-        else
-            ++m_EntryCount;
+        m_Growth.Added(table.keys[index].load(std::memory_order_relaxed) == kDeletedKey);
         table.values[index].store(value, std::memory_order_relaxed);
         table.keys[index].store(key, std::memory_order_relaxed);
     }
@@ -200,8 +159,7 @@ bool InstanceIDMap::EraseIfValue(int32_t key, Object* expected)
     BeginChange();
     table.keys[index].store(kDeletedKey, std::memory_order_relaxed);
     table.values[index].store(nullptr, std::memory_order_relaxed);
-    ++m_DeletedCount;
-    m_ConsiderShrinking = true;
+    m_Growth.Erased();
     EndChange();
     return true;
 }

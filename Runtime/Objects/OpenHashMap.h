@@ -7,7 +7,7 @@
 //   - erasing leaves a deleted marker; entries count deleted markers too;
 //   - an insertion first shrinks the table when an erase happened since and fewer than 20% of
 //     the buckets are live, then grows it when the entries would pass 50% of the buckets;
-//     rebuilding keeps only live entries;
+//     rebuilding keeps only live entries (OpenHashGrowth);
 //   - iteration visits buckets in index order.
 //
 // Traits: static Key Empty(), static Key Deleted(), static bool IsEmpty(Key), static bool
@@ -16,11 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/OpenHashGrowth.h"
 
 template <class Key, class Value, class Traits> class OpenHashMap
 {
 public:
-    static constexpr uint32_t kMinimumBucketCount = 32;
+    static constexpr uint32_t kMinimumBucketCount = OpenHashGrowth::kMinimumBucketCount;
 
     struct Bucket
     {
@@ -33,7 +34,7 @@ public:
     explicit OpenHashMap(MemLabelId bucketLabel, uint32_t bucketCount = kMinimumBucketCount)
         : m_Label(bucketLabel)
     {
-        Allocate(RoundUpBucketCount(bucketCount));
+        Allocate(OpenHashGrowth::RoundUpBucketCount(bucketCount));
     }
     ~OpenHashMap() { FreeWithLabel(m_Buckets, m_Label); }
     OpenHashMap(const OpenHashMap&) = delete;
@@ -57,7 +58,7 @@ public:
     {
         FreeWithLabel(m_Buckets, m_Label);
         Allocate(kMinimumBucketCount);
-        m_ConsiderShrinking = false;
+        m_Growth.ForgetErases();
     }
 
     // False when the key is absent.
@@ -94,36 +95,19 @@ public:
 
     uint32_t GetBucketCount() const { return m_BucketCount; }
     // Live entries.
-    uint32_t size() const { return m_EntryCount - m_DeletedCount; }
+    uint32_t size() const { return m_Growth.size(); }
     // Entries including deleted markers, and the deleted markers alone.
-    uint32_t GetEntryCount() const { return m_EntryCount; }
-    uint32_t GetDeletedCount() const { return m_DeletedCount; }
-    uint32_t GetEnlargeThreshold() const { return m_EnlargeThreshold; }
-    uint32_t GetShrinkThreshold() const { return m_ShrinkThreshold; }
+    uint32_t GetEntryCount() const { return m_Growth.GetEntryCount(); }
+    uint32_t GetDeletedCount() const { return m_Growth.GetDeletedCount(); }
+    uint32_t GetEnlargeThreshold() const { return m_Growth.GetEnlargeThreshold(); }
+    uint32_t GetShrinkThreshold() const { return m_Growth.GetShrinkThreshold(); }
 
 private:
-    static uint32_t RoundUpBucketCount(uint32_t count)
-    {
-        uint32_t buckets = kMinimumBucketCount;
-        while (buckets < count && buckets < 0x80000000u)
-            buckets *= 2;
-        return buckets;
-    }
-    // The lowest power of two, at least 32, for which count is below half of it.
-    static uint32_t BucketCountFor(uint32_t count)
-    {
-        uint32_t buckets = kMinimumBucketCount;
-        while (count >= buckets / 2 && buckets < 0x80000000u)
-            buckets *= 2;
-        return buckets;
-    }
-
     void EraseBucket(Bucket& bucket)
     {
         bucket.key = Traits::Deleted();
         bucket.value = Value();
-        ++m_DeletedCount;
-        m_ConsiderShrinking = true;
+        m_Growth.Erased();
     }
 
     void Allocate(uint32_t bucketCount)
@@ -136,10 +120,7 @@ private:
             m_Buckets[i].value = Value();
         }
         m_BucketCount = bucketCount;
-        m_EnlargeThreshold = uint32_t(uint64_t(bucketCount) * 50 / 100);
-        m_ShrinkThreshold = uint32_t(uint64_t(bucketCount) * 20 / 100);
-        m_EntryCount = 0;
-        m_DeletedCount = 0;
+        m_Growth.Reset(bucketCount);
     }
 
     void Rebuild(uint32_t bucketCount)
@@ -154,7 +135,7 @@ private:
             bool found;
             uint32_t index = Probe(old[i].key, found);
             m_Buckets[index] = old[i];
-            ++m_EntryCount;
+            m_Growth.Added(false);
         }
         FreeWithLabel(old, m_Label);
     }
@@ -199,23 +180,10 @@ private:
 
     void PrepareForInsert()
     {
-        const uint32_t live = m_EntryCount - m_DeletedCount;
-        if (m_ConsiderShrinking)
-        {
-            if (live < m_ShrinkThreshold && m_BucketCount > kMinimumBucketCount)
-            {
-                uint32_t buckets = m_BucketCount / 2;
-                while (buckets > kMinimumBucketCount && live < uint32_t(uint64_t(buckets) * 20 / 100))
-                    buckets /= 2;
-                Rebuild(buckets);
-            }
-            m_ConsiderShrinking = false;
-        }
-        if (m_EntryCount + 1 <= m_EnlargeThreshold)
-            return;
-        if (m_BucketCount >= BucketCountFor(m_EntryCount + 1))
-            return;
-        Rebuild(BucketCountFor(m_EntryCount - m_DeletedCount + 1));
+        if (const uint32_t buckets = m_Growth.ShrinkBeforeInsert(m_BucketCount))
+            Rebuild(buckets);
+        if (const uint32_t buckets = m_Growth.GrowBeforeInsert(m_BucketCount))
+            Rebuild(buckets);
     }
 
     bool InsertOrAssign(Key key, Value value, bool assign)
@@ -231,10 +199,7 @@ private:
                 m_Buckets[index].value = value;
             return false;
         }
-        if (Traits::IsDeleted(m_Buckets[index].key))
-            --m_DeletedCount;
-        else
-            ++m_EntryCount;
+        m_Growth.Added(Traits::IsDeleted(m_Buckets[index].key));
         m_Buckets[index].key = key;
         m_Buckets[index].value = value;
         return true;
@@ -242,10 +207,6 @@ private:
 
     Bucket* m_Buckets = nullptr;
     uint32_t m_BucketCount = 0;
-    uint32_t m_EntryCount = 0; // including deleted markers
-    uint32_t m_DeletedCount = 0;
-    uint32_t m_EnlargeThreshold = 0;
-    uint32_t m_ShrinkThreshold = 0;
-    bool m_ConsiderShrinking = false;
+    OpenHashGrowth m_Growth;
     MemLabelId m_Label;
 };

@@ -21,13 +21,14 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/OpenHashGrowth.h"
 
 class Object;
 
 class InstanceIDMap
 {
 public:
-    static constexpr uint32_t kMinimumBucketCount = 32;
+    static constexpr uint32_t kMinimumBucketCount = OpenHashGrowth::kMinimumBucketCount;
     static constexpr int32_t kEmptyKey = -1;
     static constexpr int32_t kDeletedKey = -2;
 
@@ -75,7 +76,7 @@ public:
         }
     }
 
-    uint32_t size() const { return m_EntryCount - m_DeletedCount; }
+    uint32_t size() const { return m_Growth.size(); }
     uint32_t GetBucketCount() const { return m_Table.load(std::memory_order_relaxed)->bucketCount; }
 
     // The hash of an instance id (a 32-bit integer mix).
@@ -192,11 +193,7 @@ private:
     std::atomic<uintptr_t> m_Published{0};
     // The writer's view of the published table.
     std::atomic<Table*> m_Table{nullptr};
-    alignas(64) uint32_t m_EntryCount = 0; // including deleted markers
-    uint32_t m_DeletedCount = 0;
-    uint32_t m_EnlargeThreshold = 0;
-    uint32_t m_ShrinkThreshold = 0;
-    bool m_ConsiderShrinking = false;
+    alignas(64) OpenHashGrowth m_Growth;
     MemLabelId m_Label;
     Table* m_Pool[kPoolSize] = {};
 };
