@@ -77,6 +77,124 @@ void CleanUpFailedCopy(FileEntryData& from, FileEntryData& to, bool recursive, b
         LogCleanupFailed(from, to);
 }
 
+bool ExistsIn(FileEntryData& entry)
+{
+    return entry.fileSystem != nullptr && entry.fileSystem->Exists(entry);
+}
+
+// What an interrupted move to `to` left beside it: its partial copy goes; a backup goes when the
+// destination is there, and returns to the destination's name when it is not (the move stopped
+// between setting the old file aside and putting the new one in place).
+void RemoveMoveLeftovers(FileEntryData& to, FileEntryData& partial, FileEntryData* backup)
+{
+    if (ExistsIn(partial))
+        partial.fileSystem->Delete(partial, true);
+    if (backup == nullptr || !ExistsIn(*backup))
+        return;
+    if (ExistsIn(to))
+        backup->fileSystem->Delete(*backup, true);
+    else
+        backup->fileSystem->Move(*backup, to);
+}
+
+// Moves a file by copying it under its partial name beside the destination and renaming that over
+// the destination once complete; the source is deleted last. With a backup, an existing
+// destination trades places with the complete copy in one exchange (or, where the handler cannot
+// exchange, is renamed aside just before the copy is renamed in), so that a crash at any moment
+// leaves the whole old or the whole new file at the destination's path.
+bool MoveFileByCopy(FileEntryData& from, FileEntryData& to, uint32_t flags, bool withBackup)
+{
+    FileEntryData partial, backup;
+    if (!MakeSideEntry(to, kMovePartialExtension, partial) || !SameHandler(to, partial))
+    {
+        to.lastError = kFileErrorCrossDevice;
+        return false;
+    }
+    const bool backupNamed = MakeSideEntry(to, kMoveBackupExtension, backup) && SameHandler(to, backup);
+    RemoveMoveLeftovers(to, partial, backupNamed ? &backup : nullptr);
+
+    const bool replacing = withBackup && ExistsIn(to);
+    if (replacing && !backupNamed)
+    {
+        to.lastError = kFileErrorCrossDevice;
+        return false;
+    }
+    if (!replacing && (flags & kCopyKeepExisting) != 0 && ExistsIn(to))
+    {
+        // The existing destination counts as the copy.
+        return from.fileSystem->Delete(from, false);
+    }
+    if ((flags & kCopyReplace) != 0 && to.fileSystem->IsDirectory(to))
+        to.fileSystem->Delete(to, true);
+
+    if (!CopyFileOrDirectory(from, partial, 0))
+    {
+        if (partial.lastError != kFileErrorNone)
+            to.lastError = partial.lastError;
+        if (ExistsIn(partial) && !partial.fileSystem->Delete(partial, false))
+            LogCleanupFailed(from, to);
+        return false;
+    }
+
+    // Put the copy in place. With a backup, the old file ends under the backup name.
+    if (replacing)
+    {
+        if (to.fileSystem->Exchange(partial, to))
+        {
+            // The old file now has the partial name; the backup name is only its tidier place.
+            if (!to.fileSystem->Move(partial, backup))
+                backup.AssignPath(partial.GetPath());
+        }
+        else if (partial.lastError == kFileErrorNotSupported || partial.lastError == kFileErrorCrossDevice)
+        {
+            if (!to.fileSystem->Move(to, backup))
+            {
+                partial.fileSystem->Delete(partial, false);
+                return false;
+            }
+            if (!to.fileSystem->Move(partial, to))
+            {
+                to.lastError = partial.lastError;
+                if (!backup.fileSystem->Move(backup, to))
+                    LogRollbackFailed(from, to, backup.GetPath());
+                partial.fileSystem->Delete(partial, false);
+                return false;
+            }
+        }
+        else
+        {
+            to.lastError = partial.lastError;
+            partial.fileSystem->Delete(partial, false);
+            return false;
+        }
+        backup.fileSystem->SetFlags(backup, kBackupFlagsMask, kBackupFlagsValue);
+    }
+    else if (!to.fileSystem->Move(partial, to))
+    {
+        to.lastError = partial.lastError;
+        if (!partial.fileSystem->Delete(partial, false))
+            LogCleanupFailed(from, to);
+        return false;
+    }
+
+    if (from.fileSystem->Delete(from, false))
+    {
+        if (replacing && !backup.fileSystem->Delete(backup, true))
+            LogBackupNotDeleted(from, to);
+        return true;
+    }
+    // The source stays: the destination gets its old file back (a rename over the copy), or, with
+    // no old file kept, loses the copy.
+    if (replacing)
+    {
+        if (!backup.fileSystem->Move(backup, to))
+            LogRollbackFailed(from, to, backup.GetPath());
+    }
+    else if (!to.fileSystem->Delete(to, false))
+        LogCleanupFailed(from, to);
+    return false;
+}
+
 bool CopyDirectory(FileEntryData& from, FileEntryData& to)
 {
     dynamic_array<FileEntryInfo> listing(kMemDynamicArray);
@@ -162,18 +280,16 @@ bool CopyFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
 
 bool MoveByCopy(FileEntryData& from, FileEntryData& to, uint32_t flags)
 {
+    if (from.fileSystem == nullptr || to.fileSystem == nullptr)
+        return false;
+    if (!from.fileSystem->IsDirectory(from))
+        return MoveFileByCopy(from, to, flags, false);
+
     const bool keptDestination =
         (flags & kCopyReplace) == 0 && to.fileSystem != nullptr && to.fileSystem->Exists(to);
     if (!CopyFileOrDirectory(from, to, flags))
     {
         CleanUpFailedCopy(from, to, true, keptDestination);
-        return false;
-    }
-    if (!from.fileSystem->IsDirectory(from))
-    {
-        if (from.fileSystem->Delete(from, false))
-            return true;
-        CleanUpFailedCopy(from, to, false, false);
         return false;
     }
 
@@ -218,6 +334,8 @@ bool MoveFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
     }
     else
         from.lastError = kFileErrorCrossDevice;
+    if (!from.fileSystem->IsDirectory(from))
+        return MoveFileByCopy(from, to, flags, (flags & 0x3) == kMoveWithBackup);
 
     FileEntryData backup;
     bool backedUp = false;

@@ -201,6 +201,7 @@ TEST_F(FileCopyMoveTest, AFileMoveWithBackupLosesNothingWhicheverStepFails)
             EXPECT_EQ(ReadAll(to), "the old destination") << "the old destination is back";
         }
         EXPECT_FALSE(Exists(to + ".bak")) << "no backup is left behind";
+        EXPECT_FALSE(Exists(to + ".part")) << "no partial copy is left behind";
         FileEntryData(from.c_str()).Delete();
         FileEntryData(to.c_str()).Delete();
     }
