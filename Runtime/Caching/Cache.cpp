@@ -226,8 +226,6 @@ bool CommitCacheEntry(Cache& cache, const EngineString& tempFolder, const Engine
         if (!IsDirectoryCreated(cache.GetFolderPath()) && !CreateDirectoryRecursive(cache.GetFolderPath()))
             return false;
     }
-    DeleteFileOrDirectory(AppendPathName(tempFolder, kLockFileName));
-
     // An older entry of the name trades places with the new folder in one step, so that a crash
     // at any point leaves either the old or the new entry in place (the temporary folder, then
     // holding the old entry, is cleaned at the next start at the latest).
@@ -246,6 +244,9 @@ bool CommitCacheEntry(Cache& cache, const EngineString& tempFolder, const Engine
     }
     else if (!MoveCacheFolder(tempFolder, entry))
         return false;
+    // The writer holds "__lock" until the folder is in place: it goes once the folder has left the
+    // temporary folders, which clean-ups of other processes delete when unlocked.
+    DeleteFileOrDirectory(AppendPathName(entry, kLockFileName));
     SetFileFlags(AppendPathName(entry, "__data"), kFileFlagDontBackup, kFileFlagDontBackup);
     cache.MarkInUse(entry);
     cache.AddEntry(entry, GetFileLength(AppendPathName(entry, kInfoFileName)) +
