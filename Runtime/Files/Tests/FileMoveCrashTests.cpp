@@ -2,6 +2,8 @@
 // kill the destination's path holds the whole old or the whole new file, never a mix, and the next
 // move to it clears what the killed one left beside it.
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <map>
 #include <string>
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileCopyMove.h"
@@ -39,6 +41,22 @@ bool Move(const std::string& from, const std::string& to, uint32_t flags)
 bool Exists(const std::string& path)
 {
     return FileEntryData(path.c_str()).Exists();
+}
+
+// A folder's files and subfolders with their contents; empty when the folder does not exist.
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return entries;
+    entries["."] = "<folder>";
+    for (const auto& member : std::filesystem::recursive_directory_iterator(folder))
+    {
+        const std::string name = std::filesystem::relative(member.path(), folder).string();
+        entries[name] = member.is_directory() ? "<folder>" : ReadRaw(member.path().string());
+    }
+    return entries;
 }
 
 class FileMoveCrashTest : public TempFolderTest
@@ -111,4 +129,73 @@ TEST_F(FileMoveCrashTest, ABackupWhoseDestinationIsMissingIsPutBackByTheNextMove
     ASSERT_TRUE(WriteAll("crashsource:/new", "new"));
     EXPECT_TRUE(Move("crashsource:/new", to, kMoveWithBackup));
     EXPECT_EQ(ReadRaw(to), "new");
+}
+
+TEST_F(FileMoveCrashTest, AFolderMoveKilledBeforeAnyStepLeavesTheWholeOldOrTheWholeNewFolder)
+{
+    const std::string from = "crashsource:/folder";
+    const std::string to = m_Temp / "folder";
+    auto writeSource = [&]
+    {
+        ASSERT_TRUE(FileEntryData(from.c_str()).CreateDirectory());
+        ASSERT_TRUE(FileEntryData((from + "/sub").c_str()).CreateDirectory());
+        ASSERT_TRUE(WriteAll(from + "/a.bin", Pattern(300 * 1024, 'A')));
+        ASSERT_TRUE(WriteAll(from + "/sub/b.bin", Pattern(200 * 1024, 'N')));
+        ASSERT_TRUE(WriteAll(from + "/c.txt", "new"));
+    };
+    writeSource();
+    const std::string staging = m_Temp / "staging";
+    ASSERT_TRUE(Move(from, staging, 0));
+    const std::map<std::string, std::string> newFolder = Snapshot(staging);
+    std::filesystem::remove_all(staging);
+
+    struct Case
+    {
+        const char* name;
+        uint32_t flags;
+        bool oldFolder; // else the destination does not exist
+    };
+    for (const Case& c :
+         {Case{"replacing an old folder", kMoveWithBackup, true}, Case{"to a new place", 0u, false}})
+    {
+        SCOPED_TRACE(c.name);
+        auto reset = [&]
+        {
+            std::filesystem::remove_all(to);
+            if (c.oldFolder)
+            {
+                std::filesystem::create_directories(to + "/sub");
+                WriteRaw(to + "/a.bin", Pattern(100 * 1024, 'a'));
+                WriteRaw(to + "/old.txt", "old");
+            }
+        };
+        reset();
+        const std::map<std::string, std::string> oldFolder = Snapshot(to);
+        int kills = 0;
+        for (int step = 1;; ++step)
+        {
+            FileEntryData(from.c_str()).Delete();
+            writeSource();
+            m_Disk.steps = 0;
+            m_Disk.dieAtStep = step;
+            const ChildEnd end = RunInChild([&] { Move(from, to, c.flags); });
+            m_Disk.dieAtStep = 0;
+            ASSERT_NE(end, ChildEnd::Failed) << "step " << step;
+            const std::map<std::string, std::string> found = Snapshot(to);
+            ASSERT_TRUE(found == oldFolder || found == newFolder)
+                << "killed before step " << step << ": " << found.size() << " entries at the destination";
+            if (end == ChildEnd::Finished)
+                break;
+            ++kills;
+
+            // The next move clears the leftovers and completes.
+            ASSERT_TRUE(Move(from, to, c.flags)) << "step " << step;
+            EXPECT_TRUE(Snapshot(to) == newFolder) << "step " << step;
+            EXPECT_FALSE(Exists(to + ".part")) << "step " << step;
+            EXPECT_FALSE(Exists(to + ".bak")) << "step " << step;
+            reset();
+        }
+        EXPECT_GT(kills, 8);
+        reset();
+    }
 }
