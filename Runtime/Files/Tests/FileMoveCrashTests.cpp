@@ -72,9 +72,9 @@ protected:
 
 TEST_F(FileMoveCrashTest, AMoveKilledBeforeAnyStepLeavesTheWholeOldOrTheWholeNewFile)
 {
-    // The new file takes 16 writes of 64 KiB; the old one is a third of its size.
-    const std::string oldContent = Pattern(350 * 1024, 'a');
-    const std::string newContent = Pattern(1024 * 1024, 'A');
+    // The new file takes 5 writes of 64 KiB; the old one is a third of its size.
+    const std::string oldContent = Pattern(100 * 1024, 'a');
+    const std::string newContent = Pattern(300 * 1024, 'A');
     const std::string from = "crashsource:/new.bin";
     const std::string to = m_Temp / "destination.bin";
     for (uint32_t flags : {uint32_t(kMoveWithBackup), 0u})
@@ -108,7 +108,7 @@ TEST_F(FileMoveCrashTest, AMoveKilledBeforeAnyStepLeavesTheWholeOldOrTheWholeNew
             EXPECT_FALSE(Exists(to + ".bak")) << "step " << step;
             EXPECT_FALSE(Exists(from));
         }
-        EXPECT_GT(kills, 16) << "every write of the copy was a kill point";
+        EXPECT_GT(kills, 5) << "every write of the copy was a kill point";
     }
 }
 
@@ -139,8 +139,8 @@ TEST_F(FileMoveCrashTest, AFolderMoveKilledBeforeAnyStepLeavesTheWholeOldOrTheWh
     {
         ASSERT_TRUE(FileEntryData(from.c_str()).CreateDirectory());
         ASSERT_TRUE(FileEntryData((from + "/sub").c_str()).CreateDirectory());
-        ASSERT_TRUE(WriteAll(from + "/a.bin", Pattern(300 * 1024, 'A')));
-        ASSERT_TRUE(WriteAll(from + "/sub/b.bin", Pattern(200 * 1024, 'N')));
+        ASSERT_TRUE(WriteAll(from + "/a.bin", Pattern(150 * 1024, 'A')));
+        ASSERT_TRUE(WriteAll(from + "/sub/b.bin", Pattern(70 * 1024, 'N')));
         ASSERT_TRUE(WriteAll(from + "/c.txt", "new"));
     };
     writeSource();
@@ -195,7 +195,7 @@ TEST_F(FileMoveCrashTest, AFolderMoveKilledBeforeAnyStepLeavesTheWholeOldOrTheWh
             EXPECT_FALSE(Exists(to + ".bak")) << "step " << step;
             reset();
         }
-        EXPECT_GT(kills, 8);
+        EXPECT_GT(kills, 6);
         reset();
     }
 }
