@@ -3,6 +3,7 @@
 #include "Runtime/Caching/CachingManager.h"
 #include "Runtime/Archives/ArchiveStorageReader.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -137,9 +138,9 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinishConversion()
 }
 
 bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConverter& converter,
-                                                           ArchiveStorageReader&)
+                                                           ArchiveStorageReader& reader)
 {
-    if (!PrepareCachedFolder() && !PrepareMemoryFolder())
+    if (!PrepareCachedFolder() && !PrepareMemoryFolder(reader))
     {
         SetError(kAssetBundleLoadCacheFailed);
         return false;
@@ -151,6 +152,11 @@ bool AssetBundleLoadFromStreamAsyncOperation::OnHeaderRead(ArchiveStorageConvert
         SetError(kAssetBundleLoadCacheFailed);
         return false;
     }
+    // While the lock is held, eviction and the clean-up of temporary folders (also those of other
+    // processes) leave the folder alone. Closing the file releases it. Memory files take no locks.
+    FileEntryData& lockEntry = m_LockFile.GetEntry();
+    if (lockEntry.fileSystem != nullptr)
+        lockEntry.fileSystem->Lock(lockEntry, kFileLockExclusive);
     const EngineString dataPath = AppendPathName(GetStorageFolder(), kDataFileName);
     if (!converter.BeginOutput(dataPath.c_str(), kCompressionNone, kConvertedBlockSize))
     {
@@ -195,16 +201,19 @@ bool AssetBundleLoadFromStreamAsyncOperation::PrepareCachedFolder()
     return true;
 }
 
-bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryFolder()
+bool AssetBundleLoadFromStreamAsyncOperation::PrepareMemoryFolder(const ArchiveStorageReader& reader)
 {
     m_CacheName.clear();
     FileSystem* fileSystem = GetFileSystem();
     if (fileSystem == nullptr)
         return false;
     fileSystem->AcquireMemoryFileSystem();
-    const dynamic_array<ArchiveNode>* nodes = m_Converter != nullptr ? m_Converter->GetNodes() : nullptr;
-    const EngineString first =
-        nodes != nullptr && !nodes->empty() ? (*nodes)[0].path : EngineString(kMemoryFolderFallbackName);
+    // The reader knows the node list as soon as the header is read, except for archives that keep
+    // it at the start of their data. A first node path that is not one plain name is not used.
+    const dynamic_array<ArchiveNode>* nodes = reader.AreNodesKnown() ? &reader.GetNodes() : nullptr;
+    const EngineString first = nodes != nullptr && !nodes->empty() && IsSafeCacheEntryName((*nodes)[0].path)
+                                   ? (*nodes)[0].path
+                                   : EngineString(kMemoryFolderFallbackName);
     const EngineString base = AppendPathName(EngineString("mem:/"), first);
     const EngineString folder = CreateTemporaryCacheDirectory(base, kMemoryFolderAttempts);
     if (folder.empty())
@@ -231,7 +240,6 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinalizeCachedBundle()
                      .c_str());
         return false;
     }
-    m_LockFile.Close();
     if (GetCacheRootPath(EngineString(), true).empty())
     {
         SetError(kAssetBundleLoadCacheFailed,
@@ -242,8 +250,11 @@ bool AssetBundleLoadFromStreamAsyncOperation::FinalizeCachedBundle()
     }
     Cache& cache = GetCachingManager().GetCurrentCache();
     const EngineString finalPlace = cache.GetEntryPath(m_CacheName, false);
-    // The old entry of the name, if any, is replaced only once the new folder is in place.
-    if (!CommitCacheEntry(cache, folder, m_CacheName))
+    // The old entry of the name, if any, is replaced only once the new folder is in place. The
+    // lock is held until the folder has left the temporary folders, so that no clean-up takes it.
+    const bool committed = CommitCacheEntry(cache, folder, m_CacheName);
+    m_LockFile.Close();
+    if (!committed)
     {
         SetError(kAssetBundleLoadCacheFailed,
                  Format("Couldn't move cache data '%s' into place '%s' when caching AssetBundle '%s'.",

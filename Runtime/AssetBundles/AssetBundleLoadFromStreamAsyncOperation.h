@@ -10,9 +10,13 @@
 //   if (op->EndOfData()) op->LoadArchiveAndCreateBundle(); else op->ReportLoadError();
 //   op->Release(); op->Release();
 //
-// The folder is "mem:/" + the archive's first node path + a unique suffix: a temporary folder in
-// the memory file system, deleted when the operation goes away unless the bundle took it over as
-// its backing folder. While the archive is written the folder holds an open "__lock" file.
+// The folder is "mem:/" + the archive's first node path (when the header tells it and it is one
+// plain name, else "VexelAssetBundle") + a unique suffix: a temporary folder in the memory file
+// system, deleted when the operation goes away unless the bundle took it over as its backing
+// folder. With a cache name the folder is a temporary folder of the bundle cache instead, moved
+// into the cache once complete. While the archive is written the folder holds the file "__lock",
+// open and (on the disk) locked exclusively, so that eviction and the clean-up of temporary
+// folders leave it alone; a cached folder keeps it locked until it is in place.
 //
 // Thread rules: one owner calls FeedData, EndOfData and the destructor; with the conversion thread
 // the listener operations run on that thread.
@@ -58,7 +62,7 @@ protected:
 private:
     bool FinishConversion();
     bool PrepareCachedFolder();
-    bool PrepareMemoryFolder();
+    bool PrepareMemoryFolder(const ArchiveStorageReader& reader);
     bool FinalizeCachedBundle();
     void DestroyConverter();
 

@@ -11,7 +11,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Utilities/Digest.h"
 #include "Runtime/Utilities/HexText.h"
 
@@ -83,13 +83,6 @@ uint64_t FolderSize(const EngineString& folder)
             size += GetFileLength(info.path);
     return size;
 }
-
-EngineString Format(const char* format, const EngineString& a, const EngineString& b)
-{
-    char buffer[2048];
-    std::snprintf(buffer, sizeof(buffer), format, a.c_str(), b.c_str());
-    return EngineString(buffer);
-}
 } // namespace
 
 bool IsSafeCacheEntryName(const EngineString& name)
@@ -134,11 +127,7 @@ EngineString GetBundleCacheName(const EngineString& url, const Hash128& hash)
 EngineString GetCachingTempFolder()
 {
     const EngineString temp = GetCacheRootPath("Temp", true);
-    if (temp.size() == 0)
-    {
-        SK_LOG_ERROR("Failed to get Caching Temp directory!");
-        return EngineString();
-    }
+    SK_REFUSE_IF(temp.size() == 0, EngineString(), "Failed to get Caching Temp directory!");
     return CreateTemporaryCacheDirectory(temp + "/", 100);
 }
 
@@ -197,21 +186,13 @@ bool ReadEntryInfo(const EngineString& folder, int32_t& time, std::vector<Engine
 
 bool MoveCacheFolder(const EngineString& source, const EngineString& destination)
 {
-    if (IsDirectoryCreated(destination) || FileExists(destination))
-    {
-        SK_LOG_ERROR(
-            Format("Unable to move cache folder '%s' to '%s': destination exists", source, destination)
-                .c_str());
-        return false;
-    }
-    if (std::rename(source.c_str(), destination.c_str()) != 0)
-    {
-        char buffer[2200];
-        std::snprintf(buffer, sizeof(buffer), "Unable to move cache folder '%s' to '%s': error code - %d",
-                      source.c_str(), destination.c_str(), errno);
-        SK_LOG_ERROR(buffer);
-        return false;
-    }
+    SK_REFUSE_IF(IsDirectoryCreated(destination) || FileExists(destination), false,
+                 "Unable to move cache folder '%s' to '%s': destination exists", source.c_str(),
+                 destination.c_str());
+    const int moved = std::rename(source.c_str(), destination.c_str());
+    const int error = errno;
+    SK_REFUSE_IF(moved != 0, false, "Unable to move cache folder '%s' to '%s': error code - %d",
+                 source.c_str(), destination.c_str(), error);
     return true;
 }
 
@@ -226,26 +207,24 @@ bool CommitCacheEntry(Cache& cache, const EngineString& tempFolder, const Engine
         if (!IsDirectoryCreated(cache.GetFolderPath()) && !CreateDirectoryRecursive(cache.GetFolderPath()))
             return false;
     }
-    DeleteFileOrDirectory(AppendPathName(tempFolder, kLockFileName));
-
     // An older entry of the name trades places with the new folder in one step, so that a crash
     // at any point leaves either the old or the new entry in place (the temporary folder, then
     // holding the old entry, is cleaned at the next start at the latest).
     if (IsDirectoryCreated(entry))
     {
-        if (renameat2(AT_FDCWD, tempFolder.c_str(), AT_FDCWD, entry.c_str(), RENAME_EXCHANGE) != 0)
-        {
-            char buffer[2200];
-            std::snprintf(buffer, sizeof(buffer), "Unable to move cache folder '%s' to '%s': error code - %d",
-                          tempFolder.c_str(), entry.c_str(), errno);
-            SK_LOG_ERROR(buffer);
-            return false;
-        }
+        const int exchanged =
+            renameat2(AT_FDCWD, tempFolder.c_str(), AT_FDCWD, entry.c_str(), RENAME_EXCHANGE);
+        const int error = errno;
+        SK_REFUSE_IF(exchanged != 0, false, "Unable to move cache folder '%s' to '%s': error code - %d",
+                     tempFolder.c_str(), entry.c_str(), error);
         cache.RemoveEntry(entry);
         DeleteFileOrDirectory(tempFolder);
     }
     else if (!MoveCacheFolder(tempFolder, entry))
         return false;
+    // The writer holds "__lock" until the folder is in place: it goes once the folder has left the
+    // temporary folders, which clean-ups of other processes delete when unlocked.
+    DeleteFileOrDirectory(AppendPathName(entry, kLockFileName));
     SetFileFlags(AppendPathName(entry, "__data"), kFileFlagDontBackup, kFileFlagDontBackup);
     cache.MarkInUse(entry);
     cache.AddEntry(entry, GetFileLength(AppendPathName(entry, kInfoFileName)) +
@@ -299,14 +278,8 @@ EngineString Cache::GetFolderPath() const
 
 EngineString Cache::GetEntryPath(const EngineString& name, bool create) const
 {
-    if (!IsSafeCacheEntryName(name))
-    {
-        char buffer[512];
-        std::snprintf(buffer, sizeof(buffer), "Cache entry name '%.400s' is not a single file name; refused.",
-                      name.c_str());
-        SK_LOG_ERROR(buffer);
-        return EngineString();
-    }
+    SK_REFUSE_UNLESS(IsSafeCacheEntryName(name), EngineString(),
+                     "Cache entry name '%.400s' is not a single file name; refused.", name.c_str());
     const EngineString folder = GetCacheRootPath(m_RelativePath, create);
     if (folder.size() == 0)
         return EngineString();

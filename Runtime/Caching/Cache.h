@@ -124,7 +124,8 @@ bool ReadEntryInfo(const EngineString& folder, int32_t& time, std::vector<Engine
 // Renames a filled temporary folder into place; fails (logged) when the destination exists.
 bool MoveCacheFolder(const EngineString& source, const EngineString& destination);
 
-// Puts a filled temporary folder in place as the entry folder (its "__lock" removed). An older
+// Puts a filled temporary folder in place as the entry folder and then removes its "__lock" (which
+// its writer may hold until this returns, so that the folder is never unlocked in "Temp"). An older
 // entry of the same name is replaced in one atomic exchange and deleted afterwards: it stays
 // readable until the new one is there, and stays in place when the exchange fails. The entry is
 // marked in use and added to the cache. False (logged) when the new entry could not be put in

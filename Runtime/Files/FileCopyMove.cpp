@@ -77,6 +77,173 @@ void CleanUpFailedCopy(FileEntryData& from, FileEntryData& to, bool recursive, b
         LogCleanupFailed(from, to);
 }
 
+bool ExistsIn(FileEntryData& entry)
+{
+    return entry.fileSystem != nullptr && entry.fileSystem->Exists(entry);
+}
+
+// What an interrupted move to `to` left beside it: its partial copy goes; a backup goes when the
+// destination is there, and returns to the destination's name when it is not (the move stopped
+// between setting the old file aside and putting the new one in place).
+void RemoveMoveLeftovers(FileEntryData& to, FileEntryData& partial, FileEntryData* backup)
+{
+    if (ExistsIn(partial))
+        partial.fileSystem->Delete(partial, true);
+    if (backup == nullptr || !ExistsIn(*backup))
+        return;
+    if (ExistsIn(to))
+        backup->fileSystem->Delete(*backup, true);
+    else
+        backup->fileSystem->Move(*backup, to);
+}
+
+// Deletes a source folder whose copy is at `to`: renamed to its staging name first, so that a
+// delete that stops half-way leaves no half folder under the source's name. When the delete fails,
+// the source's members that are gone come back from the copy, and the copy goes.
+bool DeleteMovedFolder(FileEntryData& from, FileEntryData& to, bool keptDestination)
+{
+    FileEntryData staging;
+    bool renamed = false;
+    if (MakeSideEntry(from, kMoveStagingExtension, staging) && SameHandler(from, staging))
+    {
+        renamed = from.fileSystem->Move(from, staging);
+        if (!renamed && from.lastError != kFileErrorCrossDevice && from.lastError != kFileErrorNotSupported)
+        {
+            CleanUpFailedCopy(from, to, true, keptDestination);
+            return false;
+        }
+    }
+    else
+        from.lastError = kFileErrorCrossDevice;
+    FileEntryData& doomed = renamed ? staging : from;
+    if (doomed.fileSystem->Delete(doomed, true))
+        return true;
+    from.lastError = doomed.lastError;
+    if (CopyFileOrDirectory(to, from, kCopyKeepExisting))
+        CleanUpFailedCopy(from, to, true, keptDestination);
+    else
+        LogRollbackFailed(from, to, to.GetPath());
+    return false;
+}
+
+// The copy goes straight into the destination: a folder merged into an existing one.
+bool MoveByCopyInPlace(FileEntryData& from, FileEntryData& to, uint32_t flags)
+{
+    const bool keptDestination = (flags & kCopyReplace) == 0 && ExistsIn(to);
+    if (!CopyFileOrDirectory(from, to, flags))
+    {
+        CleanUpFailedCopy(from, to, true, keptDestination);
+        return false;
+    }
+    return DeleteMovedFolder(from, to, keptDestination);
+}
+
+// Moves a file or folder by copying it under its partial name beside the destination and
+// renaming that to the destination once complete; the source is deleted last. With a backup, an
+// existing destination trades places with the complete copy in one exchange (or, where the handler
+// cannot exchange, is renamed aside just before the copy is renamed in), so that a crash at any
+// moment leaves the whole old or the whole new entry at the destination's path. A folder moved
+// onto an existing folder without a backup is merged into it in place.
+bool MoveByCopyThroughPartial(FileEntryData& from, FileEntryData& to, uint32_t flags, bool withBackup)
+{
+    FileEntryData partial, backup;
+    if (!MakeSideEntry(to, kMovePartialExtension, partial) || !SameHandler(to, partial))
+    {
+        to.lastError = kFileErrorCrossDevice;
+        return false;
+    }
+    const bool backupNamed = MakeSideEntry(to, kMoveBackupExtension, backup) && SameHandler(to, backup);
+    RemoveMoveLeftovers(to, partial, backupNamed ? &backup : nullptr);
+
+    const bool folder = from.fileSystem->IsDirectory(from);
+    const bool exists = ExistsIn(to);
+    const bool replacing = withBackup && exists;
+    if (replacing && !backupNamed)
+    {
+        to.lastError = kFileErrorCrossDevice;
+        return false;
+    }
+    if (folder && exists && !replacing)
+        return MoveByCopyInPlace(from, to, flags);
+    if (!folder && !replacing && (flags & kCopyKeepExisting) != 0 && exists)
+    {
+        // The existing destination counts as the copy.
+        return from.fileSystem->Delete(from, false);
+    }
+    if (!folder && (flags & kCopyReplace) != 0 && to.fileSystem->IsDirectory(to))
+        to.fileSystem->Delete(to, true);
+
+    if (!CopyFileOrDirectory(from, partial, 0))
+    {
+        if (partial.lastError != kFileErrorNone)
+            to.lastError = partial.lastError;
+        if (ExistsIn(partial) && !partial.fileSystem->Delete(partial, true))
+            LogCleanupFailed(from, to);
+        return false;
+    }
+
+    // Put the copy in place. With a backup, the old entry ends under the backup name.
+    if (replacing)
+    {
+        if (to.fileSystem->Exchange(partial, to))
+        {
+            // The old entry now has the partial name; the backup name is only its tidier place.
+            if (!to.fileSystem->Move(partial, backup))
+                backup.AssignPath(partial.GetPath());
+        }
+        else if (partial.lastError == kFileErrorNotSupported || partial.lastError == kFileErrorCrossDevice)
+        {
+            if (!to.fileSystem->Move(to, backup))
+            {
+                partial.fileSystem->Delete(partial, true);
+                return false;
+            }
+            if (!to.fileSystem->Move(partial, to))
+            {
+                to.lastError = partial.lastError;
+                if (!backup.fileSystem->Move(backup, to))
+                    LogRollbackFailed(from, to, backup.GetPath());
+                partial.fileSystem->Delete(partial, true);
+                return false;
+            }
+        }
+        else
+        {
+            to.lastError = partial.lastError;
+            partial.fileSystem->Delete(partial, true);
+            return false;
+        }
+        backup.fileSystem->SetFlags(backup, kBackupFlagsMask, kBackupFlagsValue);
+    }
+    else if (!to.fileSystem->Move(partial, to))
+    {
+        to.lastError = partial.lastError;
+        if (!partial.fileSystem->Delete(partial, true))
+            LogCleanupFailed(from, to);
+        return false;
+    }
+
+    const bool sourceDeleted =
+        folder ? DeleteMovedFolder(from, to, false) : from.fileSystem->Delete(from, false);
+    if (sourceDeleted)
+    {
+        if (replacing && !backup.fileSystem->Delete(backup, true))
+            LogBackupNotDeleted(from, to);
+        return true;
+    }
+    // The source stays. A file's destination gets its old file back (a rename over the copy) or,
+    // with no old file kept, loses the copy; a folder's copy is gone already and its old folder
+    // comes back.
+    if (replacing)
+    {
+        if (!backup.fileSystem->Move(backup, to))
+            LogRollbackFailed(from, to, backup.GetPath());
+    }
+    else if (!folder && !to.fileSystem->Delete(to, false))
+        LogCleanupFailed(from, to);
+    return false;
+}
+
 bool CopyDirectory(FileEntryData& from, FileEntryData& to)
 {
     dynamic_array<FileEntryInfo> listing(kMemDynamicArray);
@@ -162,47 +329,9 @@ bool CopyFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
 
 bool MoveByCopy(FileEntryData& from, FileEntryData& to, uint32_t flags)
 {
-    const bool keptDestination =
-        (flags & kCopyReplace) == 0 && to.fileSystem != nullptr && to.fileSystem->Exists(to);
-    if (!CopyFileOrDirectory(from, to, flags))
-    {
-        CleanUpFailedCopy(from, to, true, keptDestination);
+    if (from.fileSystem == nullptr || to.fileSystem == nullptr)
         return false;
-    }
-    if (!from.fileSystem->IsDirectory(from))
-    {
-        if (from.fileSystem->Delete(from, false))
-            return true;
-        CleanUpFailedCopy(from, to, false, false);
-        return false;
-    }
-
-    // A folder is renamed aside first, so that a delete that stops half-way leaves no half folder
-    // under the source's name.
-    FileEntryData staging;
-    bool renamed = false;
-    if (MakeSideEntry(from, kMoveStagingExtension, staging) && SameHandler(from, staging))
-    {
-        renamed = from.fileSystem->Move(from, staging);
-        if (!renamed && from.lastError != kFileErrorCrossDevice && from.lastError != kFileErrorNotSupported)
-        {
-            CleanUpFailedCopy(from, to, true, keptDestination);
-            return false;
-        }
-    }
-    else
-        from.lastError = kFileErrorCrossDevice;
-    FileEntryData& doomed = renamed ? staging : from;
-    if (doomed.fileSystem->Delete(doomed, true))
-        return true;
-    // The source's members that are gone come back from the copy; the copy then goes, so that a
-    // destination renamed aside by the caller can return.
-    from.lastError = doomed.lastError;
-    if (CopyFileOrDirectory(to, from, kCopyKeepExisting))
-        CleanUpFailedCopy(from, to, true, keptDestination);
-    else
-        LogRollbackFailed(from, to, to.GetPath());
-    return false;
+    return MoveByCopyThroughPartial(from, to, flags, false);
 }
 
 bool MoveFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
@@ -218,29 +347,5 @@ bool MoveFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
     }
     else
         from.lastError = kFileErrorCrossDevice;
-
-    FileEntryData backup;
-    bool backedUp = false;
-    if ((flags & 0x3) == kMoveWithBackup && to.fileSystem->Exists(to))
-    {
-        if (!MakeSideEntry(to, kMoveBackupExtension, backup) || !SameHandler(to, backup))
-        {
-            to.lastError = kFileErrorCrossDevice;
-            return false;
-        }
-        if (!to.fileSystem->Move(to, backup))
-            return false;
-        backup.fileSystem->SetFlags(backup, kBackupFlagsMask, kBackupFlagsValue);
-        backedUp = true;
-    }
-
-    if (MoveByCopy(from, to, flags))
-    {
-        if (backedUp && !backup.fileSystem->Delete(backup, true))
-            LogBackupNotDeleted(from, to);
-        return true;
-    }
-    if (backedUp && !backup.fileSystem->Move(backup, to))
-        LogRollbackFailed(from, to, backup.GetPath());
-    return false;
+    return MoveByCopyThroughPartial(from, to, flags, (flags & 0x3) == kMoveWithBackup);
 }

@@ -8,11 +8,17 @@
 //   if (!MoveFileOrDirectory(from, to, kMoveWithBackup))
 //       ... from.lastError / to.lastError tell why (FileSystemError)
 //
-// A move loses nothing when one of its steps fails: with kMoveWithBackup a destination it replaces
-// is renamed to its "bak" side name first and comes back when the move fails; a partial copy is
-// deleted again; a source folder is renamed to its "tmp" side name before it is deleted, and is
-// copied back when that delete fails. Failures answer false; the texts logged are those of the
-// functions below. No locking of its own: a move must not run beside other writers of its paths.
+// A move loses nothing when one of its steps fails: a file or folder is copied under its "part"
+// side name beside the destination and renamed to the destination only once complete, so that
+// after a crash at any moment the destination's path holds the whole old or the whole new entry
+// (a folder moved onto an existing folder without kMoveWithBackup is merged into it in place); with
+// kMoveWithBackup a destination it replaces is kept under its "bak" side name until the source is
+// deleted and comes back when the move fails; a source folder is renamed to its "tmp" side name
+// before it is deleted, and is copied back when that delete fails. The next move to the same
+// destination removes a "part" and a "bak" entry an interrupted move left there (a "bak" entry
+// whose destination is missing is put back instead). Failures answer false; the texts logged are
+// those of the functions below. No locking of its own: a move must not run beside other writers of
+// its paths, nor use the side names of its destination for anything else.
 #include <cstdint>
 #include "Runtime/Files/FileEntryData.h"
 
@@ -33,6 +39,7 @@ enum MoveFlags : uint32_t
 // Side names: the path, '.', the extension.
 constexpr const char* kMoveBackupExtension = "bak";
 constexpr const char* kMoveStagingExtension = "tmp";
+constexpr const char* kMovePartialExtension = "part";
 
 // The largest piece StreamCopy moves at once.
 constexpr uint64_t kStreamCopyBlockSize = 65536;
@@ -45,18 +52,23 @@ bool CopyFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags)
 
 // Moves a file or folder. Inside one handler its Move is tried first; when that is not supported
 // or crosses devices, and always between handlers, the move goes through MoveByCopy. With
-// kMoveWithBackup an existing destination is renamed to "<to>.bak" first (in its own handler;
+// kMoveWithBackup an existing destination is kept as "<to>.bak" (in its own handler;
 // kFileErrorCrossDevice when the side name lies in another), deleted once the move is done and
-// moved back when it fails. Logged: "Unable to delete backup after file move operation from '%s'
-// to '%s'." when the backup cannot be deleted (the move still succeeds), "Error while rolling
-// data back after failed file move operation from '%s' to '%s'. Backup is located at '%s'" when
-// the backup cannot be moved back.
+// moved back when it fails: the source is copied to "<to>.part" first and exchanged with the
+// destination in one step once complete (where the handler cannot exchange: the destination is
+// renamed aside, then the copy renamed in).
+// Logged: "Unable to delete backup after file move operation from '%s' to '%s'." when the backup
+// cannot be deleted (the move still succeeds), "Error while rolling data back after failed file
+// move operation from '%s' to '%s'. Backup is located at '%s'" when the backup cannot be moved
+// back.
 bool MoveFileOrDirectory(FileEntryData& from, FileEntryData& to, uint32_t flags);
 
-// The copy-and-delete step of a move: CopyFileOrDirectory, then the source is deleted (a folder
-// after it is renamed to "<from>.tmp"). A failed copy is deleted again ("Unable to cleanup copied
-// data after failed file move operation from '%s' to '%s'." when that fails); a folder whose
-// delete fails is copied back from the destination.
+// The copy-and-delete step of a move: CopyFileOrDirectory (into "<to>.part", renamed to the
+// destination once complete; a folder onto an existing folder straight into it), then the source
+// is deleted (a folder after it is renamed to "<from>.tmp"). A failed copy is deleted again ("Unable to
+// cleanup copied data after failed file move operation from '%s' to '%s'." when that fails); a file whose
+// source cannot be deleted is deleted from the destination again; a folder whose delete fails is copied back
+// from the destination.
 bool MoveByCopy(FileEntryData& from, FileEntryData& to, uint32_t flags);
 
 // Copies the whole of an open source into an open target in pieces of at most

@@ -125,6 +125,9 @@ public:
     virtual bool CopyFile(FileEntryData& from, FileEntryData& to);
     // Renames within this handler; on failure from.lastError tells why.
     virtual bool Move(FileEntryData& from, FileEntryData& to);
+    // Swaps the names of two existing entries of this handler in one atomic step, so that no
+    // moment leaves either path empty. Default: kFileErrorNotSupported (in a.lastError).
+    virtual bool Exchange(FileEntryData& a, FileEntryData& b);
     // A zero value means none; every handler here answers zero.
     virtual Hash128 GetUniqueId(FileEntryData& entry);
     // Exists when option is 0.

@@ -615,6 +615,24 @@ bool LocalFileSystemPosix::Move(FileEntryData& from, FileEntryData& to)
     return true;
 }
 
+bool LocalFileSystemPosix::Exchange(FileEntryData& a, FileEntryData& b)
+{
+    const EngineString first = ToAbsolutePath(a.GetPath());
+    const EngineString second = ToAbsolutePath(b.GetPath());
+    if (renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
+    {
+        const int error = errno;
+        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP)
+        {
+            tLastErrno = error;
+            return NotSupported(a);
+        }
+        return Fail(a, error);
+    }
+    a.lastError = kFileErrorNone;
+    return true;
+}
+
 bool LocalFileSystemPosix::Enumerate(FileEntryData& folder, dynamic_array<FileEntryInfo>& listing,
                                      bool recursive, uint32_t extra, uint32_t filter)
 {

@@ -74,6 +74,8 @@ public:
     bool CopyFile(FileEntryData& from, FileEntryData& to) override;
     // rename of the two paths made absolute; across volumes lastError is kFileErrorCrossDevice.
     bool Move(FileEntryData& from, FileEntryData& to) override;
+    // renameat2 with RENAME_EXCHANGE; kFileErrorNotSupported where the volume cannot exchange.
+    bool Exchange(FileEntryData& a, FileEntryData& b) override;
     bool CheckExists(FileEntryData& entry, int32_t option) override;
     bool Enumerate(FileEntryData& folder, dynamic_array<FileEntryInfo>& listing, bool recursive,
                    uint32_t extra, uint32_t filter) override;

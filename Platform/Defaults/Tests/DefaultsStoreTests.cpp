@@ -2,9 +2,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <chrono>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Device/DeviceFolders.h"
+#include "TestSupport/CrashChild.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
@@ -97,6 +101,69 @@ TEST_F(DefaultsStoreTest, ACrashDuringAWriteLeavesTheOldFile)
     reopened.SetString(EngineString("level"), EngineString("8"));
     ASSERT_TRUE(reopened.Synchronize());
     EXPECT_STREQ("8", Get(DefaultsStore(Path()), "level").c_str());
+}
+
+// Saves killed in a child process: at chosen byte counts of the file being written (the file size
+// limit raises SIGXFSZ there, which the child turns into SIGKILL) and at moments spread over a
+// whole save. The store file is always the whole old or the whole new store.
+TEST_F(DefaultsStoreTest, ASaveKilledAtAnyMomentLeavesTheWholeOldOrTheWholeNewFile)
+{
+    DefaultsMap oldEntries, newEntries;
+    for (int i = 0; i < 1024; ++i)
+    {
+        const std::string key = "key " + std::to_string(i);
+        oldEntries[EngineString(key.c_str())] = EngineString(std::string(300, char('a' + i % 26)).c_str());
+        newEntries[EngineString(key.c_str())] = EngineString(std::string(1000, char('A' + i % 26)).c_str());
+    }
+    const std::string oldBytes = FormatDefaultsFile(oldEntries).c_str();
+    const std::string newBytes = FormatDefaultsFile(newEntries).c_str();
+    auto reset = [&]
+    {
+        DefaultsStore store(Path());
+        store.DeleteAll();
+        for (const auto& [key, value] : oldEntries)
+            store.SetString(key, value);
+        ASSERT_TRUE(store.Synchronize());
+        ASSERT_EQ(ReadFile(Path().c_str()), oldBytes);
+    };
+    auto save = [&](int64_t fileSizeLimit)
+    {
+        if (fileSizeLimit >= 0)
+        {
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, [](int) { DieNow(); });
+        }
+        DefaultsStore store(Path());
+        for (const auto& [key, value] : newEntries)
+            store.SetString(key, value);
+        store.Synchronize();
+    };
+
+    reset();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunInChild([&] { save(-1); }), ChildEnd::Finished);
+    const int64_t saveMicroseconds =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    ASSERT_EQ(ReadFile(Path().c_str()), newBytes);
+
+    const int64_t size = int64_t(newBytes.size());
+    for (int64_t limit : {int64_t(0), int64_t(1), int64_t(4096), size / 2, size - 1})
+    {
+        reset();
+        EXPECT_EQ(RunInChild([&] { save(limit); }), ChildEnd::Killed) << "limit " << limit;
+        EXPECT_TRUE(ReadFile(Path().c_str()) == oldBytes) << "killed at byte " << limit;
+    }
+    for (int i = 0; i <= 11; ++i)
+    {
+        reset();
+        const int64_t delay = saveMicroseconds * i / 10;
+        RunInChild([&] { save(-1); }, delay);
+        const std::string found = ReadFile(Path().c_str());
+        EXPECT_TRUE(found == oldBytes || found == newBytes)
+            << "killed after " << delay << " us: " << found.size() << " bytes";
+    }
 }
 
 TEST_F(DefaultsStoreTest, AWriteThatFailsKeepsTheOldFileAndTheChanges)

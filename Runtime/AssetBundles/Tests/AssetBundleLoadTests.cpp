@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,12 +18,15 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/Utilities/StringCompare.h"
+#include "TestSupport/CrashChild.h"
+#include "TestSupport/DyingLocalHandler.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace AssetBundleTest;
@@ -37,6 +42,7 @@ struct BundleSpec
     bool badSlice = false;
     CompressionType compression = kCompressionLz4;
     bool blocksInfoAtEnd = false;
+    size_t resourceSize = 0; // else the resource node holds a short text
 };
 
 class AssetBundleLoadTest : public AssetBundleFixture
@@ -90,10 +96,13 @@ protected:
     {
         const dynamic_array<uint8_t> serialized = MakeSerializedFile(spec);
         static const char kResource[] = "resource bytes";
+        std::string resource(kResource, sizeof(kResource));
+        for (size_t i = 0; resource.size() < spec.resourceSize; ++i)
+            resource.push_back(char(i * 131 + i / 97));
         const std::string resourcePath = spec.node + ".resS";
         const ArchiveFileSource files[] = {
             {spec.node.c_str(), serialized.data(), serialized.size(), kNodeSerializedFile},
-            {resourcePath.c_str(), kResource, sizeof(kResource), 0},
+            {resourcePath.c_str(), resource.data(), resource.size(), 0},
         };
         ArchiveWriteOptions options;
         options.compression = spec.compression;
@@ -391,7 +400,9 @@ TEST_F(AssetBundleLoadTest, AStreamFedInRandomPiecesLoadsOnAndOffTheConversionTh
         ExpectHeroLoads(bundle);
         auto* object = static_cast<AssetBundle*>(Object::IDToPointer(bundle));
         const EngineString folder = object->GetBackingFilePath();
-        EXPECT_TRUE(BeginsWith(folder.c_str(), "mem:/")) << folder.c_str();
+        // The folder is named after the archive's first node, plus 32 hex digits.
+        EXPECT_TRUE(BeginsWith(folder.c_str(), "mem:/CAB-hero")) << folder.c_str();
+        EXPECT_EQ(folder.size(), std::strlen("mem:/CAB-hero") + 32) << folder.c_str();
         EXPECT_TRUE(FileExists(folder + "/__data"));
         EXPECT_TRUE(IsMemoryFileSystemMounted());
         Unload(bundle);
@@ -608,6 +619,108 @@ TEST_F(AssetBundleLoadTest, AStreamWithACacheNameEndsAsACacheEntryAndReplacesAnO
         EXPECT_TRUE(FileExists((entry + "/__data").c_str())) << "the entry stays cached";
         EXPECT_EQ(cache.GetEntries().size(), 1u);
     }
+    DestroyCachingManager();
+    SetDeviceRootFolder(nullptr);
+}
+
+TEST_F(AssetBundleLoadTest, ACacheFolderBeingWrittenIsLockedAndSurvivesTheCleanUpOfTemporaryFolders)
+{
+    SetDeviceRootFolder(m_Temp.Path().c_str());
+    // Larger than the converter's 32 KiB input blocks, so that it starts before the end.
+    BundleSpec spec;
+    spec.resourceSize = 200000;
+    const std::vector<uint8_t> bytes = ReadAll(WriteBundle("locked.bundle", spec));
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    cache.WaitUntilReady();
+    const EngineString name = GetBundleCacheName("https://cdn.test/locked.bundle", Hash128());
+    auto* operation = SK_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemTest)(kMemTest, "locked");
+    operation->SetCacheName(name.c_str());
+    // Every byte, but no end yet: the folder is made and its archive not finished.
+    ASSERT_TRUE(operation->FeedData(bytes.data(), bytes.size()));
+    std::set<EngineString> writing;
+    ASSERT_TRUE(GetDirectoryEntries(GetCacheRootPath("Temp", false), writing, kEntriesFullPaths));
+    ASSERT_EQ(writing.size(), 1u);
+    const EngineString folder = *writing.begin();
+    EXPECT_TRUE(FileExists(AppendPathName(folder, "__lock")));
+    EXPECT_TRUE(IsPathLocked(folder)) << "the writer holds \"__lock\" locked";
+
+    // What another process does at its start, and what eviction asks.
+    CleanTempFolders();
+    EXPECT_TRUE(IsDirectoryCreated(folder)) << "a folder being written is not cleaned away";
+
+    ASSERT_TRUE(operation->EndOfData()) << operation->GetErrorMessage().c_str();
+    const std::string entry = cache.GetEntryPath(name, false).c_str();
+    EXPECT_TRUE(FileExists((entry + "/__data").c_str()));
+    EXPECT_FALSE(FileExists((entry + "/__lock").c_str()));
+    EXPECT_FALSE(IsDirectoryCreated(folder));
+    operation->Release();
+    operation->Release();
+    DestroyCachingManager();
+    SetDeviceRootFolder(nullptr);
+}
+
+// A cached stream load killed, in a child process, right before each changing step on the disk
+// (writes of "__data", the entry index, the renames and deletes of the commit): the entry folder
+// always holds the whole old or the whole new bundle, and the clean-up at the next start removes
+// what the killed writer left in the temporary folders.
+TEST_F(AssetBundleLoadTest, ACachedStreamKilledAtAnyStepLeavesTheWholeOldOrTheWholeNewEntry)
+{
+    SetDeviceRootFolder(m_Temp.Path().c_str());
+    BundleSpec oldSpec, newSpec;
+    oldSpec.node = "CAB-old";
+    newSpec.node = "CAB-new";
+    const std::vector<uint8_t> oldBytes = ReadAll(WriteBundle("old.bundle", oldSpec));
+    const std::vector<uint8_t> newBytes = ReadAll(WriteBundle("new.bundle", newSpec));
+    Cache& cache = GetCachingManager().GetCurrentCache();
+    cache.WaitUntilReady();
+    const EngineString name = GetBundleCacheName("https://cdn.test/killed.bundle", Hash128());
+    const std::string entry = cache.GetEntryPath(name, false).c_str();
+    auto store = [&](const std::vector<uint8_t>& bytes)
+    {
+        auto* operation = SK_NEW(AssetBundleLoadFromStreamAsyncOperation, kMemTest)(kMemTest, "killed");
+        operation->SetCacheName(name.c_str());
+        const bool stored = operation->FeedData(bytes.data(), bytes.size()) && operation->EndOfData();
+        operation->Release();
+        operation->Release();
+        return stored;
+    };
+    auto stored = [&] { return ReadAll(entry + "/__data"); };
+
+    ASSERT_TRUE(store(newBytes));
+    const std::vector<uint8_t> newData = stored();
+    ASSERT_TRUE(store(oldBytes));
+    const std::vector<uint8_t> oldData = stored();
+    ASSERT_FALSE(oldData.empty());
+    ASSERT_NE(oldData, newData);
+
+    DyingLocalHandler disk(m_Temp.Path() + "/");
+    int kills = 0;
+    for (int step = 1;; ++step)
+    {
+        disk.steps = 0;
+        disk.dieAtStep = step;
+        const ChildEnd end = RunInChild([&] { store(newBytes); });
+        disk.dieAtStep = 0;
+        ASSERT_NE(end, ChildEnd::Failed) << "step " << step;
+        const std::vector<uint8_t> found = stored();
+        ASSERT_TRUE(found == oldData || found == newData)
+            << "killed before step " << step << ": " << found.size() << " bytes of \"__data\"";
+        int32_t time = 0;
+        EXPECT_TRUE(ReadEntryInfo(EngineString(entry.c_str()), time, nullptr)) << "step " << step;
+
+        CleanTempFolders();
+        std::set<EngineString> left;
+        GetDirectoryEntries(GetCacheRootPath("Temp", false), left, kEntriesFullPaths);
+        EXPECT_TRUE(left.empty()) << "step " << step << ": " << left.size() << " folders left in Temp";
+        if (end == ChildEnd::Finished)
+        {
+            EXPECT_TRUE(found == newData);
+            break;
+        }
+        ++kills;
+        ASSERT_TRUE(store(oldBytes)) << "step " << step;
+    }
+    EXPECT_GT(kills, 4);
     DestroyCachingManager();
     SetDeviceRootFolder(nullptr);
 }

@@ -201,6 +201,7 @@ TEST_F(FileCopyMoveTest, AFileMoveWithBackupLosesNothingWhicheverStepFails)
             EXPECT_EQ(ReadAll(to), "the old destination") << "the old destination is back";
         }
         EXPECT_FALSE(Exists(to + ".bak")) << "no backup is left behind";
+        EXPECT_FALSE(Exists(to + ".part")) << "no partial copy is left behind";
         FileEntryData(from.c_str()).Delete();
         FileEntryData(to.c_str()).Delete();
     }
@@ -254,6 +255,7 @@ TEST_F(FileCopyMoveTest, AFolderMoveLosesNothingWhicheverStepFails)
         else
             EXPECT_EQ(ReadAll(to + "/old.txt"), "the old destination") << "the old destination is back";
         EXPECT_FALSE(Exists(to + ".bak"));
+        EXPECT_FALSE(Exists(to + ".part")) << "no partial copy is left";
         EXPECT_FALSE(Exists(from + ".tmp") && c.step != Step::DeleteSource) << "no staging name is left";
         FileEntryData(from.c_str()).Delete();
         FileEntryData(to.c_str()).Delete();
