@@ -8,6 +8,7 @@
 #include "Runtime/Archives/Tests/ArchiveFixtures.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Memory/Memory.h"
+#include "TestSupport/FifoReading.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
@@ -562,4 +563,21 @@ TEST_F(ArchiveStorageReaderTest, AFileThatCannotBeOpenedIsRefused)
     const std::string text = Write(std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', 0, 1, 2}, "text");
     EXPECT_EQ(notArchive->Initialize(text.c_str(), 0), -1);
     EXPECT_TRUE(log2.Contains("Unable to read header from archive file: " + text));
+}
+
+TEST_F(ArchiveStorageReaderTest, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string path = m_Temp / "fifo.vexel3d";
+    ASSERT_TRUE(MakeFifo(path));
+    LogCapture log;
+    int result = 0;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(path,
+                                            [&]
+                                            {
+                                                ReaderRef reader;
+                                                result = reader->Initialize(path.c_str(), 0);
+                                            }));
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(log.Contains("Refused to read '" + path + "': it is a FIFO, not a regular file"));
+    EXPECT_TRUE(log.Contains("Unable to open archive file: " + path));
 }
