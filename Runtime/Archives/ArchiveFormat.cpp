@@ -1,4 +1,5 @@
 #include "Runtime/Archives/ArchiveFormat.h"
+#include <algorithm>
 #include <cstring>
 #include "Runtime/Archives/ArchiveStorageHeader.h"
 #include "Runtime/Files/FileAccessor.h"
@@ -10,6 +11,8 @@ namespace
 constexpr uint64_t kStringReadPiece = 128;
 // The smallest legacy node: an empty path's 0 byte, offset and size.
 constexpr uint64_t kLegacyNodeRecordSize = 9;
+// Block records read from the file at a time (10 KiB, on the stack).
+constexpr size_t kBlockRecordsPerRead = 1024;
 
 bool ReadExactly(FileAccessor& file, void* buffer, uint64_t size)
 {
@@ -23,15 +26,20 @@ bool WriteExactly(FileAccessor& file, const void* data, uint64_t size)
     return size == 0 || (file.Write(size, data, &written) && written == size);
 }
 
+template <class T> T BigEndianAt(const uint8_t* bytes)
+{
+    T result = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        result = T((result << 8) | bytes[i]);
+    return result;
+}
+
 template <class T> bool ReadBigEndian(FileAccessor& file, T& value)
 {
     uint8_t bytes[sizeof(T)];
     if (!ReadExactly(file, bytes, sizeof(T)))
         return false;
-    T result = 0;
-    for (uint8_t byte : bytes)
-        result = T((result << 8) | byte);
-    value = result;
+    value = BigEndianAt<T>(bytes);
     return true;
 }
 
@@ -161,11 +169,22 @@ ArchiveReadResult ReadArchiveBlocksInfo(FileAccessor& file, ArchiveBlocksInfo& i
     info.blocks.clear();
     if (!info.blocks.resize(count))
         return kArchiveReadInvalid;
-    for (ArchiveBlock& block : info.blocks)
+    // The records come in pieces of many at a time: one file read per field would cost a call (on a
+    // disk file a system call) per field.
+    uint8_t piece[kBlockRecordsPerRead * kArchiveBlockRecordSize];
+    for (size_t first = 0; first < count; first += kBlockRecordsPerRead)
     {
-        if (!ReadBigEndianUInt32(file, block.uncompressedSize) ||
-            !ReadBigEndianUInt32(file, block.compressedSize) || !ReadBigEndianUInt16(file, block.flags))
+        const size_t records = std::min<size_t>(kBlockRecordsPerRead, count - first);
+        if (!ReadExactly(file, piece, records * kArchiveBlockRecordSize))
             return kArchiveReadShort;
+        for (size_t i = 0; i < records; ++i)
+        {
+            const uint8_t* record = piece + i * kArchiveBlockRecordSize;
+            ArchiveBlock& block = info.blocks[first + i];
+            block.uncompressedSize = BigEndianAt<uint32_t>(record);
+            block.compressedSize = BigEndianAt<uint32_t>(record + 4);
+            block.flags = BigEndianAt<uint16_t>(record + 8);
+        }
     }
     return kArchiveReadDone;
 }

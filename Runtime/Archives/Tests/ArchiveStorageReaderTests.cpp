@@ -7,6 +7,7 @@
 #include "Runtime/Archives/ArchiveStorageReader.h"
 #include "Runtime/Archives/Tests/ArchiveFixtures.h"
 #include "Runtime/Files/MemoryFile.h"
+#include "Runtime/Files/MemoryFileData.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/FifoReading.h"
 #include "TestSupport/LogCapture.h"
@@ -580,4 +581,92 @@ TEST_F(ArchiveStorageReaderTest, AFifoIsRefusedWithoutWaitingForAWriter)
     EXPECT_EQ(result, -1);
     EXPECT_TRUE(log.Contains("Refused to read '" + path + "': it is a FIFO, not a regular file"));
     EXPECT_TRUE(log.Contains("Unable to open archive file: " + path));
+}
+
+namespace
+{
+// A memory file that counts the reads made of it.
+class CountingMemoryFile : public MemoryFile
+{
+public:
+    using MemoryFile::MemoryFile;
+    bool Read(uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        ++reads;
+        return MemoryFile::Read(size, buffer, bytesRead);
+    }
+    bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        ++reads;
+        return MemoryFile::ReadAt(position, size, buffer, bytesRead);
+    }
+    int reads = 0;
+};
+} // namespace
+
+TEST_F(ArchiveStorageReaderTest, BlockInformationStoredPlainIsReadInAFewLargeReads)
+{
+    // 20,000 blocks and 2,000 nodes: read field by field, that would be 68,000 reads of the file.
+    FixtureOptions options;
+    options.blocks = FixtureCodec::Plain;
+    options.chunkSize = 10;
+    std::vector<FixtureFile> files;
+    for (int i = 0; i < 2000; ++i)
+        files.push_back({"node" + std::to_string(i), PatternBytes(100, uint32_t(i)), 4});
+    std::vector<uint8_t> bytes = BuildFSArchive(files, options);
+    MemoryFileData* data =
+        SK_NEW(SingleBlockMemoryFileData, kMemTempAlloc)(kMemTempAlloc, bytes.data(), bytes.size(), false);
+    CountingMemoryFile* file = SK_NEW(CountingMemoryFile, kMemTempAlloc)(kMemTempAlloc, data, kReadMode);
+    data->Release();
+    FileEntryData entry(file, kMemTempAlloc, true); // the reader's close destroys the file
+    ReaderRef reader;
+    ASSERT_EQ(reader->Initialize(entry, 0), 0);
+    EXPECT_EQ(reader->GetBlocksInfo().blocks.size(), 20000u);
+    EXPECT_LT(file->reads, 100) << "the header takes a few reads, the block information one";
+    ExpectNodes(reader.reader, files, "many plain blocks");
+    reader->CloseFile();
+}
+
+TEST_F(ArchiveStorageReaderTest, CompressedBlocksAreNotDecodedPastTheLastNode)
+{
+    // A few stored bytes can declare gigabytes of decoded data: what lies past the last node is
+    // refused instead of decoded. Here the node is cut to 1,000 of the 200,000 bytes the blocks hold.
+    struct Case
+    {
+        const char* name;
+        FixtureCodec codec;
+        bool streamed;
+    };
+    const Case cases[] = {{"streamed LZMA", FixtureCodec::Lzma, true},
+                          {"LZ4 blocks", FixtureCodec::Lz4, false}};
+    const std::string bytes = PatternBytes(200000, 71);
+    for (const Case& c : cases)
+    {
+        FixtureOptions options;
+        options.blocks = c.codec;
+        options.streamed = c.streamed;
+        options.chunkSize = 16384;
+        std::vector<uint8_t> archive = BuildFSArchive({{"a", bytes, 4}}, options);
+        ReaderRef probe;
+        ASSERT_EQ(probe->Initialize(Write(archive, "probe").c_str(), 0), 0) << c.name;
+        const uint64_t nodeSizeAt =
+            probe->GetHeader().GetBlocksInfoOffset() + 20 + 10 * probe->GetBlocksInfo().blocks.size() + 4 + 8;
+        probe->CloseFile();
+        for (int i = 0; i < 8; ++i)
+            archive[nodeSizeAt + i] = uint8_t(uint64_t(1000) >> (56 - 8 * i));
+
+        ReaderRef reader;
+        ASSERT_EQ(reader->Initialize(Write(archive, "cut").c_str(), 0), 0) << c.name;
+        ASSERT_EQ(reader->GetDataLength(), bytes.size()) << c.name;
+        LogCapture log;
+        bool ok = false;
+        EXPECT_TRUE(ReadRange(reader.reader, 0, bytes.size(), &ok) == bytes.substr(0, 1000)) << c.name;
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_EQ(log.Count(kLogTypeError), 0u) << c.name;
+        EXPECT_TRUE(ReadRange(reader.reader, 1000, 1, &ok).empty()) << c.name;
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(log.Count(kLogTypeError), 1u) << c.name;
+        EXPECT_TRUE(log.Contains("its last node ends at byte 1000")) << c.name;
+        reader->CloseFile();
+    }
 }
