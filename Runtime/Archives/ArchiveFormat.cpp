@@ -11,8 +11,6 @@ namespace
 constexpr uint64_t kStringReadPiece = 128;
 // The smallest legacy node: an empty path's 0 byte, offset and size.
 constexpr uint64_t kLegacyNodeRecordSize = 9;
-// Block records read from the file at a time (10 KiB, on the stack).
-constexpr size_t kBlockRecordsPerRead = 1024;
 
 bool ReadExactly(FileAccessor& file, void* buffer, uint64_t size)
 {
@@ -143,6 +141,40 @@ bool ReadNullTerminatedString(FileAccessor& file, EngineString& text, size_t max
     }
 }
 
+template <class T> bool ArchiveTableReader::ReadField(T& value)
+{
+    if (m_End - m_At < sizeof(T))
+    {
+        // Keep the bytes of a field cut at the piece's end, and fetch the next piece behind them.
+        const size_t kept = m_End - m_At;
+        std::memmove(m_Buffer, m_Buffer + m_At, kept);
+        const uint64_t fetch = std::min<uint64_t>(m_Unread, sizeof(m_Buffer) - kept);
+        if (kept + fetch < sizeof(T) || !ReadExactly(m_File, m_Buffer + kept, fetch))
+            return false;
+        m_Unread -= fetch;
+        m_At = 0;
+        m_End = kept + size_t(fetch);
+    }
+    value = BigEndianAt<T>(m_Buffer + m_At);
+    m_At += sizeof(T);
+    return true;
+}
+
+bool ArchiveTableReader::Read(uint16_t& value)
+{
+    return ReadField(value);
+}
+
+bool ArchiveTableReader::Read(uint32_t& value)
+{
+    return ReadField(value);
+}
+
+bool ArchiveTableReader::Read(uint64_t& value)
+{
+    return ReadField(value);
+}
+
 uint64_t RemainingBytes(FileAccessor& file)
 {
     const uint64_t size = file.Size();
@@ -169,22 +201,12 @@ ArchiveReadResult ReadArchiveBlocksInfo(FileAccessor& file, ArchiveBlocksInfo& i
     info.blocks.clear();
     if (!info.blocks.resize(count))
         return kArchiveReadInvalid;
-    // The records come in pieces of many at a time: one file read per field would cost a call (on a
-    // disk file a system call) per field.
-    uint8_t piece[kBlockRecordsPerRead * kArchiveBlockRecordSize];
-    for (size_t first = 0; first < count; first += kBlockRecordsPerRead)
+    ArchiveTableReader table(file, uint64_t(count) * kArchiveBlockRecordSize);
+    for (ArchiveBlock& block : info.blocks)
     {
-        const size_t records = std::min<size_t>(kBlockRecordsPerRead, count - first);
-        if (!ReadExactly(file, piece, records * kArchiveBlockRecordSize))
+        if (!table.Read(block.uncompressedSize) || !table.Read(block.compressedSize) ||
+            !table.Read(block.flags))
             return kArchiveReadShort;
-        for (size_t i = 0; i < records; ++i)
-        {
-            const uint8_t* record = piece + i * kArchiveBlockRecordSize;
-            ArchiveBlock& block = info.blocks[first + i];
-            block.uncompressedSize = BigEndianAt<uint32_t>(record);
-            block.compressedSize = BigEndianAt<uint32_t>(record + 4);
-            block.flags = BigEndianAt<uint16_t>(record + 8);
-        }
     }
     return kArchiveReadDone;
 }

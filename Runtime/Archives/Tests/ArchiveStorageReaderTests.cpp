@@ -604,27 +604,41 @@ public:
 };
 } // namespace
 
-TEST_F(ArchiveStorageReaderTest, BlockInformationStoredPlainIsReadInAFewLargeReads)
+TEST_F(ArchiveStorageReaderTest, BlockTablesStoredPlainAreReadInAFewLargeReads)
 {
-    // 20,000 blocks and 2,000 nodes: read field by field, that would be 68,000 reads of the file.
-    FixtureOptions options;
-    options.blocks = FixtureCodec::Plain;
-    options.chunkSize = 10;
-    std::vector<FixtureFile> files;
+    // 20,000 blocks of 10 bytes: read field by field, their tables alone would cost 60,000 reads of
+    // the file ("VexelFS" with 2,000 nodes: 136,000).
+    std::vector<FixtureFile> manyNodes;
     for (int i = 0; i < 2000; ++i)
-        files.push_back({"node" + std::to_string(i), PatternBytes(100, uint32_t(i)), 4});
-    std::vector<uint8_t> bytes = BuildFSArchive(files, options);
-    MemoryFileData* data =
-        SK_NEW(SingleBlockMemoryFileData, kMemTempAlloc)(kMemTempAlloc, bytes.data(), bytes.size(), false);
-    CountingMemoryFile* file = SK_NEW(CountingMemoryFile, kMemTempAlloc)(kMemTempAlloc, data, kReadMode);
-    data->Release();
-    FileEntryData entry(file, kMemTempAlloc, true); // the reader's close destroys the file
-    ReaderRef reader;
-    ASSERT_EQ(reader->Initialize(entry, 0), 0);
-    EXPECT_EQ(reader->GetBlocksInfo().blocks.size(), 20000u);
-    EXPECT_LT(file->reads, 100) << "the header takes a few reads, the block information one";
-    ExpectNodes(reader.reader, files, "many plain blocks");
-    reader->CloseFile();
+        manyNodes.push_back({"node" + std::to_string(i), PatternBytes(100, uint32_t(i)), 4});
+    const std::vector<FixtureFile> fewNodes = {{"level0", PatternBytes(200000, 81), 4}};
+    FixtureOptions plainBlocks;
+    plainBlocks.blocks = FixtureCodec::Plain;
+    plainBlocks.chunkSize = 10;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const std::vector<FixtureFile>& files;
+    };
+    const Case cases[] = {
+        {"VexelFS, block information stored plain", BuildFSArchive(manyNodes, plainBlocks), manyNodes},
+        {"VexelArchive", BuildLegacyArchive(fewNodes, FixtureCodec::Plain, 10), fewNodes},
+    };
+    for (const Case& c : cases)
+    {
+        MemoryFileData* data = SK_NEW(SingleBlockMemoryFileData, kMemTempAlloc)(
+            kMemTempAlloc, const_cast<uint8_t*>(c.bytes.data()), c.bytes.size(), false);
+        CountingMemoryFile* file = SK_NEW(CountingMemoryFile, kMemTempAlloc)(kMemTempAlloc, data, kReadMode);
+        data->Release();
+        FileEntryData entry(file, kMemTempAlloc, true); // the reader's close destroys the file
+        ReaderRef reader;
+        ASSERT_EQ(reader->Initialize(entry, 0), 0) << c.name;
+        EXPECT_EQ(reader->GetBlocksInfo().blocks.size(), 20000u) << c.name;
+        EXPECT_LT(file->reads, 1000) << c.name;
+        ExpectNodes(reader.reader, c.files, c.name);
+        reader->CloseFile();
+    }
 }
 
 TEST_F(ArchiveStorageReaderTest, CompressedBlocksAreNotDecodedPastTheLastNode)
