@@ -141,7 +141,7 @@ bool ReadNullTerminatedString(FileAccessor& file, EngineString& text, size_t max
     }
 }
 
-template <class T> bool ArchiveTableReader::ReadField(T& value)
+template <class T> bool ArchiveTableReader::Read(T& value)
 {
     if (m_End - m_At < sizeof(T))
     {
@@ -160,20 +160,9 @@ template <class T> bool ArchiveTableReader::ReadField(T& value)
     return true;
 }
 
-bool ArchiveTableReader::Read(uint16_t& value)
-{
-    return ReadField(value);
-}
-
-bool ArchiveTableReader::Read(uint32_t& value)
-{
-    return ReadField(value);
-}
-
-bool ArchiveTableReader::Read(uint64_t& value)
-{
-    return ReadField(value);
-}
+template bool ArchiveTableReader::Read(uint16_t& value);
+template bool ArchiveTableReader::Read(uint32_t& value);
+template bool ArchiveTableReader::Read(uint64_t& value);
 
 uint64_t RemainingBytes(FileAccessor& file)
 {

@@ -109,14 +109,10 @@ public:
     ArchiveTableReader(FileAccessor& file, uint64_t tableSize) : m_File(file), m_Unread(tableSize) {}
     ArchiveTableReader(const ArchiveTableReader&) = delete;
     ArchiveTableReader& operator=(const ArchiveTableReader&) = delete;
-    // Each fails when the table or the file ends first.
-    bool Read(uint16_t& value);
-    bool Read(uint32_t& value);
-    bool Read(uint64_t& value);
+    // The next field (uint16_t, uint32_t or uint64_t); false when the table or the file ends first.
+    template <class T> bool Read(T& value);
 
 private:
-    template <class T> bool ReadField(T& value);
-
     FileAccessor& m_File;
     uint64_t m_Unread; // table bytes not fetched from the file yet
     size_t m_At = 0;   // the next field in the buffer
