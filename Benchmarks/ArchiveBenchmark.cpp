@@ -45,6 +45,7 @@ struct Fixture
     std::vector<std::vector<char>> stored; // each block's stored bytes, for the in-memory peer
     uint64_t dataOffset = 0;
     std::vector<char> destination;
+    std::vector<std::string> hostile; // the hostile archives' files, beside the archive
 };
 
 Fixture* gFixture = nullptr;
@@ -124,6 +125,8 @@ void RemoveFixture()
     if (gFixture == nullptr)
         return;
     std::remove(gFixture->path.c_str());
+    for (const std::string& path : gFixture->hostile)
+        std::remove(path.c_str());
     rmdir(gFixture->folder.c_str());
     delete gFixture;
     gFixture = nullptr;
@@ -266,6 +269,7 @@ std::string WriteHostile(const std::string& name, const std::vector<uint8_t>& by
     if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         std::abort();
     std::fclose(file);
+    gFixture->hostile.push_back(path);
     return path;
 }
 
