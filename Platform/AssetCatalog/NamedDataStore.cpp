@@ -5,18 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Utilities/OpenRegularFile.h"
 
 namespace
 {
-int OpenRetryingOnInterrupt(const char* path)
-{
-    int fd;
-    do
-        fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // The regular file's size through lstat, without opening it; false for anything else.
 bool RegularFileSize(const EngineString& path, uint64_t& size)
 {
@@ -100,12 +92,12 @@ NamedData* NamedDataStore::Load(const char* name) const
     const EngineString path = PathOf(name);
     if (path.empty())
         return nullptr;
-    const int fd = OpenRetryingOnInterrupt(path.c_str());
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0)
         return nullptr;
     struct stat status;
     NamedData* asset = nullptr;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && uint64_t(status.st_size) <= SIZE_MAX)
+    if (fstat(fd, &status) == 0 && uint64_t(status.st_size) <= SIZE_MAX)
     {
         asset = SK_NEW(NamedData, kMemFile)();
         const uint64_t size = uint64_t(status.st_size);

@@ -44,7 +44,8 @@ public:
     explicit NamedDataStore(const EngineString& folder);
 
     // The asset of the name with one reference for the caller, or null when the name is refused,
-    // no such asset exists or it cannot be read whole.
+    // no such asset exists or it cannot be read whole. A FIFO or device in the catalog is refused
+    // with a logged error without waiting on it (OpenRegularFile.h).
     NamedData* Load(const char* name) const;
     // Whether an asset of the name exists (without loading its bytes).
     bool Exists(const char* name) const;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Logging/Check.h"
+#include "Runtime/Utilities/OpenRegularFile.h"
 
 namespace
 {
@@ -54,10 +55,7 @@ bool WriteAll(int fd, const char* bytes, size_t size)
 bool ReadWholeFile(const EngineString& path, EngineString& bytes, bool& exists)
 {
     exists = false;
-    int fd;
-    do
-        fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY);
     if (fd < 0)
     {
         SK_REFUSE_IF(errno != ENOENT, false, "Preferences file '%s' cannot be opened: %s", path.c_str(),

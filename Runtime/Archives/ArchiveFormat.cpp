@@ -1,4 +1,5 @@
 #include "Runtime/Archives/ArchiveFormat.h"
+#include <algorithm>
 #include <cstring>
 #include "Runtime/Archives/ArchiveStorageHeader.h"
 #include "Runtime/Files/FileAccessor.h"
@@ -23,15 +24,20 @@ bool WriteExactly(FileAccessor& file, const void* data, uint64_t size)
     return size == 0 || (file.Write(size, data, &written) && written == size);
 }
 
+template <class T> T BigEndianAt(const uint8_t* bytes)
+{
+    T result = 0;
+    for (size_t i = 0; i < sizeof(T); ++i)
+        result = T((result << 8) | bytes[i]);
+    return result;
+}
+
 template <class T> bool ReadBigEndian(FileAccessor& file, T& value)
 {
     uint8_t bytes[sizeof(T)];
     if (!ReadExactly(file, bytes, sizeof(T)))
         return false;
-    T result = 0;
-    for (uint8_t byte : bytes)
-        result = T((result << 8) | byte);
-    value = result;
+    value = BigEndianAt<T>(bytes);
     return true;
 }
 
@@ -135,6 +141,29 @@ bool ReadNullTerminatedString(FileAccessor& file, EngineString& text, size_t max
     }
 }
 
+template <class T> bool ArchiveTableReader::Read(T& value)
+{
+    if (m_End - m_At < sizeof(T))
+    {
+        // Keep the bytes of a field cut at the piece's end, and fetch the next piece behind them.
+        const size_t kept = m_End - m_At;
+        std::memmove(m_Buffer, m_Buffer + m_At, kept);
+        const uint64_t fetch = std::min<uint64_t>(m_Unread, sizeof(m_Buffer) - kept);
+        if (kept + fetch < sizeof(T) || !ReadExactly(m_File, m_Buffer + kept, fetch))
+            return false;
+        m_Unread -= fetch;
+        m_At = 0;
+        m_End = kept + size_t(fetch);
+    }
+    value = BigEndianAt<T>(m_Buffer + m_At);
+    m_At += sizeof(T);
+    return true;
+}
+
+template bool ArchiveTableReader::Read(uint16_t& value);
+template bool ArchiveTableReader::Read(uint32_t& value);
+template bool ArchiveTableReader::Read(uint64_t& value);
+
 uint64_t RemainingBytes(FileAccessor& file)
 {
     const uint64_t size = file.Size();
@@ -161,10 +190,11 @@ ArchiveReadResult ReadArchiveBlocksInfo(FileAccessor& file, ArchiveBlocksInfo& i
     info.blocks.clear();
     if (!info.blocks.resize(count))
         return kArchiveReadInvalid;
+    ArchiveTableReader table(file, uint64_t(count) * kArchiveBlockRecordSize);
     for (ArchiveBlock& block : info.blocks)
     {
-        if (!ReadBigEndianUInt32(file, block.uncompressedSize) ||
-            !ReadBigEndianUInt32(file, block.compressedSize) || !ReadBigEndianUInt16(file, block.flags))
+        if (!table.Read(block.uncompressedSize) || !table.Read(block.compressedSize) ||
+            !table.Read(block.flags))
             return kArchiveReadShort;
     }
     return kArchiveReadDone;

@@ -99,6 +99,27 @@ uint64_t RemainingBytes(FileAccessor& file);
 // Reads a string at the current position: whether it is one of the four archive signatures.
 bool IsArchiveFile(FileAccessor& file);
 
+// Reads a table of big-endian fields whose byte size is known: the bytes come from the file in
+// pieces of up to kArchiveTableReadPiece, so a table of millions of fields costs a file read per
+// piece instead of one per field. It reads exactly the table's size from the file over its life.
+constexpr size_t kArchiveTableReadPiece = 8192;
+class ArchiveTableReader
+{
+public:
+    ArchiveTableReader(FileAccessor& file, uint64_t tableSize) : m_File(file), m_Unread(tableSize) {}
+    ArchiveTableReader(const ArchiveTableReader&) = delete;
+    ArchiveTableReader& operator=(const ArchiveTableReader&) = delete;
+    // The next field (uint16_t, uint32_t or uint64_t); false when the table or the file ends first.
+    template <class T> bool Read(T& value);
+
+private:
+    FileAccessor& m_File;
+    uint64_t m_Unread; // table bytes not fetched from the file yet
+    size_t m_At = 0;   // the next field in the buffer
+    size_t m_End = 0;  // the end of the fetched bytes
+    uint8_t m_Buffer[kArchiveTableReadPiece];
+};
+
 // Hash, block count and blocks. Short when the file ends first, which includes a block count the
 // remaining bytes cannot hold.
 ArchiveReadResult ReadArchiveBlocksInfo(FileAccessor& file, ArchiveBlocksInfo& info);

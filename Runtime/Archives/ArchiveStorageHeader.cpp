@@ -81,13 +81,14 @@ ArchiveReadResult ReadLegacyArchive(FileAccessor& file, uint64_t archiveStart, A
         return kArchiveReadShort;
     if (!info.blocks.resize(blockCount))
         return kArchiveReadInvalid;
+    ArchiveTableReader positions(file, (uint64_t(blockCount) + 1) * 8);
     uint64_t previous;
-    if (!ReadBigEndianUInt64(file, previous))
+    if (!positions.Read(previous))
         return kArchiveReadShort;
     for (ArchiveBlock& block : info.blocks)
     {
         uint64_t next;
-        if (!ReadBigEndianUInt64(file, next))
+        if (!positions.Read(next))
             return kArchiveReadShort;
         SK_REFUSE_IF(next < previous || next - previous > UINT32_MAX, kArchiveReadInvalid,
                      "Archive block positions %llu and %llu do not give a block size",
@@ -95,16 +96,15 @@ ArchiveReadResult ReadLegacyArchive(FileAccessor& file, uint64_t archiveStart, A
         block.uncompressedSize = uint32_t(next - previous);
         previous = next;
     }
+    ArchiveTableReader stored(file, (uint64_t(blockCount) + 1) * kLegacyStoredPositionSize);
     uint32_t type = 0, streamed = 0;
-    if (!ReadBigEndianUInt64(file, previous) || !ReadBigEndianUInt32(file, type) ||
-        !ReadBigEndianUInt32(file, streamed))
+    if (!stored.Read(previous) || !stored.Read(type) || !stored.Read(streamed))
         return kArchiveReadShort;
     for (ArchiveBlock& block : info.blocks)
     {
         block.flags = uint16_t((type & kCompressionTypeMask) | ((streamed & 1) != 0 ? kBlockStreamed : 0));
         uint64_t next;
-        if (!ReadBigEndianUInt64(file, next) || !ReadBigEndianUInt32(file, type) ||
-            !ReadBigEndianUInt32(file, streamed))
+        if (!stored.Read(next) || !stored.Read(type) || !stored.Read(streamed))
             return kArchiveReadShort;
         SK_REFUSE_IF(next < previous || next - previous > UINT32_MAX, kArchiveReadInvalid,
                      "Archive stored positions %llu and %llu do not give a block size",

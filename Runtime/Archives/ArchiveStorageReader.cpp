@@ -6,7 +6,6 @@
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Files/MemoryFileData.h"
 #include "Runtime/Logging/Check.h"
-#include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Utilities/SleepTenMilliseconds.h"
 
@@ -85,23 +84,18 @@ int ArchiveStorageReader::Initialize(const char* path, uint64_t archiveStart)
 int ArchiveStorageReader::Initialize(const FileEntryData& entry, uint64_t archiveStart)
 {
     m_Entry = entry;
-    if (!OpenFile())
-    {
-        CloseFile();
-        return kArchiveReadInvalid;
-    }
-    const int result = ReadHeader(archiveStart);
-    if (result == kArchiveReadInvalid)
-    {
-        FormatBuffer text("Unable to read header from archive file: %s", m_Entry.GetPath());
-        SK_LOG_ERROR(text.Text());
-    }
+    const int result = OpenFile() ? ReadArchive(archiveStart) : kArchiveReadInvalid;
     if (result != kArchiveReadDone)
-    {
         CloseFile();
-        return result;
-    }
-    return PrepareBlocks();
+    return result;
+}
+
+int ArchiveStorageReader::ReadArchive(uint64_t archiveStart)
+{
+    const int result = ReadHeader(archiveStart);
+    SK_REFUSE_IF(result == kArchiveReadInvalid, result, "Unable to read header from archive file: %s",
+                 m_Entry.GetPath());
+    return result == kArchiveReadDone ? PrepareBlocks() : result;
 }
 
 int ArchiveStorageReader::ReadHeader(uint64_t archiveStart)
@@ -114,12 +108,12 @@ int ArchiveStorageReader::ReadHeader(uint64_t archiveStart)
     if (m_Header.IsLegacyArchive() || m_Header.IsRaw())
     {
         result = m_Header.ReadLegacyHeader(m_File, archiveStart, m_BlocksInfo, m_Nodes);
-        m_NodesKnown.store(result == kArchiveReadDone, std::memory_order_release);
+        PublishNodes(result == kArchiveReadDone);
     }
     else if (m_Header.IsWeb())
     {
         result = m_Header.ReadWebHeader(m_File, m_BlocksInfo);
-        m_NodesKnown.store(false, std::memory_order_release);
+        PublishNodes(false);
     }
     else
     {
@@ -129,8 +123,7 @@ int ArchiveStorageReader::ReadHeader(uint64_t archiveStart)
         const uint64_t offset = m_Header.GetBlocksInfoOffset();
         if (offset > UINT64_MAX - archiveStart || !SeekTo(m_File, archiveStart + offset))
             return kArchiveReadShort;
-        result = m_Header.GetBlocksInfoCompression() == kCompressionNone ? ReadBlocksAndNodes(m_File)
-                                                                         : ReadCompressedBlocksInfo();
+        result = ReadBlocksInfo();
     }
     if (result != kArchiveReadDone)
         return result;
@@ -148,28 +141,40 @@ int ArchiveStorageReader::ReadHeader(uint64_t archiveStart)
     return kArchiveReadDone;
 }
 
-int ArchiveStorageReader::ReadCompressedBlocksInfo()
+int ArchiveStorageReader::ReadBlocksInfo()
 {
-    const uint32_t storedSize = m_Header.compressedBlocksInfoSize;
+    // The block information comes in one read and is parsed from memory: parsed in place, each of
+    // its fields would cost a read of the file.
+    const bool plain = m_Header.GetBlocksInfoCompression() == kCompressionNone;
     const uint32_t size = m_Header.uncompressedBlocksInfoSize;
+    const uint64_t remaining = RemainingBytes(m_File);
+    // Stored plain, what the file holds of it is parsed (a file that ends inside it reads short).
+    const uint32_t storedSize =
+        plain ? uint32_t(std::min<uint64_t>(size, remaining)) : m_Header.compressedBlocksInfoSize;
     // The stored bytes must be in the file before a buffer is taken for them.
-    if (storedSize > RemainingBytes(m_File))
+    if (storedSize > remaining)
         return kArchiveReadShort;
-    IDecompressor* decoder = CreateDecompressor(m_Header.GetBlocksInfoCompression(), kMemTempAlloc);
-    if (decoder == nullptr)
-        return kArchiveReadInvalid;
+    IDecompressor* decoder = nullptr;
+    if (!plain)
+    {
+        decoder = CreateDecompressor(m_Header.GetBlocksInfoCompression(), kMemTempAlloc);
+        if (decoder == nullptr)
+            return kArchiveReadInvalid;
+    }
     dynamic_array<uint8_t> stored(kMemTempAlloc);
     dynamic_array<uint8_t> decoded(kMemTempAlloc);
     int result = kArchiveReadShort;
     uint64_t read = 0;
-    if (stored.resize_uninitialized(storedSize) && decoded.resize_uninitialized(size) &&
-        m_File.Read(storedSize, stored.data(), &read) && read == storedSize)
+    if (stored.resize_uninitialized(storedSize) && (plain || decoded.resize_uninitialized(size)) &&
+        (storedSize == 0 || m_File.Read(storedSize, stored.data(), &read)) && read == storedSize)
     {
         uint32_t consumed = storedSize, produced = size;
-        if (decoder->Decompress(stored.data(), &consumed, decoded.data(), &produced) && produced == size)
+        if (plain ||
+            (decoder->Decompress(stored.data(), &consumed, decoded.data(), &produced) && produced == size))
         {
+            dynamic_array<uint8_t>& info = plain ? stored : decoded;
             FileEntryData entry;
-            MakeMemoryFileEntry(entry, kMemTempAlloc, kReadMode, decoded.data(), size, false);
+            MakeMemoryFileEntry(entry, kMemTempAlloc, kReadMode, info.data(), info.size(), false);
             FileAccessor blocksInfo;
             result =
                 blocksInfo.Open(entry, kReadMode, 0) ? ReadBlocksAndNodes(blocksInfo) : kArchiveReadShort;
@@ -189,7 +194,7 @@ int ArchiveStorageReader::ReadBlocksAndNodes(FileAccessor& file)
         known = ReadArchiveNodes(file, m_Header, m_Nodes) == kArchiveReadDone;
     else
         m_Nodes.clear();
-    m_NodesKnown.store(known, std::memory_order_release);
+    PublishNodes(known);
     return kArchiveReadDone;
 }
 
@@ -201,23 +206,14 @@ int ArchiveStorageReader::PrepareBlocks()
         const ArchiveBlock& block = blocks[i];
         const bool decodedWhole = !block.IsStreamed() && block.GetCompressionType() != kCompressionNone &&
                                   block.compressedSize != block.uncompressedSize;
-        if (decodedWhole && block.uncompressedSize > kMaxArchiveWholeBlockSize)
-        {
-            FormatBuffer text(
-                "Unable to read header from archive file: %s (block %u decodes to %u bytes, more "
-                "than the %u bytes a block may hold)",
-                m_Entry.GetPath(), unsigned(i), block.uncompressedSize, kMaxArchiveWholeBlockSize);
-            SK_LOG_ERROR(text.Text());
-            CloseFile();
-            return kArchiveReadInvalid;
-        }
+        SK_REFUSE_IF(decodedWhole && block.uncompressedSize > kMaxArchiveWholeBlockSize, kArchiveReadInvalid,
+                     "Unable to read header from archive file: %s (block %u decodes to %u bytes, more "
+                     "than the %u bytes a block may hold)",
+                     m_Entry.GetPath(), unsigned(i), block.uncompressedSize, kMaxArchiveWholeBlockSize);
     }
 
     if (!m_UncompressedStarts.resize(blocks.size() + 1) || !m_StoredStarts.resize(blocks.size() + 1))
-    {
-        CloseFile();
         return kArchiveReadInvalid;
-    }
     m_UncompressedStarts[0] = m_StoredStarts[0] = 0;
     double largestStored = kSmallestBufferEstimate;
     float bestRatio = FLT_MAX;
@@ -237,14 +233,25 @@ int ArchiveStorageReader::PrepareBlocks()
     return kArchiveReadDone;
 }
 
+void ArchiveStorageReader::PublishNodes(bool known)
+{
+    uint64_t end = kMaxNodeAccumulation;
+    if (known)
+    {
+        end = 0;
+        for (const ArchiveNode& node : m_Nodes)
+            end = std::max(end, node.size > UINT64_MAX - node.offset ? UINT64_MAX : node.offset + node.size);
+    }
+    m_DecodeLimit.store(end, std::memory_order_relaxed);
+    m_NodesKnown.store(known, std::memory_order_release);
+}
+
 bool ArchiveStorageReader::OpenFile()
 {
     Mutex::AutoLock lock(m_FileLock);
-    if (m_OpenCount++ == 0 && !m_File.Open(m_Entry, kReadMode, 0))
-    {
-        FormatBuffer text("Unable to open archive file: %s", m_Entry.GetPath());
-        SK_LOG_ERROR(text.Text());
-    }
+    if (m_OpenCount++ == 0)
+        SK_REFUSE_UNLESS(m_File.Open(m_Entry, kReadMode, 0), false, "Unable to open archive file: %s",
+                         m_Entry.GetPath());
     return m_File.IsOpen();
 }
 
@@ -319,6 +326,18 @@ bool ArchiveStorageReader::ReadFromBlock(size_t index, uint64_t offset, uint64_t
         return ReadFromFile(m_StoredStarts[index] + offset,
                             std::min<uint64_t>(count, block.compressedSize - offset), destination, read);
     }
+
+    // Decoding costs time for every byte a block declares, however few bytes store it: nothing past
+    // the last node is decoded, since no file of the archive lies there.
+    const uint64_t start = m_UncompressedStarts[index] + offset;
+    const uint64_t limit = m_DecodeLimit.load(std::memory_order_relaxed);
+    SK_REFUSE_IF(start >= limit, false,
+                 "Refused to decode archive %s from byte %llu: %s byte %llu, and block %u declares %u "
+                 "decoded bytes",
+                 m_Entry.GetPath(), (unsigned long long)start,
+                 AreNodesKnown() ? "its last node ends at" : "its node list is not within its first",
+                 (unsigned long long)limit, unsigned(index), block.uncompressedSize);
+    count = std::min(count, limit - start);
 
     int result = 0;
     CachedBlock* entry = GetBlock(index, offset, result);
@@ -673,7 +692,7 @@ void ArchiveStorageReader::ReadNodesFromData(uint64_t position, const void* byte
         if (parsed)
         {
             m_Nodes = std::move(nodes);
-            m_NodesKnown.store(true, std::memory_order_release);
+            PublishNodes(true);
             return;
         }
     }
@@ -696,7 +715,7 @@ void ArchiveStorageReader::ReadNodesFromData(uint64_t position, const void* byte
     if (ParseNodes(m_NodeAccumulation, m_Header, nodes))
     {
         m_Nodes = std::move(nodes);
-        m_NodesKnown.store(true, std::memory_order_release);
+        PublishNodes(true);
         m_NodeAccumulation->Release();
         m_NodeAccumulation = nullptr;
     }

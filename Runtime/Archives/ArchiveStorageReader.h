@@ -21,6 +21,11 @@
 // Sizes read from the archive are checked before anything is allocated: stored bytes must lie in
 // the file (else the read comes back short), a block decoded whole holds at most
 // kMaxArchiveWholeBlockSize bytes and the block information at most kMaxArchiveBlocksInfoSize.
+// Decoding is bounded by what the archive declares of its files, since a few stored bytes can
+// declare gigabytes: no compressed block is decoded from a data position at or past the end of the
+// last node (while a "VexelWeb" node list is not known yet, past the kMaxArchiveBlocksInfoSize bytes
+// it is looked for in); such a read fails with a logged error, and a read that reaches that end
+// stops there.
 //
 // Thread rules: Initialize, then any thread may Read. File reads are serialised by the file lock,
 // the cache list by the cache lock, each entry by its atomic users and busy marks.
@@ -90,9 +95,12 @@ protected:
 private:
     struct CachedBlock;
 
+    // The header, then PrepareBlocks; the file is open.
+    int ReadArchive(uint64_t archiveStart);
     int ReadHeader(uint64_t archiveStart);
     int ReadBlocksAndNodes(FileAccessor& file);
-    int ReadCompressedBlocksInfo();
+    // "VexelFS": the block information (and node list) read whole, decoded when it is compressed.
+    int ReadBlocksInfo();
     // Refuses blocks that would need a buffer above the fixed ceiling; builds the start tables and the
     // buffer estimate.
     int PrepareBlocks();
@@ -120,6 +128,10 @@ private:
     // Whether the stored bytes [q, q + size) lie inside the file as it is now.
     bool StoredBytesPresent(uint64_t q, uint64_t size);
     void ReadNodesFromData(uint64_t position, const void* bytes, uint64_t size);
+    // Sets the node list's state, and with it how far compressed blocks are decoded: to the end of
+    // the last node once the list is known, else as far as a node list at the data's start is looked
+    // for.
+    void PublishNodes(bool known);
     IDecompressor* GetDecoder(uint32_t type);
     int NextStamp() { return ++m_StampCounter; }
 
@@ -130,6 +142,8 @@ private:
     dynamic_array<uint64_t> m_StoredStarts{kMemFile};
     uint32_t m_LargestBufferEstimate = 0;
     std::atomic<bool> m_NodesKnown{false};
+    // The data position no compressed block is decoded from (PublishNodes).
+    std::atomic<uint64_t> m_DecodeLimit{kMaxArchiveBlocksInfoSize};
     EngineString m_MountPrefix{kMemFile};
 
     FileEntryData m_Entry;

@@ -19,6 +19,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/OpenRegularFile.h"
 
 namespace
 {
@@ -154,7 +155,7 @@ bool DeleteTreeAt(int parentFd, const char* name)
 
 bool IsFileLocked(const char* path)
 {
-    const int fd = OpenRetryingOnInterrupt(path, O_RDONLY);
+    const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0)
         return true;
     int result;
@@ -227,13 +228,16 @@ bool LocalFileSystemPosix::Open(FileEntryData& entry, FileOpenMode mode, uint32_
     default:
         return Fail(entry, EINVAL);
     }
-    int fd = OpenRetryingOnInterrupt(entry.GetPath(), flags);
+    // The modes that read open only regular files: a FIFO or device is refused, not waited on.
+    const bool reads = mode == kReadMode || mode == kReadWriteMode;
+    int fd =
+        reads ? OpenRegularFile(entry.GetPath(), flags) : OpenRetryingOnInterrupt(entry.GetPath(), flags);
     if (fd < 0 && mode == kReadWriteMode && errno == ENOENT)
-        fd = OpenRetryingOnInterrupt(entry.GetPath(), O_RDWR | O_CREAT);
+        fd = OpenRegularFile(entry.GetPath(), O_RDWR | O_CREAT);
     if (fd < 0)
         return Fail(entry, errno);
 
-    // A folder opens for reading on this system, but is no file to read.
+    // A folder is no file in any mode; the size places an appending file at its end.
     struct stat status;
     if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode))
     {

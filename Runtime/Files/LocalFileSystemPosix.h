@@ -16,7 +16,9 @@ class LocalFileSystemPosix : public LocalFileSystemHandler
 {
 public:
     // Modes 0-3 as "rb", "wb", "r+b" (a missing file is created) and "ab" (positioned at the end);
-    // any other mode fails with kFileErrorOther. A folder does not open (kFileErrorOther).
+    // any other mode fails with kFileErrorOther. A folder does not open (kFileErrorOther). The
+    // modes that read ("rb", "r+b") open regular files only: a FIFO, device or socket fails at once
+    // with kFileErrorOther and a logged error (OpenRegularFile.h) instead of waiting on the object.
     bool Open(FileEntryData& entry, FileOpenMode mode, uint32_t flags) override;
     bool ReadAt(FileEntryData& entry, uint64_t position, uint64_t size, void* buffer,
                 uint64_t* bytesRead) override;

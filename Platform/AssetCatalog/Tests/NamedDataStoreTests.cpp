@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Platform/AssetCatalog/NamedDataStore.h"
+#include "TestSupport/FifoReading.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
 namespace
@@ -73,4 +75,18 @@ TEST_F(NamedDataStoreTest, NamesNeverReachOutsideTheCatalog)
     }
     EXPECT_EQ(store.Load(nullptr), nullptr);
     EXPECT_TRUE(NamedDataStore::IsValidName("a..b/c.d"));
+}
+
+TEST_F(NamedDataStoreTest, AFifoInTheCatalogIsRefusedWithoutWaitingForAWriter)
+{
+    const NamedDataStore store(EngineString(m_Catalog.c_str()));
+    const std::string path = m_Catalog + "/fifo";
+    ASSERT_TRUE(MakeFifo(path));
+    LogCapture log;
+    NamedData* asset = nullptr;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(path, [&] { asset = store.Load("fifo"); }));
+    EXPECT_EQ(asset, nullptr);
+    if (asset != nullptr)
+        asset->Release();
+    EXPECT_TRUE(log.Contains("Refused to read '" + path + "': it is a FIFO, not a regular file"));
 }

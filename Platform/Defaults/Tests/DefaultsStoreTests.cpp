@@ -9,6 +9,7 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Platform/Device/DeviceFolders.h"
 #include "TestSupport/CrashChild.h"
+#include "TestSupport/FifoReading.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
@@ -229,6 +230,24 @@ TEST_F(DefaultsStoreTest, ADamagedFileReadsAsEmptyAndStaysOnDisk)
     EXPECT_FALSE(store.HasKey(EngineString("garbage")));
     EXPECT_TRUE(log.Contains("is not a preferences file"));
     EXPECT_EQ("garbage", ReadFile(Path().c_str()));
+}
+
+TEST_F(DefaultsStoreTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaitingForAWriter)
+{
+    mkdir((m_Temp / "Library").c_str(), 0755);
+    mkdir((m_Temp / "Library/Preferences").c_str(), 0755);
+    const std::string path = Path().c_str();
+    ASSERT_TRUE(MakeFifo(path));
+    LogCapture log;
+    bool empty = false;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(path,
+                                            [&]
+                                            {
+                                                DefaultsStore store(Path());
+                                                empty = !store.HasKey(EngineString(""));
+                                            }));
+    EXPECT_TRUE(empty);
+    EXPECT_TRUE(log.Contains("Refused to read '" + path + "': it is a FIFO, not a regular file"));
 }
 
 TEST_F(DefaultsStoreTest, TheStoreFileIsInTheDeviceLibraryFolder)

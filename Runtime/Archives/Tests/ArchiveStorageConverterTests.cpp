@@ -286,6 +286,39 @@ TEST_F(ArchiveStorageConverterTest, IncompleteOrInvalidInputFails)
     EXPECT_TRUE(log.Contains("Unable to convert the archive: its header is not valid"));
 }
 
+// A streamed block that declares far more than the nodes hold is not decoded (and written) past
+// the last node: the re-encoding stops there with the reader's refusal.
+TEST_F(ArchiveStorageConverterTest, AStreamedBlockRunningPastTheLastNodeIsRefused)
+{
+    FixtureOptions streamedLzma;
+    streamedLzma.blocks = FixtureCodec::Lzma;
+    streamedLzma.streamed = true;
+    std::vector<uint8_t> archive = BuildFSArchive({{"CAB-cut", PatternBytes(400000, 24), 4}}, streamedLzma);
+    const std::string source = m_Temp / "source";
+    WriteBinaryFile(source, archive);
+    uint64_t nodeSizeAt = 0;
+    {
+        ReaderRef probe;
+        ASSERT_EQ(probe->Initialize(source.c_str(), 0), 0);
+        ASSERT_EQ(probe->GetBlocksInfo().blocks.size(), 1u);
+        nodeSizeAt = probe->GetHeader().GetBlocksInfoOffset() + 20 + 10 + 4 + 8;
+    }
+    for (int i = 0; i < 8; ++i)
+        archive[nodeSizeAt + i] = uint8_t(uint64_t(1000) >> (56 - 8 * i));
+
+    LogCapture log;
+    for (bool useThread : {false, true})
+    {
+        const std::string output = m_Temp / (useThread ? "threaded" : "direct");
+        RecordingListener listener(output, kCompressionLz4, 131072);
+        ArchiveStorageConverter converter(&listener, useThread);
+        const bool fed = Feed(converter, archive, 8);
+        EXPECT_FALSE(fed && converter.End(nullptr)) << useThread;
+        EXPECT_TRUE(ReadBinaryFile(output).empty()) << useThread;
+    }
+    EXPECT_TRUE(log.Contains("its last node ends at byte 1000"));
+}
+
 // The converted file replaces one at the same path only once it is complete.
 TEST_F(ArchiveStorageConverterTest, AnExistingOutputStaysUntilTheConversionEnds)
 {

@@ -7,7 +7,9 @@
 #include "Runtime/Archives/ArchiveStorageReader.h"
 #include "Runtime/Archives/Tests/ArchiveFixtures.h"
 #include "Runtime/Files/MemoryFile.h"
+#include "Runtime/Files/MemoryFileData.h"
 #include "Runtime/Memory/Memory.h"
+#include "TestSupport/FifoReading.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 
@@ -562,4 +564,123 @@ TEST_F(ArchiveStorageReaderTest, AFileThatCannotBeOpenedIsRefused)
     const std::string text = Write(std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', 0, 1, 2}, "text");
     EXPECT_EQ(notArchive->Initialize(text.c_str(), 0), -1);
     EXPECT_TRUE(log2.Contains("Unable to read header from archive file: " + text));
+}
+
+TEST_F(ArchiveStorageReaderTest, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string path = m_Temp / "fifo.vexel3d";
+    ASSERT_TRUE(MakeFifo(path));
+    LogCapture log;
+    int result = 0;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(path,
+                                            [&]
+                                            {
+                                                ReaderRef reader;
+                                                result = reader->Initialize(path.c_str(), 0);
+                                            }));
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(log.Contains("Refused to read '" + path + "': it is a FIFO, not a regular file"));
+    EXPECT_TRUE(log.Contains("Unable to open archive file: " + path));
+}
+
+namespace
+{
+// A memory file that counts the reads made of it.
+class CountingMemoryFile : public MemoryFile
+{
+public:
+    using MemoryFile::MemoryFile;
+    bool Read(uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        ++reads;
+        return MemoryFile::Read(size, buffer, bytesRead);
+    }
+    bool ReadAt(uint64_t position, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        ++reads;
+        return MemoryFile::ReadAt(position, size, buffer, bytesRead);
+    }
+    int reads = 0;
+};
+} // namespace
+
+TEST_F(ArchiveStorageReaderTest, BlockTablesStoredPlainAreReadInAFewLargeReads)
+{
+    // 20,000 blocks of 10 bytes: read field by field, their tables alone would cost 60,000 reads of
+    // the file ("VexelFS" with 2,000 nodes: 136,000).
+    std::vector<FixtureFile> manyNodes;
+    for (int i = 0; i < 2000; ++i)
+        manyNodes.push_back({"node" + std::to_string(i), PatternBytes(100, uint32_t(i)), 4});
+    const std::vector<FixtureFile> fewNodes = {{"level0", PatternBytes(200000, 81), 4}};
+    FixtureOptions plainBlocks;
+    plainBlocks.blocks = FixtureCodec::Plain;
+    plainBlocks.chunkSize = 10;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const std::vector<FixtureFile>& files;
+    };
+    const Case cases[] = {
+        {"VexelFS, block information stored plain", BuildFSArchive(manyNodes, plainBlocks), manyNodes},
+        {"VexelArchive", BuildLegacyArchive(fewNodes, FixtureCodec::Plain, 10), fewNodes},
+    };
+    for (const Case& c : cases)
+    {
+        MemoryFileData* data = SK_NEW(SingleBlockMemoryFileData, kMemTempAlloc)(
+            kMemTempAlloc, const_cast<uint8_t*>(c.bytes.data()), c.bytes.size(), false);
+        CountingMemoryFile* file = SK_NEW(CountingMemoryFile, kMemTempAlloc)(kMemTempAlloc, data, kReadMode);
+        data->Release();
+        FileEntryData entry(file, kMemTempAlloc, true); // the reader's close destroys the file
+        ReaderRef reader;
+        ASSERT_EQ(reader->Initialize(entry, 0), 0) << c.name;
+        EXPECT_EQ(reader->GetBlocksInfo().blocks.size(), 20000u) << c.name;
+        EXPECT_LT(file->reads, 1000) << c.name;
+        ExpectNodes(reader.reader, c.files, c.name);
+        reader->CloseFile();
+    }
+}
+
+TEST_F(ArchiveStorageReaderTest, CompressedBlocksAreNotDecodedPastTheLastNode)
+{
+    // A few stored bytes can declare gigabytes of decoded data: what lies past the last node is
+    // refused instead of decoded. Here the node is cut to 1,000 of the 200,000 bytes the blocks hold.
+    struct Case
+    {
+        const char* name;
+        FixtureCodec codec;
+        bool streamed;
+    };
+    const Case cases[] = {{"streamed LZMA", FixtureCodec::Lzma, true},
+                          {"LZ4 blocks", FixtureCodec::Lz4, false}};
+    const std::string bytes = PatternBytes(200000, 71);
+    for (const Case& c : cases)
+    {
+        FixtureOptions options;
+        options.blocks = c.codec;
+        options.streamed = c.streamed;
+        options.chunkSize = 16384;
+        std::vector<uint8_t> archive = BuildFSArchive({{"a", bytes, 4}}, options);
+        ReaderRef probe;
+        ASSERT_EQ(probe->Initialize(Write(archive, "probe").c_str(), 0), 0) << c.name;
+        const uint64_t nodeSizeAt =
+            probe->GetHeader().GetBlocksInfoOffset() + 20 + 10 * probe->GetBlocksInfo().blocks.size() + 4 + 8;
+        probe->CloseFile();
+        for (int i = 0; i < 8; ++i)
+            archive[nodeSizeAt + i] = uint8_t(uint64_t(1000) >> (56 - 8 * i));
+
+        ReaderRef reader;
+        ASSERT_EQ(reader->Initialize(Write(archive, "cut").c_str(), 0), 0) << c.name;
+        ASSERT_EQ(reader->GetDataLength(), bytes.size()) << c.name;
+        LogCapture log;
+        bool ok = false;
+        EXPECT_TRUE(ReadRange(reader.reader, 0, bytes.size(), &ok) == bytes.substr(0, 1000)) << c.name;
+        EXPECT_TRUE(ok) << c.name;
+        EXPECT_EQ(log.Count(kLogTypeError), 0u) << c.name;
+        EXPECT_TRUE(ReadRange(reader.reader, 1000, 1, &ok).empty()) << c.name;
+        EXPECT_FALSE(ok) << c.name;
+        EXPECT_EQ(log.Count(kLogTypeError), 1u) << c.name;
+        EXPECT_TRUE(log.Contains("its last node ends at byte 1000")) << c.name;
+        reader->CloseFile();
+    }
 }

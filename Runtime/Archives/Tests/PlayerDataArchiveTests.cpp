@@ -13,6 +13,8 @@
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Logging/Console.h"
 #include "TestSupport/ConsoleCapture.h"
+#include "TestSupport/FifoReading.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -137,6 +139,21 @@ TEST_F(PlayerDataArchiveTest, AnArchiveThatCannotBeReadIsReported)
     const std::string expected = "Failed to install Player data archive: " + broken + "!\n";
     ASSERT_GE(console.Text().size(), expected.size());
     EXPECT_EQ(console.Text().substr(console.Text().size() - expected.size()), expected);
+    EXPECT_EQ(GetFileSystem()->GetPlayerDataArchive(), nullptr);
+    EXPECT_EQ(ReadFile("globalgamemanagers"), "from the disk");
+}
+
+TEST_F(PlayerDataArchiveTest, AFifoInPlaceOfTheArchiveIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string path = m_Data + "/data.vexel3d";
+    std::remove(path.c_str());
+    ASSERT_TRUE(MakeFifo(path));
+    LogCapture log;
+    ConsoleCapture console;
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(path, [] { MountDataFolderArchive(); }));
+    EXPECT_TRUE(log.Contains("Refused to read '" + path + "': it is a FIFO, not a regular file"));
+    EXPECT_NE(console.Text().find("Failed to install Player data archive: " + path + "!\n"),
+              std::string::npos);
     EXPECT_EQ(GetFileSystem()->GetPlayerDataArchive(), nullptr);
     EXPECT_EQ(ReadFile("globalgamemanagers"), "from the disk");
 }

@@ -27,6 +27,7 @@
 #include "Runtime/Utilities/StringCompare.h"
 #include "TestSupport/CrashChild.h"
 #include "TestSupport/DyingLocalHandler.h"
+#include "TestSupport/FifoReading.h"
 #include "TestSupport/LogCapture.h"
 
 using namespace AssetBundleTest;
@@ -440,6 +441,18 @@ TEST_F(AssetBundleLoadTest, BytesThatAreNoBundleAreRefused)
     const std::vector<uint8_t> bytes = ReadAll(WriteBundle("cut.bundle", BundleSpec()));
     EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), bytes.size() / 2, 0, "cut"), 0);
     EXPECT_EQ(LoadAssetBundleFromMemory(bytes.data(), 10, 0, "ten bytes"), 0);
+}
+
+TEST_F(AssetBundleLoadTest, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string path = m_Temp / "fifo.bundle";
+    ASSERT_TRUE(MakeFifo(path));
+    LogCapture log;
+    FileLoad load{1, 0, ""};
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(path, [&] { load = LoadFile(path); }));
+    EXPECT_EQ(load.bundle, 0);
+    EXPECT_TRUE(log.Contains("Refused to read '" + path + "': it is a FIFO, not a regular file"));
+    EXPECT_TRUE(log.Contains("Unable to open archive file: " + path));
 }
 
 TEST_F(AssetBundleLoadTest, AnArchiveWithoutSerializedFilesIsNoBundle)

@@ -13,6 +13,8 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "TestSupport/ConsoleCapture.h"
+#include "TestSupport/FifoReading.h"
+#include "TestSupport/LogCapture.h"
 #include "Runtime/Files/Tests/RawFile.h"
 #include "TestSupport/TempFolder.h"
 
@@ -190,6 +192,29 @@ TEST_F(LocalFileSystemTest, LocksAreAdvisoryAndAnAccessorCanHoldThem)
     EXPECT_TRUE(other.Lock(kFileLockUnlock, nullptr));
     EXPECT_EQ(other.file, nullptr);
     EXPECT_FALSE(IsPathLocked(path.c_str()));
+}
+
+TEST_F(LocalFileSystemTest, TheModesThatReadRefuseAFifoWithoutWaitingForAWriter)
+{
+    const std::string path = m_Temp / "fifo";
+    ASSERT_TRUE(MakeFifo(path));
+    LogCapture log;
+    for (FileOpenMode mode : {kReadMode, kReadWriteMode})
+    {
+        bool opened = true;
+        EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(path,
+                                                [&]
+                                                {
+                                                    FileAccessor file;
+                                                    opened = file.OpenPath(path.c_str(), mode, 0);
+                                                }))
+            << mode;
+        EXPECT_FALSE(opened) << mode;
+    }
+    // The lock test opens what it tests.
+    EXPECT_TRUE(ReturnsWithoutWaitingOnFifo(path, [&] { IsPathLocked(path.c_str()); }));
+    EXPECT_EQ(log.Count(kLogTypeError), 3u);
+    EXPECT_TRUE(log.Contains("Refused to read '" + path + "': it is a FIFO, not a regular file"));
 }
 
 TEST_F(LocalFileSystemTest, PosixSpecialFolders)
