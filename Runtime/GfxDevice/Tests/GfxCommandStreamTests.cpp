@@ -52,7 +52,7 @@ void RoundTrip(uint32_t ringSize, const std::vector<Payload>& payloads, int repe
                     writer.WritePointer(&data[p]);
                     writer.WriteCommand(kGfxCmdUpdateBuffer);
                     writer.WriteValue<uint32_t>(payloads[p].size);
-                    writer.WriteBulk(data[p].data(), payloads[p].size);
+                    writer.WriteBlock(data[p].data(), payloads[p].size);
                     writer.Publish();
                 }
             writer.WriteCommand(kGfxCmdQuit);
@@ -75,7 +75,7 @@ void RoundTrip(uint32_t ringSize, const std::vector<Payload>& payloads, int repe
             ASSERT_EQ(reader.ReadCommand(), kGfxCmdUpdateBuffer);
             const uint32_t size = reader.ReadValue<uint32_t>();
             ASSERT_EQ(size, payloads[p].size);
-            const uint8_t* bytes = static_cast<const uint8_t*>(reader.ReadBulk(size));
+            const uint8_t* bytes = static_cast<const uint8_t*>(reader.ReadBlock(size));
             ASSERT_TRUE(size == 0 || bytes != nullptr);
             for (uint32_t i = 0; i < size; ++i)
                 ASSERT_EQ(bytes[i], ByteAt(payloads[p].seed, i)) << "payload " << p << " byte " << i;

@@ -2,7 +2,10 @@
 // device behind the render thread exactly as direct calls would.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +250,123 @@ TEST_F(GfxDeviceClientTest, TenThousandCallsReplayBehindTheRenderThreadAsDirectC
     EXPECT_GT(real.CountOf("UploadTexture2D"), 0u);
 }
 
+namespace
+{
+// Runs body on a thread of its own and answers whether it ended within the limit. A body that hangs
+// is left running on its detached thread, so that a hang fails the test instead of stopping it.
+bool EndsWithin(std::chrono::seconds limit, const std::function<void()>& body)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    std::thread runner(
+        [body, done]
+        {
+            body();
+            done->set_value();
+        });
+    if (ended.wait_for(limit) != std::future_status::ready)
+    {
+        runner.detach();
+        return false;
+    }
+    runner.join();
+    return true;
+}
+
+// One call whose variable-size data (40,000 bytes and more) exceeds half of the test ring.
+struct LargeBlockCase
+{
+    const char* name;
+    void (*call)(GfxDevice& device);
+};
+
+const LargeBlockCase kLargeBlockCases[] = {
+    {"draw ranges",
+     [](GfxDevice& device)
+     {
+         std::vector<DrawBuffersRange> ranges(40000 / sizeof(DrawBuffersRange));
+         for (size_t i = 0; i < ranges.size(); ++i)
+         {
+             ranges[i].firstIndexByte = uint32_t(i * 6);
+             ranges[i].indexCount = 6;
+         }
+         device.DrawBuffers(nullptr, nullptr, 0, ranges.data(), int(ranges.size()), nullptr, 1u);
+     }},
+    {"texture bindings",
+     [](GfxDevice& device)
+     {
+         std::vector<GfxTextureBinding> bindings(3400);
+         for (size_t i = 0; i < bindings.size(); ++i)
+             bindings[i] = {int32_t(i), -1, int32_t(1000 + i)};
+         device.SetTextures(kShaderStageFragment, int(bindings.size()), bindings.data());
+     }},
+    {"texture name", [](GfxDevice& device) { device.SetTextureName(7, std::string(40000, 'n').c_str()); }},
+    {"constant buffer",
+     [](GfxDevice& device)
+     {
+         std::vector<uint8_t> bytes(40000, 0x5a);
+         device.UpdateConstantBuffer(3, uint32_t(bytes.size()), bytes.data());
+     }},
+};
+
+// Small commands that leave the writer past the middle of the test ring, so that the large block
+// that follows has to wrap to its start.
+void FillPastTheMiddle(GfxDevice& device)
+{
+    for (int i = 0; i < 1500; ++i)
+        device.SetViewport(RectInt{i, 0, 64, 48});
+}
+} // namespace
+
+TEST_F(GfxDeviceClientTest, BlocksLargerThanHalfTheRingPassAndReplayAsDirectCalls)
+{
+    for (const LargeBlockCase& c : kLargeBlockCases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingGfxDevice direct(kGfxRendererMetal);
+        FillPastTheMiddle(direct);
+        c.call(direct);
+        direct.SetViewport(RectInt{1, 2, 3, 4});
+        direct.Finish();
+
+        RecordingGfxDevice& real = MakeClient();
+        GfxDeviceClient* client = m_Client;
+        const bool ended = EndsWithin(std::chrono::seconds(10),
+                                      [client, &c]
+                                      {
+                                          FillPastTheMiddle(*client);
+                                          c.call(*client);
+                                          client->SetViewport(RectInt{1, 2, 3, 4});
+                                          client->Finish();
+                                      });
+        if (!ended)
+        {
+            // Both threads wait on each other: the client cannot be destroyed.
+            m_Client = nullptr;
+            ADD_FAILURE() << "the writer and the render thread stopped on a " << c.name << " block";
+            continue;
+        }
+        EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
+        SK_DELETE(m_Client, kMemGfxDevice);
+        m_Client = nullptr;
+    }
+}
+
+TEST_F(GfxDeviceClientTest, EveryTextureBindingOfACallReplays)
+{
+    std::vector<GfxTextureBinding> bindings(70);
+    for (int i = 0; i < 70; ++i)
+        bindings[size_t(i)] = {i, i + 1, 500 + i};
+    RecordingGfxDevice direct(kGfxRendererMetal);
+    direct.SetTextures(kShaderStageVertex, 70, bindings.data());
+    direct.Finish();
+
+    RecordingGfxDevice& real = MakeClient();
+    m_Client->SetTextures(kShaderStageVertex, 70, bindings.data());
+    m_Client->Finish();
+    EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
+}
+
 TEST_F(GfxDeviceClientTest, WithoutARenderThreadCallsGoStraightToTheDevice)
 {
     RecordingGfxDevice& real = MakeClient(false);
@@ -421,7 +541,7 @@ TEST(GfxDeviceWorker, BufferWritesOutsideTheRealBufferAreRefused)
         writer.WritePointer(&wrapper);
         writer.WriteValue(c.offset);
         writer.WriteValue(c.size);
-        writer.WriteBulk(data, c.size);
+        writer.WriteBlock(data, c.size);
     }
     writer.WriteCommand(kGfxCmdQuit);
     writer.Publish();

@@ -80,9 +80,9 @@ public:
         writer.WriteCommand(kGfxCmdReleaseDynamicVBOChunk);
         writer.WriteValue(
             GfxCmdDynamicChunkHeader{m_Stride, vertexCount, indexCount, m_Topology, chunk.id, chunk.frame});
-        writer.WriteBulk(m_Vertices, m_Stride * vertexCount);
+        writer.WriteBlock(m_Vertices, m_Stride * vertexCount);
         if (indexCount != 0)
-            writer.WriteBulk(m_Indices, indexCount * uint32_t(sizeof(uint16_t)));
+            writer.WriteBlock(m_Indices, indexCount * uint32_t(sizeof(uint16_t)));
         writer.Publish();
         FreeStaging();
     }
@@ -596,7 +596,7 @@ void GfxDeviceClient::UpdateConstantBuffer(int32_t nameID, uint32_t size, const 
     m_Writer.WriteCommand(kGfxCmdUpdateConstantBuffer);
     m_Writer.WriteValue(GfxCmdConstantBufferHeader{nameID, size, data != nullptr ? 1u : 0u});
     if (data != nullptr)
-        m_Writer.WriteBulk(data, size);
+        m_Writer.WriteBlock(data, size);
 }
 
 // ---- Buffers and drawing
@@ -628,7 +628,7 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mod
     m_Writer.WriteCommand(kGfxCmdUpdateBuffer);
     m_Writer.WriteValue(GfxCmdUpdateBufferHeader{wrapper, usage, mode, size, data != nullptr ? 1u : 0u});
     if (data != nullptr)
-        m_Writer.WriteBulk(data, size);
+        m_Writer.WriteBlock(data, size);
 }
 
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
@@ -666,7 +666,7 @@ void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
         m_Writer.WritePointer(wrapper);
         m_Writer.WriteValue<uint32_t>(wrapper->stagingOffset);
         m_Writer.WriteValue<uint32_t>(bytesWritten);
-        m_Writer.WriteBulk(wrapper->staging, bytesWritten);
+        m_Writer.WriteBlock(wrapper->staging, bytesWritten);
     }
     SK_FREE(kMemGfxThread, wrapper->staging);
     wrapper->staging = nullptr;
@@ -998,7 +998,8 @@ void GfxDeviceClient::UploadTexture2D(int32_t textureID, int32_t dimension, cons
     m_Writer.WriteCommand(kGfxCmdUploadTexture2D);
     m_Writer.WriteValue(GfxCmdUploadTexture2DHeader{textureID, dimension, size, width, height, format,
                                                     mipCount, uploadFlags, usageMode, colorSpace});
-    m_Writer.WriteBulk(data, size);
+    m_Writer.WriteBlock(data, size);
+    m_Writer.Publish();
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
@@ -1015,7 +1016,8 @@ void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* d
     m_Writer.WriteCommand(kGfxCmdUploadTextureSubData2D);
     m_Writer.WriteValue(
         GfxCmdUploadSubData2DHeader{textureID, size, mipLevel, x, y, width, height, format, colorSpace});
-    m_Writer.WriteBulk(data, size);
+    m_Writer.WriteBlock(data, size);
+    m_Writer.Publish();
 }
 
 void GfxDeviceClient::UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,

@@ -295,12 +295,10 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     case kGfxCmdSetTextures:
     {
         const auto header = m_Reader.ReadValue<GfxCmdSetTexturesHeader>();
-        const void* bindings = m_Reader.ReadBlock(uint32_t(header.count) * sizeof(GfxTextureBinding));
-        GfxTextureBinding local[64];
-        const int count = header.count < 64 ? header.count : 64;
-        if (bindings != nullptr)
-            std::memcpy(local, bindings, size_t(count) * sizeof(GfxTextureBinding));
-        device.SetTextures(ShaderStage(header.stage), count, local);
+        const int count = header.count > 0 ? header.count : 0;
+        const void* bindings = ReadBufferData(uint32_t(count) * uint32_t(sizeof(GfxTextureBinding)));
+        device.SetTextures(ShaderStage(header.stage), bindings != nullptr ? count : 0,
+                           static_cast<const GfxTextureBinding*>(bindings));
         break;
     }
     case kGfxCmdSetTextureParams:
@@ -376,7 +374,7 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
             if (i < streamCount)
                 streams[i] = {RealBuffer(source.buffer), source.stride};
         }
-        const void* ranges = m_Reader.ReadBlock(uint32_t(header.rangeCount) * sizeof(DrawBuffersRange));
+        const void* ranges = ReadBufferData(uint32_t(header.rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
         device.DrawBuffers(RealBuffer(header.indexBuffer), streams, streamCount,
                            static_cast<const DrawBuffersRange*>(ranges), header.rangeCount,
                            static_cast<VertexDeclaration*>(header.declaration), header.channelMask);

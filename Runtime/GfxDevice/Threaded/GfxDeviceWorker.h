@@ -82,10 +82,7 @@ private:
     static void* ThreadEntry(void* worker);
     void ExecuteCommand(int32_t command);
     void ProcessRequests();
-    const void* ReadBufferData(uint32_t size, bool byPointer = false)
-    {
-        return m_Reader.ReadBulk(size, byPointer);
-    }
+    const void* ReadBufferData(uint32_t size) { return m_Reader.ReadBlock(size); }
 
     GfxCommandReader m_Reader;
     Semaphore m_PresentDone;
