@@ -367,6 +367,82 @@ TEST_F(GfxDeviceClientTest, EveryTextureBindingOfACallReplays)
     EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
 }
 
+TEST_F(GfxDeviceClientTest, SmallStateCallsArePublishedOncePerBatch)
+{
+    MakeClient();
+    GfxCommandWriter& writer = m_Client->GetWriter();
+    m_Client->Finish();
+    ASSERT_EQ(writer.GetUnpublished(), 0u);
+    for (int i = 0; i < 100; ++i)
+        m_Client->SetViewport(RectInt{i, 0, 8, 8});
+    EXPECT_EQ(writer.GetUnpublished(), 100u * 20u) << "no publication per call";
+    // A whole batch later the writer has published by itself.
+    for (uint32_t i = 0; i < kStreamPublishBatch / 20u; ++i)
+        m_Client->SetViewport(RectInt{int(i), 1, 8, 8});
+    EXPECT_LT(writer.GetUnpublished(), kStreamPublishBatch);
+    m_Client->Finish();
+}
+
+TEST_F(GfxDeviceClientTest, NullStateObjectsReplayAsNull)
+{
+    RecordingGfxDevice direct(kGfxRendererMetal);
+    RecordingGfxDevice& real = MakeClient();
+    for (GfxDevice* device : {static_cast<GfxDevice*>(&direct), static_cast<GfxDevice*>(m_Client)})
+    {
+        device->SetBlendState(nullptr);
+        device->SetDepthState(nullptr);
+        device->SetStencilState(nullptr, 3);
+        device->SetRasterState(nullptr);
+        device->Finish();
+    }
+    EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
+}
+
+namespace
+{
+// Finishes after a pause, so that a caller that waits for completion has long stopped spinning.
+class SlowFinishDevice : public RecordingGfxDevice
+{
+public:
+    SlowFinishDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    void Finish() override
+    {
+        if (slow.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        RecordingGfxDevice::Finish();
+    }
+    std::atomic<bool> slow{false};
+};
+} // namespace
+
+TEST_F(GfxDeviceClientTest, AWaitForCompletionEndsWhetherTheSignalComesDuringOrAfterItsSpin)
+{
+    SlowFinishDevice* real = SK_NEW(SlowFinishDevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    GfxDeviceClient* client = m_Client;
+    const bool ended = EndsWithin(std::chrono::seconds(10),
+                                  [client, real]
+                                  {
+                                      // Signalled while the caller still spins, then long after it
+                                      // went to sleep, then during its spin again: each wait takes
+                                      // its own signal and no other.
+                                      client->Finish();
+                                      real->slow.store(true, std::memory_order_release);
+                                      client->Finish();
+                                      real->slow.store(false, std::memory_order_release);
+                                      client->SetViewport(RectInt{5, 6, 7, 8});
+                                      client->Finish();
+                                  });
+    if (!ended)
+    {
+        m_Client = nullptr;
+        FAIL() << "a wait for completion missed its signal";
+    }
+    EXPECT_EQ(real->CountOf("Finish"), 3u);
+    EXPECT_EQ(real->Find("SetViewport"), std::vector<std::string>{"SetViewport(5,6,7,8)"})
+        << "the last Finish waited for the viewport before it";
+}
+
 TEST_F(GfxDeviceClientTest, WithoutARenderThreadCallsGoStraightToTheDevice)
 {
     RecordingGfxDevice& real = MakeClient(false);

@@ -30,7 +30,8 @@ void GfxCommandWriter::SetStream(CommandRingBuffer& stream)
 {
     m_Stream = &stream;
     m_Unpublished = 0;
-    m_PublishThreshold = HoldBackLimit(stream);
+    const uint32_t limit = HoldBackLimit(stream);
+    m_PublishThreshold = IsRing(stream) && limit > kStreamPublishBatch ? kStreamPublishBatch : limit;
 }
 
 void GfxCommandWriter::WriteBlock(const void* data, uint32_t size)

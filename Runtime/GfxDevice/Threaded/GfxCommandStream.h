@@ -19,12 +19,12 @@
 //
 // Progress on a ring: a side waiting for the other never publishes or releases for its caller, so
 // the sides keep the bytes the other may be waiting for small. The writer publishes before a command
-// once more than a quarter of the ring waits unpublished, and before any block larger than a
-// sixteenth of the ring (kPublishFirstDivisor); the reader releases before a command once more than
-// a quarter of the ring is read but held, and before any such block. Hence a writer waiting for room
-// for a piece of s bytes leaves at most a quarter plus one command unpublished and the reader holds
-// at most a quarter plus one command, and a piece above a sixteenth of the ring is only reserved
-// with nothing held on either side: the waiting piece always fits once the reader caught up.
+// once more than a quarter of the ring (or kStreamPublishBatch) waits unpublished, and before any block
+// larger than a sixteenth of the ring (kPublishFirstDivisor); the reader releases before a command once more
+// than a quarter of the ring is read but held, and before any such block. Hence a writer waiting for room for
+// a piece of s bytes leaves at most a quarter plus one command unpublished and the reader holds at most a
+// quarter plus one command, and a piece above a sixteenth of the ring is only reserved with nothing held on
+// either side: the waiting piece always fits once the reader caught up.
 //
 // Invariant: on a ring, a reservation that may wait never leaves more than a quarter of the ring plus
 // one command unpublished by the writer or held unreleased by the reader, and one larger than a
@@ -40,6 +40,10 @@
 // The main stream's size (8 MiB).
 constexpr uint32_t kMainCommandStreamSize = 8u * 1024u * 1024u;
 constexpr uint32_t kStreamChunkSize = 4096;
+// The writer publishes before a command once this many bytes wait unpublished (or a quarter of a
+// smaller ring): one publication per batch, and a render thread that starts on a batch while the
+// next is written.
+constexpr uint32_t kStreamPublishBatch = 16 * 1024;
 // Blocks larger than the ring size divided by this are preceded by a publication (writer) and a
 // release (reader).
 constexpr uint32_t kPublishFirstDivisor = 16;
@@ -72,11 +76,13 @@ public:
     explicit GfxCommandWriter(CommandRingBuffer& stream) { SetStream(stream); }
 
     CommandRingBuffer& GetStream() { return *m_Stream; }
+    // Also after the stream was created or destroyed: the thresholds follow its size and mode.
     void SetStream(CommandRingBuffer& stream);
 
     // Starts a command. Commands written without publication become visible with the next published
-    // one; once more than a quarter of a ring waits unpublished, the next command publishes first, so
-    // that a writer that runs out of room never waits for a reader that cannot see its bytes.
+    // one; once more than kStreamPublishBatch bytes (at most a quarter of a ring) wait unpublished,
+    // the next command publishes first, so that the reader works on one batch while the next is
+    // written and a writer that runs out of room never waits for a reader that cannot see its bytes.
     void WriteCommand(GfxCommand command)
     {
         if (m_Unpublished > m_PublishThreshold)
@@ -100,6 +106,8 @@ public:
     void WriteBlock(const void* data, uint32_t size);
     // Text with its length word (terminating zero included), then the text as a block.
     void WriteString(const char* text);
+    // Bytes written since the last publication.
+    uint32_t GetUnpublished() const { return m_Unpublished; }
     // Makes everything written visible to the reader.
     void Publish()
     {
@@ -110,7 +118,7 @@ public:
 private:
     CommandRingBuffer* m_Stream = nullptr;
     uint32_t m_Unpublished = 0;
-    // A quarter of a ring; never reached on the other kinds of stream.
+    // kStreamPublishBatch or a quarter of a smaller ring; never reached on other kinds of stream.
     uint32_t m_PublishThreshold = 0;
 };
 
@@ -120,6 +128,7 @@ public:
     explicit GfxCommandReader(CommandRingBuffer& stream);
 
     CommandRingBuffer& GetStream() { return *m_Stream; }
+    // Also after the stream was created or destroyed: the thresholds follow its size and mode.
     void SetStream(CommandRingBuffer& stream);
 
     // Starts a command: releases first once more than a quarter of a ring is read but held.

@@ -175,6 +175,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamS
         m_Threaded = false;
         m_Serializing = false;
     }
+    // The writer takes the ring's size for its publication threshold.
+    m_Writer.SetStream(m_Stream);
     m_Worker = SK_NEW(GfxDeviceWorker, kMemGfxThread)(m_Stream);
     // The back-buffer records; their real surfaces are set when the real device is attached.
     m_BackBufferColor = NewClientSurface(true);

@@ -63,7 +63,8 @@ public:
     // Executes one command from the input stream.
     void RunCommand();
 
-    void WaitForCompletion() { m_Completion.WaitForSignal(); }
+    // Spins briefly before it sleeps: the render thread often completes within microseconds.
+    void WaitForCompletion();
     void WaitForPresentDone() { m_PresentDone.WaitForSignal(); }
     // Blocks until the render thread has passed the fence (signed 32-bit comparison).
     void WaitForFence(int32_t fence);
