@@ -1166,11 +1166,7 @@ void GfxDeviceClient::WaitOnCPUFence(GfxCPUFence fence)
 {
     if (!m_Threaded)
         return;
-    if (int32_t(fence - uint32_t(m_CPUFence)) > 0)
-    {
-        SK_LOG_ERROR(kCPUFenceInvalidMessage);
-        return;
-    }
+    SK_REFUSE_IF_VOID(int32_t(fence - uint32_t(m_CPUFence)) > 0, "%s", kCPUFenceInvalidMessage);
     m_Writer.Publish();
     m_Worker->WaitForFence(int32_t(fence));
 }

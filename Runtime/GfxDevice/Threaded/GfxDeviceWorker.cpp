@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Threads/AtomicTaggedCell.h"
@@ -136,6 +137,21 @@ inline bool RunStateCommand(GfxCommandReader& reader, GfxDevice& device, int32_t
     default:
         return false;
     }
+}
+} // namespace
+
+namespace
+{
+// A buffer write the client staged, copied into the real buffer; refused when it does not fit.
+void WriteRealBuffer(GfxDevice& device, GfxBuffer* real, uint32_t offset, uint32_t size, const void* data)
+{
+    const uint32_t capacity = real != nullptr ? real->GetSize() : 0;
+    SK_REFUSE_IF_VOID(offset > capacity || size > capacity || offset + size > capacity, "%s",
+                      kIllegalBufferWriteMessage);
+    void* target = device.BeginBufferWrite(real, offset, size);
+    if (target != nullptr && data != nullptr)
+        std::memcpy(target, data, size);
+    device.EndBufferWrite(real, size);
 }
 } // namespace
 
@@ -369,18 +385,7 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         ThreadedBuffer* wrapper = m_Reader.ReadPointer<ThreadedBuffer>();
         const uint32_t offset = m_Reader.ReadValue<uint32_t>();
         const uint32_t size = m_Reader.ReadValue<uint32_t>();
-        const void* data = ReadBufferData(size);
-        GfxBuffer* real = wrapper->real;
-        const uint32_t capacity = real != nullptr ? real->GetSize() : 0;
-        if (offset > capacity || size > capacity || offset + size > capacity)
-        {
-            SK_LOG_ERROR(kIllegalBufferWriteMessage);
-            break;
-        }
-        void* target = device.BeginBufferWrite(real, offset, size);
-        if (target != nullptr && data != nullptr)
-            std::memcpy(target, data, size);
-        device.EndBufferWrite(real, size);
+        WriteRealBuffer(device, wrapper->real, offset, size, ReadBufferData(size));
         break;
     }
     case kGfxCmdDeleteBuffer:
