@@ -64,6 +64,8 @@ public:
     void RunCommand();
 
     // Spins briefly before it sleeps: the render thread often completes within microseconds.
+    // Invariant: every signal of the completion semaphore is taken by exactly one wait, whether it
+    // comes during the spin (taken by TryWait) or after it (taken by the sleeping wait).
     void WaitForCompletion();
     void WaitForPresentDone() { m_PresentDone.WaitForSignal(); }
     // Blocks until the render thread has passed the fence (signed 32-bit comparison).
