@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Image/Image.h"
@@ -441,6 +442,70 @@ TEST_F(GfxDeviceClientTest, AWaitForCompletionEndsWhetherTheSignalComesDuringOrA
     EXPECT_EQ(real->CountOf("Finish"), 3u);
     EXPECT_EQ(real->Find("SetViewport"), std::vector<std::string>{"SetViewport(5,6,7,8)"})
         << "the last Finish waited for the viewport before it";
+}
+
+namespace
+{
+// Keeps the bytes of every property sheet it is given.
+class PropertyNotingDevice : public RecordingGfxDevice
+{
+public:
+    PropertyNotingDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override
+    {
+        RecordingGfxDevice::SetShaderPropertiesCopied(properties);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        properties.WriteTo(bytes);
+        sheets.emplace_back(bytes.begin(), bytes.end());
+    }
+    std::vector<std::vector<uint8_t>> sheets;
+};
+
+ShaderPropertySheet MakeSheet()
+{
+    ShaderPropertySheet sheet;
+    sheet.SetFloat(1, 0.5f);
+    const float vectors[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    sheet.SetArray(2, kShaderPropVector, vectors, 3);
+    sheet.SetMatrix(3, MakeMatrix(5));
+    sheet.SetTexture(4, 77, 3);
+    sheet.SetBuffer(5, intptr_t(0x1234));
+    sheet.SetFloat(1, 0.25f);
+    return sheet;
+}
+} // namespace
+
+TEST_F(GfxDeviceClientTest, ShaderPropertiesTravelWithTheirCommandWithoutTakingTheDevice)
+{
+    PropertyNotingDevice* real = SK_NEW(PropertyNotingDevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    m_Client->Finish();
+    const size_t handOvers = real->recorded.size() - DeviceCalls(*real).size();
+    const ShaderPropertySheet sheet = MakeSheet();
+    m_Client->SetShaderPropertiesCopied(sheet);
+    m_Client->SetShaderPropertiesCopied(ShaderPropertySheet()); // nothing to send
+    m_Client->Finish();
+    EXPECT_EQ(real->recorded.size() - DeviceCalls(*real).size(), handOvers)
+        << "the device changed threads for the properties";
+    dynamic_array<uint8_t> expected(kMemTempAlloc);
+    ASSERT_TRUE(sheet.WriteTo(expected));
+    ASSERT_EQ(real->sheets.size(), 1u);
+    EXPECT_EQ(real->sheets[0], std::vector<uint8_t>(expected.begin(), expected.end()));
+}
+
+TEST(ShaderPropertySheet, BytesThatEndInsideAPropertyAreRefused)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(MakeSheet().WriteTo(bytes));
+    ShaderPropertySheet copy;
+    ASSERT_TRUE(copy.ReadFrom(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(copy.GetPropertyCount(), 5);
+    LogCapture log;
+    for (uint32_t cut : {4u, 12u + 2u, uint32_t(bytes.size()) - 1u})
+    {
+        EXPECT_FALSE(copy.ReadFrom(bytes.data(), cut)) << cut;
+    }
+    EXPECT_EQ(log.Count(kLogTypeError), 3u);
 }
 
 TEST_F(GfxDeviceClientTest, WithoutARenderThreadCallsGoStraightToTheDevice)

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -168,7 +169,7 @@ private:
 GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamSize)
     : m_Threaded(threaded), m_Flags(flags), m_Serializing(threaded), m_Writer(m_Stream),
       m_BlendStates(kMemGfxThread), m_DepthStates(kMemGfxThread), m_StencilStates(kMemGfxThread),
-      m_RasterStates(kMemGfxThread)
+      m_RasterStates(kMemGfxThread), m_PropertyBytes(kMemGfxThread)
 {
     if (m_Threaded && !m_Stream.Create(CommandRingBuffer::kModeTwoThreads, streamSize))
     {
@@ -535,8 +536,17 @@ void GfxDeviceClient::SetTextureParams(int32_t textureID, int32_t dimension, int
 
 void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
-    ScopedRealDevice own(*this);
-    m_Real->SetShaderPropertiesCopied(properties);
+    if (!m_Serializing)
+    {
+        m_Real->SetShaderPropertiesCopied(properties);
+        return;
+    }
+    // A copy travels with the command: no wait for the render thread.
+    if (properties.IsEmpty() || !properties.WriteTo(m_PropertyBytes))
+        return;
+    m_Writer.WriteCommand(kGfxCmdSetShaderPropertiesCopied);
+    m_Writer.WriteValue<uint32_t>(uint32_t(m_PropertyBytes.size()));
+    m_Writer.WriteBlock(m_PropertyBytes.data(), uint32_t(m_PropertyBytes.size()));
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* source,

@@ -352,6 +352,14 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
                                 (p.hasMips & 0xFFu) != 0, p.colorSpace);
         break;
     }
+    case kGfxCmdSetShaderPropertiesCopied:
+    {
+        const uint32_t size = m_Reader.ReadValue<uint32_t>();
+        const auto* bytes = static_cast<const uint8_t*>(ReadBufferData(size));
+        if (bytes != nullptr && m_Properties.ReadFrom(bytes, size))
+            device.SetShaderPropertiesCopied(m_Properties);
+        break;
+    }
     case kGfxCmdDestroySubProgram:
         device.DestroySubProgram(m_Reader.ReadPointer<ShaderSubProgram>());
         break;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -88,6 +89,8 @@ private:
     const void* ReadBufferData(uint32_t size) { return m_Reader.ReadBlock(size); }
 
     GfxCommandReader m_Reader;
+    // The shader properties of the last SetShaderPropertiesCopied command.
+    ShaderPropertySheet m_Properties;
     Semaphore m_PresentDone;
     Semaphore m_Fence;
     Semaphore m_Completion;
