@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include <cstring>
+#include "Runtime/Logging/Check.h"
 
 namespace
 {
@@ -116,4 +117,85 @@ void ShaderPropertySheet::Clear()
     m_Values.clear();
     m_Textures.clear();
     m_Buffers.clear();
+}
+
+namespace
+{
+template <class T> bool Append(dynamic_array<uint8_t>& bytes, const T* values, size_t count)
+{
+    const size_t start = bytes.size();
+    if (!bytes.resize_uninitialized(start + count * sizeof(T)))
+        return false;
+    std::memcpy(bytes.data() + start, values, count * sizeof(T));
+    return true;
+}
+
+// Reads count values of T at the cursor; false when the bytes end first.
+template <class T> bool Take(const uint8_t*& cursor, const uint8_t* end, T* values, size_t count)
+{
+    if (size_t(end - cursor) / sizeof(T) < count)
+        return false;
+    std::memcpy(values, cursor, count * sizeof(T));
+    cursor += count * sizeof(T);
+    return true;
+}
+} // namespace
+
+bool ShaderPropertySheet::WriteTo(dynamic_array<uint8_t>& bytes) const
+{
+    bytes.clear();
+    for (const Property& property : m_Properties)
+    {
+        const int32_t header[3] = {property.nameID, int32_t(property.kind), property.count};
+        bool written = Append(bytes, header, 3);
+        if (property.kind == kShaderPropTexture)
+            written = written && Append(bytes, &m_Textures[size_t(property.offset)], 1);
+        else if (property.kind == kShaderPropBuffer)
+            written = written && Append(bytes, &m_Buffers[size_t(property.offset)], 1);
+        else
+            written = written && Append(bytes, m_Values.data() + property.offset,
+                                        size_t(property.count) * size_t(FloatsPerElement(property.kind)));
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+bool ShaderPropertySheet::ReadFrom(const uint8_t* bytes, uint32_t size)
+{
+    Clear();
+    const uint8_t* cursor = bytes;
+    const uint8_t* end = bytes + size;
+    dynamic_array<float> values(kMemTempAlloc);
+    while (cursor != end)
+    {
+        int32_t header[3];
+        SK_REFUSE_IF(!Take(cursor, end, header, 3), false,
+                     "Shader properties: the bytes end inside a property");
+        const ShaderPropertyKind kind = ShaderPropertyKind(header[1]);
+        if (kind == kShaderPropTexture)
+        {
+            ShaderPropertyTexture texture;
+            SK_REFUSE_IF(!Take(cursor, end, &texture, 1), false,
+                         "Shader properties: the bytes end inside a texture");
+            SetTexture(header[0], texture.textureID, texture.dimension);
+            continue;
+        }
+        if (kind == kShaderPropBuffer)
+        {
+            intptr_t buffer;
+            SK_REFUSE_IF(!Take(cursor, end, &buffer, 1), false,
+                         "Shader properties: the bytes end inside a buffer");
+            SetBuffer(header[0], buffer);
+            continue;
+        }
+        SK_REFUSE_IF(kind < kShaderPropFloat || kind > kShaderPropMatrix || header[2] <= 0, false,
+                     "Shader properties: property %d has kind %d and %d elements", header[0], header[1],
+                     header[2]);
+        const size_t count = size_t(header[2]) * size_t(FloatsPerElement(kind));
+        SK_REFUSE_IF(!values.resize_uninitialized(count) || !Take(cursor, end, values.data(), count), false,
+                     "Shader properties: the bytes end inside the values of property %d", header[0]);
+        SetArray(header[0], kind, values.data(), header[2]);
+    }
+    return true;
 }

@@ -50,6 +50,13 @@ public:
     bool IsEmpty() const { return m_Properties.empty(); }
     void Clear();
 
+    // The properties in order as bytes (per property its id, kind and element count, then its
+    // values, texture or buffer), for a sheet handed to another thread; false when the bytes could
+    // not be allocated. ReadFrom replaces the sheet's properties by those of such bytes; false
+    // (logged) for bytes that end early.
+    bool WriteTo(dynamic_array<uint8_t>& bytes) const;
+    bool ReadFrom(const uint8_t* bytes, uint32_t size);
+
 private:
     struct Property
     {

@@ -1,5 +1,7 @@
 // Commands written on one thread and read on another through a ring, in the same pieces.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -52,7 +54,7 @@ void RoundTrip(uint32_t ringSize, const std::vector<Payload>& payloads, int repe
                     writer.WritePointer(&data[p]);
                     writer.WriteCommand(kGfxCmdUpdateBuffer);
                     writer.WriteValue<uint32_t>(payloads[p].size);
-                    writer.WriteBulk(data[p].data(), payloads[p].size);
+                    writer.WriteBlock(data[p].data(), payloads[p].size);
                     writer.Publish();
                 }
             writer.WriteCommand(kGfxCmdQuit);
@@ -75,7 +77,7 @@ void RoundTrip(uint32_t ringSize, const std::vector<Payload>& payloads, int repe
             ASSERT_EQ(reader.ReadCommand(), kGfxCmdUpdateBuffer);
             const uint32_t size = reader.ReadValue<uint32_t>();
             ASSERT_EQ(size, payloads[p].size);
-            const uint8_t* bytes = static_cast<const uint8_t*>(reader.ReadBulk(size));
+            const uint8_t* bytes = static_cast<const uint8_t*>(reader.ReadBlock(size));
             ASSERT_TRUE(size == 0 || bytes != nullptr);
             for (uint32_t i = 0; i < size; ++i)
                 ASSERT_EQ(bytes[i], ByteAt(payloads[p].seed, i)) << "payload " << p << " byte " << i;
@@ -175,6 +177,52 @@ TEST(GfxCommandStream, CommandsWrittenWithoutPublishingPassThroughASmallerRing)
         if (i % 100 == 99)
             reader.ReleaseReads();
     }
+    EXPECT_EQ(reader.ReadCommand(), kGfxCmdQuit);
+    reader.ReleaseReads();
+    writerThread.join();
+}
+
+TEST(GfxCommandStream, AFullBatchIsReadableWhileTheWriterStopsWithoutPublishing)
+{
+    // The writer writes one batch and one more command, then stops without calling Publish until
+    // the reader has read the whole batch: the batch must have been published by the writer itself.
+    CommandRingBuffer ring;
+    ASSERT_TRUE(ring.Create(CommandRingBuffer::kModeTwoThreads, 1024 * 1024));
+    constexpr int kCommands = int(kStreamPublishBatch / 20u) + 1;
+    std::atomic<bool> batchRead{false};
+    std::atomic<bool> gaveUp{false};
+    std::thread writerThread(
+        [&]
+        {
+            GfxCommandWriter writer(ring);
+            for (int i = 0; i <= kCommands; ++i)
+            {
+                writer.WriteCommand(kGfxCmdSetViewport);
+                writer.WriteValue(RectInt{i, 0, 1, 1});
+            }
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!batchRead.load(std::memory_order_acquire))
+            {
+                if (std::chrono::steady_clock::now() > giveUp)
+                {
+                    gaveUp.store(true);
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            writer.WriteCommand(kGfxCmdQuit);
+            writer.Publish();
+        });
+    GfxCommandReader reader(ring);
+    for (int i = 0; i < kCommands; ++i)
+    {
+        ASSERT_EQ(reader.ReadCommand(), kGfxCmdSetViewport);
+        ASSERT_EQ(reader.ReadValue<RectInt>().x, i);
+    }
+    EXPECT_FALSE(gaveUp.load()) << "the batch only became readable with the writer's own Publish";
+    batchRead.store(true, std::memory_order_release);
+    ASSERT_EQ(reader.ReadCommand(), kGfxCmdSetViewport);
+    reader.ReadValue<RectInt>();
     EXPECT_EQ(reader.ReadCommand(), kGfxCmdQuit);
     reader.ReleaseReads();
     writerThread.join();

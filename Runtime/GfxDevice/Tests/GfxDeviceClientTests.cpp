@@ -2,7 +2,10 @@
 // device behind the render thread exactly as direct calls would.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Image/Image.h"
@@ -247,6 +251,263 @@ TEST_F(GfxDeviceClientTest, TenThousandCallsReplayBehindTheRenderThreadAsDirectC
     EXPECT_GT(real.CountOf("UploadTexture2D"), 0u);
 }
 
+namespace
+{
+// Runs body on a thread of its own and answers whether it ended within the limit. A body that hangs
+// is left running on its detached thread, so that a hang fails the test instead of stopping it.
+bool EndsWithin(std::chrono::seconds limit, const std::function<void()>& body)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    std::thread runner(
+        [body, done]
+        {
+            body();
+            done->set_value();
+        });
+    if (ended.wait_for(limit) != std::future_status::ready)
+    {
+        runner.detach();
+        return false;
+    }
+    runner.join();
+    return true;
+}
+
+// One call whose variable-size data (40,000 bytes and more) exceeds half of the test ring.
+struct LargeBlockCase
+{
+    const char* name;
+    void (*call)(GfxDevice& device);
+};
+
+const LargeBlockCase kLargeBlockCases[] = {
+    {"draw ranges",
+     [](GfxDevice& device)
+     {
+         std::vector<DrawBuffersRange> ranges(40000 / sizeof(DrawBuffersRange));
+         for (size_t i = 0; i < ranges.size(); ++i)
+         {
+             ranges[i].firstIndexByte = uint32_t(i * 6);
+             ranges[i].indexCount = 6;
+         }
+         device.DrawBuffers(nullptr, nullptr, 0, ranges.data(), int(ranges.size()), nullptr, 1u);
+     }},
+    {"texture bindings",
+     [](GfxDevice& device)
+     {
+         std::vector<GfxTextureBinding> bindings(3400);
+         for (size_t i = 0; i < bindings.size(); ++i)
+             bindings[i] = {int32_t(i), -1, int32_t(1000 + i)};
+         device.SetTextures(kShaderStageFragment, int(bindings.size()), bindings.data());
+     }},
+    {"texture name", [](GfxDevice& device) { device.SetTextureName(7, std::string(40000, 'n').c_str()); }},
+    {"constant buffer",
+     [](GfxDevice& device)
+     {
+         std::vector<uint8_t> bytes(40000, 0x5a);
+         device.UpdateConstantBuffer(3, uint32_t(bytes.size()), bytes.data());
+     }},
+};
+
+// Small commands that leave the writer past the middle of the test ring, so that the large block
+// that follows has to wrap to its start.
+void FillPastTheMiddle(GfxDevice& device)
+{
+    for (int i = 0; i < 1500; ++i)
+        device.SetViewport(RectInt{i, 0, 64, 48});
+}
+} // namespace
+
+TEST_F(GfxDeviceClientTest, BlocksLargerThanHalfTheRingPassAndReplayAsDirectCalls)
+{
+    for (const LargeBlockCase& c : kLargeBlockCases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingGfxDevice direct(kGfxRendererMetal);
+        FillPastTheMiddle(direct);
+        c.call(direct);
+        direct.SetViewport(RectInt{1, 2, 3, 4});
+        direct.Finish();
+
+        RecordingGfxDevice& real = MakeClient();
+        GfxDeviceClient* client = m_Client;
+        const bool ended = EndsWithin(std::chrono::seconds(10),
+                                      [client, &c]
+                                      {
+                                          FillPastTheMiddle(*client);
+                                          c.call(*client);
+                                          client->SetViewport(RectInt{1, 2, 3, 4});
+                                          client->Finish();
+                                      });
+        if (!ended)
+        {
+            // Both threads wait on each other: the client cannot be destroyed.
+            m_Client = nullptr;
+            ADD_FAILURE() << "the writer and the render thread stopped on a " << c.name << " block";
+            continue;
+        }
+        EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
+        SK_DELETE(m_Client, kMemGfxDevice);
+        m_Client = nullptr;
+    }
+}
+
+TEST_F(GfxDeviceClientTest, EveryTextureBindingOfACallReplays)
+{
+    std::vector<GfxTextureBinding> bindings(70);
+    for (int i = 0; i < 70; ++i)
+        bindings[size_t(i)] = {i, i + 1, 500 + i};
+    RecordingGfxDevice direct(kGfxRendererMetal);
+    direct.SetTextures(kShaderStageVertex, 70, bindings.data());
+    direct.Finish();
+
+    RecordingGfxDevice& real = MakeClient();
+    m_Client->SetTextures(kShaderStageVertex, 70, bindings.data());
+    m_Client->Finish();
+    EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
+}
+
+TEST_F(GfxDeviceClientTest, SmallStateCallsArePublishedOncePerBatch)
+{
+    MakeClient();
+    GfxCommandWriter& writer = m_Client->GetWriter();
+    m_Client->Finish();
+    ASSERT_EQ(writer.GetUnpublished(), 0u);
+    for (int i = 0; i < 100; ++i)
+        m_Client->SetViewport(RectInt{i, 0, 8, 8});
+    EXPECT_EQ(writer.GetUnpublished(), 100u * 20u) << "no publication per call";
+    // A whole batch later the writer has published by itself.
+    for (uint32_t i = 0; i < kStreamPublishBatch / 20u; ++i)
+        m_Client->SetViewport(RectInt{int(i), 1, 8, 8});
+    EXPECT_LT(writer.GetUnpublished(), kStreamPublishBatch);
+    m_Client->Finish();
+}
+
+TEST_F(GfxDeviceClientTest, NullStateObjectsReplayAsNull)
+{
+    RecordingGfxDevice direct(kGfxRendererMetal);
+    RecordingGfxDevice& real = MakeClient();
+    for (GfxDevice* device : {static_cast<GfxDevice*>(&direct), static_cast<GfxDevice*>(m_Client)})
+    {
+        device->SetBlendState(nullptr);
+        device->SetDepthState(nullptr);
+        device->SetStencilState(nullptr, 3);
+        device->SetRasterState(nullptr);
+        device->Finish();
+    }
+    EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
+}
+
+namespace
+{
+// Finishes after a pause, so that a caller that waits for completion has long stopped spinning.
+class SlowFinishDevice : public RecordingGfxDevice
+{
+public:
+    SlowFinishDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    void Finish() override
+    {
+        if (slow.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        RecordingGfxDevice::Finish();
+    }
+    std::atomic<bool> slow{false};
+};
+} // namespace
+
+TEST_F(GfxDeviceClientTest, AWaitForCompletionEndsWhetherTheSignalComesDuringOrAfterItsSpin)
+{
+    SlowFinishDevice* real = SK_NEW(SlowFinishDevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    GfxDeviceClient* client = m_Client;
+    const bool ended = EndsWithin(std::chrono::seconds(10),
+                                  [client, real]
+                                  {
+                                      // Signalled while the caller still spins, then long after it
+                                      // went to sleep, then during its spin again: each wait takes
+                                      // its own signal and no other.
+                                      client->Finish();
+                                      real->slow.store(true, std::memory_order_release);
+                                      client->Finish();
+                                      real->slow.store(false, std::memory_order_release);
+                                      client->SetViewport(RectInt{5, 6, 7, 8});
+                                      client->Finish();
+                                  });
+    if (!ended)
+    {
+        m_Client = nullptr;
+        FAIL() << "a wait for completion missed its signal";
+    }
+    EXPECT_EQ(real->CountOf("Finish"), 3u);
+    EXPECT_EQ(real->Find("SetViewport"), std::vector<std::string>{"SetViewport(5,6,7,8)"})
+        << "the last Finish waited for the viewport before it";
+}
+
+namespace
+{
+// Keeps the bytes of every property sheet it is given.
+class PropertyNotingDevice : public RecordingGfxDevice
+{
+public:
+    PropertyNotingDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override
+    {
+        RecordingGfxDevice::SetShaderPropertiesCopied(properties);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        properties.WriteTo(bytes);
+        sheets.emplace_back(bytes.begin(), bytes.end());
+    }
+    std::vector<std::vector<uint8_t>> sheets;
+};
+
+ShaderPropertySheet MakeSheet()
+{
+    ShaderPropertySheet sheet;
+    sheet.SetFloat(1, 0.5f);
+    const float vectors[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    sheet.SetArray(2, kShaderPropVector, vectors, 3);
+    sheet.SetMatrix(3, MakeMatrix(5));
+    sheet.SetTexture(4, 77, 3);
+    sheet.SetBuffer(5, intptr_t(0x1234));
+    sheet.SetFloat(1, 0.25f);
+    return sheet;
+}
+} // namespace
+
+TEST_F(GfxDeviceClientTest, ShaderPropertiesTravelWithTheirCommandWithoutTakingTheDevice)
+{
+    PropertyNotingDevice* real = SK_NEW(PropertyNotingDevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    m_Client->Finish();
+    const size_t handOvers = real->recorded.size() - DeviceCalls(*real).size();
+    const ShaderPropertySheet sheet = MakeSheet();
+    m_Client->SetShaderPropertiesCopied(sheet);
+    m_Client->SetShaderPropertiesCopied(ShaderPropertySheet()); // nothing to send
+    m_Client->Finish();
+    EXPECT_EQ(real->recorded.size() - DeviceCalls(*real).size(), handOvers)
+        << "the device changed threads for the properties";
+    dynamic_array<uint8_t> expected(kMemTempAlloc);
+    ASSERT_TRUE(sheet.WriteTo(expected));
+    ASSERT_EQ(real->sheets.size(), 1u);
+    EXPECT_EQ(real->sheets[0], std::vector<uint8_t>(expected.begin(), expected.end()));
+}
+
+TEST(ShaderPropertySheet, BytesThatEndInsideAPropertyAreRefused)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(MakeSheet().WriteTo(bytes));
+    ShaderPropertySheet copy;
+    ASSERT_TRUE(copy.ReadFrom(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_EQ(copy.GetPropertyCount(), 5);
+    LogCapture log;
+    for (uint32_t cut : {4u, 12u + 2u, uint32_t(bytes.size()) - 1u})
+    {
+        EXPECT_FALSE(copy.ReadFrom(bytes.data(), cut)) << cut;
+    }
+    EXPECT_EQ(log.Count(kLogTypeError), 3u);
+}
+
 TEST_F(GfxDeviceClientTest, WithoutARenderThreadCallsGoStraightToTheDevice)
 {
     RecordingGfxDevice& real = MakeClient(false);
@@ -421,7 +682,7 @@ TEST(GfxDeviceWorker, BufferWritesOutsideTheRealBufferAreRefused)
         writer.WritePointer(&wrapper);
         writer.WriteValue(c.offset);
         writer.WriteValue(c.size);
-        writer.WriteBulk(data, c.size);
+        writer.WriteBlock(data, c.size);
     }
     writer.WriteCommand(kGfxCmdQuit);
     writer.Publish();

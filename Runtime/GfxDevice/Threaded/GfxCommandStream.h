@@ -10,11 +10,25 @@
 // pieces in the same order, so a piece that does not fit before the end of the ring starts at 0
 // on both sides.
 //
-// Bulk data goes one of three ways: as a pointer to the caller's bytes (the caller keeps them
-// valid until the command ran), inline (padded to 4), or chunked when it is larger than half the
-// stream (a length word, then chunks of at most kStreamChunkSize bytes each followed by the marker
-// 1234, each chunk published and released at once, so data far larger than the ring passes).
-// Recording streams (growable) and playback views (read-only) always carry bulk data inline.
+// Variable-size data (texture bindings, draw ranges, names, uploads, buffer contents) of any size
+// goes through one path, WriteBlock/ReadBlock, in the form ChooseBulkForm gives for its size: inline
+// (padded to 4) up to half the ring, chunked above it (a length word, then chunks of at most
+// kStreamChunkSize bytes each followed by the marker 1234, each chunk published and released at
+// once, so data far larger than the ring passes). Recording streams (growable) and playback views
+// (read-only) always carry it inline.
+//
+// Progress on a ring: a side waiting for the other never publishes or releases for its caller, so
+// the sides keep the bytes the other may be waiting for small. The writer publishes before a command
+// once more than a quarter of the ring (or kStreamPublishBatch) waits unpublished, and before any block
+// larger than a sixteenth of the ring (kPublishFirstDivisor); the reader releases before a command once more
+// than a quarter of the ring is read but held, and before any such block. Hence a writer waiting for room for
+// a piece of s bytes leaves at most a quarter plus one command unpublished and the reader holds at most a
+// quarter plus one command, and a piece above a sixteenth of the ring is only reserved with nothing held on
+// either side: the waiting piece always fits once the reader caught up.
+//
+// Invariant: on a ring, a reservation that may wait never leaves more than a quarter of the ring plus
+// one command unpublished by the writer or held unreleased by the reader, and one larger than a
+// sixteenth of the ring is made only after everything before it was published and released.
 //
 // Thread rules: one writer thread and one reader thread per ring.
 #include <cstdint>
@@ -26,23 +40,30 @@
 // The main stream's size (8 MiB).
 constexpr uint32_t kMainCommandStreamSize = 8u * 1024u * 1024u;
 constexpr uint32_t kStreamChunkSize = 4096;
+// The writer publishes before a command once this many bytes wait unpublished (or a quarter of a
+// smaller ring): one publication per batch, and a render thread that starts on a batch while the
+// next is written.
+constexpr uint32_t kStreamPublishBatch = 16 * 1024;
+// Blocks larger than the ring size divided by this are preceded by a publication (writer) and a
+// release (reader).
+constexpr uint32_t kPublishFirstDivisor = 16;
 constexpr uint32_t kStreamAlignment = 4;
 // An object reference in the stream: a full pointer (the 32-bit stream used 4 bytes).
 constexpr uint32_t k32BitStreamPointerSlotSize = 4;
 constexpr uint32_t kStreamPointerSlotSize = sizeof(void*);
 static_assert(kStreamPointerSlotSize == 8, "object references are 64-bit pointers on this host");
 
-// How bulk data travels.
+// How a block travels.
 enum GfxBulkForm : int32_t
 {
     kBulkInline = 0,
     kBulkChunked = 1,
-    kBulkPointer = 2,
 };
 
-// The form the writer and the reader both derive for size bytes on a stream (the pointer form is
-// chosen by the command's own flags, not here).
+// The form the writer and the reader both derive for a block of size bytes on a stream.
 GfxBulkForm ChooseBulkForm(const CommandRingBuffer& stream, uint32_t size);
+// Whether the sides publish and release before a block of size bytes (rings only).
+bool PublishesBeforeBlock(const CommandRingBuffer& stream, uint32_t size);
 
 constexpr uint32_t AlignStreamSize(uint32_t size)
 {
@@ -52,18 +73,19 @@ constexpr uint32_t AlignStreamSize(uint32_t size)
 class GfxCommandWriter
 {
 public:
-    explicit GfxCommandWriter(CommandRingBuffer& stream) : m_Stream(&stream) {}
+    explicit GfxCommandWriter(CommandRingBuffer& stream) { SetStream(stream); }
 
     CommandRingBuffer& GetStream() { return *m_Stream; }
-    void SetStream(CommandRingBuffer& stream) { m_Stream = &stream; }
+    // Also after the stream was created or destroyed: the thresholds follow its size and mode.
+    void SetStream(CommandRingBuffer& stream);
 
     // Starts a command. Commands written without publication become visible with the next published
-    // one; once more than a quarter of a ring waits unpublished, the next command publishes first, so
-    // that a writer that runs out of room never waits for a reader that cannot see its bytes.
+    // one; once more than kStreamPublishBatch bytes (at most a quarter of a ring) wait unpublished,
+    // the next command publishes first, so that the reader works on one batch while the next is
+    // written and a writer that runs out of room never waits for a reader that cannot see its bytes.
     void WriteCommand(GfxCommand command)
     {
-        if (m_Unpublished > m_Stream->GetBufferSize() / 4 &&
-            m_Stream->GetMode() == CommandRingBuffer::kModeTwoThreads)
+        if (m_Unpublished > m_PublishThreshold)
             Publish();
         WriteValue<int32_t>(int32_t(command));
     }
@@ -80,14 +102,12 @@ public:
     // A byte-sized value in a 32-bit slot (the three bytes after it zero).
     void WriteFlag(bool value) { WriteValue<uint32_t>(value ? 1u : 0u); }
     void WritePointer(const void* pointer) { WriteValue<uintptr_t>(reinterpret_cast<uintptr_t>(pointer)); }
-    // A fixed block of size bytes in one reservation, padded to 4.
+    // size bytes of variable-size data in the form ChooseBulkForm gives (see the top of the file).
     void WriteBlock(const void* data, uint32_t size);
-    // Reserves a fixed block for the caller to fill (padding zeroed).
-    void* ReserveBlock(uint32_t size);
-    // Bulk bytes in the form the stream and size call for, or by pointer when asked.
-    void WriteBulk(const void* data, uint32_t size, bool byPointer = false);
-    // Text with its length word (terminating zero included), padded to 4.
+    // Text with its length word (terminating zero included), then the text as a block.
     void WriteString(const char* text);
+    // Bytes written since the last publication.
+    uint32_t GetUnpublished() const { return m_Unpublished; }
     // Makes everything written visible to the reader.
     void Publish()
     {
@@ -96,8 +116,10 @@ public:
     }
 
 private:
-    CommandRingBuffer* m_Stream;
+    CommandRingBuffer* m_Stream = nullptr;
     uint32_t m_Unpublished = 0;
+    // kStreamPublishBatch or a quarter of a smaller ring; never reached on other kinds of stream.
+    uint32_t m_PublishThreshold = 0;
 };
 
 class GfxCommandReader
@@ -106,12 +128,20 @@ public:
     explicit GfxCommandReader(CommandRingBuffer& stream);
 
     CommandRingBuffer& GetStream() { return *m_Stream; }
-    void SetStream(CommandRingBuffer& stream) { m_Stream = &stream; }
+    // Also after the stream was created or destroyed: the thresholds follow its size and mode.
+    void SetStream(CommandRingBuffer& stream);
 
-    int32_t ReadCommand() { return ReadValue<int32_t>(); }
+    // Starts a command: releases first once more than a quarter of a ring is read but held.
+    int32_t ReadCommand()
+    {
+        if (m_Unreleased > m_ReleaseThreshold)
+            ReleaseReads();
+        return ReadValue<int32_t>();
+    }
     template <class T> T ReadValue()
     {
         T value{};
+        m_Unreleased += AlignStreamSize(uint32_t(sizeof(T)));
         const void* source =
             m_Stream->GetReadDataPointer(AlignStreamSize(uint32_t(sizeof(T))), kStreamAlignment);
         if (source != nullptr)
@@ -120,16 +150,21 @@ public:
     }
     bool ReadFlag() { return (ReadValue<uint32_t>() & 0xFFu) != 0; }
     template <class T> T* ReadPointer() { return reinterpret_cast<T*>(ReadValue<uintptr_t>()); }
-    // The block in place; valid until the reads are released.
+    // The block WriteBlock sent for size bytes: in place (inline) or gathered in the reader's work
+    // array (chunked). Valid until the next block read or release; null for size 0 or a stream out
+    // of step.
     const void* ReadBlock(uint32_t size);
-    // The bulk bytes the writer sent for size bytes: in place (inline, pointer) or gathered in the
-    // reader's work array (chunked). Valid until the next bulk read or release.
-    const void* ReadBulk(uint32_t size, bool byPointer = false);
-    // The text of WriteString, in place.
+    // The text of WriteString.
     const char* ReadString();
-    void ReleaseReads() { m_Stream->ReleaseReads(); }
+    void ReleaseReads()
+    {
+        m_Stream->ReleaseReads();
+        m_Unreleased = 0;
+    }
 
 private:
-    CommandRingBuffer* m_Stream;
+    CommandRingBuffer* m_Stream = nullptr;
     dynamic_array<uint8_t> m_Work;
+    uint32_t m_Unreleased = 0;
+    uint32_t m_ReleaseThreshold = 0;
 };

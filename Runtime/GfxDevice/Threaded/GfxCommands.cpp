@@ -1,5 +1,8 @@
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
-#include <cstring>
+namespace
+{
+const char kUnknownCommandName[] = "unknown";
+}
 
 const char* GetGfxCommandName(int32_t id)
 {
@@ -312,12 +315,11 @@ const char* GetGfxCommandName(int32_t id)
     case kGfxCmdSyncAsyncResourceUpload:
         return "SyncAsyncResourceUpload";
     default:
-        return "unknown";
+        return kUnknownCommandName;
     }
 }
 
 bool IsKnownGfxCommand(int32_t id)
 {
-    return id >= kFirstGfxCommand && id <= kLastGfxCommand &&
-           std::strcmp(GetGfxCommandName(id), "unknown") != 0;
+    return GetGfxCommandName(id) != kUnknownCommandName;
 }

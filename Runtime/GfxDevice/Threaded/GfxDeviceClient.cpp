@@ -4,6 +4,7 @@
 #include <type_traits>
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -80,9 +81,9 @@ public:
         writer.WriteCommand(kGfxCmdReleaseDynamicVBOChunk);
         writer.WriteValue(
             GfxCmdDynamicChunkHeader{m_Stride, vertexCount, indexCount, m_Topology, chunk.id, chunk.frame});
-        writer.WriteBulk(m_Vertices, m_Stride * vertexCount);
+        writer.WriteBlock(m_Vertices, m_Stride * vertexCount);
         if (indexCount != 0)
-            writer.WriteBulk(m_Indices, indexCount * uint32_t(sizeof(uint16_t)));
+            writer.WriteBlock(m_Indices, indexCount * uint32_t(sizeof(uint16_t)));
         writer.Publish();
         FreeStaging();
     }
@@ -168,13 +169,15 @@ private:
 GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamSize)
     : m_Threaded(threaded), m_Flags(flags), m_Serializing(threaded), m_Writer(m_Stream),
       m_BlendStates(kMemGfxThread), m_DepthStates(kMemGfxThread), m_StencilStates(kMemGfxThread),
-      m_RasterStates(kMemGfxThread)
+      m_RasterStates(kMemGfxThread), m_PropertyBytes(kMemGfxThread)
 {
     if (m_Threaded && !m_Stream.Create(CommandRingBuffer::kModeTwoThreads, streamSize))
     {
         m_Threaded = false;
         m_Serializing = false;
     }
+    // The writer takes the ring's size for its publication threshold.
+    m_Writer.SetStream(m_Stream);
     m_Worker = SK_NEW(GfxDeviceWorker, kMemGfxThread)(m_Stream);
     // The back-buffer records; their real surfaces are set when the real device is attached.
     m_BackBufferColor = NewClientSurface(true);
@@ -533,8 +536,17 @@ void GfxDeviceClient::SetTextureParams(int32_t textureID, int32_t dimension, int
 
 void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
 {
-    ScopedRealDevice own(*this);
-    m_Real->SetShaderPropertiesCopied(properties);
+    if (!m_Serializing)
+    {
+        m_Real->SetShaderPropertiesCopied(properties);
+        return;
+    }
+    // A copy travels with the command: no wait for the render thread.
+    if (properties.IsEmpty() || !properties.WriteTo(m_PropertyBytes))
+        return;
+    m_Writer.WriteCommand(kGfxCmdSetShaderPropertiesCopied);
+    m_Writer.WriteValue<uint32_t>(uint32_t(m_PropertyBytes.size()));
+    m_Writer.WriteBlock(m_PropertyBytes.data(), uint32_t(m_PropertyBytes.size()));
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* source,
@@ -596,7 +608,7 @@ void GfxDeviceClient::UpdateConstantBuffer(int32_t nameID, uint32_t size, const 
     m_Writer.WriteCommand(kGfxCmdUpdateConstantBuffer);
     m_Writer.WriteValue(GfxCmdConstantBufferHeader{nameID, size, data != nullptr ? 1u : 0u});
     if (data != nullptr)
-        m_Writer.WriteBulk(data, size);
+        m_Writer.WriteBlock(data, size);
 }
 
 // ---- Buffers and drawing
@@ -628,7 +640,7 @@ void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mod
     m_Writer.WriteCommand(kGfxCmdUpdateBuffer);
     m_Writer.WriteValue(GfxCmdUpdateBufferHeader{wrapper, usage, mode, size, data != nullptr ? 1u : 0u});
     if (data != nullptr)
-        m_Writer.WriteBulk(data, size);
+        m_Writer.WriteBlock(data, size);
 }
 
 void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
@@ -666,7 +678,7 @@ void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
         m_Writer.WritePointer(wrapper);
         m_Writer.WriteValue<uint32_t>(wrapper->stagingOffset);
         m_Writer.WriteValue<uint32_t>(bytesWritten);
-        m_Writer.WriteBulk(wrapper->staging, bytesWritten);
+        m_Writer.WriteBlock(wrapper->staging, bytesWritten);
     }
     SK_FREE(kMemGfxThread, wrapper->staging);
     wrapper->staging = nullptr;
@@ -998,7 +1010,8 @@ void GfxDeviceClient::UploadTexture2D(int32_t textureID, int32_t dimension, cons
     m_Writer.WriteCommand(kGfxCmdUploadTexture2D);
     m_Writer.WriteValue(GfxCmdUploadTexture2DHeader{textureID, dimension, size, width, height, format,
                                                     mipCount, uploadFlags, usageMode, colorSpace});
-    m_Writer.WriteBulk(data, size);
+    m_Writer.WriteBlock(data, size);
+    m_Writer.Publish();
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
@@ -1015,7 +1028,8 @@ void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* d
     m_Writer.WriteCommand(kGfxCmdUploadTextureSubData2D);
     m_Writer.WriteValue(
         GfxCmdUploadSubData2DHeader{textureID, size, mipLevel, x, y, width, height, format, colorSpace});
-    m_Writer.WriteBulk(data, size);
+    m_Writer.WriteBlock(data, size);
+    m_Writer.Publish();
 }
 
 void GfxDeviceClient::UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
@@ -1162,11 +1176,7 @@ void GfxDeviceClient::WaitOnCPUFence(GfxCPUFence fence)
 {
     if (!m_Threaded)
         return;
-    if (int32_t(fence - uint32_t(m_CPUFence)) > 0)
-    {
-        SK_LOG_ERROR(kCPUFenceInvalidMessage);
-        return;
-    }
+    SK_REFUSE_IF_VOID(int32_t(fence - uint32_t(m_CPUFence)) > 0, "%s", kCPUFenceInvalidMessage);
     m_Writer.Publish();
     m_Worker->WaitForFence(int32_t(fence));
 }

@@ -7,7 +7,8 @@
 // - answers from state it mirrors (viewport, scissor, render targets, sRGB write, wireframe);
 // - records it and waits for the worker (Finish, screenshots);
 // - calls the real device itself between AcquireThreadOwnership and ReleaseThreadOwnership, for
-//   the operations whose results callers need at once (shader properties, native objects).
+//   the operations whose results callers need at once (native objects). Shader properties travel
+//   as a copy with their command.
 // GPU programs are created on the render thread through the worker's request queue while the
 // caller waits; read-backs are recorded and waited for.
 // State objects, buffers and render surfaces are client records whose real counterpart the worker
@@ -273,6 +274,8 @@ private:
     dynamic_array<ClientDepthState*> m_DepthStates;
     dynamic_array<ClientStencilState*> m_StencilStates;
     dynamic_array<ClientRasterState*> m_RasterStates;
+    // The bytes of the shader properties being recorded.
+    dynamic_array<uint8_t> m_PropertyBytes;
     RectInt m_Viewport;
     RectInt m_Scissor;
     int32_t m_ScissorState = -1;

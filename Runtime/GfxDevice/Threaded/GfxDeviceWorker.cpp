@@ -4,8 +4,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Threads/AtomicTaggedCell.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 const char* const kGfxCommandNotHandledFormat = "Gfx command not handled: %d (Last command: %d)";
@@ -17,10 +19,18 @@ constexpr int kMaxDrawStreams = 8;
 // Reads are given back to the writer at least this often on a ring.
 constexpr int kCommandsPerRelease = 128;
 constexpr uint32_t kWorkerTempStackSize = 256 * 1024;
+// Checks for the completion signal before a waiting caller sleeps (as many as the ring's reader).
+constexpr uint32_t kCompletionSpinCount = CommandRingBuffer::kDefaultSpinCount;
 
 GfxBuffer* RealBuffer(GfxBuffer* wrapper)
 {
     return wrapper != nullptr ? static_cast<ThreadedBuffer*>(wrapper)->real : nullptr;
+}
+
+// The real state behind a client state record; none for none.
+template <class Record> auto RealState(const Record* record) -> decltype(record->real)
+{
+    return record != nullptr ? record->real : nullptr;
 }
 
 RenderSurfaceBase* RealSurface(RenderSurfaceBase* surface)
@@ -75,6 +85,73 @@ bool ReleasesAtOnce(int32_t command)
     default:
         return false;
     }
+}
+// The state setters a frame sends most, replayed without the full switch's frame; false for every
+// other command.
+inline bool RunStateCommand(GfxCommandReader& reader, GfxDevice& device, int32_t command)
+{
+    switch (command)
+    {
+    case kGfxCmdSetBlendState:
+        device.SetBlendState(RealState(reader.ReadPointer<ClientBlendState>()));
+        return true;
+    case kGfxCmdSetDepthState:
+        device.SetDepthState(RealState(reader.ReadPointer<ClientDepthState>()));
+        return true;
+    case kGfxCmdSetStencilState:
+    {
+        const auto stencil = reader.ReadValue<GfxCmdStencilPayload>();
+        device.SetStencilState(RealState(stencil.state), stencil.stencilRef);
+        return true;
+    }
+    case kGfxCmdSetRasterState:
+        device.SetRasterState(RealState(reader.ReadPointer<ClientRasterState>()));
+        return true;
+    case kGfxCmdSetSRGBWrite:
+        device.SetSRGBWrite(reader.ReadFlag());
+        return true;
+    case kGfxCmdSetWorldMatrix:
+        device.SetWorldMatrix(reader.ReadValue<Matrix4x4f>());
+        return true;
+    case kGfxCmdSetViewMatrix:
+        device.SetViewMatrix(reader.ReadValue<Matrix4x4f>());
+        return true;
+    case kGfxCmdSetProjectionMatrix:
+        device.SetProjectionMatrix(reader.ReadValue<Matrix4x4f>());
+        return true;
+    case kGfxCmdUpdateViewProjectionMatrix:
+        device.UpdateViewProjectionMatrix();
+        return true;
+    case kGfxCmdSetWindingInverted:
+        device.SetWindingInverted(reader.ReadFlag());
+        return true;
+    case kGfxCmdSetViewport:
+        device.SetViewport(reader.ReadValue<RectInt>());
+        return true;
+    case kGfxCmdSetScissorRect:
+        device.SetScissorRect(reader.ReadValue<RectInt>());
+        return true;
+    case kGfxCmdDisableScissor:
+        device.DisableScissor();
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+namespace
+{
+// A buffer write the client staged, copied into the real buffer; refused when it does not fit.
+void WriteRealBuffer(GfxDevice& device, GfxBuffer* real, uint32_t offset, uint32_t size, const void* data)
+{
+    const uint32_t capacity = real != nullptr ? real->GetSize() : 0;
+    SK_REFUSE_IF_VOID(offset > capacity || size > capacity || offset + size > capacity, "%s",
+                      kIllegalBufferWriteMessage);
+    void* target = device.BeginBufferWrite(real, offset, size);
+    if (target != nullptr && data != nullptr)
+        std::memcpy(target, data, size);
+    device.EndBufferWrite(real, size);
 }
 } // namespace
 
@@ -139,6 +216,17 @@ void GfxDeviceWorker::Run()
     m_Reader.ReleaseReads();
 }
 
+void GfxDeviceWorker::WaitForCompletion()
+{
+    for (uint32_t spin = 0; spin < kCompletionSpinCount; ++spin)
+    {
+        if (m_Completion.TryWait())
+            return;
+        AtomicSpinPause();
+    }
+    m_Completion.WaitForSignal();
+}
+
 void GfxDeviceWorker::WaitForFence(int32_t fence)
 {
     while (int32_t(uint32_t(fence) - uint32_t(m_PassedFence.load(std::memory_order_acquire))) > 0)
@@ -185,15 +273,13 @@ void GfxDeviceWorker::ProcessRequests()
 void GfxDeviceWorker::RunCommand()
 {
     const int32_t command = m_Reader.ReadCommand();
-    if (!IsKnownGfxCommand(command))
+    // Ids no writer produces end in the full switch's report.
+    if (!RunStateCommand(m_Reader, *m_Device, command))
     {
-        ReportUnknownCommand(m_LastCommand, command);
-        m_LastCommand = command;
-        return;
+        ExecuteCommand(command);
+        if (ReleasesAtOnce(command))
+            m_Reader.ReleaseReads();
     }
-    ExecuteCommand(command);
-    if (ReleasesAtOnce(command))
-        m_Reader.ReleaseReads();
     m_LastCommand = command;
 }
 
@@ -250,57 +336,13 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         record->real = device.CreateRasterState(record->desc);
         break;
     }
-    case kGfxCmdSetBlendState:
-        device.SetBlendState(m_Reader.ReadPointer<ClientBlendState>()->real);
-        break;
-    case kGfxCmdSetDepthState:
-        device.SetDepthState(m_Reader.ReadPointer<ClientDepthState>()->real);
-        break;
-    case kGfxCmdSetStencilState:
-    {
-        const auto stencil = m_Reader.ReadValue<GfxCmdStencilPayload>();
-        device.SetStencilState(stencil.state->real, stencil.stencilRef);
-        break;
-    }
-    case kGfxCmdSetRasterState:
-        device.SetRasterState(m_Reader.ReadPointer<ClientRasterState>()->real);
-        break;
-    case kGfxCmdSetSRGBWrite:
-        device.SetSRGBWrite(m_Reader.ReadFlag());
-        break;
-    case kGfxCmdSetWorldMatrix:
-        device.SetWorldMatrix(m_Reader.ReadValue<Matrix4x4f>());
-        break;
-    case kGfxCmdSetViewMatrix:
-        device.SetViewMatrix(m_Reader.ReadValue<Matrix4x4f>());
-        break;
-    case kGfxCmdSetProjectionMatrix:
-        device.SetProjectionMatrix(m_Reader.ReadValue<Matrix4x4f>());
-        break;
-    case kGfxCmdUpdateViewProjectionMatrix:
-        device.UpdateViewProjectionMatrix();
-        break;
-    case kGfxCmdSetWindingInverted:
-        device.SetWindingInverted(m_Reader.ReadFlag());
-        break;
-    case kGfxCmdSetViewport:
-        device.SetViewport(m_Reader.ReadValue<RectInt>());
-        break;
-    case kGfxCmdSetScissorRect:
-        device.SetScissorRect(m_Reader.ReadValue<RectInt>());
-        break;
-    case kGfxCmdDisableScissor:
-        device.DisableScissor();
-        break;
     case kGfxCmdSetTextures:
     {
         const auto header = m_Reader.ReadValue<GfxCmdSetTexturesHeader>();
-        const void* bindings = m_Reader.ReadBlock(uint32_t(header.count) * sizeof(GfxTextureBinding));
-        GfxTextureBinding local[64];
-        const int count = header.count < 64 ? header.count : 64;
-        if (bindings != nullptr)
-            std::memcpy(local, bindings, size_t(count) * sizeof(GfxTextureBinding));
-        device.SetTextures(ShaderStage(header.stage), count, local);
+        const int count = header.count > 0 ? header.count : 0;
+        const void* bindings = ReadBufferData(uint32_t(count) * uint32_t(sizeof(GfxTextureBinding)));
+        device.SetTextures(ShaderStage(header.stage), bindings != nullptr ? count : 0,
+                           static_cast<const GfxTextureBinding*>(bindings));
         break;
     }
     case kGfxCmdSetTextureParams:
@@ -308,6 +350,14 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         const auto p = m_Reader.ReadValue<GfxCmdTextureParamsPayload>();
         device.SetTextureParams(p.textureID, p.dimension, p.filter, p.wrap, p.anisotropy, p.mipBias,
                                 (p.hasMips & 0xFFu) != 0, p.colorSpace);
+        break;
+    }
+    case kGfxCmdSetShaderPropertiesCopied:
+    {
+        const uint32_t size = m_Reader.ReadValue<uint32_t>();
+        const auto* bytes = static_cast<const uint8_t*>(ReadBufferData(size));
+        if (bytes != nullptr && m_Properties.ReadFrom(bytes, size))
+            device.SetShaderPropertiesCopied(m_Properties);
         break;
     }
     case kGfxCmdDestroySubProgram:
@@ -343,18 +393,7 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         ThreadedBuffer* wrapper = m_Reader.ReadPointer<ThreadedBuffer>();
         const uint32_t offset = m_Reader.ReadValue<uint32_t>();
         const uint32_t size = m_Reader.ReadValue<uint32_t>();
-        const void* data = ReadBufferData(size);
-        GfxBuffer* real = wrapper->real;
-        const uint32_t capacity = real != nullptr ? real->GetSize() : 0;
-        if (offset > capacity || size > capacity || offset + size > capacity)
-        {
-            SK_LOG_ERROR(kIllegalBufferWriteMessage);
-            break;
-        }
-        void* target = device.BeginBufferWrite(real, offset, size);
-        if (target != nullptr && data != nullptr)
-            std::memcpy(target, data, size);
-        device.EndBufferWrite(real, size);
+        WriteRealBuffer(device, wrapper->real, offset, size, ReadBufferData(size));
         break;
     }
     case kGfxCmdDeleteBuffer:
@@ -376,7 +415,7 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
             if (i < streamCount)
                 streams[i] = {RealBuffer(source.buffer), source.stride};
         }
-        const void* ranges = m_Reader.ReadBlock(uint32_t(header.rangeCount) * sizeof(DrawBuffersRange));
+        const void* ranges = ReadBufferData(uint32_t(header.rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
         device.DrawBuffers(RealBuffer(header.indexBuffer), streams, streamCount,
                            static_cast<const DrawBuffersRange*>(ranges), header.rangeCount,
                            static_cast<VertexDeclaration*>(header.declaration), header.channelMask);

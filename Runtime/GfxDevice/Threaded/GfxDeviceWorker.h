@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -63,7 +64,10 @@ public:
     // Executes one command from the input stream.
     void RunCommand();
 
-    void WaitForCompletion() { m_Completion.WaitForSignal(); }
+    // Spins briefly before it sleeps: the render thread often completes within microseconds.
+    // Invariant: every signal of the completion semaphore is taken by exactly one wait, whether it
+    // comes during the spin (taken by TryWait) or after it (taken by the sleeping wait).
+    void WaitForCompletion();
     void WaitForPresentDone() { m_PresentDone.WaitForSignal(); }
     // Blocks until the render thread has passed the fence (signed 32-bit comparison).
     void WaitForFence(int32_t fence);
@@ -82,12 +86,11 @@ private:
     static void* ThreadEntry(void* worker);
     void ExecuteCommand(int32_t command);
     void ProcessRequests();
-    const void* ReadBufferData(uint32_t size, bool byPointer = false)
-    {
-        return m_Reader.ReadBulk(size, byPointer);
-    }
+    const void* ReadBufferData(uint32_t size) { return m_Reader.ReadBlock(size); }
 
     GfxCommandReader m_Reader;
+    // The shader properties of the last SetShaderPropertiesCopied command.
+    ShaderPropertySheet m_Properties;
     Semaphore m_PresentDone;
     Semaphore m_Fence;
     Semaphore m_Completion;

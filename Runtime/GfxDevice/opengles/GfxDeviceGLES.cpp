@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/Logging/Check.h"
-#include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 
@@ -464,7 +463,8 @@ void GfxDeviceGLES::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
                                          const GpuProgramParameters* const[kShaderStageCount],
                                          const uint8_t* const[kShaderStageCount])
 {
-    SK_ASSERT_MSG(false, "SetShadersMainThread is a client operation; the OpenGL ES device runs directly");
+    // Only the threaded client sets programs this way; a direct device gets them from its owner's thread.
+    SK_REFUSE_VOID("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 
 GLuint GfxDeviceGLES::FindTexture(int32_t textureID) const
@@ -507,13 +507,10 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const 
                                     int32_t colorSpace)
 {
     const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(format, colorSpace == 1);
-    if (row.internalFormat == 0 || (row.flags & kGLFormatCompressed) != 0 || width <= 0 || height <= 0)
-    {
-        FormatBuffer text("OpenGL ES: texture %d of format %d (%d x %d) cannot be uploaded on this device",
-                          textureID, format, width, height);
-        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
-        return;
-    }
+    SK_REFUSE_IF_VOID(row.internalFormat == 0 || (row.flags & kGLFormatCompressed) != 0 || width <= 0 ||
+                          height <= 0,
+                      "OpenGL ES: texture %d of format %d (%d x %d) cannot be uploaded on this device",
+                      textureID, format, width, height);
     const GLEntryPointsGLES& gl = m_Dispatch.gl;
     GLuint name = FindTexture(textureID);
     if (name == 0)
@@ -555,17 +552,14 @@ void GfxDeviceGLES::UploadTextureSubData2D(int32_t textureID, const uint8_t* dat
 void GfxDeviceGLES::UploadTextureCube(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t format,
                                       int32_t, uint32_t, int32_t)
 {
-    FormatBuffer text("OpenGL ES: cubemap %d of format %d cannot be uploaded on this device", textureID,
-                      format);
-    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+    SK_REFUSE_VOID("OpenGL ES: cubemap %d of format %d cannot be uploaded on this device", textureID, format);
 }
 
 void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t, int32_t,
                                     int32_t format, int32_t, uint32_t)
 {
-    FormatBuffer text("OpenGL ES: 3D texture %d of format %d cannot be uploaded on this device", textureID,
-                      format);
-    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+    SK_REFUSE_VOID("OpenGL ES: 3D texture %d of format %d cannot be uploaded on this device", textureID,
+                   format);
 }
 
 void GfxDeviceGLES::DeleteTexture(int32_t textureID)

@@ -253,6 +253,22 @@ TEST_F(GfxDeviceGLESTest, GLErrorsAreReportedWithTheirTexts)
     EXPECT_EQ(log.Messages()[0].message, "GL_INVALID_VALUE: Numeric argument out of range");
 }
 
+TEST_F(GfxDeviceGLESTest, SetShadersMainThreadIsRefusedAsAnErrorAndBindsNothing)
+{
+    GpuProgram* programs[kShaderStageCount] = {};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {};
+    const uint8_t* values[kShaderStageCount] = {};
+    InstallCounters(m_Device->Dispatch());
+    LogCapture log;
+    m_Device->SetShadersMainThread(programs, parameters, values);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].message,
+              "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+    EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
+    EXPECT_EQ(log.Messages()[0].mode, kLogModeErrorAndScript);
+    EXPECT_EQ(s_UsePrograms, 0);
+}
+
 TEST(CheckErrorsGLES, AtMostElevenReportsPerDrain)
 {
     ScopedFakeGL fake;
