@@ -1,10 +1,13 @@
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Memory/StlAllocator.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/Serialize/ByteSwap.h"
@@ -133,6 +136,45 @@ bool IsDefaultResourceReference(const FileIdentifier& external)
     return *name == 0 && *path == 0;
 }
 } // namespace
+
+// The types by class id, stripped flag and script index while the object table is read, so that
+// finding a type scans nothing. An index is filed under every key its type had; a lookup drops
+// the indices whose type no longer has the key they are filed under.
+struct SerializedFile::TypeLookup
+{
+    using Indices = std::set<int32_t, std::less<int32_t>, StlAllocator<int32_t, kMemSerialization>>;
+    std::map<uint64_t, Indices, std::less<uint64_t>,
+             StlAllocator<std::pair<const uint64_t, Indices>, kMemSerialization>>
+        byKey;
+
+    static uint64_t Key(int32_t classID, uint8_t isStripped, int16_t scriptTypeIndex)
+    {
+        return (uint64_t(uint32_t(classID)) << 32) | (uint64_t(isStripped) << 16) | uint16_t(scriptTypeIndex);
+    }
+    static uint64_t KeyOf(const SerializedType& type)
+    {
+        return Key(type.classID, type.isStripped, type.scriptTypeIndex);
+    }
+    void File(const dynamic_array<SerializedType>& types, int32_t index)
+    {
+        byKey[KeyOf(types[size_t(index)])].insert(index);
+    }
+    int32_t Find(const dynamic_array<SerializedType>& types, uint64_t key)
+    {
+        auto found = byKey.find(key);
+        if (found == byKey.end())
+            return -1;
+        Indices& indices = found->second;
+        while (!indices.empty())
+        {
+            const int32_t index = *indices.begin();
+            if (KeyOf(types[size_t(index)]) == key)
+                return index;
+            indices.erase(indices.begin());
+        }
+        return -1;
+    }
+};
 
 SerializedFile::SerializedFile() = default;
 
@@ -302,6 +344,35 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
     }
     if (version >= 7 && version < 14)
         in.Read<int32_t>();
+    if (!in.Ok())
+        return false;
+
+    // Type keys sorted with their indices: the first type of a key is found by bisection.
+    struct KeyedType
+    {
+        int32_t key, index;
+        bool operator<(const KeyedType& other) const
+        {
+            return key != other.key ? key < other.key : index < other.index;
+        }
+    };
+    dynamic_array<KeyedType> keyedTypes(kMemTempAlloc);
+    keyedTypes.reserve(typeKeys.size());
+    for (size_t k = 0; k < typeKeys.size(); ++k)
+        keyedTypes.push_back(KeyedType{typeKeys[k], int32_t(k)});
+    std::sort(keyedTypes.begin(), keyedTypes.end());
+    // Types are looked up by key while the table is read only in files of version 16 and earlier.
+    TypeLookup lookup;
+    if (version <= 16)
+        for (size_t t = 0; t < m_Types.size(); ++t)
+            lookup.File(m_Types, int32_t(t));
+    // Whether an object of the type is in the table already.
+    dynamic_array<uint8_t> typeUsed(kMemTempAlloc);
+    typeUsed.resize_initialized(m_Types.size(), 0);
+    // Script references taken from objects' data (files before version 11), by file and path id.
+    std::map<std::pair<int32_t, int64_t>, int16_t, std::less<std::pair<int32_t, int64_t>>,
+             StlAllocator<std::pair<const std::pair<int32_t, int64_t>, int16_t>, kMemSerialization>>
+        extractedScripts;
 
     // Objects.
     const int32_t objectCount = in.Read<int32_t>();
@@ -347,12 +418,10 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
         {
             // The type key selects the type; a key no type has selects type 0, which must exist.
             int32_t index = 0;
-            for (size_t k = 0; k < typeKeys.size(); ++k)
-                if (typeKeys[k] == typeValue)
-                {
-                    index = int32_t(k);
-                    break;
-                }
+            const KeyedType* keyed =
+                std::lower_bound(keyedTypes.begin(), keyedTypes.end(), KeyedType{typeValue, INT32_MIN});
+            if (keyed != keyedTypes.end() && keyed->key == typeValue)
+                index = keyed->index;
             if (m_Types.empty())
                 return false;
             SerializedType& type = m_Types[size_t(index)];
@@ -361,10 +430,11 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
                 type.classID = classID;
                 type.type = TypeRecordOfClass(classID);
                 type.compareOnFirstRead = 0;
+                lookup.File(m_Types, index);
             }
             else if (type.classID != classID)
             {
-                index = FindOrAddType(classID, isStripped, scriptTypeIndex, index);
+                index = FindOrAddType(classID, isStripped, scriptTypeIndex, index, &lookup);
                 m_Types[size_t(index)].compareOnFirstRead = 0;
             }
             info.typeIndex = index;
@@ -409,24 +479,25 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
                     SwapEndianBytes(pair[1]);
                 }
                 int16_t reference = -1;
-                for (size_t r = 0; r < m_ScriptReferences.size(); ++r)
-                    if (m_ScriptReferences[r].fileID == pair[0] && m_ScriptReferences[r].pathID == pair[1])
-                        reference = int16_t(r);
-                if (reference < 0 && m_ScriptReferences.size() < 0x7FFF)
+                const auto known = extractedScripts.find({pair[0], int64_t(pair[1])});
+                if (known != extractedScripts.end())
+                    reference = known->second;
+                else if (m_ScriptReferences.size() < 0x7FFF)
                 {
                     m_ScriptReferences.push_back(ScriptReference{pair[0], pair[1]});
                     reference = int16_t(m_ScriptReferences.size() - 1);
+                    extractedScripts.emplace(std::make_pair(pair[0], int64_t(pair[1])), reference);
                 }
                 scriptTypeIndex = reference;
             }
+            while (typeUsed.size() < m_Types.size())
+                typeUsed.push_back(0);
             SerializedType& owner = m_Types[size_t(info.typeIndex)];
-            const bool firstOfType =
-                std::none_of(m_Objects.begin(), m_Objects.end(),
-                             [&](const ObjectInfo& o) { return o.typeIndex == info.typeIndex; });
-            if (firstOfType)
+            if (typeUsed[size_t(info.typeIndex)] == 0)
             {
                 owner.isStripped = isStripped;
                 owner.scriptTypeIndex = scriptTypeIndex;
+                lookup.File(m_Types, info.typeIndex);
             }
             else if (owner.isStripped != isStripped)
             {
@@ -437,7 +508,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
             else if (owner.scriptTypeIndex != scriptTypeIndex)
             {
                 info.typeIndex =
-                    FindOrAddType(owner.classID, owner.isStripped, scriptTypeIndex, info.typeIndex);
+                    FindOrAddType(owner.classID, owner.isStripped, scriptTypeIndex, info.typeIndex, &lookup);
             }
         }
 
@@ -449,6 +520,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
         if (!m_Objects.empty() && m_Objects.back().pathID >= info.pathID)
             return false;
         m_Objects.push_back(info);
+        while (typeUsed.size() < m_Types.size())
+            typeUsed.push_back(0);
+        typeUsed[size_t(info.typeIndex)] = 1;
     }
     if (!in.Ok())
         return false;
@@ -542,10 +616,16 @@ void SerializedFile::RemapClasses()
 }
 
 int32_t SerializedFile::FindOrAddType(int32_t classID, uint8_t isStripped, int16_t scriptTypeIndex,
-                                      int32_t baseType)
+                                      int32_t baseType, TypeLookup* lookup)
 {
     const bool baseMatches = baseType < 0 || m_Types[size_t(baseType)].classID == classID;
-    if (baseMatches)
+    if (baseMatches && lookup != nullptr)
+    {
+        const int32_t found = lookup->Find(m_Types, TypeLookup::Key(classID, isStripped, scriptTypeIndex));
+        if (found >= 0)
+            return found;
+    }
+    else if (baseMatches)
         for (size_t i = 0; i < m_Types.size(); ++i)
         {
             const SerializedType& type = m_Types[i];
@@ -569,7 +649,10 @@ int32_t SerializedFile::FindOrAddType(int32_t classID, uint8_t isStripped, int16
         }
     }
     m_Types.push_back(added);
-    return int32_t(m_Types.size() - 1);
+    const int32_t index = int32_t(m_Types.size() - 1);
+    if (lookup != nullptr)
+        lookup->File(m_Types, index);
+    return index;
 }
 
 const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
