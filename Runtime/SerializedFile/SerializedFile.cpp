@@ -271,11 +271,22 @@ int32_t SerializedFile::ReadHeader()
     if (m_Endianness > 1 || metadataLength == 0)
         return kInitInvalid;
 
+    // Bytes in memory are read where they lie; a file's metadata is read into a buffer first.
     dynamic_array<uint8_t> metadata(kMemSerialization);
-    if (!metadata.resize_uninitialized(size_t(metadataLength)))
-        return kInitInvalid;
-    ReadFileCache(*m_Reader, metadata.data(), size_t(m_StartOffset + metadataStart), size_t(metadataLength));
-    if (!ReadMetadata(metadata.data(), metadata.size(), dataStart, dataEnd))
+    const uint8_t* metadataBytes;
+    if (!m_MemoryCopy.empty())
+    {
+        metadataBytes = m_MemoryCopy.data() + m_StartOffset + metadataStart;
+    }
+    else
+    {
+        if (!metadata.resize_uninitialized(size_t(metadataLength)))
+            return kInitInvalid;
+        ReadFileCache(*m_Reader, metadata.data(), size_t(m_StartOffset + metadataStart),
+                      size_t(metadataLength));
+        metadataBytes = metadata.data();
+    }
+    if (!ReadMetadata(metadataBytes, size_t(metadataLength), dataStart, dataEnd))
         return kInitInvalid;
     RemapClasses();
     return kInitReady;
@@ -379,7 +390,44 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
     if (!in.CountFits(objectCount, version >= 14 ? 20 : 16))
         return false;
     m_Objects.reserve(size_t(objectCount));
-    for (int32_t i = 0; i < objectCount && in.Ok(); ++i)
+    if (version >= 17 && objectCount > 0)
+    {
+        // Entries of 20 bytes from a multiple of 4 on (so each stays aligned), whose type is an
+        // index: read in one pass over the bytes.
+        constexpr size_t kEntrySize = 20;
+        in.Align();
+        const uint8_t* at = *in.Cursor();
+        if (!in.Ok() || size_t(in.End() - at) / kEntrySize < size_t(objectCount))
+            return false;
+        m_Objects.resize_uninitialized(size_t(objectCount));
+        ObjectInfo* objects = m_Objects.data();
+        for (int32_t i = 0; i < objectCount; ++i, at += kEntrySize)
+        {
+            ObjectInfo& info = objects[i];
+            uint32_t byteStart;
+            std::memcpy(&info.pathID, at, 8);
+            std::memcpy(&byteStart, at + 8, 4);
+            std::memcpy(&info.byteSize, at + 12, 4);
+            std::memcpy(&info.typeIndex, at + 16, 4);
+            if (swap)
+            {
+                SwapEndianBytes(info.pathID);
+                SwapEndianBytes(byteStart);
+                SwapEndianBytes(info.byteSize);
+                SwapEndianBytes(info.typeIndex);
+            }
+            const uint64_t start = dataOffset + byteStart;
+            if (info.typeIndex < 0 || size_t(info.typeIndex) >= m_Types.size() || start > dataEnd ||
+                info.byteSize > dataEnd - start || start > 0xFFFFFFFFu)
+                return false;
+            info.byteStart = uint32_t(start);
+            // Objects are found by bisection: the table must be in ascending path id order.
+            if (i > 0 && objects[i - 1].pathID >= info.pathID)
+                return false;
+        }
+        *in.Cursor() = at;
+    }
+    for (int32_t i = 0; version < 17 && i < objectCount && in.Ok(); ++i)
     {
         ObjectInfo info;
         if (version >= 14)
@@ -596,9 +644,14 @@ void SerializedFile::RemapClasses()
         int32_t from, to;
     };
     static const Remap kRemaps[] = {{241, 240}, {243, 273}, {245, 272}, {1012, 1011}};
-    for (ObjectInfo& info : m_Objects)
+    // The class each type's objects are read as depends on the type alone: worked out once per type.
+    const size_t typeCount = m_Types.size();
+    dynamic_array<int32_t> remapped(kMemTempAlloc);
+    remapped.resize_uninitialized(typeCount);
+    bool anyRemapped = false;
+    for (size_t t = 0; t < typeCount; ++t)
     {
-        const SerializedType& type = m_Types[size_t(info.typeIndex)];
+        const SerializedType& type = m_Types[t];
         int32_t classID = type.classID;
         for (const Remap& remap : kRemaps)
             if (classID == remap.from)
@@ -610,8 +663,16 @@ void SerializedFile::RemapClasses()
                 IsDefaultResourceReference(m_Externals[size_t(script.fileID) - 1]))
                 classID = 218;
         }
-        if (classID != type.classID)
-            info.typeIndex = FindOrAddType(classID, type.isStripped, -1, info.typeIndex);
+        remapped[t] = classID;
+        anyRemapped |= classID != type.classID;
+    }
+    if (!anyRemapped)
+        return;
+    for (ObjectInfo& info : m_Objects)
+    {
+        const size_t t = size_t(info.typeIndex);
+        if (remapped[t] != m_Types[t].classID)
+            info.typeIndex = FindOrAddType(remapped[t], m_Types[t].isStripped, -1, info.typeIndex);
     }
 }
 
@@ -659,9 +720,17 @@ const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
 {
     const ObjectInfo* begin = m_Objects.begin();
     const ObjectInfo* end = m_Objects.end();
-    const ObjectInfo* found = std::lower_bound(
-        begin, end, pathID, [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
-    return found != end && found->pathID == pathID ? found : nullptr;
+    const uint32_t hint = m_NextObjectHint.load(std::memory_order_relaxed);
+    const ObjectInfo* found = begin + hint;
+    if (hint >= m_Objects.size() || found->pathID != pathID)
+    {
+        found = std::lower_bound(begin, end, pathID,
+                                 [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
+        if (found == end || found->pathID != pathID)
+            return nullptr;
+    }
+    m_NextObjectHint.store(uint32_t(found - begin) + 1, std::memory_order_relaxed);
+    return found;
 }
 
 const RTTI* SerializedFile::GetTypeRecord(int64_t pathID) const
@@ -774,7 +843,11 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
             CachedReader& cache = reader.GetCachedReader();
             for (int i = 0; i < kResourceImageCount; ++i)
                 cache.SetResourceImage(i, m_ResourceImages[i]);
-            cache.InitRead(*m_Reader, position, info->byteSize);
+            if (!m_MemoryCopy.empty())
+                cache.InitReadInPlace(*m_Reader, m_MemoryCopy.data(), m_MemoryCopy.size(), position,
+                                      info->byteSize);
+            else
+                cache.InitRead(*m_Reader, position, info->byteSize);
             object.VirtualRedirectTransfer(reader);
             const bool outOfBounds = cache.IsOutOfBounds();
             const size_t end = cache.End();

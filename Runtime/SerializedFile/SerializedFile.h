@@ -160,4 +160,7 @@ private:
     dynamic_array<ScriptReference> m_ScriptReferences{kMemSerialization};
     dynamic_array<FileIdentifier> m_Externals{kMemSerialization};
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};
+    // The table index after the last object found: objects are mostly read in path id order, so
+    // the next one is looked at before bisecting.
+    mutable std::atomic<uint32_t> m_NextObjectHint{0};
 };
