@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -303,16 +304,11 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
     if (version >= 8)
     {
         m_TargetPlatform = in.Read<int32_t>();
-        if (in.Ok() && m_TargetPlatform != kTargetPlatform)
-        {
-            FormatBuffer message(
-                "The file can not be loaded because it was created for another build target that "
-                "is not compatible with this platform.\nPlease make sure to build AssetBundles "
-                "using the build target platform that it is used by.\nFile's Build target is: %d\n",
-                m_TargetPlatform);
-            LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError);
-            return false;
-        }
+        SK_REFUSE_IF(in.Ok() && m_TargetPlatform != kTargetPlatform, false,
+                     "The file can not be loaded because it was created for another build target that "
+                     "is not compatible with this platform.\nPlease make sure to build AssetBundles "
+                     "using the build target platform that it is used by.\nFile's Build target is: %d\n",
+                     m_TargetPlatform);
     }
     if (version >= 13)
         m_HasTypeTrees = in.Read<uint8_t>() != 0;
@@ -514,11 +510,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
                             offset = (offset + 3) & ~uint64_t(3);
                     }
                 }
-                if (!found || offset + 8 > info.byteSize || dataOffset + byteStart + offset + 8 > dataEnd)
-                {
-                    LogMessage("Script extraction failure", 0, __FILE__, __LINE__, kLogModeError);
-                    return false;
-                }
+                SK_REFUSE_IF(!found || offset + 8 > info.byteSize ||
+                                 dataOffset + byteStart + offset + 8 > dataEnd,
+                             false, "Script extraction failure");
                 int32_t pair[2];
                 ReadFileCache(*m_Reader, pair, size_t(m_StartOffset + dataOffset + byteStart + offset), 8);
                 if (swap)
@@ -549,9 +543,7 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
             }
             else if (owner.isStripped != isStripped)
             {
-                FormatBuffer message("Invalid serialized file. File: \"%s\"", m_Path.c_str());
-                LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError);
-                return false;
+                SK_REFUSE(false, "Invalid serialized file. File: \"%s\"", m_Path.c_str());
             }
             else if (owner.scriptTypeIndex != scriptTypeIndex)
             {
@@ -575,16 +567,12 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
     if (!in.Ok())
         return false;
 
-    if (!m_Objects.empty() && !m_HasTypeTrees && (m_ReadFlags & kBuiltinResourceFile) == 0 &&
-        !EngineVersionAccepted(m_EngineVersion))
-    {
-        FormatBuffer message(
-            "Invalid serialized file version. File: \"%s\". Expected version: 5.5.1v1. Actual "
-            "version: %s.",
-            m_Path.c_str(), m_EngineVersion.c_str());
-        LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError);
-        return false;
-    }
+    SK_REFUSE_IF(
+        !m_Objects.empty() && !m_HasTypeTrees && (m_ReadFlags & kBuiltinResourceFile) == 0 &&
+            !EngineVersionAccepted(m_EngineVersion),
+        false,
+        "Invalid serialized file version. File: \"%s\". Expected version: 5.5.1v1. Actual version: %s.",
+        m_Path.c_str(), m_EngineVersion.c_str());
 
     if (version >= 11)
     {

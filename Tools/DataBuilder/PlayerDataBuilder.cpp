@@ -7,6 +7,7 @@
 #include "Runtime/Archives/PlayerDataArchive.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Managers/BuildSettings.h"
@@ -247,11 +248,9 @@ bool BuildPlayerDataFolder(const char* folder)
 
 bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount)
 {
-    if (GetPersistentManagerInstance() == nullptr || gameObjectCount < 0)
-    {
-        Fail("a level of game objects needs the persistent manager and a count of at least 0");
-        return false;
-    }
+    SK_REFUSE_IF(
+        GetPersistentManagerInstance() == nullptr || gameObjectCount < 0, false,
+        "Player data: a level of game objects needs the persistent manager and a count of at least 0");
     constexpr int32_t kChildrenPerRoot = 100;
     FileObjects objects;
     int64_t pathID = 1;
