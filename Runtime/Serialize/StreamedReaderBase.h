@@ -152,7 +152,8 @@ public:
             EngineString text(kMemTempAlloc);
             if (!text.Resize(size_t(count), false))
             {
-                m_Cache.Skip(size_t(count));
+                // As for any container that cannot be sized: out of bounds, the text empty.
+                m_Cache.RequireAvailable(m_Cache.GetRemainingBytes() + 1);
                 data.Clear();
             }
             else
