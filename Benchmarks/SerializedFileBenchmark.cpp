@@ -1,10 +1,18 @@
 // Reading a serialized file of 100,000 small named objects (written once by the serialized-file
-// writer, little-endian, format version 17) against copying the same bytes with memcpy into a
-// std::vector, in the same run. One iteration opens the file from memory (header, metadata, type
-// trees, object table) and reads every object by path id into an engine object through its
-// transfer function; the object is made once and reused, so the figure is the reader's alone.
+// writer, little-endian, format version 17) against a plain reader of the same records and layout
+// and against copying the same bytes with memcpy into a std::vector, in the same run. One
+// iteration opens the file from memory (header, metadata, type trees, object table) and reads
+// every object by path id into an engine object through its transfer function; the object is made
+// once and reused, so the figure is the reader's alone. The plain reader does what a hand-written
+// loader of this one layout does on the system allocator: it copies the file, walks the header
+// and metadata (stepping over the type trees), keeps the object table in a std::vector and reads
+// each object's name, value and weight into a reused record.
+//
+// A hostile object table of format 16 (every object of a type of its own, then objects of one
+// type with many script indices) measures the table's reading alone.
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -82,6 +90,251 @@ void BM_SerializedFileReadAllObjects(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
+// The plain reader: one layout, no checks beyond the bounds a careful hand-written loader makes.
+struct PlainObjectEntry
+{
+    int64_t pathID;
+    uint32_t byteStart;
+    uint32_t byteSize;
+    int32_t typeIndex;
+};
+
+struct PlainAsset
+{
+    std::string name;
+    int32_t value = 0;
+    float weight = 0.0f;
+};
+
+class PlainCursor
+{
+public:
+    PlainCursor(const uint8_t* begin, const uint8_t* end) : m_Begin(begin), m_At(begin), m_End(end) {}
+    template <class T> T Read()
+    {
+        T value{};
+        if (size_t(m_End - m_At) < sizeof(T))
+        {
+            m_Ok = false;
+            return value;
+        }
+        std::memcpy(&value, m_At, sizeof(T));
+        m_At += sizeof(T);
+        return value;
+    }
+    void Skip(size_t size)
+    {
+        if (size_t(m_End - m_At) < size)
+        {
+            m_Ok = false;
+            m_At = m_End;
+            return;
+        }
+        m_At += size;
+    }
+    void Align() { Skip((4 - size_t(m_At - m_Begin) % 4) % 4); }
+    void SkipString()
+    {
+        const void* zero = std::memchr(m_At, 0, size_t(m_End - m_At));
+        m_At = zero != nullptr ? static_cast<const uint8_t*>(zero) + 1 : m_End;
+    }
+    const uint8_t* At() const { return m_At; }
+    bool Ok() const { return m_Ok; }
+
+private:
+    const uint8_t* m_Begin;
+    const uint8_t* m_At;
+    const uint8_t* m_End;
+    bool m_Ok = true;
+};
+
+uint32_t PlainBigEndian32(const uint8_t* at)
+{
+    return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
+}
+
+// Reads the file's objects; returns the sum of their values (-1 when the layout does not hold).
+int64_t PlainReadFile(const uint8_t* source, size_t size)
+{
+    std::vector<uint8_t> file(source, source + size);
+    if (file.size() < 20)
+        return -1;
+    const uint32_t metadataSize = PlainBigEndian32(file.data());
+    const uint32_t dataOffset = PlainBigEndian32(file.data() + 12);
+    if (20 + uint64_t(metadataSize) > file.size())
+        return -1;
+    PlainCursor meta(file.data() + 20, file.data() + 20 + metadataSize);
+    meta.SkipString(); // engine version
+    meta.Read<int32_t>();
+    const bool typeTrees = meta.Read<uint8_t>() != 0;
+    const int32_t typeCount = meta.Read<int32_t>();
+    for (int32_t t = 0; t < typeCount && meta.Ok(); ++t)
+    {
+        const int32_t classID = meta.Read<int32_t>();
+        meta.Skip(1 + 2 + (classID == -1 || classID == 114 ? 16 : 0) + 16);
+        if (typeTrees)
+        {
+            const uint32_t nodeCount = meta.Read<uint32_t>();
+            const uint32_t stringBytes = meta.Read<uint32_t>();
+            meta.Skip(size_t(nodeCount) * 24 + stringBytes);
+        }
+    }
+    const int32_t objectCount = meta.Read<int32_t>();
+    if (!meta.Ok() || objectCount < 0)
+        return -1;
+    std::vector<PlainObjectEntry> objects;
+    objects.reserve(size_t(objectCount));
+    for (int32_t i = 0; i < objectCount && meta.Ok(); ++i)
+    {
+        meta.Align();
+        PlainObjectEntry entry;
+        entry.pathID = meta.Read<int64_t>();
+        entry.byteStart = meta.Read<uint32_t>();
+        entry.byteSize = meta.Read<uint32_t>();
+        entry.typeIndex = meta.Read<int32_t>();
+        objects.push_back(entry);
+    }
+    if (!meta.Ok())
+        return -1;
+
+    int64_t sum = 0;
+    PlainAsset asset;
+    for (const PlainObjectEntry& entry : objects)
+    {
+        const uint64_t start = uint64_t(dataOffset) + entry.byteStart;
+        if (start + entry.byteSize > file.size())
+            return -1;
+        PlainCursor in(file.data() + start, file.data() + start + entry.byteSize);
+        const int32_t length = in.Read<int32_t>();
+        if (length < 0 || size_t(length) > entry.byteSize)
+            return -1;
+        asset.name.assign(reinterpret_cast<const char*>(in.At()), size_t(length));
+        in.Skip(size_t(length));
+        in.Align();
+        asset.value = in.Read<int32_t>();
+        asset.weight = in.Read<float>();
+        if (!in.Ok())
+            return -1;
+        sum += asset.value;
+    }
+    return sum;
+}
+
+void BM_PlainReaderReadAllObjects(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& bytes = FileBytes();
+    int64_t sum = 0;
+    for (auto _ : state)
+    {
+        const int64_t read = PlainReadFile(bytes.data(), bytes.size());
+        if (read < 0)
+        {
+            state.SkipWithError("the plain reader does not understand the written file");
+            break;
+        }
+        sum += read;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
+}
+
+// A format 16 file without type trees whose object table holds kOwnTypes objects of a type each,
+// then kSharingObjects objects of one more type, each with the next of kScripts script indices.
+constexpr int32_t kOwnTypes = 100000;
+constexpr int32_t kSharingObjects = 100000;
+constexpr int32_t kScripts = 0x7FFF;
+
+dynamic_array<uint8_t>& HostileTableBytes()
+{
+    static dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    return bytes;
+}
+
+void WriteHostileTable()
+{
+    std::vector<uint8_t> meta;
+    auto put = [&](const void* data, size_t size)
+    {
+        const auto* b = static_cast<const uint8_t*>(data);
+        meta.insert(meta.end(), b, b + size);
+    };
+    auto put32 = [&](int32_t v) { put(&v, 4); };
+    auto align = [&]
+    {
+        while (meta.size() % 4 != 0)
+            meta.push_back(0);
+    };
+    put(SerializedFile::kEngineVersion, std::strlen(SerializedFile::kEngineVersion) + 1);
+    put32(SerializedFile::kTargetPlatform);
+    meta.push_back(0); // no type trees
+    put32(kOwnTypes + 1);
+    const uint8_t hash[16] = {};
+    for (int32_t t = 0; t <= kOwnTypes; ++t)
+    {
+        put32(1);          // class id
+        meta.push_back(0); // not stripped
+        put(hash, sizeof(hash));
+    }
+    const int32_t objectCount = kOwnTypes + kSharingObjects;
+    put32(objectCount);
+    for (int32_t i = 0; i < objectCount; ++i)
+    {
+        align();
+        const int64_t pathID = i + 1;
+        put(&pathID, 8);
+        put32(i); // byte start
+        put32(1); // byte size
+        put32(i < kOwnTypes ? i : kOwnTypes);
+        const int16_t script = i < kOwnTypes ? int16_t(-1) : int16_t((i - kOwnTypes) % kScripts);
+        put(&script, 2);
+        meta.push_back(0); // not stripped
+    }
+    put32(kScripts);
+    for (int32_t s = 0; s < kScripts; ++s)
+    {
+        put32(0);
+        align();
+        const int64_t pathID = s + 1;
+        put(&pathID, 8);
+    }
+    put32(0);          // externals
+    meta.push_back(0); // user information
+
+    dynamic_array<uint8_t>& file = HostileTableBytes();
+    const uint32_t dataOffset = uint32_t(SerializedFile::kHeaderSize + meta.size());
+    file.resize_initialized(dataOffset + uint32_t(objectCount), 0);
+    const uint32_t header[4] = {uint32_t(meta.size()), uint32_t(file.size()), 16, dataOffset};
+    for (int word = 0; word < 4; ++word)
+        for (int b = 0; b < 4; ++b)
+            file[size_t(word * 4 + b)] = uint8_t(header[word] >> (24 - 8 * b));
+    std::memcpy(file.data() + SerializedFile::kHeaderSize, meta.data(), meta.size());
+}
+
+void BM_SerializedFileHostileObjectTable(benchmark::State& state)
+{
+    const dynamic_array<uint8_t>& bytes = HostileTableBytes();
+    for (auto _ : state)
+    {
+        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+        const int32_t result = file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0);
+        const size_t objects = file->GetObjects().size();
+        file->Release();
+        if (result != SerializedFile::kInitReady || objects != size_t(kOwnTypes + kSharingObjects))
+        {
+            state.SkipWithError("the hostile table does not open");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * (kOwnTypes + kSharingObjects));
+}
+
+void PrepareFiles()
+{
+    WriteBenchmarkFile();
+    WriteHostileTable();
+}
+
 void BM_MemcpyFileBytes(benchmark::State& state)
 {
     const dynamic_array<uint8_t>& bytes = FileBytes();
@@ -106,7 +359,9 @@ template <class TransferFunction> void SmallAsset::Transfer(TransferFunction& tr
 SK_IMPLEMENT_OBJECT_SERIALIZE(SmallAsset)
 
 BENCHMARK(BM_SerializedFileReadAllObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReaderReadAllObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializedFileHostileObjectTable)->Unit(benchmark::kMillisecond);
 
 namespace
 {
@@ -116,4 +371,4 @@ void RegisterBenchmarkClasses()
 }
 } // namespace
 
-SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices, &RegisterBenchmarkClasses, &WriteBenchmarkFile)
+SK_ENGINE_BENCHMARK_MAIN(kEngineLevelServices, &RegisterBenchmarkClasses, &PrepareFiles)

@@ -7,28 +7,18 @@
 
 namespace
 {
-// Stands in for a window that holds no bytes, so that the window pointers are never null.
-const uint8_t kEmptyWindow[1] = {0};
-
 // The log kind of the corruption report (the same bits as the out-of-memory report).
 constexpr int kCorruptionLogMode = kLogModeOutOfMemory;
 } // namespace
 
-CachedReader::CachedReader()
-    : m_Current(kEmptyWindow), m_WindowStart(kEmptyWindow), m_ReadBegin(kEmptyWindow),
-      m_WindowEnd(kEmptyWindow)
-{
-}
-
-CachedReader::~CachedReader()
-{
-    UnlockBlock();
-}
+const uint8_t CachedReader::kEmptyWindow[1] = {0};
 
 void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t size)
 {
     UnlockBlock();
+    m_InPlace = false;
     m_Source = &source;
+    m_FileSize = source.GetFileSize();
     m_BlockSize = source.GetCacheSize();
     m_RangeBegin = position;
     m_RangeEnd = size > SIZE_MAX - position ? SIZE_MAX : position + size;
@@ -43,7 +33,7 @@ void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t siz
     SetPosition(position);
 }
 
-size_t CachedReader::End()
+size_t CachedReader::EndSlow()
 {
     size_t position = GetPosition();
     if (m_Source != nullptr)
@@ -51,6 +41,7 @@ size_t CachedReader::End()
     UnlockBlock();
     m_Current = m_WindowStart = m_ReadBegin = m_WindowEnd = kEmptyWindow;
     m_Block = 0;
+    m_InPlace = false;
     return position;
 }
 
@@ -89,6 +80,16 @@ void CachedReader::MoveTo(size_t position, bool stayAtWindowEnd)
 {
     if (m_OutOfBounds)
         return;
+    if (m_InPlace)
+    {
+        if (position < size_t(m_ReadBegin - m_WindowStart) || position > size_t(m_WindowEnd - m_WindowStart))
+        {
+            GoOutOfBounds();
+            return;
+        }
+        m_Current = m_WindowStart + position;
+        return;
+    }
     // A position right at the end of the locked window may stay in it, so that a read ending on
     // a block boundary does not lock the next block before it is needed.
     const size_t lockedBegin = m_Block * m_BlockSize;
@@ -120,7 +121,7 @@ bool CachedReader::CheckBounds(size_t position, size_t size)
         GoOutOfBounds();
         return false;
     }
-    const size_t fileSize = m_Source->GetFileSize();
+    const size_t fileSize = m_FileSize;
     const bool pastFile = size > fileSize || position > fileSize - size;
     const bool pastRange = size > m_RangeEnd || position > m_RangeEnd - size;
     const bool beforeRange = position < m_RangeBegin;
@@ -189,7 +190,7 @@ void CachedReader::ReadSlow(void* destination, size_t size)
 void CachedReader::ReadAt(void* destination, size_t position, size_t size)
 {
     const size_t blockBegin = m_Block * m_BlockSize;
-    if (m_HasBlock && position >= blockBegin + size_t(m_ReadBegin - m_WindowStart) &&
+    if ((m_HasBlock || m_InPlace) && position >= blockBegin + size_t(m_ReadBegin - m_WindowStart) &&
         position - blockBegin <= size_t(m_WindowEnd - m_WindowStart) &&
         size <= size_t(m_WindowEnd - m_WindowStart) - (position - blockBegin))
     {
@@ -253,21 +254,11 @@ void CachedReader::Skip(size_t count)
         MoveTo(position + count);
 }
 
-void CachedReader::Align()
-{
-    const size_t position = GetPosition();
-    const size_t padding = (4 - position % 4) % 4;
-    if (padding <= size_t(m_WindowEnd - m_Current))
-        m_Current += padding;
-    else
-        SetPosition(position + padding);
-}
-
-size_t CachedReader::GetRemainingBytes() const
+size_t CachedReader::GetRemainingBytesSlow() const
 {
     if (m_OutOfBounds || m_Source == nullptr)
         return 0;
-    const size_t limit = std::min(m_RangeEnd, m_Source->GetFileSize());
+    const size_t limit = std::min(m_RangeEnd, m_FileSize);
     const size_t position = GetPosition();
     return position < limit ? limit - position : 0;
 }

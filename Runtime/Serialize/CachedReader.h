@@ -23,15 +23,62 @@ public:
         kResourceImageCount = 3
     };
 
-    CachedReader();
-    ~CachedReader();
+    CachedReader()
+        : m_Current(kEmptyWindow), m_WindowStart(kEmptyWindow), m_ReadBegin(kEmptyWindow),
+          m_WindowEnd(kEmptyWindow)
+    {
+    }
+    ~CachedReader()
+    {
+        if (m_HasBlock)
+            UnlockBlock();
+    }
     CachedReader(const CachedReader&) = delete;
     CachedReader& operator=(const CachedReader&) = delete;
 
     // Starts reading [position, position + size) of the source at `position`.
     void InitRead(CacheReaderBase& source, size_t position, size_t size);
+    // The same over a source whose `memorySize` bytes all lie in memory at `memory` (its byte 0):
+    // the range is one window read in place, no block is locked.
+    void InitReadInPlace(CacheReaderBase& source, const uint8_t* memory, size_t memorySize, size_t position,
+                         size_t size)
+    {
+        if (m_HasBlock)
+            UnlockBlock();
+        m_Source = &source;
+        m_FileSize = memorySize;
+        // Positions are offsets from `memory`: block 0 anchors them.
+        m_BlockSize = 4;
+        m_Block = 0;
+        m_RangeBegin = position;
+        m_RangeEnd = size > SIZE_MAX - position ? SIZE_MAX : position + size;
+        m_OutOfBounds = false;
+        m_InPlace = false;
+        m_Current = m_WindowStart = m_ReadBegin = m_WindowEnd = kEmptyWindow;
+        if (memory == nullptr || position > memorySize)
+        {
+            GoOutOfBounds();
+            return;
+        }
+        // The window is the range cut to the data: every read outside it is out of bounds.
+        m_InPlace = true;
+        m_WindowStart = memory;
+        m_ReadBegin = m_Current = memory + position;
+        m_WindowEnd = memory + (m_RangeEnd < memorySize ? m_RangeEnd : memorySize);
+    }
     // Returns the absolute position reached, checks it against the range and releases the block.
-    size_t End();
+    size_t End()
+    {
+        // In place the position never leaves the range, and there is no block to release.
+        if (m_InPlace && !m_OutOfBounds)
+        {
+            const size_t position = GetPosition();
+            m_Current = m_WindowStart = m_ReadBegin = m_WindowEnd = kEmptyWindow;
+            m_InPlace = false;
+            return position;
+        }
+        return EndSlow();
+    }
 
     // Reads `size` bytes (zeros once out of bounds).
     void Read(void* destination, size_t size)
@@ -45,6 +92,16 @@ public:
         ReadSlow(destination, size);
     }
     template <class T> void Read(T& value) { Read(&value, sizeof(T)); }
+    // The next `size` bytes where they lie when the window holds them (the position moves past
+    // them), else null (nothing moves: read them with Read).
+    const uint8_t* ReadInPlace(size_t size)
+    {
+        if (size > size_t(m_WindowEnd - m_Current))
+            return nullptr;
+        const uint8_t* bytes = m_Current;
+        m_Current += size;
+        return bytes;
+    }
     uint8_t ReadByte()
     {
         uint8_t value;
@@ -62,11 +119,24 @@ public:
     void SetPosition(size_t position);
     void Skip(size_t count);
     // Moves to the next multiple of 4 (block starts are multiples of 4).
-    void Align();
+    void Align()
+    {
+        const size_t padding = (4 - GetPosition() % 4) % 4;
+        if (padding <= size_t(m_WindowEnd - m_Current))
+            m_Current += padding;
+        else
+            SetPosition(GetPosition() + padding);
+    }
 
     size_t GetPosition() const { return size_t(m_Current - m_WindowStart) + m_Block * m_BlockSize; }
     // Bytes that can still be read before the range or the data ends; 0 once out of bounds.
-    size_t GetRemainingBytes() const;
+    size_t GetRemainingBytes() const
+    {
+        // In place the window is the readable rest of the range.
+        if (m_InPlace && !m_OutOfBounds)
+            return size_t(m_WindowEnd - m_Current);
+        return GetRemainingBytesSlow();
+    }
     // Checks that `size` bytes can be read at the current position; when they cannot, reports
     // the corruption (once) and goes out of bounds. Readers call it before sizing a container
     // from a count read from the data.
@@ -83,6 +153,10 @@ public:
 
 private:
     void ReadSlow(void* destination, size_t size);
+    size_t EndSlow();
+    // Stands in for a window that holds no bytes, so that the window pointers are never null.
+    static const uint8_t kEmptyWindow[1];
+    size_t GetRemainingBytesSlow() const;
     // Points at `position`, locking the block that holds it when it is not in the locked window.
     // With `stayAtWindowEnd` the end of the locked window counts as inside it.
     void MoveTo(size_t position, bool stayAtWindowEnd = true);
@@ -101,7 +175,11 @@ private:
     CacheReaderBase* m_Source = nullptr;
     size_t m_Block = 0;
     bool m_HasBlock = false;
+    // The window is the whole range in the source's memory (InitReadInPlace).
+    bool m_InPlace = false;
     size_t m_BlockSize = 0;
+    // The source's size, taken when reading starts.
+    size_t m_FileSize = 0;
     size_t m_RangeBegin = 0;
     size_t m_RangeEnd = 0;
     bool m_OutOfBounds = false;

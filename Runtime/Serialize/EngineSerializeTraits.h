@@ -53,7 +53,8 @@ template <> struct SerializeTraits<EngineString> : SerializeTraitsForArray<Engin
     static char* ElementData(EngineString& data) { return data.empty() ? nullptr : &data[0]; }
 };
 
-// The text travels through a temporary EngineString; read texts are stored under kMemString.
+// The text travels through a temporary EngineString (the streamed readers read it in place); read
+// texts are stored under kMemString.
 template <> struct SerializeTraits<SharedString>
 {
     static const char* GetTypeString(const void* = nullptr) { return "string"; }
@@ -63,6 +64,12 @@ template <> struct SerializeTraits<SharedString>
     static constexpr size_t MinimumStreamSize() { return 4; }
     template <class TransferFunction> static void Transfer(SharedString& data, TransferFunction& transfer)
     {
+        // The streamed readers hand over the stored bytes where they lie.
+        if constexpr (requires { transfer.TransferSharedString(data); })
+        {
+            transfer.TransferSharedString(data);
+            return;
+        }
         EngineString text(kMemTempAlloc);
         if constexpr (TransferFunction::IsWriting())
             text.assign(data.c_str());

@@ -76,6 +76,13 @@ void SharedString::Assign(const char* text, size_t length, MemLabelId label)
         Clear();
         return;
     }
+    // The same text (no 0 byte among the `length`) under the same label is kept: nothing to look
+    // up, copy or release.
+    size_t same = 0;
+    while (same < length && m_Text[same] != 0 && m_Text[same] == text[same])
+        ++same;
+    if (same == length && m_Text[length] == 0 && (IsConstantText(m_Text) || HeaderOf(m_Text)->label == label))
+        return;
     length = strnlen(text, length);
     // Common strings are short; the lookup needs a terminated copy since `text` may not be.
     constexpr size_t kLongestCommonString = 32;

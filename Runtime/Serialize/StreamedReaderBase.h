@@ -11,7 +11,9 @@
 #include <type_traits>
 #include <utility>
 #include "Runtime/Serialize/ByteSwap.h"
+#include "Runtime/Memory/EngineString.h"
 #include "Runtime/Serialize/CachedReader.h"
+#include "Runtime/Serialize/SharedString.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
 
@@ -129,6 +131,39 @@ public:
     }
 
     void Align() { m_Cache.Align(); }
+
+    // A string read into a SharedString: the count, the bytes (straight from the window when it
+    // holds them), the alignment, as the "string" layout stores them.
+    void TransferSharedString(SharedString& data)
+    {
+        int32_t count = 0;
+        if (!ReadCount(count, 1))
+        {
+            data.Clear();
+            m_Cache.Align();
+            return;
+        }
+        if (const uint8_t* bytes = m_Cache.ReadInPlace(size_t(count)))
+        {
+            data.Assign(reinterpret_cast<const char*>(bytes), size_t(count), kMemString);
+        }
+        else
+        {
+            EngineString text(kMemTempAlloc);
+            if (!text.Resize(size_t(count), false))
+            {
+                // As for any container that cannot be sized: out of bounds, the text empty.
+                m_Cache.RequireAvailable(m_Cache.GetRemainingBytes() + 1);
+                data.Clear();
+            }
+            else
+            {
+                m_Cache.Read(&text[0], size_t(count));
+                data.Assign(text.c_str(), text.size(), kMemString);
+            }
+        }
+        m_Cache.Align();
+    }
 
     // Reads the byte count of a typeless block and checks it against what remains (0 when it
     // cannot fit); the caller sizes its buffer from it.

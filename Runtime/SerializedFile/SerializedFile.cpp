@@ -1,10 +1,14 @@
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Memory/StlAllocator.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/Serialize/ByteSwap.h"
@@ -134,6 +138,45 @@ bool IsDefaultResourceReference(const FileIdentifier& external)
 }
 } // namespace
 
+// The types by class id, stripped flag and script index while the object table is read, so that
+// finding a type scans nothing. An index is filed under every key its type had; a lookup drops
+// the indices whose type no longer has the key they are filed under.
+struct SerializedFile::TypeLookup
+{
+    using Indices = std::set<int32_t, std::less<int32_t>, StlAllocator<int32_t, kMemSerialization>>;
+    std::map<uint64_t, Indices, std::less<uint64_t>,
+             StlAllocator<std::pair<const uint64_t, Indices>, kMemSerialization>>
+        byKey;
+
+    static uint64_t Key(int32_t classID, uint8_t isStripped, int16_t scriptTypeIndex)
+    {
+        return (uint64_t(uint32_t(classID)) << 32) | (uint64_t(isStripped) << 16) | uint16_t(scriptTypeIndex);
+    }
+    static uint64_t KeyOf(const SerializedType& type)
+    {
+        return Key(type.classID, type.isStripped, type.scriptTypeIndex);
+    }
+    void File(const dynamic_array<SerializedType>& types, int32_t index)
+    {
+        byKey[KeyOf(types[size_t(index)])].insert(index);
+    }
+    int32_t Find(const dynamic_array<SerializedType>& types, uint64_t key)
+    {
+        auto found = byKey.find(key);
+        if (found == byKey.end())
+            return -1;
+        Indices& indices = found->second;
+        while (!indices.empty())
+        {
+            const int32_t index = *indices.begin();
+            if (KeyOf(types[size_t(index)]) == key)
+                return index;
+            indices.erase(indices.begin());
+        }
+        return -1;
+    }
+};
+
 SerializedFile::SerializedFile() = default;
 
 SerializedFile::~SerializedFile()
@@ -229,11 +272,22 @@ int32_t SerializedFile::ReadHeader()
     if (m_Endianness > 1 || metadataLength == 0)
         return kInitInvalid;
 
+    // Bytes in memory are read where they lie; a file's metadata is read into a buffer first.
     dynamic_array<uint8_t> metadata(kMemSerialization);
-    if (!metadata.resize_uninitialized(size_t(metadataLength)))
-        return kInitInvalid;
-    ReadFileCache(*m_Reader, metadata.data(), size_t(m_StartOffset + metadataStart), size_t(metadataLength));
-    if (!ReadMetadata(metadata.data(), metadata.size(), dataStart, dataEnd))
+    const uint8_t* metadataBytes;
+    if (!m_MemoryCopy.empty())
+    {
+        metadataBytes = m_MemoryCopy.data() + m_StartOffset + metadataStart;
+    }
+    else
+    {
+        if (!metadata.resize_uninitialized(size_t(metadataLength)))
+            return kInitInvalid;
+        ReadFileCache(*m_Reader, metadata.data(), size_t(m_StartOffset + metadataStart),
+                      size_t(metadataLength));
+        metadataBytes = metadata.data();
+    }
+    if (!ReadMetadata(metadataBytes, size_t(metadataLength), dataStart, dataEnd))
         return kInitInvalid;
     RemapClasses();
     return kInitReady;
@@ -250,16 +304,11 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
     if (version >= 8)
     {
         m_TargetPlatform = in.Read<int32_t>();
-        if (in.Ok() && m_TargetPlatform != kTargetPlatform)
-        {
-            FormatBuffer message(
-                "The file can not be loaded because it was created for another build target that "
-                "is not compatible with this platform.\nPlease make sure to build AssetBundles "
-                "using the build target platform that it is used by.\nFile's Build target is: %d\n",
-                m_TargetPlatform);
-            LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError);
-            return false;
-        }
+        SK_REFUSE_IF(in.Ok() && m_TargetPlatform != kTargetPlatform, false,
+                     "The file can not be loaded because it was created for another build target that "
+                     "is not compatible with this platform.\nPlease make sure to build AssetBundles "
+                     "using the build target platform that it is used by.\nFile's Build target is: %d\n",
+                     m_TargetPlatform);
     }
     if (version >= 13)
         m_HasTypeTrees = in.Read<uint8_t>() != 0;
@@ -302,13 +351,79 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
     }
     if (version >= 7 && version < 14)
         in.Read<int32_t>();
+    if (!in.Ok())
+        return false;
+
+    // Type keys sorted with their indices: the first type of a key is found by bisection.
+    struct KeyedType
+    {
+        int32_t key, index;
+        bool operator<(const KeyedType& other) const
+        {
+            return key != other.key ? key < other.key : index < other.index;
+        }
+    };
+    dynamic_array<KeyedType> keyedTypes(kMemTempAlloc);
+    keyedTypes.reserve(typeKeys.size());
+    for (size_t k = 0; k < typeKeys.size(); ++k)
+        keyedTypes.push_back(KeyedType{typeKeys[k], int32_t(k)});
+    std::sort(keyedTypes.begin(), keyedTypes.end());
+    // Types are looked up by key while the table is read only in files of version 16 and earlier.
+    TypeLookup lookup;
+    if (version <= 16)
+        for (size_t t = 0; t < m_Types.size(); ++t)
+            lookup.File(m_Types, int32_t(t));
+    // Whether an object of the type is in the table already.
+    dynamic_array<uint8_t> typeUsed(kMemTempAlloc);
+    typeUsed.resize_initialized(m_Types.size(), 0);
+    // Script references taken from objects' data (files before version 11), by file and path id.
+    std::map<std::pair<int32_t, int64_t>, int16_t, std::less<std::pair<int32_t, int64_t>>,
+             StlAllocator<std::pair<const std::pair<int32_t, int64_t>, int16_t>, kMemSerialization>>
+        extractedScripts;
 
     // Objects.
     const int32_t objectCount = in.Read<int32_t>();
     if (!in.CountFits(objectCount, version >= 14 ? 20 : 16))
         return false;
     m_Objects.reserve(size_t(objectCount));
-    for (int32_t i = 0; i < objectCount && in.Ok(); ++i)
+    if (version >= 17 && objectCount > 0)
+    {
+        // Entries of 20 bytes from a multiple of 4 on (so each stays aligned), whose type is an
+        // index: read in one pass over the bytes.
+        constexpr size_t kEntrySize = 20;
+        in.Align();
+        const uint8_t* at = *in.Cursor();
+        if (!in.Ok() || size_t(in.End() - at) / kEntrySize < size_t(objectCount))
+            return false;
+        m_Objects.resize_uninitialized(size_t(objectCount));
+        ObjectInfo* objects = m_Objects.data();
+        for (int32_t i = 0; i < objectCount; ++i, at += kEntrySize)
+        {
+            ObjectInfo& info = objects[i];
+            uint32_t byteStart;
+            std::memcpy(&info.pathID, at, 8);
+            std::memcpy(&byteStart, at + 8, 4);
+            std::memcpy(&info.byteSize, at + 12, 4);
+            std::memcpy(&info.typeIndex, at + 16, 4);
+            if (swap)
+            {
+                SwapEndianBytes(info.pathID);
+                SwapEndianBytes(byteStart);
+                SwapEndianBytes(info.byteSize);
+                SwapEndianBytes(info.typeIndex);
+            }
+            const uint64_t start = dataOffset + byteStart;
+            if (info.typeIndex < 0 || size_t(info.typeIndex) >= m_Types.size() || start > dataEnd ||
+                info.byteSize > dataEnd - start || start > 0xFFFFFFFFu)
+                return false;
+            info.byteStart = uint32_t(start);
+            // Objects are found by bisection: the table must be in ascending path id order.
+            if (i > 0 && objects[i - 1].pathID >= info.pathID)
+                return false;
+        }
+        *in.Cursor() = at;
+    }
+    for (int32_t i = 0; version < 17 && i < objectCount && in.Ok(); ++i)
     {
         ObjectInfo info;
         if (version >= 14)
@@ -347,12 +462,10 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
         {
             // The type key selects the type; a key no type has selects type 0, which must exist.
             int32_t index = 0;
-            for (size_t k = 0; k < typeKeys.size(); ++k)
-                if (typeKeys[k] == typeValue)
-                {
-                    index = int32_t(k);
-                    break;
-                }
+            const KeyedType* keyed =
+                std::lower_bound(keyedTypes.begin(), keyedTypes.end(), KeyedType{typeValue, INT32_MIN});
+            if (keyed != keyedTypes.end() && keyed->key == typeValue)
+                index = keyed->index;
             if (m_Types.empty())
                 return false;
             SerializedType& type = m_Types[size_t(index)];
@@ -361,10 +474,11 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
                 type.classID = classID;
                 type.type = TypeRecordOfClass(classID);
                 type.compareOnFirstRead = 0;
+                lookup.File(m_Types, index);
             }
             else if (type.classID != classID)
             {
-                index = FindOrAddType(classID, isStripped, scriptTypeIndex, index);
+                index = FindOrAddType(classID, isStripped, scriptTypeIndex, index, &lookup);
                 m_Types[size_t(index)].compareOnFirstRead = 0;
             }
             info.typeIndex = index;
@@ -396,11 +510,9 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
                             offset = (offset + 3) & ~uint64_t(3);
                     }
                 }
-                if (!found || offset + 8 > info.byteSize || dataOffset + byteStart + offset + 8 > dataEnd)
-                {
-                    LogMessage("Script extraction failure", 0, __FILE__, __LINE__, kLogModeError);
-                    return false;
-                }
+                SK_REFUSE_IF(!found || offset + 8 > info.byteSize ||
+                                 dataOffset + byteStart + offset + 8 > dataEnd,
+                             false, "Script extraction failure");
                 int32_t pair[2];
                 ReadFileCache(*m_Reader, pair, size_t(m_StartOffset + dataOffset + byteStart + offset), 8);
                 if (swap)
@@ -409,35 +521,34 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
                     SwapEndianBytes(pair[1]);
                 }
                 int16_t reference = -1;
-                for (size_t r = 0; r < m_ScriptReferences.size(); ++r)
-                    if (m_ScriptReferences[r].fileID == pair[0] && m_ScriptReferences[r].pathID == pair[1])
-                        reference = int16_t(r);
-                if (reference < 0 && m_ScriptReferences.size() < 0x7FFF)
+                const auto known = extractedScripts.find({pair[0], int64_t(pair[1])});
+                if (known != extractedScripts.end())
+                    reference = known->second;
+                else if (m_ScriptReferences.size() < 0x7FFF)
                 {
                     m_ScriptReferences.push_back(ScriptReference{pair[0], pair[1]});
                     reference = int16_t(m_ScriptReferences.size() - 1);
+                    extractedScripts.emplace(std::make_pair(pair[0], int64_t(pair[1])), reference);
                 }
                 scriptTypeIndex = reference;
             }
+            while (typeUsed.size() < m_Types.size())
+                typeUsed.push_back(0);
             SerializedType& owner = m_Types[size_t(info.typeIndex)];
-            const bool firstOfType =
-                std::none_of(m_Objects.begin(), m_Objects.end(),
-                             [&](const ObjectInfo& o) { return o.typeIndex == info.typeIndex; });
-            if (firstOfType)
+            if (typeUsed[size_t(info.typeIndex)] == 0)
             {
                 owner.isStripped = isStripped;
                 owner.scriptTypeIndex = scriptTypeIndex;
+                lookup.File(m_Types, info.typeIndex);
             }
             else if (owner.isStripped != isStripped)
             {
-                FormatBuffer message("Invalid serialized file. File: \"%s\"", m_Path.c_str());
-                LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError);
-                return false;
+                SK_REFUSE(false, "Invalid serialized file. File: \"%s\"", m_Path.c_str());
             }
             else if (owner.scriptTypeIndex != scriptTypeIndex)
             {
                 info.typeIndex =
-                    FindOrAddType(owner.classID, owner.isStripped, scriptTypeIndex, info.typeIndex);
+                    FindOrAddType(owner.classID, owner.isStripped, scriptTypeIndex, info.typeIndex, &lookup);
             }
         }
 
@@ -449,20 +560,19 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
         if (!m_Objects.empty() && m_Objects.back().pathID >= info.pathID)
             return false;
         m_Objects.push_back(info);
+        while (typeUsed.size() < m_Types.size())
+            typeUsed.push_back(0);
+        typeUsed[size_t(info.typeIndex)] = 1;
     }
     if (!in.Ok())
         return false;
 
-    if (!m_Objects.empty() && !m_HasTypeTrees && (m_ReadFlags & kBuiltinResourceFile) == 0 &&
-        !EngineVersionAccepted(m_EngineVersion))
-    {
-        FormatBuffer message(
-            "Invalid serialized file version. File: \"%s\". Expected version: 5.5.1v1. Actual "
-            "version: %s.",
-            m_Path.c_str(), m_EngineVersion.c_str());
-        LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError);
-        return false;
-    }
+    SK_REFUSE_IF(
+        !m_Objects.empty() && !m_HasTypeTrees && (m_ReadFlags & kBuiltinResourceFile) == 0 &&
+            !EngineVersionAccepted(m_EngineVersion),
+        false,
+        "Invalid serialized file version. File: \"%s\". Expected version: 5.5.1v1. Actual version: %s.",
+        m_Path.c_str(), m_EngineVersion.c_str());
 
     if (version >= 11)
     {
@@ -522,9 +632,14 @@ void SerializedFile::RemapClasses()
         int32_t from, to;
     };
     static const Remap kRemaps[] = {{241, 240}, {243, 273}, {245, 272}, {1012, 1011}};
-    for (ObjectInfo& info : m_Objects)
+    // The class each type's objects are read as depends on the type alone: worked out once per type.
+    const size_t typeCount = m_Types.size();
+    dynamic_array<int32_t> remapped(kMemTempAlloc);
+    remapped.resize_uninitialized(typeCount);
+    bool anyRemapped = false;
+    for (size_t t = 0; t < typeCount; ++t)
     {
-        const SerializedType& type = m_Types[size_t(info.typeIndex)];
+        const SerializedType& type = m_Types[t];
         int32_t classID = type.classID;
         for (const Remap& remap : kRemaps)
             if (classID == remap.from)
@@ -536,16 +651,30 @@ void SerializedFile::RemapClasses()
                 IsDefaultResourceReference(m_Externals[size_t(script.fileID) - 1]))
                 classID = 218;
         }
-        if (classID != type.classID)
-            info.typeIndex = FindOrAddType(classID, type.isStripped, -1, info.typeIndex);
+        remapped[t] = classID;
+        anyRemapped |= classID != type.classID;
+    }
+    if (!anyRemapped)
+        return;
+    for (ObjectInfo& info : m_Objects)
+    {
+        const size_t t = size_t(info.typeIndex);
+        if (remapped[t] != m_Types[t].classID)
+            info.typeIndex = FindOrAddType(remapped[t], m_Types[t].isStripped, -1, info.typeIndex);
     }
 }
 
 int32_t SerializedFile::FindOrAddType(int32_t classID, uint8_t isStripped, int16_t scriptTypeIndex,
-                                      int32_t baseType)
+                                      int32_t baseType, TypeLookup* lookup)
 {
     const bool baseMatches = baseType < 0 || m_Types[size_t(baseType)].classID == classID;
-    if (baseMatches)
+    if (baseMatches && lookup != nullptr)
+    {
+        const int32_t found = lookup->Find(m_Types, TypeLookup::Key(classID, isStripped, scriptTypeIndex));
+        if (found >= 0)
+            return found;
+    }
+    else if (baseMatches)
         for (size_t i = 0; i < m_Types.size(); ++i)
         {
             const SerializedType& type = m_Types[i];
@@ -569,16 +698,27 @@ int32_t SerializedFile::FindOrAddType(int32_t classID, uint8_t isStripped, int16
         }
     }
     m_Types.push_back(added);
-    return int32_t(m_Types.size() - 1);
+    const int32_t index = int32_t(m_Types.size() - 1);
+    if (lookup != nullptr)
+        lookup->File(m_Types, index);
+    return index;
 }
 
 const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
 {
     const ObjectInfo* begin = m_Objects.begin();
     const ObjectInfo* end = m_Objects.end();
-    const ObjectInfo* found = std::lower_bound(
-        begin, end, pathID, [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
-    return found != end && found->pathID == pathID ? found : nullptr;
+    const uint32_t hint = m_NextObjectHint.load(std::memory_order_relaxed);
+    const ObjectInfo* found = begin + hint;
+    if (hint >= m_Objects.size() || found->pathID != pathID)
+    {
+        found = std::lower_bound(begin, end, pathID,
+                                 [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
+        if (found == end || found->pathID != pathID)
+            return nullptr;
+    }
+    m_NextObjectHint.store(uint32_t(found - begin) + 1, std::memory_order_relaxed);
+    return found;
 }
 
 const RTTI* SerializedFile::GetTypeRecord(int64_t pathID) const
@@ -691,7 +831,11 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
             CachedReader& cache = reader.GetCachedReader();
             for (int i = 0; i < kResourceImageCount; ++i)
                 cache.SetResourceImage(i, m_ResourceImages[i]);
-            cache.InitRead(*m_Reader, position, info->byteSize);
+            if (!m_MemoryCopy.empty())
+                cache.InitReadInPlace(*m_Reader, m_MemoryCopy.data(), m_MemoryCopy.size(), position,
+                                      info->byteSize);
+            else
+                cache.InitRead(*m_Reader, position, info->byteSize);
             object.VirtualRedirectTransfer(reader);
             const bool outOfBounds = cache.IsOutOfBounds();
             const size_t end = cache.End();

@@ -134,7 +134,11 @@ private:
     bool ReadMetadata(const uint8_t* data, size_t size, uint64_t dataOffset, uint64_t dataEnd);
     // Remaps retired class ids after the metadata.
     void RemapClasses();
-    int32_t FindOrAddType(int32_t classID, uint8_t isStripped, int16_t scriptTypeIndex, int32_t baseType);
+    struct TypeLookup;
+    // The first type of the class, stripped flag and script index (only when `baseType` is of
+    // that class), else a new one copying `baseType`'s stored tree.
+    int32_t FindOrAddType(int32_t classID, uint8_t isStripped, int16_t scriptTypeIndex, int32_t baseType,
+                          TypeLookup* lookup = nullptr);
     const ObjectInfo* FindObject(int64_t pathID) const;
     void ReportMismatch(const ObjectInfo& info, Object& object, size_t read) const;
 
@@ -156,4 +160,7 @@ private:
     dynamic_array<ScriptReference> m_ScriptReferences{kMemSerialization};
     dynamic_array<FileIdentifier> m_Externals{kMemSerialization};
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};
+    // The table index after the last object found: objects are mostly read in path id order, so
+    // the next one is looked at before bisecting.
+    mutable std::atomic<uint32_t> m_NextObjectHint{0};
 };

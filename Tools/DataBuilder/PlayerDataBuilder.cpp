@@ -7,6 +7,7 @@
 #include "Runtime/Archives/PlayerDataArchive.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Managers/BuildSettings.h"
@@ -243,6 +244,33 @@ bool BuildPlayerDataFolder(const char* folder)
            WriteObjects(root, "level0", &MakeLevel0) &&
            WriteAssetsFile(root, "sharedassets0.assets", false) &&
            WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false);
+}
+
+bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount)
+{
+    SK_REFUSE_IF(
+        GetPersistentManagerInstance() == nullptr || gameObjectCount < 0, false,
+        "Player data: a level of game objects needs the persistent manager and a count of at least 0");
+    constexpr int32_t kChildrenPerRoot = 100;
+    FileObjects objects;
+    int64_t pathID = 1;
+    GameObject* root = nullptr;
+    bool made = true;
+    for (int32_t i = 0; i < gameObjectCount && made; ++i)
+    {
+        const std::string label = "Object " + std::to_string(i);
+        const bool isRoot = i % (kChildrenPerRoot + 1) == 0;
+        GameObject* added = AddGameObject(label.c_str(), isRoot ? nullptr : root,
+                                          Vector3f(float(i % (kChildrenPerRoot + 1)), 0, 0), objects, pathID);
+        made = added != nullptr;
+        if (isRoot)
+            root = added;
+    }
+    const bool ok = made && WriteAndVerify(folder, name, objects);
+    if (!made)
+        Fail(std::string(name) + ": its objects cannot be made");
+    DestroyObjects(objects);
+    return ok;
 }
 
 bool PackPlayerDataArchive(const char* folder)

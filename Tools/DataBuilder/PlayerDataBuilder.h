@@ -31,6 +31,11 @@ constexpr const char* kPlayerDataFiles[] = {
 // Writes and checks every file in `folder` (created when missing). False (logged) on any failure.
 bool BuildPlayerDataFolder(const char* folder);
 
+// Writes (and checks) the level `name` in `folder`: `gameObjectCount` game objects with a Transform
+// each, as roots of up to 100 children, each child 1 further along x. Benchmarks and tests put it
+// in place of a level of the built folder for a scene of a given size. False (logged) on failure.
+bool WriteLevelOfGameObjects(const char* folder, const char* name, int32_t gameObjectCount);
+
 // Packs the files of a built data folder into the player data archive "data.vexel3d" in it (LZ4
 // blocks, one node per file, each marked as a serialized file), then reads every node back through
 // the archive reader and compares it with its file. False (logged) on any failure; the loose files

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -104,6 +105,82 @@ TEST_F(PersistentManagerTests, WrittenFilesReadBackObjectForObjectInBothByteOrde
         EXPECT_TRUE(readFirst->IsPersistent());
         EXPECT_EQ(readFirst->m_AwakeMode, kAwakeFromLoadAfterLoading);
         EXPECT_EQ(Load(path, 2), nullptr);
+    }
+}
+
+// A file in memory is read where it lies: in either byte order and in any order of path ids the
+// objects read as written, and an object whose stored size is shorter than its data reads only
+// its own bytes and reports the mismatch.
+TEST_F(PersistentManagerTests, AFileInMemoryReadsItsObjectsInPlaceInAnyOrder)
+{
+    std::vector<StoredAsset*> written = {NewAsset(11), NewAsset(23), NewAsset(4)};
+    written[1]->SetName("a name longer than the inline storage of a string");
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        SerializedFileWriter writer(bigEndian);
+        for (size_t i = 0; i < written.size(); ++i)
+            ASSERT_TRUE(writer.AddObject(*written[i], int64_t(i + 1)));
+        dynamic_array<uint8_t> bytes(kMemTest);
+        ASSERT_TRUE(writer.WriteToMemory("memory.assets", bytes));
+
+        auto readAll = [&](const dynamic_array<uint8_t>& fileBytes, const std::vector<int64_t>& order,
+                           std::vector<StoredAsset*>& read)
+        {
+            SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+            ASSERT_EQ(file->InitializeReadFromMemory(fileBytes.data(), fileBytes.size(), 0),
+                      SerializedFile::kInitReady);
+            read.assign(written.size(), nullptr);
+            for (int64_t pathID : order)
+            {
+                read[size_t(pathID - 1)] = NewAsset(0);
+                file->ReadObject(pathID, 0, false, nullptr, nullptr, *read[size_t(pathID - 1)]);
+            }
+            file->Release();
+        };
+        std::vector<StoredAsset*> read;
+        {
+            LogCapture log;
+            readAll(bytes, {3, 1, 2, 2}, read);
+            EXPECT_TRUE(log.Messages().empty());
+            for (size_t i = 0; i < written.size(); ++i)
+                ExpectSameAsset(*read[i], *written[i]);
+        }
+
+        // The table entry of path id 2 stores a size 4 bytes short.
+        SerializedFile* probe = SK_NEW(SerializedFile, kMemSerialization)();
+        ASSERT_EQ(probe->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
+        const ObjectInfo second = probe->GetObjects()[1];
+        probe->Release();
+        uint32_t dataOffset;
+        std::memcpy(&dataOffset, bytes.data() + 12, 4);
+        dataOffset = SwapBytes32(dataOffset);
+        uint8_t entry[16];
+        int64_t pathID = 2;
+        uint32_t start = second.byteStart - dataOffset, size = second.byteSize;
+        if (bigEndian)
+        {
+            SwapEndianBytes(pathID);
+            SwapEndianBytes(start);
+            SwapEndianBytes(size);
+        }
+        std::memcpy(entry, &pathID, 8);
+        std::memcpy(entry + 8, &start, 4);
+        std::memcpy(entry + 12, &size, 4);
+        uint8_t* found = std::search(bytes.begin(), bytes.end(), entry, entry + sizeof(entry));
+        ASSERT_NE(found, bytes.end());
+        uint32_t shorter = second.byteSize - 4;
+        if (bigEndian)
+            SwapEndianBytes(shorter);
+        std::memcpy(found + 12, &shorter, 4);
+        {
+            LogCapture log;
+            std::vector<StoredAsset*> damaged;
+            readAll(bytes, {2}, damaged);
+            EXPECT_FALSE(log.Messages().empty());
+            EXPECT_STREQ(damaged[1]->GetName(), written[1]->GetName());
+            EXPECT_TRUE(log.Contains("Mismatched serialization in the builtin class"));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <numeric>
 #include <vector>
 #include "Runtime/Serialize/CachedReader.h"
@@ -36,6 +37,7 @@ public:
     size_t GetCacheSize() const override { return m_BlockSize; }
     const char* GetPathName() const override { return "test-source"; }
     size_t GetFileSize() const override { return m_Bytes.size(); }
+    const uint8_t* Data() const { return m_Bytes.data(); }
 
     std::vector<std::pair<size_t, size_t>> directReads;
     int locks = 0;
@@ -209,6 +211,57 @@ TEST(CachedReader, StartingPastTheDataIsOutOfBoundsAtOnce)
     EXPECT_TRUE(reader.IsOutOfBounds());
     EXPECT_EQ(ReadBytes(reader, 4), std::vector<uint8_t>(4, 0));
     EXPECT_EQ(CorruptionReports(log), 1u);
+}
+
+// Read in place, a range is one window over the source's memory: the same bytes, positions and
+// refusals as through the blocks, and no block is ever locked.
+TEST(CachedReader, InPlaceReadsStayInTheRangeLikeBlockedReads)
+{
+    LogCapture log;
+    CountingSource source(64, 16);
+    CachedReader reader;
+    reader.InitReadInPlace(source, source.Data(), 64, 20, 30);
+    EXPECT_EQ(ReadBytes(reader, 8), Sequence(20, 8));
+    EXPECT_EQ(reader.GetPosition(), 28u);
+    reader.Skip(1);
+    reader.Align();
+    EXPECT_EQ(reader.GetPosition(), 32u);
+    EXPECT_EQ(reader.GetRemainingBytes(), 18u);
+    EXPECT_EQ(reader.ReadUInt32At(46), 0x31302F2Eu);
+    EXPECT_EQ(reader.ReadInPlace(0), source.Data() + 50);
+    EXPECT_EQ(reader.ReadInPlace(1), nullptr); // past the range: nothing moves
+    EXPECT_EQ(CorruptionReports(log), 0u);
+    EXPECT_EQ(reader.End(), 50u);
+    EXPECT_FALSE(reader.IsOutOfBounds());
+
+    // Past the range end, before its begin, and past the data: zeros, one report each.
+    const struct
+    {
+        size_t position, size, dataSize;
+        std::function<void(CachedReader&)> access;
+        size_t end;
+    } cases[] = {
+        {0, 10, 64, [](CachedReader& r) { ReadBytes(r, 8), ReadBytes(r, 4); }, 8},
+        {8, 48, 64, [](CachedReader& r) { r.ReadUInt16At(6); }, 8},
+        {0, 1000, 20, [](CachedReader& r) { ReadBytes(r, 16), ReadBytes(r, 8); }, 16},
+        {0, 30, 64, [](CachedReader& r) { r.Skip(28), r.Skip(3); }, 28},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture caseLog;
+        CachedReader confined;
+        confined.InitReadInPlace(source, source.Data(), c.dataSize, c.position, c.size);
+        c.access(confined);
+        EXPECT_TRUE(confined.IsOutOfBounds()) << c.position << "+" << c.size;
+        EXPECT_EQ(ReadBytes(confined, 2), std::vector<uint8_t>(2, 0));
+        EXPECT_EQ(confined.GetRemainingBytes(), 0u);
+        EXPECT_EQ(confined.End(), c.end);
+        EXPECT_EQ(CorruptionReports(caseLog), 1u);
+    }
+    CachedReader pastData;
+    pastData.InitReadInPlace(source, source.Data(), 20, 21, 4);
+    EXPECT_TRUE(pastData.IsOutOfBounds());
+    EXPECT_EQ(source.locks, 0);
 }
 
 TEST(MemoryCacheReader, BlocksPastTheDataGiveEmptyWindows)

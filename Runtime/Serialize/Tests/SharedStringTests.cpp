@@ -37,3 +37,21 @@ TEST(SharedString, AssigningItsOwnTextKeepsItValid)
     EXPECT_TRUE(empty.empty());
     EXPECT_FALSE(empty.IsCounted());
 }
+
+TEST(SharedString, AnEqualTextIsKeptOnlyUnderTheSameLabel)
+{
+    SharedString s("an asset name", kMemString);
+    const char* before = s.c_str();
+    s.Assign("an asset name", kMemString);
+    EXPECT_EQ(s.c_str(), before);
+    // Read bytes: the length counts, and a 0 byte among them ends the text.
+    s.Assign("an asset name and more", 13, kMemString);
+    EXPECT_EQ(s.c_str(), before);
+    s.Assign("an asset\0name", 13, kMemString);
+    EXPECT_STREQ(s.c_str(), "an asset");
+    s.Assign("an asset", kMemString);
+    const char* shorter = s.c_str();
+    s.Assign("an asset", kMemTempAlloc);
+    EXPECT_NE(s.c_str(), shorter);
+    EXPECT_STREQ(s.c_str(), "an asset");
+}
