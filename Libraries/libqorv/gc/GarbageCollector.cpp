@@ -58,6 +58,8 @@ struct FinalizerState
     std::atomic<int64_t> rounds{0};
     std::atomic<int64_t> finalizersRun{0};
     std::atomic<uint64_t> threadId{0};
+    GarbageCollector::FinalizerThreadCallback onStart = nullptr;
+    GarbageCollector::FinalizerThreadCallback onStop = nullptr;
 };
 
 FinalizerState* g_Finalizer = nullptr;
@@ -75,6 +77,8 @@ void FinalizerThreadBody(void* argument)
     GarbageCollector::RegisterThread(&stackPosition);
     state->thread.SetName("GC Finalizer");
     state->threadId.store(os::Thread::CurrentThreadId());
+    if (state->onStart != nullptr)
+        state->onStart();
     state->started.Set();
     while (!state->stop.load())
     {
@@ -85,7 +89,10 @@ void FinalizerThreadBody(void* argument)
         state->rounds.fetch_add(1);
         state->roundDone.Set();
     }
-    GarbageCollector::UnregisterThread();
+    if (state->onStop != nullptr)
+        state->onStop();
+    if (GarbageCollector::IsThreadRegistered())
+        GarbageCollector::UnregisterThread();
 }
 
 // Runs the object's Finalize method: the vtable method at System.Object's Finalize slot. A
@@ -260,12 +267,17 @@ void GarbageCollector::SuppressFinalize(QorvObject* object)
     GC_register_finalizer_no_order(object, nullptr, nullptr, nullptr, nullptr);
 }
 
-void GarbageCollector::InitializeFinalizer()
+void GarbageCollector::InitializeFinalizer(FinalizerThreadCallback onStart, FinalizerThreadCallback onStop)
 {
     if (g_Finalizer != nullptr)
         return;
     GC_invoke_finalizers();
     g_Finalizer = new (std::nothrow) FinalizerState();
+    if (g_Finalizer != nullptr)
+    {
+        g_Finalizer->onStart = onStart;
+        g_Finalizer->onStop = onStop;
+    }
     if (g_Finalizer == nullptr || g_Finalizer->thread.Run(&FinalizerThreadBody, g_Finalizer) != 0)
     {
         SK_LOG_ERROR("The \"GC Finalizer\" thread could not be started; finalisers will not run.");
