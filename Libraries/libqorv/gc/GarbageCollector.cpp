@@ -45,6 +45,13 @@ namespace
 constexpr size_t kThreadSanitizerInitialHeapBytes = size_t(256) << 20;
 #endif
 
+// The collector collects once the bytes allocated since the last collection reach a share of
+// what it scans (the live heap and the roots). A script heap of a few hundred KB then collects
+// every few tens of KB of garbage, and each collection stops every registered thread and wakes
+// the marker threads: short-lived strings cost ten times their allocation. At least this much is
+// allocated between two collections instead, which bounds the garbage kept to the same amount.
+constexpr size_t kMinBytesBetweenCollections = size_t(4) << 20;
+
 std::atomic<bool> g_Initialized{false};
 
 // The "GC Finalizer" thread and what it waits on.
@@ -129,6 +136,7 @@ void GarbageCollector::Initialize()
 #if defined(SKARROW_THREAD_SANITIZER)
     GC_expand_hp(kThreadSanitizerInitialHeapBytes);
 #endif
+    GC_set_min_bytes_allocd(kMinBytesBetweenCollections);
     GC_set_finalize_on_demand(1);
     GC_set_finalizer_notifier(&NotifyFinalizers);
     GC_allow_register_threads();
