@@ -86,10 +86,10 @@ FreeList<QorvMonitorWaitNode>& NodeFreeList()
 std::atomic<int32_t> g_MonitorRecords{0};
 std::atomic<Monitor::TakeHook> g_TakeHook{nullptr};
 
-void RunTakeHook(QorvObject* object, QorvMonitor* monitor)
+void RunTakeHook(QorvObject* object, QorvMonitor* monitor, bool registered)
 {
     if (Monitor::TakeHook hook = g_TakeHook.load(std::memory_order_relaxed))
-        hook(object, monitor);
+        hook(object, monitor, registered);
 }
 
 uint64_t Self()
@@ -167,9 +167,9 @@ enum class Take
 // Takes the object's lock through a record read earlier from its word. Once taken, the record
 // cannot change object (only its owner frees it), so the word read again says whether it is the
 // object's: a record that moved on to another object is given back untouched.
-Take TryTake(QorvObject* object, std::atomic<QorvMonitor*>& word, QorvMonitor* monitor)
+Take TryTake(QorvObject* object, std::atomic<QorvMonitor*>& word, QorvMonitor* monitor, bool registered)
 {
-    RunTakeHook(object, monitor);
+    RunTakeHook(object, monitor, registered);
     if (!TryTakeUnowned(monitor))
         return Take::kHeld;
     if (word.load() == monitor)
@@ -238,7 +238,7 @@ bool Monitor::TryEnter(QorvObject* object, int32_t timeoutMs)
             ++monitor->recursion;
             return true;
         }
-        const Take first = TryTake(object, word, monitor);
+        const Take first = TryTake(object, word, monitor, false);
         if (first == Take::kTaken)
             return true;
         if (first == Take::kMovedOn)
@@ -253,7 +253,7 @@ bool Monitor::TryEnter(QorvObject* object, int32_t timeoutMs)
             WaitingScope waiting;
             while (word.load() == monitor)
             {
-                if (TryTake(object, word, monitor) == Take::kTaken)
+                if (TryTake(object, word, monitor, true) == Take::kTaken)
                 {
                     monitor->entryWaiters.fetch_sub(1);
                     return true;
@@ -278,7 +278,7 @@ bool Monitor::TryEnter(QorvObject* object, int32_t timeoutMs)
                     }
                     // A release that woke nobody may have come with the time-out. No longer
                     // registered, the record may move on before the take, which sees it.
-                    return last && TryTake(object, word, monitor) == Take::kTaken;
+                    return last && TryTake(object, word, monitor, false) == Take::kTaken;
                 }
             }
         }

@@ -76,8 +76,10 @@ public:
     static int32_t GetFreeMonitorRecordCount();
 
     // Tests only: called with the object and the record read from its monitor word right before
-    // an entering thread tries to take that record. Null (the default) calls nothing.
-    using TakeHook = void (*)(QorvObject* object, QorvMonitor* record);
+    // an entering thread tries to take that record; `registered` tells whether the thread is
+    // counted among the record's entering threads then (which keeps the record from being
+    // freed). Null (the default) calls nothing.
+    using TakeHook = void (*)(QorvObject* object, QorvMonitor* record, bool registered);
     static void SetTakeHookForTests(TakeHook hook);
 };
 

@@ -197,7 +197,8 @@ TEST_F(MonitorTest, APulseWakesTheNewestWaiterAndPulseAllWakesEveryOne)
 }
 
 // Holds one thread at its take of a record, between reading the record from the object's word
-// and trying to take it, at the thread's n-th take attempt on that object.
+// and trying to take it, at the thread's n-th take on that object made while it is not counted
+// among the record's entering threads (a count that would keep the record from being freed).
 class HeldTake
 {
 public:
@@ -218,10 +219,10 @@ public:
     os::Event resume{true};
 
 private:
-    static void Hook(QorvObject* object, QorvMonitor*)
+    static void Hook(QorvObject* object, QorvMonitor*, bool registered)
     {
         HeldTake* self = s_Current;
-        if (self == nullptr || object != self->m_Object ||
+        if (self == nullptr || registered || object != self->m_Object ||
             os::Thread::CurrentThreadId() != self->m_Thread.load())
             return;
         if (++self->m_Attempts == self->m_AtAttempt)
@@ -248,10 +249,10 @@ TEST_F(MonitorTest, AThreadHeldBeforeItsTakeNeverEntersThroughARecordThatMovedOn
     {
         const char* name;
         int32_t timeoutMs;
-        int heldAtAttempt; // 1: the first look; 3: the look after a wait that ran out
+        int heldAtAttempt; // 1: the first look; 2: the look after a wait that ran out
     } cases[] = {
         {"a try that does not wait", 0, 1},
-        {"a timed try that ran out", 30, 3},
+        {"a timed try that ran out", 30, 2},
     };
     for (const auto& c : cases)
     {
