@@ -7,9 +7,9 @@
 //
 // Thread rules: the threads lock guards the list of threads, the thread-static sizes, every
 // thread's thread-static table, the shutdown flag and which thread is the collector's finaliser
-// thread (the list's handles keep the objects alive, so nothing read from the list is used
-// after the lock is released); a thread's own lock guards its state word, interruption flag and
-// name. The threads lock is never taken while a thread's lock is held.
+// thread (the list's handles keep the thread objects alive, so no thread object read from the
+// list is used after the lock is released); a thread's own lock guards its state word,
+// interruption flag and name. The threads lock is never taken while a thread's lock is held.
 #include <cstdint>
 #include "Libraries/libqorv/vm/ObjectRecords.h"
 
