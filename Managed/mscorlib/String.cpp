@@ -1,6 +1,9 @@
 // System.String: length and characters, equality and ordering (ordinal, and the invariant
 // culture's order: letters compare without case first, then lower case before upper case),
 // concatenation, searching, case mapping, trimming, padding, splitting and composite formatting.
+#include <bit>
+#include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -64,13 +67,68 @@ void CheckComparison(int32_t comparison)
             "comparisonType", "The string comparison type passed in is currently not supported."));
 }
 
+static_assert(std::endian::native == std::endian::little,
+              "FirstDifference reads units little-endian from words");
+
+// The first unit at which a and b differ, n when none: whole blocks compared with memcmp, then
+// the differing block four units (one word) at a time, the lowest differing unit of a word
+// being its lowest set bit's.
+size_t FirstDifference(const char16_t* a, const char16_t* b, size_t n)
+{
+    constexpr size_t kBlockUnits = 16;
+    size_t i = 0;
+    while (i + kBlockUnits <= n && memcmp(a + i, b + i, kBlockUnits * sizeof(char16_t)) == 0)
+        i += kBlockUnits;
+    for (; i + 4 <= n; i += 4)
+    {
+        uint64_t x, y;
+        memcpy(&x, a + i, sizeof(x));
+        memcpy(&y, b + i, sizeof(y));
+        if (x != y)
+            return i + static_cast<size_t>(std::countr_zero(x ^ y)) / 16;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+bool SameUnits(TextView a, TextView b)
+{
+    return a.size() == b.size() && memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+// Ordinal order by code unit: the difference of the first units that differ, else of the lengths.
 int32_t Ordinal(TextView a, TextView b)
 {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return static_cast<int32_t>(a[i]) - static_cast<int32_t>(b[i]);
+    const size_t i = FirstDifference(a.data(), b.data(), n);
+    if (i < n)
+        return static_cast<int32_t>(a[i]) - static_cast<int32_t>(b[i]);
     return static_cast<int32_t>(a.size()) - static_cast<int32_t>(b.size());
+}
+
+// The ordinal order of the texts with every unit mapped (case folding), as -1, 0 or 1, without
+// copying them. `firstUnmapped` receives the first index where the units differ only before
+// mapping (npos when none) when the mapped texts are equal.
+template <class Map> int32_t MappedOrdinal(TextView a, TextView b, Map map, size_t* firstUnmapped = nullptr)
+{
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    size_t unmapped = TextView::npos;
+    for (size_t i = FirstDifference(a.data(), b.data(), n); i < n; ++i)
+    {
+        if (a[i] == b[i])
+            continue;
+        const char16_t x = map(a[i]), y = map(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (unmapped == TextView::npos)
+            unmapped = i;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    if (firstUnmapped != nullptr)
+        *firstUnmapped = unmapped;
+    return 0;
 }
 
 int32_t Sign(int32_t value)
@@ -88,14 +146,12 @@ int32_t Cultural(const QorvString* a, const QorvString* b, bool ignoreCase)
         return -1;
     if (b == nullptr)
         return 1;
-    const int32_t folded = Sign(Ordinal(Lower(View(a)), Lower(View(b))));
-    if (folded != 0 || ignoreCase)
+    const TextView x = View(a);
+    size_t caseDifference = TextView::npos;
+    const int32_t folded = MappedOrdinal(x, View(b), &qorv::corlib::ToLowerInvariant, &caseDifference);
+    if (folded != 0 || ignoreCase || caseDifference == TextView::npos)
         return folded;
-    const TextView x = View(a), y = View(b);
-    for (size_t i = 0; i < x.size(); ++i)
-        if (x[i] != y[i])
-            return qorv::corlib::ToLowerInvariant(x[i]) == x[i] ? -1 : 1;
-    return 0;
+    return qorv::corlib::ToLowerInvariant(x[caseDifference]) == x[caseDifference] ? -1 : 1;
 }
 
 int32_t CompareWith(const QorvString* a, const QorvString* b, int32_t comparison)
@@ -111,7 +167,7 @@ int32_t CompareWith(const QorvString* a, const QorvString* b, int32_t comparison
     {
         if (a == nullptr || b == nullptr)
             return a == b ? 0 : a == nullptr ? -1 : 1;
-        return Sign(Ordinal(Upper(View(a)), Upper(View(b))));
+        return MappedOrdinal(View(a), View(b), &qorv::corlib::ToUpperInvariant);
     }
     return Cultural(a, b, IgnoresCase(comparison));
 }
@@ -167,12 +223,25 @@ QorvString* Pad(QorvString* self, int32_t totalWidth, char16_t padding, bool lef
     return NewString(left ? fill + Text(View(self)) : Text(View(self)) + fill);
 }
 
+// One string of the final length, filled part by part.
 QorvString* ConcatViews(std::initializer_list<TextView> parts)
 {
-    Text out;
+    int64_t total = 0;
     for (TextView part : parts)
-        out += part;
-    return Make(out);
+        total += static_cast<int64_t>(part.size());
+    if (total == 0)
+        return qorv::vm::String::Empty();
+    if (total > INT32_MAX)
+        qorv::vm::Exception::RaiseOutOfMemoryException();
+    QorvString* joined = qorv::vm::String::NewSize(static_cast<int32_t>(total));
+    char16_t* at = joined->chars;
+    for (TextView part : parts)
+    {
+        if (!part.empty())
+            memcpy(at, part.data(), part.size() * sizeof(char16_t));
+        at += part.size();
+    }
+    return joined;
 }
 
 // A copy: the text of a new string must outlive the allocations of the next argument's text.
@@ -206,12 +275,12 @@ extern "C" bool System_String_Equals_Object(QorvString* self, QorvObject* obj, c
 {
     if (obj == nullptr || obj->klass != qorv_defaults.stringClass)
         return false;
-    return View(Checked(self)) == View(reinterpret_cast<QorvString*>(obj));
+    return SameUnits(View(Checked(self)), View(reinterpret_cast<QorvString*>(obj)));
 }
 
 extern "C" bool System_String_Equals_String(QorvString* self, QorvString* value, const QorvMethod*)
 {
-    return value != nullptr && View(Checked(self)) == View(value);
+    return value != nullptr && SameUnits(View(Checked(self)), View(value));
 }
 
 extern "C" bool System_String_Equals_String_System_StringComparison(QorvString* self, QorvString* value,
@@ -222,13 +291,14 @@ extern "C" bool System_String_Equals_String_System_StringComparison(QorvString* 
     if (value == nullptr)
         return false;
     if (!IgnoresCase(comparisonType))
-        return View(self) == View(value);
-    return self->length == value->length && Upper(View(self)) == Upper(View(value));
+        return SameUnits(View(self), View(value));
+    return self->length == value->length &&
+           MappedOrdinal(View(self), View(value), &qorv::corlib::ToUpperInvariant) == 0;
 }
 
 extern "C" bool System_String_Equals_String_String(QorvString* a, QorvString* b, const QorvMethod*)
 {
-    return a == b || (a != nullptr && b != nullptr && View(a) == View(b));
+    return a == b || (a != nullptr && b != nullptr && SameUnits(View(a), View(b)));
 }
 
 extern "C" bool System_String_op_Equality(QorvString* a, QorvString* b, const QorvMethod*)
@@ -353,10 +423,34 @@ extern "C" QorvString* System_String_Concat_StringArray(QorvArray* values, const
 {
     if (values == nullptr)
         RaiseNull("values");
-    Text out;
-    for (int32_t i = 0; i < values->maxLength; ++i)
-        out += View(qorv::vm::Array::Element<QorvString*>(values, static_cast<size_t>(i)));
-    return Make(out);
+    // Another thread may store into the array meanwhile: a part that no longer fits, or room
+    // left over, starts the join again.
+    for (;;)
+    {
+        int64_t total = 0;
+        for (int32_t i = 0; i < values->maxLength; ++i)
+            total += View(qorv::vm::Array::Element<QorvString*>(values, static_cast<size_t>(i))).size();
+        if (total == 0)
+            return qorv::vm::String::Empty();
+        if (total > INT32_MAX)
+            qorv::vm::Exception::RaiseOutOfMemoryException();
+        QorvString* joined = qorv::vm::String::NewSize(static_cast<int32_t>(total));
+        char16_t* at = joined->chars;
+        size_t room = static_cast<size_t>(total);
+        int32_t i = 0;
+        for (; i < values->maxLength; ++i)
+        {
+            const TextView part = View(qorv::vm::Array::Element<QorvString*>(values, static_cast<size_t>(i)));
+            if (part.size() > room)
+                break;
+            if (!part.empty())
+                memcpy(at, part.data(), part.size() * sizeof(char16_t));
+            at += part.size();
+            room -= part.size();
+        }
+        if (i == values->maxLength && room == 0)
+            return joined;
+    }
 }
 
 // --- Parts and searching --------------------------------------------------------------------------

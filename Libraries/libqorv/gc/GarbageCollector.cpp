@@ -45,6 +45,13 @@ namespace
 constexpr size_t kThreadSanitizerInitialHeapBytes = size_t(256) << 20;
 #endif
 
+// The collector collects once the bytes allocated since the last collection reach a share of
+// what it scans (the live heap and the roots). A script heap of a few hundred KB then collects
+// every few tens of KB of garbage, and each collection stops every registered thread and wakes
+// the marker threads: short-lived strings cost ten times their allocation. At least this much is
+// allocated between two collections instead, which bounds the garbage kept to the same amount.
+constexpr size_t kMinBytesBetweenCollections = size_t(4) << 20;
+
 std::atomic<bool> g_Initialized{false};
 
 // The "GC Finalizer" thread and what it waits on.
@@ -58,6 +65,8 @@ struct FinalizerState
     std::atomic<int64_t> rounds{0};
     std::atomic<int64_t> finalizersRun{0};
     std::atomic<uint64_t> threadId{0};
+    GarbageCollector::FinalizerThreadCallback onStart = nullptr;
+    GarbageCollector::FinalizerThreadCallback onStop = nullptr;
 };
 
 FinalizerState* g_Finalizer = nullptr;
@@ -75,6 +84,8 @@ void FinalizerThreadBody(void* argument)
     GarbageCollector::RegisterThread(&stackPosition);
     state->thread.SetName("GC Finalizer");
     state->threadId.store(os::Thread::CurrentThreadId());
+    if (state->onStart != nullptr)
+        state->onStart();
     state->started.Set();
     while (!state->stop.load())
     {
@@ -85,7 +96,10 @@ void FinalizerThreadBody(void* argument)
         state->rounds.fetch_add(1);
         state->roundDone.Set();
     }
-    GarbageCollector::UnregisterThread();
+    if (state->onStop != nullptr)
+        state->onStop();
+    if (GarbageCollector::IsThreadRegistered())
+        GarbageCollector::UnregisterThread();
 }
 
 // Runs the object's Finalize method: the vtable method at System.Object's Finalize slot. A
@@ -122,6 +136,7 @@ void GarbageCollector::Initialize()
 #if defined(SKARROW_THREAD_SANITIZER)
     GC_expand_hp(kThreadSanitizerInitialHeapBytes);
 #endif
+    GC_set_min_bytes_allocd(kMinBytesBetweenCollections);
     GC_set_finalize_on_demand(1);
     GC_set_finalizer_notifier(&NotifyFinalizers);
     GC_allow_register_threads();
@@ -260,12 +275,17 @@ void GarbageCollector::SuppressFinalize(QorvObject* object)
     GC_register_finalizer_no_order(object, nullptr, nullptr, nullptr, nullptr);
 }
 
-void GarbageCollector::InitializeFinalizer()
+void GarbageCollector::InitializeFinalizer(FinalizerThreadCallback onStart, FinalizerThreadCallback onStop)
 {
     if (g_Finalizer != nullptr)
         return;
     GC_invoke_finalizers();
     g_Finalizer = new (std::nothrow) FinalizerState();
+    if (g_Finalizer != nullptr)
+    {
+        g_Finalizer->onStart = onStart;
+        g_Finalizer->onStop = onStop;
+    }
     if (g_Finalizer == nullptr || g_Finalizer->thread.Run(&FinalizerThreadBody, g_Finalizer) != 0)
     {
         SK_LOG_ERROR("The \"GC Finalizer\" thread could not be started; finalisers will not run.");

@@ -93,7 +93,12 @@ public:
     static void RegisterFinalizerForNewObject(QorvObject* object);
     static void RegisterFinalizerWithCallback(void* object, FinalizerCallback callback, void* argument);
     static void SuppressFinalize(QorvObject* object);
-    static void InitializeFinalizer();
+    // Starts the finaliser thread. It calls `onStart` once it is registered, before this returns,
+    // and `onStop` when it ends, before it unregisters (the runtime attaches it as a managed
+    // thread and detaches it there; `onStop` may unregister it itself).
+    using FinalizerThreadCallback = void (*)();
+    static void InitializeFinalizer(FinalizerThreadCallback onStart = nullptr,
+                                    FinalizerThreadCallback onStop = nullptr);
     static void UninitializeFinalizer();
     static bool IsFinalizerThread();
     // Finalisers that ran on the finaliser thread since start-up.

@@ -84,6 +84,13 @@ FreeList<QorvMonitorWaitNode>& NodeFreeList()
 }
 
 std::atomic<int32_t> g_MonitorRecords{0};
+std::atomic<Monitor::TakeHook> g_TakeHook{nullptr};
+
+void RunTakeHook(QorvObject* object, QorvMonitor* monitor, bool registered)
+{
+    if (Monitor::TakeHook hook = g_TakeHook.load(std::memory_order_relaxed))
+        hook(object, monitor, registered);
+}
 
 uint64_t Self()
 {
@@ -142,6 +149,35 @@ bool TryTakeUnowned(QorvMonitor* monitor)
     return monitor->owner.compare_exchange_strong(expected, Self());
 }
 
+// Leaves the lock of an attached record unowned and wakes one entering thread, if any.
+void Release(QorvMonitor* monitor)
+{
+    SetOwner(monitor, 0);
+    if (monitor->entryWaiters.load() != 0)
+        monitor->entrySemaphore->Post(1, nullptr);
+}
+
+enum class Take
+{
+    kTaken,   // the calling thread owns the object's lock
+    kHeld,    // another thread owns it
+    kMovedOn, // the record no longer belongs to the object: read the word again
+};
+
+// Takes the object's lock through a record read earlier from its word. Once taken, the record
+// cannot change object (only its owner frees it), so the word read again says whether it is the
+// object's: a record that moved on to another object is given back untouched.
+Take TryTake(QorvObject* object, std::atomic<QorvMonitor*>& word, QorvMonitor* monitor, bool registered)
+{
+    RunTakeHook(object, monitor, registered);
+    if (!TryTakeUnowned(monitor))
+        return Take::kHeld;
+    if (word.load() == monitor)
+        return Take::kTaken;
+    Release(monitor);
+    return Take::kMovedOn;
+}
+
 // The waiting bit of the calling thread, while it blocks (threads that never attached have none).
 struct WaitingScope
 {
@@ -195,22 +231,29 @@ bool Monitor::TryEnter(QorvObject* object, int32_t timeoutMs)
             MonitorFreeList().Push(fresh);
             continue;
         }
+        // A record this thread owns stays with its object, so one read from this object's word is
+        // this object's.
         if (monitor->owner.load() == self)
         {
             ++monitor->recursion;
             return true;
         }
-        if (TryTakeUnowned(monitor))
+        const Take first = TryTake(object, word, monitor, false);
+        if (first == Take::kTaken)
             return true;
+        if (first == Take::kMovedOn)
+            continue;
         if (timeoutMs == 0)
             return false;
 
+        // Registered, this thread keeps the record from being freed (the detaching owner waits
+        // for the count to drop), so the word read again decides whether to keep waiting.
         monitor->entryWaiters.fetch_add(1);
         {
             WaitingScope waiting;
             while (word.load() == monitor)
             {
-                if (TryTakeUnowned(monitor))
+                if (TryTake(object, word, monitor, true) == Take::kTaken)
                 {
                     monitor->entryWaiters.fetch_sub(1);
                     return true;
@@ -233,7 +276,9 @@ bool Monitor::TryEnter(QorvObject* object, int32_t timeoutMs)
                         monitor->recycleEvent->Set();
                         return false;
                     }
-                    return last && TryTakeUnowned(monitor);
+                    // A release that woke nobody may have come with the time-out. No longer
+                    // registered, the record may move on before the take, which sees it.
+                    return last && TryTake(object, word, monitor, false) == Take::kTaken;
                 }
             }
         }
@@ -251,23 +296,18 @@ void Monitor::Exit(QorvObject* object)
         --monitor->recursion;
         return;
     }
-    if (monitor->entryWaiters.load() != 0)
+    // Threads entering or waiting for a pulse keep the record attached.
+    if (monitor->entryWaiters.load() != 0 || monitor->waitList.load() != nullptr)
     {
-        SetOwner(monitor, 0);
-        monitor->entrySemaphore->Post(1, nullptr);
-        return;
-    }
-    if (monitor->waitList.load() != nullptr)
-    {
-        SetOwner(monitor, 0);
-        if (monitor->entryWaiters.load() != 0)
-            monitor->entrySemaphore->Post(1, nullptr);
+        Release(monitor);
         return;
     }
     std::atomic<QorvMonitor*>& word = MonitorWord(object);
     QorvMonitor* expected = monitor;
     while (!word.compare_exchange_weak(expected, nullptr))
         expected = monitor;
+    // Threads that registered meanwhile see the word changed; the record is freed once they
+    // are gone, still owned by this thread until then so that none of them takes it.
     monitor->recycleEvent->Reset();
     for (int32_t waiters = monitor->entryWaiters.load(); waiters != 0; waiters = monitor->entryWaiters.load())
     {
@@ -360,11 +400,13 @@ bool Monitor::Wait(QorvObject* object, int32_t timeoutMs)
 
 bool Monitor::IsAcquired(QorvObject* object)
 {
-    QorvMonitor* monitor = MonitorWord(object).load();
+    std::atomic<QorvMonitor*>& word = MonitorWord(object);
+    QorvMonitor* monitor = word.load();
     if (monitor == nullptr)
         return false;
     const uint64_t owner = monitor->owner.load();
-    return owner != 0 && owner != kFreeOwner;
+    // A record read before it moved on answers for another object.
+    return owner != 0 && owner != kFreeOwner && word.load() == monitor;
 }
 
 int32_t Monitor::GetMonitorRecordCount()
@@ -375,6 +417,11 @@ int32_t Monitor::GetMonitorRecordCount()
 int32_t Monitor::GetFreeMonitorRecordCount()
 {
     return MonitorFreeList().Size();
+}
+
+void Monitor::SetTakeHookForTests(TakeHook hook)
+{
+    g_TakeHook.store(hook);
 }
 
 } // namespace qorv::vm

@@ -6,7 +6,13 @@
 // threads wait on the record's semaphore or their wait node's event, interruptibly (abort and
 // interruption reach them there).
 //
-// Thread rules: any attached thread; callers check for null objects themselves.
+// Invariant: a record changes object only while it is free, and only its owner frees it (once
+// no thread is registered to enter it), so a thread that took a record read earlier from an
+// object's word holds that object's lock exactly when the word still names the record after
+// the take; every take reads the word again and gives back a record that moved on.
+//
+// Thread rules: any attached thread; callers check for null objects themselves. A record's
+// recursion count and wait list change only under its lock.
 #include <atomic>
 #include <cstdint>
 #include "Libraries/libqorv/vm/ObjectRecords.h"
@@ -68,6 +74,13 @@ public:
     // Statistics for tests and diagnostics: records made and records on the free list.
     static int32_t GetMonitorRecordCount();
     static int32_t GetFreeMonitorRecordCount();
+
+    // Tests only: called with the object and the record read from its monitor word right before
+    // an entering thread tries to take that record; `registered` tells whether the thread is
+    // counted among the record's entering threads then (which keeps the record from being
+    // freed). Null (the default) calls nothing.
+    using TakeHook = void (*)(QorvObject* object, QorvMonitor* record, bool registered);
+    static void SetTakeHookForTests(TakeHook hook);
 };
 
 } // namespace qorv::vm

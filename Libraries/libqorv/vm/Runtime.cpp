@@ -309,7 +309,7 @@ bool Runtime::Init(const char* domainName)
     Reflection::Initialize();
     QorvDomain* domain = Domain::CreateRoot(state.friendlyName.c_str());
     Thread::Attach(domain);
-    gc::GarbageCollector::InitializeFinalizer();
+    gc::GarbageCollector::InitializeFinalizer(&Thread::AttachFinalizerThread, &Thread::DetachFinalizerThread);
     Domain::ContextSet(Domain::ContextInit(domain));
     MetadataCache::InitializeGCSafe();
     state.ready = true;

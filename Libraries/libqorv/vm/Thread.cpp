@@ -41,6 +41,7 @@ struct ThreadsState
     RuntimeVector<RegisteredThread> threads;
     RuntimeVector<uint32_t> staticSizes;
     bool shutdown = false;
+    QorvThread* finalizer = nullptr; // the collector's finaliser thread while it is attached
     os::ThreadLocalValue current;
 };
 
@@ -51,6 +52,7 @@ ThreadsState& Threads()
 }
 
 std::atomic<int32_t> g_ManagedIds{0};
+std::atomic<void (*)()> g_ShutdownHook{nullptr};
 
 // The thread's table and a block for every registered slot it lacks; under the threads lock.
 void FillThreadStaticData(QorvThread* thread, const RuntimeVector<uint32_t>& sizes)
@@ -150,6 +152,7 @@ void Thread::Init()
     state.threads.clear();
     state.staticSizes.clear();
     state.shutdown = false;
+    state.finalizer = nullptr;
 }
 
 void Thread::Uninit()
@@ -165,6 +168,7 @@ void Thread::Uninit()
     }
     state.threads.clear();
     state.staticSizes.clear();
+    state.finalizer = nullptr;
     state.current.SetValue(nullptr);
 }
 
@@ -382,30 +386,25 @@ void Thread::ShutdownAll()
 {
     ThreadsState& state = Threads();
     QorvThread* self = Current();
-    RuntimeVector<QorvThread*> copy;
+    // Read under the threads lock: once it is released a thread may leave, and its object, no
+    // longer held by the list's handle, may be collected (its lock freed with it).
+    RuntimeVector<os::Thread*> background;
+    RuntimeVector<os::Thread*> foreground;
     {
         os::FastMutex::AutoLock lock(state.lock);
         state.shutdown = true;
-        for (const RegisteredThread& entry : state.threads)
-            copy.push_back(entry.thread);
-    }
-    RuntimeVector<os::Thread*> background;
-    RuntimeVector<os::Thread*> foreground;
-    for (auto it = copy.rbegin(); it != copy.rend(); ++it)
-    {
-        QorvThread* thread = *it;
-        if (thread == self || thread->nativeHandle == nullptr)
-            continue;
-        if (GetState(thread) & kStateBackground)
+        for (auto it = state.threads.rbegin(); it != state.threads.rend(); ++it)
         {
-            thread->nativeHandle->QueueUserAPC(&ThrowNativeThreadAbort, nullptr);
-            background.push_back(thread->nativeHandle);
-        }
-        else
-        {
-            foreground.push_back(thread->nativeHandle);
+            QorvThread* thread = it->thread;
+            if (thread == self || thread == state.finalizer || thread->nativeHandle == nullptr)
+                continue;
+            (GetState(thread) & kStateBackground ? background : foreground).push_back(thread->nativeHandle);
         }
     }
+    if (void (*hook)() = g_ShutdownHook.load())
+        hook();
+    for (os::Thread* thread : background)
+        thread->QueueUserAPC(&ThrowNativeThreadAbort, nullptr);
     while (!background.empty())
     {
         os::Thread* last = background.back();
@@ -422,12 +421,53 @@ void Thread::ShutdownAll()
     RuntimeVector<RegisteredThread> kept;
     for (const RegisteredThread& entry : state.threads)
     {
-        if (entry.thread == self)
+        if (entry.thread == self || entry.thread == state.finalizer)
             kept.push_back(entry);
         else
             gc::GCHandle::Free(entry.handle);
     }
     state.threads.swap(kept);
+}
+
+void Thread::SetShutdownHookForTests(void (*hook)())
+{
+    g_ShutdownHook.store(hook);
+}
+
+void Thread::AttachFinalizerThread()
+{
+    QorvThread* thread = nullptr;
+    try
+    {
+        thread = Attach(Domain::GetRoot());
+    }
+    catch (...)
+    {
+        SK_LOG_ERROR(
+            "The finaliser thread could not join the script runtime; finalisers run without a managed "
+            "thread.");
+        // A refused attach leaves the collector too; the thread still runs finalisers.
+        int stackPosition;
+        gc::GarbageCollector::RegisterThread(&stackPosition);
+        return;
+    }
+    ThreadsState& state = Threads();
+    os::FastMutex::AutoLock lock(state.lock);
+    state.finalizer = thread;
+}
+
+void Thread::DetachFinalizerThread()
+{
+    QorvThread* thread = Current();
+    if (thread == nullptr)
+        return;
+    {
+        ThreadsState& state = Threads();
+        os::FastMutex::AutoLock lock(state.lock);
+        if (state.finalizer == thread)
+            state.finalizer = nullptr;
+    }
+    Detach(thread);
 }
 
 int32_t Thread::GetThreadCount()

@@ -6,7 +6,9 @@
 // thread, which raises the managed exception the next time that thread waits interruptibly.
 //
 // Thread rules: the threads lock guards the list of threads, the thread-static sizes, every
-// thread's thread-static table and the shutdown flag; a thread's own lock guards its state word,
+// thread's thread-static table, the shutdown flag and which thread is the collector's finaliser
+// thread (the list's handles keep the thread objects alive, so no thread object read from the
+// list is used after the lock is released); a thread's own lock guards its state word,
 // interruption flag and name. The threads lock is never taken while a thread's lock is held.
 #include <cstdint>
 #include "Libraries/libqorv/vm/ObjectRecords.h"
@@ -105,9 +107,19 @@ public:
     static void* GetThreadStaticData(int32_t slot);
     static void MemoryBarrier();
 
+    // The collector's finaliser thread, attached to the root domain when it starts (finalisers
+    // then see their thread and its thread-static blocks) and detached when it stops. Called on
+    // that thread only.
+    static void AttachFinalizerThread();
+    static void DetachFinalizerThread();
+
     // Runtime shutdown: no thread registers afterwards; background threads are sent the native
-    // abort (again every 10 ms until they end), foreground threads are waited for.
+    // abort (again every 10 ms until they end), foreground threads are waited for. The finaliser
+    // thread stays registered: the collector ends it afterwards and it detaches itself.
     static void ShutdownAll();
+    // Tests only: ShutdownAll calls the hook right after it read the list of threads and released
+    // the threads lock. Null (the default) calls nothing.
+    static void SetShutdownHookForTests(void (*hook)());
     // An asynchronous call that throws NativeThreadAbortException on the thread that runs it.
     static void ThrowNativeThreadAbort(void* argument);
 

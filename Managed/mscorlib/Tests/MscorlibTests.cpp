@@ -1,6 +1,7 @@
 // The core library generated at build time from Managed/mscorlib: the runtime starts on its
 // metadata and finds every core class, and its bodies run through the invokers and directly.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -555,6 +556,116 @@ TEST_F(MscorlibTest, StringMembersFollowManagedRules)
     QorvException* null = Raised([&] { System_String_get_Length(nullptr, nullptr); });
     ASSERT_NE(null, nullptr);
     EXPECT_EQ(ClassName(&null->object), "System.NullReferenceException");
+}
+
+// Order, equality and joining of long texts whose first difference lies before, at and after
+// the edges of the blocks that comparison passes over at once, against a unit-by-unit reading
+// of the same rules: ordinal order by code unit, the culture's order (case-insensitive first,
+// then lower case first), and case-insensitive ordinal order over upper-cased units.
+TEST_F(MscorlibTest, StringOrderEqualityAndJoiningAgreeWithAUnitByUnitReading)
+{
+    enum : int32_t
+    {
+        kOrdinal = 4,
+        kOrdinalIgnoreCase = 5,
+    };
+    auto sign = [](int32_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    auto ordinal = [](std::u16string_view a, std::u16string_view b)
+    {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i])
+                return int32_t(a[i]) - int32_t(b[i]);
+        return int32_t(a.size()) - int32_t(b.size());
+    };
+    auto lower = [](const std::u16string& text)
+    {
+        return Text(
+            System_String_ToLowerInvariant(vm::String::NewUtf16(text.data(), int32_t(text.size())), nullptr));
+    };
+    auto upper = [](const std::u16string& text)
+    {
+        return Text(
+            System_String_ToUpperInvariant(vm::String::NewUtf16(text.data(), int32_t(text.size())), nullptr));
+    };
+    auto culture = [&](const std::u16string& a, const std::u16string& b, bool ignoreCase)
+    {
+        const int32_t folded = sign(ordinal(lower(a), lower(b)));
+        if (folded != 0 || ignoreCase)
+            return folded;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return lower(std::u16string(1, a[i]))[0] == a[i] ? -1 : 1;
+        return 0;
+    };
+    auto managed = [](const std::u16string& text)
+    { return vm::String::NewUtf16(text.data(), int32_t(text.size())); };
+
+    // Letters of both cases, Latin Extended-A pairs and a sharp s.
+    std::u16string base;
+    for (int i = 0; i < 70; ++i)
+        base += i % 7 == 3   ? char16_t(0x100 + 2 * (i % 20))
+                : i % 7 == 5 ? u'\u00DF'
+                             : char16_t((i % 2 ? u'A' : u'a') + i % 26);
+    std::vector<std::u16string> variants = {base, base.substr(0, 33), base.substr(0, 64), u""};
+    auto otherCase = [&](char16_t c)
+    {
+        const char16_t up = upper(std::u16string(1, c))[0];
+        return up != c ? up : lower(std::u16string(1, c))[0];
+    };
+    for (size_t at : {0, 15, 16, 17, 31, 32, 33, 63, 64, 69})
+    {
+        std::u16string caseOnly = base, other = base, lowerFirst = base;
+        caseOnly[at] = otherCase(base[at]);
+        other[at] = char16_t(base[at] + 1);
+        lowerFirst[at] = u'a';
+        variants.push_back(caseOnly);
+        variants.push_back(other);
+        variants.push_back(lowerFirst);
+        // A case difference before a letter difference.
+        if (at > 0)
+        {
+            other[0] = otherCase(base[0]);
+            variants.push_back(other);
+        }
+    }
+    for (const std::u16string& a : variants)
+        for (const std::u16string& b : variants)
+        {
+            QorvString* x = managed(a);
+            QorvString* y = managed(b);
+            SCOPED_TRACE(testing::Message()
+                         << "lengths " << a.size() << " and " << b.size() << ", first difference at "
+                         << std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+            EXPECT_EQ(System_String_CompareOrdinal(x, y, nullptr), ordinal(a, b));
+            EXPECT_EQ(System_String_Compare_String_String_System_StringComparison(x, y, kOrdinal, nullptr),
+                      sign(ordinal(a, b)));
+            EXPECT_EQ(System_String_Compare_String_String_System_StringComparison(x, y, kOrdinalIgnoreCase,
+                                                                                  nullptr),
+                      sign(ordinal(upper(a), upper(b))));
+            EXPECT_EQ(System_String_Compare_String_String(x, y, nullptr), culture(a, b, false));
+            EXPECT_EQ(System_String_Compare_String_String_Boolean(x, y, true, nullptr), culture(a, b, true));
+            EXPECT_EQ(System_String_op_Equality(x, y, nullptr), a == b);
+            EXPECT_EQ(System_String_Equals_String_System_StringComparison(x, y, kOrdinalIgnoreCase, nullptr),
+                      upper(a) == upper(b));
+            EXPECT_EQ(Text(System_String_Concat_String_String(x, y, nullptr)), a + b);
+        }
+
+    QorvString* x = managed(base);
+    QorvString* y = managed(variants[1]);
+    EXPECT_EQ(Text(System_String_Concat_String_String_String(x, nullptr, y, nullptr)), base + variants[1]);
+    EXPECT_EQ(Text(System_String_Concat_String_String_String_String(y, x, Str(""), y, nullptr)),
+              variants[1] + base + variants[1]);
+    EXPECT_EQ(System_String_Concat_String_String_String(nullptr, Str(""), nullptr, nullptr),
+              vm::String::Empty());
+    QorvArray* parts = vm::Array::NewFromElementClass(qorv_defaults.stringClass, 4);
+    vm::Array::Element<QorvString*>(parts, 0) = y;
+    vm::Array::Element<QorvString*>(parts, 2) = x;
+    vm::Array::Element<QorvString*>(parts, 3) = y;
+    EXPECT_EQ(Text(System_String_Concat_StringArray(parts, nullptr)), variants[1] + base + variants[1]);
+    vm::Array::Element<QorvString*>(parts, 0) = nullptr;
+    vm::Array::Element<QorvString*>(parts, 2) = nullptr;
+    vm::Array::Element<QorvString*>(parts, 3) = nullptr;
+    EXPECT_EQ(System_String_Concat_StringArray(parts, nullptr), vm::String::Empty());
 }
 
 TEST_F(MscorlibTest, StringBuilderGrowsAndFormats)

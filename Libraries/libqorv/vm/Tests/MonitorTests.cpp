@@ -196,6 +196,125 @@ TEST_F(MonitorTest, APulseWakesTheNewestWaiterAndPulseAllWakesEveryOne)
     EXPECT_EQ(firstWoken.load(), 3);
 }
 
+// Holds one thread at its take of a record, between reading the record from the object's word
+// and trying to take it, at the thread's n-th take on that object made while it is not counted
+// among the record's entering threads (a count that would keep the record from being freed).
+class HeldTake
+{
+public:
+    HeldTake(QorvObject* object, int atAttempt) : m_Object(object), m_AtAttempt(atAttempt)
+    {
+        s_Current = this;
+        Monitor::SetTakeHookForTests(&Hook);
+    }
+    ~HeldTake()
+    {
+        Monitor::SetTakeHookForTests(nullptr);
+        s_Current = nullptr;
+    }
+    // Called by the thread to hold.
+    void SelectCallingThread() { m_Thread.store(os::Thread::CurrentThreadId()); }
+
+    os::Event reached{true};
+    os::Event resume{true};
+
+private:
+    static void Hook(QorvObject* object, QorvMonitor*, bool registered)
+    {
+        HeldTake* self = s_Current;
+        if (self == nullptr || registered || object != self->m_Object ||
+            os::Thread::CurrentThreadId() != self->m_Thread.load())
+            return;
+        if (++self->m_Attempts == self->m_AtAttempt)
+        {
+            self->reached.Set();
+            self->resume.Wait();
+        }
+    }
+
+    static inline HeldTake* s_Current = nullptr;
+    QorvObject* m_Object;
+    int m_AtAttempt;
+    std::atomic<uint64_t> m_Thread{0};
+    int m_Attempts = 0;
+};
+
+// A thread read the first object's record and is held before taking it. Meanwhile the record is
+// freed and given to a second object whose owner sits in Monitor.Wait, which leaves it attached
+// and unowned. The held thread then must not come out owning the first object through the
+// second object's record: the first object stays exclusive and the record stays the second's.
+TEST_F(MonitorTest, AThreadHeldBeforeItsTakeNeverEntersThroughARecordThatMovedOn)
+{
+    const struct
+    {
+        const char* name;
+        int32_t timeoutMs;
+        int heldAtAttempt; // 1: the first look; 2: the look after a wait that ran out
+    } cases[] = {
+        {"a try that does not wait", 0, 1},
+        {"a timed try that ran out", 30, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QorvObject* first = NewObject();
+        QorvObject* second = NewObject();
+        HeldTake held(first, c.heldAtAttempt);
+        Monitor::Enter(first);
+        auto* record = static_cast<QorvMonitor*>(first->monitor);
+
+        std::atomic<bool> entered{false};
+        os::Event returned(true), finish(true);
+        AttachedThread taker(
+            [&]
+            {
+                held.SelectCallingThread();
+                entered.store(Monitor::TryEnter(first, c.timeoutMs));
+                returned.Set();
+                finish.Wait();
+                if (entered.load())
+                    Raised([&] { Monitor::Exit(first); });
+                // With the fault the thread holds the second object's record: give it back so
+                // that the test ends.
+                if (record->owner.load() == os::Thread::CurrentThreadId())
+                    Monitor::Exit(second);
+            });
+        held.reached.Wait();
+        Monitor::Exit(first); // the record goes back to the free list
+        ASSERT_EQ(first->monitor, nullptr);
+
+        std::atomic<bool> waiting{false};
+        AttachedThread waiter(
+            [&]
+            {
+                Monitor::Enter(second);
+                waiting.store(true);
+                Monitor::Wait(second, -1);
+                Monitor::Exit(second);
+            });
+        WaitUntil([&] { return waiting.load() && record->owner.load() == 0; });
+        EXPECT_EQ(second->monitor, record); // the freed record was taken again
+
+        held.resume.Set();
+        returned.Wait();
+        const bool enteredHere = Monitor::TryEnter(first, 0);
+        EXPECT_FALSE(entered.load() && enteredHere) << "two threads own the first object";
+        EXPECT_EQ(record->owner.load(), 0u) << "the second object's record changed hands";
+        EXPECT_EQ(second->monitor, record);
+        if (enteredHere)
+            Monitor::Exit(first);
+        finish.Set();
+        taker.Join();
+
+        Monitor::Enter(second);
+        Monitor::PulseAll(second);
+        Monitor::Exit(second);
+        waiter.Join();
+        EXPECT_EQ(first->monitor, nullptr);
+        EXPECT_EQ(second->monitor, nullptr);
+    }
+}
+
 TEST_F(MonitorTest, ContendedEntersExcludeEachOther)
 {
     QorvObject* object = NewObject();

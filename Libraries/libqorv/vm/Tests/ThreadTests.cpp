@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/gc/Tests/CollectionSupport.h"
 #include "Libraries/libqorv/os/Event.h"
@@ -55,6 +56,7 @@ TEST_F(ThreadTest, AttachingGivesEachNativeThreadOneObjectAndTheNextId)
     EXPECT_EQ(main->currentContext, Domain::GetRoot()->defaultContext);
     EXPECT_EQ(Domain::ContextGet(), Domain::GetRoot()->defaultContext);
 
+    EXPECT_EQ(Thread::GetThreadCount(), 2); // this thread and the finaliser thread
     int32_t first = 0, second = 0;
     RunAttached(
         [&](QorvThread* thread)
@@ -63,12 +65,12 @@ TEST_F(ThreadTest, AttachingGivesEachNativeThreadOneObjectAndTheNextId)
             const uint64_t before = Object::GetAllocatedObjectCount();
             EXPECT_EQ(Thread::Attach(Domain::GetRoot()), thread); // no second object
             EXPECT_EQ(Object::GetAllocatedObjectCount(), before);
-            EXPECT_EQ(Thread::GetThreadCount(), 2);
+            EXPECT_EQ(Thread::GetThreadCount(), 3);
         });
     RunAttached([&](QorvThread* thread) { second = thread->managedId; });
     EXPECT_GT(first, main->managedId);
     EXPECT_EQ(second, first + 1); // ids are never reused
-    EXPECT_EQ(Thread::GetThreadCount(), 1);
+    EXPECT_EQ(Thread::GetThreadCount(), 2);
 }
 
 TEST_F(ThreadTest, AThreadStaticSlotHasItsOwnBlockOnEveryThread)
@@ -275,10 +277,76 @@ TEST_F(ThreadTest, InterruptionRaisesOnlyDuringAManagedWait)
     EXPECT_EQ(target->interruptionRequested, 0);
 }
 
+// What finalisers saw of their thread, while a test watches (null otherwise: objects a
+// conservative scan kept alive may be finalised during later tests).
+struct FinalizerSightings
+{
+    int32_t slot = -1;
+    int64_t* mainBlock = nullptr;
+    std::atomic<int> runs{0};
+    std::atomic<int> onTheirManagedThread{0};
+    std::atomic<int> withABlockOfTheirOwn{0};
+};
+std::atomic<FinalizerSightings*> g_Sightings{nullptr};
+
+void RecordFinalizerThread(void*, void*)
+{
+    FinalizerSightings* seen = g_Sightings.load();
+    if (seen == nullptr)
+        return;
+    QorvThread* thread = Thread::Current();
+    if (thread != nullptr && thread->nativeThreadId == os::Thread::CurrentThreadId())
+    {
+        seen->onTheirManagedThread.fetch_add(1);
+        auto* block = static_cast<int64_t*>(Thread::GetThreadStaticData(seen->slot));
+        if (block != nullptr && block != seen->mainBlock)
+        {
+            *block += 1;
+            seen->withABlockOfTheirOwn.fetch_add(1);
+        }
+    }
+    seen->runs.fetch_add(1);
+}
+
+// In a frame of its own, so that the test's frame keeps no copy of the objects' addresses.
+[[gnu::noinline]] void MakeWatchedGarbage(int count)
+{
+    for (int i = 0; i < count; ++i)
+        gc::GarbageCollector::RegisterFinalizerWithCallback(Object::New(qorv_defaults.objectClass),
+                                                            &RecordFinalizerThread, nullptr);
+}
+
+// Finalisers run on a managed thread: the finaliser thread is attached, so a finaliser finds its
+// thread and reads thread-static fields from that thread's own blocks.
+TEST_F(ThreadTest, FinalisersRunOnAnAttachedThreadWithThreadStaticBlocks)
+{
+    static FinalizerSightings seen;
+    seen.slot = Thread::AllocThreadStaticData(sizeof(int64_t));
+    seen.mainBlock = static_cast<int64_t*>(Thread::GetThreadStaticData(seen.slot));
+    seen.runs = 0;
+    seen.onTheirManagedThread = 0;
+    seen.withABlockOfTheirOwn = 0;
+    g_Sightings.store(&seen);
+    constexpr int kCount = 16;
+    MakeWatchedGarbage(kCount);
+    for (int round = 0; round < 3 && seen.runs.load() < kCount - 2; ++round)
+    {
+        gc::GarbageCollector::Collect();
+        gc::GarbageCollector::WaitForPendingFinalizers();
+    }
+    g_Sightings.store(nullptr);
+    gc::GarbageCollector::WaitForPendingFinalizers(); // no finaliser still reads `seen`
+    EXPECT_GE(seen.runs.load(), kCount - 2);
+    EXPECT_EQ(seen.onTheirManagedThread.load(), seen.runs.load());
+    EXPECT_EQ(seen.withABlockOfTheirOwn.load(), seen.runs.load());
+    EXPECT_EQ(*seen.mainBlock, 0);
+}
+
 TEST_F(ThreadTest, ANativeThreadThatEndsAttachedIsRemoved)
 {
+    const int32_t before = Thread::GetThreadCount();
     std::thread([] { Thread::Attach(Domain::GetRoot()); }).join();
-    EXPECT_EQ(Thread::GetThreadCount(), 1);
+    EXPECT_EQ(Thread::GetThreadCount(), before);
 }
 
 struct ShutdownWorker
@@ -289,11 +357,13 @@ struct ShutdownWorker
     bool background = false;
     std::atomic<bool> nativeAbortSeen{false};
     std::atomic<bool> done{false};
+    uint32_t watch = 0; // a weak handle on the thread's object
 
     static void Body(void* argument)
     {
         auto* self = static_cast<ShutdownWorker*>(argument);
         QorvThread* thread = Thread::Attach(Domain::GetRoot());
+        self->watch = gc::GCHandle::NewWeakRef(&thread->object, false);
         if (self->background)
             Thread::SetState(thread, Thread::kStateBackground);
         self->attached.Set();
@@ -333,7 +403,7 @@ TEST_F(ThreadTest, ShutdownEndsBackgroundThreadsWaitsForForegroundOnesAndRefuses
     EXPECT_TRUE(background.nativeAbortSeen.load());
     EXPECT_TRUE(foreground.done.load());
     EXPECT_FALSE(foreground.nativeAbortSeen.load());
-    EXPECT_EQ(Thread::GetThreadCount(), 1); // the calling thread stays
+    EXPECT_EQ(Thread::GetThreadCount(), 2); // the calling thread and the finaliser thread stay
 
     bool refused = false;
     std::thread(
@@ -352,6 +422,40 @@ TEST_F(ThreadTest, ShutdownEndsBackgroundThreadsWaitsForForegroundOnesAndRefuses
     EXPECT_TRUE(refused);
     background.native.Join();
     foreground.native.Join();
+}
+
+// Shutdown reads what it needs of every thread while it holds the threads lock: a thread that
+// leaves just after, and whose object is collected (its lock freed with it) before shutdown goes
+// on, is not read again.
+TEST_F(ThreadTest, ShutdownReadsNothingOfAThreadThatLeftAfterTheListWasRead)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    static ShutdownWorker* s_Leaving = nullptr;
+    static bool s_Collected = false;
+    ShutdownWorker leaving;
+    s_Leaving = &leaving;
+    s_Collected = false;
+    ASSERT_EQ(leaving.native.Run(&ShutdownWorker::Body, &leaving), 0);
+    leaving.attached.Wait();
+    Thread::SetShutdownHookForTests(
+        []
+        {
+            s_Leaving->release.Set();
+            s_Leaving->native.Join();
+            for (int round = 0; round < 5 && gc::GCHandle::GetTarget(s_Leaving->watch) != nullptr; ++round)
+            {
+                gc::GarbageCollector::Collect();
+                gc::GarbageCollector::WaitForPendingFinalizers();
+            }
+            s_Collected = gc::GCHandle::GetTarget(s_Leaving->watch) == nullptr;
+        });
+    Thread::ShutdownAll();
+    Thread::SetShutdownHookForTests(nullptr);
+    gc::GCHandle::Free(leaving.watch);
+    EXPECT_TRUE(leaving.done.load());
+    EXPECT_EQ(Thread::GetThreadCount(), 2);
+    if (!s_Collected)
+        GTEST_SKIP() << "a conservative scan kept the leaving thread's object alive";
 }
 
 } // namespace
