@@ -5,6 +5,7 @@
 #include "Libraries/libqorv/vm/GenericKeys.h"
 #include "Libraries/libqorv/vm/Generics.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "Libraries/libqorv/vm/Type.h"
 
@@ -39,6 +40,28 @@ TEST_F(ClassQueryTest, ClassesOfTypes)
     // The by-reference `this` type of a class names the same class.
     QorvClass* dog = ClassOf(m_Program->dog);
     EXPECT_EQ(Class::FromType(dog->thisType), dog);
+}
+
+// A subclass query with interfaces finds an interface that only a base class declares, before
+// the derived class is set up (its interface offsets, counted from the metadata, exist only once
+// the vtable step has filled them) and after it.
+TEST_F(ClassQueryTest, SubclassQueriesFindABaseClassInterfaceWhateverSetUpHasRun)
+{
+    QorvClass* sprinter = ClassOf(m_Program->sprinter);
+    QorvClass* runner = ClassOf(m_Program->runner);
+    QorvClass* iRunner = ClassOf(m_Program->iRunner);
+    ASSERT_FALSE(sprinter->initialized);
+    ASSERT_GT(sprinter->interfaceOffsetCount, 0) << "the inherited interface has its offset entry";
+    for (const char* stage : {"before set-up", "after set-up"})
+    {
+        EXPECT_TRUE(qorv_class_is_subclass_of(sprinter, iRunner, 1)) << stage;
+        EXPECT_TRUE(qorv_class_is_subclass_of(runner, iRunner, 1)) << stage;
+        EXPECT_FALSE(qorv_class_is_subclass_of(sprinter, iRunner, 0)) << stage;
+        EXPECT_FALSE(qorv_class_is_subclass_of(ClassOf(m_Program->dog), iRunner, 1)) << stage;
+        EXPECT_TRUE(qorv_class_is_subclass_of(sprinter, runner, 1)) << stage;
+        ASSERT_TRUE(Class::Init(sprinter));
+    }
+    EXPECT_TRUE(Class::IsAssignableFrom(iRunner, sprinter));
 }
 
 TEST_F(ClassQueryTest, ValueSizes)
