@@ -212,6 +212,19 @@ TEST_F(ScriptInvokeTest, AConstructorWithoutAnObjectMakesOne)
     EXPECT_EQ(reinterpret_cast<Scripts_Mover_t*>(made)->speed, 2.5f);
 }
 
+TEST_F(ScriptInvokeTest, AConstructorRunOnAnExistingObjectAnswersThatObject)
+{
+    QorvClass* moverClass = Scripts("Mover");
+    QorvObject* object = qorv_object_new(moverClass);
+    ASSERT_NE(object, nullptr);
+    QorvException* exception = nullptr;
+    QorvObject* result =
+        qorv_runtime_invoke_convert_args(Method(moverClass, ".ctor"), object, nullptr, 0, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(result, object);
+    EXPECT_EQ(reinterpret_cast<Scripts_Mover_t*>(object)->speed, 2.5f) << "the constructor ran on it";
+}
+
 TEST_F(ScriptInvokeTest, ExternMethodsCallTheEngineFunctionsRegisteredUnderTheirNames)
 {
     QorvException* exception = nullptr;
