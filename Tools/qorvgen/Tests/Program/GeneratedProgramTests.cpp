@@ -5,6 +5,7 @@
 #include <cmath>
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Shapes/GenericInstances.h"
@@ -232,6 +233,17 @@ TEST_F(GeneratedProgramTest, ARestartKeepsNoGenericInstanceClassOfTheFirstRun)
     ASSERT_NE(put, nullptr);
     EXPECT_EQ(put->declaringClass, holderClass);
     EXPECT_EQ(put->methodPointer, reinterpret_cast<QorvMethodPointer>(&Shapes_Holder_1_Put_Shapes_Square));
+}
+
+// System.TypedReference is declared as a struct of two pointers, but the runtime knows it by its
+// own element type, which has no value size.
+TEST_F(GeneratedProgramTest, TypedReferenceStandsForItsOwnElementType)
+{
+    QorvClass* typedReference = qorv_defaults.typedReferenceClass;
+    ASSERT_NE(typedReference, nullptr);
+    EXPECT_EQ(int(typedReference->byValueType->type), int(kQorvTypeTypedByRef));
+    EXPECT_EQ(Class::FromType(typedReference->byValueType), typedReference);
+    EXPECT_EQ(Class::GetValueSize(typedReference), 0xFFFFFFFFu);
 }
 
 TEST_F(GeneratedProgramTest, AnExceptionThrownInABodyComesBackThroughTheInvoke)
