@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Object.h"
-#include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
+#include "TestSupport/ScriptRuntime/ScriptRuntime.h"
 
 void QorvRegisterProgram();
 
@@ -25,13 +24,10 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const std::filesystem::path metadata(MSCORLIB_METADATA);
-    qorv::vm::Runtime::SetDataDir(metadata.parent_path().parent_path().string().c_str());
-    QorvRegisterProgram();
-    if (!qorv::vm::Runtime::Init("QORV Root Domain"))
+    if (!qorv::test::StartScriptRuntime(MSCORLIB_METADATA, &QorvRegisterProgram))
         return 1;
     // The runtime's own records (thread locks...) are released before the leak check at exit.
-    std::atexit([] { qorv::vm::Runtime::Shutdown(); });
+    std::atexit([] { qorv::test::StopScriptRuntime(); });
     return 0;
 }
 

@@ -51,6 +51,11 @@ public:
             if (t.kind == TypeKind::kEnum)
                 d.enumUnderlyingType = b.Primitive(t.enumUnderlying);
             d.builtinElementType = t.builtin;
+            // System.TypedReference keeps its C struct in the generated code, but the runtime
+            // knows it by its own element type, which gives it no value size.
+            if (t.builtin == kQorvTypeEnd && t.kind == TypeKind::kStruct && t.declaringType < 0 &&
+                t.genericParameters.empty() && t.namespaceName == "System" && t.name == "TypedReference")
+                d.builtinElementType = kQorvTypeTypedByRef;
             d.hasFinalizer = t.hasFinalizer;
             d.customAttributeIndex = t.customAttributeIndex;
             t.builderId = b.AddType(m.assemblies[t.assembly].builderId, d);

@@ -113,10 +113,19 @@ QorvClass* Class::FromType(const QorvType* type)
         return element != nullptr ? ArrayClasses::GetArrayClass(element, type->data.arrayType->rank, true)
                                   : nullptr;
     }
+    case kQorvTypePtr:
+    {
+        QorvClass* element = FromType(type->data.elementType);
+        return element != nullptr ? GetPtrClass(element) : nullptr;
+    }
+    case kQorvTypeVar:
+    case kQorvTypeMVar:
+    {
+        const QorvGenericParameter* parameter = Type::GetGenericParameter(type);
+        return parameter != nullptr ? FromGenericParameter(parameter) : nullptr;
+    }
     default:
-        // PTR, VAR and MVAR have classes that the pointer and generic-parameter class makers
-        // build; the other codes have none.
-        return nullptr;
+        return nullptr; // BYREF, FNPTR and the codes without a class
     }
 }
 

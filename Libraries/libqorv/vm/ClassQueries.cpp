@@ -18,12 +18,25 @@ namespace qorv::vm
 namespace
 {
 
+// Whether the class itself declares the interface; sets up the class's interface list.
 bool DeclaresInterface(QorvClass* klass, const QorvClass* interfaceClass)
 {
     Class::SetupInterfaces(klass);
     for (uint16_t i = 0; i < klass->interfaceCount; ++i)
         if (klass->implementedInterfaces[i] == interfaceClass)
             return true;
+    return false;
+}
+
+// Whether the class declares the interface or holds it among its interface offsets. The offsets
+// exist only once the class's vtable is built, which Class::Init does; before that the count is
+// known but the array is not.
+bool DeclaresOrImplementsInterface(QorvClass* klass, const QorvClass* interfaceClass)
+{
+    if (DeclaresInterface(klass, interfaceClass))
+        return true;
+    if (klass->interfaceOffsets == nullptr)
+        return false;
     for (uint16_t i = 0; i < klass->interfaceOffsetCount; ++i)
         if (klass->interfaceOffsets[i].interfaceType == interfaceClass)
             return true;
@@ -318,7 +331,7 @@ bool Class::IsAssignableFrom(QorvClass* target, QorvClass* source)
         if (IsInterface(target))
         {
             for (QorvClass* c = source; c != nullptr; c = c->parent)
-                if (DeclaresInterface(c, target))
+                if (DeclaresOrImplementsInterface(c, target))
                     return true;
             return false;
         }

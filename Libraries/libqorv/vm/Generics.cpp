@@ -125,6 +125,11 @@ void Generics::Clear()
 {
     GenericClassState& state = State();
     os::FastMutex::AutoLock lock(state.mutex);
+    // The converted code's records outlive the runtime, but the classes made for them go with
+    // the metadata pools: a later start makes its own.
+    if (state.set != nullptr)
+        for (QorvGenericClass* genericClass : *state.set)
+            __atomic_store_n(&genericClass->cachedClass, nullptr, __ATOMIC_RELEASE);
     GenericClassState::Release(state.set);
     GenericClassState::Release(state.inflatedMethods);
     os::FastMutex::AutoLock typeLock(state.typeMutex);

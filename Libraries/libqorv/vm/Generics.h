@@ -47,7 +47,7 @@ public:
 
     // Start-up only: enters a record of the converter's registration.
     static void RegisterGenericClass(QorvGenericClass* genericClass);
-    // Shutdown: forgets every record.
+    // Shutdown: forgets every record, and the classes made for the registration's records.
     static void Clear();
 };
 

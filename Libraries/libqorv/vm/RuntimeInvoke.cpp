@@ -301,7 +301,9 @@ QorvObject* Runtime::InvokeConvertArgs(const QorvMethod* method, void* object, Q
         else if (object != nullptr)
         {
             Invoke(method, object, pointers, exception);
-            result = Object::Box(declaring, object);
+            // A value type's constructor ran on the value at `object`, which is boxed; an
+            // object of a reference type is itself the result.
+            result = declaring->valueType ? Object::Box(declaring, object) : static_cast<QorvObject*>(object);
         }
         else
         {

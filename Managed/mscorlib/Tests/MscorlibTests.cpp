@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,6 +31,7 @@
 #include "mscorlib/Thread.h"
 #include "mscorlib/Type.h"
 #include "mscorlib/UInt32.h"
+#include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
 
@@ -83,25 +83,11 @@ template <class Body> QorvException* Raised(Body&& body)
     return nullptr;
 }
 
-class MscorlibTest : public ::testing::Test
+class MscorlibTest : public qorv::test::ScriptRuntimeTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
-        const std::filesystem::path metadata(MSCORLIB_METADATA);
-        Runtime::SetDataDir(metadata.parent_path().parent_path().string().c_str());
-        QorvRegisterProgram();
-        s_Started = Runtime::Init("QORV Root Domain");
-    }
-
-    static void TearDownTestSuite()
-    {
-        Runtime::Shutdown();
-        Runtime::SetDataDir("");
-    }
-
-    void SetUp() override { ASSERT_TRUE(s_Started) << "the runtime did not start on the core library"; }
+    // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
+    MscorlibTest() : ScriptRuntimeTest(MSCORLIB_METADATA, &QorvRegisterProgram) {}
 
     // The method of `klass` with this name and these parameter types (given as type names).
     static const QorvMethod* MethodOf(QorvClass* klass, const char* name, std::vector<std::string> parameters)
@@ -135,11 +121,7 @@ protected:
     {
         return vm::Object::Box(klass, &value);
     }
-
-    static bool s_Started;
 };
-
-bool MscorlibTest::s_Started = false;
 
 TEST_F(MscorlibTest, StartUpFindsEveryClassOfTheDefaultsTable)
 {

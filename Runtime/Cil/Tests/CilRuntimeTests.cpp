@@ -1,7 +1,6 @@
 // The Cil module's calls into the script runtime, with the runtime started on the tests' engine
 // assembly (Tests/Managed/VexelEngine), and without a running runtime.
 #include <gtest/gtest.h>
-#include <filesystem>
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Field.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/Object.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 #include "TestSupport/TestRuntime.h"
 
 void QorvRegisterProgram();
@@ -35,31 +35,24 @@ TEST(CilWithoutRuntime, TheRequiredComponentsQueryAnswersNull)
     EXPECT_EQ(GetRequiredComponentTypes(nullptr), nullptr);
 }
 
-class CilWithRuntime : public testing::Test
+class CilWithRuntime : public qorv::test::ScriptRuntimeTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
-        const std::filesystem::path metadata(CIL_TEST_METADATA);
-        Runtime::SetDataDir(metadata.parent_path().parent_path().string().c_str());
-        QorvRegisterProgram();
-        s_Started = Runtime::Init("QORV Root Domain");
-    }
-    static void TearDownTestSuite()
-    {
-        Runtime::Shutdown();
-        Runtime::SetDataDir("");
-    }
+    // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
+    CilWithRuntime() : ScriptRuntimeTest(CIL_TEST_METADATA, &QorvRegisterProgram) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(s_Started) << "the runtime did not start on the test assembly";
+        ScriptRuntimeTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
     }
     void TearDown() override
     {
         SetIsWorldPlaying(true);
         StopTestEngine();
+        ScriptRuntimeTest::TearDown();
     }
 
     static QorvClass* EngineClass(const char* name)
@@ -82,8 +75,6 @@ protected:
         return static_cast<CilBehaviour*>(Object::Produce(Object::ClassIDToRTTI(ClassID::CilBehaviour), 0,
                                                           kMemBaseObject, kCreateObjectDefault));
     }
-
-    static inline bool s_Started = false;
 };
 
 TEST_F(CilWithRuntime, TheRequiredComponentsQueryGetsTheClassesTypeObject)

@@ -121,11 +121,19 @@ TEST_F(TimeZoneTest, YearsOutsideTheSupportedRangeLeaveTheValuesAlone)
 
 TEST(Time, ClocksUseTheLibraryUnits)
 {
-    int64_t before = static_cast<int64_t>(time(nullptr));
-    int64_t unixTicks = Time::GetTicks100NanosecondsUnix();
-    int64_t after = static_cast<int64_t>(time(nullptr));
-    EXPECT_GE(unixTicks / kTicksPerSecond, before);
-    EXPECT_LE(unixTicks / kTicksPerSecond, after);
+    // Bounded by reads of the same clock: time() reads the coarse clock, which may still show the
+    // previous second just after the fine one has passed into the next.
+    const auto realTicks = []
+    {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<int64_t>(now.tv_sec) * kTicksPerSecond + now.tv_nsec / 100;
+    };
+    const int64_t before = realTicks();
+    const int64_t unixTicks = Time::GetTicks100NanosecondsUnix();
+    const int64_t after = realTicks();
+    EXPECT_GE(unixTicks, before);
+    EXPECT_LE(unixTicks, after);
 
     int64_t calendar = Time::GetCalendarTicksUtc();
     EXPECT_GE(calendar - kCalendarTicksAtUnixEpoch, unixTicks);

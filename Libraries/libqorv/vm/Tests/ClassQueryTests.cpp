@@ -5,6 +5,7 @@
 #include "Libraries/libqorv/vm/GenericKeys.h"
 #include "Libraries/libqorv/vm/Generics.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "Libraries/libqorv/vm/Type.h"
 
@@ -39,6 +40,70 @@ TEST_F(ClassQueryTest, ClassesOfTypes)
     // The by-reference `this` type of a class names the same class.
     QorvClass* dog = ClassOf(m_Program->dog);
     EXPECT_EQ(Class::FromType(dog->thisType), dog);
+}
+
+// Pointer types and generic parameters have the classes the pointer and generic-parameter class
+// makers build, through the class query and its flat entry alike.
+TEST_F(ClassQueryTest, PointerAndGenericParameterTypesGiveTheirMadeClasses)
+{
+    QorvClass* int32 = qorv_defaults.int32Class;
+    QorvType pointer = Make(kQorvTypePtr);
+    pointer.data.elementType = int32->byValueType;
+    QorvType pointerToPointer = Make(kQorvTypePtr);
+    pointerToPointer.data.elementType = &pointer;
+    QorvClass* box = ClassOf(m_Program->box);
+    Class::SetupFields(box);
+    const QorvType* classParameter = box->fields[0].type; // T of Box`1
+    const QorvMethod* identity = Class::GetMethodFromName(ClassOf(m_Program->util), "Identity", 1);
+    ASSERT_NE(identity, nullptr);
+    const QorvType* methodParameter = identity->parameters[0].parameterType; // T of Identity<T>
+    ASSERT_EQ(classParameter->type, kQorvTypeVar);
+    ASSERT_EQ(methodParameter->type, kQorvTypeMVar);
+
+    const struct
+    {
+        const char* name;
+        const QorvType* type;
+        QorvClass* made;
+        const char* className;
+    } cases[] = {
+        {"int*", &pointer, Class::GetPtrClass(int32), "Int32*"},
+        {"int**", &pointerToPointer, Class::GetPtrClass(Class::GetPtrClass(int32)), "Int32**"},
+        {"T of Box`1", classParameter, Class::FromGenericParameter(Type::GetGenericParameter(classParameter)),
+         "T"},
+        {"T of Identity<T>", methodParameter,
+         Class::FromGenericParameter(Type::GetGenericParameter(methodParameter)), "T"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(c.made, nullptr) << c.name;
+        EXPECT_EQ(Class::FromType(c.type), c.made) << c.name;
+        EXPECT_EQ(qorv_class_from_type(c.type), c.made) << c.name;
+        EXPECT_STREQ(c.made->name, c.className) << c.name;
+        EXPECT_EQ(c.made->byValueType->type, c.type->type) << c.name;
+    }
+}
+
+// A subclass query with interfaces finds an interface that only a base class declares, before
+// the derived class is set up (its interface offsets, counted from the metadata, exist only once
+// the vtable step has filled them) and after it.
+TEST_F(ClassQueryTest, SubclassQueriesFindABaseClassInterfaceWhateverSetUpHasRun)
+{
+    QorvClass* sprinter = ClassOf(m_Program->sprinter);
+    QorvClass* runner = ClassOf(m_Program->runner);
+    QorvClass* iRunner = ClassOf(m_Program->iRunner);
+    ASSERT_FALSE(sprinter->initialized);
+    ASSERT_GT(sprinter->interfaceOffsetCount, 0) << "the inherited interface has its offset entry";
+    for (const char* stage : {"before set-up", "after set-up"})
+    {
+        EXPECT_TRUE(qorv_class_is_subclass_of(sprinter, iRunner, 1)) << stage;
+        EXPECT_TRUE(qorv_class_is_subclass_of(runner, iRunner, 1)) << stage;
+        EXPECT_FALSE(qorv_class_is_subclass_of(sprinter, iRunner, 0)) << stage;
+        EXPECT_FALSE(qorv_class_is_subclass_of(ClassOf(m_Program->dog), iRunner, 1)) << stage;
+        EXPECT_TRUE(qorv_class_is_subclass_of(sprinter, runner, 1)) << stage;
+        ASSERT_TRUE(Class::Init(sprinter));
+    }
+    EXPECT_TRUE(Class::IsAssignableFrom(iRunner, sprinter));
 }
 
 TEST_F(ClassQueryTest, ValueSizes)

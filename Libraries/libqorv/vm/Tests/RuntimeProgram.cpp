@@ -231,6 +231,23 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
         dogSpeak = b.AddMethod(dog, speak);
     }
     {
+        // An interface that only a base class declares.
+        TypeDesc d;
+        d.name = "IRunner";
+        d.namespaceName = "Game";
+        d.kind = TypeKind::kInterface;
+        iRunner = b.AddType(game, d);
+        d = TypeDesc();
+        d.name = "Runner";
+        d.namespaceName = "Game";
+        d.parent = objectT;
+        runner = b.AddType(game, d);
+        b.AddInterface(runner, b.TypeOf(iRunner));
+        d.name = "Sprinter";
+        d.parent = b.TypeOf(runner);
+        sprinter = b.AddType(game, d);
+    }
+    {
         TypeDesc d;
         d.name = "Box`1";
         d.namespaceName = "Game";

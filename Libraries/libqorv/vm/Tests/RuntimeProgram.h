@@ -42,6 +42,8 @@ struct RuntimeProgram
     meta::AssemblyId corlib, game;
     meta::TypeDefId object, valueType, enumType, int32, string, nullable;
     meta::TypeDefId lane, vec, animal, dog, box, util;
+    // The interface Game.IRunner, declared by Game.Runner; Game.Sprinter derives from Runner.
+    meta::TypeDefId iRunner, runner, sprinter;
     // Layout cases: Pair`1<T> {byte first; T second}, Swapped`1<T> {T first; byte second},
     // OnlyStatic`1<T> {static T value}, Empty`1<T> {}, Statics`1<T> {static int a; [ThreadStatic]
     // static int b}, Holder {int a; Named named} with struct Named {string name}, and two classes

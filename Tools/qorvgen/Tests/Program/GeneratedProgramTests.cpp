@@ -3,9 +3,9 @@
 // through the invokers, with the runtime started on the generated metadata.
 #include <gtest/gtest.h>
 #include <cmath>
-#include <filesystem>
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Shapes/GenericInstances.h"
@@ -15,9 +15,11 @@
 #include "Shapes/Square.h"
 #include "Shapes/Circle.h"
 #include "mscorlib/Exception.h"
+#include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
 extern const QorvCodeRegistration g_QorvCodeRegistration;
+extern const QorvMetadataRegistration g_QorvMetadataRegistration;
 
 namespace qorv::gen::test
 {
@@ -33,25 +35,11 @@ std::u16string Text(QorvString* s)
     return s == nullptr ? u"(null)" : std::u16string(s->chars, s->length);
 }
 
-class GeneratedProgramTest : public ::testing::Test
+class GeneratedProgramTest : public qorv::test::ScriptRuntimeTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The metadata lives at "<generated folder>/Metadata/global-metadata.dat".
-        const std::filesystem::path metadata(QORVGEN_TEST_METADATA);
-        Runtime::SetDataDir(metadata.parent_path().parent_path().string().c_str());
-        QorvRegisterProgram();
-        s_Started = Runtime::Init("QORV Root Domain");
-    }
-
-    static void TearDownTestSuite()
-    {
-        Runtime::Shutdown();
-        Runtime::SetDataDir("");
-    }
-
-    void SetUp() override { ASSERT_TRUE(s_Started) << "the runtime did not start on the generated metadata"; }
+    // The metadata lives at "<generated folder>/Metadata/global-metadata.dat".
+    GeneratedProgramTest() : ScriptRuntimeTest(QORVGEN_TEST_METADATA, &QorvRegisterProgram) {}
 
     static QorvClass* ClassOf(const char* assembly, const char* ns, const char* name)
     {
@@ -88,11 +76,7 @@ protected:
         EXPECT_EQ(exception, nullptr);
         return object;
     }
-
-    static bool s_Started;
 };
-
-bool GeneratedProgramTest::s_Started = false;
 
 TEST_F(GeneratedProgramTest, MethodPointersAreTheHandWrittenBodiesInCodeIndexOrder)
 {
@@ -225,6 +209,43 @@ TEST_F(GeneratedProgramTest, GenericInstanceCodeRunsWithItsOwnLayout)
     EXPECT_EQ(reinterpret_cast<Shapes_Holder_1_Shapes_Square_t*>(holder)->puts, 1);
 }
 
+TEST_F(GeneratedProgramTest, ARestartKeepsNoGenericInstanceClassOfTheFirstRun)
+{
+    // Registry.last is a Holder<Square>, whose generic instance record belongs to the
+    // registration tables and so outlives the runtime.
+    QorvField* field = Class::GetFieldFromName(Shapes("Registry"), "last");
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(Class::FromType(field->type), nullptr);
+
+    qorv::test::StopScriptRuntime();
+    for (int32_t i = 0; i < g_QorvMetadataRegistration.genericClassesCount; ++i)
+        if (const QorvGenericClass* record = g_QorvMetadataRegistration.genericClasses[i])
+            EXPECT_EQ(record->cachedClass, nullptr)
+                << "generic instance record " << i << " keeps a freed class";
+
+    ASSERT_TRUE(qorv::test::StartScriptRuntime(QORVGEN_TEST_METADATA, &QorvRegisterProgram));
+    field = Class::GetFieldFromName(Shapes("Registry"), "last");
+    ASSERT_NE(field, nullptr);
+    QorvClass* holderClass = Class::FromType(field->type);
+    ASSERT_NE(holderClass, nullptr);
+    EXPECT_EQ(holderClass->image, Shapes("Registry")->image);
+    const QorvMethod* put = MethodOf(holderClass, "Put", 1);
+    ASSERT_NE(put, nullptr);
+    EXPECT_EQ(put->declaringClass, holderClass);
+    EXPECT_EQ(put->methodPointer, reinterpret_cast<QorvMethodPointer>(&Shapes_Holder_1_Put_Shapes_Square));
+}
+
+// System.TypedReference is declared as a struct of two pointers, but the runtime knows it by its
+// own element type, which has no value size.
+TEST_F(GeneratedProgramTest, TypedReferenceStandsForItsOwnElementType)
+{
+    QorvClass* typedReference = qorv_defaults.typedReferenceClass;
+    ASSERT_NE(typedReference, nullptr);
+    EXPECT_EQ(int(typedReference->byValueType->type), int(kQorvTypeTypedByRef));
+    EXPECT_EQ(Class::FromType(typedReference->byValueType), typedReference);
+    EXPECT_EQ(Class::GetValueSize(typedReference), 0xFFFFFFFFu);
+}
+
 TEST_F(GeneratedProgramTest, AnExceptionThrownInABodyComesBackThroughTheInvoke)
 {
     QorvString* message = vm::String::New("out of shapes");
@@ -244,9 +265,8 @@ TEST_F(GeneratedProgramTest, ARestartedRuntimeResolvesTheUsagesAgain)
     Invoke(greeting, nullptr, nullptr, &exception);
 
     // The class records of the first run are gone; the slots must not point at them.
-    Runtime::Shutdown();
-    QorvRegisterProgram();
-    ASSERT_TRUE(Runtime::Init("QORV Root Domain"));
+    qorv::test::StopScriptRuntime();
+    ASSERT_TRUE(qorv::test::StartScriptRuntime(QORVGEN_TEST_METADATA, &QorvRegisterProgram));
     QorvClass* registry = Shapes("Registry");
     greeting = MethodOf(registry, "Greeting", 0);
     QorvObject* text = Invoke(greeting, nullptr, nullptr, &exception);

@@ -52,7 +52,8 @@ int32_t EngineScale(int32_t value, Scripts_Counter_t* counter)
 class ScriptInvokeTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    // A runtime of its own for each test, started through the flat entries.
+    void SetUp() override
     {
         // The metadata lives at "<generated folder>/Metadata/global-metadata.dat".
         const std::filesystem::path metadata(QORV_TEST_METADATA);
@@ -62,16 +63,15 @@ protected:
         qorv_add_internal_call("Scripts.Engine::Scale(System.Int32,Scripts.Counter&)",
                                reinterpret_cast<const void*>(&EngineScale));
         QorvRegisterProgram();
-        s_Started = qorv_init("QORV Root Domain", "v2.0.50727");
+        ASSERT_TRUE(qorv_init("QORV Root Domain", "v2.0.50727"))
+            << "the runtime did not start on the generated metadata";
     }
 
-    static void TearDownTestSuite()
+    void TearDown() override
     {
         qorv_shutdown();
         qorv_set_data_dir("");
     }
-
-    void SetUp() override { ASSERT_TRUE(s_Started) << "the runtime did not start on the generated metadata"; }
 
     static QorvClass* Scripts(const char* name)
     {
@@ -94,11 +94,7 @@ protected:
     {
         return *static_cast<T*>(qorv_object_unbox(boxed));
     }
-
-    static bool s_Started;
 };
-
-bool ScriptInvokeTest::s_Started = false;
 
 TEST_F(ScriptInvokeTest, UpdateRunsThroughTheEngineEntryAndHandsItsExceptionBack)
 {
@@ -214,6 +210,19 @@ TEST_F(ScriptInvokeTest, AConstructorWithoutAnObjectMakesOne)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(qorv_object_get_class(made), moverClass);
     EXPECT_EQ(reinterpret_cast<Scripts_Mover_t*>(made)->speed, 2.5f);
+}
+
+TEST_F(ScriptInvokeTest, AConstructorRunOnAnExistingObjectAnswersThatObject)
+{
+    QorvClass* moverClass = Scripts("Mover");
+    QorvObject* object = qorv_object_new(moverClass);
+    ASSERT_NE(object, nullptr);
+    QorvException* exception = nullptr;
+    QorvObject* result =
+        qorv_runtime_invoke_convert_args(Method(moverClass, ".ctor"), object, nullptr, 0, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(result, object);
+    EXPECT_EQ(reinterpret_cast<Scripts_Mover_t*>(object)->speed, 2.5f) << "the constructor ran on it";
 }
 
 TEST_F(ScriptInvokeTest, ExternMethodsCallTheEngineFunctionsRegisteredUnderTheirNames)
