@@ -43,14 +43,75 @@ const char* const kParseErrorMessages[] = {
 };
 const char kTooDeepMessage[] = "The document is nested too deeply.";
 
+// Whether the bytes are UTF-8 as the standard defines it: no stray continuation bytes, no overlong
+// forms, no surrogates (D800-DFFF), nothing above U+10FFFF. Strings are mostly ASCII: eight bytes
+// are checked at a time until a byte with its high bit set.
+bool IsValidUTF8(const char* text, size_t length)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = p + length;
+    while (p != end)
+    {
+        while (end - p >= 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof(word));
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char lead = *p;
+        if (lead < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        // The number of continuation bytes and the range of the first one (which excludes the
+        // overlong forms, the surrogates and code points above U+10FFFF).
+        size_t tail;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            tail = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            tail = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            tail = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        else
+            return false;
+        if (size_t(end - p) <= tail || p[1] < low || p[1] > high)
+            return false;
+        for (size_t i = 2; i <= tail; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += tail + 1;
+    }
+    return true;
+}
+
 // Forwards the parser's events to the document, stops the parse when arrays and objects nest deeper
-// than kJSONMaxNestingDepth, and converts numbers from their text.
+// than kJSONMaxNestingDepth or a string or name is no valid UTF-8 (raw bytes or an escaped lone
+// surrogate), and converts numbers from their text.
 class DepthLimitedHandler
 {
 public:
     explicit DepthLimitedHandler(JSONDocument& document) : m_Document(document) {}
     bool tooDeep = false;
     bool numberTooBig = false;
+    bool invalidEncoding = false;
 
     bool Null() { return m_Document.Null(); }
     bool Bool(bool value) { return m_Document.Bool(value); }
@@ -59,38 +120,42 @@ public:
     bool Int64(int64_t value) { return m_Document.Int64(value); }
     bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
     bool Double(double value) { return m_Document.Double(value); }
-    // Numbers arrive as their text (already checked against JSON's number syntax) and are converted
-    // here, correctly rounded and without the parser's own long-number arithmetic: integers in the
-    // 64-bit ranges stay integers, everything else becomes the nearest double.
+    // Numbers arrive as their text (already checked against JSON's number syntax): integers in the
+    // 64-bit ranges stay integers, everything else becomes the nearest double, and numbers beyond
+    // the largest double are refused.
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
         const char* const end = text + length;
-        const bool negative = *text == '-';
-        const char* p = text + (negative ? 1 : 0);
-        // Up to 19 digits fit in 64 bits whatever they are.
-        uint64_t significand = 0;
-        int digits = 0;
-        for (; p != end && IsDigit(*p); ++p, ++digits)
-            significand = significand * 10 + uint64_t(*p - '0');
-        if (p == end && digits <= 19)
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
         {
-            if (!negative)
-                return m_Document.Uint64(significand);
-            if (significand <= uint64_t(1) << 63)
-                return m_Document.Int64(int64_t(0 - significand));
+            if (*text == '-')
+            {
+                int64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return m_Document.Int64(value);
+            }
+            else
+            {
+                uint64_t value = 0;
+                if (std::from_chars(text, end, value).ec == std::errc())
+                    return m_Document.Uint64(value);
+            }
         }
         double value = 0.0;
-        if (ExactDouble(p, end, significand, digits, negative, value))
-            return m_Document.Double(value);
-        return SlowNumber(text, end);
+        if (!DecimalTextToDouble(text, end, value))
+        {
+            numberTooBig = true;
+            return false;
+        }
+        return m_Document.Double(value);
     }
     bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
-        return m_Document.String(text, length, copy);
+        return CheckEncoding(text, length) && m_Document.String(text, length, copy);
     }
     bool Key(const char* text, rapidjson::SizeType length, bool copy)
     {
-        return m_Document.Key(text, length, copy);
+        return CheckEncoding(text, length) && m_Document.Key(text, length, copy);
     }
     bool StartObject() { return Enter() && m_Document.StartObject(); }
     bool EndObject(rapidjson::SizeType count)
@@ -106,88 +171,12 @@ public:
     }
 
 private:
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-    // The nearest double of a number whose integer digits are read (`p` is just after them) when it
-    // can be had with one exact operation: at most 19 digits in all, whose value is at most 2^53,
-    // scaled by a power of ten that a double holds exactly (10^0 to 10^22), so the result is
-    // correctly rounded. False for every other number.
-    static bool ExactDouble(const char* p, const char* end, uint64_t significand, int digits, bool negative,
-                            double& value)
+    bool CheckEncoding(const char* text, size_t length)
     {
-        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        int exponent = 0;
-        if (p != end && *p == '.')
-        {
-            for (++p; p != end && IsDigit(*p); ++p, ++digits, --exponent)
-                significand = significand * 10 + uint64_t(*p - '0');
-        }
-        if (digits > 19)
-            return false;
-        if (p != end && (*p == 'e' || *p == 'E'))
-        {
-            ++p;
-            const bool negativeExponent = p != end && *p == '-';
-            if (p != end && (*p == '-' || *p == '+'))
-                ++p;
-            int written = 0;
-            int exponentDigits = 0;
-            for (; p != end && IsDigit(*p); ++p)
-            {
-                if (++exponentDigits > 4)
-                    return false;
-                written = written * 10 + (*p - '0');
-            }
-            if (exponentDigits == 0)
-                return false;
-            exponent += negativeExponent ? -written : written;
-        }
-        if (p != end || significand > (uint64_t(1) << 53) || exponent < -22 || exponent > 22)
-            return false;
-        value = double(significand);
-        value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
-        if (negative)
-            value = -value;
-        return true;
-    }
-
-    // Any number: integers in the 64-bit ranges as integers, everything else the nearest double.
-    bool SlowNumber(const char* text, const char* end)
-    {
-        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
-        {
-            if (text != end && *text == '-')
-            {
-                int64_t value = 0;
-                if (std::from_chars(text, end, value).ec == std::errc())
-                    return m_Document.Int64(value);
-            }
-            else
-            {
-                uint64_t value = 0;
-                if (std::from_chars(text, end, value).ec == std::errc())
-                    return m_Document.Uint64(value);
-            }
-        }
-        double value = 0.0;
-        const std::from_chars_result result = std::from_chars(text, end, value);
-        if (result.ec == std::errc::result_out_of_range)
-        {
-            // Below the smallest double: a zero of the number's sign; above the largest: refused.
-            const char* exponent = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
-            if (exponent + 1 < end && exponent[1] == '-')
-                return m_Document.Double(*text == '-' ? -0.0 : 0.0);
-            numberTooBig = true;
-            return false;
-        }
-        if (result.ec != std::errc() || std::isinf(value))
-        {
-            numberTooBig = true;
-            return false;
-        }
-        return m_Document.Double(value);
+        if (IsValidUTF8(text, length))
+            return true;
+        invalidEncoding = true;
+        return false;
     }
 
     bool Enter()
@@ -203,7 +192,8 @@ private:
 };
 
 // Numbers come as text to DepthLimitedHandler::RawNumber, which converts them correctly rounded, so
-// that every double the writer prints reads back the same.
+// that every double the writer prints reads back the same. Strings are checked for UTF-8 by the
+// handler, which also sees the bytes that escapes produce.
 constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
 
 // The document's generator: runs the iterative parser (no recursion, whatever the nesting) over
@@ -216,6 +206,7 @@ struct ParseGenerator
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool numberTooBig = false;
+    bool invalidEncoding = false;
 
     bool operator()(JSONDocument& document)
     {
@@ -236,6 +227,7 @@ struct ParseGenerator
         }
         tooDeep = handler.tooDeep;
         numberTooBig = handler.numberTooBig;
+        invalidEncoding = handler.invalidEncoding;
         return !result.IsError();
     }
 };
@@ -301,6 +293,7 @@ struct JSONRead::Impl
     rapidjson::ParseResult parseResult;
     bool tooDeep = false;
     bool numberTooBig = false;
+    bool invalidEncoding = false;
 };
 
 JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace)
@@ -311,6 +304,7 @@ JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPla
     m_Impl->parseResult = generator.result;
     m_Impl->tooDeep = generator.tooDeep;
     m_Impl->numberTooBig = generator.numberTooBig;
+    m_Impl->invalidEncoding = generator.invalidEncoding;
     m_Impl->frames.reserve(kReservedFrames);
     m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr});
     m_Current = &m_Impl->document;
@@ -332,6 +326,8 @@ const char* JSONRead::GetParseErrorMessage() const
         return kTooDeepMessage;
     if (m_Impl->numberTooBig)
         return kParseErrorMessages[rapidjson::kParseErrorNumberTooBig];
+    if (m_Impl->invalidEncoding)
+        return kParseErrorMessages[rapidjson::kParseErrorStringInvalidEncoding];
     const size_t code = size_t(m_Impl->parseResult.Code());
     if (code < sizeof(kParseErrorMessages) / sizeof(kParseErrorMessages[0]))
         return kParseErrorMessages[code];

@@ -1,23 +1,68 @@
 #include "Runtime/Utilities/NumberText.h"
-#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
 
 namespace
 {
 // Number texts are printed into a 255-byte buffer; every format here fits.
 constexpr size_t kNumberBufferSize = 255;
 
-template <class T> EngineString PrintNumber(const char* format, T value)
+template <class T> EngineString PrintInteger(T value)
 {
-    char buffer[kNumberBufferSize];
-    int length = std::snprintf(buffer, sizeof(buffer), format, value);
-    if (length < 0)
-        length = 0;
-    if (size_t(length) >= sizeof(buffer))
-        length = int(sizeof(buffer) - 1);
-    return EngineString(buffer, size_t(length));
+    char buffer[24];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return EngineString(buffer, size_t(result.ptr - buffer));
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The power of ten of a number's leading digit plus its written exponent (saturated far beyond
+// any double's range), for a text that std::from_chars found out of range: negative for numbers
+// below 1. The text is known to be a number with at least one non-zero digit.
+int64_t ScientificExponent(const char* p, const char* last)
+{
+    constexpr int64_t kSaturated = int64_t(1) << 40;
+    if (p != last && *p == '-')
+        ++p;
+    int64_t exponent = 0;
+    bool leading = false;
+    for (; p != last && IsDigit(*p); ++p)
+    {
+        if (leading)
+            exponent += exponent < kSaturated ? 1 : 0;
+        else if (*p != '0')
+            leading = true;
+    }
+    if (p != last && *p == '.')
+    {
+        for (++p; p != last && IsDigit(*p); ++p)
+        {
+            if (leading)
+                break;
+            exponent -= exponent > -kSaturated ? 1 : 0;
+            leading = *p != '0';
+        }
+        while (p != last && IsDigit(*p))
+            ++p;
+    }
+    if (p != last && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        const bool negative = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+'))
+            ++p;
+        int64_t written = 0;
+        for (; p != last && IsDigit(*p); ++p)
+            written = written < kSaturated ? written * 10 + (*p - '0') : written;
+        exponent += negative ? -written : written;
+    }
+    return exponent;
 }
 } // namespace
 
@@ -43,35 +88,56 @@ uint64_t StringToUInt64(const char* text)
 
 EngineString IntToString(int32_t value)
 {
-    return PrintNumber("%i", int(value));
+    return PrintInteger(value);
 }
 
 EngineString UIntToString(uint32_t value)
 {
-    return PrintNumber("%u", unsigned(value));
+    return PrintInteger(value);
 }
 
 EngineString Int64ToString(int64_t value)
 {
-    return PrintNumber("%lli", static_cast<long long>(value));
+    return PrintInteger(value);
 }
 
 EngineString UInt64ToString(uint64_t value)
 {
-    return PrintNumber("%llu", static_cast<unsigned long long>(value));
+    return PrintInteger(value);
 }
 
 EngineString DoubleToString(double value)
 {
     // "%f" of a huge double has up to 309 integer digits: print into a buffer that holds them and
-    // cut at the 254 characters of the number buffer.
+    // cut at the 254 characters of the number buffer. Fixed notation with six decimals is exact,
+    // like the C library's, and NaN and the infinities are "nan", "-nan", "inf" and "-inf" in both.
     char buffer[512];
-    int length = std::snprintf(buffer, sizeof(buffer), "%f", value);
-    if (length < 0)
-        length = 0;
-    if (size_t(length) >= kNumberBufferSize)
-        length = int(kNumberBufferSize - 1);
-    return EngineString(buffer, size_t(length));
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
+    size_t length = size_t(result.ptr - buffer);
+    if (length >= kNumberBufferSize)
+        length = kNumberBufferSize - 1;
+    return EngineString(buffer, length);
+}
+
+bool DecimalTextToDouble(const char* first, const char* last, double& value)
+{
+    double parsed = 0.0;
+    const std::from_chars_result result = std::from_chars(first, last, parsed, std::chars_format::general);
+    if (result.ptr != last || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
+        return false;
+    // JSON has no leading '+', no "inf" or "nan", no hexadecimal and no leading point.
+    if (first == last || (*first != '-' && !IsDigit(*first)) ||
+        (*first == '-' && (last - first < 2 || !IsDigit(first[1]))))
+        return false;
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        if (ScientificExponent(first, last) >= 0)
+            return false;
+        parsed = *first == '-' ? -0.0 : 0.0;
+    }
+    value = parsed;
+    return true;
 }
 
 float SimpleStringToFloat(const char* text, int* consumed)

@@ -233,6 +233,87 @@ TEST(JSONRead, NumbersAreTheNearestDoubleOrExactIntegers)
     }
 }
 
+TEST(JSONRead, LongDecimalsReadAsTheirNearestDouble)
+{
+    // However many digits a number has, it reads as the correctly rounded double; below the
+    // smallest double it is a zero of its sign, as with a written exponent.
+    const std::string zeros(400, '0');
+    const std::string cases[] = {
+        "0." + zeros + "1",
+        "-0." + zeros + "1",
+        "0." + zeros + "1e350",
+        "0." + std::string(300, '0') + "1",
+        "0." + std::string(322, '0') + "4940656458412465441765687928682213723651",
+        "1" + std::string(300, '0') + "e-390",
+        "1." + zeros + "1",
+        "-1" + std::string(300, '0') + "e-800",
+    };
+    for (const std::string& number : cases)
+    {
+        const std::string document = R"({"v":)" + number + "}";
+        EXPECT_EQ(Error(document.c_str()), "") << number.substr(0, 40);
+        const double read = ReadField<double>(document, 9);
+        const double expected = std::strtod(number.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof(read)), 0)
+            << number.substr(0, 40) << " read as " << read;
+    }
+    EXPECT_TRUE(std::signbit(ReadField<double>(R"({"v":-0.)" + zeros + "1}", 9)));
+    EXPECT_EQ(Error((R"({"v":1)" + zeros + "}").c_str()),
+              "JSON parse error: Number too big to be stored in double.");
+    EXPECT_EQ(Error((R"({"v":0.)" + zeros + "1e800}").c_str()),
+              "JSON parse error: Number too big to be stored in double.");
+}
+
+TEST(JSONRead, StringsAndNamesThatAreNoUTF8AreRefused)
+{
+    // Raw bytes and escapes alike: what a string or a name holds must be UTF-8.
+    const char* const invalid[] = {
+        "\xFF",
+        "\xC0\xAF",
+        "\xE0\x80\xAF",
+        "\xF0\x80\x80\xAF", // overlong forms
+        "\xED\xA0\x80",
+        "\xED\xBF\xBF",
+        "\\uDC00",
+        "a\\uDFFFb", // surrogates
+        "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80",
+        "\xFE", // above U+10FFFF
+        "\x80",
+        "\xC3",
+        "\xE2\x82",
+        "\xE2(\xA1",
+        "abcdefgh\xC3",
+        "abcdefghijklmnop\xFF", // broken
+    };
+    for (const char* bytes : invalid)
+    {
+        EXPECT_EQ(Error((std::string(R"({"v":")") + bytes + "\"}").c_str()),
+                  "JSON parse error: Invalid encoding in string.")
+            << bytes;
+        EXPECT_EQ(Error((std::string("{\"") + bytes + "\":1}").c_str()),
+                  "JSON parse error: Invalid encoding in string.")
+            << bytes;
+    }
+
+    const std::pair<const char*, const char*> valid[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+        {"\xEE\x80\x80", "\xEE\x80\x80"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
+        {"long ascii text then \xC3\xA9", "long ascii text then \xC3\xA9"},
+    };
+    for (const auto& [text, expected] : valid)
+    {
+        const std::string document = std::string(R"({"v":")") + text + "\"}";
+        EXPECT_EQ(Error(document.c_str()), "") << text;
+        EXPECT_EQ(ReadField<std::string>(document, ""), expected) << text;
+    }
+}
+
 TEST(JSONRead, StringsFromEveryKindOfValue)
 {
     const std::pair<const char*, const char*> cases[] = {

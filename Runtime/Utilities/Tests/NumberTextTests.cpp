@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
 #include "Runtime/Utilities/NumberText.h"
 
 namespace
@@ -69,5 +73,47 @@ TEST(NumberText, NumbersPrintInTheirFormats)
     EXPECT_STREQ(DoubleToString(1.5).c_str(), "1.500000");
     // "%f" of the largest double has 316 characters: cut at the 254 the number buffer holds.
     EXPECT_EQ(DoubleToString(1.7976931348623157e308).size(), 254u);
+    EXPECT_STREQ(DoubleToString(-0.0).c_str(), "-0.000000");
+    EXPECT_STREQ(DoubleToString(2.0000005).c_str(), "2.000001");
+    EXPECT_STREQ(DoubleToString(1e-7).c_str(), "0.000000");
+    EXPECT_STREQ(DoubleToString(std::numeric_limits<double>::infinity()).c_str(), "inf");
+}
+
+TEST(NumberText, DecimalTextToDoubleIsCorrectlyRoundedAndZeroBelowTheSmallestDouble)
+{
+    const std::string zeros(400, '0');
+    const std::string accepted[] = {
+        "0.1",
+        "-2.5e-3",
+        "1e22",
+        "1e23",
+        "4.9406564584124654e-324",
+        "2.4703282292062328e-324",
+        "1e-400",
+        "-1e-400",
+        "0." + zeros + "1",
+        "-0." + zeros + "1",
+        "1" + std::string(300, '0') + "e-390",
+        "1.7976931348623157e308",
+        "123456789012345678901234567890",
+    };
+    for (const std::string& text : accepted)
+    {
+        double value = 7.0;
+        ASSERT_TRUE(DecimalTextToDouble(text.data(), text.data() + text.size(), value)) << text.substr(0, 30);
+        EXPECT_EQ(value, std::strtod(text.c_str(), nullptr)) << text.substr(0, 30);
+        EXPECT_EQ(std::signbit(value), text[0] == '-') << text.substr(0, 30);
+    }
+    const std::string refused[] = {
+        "1e309", "-1e309", "1" + zeros, "0." + zeros + "1e800", "", "-", "+1", " 1", ".5", "1x",
+        "inf",   "nan",    "0x10",
+    };
+    for (const std::string& text : refused)
+    {
+        double value = 7.0;
+        EXPECT_FALSE(DecimalTextToDouble(text.data(), text.data() + text.size(), value))
+            << text.substr(0, 30);
+        EXPECT_EQ(value, 7.0) << text.substr(0, 30);
+    }
 }
 } // namespace
