@@ -16,7 +16,9 @@
 
 namespace
 {
-constexpr size_t kPoolChunkSize = 4096;
+// Values and the parse stack of a document of some hundred kilobytes without a reallocation chain.
+constexpr size_t kPoolChunkSize = 64 * 1024;
+constexpr size_t kParseStackCapacity = 16 * 1024;
 constexpr size_t kReservedFrames = 64;
 constexpr size_t kMaxFormerNames = 16;
 
@@ -126,28 +128,23 @@ public:
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
         const char* const end = text + length;
-        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
+        const bool negative = *text == '-';
+        const char* p = text + (negative ? 1 : 0);
+        // Up to 19 digits fit in 64 bits whatever they are; longer integers go by std::from_chars.
+        uint64_t significand = 0;
+        int digits = 0;
+        for (; p != end && IsDigit(*p); ++p, ++digits)
+            significand = significand * 10 + uint64_t(*p - '0');
+        if (p == end)
         {
-            if (*text == '-')
-            {
-                int64_t value = 0;
-                if (std::from_chars(text, end, value).ec == std::errc())
-                    return m_Document.Int64(value);
-            }
-            else
-            {
-                uint64_t value = 0;
-                if (std::from_chars(text, end, value).ec == std::errc())
-                    return m_Document.Uint64(value);
-            }
+            if (digits > 19 && std::from_chars(text + (negative ? 1 : 0), end, significand).ec != std::errc())
+                return Decimal(text, end);
+            if (!negative)
+                return m_Document.Uint64(significand);
+            if (significand <= uint64_t(1) << 63)
+                return m_Document.Int64(int64_t(0 - significand));
         }
-        double value = 0.0;
-        if (!DecimalTextToDouble(text, end, value))
-        {
-            numberTooBig = true;
-            return false;
-        }
-        return m_Document.Double(value);
+        return Decimal(text, end);
     }
     bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
@@ -171,6 +168,19 @@ public:
     }
 
 private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool Decimal(const char* text, const char* end)
+    {
+        double value = 0.0;
+        if (!DecimalTextToDouble(text, end, value))
+        {
+            numberTooBig = true;
+            return false;
+        }
+        return m_Document.Double(value);
+    }
+
     bool CheckEncoding(const char* text, size_t length)
     {
         if (IsValidUTF8(text, length))
@@ -194,10 +204,11 @@ private:
 // Numbers come as text to DepthLimitedHandler::RawNumber, which converts them correctly rounded, so
 // that every double the writer prints reads back the same. Strings are checked for UTF-8 by the
 // handler, which also sees the bytes that escapes produce.
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag;
 
-// The document's generator: runs the iterative parser (no recursion, whatever the nesting) over
-// the text into the document.
+// The document's generator: runs the parser over the text into the document. The parser recurses
+// once per array or object, and the handler stops it beyond kJSONMaxNestingDepth levels, which
+// keeps it within a small thread stack.
 struct ParseGenerator
 {
     char* text;
@@ -288,7 +299,7 @@ struct JSONRead::Impl
 
     JSONTempAllocator base;
     JSONPoolAllocator pool{kPoolChunkSize, &base};
-    JSONDocument document{&pool, 1024, &base};
+    JSONDocument document{&pool, kParseStackCapacity, &base};
     dynamic_array<Frame> frames{kMemTempAlloc};
     rapidjson::ParseResult parseResult;
     bool tooDeep = false;
@@ -438,11 +449,6 @@ uint32_t JSONRead::CurrentArraySize() const
     return m_Current->Size();
 }
 
-void JSONRead::ReportUnexpectedNode() const
-{
-    SK_LOG_ERROR("Unexpected node type.");
-}
-
 int64_t JSONRead::ReadSigned32()
 {
     const JSONValue* node = m_Current;
@@ -572,7 +578,8 @@ void JSONRead::TransferTypeless(uint32_t* byteSize, const char* name, TransferMe
     }
     else
     {
-        ReportUnexpectedNode();
+        // The field still counts as read.
+        SK_LOG_ERROR("Unexpected node type.");
     }
     EndField();
 }

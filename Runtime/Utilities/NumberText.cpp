@@ -22,6 +22,56 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The nearest double of a plain decimal when one exact operation gives it: at most 19 digits whose
+// value is at most 2^53, scaled by a power of ten that a double holds exactly (10^0 to 10^22), so
+// the result is correctly rounded. False (value untouched) for every other text, which then goes
+// to std::from_chars.
+bool ExactDecimal(const char* p, const char* last, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    uint64_t significand = 0;
+    int digits = 0;
+    int exponent = 0;
+    for (; p != last && IsDigit(*p); ++p, ++digits)
+        significand = significand * 10 + uint64_t(*p - '0');
+    if (p != last && *p == '.')
+    {
+        for (++p; p != last && IsDigit(*p); ++p, ++digits, --exponent)
+            significand = significand * 10 + uint64_t(*p - '0');
+    }
+    if (digits > 19)
+        return false;
+    if (p != last && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        const bool negativeExponent = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+'))
+            ++p;
+        int written = 0;
+        int exponentDigits = 0;
+        for (; p != last && IsDigit(*p); ++p)
+        {
+            if (++exponentDigits > 4)
+                return false;
+            written = written * 10 + (*p - '0');
+        }
+        if (exponentDigits == 0)
+            return false;
+        exponent += negativeExponent ? -written : written;
+    }
+    if (p != last || significand > (uint64_t(1) << 53) || exponent < -22 || exponent > 22)
+        return false;
+    double result = double(significand);
+    result = exponent < 0 ? result / kPowersOfTen[-exponent] : result * kPowersOfTen[exponent];
+    value = negative ? -result : result;
+    return true;
+}
+
 // The power of ten of a number's leading digit plus its written exponent (saturated far beyond
 // any double's range), for a text that std::from_chars found out of range: negative for numbers
 // below 1. The text is known to be a number with at least one non-zero digit.
@@ -122,13 +172,15 @@ EngineString DoubleToString(double value)
 
 bool DecimalTextToDouble(const char* first, const char* last, double& value)
 {
+    // No leading '+', "inf", "nan", hexadecimal or leading point.
+    if (first == last || (*first != '-' && !IsDigit(*first)) ||
+        (*first == '-' && (last - first < 2 || !IsDigit(first[1]))))
+        return false;
+    if (ExactDecimal(first, last, value))
+        return true;
     double parsed = 0.0;
     const std::from_chars_result result = std::from_chars(first, last, parsed, std::chars_format::general);
     if (result.ptr != last || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
-        return false;
-    // JSON has no leading '+', no "inf" or "nan", no hexadecimal and no leading point.
-    if (first == last || (*first != '-' && !IsDigit(*first)) ||
-        (*first == '-' && (last - first < 2 || !IsDigit(first[1]))))
         return false;
     if (result.ec == std::errc::result_out_of_range)
     {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -519,7 +520,7 @@ TEST(JSONRead, TextThatIsNoObjectIsRefusedWithTheParsersMessage)
         EXPECT_EQ(Error(text), expected) << text;
 }
 
-TEST(JSONRead, NestingIsBoundedWithoutRecursion)
+TEST(JSONRead, NestingIsBounded)
 {
     auto nested = [](size_t depth)
     {
@@ -529,13 +530,45 @@ TEST(JSONRead, NestingIsBoundedWithoutRecursion)
     EXPECT_EQ(Error(nested(kJSONMaxNestingDepth).c_str()), "");
     EXPECT_EQ(Error(nested(kJSONMaxNestingDepth + 1).c_str()),
               "JSON parse error: The document is nested too deeply.");
-    // Far deeper than a recursive parser's stack would take; unterminated as well.
+    // Far deeper than the bound; unterminated as well.
     EXPECT_EQ(Error(std::string(1000000, '[').c_str()),
               "JSON parse error: The document is nested too deeply.");
     std::string objects;
     for (int i = 0; i < 100000; ++i)
         objects += "{\"a\":";
     EXPECT_EQ(Error(objects.c_str()), "JSON parse error: The document is nested too deeply.");
+}
+
+TEST(JSONRead, TheDeepestDocumentParsesOnAThreadWithASmallStack)
+{
+    // The parser recurses once per nesting level, bounded by kJSONMaxNestingDepth: the deepest
+    // document it accepts, and the first one it refuses, fit in a 256 KB thread stack.
+    struct Work
+    {
+        std::string accepted = "{\"a\":" + std::string(kJSONMaxNestingDepth - 1, '[') +
+                               std::string(kJSONMaxNestingDepth - 1, ']') + "}";
+        std::string refused = std::string(kJSONMaxNestingDepth + 1, '[');
+        std::string acceptedError = "unset", refusedError = "unset";
+    } work;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void*
+                  {
+                      Work& w = *static_cast<Work*>(argument);
+                      w.acceptedError = Error(w.accepted.c_str());
+                      w.refusedError = Error(w.refused.c_str());
+                      return nullptr;
+                  },
+                  &work),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(work.acceptedError, "");
+    EXPECT_EQ(work.refusedError, "JSON parse error: The document is nested too deeply.");
 }
 
 TEST(JSONRead, ParsingInPlaceChangesTheTextAndCopyingDoesNot)
