@@ -272,6 +272,33 @@ TEST(JSONWrite, ContainersAreArraysAndStringsStopAtTheirFirstNul)
     EXPECT_EQ(WriteField(EngineString(kMemTest)), R"({"v":""})");
 }
 
+TEST(JSONWrite, TextThatIsNoUTF8IsWrittenAsReplacementCharactersAndReadsBack)
+{
+    // The reader refuses JSON that is no UTF-8; the writer keeps its text readable: every byte
+    // sequence that is none (a stray byte, an overlong form, an encoded surrogate such as a lone
+    // UTF-16 half converts to, a code point above U+10FFFF, a cut sequence) becomes one U+FFFD,
+    // and well-formed characters are kept.
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xED\xB8\x80x", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xE2\x82", "\xEF\xBF\xBD"},
+        {"\xE2\x82x", "\xEF\xBF\xBDx"},
+        {"\xF0\x9F\x98", "\xEF\xBF\xBD"},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        const std::string written = WriteField(text);
+        EXPECT_EQ(written, R"({"v":")" + expected + "\"}");
+        EXPECT_EQ(JSONTest::ReadField<std::string>(written, "unread"), expected);
+    }
+}
+
 TEST(JSONWrite, EngineValueTypesHaveTheirMembersInOrder)
 {
     EXPECT_EQ(WriteField(Rectf(1, 2, 3, 4)),
