@@ -127,24 +127,22 @@ public:
     // the largest double are refused.
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
-        const char* const end = text + length;
-        const bool negative = *text == '-';
-        const char* p = text + (negative ? 1 : 0);
-        // Up to 19 digits fit in 64 bits whatever they are; longer integers go by std::from_chars.
-        uint64_t significand = 0;
-        int digits = 0;
-        for (; p != end && IsDigit(*p); ++p, ++digits)
-            significand = significand * 10 + uint64_t(*p - '0');
-        if (p == end)
+        DecimalNumber number;
+        if (!ReadDecimalNumber(text, text + length, number))
         {
-            if (digits > 19 && std::from_chars(text + (negative ? 1 : 0), end, significand).ec != std::errc())
-                return Decimal(text, end);
-            if (!negative)
-                return m_Document.Uint64(significand);
-            if (significand <= uint64_t(1) << 63)
-                return m_Document.Int64(int64_t(0 - significand));
+            numberTooBig = true;
+            return false;
         }
-        return Decimal(text, end);
+        switch (number.kind)
+        {
+        case DecimalNumber::kUnsigned:
+            return m_Document.Uint64(number.unsignedValue);
+        case DecimalNumber::kNegative:
+            return m_Document.Int64(number.signedValue);
+        case DecimalNumber::kDouble:
+            break;
+        }
+        return m_Document.Double(number.doubleValue);
     }
     bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
@@ -168,19 +166,6 @@ public:
     }
 
 private:
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-    bool Decimal(const char* text, const char* end)
-    {
-        double value = 0.0;
-        if (!DecimalTextToDouble(text, end, value))
-        {
-            numberTooBig = true;
-            return false;
-        }
-        return m_Document.Double(value);
-    }
-
     bool CheckEncoding(const char* text, size_t length)
     {
         if (IsValidUTF8(text, length))

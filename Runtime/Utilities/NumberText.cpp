@@ -22,53 +22,76 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The nearest double of a plain decimal when one exact operation gives it: at most 19 digits whose
-// value is at most 2^53, scaled by a power of ten that a double holds exactly (10^0 to 10^22), so
-// the result is correctly rounded. False (value untouched) for every other text, which then goes
-// to std::from_chars.
-bool ExactDecimal(const char* p, const char* last, double& value)
+// What one pass over a number's text finds: its digits as one integer (meaningful for up to 19
+// digits), the power of ten of its last digit, and whether the pass took the whole text.
+struct DecimalScan
 {
-    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    uint64_t significand = 0;
+    int digits = 0;
+    int exponent = 0;
+    bool negative = false;
+    bool integer = true;   // no fraction and no exponent
+    bool complete = false; // the whole text, with an exponent of 1 to 4 digits when there is one
+};
+
+// Locals, not the struct, hold the running values: the text's chars may alias anything, so stores
+// through `scan` would be reloaded on every digit.
+void ScanDecimal(const char* p, const char* last, DecimalScan& scan)
+{
     const bool negative = *p == '-';
     if (negative)
         ++p;
     uint64_t significand = 0;
     int digits = 0;
     int exponent = 0;
+    bool integer = true;
+    bool complete = false;
     for (; p != last && IsDigit(*p); ++p, ++digits)
         significand = significand * 10 + uint64_t(*p - '0');
     if (p != last && *p == '.')
     {
+        integer = false;
         for (++p; p != last && IsDigit(*p); ++p, ++digits, --exponent)
             significand = significand * 10 + uint64_t(*p - '0');
     }
-    if (digits > 19)
-        return false;
     if (p != last && (*p == 'e' || *p == 'E'))
     {
+        integer = false;
         ++p;
         const bool negativeExponent = p != last && *p == '-';
         if (p != last && (*p == '-' || *p == '+'))
             ++p;
         int written = 0;
         int exponentDigits = 0;
-        for (; p != last && IsDigit(*p); ++p)
-        {
-            if (++exponentDigits > 4)
-                return false;
+        for (; p != last && IsDigit(*p) && exponentDigits <= 4; ++p, ++exponentDigits)
             written = written * 10 + (*p - '0');
-        }
-        if (exponentDigits == 0)
-            return false;
         exponent += negativeExponent ? -written : written;
+        complete = p == last && exponentDigits >= 1 && exponentDigits <= 4;
     }
-    if (p != last || significand > (uint64_t(1) << 53) || exponent < -22 || exponent > 22)
+    else
+        complete = p == last;
+    scan.significand = significand;
+    scan.digits = digits;
+    scan.exponent = exponent;
+    scan.negative = negative;
+    scan.integer = integer;
+    scan.complete = complete;
+}
+
+// The nearest double when one exact operation gives it: at most 19 digits whose value is at most
+// 2^53, scaled by a power of ten that a double holds exactly (10^0 to 10^22), so the result is
+// correctly rounded. False for every other number, which then goes to std::from_chars.
+bool ExactDecimal(const DecimalScan& scan, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!scan.complete || scan.digits > 19 || scan.significand > (uint64_t(1) << 53) || scan.exponent < -22 ||
+        scan.exponent > 22)
         return false;
-    double result = double(significand);
-    result = exponent < 0 ? result / kPowersOfTen[-exponent] : result * kPowersOfTen[exponent];
-    value = negative ? -result : result;
+    double result = double(scan.significand);
+    result = scan.exponent < 0 ? result / kPowersOfTen[-scan.exponent] : result * kPowersOfTen[scan.exponent];
+    value = scan.negative ? -result : result;
     return true;
 }
 
@@ -170,14 +193,16 @@ EngineString DoubleToString(double value)
     return EngineString(buffer, length);
 }
 
-bool DecimalTextToDouble(const char* first, const char* last, double& value)
+namespace
 {
-    // No leading '+', "inf", "nan", hexadecimal or leading point.
-    if (first == last || (*first != '-' && !IsDigit(*first)) ||
-        (*first == '-' && (last - first < 2 || !IsDigit(first[1]))))
-        return false;
-    if (ExactDecimal(first, last, value))
-        return true;
+bool HasDecimalSyntaxStart(const char* first, const char* last)
+{
+    return first != last && (IsDigit(*first) || (*first == '-' && last - first >= 2 && IsDigit(first[1])));
+}
+
+// The nearest double by std::from_chars, with numbers below the smallest double as zeros.
+bool LibraryDecimalToDouble(const char* first, const char* last, double& value)
+{
     double parsed = 0.0;
     const std::from_chars_result result = std::from_chars(first, last, parsed, std::chars_format::general);
     if (result.ptr != last || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
@@ -190,6 +215,63 @@ bool DecimalTextToDouble(const char* first, const char* last, double& value)
     }
     value = parsed;
     return true;
+}
+} // namespace
+
+bool DecimalTextToDouble(const char* first, const char* last, double& value)
+{
+    // No leading '+', "inf", "nan", hexadecimal or leading point.
+    if (!HasDecimalSyntaxStart(first, last))
+        return false;
+    DecimalScan scan;
+    ScanDecimal(first, last, scan);
+    return ExactDecimal(scan, value) || LibraryDecimalToDouble(first, last, value);
+}
+
+bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& number)
+{
+    if (!HasDecimalSyntaxStart(first, last))
+        return false;
+    DecimalScan scan;
+    ScanDecimal(first, last, scan);
+    if (scan.integer && scan.complete)
+    {
+        if (scan.digits <= 19 && !scan.negative)
+        {
+            number.kind = DecimalNumber::kUnsigned;
+            number.unsignedValue = scan.significand;
+            return true;
+        }
+        if (scan.digits <= 19 && scan.significand <= uint64_t(1) << 63)
+        {
+            number.kind = DecimalNumber::kNegative;
+            number.signedValue = int64_t(0 - scan.significand);
+            return true;
+        }
+        // Longer integers (leading zeros, or 20 digits) that still fit.
+        if (scan.negative)
+        {
+            int64_t value = 0;
+            if (std::from_chars(first, last, value).ec == std::errc())
+            {
+                number.kind = DecimalNumber::kNegative;
+                number.signedValue = value;
+                return true;
+            }
+        }
+        else
+        {
+            uint64_t value = 0;
+            if (std::from_chars(first, last, value).ec == std::errc())
+            {
+                number.kind = DecimalNumber::kUnsigned;
+                number.unsignedValue = value;
+                return true;
+            }
+        }
+    }
+    number.kind = DecimalNumber::kDouble;
+    return ExactDecimal(scan, number.doubleValue) || LibraryDecimalToDouble(first, last, number.doubleValue);
 }
 
 float SimpleStringToFloat(const char* text, int* consumed)

@@ -24,6 +24,27 @@ EngineString DoubleToString(double value);
 // largest double and for text that is no such number; `value` is then unchanged.
 bool DecimalTextToDouble(const char* first, const char* last, double& value);
 
+// The same text read as JSON keeps numbers: a number without fraction or exponent within the
+// 64-bit ranges as that integer, everything else as DecimalTextToDouble gives it.
+struct DecimalNumber
+{
+    enum Kind
+    {
+        kUnsigned, // 0 to 2^64 - 1, in `unsignedValue`
+        kNegative, // -2^63 to -1 (and "-0"), in `signedValue`
+        kDouble    // in `doubleValue`
+    };
+    Kind kind;
+    union
+    {
+        uint64_t unsignedValue;
+        int64_t signedValue;
+        double doubleValue;
+    };
+};
+// False as for DecimalTextToDouble.
+bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& number);
+
 // A plain decimal: optional '+' or '-', digits, optionally '.' and more digits; no exponent, no
 // spaces. Accumulated in double and returned as float. consumed (when given) receives the
 // characters read; 0 when no digit was found (the value is then 0).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include "Runtime/Utilities/NumberText.h"
@@ -114,6 +115,50 @@ TEST(NumberText, DecimalTextToDoubleIsCorrectlyRoundedAndZeroBelowTheSmallestDou
         EXPECT_FALSE(DecimalTextToDouble(text.data(), text.data() + text.size(), value))
             << text.substr(0, 30);
         EXPECT_EQ(value, 7.0) << text.substr(0, 30);
+    }
+}
+TEST(NumberText, ReadDecimalNumberKeepsIntegersWithinSixtyFourBits)
+{
+    struct Case
+    {
+        const char* text;
+        DecimalNumber::Kind kind;
+        uint64_t bits; // the integer, or the double's bits
+    };
+    auto bitsOf = [](double value)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return bits;
+    };
+    const Case cases[] = {
+        {"0", DecimalNumber::kUnsigned, 0},
+        {"-0", DecimalNumber::kNegative, 0},
+        {"18446744073709551615", DecimalNumber::kUnsigned, UINT64_MAX},
+        {"00000000000000000000042", DecimalNumber::kUnsigned, 42},
+        {"-9223372036854775808", DecimalNumber::kNegative, uint64_t(INT64_MIN)},
+        {"-0000000000000000000007", DecimalNumber::kNegative, uint64_t(-7)},
+        {"18446744073709551616", DecimalNumber::kDouble, bitsOf(18446744073709551616.0)},
+        {"-9223372036854775809", DecimalNumber::kDouble, bitsOf(-9223372036854775808.0)},
+        {"1.0", DecimalNumber::kDouble, bitsOf(1.0)},
+        {"-0.0", DecimalNumber::kDouble, bitsOf(-0.0)},
+        {"1e2", DecimalNumber::kDouble, bitsOf(100.0)},
+        {"0.10000000149011612", DecimalNumber::kDouble, bitsOf(0.10000000149011612)},
+    };
+    for (const Case& c : cases)
+    {
+        DecimalNumber number;
+        ASSERT_TRUE(ReadDecimalNumber(c.text, c.text + std::strlen(c.text), number)) << c.text;
+        EXPECT_EQ(number.kind, c.kind) << c.text;
+        const uint64_t bits = number.kind == DecimalNumber::kDouble     ? bitsOf(number.doubleValue)
+                              : number.kind == DecimalNumber::kNegative ? uint64_t(number.signedValue)
+                                                                        : number.unsignedValue;
+        EXPECT_EQ(bits, c.bits) << c.text;
+    }
+    for (const char* text : {"1e", "1e+", "--1", "1.5x", "", "1e400", "+1"})
+    {
+        DecimalNumber number;
+        EXPECT_FALSE(ReadDecimalNumber(text, text + std::strlen(text), number)) << text;
     }
 }
 } // namespace
