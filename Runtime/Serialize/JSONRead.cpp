@@ -246,6 +246,20 @@ const JSONValue* FindMember(const JSONValue& object, const char* name)
     return nullptr;
 }
 
+// The member of an object named by the first of the field's former names (registered for the
+// enclosing type `typeName`) that it has; null without one.
+const JSONValue* FindFormerMember(const JSONValue& object, const char* typeName, const char* name)
+{
+    if (typeName == nullptr)
+        return nullptr;
+    const char* formerNames[kMaxFormerNames];
+    const size_t count = GetAllowedOldFieldNames(typeName, name, formerNames, kMaxFormerNames);
+    for (size_t i = 0; i < count && i < kMaxFormerNames; ++i)
+        if (const JSONValue* member = FindMember(object, formerNames[i]))
+            return member;
+    return nullptr;
+}
+
 // The unsigned 32-bit value of a number truncated toward zero: negative values and NaN give 0,
 // values of 4294967296 or more give 4294967295.
 uint32_t TruncateToUInt32(double value)
@@ -353,14 +367,7 @@ const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name)
         return nullptr;
     if (const JSONValue* member = FindMember(node, name))
         return member;
-    if (m_TypeName == nullptr)
-        return nullptr;
-    const char* formerNames[kMaxFormerNames];
-    const size_t count = GetAllowedOldFieldNames(m_TypeName, name, formerNames, kMaxFormerNames);
-    for (size_t i = 0; i < count && i < kMaxFormerNames; ++i)
-        if (const JSONValue* member = FindMember(node, formerNames[i]))
-            return member;
-    return nullptr;
+    return FindFormerMember(node, m_TypeName, name);
 }
 
 bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFlags metaFlags)
@@ -368,12 +375,14 @@ bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFl
     m_DidRead = false;
     if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))
         return false;
-    if (m_Current == nullptr || !m_Current->IsObject())
+    if (m_Current == nullptr || !m_Current->IsObject() || name == nullptr)
         return false;
-    const JSONValue* member = LookupMember(*m_Current, name);
-    if (member == nullptr)
+    // The field's own name first, here; former names only when it is missing.
+    const JSONValue* member = FindMember(*m_Current, name);
+    if (member == nullptr && (member = FindFormerMember(*m_Current, m_TypeName, name)) == nullptr)
         return false;
-    m_Impl->frames.push_back({-1, CurrentMetaFlags() | metaFlags, m_Current, m_TypeName});
+    dynamic_array<Impl::Frame>& frames = m_Impl->frames;
+    frames.push_back({-1, frames.back().metaFlags | metaFlags, m_Current, m_TypeName});
     m_Current = member;
     m_TypeName = typeName;
     return true;
