@@ -147,6 +147,32 @@ char* WriteShortestDouble(double value, char* buffer)
         buffer, length, exponent, rapidjson::Writer<rapidjson::StringBuffer>::kDefaultMaxDecimalPlaces);
 }
 
+// Whole numbers and halves (not zero) below 2^45 in magnitude: their exact decimal is the one
+// text with at most one decimal that reads back (the rounding interval is narrower than 0.1), so
+// Grisu2 gives exactly it ("12.0", "-0.5"), and std::to_chars prints its digits at a fraction of
+// the cost. Larger halves have several such texts, of which Grisu2 need not pick the exact one.
+// Null for every other value.
+char* WriteHalfStep(double value, char* buffer)
+{
+    if (!(std::fabs(value) < 35184372088832.0))
+        return nullptr;
+    const double twice = value * 2.0; // exact
+    const int64_t halves = static_cast<int64_t>(twice);
+    if (static_cast<double>(halves) != twice || halves == 0)
+        return nullptr;
+    char* out = buffer;
+    uint64_t magnitude = static_cast<uint64_t>(halves);
+    if (halves < 0)
+    {
+        *out++ = '-';
+        magnitude = 0 - magnitude;
+    }
+    out = std::to_chars(out, out + 20, magnitude >> 1).ptr;
+    *out++ = '.';
+    *out++ = (magnitude & 1) != 0 ? '5' : '0';
+    return out;
+}
+
 // Compact text to pretty text: the parser's events handed to RapidJSON's pretty writer, numbers as
 // the text they were printed with.
 template <class Writer> struct PrettyHandler
@@ -494,7 +520,8 @@ void JSONWrite::WriteDouble(double value)
     impl.BeginValue();
     // RapidJSON's shortest form; negative zero prints as 0.0.
     char* out = impl.Reserve(25);
-    impl.size += size_t(WriteShortestDouble(value, out) - out);
+    char* end = WriteHalfStep(value, out);
+    impl.size += size_t((end != nullptr ? end : WriteShortestDouble(value, out)) - out);
 }
 
 void JSONWrite::WriteString(const char* text, size_t length)

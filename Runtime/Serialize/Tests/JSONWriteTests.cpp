@@ -217,6 +217,21 @@ TEST(JSONWrite, FloatsAndDoublesAreWrittenAsRapidJSONWritesThem)
     for (float value : floats)
         EXPECT_EQ(WriteField(value), "{\"v\":" + RapidJSONNumber(double(value)) + "}") << value;
 
+    // Whole numbers and halves, which take a shorter road: all of them near zero, and at every
+    // magnitude up to 2^53 (where halves end) and a little past it.
+    for (int twice = -300000; twice <= 300000; ++twice)
+        ASSERT_EQ(WriteField(twice * 0.5), "{\"v\":" + RapidJSONNumber(twice * 0.5) + "}") << twice;
+    std::mt19937_64 wholes(53);
+    for (int bits = 1; bits <= 55; ++bits)
+        for (int i = 0; i < 400; ++i)
+        {
+            const int64_t whole = int64_t(wholes() & ((uint64_t(1) << bits) - 1)) * (i % 2 != 0 ? -1 : 1);
+            for (const double value : {double(whole), double(whole) + 0.5, double(whole) - 0.5})
+                ASSERT_EQ(WriteField(value), "{\"v\":" + RapidJSONNumber(value) + "}") << value;
+            const float single = float(whole) + 0.5f;
+            ASSERT_EQ(WriteField(single), "{\"v\":" + RapidJSONNumber(double(single)) + "}") << single;
+        }
+
     // Every exponent, many significands: any bit pattern that is a finite number.
     std::mt19937_64 random(20261217);
     for (int i = 0; i < 20000; ++i)
