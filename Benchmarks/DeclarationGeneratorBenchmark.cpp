@@ -5,6 +5,10 @@
 // library. The generator's time includes reading the text, name resolution, all checks and the
 // metadata build; the builder's time is the declaration calls plus the same build. Items are
 // classes; the per-class cost is the reported time per item.
+//
+// The hostile shape: one inheritance chain of 5,000 classes (about 150 KB of text), each deriving
+// from the one before and holding one field, which must cost about as much per class as the flat
+// program does.
 #include <benchmark/benchmark.h>
 #include <string>
 #include "Benchmarks/BenchmarkEngine.h"
@@ -172,8 +176,103 @@ void BM_DeclareThroughBuilderApi(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kClassCount);
 }
 
+constexpr int kChainLength = 5000;
+
+std::string ChainText()
+{
+    std::string text = "namespace Game\n{\n    public class Link0 { public int value0; }\n";
+    for (int i = 1; i < kChainLength; ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += "    public class Link" + n + " : Link" + std::to_string(i - 1) + " { public int value" + n +
+                "; }\n";
+    }
+    return text + "}\n";
+}
+
+void BM_GenerateDeepInheritanceChain(benchmark::State& state)
+{
+    const std::vector<qorv::gen::AssemblyDeclarations> input = {
+        {"mscorlib", {{"core.decl", kCore}}},
+        {"Game", {{"chain.decl", ChainText()}}},
+    };
+    for (auto _ : state)
+    {
+        std::unique_ptr<qorv::gen::GeneratedProgram> program = qorv::gen::GenerateProgram(input);
+        if (!program->Succeeded())
+        {
+            state.SkipWithError(program->diagnostics.Text().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(program->metadata->FileBytes().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+
+void BM_DeclareDeepInheritanceChainThroughBuilderApi(benchmark::State& state)
+{
+    using namespace qorv::meta;
+    constexpr uint16_t kCtor = kMethodAttributePublic | kMethodAttributeHideBySig |
+                               kMethodAttributeSpecialName | kMethodAttributeRTSpecialName;
+    for (auto _ : state)
+    {
+        MetadataBuilder b;
+        const AssemblyId corlib = b.AddAssembly({"mscorlib"});
+        const AssemblyId game = b.AddAssembly({"Game"});
+        auto core = [&](const char* name, TypeKind kind, QorvTypeEnum builtin)
+        {
+            TypeDesc d;
+            d.name = name;
+            d.namespaceName = "System";
+            d.kind = kind;
+            d.builtinElementType = builtin;
+            return b.AddType(corlib, d);
+        };
+        const TypeDefId object = core("Object", TypeKind::kClass, kQorvTypeObject);
+        const TypeDefId valueType = core("ValueType", TypeKind::kClass, kQorvTypeEnd);
+        b.SetParent(valueType, b.TypeOf(object));
+        const TypeId voidT = b.Primitive(kQorvTypeVoid), intT = b.Primitive(kQorvTypeI4);
+        b.SetParent(core("String", TypeKind::kClass, kQorvTypeString), b.TypeOf(object));
+        const TypeDefId int32 = core("Int32", TypeKind::kStruct, kQorvTypeI4);
+        b.SetParent(int32, b.TypeOf(valueType));
+        b.AddField(int32, {"m_value", intT, kFieldAttributePrivate});
+        b.SetParent(core("Void", TypeKind::kStruct, kQorvTypeVoid), b.TypeOf(valueType));
+        const int32_t invoker = b.AddInvoker({"Invoker"});
+        MethodDesc ctor;
+        ctor.name = ".ctor";
+        ctor.returnType = voidT;
+        ctor.flags = kCtor;
+        ctor.codeIndex = b.AddMethodPointer({"ObjectCtor"});
+        ctor.invokerIndex = invoker;
+        b.AddMethod(object, ctor);
+        TypeId parent = b.TypeOf(object);
+        for (int i = 0; i < kChainLength; ++i)
+        {
+            TypeDesc d;
+            d.name = "Link" + std::to_string(i);
+            d.namespaceName = "Game";
+            d.attributes |= kTypeAttributeBeforeFieldInit;
+            d.parent = parent;
+            const TypeDefId t = b.AddType(game, d);
+            b.AddField(t, {"value" + std::to_string(i), intT});
+            parent = b.TypeOf(t);
+        }
+        std::string error;
+        std::unique_ptr<BuiltMetadata> built = b.Build(error);
+        if (!built)
+        {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(built->FileBytes().data());
+    }
+    state.SetItemsProcessed(state.iterations() * kChainLength);
+}
+
 } // namespace
 
 BENCHMARK(BM_GenerateFromDeclarations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeclareThroughBuilderApi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateDeepInheritanceChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeclareDeepInheritanceChainThroughBuilderApi)->Unit(benchmark::kMillisecond);
 SK_ENGINE_BENCHMARK_MAIN()

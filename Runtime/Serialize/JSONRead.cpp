@@ -16,7 +16,9 @@
 
 namespace
 {
-constexpr size_t kPoolChunkSize = 4096;
+// Values and the parse stack of a document of some hundred kilobytes without a reallocation chain.
+constexpr size_t kPoolChunkSize = 64 * 1024;
+constexpr size_t kParseStackCapacity = 16 * 1024;
 constexpr size_t kReservedFrames = 64;
 constexpr size_t kMaxFormerNames = 16;
 
@@ -43,14 +45,75 @@ const char* const kParseErrorMessages[] = {
 };
 const char kTooDeepMessage[] = "The document is nested too deeply.";
 
+// Whether the bytes are UTF-8 as the standard defines it: no stray continuation bytes, no overlong
+// forms, no surrogates (D800-DFFF), nothing above U+10FFFF. Strings are mostly ASCII: eight bytes
+// are checked at a time until a byte with its high bit set.
+bool IsValidUTF8(const char* text, size_t length)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = p + length;
+    while (p != end)
+    {
+        while (end - p >= 8)
+        {
+            uint64_t word;
+            std::memcpy(&word, p, sizeof(word));
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned char lead = *p;
+        if (lead < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        // The number of continuation bytes and the range of the first one (which excludes the
+        // overlong forms, the surrogates and code points above U+10FFFF).
+        size_t tail;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            tail = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            tail = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            tail = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        else
+            return false;
+        if (size_t(end - p) <= tail || p[1] < low || p[1] > high)
+            return false;
+        for (size_t i = 2; i <= tail; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += tail + 1;
+    }
+    return true;
+}
+
 // Forwards the parser's events to the document, stops the parse when arrays and objects nest deeper
-// than kJSONMaxNestingDepth, and converts numbers from their text.
+// than kJSONMaxNestingDepth or a string or name is no valid UTF-8 (raw bytes or an escaped lone
+// surrogate), and converts numbers from their text.
 class DepthLimitedHandler
 {
 public:
     explicit DepthLimitedHandler(JSONDocument& document) : m_Document(document) {}
     bool tooDeep = false;
     bool numberTooBig = false;
+    bool invalidEncoding = false;
 
     bool Null() { return m_Document.Null(); }
     bool Bool(bool value) { return m_Document.Bool(value); }
@@ -59,38 +122,35 @@ public:
     bool Int64(int64_t value) { return m_Document.Int64(value); }
     bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
     bool Double(double value) { return m_Document.Double(value); }
-    // Numbers arrive as their text (already checked against JSON's number syntax) and are converted
-    // here, correctly rounded and without the parser's own long-number arithmetic: integers in the
-    // 64-bit ranges stay integers, everything else becomes the nearest double.
+    // Numbers arrive as their text (already checked against JSON's number syntax): integers in the
+    // 64-bit ranges stay integers, everything else becomes the nearest double, and numbers beyond
+    // the largest double are refused.
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
-        const char* const end = text + length;
-        const bool negative = *text == '-';
-        const char* p = text + (negative ? 1 : 0);
-        // Up to 19 digits fit in 64 bits whatever they are.
-        uint64_t significand = 0;
-        int digits = 0;
-        for (; p != end && IsDigit(*p); ++p, ++digits)
-            significand = significand * 10 + uint64_t(*p - '0');
-        if (p == end && digits <= 19)
+        DecimalNumber number;
+        if (!ReadDecimalNumber(text, text + length, number))
         {
-            if (!negative)
-                return m_Document.Uint64(significand);
-            if (significand <= uint64_t(1) << 63)
-                return m_Document.Int64(int64_t(0 - significand));
+            numberTooBig = true;
+            return false;
         }
-        double value = 0.0;
-        if (ExactDouble(p, end, significand, digits, negative, value))
-            return m_Document.Double(value);
-        return SlowNumber(text, end);
+        switch (number.kind)
+        {
+        case DecimalNumber::kUnsigned:
+            return m_Document.Uint64(number.unsignedValue);
+        case DecimalNumber::kNegative:
+            return m_Document.Int64(number.signedValue);
+        case DecimalNumber::kDouble:
+            break;
+        }
+        return m_Document.Double(number.doubleValue);
     }
     bool String(const char* text, rapidjson::SizeType length, bool copy)
     {
-        return m_Document.String(text, length, copy);
+        return CheckEncoding(text, length) && m_Document.String(text, length, copy);
     }
     bool Key(const char* text, rapidjson::SizeType length, bool copy)
     {
-        return m_Document.Key(text, length, copy);
+        return CheckEncoding(text, length) && m_Document.Key(text, length, copy);
     }
     bool StartObject() { return Enter() && m_Document.StartObject(); }
     bool EndObject(rapidjson::SizeType count)
@@ -106,88 +166,12 @@ public:
     }
 
 private:
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-    // The nearest double of a number whose integer digits are read (`p` is just after them) when it
-    // can be had with one exact operation: at most 19 digits in all, whose value is at most 2^53,
-    // scaled by a power of ten that a double holds exactly (10^0 to 10^22), so the result is
-    // correctly rounded. False for every other number.
-    static bool ExactDouble(const char* p, const char* end, uint64_t significand, int digits, bool negative,
-                            double& value)
+    bool CheckEncoding(const char* text, size_t length)
     {
-        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        int exponent = 0;
-        if (p != end && *p == '.')
-        {
-            for (++p; p != end && IsDigit(*p); ++p, ++digits, --exponent)
-                significand = significand * 10 + uint64_t(*p - '0');
-        }
-        if (digits > 19)
-            return false;
-        if (p != end && (*p == 'e' || *p == 'E'))
-        {
-            ++p;
-            const bool negativeExponent = p != end && *p == '-';
-            if (p != end && (*p == '-' || *p == '+'))
-                ++p;
-            int written = 0;
-            int exponentDigits = 0;
-            for (; p != end && IsDigit(*p); ++p)
-            {
-                if (++exponentDigits > 4)
-                    return false;
-                written = written * 10 + (*p - '0');
-            }
-            if (exponentDigits == 0)
-                return false;
-            exponent += negativeExponent ? -written : written;
-        }
-        if (p != end || significand > (uint64_t(1) << 53) || exponent < -22 || exponent > 22)
-            return false;
-        value = double(significand);
-        value = exponent < 0 ? value / kPowersOfTen[-exponent] : value * kPowersOfTen[exponent];
-        if (negative)
-            value = -value;
-        return true;
-    }
-
-    // Any number: integers in the 64-bit ranges as integers, everything else the nearest double.
-    bool SlowNumber(const char* text, const char* end)
-    {
-        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end)
-        {
-            if (text != end && *text == '-')
-            {
-                int64_t value = 0;
-                if (std::from_chars(text, end, value).ec == std::errc())
-                    return m_Document.Int64(value);
-            }
-            else
-            {
-                uint64_t value = 0;
-                if (std::from_chars(text, end, value).ec == std::errc())
-                    return m_Document.Uint64(value);
-            }
-        }
-        double value = 0.0;
-        const std::from_chars_result result = std::from_chars(text, end, value);
-        if (result.ec == std::errc::result_out_of_range)
-        {
-            // Below the smallest double: a zero of the number's sign; above the largest: refused.
-            const char* exponent = std::find_if(text, end, [](char c) { return c == 'e' || c == 'E'; });
-            if (exponent + 1 < end && exponent[1] == '-')
-                return m_Document.Double(*text == '-' ? -0.0 : 0.0);
-            numberTooBig = true;
-            return false;
-        }
-        if (result.ec != std::errc() || std::isinf(value))
-        {
-            numberTooBig = true;
-            return false;
-        }
-        return m_Document.Double(value);
+        if (IsValidUTF8(text, length))
+            return true;
+        invalidEncoding = true;
+        return false;
     }
 
     bool Enter()
@@ -203,11 +187,13 @@ private:
 };
 
 // Numbers come as text to DepthLimitedHandler::RawNumber, which converts them correctly rounded, so
-// that every double the writer prints reads back the same.
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+// that every double the writer prints reads back the same. Strings are checked for UTF-8 by the
+// handler, which also sees the bytes that escapes produce.
+constexpr unsigned kParseFlags = rapidjson::kParseNumbersAsStringsFlag;
 
-// The document's generator: runs the iterative parser (no recursion, whatever the nesting) over
-// the text into the document.
+// The document's generator: runs the parser over the text into the document. The parser recurses
+// once per array or object, and the handler stops it beyond kJSONMaxNestingDepth levels, which
+// keeps it within a small thread stack.
 struct ParseGenerator
 {
     char* text;
@@ -216,6 +202,7 @@ struct ParseGenerator
     rapidjson::ParseResult result;
     bool tooDeep = false;
     bool numberTooBig = false;
+    bool invalidEncoding = false;
 
     bool operator()(JSONDocument& document)
     {
@@ -236,6 +223,7 @@ struct ParseGenerator
         }
         tooDeep = handler.tooDeep;
         numberTooBig = handler.numberTooBig;
+        invalidEncoding = handler.invalidEncoding;
         return !result.IsError();
     }
 };
@@ -255,6 +243,20 @@ const JSONValue* FindMember(const JSONValue& object, const char* name)
         if (i == length && name[i] == 0)
             return &it->value;
     }
+    return nullptr;
+}
+
+// The member of an object named by the first of the field's former names (registered for the
+// enclosing type `typeName`) that it has; null without one.
+const JSONValue* FindFormerMember(const JSONValue& object, const char* typeName, const char* name)
+{
+    if (typeName == nullptr)
+        return nullptr;
+    const char* formerNames[kMaxFormerNames];
+    const size_t count = GetAllowedOldFieldNames(typeName, name, formerNames, kMaxFormerNames);
+    for (size_t i = 0; i < count && i < kMaxFormerNames; ++i)
+        if (const JSONValue* member = FindMember(object, formerNames[i]))
+            return member;
     return nullptr;
 }
 
@@ -296,11 +298,12 @@ struct JSONRead::Impl
 
     JSONTempAllocator base;
     JSONPoolAllocator pool{kPoolChunkSize, &base};
-    JSONDocument document{&pool, 1024, &base};
+    JSONDocument document{&pool, kParseStackCapacity, &base};
     dynamic_array<Frame> frames{kMemTempAlloc};
     rapidjson::ParseResult parseResult;
     bool tooDeep = false;
     bool numberTooBig = false;
+    bool invalidEncoding = false;
 };
 
 JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace)
@@ -311,6 +314,7 @@ JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPla
     m_Impl->parseResult = generator.result;
     m_Impl->tooDeep = generator.tooDeep;
     m_Impl->numberTooBig = generator.numberTooBig;
+    m_Impl->invalidEncoding = generator.invalidEncoding;
     m_Impl->frames.reserve(kReservedFrames);
     m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr});
     m_Current = &m_Impl->document;
@@ -332,6 +336,8 @@ const char* JSONRead::GetParseErrorMessage() const
         return kTooDeepMessage;
     if (m_Impl->numberTooBig)
         return kParseErrorMessages[rapidjson::kParseErrorNumberTooBig];
+    if (m_Impl->invalidEncoding)
+        return kParseErrorMessages[rapidjson::kParseErrorStringInvalidEncoding];
     const size_t code = size_t(m_Impl->parseResult.Code());
     if (code < sizeof(kParseErrorMessages) / sizeof(kParseErrorMessages[0]))
         return kParseErrorMessages[code];
@@ -361,14 +367,7 @@ const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name)
         return nullptr;
     if (const JSONValue* member = FindMember(node, name))
         return member;
-    if (m_TypeName == nullptr)
-        return nullptr;
-    const char* formerNames[kMaxFormerNames];
-    const size_t count = GetAllowedOldFieldNames(m_TypeName, name, formerNames, kMaxFormerNames);
-    for (size_t i = 0; i < count && i < kMaxFormerNames; ++i)
-        if (const JSONValue* member = FindMember(node, formerNames[i]))
-            return member;
-    return nullptr;
+    return FindFormerMember(node, m_TypeName, name);
 }
 
 bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFlags metaFlags)
@@ -376,12 +375,14 @@ bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFl
     m_DidRead = false;
     if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))
         return false;
-    if (m_Current == nullptr || !m_Current->IsObject())
+    if (m_Current == nullptr || !m_Current->IsObject() || name == nullptr)
         return false;
-    const JSONValue* member = LookupMember(*m_Current, name);
-    if (member == nullptr)
+    // The field's own name first, here; former names only when it is missing.
+    const JSONValue* member = FindMember(*m_Current, name);
+    if (member == nullptr && (member = FindFormerMember(*m_Current, m_TypeName, name)) == nullptr)
         return false;
-    m_Impl->frames.push_back({-1, CurrentMetaFlags() | metaFlags, m_Current, m_TypeName});
+    dynamic_array<Impl::Frame>& frames = m_Impl->frames;
+    frames.push_back({-1, frames.back().metaFlags | metaFlags, m_Current, m_TypeName});
     m_Current = member;
     m_TypeName = typeName;
     return true;
@@ -440,11 +441,6 @@ JSONRead::NodeKind JSONRead::CurrentArrayKind() const
 uint32_t JSONRead::CurrentArraySize() const
 {
     return m_Current->Size();
-}
-
-void JSONRead::ReportUnexpectedNode() const
-{
-    SK_LOG_ERROR("Unexpected node type.");
 }
 
 int64_t JSONRead::ReadSigned32()
@@ -576,7 +572,8 @@ void JSONRead::TransferTypeless(uint32_t* byteSize, const char* name, TransferMe
     }
     else
     {
-        ReportUnexpectedNode();
+        // The field still counts as read.
+        SK_LOG_ERROR("Unexpected node type.");
     }
     EndField();
 }

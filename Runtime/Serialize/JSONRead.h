@@ -42,6 +42,7 @@
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Serialize/JSONTypes.h"
@@ -155,7 +156,6 @@ private:
 
     NodeKind CurrentArrayKind() const;
     uint32_t CurrentArraySize() const;
-    void ReportUnexpectedNode() const;
 
     int64_t ReadSigned32();
     uint32_t ReadUnsigned32(bool isByte);
@@ -240,12 +240,9 @@ template <class Container> void JSONRead::TransferSTLStyleArray(Container& data,
             ResizeArray(data, 0);
             return;
         }
-        if (kind != kNodeArray)
-        {
-            if (kind == kNodeOther)
-                ReportUnexpectedNode();
+        if (kind == kNodeMissing)
             return;
-        }
+        SK_REFUSE_IF_VOID(kind != kNodeArray, "Unexpected node type.");
         const uint32_t count = CurrentArraySize();
         if (!ResizeArray(data, count))
             return;
@@ -264,13 +261,13 @@ template <class Map> void JSONRead::TransferSTLStyleMap(Map& data, TransferMetaF
     using Value = typename SerializeTraits<Map>::mapped_type;
     const NodeKind kind = CurrentArrayKind();
     if (kind == kNodeNull)
-        data.clear();
-    if (kind != kNodeArray)
     {
-        if (kind == kNodeOther)
-            ReportUnexpectedNode();
+        data.clear();
         return;
     }
+    if (kind == kNodeMissing)
+        return;
+    SK_REFUSE_IF_VOID(kind != kNodeArray, "Unexpected node type.");
     data.clear();
     const uint32_t count = CurrentArraySize();
     for (uint32_t i = 0; i < count; ++i)

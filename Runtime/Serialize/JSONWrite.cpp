@@ -27,15 +27,62 @@ constexpr ptrdiff_t kPlainNameRoom = 64;
 constexpr size_t kNotDropped = std::numeric_limits<size_t>::max();
 
 // The escape of each byte in a JSON string (RapidJSON's writer): 'u' for \u00XX, a letter for its
-// two-character form, 0 for the byte itself.
-constexpr char kEscapes[256] = {
-    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'b', 't', 'n', 'u', 'f',  'r', 'u', 'u', //
-    'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u', 'u',  'u', 'u', 'u', //
-    0,   0,   '"', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
-    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
-    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0,   0,   //
-    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   '\\', 0,   0,   0,   //
+// two-character form, 0 for the byte itself; kMultiByte for the bytes that start or continue a
+// UTF-8 sequence, which are checked.
+constexpr char kMultiByte = 1;
+struct EscapeTable
+{
+    char escape[256];
+    constexpr EscapeTable() : escape{}
+    {
+        for (int c = 0; c < 0x20; ++c)
+            escape[c] = 'u';
+        escape['\b'] = 'b';
+        escape['\t'] = 't';
+        escape['\n'] = 'n';
+        escape['\f'] = 'f';
+        escape['\r'] = 'r';
+        escape['"'] = '"';
+        escape['\\'] = '\\';
+        for (int c = 0x80; c < 0x100; ++c)
+            escape[c] = kMultiByte;
+    }
 };
+constexpr EscapeTable kEscapeTable;
+constexpr const char* kEscapes = kEscapeTable.escape;
+
+// The length of the UTF-8 sequence at `in` when it is complete and well formed (no overlong form,
+// no surrogate, nothing above U+10FFFF); otherwise the negated length of its longest well-formed
+// start (at least 1), which is replaced as one unit.
+ptrdiff_t MultiByteSequence(const unsigned char* in, const unsigned char* end)
+{
+    const unsigned char lead = in[0];
+    ptrdiff_t tail;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        tail = 1;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        tail = 2;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        tail = 3;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    else
+        return -1;
+    ptrdiff_t i = 1;
+    if (in + i == end || in[i] < low || in[i] > high)
+        return -i;
+    for (++i; i <= tail; ++i)
+        if (in + i == end || (in[i] & 0xC0) != 0x80)
+            return -i;
+    return tail + 1;
+}
 
 // RapidJSON's conversion of a double to its shortest text (Grisu2, then its layout of digits and
 // exponent), with the choice of cached power of ten taken from a table instead of computed in
@@ -98,6 +145,32 @@ char* WriteShortestDouble(double value, char* buffer)
     rapidjson::internal::DigitGen(scaled, upper, upper.f - lower.f, buffer, &length, &exponent);
     return rapidjson::internal::Prettify(
         buffer, length, exponent, rapidjson::Writer<rapidjson::StringBuffer>::kDefaultMaxDecimalPlaces);
+}
+
+// Whole numbers and halves (not zero) below 2^45 in magnitude: their exact decimal is the one
+// text with at most one decimal that reads back (the rounding interval is narrower than 0.1), so
+// Grisu2 gives exactly it ("12.0", "-0.5"), and std::to_chars prints its digits at a fraction of
+// the cost. Larger halves have several such texts, of which Grisu2 need not pick the exact one.
+// Null for every other value.
+char* WriteHalfStep(double value, char* buffer)
+{
+    if (!(std::fabs(value) < 35184372088832.0))
+        return nullptr;
+    const double twice = value * 2.0; // exact
+    const int64_t halves = static_cast<int64_t>(twice);
+    if (static_cast<double>(halves) != twice || halves == 0)
+        return nullptr;
+    char* out = buffer;
+    uint64_t magnitude = static_cast<uint64_t>(halves);
+    if (halves < 0)
+    {
+        *out++ = '-';
+        magnitude = 0 - magnitude;
+    }
+    out = std::to_chars(out, out + 20, magnitude >> 1).ptr;
+    *out++ = '.';
+    *out++ = (magnitude & 1) != 0 ? '5' : '0';
+    return out;
 }
 
 // Compact text to pretty text: the parser's events handed to RapidJSON's pretty writer, numbers as
@@ -230,6 +303,24 @@ void JSONWrite::Impl::PutString(const char* chars, size_t length)
         if (escape == 0)
         {
             *out++ = char(c);
+            continue;
+        }
+        if (escape == kMultiByte)
+        {
+            // JSON text is UTF-8: a byte sequence that is none is written as U+FFFD.
+            const ptrdiff_t sequence = MultiByteSequence(in - 1, end);
+            if (sequence > 0)
+            {
+                std::memcpy(out, in - 1, size_t(sequence));
+                out += sequence;
+                in += sequence - 1;
+            }
+            else
+            {
+                std::memcpy(out, "\xEF\xBF\xBD", 3);
+                out += 3;
+                in += -sequence - 1;
+            }
             continue;
         }
         *out++ = '\\';
@@ -429,7 +520,8 @@ void JSONWrite::WriteDouble(double value)
     impl.BeginValue();
     // RapidJSON's shortest form; negative zero prints as 0.0.
     char* out = impl.Reserve(25);
-    impl.size += size_t(WriteShortestDouble(value, out) - out);
+    char* end = WriteHalfStep(value, out);
+    impl.size += size_t((end != nullptr ? end : WriteShortestDouble(value, out)) - out);
 }
 
 void JSONWrite::WriteString(const char* text, size_t length)

@@ -10,12 +10,12 @@
 // Shape: the root is an object with one member per top-level field, named by the field, in transfer
 // order. A compound value is an object of its fields; arrays, vectors and maps are JSON arrays (a
 // map's elements are {"first":..,"second":..}); strings are JSON strings of the characters up to
-// the first NUL. A type that declares a version writes "serializedVersion" (decimal text) as a
-// member where it calls SetVersion. Numbers: integers exactly; floats widened to double and printed
-// in the shortest text that reads back as that double ("0.1f" is 0.10000000149011612, 2 is 2.0,
-// negative zero is 0.0); NaN and the infinities, which JSON has no number for, are the strings
-// "NaN", "Infinity" and "-Infinity", which JSONRead turns back into the values. Typeless data is an
-// array of byte values.
+// the first NUL, in which each byte sequence that is no UTF-8 is written as U+FFFD. A type that
+// declares a version writes "serializedVersion" (decimal text) as a member where it calls
+// SetVersion. Numbers: integers exactly; floats widened to double and printed in the shortest text
+// that reads back as that double ("0.1f" is 0.10000000149011612, 2 is 2.0, negative zero is 0.0);
+// NaN and the infinities, which JSON has no number for, are the strings "NaN", "Infinity" and
+// "-Infinity", which JSONRead turns back into the values. Typeless data is an array of byte values.
 //
 // Meta flags accumulate from a field to everything inside it. Under the accumulated flags
 // kMetaUInt8IsBool a "UInt8" is written true/false, and kMetaJsonHexInteger writes a 64-bit integer

@@ -1,23 +1,141 @@
 #include "Runtime/Utilities/NumberText.h"
-#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
 
 namespace
 {
 // Number texts are printed into a 255-byte buffer; every format here fits.
 constexpr size_t kNumberBufferSize = 255;
 
-template <class T> EngineString PrintNumber(const char* format, T value)
+template <class T> EngineString PrintInteger(T value)
 {
-    char buffer[kNumberBufferSize];
-    int length = std::snprintf(buffer, sizeof(buffer), format, value);
-    if (length < 0)
-        length = 0;
-    if (size_t(length) >= sizeof(buffer))
-        length = int(sizeof(buffer) - 1);
-    return EngineString(buffer, size_t(length));
+    char buffer[24];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    return EngineString(buffer, size_t(result.ptr - buffer));
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// What one pass over a number's text finds: its digits as one integer (meaningful for up to 19
+// digits), the power of ten of its last digit, and whether the pass took the whole text.
+struct DecimalScan
+{
+    uint64_t significand = 0;
+    int digits = 0;
+    int exponent = 0;
+    bool negative = false;
+    bool integer = true;   // no fraction and no exponent
+    bool complete = false; // the whole text, with an exponent of 1 to 4 digits when there is one
+};
+
+// Locals, not the struct, hold the running values: the text's chars may alias anything, so stores
+// through `scan` would be reloaded on every digit.
+void ScanDecimal(const char* p, const char* last, DecimalScan& scan)
+{
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    uint64_t significand = 0;
+    int digits = 0;
+    int exponent = 0;
+    bool integer = true;
+    bool complete = false;
+    for (; p != last && IsDigit(*p); ++p, ++digits)
+        significand = significand * 10 + uint64_t(*p - '0');
+    if (p != last && *p == '.')
+    {
+        integer = false;
+        for (++p; p != last && IsDigit(*p); ++p, ++digits, --exponent)
+            significand = significand * 10 + uint64_t(*p - '0');
+    }
+    if (p != last && (*p == 'e' || *p == 'E'))
+    {
+        integer = false;
+        ++p;
+        const bool negativeExponent = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+'))
+            ++p;
+        int written = 0;
+        int exponentDigits = 0;
+        for (; p != last && IsDigit(*p) && exponentDigits <= 4; ++p, ++exponentDigits)
+            written = written * 10 + (*p - '0');
+        exponent += negativeExponent ? -written : written;
+        complete = p == last && exponentDigits >= 1 && exponentDigits <= 4;
+    }
+    else
+        complete = p == last;
+    scan.significand = significand;
+    scan.digits = digits;
+    scan.exponent = exponent;
+    scan.negative = negative;
+    scan.integer = integer;
+    scan.complete = complete;
+}
+
+// The nearest double when one exact operation gives it: at most 19 digits whose value is at most
+// 2^53, scaled by a power of ten that a double holds exactly (10^0 to 10^22), so the result is
+// correctly rounded. False for every other number, which then goes to std::from_chars.
+bool ExactDecimal(const DecimalScan& scan, double& value)
+{
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (!scan.complete || scan.digits > 19 || scan.significand > (uint64_t(1) << 53) || scan.exponent < -22 ||
+        scan.exponent > 22)
+        return false;
+    double result = double(scan.significand);
+    result = scan.exponent < 0 ? result / kPowersOfTen[-scan.exponent] : result * kPowersOfTen[scan.exponent];
+    value = scan.negative ? -result : result;
+    return true;
+}
+
+// The power of ten of a number's leading digit plus its written exponent (saturated far beyond
+// any double's range), for a text that std::from_chars found out of range: negative for numbers
+// below 1. The text is known to be a number with at least one non-zero digit.
+int64_t ScientificExponent(const char* p, const char* last)
+{
+    constexpr int64_t kSaturated = int64_t(1) << 40;
+    if (p != last && *p == '-')
+        ++p;
+    int64_t exponent = 0;
+    bool leading = false;
+    for (; p != last && IsDigit(*p); ++p)
+    {
+        if (leading)
+            exponent += exponent < kSaturated ? 1 : 0;
+        else if (*p != '0')
+            leading = true;
+    }
+    if (p != last && *p == '.')
+    {
+        for (++p; p != last && IsDigit(*p); ++p)
+        {
+            if (leading)
+                break;
+            exponent -= exponent > -kSaturated ? 1 : 0;
+            leading = *p != '0';
+        }
+        while (p != last && IsDigit(*p))
+            ++p;
+    }
+    if (p != last && (*p == 'e' || *p == 'E'))
+    {
+        ++p;
+        const bool negative = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+'))
+            ++p;
+        int64_t written = 0;
+        for (; p != last && IsDigit(*p); ++p)
+            written = written < kSaturated ? written * 10 + (*p - '0') : written;
+        exponent += negative ? -written : written;
+    }
+    return exponent;
 }
 } // namespace
 
@@ -43,35 +161,117 @@ uint64_t StringToUInt64(const char* text)
 
 EngineString IntToString(int32_t value)
 {
-    return PrintNumber("%i", int(value));
+    return PrintInteger(value);
 }
 
 EngineString UIntToString(uint32_t value)
 {
-    return PrintNumber("%u", unsigned(value));
+    return PrintInteger(value);
 }
 
 EngineString Int64ToString(int64_t value)
 {
-    return PrintNumber("%lli", static_cast<long long>(value));
+    return PrintInteger(value);
 }
 
 EngineString UInt64ToString(uint64_t value)
 {
-    return PrintNumber("%llu", static_cast<unsigned long long>(value));
+    return PrintInteger(value);
 }
 
 EngineString DoubleToString(double value)
 {
     // "%f" of a huge double has up to 309 integer digits: print into a buffer that holds them and
-    // cut at the 254 characters of the number buffer.
+    // cut at the 254 characters of the number buffer. Fixed notation with six decimals is exact,
+    // like the C library's, and NaN and the infinities are "nan", "-nan", "inf" and "-inf" in both.
     char buffer[512];
-    int length = std::snprintf(buffer, sizeof(buffer), "%f", value);
-    if (length < 0)
-        length = 0;
-    if (size_t(length) >= kNumberBufferSize)
-        length = int(kNumberBufferSize - 1);
-    return EngineString(buffer, size_t(length));
+    const std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
+    size_t length = size_t(result.ptr - buffer);
+    if (length >= kNumberBufferSize)
+        length = kNumberBufferSize - 1;
+    return EngineString(buffer, length);
+}
+
+namespace
+{
+bool HasDecimalSyntaxStart(const char* first, const char* last)
+{
+    return first != last && (IsDigit(*first) || (*first == '-' && last - first >= 2 && IsDigit(first[1])));
+}
+
+// The nearest double by std::from_chars, with numbers below the smallest double as zeros.
+bool LibraryDecimalToDouble(const char* first, const char* last, double& value)
+{
+    double parsed = 0.0;
+    const std::from_chars_result result = std::from_chars(first, last, parsed, std::chars_format::general);
+    if (result.ptr != last || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range))
+        return false;
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        if (ScientificExponent(first, last) >= 0)
+            return false;
+        parsed = *first == '-' ? -0.0 : 0.0;
+    }
+    value = parsed;
+    return true;
+}
+} // namespace
+
+bool DecimalTextToDouble(const char* first, const char* last, double& value)
+{
+    // No leading '+', "inf", "nan", hexadecimal or leading point.
+    if (!HasDecimalSyntaxStart(first, last))
+        return false;
+    DecimalScan scan;
+    ScanDecimal(first, last, scan);
+    return ExactDecimal(scan, value) || LibraryDecimalToDouble(first, last, value);
+}
+
+bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& number)
+{
+    if (!HasDecimalSyntaxStart(first, last))
+        return false;
+    DecimalScan scan;
+    ScanDecimal(first, last, scan);
+    if (scan.integer && scan.complete)
+    {
+        if (scan.digits <= 19 && !scan.negative)
+        {
+            number.kind = DecimalNumber::kUnsigned;
+            number.unsignedValue = scan.significand;
+            return true;
+        }
+        if (scan.digits <= 19 && scan.significand <= uint64_t(1) << 63)
+        {
+            number.kind = DecimalNumber::kNegative;
+            number.signedValue = int64_t(0 - scan.significand);
+            return true;
+        }
+        // Longer integers (leading zeros, or 20 digits) that still fit.
+        if (scan.negative)
+        {
+            int64_t value = 0;
+            if (std::from_chars(first, last, value).ec == std::errc())
+            {
+                number.kind = DecimalNumber::kNegative;
+                number.signedValue = value;
+                return true;
+            }
+        }
+        else
+        {
+            uint64_t value = 0;
+            if (std::from_chars(first, last, value).ec == std::errc())
+            {
+                number.kind = DecimalNumber::kUnsigned;
+                number.unsignedValue = value;
+                return true;
+            }
+        }
+    }
+    number.kind = DecimalNumber::kDouble;
+    return ExactDecimal(scan, number.doubleValue) || LibraryDecimalToDouble(first, last, number.doubleValue);
 }
 
 float SimpleStringToFloat(const char* text, int* consumed)

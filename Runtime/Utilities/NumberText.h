@@ -9,11 +9,42 @@ int32_t StringToInt(const char* text);
 // Decimal text to an unsigned 64-bit integer (saturates at UINT64_MAX); 0 without digits.
 uint64_t StringToUInt64(const char* text);
 
-EngineString IntToString(int32_t value);     // "%i"
-EngineString UIntToString(uint32_t value);   // "%u"
-EngineString Int64ToString(int64_t value);   // "%lli"
-EngineString UInt64ToString(uint64_t value); // "%llu"
-EngineString DoubleToString(double value);   // "%f"
+// The texts of "%i", "%u", "%lli", "%llu" and "%f" (std::to_chars gives the same characters;
+// "%f" is cut at 254 characters).
+EngineString IntToString(int32_t value);
+EngineString UIntToString(uint32_t value);
+EngineString Int64ToString(int64_t value);
+EngineString UInt64ToString(uint64_t value);
+EngineString DoubleToString(double value);
+
+// A decimal number (optional '-', digits, optionally '.' and digits, optionally 'e' or 'E', a sign
+// and digits: no '+', spaces, hexadecimal, "inf" or "nan"), the whole of [first, last), to the
+// nearest double, correctly rounded (one exact operation for short plain decimals, std::from_chars
+// for the rest). A number below the smallest double, however it is written ("1e-400",
+// "0.000...01" with 400 zeros), is a zero of its sign. False for a number beyond the largest double
+// and for text that is no such number; `value` is then unchanged.
+bool DecimalTextToDouble(const char* first, const char* last, double& value);
+
+// The same text read as JSON keeps numbers: a number without fraction or exponent within the
+// 64-bit ranges as that integer, everything else as DecimalTextToDouble gives it.
+struct DecimalNumber
+{
+    enum Kind
+    {
+        kUnsigned, // 0 to 2^64 - 1, in `unsignedValue`
+        kNegative, // -2^63 to -1 (and "-0"), in `signedValue`
+        kDouble    // in `doubleValue`
+    };
+    Kind kind;
+    union
+    {
+        uint64_t unsignedValue;
+        int64_t signedValue;
+        double doubleValue;
+    };
+};
+// False as for DecimalTextToDouble.
+bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& number);
 
 // A plain decimal: optional '+' or '-', digits, optionally '.' and more digits; no exponent, no
 // spaces. Accumulated in double and returned as float. consumed (when given) receives the

@@ -1,4 +1,5 @@
 #include "Tools/qorvgen/DeclarationAnalyzer.h"
+#include <algorithm>
 
 namespace qorv::gen
 {
@@ -455,36 +456,44 @@ void DeclarationAnalyzer::ResolveHeader(int32_t id)
 void DeclarationAnalyzer::CheckInheritance()
 {
     const size_t count = m_Model.types.size();
-    // Parent cycles: follow each chain; a chain longer than the number of types loops.
-    std::vector<uint8_t> reported(count, 0);
+    // Parent cycles: each type's chain is followed until it reaches a type already seen, marking
+    // every type on the way with the walk that found it, so each type is walked once. A walk that
+    // meets its own mark has closed a cycle, reported once, from its type with the lowest index;
+    // the cycles are reported in the order of those types.
+    std::vector<int32_t> walkOf(count, -1);
+    std::vector<int32_t> chain;
+    std::vector<std::pair<int32_t, std::string>> cycles;
     for (size_t i = 0; i < count; ++i)
     {
-        std::vector<int32_t> chain{static_cast<int32_t>(i)};
+        if (walkOf[i] >= 0)
+            continue;
+        const int32_t walk = static_cast<int32_t>(i);
+        chain.clear();
+        int32_t t = walk;
         for (;;)
         {
-            const int32_t parent = m_Model.DefinitionOf(m_Model.types[chain.back()].parent);
-            if (parent < 0)
+            walkOf[t] = walk;
+            chain.push_back(t);
+            t = m_Model.DefinitionOf(m_Model.types[t].parent);
+            if (t < 0 || walkOf[t] >= 0)
                 break;
-            bool cycle = false;
-            for (int32_t seen : chain)
-                cycle |= seen == parent;
-            if (cycle)
-            {
-                if (!reported[parent] && parent == static_cast<int32_t>(i))
-                {
-                    std::string path;
-                    for (int32_t t : chain)
-                        path += m_Model.TypeDisplayName(t) + " -> ";
-                    path += m_Model.TypeDisplayName(parent);
-                    for (int32_t t : chain)
-                        reported[t] = 1;
-                    Error(m_Model.types[i].position, "cycle in inheritance: " + path);
-                }
-                break;
-            }
-            chain.push_back(parent);
         }
+        if (t < 0 || walkOf[t] != walk)
+            continue;
+        const size_t cycleStart =
+            static_cast<size_t>(std::find(chain.begin(), chain.end(), t) - chain.begin());
+        const size_t first =
+            static_cast<size_t>(std::min_element(chain.begin() + cycleStart, chain.end()) - chain.begin());
+        const size_t length = chain.size() - cycleStart;
+        std::string path;
+        for (size_t k = 0; k < length; ++k)
+            path += m_Model.TypeDisplayName(chain[cycleStart + (first - cycleStart + k) % length]) + " -> ";
+        path += m_Model.TypeDisplayName(chain[first]);
+        cycles.emplace_back(chain[first], std::move(path));
     }
+    std::sort(cycles.begin(), cycles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [type, path] : cycles)
+        Error(m_Model.types[type].position, "cycle in inheritance: " + path);
     // Interface cycles: depth-first over the interface graph.
     std::vector<uint8_t> state(count, 0);
     std::vector<int32_t> path;

@@ -8,9 +8,11 @@ namespace qorv::gen
 namespace
 {
 
+// Names are ASCII: letters, '_' and (after the first) digits. Other characters appear only in
+// strings and comments.
 bool IsIdentifierStart(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 bool IsIdentifierPart(unsigned char c)
@@ -186,6 +188,13 @@ private:
             return;
         }
         ++m_Pos;
+        if (c >= 0x80)
+        {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            return Fail(t,
+                        std::string("byte 0x") + kHex[c >> 4] + kHex[c & 0xF] +
+                            " outside a string or comment: names are made of ASCII letters, digits and '_'");
+        }
         Fail(t, c >= 0x20 && c < 0x7F ? std::string("unexpected character '") + static_cast<char>(c) + "'"
                                       : "unexpected byte " + std::to_string(c));
     }

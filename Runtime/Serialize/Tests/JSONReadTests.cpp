@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -233,6 +234,87 @@ TEST(JSONRead, NumbersAreTheNearestDoubleOrExactIntegers)
     }
 }
 
+TEST(JSONRead, LongDecimalsReadAsTheirNearestDouble)
+{
+    // However many digits a number has, it reads as the correctly rounded double; below the
+    // smallest double it is a zero of its sign, as with a written exponent.
+    const std::string zeros(400, '0');
+    const std::string cases[] = {
+        "0." + zeros + "1",
+        "-0." + zeros + "1",
+        "0." + zeros + "1e350",
+        "0." + std::string(300, '0') + "1",
+        "0." + std::string(322, '0') + "4940656458412465441765687928682213723651",
+        "1" + std::string(300, '0') + "e-390",
+        "1." + zeros + "1",
+        "-1" + std::string(300, '0') + "e-800",
+    };
+    for (const std::string& number : cases)
+    {
+        const std::string document = R"({"v":)" + number + "}";
+        EXPECT_EQ(Error(document.c_str()), "") << number.substr(0, 40);
+        const double read = ReadField<double>(document, 9);
+        const double expected = std::strtod(number.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof(read)), 0)
+            << number.substr(0, 40) << " read as " << read;
+    }
+    EXPECT_TRUE(std::signbit(ReadField<double>(R"({"v":-0.)" + zeros + "1}", 9)));
+    EXPECT_EQ(Error((R"({"v":1)" + zeros + "}").c_str()),
+              "JSON parse error: Number too big to be stored in double.");
+    EXPECT_EQ(Error((R"({"v":0.)" + zeros + "1e800}").c_str()),
+              "JSON parse error: Number too big to be stored in double.");
+}
+
+TEST(JSONRead, StringsAndNamesThatAreNoUTF8AreRefused)
+{
+    // Raw bytes and escapes alike: what a string or a name holds must be UTF-8.
+    const char* const invalid[] = {
+        "\xFF",
+        "\xC0\xAF",
+        "\xE0\x80\xAF",
+        "\xF0\x80\x80\xAF", // overlong forms
+        "\xED\xA0\x80",
+        "\xED\xBF\xBF",
+        "\\uDC00",
+        "a\\uDFFFb", // surrogates
+        "\xF4\x90\x80\x80",
+        "\xF5\x80\x80\x80",
+        "\xFE", // above U+10FFFF
+        "\x80",
+        "\xC3",
+        "\xE2\x82",
+        "\xE2(\xA1",
+        "abcdefgh\xC3",
+        "abcdefghijklmnop\xFF", // broken
+    };
+    for (const char* bytes : invalid)
+    {
+        EXPECT_EQ(Error((std::string(R"({"v":")") + bytes + "\"}").c_str()),
+                  "JSON parse error: Invalid encoding in string.")
+            << bytes;
+        EXPECT_EQ(Error((std::string("{\"") + bytes + "\":1}").c_str()),
+                  "JSON parse error: Invalid encoding in string.")
+            << bytes;
+    }
+
+    const std::pair<const char*, const char*> valid[] = {
+        {"caf\xC3\xA9", "caf\xC3\xA9"},
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"\xED\x9F\xBF", "\xED\x9F\xBF"},
+        {"\xEE\x80\x80", "\xEE\x80\x80"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
+        {"long ascii text then \xC3\xA9", "long ascii text then \xC3\xA9"},
+    };
+    for (const auto& [text, expected] : valid)
+    {
+        const std::string document = std::string(R"({"v":")") + text + "\"}";
+        EXPECT_EQ(Error(document.c_str()), "") << text;
+        EXPECT_EQ(ReadField<std::string>(document, ""), expected) << text;
+    }
+}
+
 TEST(JSONRead, StringsFromEveryKindOfValue)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -438,7 +520,7 @@ TEST(JSONRead, TextThatIsNoObjectIsRefusedWithTheParsersMessage)
         EXPECT_EQ(Error(text), expected) << text;
 }
 
-TEST(JSONRead, NestingIsBoundedWithoutRecursion)
+TEST(JSONRead, NestingIsBounded)
 {
     auto nested = [](size_t depth)
     {
@@ -448,13 +530,45 @@ TEST(JSONRead, NestingIsBoundedWithoutRecursion)
     EXPECT_EQ(Error(nested(kJSONMaxNestingDepth).c_str()), "");
     EXPECT_EQ(Error(nested(kJSONMaxNestingDepth + 1).c_str()),
               "JSON parse error: The document is nested too deeply.");
-    // Far deeper than a recursive parser's stack would take; unterminated as well.
+    // Far deeper than the bound; unterminated as well.
     EXPECT_EQ(Error(std::string(1000000, '[').c_str()),
               "JSON parse error: The document is nested too deeply.");
     std::string objects;
     for (int i = 0; i < 100000; ++i)
         objects += "{\"a\":";
     EXPECT_EQ(Error(objects.c_str()), "JSON parse error: The document is nested too deeply.");
+}
+
+TEST(JSONRead, TheDeepestDocumentParsesOnAThreadWithASmallStack)
+{
+    // The parser recurses once per nesting level, bounded by kJSONMaxNestingDepth: the deepest
+    // document it accepts, and the first one it refuses, fit in a 256 KB thread stack.
+    struct Work
+    {
+        std::string accepted = "{\"a\":" + std::string(kJSONMaxNestingDepth - 1, '[') +
+                               std::string(kJSONMaxNestingDepth - 1, ']') + "}";
+        std::string refused = std::string(kJSONMaxNestingDepth + 1, '[');
+        std::string acceptedError = "unset", refusedError = "unset";
+    } work;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void*
+                  {
+                      Work& w = *static_cast<Work*>(argument);
+                      w.acceptedError = Error(w.accepted.c_str());
+                      w.refusedError = Error(w.refused.c_str());
+                      return nullptr;
+                  },
+                  &work),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(work.acceptedError, "");
+    EXPECT_EQ(work.refusedError, "JSON parse error: The document is nested too deeply.");
 }
 
 TEST(JSONRead, ParsingInPlaceChangesTheTextAndCopyingDoesNot)

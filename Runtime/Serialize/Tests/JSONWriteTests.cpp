@@ -217,6 +217,21 @@ TEST(JSONWrite, FloatsAndDoublesAreWrittenAsRapidJSONWritesThem)
     for (float value : floats)
         EXPECT_EQ(WriteField(value), "{\"v\":" + RapidJSONNumber(double(value)) + "}") << value;
 
+    // Whole numbers and halves, which take a shorter road: all of them near zero, and at every
+    // magnitude up to 2^53 (where halves end) and a little past it.
+    for (int twice = -300000; twice <= 300000; ++twice)
+        ASSERT_EQ(WriteField(twice * 0.5), "{\"v\":" + RapidJSONNumber(twice * 0.5) + "}") << twice;
+    std::mt19937_64 wholes(53);
+    for (int bits = 1; bits <= 55; ++bits)
+        for (int i = 0; i < 400; ++i)
+        {
+            const int64_t whole = int64_t(wholes() & ((uint64_t(1) << bits) - 1)) * (i % 2 != 0 ? -1 : 1);
+            for (const double value : {double(whole), double(whole) + 0.5, double(whole) - 0.5})
+                ASSERT_EQ(WriteField(value), "{\"v\":" + RapidJSONNumber(value) + "}") << value;
+            const float single = float(whole) + 0.5f;
+            ASSERT_EQ(WriteField(single), "{\"v\":" + RapidJSONNumber(double(single)) + "}") << single;
+        }
+
     // Every exponent, many significands: any bit pattern that is a finite number.
     std::mt19937_64 random(20261217);
     for (int i = 0; i < 20000; ++i)
@@ -270,6 +285,33 @@ TEST(JSONWrite, ContainersAreArraysAndStringsStopAtTheirFirstNul)
     EXPECT_EQ(WriteField(EngineString("quote \" back \\ tab \t", kMemTest)),
               R"({"v":"quote \" back \\ tab \t"})");
     EXPECT_EQ(WriteField(EngineString(kMemTest)), R"({"v":""})");
+}
+
+TEST(JSONWrite, TextThatIsNoUTF8IsWrittenAsReplacementCharactersAndReadsBack)
+{
+    // The reader refuses JSON that is no UTF-8; the writer keeps its text readable: every byte
+    // sequence that is none (a stray byte, an overlong form, an encoded surrogate such as a lone
+    // UTF-16 half converts to, a code point above U+10FFFF, a cut sequence) becomes one U+FFFD,
+    // and well-formed characters are kept.
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xED\xB8\x80x", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xE2\x82", "\xEF\xBF\xBD"},
+        {"\xE2\x82x", "\xEF\xBF\xBDx"},
+        {"\xF0\x9F\x98", "\xEF\xBF\xBD"},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        const std::string written = WriteField(text);
+        EXPECT_EQ(written, R"({"v":")" + expected + "\"}");
+        EXPECT_EQ(JSONTest::ReadField<std::string>(written, "unread"), expected);
+    }
 }
 
 TEST(JSONWrite, EngineValueTypesHaveTheirMembersInOrder)

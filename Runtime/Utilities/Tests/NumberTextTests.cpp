@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
 #include "Runtime/Utilities/NumberText.h"
 
 namespace
@@ -69,5 +74,91 @@ TEST(NumberText, NumbersPrintInTheirFormats)
     EXPECT_STREQ(DoubleToString(1.5).c_str(), "1.500000");
     // "%f" of the largest double has 316 characters: cut at the 254 the number buffer holds.
     EXPECT_EQ(DoubleToString(1.7976931348623157e308).size(), 254u);
+    EXPECT_STREQ(DoubleToString(-0.0).c_str(), "-0.000000");
+    EXPECT_STREQ(DoubleToString(2.0000005).c_str(), "2.000001");
+    EXPECT_STREQ(DoubleToString(1e-7).c_str(), "0.000000");
+    EXPECT_STREQ(DoubleToString(std::numeric_limits<double>::infinity()).c_str(), "inf");
+}
+
+TEST(NumberText, DecimalTextToDoubleIsCorrectlyRoundedAndZeroBelowTheSmallestDouble)
+{
+    const std::string zeros(400, '0');
+    const std::string accepted[] = {
+        "0.1",
+        "-2.5e-3",
+        "1e22",
+        "1e23",
+        "4.9406564584124654e-324",
+        "2.4703282292062328e-324",
+        "1e-400",
+        "-1e-400",
+        "0." + zeros + "1",
+        "-0." + zeros + "1",
+        "1" + std::string(300, '0') + "e-390",
+        "1.7976931348623157e308",
+        "123456789012345678901234567890",
+    };
+    for (const std::string& text : accepted)
+    {
+        double value = 7.0;
+        ASSERT_TRUE(DecimalTextToDouble(text.data(), text.data() + text.size(), value)) << text.substr(0, 30);
+        EXPECT_EQ(value, std::strtod(text.c_str(), nullptr)) << text.substr(0, 30);
+        EXPECT_EQ(std::signbit(value), text[0] == '-') << text.substr(0, 30);
+    }
+    const std::string refused[] = {
+        "1e309", "-1e309", "1" + zeros, "0." + zeros + "1e800", "", "-", "+1", " 1", ".5", "1x",
+        "inf",   "nan",    "0x10",
+    };
+    for (const std::string& text : refused)
+    {
+        double value = 7.0;
+        EXPECT_FALSE(DecimalTextToDouble(text.data(), text.data() + text.size(), value))
+            << text.substr(0, 30);
+        EXPECT_EQ(value, 7.0) << text.substr(0, 30);
+    }
+}
+TEST(NumberText, ReadDecimalNumberKeepsIntegersWithinSixtyFourBits)
+{
+    struct Case
+    {
+        const char* text;
+        DecimalNumber::Kind kind;
+        uint64_t bits; // the integer, or the double's bits
+    };
+    auto bitsOf = [](double value)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return bits;
+    };
+    const Case cases[] = {
+        {"0", DecimalNumber::kUnsigned, 0},
+        {"-0", DecimalNumber::kNegative, 0},
+        {"18446744073709551615", DecimalNumber::kUnsigned, UINT64_MAX},
+        {"00000000000000000000042", DecimalNumber::kUnsigned, 42},
+        {"-9223372036854775808", DecimalNumber::kNegative, uint64_t(INT64_MIN)},
+        {"-0000000000000000000007", DecimalNumber::kNegative, uint64_t(-7)},
+        {"18446744073709551616", DecimalNumber::kDouble, bitsOf(18446744073709551616.0)},
+        {"-9223372036854775809", DecimalNumber::kDouble, bitsOf(-9223372036854775808.0)},
+        {"1.0", DecimalNumber::kDouble, bitsOf(1.0)},
+        {"-0.0", DecimalNumber::kDouble, bitsOf(-0.0)},
+        {"1e2", DecimalNumber::kDouble, bitsOf(100.0)},
+        {"0.10000000149011612", DecimalNumber::kDouble, bitsOf(0.10000000149011612)},
+    };
+    for (const Case& c : cases)
+    {
+        DecimalNumber number;
+        ASSERT_TRUE(ReadDecimalNumber(c.text, c.text + std::strlen(c.text), number)) << c.text;
+        EXPECT_EQ(number.kind, c.kind) << c.text;
+        const uint64_t bits = number.kind == DecimalNumber::kDouble     ? bitsOf(number.doubleValue)
+                              : number.kind == DecimalNumber::kNegative ? uint64_t(number.signedValue)
+                                                                        : number.unsignedValue;
+        EXPECT_EQ(bits, c.bits) << c.text;
+    }
+    for (const char* text : {"1e", "1e+", "--1", "1.5x", "", "1e400", "+1"})
+    {
+        DecimalNumber number;
+        EXPECT_FALSE(ReadDecimalNumber(text, text + std::strlen(text), number)) << text;
+    }
 }
 } // namespace

@@ -170,6 +170,9 @@ TEST(DeclarationParser, HostileInputIsRefusedWithoutCrashing)
         {std::string(400, '}'), "unexpected '}'"},
         {"class C { const int X = 99999999999999999999999; }", "too large"},
         {std::string("class C\0 { }", 12), "unexpected byte 0"},
+        {"class Caf\xC3\xA9 { }", "byte 0xC3 outside a string or comment"},
+        {"class C { public int \xCE\xB1; }", "byte 0xCE outside a string or comment"},
+        {"class C { public int x\xFF; }", "byte 0xFF outside a string or comment"},
         {"class C { const string S = @\"never closed", "unterminated string"},
         {"/* unterminated comment", ""},
     };
@@ -183,6 +186,15 @@ TEST(DeclarationParser, HostileInputIsRefusedWithoutCrashing)
         }
         EXPECT_LE(d.Errors().size(), Diagnostics::kMaximumErrors);
     }
+}
+
+TEST(DeclarationParser, TextOutsideASCIIIsAllowedInStringsAndComments)
+{
+    Diagnostics d;
+    FileSyntax f = Parse("// caf\xC3\xA9\n/* \xE2\x82\xAC */ class C { const string S = \"\xC3\xA9\"; }", d);
+    ASSERT_FALSE(d.HasErrors()) << d.Text();
+    ASSERT_EQ(f.types.size(), 1u);
+    EXPECT_EQ(f.types[0].members.at(0).value->text, "\xC3\xA9");
 }
 
 TEST(DeclarationParser, KeepsGoingAfterAnErrorInOneMember)

@@ -50,6 +50,8 @@ const ErrorCase kErrorCases[] = {
      "cannot override the sealed"},
     {"class $A : B { } class B : A { }", "cycle in inheritance: A -> B -> A"},
     {"class $A : A { }", "cycle in inheritance: A -> A"},
+    {"class X : B { } class $A : B { } class B : A { }", "cycle in inheritance: A -> B -> A"},
+    {"class Y : X { } class X : D { } class $C : D { } class D : C { }", "cycle in inheritance: C -> D -> C"},
     {"interface $I : J { } interface J : I { }", "cycle in interface inheritance"},
     {"sealed class A { } class B : $A { }", "which is sealed"},
     {"class A { } struct S : $A { }", "a struct can only list interfaces"},
