@@ -5,6 +5,7 @@
 // What was read must write and read back the same bytes.
 #include <cstdint>
 #include "Fuzz/ObjectTransferFuzzing.h"
+#include "Runtime/Engine/Engine.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Objects/Object.h"
@@ -40,7 +41,10 @@ void CheckInvariants(Renderer& renderer)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleHook(&fuzzing::SwallowConsole); // refusals are expected; keep the run's output readable
-    Object::StaticInitialize(); // the id map that stored links are looked up in
+    // The object model: the classes and the id map that stored links are looked up in.
+    EngineStartOptions options;
+    options.level = kEngineLevelObjectModel;
+    Check(StartEngine(options));
     return 0;
 }
 

@@ -1,8 +1,10 @@
-// The headless player: reads its options, starts the engine through StartEngine (printing each
-// module as it starts; the scene level loads the global managers and the first scene from the data
-// folder), hands the device's folders to the file system, runs the player loop for the asked number
-// of frames on an iPhone-sized landscape screen, shuts the player down (OnApplicationQuit, scenes
-// unloaded), prints the memory used per label and stops the engine again, modules in reverse order.
+// The headless player: reads its options, starts the engine with one StartEngine call whose options
+// carry the arguments, the data folder and the device root (printing each module as it starts; the
+// scene level loads the global managers and the first scene from the data folder), runs the player
+// loop for the asked number of frames on an iPhone-sized landscape screen, shuts the player down
+// (OnApplicationQuit, scenes unloaded), prints the memory used per label and stops the engine
+// again, modules in reverse order. Exit code 0 after a full run; 1 when an option is invalid or the
+// engine cannot start (a start stage that cannot do its job, such as loading the data).
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -10,11 +12,9 @@
 #include <cstring>
 #include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Engine/Engine.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PlayerDataFolder.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
@@ -66,6 +66,25 @@ const KnownOption* FindKnownOption(const char* argument)
     return nullptr;
 }
 
+// A negative number ("-1") is a value, not an option.
+bool IsOptionName(const char* argument)
+{
+    return argument[0] == '-' && !(argument[1] >= '0' && argument[1] <= '9');
+}
+
+// The player reads its own options before the engine (and its stored command line) exists: the
+// first "-name" argument, and the value after it ("" when the next argument is another option or
+// there is none). Null when the option is absent.
+const char* FindOptionValue(int argc, char** argv, const char* name)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        if (argv[i][0] == '-' && strcasecmp(argv[i] + 1, name) == 0)
+            return i + 1 < argc && !IsOptionName(argv[i + 1]) ? argv[i + 1] : "";
+    }
+    return nullptr;
+}
+
 // Warns about every argument the player does not understand; they are ignored.
 void WarnAboutUnknownArguments(int argc, char** argv)
 {
@@ -80,61 +99,41 @@ void WarnAboutUnknownArguments(int argc, char** argv)
             SK_LOG_WARNING(text.Text());
             continue;
         }
-        if (option->takesValue && i + 1 < argc && argv[i + 1][0] != '-')
+        if (option->takesValue && i + 1 < argc && !IsOptionName(argv[i + 1]))
             ++i;
     }
 }
 
-// The number of frames to run: the value of "-frames", else the default. False (logged with the
+// The number of frames to run: the value of "-frames", else the default. False (refused with the
 // value) for anything but a whole number from 0 to kMaxFrames.
-bool ReadFrameCount(long& frames)
+bool ReadFrameCount(int argc, char** argv, long& frames)
 {
     frames = kDefaultFrames;
-    if (!HasARGV(kFramesOption))
+    const char* text = FindOptionValue(argc, argv, kFramesOption);
+    if (text == nullptr)
         return true;
-    const char* text = GetValueForARGV(kFramesOption);
-    if (text[0] == '\0')
-    {
-        SK_LOG_ERROR("-frames needs a value: a whole number of frames from 0 to 100000000");
-        return false;
-    }
+    SK_REFUSE_IF(text[0] == '\0', false, "-frames needs a value: a whole number of frames from 0 to %ld",
+                 kMaxFrames);
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value > kMaxFrames)
-    {
-        FormatBuffer message("Invalid value for -frames: '%s' (expected a whole number from 0 to %ld)", text,
-                             kMaxFrames);
-        SK_LOG_ERROR(message.Text());
-        return false;
-    }
+    SK_REFUSE_IF(text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value > kMaxFrames, false,
+                 "Invalid value for -frames: '%s' (expected a whole number from 0 to %ld)", text, kMaxFrames);
     frames = value;
     return true;
 }
 
-// The application's folders come from the device layer: Documents, Library and Library/Caches
-// under the device root ("-device-root").
-void ReportDeviceFolders()
+// The folder that stands in for the device's sandbox: "-device-root", else null (the default
+// root). A "-device-root" without a folder is reported and the default root is used.
+const char* ChooseDeviceRoot(int argc, char** argv)
 {
-    if (HasARGV(kDeviceRootOption) && GetValueForARGV(kDeviceRootOption)[0] == '\0')
+    const char* root = FindOptionValue(argc, argv, kDeviceRootOption);
+    if (root != nullptr && root[0] == '\0')
+    {
         SK_LOG_WARNING("-device-root needs a folder; the default device root is used.");
-    std::printf("Device folders under %s\n", GetDeviceRootFolder().c_str());
-}
-
-// The data folder: the one "-data-folder" names must exist (false, reported, otherwise); without
-// the option the "Data" folder beside the player is used (the build writes it).
-bool SetUpDataFolder()
-{
-    if (HasARGV(kDataFolderOption))
-        return SetUpPlayerDataFolder();
-    const EngineString folder = ChoosePlayerDataFolder();
-    if (IsDirectoryCreated(folder))
-        return SetUpPlayerDataFolder();
-    // The data start-up then reports the missing "globalgamemanagers" and stops the player.
-    std::printf("No data folder at %s\n", folder.c_str());
-    if (FileSystem* fileSystem = GetFileSystem())
-        fileSystem->SetDataFolder(folder);
-    return true;
+        return nullptr;
+    }
+    return root;
 }
 
 void PrintLoadedScenes()
@@ -173,35 +172,29 @@ void PrintLabelTable()
 
 int main(int argc, char** argv)
 {
-    SetupArgv(argc, argv);
-    EngineStartOptions foundation;
-    foundation.level = kEngineLevelFoundation;
-    foundation.verbose = true;
-    if (!StartEngine(foundation))
-        return 1;
     WarnAboutUnknownArguments(argc, argv);
     long frames;
-    if (!ReadFrameCount(frames))
-    {
-        StopEngine();
+    if (!ReadFrameCount(argc, argv, frames))
         return 1;
-    }
-    std::printf("Skarrow player%s\n", IsBatchmode() ? " (batch mode)" : "");
-    ReportDeviceFolders();
-    if (!SetUpDataFolder())
-    {
-        StopEngine();
-        return 1;
-    }
+    // The data folder: the one "-data-folder" names, else "Data" beside the player (the build
+    // writes it). The engine's start fails when it is not a folder.
+    const char* dataFolderOption = FindOptionValue(argc, argv, kDataFolderOption);
+    const EngineString besidePlayer = GetMainBundlePath() + "/Data";
 
     EngineStartOptions options;
     options.verbose = true;
+    options.argc = argc;
+    options.argv = argv;
+    options.dataFolder = dataFolderOption != nullptr ? dataFolderOption : besidePlayer.c_str();
+    options.deviceRoot = ChooseDeviceRoot(argc, argv);
     if (!StartEngine(options))
     {
         std::fprintf(stderr, "The engine failed to start.\n");
         StopEngine();
         return 1;
     }
+    std::printf("Skarrow player%s\n", IsBatchmode() ? " (batch mode)" : "");
+    std::printf("Device folders under %s\n", GetDeviceRootFolder().c_str());
     // The headless display: an iPhone-sized landscape screen.
     UpdateScreenSize(1136, 640, kLandscapeLeft);
     PrintLoadedScenes();

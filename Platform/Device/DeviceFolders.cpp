@@ -5,8 +5,7 @@
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "Runtime/Logging/FormatBuffer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CommandLine.h"
 
@@ -54,25 +53,36 @@ bool MakeFolders(const EngineString& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool MakeFolderLogged(const EngineString& path)
+{
+    SK_REFUSE_UNLESS(MakeFolders(path), false, "Could not create the folder '%s' (%s)", path.c_str(),
+                     strerror(errno));
+    return true;
+}
+
 EngineString EnsureFolder(EngineString path)
 {
-    if (!MakeFolders(path))
-    {
-        FormatBuffer text("Could not create the folder '%s' (%s)", path.c_str(), strerror(errno));
-        SK_LOG_ERROR(text.Text());
-    }
+    MakeFolderLogged(path);
     return path;
 }
 } // namespace
 
-void SetDeviceRootFolder(const char* path)
+bool SetDeviceRootFolder(const char* path)
 {
-    Mutex::AutoLock lock(RootMutex());
-    EngineString root(path != nullptr ? path : "");
-    // A trailing separator would double up when the folders are appended.
-    while (root.size() > 1 && root[root.size() - 1] == '/')
-        root.Resize(root.size() - 1);
-    RootStorage() = root;
+    {
+        Mutex::AutoLock lock(RootMutex());
+        EngineString root(path != nullptr ? path : "");
+        // A trailing separator would double up when the folders are appended.
+        while (root.size() > 1 && root[root.size() - 1] == '/')
+            root.Resize(root.size() - 1);
+        RootStorage() = root;
+        if (root.empty())
+            return true;
+    }
+    bool made = true;
+    for (const char* folder : {"/Documents", "/Library", "/Library/Caches"})
+        made = MakeFolderLogged(GetDeviceRootFolder() + folder) && made;
+    return made;
 }
 
 EngineString GetDeviceRootFolder()

@@ -1,7 +1,6 @@
 #include "Runtime/Engine/Engine.h"
 #include <cstring>
-#include "Runtime/Logging/FormatBuffer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 SK_DECLARE_MODULE(Foundation);
@@ -28,63 +27,37 @@ struct EngineState
     bool foundationStopped = false;
     bool verbose = false;
     void (*registerExtraClasses)() = nullptr;
+    // Points at the running call's options while StartEngine runs.
+    const EngineStartOptions* startOptions = nullptr;
 };
 
 // Constant-initialised: the engine's bookkeeping owns no heap memory, so it works before the
 // memory manager runs and after it has shut down.
 constinit EngineState s_Engine;
 
-void Fail(const char* text)
-{
-    LogMessage(text, 0, __FILE__, __LINE__, kLogModeError);
-}
-
 // Depth-first: dependencies before dependants, the table's order otherwise. `visiting` marks the
 // current path so that a loop is reported instead of recursing for ever.
 bool Visit(const ModuleDescriptor* module, const ModuleDescriptor** visiting, size_t depth)
 {
-    if (module == nullptr)
-    {
-        Fail("StartEngine: the module table holds a null descriptor");
-        return false;
-    }
+    SK_REFUSE_IF(module == nullptr, false, "StartEngine: the module table holds a null descriptor");
     for (size_t i = 0; i < s_Engine.orderCount; ++i)
     {
         if (s_Engine.order[i] == module)
             return true;
-        if (std::strcmp(s_Engine.order[i]->name, module->name) == 0)
-        {
-            FormatBuffer text("StartEngine: two modules are named '%s'", module->name);
-            Fail(text.Text());
-            return false;
-        }
+        SK_REFUSE_IF(std::strcmp(s_Engine.order[i]->name, module->name) == 0, false,
+                     "StartEngine: two modules are named '%s'", module->name);
     }
     for (size_t i = 0; i < depth; ++i)
-    {
-        if (visiting[i] == module)
-        {
-            FormatBuffer text("StartEngine: module '%s' depends on itself through '%s'", module->name,
-                              visiting[depth - 1]->name);
-            Fail(text.Text());
-            return false;
-        }
-    }
-    if (depth >= kMaxModules)
-    {
-        Fail("StartEngine: module dependencies are nested too deeply");
-        return false;
-    }
+        SK_REFUSE_IF(visiting[i] == module, false, "StartEngine: module '%s' depends on itself through '%s'",
+                     module->name, visiting[depth - 1]->name);
+    SK_REFUSE_IF(depth >= kMaxModules, false, "StartEngine: module dependencies are nested too deeply");
     visiting[depth] = module;
     for (const ModuleDescriptor* dependency : module->dependencies)
     {
         if (!Visit(dependency, visiting, depth + 1))
             return false;
     }
-    if (s_Engine.orderCount == kMaxModules)
-    {
-        Fail("StartEngine: too many modules");
-        return false;
-    }
+    SK_REFUSE_IF(s_Engine.orderCount == kMaxModules, false, "StartEngine: too many modules");
     s_Engine.order[s_Engine.orderCount++] = module;
     return true;
 }
@@ -124,13 +97,9 @@ bool StartLevel(EngineLevel level)
             s_Engine.started[s_Engine.startedCount++] = {module, &stage};
             if (s_Engine.verbose)
                 ConsolePrintf("Starting module %s (%s)\n", module->name, GetEngineLevelName(level));
-            if (stage.start != nullptr && !stage.start())
-            {
-                FormatBuffer text("StartEngine: module '%s' failed to start at level %s", module->name,
-                                  GetEngineLevelName(level));
-                Fail(text.Text());
-                return false;
-            }
+            SK_REFUSE_IF(stage.start != nullptr && !stage.start(), false,
+                         "StartEngine: module '%s' failed to start at level %s", module->name,
+                         GetEngineLevelName(level));
         }
     }
     return true;
@@ -150,20 +119,14 @@ const char* GetEngineLevelName(EngineLevel level)
 
 bool StartEngine(const EngineStartOptions& options)
 {
-    if (s_Engine.foundationStopped)
-    {
-        Fail("StartEngine: the engine was stopped completely in this process and cannot start again");
-        return false;
-    }
-    if (options.level < kEngineLevelFoundation || options.level >= kEngineLevelCount)
-    {
-        FormatBuffer text("StartEngine: there is no engine level %d", int(options.level));
-        Fail(text.Text());
-        return false;
-    }
+    SK_REFUSE_IF(s_Engine.foundationStopped, false,
+                 "StartEngine: the engine was stopped completely in this process and cannot start again");
+    SK_REFUSE_IF(options.level < kEngineLevelFoundation || options.level >= kEngineLevelCount, false,
+                 "StartEngine: there is no engine level %d", int(options.level));
     if (s_Engine.level == kEngineLevelNone)
         CurrentThread::SetAsMainThread();
-    if ((s_Engine.level <= kEngineLevelFoundation || !s_Engine.resolved) && !ResolveModules(options.extraModules))
+    if ((s_Engine.level <= kEngineLevelFoundation || !s_Engine.resolved) &&
+        !ResolveModules(options.extraModules))
         return false;
     s_Engine.verbose = options.verbose;
     s_Engine.registerExtraClasses = options.registerExtraClasses;
@@ -174,15 +137,22 @@ bool StartEngine(const EngineStartOptions& options)
             ConsolePrintf(" %s", s_Engine.order[i]->name);
         ConsolePrintf("\n");
     }
-    while (s_Engine.level < options.level)
+    s_Engine.startOptions = &options;
+    bool ok = true;
+    while (ok && s_Engine.level < options.level)
     {
         const EngineLevel next = EngineLevel(s_Engine.level + 1);
-        const bool ok = StartLevel(next);
+        ok = StartLevel(next);
         s_Engine.level = next;
-        if (!ok)
-            return false;
     }
-    return true;
+    s_Engine.startOptions = nullptr;
+    return ok;
+}
+
+const EngineStartOptions& GetEngineStartOptions()
+{
+    static constexpr EngineStartOptions kDefaults;
+    return s_Engine.startOptions != nullptr ? *s_Engine.startOptions : kDefaults;
 }
 
 void StopEngine(EngineLevel keep)

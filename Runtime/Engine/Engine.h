@@ -20,6 +20,23 @@ struct EngineStartOptions
     // Modules added to the program's table (tests). Taken into account when the start begins at or
     // below the foundation; their foundation stages do not run once the foundation runs.
     ModuleSpan<const ModuleDescriptor*> extraModules;
+
+    // What the program hands the engine as it starts. The foundation's modules read them while
+    // the start that carries them runs (GetEngineStartOptions); the texts are not copied.
+    //
+    // The program's arguments as main received them: stored (SetupArgv) when the foundation starts
+    // and read by every module afterwards, so they must live as long as the process. argc 0: the
+    // arguments stored before (none at first) stay.
+    int argc = 0;
+    const char* const* argv = nullptr;
+    // The game's data folder; relative names such as "level0" resolve against it. A relative
+    // folder is taken against the working folder. It must exist as a folder, or the start fails
+    // with the folder named. Null: the file system keeps its own (the working folder).
+    const char* dataFolder = nullptr;
+    // The folder that stands in for the application's sandbox: its Documents, Library and
+    // Library/Caches are made when the foundation starts, and the start fails when one cannot be.
+    // Null: the "-device-root" argument, else the default root (DeviceFolders.h).
+    const char* deviceRoot = nullptr;
 };
 
 // True when every level up to options.level runs. False, with a logged reason, when a module is
@@ -27,6 +44,9 @@ struct EngineStartOptions
 // fails, or the foundation was already stopped in this process. What started before a failure
 // keeps running; StopEngine stops it.
 bool StartEngine(const EngineStartOptions& options = {});
+
+// The options of the StartEngine call that is running; outside one, default options.
+const EngineStartOptions& GetEngineStartOptions();
 
 // Stops every running level above `keep`, highest first, modules in reverse start order.
 // StopEngine() stops everything, the foundation last.

@@ -145,6 +145,11 @@ struct EngineServices
     // Provider: the built-in textures. The default texture id for a texture dimension (used for
     // texture properties that hold no texture).
     int32_t (*defaultTextureID)(int32_t dimension) = nullptr;
+    // Provider: Managers (player settings). The player settings' "graphicsJobs", which the render
+    // device reads (GetGraphicsJobsEnabled; false without player settings), and its setter (no
+    // effect without player settings). The device's creation sets it for "-force-gfx-jobs".
+    bool (*graphicsJobs)() = nullptr;
+    void (*setGraphicsJobs)(bool enabled) = nullptr;
     // Provider: native plug-ins. Calls every plug-in's event callback with the code, each between
     // the real device's plug-in brackets (GfxDevice::SendPluginDeviceEvent).
     void (*sendNativePluginDeviceEvent)(int eventCode) = nullptr;

@@ -20,8 +20,15 @@ std::atomic<GfxThreadingState> s_ThreadingState{kGfxNoClient};
 GfxDevice* s_RealDevice = nullptr;
 std::atomic<bool> s_HasRenderThread{false};
 CurrentThread::ThreadID s_RenderThread;
-// The player setting that makes the client leave frame advancing to the frame-start callback.
-bool s_GraphicsJobs = false;
+
+// "-force-gfx-jobs": the player settings' graphicsJobs becomes true. The player's data start-up
+// loads the player settings after the device exists, so while the device lives this runs again
+// each time the global managers are loaded.
+void ForceGraphicsJobs()
+{
+    if (void (*set)(bool) = GetEngineServices().setGraphicsJobs)
+        set(true);
+}
 
 int ProcessorCount()
 {
@@ -69,8 +76,13 @@ uint32_t ComputeGfxCreateFlags(int32_t renderer, GfxThreadingMode mode, int cpuC
 
 GfxDevice* InitializeGfxDevice(int32_t platformAPI, uint32_t callerFlags)
 {
-    if (HasARGV("force-gfx-jobs"))
-        s_GraphicsJobs = true;
+    if (HasARGV(CommandLineOption::kForceGfxJobs))
+    {
+        ForceGraphicsJobs();
+        if ((callerFlags & kGfxCreateDontPublish) == 0 &&
+            !EngineCallbacks::Get().globalManagersLoaded.IsRegistered(&ForceGraphicsJobs))
+            EngineCallbacks::Get().globalManagersLoaded.Register(&ForceGraphicsJobs);
+    }
     if ((callerFlags & kGfxCreateDontPublish) == 0)
         EngineCallbacks::Get().beforeGraphicsDeviceCreated.Invoke();
     const int32_t renderer = RendererFromPlatformAPI(platformAPI);
@@ -187,7 +199,8 @@ GfxThreadingState GetGfxThreadingState()
 
 bool GetGraphicsJobsEnabled()
 {
-    return s_GraphicsJobs;
+    bool (*graphicsJobs)() = GetEngineServices().graphicsJobs;
+    return graphicsJobs != nullptr && graphicsJobs();
 }
 
 void SyncAsyncJobsOnGlobalDevice()
@@ -207,6 +220,7 @@ void DestroyGfxDevice()
     SetGfxThreadingState(kGfxNoClient);
     ResetGraphicsCaps();
     TextureIdMap::Destroy();
+    EngineCallbacks::Get().globalManagersLoaded.Unregister(&ForceGraphicsJobs);
 }
 
 void GfxDeviceFrameStartCallback()

@@ -82,7 +82,9 @@ void DestroyGfxDevice();
 void GfxDeviceFrameStartCallback();
 // The next value of the dynamic vertex buffers' frame counter (0, 1, 2, ...).
 int32_t NextDynamicVBOFrame();
-// Whether "force-gfx-jobs" asked the client to leave frame advancing to the frame-start callback.
+// The player settings' "graphicsJobs" (EngineServices::graphicsJobs; false without player
+// settings): the client then leaves frame advancing to the frame-start callback. InitializeGfxDevice
+// sets it for "-force-gfx-jobs".
 bool GetGraphicsJobsEnabled();
 
 // The process-wide texture id map (texture id -> native texture); exists while a device does.

@@ -1,5 +1,8 @@
 // The engine's settings and resource managers: tags and layers, player and build settings, the
-// resource manager and the built-in resources, the runtime-initialize-on-load manager.
+// resource manager and the built-in resources, the runtime-initialize-on-load manager. Its
+// object-model level creates the built-in resource manager and offers the player settings'
+// graphicsJobs to the render device (EngineServices).
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
@@ -24,14 +27,35 @@ void RegisterManagerClasses()
     RegisterClass_RuntimeInitializeOnLoadManager();
 }
 
-bool StartBuiltinResources()
+bool ReadGraphicsJobs()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->graphicsJobs;
+}
+
+void WriteGraphicsJobs(bool enabled)
+{
+    if (PlayerSettings* settings = GetPlayerSettingsPtr())
+        settings->graphicsJobs = enabled;
+}
+
+bool StartManagers()
 {
     CreateBuiltinResourceManager();
+    GetEngineServices().graphicsJobs = &ReadGraphicsJobs;
+    GetEngineServices().setGraphicsJobs = &WriteGraphicsJobs;
     return true;
 }
 
+void StopManagers()
+{
+    GetEngineServices().graphicsJobs = nullptr;
+    GetEngineServices().setGraphicsJobs = nullptr;
+    DestroyBuiltinResourceManager();
+}
+
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kFilesModule, &kMathModule, &kSerializeModule};
-const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartBuiltinResources, &DestroyBuiltinResourceManager}};
+const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartManagers, &StopManagers}};
 } // namespace
 
 SK_DEFINE_MODULE(Managers, kNeeds, &RegisterManagerClasses, kStages);

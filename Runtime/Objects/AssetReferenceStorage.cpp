@@ -6,8 +6,9 @@
 
 namespace
 {
-RuntimeStatic<AssetReferenceStorage> s_Storage("Objects", "AssetReferenceStorage", kMemAssetReference,
-                                               kRuntimeStaticCreateOnInitialize, 0, 16);
+constinit RuntimeStatic<AssetReferenceStorage> s_Storage("Objects", "AssetReferenceStorage",
+                                                         kMemAssetReference, kRuntimeStaticCreateOnInitialize,
+                                                         0, 16);
 } // namespace
 
 uint32_t AssetReferenceStorage::Traits::Hash(int32_t key)
@@ -28,6 +29,11 @@ AssetReferenceStorage::~AssetReferenceStorage()
 AssetReferenceStorage* AssetReferenceStorage::Get()
 {
     return s_Storage.Get();
+}
+
+void AssetReferenceStorage::CreateInstance()
+{
+    s_Storage.Create();
 }
 
 void AssetReferenceStorage::Retain(int32_t instanceID)

@@ -2,7 +2,7 @@
 // AssetReferenceStorage: instance ids that holders outside the object graph keep alive, each
 // with a reference count. Unloading unused assets treats every registered id as a root: the
 // storage registers a handler on the engine's collect-additional-roots event while it exists
-// (from the start-up registry's initialisation pass to its clean-up pass).
+// (from the object model's first start, CreateInstance, to the start-up registry's clean-up pass).
 //
 // Thread rules: main thread.
 #include <cstdint>
@@ -29,8 +29,11 @@ public:
     uint32_t GetCount(int32_t instanceID) const { return m_Counts.Find(instanceID); }
     uint32_t size() const { return m_Counts.size(); }
 
-    // The storage of the running engine; null outside the start-up registry's lifetime.
+    // The storage of the running engine; null before CreateInstance and after the start-up
+    // registry's clean-up pass.
     static AssetReferenceStorage* Get();
+    // Makes the storage unless it exists (the object model's start).
+    static void CreateInstance();
 
 private:
     struct Traits

@@ -13,8 +13,8 @@
 
 namespace
 {
-RuntimeStatic<MessageHandler> s_MessageHandler("Objects", "MessageHandler", kMemBaseObject,
-                                               kRuntimeStaticCreateOnFirstUse);
+constinit RuntimeStatic<MessageHandler> s_MessageHandler("Objects", "MessageHandler", kMemBaseObject,
+                                                         kRuntimeStaticCreateOnFirstUse);
 
 bool SameText(const char* a, const char* b)
 {

@@ -4,6 +4,7 @@
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/AssetReferenceStorage.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/DeleteBatch.h"
@@ -22,6 +23,7 @@ namespace
 bool StartObjectModel()
 {
     Object::StaticInitialize();
+    AssetReferenceStorage::CreateInstance();
     InitializeBuiltinMessageList();
     TypeManager& types = GetTypeManager();
     const int32_t conflicts = types.GetRegistrationConflictCount();

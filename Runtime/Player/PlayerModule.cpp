@@ -2,10 +2,13 @@
 // frame delivers. Its services level fills the loop's engine slots and creates the screen manager;
 // it also installs the platform's pause entry, which turns the platform's pause and resume into
 // "OnApplicationPause" for every active game object and the player's pause state
-// (PlayerPause.h). Its stop writes back the player preferences.
+// (PlayerPause.h). Its stop writes back the player preferences. Its graphics level prints the
+// engine's version line and stops the start when the render device reports that its GPU cannot run
+// this build (PlayerGraphics.h).
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerGraphics.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/PlayerPrefs.h"
@@ -38,7 +41,10 @@ void StopPlayerServices()
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kTransformModule, &kJobsModule,
                                           &kGfxDeviceModule};
-const ModuleStage kStages[] = {{kEngineLevelServices, &StartPlayerServices, &StopPlayerServices}};
+const ModuleStage kStages[] = {
+    {kEngineLevelServices, &StartPlayerServices, &StopPlayerServices},
+    {kEngineLevelGraphics, &StartPlayerGraphics, nullptr},
+};
 } // namespace
 
 SK_DEFINE_MODULE(Player, kNeeds, nullptr, kStages);

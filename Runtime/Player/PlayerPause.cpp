@@ -9,6 +9,8 @@
 namespace
 {
 PlayerPauseState s_PauseState = kPlayerRunning;
+bool s_QuitRequested = false;
+bool s_QuitConfirmed = false;
 
 void SendToEverything(MessageIdentifier& message, bool value)
 {
@@ -49,4 +51,26 @@ void NotifyApplicationFocus(bool focused)
 void ResetPlayerPauseState()
 {
     s_PauseState = kPlayerRunning;
+    SetPlayerQuitFlags(false, false);
+}
+
+void SetPlayerQuitFlags(bool requested, bool confirmed)
+{
+    s_QuitRequested = requested;
+    s_QuitConfirmed = confirmed;
+}
+
+void CancelPlayerQuit()
+{
+    SetPlayerQuitFlags(false, false);
+}
+
+bool IsPlayerQuitRequested()
+{
+    return s_QuitRequested;
+}
+
+bool IsPlayerQuitConfirmed()
+{
+    return s_QuitConfirmed;
 }

@@ -21,5 +21,13 @@ PlayerPauseState GetPlayerPauseState();
 void PlayerPauseFromPlatform(bool paused);
 // "OnApplicationFocus" with the flag to every active game object (when the build settings exist).
 void NotifyApplicationFocus(bool focused);
-// The state goes back to running (engine stop; tests).
+// The state goes back to running and the quit flags are cleared (engine stop; tests).
 void ResetPlayerPauseState();
+
+// The quit request's two flags, quit requested and quit confirmed. The player's quit
+// (PlayerPrepareQuit) sets both before it sends "OnApplicationQuit"; a handler that cancels the quit
+// clears both with CancelPlayerQuit, and a quit that is not forced then stops there.
+void SetPlayerQuitFlags(bool requested, bool confirmed);
+void CancelPlayerQuit();
+bool IsPlayerQuitRequested();
+bool IsPlayerQuitConfirmed();

@@ -63,12 +63,14 @@ void LoadSceneOperation::Perform()
     if (!error.empty())
     {
         SK_LOG_ERROR(error.c_str());
+        m_LevelFileRead = false;
     }
     else if (manager->GetSerializedFile(level) == nullptr)
     {
         FormatBuffer text("The scene file '%s' cannot be opened; the scene is loaded without its objects.",
                           level);
         SK_LOG_ERROR(text.Text());
+        m_LevelFileRead = false;
     }
 
     // The level file's objects other than global managers.

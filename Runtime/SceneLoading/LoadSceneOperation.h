@@ -39,6 +39,9 @@ public:
     VexelScene* GetScene() const { return m_Scene; }
     LoadSceneMode GetMode() const { return m_Mode; }
     const EngineString& GetLevelFile() const { return m_LevelFile; }
+    // Once the operation is done: false when the level file could not be opened or read (the
+    // error was logged and the scene was loaded without its objects).
+    bool WasLevelFileRead() const { return m_LevelFileRead; }
 
 protected:
     ~LoadSceneOperation() override;
@@ -52,6 +55,8 @@ private:
     bool m_AllowSceneActivation = true;
     bool m_ActivationDelayed = false;
     bool m_MustCompleteNextFrame;
+    // Written by Perform on the loading thread; read after completion, which publishes it.
+    bool m_LevelFileRead = true;
     // The level file's objects, read into the persistent manager's activation table.
     dynamic_array<int32_t> m_SceneObjectIDs{kMemSerialization};
 };

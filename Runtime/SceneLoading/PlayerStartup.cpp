@@ -1,5 +1,13 @@
 #include "Runtime/SceneLoading/PlayerStartup.h"
+#include <climits>
+#include <unistd.h>
+#include "Platform/Device/DeviceFolders.h"
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Files/PlayerDataFolder.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Memory/EngineString.h"
@@ -10,8 +18,10 @@
 #include "Runtime/Player/AudioInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerPause.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
+#include "Runtime/SceneLoading/SceneChangeCleanup.h"
 #include "Runtime/Transform/GameObjectUtility.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
@@ -45,7 +55,7 @@ bool PlayerLoadGlobalManagers()
     return true;
 }
 
-void PlayerLoadFirstScene()
+bool PlayerLoadFirstScene()
 {
     RuntimeSceneManager& scenes = GetRuntimeSceneManager();
     scenes.CreateDefaultSceneAndActivate();
@@ -53,17 +63,36 @@ void PlayerLoadFirstScene()
     scenes.ClearDontDestroyOnLoadList();
     const BuildSettings* settings = GetBuildSettingsPtr();
     const char* path = settings != nullptr ? settings->GetScenePathAt(0).c_str() : "";
-    scenes.LoadSceneSynchronously(path, kFirstLevelFile, kFirstSharedAssetsFile, kZeroIdentifier, 0,
-                                  kLoadSceneStartup);
+    if (scenes.LoadSceneSynchronously(path, kFirstLevelFile, kFirstSharedAssetsFile, kZeroIdentifier, 0,
+                                      kLoadSceneStartup) == nullptr)
+    {
+        ConsolePrintf("The first scene could not be loaded from \"%s\", quitting player!\n", kFirstLevelFile);
+        return false;
+    }
+    return true;
+}
+
+void SetupBuiltinResourcePaths(const char* applicationFolder)
+{
+    PersistentManager* manager = GetPersistentManagerInstance();
+    if (manager == nullptr)
+        return;
+    const EngineString resources =
+        AppendPathName(EngineString(applicationFolder), EngineString(kBuiltinResourcesInApplication));
+    manager->SetPathRemap(kBuiltinResourcesFile, resources.c_str());
+    // The remap's key is the name lower-cased (SetPathRemap): "resources/vexel_builtin_extra".
+    manager->SetPathRemap(kBuiltinExtraResourcesFile, kBuiltinExtraResourcesFile);
 }
 
 bool PlayerPrepareQuit(bool force)
 {
-    (void)force;
     if (!ManagerContextHasManager(ManagerContext::kPlayerSettings))
         return true;
+    SetPlayerQuitFlags(true, true);
     MessageData none;
     SendMessageToEverything(kOnApplicationQuit, none);
+    if (!force && !IsPlayerQuitRequested() && !IsPlayerQuitConfirmed())
+        return false;
     for (int32_t index : {ManagerContext::kNetworkManager, ManagerContext::kMasterServerInterface})
         if (Object* manager = GetManagerPtrFromContext(index))
             static_cast<GameManager*>(manager)->ResetNetworkState();
@@ -90,13 +119,37 @@ bool PlayerShutdown(bool force)
     return true;
 }
 
+bool SetUpDataFolder(const char* folder)
+{
+    FileSystem* fileSystem = GetFileSystem();
+    SK_REFUSE_UNLESS(fileSystem != nullptr, false,
+                     "The data folder '%s' cannot be set: there is no file system", folder);
+    SK_REFUSE_IF(folder[0] == '\0', false, "The data folder is empty: name a folder");
+    EngineString path(folder);
+    char working[PATH_MAX];
+    if (path[0] != '/' && getcwd(working, sizeof(working)) != nullptr)
+        path = AppendPathName(EngineString(working), path);
+    path = NormalizePathName(path);
+    if (!CheckPlayerDataFolder(path))
+        return false;
+    fileSystem->SetDataFolder(path);
+    return fileSystem->GetCurrentDirectory() == path;
+}
+
+bool StartPlayerFolders()
+{
+    const EngineStartOptions& options = GetEngineStartOptions();
+    if (options.deviceRoot != nullptr && !SetDeviceRootFolder(options.deviceRoot))
+        return false;
+    return options.dataFolder == nullptr || SetUpDataFolder(options.dataFolder);
+}
+
 bool StartPlayerScenes()
 {
     s_QuitPrepared = false;
-    if (!PlayerLoadGlobalManagers())
-        return false;
-    PlayerLoadFirstScene();
-    return true;
+    if (FileSystem* files = GetFileSystem())
+        SetupBuiltinResourcePaths(files->GetApplicationContentsPath().c_str());
+    return PlayerLoadGlobalManagers() && PlayerLoadFirstScene();
 }
 
 void StopPlayerScenes()
@@ -104,4 +157,6 @@ void StopPlayerScenes()
     if (!s_QuitPrepared)
         PlayerPrepareQuit(true);
     s_QuitPrepared = false;
+    DestroyWorld();
+    SetPlayerQuitFlags(false, false);
 }

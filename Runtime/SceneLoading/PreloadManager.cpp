@@ -170,18 +170,19 @@ bool PreloadManager::UpdatePreloadingSingleStep(int32_t mode, int32_t limitMs)
 
 void PreloadManager::UpdatePreloading()
 {
+    bool mustComplete = false;
     {
         Mutex::AutoLock lock(m_Lock);
-        bool mustComplete = false;
         for (PreloadManagerOperation* operation : m_Queue)
             mustComplete = mustComplete || operation->MustCompleteNextFrame();
         for (PreloadManagerOperation* operation : m_IntegrationList)
             mustComplete = mustComplete || operation->MustCompleteNextFrame();
-        if (mustComplete)
-        {
-            WaitForAllAsyncOperationsToComplete();
-            return;
-        }
+    }
+    // The wait runs without the lock: the loading thread takes it to pick the next operation.
+    if (mustComplete)
+    {
+        WaitForAllAsyncOperationsToComplete();
+        return;
     }
     const int32_t budget = GetBudgetMs(m_Thread.GetPriority());
     const uint64_t start = Now();

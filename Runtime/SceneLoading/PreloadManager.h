@@ -13,6 +13,9 @@
 //
 // The loading thread starts with the first step that finds work. Completion (state 2, the
 // coroutine continuation, the queue's Release) happens on the main thread.
+//
+// Invariant: the queue and the integration list are read and changed only under m_Lock, and no
+// thread waits for another thread while it holds m_Lock.
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Threads/Mutex.h"

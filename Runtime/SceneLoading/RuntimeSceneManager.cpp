@@ -273,8 +273,9 @@ VexelScene* RuntimeSceneManager::LoadSceneSynchronously(const char* path, const 
     LoadSceneOperation* operation = CreateSceneAndLoadOperation(path, levelFile, sharedAssetsFile, identifier,
                                                                 buildIndex, mode, true, &scene);
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    const bool read = operation->IsDone() && operation->WasLevelFileRead();
     operation->Release();
-    return scene;
+    return read ? scene : nullptr;
 }
 
 VexelScene* RuntimeSceneManager::CreateDefaultSceneAndActivate()

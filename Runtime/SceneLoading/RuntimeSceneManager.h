@@ -80,7 +80,8 @@ public:
                                                     const uint8_t (&identifier)[16], int32_t buildIndex,
                                                     LoadSceneMode mode, bool mustCompleteNextFrame,
                                                     VexelScene** outScene = nullptr);
-    // The same, waiting for the load to complete.
+    // The same, waiting for the load to complete. Null when the level file could not be opened or
+    // read: the error is logged and the scene stays, loaded without its objects.
     VexelScene* LoadSceneSynchronously(const char* path, const char* levelFile, const char* sharedAssetsFile,
                                        const uint8_t (&identifier)[16], int32_t buildIndex,
                                        LoadSceneMode mode);

@@ -5,7 +5,9 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
@@ -79,4 +81,77 @@ void PostSceneLoadCleanup()
         calls->Update(DelayedCallManager::kRunAfterSceneLoad);
     if (services.reapplyQualityLevel != nullptr)
         services.reapplyQualityLevel();
+}
+
+namespace
+{
+bool IsRootGameObject(const Object& object)
+{
+    const Transform* transform = static_cast<const GameObject&>(object).GetTransform();
+    return transform == nullptr || transform->GetParent() == nullptr;
+}
+
+// One of the first two passes: every game object that still exists, is not persistent and passes
+// `accept` is destroyed with its hierarchy.
+template <class Accept> void DestroyGameObjectsPass(Accept accept)
+{
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    Object::FindAllObjectIDsOfType(*GameObject::GetTypeStatic(), ids);
+    for (int32_t id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && object->Is<GameObject>() && !object->IsPersistent() && accept(*object))
+            DestroyObjectImmediate(object);
+    }
+}
+
+// One of the last three passes: every object that still exists and passes `accept` is deleted.
+template <class Accept> void DeleteObjectsPass(Accept accept)
+{
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    Object::FindAllObjectIDsOfType(*Object::GetTypeStatic(), ids);
+    for (int32_t id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && accept(*object))
+            Object::DeleteObjectNoLock(object);
+    }
+}
+
+bool HasHideFlagDontDestroyWithWorld(const Object& object)
+{
+    return (object.GetHideFlags() & kHideFlagDontDestroyWithWorld) != 0;
+}
+} // namespace
+
+void DestroyWorld()
+{
+    EngineCallbacks::Get().beforeWorldDestroyed.Invoke();
+    DestroyGameObjectsPass([](const Object& object)
+                           { return !HasHideFlagDontDestroyWithWorld(object) && IsRootGameObject(object); });
+    // A game object without a transform is left to the later passes here.
+    DestroyGameObjectsPass(
+        [](const Object& object) {
+            return static_cast<const GameObject&>(object).GetTransform() != nullptr &&
+                   IsRootGameObject(object);
+        });
+
+    ObjectCreationLock lock;
+    DeleteObjectsPass([](const Object& object)
+                      { return !HasHideFlagDontDestroyWithWorld(object) && !object.Is<GameManager>(); });
+    EngineCallbacks::Get().objectsDestroyed.Invoke();
+    DeleteObjectsPass([](const Object& object) { return !object.Is<GameManager>(); });
+    IPersistentManager* persistent = GetPersistentManager();
+    for (int32_t index = ManagerContext::kManagerCount - 1; index >= 1; --index)
+    {
+        Object* manager = GetManagerPtrFromContext(index);
+        if (manager == nullptr)
+            continue;
+        if (persistent != nullptr)
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kUnpersistKeepFileRecord);
+        Object::DeleteObjectNoLock(manager);
+        SetManagerPtrInContext(index, nullptr);
+    }
+    DeleteObjectsPass([](const Object&) { return true; });
+    SetManagerPtrInContext(0, nullptr);
 }

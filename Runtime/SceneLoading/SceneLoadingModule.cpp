@@ -2,8 +2,9 @@
 // (the frame's integration of loaded objects within the budget) and creates the runtime scene
 // manager, which provides the transforms' scene roots; the preload manager itself is made on first
 // use. Stopping the services releases the scenes, stops the loading thread (queued operations are
-// released) and destroys it. Its scene level is the player's data start-up (PlayerStartup.h): the
-// global managers and the first scene.
+// released) and destroys it. Its foundation level sets up the start options' device root and data
+// folder, its scene level is the player's data start-up (PlayerStartup.h): the global managers and
+// the first scene.
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneLoading/PlayerStartup.h"
@@ -48,6 +49,7 @@ void StopSceneLoading()
 const ModuleDescriptor* const kNeeds[] = {&kPersistentManagerModule, &kObjectsModule, &kTransformModule,
                                           &kManagersModule, &kPlayerModule};
 const ModuleStage kStages[] = {
+    {kEngineLevelFoundation, &StartPlayerFolders, nullptr},
     {kEngineLevelServices, &StartSceneLoading, &StopSceneLoading},
     {kEngineLevelScene, &StartPlayerScenes, &StopPlayerScenes},
 };

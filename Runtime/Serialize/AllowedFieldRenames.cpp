@@ -12,8 +12,8 @@ struct FieldRename
     const char* newName;
 };
 
-RuntimeStatic<dynamic_array<FieldRename>> s_Renames("Serialize", "AllowedFieldRenames", kMemSerialization,
-                                                    kRuntimeStaticCreateOnFirstUse);
+constinit RuntimeStatic<dynamic_array<FieldRename>>
+    s_Renames("Serialize", "AllowedFieldRenames", kMemSerialization, kRuntimeStaticCreateOnFirstUse);
 
 bool Same(const char* a, const char* b)
 {

@@ -17,8 +17,8 @@ struct Conversion
 };
 
 // Sorted by stored type, then requested type (string order).
-RuntimeStatic<dynamic_array<Conversion>> s_Conversions("Serialize", "TypeTreeConversions", kMemSerialization,
-                                                       kRuntimeStaticCreateOnFirstUse);
+constinit RuntimeStatic<dynamic_array<Conversion>>
+    s_Conversions("Serialize", "TypeTreeConversions", kMemSerialization, kRuntimeStaticCreateOnFirstUse);
 
 int Compare(const Conversion& entry, const char* storedType, const char* requestedType)
 {

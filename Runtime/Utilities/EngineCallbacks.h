@@ -51,6 +51,10 @@ struct EngineCallbacks
     CallbackArray<void()> beforeFirstScene;
     // The player was paused (true, pause state 2) or resumed (false) (PlayerPause.h).
     CallbackArray<void(bool paused)> pauseChanged;
+    // The world's teardown (DestroyWorld, SceneChangeCleanup.h) is about to begin, and it has
+    // deleted every object but the game managers and those marked with hide flag 4.
+    CallbackArray<void()> beforeWorldDestroyed;
+    CallbackArray<void()> objectsDestroyed;
 
     // Unloading unused assets is marking: handlers mark the objects that their holders keep alive
     // (MarkInstanceIDAsRoot, Runtime/Objects/GarbageCollector.h). Main thread.

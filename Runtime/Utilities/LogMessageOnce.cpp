@@ -43,11 +43,10 @@ struct LoggedMessageSet
     }
 };
 
-RuntimeStatic<LoggedMessageSet> gLogMessages("Utilities", "LogMessages", kMemUtility,
-                                             kRuntimeStaticCreateOnInitialize, 0);
-// Guards the set's contents; creation and destruction happen in the registry passes on the main
-// thread before and after other threads log. Function-local so that a static constructor of
-// another file may log once before this file's statics are constructed.
+constinit RuntimeStatic<LoggedMessageSet> gLogMessages("Utilities", "LogMessages", kMemUtility,
+                                                       kRuntimeStaticCreateOnInitialize, 0);
+// Guards the set's contents; the set is created by the foundation's start and destroyed in the
+// registry's clean-up pass, on the main thread before and after other threads log.
 Mutex& LogMessagesMutex()
 {
     static Mutex mutex;
@@ -66,6 +65,11 @@ void LogMessageOnce(const char* message, int32_t mode, int32_t instanceID, const
             return;
     }
     LogMessage(message, 0, file, line, mode, instanceID);
+}
+
+void InitializeLogMessageOnce()
+{
+    gLogMessages.Create();
 }
 
 void ClearLogMessageOnce()

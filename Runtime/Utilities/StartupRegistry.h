@@ -1,16 +1,17 @@
 #pragma once
-// The start-up registry: modules do not call one another at start-up. Each registers, usually
-// from a static object's constructor, an initialiser and a clean-up with an order value:
+// The start-up registry: initialisers and clean-ups with an order value, entered by the start
+// functions of the modules (and by runtime statics as they are created, RuntimeStatic.h), never at
+// program load:
 //
-//   static void InitFoo(void*) { ... }
-//   static void CleanupFoo(void*) { ... }
-//   static InitializeAndCleanupRegistration gFooRegistration(InitFoo, CleanupFoo, 10);
+//   void InitFoo(void*) { ... }
+//   void CleanupFoo(void*) { ... }
+//   RegisterInitializeAndCleanup(InitFoo, CleanupFoo, 10);   // in the module's start function
 //
 // ExecuteInitializations runs the initialisers in ascending order (equal orders keep their
 // registration order); ExecuteCleanups runs every clean-up from the last entry to the first.
 //
-// Thread rules: registration and both passes happen on the main thread before worker threads
-// exist (static constructors and start-up); there is no lock.
+// Thread rules: registration and both passes happen on the main thread while the engine starts and
+// stops, before worker threads exist or after they are gone; there is no lock.
 #include <cstdint>
 
 using RegistryFunction = void (*)(void* userData);
@@ -55,21 +56,10 @@ private:
     int m_Count = 0;
 };
 
-// The process-wide registry: constant-initialised, so static constructors of any translation
-// unit may register before main.
+// The process-wide registry: constant-initialised, so it needs no construction at run time.
 StartupRegistry& GetStartupRegistry();
 
 int RegisterInitializeAndCleanup(RegistryFunction initialize, RegistryFunction cleanup, int32_t order = 0,
                                  void* userData = nullptr);
 void ExecuteInitializations();
 void ExecuteCleanups();
-
-// Declare one per registration, at namespace scope.
-struct InitializeAndCleanupRegistration
-{
-    InitializeAndCleanupRegistration(RegistryFunction initialize, RegistryFunction cleanup, int32_t order = 0,
-                                     void* userData = nullptr)
-    {
-        RegisterInitializeAndCleanup(initialize, cleanup, order, userData);
-    }
-};

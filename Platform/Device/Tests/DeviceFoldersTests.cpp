@@ -37,6 +37,14 @@ TEST_F(DeviceFoldersTest, FoldersLiveUnderTheChosenRootAndAreCreated)
     EXPECT_TRUE(IsFolder(library));
 }
 
+TEST_F(DeviceFoldersTest, SettingARootMakesItsFoldersAtOnce)
+{
+    const EngineString root = (m_Temp.Path() + "/device/root").c_str();
+    EXPECT_TRUE(SetDeviceRootFolder(root.c_str()));
+    for (const char* folder : {"/Documents", "/Library", "/Library/Caches"})
+        EXPECT_TRUE(IsFolder(root + folder)) << folder << " before anything asked for it";
+}
+
 TEST_F(DeviceFoldersTest, AFolderThatCannotBeMadeIsLogged)
 {
     // A file where the root folder should be.
@@ -44,7 +52,11 @@ TEST_F(DeviceFoldersTest, AFolderThatCannotBeMadeIsLogged)
     FILE* f = fopen(file.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fclose(f);
-    SetDeviceRootFolder(file.c_str());
+    {
+        LogCapture capture;
+        EXPECT_FALSE(SetDeviceRootFolder(file.c_str()));
+        EXPECT_TRUE(capture.Contains("Could not create the folder"));
+    }
     LogCapture capture;
     const EngineString documents = GetDocumentsDirectory();
     EXPECT_EQ(documents, (file + "/Documents").c_str());

@@ -50,12 +50,14 @@ const ModuleStage kBaseStages[] = {
     {kEngineLevelObjectModel, &StartRecorded<kBase>, &StopRecorded<kBase>},
     {kEngineLevelGame, &StartRecorded<kBase>, &StopRecorded<kBase>},
 };
-const ModuleStage kMiddleStages[] = {{kEngineLevelObjectModel, &StartRecorded<kMiddle>, &StopRecorded<kMiddle>}};
+const ModuleStage kMiddleStages[] = {
+    {kEngineLevelObjectModel, &StartRecorded<kMiddle>, &StopRecorded<kMiddle>}};
 const ModuleStage kTopStages[] = {
     {kEngineLevelObjectModel, &StartRecorded<kTop>, &StopRecorded<kTop>},
     {kEngineLevelServices, &StartRecorded<kTop>, &StopRecorded<kTop>},
 };
-const ModuleStage kFragileStages[] = {{kEngineLevelServices, &StartMayFail<kFragile>, &StopRecorded<kFragile>}};
+const ModuleStage kFragileStages[] = {
+    {kEngineLevelServices, &StartMayFail<kFragile>, &StopRecorded<kFragile>}};
 
 const ModuleDescriptor* const kMiddleNeeds[] = {&kTestBaseModule};
 const ModuleDescriptor* const kTopNeeds[] = {&kTestMiddleModule, &kTestBaseModule};
@@ -65,6 +67,24 @@ SK_DEFINE_MODULE(TestBase, {}, nullptr, kBaseStages);
 SK_DEFINE_MODULE(TestMiddle, kMiddleNeeds, nullptr, kMiddleStages);
 SK_DEFINE_MODULE(TestTop, kTopNeeds, nullptr, kTopStages);
 SK_DEFINE_MODULE(TestFragile, {}, nullptr, kFragileStages);
+
+// Reads the start options of the start that runs it.
+namespace
+{
+std::string s_SeenDataFolder;
+std::string s_SeenDeviceRoot;
+int s_SeenArgc = -1;
+bool StartReadingOptions()
+{
+    const EngineStartOptions& options = GetEngineStartOptions();
+    s_SeenDataFolder = options.dataFolder != nullptr ? options.dataFolder : "(none)";
+    s_SeenDeviceRoot = options.deviceRoot != nullptr ? options.deviceRoot : "(none)";
+    s_SeenArgc = options.argc;
+    return true;
+}
+const ModuleStage kReaderStages[] = {{kEngineLevelObjectModel, &StartReadingOptions, nullptr}};
+} // namespace
+SK_DEFINE_MODULE(TestOptionsReader, {}, nullptr, kReaderStages);
 
 // Two modules that need each other, and two modules of one name.
 SK_DECLARE_MODULE(TestLoopB);
@@ -123,6 +143,26 @@ TEST_F(Engine, ModulesStartAfterWhatTheyNeedLevelByLevelAndStopInReverse)
     EXPECT_EQ(GetEngineLevel(), kEngineLevelFoundation);
 }
 
+TEST_F(Engine, StagesReadTheOptionsOfTheStartThatRunsThem)
+{
+    const char* const arguments[] = {"player", "-batchmode"};
+    EngineStartOptions options;
+    options.level = kEngineLevelObjectModel;
+    const ModuleDescriptor* const modules[] = {&kTestOptionsReaderModule};
+    options.extraModules = modules;
+    options.dataFolder = "/games/runner/Data";
+    options.deviceRoot = "/devices/phone";
+    options.argc = 2;
+    options.argv = arguments;
+    ASSERT_TRUE(StartEngine(options));
+    EXPECT_EQ(s_SeenDataFolder, "/games/runner/Data");
+    EXPECT_EQ(s_SeenDeviceRoot, "/devices/phone");
+    EXPECT_EQ(s_SeenArgc, 2);
+    // Outside a start the options are the defaults: nothing keeps pointing at the caller's texts.
+    EXPECT_EQ(GetEngineStartOptions().dataFolder, nullptr);
+    EXPECT_EQ(GetEngineStartOptions().argv, nullptr);
+}
+
 TEST_F(Engine, StartsAgainAfterAStop)
 {
     const ModuleDescriptor* const modules[] = {&kTestTopModule};
@@ -147,8 +187,8 @@ TEST_F(Engine, AStartThatFailsStopsTheStartUpAndIsStoppedWithTheRest)
     EXPECT_EQ(Calls().back(), "start Fragile") << "nothing starts after the failure";
     Calls().clear();
     StopEngine(kEngineLevelFoundation);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"stop Fragile", "stop Top", "stop Top", "stop Middle",
-                                                 "stop Base"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"stop Fragile", "stop Top", "stop Top", "stop Middle", "stop Base"}));
 }
 
 TEST_F(Engine, ModulesThatNeedEachOtherOrShareANameAreRefused)
@@ -213,7 +253,8 @@ TEST(Checks, RefusalsLogAndReturnAssertionsCallTheHandler)
     EXPECT_EQ(log.Messages()[1].message, "value 400 is too large");
 
     static int s_Handled = 0;
-    AssertHandler previous = SetAssertHandler([](const char*, const char*, const char*, int) { ++s_Handled; });
+    AssertHandler previous =
+        SetAssertHandler([](const char*, const char*, const char*, int) { ++s_Handled; });
     SK_ASSERT(1 + 1 == 3);
     SK_ASSERT_MSG(false, "with %s", "detail");
     SK_ASSERT(true);

@@ -3,6 +3,8 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/NullRenderDevice.h"
 
 TEST(GfxDeviceSetup, CreationFlagsFollowTheThreadingModeAndTheRenderer)
@@ -122,4 +124,47 @@ TEST(GfxDeviceSetup, TheFrameStartCallbackAdvancesOnlyDevicesThatDoNotAfterRende
     device.frameStepInRender = false;
     GfxDeviceFrameStartCallback();
     EXPECT_EQ(device.dynamicVBOFrames.size(), 1u);
+}
+
+namespace
+{
+bool s_PlayerGraphicsJobs = false;
+bool ReadFakeGraphicsJobs()
+{
+    return s_PlayerGraphicsJobs;
+}
+void WriteFakeGraphicsJobs(bool enabled)
+{
+    s_PlayerGraphicsJobs = enabled;
+}
+} // namespace
+
+// "-force-gfx-jobs" acts through the player settings' graphicsJobs, which the device reads: set
+// when the device is made and again when the global managers (the player settings) are loaded
+// afterwards, as long as the device lives.
+TEST(GfxDeviceSetup, ForcingGraphicsJobsSetsThePlayerSettingTheDeviceReads)
+{
+    ScopedEngineService<GfxDevice* (*)(int32_t)> backend(&EngineServices::createGfxDeviceBackend,
+                                                         &CreateNullBackend);
+    ScopedEngineService<bool (*)()> read(&EngineServices::graphicsJobs, &ReadFakeGraphicsJobs);
+    ScopedEngineService<void (*)(bool)> write(&EngineServices::setGraphicsJobs, &WriteFakeGraphicsJobs);
+    const int32_t previousArgc = GetArgc();
+    const char* const* previousArgv = GetArgv();
+    const char* const arguments[] = {"player", "-force-gfx-jobs"};
+    SetupArgv(2, arguments);
+    s_PlayerGraphicsJobs = false;
+
+    GfxDevice* device = InitializeGfxDevice(3, 0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(s_PlayerGraphicsJobs);
+    EXPECT_TRUE(GetGraphicsJobsEnabled());
+    s_PlayerGraphicsJobs = false; // the player settings loaded from data say otherwise
+    EXPECT_FALSE(GetGraphicsJobsEnabled());
+    EngineCallbacks::Get().globalManagersLoaded.Invoke();
+    EXPECT_TRUE(s_PlayerGraphicsJobs);
+    DestroyGfxDevice();
+    s_PlayerGraphicsJobs = false;
+    EngineCallbacks::Get().globalManagersLoaded.Invoke();
+    EXPECT_FALSE(s_PlayerGraphicsJobs) << "the device is gone";
+    SetupArgv(previousArgc, previousArgv);
 }

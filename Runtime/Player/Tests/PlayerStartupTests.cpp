@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Jobs/BackgroundWorker.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -12,9 +13,11 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Player/PlatformEvents.h"
+#include "Runtime/Player/PlayerGraphics.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
@@ -125,4 +128,33 @@ TEST_F(PlayerStartup, EveryEnginePhaseHasAnOwner)
         EXPECT_TRUE(filled || owned) << "slot " << slot;
         EXPECT_FALSE(filled && owned) << "slot " << slot << " belongs to another module";
     }
+}
+
+// The graphics level names the engine's version, and refuses a GPU that the render device reports
+// as unable to run this build.
+TEST_F(PlayerStartup, TheGraphicsStartPrintsTheVersionAndRefusesAnUnsupportedGPU)
+{
+    const std::string revision = GetEngineRevision();
+    ASSERT_EQ(revision.size(), 12u);
+    EXPECT_EQ(revision.find_first_not_of("0123456789abcdef"), std::string::npos) << revision;
+    EngineStartOptions options;
+    options.level = kEngineLevelGraphics;
+    {
+        ConsoleCapture console;
+        ASSERT_TRUE(StartEngine(options));
+        EXPECT_NE(console.Text().find("Initialize engine version: 5.5.1v1 (" + revision + ")\n"),
+                  std::string::npos)
+            << console.Text();
+    }
+    StopEngine(kEngineLevelServices);
+
+    GetGraphicsCaps().unsupportedReason = "the GPU has no floating-point render targets";
+    ConsoleCapture console;
+    EXPECT_FALSE(StartEngine(options));
+    GetGraphicsCaps().unsupportedReason.clear();
+    EXPECT_NE(
+        console.Text().find(
+            "PlayerInitEngineGraphics: GPU not supported; the GPU has no floating-point render targets\n"),
+        std::string::npos)
+        << console.Text();
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -444,4 +446,43 @@ TEST_F(PreloadManagerTests, TheFramesPreloadStepIntegratesQueuedOperations)
     EXPECT_TRUE(op->IsDone());
     op->Release();
     TakeLog();
+}
+
+// An operation that makes the next frame wait for every queued operation, as a scene load that a
+// script asks for does. The frame's step waits for the loading thread, which needs the manager's
+// lock to pick the operation: a step that waits while holding the lock never returns, and the
+// watchdog then ends the test executable with a failure instead of letting it hang.
+TEST_F(PreloadManagerTests, AFrameWaitsForAnOperationThatMustCompleteNextFrameWithoutHoldingTheQueueLock)
+{
+    class MustCompleteOperation : public TestOperation
+    {
+    public:
+        MustCompleteOperation() : TestOperation("urgent", 0) {}
+        bool MustCompleteNextFrame() override { return true; }
+    };
+    PreloadManager manager;
+    auto* op = SK_NEW(MustCompleteOperation, kMemTest)();
+    manager.AddToQueue(op);
+
+    std::atomic<bool> returned{false};
+    std::thread watchdog(
+        [&returned]
+        {
+            for (int i = 0; i < 10000 && !returned.load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!returned.load())
+            {
+                std::fprintf(stderr,
+                             "UpdatePreloading did not return within 10 s: the frame's wait deadlocked\n");
+                std::_Exit(1);
+            }
+        });
+    manager.UpdatePreloading();
+    returned.store(true);
+    watchdog.join();
+
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FALSE(manager.HasPendingOperations());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"urgent performed on VexelPreload", "urgent integrated"}));
+    op->Release();
 }

@@ -8,7 +8,11 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -25,6 +29,7 @@
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
+#include "Runtime/SceneLoading/SceneChangeCleanup.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
@@ -145,7 +150,8 @@ public:
 private:
     void Note(const char* hook)
     {
-        hooks.push_back(std::string(hook) + (FindGameObject("World") != nullptr ? " (world)" : " (no world)"));
+        hooks.push_back(std::string(hook) +
+                        (FindGameObject("World") != nullptr ? " (world)" : " (no world)"));
     }
     IAudio* m_Previous;
 };
@@ -782,5 +788,244 @@ TEST_F(PlayerStartup, MissingPreloadDataStopsTheStart)
     EXPECT_NE(text.find("PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n"),
               std::string::npos)
         << text;
+}
+} // namespace
+
+namespace
+{
+struct BrokenFirstSceneCase
+{
+    const char* what;
+    bool removeLevel0;
+};
+
+// A first scene that cannot be loaded must not leave the player running an empty world as if it
+// had started: the scene level's start fails with its line.
+TEST_F(PlayerStartup, AFirstSceneThatCannotBeLoadedStopsTheStart)
+{
+    const BrokenFirstSceneCase cases[] = {{"missing", true}, {"unreadable", false}};
+    for (const BrokenFirstSceneCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ASSERT_TRUE(BuildPlayerDataFolder(folder.Path().c_str()));
+        const std::string level0 = folder / "level0";
+        if (c.removeLevel0)
+            ASSERT_EQ(std::remove(level0.c_str()), 0);
+        else
+        {
+            FILE* file = std::fopen(level0.c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs("this is not a serialized file, only a few bytes of text", file);
+            std::fclose(file);
+        }
+        bool started = true;
+        LogCapture log;
+        const std::string text = StartSceneLevelWith(folder.Path(), started);
+        EXPECT_FALSE(started);
+        EXPECT_NE(text.find("The first scene could not be loaded from \"level0\", quitting player!\n"),
+                  std::string::npos)
+            << text;
+        StopEngine(kEngineLevelServices);
+    }
+}
+
+// What a script that cancels the quit in its "OnApplicationQuit" handler does.
+class QuitCanceller : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(QuitCanceller, Vexel::Component)
+public:
+    QuitCanceller(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+};
+
+void CancelTheQuit(Object*, int32_t, MessageData&)
+{
+    CancelPlayerQuit();
+}
+
+void InitializeQuitCanceller()
+{
+    GetMessageHandler().RegisterMessageCallback(*QuitCanceller::GetTypeStatic(), kOnApplicationQuit,
+                                                &CancelTheQuit, kOnApplicationQuit.parameterType);
+}
+
+void RegisterQuitCanceller()
+{
+    RegisterObjectClass<QuitCanceller>(ClassID::FirstTest + 311, {&InitializeQuitCanceller});
+}
+
+// Notes, through the world's teardown events, which objects are still alive at each step.
+class NotedAsset : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(NotedAsset, NamedObject)
+public:
+    NotedAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    ~NotedAsset() override;
+};
+
+std::vector<std::string>& Teardown()
+{
+    static std::vector<std::string> s_Teardown;
+    return s_Teardown;
+}
+
+NotedAsset::~NotedAsset()
+{
+    Teardown().push_back(std::string("asset ") + GetName());
+}
+
+// A component that notes when it goes, under the name of its game object: when its game object is
+// destroyed (the memory may be freed later, on the batch-delete thread) or when it is deleted
+// directly, whichever comes first.
+class NotedComponent : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(NotedComponent, Vexel::Component)
+public:
+    NotedComponent(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    ~NotedComponent() override;
+    void WillDestroyComponent() override { Note(); }
+    void Note()
+    {
+        if (!m_Noted)
+            Teardown().push_back(m_Note);
+        m_Noted = true;
+    }
+    std::string m_Note;
+    bool m_Noted = false;
+};
+
+NotedComponent::~NotedComponent()
+{
+    Note();
+}
+
+GameObject* MakeNoted(const char* name)
+{
+    GameObject* gameObject = CreateGameObject(name, "Transform", "NotedComponent", nullptr);
+    if (gameObject != nullptr)
+        gameObject->QueryComponent<NotedComponent>()->m_Note = name;
+    return gameObject;
+}
+
+void NoteBeforeWorldDestroyed()
+{
+    Teardown().push_back("before world destroyed");
+}
+
+void NoteObjectsDestroyed()
+{
+    Teardown().push_back("objects destroyed");
+}
+
+void RegisterTeardownClasses()
+{
+    RegisterQuitCanceller();
+    RegisterObjectClass<NotedAsset>(ClassID::FirstTest + 312);
+    RegisterObjectClass<NotedComponent>(ClassID::FirstTest + 313);
+}
+
+class PlayerShutdownTests : public Scenes
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices, &RegisterTeardownClasses));
+        ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str()));
+        m_PreviousFolder = GetFileSystem()->SetCurrentDirectory(EngineString(m_Temp.Path().c_str()));
+        EngineStartOptions options;
+        options.level = kEngineLevelScene;
+        ASSERT_TRUE(StartEngine(options));
+        Teardown().clear();
+    }
+};
+} // namespace
+
+template <class TransferFunction> void QuitCanceller::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(QuitCanceller)
+template <class TransferFunction> void NotedAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(NotedAsset)
+template <class TransferFunction> void NotedComponent::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(NotedComponent)
+
+namespace
+{
+TEST_F(PlayerShutdownTests, AQuitThatAScriptCancelsGoesOnOnlyWhenForced)
+{
+    ASSERT_NE(CreateGameObject("Objector", "Transform", "QuitCanceller", nullptr), nullptr);
+    EXPECT_FALSE(PlayerShutdown(false));
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+    EXPECT_NE(FindGameObject("World"), nullptr) << "a cancelled quit leaves the scenes loaded";
+    EXPECT_TRUE(PlayerShutdown(true));
+    EXPECT_EQ(FindGameObject("World"), nullptr);
+}
+
+TEST_F(PlayerShutdownTests, WithoutAnObjectionTheQuitGoesOn)
+{
+    EXPECT_TRUE(PlayerShutdown(false));
+    EXPECT_TRUE(IsPlayerQuitRequested());
+    EXPECT_TRUE(IsPlayerQuitConfirmed());
+    EXPECT_EQ(FindGameObject("World"), nullptr);
+}
+
+TEST_F(PlayerShutdownTests, TheWorldIsTornDownInPasses)
+{
+    GameObject* plain = MakeNoted("Plain");
+    GameObject* child = MakeNoted("Child");
+    GameObject* hidden = MakeNoted("Hidden");
+    GameObject* kept = MakeNoted("Kept");
+    ASSERT_TRUE(plain != nullptr && child != nullptr && hidden != nullptr && kept != nullptr);
+    ASSERT_TRUE(SetParent(*child->GetTransform(), plain->GetTransform(), kSetParentKeepWorld));
+    hidden->SetHideFlags(kHideFlagDontDestroyWithWorld);
+    kept->SetIsPersistent(true);
+    auto* flagged = static_cast<NotedAsset*>(
+        Object::Produce(NotedAsset::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    flagged->SetName("Flagged");
+    flagged->SetHideFlags(kHideFlagDontDestroyWithWorld);
+    const int32_t settings = GetManagerPtrFromContext(ManagerContext::kPlayerSettings)->GetInstanceID();
+
+    EngineCallbacks::Get().beforeWorldDestroyed.Register(&NoteBeforeWorldDestroyed);
+    EngineCallbacks::Get().objectsDestroyed.Register(&NoteObjectsDestroyed);
+    DestroyWorld();
+    EngineCallbacks::Get().beforeWorldDestroyed.Unregister(&NoteBeforeWorldDestroyed);
+    EngineCallbacks::Get().objectsDestroyed.Unregister(&NoteObjectsDestroyed);
+
+    // Pass 1 takes the plain root with its child; pass 2 the hidden root; pass 3 the persistent
+    // one; pass 4 what is flagged and not a game object.
+    const std::vector<std::string>& steps = Teardown();
+    std::string all;
+    for (const std::string& step : steps)
+        all += step + "; ";
+    ASSERT_EQ(steps.size(), 7u) << all;
+    EXPECT_EQ(steps[0], "before world destroyed");
+    EXPECT_TRUE((steps[1] == "Plain" && steps[2] == "Child") || (steps[1] == "Child" && steps[2] == "Plain"));
+    EXPECT_EQ(steps[3], "Hidden");
+    EXPECT_EQ(steps[4], "Kept");
+    EXPECT_EQ(steps[5], "objects destroyed");
+    EXPECT_EQ(steps[6], "asset Flagged");
+
+    dynamic_array<Object*> left(kMemTempAlloc);
+    Object::FindObjectsOfType(*Object::GetTypeStatic(), left);
+    EXPECT_TRUE(left.empty()) << left.size() << " objects left";
+    EXPECT_EQ(Object::IDToPointer(settings), nullptr);
+    for (int32_t index = 0; index < ManagerContext::kManagerCount; ++index)
+        EXPECT_EQ(GetManagerPtrFromContext(index), nullptr) << "manager " << index;
+}
+
+TEST_F(PlayerShutdownTests, TheBuiltinResourceFilesAreRemapped)
+{
+    PersistentManager& manager = *GetPersistentManagerInstance();
+    const EngineString application = GetFileSystem()->GetApplicationContentsPath();
+    EXPECT_EQ(manager.RemapToAbsolutePath("Library/vexel default resources"),
+              application + "/Data/vexel default resources");
+    EXPECT_EQ(manager.RemapToAbsolutePath("RESOURCES/Vexel_Builtin_Extra"), "Resources/vexel_builtin_extra");
 }
 } // namespace

@@ -21,27 +21,40 @@ protected:
     std::unique_ptr<StartupRegistry> m_Registry = std::make_unique<StartupRegistry>();
 };
 
-TEST_F(RuntimeStaticTest, AtLoadModeCreatesInTheConstructor)
+// Declared at namespace scope the way the engine's modules declare theirs: constinit only
+// compiles when the constructor is constant, so nothing of it runs at program load.
+constinit RuntimeStatic<Counted> s_Declared("Area", "Declared", kMemTest, kRuntimeStaticCreateOnInitialize);
+
+TEST_F(RuntimeStaticTest, DeclaringOneCreatesAndRegistersNothing)
 {
-    RuntimeStatic<Counted> s("Area", "Object", kMemTest, kRuntimeStaticCreateAtLoad, 0, alignof(Counted),
-                             m_Registry.get());
-    EXPECT_TRUE(s.IsCreated());
-    EXPECT_EQ(s->value, 42);
-    m_Registry->ExecuteCleanups();
+    RuntimeStatic<Counted> s("Area", "Object", kMemTest, kRuntimeStaticCreateOnInitialize, 0,
+                             alignof(Counted), m_Registry.get());
     EXPECT_FALSE(s.IsCreated());
+    EXPECT_EQ(m_Registry->GetCount(), 0);
     EXPECT_EQ(Counted::alive, 0);
+    EXPECT_FALSE(s_Declared.IsCreated());
+    EXPECT_STREQ(s_Declared.GetObjectName(), "Declared");
 }
 
-TEST_F(RuntimeStaticTest, InitializeModeWaitsForTheRegistryPass)
+TEST_F(RuntimeStaticTest, InitializeModeIsCreatedByItsModulesStartAndFreedByTheCleanUpPass)
 {
     RuntimeStatic<Counted> s("Area", "Object", kMemTest, kRuntimeStaticCreateOnInitialize, 0,
                              alignof(Counted), m_Registry.get());
     EXPECT_EQ(s.Get(), nullptr);
     m_Registry->ExecuteInitializations();
+    EXPECT_EQ(s.Get(), nullptr); // only the owner's start makes it
+    s.Create();
     ASSERT_NE(s.Get(), nullptr);
+    EXPECT_EQ(s->value, 42);
     EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(m_Registry->GetCount(), 1);
     m_Registry->ExecuteCleanups();
     EXPECT_EQ(s.Get(), nullptr); // not recreated in this mode
+    EXPECT_EQ(Counted::alive, 0);
+    // A second start makes it again without entering its clean-up twice.
+    s.Create();
+    EXPECT_EQ(m_Registry->GetCount(), 1);
+    m_Registry->ExecuteCleanups();
     EXPECT_EQ(Counted::alive, 0);
 }
 
@@ -51,9 +64,11 @@ TEST_F(RuntimeStaticTest, FirstUseModeCreatesOnGetAndOnlyOnce)
                              m_Registry.get());
     m_Registry->ExecuteInitializations();
     EXPECT_FALSE(s.IsCreated());
+    EXPECT_EQ(m_Registry->GetCount(), 0);
     Counted* first = s.Get();
     EXPECT_EQ(s.Get(), first);
     EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(m_Registry->GetCount(), 1);
     m_Registry->ExecuteCleanups();
     EXPECT_FALSE(s.IsCreated());
     EXPECT_EQ(Counted::alive, 0);

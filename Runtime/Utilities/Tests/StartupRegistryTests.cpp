@@ -146,8 +146,8 @@ TEST(StartupRegistryDeathTest, OverflowPrintsAMessageThenExitsWithMinusOne)
 TEST(StartupRegistryGlobal, ProcessWideRegistryIsShared)
 {
     const int before = GetStartupRegistry().GetCount();
-    // Only a clean-up: nothing to undo if the runtime's passes run later.
-    static InitializeAndCleanupRegistration registration(nullptr, nullptr, 0, nullptr);
+    // Nothing to run: nothing to undo if the runtime's passes run later.
+    EXPECT_EQ(RegisterInitializeAndCleanup(nullptr, nullptr, 0, nullptr), before + 1);
     EXPECT_EQ(GetStartupRegistry().GetCount(), before + 1);
 }
 } // namespace

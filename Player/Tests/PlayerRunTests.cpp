@@ -1,0 +1,140 @@
+// The built player run as a user runs it: its exit code and what it prints for its options, its
+// data folder and its device folders. Each run gets its own device root and, where the test
+// breaks it, its own data folder written by the data builder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "TestSupport/TempFolder.h"
+
+namespace
+{
+struct RunResult
+{
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::string command = Quoted(program);
+    for (const std::string& argument : arguments)
+        command += " " + Quoted(argument);
+    command += " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        result.output.append(buffer, n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+class PlayerRun : public testing::Test
+{
+protected:
+    RunResult Player(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), {"-batchmode", "-device-root", m_Device.Path()});
+        return RunProgram(SKARROW_PLAYER_PATH, arguments);
+    }
+    // A data folder of the data builder's, for a test to break.
+    std::string WriteDataFolder()
+    {
+        const RunResult built = RunProgram(SKARROW_DATABUILDER_PATH, {m_Data.Path()});
+        EXPECT_EQ(built.exitCode, 0) << built.output;
+        return m_Data.Path();
+    }
+
+    TempFolder m_Device;
+    TempFolder m_Data;
+};
+
+TEST_F(PlayerRun, AFullRunExitsWithZeroAndMakesTheDeviceFolders)
+{
+    const RunResult run = Player({"-frames", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Frames run: 2\n"), std::string::npos) << run.output;
+    for (const char* folder : {"/Documents", "/Library", "/Library/Caches"})
+        EXPECT_TRUE(IsFolder(m_Device.Path() + folder)) << folder;
+}
+
+struct BrokenDataCase
+{
+    const char* what;
+    const char* removed; // a file of the data folder that is taken away
+    const char* message; // what the player prints
+};
+
+// A start stage that cannot do its job fails the start: the player exits with 1 instead of
+// running an empty world and reporting success.
+TEST_F(PlayerRun, DataThatCannotBeLoadedExitsWithOne)
+{
+    const BrokenDataCase cases[] = {
+        {"no first scene", "level0", "The first scene could not be loaded from \"level0\", quitting player!"},
+        {"no managers", "globalgamemanagers", "No GlobalGameManagers file was found, quitting player!"},
+    };
+    for (const BrokenDataCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = WriteDataFolder();
+        ASSERT_EQ(std::remove((folder + "/" + c.removed).c_str()), 0);
+        const RunResult run = Player({"-frames", "1", "-data-folder", folder});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Frames run:"), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(PlayerRun, AMissingDataFolderExitsWithOne)
+{
+    const RunResult run = Player({"-frames", "1", "-data-folder", m_Data.Path() + "/nowhere"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("not found"), std::string::npos) << run.output;
+}
+
+struct FramesCase
+{
+    const char* value;
+    const char* message;
+};
+
+// An invalid frame count stops the player before it starts, reported as the option's value.
+TEST_F(PlayerRun, InvalidFrameCountsAreRefusedAsTheirValue)
+{
+    const FramesCase cases[] = {
+        {"-1", "Invalid value for -frames: '-1'"},
+        {"lots", "Invalid value for -frames: 'lots'"},
+        {"100000001", "Invalid value for -frames: '100000001'"},
+    };
+    for (const FramesCase& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        const RunResult run = Player({"-frames", c.value});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Unknown option"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Engine modules:"), std::string::npos) << "the engine did not start";
+    }
+}
+} // namespace
