@@ -4,6 +4,7 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -69,6 +70,15 @@ GfxDeviceGLES::~GfxDeviceGLES()
         MakeMasterContextCurrent();
         for (auto& entry : m_Textures)
             m_Dispatch.gl.glDeleteTextures(1, &entry.second);
+        m_ConstantBuffers.Destroy();
+        DestroyDataBufferPoolGLES();
+    }
+    else
+    {
+        m_ConstantBuffers.Destroy();
+        if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
+            pool->ForgetAll();
+        DestroyDataBufferPoolGLES();
     }
     m_Textures.clear();
     ReleaseImmediateAndDefaultStreams();
@@ -667,6 +677,11 @@ void GfxDeviceGLES::BeforeDrawCall()
     if ((m_TransformDirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
         GetWorldViewMatrix();
     m_TransformDirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty);
+    if (m_ConstantBuffers.Count() > 0)
+    {
+        m_ConstantBuffers.Apply(m_Dispatch);
+        m_ConstantBuffers.Stamp();
+    }
 }
 
 // ---- Frames
@@ -690,6 +705,8 @@ void GfxDeviceGLES::EndFrame()
         const GLenum attachments[2] = {GL_DEPTH, GL_STENCIL};
         m_Dispatch.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
     }
+    if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
+        pool->AdvanceFrame();
     SetInsideFrame(false);
 }
 

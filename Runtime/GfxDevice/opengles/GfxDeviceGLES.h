@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
 
@@ -51,6 +52,8 @@ public:
     GLDispatchGLES& Dispatch() { return m_Dispatch; }
     ContextMapGLES* Contexts() { return m_Contexts; }
     int32_t GetContextLevel() const { return m_Level; }
+    // The uniform blocks the device fills; uploaded and bound before every draw.
+    ConstantBufferSetGLES& ConstantBuffers() { return m_ConstantBuffers; }
     // The bound program must receive the built-in matrices again.
     void MarkBuiltinMatricesDirty()
     {
@@ -153,6 +156,7 @@ private:
     int32_t m_Level = 0;
     GLDispatchGLES m_Dispatch;
     ContextMapGLES* m_Contexts = nullptr;
+    ConstantBufferSetGLES m_ConstantBuffers;
     uintptr_t m_ContextHandle = 0;
     bool m_Initialised = false;
     bool m_SRGBWrite = false;
