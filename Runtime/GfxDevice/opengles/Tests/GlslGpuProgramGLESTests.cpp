@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Memory/Memory.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/RequireGLESDisplay.h"
+
+TEST(GlslProgramText, StagesAreTheCommonPartAndTheirOwnBlock)
+{
+    const char* text = "#version 300 es\nuniform vec4 _Color;\n"
+                       "#ifdef VERTEX\nvoid vs() {}\n#endif\n"
+                       "#ifdef FRAGMENT\n#if 1\nvoid fs() {}\n#endif\n#endif\n"
+                       "#ifdef GEOMETRY\n\n#endif\n";
+    GlslStageSourcesGLES stages;
+    SplitProgramStagesGLES(text, stages);
+    // The common part keeps the line ends that followed each "#endif".
+    const std::string common = "#version 300 es\nuniform vec4 _Color;\n\n\n\n";
+    EXPECT_EQ(std::string(stages.sources[0].c_str()), common + "\nvoid vs() {}");
+    EXPECT_EQ(std::string(stages.sources[4].c_str()), common + "\n#if 1\nvoid fs() {}\n#endif");
+    EXPECT_TRUE(stages.sources[3].empty()); // a block of 2 characters or less is no stage
+    EXPECT_TRUE(stages.sources[1].empty());
+    EXPECT_TRUE(stages.sources[2].empty());
+}
+
+TEST(GlslProgramText, FragmentSourcesGetAPrecisionLineAfterTheirDirectives)
+{
+    struct Case
+    {
+        const char* source;
+        int32_t level;
+        bool highp;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"#version 300 es\n#extension GL_EXT_a : enable\nvoid main() {}", kGLLevelES30, true,
+         "#version 300 es\n#extension GL_EXT_a : enable\nprecision highp float;\nvoid main() {}"},
+        {"  \n#version 100\r\nvoid main() {}", kGLLevelES20, false,
+         "  \n#version 100\r\nprecision mediump float;\nvoid main() {}"},
+        {"#version 300 es\nvoid f();\nprecision mediump float;\nvoid main() {}", kGLLevelES30, true,
+         "#version 300 es\nvoid f();\nprecision mediump float;\nvoid main() {}"},
+        {"#version 150\nvoid main() {}", kGLLevelCore32, true, "#version 150\nvoid main() {}"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        GraphicsCapsGLES gles;
+        gles.hasHighpFloatInFragment = c.highp;
+        EngineString source = c.source;
+        PrepareFragmentSourceGLES(source, c.level, gles);
+        EXPECT_EQ(std::string(source.c_str()), c.expected);
+    }
+}
+
+TEST(GlslProgramText, UniformNamesAreReducedOrRejected)
+{
+    struct Case
+    {
+        const char* reported;
+        int32_t size;
+        GLenum type;
+        bool accepted;
+        const char* name;
+        GLenum parsedType;
+        int32_t arraySize;
+        uint8_t flags;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"hlslcc_mtx4x4_Object[0]", 4, GL_FLOAT_VEC4, true, "_Object", GL_FLOAT_MAT4, 0, 3, nullptr},
+        {"hlslcc_mtx4x4_Bones[0]", 8, GL_FLOAT_VEC4, true, "_Bones", GL_FLOAT_MAT4, 2, 3, nullptr},
+        {"hlslcc_mtx3x2_Small[0]", 2, GL_FLOAT_VEC3, true, "_Small", GL_FLOAT_MAT2x3, 0, 3, nullptr},
+        {"_Weights", 3, GL_FLOAT, false, nullptr, 0, 0, 0, "GLSL: unsupported array parameter '_Weights'"},
+        {"_Weights[0]", 3, GL_FLOAT, true, "_Weights", GL_FLOAT, 3, 1, nullptr},
+        {"hlslcc_zcmp_Shadow", 1, GL_SAMPLER_2D_SHADOW, true, "_Shadow", GL_SAMPLER_2D_SHADOW, 0, 1, nullptr},
+        {"_Color", 1, GL_FLOAT_VEC4, true, "_Color", GL_FLOAT_VEC4, 0, 1, nullptr},
+        // Shorter than the prefix, the digits and a name, or digits out of range: refused.
+        {"hlslcc_mtx4x", 4, GL_FLOAT_VEC4, false, nullptr, 0, 0, 0,
+         "GLSL: malformed matrix parameter name 'hlslcc_mtx4x'"},
+        {"hlslcc_mtx4x4", 4, GL_FLOAT_VEC4, false, nullptr, 0, 0, 0,
+         "GLSL: malformed matrix parameter name 'hlslcc_mtx4x4'"},
+        {"hlslcc_mtx", 1, GL_FLOAT_VEC4, false, nullptr, 0, 0, 0,
+         "GLSL: malformed matrix parameter name 'hlslcc_mtx'"},
+        {"hlslcc_mtx9x4_A", 4, GL_FLOAT_VEC4, false, nullptr, 0, 0, 0,
+         "GLSL: malformed matrix parameter name 'hlslcc_mtx9x4_A'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reported);
+        LogCapture log;
+        // A copy of exactly the reported length, so that a read past it is caught by the sanitizers.
+        std::vector<char> reported(c.reported, c.reported + std::strlen(c.reported) + 1);
+        UniformNameGLES parsed;
+        EXPECT_EQ(ParseUniformNameGLES(reported.data(), c.size, c.type, parsed), c.accepted);
+        if (c.accepted)
+        {
+            EXPECT_EQ(std::string(parsed.name.c_str()), c.name);
+            EXPECT_EQ(parsed.type, c.parsedType);
+            EXPECT_EQ(parsed.arraySize, c.arraySize);
+            EXPECT_EQ(parsed.kindFlags, c.flags);
+            EXPECT_EQ(log.Count(kLogTypeError), 0u);
+        }
+        else
+        {
+            EXPECT_TRUE(log.Contains(c.message));
+        }
+    }
+}
+
+// ---- On Mesa
+
+namespace
+{
+std::vector<std::pair<GLuint, std::string>> s_BoundAttributes;
+void GL_APIENTRY RecordBindAttribLocation(GLuint, GLuint location, const GLchar* name)
+{
+    s_BoundAttributes.emplace_back(location, name);
+}
+int s_Vector4Uploads = 0;
+PFNGLUNIFORM4FVPROC s_Uniform4fv;
+void GL_APIENTRY CountUniform4fv(GLint location, GLsizei count, const GLfloat* values)
+{
+    ++s_Vector4Uploads;
+    s_Uniform4fv(location, count, values);
+}
+
+class GlslGpuProgramGLESTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+        InitBuiltinShaderParams();
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Device, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+            SK_DELETE(m_Device, kMemGfxDevice);
+        ResetGraphicsCaps();
+        DestroyMasterGraphicsContext();
+    }
+    GfxDeviceGLES* m_Device = nullptr;
+};
+
+const char* const kProgramText = R"(#version 300 es
+uniform vec4 _Color;
+uniform float _Scale;
+uniform vec4 hlslcc_mtx4x4_Object[4];
+uniform vec4 _Big[17];
+layout(std140) uniform PerDraw { vec4 _Tint; vec4 _Offset; };
+#ifdef VERTEX
+in vec4 in_POSITION0;
+in vec2 in_TEXCOORD0;
+out vec2 uv;
+void main()
+{
+    uv = in_TEXCOORD0;
+    vec4 p = hlslcc_mtx4x4_Object[0] * in_POSITION0.x + hlslcc_mtx4x4_Object[1] * in_POSITION0.y +
+             hlslcc_mtx4x4_Object[2] * in_POSITION0.z + hlslcc_mtx4x4_Object[3];
+    gl_Position = p * _Scale + _Offset + _Big[16];
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform highp sampler2DShadow hlslcc_zcmp_Shadow;
+in vec2 uv;
+out vec4 color;
+void main()
+{
+    color = texture(_MainTex, uv) * _Color * _Tint * texture(hlslcc_zcmp_Shadow, vec3(uv, 0.5));
+}
+#endif
+)";
+
+const GpuProgramParameters::ValueParameter* FindValue(const GpuProgramParameters::ValueParameterList& list,
+                                                      const char* name, int32_t* slot = nullptr)
+{
+    const int32_t id = FastPropertyName(name).index;
+    for (size_t i = 0; i < list.values.size(); ++i)
+        if (list.values[i].nameID == id)
+        {
+            if (slot != nullptr)
+                *slot = int32_t(i);
+            return &list.values[i];
+        }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(GlslGpuProgramGLESTest, AProgramWithBothStagesLinksAndReflectsItsUniforms)
+{
+    GpuProgramParameters parameters;
+    LogCapture log;
+    GlslGpuProgramGLES program(m_Device->Dispatch(), kProgramText, 0, parameters, "Test/Both");
+    ASSERT_TRUE(program.IsSupported()) << (log.Messages().empty() ? "" : log.Messages()[0].message);
+    EXPECT_NE(program.Program(), 0u);
+    EXPECT_EQ(program.AttributeMask(), (1u << 0) | (1u << 3)); // position and the first texture coordinate
+
+    const auto& global = parameters.GetGlobalValues();
+    const GpuProgramParameters::ValueParameter* color = FindValue(global, "_Color");
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->columns, 4);
+    EXPECT_EQ(color->rows, 1);
+    EXPECT_EQ(color->index, m_Device->Dispatch().gl.glGetUniformLocation(program.Program(), "_Color"));
+    const GpuProgramParameters::ValueParameter* scale = FindValue(global, "_Scale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->columns, 1);
+    const GpuProgramParameters::ValueParameter* object = FindValue(global, "_Object");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->rows, 4);
+    EXPECT_EQ(object->columns, 4);
+    EXPECT_EQ(object->arraySize, 0);
+    EXPECT_EQ(object->flags, 3);
+    const GpuProgramParameters::ValueParameter* big = FindValue(global, "_Big");
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->arraySize, 17);
+
+    ASSERT_EQ(parameters.GetConstantBuffers().size(), 1u);
+    const GpuProgramParameters::ConstantBuffer& block = *parameters.GetConstantBuffers()[0];
+    EXPECT_EQ(block.nameID, FastPropertyName("PerDraw").index);
+    EXPECT_EQ(block.size, 32);
+    const GpuProgramParameters::ValueParameter* offset = FindValue(block.list, "_Offset");
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->index, 16); // byte offset inside the block
+    EXPECT_NE(FindValue(block.list, "_Tint"), nullptr);
+
+    const auto& textures = parameters.GetTextureParams();
+    ASSERT_EQ(textures.size(), 2u);
+    std::vector<int32_t> names = {textures[0].nameID, textures[1].nameID};
+    EXPECT_NE(std::find(names.begin(), names.end(), FastPropertyName("_MainTex").index), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), FastPropertyName("_Shadow").index), names.end());
+    EXPECT_EQ(textures[0].textureUnit, 0);
+    EXPECT_EQ(textures[1].textureUnit, 1);
+    EXPECT_EQ(textures[0].dimension, kTexDim2D);
+}
+
+TEST_F(GlslGpuProgramGLESTest, AFailedBuildLeavesTheProgramUnsupportedWithANote)
+{
+    GpuProgramParameters parameters;
+    LogCapture log;
+    GlslGpuProgramGLES program(m_Device->Dispatch(),
+                               "#ifdef VERTEX\nnot glsl\n#endif\n#ifdef FRAGMENT\n#endif\n", 0, parameters,
+                               "Test/Broken");
+    EXPECT_FALSE(program.IsSupported());
+    EXPECT_EQ(program.Program(), 0u);
+    EXPECT_TRUE(log.Contains("Note: Creation of internal variant of shader 'Test/Broken' failed."));
+
+    GlslGpuProgramGLES empty(m_Device->Dispatch(), "", 0, parameters);
+    EXPECT_TRUE(empty.IsSupported());
+    EXPECT_EQ(empty.Program(), 0u);
+}
+
+TEST_F(GlslGpuProgramGLESTest, AttributesBeyondTheLimitAreReportedAndTheRestBound)
+{
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    ASSERT_EQ(dispatch.Caps().gles.maxVertexAttribs, 15);
+    const auto real = dispatch.gl.glBindAttribLocation;
+    dispatch.gl.glBindAttribLocation = &RecordBindAttribLocation;
+    s_BoundAttributes.clear();
+    // 16 of the table's names: every one but "_glesTANGENT" and "in_TANGENT0".
+    const char* source =
+        "_glesVertex in_POSITION0 _glesInternalTessPos in_INTERNALTESSPOS0 _glesNormal "
+        "in_NORMAL0 _glesColor in_COLOR0 _glesMultiTexCoord0 in_TEXCOORD0 _glesMultiTexCoord1 "
+        "in_TEXCOORD1 _glesMultiTexCoord2 in_TEXCOORD2 _glesMultiTexCoord3 in_TEXCOORD3";
+    uint32_t mask = 0;
+    LogCapture log;
+    BindVertexAttributesGLES(dispatch, source, mask, 1);
+    dispatch.gl.glBindAttribLocation = real;
+    ASSERT_EQ(s_BoundAttributes.size(), 15u);
+    for (GLuint i = 0; i < 15; ++i)
+        EXPECT_EQ(s_BoundAttributes[i].first, i);
+    EXPECT_EQ(s_BoundAttributes[14].second, "_glesMultiTexCoord3");
+    EXPECT_TRUE(log.Contains("Shader uses too many vertex attributes for this platform (max is 15)"));
+    EXPECT_EQ(mask, 0x7Fu); // channels 0 to 6
+}
+
+TEST_F(GlslGpuProgramGLESTest, IdenticalUniformValuesAreUploadedOnceButLongArraysAlways)
+{
+    GpuProgramParameters parameters;
+    GlslGpuProgramGLES program(m_Device->Dispatch(), kProgramText, 0, parameters, "Test/Cache");
+    ASSERT_TRUE(program.IsSupported());
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    dispatch.UseProgram(program.Program(), false);
+    s_Uniform4fv = dispatch.gl.glUniform4fv;
+    dispatch.gl.glUniform4fv = &CountUniform4fv;
+    s_Vector4Uploads = 0;
+
+    UniformApplyGLES context;
+    context.dispatch = &dispatch;
+    context.cache = &program.Cache();
+    int32_t colorSlot = -1, bigSlot = -1;
+    const auto& global = parameters.GetGlobalValues();
+    const GpuProgramParameters::ValueParameter* color = FindValue(global, "_Color", &colorSlot);
+    const GpuProgramParameters::ValueParameter* big = FindValue(global, "_Big", &bigSlot);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(big, nullptr);
+    const float red[4] = {1, 0, 0, 1};
+    SetVectorUniformGLES(context, *color, colorSlot, red, 1);
+    SetVectorUniformGLES(context, *color, colorSlot, red, 1);
+    EXPECT_EQ(s_Vector4Uploads, 1);
+    const float blue[4] = {0, 0, 1, 1};
+    SetVectorUniformGLES(context, *color, colorSlot, blue, 1);
+    EXPECT_EQ(s_Vector4Uploads, 2);
+
+    std::vector<float> many(17 * 4, 2.0f); // 68 components: never compared
+    SetVectorUniformGLES(context, *big, bigSlot, many.data(), 17);
+    SetVectorUniformGLES(context, *big, bigSlot, many.data(), 17);
+    EXPECT_EQ(s_Vector4Uploads, 4);
+    dispatch.gl.glUniform4fv = s_Uniform4fv;
+    dispatch.UseProgram(0, false);
+}
