@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -670,6 +671,21 @@ int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
     return SK_NEW(NoChunkDynamicVBO, kMemGfxDevice)();
+}
+
+GpuProgram* GfxDeviceGLES::CreateBackendGpuProgram(int32_t programType, const char* source,
+                                                   GpuProgramCreateOutput& output)
+{
+    GpuProgramParameters& parameters = output.GetParameters();
+    GlslGpuProgramGLES* program = SK_NEW(GlslGpuProgramGLES, kMemShader)(m_Dispatch, source, 0, parameters);
+    for (const GpuProgramParameters::ConstantBuffer* buffer : parameters.GetConstantBuffers())
+        UpdateConstantBuffer(buffer->nameID, uint32_t(buffer->size), nullptr);
+    return program;
+}
+
+void GfxDeviceGLES::UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data)
+{
+    m_ConstantBuffers.Register(uint32_t(nameID), int32_t(size), data);
 }
 
 void GfxDeviceGLES::BeforeDrawCall()

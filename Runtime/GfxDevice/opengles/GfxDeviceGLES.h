@@ -146,6 +146,10 @@ public:
     int32_t GetDefaultHDRRenderTextureFormat() const override;
     int32_t ReservedC() override { return 0; }
     DynamicVBO* CreateDynamicVBO() override;
+    // A GlslGpuProgramGLES; each uniform block it reads gets the device's constant buffer.
+    GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
+                                        struct GpuProgramCreateOutput& output) override;
+    void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
 private:

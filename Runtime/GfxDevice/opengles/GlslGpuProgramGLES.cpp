@@ -2,9 +2,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -269,6 +271,12 @@ bool ParseUniformNameGLES(const char* reported, int32_t reportedSize, GLenum rep
         length -= kMatrixPrefixLength + 3;
         if (out.size == 1 && EndsWith(name, length, "[0]"))
             length -= 3;
+        if (length == 0)
+        {
+            FormatBuffer text("GLSL: malformed matrix parameter name '%s'", reported);
+            LogErrorText(text.Text());
+            return false;
+        }
         out.kindFlags = 3;
     }
 
@@ -622,4 +630,90 @@ void SetMatrixUniformGLES(UniformApplyGLES& context, const GpuProgramParameters:
         else
             gl.glUniform4fv(parameter.index, 4 * count, data);
     }
+}
+
+namespace
+{
+uint32_t ReadWord(const uint8_t*& stream)
+{
+    uint32_t word;
+    std::memcpy(&word, stream, sizeof(word));
+    stream += sizeof(word);
+    return word;
+}
+
+// One list's section: headers (count << 16 | index) and values up to 0xFFFF.
+const uint8_t* ApplySection(UniformApplyGLES& context, const GpuProgramParameters::ValueParameterList& list,
+                            const uint8_t* stream)
+{
+    dynamic_array<float> values(kMemTempAlloc);
+    for (;;)
+    {
+        const uint32_t header = ReadWord(stream);
+        const uint32_t index = header & 0xFFFFu;
+        if (index == 0xFFFFu)
+            return stream;
+        const int count = int(header >> 16);
+        SK_ASSERT_MSG(index < list.values.size(), "value stream names parameter %u of %u", index,
+                      uint32_t(list.values.size()));
+        if (index >= list.values.size())
+            return stream;
+        const GpuProgramParameters::ValueParameter& parameter = list.values[index];
+        const bool matrix = (parameter.flags & 1) != 0;
+        const size_t floatsEach = matrix ? 16 : parameter.columns == 1 ? 1 : 4;
+        values.resize_uninitialized(floatsEach * size_t(count));
+        std::memcpy(values.data(), stream, values.size() * sizeof(float));
+        stream += values.size() * sizeof(float);
+        if (matrix)
+            SetMatrixUniformGLES(context, parameter, values.data(), count);
+        else if (parameter.columns == 1)
+            SetScalarUniformGLES(context, parameter, int32_t(index), values.data(), count);
+        else
+            SetVectorUniformGLES(context, parameter, int32_t(index), values.data(), count);
+    }
+}
+} // namespace
+
+const uint8_t* ApplyGpuProgramGLES(GfxDevice& device, GLDispatchGLES& dispatch,
+                                   ConstantBufferSetGLES& constantBuffers, GlslGpuProgramGLES& program,
+                                   const GpuProgramParameters& parameters, const uint8_t* stream)
+{
+    if (program.Program() == 0)
+        return stream;
+    dispatch.UseProgram(program.Program(), false);
+    constantBuffers.ResetBindPoints();
+
+    UniformApplyGLES context;
+    context.dispatch = &dispatch;
+    context.cache = &program.Cache();
+    context.constantBuffers = &constantBuffers;
+    stream = ApplySection(context, parameters.GetGlobalValues(), stream);
+
+    const dynamic_array<GpuProgramParameters::ConstantBuffer*>& buffers = parameters.GetConstantBuffers();
+    for (size_t i = 0; i < buffers.size(); ++i)
+    {
+        // Blocks are bound at their own index (glUniformBlockBinding at reflection).
+        context.currentBuffer = constantBuffers.Find(uint32_t(buffers[i]->nameID), buffers[i]->size, int(i));
+        if (context.currentBuffer < 0)
+        {
+            // Without a registered buffer the section is read past.
+            for (uint32_t header = ReadWord(stream); (header & 0xFFFFu) != 0xFFFFu; header = ReadWord(stream))
+            {
+                const uint32_t index = header & 0xFFFFu;
+                if (index >= buffers[i]->list.values.size())
+                    break;
+                const GpuProgramParameters::ValueParameter& parameter = buffers[i]->list.values[index];
+                const size_t floatsEach = (parameter.flags & 1) != 0 ? 16 : parameter.columns == 1 ? 1 : 4;
+                stream += floatsEach * size_t(header >> 16) * sizeof(float);
+            }
+            continue;
+        }
+        stream = ApplySection(context, buffers[i]->list, stream);
+    }
+    context.currentBuffer = -1;
+
+    stream = ApplyTextureBindings(stream, device, kShaderStageFragment);
+    while (ReadWord(stream) != 0xFFFFFFFFu)
+        stream += sizeof(intptr_t);
+    return stream;
 }

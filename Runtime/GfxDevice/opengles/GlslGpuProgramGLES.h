@@ -17,6 +17,7 @@
 #include "Runtime/Memory/EngineString.h"
 
 class ConstantBufferSetGLES;
+class GfxDevice;
 struct GraphicsCapsGLES;
 
 // Stage sources in GL stage order: 0 vertex, 1 tessellation control (HULL), 2 tessellation
@@ -110,3 +111,12 @@ void SetVectorUniformGLES(UniformApplyGLES& context, const GpuProgramParameters:
                           int32_t slot, const float* data, int count);
 void SetMatrixUniformGLES(UniformApplyGLES& context, const GpuProgramParameters::ValueParameter& parameter,
                           const float* data, int count);
+
+// Binds the program and applies a value stream (GpuProgram.h): global values as uniforms, each
+// constant buffer's section into the device's constant-buffer set (found by name and size, bound
+// at the block's binding), textures to the device. Buffer pairs are read past: the device has no
+// compute buffers to bind. Nothing happens for a program without GL program. Returns the end of
+// the stream.
+const uint8_t* ApplyGpuProgramGLES(GfxDevice& device, GLDispatchGLES& dispatch,
+                                   ConstantBufferSetGLES& constantBuffers, GlslGpuProgramGLES& program,
+                                   const GpuProgramParameters& parameters, const uint8_t* stream);

@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Memory/Memory.h"
@@ -86,6 +88,8 @@ TEST(GlslProgramText, UniformNamesAreReducedOrRejected)
          "GLSL: malformed matrix parameter name 'hlslcc_mtx4x'"},
         {"hlslcc_mtx4x4", 4, GL_FLOAT_VEC4, false, nullptr, 0, 0, 0,
          "GLSL: malformed matrix parameter name 'hlslcc_mtx4x4'"},
+        {"hlslcc_mtx4x4[0]", 4, GL_FLOAT_VEC4, false, nullptr, 0, 0, 0,
+         "GLSL: malformed matrix parameter name 'hlslcc_mtx4x4[0]'"},
         {"hlslcc_mtx", 1, GL_FLOAT_VEC4, false, nullptr, 0, 0, 0,
          "GLSL: malformed matrix parameter name 'hlslcc_mtx'"},
         {"hlslcc_mtx9x4_A", 4, GL_FLOAT_VEC4, false, nullptr, 0, 0, 0,
@@ -317,4 +321,49 @@ TEST_F(GlslGpuProgramGLESTest, IdenticalUniformValuesAreUploadedOnceButLongArray
     EXPECT_EQ(s_Vector4Uploads, 4);
     dispatch.gl.glUniform4fv = s_Uniform4fv;
     dispatch.UseProgram(0, false);
+}
+
+TEST_F(GlslGpuProgramGLESTest, AppliedValuesReachUniformsAndTheDevicesConstantBuffers)
+{
+    GpuProgramCreateOutput output;
+    GpuProgram* created = m_Device->CreateBackendGpuProgram(kGpuProgramFirstGLSL, kProgramText, output);
+    ASSERT_NE(created, nullptr);
+    GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(created);
+    ASSERT_TRUE(program.IsSupported());
+    const GpuProgramParameters& parameters = output.GetParameters();
+    ConstantBufferSetGLES& constantBuffers = m_Device->ConstantBuffers();
+    ASSERT_EQ(constantBuffers.Count(), 1);
+
+    ShaderPropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Color").index, Vector4f(1, 2, 3, 4));
+    sheet.SetVector(FastPropertyName("_Tint").index, Vector4f(5, 6, 7, 8));
+    sheet.SetFloat(FastPropertyName("_Scale").index, 2.0f);
+    dynamic_array<uint8_t> stream(kMemTempAlloc);
+    const ShaderPropertySheet* sources[1] = {&sheet};
+    parameters.PrepareValues(sources, 1, stream);
+
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    const uint8_t* end =
+        ApplyGpuProgramGLES(*m_Device, dispatch, constantBuffers, program, parameters, stream.data());
+    EXPECT_EQ(end, stream.data() + stream.size());
+    EXPECT_EQ(dispatch.CurrentProgram(), program.Program());
+
+    int32_t colorSlot = -1;
+    ASSERT_NE(FindValue(parameters.GetGlobalValues(), "_Color", &colorSlot), nullptr);
+    const float* cached = program.Cache().values.data() + program.Cache().offsets[size_t(colorSlot)];
+    EXPECT_EQ(std::vector<float>(cached, cached + 4), (std::vector<float>{1, 2, 3, 4}));
+
+    const int block = constantBuffers.Find(uint32_t(FastPropertyName("PerDraw").index), 32, -1);
+    ASSERT_EQ(block, 0);
+    EXPECT_EQ(constantBuffers.BindPoint(block), 0);
+    const float* tint = reinterpret_cast<const float*>(constantBuffers.Data(block));
+    EXPECT_EQ(std::vector<float>(tint, tint + 4), (std::vector<float>{5, 6, 7, 8}));
+    EXPECT_TRUE(constantBuffers.IsDirty(block));
+
+    m_Device->BeforeDrawCall();
+    EXPECT_FALSE(constantBuffers.IsDirty(block));
+    GLint bound = -1;
+    dispatch.gl.glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 0, &bound);
+    EXPECT_EQ(GLuint(bound), constantBuffers.Buffer(block)->Name());
+    m_Device->DestroyGpuProgram(created);
 }
