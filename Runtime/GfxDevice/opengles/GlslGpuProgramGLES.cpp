@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
@@ -201,7 +202,7 @@ void InsertAfterDirectivesGLES(EngineString& source, const char* insertion)
     source = result;
 }
 
-void PrepareFragmentSourceGLES(EngineString& source, int32_t level, const GraphicsCapsGLES& gles)
+void PrepareFragmentSourceGLES(EngineString& source, int32_t level, const GraphicsCapsGLES& gles, bool retry)
 {
     if (level >= kGLLevelES20 && level <= kGLLevelES31AEP && !Contains(source, "precision highp float") &&
         !Contains(source, "precision mediump float"))
@@ -209,6 +210,30 @@ void PrepareFragmentSourceGLES(EngineString& source, int32_t level, const Graphi
                                                                        : "precision mediump float;\n");
     if (gles.isAdreno)
         InsertAfterDirectivesGLES(source, "#define VEXEL_ADRENO_ES3 1\n");
+    if (retry && gles.useTextureCubeLodWorkaround &&
+        (Contains(source, "textureCubeLodEXT") || Contains(source, "textureCubeGradEXT")))
+    {
+        LogMessage("textureCubeLodEXT or textureCubeGradEXT usage detected.\n", 0, __FILE__, __LINE__,
+                   kLogModeLog);
+        LogMessage("GL_EXT_shader_texture_lod extension is buggy on PowerVR drivers.\n", 0, __FILE__,
+                   __LINE__, kLogModeLog);
+        LogMessage(
+            "replacing textureCubeLodEXT->textureCubeLod and textureCubeGradEXT->textureCubeGradARB as a "
+            "workaround.\n",
+            0, __FILE__, __LINE__, kLogModeLog);
+        // The text keeps its length: "EXT" becomes three spaces or "ARB".
+        std::string text = source.c_str();
+        for (size_t at = text.find("textureCube"); at != std::string::npos;
+             at = text.find("textureCube", at + 1))
+        {
+            const size_t suffix = at + 11;
+            if (text.compare(suffix, 6, "LodEXT") == 0)
+                text.replace(suffix + 3, 3, "   ");
+            else if (text.compare(suffix, 7, "GradEXT") == 0)
+                text.replace(suffix + 4, 3, "ARB");
+        }
+        source = EngineString(text.c_str(), text.size());
+    }
 }
 
 void BindVertexAttributesGLES(GLDispatchGLES& dispatch, const char* vertexSource, uint32_t& channelMask,
@@ -446,6 +471,12 @@ bool GlslGpuProgramGLES::Build(const GlslStageSourcesGLES& stages)
     EngineString fragment = stages.sources[4];
     PrepareFragmentSourceGLES(fragment, m_Dispatch.Level(), gles);
     m_Shaders[2] = CreateShaderGLES(m_Dispatch, 4, fragment.c_str());
+    if (m_Shaders[2] != 0 && !CheckShaderGLES(m_Dispatch, m_Shaders[2]) && gles.useTextureCubeLodWorkaround)
+    {
+        fragment = stages.sources[4];
+        PrepareFragmentSourceGLES(fragment, m_Dispatch.Level(), gles, true);
+        m_Shaders[2] = CreateShaderGLES(m_Dispatch, 4, fragment.c_str());
+    }
     if (hasGeometry)
         m_Shaders[3] = CreateShaderGLES(m_Dispatch, 3, stages.sources[3].c_str());
     if (hasTessControl)
@@ -453,9 +484,10 @@ bool GlslGpuProgramGLES::Build(const GlslStageSourcesGLES& stages)
     if (hasTessEvaluation)
         m_Shaders[5] = CreateShaderGLES(m_Dispatch, 2, stages.sources[2].c_str());
 
+    // A failed check leaves the name kGLInvalidName; the fragment shader may have been checked above.
     bool compiled = m_Shaders[1] != 0 && m_Shaders[2] != 0;
     for (GLuint& shader : m_Shaders)
-        if (shader != 0 && !CheckShaderGLES(m_Dispatch, shader))
+        if (shader != 0 && (shader == kGLInvalidName || !CheckShaderGLES(m_Dispatch, shader)))
             compiled = false;
     if (!compiled)
         return false;
@@ -470,6 +502,36 @@ bool GlslGpuProgramGLES::Build(const GlslStageSourcesGLES& stages)
     {
         m_Program = 0;
         return false;
+    }
+    if (hasTessControl)
+        m_Dispatch.gl.glGetProgramiv(m_Program, GL_TESS_CONTROL_OUTPUT_VERTICES, &m_TessOutputVertices);
+    if (hasGeometry)
+    {
+        GLint input = 0;
+        m_Dispatch.gl.glGetProgramiv(m_Program, GL_GEOMETRY_INPUT_TYPE, &input);
+        switch (input)
+        {
+        case GL_POINTS:
+            m_GeometryInputTopology = kPrimitivePoints;
+            break;
+        case GL_LINES:
+            m_GeometryInputTopology = kPrimitiveLines;
+            break;
+        case GL_LINE_STRIP:
+            m_GeometryInputTopology = kPrimitiveLineStrip;
+            break;
+        case GL_TRIANGLES:
+            m_GeometryInputTopology = kPrimitiveTriangles;
+            break;
+        case GL_TRIANGLE_STRIP:
+            m_GeometryInputTopology = kPrimitiveTriangleStrip;
+            break;
+        default:
+            LogErrorText("GLSL shader program has a geometry shader with unsupported primitive input type");
+            DeleteProgramGLES(m_Dispatch, m_Program);
+            m_Program = 0;
+            return false;
+        }
     }
     m_HasVertex = m_HasFragment = true;
     m_HasGeometry = hasGeometry;

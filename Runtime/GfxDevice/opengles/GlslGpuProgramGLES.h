@@ -34,8 +34,11 @@ void SplitProgramStagesGLES(const char* text, GlslStageSourcesGLES& out);
 // Inserts after the leading white space and the leading "#ext..." and "#ver..." lines.
 void InsertAfterDirectivesGLES(EngineString& source, const char* insertion);
 // On ES levels adds "precision highp float;" (or mediump where fragment highp is missing) unless
-// the source declares a float precision; on Adreno adds "#define VEXEL_ADRENO_ES3 1".
-void PrepareFragmentSourceGLES(EngineString& source, int32_t level, const GraphicsCapsGLES& gles);
+// the source declares a float precision; on Adreno adds "#define VEXEL_ADRENO_ES3 1". The retry
+// after a failed compile, where the capabilities ask for the cube LOD workaround, turns
+// textureCubeLodEXT into textureCubeLod and textureCubeGradEXT into textureCubeGradARB (logged).
+void PrepareFragmentSourceGLES(EngineString& source, int32_t level, const GraphicsCapsGLES& gles,
+                               bool retry = false);
 // Binds every attribute of the engine's attribute table that the vertex source names to the next
 // location and sets its channel bit in the mask; stops at the attribute limit with "Shader uses
 // too many vertex attributes for this platform (max is %i)".
@@ -79,6 +82,11 @@ public:
 
     GLuint Program() const { return m_Program; }
     uint32_t AttributeMask() const { return m_AttributeMask; }
+    // The engine topology code of the geometry stage's input (-1 without geometry stage).
+    int32_t GeometryInputTopology() const { return m_GeometryInputTopology; }
+    // GL_TESS_CONTROL_OUTPUT_VERTICES (0 without tessellation control stage).
+    int32_t TessellationOutputVertices() const { return m_TessOutputVertices; }
+    bool HasTessellation() const { return m_HasTessControl || m_HasTessEvaluation; }
     UniformCache& Cache() { return m_Cache; }
 
 private:
@@ -91,6 +99,8 @@ private:
          m_HasTessEvaluation = false;
     GLuint m_Program = 0;
     uint32_t m_AttributeMask = 0;
+    int32_t m_GeometryInputTopology = -1;
+    int32_t m_TessOutputVertices = 0;
 };
 
 // Where uniform values go: GL uniforms of the bound program (with its cache) or, with a current

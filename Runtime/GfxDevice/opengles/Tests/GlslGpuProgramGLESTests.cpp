@@ -61,6 +61,25 @@ TEST(GlslProgramText, FragmentSourcesGetAPrecisionLineAfterTheirDirectives)
     }
 }
 
+TEST(GlslProgramText, TheCubeLodRetryRenamesTheExtensionCalls)
+{
+    GraphicsCapsGLES gles;
+    gles.useTextureCubeLodWorkaround = true;
+    const char* source = "precision mediump float;\nvoid main() { textureCubeLodEXT(s, v, 0.0); "
+                         "textureCubeGradEXT(s, v, a, b); textureCube(s, v); }";
+    EngineString first = source;
+    PrepareFragmentSourceGLES(first, kGLLevelES20, gles);
+    EXPECT_EQ(std::string(first.c_str()), source);
+
+    LogCapture log;
+    EngineString retried = source;
+    PrepareFragmentSourceGLES(retried, kGLLevelES20, gles, true);
+    EXPECT_EQ(std::string(retried.c_str()),
+              "precision mediump float;\nvoid main() { textureCubeLod   (s, v, 0.0); "
+              "textureCubeGradARB(s, v, a, b); textureCube(s, v); }");
+    EXPECT_TRUE(log.Contains("GL_EXT_shader_texture_lod extension is buggy on PowerVR drivers."));
+}
+
 TEST(GlslProgramText, UniformNamesAreReducedOrRejected)
 {
     struct Case
@@ -366,4 +385,68 @@ TEST_F(GlslGpuProgramGLESTest, AppliedValuesReachUniformsAndTheDevicesConstantBu
     dispatch.gl.glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 0, &bound);
     EXPECT_EQ(GLuint(bound), constantBuffers.Buffer(block)->Name());
     m_Device->DestroyGpuProgram(created);
+}
+
+TEST_F(GlslGpuProgramGLESTest, GeometryAndTessellationStagesReportTheirTopologyAndVertexCount)
+{
+    GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    gles.hasGeometryShaders = true;
+    gles.hasTessellation = true;
+    const char* geometryText = R"(#version 320 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef GEOMETRY
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 3) out;
+void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; EmitVertex(); } EndPrimitive(); }
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main() { color = vec4(1.0); }
+#endif
+)";
+    GpuProgramParameters geometryParameters;
+    GlslGpuProgramGLES geometry(m_Device->Dispatch(), geometryText, 0, geometryParameters, "Test/Geometry");
+    ASSERT_TRUE(geometry.IsSupported());
+    EXPECT_EQ(geometry.GeometryInputTopology(), kPrimitiveTriangles);
+
+    const char* tessellationText = R"(#version 320 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef HULL
+layout(vertices = 3) out;
+void main()
+{
+    gl_out[gl_InvocationID].gl_Position = gl_in[gl_InvocationID].gl_Position;
+    gl_TessLevelInner[0] = 1.0; gl_TessLevelOuter[0] = 1.0; gl_TessLevelOuter[1] = 1.0; gl_TessLevelOuter[2] = 1.0;
+}
+#endif
+#ifdef DOMAIN
+layout(triangles) in;
+void main() { gl_Position = gl_in[0].gl_Position * gl_TessCoord.x + gl_in[1].gl_Position * gl_TessCoord.y +
+                            gl_in[2].gl_Position * gl_TessCoord.z; }
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main() { color = vec4(1.0); }
+#endif
+)";
+    GpuProgramParameters tessellationParameters;
+    GlslGpuProgramGLES tessellation(m_Device->Dispatch(), tessellationText, 0, tessellationParameters,
+                                    "Test/Tessellation");
+    ASSERT_TRUE(tessellation.IsSupported());
+    EXPECT_TRUE(tessellation.HasTessellation());
+    EXPECT_EQ(tessellation.TessellationOutputVertices(), 3);
+
+    // Without the capability the stage is refused before anything is compiled.
+    gles.hasGeometryShaders = false;
+    LogCapture log;
+    GpuProgramParameters refusedParameters;
+    GlslGpuProgramGLES refused(m_Device->Dispatch(), geometryText, 0, refusedParameters, "Test/NoGeometry");
+    EXPECT_FALSE(refused.IsSupported());
+    EXPECT_TRUE(log.Contains("Note: Creation of internal variant of shader 'Test/NoGeometry' failed."));
 }
