@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <algorithm>
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
@@ -110,6 +112,36 @@ int SamplerDimension(GLenum type)
         return 0;
     }
 }
+
+bool IsImageType(GLenum type)
+{
+    switch (type)
+    {
+    case GL_IMAGE_2D:
+    case GL_IMAGE_3D:
+    case GL_IMAGE_CUBE:
+    case GL_IMAGE_2D_ARRAY:
+    case GL_INT_IMAGE_2D:
+    case GL_INT_IMAGE_3D:
+    case GL_INT_IMAGE_CUBE:
+    case GL_INT_IMAGE_2D_ARRAY:
+    case GL_UNSIGNED_INT_IMAGE_2D:
+    case GL_UNSIGNED_INT_IMAGE_3D:
+    case GL_UNSIGNED_INT_IMAGE_CUBE:
+    case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An atomic counter waiting for the shader-storage block of its name.
+struct PendingCounter
+{
+    EngineString name;
+    int32_t binding;
+    int32_t offset;
+};
 
 // Base type and columns of a scalar or vector type; false for other types.
 bool VectorShape(GLenum type, int32_t& baseType, int& columns)
@@ -335,6 +367,9 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
                         ShaderPropertyNameSet* usedProperties)
 {
     const GraphicsCapsGLES& gles = dispatch.Caps().gles;
+    const bool compute =
+        dispatch.Caps().hasComputeShaders && dispatch.gl.glGetProgramInterfaceiv != nullptr &&
+        dispatch.gl.glGetProgramResourceiv != nullptr && dispatch.gl.glGetProgramResourceName != nullptr;
     GLEntryPointsGLES& gl = dispatch.gl;
     char name[1024];
 
@@ -356,6 +391,22 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
         }
     }
 
+    std::vector<int32_t> counterBindings;
+    if (compute)
+    {
+        GLint buffers = 0;
+        gl.glGetProgramInterfaceiv(program, GL_ATOMIC_COUNTER_BUFFER, GL_ACTIVE_RESOURCES, &buffers);
+        for (GLint i = 0; i < buffers; ++i)
+        {
+            const GLenum property = GL_BUFFER_BINDING;
+            GLint binding = -1;
+            gl.glGetProgramResourceiv(program, GL_ATOMIC_COUNTER_BUFFER, GLuint(i), 1, &property, 1, nullptr,
+                                      &binding);
+            counterBindings.push_back(binding);
+        }
+    }
+    std::vector<PendingCounter> counters;
+
     GLint uniforms = 0;
     gl.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
     int textureUnit = int(parameters.GetTextureParams().size());
@@ -375,6 +426,27 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
             const GLuint index = GLuint(i);
             gl.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &location);
             gl.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &blockIndex);
+        }
+        GLint counterBuffer = -1;
+        if (blockIndex < 0 && compute)
+        {
+            // Active-uniform indices are the indices of the GL_UNIFORM resources.
+            const GLenum property = GL_ATOMIC_COUNTER_BUFFER_INDEX;
+            gl.glGetProgramResourceiv(program, GL_UNIFORM, GLuint(i), 1, &property, 1, nullptr,
+                                      &counterBuffer);
+        }
+
+        if (type == GL_UNSIGNED_INT_ATOMIC_COUNTER)
+        {
+            if (!compute)
+                continue;
+            const size_t length = std::strlen(name);
+            if (length < 9 || !EndsWith(name, length, "_counter"))
+                continue;
+            const bool known = counterBuffer >= 0 && size_t(counterBuffer) < counterBindings.size();
+            counters.push_back(PendingCounter{EngineString(name, length - 8),
+                                              known ? counterBindings[size_t(counterBuffer)] : -1, location});
+            continue;
         }
 
         UniformNameGLES parsed;
@@ -399,6 +471,56 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
             parameters.AddTextureParam(parsed.name.c_str(), textureUnit, -1, dimension, usedProperties);
             ++textureUnit;
         }
+        else if (IsImageType(parsed.type) && compute)
+        {
+            GLint unit = 0;
+            gl.glGetUniformiv(program, location, &unit);
+            parameters.AddImageParam(parsed.name.c_str(), unit);
+        }
+    }
+
+    if (compute)
+    {
+        // Shader-storage blocks in binding order, each with the counter of its name when one exists.
+        struct Block
+        {
+            EngineString name;
+            int32_t binding;
+        };
+        std::vector<Block> blocks;
+        GLint count = 0;
+        gl.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &count);
+        for (GLint i = 0; i < count; ++i)
+        {
+            GLsizei length = 0;
+            gl.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), sizeof(name), &length,
+                                        name);
+            name[sizeof(name) - 1] = '\0';
+            const GLenum property = GL_BUFFER_BINDING;
+            GLint binding = -1;
+            gl.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &property, 1, nullptr,
+                                      &binding);
+            blocks.push_back(Block{EngineString(name), binding});
+        }
+        std::stable_sort(blocks.begin(), blocks.end(),
+                         [](const Block& a, const Block& b) { return a.binding < b.binding; });
+        for (const Block& block : blocks)
+        {
+            int32_t counterBinding = -1, counterOffset = 0;
+            for (auto it = counters.begin(); it != counters.end(); ++it)
+                if (it->name == block.name)
+                {
+                    counterBinding = it->binding;
+                    counterOffset = it->offset;
+                    counters.erase(it);
+                    break;
+                }
+            parameters.AddBufferParam(block.name.c_str(), block.binding, usedProperties, counterBinding,
+                                      counterOffset);
+        }
+        for (const PendingCounter& counter : counters)
+            parameters.AddBufferParam(counter.name.c_str(), -1, usedProperties, counter.binding,
+                                      counter.offset);
     }
     parameters.Finish();
 }

@@ -63,7 +63,10 @@ bool ParseUniformNameGLES(const char* reported, int32_t reportedSize, GLenum rep
                           UniformNameGLES& out);
 
 // Fills the parameter list from a linked program that is current; samplers get consecutive units
-// (set with glUniform1i).
+// (set with glUniform1i). Where compute exists, images become image parameters (with the unit the
+// shader gave them) and shader-storage blocks buffer parameters in binding order; an atomic
+// counter named <block>"_counter" gives the block of that name its counter binding and offset,
+// counters without block follow as buffers of binding -1, other counters are dropped.
 void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramParameters& parameters,
                         ShaderPropertyNameSet* usedProperties);
 

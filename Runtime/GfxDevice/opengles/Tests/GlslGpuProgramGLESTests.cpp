@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
@@ -449,4 +450,60 @@ void main() { color = vec4(1.0); }
     GlslGpuProgramGLES refused(m_Device->Dispatch(), geometryText, 0, refusedParameters, "Test/NoGeometry");
     EXPECT_FALSE(refused.IsSupported());
     EXPECT_TRUE(log.Contains("Note: Creation of internal variant of shader 'Test/NoGeometry' failed."));
+}
+
+TEST_F(GlslGpuProgramGLESTest, ComputeResourcesBecomeImageAndBufferParameters)
+{
+    GetGraphicsCaps().hasComputeShaders = true;
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    const char* source = R"(#version 310 es
+layout(local_size_x = 1) in;
+layout(binding = 0) uniform atomic_uint _Hits_counter;
+layout(binding = 1, offset = 4) uniform atomic_uint _Data_counter;
+layout(binding = 1, offset = 8) uniform atomic_uint _Loose;
+layout(std430, binding = 2) buffer _Data { uint values[]; };
+layout(std430, binding = 0) buffer _Other { uint others[]; };
+layout(rgba8, binding = 3) uniform highp writeonly image2D _Target;
+void main()
+{
+    uint i = atomicCounterIncrement(_Hits_counter) + atomicCounterIncrement(_Loose);
+    values[i] = atomicCounterIncrement(_Data_counter);
+    others[0] = 1u;
+    imageStore(_Target, ivec2(0), vec4(1.0));
+}
+)";
+    GLuint shader = CreateShaderGLES(dispatch, 5, source);
+    ASSERT_TRUE(CheckShaderGLES(dispatch, shader));
+    GLuint program = CreateComputeProgramGLES(dispatch, shader);
+    dispatch.gl.glLinkProgram(program);
+    ASSERT_TRUE(CheckProgramGLES(dispatch, program));
+    dispatch.UseProgram(program, false);
+
+    GpuProgramParameters parameters;
+    ShaderPropertyNameSet used;
+    ReflectProgramGLES(dispatch, program, parameters, &used);
+
+    const auto& images = parameters.GetImageParams();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].nameID, FastPropertyName("_Target").index);
+    EXPECT_EQ(images[0].unit, 3);
+    EXPECT_FALSE(used.Contains(FastPropertyName("_Target").index));
+
+    const auto& buffers = parameters.GetBufferParams();
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(buffers[0].nameID, FastPropertyName("_Other").index); // binding 0 first
+    EXPECT_EQ(buffers[0].counterBinding, -1);
+    EXPECT_EQ(buffers[1].nameID, FastPropertyName("_Data").index);
+    EXPECT_EQ(buffers[1].binding, 2);
+    EXPECT_EQ(buffers[1].counterBinding, 1);
+    EXPECT_EQ(buffers[1].counterOffset, 4);
+    EXPECT_EQ(buffers[2].nameID, FastPropertyName("_Hits").index); // a counter without block
+    EXPECT_EQ(buffers[2].binding, -1);
+    EXPECT_EQ(buffers[2].counterBinding, 0);
+    EXPECT_EQ(buffers[2].counterOffset, 0);
+    EXPECT_TRUE(used.Contains(FastPropertyName("_Data").index));
+
+    dispatch.UseProgram(0, false);
+    DeleteProgramGLES(dispatch, program);
+    DeleteShaderGLES(dispatch, shader);
 }
