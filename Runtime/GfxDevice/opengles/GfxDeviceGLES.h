@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexInputGLES.h"
 
 // A blend state in GL terms (the descriptor, then per target the GL factors and equations).
 struct DeviceBlendStateGLES : DeviceBlendState
@@ -150,6 +151,10 @@ public:
     GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
                                         struct GpuProgramCreateOutput& output) override;
     void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
+    {
+        return m_VertexDeclarations.GetVertexDeclaration(channels);
+    }
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
 private:
@@ -161,6 +166,7 @@ private:
     GLDispatchGLES m_Dispatch;
     ContextMapGLES* m_Contexts = nullptr;
     ConstantBufferSetGLES m_ConstantBuffers;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
     uintptr_t m_ContextHandle = 0;
     bool m_Initialised = false;
     bool m_SRGBWrite = false;
