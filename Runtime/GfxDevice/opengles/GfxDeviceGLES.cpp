@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -71,18 +72,19 @@ GfxDeviceGLES::~GfxDeviceGLES()
         MakeMasterContextCurrent();
         for (auto& entry : m_Textures)
             m_Dispatch.gl.glDeleteTextures(1, &entry.second);
+        ReleaseImmediateAndDefaultStreams();
         m_ConstantBuffers.Destroy();
         DestroyDataBufferPoolGLES();
     }
     else
     {
+        ReleaseImmediateAndDefaultStreams();
         m_ConstantBuffers.Destroy();
         if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
             pool->ForgetAll();
         DestroyDataBufferPoolGLES();
     }
     m_Textures.clear();
-    ReleaseImmediateAndDefaultStreams();
     for (auto& entry : m_BlendStates)
         SK_DELETE(entry.second, kMemGfxDevice);
     for (auto& entry : m_DepthStates)
@@ -671,6 +673,63 @@ int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
     return SK_NEW(NoChunkDynamicVBO, kMemGfxDevice)();
+}
+
+// ---- Buffers
+
+GfxBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    IndexBufferGLES* buffer = SK_NEW(IndexBufferGLES, kMemGfxDevice)();
+    RegisterBuffer(buffer);
+    return buffer;
+}
+
+GfxBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    VertexBufferGLES* buffer = SK_NEW(VertexBufferGLES, kMemGfxDevice)();
+    RegisterBuffer(buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                                 const void* data)
+{
+    if (buffer == nullptr)
+        return;
+    if (buffer->GetKind() == kGfxBufferIndex)
+        static_cast<IndexBufferGLES*>(buffer)->Update(usage, mode, size, data);
+    else
+        static_cast<VertexBufferGLES*>(buffer)->Update(usage, mode, size, data);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    if (buffer->GetKind() == kGfxBufferIndex)
+        return static_cast<IndexBufferGLES*>(buffer)->BeginWrite(offset, size);
+    return static_cast<VertexBufferGLES*>(buffer)->BeginWrite(offset, size);
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
+{
+    if (buffer == nullptr)
+        return;
+    if (buffer->GetKind() == kGfxBufferIndex)
+        static_cast<IndexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+    else
+        static_cast<VertexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnregisterBuffer(buffer);
+    if (buffer->GetKind() == kGfxBufferIndex)
+        SK_DELETE(static_cast<IndexBufferGLES*>(buffer), kMemGfxDevice);
+    else
+        SK_DELETE(static_cast<VertexBufferGLES*>(buffer), kMemGfxDevice);
 }
 
 GpuProgram* GfxDeviceGLES::CreateBackendGpuProgram(int32_t programType, const char* source,

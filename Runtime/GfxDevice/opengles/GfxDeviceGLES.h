@@ -5,8 +5,8 @@
 // CreateGfxDeviceGLES from the device creation path (EngineServices::createGfxDeviceBackend).
 //
 // This device renders into the platform's default framebuffer. Off-screen render surfaces,
-// cubemap, 3D and compressed texture uploads are refused with a logged message, and vertex and
-// index buffers are not offered (null), rather than faked.
+// cubemap, 3D and compressed texture uploads are refused with a logged message rather than faked.
+// Vertex and index buffers are DrawBufferGLES objects leasing GL storage from the data buffer pool.
 //
 // Thread rules: every operation on the thread that owns the master context; Acquire/Release
 // ThreadOwnership move the context.
@@ -147,6 +147,13 @@ public:
     int32_t GetDefaultHDRRenderTextureFormat() const override;
     int32_t ReservedC() override { return 0; }
     DynamicVBO* CreateDynamicVBO() override;
+    GfxBuffer* CreateIndexBuffer() override;
+    GfxBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                      const void* data) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
     // A GlslGpuProgramGLES; each uniform block it reads gets the device's constant buffer.
     GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
                                         struct GpuProgramCreateOutput& output) override;
