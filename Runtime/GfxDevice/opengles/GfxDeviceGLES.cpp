@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -519,6 +520,12 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const 
                                     int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
                                     int32_t colorSpace)
 {
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (IsCompressedFormatUnsupportedGLES(caps, format) && width > 0 && height > 0)
+    {
+        UploadDecompressedTexture2D(textureID, width, height, format, mipCount, colorSpace);
+        return;
+    }
     const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(format, colorSpace == 1);
     SK_REFUSE_IF_VOID(row.internalFormat == 0 || (row.flags & kGLFormatCompressed) != 0 || width <= 0 ||
                           height <= 0,
@@ -547,6 +554,42 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const 
         h = h > 1 ? h / 2 : 1;
     }
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, (mipCount > 0 ? mipCount : 1) - 1);
+}
+
+void GfxDeviceGLES::UploadDecompressedTexture2D(int32_t textureID, int32_t width, int32_t height,
+                                                int32_t format, int32_t mipCount, int32_t colorSpace)
+{
+    const int32_t upload = GetUploadFormatGLES(GetGraphicsCaps(), format);
+    PrintUnsupportedFormatWarningGLES(format);
+    const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(upload, colorSpace == 1);
+    SK_REFUSE_IF_VOID(row.internalFormat == 0, "OpenGL ES: texture %d cannot be stored as format %d",
+                      textureID, upload);
+    // The device has no CPU decoder for these families: every level is stored zero-filled at the
+    // decompressed format's size, never from uninitialised memory.
+    dynamic_array<uint8_t> zeros(kMemTempAlloc);
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * uint64_t(DecompressedPixelBytesGLES(upload));
+    SK_REFUSE_IF_VOID(bytes > (uint64_t(1) << 31) || !zeros.resize_initialized(size_t(bytes), 0),
+                      "OpenGL ES: texture %d of %d x %d is too large to decompress", textureID, width,
+                      height);
+    const GLEntryPointsGLES& gl = m_Dispatch.gl;
+    GLuint name = FindTexture(textureID);
+    if (name == 0)
+    {
+        gl.glGenTextures(1, &name);
+        m_Textures[textureID] = name;
+        RegisterNativeTexture(textureID, intptr_t(name));
+    }
+    m_Dispatch.BindTexture(0, name, kTexDim2D);
+    const GLint internal = GLint(m_Level == kGLLevelES20 ? row.format : row.internalFormat);
+    const int32_t levels = mipCount > 0 ? mipCount : 1;
+    int32_t w = width, h = height;
+    for (int32_t mip = 0; mip < levels; ++mip)
+    {
+        gl.glTexImage2D(GL_TEXTURE_2D, mip, internal, w, h, 0, row.format, row.type, zeros.data());
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,

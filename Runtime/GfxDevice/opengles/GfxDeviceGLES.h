@@ -168,6 +168,9 @@ private:
     void ApplyFrontFace();
     void ApplyRasterState(const GfxRasterStateDesc& desc);
     GLuint FindTexture(int32_t textureID) const;
+    // A compressed texture the device cannot sample, stored in its decompressed format.
+    void UploadDecompressedTexture2D(int32_t textureID, int32_t width, int32_t height, int32_t format,
+                                     int32_t mipCount, int32_t colorSpace);
 
     int32_t m_Level = 0;
     GLDispatchGLES m_Dispatch;
