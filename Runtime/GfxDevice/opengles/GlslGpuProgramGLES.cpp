@@ -864,7 +864,9 @@ const uint8_t* ApplyGpuProgramGLES(GfxDevice& device, GLDispatchGLES& dispatch,
 {
     if (program.Program() == 0)
         return stream;
-    dispatch.UseProgram(program.Program(), false);
+    dispatch.UseProgram(program.Program(), program.HasTessellation());
+    if (program.HasTessellation())
+        dispatch.SetPatchVertices(program.TessellationOutputVertices());
     constantBuffers.ResetBindPoints();
 
     UniformApplyGLES context;
