@@ -409,6 +409,40 @@ void GLDispatchGLES::BindElementArrayBuffer(GLuint name)
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
 }
 
+void GLDispatchGLES::BindCopyReadBuffer(GLuint name)
+{
+    if (m_Caching && m_Buffers[kGLBufferCopyRead] == name)
+        return;
+    m_Buffers[kGLBufferCopyRead] = name;
+    gl.glBindBuffer(GL_COPY_READ_BUFFER, name);
+}
+
+void GLDispatchGLES::ForgetBuffer(GLuint name)
+{
+    if (name == 0)
+        return;
+    const auto forget = [name](GLuint* cache, int count) {
+        for (int i = 0; i < count; ++i)
+        {
+            if (cache[i] == name)
+                cache[i] = 0;
+        }
+    };
+    forget(m_Buffers, kGLBufferTargetCount);
+    forget(m_UniformBuffers, kGLMaxUniformBufferBindings);
+    forget(m_TransformFeedbackBuffers, kGLMaxTransformFeedbackBindings);
+    forget(m_ShaderStorageBuffers, kGLMaxShaderStorageBindings);
+    forget(m_AtomicCounterBuffers, kGLMaxAtomicCounterBindings);
+    if (m_ArrayBuffer == name)
+        m_ArrayBuffer = 0;
+    // Attribute arrays keep pointing at the deleted storage: set them up again on next use.
+    for (AttributeSetup& attribute : m_Attributes)
+    {
+        if (attribute.buffer == name)
+            attribute = AttributeSetup();
+    }
+}
+
 void GLDispatchGLES::BindIndexed(GLenum target, GLuint* cache, int binding, int maxBindings, GLuint name)
 {
     if (binding < 0 || binding >= maxBindings)

@@ -118,6 +118,10 @@ public:
     void ForgetTexture(GLuint name);
     void BindBuffer(GLuint name, int targetIndex);
     void BindElementArrayBuffer(GLuint name);
+    // GL_COPY_READ_BUFFER, whatever the capabilities say about binding by usage.
+    void BindCopyReadBuffer(GLuint name);
+    // Clears every cached binding of a buffer that is being deleted (GL resets them to 0).
+    void ForgetBuffer(GLuint name);
     void BindUniformBuffer(int binding, GLuint name);
     void BindTransformFeedbackBuffer(int binding, GLuint name);
     void BindShaderStorageBuffer(int binding, GLuint name);

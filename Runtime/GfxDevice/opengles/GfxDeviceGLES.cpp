@@ -4,6 +4,10 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
+#include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -69,9 +73,19 @@ GfxDeviceGLES::~GfxDeviceGLES()
         MakeMasterContextCurrent();
         for (auto& entry : m_Textures)
             m_Dispatch.gl.glDeleteTextures(1, &entry.second);
+        ReleaseImmediateAndDefaultStreams();
+        m_ConstantBuffers.Destroy();
+        DestroyDataBufferPoolGLES();
+    }
+    else
+    {
+        ReleaseImmediateAndDefaultStreams();
+        m_ConstantBuffers.Destroy();
+        if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
+            pool->ForgetAll();
+        DestroyDataBufferPoolGLES();
     }
     m_Textures.clear();
-    ReleaseImmediateAndDefaultStreams();
     for (auto& entry : m_BlendStates)
         SK_DELETE(entry.second, kMemGfxDevice);
     for (auto& entry : m_DepthStates)
@@ -506,6 +520,12 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const 
                                     int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
                                     int32_t colorSpace)
 {
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (IsCompressedFormatUnsupportedGLES(caps, format) && width > 0 && height > 0)
+    {
+        UploadDecompressedTexture2D(textureID, width, height, format, mipCount, colorSpace);
+        return;
+    }
     const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(format, colorSpace == 1);
     SK_REFUSE_IF_VOID(row.internalFormat == 0 || (row.flags & kGLFormatCompressed) != 0 || width <= 0 ||
                           height <= 0,
@@ -534,6 +554,42 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const 
         h = h > 1 ? h / 2 : 1;
     }
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, (mipCount > 0 ? mipCount : 1) - 1);
+}
+
+void GfxDeviceGLES::UploadDecompressedTexture2D(int32_t textureID, int32_t width, int32_t height,
+                                                int32_t format, int32_t mipCount, int32_t colorSpace)
+{
+    const int32_t upload = GetUploadFormatGLES(GetGraphicsCaps(), format);
+    PrintUnsupportedFormatWarningGLES(format);
+    const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(upload, colorSpace == 1);
+    SK_REFUSE_IF_VOID(row.internalFormat == 0, "OpenGL ES: texture %d cannot be stored as format %d",
+                      textureID, upload);
+    // The device has no CPU decoder for these families: every level is stored zero-filled at the
+    // decompressed format's size, never from uninitialised memory.
+    dynamic_array<uint8_t> zeros(kMemTempAlloc);
+    const uint64_t bytes = uint64_t(width) * uint64_t(height) * uint64_t(DecompressedPixelBytesGLES(upload));
+    SK_REFUSE_IF_VOID(bytes > (uint64_t(1) << 31) || !zeros.resize_initialized(size_t(bytes), 0),
+                      "OpenGL ES: texture %d of %d x %d is too large to decompress", textureID, width,
+                      height);
+    const GLEntryPointsGLES& gl = m_Dispatch.gl;
+    GLuint name = FindTexture(textureID);
+    if (name == 0)
+    {
+        gl.glGenTextures(1, &name);
+        m_Textures[textureID] = name;
+        RegisterNativeTexture(textureID, intptr_t(name));
+    }
+    m_Dispatch.BindTexture(0, name, kTexDim2D);
+    const GLint internal = GLint(m_Level == kGLLevelES20 ? row.format : row.internalFormat);
+    const int32_t levels = mipCount > 0 ? mipCount : 1;
+    int32_t w = width, h = height;
+    for (int32_t mip = 0; mip < levels; ++mip)
+    {
+        gl.glTexImage2D(GL_TEXTURE_2D, mip, internal, w, h, 0, row.format, row.type, zeros.data());
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
@@ -662,11 +718,88 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
     return SK_NEW(NoChunkDynamicVBO, kMemGfxDevice)();
 }
 
+// ---- Buffers
+
+GfxBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    IndexBufferGLES* buffer = SK_NEW(IndexBufferGLES, kMemGfxDevice)();
+    RegisterBuffer(buffer);
+    return buffer;
+}
+
+GfxBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    VertexBufferGLES* buffer = SK_NEW(VertexBufferGLES, kMemGfxDevice)();
+    RegisterBuffer(buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                                 const void* data)
+{
+    if (buffer == nullptr)
+        return;
+    if (buffer->GetKind() == kGfxBufferIndex)
+        static_cast<IndexBufferGLES*>(buffer)->Update(usage, mode, size, data);
+    else
+        static_cast<VertexBufferGLES*>(buffer)->Update(usage, mode, size, data);
+}
+
+void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
+{
+    if (buffer == nullptr)
+        return nullptr;
+    if (buffer->GetKind() == kGfxBufferIndex)
+        return static_cast<IndexBufferGLES*>(buffer)->BeginWrite(offset, size);
+    return static_cast<VertexBufferGLES*>(buffer)->BeginWrite(offset, size);
+}
+
+void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten)
+{
+    if (buffer == nullptr)
+        return;
+    if (buffer->GetKind() == kGfxBufferIndex)
+        static_cast<IndexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+    else
+        static_cast<VertexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnregisterBuffer(buffer);
+    if (buffer->GetKind() == kGfxBufferIndex)
+        SK_DELETE(static_cast<IndexBufferGLES*>(buffer), kMemGfxDevice);
+    else
+        SK_DELETE(static_cast<VertexBufferGLES*>(buffer), kMemGfxDevice);
+}
+
+GpuProgram* GfxDeviceGLES::CreateBackendGpuProgram(int32_t programType, const char* source,
+                                                   GpuProgramCreateOutput& output)
+{
+    GpuProgramParameters& parameters = output.GetParameters();
+    GlslGpuProgramGLES* program = SK_NEW(GlslGpuProgramGLES, kMemShader)(m_Dispatch, source, 0, parameters);
+    for (const GpuProgramParameters::ConstantBuffer* buffer : parameters.GetConstantBuffers())
+        UpdateConstantBuffer(buffer->nameID, uint32_t(buffer->size), nullptr);
+    return program;
+}
+
+void GfxDeviceGLES::UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data)
+{
+    m_ConstantBuffers.Register(uint32_t(nameID), int32_t(size), data);
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
     if ((m_TransformDirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
         GetWorldViewMatrix();
     m_TransformDirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty);
+    if (m_ConstantBuffers.Count() > 0)
+    {
+        m_ConstantBuffers.Apply(m_Dispatch);
+        m_ConstantBuffers.Stamp();
+    }
 }
 
 // ---- Frames
@@ -690,6 +823,8 @@ void GfxDeviceGLES::EndFrame()
         const GLenum attachments[2] = {GL_DEPTH, GL_STENCIL};
         m_Dispatch.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
     }
+    if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
+        pool->AdvanceFrame();
     SetInsideFrame(false);
 }
 

@@ -5,8 +5,8 @@
 // CreateGfxDeviceGLES from the device creation path (EngineServices::createGfxDeviceBackend).
 //
 // This device renders into the platform's default framebuffer. Off-screen render surfaces,
-// cubemap, 3D and compressed texture uploads are refused with a logged message, and vertex and
-// index buffers are not offered (null), rather than faked.
+// cubemap, 3D and compressed texture uploads are refused with a logged message rather than faked.
+// Vertex and index buffers are DrawBufferGLES objects leasing GL storage from the data buffer pool.
 //
 // Thread rules: every operation on the thread that owns the master context; Acquire/Release
 // ThreadOwnership move the context.
@@ -14,8 +14,10 @@
 #include <map>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexInputGLES.h"
 
 // A blend state in GL terms (the descriptor, then per target the GL factors and equations).
 struct DeviceBlendStateGLES : DeviceBlendState
@@ -51,6 +53,8 @@ public:
     GLDispatchGLES& Dispatch() { return m_Dispatch; }
     ContextMapGLES* Contexts() { return m_Contexts; }
     int32_t GetContextLevel() const { return m_Level; }
+    // The uniform blocks the device fills; uploaded and bound before every draw.
+    ConstantBufferSetGLES& ConstantBuffers() { return m_ConstantBuffers; }
     // The bound program must receive the built-in matrices again.
     void MarkBuiltinMatricesDirty()
     {
@@ -143,16 +147,36 @@ public:
     int32_t GetDefaultHDRRenderTextureFormat() const override;
     int32_t ReservedC() override { return 0; }
     DynamicVBO* CreateDynamicVBO() override;
+    GfxBuffer* CreateIndexBuffer() override;
+    GfxBuffer* CreateVertexBuffer() override;
+    void UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t mode, uint32_t size,
+                      const void* data) override;
+    void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
+    void DeleteBuffer(GfxBuffer* buffer) override;
+    // A GlslGpuProgramGLES; each uniform block it reads gets the device's constant buffer.
+    GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
+                                        struct GpuProgramCreateOutput& output) override;
+    void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
+    {
+        return m_VertexDeclarations.GetVertexDeclaration(channels);
+    }
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
 private:
     void ApplyFrontFace();
     void ApplyRasterState(const GfxRasterStateDesc& desc);
     GLuint FindTexture(int32_t textureID) const;
+    // A compressed texture the device cannot sample, stored in its decompressed format.
+    void UploadDecompressedTexture2D(int32_t textureID, int32_t width, int32_t height, int32_t format,
+                                     int32_t mipCount, int32_t colorSpace);
 
     int32_t m_Level = 0;
     GLDispatchGLES m_Dispatch;
     ContextMapGLES* m_Contexts = nullptr;
+    ConstantBufferSetGLES m_ConstantBuffers;
+    VertexDeclarationCacheGLES m_VertexDeclarations;
     uintptr_t m_ContextHandle = 0;
     bool m_Initialised = false;
     bool m_SRGBWrite = false;
