@@ -4,7 +4,8 @@
 // replayed them all, against the same calls made on the null device itself; and render surfaces
 // made and destroyed through the client against the same on the device. ThreadedAgainstDirect
 // runs both ways of the state calls in every iteration, in alternating order, and reports the
-// medians of their wall times and of the calling thread's CPU times, and the ratios.
+// medians of their wall times and of the calling thread's CPU times, the ratios, and the mean time
+// per threaded pass the calling thread slept on a full ring.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <algorithm>
@@ -109,6 +110,10 @@ void ThreadedAgainstDirect(benchmark::State& state)
     state.counters["direct_cpu_ms"] = directCPU * 1e3;
     state.counters["threaded_cpu_ms"] = threadedCPU * 1e3;
     state.counters["cpu_ratio"] = directCPU > 0.0 ? threadedCPU / directCPU : 0.0;
+    // Mean time per threaded pass the calling thread slept on a full ring: the render thread was
+    // behind by the whole ring.
+    const double passes = double(std::max<size_t>(wall[1].size(), 1));
+    state.counters["writer_sleep_ms"] = client->GetMainStream().GetWriterWaitingTime() / passes * 1e3;
     SK_DELETE(client, kMemGfxDevice);
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Threads/AsymmetricFence.h"
 #include "Runtime/Threads/AtomicTaggedCell.h"
 #include "Runtime/Threads/Semaphore.h"
 
@@ -63,6 +64,8 @@ bool CommandRingBuffer::Create(Mode mode, uint32_t size)
     m_BufferSize = size;
     if (mode == kModeTwoThreads)
     {
+        // Before either side runs (see the thread rules), so both see the same kind of fence.
+        InitAsymmetricFence();
         m_WriterSemaphore = SK_NEW(Semaphore, kMemUtility)();
         m_ReaderSemaphore = SK_NEW(Semaphore, kMemUtility)();
     }
@@ -98,10 +101,10 @@ void CommandRingBuffer::ResetPositions(uint32_t startTotal)
     m_Writer.limit = m_IsView ? 0 : m_BufferSize;
     const uint32_t readable = m_IsView ? m_BufferSize : 0;
     m_Reader.limit = readable;
-    m_ReadTotalReleased.value.store(startTotal, std::memory_order_seq_cst);
-    m_WriteTotalPublished.value.store(startTotal + readable, std::memory_order_seq_cst);
-    m_WriterWaiting.store(0, std::memory_order_relaxed);
-    m_ReaderWaiting.store(0, std::memory_order_relaxed);
+    m_ReadTotalReleased.value.store(startTotal, std::memory_order_relaxed);
+    m_ReadTotalReleased.otherSideSleeping.store(0, std::memory_order_relaxed);
+    m_WriteTotalPublished.value.store(startTotal + readable, std::memory_order_relaxed);
+    m_WriteTotalPublished.otherSideSleeping.store(0, std::memory_order_relaxed);
 }
 
 void CommandRingBuffer::Destroy()
@@ -156,11 +159,14 @@ uint32_t CommandRingBuffer::ComputeReadLimit(uint32_t wrapBase) const
     return ClampLimit(TotalDifference(published, wrapBase), m_BufferSize);
 }
 
-void CommandRingBuffer::WakeIfWaiting(std::atomic<int32_t>& waitingCount, Semaphore* semaphore)
+void CommandRingBuffer::StoreTotal(PublishedTotal& total, uint32_t value, Semaphore* otherSemaphore)
 {
-    int32_t expected = 1;
-    if (semaphore != nullptr && waitingCount.compare_exchange_strong(expected, 0, std::memory_order_seq_cst))
-        semaphore->Signal();
+    total.value.store(value, std::memory_order_release);
+    // Pairs with the heavy fence of a side on its way to sleep (see the top of the header).
+    AsymmetricFenceLight();
+    if (total.otherSideSleeping.load(std::memory_order_relaxed) != 0 && otherSemaphore != nullptr &&
+        total.otherSideSleeping.exchange(0, std::memory_order_relaxed) != 0)
+        otherSemaphore->Signal();
 }
 
 void CommandRingBuffer::SleepUntilSignalled(Semaphore& semaphore, Side& side, WaitNotification notification,
@@ -250,14 +256,21 @@ bool CommandRingBuffer::MakeRoomForWrite(uint32_t& start, uint32_t size, uint32_
             limit = ComputeWriteLimit(wrapBase);
             continue;
         }
-        m_WriterWaiting.fetch_add(1, std::memory_order_seq_cst);
+        CallWaitStepHook(true, kWaitStepBeforeFlag);
+        std::atomic<uint32_t>& sleeping = m_ReadTotalReleased.otherSideSleeping;
+        sleeping.store(1, std::memory_order_relaxed);
+        AsymmetricFenceHeavy();
         limit = ComputeWriteLimit(wrapBase);
         if (end <= limit)
         {
-            // The reader released in between: take the wake-up ourselves unless it already did.
-            WakeIfWaiting(m_WriterWaiting, m_WriterSemaphore);
+            // The reader released in between. When it also took the flag, its signal is on the
+            // way: take it, so that the semaphore holds no count for a later sleep.
+            if (sleeping.exchange(0, std::memory_order_relaxed) == 0)
+                m_WriterSemaphore->WaitForSignal();
+            break;
         }
-        WakeIfWaiting(m_ReaderWaiting, m_ReaderSemaphore);
+        CallWaitStepHook(true, kWaitStepBeforeSleep);
+        // The reader clears the flag when it signals.
         SleepUntilSignalled(*m_WriterSemaphore, m_Writer, m_WriterWaitNotification, m_WriterWaitUserData);
         limit = ComputeWriteLimit(wrapBase);
     }
@@ -306,11 +319,19 @@ bool CommandRingBuffer::MakeRoomForRead(uint32_t& start, uint32_t size, uint32_t
             limit = ComputeReadLimit(wrapBase);
             continue;
         }
-        m_ReaderWaiting.fetch_add(1, std::memory_order_seq_cst);
+        CallWaitStepHook(false, kWaitStepBeforeFlag);
+        std::atomic<uint32_t>& sleeping = m_WriteTotalPublished.otherSideSleeping;
+        sleeping.store(1, std::memory_order_relaxed);
+        AsymmetricFenceHeavy();
         limit = ComputeReadLimit(wrapBase);
         if (end <= limit)
-            WakeIfWaiting(m_ReaderWaiting, m_ReaderSemaphore);
-        WakeIfWaiting(m_WriterWaiting, m_WriterSemaphore);
+        {
+            // The mirror of the writer's case.
+            if (sleeping.exchange(0, std::memory_order_relaxed) == 0)
+                m_ReaderSemaphore->WaitForSignal();
+            break;
+        }
+        CallWaitStepHook(false, kWaitStepBeforeSleep);
         SleepUntilSignalled(*m_ReaderSemaphore, m_Reader, m_ReaderWaitNotification, m_ReaderWaitUserData);
         limit = ComputeReadLimit(wrapBase);
     }
@@ -323,14 +344,12 @@ bool CommandRingBuffer::MakeRoomForRead(uint32_t& start, uint32_t size, uint32_t
 
 void CommandRingBuffer::PublishWrites()
 {
-    m_WriteTotalPublished.value.store(m_Writer.position + m_Writer.wrapBase, std::memory_order_seq_cst);
-    WakeIfWaiting(m_ReaderWaiting, m_ReaderSemaphore);
+    StoreTotal(m_WriteTotalPublished, m_Writer.position + m_Writer.wrapBase, m_ReaderSemaphore);
 }
 
 void CommandRingBuffer::ReleaseReads()
 {
-    m_ReadTotalReleased.value.store(m_Reader.position + m_Reader.wrapBase, std::memory_order_seq_cst);
-    WakeIfWaiting(m_WriterWaiting, m_WriterSemaphore);
+    StoreTotal(m_ReadTotalReleased, m_Reader.position + m_Reader.wrapBase, m_WriterSemaphore);
 }
 
 namespace

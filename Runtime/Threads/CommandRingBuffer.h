@@ -19,6 +19,22 @@
 // by their modular difference, which is exact while they are never more than 2^31 bytes apart:
 // hence the buffer size limit kMaxBufferSize.
 //
+// Sharing between the threads: each side keeps its position and the limit it may reach on a
+// cache line of its own, and reads the other side's published total only when a reservation
+// passes that limit. The writer's published total and the reader's released total sit on two
+// more lines, each next to the flag the other side raises before it sleeps, so a publication
+// is a release store, a compiler-only fence (AsymmetricFenceLight) and a load of a flag on the
+// line just written; nothing is read-modify-written unless a side sleeps. A side about to sleep
+// raises its flag, passes AsymmetricFenceHeavy and checks the other total once more; the
+// other side stores its total, passes the light fence and reads the flag. Of the two loads at
+// least one sees the other side's store, so either the sleeper finds the progress or the other
+// side finds the flag, takes it (exchange to 0) and signals the sleeper's semaphore.
+//
+// Invariant: the writer alone stores the published total and the reader alone the released
+// total, each with release order after the bytes it hands over, and a side sleeps only after
+// raising its flag, passing the heavy fence and finding no progress, while the other side reads
+// that flag after every store of its total, so a wake-up is never lost.
+//
 // Thread rules: Create, CreateReadOnly, ResetPositions, Destroy and the Set* calls run while
 // neither side is active. The writer calls only the writer operations, the reader only the
 // reader operations. In the one-thread and growable modes a reservation that cannot be served
@@ -51,6 +67,14 @@ public:
     using WaitNotification = void (*)(void* userData, int waiting);
     // Called by the reader while it spins; true restarts its spin count.
     using PollFunction = bool (*)(void* userData);
+    // The points of a side's way to sleep, for tests that run the other side in between.
+    enum WaitStep : int32_t
+    {
+        kWaitStepBeforeFlag = 0,  // after the last spin found no progress, before the flag is raised
+        kWaitStepBeforeSleep = 1, // after the flag and the last check, before the semaphore wait
+    };
+    // Called by a side (isWriter tells which) at each WaitStep; tests only.
+    using WaitStepHook = void (*)(void* userData, bool isWriter, WaitStep step);
 
     CommandRingBuffer() = default;
     ~CommandRingBuffer() { Destroy(); }
@@ -93,6 +117,11 @@ public:
     {
         m_ReaderPoll = poll;
         m_ReaderPollUserData = userData;
+    }
+    void SetWaitStepHook(WaitStepHook hook, void* userData)
+    {
+        m_WaitStepHook = hook;
+        m_WaitStepUserData = userData;
     }
 
     // Seconds each side has slept so far (rounded to single precision per sleep). Any thread.
@@ -159,14 +188,17 @@ public:
     bool ReadChunked(void* destination, uint32_t size, uint32_t alignment, uint32_t chunkSize);
 
 private:
+    // A total one side stores and the flag the other side raises before it sleeps: the storing
+    // side reads the flag after every store, from the line it has just written.
     struct alignas(kCacheLineSize) PublishedTotal
     {
         std::atomic<uint32_t> value{0};
+        std::atomic<uint32_t> otherSideSleeping{0};
     };
     struct alignas(kCacheLineSize) Side
     {
         uint32_t position = 0;
-        uint32_t limit = 0;    // position up to which it may go before it checks again
+        uint32_t limit = 0;    // position up to which it may go before it reads the other's total
         uint32_t wrapBase = 0; // bytes of earlier rounds, modulo 2^32
         std::atomic<double> waitingTime{0.0};
     };
@@ -189,9 +221,16 @@ private:
     bool CheckReservation(const char* side, uint32_t size, uint32_t alignment) const;
     uint32_t ComputeWriteLimit(uint32_t wrapBase) const;
     uint32_t ComputeReadLimit(uint32_t wrapBase) const;
+    // Stores a side's new total and wakes the other side when it raised its flag.
+    void StoreTotal(PublishedTotal& total, uint32_t value, Semaphore* otherSemaphore);
+    void CallWaitStepHook(bool isWriter, WaitStep step)
+    {
+        if (m_WaitStepHook != nullptr)
+            m_WaitStepHook(m_WaitStepUserData, isWriter, step);
+    }
     void SleepUntilSignalled(Semaphore& semaphore, Side& side, WaitNotification notification, void* userData);
-    static void WakeIfWaiting(std::atomic<int32_t>& waitingCount, Semaphore* semaphore);
 
+    // Set up before the sides start and only read by them.
     Mode m_Mode = kModeTwoThreads;
     uint8_t* m_Buffer = nullptr;
     uint32_t m_BufferSize = 0;
@@ -201,11 +240,6 @@ private:
     uint32_t m_SpinCount = kDefaultSpinCount;
     Semaphore* m_WriterSemaphore = nullptr;
     Semaphore* m_ReaderSemaphore = nullptr;
-    // The only read-modify-write state shared by the sides: a side raises its own count before it
-    // sleeps; the other side clears it with a compare-and-swap from 1 to 0 and signals only when
-    // that succeeds, so a wake-up is never lost and never doubled.
-    std::atomic<int32_t> m_WriterWaiting{0};
-    std::atomic<int32_t> m_ReaderWaiting{0};
 
     WaitNotification m_ReaderWaitNotification = nullptr;
     void* m_ReaderWaitUserData = nullptr;
@@ -213,10 +247,13 @@ private:
     void* m_WriterWaitUserData = nullptr;
     PollFunction m_ReaderPoll = nullptr;
     void* m_ReaderPollUserData = nullptr;
+    WaitStepHook m_WaitStepHook = nullptr;
+    void* m_WaitStepUserData = nullptr;
 
-    // Written by one side each, on lines of their own so the two threads never write one line.
-    PublishedTotal m_ReadTotalReleased;
-    PublishedTotal m_WriteTotalPublished;
+    // Written by one side each (the flags by the other side, only on its way to sleep), on lines
+    // of their own so that the sides' frequent stores never touch a line the other reads often.
+    PublishedTotal m_ReadTotalReleased;   // its flag: the writer sleeps
+    PublishedTotal m_WriteTotalPublished; // its flag: the reader sleeps
     Side m_Reader;
     Side m_Writer;
 };

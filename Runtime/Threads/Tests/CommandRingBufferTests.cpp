@@ -415,4 +415,124 @@ TEST(CommandRingBuffer, ChunkedBlocksLargerThanTheRingPassBetweenThreads)
         EXPECT_TRUE(exchange.written);
     }
 }
+// A side on its way to sleep while the other side makes progress at each racy point of that way:
+// after its last check but before its flag is up (it must see the progress when it checks after
+// raising the flag), and after that check but before it sleeps (the other side must find the flag
+// and signal). The hook holds the waiting side at the point until the test thread has published or
+// released, so each interleaving happens on every run.
+struct HeldWait
+{
+    CommandRingBuffer ring;
+    bool holdWriter = false;
+    CommandRingBuffer::WaitStep holdAt = CommandRingBuffer::kWaitStepBeforeFlag;
+    std::atomic<int> held{0};
+    std::atomic<bool> otherSideMoved{false};
+    std::atomic<bool> done{false};
+    uint8_t value = 0;
+};
+
+void HoldAtWaitStep(void* userData, bool isWriter, CommandRingBuffer::WaitStep step)
+{
+    HeldWait& wait = *static_cast<HeldWait*>(userData);
+    if (isWriter != wait.holdWriter || step != wait.holdAt || wait.held.fetch_add(1) != 0)
+        return;
+    while (!wait.otherSideMoved.load())
+        Thread::Sleep(0.0005);
+}
+
+void* ReadOneValue(void* argument)
+{
+    HeldWait& wait = *static_cast<HeldWait*>(argument);
+    wait.value = *static_cast<const uint8_t*>(wait.ring.GetReadDataPointer(4, 4));
+    wait.ring.ReleaseReads();
+    wait.done.store(true);
+    return nullptr;
+}
+
+void* WritePastAFullRing(void* argument)
+{
+    HeldWait& wait = *static_cast<HeldWait*>(argument);
+    std::memset(wait.ring.GetWriteDataPointer(256, 4), 1, 256);
+    wait.ring.PublishWrites();
+    std::memset(wait.ring.GetWriteDataPointer(4, 4), 2, 4); // waits for the reader to release
+    wait.ring.PublishWrites();
+    wait.done.store(true);
+    return nullptr;
+}
+
+bool WaitUntil(const std::atomic<bool>& flag)
+{
+    for (int i = 0; i < 10000 && !flag.load(); ++i)
+        Thread::Sleep(0.001);
+    return flag.load();
+}
+
+TEST(CommandRingBuffer, ProgressAtEachStepOfTheWayToSleepWakesTheWaitingSide)
+{
+    struct Case
+    {
+        const char* what;
+        bool holdWriter;
+        CommandRingBuffer::WaitStep holdAt;
+    };
+    const Case cases[] = {
+        {"reader, before its flag", false, CommandRingBuffer::kWaitStepBeforeFlag},
+        {"reader, before its sleep", false, CommandRingBuffer::kWaitStepBeforeSleep},
+        {"writer, before its flag", true, CommandRingBuffer::kWaitStepBeforeFlag},
+        {"writer, before its sleep", true, CommandRingBuffer::kWaitStepBeforeSleep},
+    };
+    for (const Case& c : cases)
+    {
+        HeldWait wait;
+        wait.holdWriter = c.holdWriter;
+        wait.holdAt = c.holdAt;
+        ASSERT_TRUE(wait.ring.Create(CommandRingBuffer::kModeTwoThreads, 256));
+        wait.ring.SetSpinCount(0);
+        wait.ring.SetWaitStepHook(&HoldAtWaitStep, &wait);
+        Thread waiter;
+        ASSERT_TRUE(waiter.Run(c.holdWriter ? &WritePastAFullRing : &ReadOneValue, &wait));
+        while (wait.held.load() == 0)
+            Thread::Sleep(0.0005);
+
+        // The other side moves while the waiting side is held at the step.
+        if (c.holdWriter)
+        {
+            const uint8_t* first = static_cast<const uint8_t*>(wait.ring.GetReadDataPointer(256, 4));
+            EXPECT_EQ(first[255], 1) << c.what;
+            wait.ring.ReleaseReads();
+        }
+        else
+        {
+            std::memset(wait.ring.GetWriteDataPointer(4, 4), 7, 4);
+            wait.ring.PublishWrites();
+        }
+        wait.otherSideMoved.store(true);
+
+        const bool finished = WaitUntil(wait.done);
+        EXPECT_TRUE(finished) << c.what << ": the wake-up was lost";
+        if (!finished)
+        {
+            // Move once more so that the thread ends even so.
+            if (c.holdWriter)
+                wait.ring.ReleaseReads();
+            else
+            {
+                std::memset(wait.ring.GetWriteDataPointer(4, 4), 7, 4);
+                wait.ring.PublishWrites();
+            }
+        }
+        waiter.WaitForExit();
+        if (c.holdWriter)
+        {
+            const uint8_t* second = static_cast<const uint8_t*>(wait.ring.GetReadDataPointer(4, 4));
+            EXPECT_EQ(second[0], 2) << c.what;
+            wait.ring.ReleaseReads();
+        }
+        else
+        {
+            EXPECT_EQ(wait.value, 7) << c.what;
+        }
+        EXPECT_EQ(wait.held.load(), 1) << c.what;
+    }
+}
 } // namespace
