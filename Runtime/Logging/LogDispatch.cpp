@@ -130,7 +130,13 @@ void Dispatch(const LogEntry& entry)
     const int level = ConsoleLevelFromMode(entry.mode);
     if ((entry.mode & kLongConsoleFormBits) == 0 && GetStackTraceLogType(type) == kStackTraceLogNone)
     {
-        ConsoleLevelPrintf(level, "%s\n", message);
+        // A message that already ends its line (the device's capability lines) is not followed
+        // by an empty one.
+        const size_t length = strlen(message);
+        if (length > 0 && message[length - 1] == '\n')
+            ConsoleLevelPrintf(level, "%s", message);
+        else
+            ConsoleLevelPrintf(level, "%s\n", message);
     }
     else
     {

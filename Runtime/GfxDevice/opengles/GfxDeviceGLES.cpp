@@ -127,9 +127,9 @@ bool GfxDeviceGLES::Init(int32_t level)
         m_Dispatch.gl.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 0,
                                            GL_DEBUG_SEVERITY_NOTIFICATION, -1, message);
     ConsolePrintf(
-        "OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %d\n",
+        "OPENGL LOG: Creating OpenGL%s%d.%d graphics device ; Context level %s ; Context handle %llu\n",
         level <= kGLLevelES31AEP ? " ES " : " ", caps.gles.majorVersion, caps.gles.minorVersion,
-        ContextLevelName(level), int(m_ContextHandle));
+        ContextLevelName(level), static_cast<unsigned long long>(m_ContextHandle));
 
     GfxDepthStateDesc depthOff;
     depthOff.depthWrite = 0;

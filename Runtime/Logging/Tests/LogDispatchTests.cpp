@@ -34,6 +34,7 @@ struct ConsoleCase
 const ConsoleCase kConsoleCases[] = {
     {"ErrorUsesLongFormWithoutTrace", "x", 0, "", 7, 17, kLogTypeError, 0, "x (Filename:  Line: 7)\n"},
     {"LogUsesMessageAlone", "x", 0, "File.cpp", 7, 4, kLogTypeLog, 3, "x\n"},
+    {"LogEndingItsLineGetsNoEmptyLine", "Renderer: R\n", 0, "File.cpp", 7, 4, kLogTypeLog, 3, "Renderer: R\n"},
     {"ErrorNumberPrefix", "x", 5, "File.cpp", 3, 17, kLogTypeError, 0,
      "x (Error: 5 Filename: File.cpp Line: 3)\n"},
     {"LineFeedWrapsParenthesis", "a\nb", 0, "F.cpp", 1, 17, kLogTypeError, 0,

@@ -131,6 +131,11 @@ TEST_F(GfxDeviceGLESTest, StartsOnMesaAtTheOpenGLES3Level)
     EXPECT_NE(m_CreationText.find("OPENGL LOG: Creating OpenGL ES 3."), std::string::npos) << m_CreationText;
     EXPECT_NE(m_CreationText.find("; Context level  <OpenGL ES 3.0> ; Context handle "), std::string::npos)
         << m_CreationText;
+    // The handle is an address: it prints as the unsigned number it is, never with a minus sign.
+    const size_t handleAt = m_CreationText.find("Context handle ");
+    ASSERT_NE(handleAt, std::string::npos);
+    const std::string handle = m_CreationText.substr(handleAt + 15, m_CreationText.find('\n', handleAt) - handleAt - 15);
+    EXPECT_EQ(handle, std::to_string(uint64_t(GetCurrentGLESContext()))) << m_CreationText;
     EXPECT_NE(std::string(caps.rendererString.c_str()), "");
     EXPECT_EQ(GetCurrentGLDispatch(), &m_Device->Dispatch());
     EXPECT_TRUE(pthread_equal(m_Device->Dispatch().ResetThread(), pthread_self()));
