@@ -14,6 +14,7 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Type.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Utilities/UTFConversion.h"
 
@@ -62,12 +63,17 @@ QorvClass* CoreClass(const char* namespaceName, const char* className)
     return qorv::vm::Class::FromName(qorv_defaults.corlib, namespaceName, className);
 }
 
+// A class of namespace "VexelEngine" in the first assembly the scripting manager opened (the
+// engine's own); before the manager opened any, in the runtime's assembly "VexelEngine".
 QorvClass* EngineClass(const char* className)
 {
-    const QorvAssembly* assembly = qorv::vm::Assembly::Load(kEngineAssembly);
-    return assembly == nullptr
-               ? nullptr
-               : qorv::vm::Class::FromName(qorv::vm::Assembly::GetImage(assembly), "VexelEngine", className);
+    const CilAssemblyImages& images = GetCilAssemblyImages();
+    const QorvImage* image = nullptr;
+    if (images.GetCount() > 0)
+        image = images.GetImage(0);
+    else if (const QorvAssembly* assembly = qorv::vm::Assembly::Load(kEngineAssembly))
+        image = qorv::vm::Assembly::GetImage(assembly);
+    return image == nullptr ? nullptr : qorv::vm::Class::FromName(image, "VexelEngine", className);
 }
 } // namespace
 

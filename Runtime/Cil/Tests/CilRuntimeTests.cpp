@@ -1,7 +1,6 @@
 // The Cil module's calls into the script runtime, with the runtime started on the tests' engine
-// assembly (Tests/Managed/VexelEngine), and without a running runtime.
+// assembly (Tests/Managed/VexelEngine), and before the runtime runs.
 #include <gtest/gtest.h>
-#include <filesystem>
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Field.h"
@@ -12,12 +11,11 @@
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CreatedObjects.h"
 #include "Runtime/Cil/RequiredComponents.h"
+#include "Runtime/Cil/Tests/CilTestRuntime.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/Object.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
-
-void QorvRegisterProgram();
 
 namespace
 {
@@ -38,19 +36,7 @@ TEST(CilWithoutRuntime, TheRequiredComponentsQueryAnswersNull)
 class CilWithRuntime : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
-        const std::filesystem::path metadata(CIL_TEST_METADATA);
-        Runtime::SetDataDir(metadata.parent_path().parent_path().string().c_str());
-        QorvRegisterProgram();
-        s_Started = Runtime::Init("QORV Root Domain");
-    }
-    static void TearDownTestSuite()
-    {
-        Runtime::Shutdown();
-        Runtime::SetDataDir("");
-    }
+    static void SetUpTestSuite() { s_Started = StartCilTestRuntime(); }
     void SetUp() override
     {
         ASSERT_TRUE(s_Started) << "the runtime did not start on the test assembly";

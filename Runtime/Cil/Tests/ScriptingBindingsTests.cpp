@@ -2,7 +2,6 @@
 // list, wrappers of engine objects, strings across the boundary, the raise functions and the
 // serializer helpers, with the runtime started on the tests' engine assembly.
 #include <gtest/gtest.h>
-#include <filesystem>
 #include <string>
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Assembly.h"
@@ -12,9 +11,8 @@
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/Tests/CilTestRuntime.h"
 #include "TestSupport/LogCapture.h"
-
-void QorvRegisterProgram();
 
 namespace
 {
@@ -103,20 +101,12 @@ class ScriptingBindings : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        const std::filesystem::path metadata(CIL_TEST_METADATA);
-        Runtime::SetDataDir(metadata.parent_path().parent_path().string().c_str());
         Scripting::RegisterInternalCall("VexelEngine.Debug::Break",
                                         reinterpret_cast<const void*>(&FirstBreak));
         Scripting::RegisterInternalCall("VexelEngine.Debug::Break", reinterpret_cast<const void*>(&Break));
         Scripting::RegisterInternalCall("VexelEngine.Debug::Fail", reinterpret_cast<const void*>(&Fail));
         Scripting::RegisterInternalCall("VexelEngine.Debug::Echo", reinterpret_cast<const void*>(&Echo));
-        QorvRegisterProgram();
-        s_Started = Runtime::Init("QORV Root Domain");
-    }
-    static void TearDownTestSuite()
-    {
-        Runtime::Shutdown();
-        Runtime::SetDataDir("");
+        s_Started = StartCilTestRuntime();
     }
     void SetUp() override { ASSERT_TRUE(s_Started) << "the runtime did not start on the test assembly"; }
 
