@@ -1,0 +1,60 @@
+#pragma once
+// The managed-object bridge: the maps between engine types and the engine assembly's classes, and
+// one managed wrapper per engine object.
+//
+// A wrapper is made on the first request, of the class that stands for the object's type (the
+// type's own class, else its nearest base's), without running a constructor; the engine object
+// holds it by a pinned GC handle (Object::SetCachedScriptingObject). Destroying the engine object
+// clears the wrapper's m_NativePtr, and the managed object lives on as a dead wrapper until the
+// collector takes it. A CilBehaviour gets no wrapper here: its managed object is its script.
+//
+// Thread rules: the maps are built on the main thread when the scripting manager wakes and only
+// read afterwards. Binding a wrapper runs under the object-creation lock, so two threads binding
+// the same object end with one wrapper.
+#include <cstdint>
+#include <utility>
+#include "Runtime/Memory/DynamicArray.h"
+
+class CilAssemblyImages;
+class Object;
+struct QorvClass;
+struct QorvObject;
+struct RTTI;
+
+class ScriptingClassMaps
+{
+public:
+    // For each engine type derived from Object: the class of its name in the engine assembly
+    // ("VexelEngine.dll", namespaces "VexelEngine", "VexelEngine.Audio",
+    // "VexelEngine.Experimental.Director", "VexelEngine.AI", "VexelEngine.Profiling",
+    // "VexelEngine.VR" in this order) that derives from VexelEngine.Object, else that of its nearest
+    // base below Object. Only a type's own class enters the type-by-class map.
+    void Build();
+    void Clear();
+
+    // Null for an index without a class.
+    QorvClass* GetClassForTypeIndex(uint32_t typeIndex) const;
+    // The engine type whose own class this is, or null.
+    const RTTI* GetTypeForClass(const QorvClass* klass) const;
+
+private:
+    dynamic_array<QorvClass*> m_ClassByTypeIndex{kMemScriptManager};
+    // Sorted by class address, each class once.
+    dynamic_array<std::pair<const QorvClass*, const RTTI*>> m_TypeByClass{kMemScriptManager};
+};
+
+ScriptingClassMaps& GetScriptingClassMaps();
+
+namespace Scripting
+{
+// The class of the type or of its nearest base that has one (the root type itself is never looked
+// up); null when none.
+QorvClass* ClassForNativeType(const RTTI* type);
+// Null for null, for a CilBehaviour, for a type without a class and when the allocation fails.
+QorvObject* GetOrCreateManagedObject(Object* object);
+// Binds the wrapper to the engine object; when the object already has a wrapper that one is
+// answered and the new one is left to the collector.
+QorvObject* ConnectScriptingWrapper(QorvObject* wrapper, Object* object);
+// Null for id 0 and for an id without an object.
+QorvObject* InstanceIDToManagedObject(int32_t instanceID);
+} // namespace Scripting

@@ -1,0 +1,110 @@
+// The class maps between engine types and the tests' engine assembly, and the one wrapper per
+// engine object.
+#include <gtest/gtest.h>
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Cil/Tests/CilTestRuntime.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/Object.h"
+#include "TestSupport/TestRuntime.h"
+
+namespace
+{
+class ScriptingObjects : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartCilTestRuntime());
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        dynamic_array<EngineString> names(kMemString);
+        names.push_back(EngineString("VexelEngine.dll"));
+        GetCilAssemblyImages().Open(names);
+        GetScriptingClassMaps().Build();
+    }
+    void TearDown() override
+    {
+        GetScriptingClassMaps().Clear();
+        GetCilAssemblyImages().Clear();
+        StopTestEngine();
+    }
+
+    static QorvClass* EngineClass(const char* name)
+    {
+        return GetCilAssemblyImages().FindClass("VexelEngine.dll", "VexelEngine", name);
+    }
+    static Object* Produce(int32_t classID)
+    {
+        return Object::Produce(Object::ClassIDToRTTI(classID), 0, kMemBaseObject, kCreateObjectDefault);
+    }
+};
+
+TEST_F(ScriptingObjects, ATypeWithoutAClassOfItsOwnMapsToItsNearestBasesClassButNotBack)
+{
+    const ScriptingClassMaps& maps = GetScriptingClassMaps();
+    const RTTI* behaviour = Object::ClassIDToRTTI(ClassID::Behaviour);
+    const RTTI* cilBehaviour = Object::ClassIDToRTTI(ClassID::CilBehaviour);
+    ASSERT_NE(EngineClass("Behaviour"), nullptr);
+    EXPECT_EQ(maps.GetClassForTypeIndex(behaviour->typeIndex), EngineClass("Behaviour"));
+    EXPECT_EQ(maps.GetTypeForClass(EngineClass("Behaviour")), behaviour);
+    // The tests' assembly has no CilBehaviour class.
+    EXPECT_EQ(maps.GetClassForTypeIndex(cilBehaviour->typeIndex), EngineClass("Behaviour"));
+    EXPECT_EQ(Scripting::ClassForNativeType(cilBehaviour), EngineClass("Behaviour"));
+    EXPECT_EQ(maps.GetTypeForClass(EngineClass("GameObject")), Object::ClassIDToRTTI(ClassID::GameObject));
+    // The root type is never mapped, and a class that is no engine object maps to nothing.
+    EXPECT_EQ(Scripting::ClassForNativeType(Object::GetTypeStatic()), nullptr);
+    EXPECT_EQ(maps.GetTypeForClass(EngineClass("Mover")), nullptr);
+    EXPECT_EQ(maps.GetTypeForClass(EngineClass("Object")), nullptr);
+}
+
+TEST_F(ScriptingObjects, AnEngineObjectHasOneWrapperWhichDiesWithIt)
+{
+    Object* gameObject = Produce(ClassID::GameObject);
+    ASSERT_NE(gameObject, nullptr);
+    QorvObject* wrapper = Scripting::GetOrCreateManagedObject(gameObject);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->klass, EngineClass("GameObject"));
+    EXPECT_EQ(ScriptingWrapperToNativeObject(wrapper), gameObject);
+    EXPECT_EQ(Scripting::GetOrCreateManagedObject(gameObject), wrapper);
+    EXPECT_EQ(Scripting::InstanceIDToManagedObject(gameObject->GetInstanceID()), wrapper);
+    EXPECT_NE(gameObject->GetGCHandle(), 0);
+    EXPECT_EQ(Scripting::GetGCHandleTarget(gameObject->GetGCHandle()), wrapper);
+
+    // A second wrapper bound later loses to the first.
+    QorvObject* late = qorv::vm::Object::New(EngineClass("GameObject"));
+    EXPECT_EQ(Scripting::ConnectScriptingWrapper(late, gameObject), wrapper);
+    EXPECT_EQ(ScriptingWrapper::GetCachedPointer(late), nullptr);
+
+    Object::DeleteObjectInternal(gameObject);
+    EXPECT_EQ(ScriptingWrapper::GetCachedPointer(wrapper), nullptr);
+    bool raised = false;
+    try
+    {
+        ScriptingWrapperToNativeObject(wrapper);
+    }
+    catch (const QorvExceptionWrapper&)
+    {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(Scripting::InstanceIDToManagedObject(0), nullptr);
+    EXPECT_EQ(Scripting::GetOrCreateManagedObject(nullptr), nullptr);
+}
+
+TEST_F(ScriptingObjects, ACilBehaviourWithoutAScriptObjectGetsNoWrapper)
+{
+    Object* behaviour = Produce(ClassID::CilBehaviour);
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(Scripting::GetOrCreateManagedObject(behaviour), nullptr);
+    EXPECT_EQ(behaviour->GetCachedScriptingObject(), nullptr);
+    Object::DeleteObjectInternal(behaviour);
+}
+} // namespace
