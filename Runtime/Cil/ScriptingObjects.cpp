@@ -2,6 +2,12 @@
 #include <algorithm>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/QorvApi.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -25,6 +31,36 @@ QorvClass* OwnClassOf(const RTTI& type, QorvClass* objectClass)
             return klass;
     }
     return nullptr;
+}
+
+QorvClass* EngineClass(const char* name)
+{
+    return GetCilAssemblyImages().FindClass(kEngineAssembly, "VexelEngine", name);
+}
+
+// Hide-flag value 4 (bit 15 of the flags word).
+constexpr uint32_t kHideFlagHiddenFromFinds = 4;
+
+bool KeptByMode(Object& object, int32_t mode)
+{
+    if (mode == Scripting::kFindObjectsEverything)
+        return true;
+    if ((object.GetHideFlags() & kHideFlagHiddenFromFinds) != 0)
+        return false;
+    if (mode != Scripting::kFindObjectsSceneObjects)
+        return true;
+    if (object.IsPersistent())
+        return false;
+    if (object.Is<GameObject>())
+        return static_cast<GameObject&>(object).IsActive();
+    if (object.Is<CilBehaviour>())
+        return static_cast<CilBehaviour&>(object).GetScriptType() == kCilScriptTypeScriptableObject;
+    if (object.Is<Vexel::Component>())
+    {
+        GameObject* owner = static_cast<Vexel::Component&>(object).GetGameObjectPtr();
+        return owner != nullptr && owner->IsActive();
+    }
+    return true;
 }
 
 bool ClassAddressLess(const std::pair<const QorvClass*, const RTTI*>& a,
@@ -130,5 +166,67 @@ QorvObject* InstanceIDToManagedObject(int32_t instanceID)
     if (instanceID == 0)
         return nullptr;
     return GetOrCreateManagedObject(Object::InstanceIDToPointer(instanceID));
+}
+
+const RTTI* NativeTypeForClass(QorvClass* klass)
+{
+    QorvClass* objectClass = EngineClass("Object");
+    if (klass == nullptr || objectClass == nullptr)
+        return nullptr;
+    QorvClass* cilBehaviourClass = EngineClass("CilBehaviour");
+    QorvClass* scriptableObjectClass = EngineClass("ScriptableObject");
+    const bool scriptClass =
+        (cilBehaviourClass != nullptr && qorv::vm::Class::HasParent(klass, cilBehaviourClass)) ||
+        (scriptableObjectClass != nullptr && qorv::vm::Class::HasParent(klass, scriptableObjectClass));
+    const RTTI* cilBehaviourType = CilBehaviour::GetTypeStatic();
+    for (QorvClass* step = klass; step != nullptr && qorv::vm::Class::HasParent(step, objectClass);
+         step = qorv::vm::Class::GetParent(step))
+    {
+        const char* name = qorv::vm::Class::GetName(step);
+        if (step == scriptableObjectClass)
+            name = cilBehaviourType->className;
+        const RTTI* type = GetTypeManager().FindTypeByName(name);
+        if (type != nullptr && type->IsDerivedFrom(*cilBehaviourType) == scriptClass)
+            return type;
+    }
+    return nullptr;
+}
+
+QorvArray* FindObjectsOfType(QorvObject* systemType, int32_t mode)
+{
+    QorvClass* klass = systemType != nullptr
+                           ? qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(systemType))
+                           : nullptr;
+    if (klass == nullptr)
+    {
+        LogMessage("FindAllObjectsOfType: Invalid Type", 0, __FILE__, __LINE__, kLogModeError);
+        return nullptr;
+    }
+    const RTTI* type = NativeTypeForClass(klass);
+    if (type == nullptr)
+    {
+        FormatBuffer text(
+            "FindAllObjectsOfType: The type has to be derived from VexelEngine.Object. Type is %s.",
+            qorv::vm::Class::GetName(klass));
+        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
+        return nullptr;
+    }
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(*type, objects);
+    // Wrappers made here are referenced only from this array until the result holds them.
+    QorvArray* kept = NewArray(klass, int32_t(objects.size()));
+    int32_t count = 0;
+    for (Object* object : objects)
+    {
+        if (!KeptByMode(*object, mode))
+            continue;
+        QorvObject* wrapper = GetOrCreateManagedObject(object);
+        if (wrapper != nullptr && qorv::vm::Class::HasParent(wrapper->klass, klass))
+            SetArrayElement(kept, count++, wrapper);
+    }
+    QorvArray* result = NewArray(klass, count);
+    for (int32_t i = 0; i < count; ++i)
+        SetArrayElement(result, i, GetArrayElement(kept, i));
+    return result;
 }
 } // namespace Scripting

@@ -17,6 +17,7 @@
 
 class CilAssemblyImages;
 class Object;
+struct QorvArray;
 struct QorvClass;
 struct QorvObject;
 struct RTTI;
@@ -57,4 +58,22 @@ QorvObject* GetOrCreateManagedObject(Object* object);
 QorvObject* ConnectScriptingWrapper(QorvObject* wrapper, Object* object);
 // Null for id 0 and for an id without an object.
 QorvObject* InstanceIDToManagedObject(int32_t instanceID);
+
+// The engine type of a class: from the class towards its bases while they derive from
+// VexelEngine.Object, the engine type of the class's name ("VexelEngine.ScriptableObject" is looked
+// up as "CilBehaviour") whose being a CilBehaviour type agrees with the class's deriving from
+// VexelEngine.CilBehaviour or VexelEngine.ScriptableObject; null when no class on the way has one.
+const RTTI* NativeTypeForClass(QorvClass* klass);
+
+enum FindObjectsMode : int32_t
+{
+    kFindObjectsIncludingAssets = 0, // all but objects with hide-flag value 4
+    kFindObjectsSceneObjects = 1,    // and no persistent objects nor objects of inactive game objects
+    kFindObjectsEverything = 2,
+};
+// The wrappers of the engine objects of the type's class that the mode keeps and whose class is
+// that class or derives from it, in a new array of that class; null (logged) for a type without
+// a class or a class that stands for no engine type. Wrappers gathered on the way are held in a
+// managed array, where the collector sees them.
+QorvArray* FindObjectsOfType(QorvObject* systemType, int32_t mode);
 } // namespace Scripting

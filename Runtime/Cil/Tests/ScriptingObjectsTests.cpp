@@ -1,9 +1,13 @@
 // The class maps between engine types and the tests' engine assembly, and the one wrapper per
 // engine object.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "TestSupport/LogCapture.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -106,5 +110,56 @@ TEST_F(ScriptingObjects, ACilBehaviourWithoutAScriptObjectGetsNoWrapper)
     EXPECT_EQ(Scripting::GetOrCreateManagedObject(behaviour), nullptr);
     EXPECT_EQ(behaviour->GetCachedScriptingObject(), nullptr);
     Object::DeleteObjectInternal(behaviour);
+}
+QorvObject* TypeObject(QorvClass* klass)
+{
+    return reinterpret_cast<QorvObject*>(
+        qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)));
+}
+
+TEST_F(ScriptingObjects, TheModesOfFindingObjectsKeepWhatTheySay)
+{
+    GameObject* plain = static_cast<GameObject*>(Produce(ClassID::GameObject));
+    GameObject* persistent = static_cast<GameObject*>(Produce(ClassID::GameObject));
+    GameObject* hidden = static_cast<GameObject*>(Produce(ClassID::GameObject));
+    persistent->SetIsPersistent(true);
+    hidden->SetHideFlags(4);
+    struct Case
+    {
+        int32_t mode;
+        std::vector<Object*> expected;
+    };
+    // Game objects without a transform are inactive: scene objects keep none of them.
+    const Case cases[] = {
+        {Scripting::kFindObjectsIncludingAssets, {plain, persistent}},
+        {Scripting::kFindObjectsSceneObjects, {}},
+        {Scripting::kFindObjectsEverything, {plain, persistent, hidden}},
+    };
+    for (const Case& c : cases)
+    {
+        QorvArray* found = Scripting::FindObjectsOfType(TypeObject(EngineClass("GameObject")), c.mode);
+        ASSERT_NE(found, nullptr);
+        std::vector<Object*> natives;
+        for (int32_t i = 0; i < found->maxLength; ++i)
+            natives.push_back(ScriptingWrapperToNativeObject(Scripting::GetArrayElement(found, i)));
+        std::sort(natives.begin(), natives.end());
+        std::vector<Object*> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(natives, expected) << c.mode;
+    }
+    for (GameObject* object : {plain, persistent, hidden})
+        Object::DeleteObjectInternal(object);
+}
+
+TEST_F(ScriptingObjects, FindingObjectsOfATypeThatIsNoEngineObjectIsLoggedAndGivesNull)
+{
+    LogCapture log;
+    EXPECT_EQ(Scripting::FindObjectsOfType(nullptr, 0), nullptr);
+    EXPECT_TRUE(log.Contains("FindAllObjectsOfType: Invalid Type"));
+    EXPECT_EQ(Scripting::FindObjectsOfType(TypeObject(EngineClass("Mover")), 0), nullptr);
+    EXPECT_TRUE(log.Contains(
+        "FindAllObjectsOfType: The type has to be derived from VexelEngine.Object. Type is Mover."));
+    EXPECT_EQ(Scripting::NativeTypeForClass(EngineClass("Behaviour")),
+              Object::ClassIDToRTTI(ClassID::Behaviour));
 }
 } // namespace
