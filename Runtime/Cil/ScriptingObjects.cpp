@@ -11,6 +11,7 @@
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TypeManager.h"
 
@@ -166,6 +167,20 @@ QorvObject* InstanceIDToManagedObject(int32_t instanceID)
     if (instanceID == 0)
         return nullptr;
     return GetOrCreateManagedObject(Object::InstanceIDToPointer(instanceID));
+}
+
+QorvObject* GetOrCreateGCHandleWrapper(int32_t* record, QorvClass* klass)
+{
+    if (QorvObject* target = GetGCHandleTarget(*record))
+        return target;
+    FreeGCHandle(*record);
+    *record = kNoGCHandle;
+    QorvObject* wrapper = qorv::vm::Object::New(klass);
+    if (wrapper == nullptr)
+        return nullptr;
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(wrapper) + kNativePointerOffset) = record;
+    *record = NewGCHandle(wrapper);
+    return wrapper;
 }
 
 const RTTI* NativeTypeForClass(QorvClass* klass)

@@ -59,6 +59,12 @@ QorvObject* ConnectScriptingWrapper(QorvObject* wrapper, Object* object);
 // Null for id 0 and for an id without an object.
 QorvObject* InstanceIDToManagedObject(int32_t instanceID);
 
+// The managed object of a native record that is not an engine object; the record starts with the
+// 32-bit GC handle of its managed object. While the handle has a target that is answered;
+// otherwise the handle is freed and a new object of the class (no constructor run) is pinned by a
+// new handle stored in the record, its first field (m_Ptr) holding the record's address.
+QorvObject* GetOrCreateGCHandleWrapper(int32_t* record, QorvClass* klass);
+
 // The engine type of a class: from the class towards its bases while they derive from
 // VexelEngine.Object, the engine type of the class's name ("VexelEngine.ScriptableObject" is looked
 // up as "CilBehaviour") whose being a CilBehaviour type agrees with the class's deriving from

@@ -151,6 +151,30 @@ TEST_F(ScriptingObjects, TheModesOfFindingObjectsKeepWhatTheySay)
         Object::DeleteObjectInternal(object);
 }
 
+TEST_F(ScriptingObjects, ARecordKeepsItsManagedObjectWhileItsHandleHasATarget)
+{
+    struct Record
+    {
+        int32_t handle = Scripting::kNoGCHandle;
+        int32_t value = 7;
+    } record;
+    QorvObject* first = Scripting::GetOrCreateGCHandleWrapper(&record.handle, EngineClass("Object"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->klass, EngineClass("Object"));
+    EXPECT_EQ(reinterpret_cast<void*>(ScriptingWrapper::GetCachedPointer(first)), &record);
+    EXPECT_EQ(Scripting::GetGCHandleTarget(record.handle), first);
+    EXPECT_EQ(Scripting::GetOrCreateGCHandleWrapper(&record.handle, EngineClass("Object")), first);
+    EXPECT_EQ(record.value, 7);
+
+    // A handle without a target (a freed one) is replaced.
+    Scripting::FreeGCHandle(record.handle);
+    QorvObject* second = Scripting::GetOrCreateGCHandleWrapper(&record.handle, EngineClass("Object"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Scripting::GetGCHandleTarget(record.handle), second);
+    Scripting::FreeGCHandle(record.handle);
+}
+
 TEST_F(ScriptingObjects, FindingObjectsOfATypeThatIsNoEngineObjectIsLoggedAndGivesNull)
 {
     LogCapture log;
