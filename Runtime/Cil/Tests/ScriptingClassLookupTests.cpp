@@ -4,8 +4,10 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Image.h"
+#include "Libraries/libqorv/vm/ObjectRecords.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
+#include "Runtime/Cil/ManagedAttributes.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/Tests/CilTestRuntime.h"
 #include "TestSupport/LogCapture.h"
@@ -132,5 +134,46 @@ TEST_F(ScriptingClassLookup, TheCoreTableIsBuiltOnceAndAnewWhenTheTablesAreRebui
     GetCilAssemblyImages().Open(Names({"VexelEngine.dll"}));
     Scripting::RebuildScriptingClassTables();
     EXPECT_NE(GetCoreScriptingClasses()->object, nullptr);
+}
+} // namespace
+
+namespace
+{
+class ManagedAttributes : public ScriptingClassLookup
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingClassLookup::SetUp();
+        // The table made against the assemblies open now.
+        GetCoreScriptingClasses();
+        Scripting::RebuildScriptingClassTables();
+    }
+    static QorvClass* EngineClass(const char* name)
+    {
+        return Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", name);
+    }
+};
+
+TEST_F(ManagedAttributes, TheQueriesAnswerWhatTheManagedMethodsReturn)
+{
+    EXPECT_EQ(ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion(EngineClass("Mover")),
+              EngineClass("Mover"));
+    EXPECT_EQ(ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion(EngineClass("Resettable")),
+              nullptr);
+    EXPECT_EQ(ManagedAttributeManager::GetDefaultExecutionOrderFor(EngineClass("Mover")), 42);
+    EXPECT_EQ(ManagedAttributeManager::GetDefaultExecutionOrderFor(EngineClass("Resettable")), 0);
+    QorvArray* required = ManagedAttributeManager::GetRequiredComponents(EngineClass("Mover"));
+    ASSERT_NE(required, nullptr);
+    EXPECT_EQ(required->maxLength, 1);
+}
+
+TEST_F(ManagedAttributes, ARaisedExceptionIsLoggedAndGivesZero)
+{
+    LogCapture log;
+    EXPECT_EQ(ManagedAttributeManager::GetDefaultExecutionOrderFor(EngineClass("Refusing")), 0);
+    EXPECT_TRUE(log.Contains("System.InvalidOperationException: no order for Refusing"));
+    EXPECT_EQ(ManagedAttributeManager::GetRequiredComponents(EngineClass("Refusing")), nullptr);
+    EXPECT_EQ(log.Count(kLogTypeException), 2u);
 }
 } // namespace
