@@ -1,9 +1,13 @@
 // Cil: the scripting bridge's engine side: the script behaviour class CilBehaviour with its script
 // caches, the creation step of objects made by script code, and the required-components query of
-// script classes. Its object-model stage tells the awake queue the execution order of scripts.
+// script classes. Its object-model stage tells the awake queue the execution order of scripts and
+// gives engine objects the GC handles and dead-wrapper clearing of their managed wrappers.
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Objects/ScriptingObjectBinding.h"
 
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
@@ -20,15 +24,25 @@ int32_t ScriptExecutionOrder(Object& behaviour)
     return behaviour.Is<CilBehaviour>() ? static_cast<CilBehaviour&>(behaviour).GetScriptExecutionOrder() : 0;
 }
 
+void ClearNativeObjectPointer(QorvObject* wrapper)
+{
+    ScriptingWrapper::SetCachedPointer(wrapper, nullptr);
+}
+
+const ScriptingObjectBinding kObjectBinding = {&Scripting::NewGCHandle, &Scripting::FreeGCHandle,
+                                               &ClearNativeObjectPointer};
+
 bool StartCil()
 {
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
+    GetEngineServices().scriptingObjectBinding = &kObjectBinding;
     return true;
 }
 
 void StopCil()
 {
     GetEngineServices().scriptExecutionOrder = nullptr;
+    GetEngineServices().scriptingObjectBinding = nullptr;
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule};

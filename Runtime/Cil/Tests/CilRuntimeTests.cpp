@@ -1,5 +1,5 @@
 // The Cil module's calls into the script runtime, with the runtime started on the tests' engine
-// assembly (Tests/Managed/VexelEngine), and without a running runtime.
+// assembly (Tests/Managed/VexelEngine), and before the runtime runs.
 #include <gtest/gtest.h>
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -11,13 +11,11 @@
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CreatedObjects.h"
 #include "Runtime/Cil/RequiredComponents.h"
+#include "Runtime/Cil/Tests/CilTestRuntime.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Objects/Object.h"
 #include "TestSupport/LogCapture.h"
-#include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 #include "TestSupport/TestRuntime.h"
-
-void QorvRegisterProgram();
 
 namespace
 {
@@ -35,24 +33,19 @@ TEST(CilWithoutRuntime, TheRequiredComponentsQueryAnswersNull)
     EXPECT_EQ(GetRequiredComponentTypes(nullptr), nullptr);
 }
 
-class CilWithRuntime : public qorv::test::ScriptRuntimeTest
+class CilWithRuntime : public testing::Test
 {
 protected:
-    // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
-    CilWithRuntime() : ScriptRuntimeTest(CIL_TEST_METADATA, &QorvRegisterProgram) {}
-
+    static void SetUpTestSuite() { s_Started = StartCilTestRuntime(); }
     void SetUp() override
     {
-        ScriptRuntimeTest::SetUp();
-        if (HasFatalFailure())
-            return;
+        ASSERT_TRUE(s_Started) << "the runtime did not start on the test assembly";
         ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
     }
     void TearDown() override
     {
         SetIsWorldPlaying(true);
         StopTestEngine();
-        ScriptRuntimeTest::TearDown();
     }
 
     static QorvClass* EngineClass(const char* name)
@@ -75,6 +68,8 @@ protected:
         return static_cast<CilBehaviour*>(Object::Produce(Object::ClassIDToRTTI(ClassID::CilBehaviour), 0,
                                                           kMemBaseObject, kCreateObjectDefault));
     }
+
+    static inline bool s_Started = false;
 };
 
 TEST_F(CilWithRuntime, TheRequiredComponentsQueryGetsTheClassesTypeObject)
