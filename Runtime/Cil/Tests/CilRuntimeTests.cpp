@@ -36,10 +36,9 @@ TEST(CilWithoutRuntime, TheRequiredComponentsQueryAnswersNull)
 class CilWithRuntime : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_Started = StartCilTestRuntime(); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_Started) << "the runtime did not start on the test assembly";
+        ASSERT_TRUE(StartCilTestRuntime()) << "the runtime did not start on the test assembly";
         ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
     }
     void TearDown() override
@@ -68,8 +67,6 @@ protected:
         return static_cast<CilBehaviour*>(Object::Produce(Object::ClassIDToRTTI(ClassID::CilBehaviour), 0,
                                                           kMemBaseObject, kCreateObjectDefault));
     }
-
-    static inline bool s_Started = false;
 };
 
 TEST_F(CilWithRuntime, TheRequiredComponentsQueryGetsTheClassesTypeObject)

@@ -9,13 +9,13 @@ void QorvRegisterProgram();
 
 namespace
 {
-bool s_Tried = false;
 bool s_Started = false;
 
-class CilTestRuntimeEnvironment : public testing::Environment
+// Shuts the runtime down after every test that started it.
+class CilTestRuntimeListener : public testing::EmptyTestEventListener
 {
 public:
-    void TearDown() override
+    void OnTestEnd(const testing::TestInfo&) override
     {
         if (s_Started)
             ShutdownScriptingRuntime();
@@ -23,15 +23,14 @@ public:
     }
 };
 
-[[maybe_unused]] testing::Environment* const s_Environment =
-    testing::AddGlobalTestEnvironment(new CilTestRuntimeEnvironment());
+[[maybe_unused]] const bool s_Listening =
+    (testing::UnitTest::GetInstance()->listeners().Append(new CilTestRuntimeListener()), true);
 } // namespace
 
 bool StartCilTestRuntime()
 {
-    if (s_Tried)
-        return s_Started;
-    s_Tried = true;
+    if (s_Started)
+        return true;
     // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
     const std::string data = std::filesystem::path(CIL_TEST_METADATA).parent_path().parent_path().string();
     const char* const arguments[] = {"CilTests"};

@@ -1,8 +1,7 @@
 #pragma once
-// The script runtime of the Cil tests, started on the tests' engine assembly (Tests/Managed) once
-// per test process through InitializeScriptingRuntime and shut down when the process's tests end:
-// converted code keeps resolved classes and internal calls in statics for the life of the process,
-// so the runtime is not started a second time.
+// The script runtime of the Cil tests, started on the tests' engine assembly (Tests/Managed)
+// through InitializeScriptingRuntime. A test starts it in its set-up; it is shut down when that
+// test ends, so no test sees what another left in the runtime.
 
-// Starts the runtime on the first call; answers whether it runs.
+// Starts the runtime unless it runs; answers whether it runs.
 bool StartCilTestRuntime();

@@ -99,16 +99,15 @@ QorvString* Echo(QorvString* text)
 class ScriptingBindings : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
         Scripting::RegisterInternalCall("VexelEngine.Debug::Break",
                                         reinterpret_cast<const void*>(&FirstBreak));
         Scripting::RegisterInternalCall("VexelEngine.Debug::Break", reinterpret_cast<const void*>(&Break));
         Scripting::RegisterInternalCall("VexelEngine.Debug::Fail", reinterpret_cast<const void*>(&Fail));
         Scripting::RegisterInternalCall("VexelEngine.Debug::Echo", reinterpret_cast<const void*>(&Echo));
-        s_Started = StartCilTestRuntime();
+        ASSERT_TRUE(StartCilTestRuntime()) << "the runtime did not start on the test assembly";
     }
-    void SetUp() override { ASSERT_TRUE(s_Started) << "the runtime did not start on the test assembly"; }
 
     static QorvClass* EngineClass(const char* name)
     {
@@ -144,8 +143,6 @@ protected:
         }
         return nullptr;
     }
-
-    static inline bool s_Started = false;
 };
 
 TEST_F(ScriptingBindings, AManagedLookUpWithAParameterListFindsTheLastBodyRegisteredUnderTheBareName)

@@ -27,15 +27,12 @@ dynamic_array<EngineString> Names(std::initializer_list<const char*> names)
 class ScriptingClassLookup : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_Started = StartCilTestRuntime(); }
     void SetUp() override
     {
-        ASSERT_TRUE(s_Started) << "the runtime did not start on the test assembly";
+        ASSERT_TRUE(StartCilTestRuntime()) << "the runtime did not start on the test assembly";
         GetCilAssemblyImages().Open(Names({"VexelEngine.dll"}));
     }
     void TearDown() override { GetCilAssemblyImages().Clear(); }
-
-    static inline bool s_Started = false;
 };
 
 TEST_F(ScriptingClassLookup, TheRuntimeRunsUnderTheRootDomainName)
