@@ -38,6 +38,7 @@
 #include "Libraries/libqorv/vm/RegistrationTables.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/vm/TypeNameParser.h"
 
 // Per method with a prologue: set once its usages are resolved, and its usage list.
 struct QorvMethodUsages
@@ -338,6 +339,14 @@ inline QorvObject* Invoke(const QorvMethod* method, void* object, void** argumen
 }
 
 } // namespace qorv::codegen
+
+// A type name without an assembly part gets ", " and `assemblyName` (the full name of the calling
+// code's assembly) before converted code looks the type up by name; any other string is returned
+// as it is.
+inline QorvString* qorv_codegen_qualify_type_name(QorvString* name, const char* assemblyName)
+{
+    return qorv::vm::TypeNameParser::QualifyTypeName(name, assemblyName);
+}
 
 // --- Usage tokens (see the top of this file) -----------------------------------------------------
 

@@ -13,6 +13,8 @@
 namespace qorv::vm
 {
 
+struct QorvTypeNameParseInfo;
+
 class Class
 {
 public:
@@ -22,6 +24,14 @@ public:
     static QorvClass* FromType(const QorvType* type);
     // A top-level class of an image by namespace and name (exact, case-sensitive); null when none.
     static QorvClass* FromName(const QorvImage* image, const char* namespaceName, const char* name);
+
+    // The type a parsed type name names (TypeNameResolution.cpp): the record's assembly, else
+    // the calling image and then the core library; its nested names, generic arguments
+    // (each resolved the same way) and modifiers. Null when something is missing, or
+    // System.TypeLoadException when `throwOnError`; a generic argument count that differs from
+    // the definition's raises System.ArgumentException whatever `throwOnError` says.
+    static const QorvType* GetTypeFromParseInfo(const QorvTypeNameParseInfo& info, bool throwOnError,
+                                                bool ignoreCase);
 
     static const char* GetName(const QorvClass* klass) { return klass->name; }
     static const char* GetNamespace(const QorvClass* klass) { return klass->namespaceName; }

@@ -12,6 +12,8 @@
 namespace qorv::vm
 {
 
+struct QorvTypeNameParseInfo;
+
 class Image
 {
 public:
@@ -21,6 +23,13 @@ public:
     // Exact and case-sensitive; nested classes are not found by their own names; generic
     // definitions are found under their arity-suffixed names ("Nullable`1"). Null when none.
     static QorvClass* ClassFromName(const QorvImage* image, const char* namespaceName, const char* name);
+    // The class a parsed type name names in the image (TypeNameResolution.cpp): the first
+    // top-level class, in index order, with the record's namespace and name (UTF-8
+    // case-insensitively when `ignoreCase`), then its nested classes by the record's nested names
+    // (always byte for byte). Null when any of them is missing; other top-level candidates are
+    // not tried. Generic arguments and modifiers are not applied.
+    static QorvClass* FromTypeNameParseInfo(const QorvImage* image, const QorvTypeNameParseInfo& info,
+                                            bool ignoreCase);
     using ClassList = std::vector<QorvClass*, utils::RuntimeAllocator<QorvClass*>>;
     // Appends the class of every type definition of the image, in index order, except "<Module>".
     static void GetTypes(const QorvImage* image, ClassList& classes);

@@ -1,0 +1,262 @@
+// Worker pools over a started runtime: minimum and maximum from the processor count, workers
+// started on demand and named in order, the idle exit above the minimum, and the hard thread
+// cap, with the interleaving that would break it forced through the worker-start hook.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
+#include "Libraries/libqorv/vm/Thread.h"
+#include "Libraries/libqorv/vm/ThreadPool.h"
+
+namespace qorv::vm::test
+{
+
+namespace
+{
+
+class Gate
+{
+public:
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Open = true;
+        m_Changed.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [this] { return m_Open; });
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    bool m_Open = false;
+};
+
+// A work item: the pool hands its address back to RunTestItem.
+struct TestItem
+{
+    std::function<void()> body;
+    QorvAsyncResult* AsResult() { return reinterpret_cast<QorvAsyncResult*>(this); }
+};
+
+void RunTestItem(QorvAsyncResult* result)
+{
+    reinterpret_cast<TestItem*>(result)->body();
+}
+
+// Polls until the condition holds (at most 10 s, so a fault fails instead of hanging).
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string ManagedName(QorvThread* thread)
+{
+    return thread != nullptr && thread->name != nullptr
+               ? utils::StringUtils::Utf16ToUtf8(thread->name, thread->nameLength)
+               : std::string();
+}
+
+std::string NativeName()
+{
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof(name));
+    return name;
+}
+
+// Gates and items belong to the fixture: tear-down opens every gate and waits until every item
+// ran, so no worker touches a gate, an item or a test's locals after the test.
+class ThreadPoolTest : public StartedRuntimeTest
+{
+protected:
+    Gate& NewGate() { return m_Gates.emplace_back(); }
+    QorvAsyncResult* NewItem(std::function<void()> body)
+    {
+        TestItem& item = m_Items.emplace_back();
+        item.body = [this, body = std::move(body)]
+        {
+            body();
+            ++m_Finished;
+        };
+        return item.AsResult();
+    }
+    void TearDown() override
+    {
+        for (Gate& gate : m_Gates)
+            gate.Open();
+        EXPECT_TRUE(Eventually([this] { return m_Finished == static_cast<int>(m_Items.size()); }));
+        ThreadPool::SetWorkerStartHookForTests(nullptr);
+        StartedRuntimeTest::TearDown();
+    }
+
+private:
+    std::deque<Gate> m_Gates;
+    std::deque<TestItem> m_Items;
+    std::atomic<int> m_Finished{0};
+};
+
+TEST_F(ThreadPoolTest, TakesMinimumAndMaximumFromTheProcessorCount)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 2, &RunTestItem);
+    EXPECT_STREQ(ThreadPool::GetName(pool), "Worker Pool");
+    EXPECT_EQ(ThreadPool::GetMinimumThreads(pool), 2);
+    EXPECT_EQ(ThreadPool::GetMaximumThreads(pool), 40);
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 0);
+}
+
+TEST_F(ThreadPoolTest, StartsWorkersOnDemandNamedInOrder)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 2, &RunTestItem);
+    Gate& release = NewGate();
+    std::atomic<int> running{0};
+    std::string names[2], nativeNames[2];
+    std::atomic<bool> poolThread[2] = {false, false};
+    auto body = [&](int i)
+    {
+        return [&, i]
+        {
+            QorvThread* self = Thread::Current();
+            names[i] = ManagedName(self);
+            nativeNames[i] = NativeName();
+            poolThread[i] = self != nullptr && self->poolThread == 1 &&
+                            (Thread::GetState(self) & Thread::kStateBackground) != 0;
+            ++running;
+            release.Wait();
+        };
+    };
+    ThreadPool::QueueWorkItem(pool, NewItem(body(0)));
+    ASSERT_TRUE(Eventually([&] { return running == 1; }));
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 1);
+    // A second item while the first runs starts a second worker.
+    ThreadPool::QueueWorkItem(pool, NewItem(body(1)));
+    ASSERT_TRUE(Eventually([&] { return running == 2; }));
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 2);
+    release.Open();
+
+    EXPECT_EQ(names[0], "Worker Pool Thread #0");
+    EXPECT_EQ(names[1], "Worker Pool Thread #1");
+    // The platform keeps 15 bytes of a thread's name.
+    EXPECT_EQ(nativeNames[0], "Worker Pool Thr");
+    EXPECT_TRUE(poolThread[0]);
+    EXPECT_TRUE(poolThread[1]);
+}
+
+TEST_F(ThreadPoolTest, AnIdleWorkerAboveTheMinimumEndsAfterTheIdleTime)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 1, &RunTestItem);
+    ThreadPool::SetIdleTimeoutForTests(pool, 20);
+    Gate& release = NewGate();
+    std::atomic<int> running{0};
+    auto blocked = [&]
+    {
+        ++running;
+        release.Wait();
+    };
+    ThreadPool::QueueWorkItem(pool, NewItem(blocked));
+    ThreadPool::QueueWorkItem(pool, NewItem(blocked));
+    ASSERT_TRUE(Eventually([&] { return running == 2; }));
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 2);
+    release.Open();
+    EXPECT_TRUE(Eventually([&] { return ThreadPool::GetThreadCount(pool) == 1; }));
+    // The last worker is at the minimum and stays.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 1);
+
+    // The worker that stayed takes new work without a new thread.
+    std::atomic<bool> ran{false};
+    ThreadPool::QueueWorkItem(pool, NewItem([&] { ran = true; }));
+    EXPECT_TRUE(Eventually([&] { return ran.load(); }));
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 1);
+}
+
+// Workers held right after their start, before they list themselves: a count of listed threads
+// would let every queued item start one more worker. Only the maximum may start.
+Gate* g_HeldStarts = nullptr;
+std::atomic<int> g_StartsSeen{0};
+void HoldWorkerStart(QorvThreadPool*)
+{
+    ++g_StartsSeen;
+    g_HeldStarts->Wait();
+}
+
+TEST_F(ThreadPoolTest, NeverStartsMoreThanTheMaximumWhileWorkersAreStarting)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 0, &RunTestItem);
+    const int maximum = ThreadPool::GetMaximumThreads(pool);
+    ASSERT_EQ(maximum, 20);
+    g_HeldStarts = &NewGate();
+    g_StartsSeen = 0;
+    ThreadPool::SetWorkerStartHookForTests(&HoldWorkerStart);
+
+    std::atomic<int> done{0};
+    const int itemCount = maximum + 10;
+    for (int i = 0; i < itemCount; ++i)
+        ThreadPool::QueueWorkItem(pool, NewItem([&] { ++done; }));
+    ASSERT_TRUE(Eventually([&] { return g_StartsSeen == maximum; }));
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), maximum);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(g_StartsSeen, maximum);
+
+    g_HeldStarts->Open();
+    EXPECT_TRUE(Eventually([&] { return done == itemCount; }));
+    EXPECT_LE(ThreadPool::GetThreadCount(pool), maximum);
+}
+
+// Work queued from a pool thread while every worker is busy waits for one instead of growing
+// the pool past its maximum.
+TEST_F(ThreadPoolTest, QueuingFromAPoolThreadAtTheMaximumWaits)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 0, &RunTestItem);
+    const int maximum = ThreadPool::GetMaximumThreads(pool);
+    Gate& release = NewGate();
+    std::atomic<int> running{0};
+    std::atomic<bool> innerRan{false};
+    std::atomic<bool> innerQueued{false};
+    QorvAsyncResult* inner = NewItem([&] { innerRan = true; });
+    ThreadPool::QueueWorkItem(pool, NewItem(
+                                        [&]
+                                        {
+                                            ++running;
+                                            if (!Eventually([&] { return running == maximum; }))
+                                                return;
+                                            ThreadPool::QueueWorkItem(pool, inner);
+                                            innerQueued = true;
+                                            release.Wait();
+                                        }));
+    for (int i = 1; i < maximum; ++i)
+        ThreadPool::QueueWorkItem(pool, NewItem(
+                                            [&]
+                                            {
+                                                ++running;
+                                                release.Wait();
+                                            }));
+    ASSERT_TRUE(Eventually([&] { return innerQueued.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), maximum);
+    EXPECT_FALSE(innerRan);
+    release.Open();
+    EXPECT_TRUE(Eventually([&] { return innerRan.load(); }));
+    EXPECT_LE(ThreadPool::GetThreadCount(pool), maximum);
+}
+
+} // namespace
+
+} // namespace qorv::vm::test
