@@ -1,5 +1,6 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include <cstring>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringBuilding.h"
@@ -221,9 +222,7 @@ EngineString RebasePath(const EngineString& path, const EngineString& oldBase, c
         // after a symbolic link physically, not lexically.
         return HasParentComponent(rest) ? rebased : AppendPathName(target, rest);
     }
-    FormatBuffer text("RebasePath: '%s' does not lie inside '%s'", from.c_str(), base.c_str());
-    SK_LOG_ERROR(text.Text());
-    return EngineString();
+    SK_REFUSE(EngineString(), "RebasePath: '%s' does not lie inside '%s'", from.c_str(), base.c_str());
 }
 
 void SplitPath(const char* path, char separator, dynamic_array<EngineString>& pieces)
@@ -321,13 +320,8 @@ bool AppendPathNameInsideFolder(const EngineString& folder, const EngineString& 
         return false;
     }
     const EngineString joined = AppendPathName(folder, relativePath);
-    if (!IsPathInsideFolder(joined, folder))
-    {
-        FormatBuffer text("Refusing path '%s': it leaves the folder '%s'", relativePath.c_str(),
-                          folder.c_str());
-        SK_LOG_ERROR(text.Text());
-        return false;
-    }
+    SK_REFUSE_UNLESS(IsPathInsideFolder(joined, folder), false,
+                     "Refusing path '%s': it leaves the folder '%s'", relativePath.c_str(), folder.c_str());
     out = NormalizePathName(joined);
     return true;
 }
