@@ -6,7 +6,6 @@
 #include <cstdint>
 #include "Fuzz/ObjectTransferFuzzing.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Logging/Console.h"
 #include "Runtime/Objects/Object.h"
 
 namespace
@@ -39,7 +38,6 @@ void CheckInvariants(Renderer& renderer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsoleHook(&fuzzing::SwallowConsole); // refusals are expected; keep the run's output readable
     Object::StaticInitialize(); // the id map that stored links are looked up in
     return 0;
 }
