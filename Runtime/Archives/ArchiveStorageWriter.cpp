@@ -136,11 +136,8 @@ bool ArchiveStorageWriter::BeginBlock(bool streamed, CompressionType type, int l
 
 bool ArchiveStorageWriter::AddData(const void* bytes, uint64_t size)
 {
-    if (!m_BlockOpen)
-    {
-        LogPathError("BeginBlock must be called before adding any data to the archive '%s'!", m_Path);
-        return false;
-    }
+    SK_REFUSE_UNLESS(m_BlockOpen, false,
+                     "BeginBlock must be called before adding any data to the archive '%s'!", m_Path.c_str());
     const uint8_t* source = static_cast<const uint8_t*>(bytes);
     if ((m_BlockFlags & kBlockStreamed) != 0)
     {
@@ -318,11 +315,8 @@ bool ArchiveStorageWriter::WriteStreamData(const uint8_t* bytes, uint64_t n, boo
 
 bool ArchiveStorageWriter::EndBlock()
 {
-    if (!m_BlockOpen)
-    {
-        LogPathError("BeginBlock must be called before adding any data to the archive '%s'!", m_Path);
-        return false;
-    }
+    SK_REFUSE_UNLESS(m_BlockOpen, false,
+                     "BeginBlock must be called before adding any data to the archive '%s'!", m_Path.c_str());
     if ((m_BlockFlags & kBlockStreamed) != 0)
         return WriteStreamData(nullptr, 0, true);
     if (m_Pending.empty())
