@@ -5,7 +5,6 @@
 // that power bytes). Seeds:
 // Fuzz/Seeds/ArchiveReaderFuzzer with a leading choice byte. Archives whose data stream exceeds
 // 4 MiB are refused when their header is read, so a small input cannot ask for a huge output.
-#include <cstdarg>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -16,18 +15,12 @@
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/MemoryFile.h"
-#include "Runtime/Logging/Console.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
 {
 constexpr uint64_t kMaxDataLength = 4 << 20;
 constexpr const char* kOutputPath = "mem:/converted";
-
-bool SwallowConsole(int, const char*, va_list)
-{
-    return false;
-}
 
 // Reports the failed comparison's line before stopping, so a crash names what went wrong.
 #define Check(condition) CheckAt((condition), __LINE__)
@@ -73,7 +66,6 @@ bool ReadData(ArchiveStorageReader* reader, std::vector<uint8_t>& data)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsoleHook(&SwallowConsole); // refusals are expected; keep the run's output readable
     CreateFileSystem();
     GetFileSystem()->AcquireMemoryFileSystem();
     return 0;

@@ -2,7 +2,6 @@
 // stream front to back and at scattered positions, and every node through the archive file system.
 // Seeds: Fuzz/Seeds/ArchiveReaderFuzzer, one archive per codec and layout. Reads stop at 1 MiB of
 // data per input, so a header claiming huge streams costs time only up to there.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,18 +10,12 @@
 #include "Runtime/Archives/ArchiveStorageReader.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/MemoryFile.h"
-#include "Runtime/Logging/Console.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
 {
 constexpr uint64_t kMaxBytesRead = 1 << 20;
 constexpr uint64_t kPiece = 4096;
-
-bool SwallowConsole(int, const char*, va_list)
-{
-    return false;
-}
 
 void Check(bool condition)
 {
@@ -87,12 +80,6 @@ void ReadNodes(ArchiveStorageReader* reader, std::vector<uint8_t>& buffer)
     archives.RemoveArchive(reader);
 }
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    SetConsoleHook(&SwallowConsole); // refusals are expected; keep the run's output readable
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,7 +7,6 @@
 #include "Fuzz/ObjectTransferFuzzing.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Logging/Console.h"
 
 namespace
 {
@@ -34,12 +33,6 @@ void Lookups(const AssetBundle& bundle)
     bundle.GetAllScenePaths(scenes);
 }
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    SetConsoleHook(&fuzzing::SwallowConsole); // refusals are expected; keep the run's output readable
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -13,7 +13,6 @@
 #include "Libraries/libqorv/vm/MetadataLoader.h"
 #include "Libraries/libqorv/vm/MetadataValidator.h"
 #include "Libraries/libqorv/vm/RegistrationTables.h"
-#include "Runtime/Logging/Console.h"
 
 namespace
 {
@@ -400,16 +399,10 @@ void WalkWithRegistration(const MetadataFile& f)
     g_Sink = sum;
 }
 
-bool SwallowConsole(int, const char*, va_list)
-{
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsoleHook(&SwallowConsole); // refusals are expected; keep the run's output readable
     // The template must be a file the loader accepts, or the patch mode tests nothing.
     const std::vector<uint8_t> file = MakeTemplate();
     std::vector<uint32_t> aligned((file.size() + 3) / 4);

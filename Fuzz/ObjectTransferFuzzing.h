@@ -1,9 +1,7 @@
 #pragma once
-// What the fuzz targets that read an engine object's stored fields share: the console hook that
-// swallows expected refusals, the abort on a broken invariant, and writing and reading an object in
-// each stored form. The mode of a read: bit 0 the other byte order, bit 1 the converting reader
-// against the object's own type tree.
-#include <cstdarg>
+// What the fuzz targets that read an engine object's stored fields share: the abort on a broken
+// invariant, and writing and reading an object in each stored form. The mode of a read: bit 0 the
+// other byte order, bit 1 the converting reader against the object's own type tree.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +12,6 @@
 
 namespace fuzzing
 {
-inline bool SwallowConsole(int, const char*, va_list)
-{
-    return false;
-}
-
 inline void Check(bool condition)
 {
     if (!condition)

@@ -2,21 +2,14 @@
 // inside. The input is a folder, a '\n' and a name (0 bytes included); an accepted join must lie
 // inside the folder when both are resolved against a deep working folder, where ".." can no longer
 // be taken for a name: an independent oracle for the component comparison.
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Logging/Console.h"
 
 namespace
 {
-bool SwallowConsole(int, const char*, va_list)
-{
-    return false;
-}
-
 // A working folder deeper than any input can climb (inputs are at most 4096 bytes, so at most
 // 1366 ".." parts). Made once and kept, which also keeps the engine heap from emptying between
 // inputs.
@@ -50,7 +43,6 @@ void Check(bool condition)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsoleHook(&SwallowConsole); // refusals are expected; keep the run's output readable
     gDeepFolder = new EngineString(kMemString);
     for (int i = 0; i < 1400; ++i)
         gDeepFolder->append("/w");

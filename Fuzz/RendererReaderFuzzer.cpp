@@ -7,7 +7,6 @@
 #include "Fuzz/ObjectTransferFuzzing.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Logging/Console.h"
 #include "Runtime/Objects/Object.h"
 
 namespace
@@ -40,7 +39,6 @@ void CheckInvariants(Renderer& renderer)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetConsoleHook(&fuzzing::SwallowConsole); // refusals are expected; keep the run's output readable
     // The object model: the classes and the id map that stored links are looked up in.
     EngineStartOptions options;
     options.level = kEngineLevelObjectModel;

@@ -201,16 +201,14 @@ void ClearCurrentContext()
         eglMakeCurrent(s_Master.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
+// The display stays initialised: terminating it unloads the driver, and every later device would
+// load it again. The driver is released with the process.
 void DestroyMasterGraphicsContext()
 {
     std::lock_guard<std::mutex> lock(s_Lock);
     DestroyContextLocked();
     if (s_Master.display != EGL_NO_DISPLAY)
-    {
-        eglTerminate(s_Master.display);
         eglReleaseThread();
-        s_Master.display = EGL_NO_DISPLAY;
-    }
 }
 
 uintptr_t GetCurrentGLESContext()

@@ -33,7 +33,8 @@ bool CreateMasterGraphicsContext(int32_t renderingAPI);
 bool MakeMasterContextCurrent();
 // Makes no context current on the calling thread.
 void ClearCurrentContext();
-// Destroys the master context and its surface, and closes the display.
+// Destroys the master context and its surface. The display (and with it the driver) stays open
+// until the process exits, so the next context reuses it.
 void DestroyMasterGraphicsContext();
 
 // The context current on the calling thread, 0 when none.

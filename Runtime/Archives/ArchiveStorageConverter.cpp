@@ -6,6 +6,7 @@
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/MemoryFile.h"
 #include "Runtime/Files/RingBufferMemoryFileData.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -151,19 +152,13 @@ int ArchiveStorageConverter::ParseHeader()
                                                     : header.ReadFSHeader(file);
         if (read == kArchiveReadShort)
             return kStepWaiting;
-        if (read != kArchiveReadDone)
-        {
-            SK_LOG_ERROR("Unable to convert the archive: its header is not valid");
-            return kStepFailed;
-        }
+        SK_REFUSE_IF(read != kArchiveReadDone, kStepFailed,
+                     "Unable to convert the archive: its header is not valid");
         m_RequiredHeaderBytes = header.GetRequiredHeaderBytes();
-        if (m_RequiredHeaderBytes == 0)
-        {
-            // The block information lies at an end whose position the header does not tell.
-            SK_LOG_ERROR("Unable to convert the archive: its block information is at its end and its size is "
-                         "not known");
-            return kStepFailed;
-        }
+        // The block information lies at an end whose position the header does not tell.
+        SK_REFUSE_IF(m_RequiredHeaderBytes == 0, kStepFailed,
+                     "Unable to convert the archive: its block information is at its end and its size is "
+                     "not known");
     }
     if (m_Ring->Size() < m_RequiredHeaderBytes)
         return kStepWaiting;

@@ -5,6 +5,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/MemoryFile.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -135,19 +136,13 @@ bool ArchiveStorageWriter::BeginBlock(bool streamed, CompressionType type, int l
 
 bool ArchiveStorageWriter::AddData(const void* bytes, uint64_t size)
 {
-    if (!m_BlockOpen)
-    {
-        LogPathError("BeginBlock must be called before adding any data to the archive '%s'!", m_Path);
-        return false;
-    }
+    SK_REFUSE_UNLESS(m_BlockOpen, false,
+                     "BeginBlock must be called before adding any data to the archive '%s'!", m_Path.c_str());
     const uint8_t* source = static_cast<const uint8_t*>(bytes);
     if ((m_BlockFlags & kBlockStreamed) != 0)
     {
-        if (!m_Pending.empty())
-        {
-            SK_LOG_ERROR("Compression buffer must not be used for the streamed block!");
-            return false;
-        }
+        SK_REFUSE_UNLESS(m_Pending.empty(), false,
+                         "Compression buffer must not be used for the streamed block!");
         return WriteStreamData(source, size, false);
     }
 
@@ -320,11 +315,8 @@ bool ArchiveStorageWriter::WriteStreamData(const uint8_t* bytes, uint64_t n, boo
 
 bool ArchiveStorageWriter::EndBlock()
 {
-    if (!m_BlockOpen)
-    {
-        LogPathError("BeginBlock must be called before adding any data to the archive '%s'!", m_Path);
-        return false;
-    }
+    SK_REFUSE_UNLESS(m_BlockOpen, false,
+                     "BeginBlock must be called before adding any data to the archive '%s'!", m_Path.c_str());
     if ((m_BlockFlags & kBlockStreamed) != 0)
         return WriteStreamData(nullptr, 0, true);
     if (m_Pending.empty())
@@ -338,25 +330,17 @@ bool ArchiveStorageWriter::EndBlock()
 bool ArchiveStorageWriter::AddNode(const char* path, uint32_t flags, uint64_t offset, uint64_t size)
 {
     const EngineString name(path != nullptr ? path : "", kMemFile);
-    if (m_NodeNames.find(name) != m_NodeNames.end())
-    {
-        FormatBuffer text("Node '%s' already exists in the archive", name.c_str());
-        SK_LOG_ERROR(text.Text());
-        return false;
-    }
+    SK_REFUSE_IF(m_NodeNames.find(name) != m_NodeNames.end(), false,
+                 "Node '%s' already exists in the archive", name.c_str());
     const uint64_t end = size > UINT64_MAX - offset ? UINT64_MAX : offset + size;
     m_NodeNames.emplace(name, m_Nodes.size());
     for (const ArchiveNode& other : m_Nodes)
     {
         const uint64_t otherEnd =
             other.size > UINT64_MAX - other.offset ? UINT64_MAX : other.offset + other.size;
-        if (other.offset < end && offset < otherEnd)
-        {
-            FormatBuffer text("Node '%s' overlaps with existing node '%s' in the archive", name.c_str(),
-                              other.path.c_str());
-            SK_LOG_ERROR(text.Text());
-            return false;
-        }
+        SK_REFUSE_IF(other.offset < end && offset < otherEnd, false,
+                     "Node '%s' overlaps with existing node '%s' in the archive", name.c_str(),
+                     other.path.c_str());
     }
     ArchiveNode& node = m_Nodes.emplace_back();
     node.path = name;

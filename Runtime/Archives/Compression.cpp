@@ -1,7 +1,7 @@
 #include "Runtime/Archives/Compression.h"
 #include "Runtime/Archives/Lz4Codec.h"
 #include "Runtime/Archives/LzmaDecompressor.h"
-#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 
@@ -14,11 +14,7 @@ ICompressor* CreateCompressor(uint32_t type, MemLabelId label)
     case kCompressionLz4:
         return SK_NEW(Lz4Compressor, label)();
     default:
-    {
-        FormatBuffer text("Compressing this format (%d) is not supported on this platform.", int(type));
-        SK_LOG_ERROR(text.Text());
-        return nullptr;
-    }
+        SK_REFUSE(nullptr, "Compressing this format (%d) is not supported on this platform.", int(type));
     }
 }
 
@@ -34,10 +30,6 @@ IDecompressor* CreateDecompressor(uint32_t type, MemLabelId label)
     case kCompressionLz4Variant:
         return SK_NEW(Lz4Decompressor, label)();
     default:
-    {
-        FormatBuffer text("Decompressing this format (%d) is not supported on this platform.", int(type));
-        SK_LOG_ERROR(text.Text());
-        return nullptr;
-    }
+        SK_REFUSE(nullptr, "Decompressing this format (%d) is not supported on this platform.", int(type));
     }
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Caching/CachingManager.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/Object.h"
@@ -32,11 +33,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllObjects)
     if (AssetBundleManager* manager = GetAssetBundleManager())
         manager->UnregisterAssetBundle(&bundle);
     ArchiveStorageReader* archive = bundle.GetArchiveStorage();
-    if (archive == nullptr)
-    {
-        SK_LOG_ERROR("Resource file has already been unloaded.");
-        return;
-    }
+    SK_REFUSE_IF_VOID(archive == nullptr, "Resource file has already been unloaded.");
 
     PersistentManager* files = GetPersistentManagerInstance();
     const EngineString mountPoint = EngineString(kAssetBundleMountPoint) + archive->GetMountPrefix();

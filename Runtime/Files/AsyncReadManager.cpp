@@ -1,5 +1,6 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include <algorithm>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -76,13 +77,9 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
     }
     {
         Mutex::AutoLock lock(m_Mutex);
-        if (command.status.load(std::memory_order_relaxed) == AsyncReadCommand::kInProgress)
-        {
-            FormatBuffer text("AsyncReadRequest: the request for '%s' is already in progress",
-                              command.path.c_str());
-            SK_LOG_ERROR(text.Text());
-            return;
-        }
+        SK_REFUSE_IF_VOID(command.status.load(std::memory_order_relaxed) == AsyncReadCommand::kInProgress,
+                          "AsyncReadRequest: the request for '%s' is already in progress",
+                          command.path.c_str());
         command.status.store(AsyncReadCommand::kInProgress, std::memory_order_release);
         m_Pending.push_back(&command);
     }
@@ -99,11 +96,8 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
         Mutex::AutoLock lock(m_Mutex);
         if (command.GetStatus() != AsyncReadCommand::kInProgress)
             return;
-        if (command.waiting)
-        {
-            SK_LOG_ERROR("AsyncReadWaitForRequest: another thread already waits on this request");
-            return;
-        }
+        SK_REFUSE_IF_VOID(command.waiting,
+                          "AsyncReadWaitForRequest: another thread already waits on this request");
         command.waiting = true;
     }
     command.semaphore.WaitForSignal();

@@ -5,6 +5,7 @@
 #include "Runtime/Files/LocalFileSystemiPhone.h"
 #include "Runtime/Files/MemoryFileSystem.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
@@ -160,13 +161,9 @@ EngineString FileSystem::SetCurrentDirectory(const EngineString& path)
 {
     Mutex::AutoLock lock(m_DirectoryMutex);
     EngineString previous(m_CurrentDirectory);
-    if (path.size() > kMaxFileEntryPathLength)
-    {
-        FormatBuffer text("Refusing a current directory of more than %d characters: '%.80s...'",
-                          int(kMaxFileEntryPathLength), path.c_str());
-        SK_LOG_ERROR(text.Text());
-        return previous;
-    }
+    SK_REFUSE_IF(path.size() > kMaxFileEntryPathLength, previous,
+                 "Refusing a current directory of more than %d characters: '%.80s...'",
+                 int(kMaxFileEntryPathLength), path.c_str());
     m_CurrentDirectory = path;
     return previous;
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include <cstring>
-#include "Runtime/Logging/FormatBuffer.h"
+#include <initializer_list>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/StringBuilding.h"
 
@@ -34,10 +35,13 @@ bool HoldsZeroByte(const EngineString& path)
     return std::memchr(path.c_str(), '\0', path.size()) != nullptr;
 }
 
-void ReportZeroByte(const EngineString& path)
+// The first of the paths that holds a 0 byte, null when none does.
+const EngineString* FindZeroByte(std::initializer_list<const EngineString*> paths)
 {
-    FormatBuffer text("Refusing path '%s': it holds a 0 byte", path.c_str());
-    SK_LOG_ERROR(text.Text());
+    for (const EngineString* path : paths)
+        if (HoldsZeroByte(*path))
+            return path;
+    return nullptr;
 }
 
 // Whether the component of the given length is "..".
@@ -197,11 +201,9 @@ EngineString SkipPathPrefix(const EngineString& path, const EngineString& prefix
 
 EngineString RebasePath(const EngineString& path, const EngineString& oldBase, const EngineString& newBase)
 {
-    if (HoldsZeroByte(path) || HoldsZeroByte(oldBase) || HoldsZeroByte(newBase))
-    {
-        ReportZeroByte(HoldsZeroByte(path) ? path : HoldsZeroByte(oldBase) ? oldBase : newBase);
-        return EngineString();
-    }
+    const EngineString* zeroByte = FindZeroByte({&path, &oldBase, &newBase});
+    SK_REFUSE_IF(zeroByte != nullptr, EngineString(), "Refusing path '%s': it holds a 0 byte",
+                 zeroByte->c_str());
     const EngineString from = WithForwardSeparators(path);
     const EngineString base = WithForwardSeparators(oldBase);
     const EngineString target = WithForwardSeparators(newBase);
@@ -221,9 +223,7 @@ EngineString RebasePath(const EngineString& path, const EngineString& oldBase, c
         // after a symbolic link physically, not lexically.
         return HasParentComponent(rest) ? rebased : AppendPathName(target, rest);
     }
-    FormatBuffer text("RebasePath: '%s' does not lie inside '%s'", from.c_str(), base.c_str());
-    SK_LOG_ERROR(text.Text());
-    return EngineString();
+    SK_REFUSE(EngineString(), "RebasePath: '%s' does not lie inside '%s'", from.c_str(), base.c_str());
 }
 
 void SplitPath(const char* path, char separator, dynamic_array<EngineString>& pieces)
@@ -315,19 +315,11 @@ bool IsPathInsideFolder(const EngineString& path, const EngineString& folder)
 bool AppendPathNameInsideFolder(const EngineString& folder, const EngineString& relativePath,
                                 EngineString& out)
 {
-    if (HoldsZeroByte(folder) || HoldsZeroByte(relativePath))
-    {
-        ReportZeroByte(HoldsZeroByte(folder) ? folder : relativePath);
-        return false;
-    }
+    const EngineString* zeroByte = FindZeroByte({&folder, &relativePath});
+    SK_REFUSE_IF(zeroByte != nullptr, false, "Refusing path '%s': it holds a 0 byte", zeroByte->c_str());
     const EngineString joined = AppendPathName(folder, relativePath);
-    if (!IsPathInsideFolder(joined, folder))
-    {
-        FormatBuffer text("Refusing path '%s': it leaves the folder '%s'", relativePath.c_str(),
-                          folder.c_str());
-        SK_LOG_ERROR(text.Text());
-        return false;
-    }
+    SK_REFUSE_UNLESS(IsPathInsideFolder(joined, folder), false,
+                     "Refusing path '%s': it leaves the folder '%s'", relativePath.c_str(), folder.c_str());
     out = NormalizePathName(joined);
     return true;
 }

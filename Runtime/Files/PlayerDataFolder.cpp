@@ -5,6 +5,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -14,11 +15,8 @@ EngineString ChoosePlayerDataFolder()
     if (HasARGV(kDataFolderOption))
     {
         const char* option = GetValueForARGV(kDataFolderOption);
-        if (option[0] == '\0')
-        {
-            SK_LOG_ERROR("The option -data-folder needs a folder: -data-folder <folder>");
-            return EngineString();
-        }
+        SK_REFUSE_IF(option[0] == '\0', EngineString(),
+                     "The option -data-folder needs a folder: -data-folder <folder>");
         if (option[0] == '/')
             return NormalizePathName(EngineString(option));
         char working[PATH_MAX];
@@ -36,11 +34,10 @@ bool CheckPlayerDataFolder(const EngineString& folder)
     if (!folder.empty() && stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return true;
     const bool exists = !folder.empty() && stat(folder.c_str(), &status) == 0;
-    FormatBuffer text("Data folder '%s' %s (the game's data is looked for there; give another folder with "
-                      "-data-folder <folder>)",
-                      folder.c_str(), exists ? "is not a folder" : "not found");
-    SK_LOG_ERROR(text.Text());
-    return false;
+    SK_REFUSE(false,
+              "Data folder '%s' %s (the game's data is looked for there; give another folder with "
+              "-data-folder <folder>)",
+              folder.c_str(), exists ? "is not a folder" : "not found");
 }
 
 bool SetUpPlayerDataFolder()

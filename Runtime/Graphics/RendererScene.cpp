@@ -7,7 +7,6 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
-#include "Runtime/Utilities/StringFormat.h"
 
 const char* const kAddRendererDuringRenderingMessage =
     "Enabling or adding a Renderer during rendering; this is not allowed. Renderer '%s' will not be added.";
@@ -22,6 +21,13 @@ void NotifyVisibleCallback(void* scene, const int32_t* visibleStatic, size_t sta
 {
     static_cast<RendererScene*>(scene)->NotifyVisible(visibleStatic, staticCount, visibleDynamic,
                                                       dynamicCount);
+}
+
+// The name the refusal of a renderer names it by: its game object's.
+const char* GameObjectNameOf(const Renderer* renderer)
+{
+    const GameObject* gameObject = renderer != nullptr ? renderer->GetGameObjectPtr() : nullptr;
+    return gameObject != nullptr ? gameObject->GetName() : "<null>";
 }
 } // namespace
 
@@ -40,14 +46,8 @@ RendererScene::~RendererScene()
 
 int32_t RendererScene::AddRenderer(Renderer* renderer)
 {
-    if (m_RenderingCounter != 0)
-    {
-        const GameObject* gameObject = renderer != nullptr ? renderer->GetGameObjectPtr() : nullptr;
-        const EngineString text = Format(kAddRendererDuringRenderingMessage,
-                                         gameObject != nullptr ? gameObject->GetName() : "<null>");
-        SK_LOG_ERROR_OBJ(text.c_str(), renderer != nullptr ? renderer->GetInstanceID() : 0);
-        return -1;
-    }
+    SK_REFUSE_IF_OBJ(m_RenderingCounter != 0, renderer != nullptr ? renderer->GetInstanceID() : 0, -1,
+                     kAddRendererDuringRenderingMessage, GameObjectNameOf(renderer));
     SK_ASSERT(renderer != nullptr);
     const AABB bounds = renderer->GetWorldAABB();
     renderer->StorePreviousWorldMatrix();
@@ -68,11 +68,7 @@ int32_t RendererScene::AddNode(BaseRenderer* renderer, uint32_t layer, const AAB
 
 BaseRenderer* RendererScene::RemoveRenderer(int32_t handle)
 {
-    if (handle < 0 || size_t(handle) >= m_Nodes.size())
-    {
-        SK_LOG_ERROR(kInvalidSceneHandleMessage);
-        return nullptr;
-    }
+    SK_REFUSE_IF(handle < 0 || size_t(handle) >= m_Nodes.size(), nullptr, "%s", kInvalidSceneHandleMessage);
     SceneNode& node = m_Nodes[size_t(handle)];
     BaseRenderer* renderer = node.renderer;
     if (m_RenderingCounter != 0)

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/HalfConversion.h"
 #include "Runtime/Memory/Memory.h"
-#include "Runtime/Utilities/StringFormat.h"
 
 const char* const kClearFloatImageMessage = "Clearing float images not supported in player";
 const char* const kBilinearFloatFormatsMessage =
@@ -355,12 +355,8 @@ private:
 bool ConvertImageRows(const ImageReference& source, ImageReference& destination)
 {
     RowConverter converter(source.GetFormat(), destination.GetFormat());
-    if (!converter.IsValid())
-    {
-        SK_LOG_ERROR(
-            Format(kUnsupportedBlitFormatsFormat, source.GetFormat(), destination.GetFormat()).c_str());
-        return false;
-    }
+    SK_REFUSE_UNLESS(converter.IsValid(), false, kUnsupportedBlitFormatsFormat, source.GetFormat(),
+                     destination.GetFormat());
     const int32_t rows =
         source.GetHeight() < destination.GetHeight() ? source.GetHeight() : destination.GetHeight();
     const int32_t width =
@@ -555,10 +551,8 @@ void ScaleImage(const ImageReference& source, ImageReference& destination, BlitM
     {
         if (fromFloat && toFloat)
         {
-            if (from != to)
-                SK_LOG_ERROR(kBilinearFloatFormatsMessage);
-            else
-                ScaleFloatImage(source, destination);
+            SK_REFUSE_IF_VOID(from != to, "%s", kBilinearFloatFormatsMessage);
+            ScaleFloatImage(source, destination);
             return;
         }
         if (fromFloat)
@@ -573,11 +567,8 @@ void ScaleImage(const ImageReference& source, ImageReference& destination, BlitM
             ScaleFloatImage(converted, destination);
         return;
     }
-    if (FindIntegerLayout(from) == nullptr || FindIntegerLayout(to) == nullptr)
-    {
-        SK_LOG_ERROR(Format(kUnsupportedBlitFormatsFormat, from, to).c_str());
-        return;
-    }
+    SK_REFUSE_IF_VOID(FindIntegerLayout(from) == nullptr || FindIntegerLayout(to) == nullptr,
+                      kUnsupportedBlitFormatsFormat, from, to);
     const bool bilinear = mode == kBlitBilinear;
     int32_t working = from;
     if (from != to)
@@ -640,11 +631,7 @@ void ClearImageData(ImageReference& image, ColorRGBA32 color, uint32_t flags)
 {
     if (!image.IsValid())
         return;
-    if (FindFloatLayout(image.GetFormat()) != nullptr)
-    {
-        SK_LOG_ERROR(kClearFloatImageMessage);
-        return;
-    }
+    SK_REFUSE_IF_VOID(FindFloatLayout(image.GetFormat()) != nullptr, "%s", kClearFloatImageMessage);
     const IntegerLayout* layout = FindIntegerLayout(image.GetFormat());
     if (layout == nullptr)
         return;

@@ -1,7 +1,7 @@
 #include "Runtime/Managers/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Utilities/EngineCallbacks.h"
-#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Managers/RuntimeInitializeScripting.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -17,13 +17,9 @@ bool IsIndexIn(int32_t index, size_t count)
     return index >= 0 && size_t(index) < count;
 }
 
-void ReportBadIndex(const char* what, int32_t index, size_t count, int32_t instanceID)
-{
-    FormatBuffer text("RuntimeInitializeOnLoadManager: %s index %d is outside its list of %u entries; the "
-                      "method is skipped.",
-                      what, int(index), unsigned(count));
-    SK_LOG_ERROR_OBJ(text.Text(), instanceID);
-}
+const char* const kBadIndexFormat =
+    "RuntimeInitializeOnLoadManager: %s index %d is outside its list of %u entries; "
+    "the method is skipped.";
 } // namespace
 
 template <class TransferFunction>
@@ -97,17 +93,18 @@ void RuntimeInitializeOnLoadManager::RunOrderList(const dynamic_array<int32_t>& 
 
 void RuntimeInitializeOnLoadManager::RunMethod(int32_t methodIndex)
 {
-    if (!IsIndexIn(methodIndex, m_ClassMethodInfos.size()))
-        return ReportBadIndex("method", methodIndex, m_ClassMethodInfos.size(), GetInstanceID());
+    SK_REFUSE_IF_OBJ_VOID(!IsIndexIn(methodIndex, m_ClassMethodInfos.size()), GetInstanceID(),
+                          kBadIndexFormat, "method", int(methodIndex), unsigned(m_ClassMethodInfos.size()));
     const ClassMethodInfo& method = m_ClassMethodInfos[size_t(methodIndex)];
-    if (!IsIndexIn(method.m_ClassIndex, m_ClassInfos.size()))
-        return ReportBadIndex("class", method.m_ClassIndex, m_ClassInfos.size(), GetInstanceID());
+    SK_REFUSE_IF_OBJ_VOID(!IsIndexIn(method.m_ClassIndex, m_ClassInfos.size()), GetInstanceID(),
+                          kBadIndexFormat, "class", int(method.m_ClassIndex), unsigned(m_ClassInfos.size()));
     const ClassInfo& info = m_ClassInfos[size_t(method.m_ClassIndex)];
-    if (!IsIndexIn(info.m_AssemblyNameIndex, m_AssemblyNames.size()))
-        return ReportBadIndex("assembly name", info.m_AssemblyNameIndex, m_AssemblyNames.size(),
-                              GetInstanceID());
-    if (!IsIndexIn(info.m_NamespaceIndex, m_NamespaceNames.size()))
-        return ReportBadIndex("namespace", info.m_NamespaceIndex, m_NamespaceNames.size(), GetInstanceID());
+    SK_REFUSE_IF_OBJ_VOID(!IsIndexIn(info.m_AssemblyNameIndex, m_AssemblyNames.size()), GetInstanceID(),
+                          kBadIndexFormat, "assembly name", int(info.m_AssemblyNameIndex),
+                          unsigned(m_AssemblyNames.size()));
+    SK_REFUSE_IF_OBJ_VOID(!IsIndexIn(info.m_NamespaceIndex, m_NamespaceNames.size()), GetInstanceID(),
+                          kBadIndexFormat, "namespace", int(info.m_NamespaceIndex),
+                          unsigned(m_NamespaceNames.size()));
 
     IRuntimeInitializeScripting* scripting = GetRuntimeInitializeScripting();
     if (scripting == nullptr)

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Runtime/Logging/Check.h"
-#include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/Internal/PolygonClipping.h"
 
@@ -23,22 +22,6 @@ Vector3f EdgeCrossing(const Vector3f& p0, const Vector3f& p1, float d0, float d1
     return p0 + (p1 - p0) * t;
 }
 
-void ReportTooManyPolygons(int polygonCount)
-{
-    FormatBuffer text("CalculateProjectedBoundsOfPolygons: %d polygons given, at most %d are supported; the "
-                      "bounds are left unchanged",
-                      polygonCount, kMaxProjectedPolygons);
-    SK_LOG_ERROR(text.Text());
-}
-
-void ReportTooManyClippedPoints(int polygonsClipped)
-{
-    FormatBuffer text(
-        "CalculateProjectedBoundsOfPolygons: the first %d polygons have more than %d points after "
-        "clipping; the bounds are left unchanged",
-        polygonsClipped, kMaxProjectedPolygonPoints);
-    SK_LOG_ERROR(text.Text());
-}
 } // namespace
 
 PolygonClipResult ClipPolygonByPlaneUnchecked(int count, const Vector3f* points, const Plane& plane,
@@ -103,11 +86,10 @@ bool ClipPolygonByPlane(int count, const Vector3f* points, const Plane& plane, u
 bool CalculateProjectedBoundsOfPolygons(const Vector3f* points, const uint8_t* counts, int polygonCount,
                                         const Plane& clipPlane, const Matrix4x4f& matrix, MinMaxAABB& bounds)
 {
-    if (polygonCount > kMaxProjectedPolygons)
-    {
-        ReportTooManyPolygons(polygonCount);
-        return false;
-    }
+    SK_REFUSE_IF(polygonCount > kMaxProjectedPolygons, false,
+                 "CalculateProjectedBoundsOfPolygons: %d polygons given, at most %d are supported; the "
+                 "bounds are left unchanged",
+                 polygonCount, kMaxProjectedPolygons);
 
     Vector3f clipped[kMaxProjectedPolygonPoints];
     int clippedCount = 0;
@@ -118,11 +100,11 @@ bool CalculateProjectedBoundsOfPolygons(const Vector3f* points, const uint8_t* c
         const PolygonClipResult result =
             ClipPolygonByPlaneUnchecked(counts[i], polygon, clipPlane, kept, clipped + clippedCount,
                                         kMaxProjectedPolygonPoints - clippedCount);
-        if (result == kPolygonClipOverflow)
-        {
-            ReportTooManyClippedPoints(i + 1);
-            return false;
-        }
+        SK_REFUSE_IF(
+            result == kPolygonClipOverflow, false,
+            "CalculateProjectedBoundsOfPolygons: the first %d polygons have more than %d points after "
+            "clipping; the bounds are left unchanged",
+            i + 1, kMaxProjectedPolygonPoints);
         clippedCount += kept;
         polygon += counts[i];
     }

@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 
@@ -24,11 +25,8 @@ char* AllocateBuffer(size_t capacity, MemLabelId label)
 
 EngineString::Status EngineString::ReportTooLong(size_t length)
 {
-    char text[128];
-    snprintf(text, sizeof(text), "EngineString cannot hold %zu characters (limit %zu)", length,
-             EngineString::kMaxLength);
-    SK_LOG_ERROR(text);
-    return Status::kTooLong;
+    SK_REFUSE(Status::kTooLong, "EngineString cannot hold %zu characters (limit %zu)", length,
+              EngineString::kMaxLength);
 }
 
 EngineString::Status EngineString::ReportOutOfMemory(size_t bytes, MemLabelId label)
@@ -42,11 +40,8 @@ EngineString::Status EngineString::ReportOutOfMemory(size_t bytes, MemLabelId la
 
 EngineString::Status EngineString::ReportPastEnd(size_t position, size_t length)
 {
-    char text[128];
-    snprintf(text, sizeof(text), "EngineString position %zu is past the end of a string of %zu characters",
-             position, length);
-    SK_LOG_ERROR(text);
-    return Status::kPastEnd;
+    SK_REFUSE(Status::kPastEnd, "EngineString position %zu is past the end of a string of %zu characters",
+              position, length);
 }
 
 void EngineString::ThrowFor(Status status)

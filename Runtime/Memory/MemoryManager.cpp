@@ -6,6 +6,7 @@
 #include <new>
 #include <sched.h>
 #include <sys/mman.h>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Memory/LowLevelAllocator.h"
@@ -420,11 +421,7 @@ MemLabelId MemoryManager::CheckLabel(MemLabelId label) const
     if (label >= kMemFirstCustomLabel && label < kMemLabelLimit &&
         m_CustomLabels[label - kMemFirstCustomLabel].load(std::memory_order_acquire) > kMemCustomLabelCount)
         return label;
-    char text[96];
-    std::snprintf(text, sizeof(text), "Invalid memory label %d: served as label %d (Default).", label,
-                  int(kMemDefault));
-    LogMessage(text, 0, __FILE__, __LINE__, kLogModeErrorAndScript);
-    return kMemDefault;
+    SK_REFUSE(kMemDefault, "Invalid memory label %d: served as label %d (Default).", label, int(kMemDefault));
 }
 
 BaseAllocator* MemoryManager::Route(MemLabelId label) const

@@ -216,11 +216,8 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
     // Refused up front: a game object in an activation pass cannot be prepared, and leaving its
     // subtree behind would keep it linked to transforms that are freed.
-    if (GameObject* busy = FindGameObjectInActivationPass(gameObject))
-    {
-        SK_LOG_ERROR_OBJ(kGameObjectInActivation, busy->GetInstanceID());
-        return;
-    }
+    const GameObject* busy = FindGameObjectInActivationPass(gameObject);
+    SK_REFUSE_IF_OBJ_VOID(busy != nullptr, busy->GetInstanceID(), "%s", kGameObjectInActivation);
     Vexel::Component* transform = GetTransformOf(gameObject);
     SK_REFUSE_IF_OBJ_VOID(GetFather(transform) != nullptr && GetEngineServices().detachTransform == nullptr,
                           gameObject.GetInstanceID(),
@@ -228,11 +225,8 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
 
     gameObject.Deactivate(2);
     // The deactivation callbacks may have started another pass somewhere below.
-    if (GameObject* busy = FindGameObjectInActivationPass(gameObject))
-    {
-        SK_LOG_ERROR_OBJ(kGameObjectInActivation, busy->GetInstanceID());
-        return;
-    }
+    busy = FindGameObjectInActivationPass(gameObject);
+    SK_REFUSE_IF_OBJ_VOID(busy != nullptr, busy->GetInstanceID(), "%s", kGameObjectInActivation);
 
     size_t total = 0;
     auto prepare = [&total](GameObject& node)

@@ -1,3 +1,5 @@
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include "Platform/GLES/PlatformGLES.h"
@@ -54,4 +56,23 @@ TEST(PlatformGLES, SurfaceSizesMustBePositive)
     bool recreated = true;
     EXPECT_TRUE(RecoverGfxContext(recreated));
     EXPECT_FALSE(recreated);
+}
+
+// Closing the display unloads the driver; the driver stays loaded from the first device to the
+// process's end, so each device after the first reuses it and its allocations stay attributable.
+TEST(PlatformGLES, TheDisplayStaysOpenAfterTheMasterContextIsDestroyed)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    ASSERT_TRUE(CreateMasterGraphicsContext(kPlatformAPIOpenGLES3));
+    DestroyMasterGraphicsContext();
+    EXPECT_EQ(GetMainGLESContext(), 0u);
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    ASSERT_NE(getPlatformDisplay, nullptr);
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    ASSERT_NE(display, EGL_NO_DISPLAY);
+    EXPECT_NE(eglQueryString(display, EGL_VERSION), nullptr) << "the display was terminated";
+    ASSERT_TRUE(CreateMasterGraphicsContext(kPlatformAPIOpenGLES2));
+    EXPECT_EQ(GetCurrentGLESContext(), GetMainGLESContext());
+    DestroyMasterGraphicsContext();
 }
