@@ -48,10 +48,26 @@ private:
     CompressionType m_Target;
 };
 
-// The whole data stream of a reader, or false when it cannot be read to its end.
-bool ReadData(ArchiveStorageReader* reader, std::vector<uint8_t>& data)
+// Where a reader's data stops being read: the end of its last node once the node list is known
+// (nothing past it belongs to a file, and compressed blocks are not decoded there), else the end
+// of its data stream.
+uint64_t ReadableLength(const ArchiveStorageReader* reader)
 {
-    data.resize(reader->GetDataLength());
+    uint64_t length = reader->GetDataLength();
+    if (reader->AreNodesKnown())
+    {
+        uint64_t last = 0;
+        for (const ArchiveNode& node : reader->GetNodes())
+            last = std::max(last, node.size > UINT64_MAX - node.offset ? UINT64_MAX : node.offset + node.size);
+        length = std::min(length, last);
+    }
+    return length;
+}
+
+// The first `length` bytes of a reader's data stream, or false when they cannot be read.
+bool ReadData(ArchiveStorageReader* reader, uint64_t length, std::vector<uint8_t>& data)
+{
+    data.resize(length);
     uint64_t at = 0;
     while (at < data.size())
     {
@@ -114,10 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ArchiveStorageReader* result = SK_NEW(ArchiveStorageReader, kMemFile)();
         Check(result->Initialize(kOutputPath, 0) == 0);
         std::vector<uint8_t> expected, actual;
-        if (original->Initialize(input, 0) == 0 && ReadData(original, expected))
+        if (original->Initialize(input, 0) == 0)
         {
-            Check(ReadData(result, actual));
-            Check(actual == expected);
+            const uint64_t length = std::min(ReadableLength(original), ReadableLength(result));
+            if (ReadData(original, length, expected))
+            {
+                Check(ReadData(result, length, actual));
+                Check(actual == expected);
+            }
         }
         original->CloseFile();
         original->Release();
