@@ -1,11 +1,9 @@
 #pragma once
 // The player's data folder: "-data-folder <folder>" on the command line, else the generated data
-// folder "Data" beside the player (the local handler's GetDataPath). The player start-up calls
-//
-//   if (!SetUpPlayerDataFolder())
-//       return 1;                  // the missing folder is reported
-//
-// after SetupArgv and the file system's creation, before the first file is opened.
+// folder "Data" beside the player (the local handler's GetDataPath). The player passes the folder
+// to StartEngine as a start option; the start stage that sets it checks it with
+// CheckPlayerDataFolder. SetUpPlayerDataFolder does the whole choice at once for a program that
+// has called SetupArgv and created the file system, before the first file is opened.
 #include "Runtime/Memory/EngineString.h"
 
 constexpr const char* kDataFolderOption = "data-folder";
