@@ -121,10 +121,11 @@ void BM_EngineObjectLookup(benchmark::State& state)
         Object::DeleteObjectInternal(object);
 }
 
-void BM_UnorderedMapLookup(benchmark::State& state)
+// Looks every id up in a map of the peer's kind, filled as the engine numbers its objects.
+template <class Map> void RunMapLookup(benchmark::State& state)
 {
     std::vector<PlainObject*> objects(kObjectCount);
-    std::unordered_map<int32_t, PlainObject*> map;
+    Map map;
     std::vector<int32_t> ids;
     int32_t counter = -10;
     for (PlainObject*& object : objects)
@@ -144,27 +145,14 @@ void BM_UnorderedMapLookup(benchmark::State& state)
         delete object;
 }
 
+void BM_UnorderedMapLookup(benchmark::State& state)
+{
+    RunMapLookup<std::unordered_map<int32_t, PlainObject*>>(state);
+}
+
 void BM_AbslFlatHashMapLookup(benchmark::State& state)
 {
-    std::vector<PlainObject*> objects(kObjectCount);
-    absl::flat_hash_map<int32_t, PlainObject*> map;
-    std::vector<int32_t> ids;
-    int32_t counter = -10;
-    for (PlainObject*& object : objects)
-    {
-        object = new PlainObject;
-        counter -= 2;
-        object->instanceID = counter;
-        map.emplace(counter, object);
-        ids.push_back(counter);
-    }
-    ids = Shuffled(ids);
-    for (auto _ : state)
-        for (int32_t id : ids)
-            benchmark::DoNotOptimize(map.find(id)->second);
-    state.SetItemsProcessed(state.iterations() * kObjectCount);
-    for (PlainObject* object : objects)
-        delete object;
+    RunMapLookup<absl::flat_hash_map<int32_t, PlainObject*>>(state);
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
 #include "TestSupport/RequireGLESDisplay.h"
 
 namespace
@@ -198,22 +199,9 @@ void GL_APIENTRY CountBufferData(GLenum target, GLsizeiptr size, const void* dat
     s_BufferData(target, size, data, usage);
 }
 
-class DataBufferGLESDeviceTest : public testing::Test
+class DataBufferGLESDeviceTest : public GLESDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        ASSERT_NE(m_Device, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_Device != nullptr)
-            SK_DELETE(m_Device, kMemGfxDevice);
-        ResetGraphicsCaps();
-        DestroyMasterGraphicsContext();
-    }
     // The buffer's bytes as GL holds them.
     std::vector<uint8_t> ReadBack(DataBufferGLES& buffer)
     {
@@ -224,7 +212,6 @@ protected:
         buffer.Unmap();
         return bytes;
     }
-    GfxDeviceGLES* m_Device = nullptr;
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
 #include "TestSupport/RequireGLESDisplay.h"
 
 namespace
@@ -19,22 +20,15 @@ void* GL_APIENTRY RecordMapBufferRange(GLenum target, GLintptr offset, GLsizeipt
     return s_MapBufferRange(target, offset, length, access);
 }
 
-class DrawBufferGLESTest : public testing::Test
+class DrawBufferGLESTest : public GLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        ASSERT_NE(m_Device, nullptr);
+        GLESDeviceTest::SetUp();
+        if (!DeviceReady())
+            return;
         ASSERT_TRUE(GetGraphicsCaps().gles.hasMapBufferRange);
-    }
-    void TearDown() override
-    {
-        if (m_Device != nullptr)
-            SK_DELETE(m_Device, kMemGfxDevice);
-        ResetGraphicsCaps();
-        DestroyMasterGraphicsContext();
     }
     // The bytes GL holds for a draw buffer's lease.
     std::vector<uint8_t> ReadBack(GfxBuffer* buffer, size_t size)
@@ -47,7 +41,6 @@ protected:
         data->Unmap();
         return bytes;
     }
-    GfxDeviceGLES* m_Device = nullptr;
 };
 } // namespace
 

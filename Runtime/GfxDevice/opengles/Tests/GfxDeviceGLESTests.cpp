@@ -12,6 +12,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
 #include "TestSupport/RequireGLESDisplay.h"
 
 namespace
@@ -95,25 +96,15 @@ void InstallCounters(GLDispatchGLES& dispatch)
     s_Enables = s_Disables = s_BindFramebuffers = s_StencilFuncs = s_UsePrograms = s_BindTextures = 0;
 }
 
-class GfxDeviceGLESTest : public testing::Test
+class GfxDeviceGLESTest : public GLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
         ScopedConsole console;
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        GLESDeviceTest::SetUp();
         m_CreationText = s_Console;
-        ASSERT_NE(m_Device, nullptr);
     }
-    void TearDown() override
-    {
-        if (m_Device != nullptr)
-            SK_DELETE(m_Device, kMemGfxDevice);
-        ResetGraphicsCaps();
-        DestroyMasterGraphicsContext();
-    }
-    GfxDeviceGLES* m_Device = nullptr;
     std::string m_CreationText;
 };
 } // namespace

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
 #include "TestSupport/RequireGLESDisplay.h"
 
 TEST(GlslProgramText, StagesAreTheCommonPartAndTheirOwnBlock)
@@ -155,24 +156,14 @@ void GL_APIENTRY CountUniform4fv(GLint location, GLsizei count, const GLfloat* v
     s_Uniform4fv(location, count, values);
 }
 
-class GlslGpuProgramGLESTest : public testing::Test
+class GlslGpuProgramGLESTest : public GLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
         InitBuiltinShaderParams();
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        ASSERT_NE(m_Device, nullptr);
+        GLESDeviceTest::SetUp();
     }
-    void TearDown() override
-    {
-        if (m_Device != nullptr)
-            SK_DELETE(m_Device, kMemGfxDevice);
-        ResetGraphicsCaps();
-        DestroyMasterGraphicsContext();
-    }
-    GfxDeviceGLES* m_Device = nullptr;
 };
 
 const char* const kProgramText = R"(#version 300 es

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
 #include "TestSupport/RequireGLESDisplay.h"
 
 TEST(TextureUploadGLES, UnsampleableFormatsAreStoredAsSupportedOnes)
@@ -40,22 +41,9 @@ TEST(TextureUploadGLES, UnsampleableFormatsAreStoredAsSupportedOnes)
 
 namespace
 {
-class TextureUploadGLESTest : public testing::Test
+class TextureUploadGLESTest : public GLESDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        ASSERT_NE(m_Device, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_Device != nullptr)
-            SK_DELETE(m_Device, kMemGfxDevice);
-        ResetGraphicsCaps();
-        DestroyMasterGraphicsContext();
-    }
     // The RGBA bytes of level 0 of a texture, read through a framebuffer.
     std::vector<uint8_t> ReadTexture(GLuint texture, int width, int height)
     {
@@ -71,7 +59,6 @@ protected:
         m_Device->InvalidateState();
         return pixels;
     }
-    GfxDeviceGLES* m_Device = nullptr;
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/VertexInputGLES.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
+#include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
 #include "TestSupport/RequireGLESDisplay.h"
 
 namespace
@@ -46,14 +47,14 @@ ChannelInfo Channel(uint8_t stream, uint8_t offset, uint8_t format, uint8_t dime
     return info;
 }
 
-class VertexInputGLESTest : public testing::Test
+class VertexInputGLESTest : public GLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
-        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
-        ASSERT_NE(m_Device, nullptr);
+        GLESDeviceTest::SetUp();
+        if (!DeviceReady())
+            return;
         GLDispatchGLES& dispatch = m_Device->Dispatch();
         dispatch.gl.glGenBuffers(1, &m_Mesh);
         dispatch.gl.glGenBuffers(2, s_DefaultBuffers);
@@ -78,10 +79,8 @@ protected:
             dispatch.gl.glVertexAttribPointer = s_VertexAttribPointer;
             dispatch.gl.glDeleteBuffers(1, &m_Mesh);
             dispatch.gl.glDeleteBuffers(2, s_DefaultBuffers);
-            SK_DELETE(m_Device, kMemGfxDevice);
         }
-        ResetGraphicsCaps();
-        DestroyMasterGraphicsContext();
+        GLESDeviceTest::TearDown();
     }
     GLint Attribute(GLuint location, GLenum what)
     {
@@ -91,7 +90,6 @@ protected:
     }
     const VertexDeclaration& Declaration() { return *m_Device->GetVertexDeclaration(m_Layout); }
 
-    GfxDeviceGLES* m_Device = nullptr;
     GLuint m_Mesh = 0;
     ChannelInfoArray m_Layout{};
     VertexStreamGLES m_Stream;
