@@ -56,12 +56,15 @@ struct QorvThreadPool
     RuntimeVector<os::Thread*> spareRecords;
     ThreadPool::RunFunc run;
     std::atomic<int32_t> idleTimeoutMs{ThreadPool::kIdleExitMs};
+    QorvThreadPool* nextPool = nullptr; // the list of every pool made, newest first
 };
 
 namespace
 {
 
 std::atomic<void (*)(QorvThreadPool*)> g_WorkerStartHook{nullptr};
+// Every pool made: pools live to the end of the process, reachable from here.
+std::atomic<QorvThreadPool*> g_Pools{nullptr};
 
 void Append(QorvThreadPool* pool, QorvAsyncResult* item)
 {
@@ -231,6 +234,10 @@ QorvThreadPool* ThreadPool::CreatePool(const char* name, int32_t processorCount,
     pool->work = new os::Semaphore(0, 0x7fffffff);
     pool->lock = new os::FastMutex();
     pool->run = run;
+    pool->nextPool = g_Pools.load(std::memory_order_relaxed);
+    while (!g_Pools.compare_exchange_weak(pool->nextPool, pool, std::memory_order_release, std::memory_order_relaxed))
+    {
+    }
     return pool;
 }
 

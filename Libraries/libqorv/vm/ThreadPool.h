@@ -27,7 +27,7 @@ public:
 
     // A pool named `name` (a constant string) whose minimum is `processorCount` and maximum
     // 20 + 10 x `processorCount`; its workers run each queued item with `run`. Pools are never
-    // freed.
+    // freed: they stay listed, and so reachable, for the life of the process.
     static QorvThreadPool* CreatePool(const char* name, int32_t processorCount, RunFunc run);
     // Appends the item and wakes or grows the pool (see the top of this file).
     static void QueueWorkItem(QorvThreadPool* pool, QorvAsyncResult* result);

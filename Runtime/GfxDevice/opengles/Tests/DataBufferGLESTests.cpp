@@ -129,8 +129,7 @@ TEST(DataBufferPoolGLES, ReuseNeedsTheSameUsageAndLessThanHalfAgainTheSize)
         ASSERT_EQ(pool.FreeCount(c.freeUsage), 1u);
         DataBufferGLES* taken = pool.Acquire(c.request, kGLBufferUsageUniform, false);
         EXPECT_EQ(taken == free, c.reused);
-        if (!c.reused)
-            taken->Release();
+        taken->Release();
     }
 }
 
