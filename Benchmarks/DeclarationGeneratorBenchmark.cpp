@@ -58,11 +58,13 @@ std::string GameText()
     return text + "}\n";
 }
 
-void BM_GenerateFromDeclarations(benchmark::State& state)
+// Generates a program from the core declarations and one file of the game assembly; items are
+// the classes that file declares.
+void RunGenerate(benchmark::State& state, const char* fileName, const std::string& gameText, int classCount)
 {
     const std::vector<qorv::gen::AssemblyDeclarations> input = {
         {"mscorlib", {{"core.decl", kCore}}},
-        {"Game", {{"game.decl", GameText()}}},
+        {"Game", {{fileName, gameText}}},
     };
     for (auto _ : state)
     {
@@ -74,7 +76,12 @@ void BM_GenerateFromDeclarations(benchmark::State& state)
         }
         benchmark::DoNotOptimize(program->metadata->FileBytes().data());
     }
-    state.SetItemsProcessed(state.iterations() * kClassCount);
+    state.SetItemsProcessed(state.iterations() * classCount);
+}
+
+void BM_GenerateFromDeclarations(benchmark::State& state)
+{
+    RunGenerate(state, "game.decl", GameText(), kClassCount);
 }
 
 void BM_DeclareThroughBuilderApi(benchmark::State& state)
@@ -192,21 +199,7 @@ std::string ChainText()
 
 void BM_GenerateDeepInheritanceChain(benchmark::State& state)
 {
-    const std::vector<qorv::gen::AssemblyDeclarations> input = {
-        {"mscorlib", {{"core.decl", kCore}}},
-        {"Game", {{"chain.decl", ChainText()}}},
-    };
-    for (auto _ : state)
-    {
-        std::unique_ptr<qorv::gen::GeneratedProgram> program = qorv::gen::GenerateProgram(input);
-        if (!program->Succeeded())
-        {
-            state.SkipWithError(program->diagnostics.Text().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(program->metadata->FileBytes().data());
-    }
-    state.SetItemsProcessed(state.iterations() * kChainLength);
+    RunGenerate(state, "chain.decl", ChainText(), kChainLength);
 }
 
 void BM_DeclareDeepInheritanceChainThroughBuilderApi(benchmark::State& state)

@@ -515,6 +515,20 @@ void GfxDeviceGLES::SetTextureParams(int32_t textureID, int32_t dimension, int32
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GLEnumTablesGLES::WrapMode(wrap)));
 }
 
+// The GL texture of the id, made and registered on its first upload, bound to unit 0 as a 2D
+// texture.
+void GfxDeviceGLES::BindTexture2DForUpload(int32_t textureID)
+{
+    GLuint name = FindTexture(textureID);
+    if (name == 0)
+    {
+        m_Dispatch.gl.glGenTextures(1, &name);
+        m_Textures[textureID] = name;
+        RegisterNativeTexture(textureID, intptr_t(name));
+    }
+    m_Dispatch.BindTexture(0, name, kTexDim2D);
+}
+
 void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data,
                                     uint32_t dataSize, int32_t width, int32_t height, int32_t format,
                                     int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
@@ -532,14 +546,7 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const 
                       "OpenGL ES: texture %d of format %d (%d x %d) cannot be uploaded on this device",
                       textureID, format, width, height);
     const GLEntryPointsGLES& gl = m_Dispatch.gl;
-    GLuint name = FindTexture(textureID);
-    if (name == 0)
-    {
-        gl.glGenTextures(1, &name);
-        m_Textures[textureID] = name;
-        RegisterNativeTexture(textureID, intptr_t(name));
-    }
-    m_Dispatch.BindTexture(0, name, kTexDim2D);
+    BindTexture2DForUpload(textureID);
     const GLint internal = GLint(m_Level == kGLLevelES20 ? row.format : row.internalFormat);
     uint64_t offset = 0;
     int32_t w = width, h = height;
@@ -572,14 +579,7 @@ void GfxDeviceGLES::UploadDecompressedTexture2D(int32_t textureID, int32_t width
                       "OpenGL ES: texture %d of %d x %d is too large to decompress", textureID, width,
                       height);
     const GLEntryPointsGLES& gl = m_Dispatch.gl;
-    GLuint name = FindTexture(textureID);
-    if (name == 0)
-    {
-        gl.glGenTextures(1, &name);
-        m_Textures[textureID] = name;
-        RegisterNativeTexture(textureID, intptr_t(name));
-    }
-    m_Dispatch.BindTexture(0, name, kTexDim2D);
+    BindTexture2DForUpload(textureID);
     const GLint internal = GLint(m_Level == kGLLevelES20 ? row.format : row.internalFormat);
     const int32_t levels = mipCount > 0 ? mipCount : 1;
     int32_t w = width, h = height;

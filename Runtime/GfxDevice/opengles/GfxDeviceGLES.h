@@ -168,6 +168,7 @@ private:
     void ApplyFrontFace();
     void ApplyRasterState(const GfxRasterStateDesc& desc);
     GLuint FindTexture(int32_t textureID) const;
+    void BindTexture2DForUpload(int32_t textureID);
     // A compressed texture the device cannot sample, stored in its decompressed format.
     void UploadDecompressedTexture2D(int32_t textureID, int32_t width, int32_t height, int32_t format,
                                      int32_t mipCount, int32_t colorSpace);
