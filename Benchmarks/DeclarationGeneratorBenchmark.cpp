@@ -84,6 +84,18 @@ void BM_GenerateFromDeclarations(benchmark::State& state)
     RunGenerate(state, "game.decl", GameText(), kClassCount);
 }
 
+// A type of the core library's "System" namespace.
+qorv::meta::TypeDefId AddCoreType(qorv::meta::MetadataBuilder& b, qorv::meta::AssemblyId corlib, const char* name,
+                                  qorv::meta::TypeKind kind, QorvTypeEnum builtin)
+{
+    qorv::meta::TypeDesc d;
+    d.name = name;
+    d.namespaceName = "System";
+    d.kind = kind;
+    d.builtinElementType = builtin;
+    return b.AddType(corlib, d);
+}
+
 void BM_DeclareThroughBuilderApi(benchmark::State& state)
 {
     using namespace qorv::meta;
@@ -94,15 +106,8 @@ void BM_DeclareThroughBuilderApi(benchmark::State& state)
         MetadataBuilder b;
         const AssemblyId corlib = b.AddAssembly({"mscorlib"});
         const AssemblyId game = b.AddAssembly({"Game"});
-        auto core = [&](const char* name, TypeKind kind, QorvTypeEnum builtin)
-        {
-            TypeDesc d;
-            d.name = name;
-            d.namespaceName = "System";
-            d.kind = kind;
-            d.builtinElementType = builtin;
-            return b.AddType(corlib, d);
-        };
+        auto core = [&](const char* name, qorv::meta::TypeKind kind, QorvTypeEnum builtin)
+        { return AddCoreType(b, corlib, name, kind, builtin); };
         const TypeDefId object = core("Object", TypeKind::kClass, kQorvTypeObject);
         const TypeDefId valueType = core("ValueType", TypeKind::kClass, kQorvTypeEnd);
         b.SetParent(valueType, b.TypeOf(object));
@@ -212,15 +217,8 @@ void BM_DeclareDeepInheritanceChainThroughBuilderApi(benchmark::State& state)
         MetadataBuilder b;
         const AssemblyId corlib = b.AddAssembly({"mscorlib"});
         const AssemblyId game = b.AddAssembly({"Game"});
-        auto core = [&](const char* name, TypeKind kind, QorvTypeEnum builtin)
-        {
-            TypeDesc d;
-            d.name = name;
-            d.namespaceName = "System";
-            d.kind = kind;
-            d.builtinElementType = builtin;
-            return b.AddType(corlib, d);
-        };
+        auto core = [&](const char* name, qorv::meta::TypeKind kind, QorvTypeEnum builtin)
+        { return AddCoreType(b, corlib, name, kind, builtin); };
         const TypeDefId object = core("Object", TypeKind::kClass, kQorvTypeObject);
         const TypeDefId valueType = core("ValueType", TypeKind::kClass, kQorvTypeEnd);
         b.SetParent(valueType, b.TypeOf(object));
