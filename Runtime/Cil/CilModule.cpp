@@ -1,13 +1,16 @@
 // Cil: the scripting bridge's engine side: the script behaviour class CilBehaviour with its script
 // caches, the creation step of objects made by script code, and the required-components query of
 // script classes. Its object-model stage tells the awake queue the execution order of scripts and
-// gives engine objects the GC handles and dead-wrapper clearing of their managed wrappers.
+// gives engine objects the GC handles and dead-wrapper clearing of their managed wrappers; it also
+// reads the abort-on-script-exception setting from the command line.
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
+#include "Runtime/Utilities/CommandLine.h"
 
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
@@ -34,6 +37,7 @@ const ScriptingObjectBinding kObjectBinding = {&Scripting::NewGCHandle, &Scripti
 
 bool StartCil()
 {
+    Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
     return true;
