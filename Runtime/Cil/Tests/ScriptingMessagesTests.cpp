@@ -1,0 +1,307 @@
+// Messages sent by name to the scripts of game objects, their parents and their children. The
+// scripts are script behaviours whose managed instances are the test assembly's Receiver (its
+// methods count their calls; Vanish calls the hook below). The transform module is not linked: a
+// stand-in Transform at the engine's id carries the hierarchy, which the game objects walk through
+// the transform link service.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingMessages.h"
+#include "Runtime/Cil/Tests/CilTestRuntime.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/TransformLink.h"
+#include "Runtime/Serialize/Serialize.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
+
+// Defined with the test assembly's bodies: Receiver.Vanish calls it with the receiver.
+extern "C" void (*CilTestReceiverVanishHook)(QorvObject* receiver);
+
+// The stand-in: a component at the transform's id that knows its father and children (detached from
+// its father when its game object is destroyed).
+class Transform : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(Transform, Vexel::Component)
+public:
+    Transform(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+
+    Transform* father = nullptr;
+    std::vector<Transform*> children;
+};
+
+template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(Transform)
+
+namespace
+{
+Vexel::Component* GetFather(Vexel::Component& transform)
+{
+    return static_cast<Transform&>(transform).father;
+}
+size_t GetChildCount(Vexel::Component& transform)
+{
+    return static_cast<Transform&>(transform).children.size();
+}
+Vexel::Component* GetChild(Vexel::Component& transform, size_t index)
+{
+    return static_cast<Transform&>(transform).children[index];
+}
+void MergeInto(Vexel::Component&, Vexel::Component&, bool) {}
+void Detach(Vexel::Component& component)
+{
+    Transform& transform = static_cast<Transform&>(component);
+    if (transform.father == nullptr)
+        return;
+    std::vector<Transform*>& siblings = transform.father->children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), &transform));
+    transform.father = nullptr;
+}
+
+const TransformLinkFunctions kLink = {&GetFather, &GetChildCount, &GetChild, &MergeInto};
+
+// What Receiver.Vanish destroys (then forgets), and how often it ran.
+GameObject* s_VanishTarget = nullptr;
+int s_Vanishes = 0;
+
+void DestroyVanishTarget(QorvObject*)
+{
+    ++s_Vanishes;
+    GameObject* target = s_VanishTarget;
+    s_VanishTarget = nullptr;
+    if (target != nullptr)
+        DestroyObjectImmediate(target);
+}
+
+class ScriptingMessages : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartCilTestRuntime()) << "the runtime did not start on the test assembly";
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel,
+                                    [] { RegisterObjectClass<Transform>(ClassID::Transform); }));
+        dynamic_array<EngineString> names(kMemString);
+        names.push_back(EngineString("VexelEngine.dll"));
+        GetCilAssemblyImages().Open(names);
+        {
+            // A handler's exception is logged through the core table, made anew for this runtime.
+            LogCapture missing;
+            GetCoreScriptingClasses();
+            Scripting::RebuildScriptingClassTables();
+        }
+        m_PreviousLink = GetEngineServices().transformLink;
+        m_PreviousDetach = GetEngineServices().detachTransform;
+        GetEngineServices().transformLink = &kLink;
+        GetEngineServices().detachTransform = &Detach;
+        s_VanishTarget = nullptr;
+        s_Vanishes = 0;
+        CilTestReceiverVanishHook = &DestroyVanishTarget;
+    }
+    void TearDown() override
+    {
+        CilTestReceiverVanishHook = nullptr;
+        for (int32_t id : m_Roots)
+            DestroyObjectImmediate(Object::IDToPointer(id));
+        GetEngineServices().transformLink = m_PreviousLink;
+        GetEngineServices().detachTransform = m_PreviousDetach;
+        GetCilAssemblyImages().Clear();
+        StopTestEngine();
+    }
+
+    // A game object with a transform under the parent (a root for null); its own active flag set
+    // when `active`.
+    GameObject* Make(GameObject* parent, bool active = true)
+    {
+        auto* gameObject = static_cast<GameObject*>(
+            Object::Produce(GameObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* transform = static_cast<Transform*>(
+            Object::Produce(Transform::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->AddComponentInternal(*transform);
+        if (parent != nullptr)
+        {
+            Transform* father =
+                static_cast<Transform*>(parent->QueryComponentByType(*Transform::GetTypeStatic()));
+            transform->father = father;
+            father->children.push_back(transform);
+        }
+        else
+        {
+            m_Roots.push_back(gameObject->GetInstanceID());
+        }
+        if (active)
+            gameObject->SetActive(true);
+        return gameObject;
+    }
+
+    // A script behaviour on the game object whose managed instance is a new Receiver.
+    QorvObject* AddScript(GameObject& gameObject, bool enabled = true)
+    {
+        auto* behaviour = static_cast<CilBehaviour*>(
+            Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject.AddComponentInternal(*behaviour);
+        QorvObject* receiver =
+            qorv::vm::Object::New(Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Receiver"));
+        ScriptingWrapper::SetCachedPointer(receiver, behaviour);
+        behaviour->SetCachedScriptingObject(receiver);
+        behaviour->SetEnabled(enabled);
+        return receiver;
+    }
+
+    static int32_t Pings(QorvObject* receiver) { return IntField(receiver, "pings"); }
+    static int32_t IntField(QorvObject* receiver, const char* name)
+    {
+        int32_t value = -1;
+        qorv::vm::Field::GetValue(receiver, qorv::vm::Class::GetFieldFromName(receiver->klass, name), &value);
+        return value;
+    }
+
+    std::vector<int32_t> m_Roots;
+    const TransformLinkFunctions* m_PreviousLink = nullptr;
+    void (*m_PreviousDetach)(Vexel::Component&) = nullptr;
+};
+
+TEST_F(ScriptingMessages, OnlyActiveGameObjectsReceiveAndThereDisabledScriptsToo)
+{
+    GameObject* inactive = Make(nullptr, false);
+    QorvObject* sleeping = AddScript(*inactive);
+    EXPECT_FALSE(Scripting::SendScriptingMessage(*inactive, "Ping", nullptr));
+    EXPECT_EQ(Pings(sleeping), 0);
+
+    GameObject* active = Make(nullptr);
+    QorvObject* enabled = AddScript(*active);
+    QorvObject* disabled = AddScript(*active, false);
+    EXPECT_TRUE(Scripting::SendScriptingMessage(*active, "Ping", nullptr));
+    EXPECT_EQ(Pings(enabled), 1);
+    EXPECT_EQ(Pings(disabled), 1) << "the enabled state is not looked at";
+
+    // A missing receiver and a method of two parameters are no receivers; nothing is logged.
+    LogCapture log;
+    EXPECT_FALSE(Scripting::SendScriptingMessage(*active, "Nobody", nullptr));
+    EXPECT_FALSE(Scripting::SendScriptingMessage(*active, "Pair", nullptr));
+    EXPECT_EQ(IntField(enabled, "pairCalls"), 0);
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(ScriptingMessages, TheArgumentReachesAOneParameterMethodAndIsDroppedForAParameterlessOne)
+{
+    GameObject* gameObject = Make(nullptr);
+    QorvObject* receiver = AddScript(*gameObject);
+    QorvObject* payload = qorv::vm::Object::New(receiver->klass);
+    EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, EngineString("Take"), payload));
+    QorvObject* taken = nullptr;
+    qorv::vm::Field::GetValue(receiver, qorv::vm::Class::GetFieldFromName(receiver->klass, "taken"), &taken);
+    EXPECT_EQ(taken, payload);
+    EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, "Ping", payload));
+    EXPECT_EQ(Pings(receiver), 1);
+}
+
+TEST_F(ScriptingMessages, AHandlerThatDestroysItsGameObjectEndsTheSendWithTrue)
+{
+    GameObject* gameObject = Make(nullptr);
+    AddScript(*gameObject);
+    AddScript(*gameObject);
+    const int32_t id = gameObject->GetInstanceID();
+    s_VanishTarget = gameObject;
+    EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, "Vanish", nullptr));
+    EXPECT_EQ(s_Vanishes, 1) << "the second script is not called";
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+}
+
+TEST_F(ScriptingMessages, AScriptExceptionIsLoggedForItsBehaviourAndTheSendGoesOn)
+{
+    GameObject* gameObject = Make(nullptr);
+    AddScript(*gameObject);
+    const int32_t failingBehaviour = gameObject->GetComponentAtIndex(1).GetInstanceID();
+    LogCapture log;
+    EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, "Fail", nullptr));
+    ASSERT_EQ(log.Count(kLogTypeException), 1u);
+    EXPECT_EQ(log.Messages()[0].instanceID, failingBehaviour);
+
+    // While objects are woken the send warns and still delivers.
+    QorvObject* receiver = AddScript(*gameObject);
+    log.Clear();
+    const bool previous = SetDisableImmediateDestruction(true);
+    Scripting::SendScriptingMessage(*gameObject, "Ping", nullptr);
+    SetDisableImmediateDestruction(previous);
+    EXPECT_TRUE(log.Contains(Scripting::kSendMessageDuringAwakeWarning));
+    EXPECT_EQ(log.Count(kLogTypeWarning), 1u);
+    EXPECT_EQ(Pings(receiver), 1);
+}
+
+// root -> active -> grandchild; root -> inactive -> below (own flag set, inactive in the hierarchy).
+class ScriptingMessageTree : public ScriptingMessages
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingMessages::SetUp();
+        root = Make(nullptr);
+        active = Make(root);
+        grandchild = Make(active);
+        inactive = Make(root, false);
+        below = Make(inactive);
+        for (GameObject* gameObject : {root, active, grandchild, inactive, below})
+            receivers.push_back(AddScript(*gameObject));
+    }
+    std::vector<int32_t> AllPings() const
+    {
+        std::vector<int32_t> pings;
+        for (QorvObject* receiver : receivers)
+            pings.push_back(Pings(receiver));
+        return pings;
+    }
+
+    GameObject *root = nullptr, *active = nullptr, *grandchild = nullptr, *inactive = nullptr,
+               *below = nullptr;
+    std::vector<QorvObject*> receivers;
+};
+
+TEST_F(ScriptingMessageTree, ABroadcastDoesNotEnterAnInactiveChild)
+{
+    ASSERT_FALSE(below->IsActive());
+    EXPECT_TRUE(Scripting::BroadcastScriptingMessage(*root, "Ping", nullptr));
+    EXPECT_EQ(AllPings(), (std::vector<int32_t>{1, 1, 1, 0, 0}));
+    EXPECT_FALSE(Scripting::BroadcastScriptingMessage(*inactive, "Ping", nullptr));
+    EXPECT_EQ(AllPings(), (std::vector<int32_t>{1, 1, 1, 0, 0}));
+}
+
+TEST_F(ScriptingMessageTree, UpwardsReachesEveryActiveAncestor)
+{
+    EXPECT_TRUE(Scripting::SendScriptingMessageUpwards(*grandchild, "Ping", nullptr));
+    EXPECT_EQ(AllPings(), (std::vector<int32_t>{1, 1, 1, 0, 0}));
+    // From below an inactive game object only the active root receives.
+    EXPECT_TRUE(Scripting::SendScriptingMessageUpwards(*below, EngineString("Ping"), nullptr));
+    EXPECT_EQ(AllPings(), (std::vector<int32_t>{2, 1, 1, 0, 0}));
+    EXPECT_FALSE(Scripting::SendScriptingMessageUpwards(*below, "Nobody", nullptr));
+}
+
+TEST_F(ScriptingMessages, ABroadcastSkipsAChildDestroyedBeforeItsTurn)
+{
+    // The first child's handler destroys its sibling after the broadcast listed both.
+    GameObject* root = Make(nullptr);
+    GameObject* first = Make(root);
+    GameObject* second = Make(root);
+    AddScript(*first);
+    AddScript(*second);
+    const int32_t secondID = second->GetInstanceID();
+    s_VanishTarget = second;
+    EXPECT_TRUE(Scripting::BroadcastScriptingMessage(*root, "Vanish", nullptr));
+    EXPECT_EQ(s_Vanishes, 1);
+    EXPECT_EQ(Object::IDToPointer(secondID), nullptr);
+}
+} // namespace
