@@ -60,11 +60,10 @@ template <class T> T UnboxedValue(QorvObject* result)
 
 // --- Arguments ------------------------------------------------------------------------------------
 
+// Only the pointers are cleared: a value slot and a type code are written with their argument.
 ScriptingArguments::ScriptingArguments()
 {
-    std::memset(m_Values, 0, sizeof(m_Values));
     std::memset(m_Pointers, 0, sizeof(m_Pointers));
-    std::memset(m_Types, 0, sizeof(m_Types));
 }
 
 int32_t ScriptingArguments::NextIndex()
