@@ -8,7 +8,11 @@
 //
 // Thread rules: the exception log runs on the thread that caught the exception (attached to the
 // runtime). The stack-trace hook runs on whatever thread logs and does nothing on a thread that is
-// not attached.
+// not attached. The core scripting class table is built on the main thread (when the scripting
+// manager wakes) before other threads log.
+//
+// Invariant: SetProjectFolder runs at most once per runtime, on the thread whose atomic exchange
+// of the handed-over flag found it clear; other threads postprocess at once, without waiting for it.
 #include <string>
 
 struct QorvException;

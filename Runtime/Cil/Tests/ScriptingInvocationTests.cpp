@@ -20,6 +20,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Cil/Tests/CilTestRuntime.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogDispatch.h"
@@ -27,6 +28,9 @@
 #include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
+
+// Defined with the test assembly's bodies: StackTraceUtility.SetProjectFolder calls it first.
+extern "C" void (*CilTestSetProjectFolderHook)();
 
 namespace
 {
@@ -394,6 +398,34 @@ TEST_F(ScriptingInvocationTest, PostprocessingHandsTheProjectFolderOverOnceAndKe
     ConsoleCapture console;
     EXPECT_EQ(Scripting::PostprocessStacktrace("  at C ()"), "  at C ()");
     EXPECT_NE(console.Text().find("Failed to postprocess stacktrace\n"), std::string::npos);
+}
+
+// A second thread postprocesses while the first is inside SetProjectFolder: it must not hand the
+// folder over again.
+std::string s_OtherThreadResult;
+
+void PostprocessOnAnotherThread()
+{
+    CilTestSetProjectFolderHook = nullptr;
+    std::thread(
+        []
+        {
+            if (Scripting::AttachCurrentThread() == nullptr)
+                return;
+            s_OtherThreadResult = Scripting::PostprocessStacktrace("  at Other ()");
+            Scripting::DetachCurrentThread();
+        })
+        .join();
+}
+
+TEST_F(ScriptingInvocationTest, AThreadThatPostprocessesWhileTheFolderIsHandedOverDoesNotHandItOverAgain)
+{
+    s_OtherThreadResult.clear();
+    CilTestSetProjectFolderHook = &PostprocessOnAnotherThread;
+    EXPECT_EQ(Scripting::PostprocessStacktrace("  at Main ()"), "stripped:   at Main ()");
+    CilTestSetProjectFolderHook = nullptr;
+    EXPECT_EQ(s_OtherThreadResult, "stripped:   at Other ()");
+    EXPECT_EQ(UtilityValue<int32_t>("projectFolderCalls"), 1);
 }
 
 TEST_F(ScriptingInvocationTest, TheStackTraceHookAddsTheManagedStackWithFileAndLine)

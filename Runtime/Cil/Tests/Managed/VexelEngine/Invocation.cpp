@@ -14,10 +14,12 @@
 #include "VexelEngine/Receiver.h"
 #include "VexelEngine/StackTraceUtility.h"
 
-// Set by the tests; called by Receiver.Vanish with the receiver.
+// Set by the tests: Receiver.Vanish calls the first with the receiver; SetProjectFolder calls the
+// second before it records the folder.
 extern "C"
 {
     void (*CilTestReceiverVanishHook)(QorvObject* receiver) = nullptr;
+    void (*CilTestSetProjectFolderHook)() = nullptr;
 }
 
 namespace
@@ -123,6 +125,8 @@ extern "C" void VexelEngine_StackTraceUtility_SetProjectFolder(QorvString* folde
 {
     QORV_METHOD_PROLOGUE(VexelEngine_StackTraceUtility_SetProjectFolder);
     auto* statics = VexelEngine_StackTraceUtility_Statics(QORV_CLASS("VexelEngine.StackTraceUtility"));
+    if (CilTestSetProjectFolderHook != nullptr)
+        CilTestSetProjectFolderHook();
     statics->projectFolder = folder;
     ++statics->projectFolderCalls;
 }
