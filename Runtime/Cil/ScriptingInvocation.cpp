@@ -1,5 +1,6 @@
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "Libraries/libqorv/vm/Class.h"
@@ -220,6 +221,8 @@ QorvObject* ScriptingInvocation::Invoke(QorvException** exceptionOut, bool conve
     if (Scripting::GetAbortOnScriptException())
     {
         qorv::vm::Runtime::UnhandledException(exception);
+        // What the log wrote reaches its files before the process ends.
+        std::fflush(nullptr);
         std::abort();
     }
     if (exceptionOut != nullptr)
