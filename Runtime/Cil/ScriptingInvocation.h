@@ -14,7 +14,8 @@
 // with the record's context instance id. What happens next is the process-wide setting "abort on
 // script exception": off (the default) the call returns null with the exception in its out
 // parameter and the engine goes on; on, the runtime's unhandled-exception event runs and the
-// process aborts. The player turns it on with the argument "-abort-on-script-exception".
+// process aborts. The engine's object-model start turns it on when the command line has
+// "-abort-on-script-exception" (and off otherwise); tests set it directly.
 //
 // Thread rules: a record lives on its caller's stack and is used by that thread alone; a thread
 // other than the main thread must be attached to the runtime (ScriptingThreads.h) before it
