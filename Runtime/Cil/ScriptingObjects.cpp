@@ -5,6 +5,7 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -513,15 +514,11 @@ QorvObject* GetComponentByName(GameObject* gameObject, const char* name)
 
 void DestroyObjectFromScripting(int32_t instanceID, float delay)
 {
-    if (!IsWorldPlaying())
-    {
-        LogMessage(
-            "Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if "
-            "you really want to destroy something in edit mode. Since this will destroy objects "
-            "permanently.",
-            0, __FILE__, __LINE__, kLogModeError);
-        return;
-    }
+    SK_REFUSE_IF_VOID(
+        !IsWorldPlaying(),
+        "Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if "
+        "you really want to destroy something in edit mode. Since this will destroy objects "
+        "permanently.");
     Object* object = Object::InstanceIDToPointer(instanceID);
     if (object == nullptr)
         return;
@@ -571,26 +568,18 @@ void UnloadAssetFromScripting(Object* object)
 {
     if (object == nullptr)
         return;
-    static constexpr const char* kNotIndividualAsset =
-        "UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components "
-        "or AssetBundles";
-    if (!object->IsPersistent())
-    {
-        LogMessage("UnloadAsset can only be used on assets;", 0, __FILE__, __LINE__, kLogModeError,
-                   object->GetInstanceID());
-        return;
-    }
+    const int32_t instanceID = object->GetInstanceID();
+    SK_REFUSE_IF_OBJ_VOID(!object->IsPersistent(), instanceID, "UnloadAsset can only be used on assets;");
     const RTTI* assetBundle = Object::ClassIDToRTTI(ClassID::AssetBundle);
-    const bool refused =
-        object->Is<GameObject>() ||
-        (assetBundle != nullptr && object->GetType()->IsDerivedFrom(*assetBundle)) ||
-        (object->Is<Vexel::Component>() &&
-         !(object->Is<CilBehaviour>() && IsScriptableObjectKind(static_cast<CilBehaviour&>(*object))));
-    if (refused)
-    {
-        LogMessage(kNotIndividualAsset, 0, __FILE__, __LINE__, kLogModeError, object->GetInstanceID());
-        return;
-    }
+    const bool individualAsset =
+        !object->Is<GameObject>() &&
+        !(assetBundle != nullptr && object->GetType()->IsDerivedFrom(*assetBundle)) &&
+        (!object->Is<Vexel::Component>() ||
+         (object->Is<CilBehaviour>() && IsScriptableObjectKind(static_cast<CilBehaviour&>(*object))));
+    SK_REFUSE_IF_OBJ_VOID(
+        !individualAsset, instanceID,
+        "UnloadAsset may only be used on individual assets and can not be used on GameObject's "
+        "/ Components or AssetBundles");
     // Deleted without telling the persistent manager, which can load the asset again.
     Object::DeleteWithLock(object);
 }
