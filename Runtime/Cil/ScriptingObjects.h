@@ -97,7 +97,9 @@ struct ComponentSearchRequest
     GameObject* gameObject = nullptr;
     // The managed System.Type searched for; null raises System.ArgumentException.
     QorvObject* systemType = nullptr;
-    // A managed generic list of components that receives the matches, or null for a new array.
+    // A managed generic list of components that receives the matches, or null for a new array. Its
+    // fields follow the object header as in the core library's List<T>: the item array, the size
+    // and the version.
     QorvObject* resultList = nullptr;
     // Search beyond the game object itself: towards the root (searchParents) or into the children.
     bool recursive = false;
