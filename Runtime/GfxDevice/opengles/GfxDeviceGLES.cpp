@@ -836,6 +836,9 @@ void GfxDeviceGLES::ReloadResources()
 {
     if (m_Contexts != nullptr)
         m_Contexts->ReleaseContexts();
+    // The lost context took the pooled buffers' GL objects with it: the pool drops them unseen.
+    if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
+        pool->ForgetAll();
     m_Contexts->MakeCurrent(m_Dispatch, kGLPlatformCurrentContext);
     InvalidateState();
 }
