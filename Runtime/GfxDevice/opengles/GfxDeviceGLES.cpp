@@ -75,7 +75,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         GetTextureTableGLES().ForEach(
             [this](int32_t, TextureRecordGLES& record)
             {
-                if (record.name != 0 && record.name != kGLInvalidName)
+                if (record.name != 0 && record.name != kGLInvalidName && !record.external)
                     m_Dispatch.gl.glDeleteTextures(1, &record.name);
             });
         m_TextureUnits.Destroy(m_Dispatch);
@@ -620,6 +620,7 @@ void GfxDeviceGLES::RegisterNativeTexture(int32_t textureID, intptr_t nativeText
     TextureRecordGLES& record = GetTextureTableGLES().FindOrInsert(textureID);
     record.name = GLuint(nativeTexture);
     record.dimension = kTexDim2D;
+    record.external = true;
     GfxDevice::RegisterNativeTexture(textureID, nativeTexture);
 }
 

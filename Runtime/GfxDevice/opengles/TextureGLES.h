@@ -26,6 +26,7 @@ struct TextureRecordGLES
     int32_t depth = 1; // depth of 3D textures, layers of arrays, 6 for cube maps
     int32_t mipCount = 1;
     GLenum imageFormat = 0; // internal format when bound as an image
+    bool external = false;  // registered from outside: the device never deletes it when it ends
 };
 
 // Texture id -> record. Records stay at one address while they are in the table.

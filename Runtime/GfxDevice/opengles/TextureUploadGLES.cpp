@@ -149,6 +149,7 @@ uint64_t UploadTextureGLES(GLDispatchGLES& dispatch, TextureRecordGLES& record, 
 
     // 2. The record takes the stored format.
     record.formatRow = row;
+    record.imageFormat = dispatch.tables.Row(row).internalFormat;
     record.width = width;
     record.height = height;
     record.depth = dimension == kTexDimCube ? 6 : depth;

@@ -192,15 +192,32 @@ TEST_F(TextureGLESTest, CopiesNeedBothTexturesAndOneFormatGroup)
         m_Device->DeleteTexture(id);
 }
 
-TEST_F(TextureGLESTest, NativeTexturesAreLookedUpUntilUnregistered)
+TEST_F(TextureGLESTest, TheDeviceDeletesItsOwnTexturesButNotRegisteredOnes)
 {
-    GLuint native = 0;
-    GL().glGenTextures(1, &native);
-    m_Device->RegisterNativeTexture(830, intptr_t(native));
-    EXPECT_EQ(m_Device->GetNativeTexturePointer(830), intptr_t(native));
-    m_Device->UnregisterNativeTexture(830);
-    EXPECT_EQ(m_Device->GetNativeTexturePointer(830), 0);
-    GL().glDeleteTextures(1, &native);
+    GLuint native[2] = {};
+    GL().glGenTextures(2, native);
+    GL().glBindTexture(GL_TEXTURE_2D, native[0]);
+    GL().glBindTexture(GL_TEXTURE_2D, native[1]);
+    m_Device->InvalidateState();
+    m_Device->RegisterNativeTexture(830, intptr_t(native[0]));
+    m_Device->RegisterNativeTexture(831, intptr_t(native[1]));
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(830), intptr_t(native[0]));
+    m_Device->UnregisterNativeTexture(831);
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(831), 0);
+    MakeTexture(832);
+    const GLuint own = GLuint(m_Device->GetNativeTexturePointer(832));
+
+    SK_DELETE(m_Device, kMemGfxDevice);
+    m_Device = nullptr;
+    ASSERT_TRUE(MakeMasterContextCurrent());
+    const auto isTexture = reinterpret_cast<PFNGLISTEXTUREPROC>(GetGLESProcAddress("glIsTexture"));
+    const auto deleteTextures =
+        reinterpret_cast<PFNGLDELETETEXTURESPROC>(GetGLESProcAddress("glDeleteTextures"));
+    ASSERT_NE(isTexture, nullptr);
+    EXPECT_EQ(isTexture(native[0]), GL_TRUE);
+    EXPECT_EQ(isTexture(native[1]), GL_TRUE);
+    EXPECT_EQ(isTexture(own), GL_FALSE);
+    deleteTextures(2, native);
 }
 
 namespace
