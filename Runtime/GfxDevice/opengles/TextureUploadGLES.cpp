@@ -159,8 +159,8 @@ uint64_t UploadTextureGLES(GLDispatchGLES& dispatch, TextureRecordGLES& record, 
     // 3. Storage.
     int32_t levels = mipCount;
     if (isArray || (dispatch.tables.Row(row).flags & kGLFormatImmutable) != 0)
-        levels = AllocateTextureStorageGLES(dispatch, record.name, dimension, row, mipCount, width, height,
-                                            dimension == kTexDimCubeArray ? depth * 6 : depth);
+        levels =
+            AllocateTextureStorageGLES(dispatch, record.name, dimension, row, mipCount, width, height, depth);
     else if (caps.hasMipMaxLevel)
     {
         dispatch.ActiveTextureUnit(dispatch.ActiveUnit() < 0 ? 0 : dispatch.ActiveUnit());

@@ -288,3 +288,35 @@ TEST_F(TextureUploadGLESTest, ETC2WithoutExtensionsIsDecodedInSoftware)
         }
     m_Device->DeleteTexture(940);
 }
+
+TEST_F(TextureUploadGLESTest, ACubemapArrayStoresSixFacesPerCube)
+{
+    // The context is OpenGL ES 3.2 underneath: cubemap arrays work once the tables name their target.
+    GetGraphicsCaps().hasCubeArrayTextures = true;
+    m_Device->Dispatch().tables.Init(GetGraphicsCaps());
+    size_t faceBytes = 0;
+    const std::vector<uint8_t> data = LayeredRGBA(12, 4, 1, faceBytes);
+    m_Device->UploadTextureCubeArray(935, data.data(), uint32_t(faceBytes), 2, 4, 4, 1, 0, 0);
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(935);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dimension, kTexDimCubeArray);
+    EXPECT_EQ(record->depth, 12);
+    const auto levelParameter =
+        reinterpret_cast<PFNGLGETTEXLEVELPARAMETERIVPROC>(GetGLESProcAddress("glGetTexLevelParameteriv"));
+    ASSERT_NE(levelParameter, nullptr);
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, record->name);
+    GLint depth = 0;
+    levelParameter(GL_TEXTURE_CUBE_MAP_ARRAY, 0, GL_TEXTURE_DEPTH, &depth);
+    EXPECT_EQ(depth, 12);
+    m_Device->InvalidateState();
+    for (int layer : {0, 5, 6, 11})
+    {
+        SCOPED_TRACE(testing::Message() << "layer " << layer);
+        EXPECT_EQ(ReadImage(*m_Device, record->name, 0, layer, 0, 4, 4),
+                  Texels(16, uint8_t(layer * 16), 1, 2, 3));
+    }
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->DeleteTexture(935);
+}
