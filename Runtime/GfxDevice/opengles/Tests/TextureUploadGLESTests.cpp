@@ -320,3 +320,45 @@ TEST_F(TextureUploadGLESTest, ACubemapArrayStoresSixFacesPerCube)
     EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
     m_Device->DeleteTexture(935);
 }
+
+TEST_F(TextureUploadGLESTest, UncompressedFormatsAreStoredInTheirUploadFormatWithItsSwizzle)
+{
+    ASSERT_EQ(GetGraphicsCaps().gles.textureSwizzleSupport, 2);
+    struct Case
+    {
+        int32_t format;
+        std::vector<uint8_t> pixel;  // one source pixel, repeated over 2 x 2
+        std::vector<uint8_t> stored; // the first stored pixel as RGBA bytes
+        GLint swizzleRed, swizzleAlpha;
+    };
+    const Case cases[] = {
+        {2, {0x42, 0xF8}, {0x88, 0x44, 0x22, 0xFF}, GL_RED, GL_ALPHA},               // ARGB4444 -> RGBA4444
+        {8, {0x30, 0x20, 0x10}, {0x10, 0x20, 0x30, 0xFF}, GL_RED, GL_ONE},           // BGR24 -> RGB24
+        {14, {0x30, 0x20, 0x10, 0x80}, {0x30, 0x20, 0x10, 0x80}, GL_BLUE, GL_ALPHA}, // BGRA32, swizzled
+        {1, {0x77}, {0x77, 0x00, 0x00, 0xFF}, GL_ZERO, GL_RED},                      // Alpha8 as red
+    };
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        std::vector<uint8_t> source;
+        for (int i = 0; i < 4; ++i)
+            source.insert(source.end(), c.pixel.begin(), c.pixel.end());
+        m_Device->UploadTexture2D(950, kTexDim2D, source.data(), uint32_t(source.size()), 2, 2, c.format, 1,
+                                  0, 0, 0);
+        const TextureRecordGLES* record = GetTextureTableGLES().Find(950);
+        ASSERT_NE(record, nullptr);
+        const std::vector<uint8_t> pixels = ReadTexture(record->name, 2, 2);
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), c.stored);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, record->name);
+        GLint red = 0, alpha = 0;
+        gl.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, &red);
+        gl.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, &alpha);
+        EXPECT_EQ(red, c.swizzleRed);
+        EXPECT_EQ(alpha, c.swizzleAlpha);
+        m_Device->InvalidateState();
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+        m_Device->DeleteTexture(950);
+    }
+}
