@@ -362,3 +362,36 @@ TEST_F(TextureUploadGLESTest, UncompressedFormatsAreStoredInTheirUploadFormatWit
         m_Device->DeleteTexture(950);
     }
 }
+
+TEST_F(TextureUploadGLESTest, A3DTextureTakesEveryLevelWithItsSlices)
+{
+    ASSERT_TRUE(GetGraphicsCaps().has3DTextures);
+    // 4 x 4 x 4 with 2 levels: level 0 has four 4 x 4 slices, level 1 two 2 x 2 slices; every texel
+    // of level j, slice k holds (j * 16 + k, 1, 2, 3).
+    std::vector<uint8_t> data;
+    for (int level = 0; level < 2; ++level)
+    {
+        const int side = 4 >> level;
+        for (int slice = 0; slice < side; ++slice)
+        {
+            const std::vector<uint8_t> texels = Texels(side * side, uint8_t(level * 16 + slice), 1, 2, 3);
+            data.insert(data.end(), texels.begin(), texels.end());
+        }
+    }
+    m_Device->UploadTexture3D(960, data.data(), uint32_t(data.size()), 4, 4, 4, 4, 2, 0);
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(960);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dimension, kTexDim3D);
+    EXPECT_EQ(record->depth, 4);
+    EXPECT_EQ(record->mipCount, 2);
+    for (int level = 0; level < 2; ++level)
+        for (int slice = 0; slice < (4 >> level); ++slice)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", slice " << slice);
+            const int side = 4 >> level;
+            EXPECT_EQ(ReadImage(*m_Device, record->name, 0, slice, level, side, side),
+                      Texels(side * side, uint8_t(level * 16 + slice), 1, 2, 3));
+        }
+    EXPECT_EQ(m_Device->Dispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->DeleteTexture(960);
+}
