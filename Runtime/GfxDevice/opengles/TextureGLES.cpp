@@ -343,6 +343,12 @@ void GenerateTextureMipsGLES(GLDispatchGLES& dispatch, GLuint name, int32_t dime
     dispatch.gl.glGenerateMipmap(dispatch.tables.TextureTarget(dimension));
 }
 
+void SetTextureMaxLevelGLES(GLDispatchGLES& dispatch, GLuint name, int32_t dimension, int32_t maxLevel)
+{
+    ScopedTextureBindGLES bind(dispatch, name, dimension);
+    dispatch.gl.glTexParameteri(dispatch.tables.TextureTarget(dimension), GL_TEXTURE_MAX_LEVEL, maxLevel);
+}
+
 // ---- Parameters
 
 void SetTextureSamplerParamsGLES(GLDispatchGLES& dispatch, GLuint name, int32_t dimension, int32_t filter,

@@ -104,6 +104,8 @@ void UploadTextureRectGLES(GLDispatchGLES& dispatch, GLuint name, int32_t dimens
                            uint32_t dataSize, const void* data);
 
 void GenerateTextureMipsGLES(GLDispatchGLES& dispatch, GLuint name, int32_t dimension);
+// GL_TEXTURE_MAX_LEVEL of a texture whose storage is made level by level.
+void SetTextureMaxLevelGLES(GLDispatchGLES& dispatch, GLuint name, int32_t dimension, int32_t maxLevel);
 
 // Filter 0 point, 1 bilinear, 2 trilinear; wrap 0 repeat, 1 clamp. Compare mode 0 compares with
 // GL_LEQUAL, 1 turns comparison off, any other value leaves it; sRGB decode index 0 decodes, 1

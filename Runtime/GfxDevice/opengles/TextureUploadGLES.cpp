@@ -162,18 +162,7 @@ uint64_t UploadTextureGLES(GLDispatchGLES& dispatch, TextureRecordGLES& record, 
         levels =
             AllocateTextureStorageGLES(dispatch, record.name, dimension, row, mipCount, width, height, depth);
     else if (caps.hasMipMaxLevel)
-    {
-        dispatch.ActiveTextureUnit(dispatch.ActiveUnit() < 0 ? 0 : dispatch.ActiveUnit());
-        const int unit = dispatch.ActiveUnit();
-        const GLuint previous = dispatch.BoundTexture(unit);
-        const int previousDimension = dispatch.BoundTextureDimension(unit);
-        dispatch.BindTexture(unit, record.name, dimension);
-        dispatch.gl.glTexParameteri(dispatch.tables.TextureTarget(dimension), GL_TEXTURE_MAX_LEVEL,
-                                    mipCount - 1);
-        dispatch.BindTexture(
-            unit, previous == kGLInvalidName ? 0 : previous,
-            previousDimension >= 2 && previousDimension < kGLTextureDimensionCount ? previousDimension : 2);
-    }
+        SetTextureMaxLevelGLES(dispatch, record.name, dimension, mipCount - 1);
     record.mipCount = levels;
 
     // 4. The conversion buffer.
