@@ -300,3 +300,57 @@ TEST_F(TextureGLESTest, SparseTexturesNeedWholePagesAndCommitTheirMipTail)
     g_Sparse = nullptr;
     GL().glGetError(); // the sparse flag is unknown to this GL
 }
+
+TEST_F(TextureGLESTest, BuiltinSamplerObjectsAreMadeOnceAndBoundPerUnit)
+{
+    GetGraphicsCaps().hasComputeShaders = true; // the built-in samplers exist where compute does
+    MakeTexture(850);
+    const GLuint texture = GLuint(m_Device->GetNativeTexturePointer(850));
+    TextureUnitsGLES units;
+    SetTextureOnUnitGLES(Dispatch(), units, texture, kTexDim2D, 2, 3);
+    SetTextureOnUnitGLES(Dispatch(), units, texture, kTexDim2D, 4, 3);
+    SetTextureOnUnitGLES(Dispatch(), units, texture, kTexDim2D, 5, 0);
+    ASSERT_NE(units.builtinSamplers[3], 0u);
+    ASSERT_NE(units.builtinSamplers[0], 0u);
+    EXPECT_EQ(units.builtinSamplers[1], 0u); // never asked for
+    EXPECT_EQ(units.unitsUsed, 6);
+
+    const auto getSampler =
+        reinterpret_cast<PFNGLGETSAMPLERPARAMETERIVPROC>(GetGLESProcAddress("glGetSamplerParameteriv"));
+    ASSERT_NE(getSampler, nullptr);
+    struct Expected
+    {
+        int index;
+        GLint filter, wrap;
+    };
+    for (const Expected& e : {Expected{0, GL_NEAREST, GL_CLAMP_TO_EDGE}, Expected{3, GL_LINEAR, GL_REPEAT}})
+    {
+        GLint min = 0, mag = 0, wrapS = 0, wrapT = 0;
+        getSampler(units.builtinSamplers[e.index], GL_TEXTURE_MIN_FILTER, &min);
+        getSampler(units.builtinSamplers[e.index], GL_TEXTURE_MAG_FILTER, &mag);
+        getSampler(units.builtinSamplers[e.index], GL_TEXTURE_WRAP_S, &wrapS);
+        getSampler(units.builtinSamplers[e.index], GL_TEXTURE_WRAP_T, &wrapT);
+        EXPECT_EQ(std::vector<GLint>({min, mag, wrapS, wrapT}),
+                  std::vector<GLint>({e.filter, e.filter, e.wrap, e.wrap}))
+            << "sampler " << e.index;
+    }
+    // Units 2 and 4 share sampler 3; index 4 puts no sampler object on unit 2.
+    GLint bound[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        GL().glActiveTexture(GLenum(GL_TEXTURE0 + (i == 0 ? 2 : i == 1 ? 4 : 5)));
+        GL().glGetIntegerv(GL_SAMPLER_BINDING, &bound[i]);
+    }
+    EXPECT_EQ(GLuint(bound[0]), units.builtinSamplers[3]);
+    EXPECT_EQ(GLuint(bound[1]), units.builtinSamplers[3]);
+    EXPECT_EQ(GLuint(bound[2]), units.builtinSamplers[0]);
+    m_Device->InvalidateState();
+    SetTextureOnUnitGLES(Dispatch(), units, texture, kTexDim2D, 2, kNoBuiltinSamplerGLES);
+    GL().glActiveTexture(GL_TEXTURE2);
+    GL().glGetIntegerv(GL_SAMPLER_BINDING, &bound[0]);
+    EXPECT_EQ(bound[0], 0);
+    units.Destroy(Dispatch());
+    m_Device->InvalidateState();
+    m_Device->DeleteTexture(850);
+    EXPECT_EQ(GL().glGetError(), GLenum(GL_NO_ERROR));
+}
