@@ -112,6 +112,17 @@ public:
     void Disable(GLCapabilityGLES capability);
     bool IsEnabled(GLCapabilityGLES capability) const { return (m_Capabilities & (1u << capability)) != 0; }
     void ActiveTextureUnit(int unit);
+    // The remembered active unit (-1 until one is set) and the texture name and dimension a unit
+    // holds as far as the cache knows (kGLInvalidName once forgotten).
+    int ActiveUnit() const { return m_ActiveUnit; }
+    GLuint BoundTexture(int unit) const
+    {
+        return unit >= 0 && unit < kGLMaxTextureUnits ? m_Textures[unit] : 0;
+    }
+    int BoundTextureDimension(int unit) const
+    {
+        return unit >= 0 && unit < kGLMaxTextureUnits ? m_TextureDimensions[unit] : 0;
+    }
     void BindTexture(int unit, GLuint name, int dimension);
     void BindSampler(int unit, GLuint sampler);
     // Forgets a deleted texture on every unit that holds it (GL may hand its name out again).

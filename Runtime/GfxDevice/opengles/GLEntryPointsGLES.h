@@ -138,6 +138,7 @@ constexpr GLenum kGLStereo = 0x0C33;
     X(glTexImage3D, PFNGLTEXIMAGE3DPROC)                                                                     \
     X(glTexSubImage3D, PFNGLTEXSUBIMAGE3DPROC)                                                               \
     X(glCompressedTexSubImage3D, PFNGLCOMPRESSEDTEXSUBIMAGE3DPROC)                                           \
+    X(glCompressedTexImage3D, PFNGLCOMPRESSEDTEXIMAGE3DPROC)                                                 \
     X(glTexStorage2D, PFNGLTEXSTORAGE2DPROC)                                                                 \
     X(glTexStorage3D, PFNGLTEXSTORAGE3DPROC)                                                                 \
     X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                                                           \

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -71,8 +72,13 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialised)
     {
         MakeMasterContextCurrent();
-        for (auto& entry : m_Textures)
-            m_Dispatch.gl.glDeleteTextures(1, &entry.second);
+        GetTextureTableGLES().ForEach(
+            [this](int32_t, TextureRecordGLES& record)
+            {
+                if (record.name != 0 && record.name != kGLInvalidName && !record.external)
+                    m_Dispatch.gl.glDeleteTextures(1, &record.name);
+            });
+        m_TextureUnits.Destroy(m_Dispatch);
         ReleaseImmediateAndDefaultStreams();
         m_ConstantBuffers.Destroy();
         DestroyDataBufferPoolGLES();
@@ -85,7 +91,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
             pool->ForgetAll();
         DestroyDataBufferPoolGLES();
     }
-    m_Textures.clear();
+    GetTextureTableGLES().Clear();
+    m_SparseTextures.clear();
     for (auto& entry : m_BlendStates)
         SK_DELETE(entry.second, kMemGfxDevice);
     for (auto& entry : m_DepthStates)
@@ -160,6 +167,7 @@ void GfxDeviceGLES::InvalidateState()
     m_TransformDirty = kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty;
     if (m_Contexts != nullptr && m_Contexts->Current() != nullptr)
         m_Dispatch.ResetState(*m_Contexts->Current());
+    m_TextureUnits.Reset();
     // The cache forgot everything: the next state objects are applied in full.
     m_Blend = nullptr;
     m_Depth = nullptr;
@@ -483,50 +491,45 @@ void GfxDeviceGLES::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
 
 GLuint GfxDeviceGLES::FindTexture(int32_t textureID) const
 {
-    auto found = m_Textures.find(textureID);
-    return found != m_Textures.end() ? found->second : 0;
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(textureID);
+    return record != nullptr && record->name != kGLInvalidName ? record->name : 0;
 }
 
 void GfxDeviceGLES::SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings)
 {
     for (int i = 0; i < count; ++i)
     {
-        const GLuint name = FindTexture(bindings[i].textureID);
-        if (name != 0)
-            m_Dispatch.BindTexture(bindings[i].textureUnit, name, kTexDim2D);
+        const TextureRecordGLES* record = GetTextureTableGLES().Find(bindings[i].textureID);
+        const GLuint name = record != nullptr && record->name != kGLInvalidName ? record->name : 0;
+        SetTextureOnUnitGLES(m_Dispatch, m_TextureUnits, name,
+                             record != nullptr ? record->dimension : kTexDim2D, bindings[i].textureUnit,
+                             kNoBuiltinSamplerGLES);
     }
 }
 
 void GfxDeviceGLES::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
                                      int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace)
 {
-    const GLuint name = FindTexture(textureID);
-    if (name == 0 || dimension != kTexDim2D)
+    if (dimension < kTexDim2D || dimension > kTexDimCubeArray)
         return;
-    m_Dispatch.BindTexture(0, name, kTexDim2D);
-    const GLEntryPointsGLES& gl = m_Dispatch.gl;
-    // A trilinear filter without mips has no GL value: bilinear is used.
-    const int minFilter = !hasMips && filter == 2 ? 1 : filter;
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                       GLint(hasMips ? GLEnumTablesGLES::MinFilterMips(minFilter)
-                                     : GLEnumTablesGLES::MinFilterNoMips(minFilter)));
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GLEnumTablesGLES::MagFilter(filter)));
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GLEnumTablesGLES::WrapMode(wrap)));
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GLEnumTablesGLES::WrapMode(wrap)));
+    TextureRecordGLES& record = MakeTextureRecord(dimension, textureID);
+    SetTextureOnUnitGLES(m_Dispatch, m_TextureUnits, record.name, record.dimension, 0, kNoBuiltinSamplerGLES);
+    // A trilinear filter without mips has no GL value: bilinear is used. The last argument is the
+    // texture's colour space, not a comparison mode: comparison and sRGB decoding stay as they are.
+    SetTextureSamplerParamsGLES(m_Dispatch, record.name, record.dimension,
+                                !hasMips && filter == 2 ? 1 : filter, wrap, anisotropy, mipBias, hasMips, -1,
+                                -1);
 }
 
-// The GL texture of the id, made and registered on its first upload, bound to unit 0 as a 2D
-// texture.
-void GfxDeviceGLES::BindTexture2DForUpload(int32_t textureID)
+// The record of the id (made with a GL name on first use); new names enter the engine's texture
+// id map as well.
+TextureRecordGLES& GfxDeviceGLES::MakeTextureRecord(int32_t dimension, int32_t textureID)
 {
-    GLuint name = FindTexture(textureID);
-    if (name == 0)
-    {
-        m_Dispatch.gl.glGenTextures(1, &name);
-        m_Textures[textureID] = name;
-        RegisterNativeTexture(textureID, intptr_t(name));
-    }
-    m_Dispatch.BindTexture(0, name, kTexDim2D);
+    const bool known = FindTexture(textureID) != 0;
+    TextureRecordGLES& record = GetOrCreateTextureRecord(m_Dispatch, dimension, textureID);
+    if (!known)
+        GfxDevice::RegisterNativeTexture(textureID, intptr_t(record.name));
+    return record;
 }
 
 void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data,
@@ -534,99 +537,234 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const 
                                     int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
                                     int32_t colorSpace)
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (IsCompressedFormatUnsupportedGLES(caps, format) && width > 0 && height > 0)
-    {
-        UploadDecompressedTexture2D(textureID, width, height, format, mipCount, colorSpace);
-        return;
-    }
-    const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(format, colorSpace == 1);
-    SK_REFUSE_IF_VOID(row.internalFormat == 0 || (row.flags & kGLFormatCompressed) != 0 || width <= 0 ||
-                          height <= 0,
-                      "OpenGL ES: texture %d of format %d (%d x %d) cannot be uploaded on this device",
-                      textureID, format, width, height);
-    const GLEntryPointsGLES& gl = m_Dispatch.gl;
-    BindTexture2DForUpload(textureID);
-    const GLint internal = GLint(m_Level == kGLLevelES20 ? row.format : row.internalFormat);
-    uint64_t offset = 0;
-    int32_t w = width, h = height;
-    for (int32_t mip = 0; mip < (mipCount > 0 ? mipCount : 1); ++mip)
-    {
-        const uint64_t bytes = uint64_t(w) * uint64_t(h) * row.blockBytes;
-        const bool haveData = data != nullptr && offset + bytes <= dataSize;
-        gl.glTexImage2D(GL_TEXTURE_2D, mip, internal, w, h, 0, row.format, row.type,
-                        haveData ? data + offset : nullptr);
-        offset += bytes;
-        w = w > 1 ? w / 2 : 1;
-        h = h > 1 ? h / 2 : 1;
-    }
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, (mipCount > 0 ? mipCount : 1) - 1);
-}
-
-void GfxDeviceGLES::UploadDecompressedTexture2D(int32_t textureID, int32_t width, int32_t height,
-                                                int32_t format, int32_t mipCount, int32_t colorSpace)
-{
-    const int32_t upload = GetUploadFormatGLES(GetGraphicsCaps(), format);
-    PrintUnsupportedFormatWarningGLES(format);
-    const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(upload, colorSpace == 1);
-    SK_REFUSE_IF_VOID(row.internalFormat == 0, "OpenGL ES: texture %d cannot be stored as format %d",
-                      textureID, upload);
-    // The device has no CPU decoder for these families: every level is stored zero-filled at the
-    // decompressed format's size, never from uninitialised memory.
-    dynamic_array<uint8_t> zeros(kMemTempAlloc);
-    const uint64_t bytes = uint64_t(width) * uint64_t(height) * uint64_t(DecompressedPixelBytesGLES(upload));
-    SK_REFUSE_IF_VOID(bytes > (uint64_t(1) << 31) || !zeros.resize_initialized(size_t(bytes), 0),
-                      "OpenGL ES: texture %d of %d x %d is too large to decompress", textureID, width,
-                      height);
-    const GLEntryPointsGLES& gl = m_Dispatch.gl;
-    BindTexture2DForUpload(textureID);
-    const GLint internal = GLint(m_Level == kGLLevelES20 ? row.format : row.internalFormat);
-    const int32_t levels = mipCount > 0 ? mipCount : 1;
-    int32_t w = width, h = height;
-    for (int32_t mip = 0; mip < levels; ++mip)
-    {
-        gl.glTexImage2D(GL_TEXTURE_2D, mip, internal, w, h, 0, row.format, row.type, zeros.data());
-        w = w > 1 ? w / 2 : 1;
-        h = h > 1 ? h / 2 : 1;
-    }
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    TextureRecordGLES& record = MakeTextureRecord(kTexDim2D, textureID);
+    record.dimension = kTexDim2D;
+    UploadTextureGLES(m_Dispatch, record, format, data, dataSize, dataSize, width, height, 1, mipCount,
+                      colorSpace);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
                                            int32_t mipLevel, int32_t x, int32_t y, int32_t width,
                                            int32_t height, int32_t format, int32_t colorSpace)
 {
-    const GLuint name = FindTexture(textureID);
-    const GLFormatRowGLES& row = m_Dispatch.tables.TextureFormat(format, colorSpace == 1);
-    if (name == 0 || data == nullptr || (row.flags & kGLFormatCompressed) != 0 ||
-        uint64_t(width) * uint64_t(height) * row.blockBytes > dataSize)
-        return;
-    m_Dispatch.BindTexture(0, name, kTexDim2D);
-    m_Dispatch.gl.glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.format, row.type, data);
+    TextureRecordGLES& record = MakeTextureRecord(kTexDim2D, textureID);
+    UploadTextureSubDataGLES(m_Dispatch, record.name, format, data, dataSize, mipLevel, x, y, width, height,
+                             colorSpace);
 }
 
-void GfxDeviceGLES::UploadTextureCube(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t format,
-                                      int32_t, uint32_t, int32_t)
+void GfxDeviceGLES::UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                      int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                                      int32_t colorSpace)
 {
-    SK_REFUSE_VOID("OpenGL ES: cubemap %d of format %d cannot be uploaded on this device", textureID, format);
+    TextureRecordGLES& record = MakeTextureRecord(kTexDimCube, textureID);
+    record.dimension = kTexDimCube;
+    UploadTextureGLES(m_Dispatch, record, format, data, uint64_t(faceDataSize) * 6, faceDataSize, size, size,
+                      1, mipCount, colorSpace);
 }
 
-void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t, int32_t,
-                                    int32_t format, int32_t, uint32_t)
+void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t width,
+                                    int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                                    uint32_t uploadFlags)
 {
-    SK_REFUSE_VOID("OpenGL ES: 3D texture %d of format %d cannot be uploaded on this device", textureID,
-                   format);
+    SK_REFUSE_IF_VOID(!GetGraphicsCaps().has3DTextures,
+                      "OpenGL ES: 3D texture %d cannot be made on this device", textureID);
+    TextureRecordGLES& record = MakeTextureRecord(kTexDim3D, textureID);
+    record.dimension = kTexDim3D;
+    UploadTextureGLES(m_Dispatch, record, format, data, dataSize, dataSize, width, height, depth, mipCount,
+                      0);
+}
+
+void GfxDeviceGLES::UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize,
+                                         int32_t width, int32_t height, int32_t depth, int32_t format,
+                                         int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace)
+{
+    SK_REFUSE_IF_VOID(!GetGraphicsCaps().has2DArrayTextures,
+                      "OpenGL ES: texture array %d cannot be made on this device", textureID);
+    TextureRecordGLES& record = MakeTextureRecord(kTexDim2DArray, textureID);
+    record.dimension = kTexDim2DArray;
+    UploadTextureGLES(m_Dispatch, record, format, data,
+                      uint64_t(elementSize) * uint64_t(depth > 0 ? depth : 0), elementSize, width, height,
+                      depth, mipCount, colorSpace);
+}
+
+void GfxDeviceGLES::UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                           int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
+                                           uint32_t uploadFlags, int32_t colorSpace)
+{
+    SK_REFUSE_IF_VOID(!GetGraphicsCaps().hasCubeArrayTextures,
+                      "OpenGL ES: cubemap array %d cannot be made on this device", textureID);
+    TextureRecordGLES& record = MakeTextureRecord(kTexDimCubeArray, textureID);
+    record.dimension = kTexDimCubeArray;
+    const int32_t faces = cubeCount > 0 ? cubeCount * 6 : 0;
+    UploadTextureGLES(m_Dispatch, record, format, data, uint64_t(faceDataSize) * uint64_t(faces),
+                      faceDataSize, size, size, faces, mipCount, colorSpace);
 }
 
 void GfxDeviceGLES::DeleteTexture(int32_t textureID)
 {
-    auto found = m_Textures.find(textureID);
-    if (found == m_Textures.end())
+    TextureTableGLES& table = GetTextureTableGLES();
+    TextureRecordGLES* record = table.Find(textureID);
+    if (record == nullptr)
         return;
-    m_Dispatch.gl.glDeleteTextures(1, &found->second);
-    m_Dispatch.ForgetTexture(found->second);
-    m_Textures.erase(found);
-    UnregisterNativeTexture(textureID);
+    for (int unit = 0; unit < kGLMaxTextureUnits; ++unit)
+        if (m_Dispatch.BoundTexture(unit) == record->name)
+            m_TextureUnits.samplerIndex[unit] = kNoBuiltinSamplerGLES;
+    GLuint name = record->name;
+    table.Erase(textureID);
+    GfxDevice::UnregisterNativeTexture(textureID);
+    DeleteTextureGLES(m_Dispatch, name);
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture)
+{
+    TextureRecordGLES& record = GetTextureTableGLES().FindOrInsert(textureID);
+    record.name = GLuint(nativeTexture);
+    record.dimension = kTexDim2D;
+    record.external = true;
+    GfxDevice::RegisterNativeTexture(textureID, nativeTexture);
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(int32_t textureID)
+{
+    GetTextureTableGLES().Erase(textureID);
+    GfxDevice::UnregisterNativeTexture(textureID);
+}
+
+void GfxDeviceGLES::GenerateMips(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (const TextureRecordGLES* record = GetTextureTableGLES().Find(surface->textureID))
+        if (record->name != 0 && record->name != kGLInvalidName)
+            GenerateTextureMipsGLES(m_Dispatch, record->name, record->dimension);
+}
+
+void GfxDeviceGLES::CopyTexture(int32_t source, int32_t destination)
+{
+    TextureTableGLES& table = GetTextureTableGLES();
+    const TextureRecordGLES* from = table.Find(source);
+    const TextureRecordGLES* to = table.Find(destination);
+    if (!CheckTextureCopyGLES(m_Dispatch, from, to))
+        return;
+    TextureCopyGLES copy;
+    copy.sourceName = from->name;
+    copy.sourceDimension = from->dimension;
+    copy.destinationName = to->name;
+    copy.destinationDimension = to->dimension;
+    copy.layers = to->dimension == kTexDim3D ? 1 : from->depth;
+    copy.mips = from->mipCount;
+    copy.width = from->width;
+    copy.height = from->height;
+    copy.depth = to->dimension == kTexDim3D ? from->depth : 1;
+    CopyTextureImagesGLES(m_Dispatch, copy);
+}
+
+void GfxDeviceGLES::CopyTextureElement(int32_t source, int32_t sourceElement, int32_t sourceMip,
+                                       int32_t destination, int32_t destinationElement,
+                                       int32_t destinationMip)
+{
+    TextureTableGLES& table = GetTextureTableGLES();
+    const TextureRecordGLES* from = table.Find(source);
+    const TextureRecordGLES* to = table.Find(destination);
+    if (!CheckTextureCopyGLES(m_Dispatch, from, to))
+        return;
+    TextureCopyGLES copy;
+    copy.sourceName = from->name;
+    copy.sourceDimension = from->dimension;
+    copy.sourceLevel = sourceMip;
+    copy.sourceZ = sourceElement;
+    copy.destinationName = to->name;
+    copy.destinationDimension = to->dimension;
+    copy.destinationLevel = destinationMip;
+    copy.destinationZ = destinationElement;
+    copy.width = std::max(from->width >> sourceMip, 1);
+    copy.height = std::max(from->height >> sourceMip, 1);
+    CopyTextureImagesGLES(m_Dispatch, copy);
+}
+
+void GfxDeviceGLES::CopyTextureRegion(int32_t source, int32_t sourceElement, int32_t sourceMip,
+                                      int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
+                                      int32_t destination, int32_t destinationElement, int32_t destinationMip,
+                                      int32_t destinationX, int32_t destinationY)
+{
+    TextureTableGLES& table = GetTextureTableGLES();
+    const TextureRecordGLES* from = table.Find(source);
+    const TextureRecordGLES* to = table.Find(destination);
+    if (!CheckTextureCopyGLES(m_Dispatch, from, to))
+        return;
+    TextureCopyGLES copy;
+    copy.sourceName = from->name;
+    copy.sourceDimension = from->dimension;
+    copy.sourceLevel = sourceMip;
+    copy.sourceX = sourceX;
+    copy.sourceY = sourceY;
+    copy.sourceZ = sourceElement;
+    copy.destinationName = to->name;
+    copy.destinationDimension = to->dimension;
+    copy.destinationLevel = destinationMip;
+    copy.destinationX = destinationX;
+    copy.destinationY = destinationY;
+    copy.destinationZ = destinationElement;
+    copy.width = width;
+    copy.height = height;
+    CopyTextureImagesGLES(m_Dispatch, copy);
+}
+
+GfxDevice::SparseTileSize GfxDeviceGLES::CreateSparseTexture(int32_t textureID, int32_t width, int32_t height,
+                                                             int32_t format, int32_t mipCount)
+{
+    SparseTileSize tile;
+    m_SparseTextures.erase(textureID);
+    SK_REFUSE_IF(format < 0 || format >= kGLFormatRowCount, tile,
+                 "OpenGL ES: sparse texture %d has no format row %d", textureID, format);
+    TextureRecordGLES& record = MakeTextureRecord(kTexDim2D, textureID);
+    record.formatRow = format;
+    record.width = width;
+    record.height = height;
+    record.depth = 1;
+    record.mipCount = mipCount;
+    SetTextureOnUnitGLES(m_Dispatch, m_TextureUnits, 0, kTexDim2D, 0, kNoBuiltinSamplerGLES);
+    SparseTextureGLES sparse;
+    if (!CreateSparseTextureStorageGLES(m_Dispatch, record.name, format, mipCount, width, height,
+                                        sparse.tileWidth, sparse.tileHeight, sparse.sparseLevels))
+        return tile;
+    sparse.width = width;
+    sparse.height = height;
+    sparse.formatRow = format;
+    m_SparseTextures[textureID] = sparse;
+    tile.width = sparse.tileWidth;
+    tile.height = sparse.tileHeight;
+    return tile;
+}
+
+void GfxDeviceGLES::UploadSparseTextureTile(int32_t textureID, int32_t tileX, int32_t tileY, int32_t mip,
+                                            const uint8_t* data, uint32_t size, int32_t rowPitch)
+{
+    auto found = m_SparseTextures.find(textureID);
+    if (found == m_SparseTextures.end())
+        return;
+    const SparseTextureGLES& sparse = found->second;
+    SK_REFUSE_IF_VOID(mip < 0 || mip >= 32 || tileX < 0 || tileY < 0,
+                      "OpenGL ES: sparse texture %d has no tile (%d, %d) at mip %d", textureID, tileX, tileY,
+                      mip);
+    SetTextureOnUnitGLES(m_Dispatch, m_TextureUnits, 0, kTexDim2D, 0, kNoBuiltinSamplerGLES);
+    TextureRecordGLES& record = MakeTextureRecord(kTexDim2D, textureID);
+    const int32_t x = sparse.tileWidth * tileX;
+    const int32_t y = sparse.tileHeight * tileY;
+    if (mip < sparse.sparseLevels)
+        CommitTexturePageGLES(m_Dispatch, record.name, kTexDim2D, mip, x, y, 0, sparse.tileWidth,
+                              sparse.tileHeight, 1, data != nullptr);
+    if (data == nullptr)
+        return;
+    const int32_t width = std::min(std::max(sparse.width >> mip, 1), sparse.tileWidth);
+    const int32_t height = std::min(std::max(sparse.height >> mip, 1), sparse.tileHeight);
+    const GLFormatRowGLES& row = m_Dispatch.tables.Row(sparse.formatRow);
+    const bool compressed = (row.flags & kGLFormatCompressed) != 0;
+    SK_REFUSE_IF_VOID(!compressed && uint64_t(width) * uint64_t(height) * row.blockBytes > size,
+                      "OpenGL ES: sparse tile of %d x %d needs more than the %u bytes given", width, height,
+                      size);
+    UploadTextureRectGLES(m_Dispatch, record.name, kTexDim2D, sparse.formatRow, mip, x, y, width, height,
+                          size, data);
 }
 
 intptr_t GfxDeviceGLES::GetNativeTexturePointer(int32_t textureID)
@@ -699,6 +837,9 @@ void GfxDeviceGLES::ReloadResources()
 {
     if (m_Contexts != nullptr)
         m_Contexts->ReleaseContexts();
+    // The lost context took the pooled buffers' GL objects with it: the pool drops them unseen.
+    if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
+        pool->ForgetAll();
     m_Contexts->MakeCurrent(m_Dispatch, kGLPlatformCurrentContext);
     InvalidateState();
 }

@@ -4,8 +4,9 @@
 // through its GLDispatchGLES, so unchanged GL state costs nothing. Created by
 // CreateGfxDeviceGLES from the device creation path (EngineServices::createGfxDeviceBackend).
 //
-// This device renders into the platform's default framebuffer. Off-screen render surfaces,
-// cubemap, 3D and compressed texture uploads are refused with a logged message rather than faked.
+// This device renders into the platform's default framebuffer; off-screen render surfaces are
+// refused with a logged message rather than faked. Textures are TextureRecordGLES entries of the
+// process-wide texture table (TextureGLES.h), filled by the upload code (TextureUploadGLES.h).
 // Vertex and index buffers are DrawBufferGLES objects leasing GL storage from the data buffer pool.
 //
 // Thread rules: every operation on the thread that owns the master context; Acquire/Release
@@ -17,6 +18,7 @@
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexInputGLES.h"
 
 // A blend state in GL terms (the descriptor, then per target the GL factors and equations).
@@ -121,6 +123,28 @@ public:
                          int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                          uint32_t uploadFlags) override;
     void DeleteTexture(int32_t textureID) override;
+    void UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize, int32_t width,
+                              int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                              uint32_t uploadFlags, int32_t colorSpace) override;
+    void UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
+                                uint32_t uploadFlags, int32_t colorSpace) override;
+    // The GL name becomes the id's 2D texture; the device never deletes it.
+    void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(int32_t textureID) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void CopyTexture(int32_t source, int32_t destination) override;
+    void CopyTextureElement(int32_t source, int32_t sourceElement, int32_t sourceMip, int32_t destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(int32_t source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                           int32_t sourceY, int32_t width, int32_t height, int32_t destination,
+                           int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                           int32_t destinationY) override;
+    // Format is a row of the GL format table.
+    SparseTileSize CreateSparseTexture(int32_t textureID, int32_t width, int32_t height, int32_t format,
+                                       int32_t mipCount) override;
+    void UploadSparseTextureTile(int32_t textureID, int32_t tileX, int32_t tileY, int32_t mip,
+                                 const uint8_t* data, uint32_t size, int32_t rowPitch) override;
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
     void SetTextureName(int32_t textureID, const char* name) override;
     bool IsFrameAllowed() const override { return true; }
@@ -168,10 +192,7 @@ private:
     void ApplyFrontFace();
     void ApplyRasterState(const GfxRasterStateDesc& desc);
     GLuint FindTexture(int32_t textureID) const;
-    void BindTexture2DForUpload(int32_t textureID);
-    // A compressed texture the device cannot sample, stored in its decompressed format.
-    void UploadDecompressedTexture2D(int32_t textureID, int32_t width, int32_t height, int32_t format,
-                                     int32_t mipCount, int32_t colorSpace);
+    struct TextureRecordGLES& MakeTextureRecord(int32_t dimension, int32_t textureID);
 
     int32_t m_Level = 0;
     GLDispatchGLES m_Dispatch;
@@ -198,7 +219,13 @@ private:
     std::map<uint16_t, DeviceDepthStateGLES*> m_DepthStates;
     std::map<std::vector<uint8_t>, DeviceStencilStateGLES*> m_StencilStates;
     std::map<std::vector<uint8_t>, DeviceRasterState*> m_RasterStates;
-    std::map<int32_t, GLuint> m_Textures;
+    TextureUnitsGLES m_TextureUnits;
+    // Sparse textures by id: their size, tile size, sparse levels and format row.
+    struct SparseTextureGLES
+    {
+        int32_t width = 0, height = 0, tileWidth = 1, tileHeight = 1, sparseLevels = 0, formatRow = 0;
+    };
+    std::map<int32_t, SparseTextureGLES> m_SparseTextures;
     RenderSurfaceHandle m_ActiveColor[kMaxColorRenderTargets] = {};
     RenderSurfaceHandle m_ActiveDepth = nullptr;
     int m_ActiveColorCount = 0;

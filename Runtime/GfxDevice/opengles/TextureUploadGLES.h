@@ -3,8 +3,11 @@
 // cannot sample are converted, compressed formats the GPU lacks are decompressed on the CPU to
 // 8-bit RGBA (four half floats for BC6H where the device has them).
 //
-// Thread rules: reads the capability record only; any thread once the device has started.
+// Thread rules: the format choice reads the capability record only (any thread once the device has
+// started); the uploads run on the thread that owns the GL context.
+#include <cstddef>
 #include <cstdint>
+#include "Runtime/GfxDevice/opengles/GLEntryPointsGLES.h"
 
 struct GraphicsCaps;
 
@@ -20,3 +23,31 @@ void PrintUnsupportedFormatWarningGLES(int32_t format);
 // Bytes per pixel of the formats compressed textures are decompressed to (4 for 8-bit RGBA, 8 for
 // four half floats).
 int32_t DecompressedPixelBytesGLES(int32_t uploadFormat);
+
+struct TextureRecordGLES;
+class GLDispatchGLES;
+
+// Swaps bytes 0 and 3 and bytes 1 and 2 of every 4-byte pixel (the order DXT3 and DXT5 images
+// come out of the decompressor in).
+void ReorderDecompressedPixelsGLES(uint8_t* pixels, size_t pixelCount);
+// Decompresses one image of a compressed format the device cannot sample into its upload format
+// (rows width x pixel bytes). ETC1, ETC2 RGB, punch-through and RGBA8 are decoded; the other
+// families have no decoder on the device and give a zero-filled image (false).
+bool DecompressTextureImageGLES(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width,
+                                int32_t height, int32_t uploadFormat, uint8_t* destination);
+
+// Stores texel data in a texture whose record the device has made with its dimension: chooses the
+// stored format, allocates storage where needed (the record takes the levels allocated) and walks
+// layers (2D arrays and cube arrays: depth layers, layerStride bytes apart; cube maps: 6 faces) and
+// their mip levels, converting or decompressing each level. data may be null (storage only).
+// dataSize bounds every read; data shorter than the levels need is refused with a logged error.
+// Returns the bytes stored.
+uint64_t UploadTextureGLES(GLDispatchGLES& dispatch, TextureRecordGLES& record, int32_t format,
+                           const uint8_t* data, uint64_t dataSize, uint64_t layerStride, int32_t width,
+                           int32_t height, int32_t depth, int32_t mipCount, int32_t colorSpace);
+// Stores a rectangle of one mip level of a 2D texture, converted to the stored format where that
+// differs. A compressed format the device cannot sample is refused (the rectangle cannot be
+// decoded on its own); so is data shorter than the rectangle needs.
+void UploadTextureSubDataGLES(GLDispatchGLES& dispatch, GLuint texture, int32_t format, const uint8_t* data,
+                              uint32_t dataSize, int32_t mipLevel, int32_t x, int32_t y, int32_t width,
+                              int32_t height, int32_t colorSpace);

@@ -367,3 +367,28 @@ TEST_F(DataBufferGLESDeviceTest, AConstantBufferRenamedInFlightKeepsItsBindPoint
     EXPECT_EQ(ReadBack(*second), expected);
     set.Destroy();
 }
+
+TEST_F(DataBufferGLESDeviceTest, ReloadingResourcesDropsEveryPooledBufferAndFence)
+{
+    DataBufferPoolGLES& pool = GetDataBufferPoolGLES();
+    DataBufferGLES* used = pool.Acquire(256, kGLBufferUsageDynamicVertex, false);
+    used->StampUse();
+    used->Release(); // in flight: pending
+    for (int frame = 0; frame < 6; ++frame)
+        m_Device->EndFrame();
+    DataBufferGLES* inFlight = pool.Acquire(4096, kGLBufferUsageDynamicVertex, false);
+    inFlight->StampUse();
+    inFlight->Release();
+    m_Device->EndFrame();
+    ASSERT_GT(pool.FreeCount(kGLBufferUsageDynamicVertex) + pool.PendingCount(), 1u);
+
+    // After a context loss the surface is re-created and resources reload: nothing of the old
+    // context may be handed out again.
+    m_Device->ReloadResources();
+    EXPECT_EQ(pool.FreeCount(kGLBufferUsageDynamicVertex), 0u);
+    EXPECT_EQ(pool.PendingCount(), 0u);
+    EXPECT_EQ(pool.FenceCount(), 0u);
+    DataBufferGLES* fresh = pool.Acquire(256, kGLBufferUsageDynamicVertex, false);
+    EXPECT_FALSE(fresh->HasStorage());
+    fresh->Release();
+}

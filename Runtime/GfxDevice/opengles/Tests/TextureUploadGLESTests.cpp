@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -74,4 +77,321 @@ TEST_F(TextureUploadGLESTest, AnUndecodableCompressedTextureIsStoredZeroFilledWi
     ASSERT_NE(texture, 0u);
     EXPECT_EQ(ReadTexture(texture, 8, 8), std::vector<uint8_t>(8 * 8 * 4, 0));
     m_Device->DeleteTexture(900);
+}
+
+namespace
+{
+// Runs with extra command-line options and restores the previous command line.
+class ScopedOptions
+{
+public:
+    explicit ScopedOptions(std::vector<const char*> options)
+        : m_PreviousArgc(GetArgc()), m_PreviousArgv(GetArgv()), m_Argv(std::move(options))
+    {
+        m_Argv.insert(m_Argv.begin(), "test");
+        SetupArgv(int32_t(m_Argv.size()), m_Argv.data());
+    }
+    ~ScopedOptions() { SetupArgv(m_PreviousArgc, m_PreviousArgv); }
+
+private:
+    int32_t m_PreviousArgc;
+    const char* const* m_PreviousArgv;
+    std::vector<const char*> m_Argv;
+};
+
+// The RGBA bytes of a level of a cube face or array layer.
+std::vector<uint8_t> ReadImage(GfxDeviceGLES& device, GLuint texture, GLenum faceTarget, int layer, int level,
+                               int width, int height)
+{
+    GLEntryPointsGLES& gl = device.Dispatch().gl;
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (faceTarget == 0)
+        gl.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, texture, level, layer);
+    else
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, faceTarget, texture, level);
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0xEE);
+    gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    device.InvalidateState();
+    return pixels;
+}
+
+// Levels of RGBA32 data for `images` images of size x size with `mips` levels each; every texel of
+// image i, level j holds (i * 16 + j, 1, 2, 3). Images are `stride` bytes apart.
+std::vector<uint8_t> LayeredRGBA(int images, int size, int mips, size_t& stride)
+{
+    stride = 0;
+    for (int j = 0; j < mips; ++j)
+        stride += size_t(std::max(size >> j, 1)) * size_t(std::max(size >> j, 1)) * 4;
+    std::vector<uint8_t> data(stride * size_t(images));
+    for (int i = 0; i < images; ++i)
+    {
+        uint8_t* out = data.data() + stride * size_t(i);
+        for (int j = 0; j < mips; ++j)
+        {
+            const int side = std::max(size >> j, 1);
+            for (int p = 0; p < side * side; ++p, out += 4)
+            {
+                out[0] = uint8_t(i * 16 + j);
+                out[1] = 1;
+                out[2] = 2;
+                out[3] = 3;
+            }
+        }
+    }
+    return data;
+}
+
+std::vector<uint8_t> Texels(int count, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < count; ++i)
+        texels.insert(texels.end(), {r, g, b, a});
+    return texels;
+}
+} // namespace
+
+TEST_F(TextureUploadGLESTest, ARGB32IsConvertedToRGBA32)
+{
+    // Two pixels of ARGB32: (A, R, G, B) in memory.
+    const std::vector<uint8_t> argb = {0xFF, 0x10, 0x20, 0x30, 0x80, 0x40, 0x50, 0x60,
+                                       0xFF, 0x10, 0x20, 0x30, 0x80, 0x40, 0x50, 0x60};
+    m_Device->UploadTexture2D(910, kTexDim2D, argb.data(), uint32_t(argb.size()), 2, 2, 5, 1, 0, 0, 0);
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(910);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->formatRow, GLEnumTablesGLES::TextureFormatRow(4));
+    const std::vector<uint8_t> rgba = {0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x80,
+                                       0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x80};
+    EXPECT_EQ(ReadTexture(record->name, 2, 2), rgba);
+
+    // A rectangle of ARGB32 into the texture is converted as well.
+    const std::vector<uint8_t> one = {0x7F, 0xA0, 0xB0, 0xC0};
+    m_Device->UploadTextureSubData2D(910, one.data(), uint32_t(one.size()), 0, 1, 1, 1, 1, 5, 0);
+    const std::vector<uint8_t> after = ReadTexture(record->name, 2, 2);
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + 12, after.end()),
+              (std::vector<uint8_t>{0xA0, 0xB0, 0xC0, 0x7F}));
+    m_Device->DeleteTexture(910);
+}
+
+TEST_F(TextureUploadGLESTest, DataShorterThanItsLevelsIsRefused)
+{
+    const std::vector<uint8_t> pixels(4 * 4 * 4 + 2 * 2 * 4 - 1, 0x55); // one byte short of two levels
+    LogCapture log;
+    m_Device->UploadTexture2D(915, kTexDim2D, pixels.data(), uint32_t(pixels.size()), 4, 4, 4, 2, 0, 0, 0);
+    EXPECT_TRUE(log.Contains("is too short"));
+    m_Device->UploadTextureSubData2D(915, pixels.data(), 15, 0, 0, 0, 2, 2, 4, 0);
+    EXPECT_TRUE(log.Contains("needs 16 bytes, 15 given"));
+    m_Device->DeleteTexture(915);
+}
+
+TEST_F(TextureUploadGLESTest, ACubemapWalksEveryFaceAndLevel)
+{
+    size_t faceBytes = 0;
+    const std::vector<uint8_t> data = LayeredRGBA(6, 4, 3, faceBytes);
+    m_Device->UploadTextureCube(920, data.data(), uint32_t(faceBytes), 4, 4, 3, 0, 0);
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(920);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dimension, kTexDimCube);
+    EXPECT_EQ(record->depth, 6);
+    EXPECT_EQ(record->mipCount, 3);
+    for (int face = 0; face < 6; ++face)
+        for (int level = 0; level < 3; ++level)
+        {
+            SCOPED_TRACE(testing::Message() << "face " << face << ", level " << level);
+            const int side = 4 >> level;
+            EXPECT_EQ(ReadImage(*m_Device, record->name, GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0,
+                                level, side, side),
+                      Texels(side * side, uint8_t(face * 16 + level), 1, 2, 3));
+        }
+    m_Device->DeleteTexture(920);
+}
+
+TEST_F(TextureUploadGLESTest, ATextureArrayAllocatesStorageThenWalksLayersAndLevels)
+{
+    size_t layerBytes = 0;
+    const std::vector<uint8_t> data = LayeredRGBA(4, 8, 4, layerBytes);
+    m_Device->UploadTexture2DArray(925, data.data(), uint32_t(layerBytes), 8, 8, 4, 4, 4, 0, 0);
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(925);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dimension, kTexDim2DArray);
+    EXPECT_EQ(record->depth, 4);
+    EXPECT_EQ(record->mipCount, 4);
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D_ARRAY, record->name);
+    GLint immutable = 0;
+    gl.glGetTexParameteriv(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_IMMUTABLE_FORMAT, &immutable);
+    EXPECT_EQ(immutable, GL_TRUE);
+    m_Device->InvalidateState();
+    for (int layer = 0; layer < 4; ++layer)
+        for (int level = 0; level < 4; ++level)
+        {
+            SCOPED_TRACE(testing::Message() << "layer " << layer << ", level " << level);
+            const int side = 8 >> level;
+            EXPECT_EQ(ReadImage(*m_Device, record->name, 0, layer, level, side, side),
+                      Texels(side * side, uint8_t(layer * 16 + level), 1, 2, 3));
+        }
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->DeleteTexture(925);
+}
+
+TEST_F(TextureUploadGLESTest, BC6HWithoutDeviceSupportIsStoredAsHalfFloats)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsTextureFormat[24] = false;
+    ASSERT_TRUE(caps.supportsTextureFormat[17]);
+    const std::vector<uint8_t> blocks(16 * 4, 0x3C);
+    LogCapture log;
+    m_Device->UploadTexture2D(930, kTexDim2D, blocks.data(), uint32_t(blocks.size()), 8, 8, 24, 1, 0, 0, 0);
+    EXPECT_TRUE(
+        log.Contains("WARNING: Compressed texture format (24) is not supported, decompressing texture"));
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(930);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->formatRow, GLEnumTablesGLES::TextureFormatRow(17));
+    EXPECT_EQ(m_Device->Dispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->DeleteTexture(930);
+}
+
+TEST_F(TextureUploadGLESTest, ETC2WithoutExtensionsIsDecodedInSoftware)
+{
+    // An OpenGL ES 2.0 device with every extension off cannot sample ETC2.
+    SK_DELETE(m_Device, kMemGfxDevice);
+    m_Device = nullptr;
+    ResetGraphicsCaps();
+    DestroyMasterGraphicsContext();
+    ScopedOptions options({"-no-extensions"});
+    m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES20));
+    ASSERT_NE(m_Device, nullptr);
+    ASSERT_EQ(m_Device->GetContextLevel(), kGLLevelES20);
+    ASSERT_FALSE(GetGraphicsCaps().supportsTextureFormat[45]);
+
+    // Differential mode: the left half decodes to (134, 2, 2), the right half to (158, 2, 2).
+    const std::vector<uint8_t> block = {0x83, 0x00, 0x00, 0x02, 0, 0, 0, 0};
+    LogCapture log;
+    m_Device->UploadTexture2D(940, kTexDim2D, block.data(), uint32_t(block.size()), 4, 4, 45, 1, 0, 0, 0);
+    EXPECT_TRUE(
+        log.Contains("WARNING: Compressed texture format (45) is not supported, decompressing texture"));
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(940);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->formatRow, GLEnumTablesGLES::TextureFormatRow(4));
+    const std::vector<uint8_t> pixels = ReadTexture(record->name, 4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            const uint8_t* p = pixels.data() + (y * 4 + x) * 4;
+            EXPECT_EQ(std::vector<uint8_t>(p, p + 4),
+                      (std::vector<uint8_t>{uint8_t(x < 2 ? 134 : 158), 2, 2, 255}));
+        }
+    m_Device->DeleteTexture(940);
+}
+
+TEST_F(TextureUploadGLESTest, ACubemapArrayStoresSixFacesPerCube)
+{
+    // The context is OpenGL ES 3.2 underneath: cubemap arrays work once the tables name their target.
+    GetGraphicsCaps().hasCubeArrayTextures = true;
+    m_Device->Dispatch().tables.Init(GetGraphicsCaps());
+    size_t faceBytes = 0;
+    const std::vector<uint8_t> data = LayeredRGBA(12, 4, 1, faceBytes);
+    m_Device->UploadTextureCubeArray(935, data.data(), uint32_t(faceBytes), 2, 4, 4, 1, 0, 0);
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(935);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dimension, kTexDimCubeArray);
+    EXPECT_EQ(record->depth, 12);
+    const auto levelParameter =
+        reinterpret_cast<PFNGLGETTEXLEVELPARAMETERIVPROC>(GetGLESProcAddress("glGetTexLevelParameteriv"));
+    ASSERT_NE(levelParameter, nullptr);
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, record->name);
+    GLint depth = 0;
+    levelParameter(GL_TEXTURE_CUBE_MAP_ARRAY, 0, GL_TEXTURE_DEPTH, &depth);
+    EXPECT_EQ(depth, 12);
+    m_Device->InvalidateState();
+    for (int layer : {0, 5, 6, 11})
+    {
+        SCOPED_TRACE(testing::Message() << "layer " << layer);
+        EXPECT_EQ(ReadImage(*m_Device, record->name, 0, layer, 0, 4, 4),
+                  Texels(16, uint8_t(layer * 16), 1, 2, 3));
+    }
+    EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->DeleteTexture(935);
+}
+
+TEST_F(TextureUploadGLESTest, UncompressedFormatsAreStoredInTheirUploadFormatWithItsSwizzle)
+{
+    ASSERT_EQ(GetGraphicsCaps().gles.textureSwizzleSupport, 2);
+    struct Case
+    {
+        int32_t format;
+        std::vector<uint8_t> pixel;  // one source pixel, repeated over 2 x 2
+        std::vector<uint8_t> stored; // the first stored pixel as RGBA bytes
+        GLint swizzleRed, swizzleAlpha;
+    };
+    const Case cases[] = {
+        {2, {0x42, 0xF8}, {0x88, 0x44, 0x22, 0xFF}, GL_RED, GL_ALPHA},               // ARGB4444 -> RGBA4444
+        {8, {0x30, 0x20, 0x10}, {0x10, 0x20, 0x30, 0xFF}, GL_RED, GL_ONE},           // BGR24 -> RGB24
+        {14, {0x30, 0x20, 0x10, 0x80}, {0x30, 0x20, 0x10, 0x80}, GL_BLUE, GL_ALPHA}, // BGRA32, swizzled
+        {1, {0x77}, {0x77, 0x00, 0x00, 0xFF}, GL_ZERO, GL_RED},                      // Alpha8 as red
+    };
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        std::vector<uint8_t> source;
+        for (int i = 0; i < 4; ++i)
+            source.insert(source.end(), c.pixel.begin(), c.pixel.end());
+        m_Device->UploadTexture2D(950, kTexDim2D, source.data(), uint32_t(source.size()), 2, 2, c.format, 1,
+                                  0, 0, 0);
+        const TextureRecordGLES* record = GetTextureTableGLES().Find(950);
+        ASSERT_NE(record, nullptr);
+        const std::vector<uint8_t> pixels = ReadTexture(record->name, 2, 2);
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4), c.stored);
+        gl.glActiveTexture(GL_TEXTURE0);
+        gl.glBindTexture(GL_TEXTURE_2D, record->name);
+        GLint red = 0, alpha = 0;
+        gl.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, &red);
+        gl.glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, &alpha);
+        EXPECT_EQ(red, c.swizzleRed);
+        EXPECT_EQ(alpha, c.swizzleAlpha);
+        m_Device->InvalidateState();
+        EXPECT_EQ(gl.glGetError(), GLenum(GL_NO_ERROR));
+        m_Device->DeleteTexture(950);
+    }
+}
+
+TEST_F(TextureUploadGLESTest, A3DTextureTakesEveryLevelWithItsSlices)
+{
+    ASSERT_TRUE(GetGraphicsCaps().has3DTextures);
+    // 4 x 4 x 4 with 2 levels: level 0 has four 4 x 4 slices, level 1 two 2 x 2 slices; every texel
+    // of level j, slice k holds (j * 16 + k, 1, 2, 3).
+    std::vector<uint8_t> data;
+    for (int level = 0; level < 2; ++level)
+    {
+        const int side = 4 >> level;
+        for (int slice = 0; slice < side; ++slice)
+        {
+            const std::vector<uint8_t> texels = Texels(side * side, uint8_t(level * 16 + slice), 1, 2, 3);
+            data.insert(data.end(), texels.begin(), texels.end());
+        }
+    }
+    m_Device->UploadTexture3D(960, data.data(), uint32_t(data.size()), 4, 4, 4, 4, 2, 0);
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(960);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->dimension, kTexDim3D);
+    EXPECT_EQ(record->depth, 4);
+    EXPECT_EQ(record->mipCount, 2);
+    for (int level = 0; level < 2; ++level)
+        for (int slice = 0; slice < (4 >> level); ++slice)
+        {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", slice " << slice);
+            const int side = 4 >> level;
+            EXPECT_EQ(ReadImage(*m_Device, record->name, 0, slice, level, side, side),
+                      Texels(side * side, uint8_t(level * 16 + slice), 1, 2, 3));
+        }
+    EXPECT_EQ(m_Device->Dispatch().gl.glGetError(), GLenum(GL_NO_ERROR));
+    m_Device->DeleteTexture(960);
 }
