@@ -1,8 +1,7 @@
 // Messages sent by name to the scripts of game objects, their parents and their children. The
 // scripts are script behaviours whose managed instances are the test assembly's Receiver (its
-// methods count their calls; Vanish calls the hook below). The transform module is not linked: a
-// stand-in Transform at the engine's id carries the hierarchy, which the game objects walk through
-// the transform link service.
+// methods count their calls; Vanish calls the hook below). The game objects' hierarchy is made of
+// the engine's transforms.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
@@ -17,11 +16,13 @@
 #include "Runtime/Cil/Tests/CilTestRuntime.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
-#include "Runtime/Objects/TransformLink.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
@@ -29,51 +30,8 @@
 // Defined with the test assembly's bodies: Receiver.Vanish calls it with the receiver.
 extern "C" void (*CilTestReceiverVanishHook)(QorvObject* receiver);
 
-// The stand-in: a component at the transform's id that knows its father and children (detached from
-// its father when its game object is destroyed).
-class Transform : public Vexel::Component
-{
-    SK_DECLARE_OBJECT_CLASS(Transform, Vexel::Component)
-public:
-    Transform(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
-
-    Transform* father = nullptr;
-    std::vector<Transform*> children;
-};
-
-template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-SK_IMPLEMENT_OBJECT_SERIALIZE(Transform)
-
 namespace
 {
-Vexel::Component* GetFather(Vexel::Component& transform)
-{
-    return static_cast<Transform&>(transform).father;
-}
-size_t GetChildCount(Vexel::Component& transform)
-{
-    return static_cast<Transform&>(transform).children.size();
-}
-Vexel::Component* GetChild(Vexel::Component& transform, size_t index)
-{
-    return static_cast<Transform&>(transform).children[index];
-}
-void MergeInto(Vexel::Component&, Vexel::Component&, bool) {}
-void Detach(Vexel::Component& component)
-{
-    Transform& transform = static_cast<Transform&>(component);
-    if (transform.father == nullptr)
-        return;
-    std::vector<Transform*>& siblings = transform.father->children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), &transform));
-    transform.father = nullptr;
-}
-
-const TransformLinkFunctions kLink = {&GetFather, &GetChildCount, &GetChild, &MergeInto};
-
 // What Receiver.Vanish destroys (then forgets), and how often it ran.
 GameObject* s_VanishTarget = nullptr;
 int s_Vanishes = 0;
@@ -93,8 +51,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartCilTestRuntime()) << "the runtime did not start on the test assembly";
-        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel,
-                                    [] { RegisterObjectClass<Transform>(ClassID::Transform); }));
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
         dynamic_array<EngineString> names(kMemString);
         names.push_back(EngineString("VexelEngine.dll"));
         GetCilAssemblyImages().Open(names);
@@ -104,10 +61,6 @@ protected:
             GetCoreScriptingClasses();
             Scripting::RebuildScriptingClassTables();
         }
-        m_PreviousLink = GetEngineServices().transformLink;
-        m_PreviousDetach = GetEngineServices().detachTransform;
-        GetEngineServices().transformLink = &kLink;
-        GetEngineServices().detachTransform = &Detach;
         s_VanishTarget = nullptr;
         s_Vanishes = 0;
         CilTestReceiverVanishHook = &DestroyVanishTarget;
@@ -117,8 +70,6 @@ protected:
         CilTestReceiverVanishHook = nullptr;
         for (int32_t id : m_Roots)
             DestroyObjectImmediate(Object::IDToPointer(id));
-        GetEngineServices().transformLink = m_PreviousLink;
-        GetEngineServices().detachTransform = m_PreviousDetach;
         GetCilAssemblyImages().Clear();
         StopTestEngine();
     }
@@ -127,24 +78,14 @@ protected:
     // when `active`.
     GameObject* Make(GameObject* parent, bool active = true)
     {
-        auto* gameObject = static_cast<GameObject*>(
-            Object::Produce(GameObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        auto* transform = static_cast<Transform*>(
-            Object::Produce(Transform::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        gameObject->AddComponentInternal(*transform);
+        GameObject* gameObject = CreateGameObject("", "Transform", nullptr);
+        EXPECT_NE(gameObject, nullptr);
         if (parent != nullptr)
-        {
-            Transform* father =
-                static_cast<Transform*>(parent->QueryComponentByType(*Transform::GetTypeStatic()));
-            transform->father = father;
-            father->children.push_back(transform);
-        }
+            EXPECT_TRUE(SetParent(*gameObject->GetTransform(), parent->GetTransform(), kSetParentKeepLocal));
         else
-        {
             m_Roots.push_back(gameObject->GetInstanceID());
-        }
-        if (active)
-            gameObject->SetActive(true);
+        if (!active)
+            gameObject->SetActive(false);
         return gameObject;
     }
 
@@ -171,8 +112,6 @@ protected:
     }
 
     std::vector<int32_t> m_Roots;
-    const TransformLinkFunctions* m_PreviousLink = nullptr;
-    void (*m_PreviousDetach)(Vexel::Component&) = nullptr;
 };
 
 TEST_F(ScriptingMessages, OnlyActiveGameObjectsReceiveAndThereDisabledScriptsToo)
