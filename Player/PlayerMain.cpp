@@ -52,6 +52,7 @@ constexpr KnownOption kKnownOptions[] = {
     {CommandLineOption::kForceClamped, false},
     {CommandLineOption::kRunTests, false},
     {CommandLineOption::kRunEditorTests, false},
+    {CommandLineOption::kAbortOnScriptException, false},
 };
 
 const KnownOption* FindKnownOption(const char* argument)

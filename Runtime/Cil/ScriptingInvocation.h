@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Utilities/CommandLine.h"
 
 struct QorvArray;
 struct QorvClass;
@@ -169,5 +170,5 @@ QorvClass* FirstNonGenericClassUpTo(QorvClass* klass, QorvClass* stop);
 void SetAbortOnScriptException(bool abort);
 bool GetAbortOnScriptException();
 // The command-line argument that turns the setting on when the engine starts.
-constexpr const char* kAbortOnScriptExceptionArgument = "abort-on-script-exception";
+constexpr const char* kAbortOnScriptExceptionArgument = CommandLineOption::kAbortOnScriptException;
 } // namespace Scripting

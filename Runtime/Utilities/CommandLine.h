@@ -27,6 +27,8 @@ constexpr const char* kForceClamped = "force-clamped";
 // Looked up at start-up; they change nothing in the player.
 constexpr const char* kRunTests = "runTests";
 constexpr const char* kRunEditorTests = "runEditorTests";
+// An exception escaping a script method ends the process instead of being logged.
+constexpr const char* kAbortOnScriptException = "abort-on-script-exception";
 } // namespace CommandLineOption
 
 // Stores the count and the vector, then ApplyCommandLineOptions. A negative count or a null vector
