@@ -3,8 +3,8 @@
 //
 // Every interface starts with the three IUnknown methods (QorvIUnknown.h), so a method's place in
 // an interface's table is fixed: QorvIManagedObjectHolder::GetManagedObject is the fourth,
-// QorvIInspectable::GetRuntimeClassName the fifth. Results are COM result codes (kComOk = 0,
-// failures negative).
+// QorvIInspectable::GetRuntimeClassName and QorvIManagedObjectHolder::Destroy the fifth. Results
+// are COM result codes (kComOk = 0, failures negative).
 //
 // A COM object class derives from ComObjectBase<Entries...>: each entry names an interface the
 // object implements (HiddenInterface<I> for one that GetIids does not list; ComNil for an empty
@@ -71,6 +71,8 @@ struct QorvIManagedObjectHolder : QorvIUnknown
     static constexpr QorvGuid kIid = {
         0xD4BBC1C8u, 0xF5BF, 0x4647, {0x94, 0x95, 0x2E, 0x5C, 0x0F, 0x20, 0xF7, 0x5D}};
     virtual QorvObject* GetManagedObject() = 0;
+    // Frees the wrapper: the clean-up of the wrapper's owner (Release never frees it).
+    virtual void Destroy() = 0;
 
 protected:
     ~QorvIManagedObjectHolder() = default;

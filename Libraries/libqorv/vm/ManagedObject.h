@@ -10,7 +10,8 @@
 // platform has no free-threaded marshaler, so making the generic wrapper raises
 // System.PlatformNotSupportedException ("Operation is not supported on this platform.").
 //
-// Release never frees the wrapper: its owner (the collector glue's wrapper cache) destroys it.
+// Release never frees the wrapper: its owner (the collector glue's wrapper cache) destroys it
+// through QorvIManagedObjectHolder::Destroy.
 //
 // Invariant: the count changes only by atomic operations with full barriers, and the handle is
 // created and freed only under the wrapper's handle lock by a thread that has just moved the
@@ -49,6 +50,7 @@ public:
     int32_t GetObjectIdentity(void** guid, int32_t* appDomainId, intptr_t* identity) override;
     int32_t GetRuntimeClassName(void** className) override;
     QorvObject* GetManagedObject() override { return m_Object; }
+    void Destroy() override { delete this; }
 
     // The pointer that stands for the object's identity (its QorvIManagedObject table).
     QorvIUnknown* GetIdentity() { return static_cast<QorvIManagedObject*>(this); }

@@ -311,7 +311,8 @@ TEST_F(ComTest, MarshalerIsAskedForIMarshalAndReleasedWithTheWrapper)
     EXPECT_EQ(wrapper->QueryInterface(FakeSecondInterface::kIid, &out), kComNoInterface)
         << "only IMarshal is forwarded";
     EXPECT_EQ(wrapper->GetHandle(), 0u) << "the forwarded answer counts on the marshaler, not the wrapper";
-    wrapper.reset();
+    // The owner's clean-up goes through the holder interface.
+    static_cast<QorvIManagedObjectHolder*>(wrapper.release())->Destroy();
     EXPECT_EQ(marshaler.references.load(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/Liveness.h"
 #include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Tests/ExtendedProgram.h"
 
@@ -50,9 +51,12 @@ void Collect(QorvObject** objects, int32_t count, void* userData)
     reports->batches.push_back(count);
 }
 
-// 's' for each world-stopped callback, 'r' for each world-started one.
+// 's' for each world-stopped callback, 'r' for each world-started one; and whether an object to
+// watch carried a mark when the world had just been restarted.
 char g_WorldEvents[64];
 int g_WorldEventCount = 0;
+QorvObject* g_Watched = nullptr;
+int g_MarkedAtRestart = 0;
 void WorldStopped()
 {
     if (g_WorldEventCount < 64)
@@ -62,6 +66,8 @@ void WorldStarted()
 {
     if (g_WorldEventCount < 64)
         g_WorldEvents[g_WorldEventCount++] = 'r';
+    if (g_Watched != nullptr && (reinterpret_cast<uintptr_t>(g_Watched->klass) & 1) != 0)
+        ++g_MarkedAtRestart;
 }
 std::string WorldEvents()
 {
@@ -313,6 +319,8 @@ TEST_F(LivenessTest, GrowingTheVisitedListRestartsTheWorldWithoutMarks)
         tail = next;
     }
     QorvClass* seenDuringGrowth = nullptr;
+    g_Watched = head; // the first object visited: marked long before the list grows
+    g_MarkedAtRestart = 0;
     const Reports reports = Calculate(m_Node,
                                       [&](LivenessState* state)
                                       {
@@ -323,9 +331,27 @@ TEST_F(LivenessTest, GrowingTheVisitedListRestartsTheWorldWithoutMarks)
     EXPECT_EQ(reports.batches.size(), size_t(kLength / 64 + 1));
     EXPECT_EQ(reports.batches.back(), kLength % 64);
     EXPECT_EQ(WorldEvents(), "srsr") << "Begin, the growth's restart and stop, End";
+    g_Watched = nullptr;
+    EXPECT_EQ(g_MarkedAtRestart, 0) << "other threads never meet a marked class word";
     EXPECT_NE(reinterpret_cast<uintptr_t>(seenDuringGrowth) & 1, 0u) << "marked while the calculation runs";
     for (QorvObject* object : reports.objects)
         ASSERT_EQ(object->klass, m_Node) << "no mark is left after End";
+}
+
+TEST_F(LivenessTest, FlatEntriesRunACalculation)
+{
+    QorvObject* node = Node();
+    QorvObject* next = Node();
+    Set(node, "next", next);
+    Reports reports;
+    void* state =
+        qorv_liveness_calculation_begin(m_Node, 0, &Collect, &reports, &WorldStarted, &WorldStopped);
+    qorv_liveness_calculation_from_root(node, state);
+    qorv_liveness_calculation_from_statics(state);
+    qorv_liveness_calculation_end(state);
+    EXPECT_EQ(reports.Set(), (std::set<QorvObject*>{node, next}));
+    EXPECT_EQ(reports.batches, (std::vector<int32_t>{2}));
+    EXPECT_EQ(WorldEvents(), "sr");
 }
 
 } // namespace
