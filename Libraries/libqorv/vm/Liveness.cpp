@@ -77,8 +77,10 @@ LivenessState* LivenessState::Begin(QorvClass* filter, int32_t requestedCount, R
 {
     if (filter != nullptr)
         Class::SetupTypeHierarchy(filter);
-    const uint32_t base =
-        std::max<uint32_t>(static_cast<uint32_t>(std::max(requestedCount, 0)), kMinimumArrayCapacity);
+    // The visited list starts at four times the base, within the capacity's 31 bits.
+    const uint32_t base = std::min<uint32_t>(
+        std::max<uint32_t>(static_cast<uint32_t>(std::max(requestedCount, 0)), kMinimumArrayCapacity),
+        (kNotOwned - 1) / 4);
     auto* state = new LivenessState();
     state->m_Filter = filter;
     state->m_Callback = callback;
