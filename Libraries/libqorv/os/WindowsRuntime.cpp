@@ -15,4 +15,11 @@ int32_t WindowsRuntime::QueryInterface(void*, const void*, void** result)
         *result = nullptr;
     return kErrorPlatformNotSupported;
 }
+
+int32_t WindowsRuntime::CreateString(const char16_t*, uint32_t, void** string)
+{
+    if (string != nullptr)
+        *string = nullptr;
+    return kErrorPlatformNotSupported;
+}
 } // namespace qorv::os

@@ -17,5 +17,7 @@ public:
     static void Uninitialize() {}
     static int32_t GetActivationFactory(const char16_t* runtimeClassName, void** factory);
     static int32_t QueryInterface(void* object, const void* interfaceId, void** result);
+    // A Windows Runtime string of `length` UTF-16 units; `string` receives it (null on failure).
+    static int32_t CreateString(const char16_t* text, uint32_t length, void** string);
 };
 } // namespace qorv::os

@@ -4,6 +4,7 @@
 #include "Libraries/libqorv/os/LeakCheckerHints.h"
 #include "Libraries/libqorv/os/Semaphore.h"
 #include "Libraries/libqorv/os/Thread.h"
+#include "Libraries/libqorv/os/Time.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Runtime/Logging/Check.h"
@@ -217,6 +218,7 @@ bool Monitor::TryEnter(QorvObject* object, int32_t timeoutMs)
 {
     const uint64_t self = Self();
     std::atomic<QorvMonitor*>& word = MonitorWord(object);
+    int64_t deadline = -1; // monotonic milliseconds, for a positive time-out once waiting starts
     for (;;)
     {
         QorvMonitor* monitor = word.load();
@@ -246,6 +248,12 @@ bool Monitor::TryEnter(QorvObject* object, int32_t timeoutMs)
         if (timeoutMs == 0)
             return false;
 
+        // A wake-up can find the lock taken again (another thread came first, or a post was
+        // left on a recycled record's semaphore), and a detached record sends the thread round
+        // again: every wait lasts only until the deadline set at the first.
+        if (timeoutMs > 0 && deadline < 0)
+            deadline = os::Time::GetMonotonicMilliseconds() + timeoutMs;
+
         // Registered, this thread keeps the record from being freed (the detaching owner waits
         // for the count to drop), so the word read again decides whether to keep waiting.
         monitor->entryWaiters.fetch_add(1);
@@ -258,10 +266,17 @@ bool Monitor::TryEnter(QorvObject* object, int32_t timeoutMs)
                     monitor->entryWaiters.fetch_sub(1);
                     return true;
                 }
-                os::WaitResult result;
+                int32_t waitMs = timeoutMs;
+                if (timeoutMs > 0)
+                {
+                    const int64_t left = deadline - os::Time::GetMonotonicMilliseconds();
+                    waitMs = static_cast<int32_t>(left > 0 ? left : 0);
+                }
+                os::WaitResult result = os::kWaitTimedOut;
                 try
                 {
-                    result = monitor->entrySemaphore->Wait(timeoutMs, true);
+                    if (timeoutMs <= 0 || waitMs > 0)
+                        result = monitor->entrySemaphore->Wait(waitMs, true);
                 }
                 catch (...)
                 {

@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/InternalCalls.h"
+#include "Libraries/libqorv/vm/Liveness.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Monitor.h"
@@ -514,6 +515,30 @@ QorvThread* qorv_thread_current()
     void qorv_gchandle_free(uint32_t handle)
     {
         gc::GCHandle::Free(handle);
+    }
+
+    void* qorv_liveness_calculation_begin(QorvClass* filter, int32_t requestedCount,
+                                          qorv_liveness_report_callback callback, void* userData,
+                                          qorv_liveness_world_callback worldStarted,
+                                          qorv_liveness_world_callback worldStopped)
+    {
+        return vm::LivenessState::Begin(filter, requestedCount, callback, userData, worldStarted,
+                                        worldStopped);
+    }
+
+    void qorv_liveness_calculation_end(void* state)
+    {
+        vm::LivenessState::End(static_cast<vm::LivenessState*>(state));
+    }
+
+    void qorv_liveness_calculation_from_root(QorvObject* root, void* state)
+    {
+        vm::LivenessState::FromRoot(root, static_cast<vm::LivenessState*>(state));
+    }
+
+    void qorv_liveness_calculation_from_statics(void* state)
+    {
+        vm::LivenessState::FromStatics(static_cast<vm::LivenessState*>(state));
     }
 
 } // extern "C"

@@ -1,8 +1,8 @@
 #pragma once
 // The flat entries through which the engine drives the script runtime: start-up and settings,
 // internal-call registration, images and classes, fields and methods, objects, arrays and
-// strings, monitors, exceptions and invocation, threads, types and the collector. Each entry
-// forwards to one runtime operation; the few that do more say so below.
+// strings, monitors, exceptions and invocation, threads, types, the collector and object
+// liveness. Each entry forwards to one runtime operation; the few that do more say so below.
 //
 // The engine calls, in this order: qorv_set_unhandled_exception_policy(0),
 // qorv_set_commandline_arguments, qorv_set_config_dir, qorv_set_data_dir, its qorv_add_internal_call
@@ -176,5 +176,17 @@ void qorv_codegen_initialize_method(int32_t usageListIndex);
     uint32_t qorv_gchandle_new(QorvObject* object, qorv_bool pinned);
     QorvObject* qorv_gchandle_get_target(uint32_t handle);
     void qorv_gchandle_free(uint32_t handle);
+
+    // Object liveness (Liveness.h): begin stops the world and answers the calculation, which the
+    // walks take and end restarts the world and frees.
+    typedef void (*qorv_liveness_report_callback)(QorvObject** objects, int32_t count, void* userData);
+    typedef void (*qorv_liveness_world_callback)();
+    void* qorv_liveness_calculation_begin(QorvClass* filter, int32_t requestedCount,
+                                          qorv_liveness_report_callback callback, void* userData,
+                                          qorv_liveness_world_callback worldStarted,
+                                          qorv_liveness_world_callback worldStopped);
+    void qorv_liveness_calculation_end(void* state);
+    void qorv_liveness_calculation_from_root(QorvObject* root, void* state);
+    void qorv_liveness_calculation_from_statics(void* state);
 
 } // extern "C"

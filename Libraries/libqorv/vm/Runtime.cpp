@@ -15,6 +15,7 @@
 #include "Libraries/libqorv/utils/BlobReader.h"
 #include "Libraries/libqorv/vm/ArrayClasses.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/ComInterop.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Delegate.h"
 #include "Libraries/libqorv/vm/Domain.h"
@@ -325,6 +326,7 @@ void Runtime::Shutdown()
     Thread::ShutdownAll();
     gc::GarbageCollector::UninitializeFinalizer();
     Thread::Uninit();
+    ComInterop::Cleanup();
     gc::GCHandle::ReleaseTables();
     ReleaseStartup(state);
     state.ready = false;

@@ -2,11 +2,13 @@
 // pulse and pulse-all, the errors of unlocked objects, record recycling and contention.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 #include "Libraries/libqorv/os/Event.h"
+#include "Libraries/libqorv/os/Semaphore.h"
 #include "Libraries/libqorv/os/Thread.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Domain.h"
@@ -313,6 +315,48 @@ TEST_F(MonitorTest, AThreadHeldBeforeItsTakeNeverEntersThroughARecordThatMovedOn
         EXPECT_EQ(first->monitor, nullptr);
         EXPECT_EQ(second->monitor, nullptr);
     }
+}
+
+// Wakes an entering thread before each of its waits, with the lock still held: as a release that
+// another thread beat it to, or a post left on a recycled record's semaphore, would.
+struct WakeupsWhileHeld
+{
+    QorvObject* object = nullptr;
+    int posts = 0;           // wake-ups still to make
+    int registeredLooks = 0; // takes tried while counted among the entering threads
+};
+WakeupsWhileHeld* g_Wakeups = nullptr;
+void PostBeforeEachWait(QorvObject* object, QorvMonitor* record, bool registered)
+{
+    WakeupsWhileHeld* wakeups = g_Wakeups;
+    if (wakeups == nullptr || !registered || object != wakeups->object)
+        return;
+    ++wakeups->registeredLooks;
+    if (wakeups->posts == 0)
+        return;
+    --wakeups->posts;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    record->entrySemaphore->Post(1, nullptr);
+}
+
+TEST_F(MonitorTest, ATimedEnterKeepsItsDeadlineAcrossSpuriousWakeups)
+{
+    QorvObject* object = NewObject();
+    Monitor::Enter(object);
+    WakeupsWhileHeld wakeups;
+    wakeups.object = object;
+    wakeups.posts = 20; // 400 ms of wake-ups, 20 ms apart
+    g_Wakeups = &wakeups;
+    Monitor::SetTakeHookForTests(&PostBeforeEachWait);
+    bool entered = true;
+    AttachedThread([&] { entered = Monitor::TryEnter(object, 100); }).Join();
+    Monitor::SetTakeHookForTests(nullptr);
+    g_Wakeups = nullptr;
+    EXPECT_FALSE(entered);
+    // Each look comes at least 20 ms after the one before, so a 100 ms deadline allows six;
+    // a wait that restarts its time-out on every wake-up keeps looking while wake-ups come.
+    EXPECT_LE(wakeups.registeredLooks, 6);
+    Monitor::Exit(object);
 }
 
 TEST_F(MonitorTest, ContendedEntersExcludeEachOther)
