@@ -106,6 +106,19 @@ TEST_F(CilScriptAsset, RoundTripsWithItsBytesAndTheEditorFlagAsTheLastByte)
     TypeTree tree(kMemTest);
     GenerateObjectTypeTree(*source, tree);
     EXPECT_EQ(tree.GetNode(0).m_Version, CilScript::kSerializationVersion);
+
+    // The converting reader with the script's own tree reads the same script.
+    CilScript* converted = NewScript();
+    MemoryCacheReader memory(written);
+    TypeTreeConvertingReader reader(tree, 0, converted->GetMemoryLabel());
+    reader.InitRead(memory, 0, written.size());
+    converted->VirtualRedirectTransfer(reader);
+    EXPECT_FALSE(reader.GetCachedReader().IsOutOfBounds());
+    EXPECT_EQ(reader.End(), written.size());
+    EXPECT_EQ(converted->GetAssemblyName(), "Game.dll");
+    EXPECT_EQ(converted->GetNamespace(), "Game.Logic");
+    EXPECT_TRUE(converted->IsEditorScript());
+    EXPECT_EQ(converted->GetPropertiesHash(), hash);
     const size_t last = tree.GetNodeCount() - 1;
     EXPECT_STREQ(tree.GetName(last), "m_IsEditorScript");
     EXPECT_EQ(tree.GetNode(last).m_MetaFlags, uint32_t(kMetaHidden));
