@@ -24,14 +24,13 @@ using qorv::vm::Class;
 class ScriptCache : public CilScriptTestManager
 {
 protected:
-    // A cache built for the class of the tests' "Scripts" namespace, with what it logged.
-    CilScriptCache* Build(const char* name, LogCapture* log = nullptr)
+    // A cache built for the class of the tests' "Scripts" namespace, released when the test ends.
+    CilScriptCache* Build(const char* name)
     {
         QorvClass* klass = Script(name);
         EXPECT_NE(klass, nullptr) << name;
         CilScriptCache* cache = BuildScriptCache(klass, nullptr, 0);
         m_Built.push_back(cache);
-        (void)log;
         return cache;
     }
     void TearDown() override
@@ -47,7 +46,7 @@ protected:
         return method.method != nullptr ? Class::GetName(qorv::vm::Method::GetClass(method.method))
                                         : "(empty)";
     }
-    static std::vector<std::string> Errors(const LogCapture& log)
+    static std::vector<std::string> Texts(const LogCapture& log)
     {
         std::vector<std::string> texts;
         for (const CapturedLog& entry : log.Messages())
@@ -142,10 +141,10 @@ TEST_F(ScriptCache, FixedSlotsTakeFittingMethodsAndLogWrongOnes)
             << c.name << " slot " << c.slot;
         if (c.logged == nullptr)
         {
-            EXPECT_TRUE(log.Messages().empty()) << c.name << ": " << testing::PrintToString(Errors(log));
+            EXPECT_TRUE(log.Messages().empty()) << c.name << ": " << testing::PrintToString(Texts(log));
             continue;
         }
-        ASSERT_EQ(log.Messages().size(), 1u) << c.name << ": " << testing::PrintToString(Errors(log));
+        ASSERT_EQ(log.Messages().size(), 1u) << c.name << ": " << testing::PrintToString(Texts(log));
         EXPECT_EQ(log.Messages()[0].message, c.logged);
         EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
         EXPECT_EQ(log.Messages()[0].mode, 2052);
@@ -172,7 +171,7 @@ TEST_F(ScriptCache, ASystemObjectParameterFitsEveryMessageThatHasOne)
     }
     EXPECT_GT(checked, 0);
     // Only the deprecation warning of OnLevelWasLoaded: no refusal.
-    EXPECT_EQ(log.Count(kLogTypeError), 0u) << testing::PrintToString(Errors(log));
+    EXPECT_EQ(log.Count(kLogTypeError), 0u) << testing::PrintToString(Texts(log));
 }
 
 TEST_F(ScriptCache, MessageMethodsWithWrongShapesAreRefusedWithTheirTexts)
@@ -195,7 +194,7 @@ TEST_F(ScriptCache, MessageMethodsWithWrongShapesAreRefusedWithTheirTexts)
     EXPECT_TRUE(
         log.Contains("Script error: OnApplicationFocus\nThis message parameter has to be of type: bool\n"
                      "The message will be ignored."));
-    EXPECT_EQ(log.Count(kLogTypeError), 3u) << testing::PrintToString(Errors(log));
+    EXPECT_EQ(log.Count(kLogTypeError), 3u) << testing::PrintToString(Texts(log));
 }
 
 TEST_F(ScriptCache, OnLevelWasLoadedWarnsAndKeepsItsSlot)
@@ -205,7 +204,7 @@ TEST_F(ScriptCache, OnLevelWasLoadedWarnsAndKeepsItsSlot)
     const int32_t id = GetMessageHandler().FindMessageID("OnLevelWasLoaded");
     ASSERT_GE(id, 0);
     EXPECT_NE(cache->GetMethod(kScriptFixedSlotCount + id).method, nullptr);
-    ASSERT_EQ(log.Messages().size(), 1u) << testing::PrintToString(Errors(log));
+    ASSERT_EQ(log.Messages().size(), 1u) << testing::PrintToString(Texts(log));
     EXPECT_EQ(log.Messages()[0].type, kLogTypeWarning);
     EXPECT_EQ(
         log.Messages()[0].message,

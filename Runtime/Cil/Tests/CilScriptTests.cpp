@@ -220,4 +220,16 @@ TEST_F(CilScriptAsset, AnUnknownClassGivesTheMissingKindAndAnEmptyNamespaceTheBa
     EXPECT_EQ(script->GetClass(), nullptr);
     EXPECT_TRUE(script->IsSelfContained());
 }
+TEST_F(CilScriptAsset, TheCacheLogsASignatureErrorOnceWithTheScriptAsItsContext)
+{
+    LogCapture log;
+    CilScript* script = CreateCilScriptForClass(Script("UpdateWithParameter"));
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].instanceID, script->GetInstanceID());
+    // A second script of the class takes the shared cache: nothing is logged again.
+    CilScript* second = CreateCilScriptForClass(Script("UpdateWithParameter"));
+    EXPECT_EQ(second->GetScriptCache(), script->GetScriptCache());
+    EXPECT_EQ(log.Messages().size(), 1u);
+}
 } // namespace
