@@ -10,10 +10,12 @@
 // share the record. Building a cache is also where wrong method signatures are reported, once per
 // build, with the holder as the log context.
 //
-// Thread rules: caches and the slot table are built on the main thread; the slot table and the RPC
-// callback are set during start-up and only read afterwards. The reference count changes only
-// atomically (any thread may retain or release); the map of the scripting manager is touched on
-// the main thread only. The serialization command set is published once by compare-and-swap.
+// Thread rules: caches, the slot table and the RPC callback are set up on the main thread (the
+// table and callback during start-up, read only afterwards). Retain and Release run on the main
+// thread too, because they touch the scripting manager's map; the count itself is atomic, so
+// GetRefCount may be read anywhere. The serialization command set is published once by
+// compare-and-swap from any thread: the first set published stays, a later publisher gets it back
+// and destroys its own.
 #include <atomic>
 #include <cstdint>
 #include <string>
