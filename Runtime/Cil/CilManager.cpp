@@ -23,6 +23,9 @@ using qorv::vm::Class;
 
 constexpr const char* kCoreLibrary = "mscorlib.dll";
 
+// The manager whose wake opened the images and built the maps.
+const CilManager* s_WokenManager = nullptr;
+
 QorvClass* CoreClass(const char* namespaceName, const char* className)
 {
     return Scripting::FindClassRequired(kCoreLibrary, namespaceName, className);
@@ -44,7 +47,11 @@ CilManager::CilManager(MemLabelId label, ObjectCreationMode mode) : GlobalGameMa
 
 CilManager::~CilManager()
 {
-    // The opened images and the maps are the manager's; its cache entries belong to their holders.
+    // The opened images and the maps belong to the manager that woke last; another one (a copy
+    // read back by a tool, say) leaves them alone. Cache entries belong to their holders.
+    if (s_WokenManager != this)
+        return;
+    s_WokenManager = nullptr;
     GetScriptingClassMaps().Clear();
     GetCilAssemblyImages().Clear();
 }
@@ -57,6 +64,7 @@ void CilManager::AwakeFromLoad(int32_t mode)
     if (!qorv::vm::Runtime::IsReady())
         return;
     GetCilAssemblyImages().Open(m_AssemblyNames);
+    s_WokenManager = this;
     // The table of core classes is rebuilt against the images now open (built once, on first use,
     // when nothing registered it yet).
     Scripting::RebuildScriptingClassTables();
@@ -175,6 +183,18 @@ template <class TransferFunction> void CilManager::Transfer(TransferFunction& tr
     transfer.TransferWithTypeString(m_Scripts, "m_Scripts", "set");
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
         transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    if constexpr (TransferFunction::IsReading())
+        SortScripts(); // the script list is searched by halving: never trust the stored order
+}
+
+void CilManager::SortScripts()
+{
+    auto byID = [](const PPtr<CilScript>& a, const PPtr<CilScript>& b)
+    { return a.GetInstanceID() < b.GetInstanceID(); };
+    auto sameID = [](const PPtr<CilScript>& a, const PPtr<CilScript>& b)
+    { return a.GetInstanceID() == b.GetInstanceID(); };
+    std::sort(m_Scripts.begin(), m_Scripts.end(), byID);
+    m_Scripts.erase(std::unique(m_Scripts.begin(), m_Scripts.end(), sameID), m_Scripts.end());
 }
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(CilManager)

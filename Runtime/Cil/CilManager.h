@@ -10,6 +10,9 @@
 // Serialized form, version 2, after the GameManager part: "m_Scripts" (a "set" of PPtr<CilScript>),
 // "m_AssemblyNames" (a "vector" of "string"). The pointer remapper visits only "m_Scripts".
 //
+// The opened images and the class maps are the process's (GetCilAssemblyImages,
+// GetScriptingClassMaps): the manager that woke last owns them and clears them when destroyed.
+//
 // Thread rules: main thread. The maps and the common classes change only when the manager wakes
 // and are read without a lock afterwards; the script-cache map is touched on the main thread only.
 #include <cstdint>
@@ -107,6 +110,8 @@ protected:
 private:
     void FillCommonClasses();
     void FillMessageArgumentTypes();
+    // Sorted by instance id, each once.
+    void SortScripts();
 
     dynamic_array<PPtr<CilScript>> m_Scripts{kMemScriptManager};
     dynamic_array<EngineString> m_AssemblyNames{kMemScriptManager};

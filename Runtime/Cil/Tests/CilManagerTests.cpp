@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
+#include <vector>
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CilManager.h"
@@ -68,6 +69,54 @@ TEST_F(ScriptingManager, RoundTripsItsScriptsAndAssemblyNames)
     EXPECT_EQ(Manager().GetScripts().size(), 2u);
     Object::DeleteObjectInternal(copy);
     Object::DeleteObjectInternal(swapped);
+}
+
+// Data with the script list out of order and a script twice, as a tool might write it.
+struct StoredManager
+{
+    struct ScriptTarget
+    {
+        static const char* GetTypeString() { return "CilScript"; }
+    };
+    std::vector<PPtr<ScriptTarget>> m_Scripts;
+    std::vector<std::string> m_AssemblyNames;
+
+    static const char* GetTypeString() { return "CilManager"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.TransferWithTypeString(m_Scripts, "m_Scripts", "set");
+        transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    }
+};
+
+TEST_F(ScriptingManager, AStoredScriptListIsReadSortedAndWithoutDuplicates)
+{
+    CilScript* first = CreateCilScriptForClass(Script("PlainStart"));
+    CilScript* second = CreateCilScriptForClass(Script("Settings"));
+    const int32_t low = std::min(first->GetInstanceID(), second->GetInstanceID());
+    const int32_t high = std::max(first->GetInstanceID(), second->GetInstanceID());
+    StoredManager stored;
+    stored.m_Scripts = {PPtr<StoredManager::ScriptTarget>(high), PPtr<StoredManager::ScriptTarget>(low),
+                        PPtr<StoredManager::ScriptTarget>(high)};
+    stored.m_AssemblyNames = {"VexelEngine.dll"};
+    for (bool swap : {false, true})
+    {
+        CilManager* read = NewManager();
+        ASSERT_TRUE(ReadObjectFromStoredLayout(stored, *read, swap));
+        ASSERT_EQ(read->GetScripts().size(), 2u);
+        EXPECT_EQ(read->GetScripts()[0].GetInstanceID(), low);
+        EXPECT_EQ(read->GetScripts()[1].GetInstanceID(), high);
+        // A script added later keeps the list in order.
+        read->AddScript(*first);
+        read->AddScript(*second);
+        EXPECT_EQ(read->GetScripts().size(), 2u);
+        EXPECT_EQ(FindScriptByClass(read->GetScripts(), Script("Settings")), second);
+        // Destroying a manager that did not wake leaves the woken one's assemblies open.
+        Object::DeleteObjectInternal(read);
+        EXPECT_EQ(GetCilAssemblyImages().GetCount(), 1u);
+        EXPECT_NE(Script("Settings"), nullptr);
+    }
 }
 
 TEST_F(ScriptingManager, ABareAssemblyNameOpensTheDllAndEveryWakeBuildsTheCoreTableOnce)
