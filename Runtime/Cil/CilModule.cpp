@@ -1,9 +1,12 @@
-// Cil: the scripting bridge's engine side: the script behaviour class CilBehaviour with its script
-// caches, the creation step of objects made by script code, and the required-components query of
-// script classes. Its object-model stage tells the awake queue the execution order of scripts and
-// gives engine objects the GC handles and dead-wrapper clearing of their managed wrappers; it also
-// reads the abort-on-script-exception setting from the command line.
+// Cil: the scripting bridge's engine side: the script behaviour class CilBehaviour, the script
+// asset CilScript, the scripting manager CilManager and the script caches, the creation step of
+// objects made by script code, and the required-components query of script classes. Its
+// object-model stage tells the awake queue the execution order of scripts and gives engine objects
+// the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
+// abort-on-script-exception setting from the command line.
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
@@ -14,12 +17,15 @@
 
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
+SK_DECLARE_MODULE(SerializedFile);
 
 namespace
 {
 void RegisterCilClasses()
 {
     RegisterClass_CilBehaviour();
+    RegisterClass_CilScript();
+    RegisterClass_CilManager();
 }
 
 int32_t ScriptExecutionOrder(Object& behaviour)
@@ -49,7 +55,7 @@ void StopCil()
     GetEngineServices().scriptingObjectBinding = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kSerializedFileModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 

@@ -52,6 +52,8 @@ ScriptingMethodHandle FindMethod(const char* assembly, const char* namespaceName
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int32_t argumentCount,
                                 const char* const* arguments)
 {
+    // The runtime's start-up option word: the engine starts it with the unhandled-exception policy 0.
+    qorv::vm::Runtime::SetUnhandledExceptionPolicy(0);
     qorv::vm::Runtime::SetCommandLineArguments(argumentCount, arguments);
     qorv::vm::Runtime::SetConfigDir(configFolder);
     qorv::vm::Runtime::SetDataDir(dataFolder);

@@ -17,8 +17,9 @@ struct QorvImage;
 struct QorvMethod;
 
 // Starts the script runtime under the root domain "QORV Root Domain" with the process's arguments,
-// its "global-metadata.dat" read from the "Metadata" folder of `dataFolder`. Answers whether the
-// runtime runs.
+// its "global-metadata.dat" read from the "Metadata" folder of `dataFolder`, after setting the
+// runtime's unhandled-exception policy (its start-up option word) to 0. Answers whether the runtime
+// runs.
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int32_t argumentCount,
                                 const char* const* arguments);
 void ShutdownScriptingRuntime();

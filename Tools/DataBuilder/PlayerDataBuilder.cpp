@@ -10,6 +10,7 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Cil/CilManager.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -82,6 +83,13 @@ bool MakeGlobalManagers(FileObjects& out)
             return false;
         }
         manager->Reset();
+        if (slot == ManagerContext::kCilManager)
+        {
+            dynamic_array<EngineString> names(kMemTempAlloc);
+            for (const char* name : kPlayerAssemblyNames)
+                names.push_back(EngineString(name));
+            static_cast<CilManager&>(*manager).SetAssemblyNames(names);
+        }
         if (slot == ManagerContext::kBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);

@@ -3,7 +3,8 @@
 // serialized-file writer:
 //
 //   "globalgamemanagers"         every global manager the build registers, the manager of slot i
-//                                at path id i + 1 (build settings list the scenes below)
+//                                at path id i + 1 (build settings list the scenes below, the
+//                                scripting manager the managed assemblies below)
 //   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
 //   "level0", "level1"           a small hierarchy of game objects each
 //   "sharedassets0.assets", "sharedassets1.assets"  the levels' shared assets: their PreloadData
@@ -17,6 +18,8 @@
 
 // The scenes the build settings list, in build order ("level<i>" holds scene i).
 constexpr const char* kPlayerDataScenes[] = {"Assets/Scenes/Main.vexel", "Assets/Scenes/Extras.vexel"};
+// The managed assemblies the scripting manager opens, in order: the engine's own first.
+constexpr const char* kPlayerAssemblyNames[] = {"VexelEngine.dll"};
 // The roots of each level, in file order, and the number of game objects in it.
 constexpr const char* kLevel0Roots[] = {"World", "Camera Rig"};
 constexpr int32_t kLevel0GameObjectCount = 6;

@@ -35,6 +35,13 @@ protected:
     void TearDown() override { GetCilAssemblyImages().Clear(); }
 };
 
+TEST(ScriptingRuntimeStart, TheRuntimeStartsWithTheUnhandledExceptionPolicyZero)
+{
+    qorv::vm::Runtime::SetUnhandledExceptionPolicy(1);
+    ASSERT_TRUE(StartCilTestRuntime());
+    EXPECT_EQ(qorv::vm::Runtime::GetUnhandledExceptionPolicy(), 0);
+}
+
 TEST_F(ScriptingClassLookup, TheRuntimeRunsUnderTheRootDomainName)
 {
     EXPECT_TRUE(qorv::vm::Runtime::IsReady());

@@ -1,0 +1,165 @@
+// The scripting manager: its serialized form, and what waking opens and builds.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/vm/Image.h"
+#include "Libraries/libqorv/vm/Runtime.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/Tests/CilScriptTestManager.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/ObjectTransferTest.h"
+#include "TestSupport/TestRuntime.h"
+
+namespace
+{
+using namespace ObjectsTest;
+
+class ScriptingManager : public CilScriptTestManager
+{
+protected:
+    static dynamic_array<EngineString> Names(std::initializer_list<const char*> names)
+    {
+        dynamic_array<EngineString> list(kMemString);
+        for (const char* name : names)
+            list.push_back(EngineString(name));
+        return list;
+    }
+    static CilManager* NewManager()
+    {
+        return static_cast<CilManager*>(
+            Object::Produce(CilManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    }
+};
+
+TEST_F(ScriptingManager, RoundTripsItsScriptsAndAssemblyNames)
+{
+    CilScript* first = CreateCilScriptForClass(Script("PlainStart"));
+    CilScript* second = CreateCilScriptForClass(Script("Settings"));
+    ASSERT_EQ(Manager().GetScripts().size(), 2u);
+    Manager().SetAssemblyNames(Names({"VexelEngine.dll", "Game.dll"}));
+    // The list is sorted by instance id.
+    const int32_t low = std::min(first->GetInstanceID(), second->GetInstanceID());
+    const int32_t high = std::max(first->GetInstanceID(), second->GetInstanceID());
+
+    CilManager* copy = NewManager();
+    CilManager* swapped = NewManager();
+    ASSERT_TRUE(ObjectTransferRoundTrips(Manager(), *copy, *swapped));
+    for (CilManager* read : {copy, swapped})
+    {
+        ASSERT_EQ(read->GetScripts().size(), 2u);
+        EXPECT_EQ(read->GetScripts()[0].GetInstanceID(), low);
+        EXPECT_EQ(read->GetScripts()[1].GetInstanceID(), high);
+        ASSERT_EQ(read->GetAssemblyNames().size(), 2u);
+        EXPECT_EQ(read->GetAssemblyNames()[1], "Game.dll");
+    }
+
+    TypeTree tree(kMemTest);
+    GenerateObjectTypeTree(Manager(), tree);
+    EXPECT_EQ(tree.GetNode(0).m_Version, CilManager::kSerializationVersion);
+    ASSERT_GE(tree.GetNodeCount(), 2u);
+    EXPECT_STREQ(tree.GetName(1), "m_Scripts");
+    EXPECT_STREQ(tree.GetTypeName(1), "set");
+
+    // Adding a script twice lists it once.
+    Manager().AddScript(*first);
+    EXPECT_EQ(Manager().GetScripts().size(), 2u);
+    Object::DeleteObjectInternal(copy);
+    Object::DeleteObjectInternal(swapped);
+}
+
+// Data with the script list out of order and a script twice, as a tool might write it.
+struct StoredManager
+{
+    struct ScriptTarget
+    {
+        static const char* GetTypeString() { return "CilScript"; }
+    };
+    std::vector<PPtr<ScriptTarget>> m_Scripts;
+    std::vector<std::string> m_AssemblyNames;
+
+    static const char* GetTypeString() { return "CilManager"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.TransferWithTypeString(m_Scripts, "m_Scripts", "set");
+        transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+    }
+};
+
+TEST_F(ScriptingManager, AStoredScriptListIsReadSortedAndWithoutDuplicates)
+{
+    CilScript* first = CreateCilScriptForClass(Script("PlainStart"));
+    CilScript* second = CreateCilScriptForClass(Script("Settings"));
+    const int32_t low = std::min(first->GetInstanceID(), second->GetInstanceID());
+    const int32_t high = std::max(first->GetInstanceID(), second->GetInstanceID());
+    StoredManager stored;
+    stored.m_Scripts = {PPtr<StoredManager::ScriptTarget>(high), PPtr<StoredManager::ScriptTarget>(low),
+                        PPtr<StoredManager::ScriptTarget>(high)};
+    stored.m_AssemblyNames = {"VexelEngine.dll"};
+    for (bool swap : {false, true})
+    {
+        CilManager* read = NewManager();
+        ASSERT_TRUE(ReadObjectFromStoredLayout(stored, *read, swap));
+        ASSERT_EQ(read->GetScripts().size(), 2u);
+        EXPECT_EQ(read->GetScripts()[0].GetInstanceID(), low);
+        EXPECT_EQ(read->GetScripts()[1].GetInstanceID(), high);
+        // A script added later keeps the list in order.
+        read->AddScript(*first);
+        read->AddScript(*second);
+        EXPECT_EQ(read->GetScripts().size(), 2u);
+        EXPECT_EQ(FindScriptByClass(read->GetScripts(), Script("Settings")), second);
+        // Destroying a manager that did not wake leaves the woken one's assemblies open.
+        Object::DeleteObjectInternal(read);
+        EXPECT_EQ(GetCilAssemblyImages().GetCount(), 1u);
+        EXPECT_NE(Script("Settings"), nullptr);
+    }
+}
+
+TEST_F(ScriptingManager, ABareAssemblyNameOpensTheDllAndEveryWakeBuildsTheCoreTableOnce)
+{
+    Manager().SetAssemblyNames(Names({"VexelEngine", "", "Missing.dll"}));
+    LogCapture log;
+    const int callsBefore = RegisterUECatcherCalls();
+    Manager().AwakeFromLoad(0);
+    const CilAssemblyImages& images = GetCilAssemblyImages();
+    ASSERT_EQ(images.GetCount(), 3u);
+    ASSERT_NE(images.GetImage(0), nullptr);
+    EXPECT_STREQ(qorv::vm::Image::GetName(images.GetImage(0)), "VexelEngine.dll");
+    EXPECT_EQ(images.GetImage(1), nullptr);
+    EXPECT_EQ(images.GetImage(2), nullptr);
+    EXPECT_EQ(Manager().GetCommonClasses().engineImage, images.GetImage(0));
+    EXPECT_EQ(RegisterUECatcherCalls(), callsBefore + 1);
+
+    size_t coroutineErrors = 0;
+    for (const CapturedLog& entry : log.Messages())
+        coroutineErrors +=
+            entry.message == "Unable to find type [VexelEngine.dll]VexelEngine.Coroutine" ? 1 : 0;
+    EXPECT_EQ(coroutineErrors, 1u);
+    // What the core library lacks of the common classes is logged and stays null.
+    EXPECT_TRUE(log.Contains("Unable to find type [mscorlib.dll]System.Collections.Hashtable"));
+    EXPECT_EQ(Manager().GetCommonClasses().hashtable, nullptr);
+}
+
+// The player's data tools load the manager without a script runtime.
+TEST(ScriptingManagerWithoutRuntime, WakingOpensNothing)
+{
+    ASSERT_FALSE(qorv::vm::Runtime::IsReady());
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    CilManager* idle = static_cast<CilManager*>(
+        Object::Produce(CilManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(idle, nullptr);
+    dynamic_array<EngineString> names(kMemString);
+    names.push_back(EngineString("VexelEngine.dll"));
+    idle->SetAssemblyNames(names);
+    idle->AwakeFromLoad(0);
+    EXPECT_EQ(GetCilAssemblyImages().GetCount(), 0u);
+    EXPECT_EQ(idle->GetCommonClasses().systemObject, nullptr);
+    EXPECT_EQ(idle->FindClass("VexelEngine.dll", "VexelEngine", "Object"), nullptr);
+    Object::DeleteObjectInternal(idle);
+    StopTestEngine();
+}
+} // namespace
