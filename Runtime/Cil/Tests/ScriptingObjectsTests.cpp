@@ -289,8 +289,10 @@ protected:
         EXPECT_NE(klass, nullptr);
         CilBehaviour* behaviour = static_cast<CilBehaviour*>(Object::Produce(
             Object::ClassIDToRTTI(ClassID::CilBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Caches.push_back(CilScriptCache{klass, kind, 0});
-        behaviour->SetScriptCache(&m_Caches.back());
+        CilScriptCache& cache = m_Caches.emplace_back();
+        cache.klass = klass;
+        cache.scriptType = kind;
+        behaviour->SetScriptCache(&cache);
         Scripting::ConnectScriptingWrapper(qorv::vm::Object::New(klass), behaviour);
         return behaviour;
     }
