@@ -4,8 +4,9 @@
 // through its GLDispatchGLES, so unchanged GL state costs nothing. Created by
 // CreateGfxDeviceGLES from the device creation path (EngineServices::createGfxDeviceBackend).
 //
-// This device renders into the platform's default framebuffer. Off-screen render surfaces,
-// cubemap, 3D and compressed texture uploads are refused with a logged message rather than faked.
+// Render targets go through the FramebufferManagerGLES of the current context (one framebuffer
+// object per attachment set, bound lazily before the next draw, clear, copy or readback); render
+// surfaces get GL textures or renderbuffers of their own (RenderSurfaceGLES).
 // Vertex and index buffers are DrawBufferGLES objects leasing GL storage from the data buffer pool.
 //
 // Thread rules: every operation on the thread that owns the master context; Acquire/Release
@@ -19,6 +20,7 @@
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexInputGLES.h"
 
+class FramebufferManagerGLES;
 // A blend state in GL terms (the descriptor, then per target the GL factors and equations).
 struct DeviceBlendStateGLES : DeviceBlendState
 {
@@ -60,6 +62,12 @@ public:
     {
         m_TransformDirty |= kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty;
     }
+    // The framebuffer manager of the current context (made on first use).
+    FramebufferManagerGLES& Framebuffers();
+    // Clears the buffers of the bound framebuffer with full write masks; the state objects' masks
+    // come back afterwards.
+    void ClearBoundTarget(bool color, bool depth, bool stencil, const float rgba[4], float depthValue,
+                          int32_t stencilValue);
 
     void InvalidateState() override;
     void BeforePluginEvent() override;
@@ -98,15 +106,17 @@ public:
                               const uint8_t* const values[kShaderStageCount]) override;
     bool IsShaderActive(ShaderStage stage) const override { return false; }
     void DestroySubProgram(ShaderSubProgram* subProgram) override {}
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override {}
-    void DiscardContents(RenderSurfaceHandle& surface) override {}
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_ActiveDepth; }
     int GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
-    size_t GetRenderSurfaceSize(bool isColor) const override { return 48; }
+    size_t GetRenderSurfaceSize(bool isColor) const override;
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override {}
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t sourceTextureID) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits, uint32_t keepMask) override {}
     void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
                          int32_t width, int32_t height, int32_t format, int32_t mipCount,
@@ -137,9 +147,7 @@ public:
     bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
                        int32_t destinationX, int32_t destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
-                               int32_t width, int32_t height) override
-    {
-    }
+                               int32_t width, int32_t height) override;
     void BeforeDrawCall() override;
     void OnBackBufferRecreated(uint32_t flags) override;
     void ReloadResources() override;
@@ -165,6 +173,11 @@ public:
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
 private:
+    // The active-target answers follow the current manager's requested setup.
+    void SyncActiveTargets();
+    // The bound target's colour surface 0 resolved into a single-sampled surface when it is
+    // multisampled; null when it is not. The caller destroys the returned surface.
+    RenderSurfaceBase* ResolveBoundColorForReading();
     void ApplyFrontFace();
     void ApplyRasterState(const GfxRasterStateDesc& desc);
     GLuint FindTexture(int32_t textureID) const;
@@ -199,6 +212,7 @@ private:
     std::map<std::vector<uint8_t>, DeviceStencilStateGLES*> m_StencilStates;
     std::map<std::vector<uint8_t>, DeviceRasterState*> m_RasterStates;
     std::map<int32_t, GLuint> m_Textures;
+    std::map<ContextStateGLES*, FramebufferManagerGLES*> m_FramebufferManagers;
     RenderSurfaceHandle m_ActiveColor[kMaxColorRenderTargets] = {};
     RenderSurfaceHandle m_ActiveDepth = nullptr;
     int m_ActiveColorCount = 0;
