@@ -145,7 +145,8 @@ FramebufferManagerGLES::~FramebufferManagerGLES()
     m_Cache.clear();
 }
 
-void FramebufferManagerGLES::SetupBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void FramebufferManagerGLES::SetupBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                             bool throughCache)
 {
     m_BackBuffer = RenderTargetSetup();
     m_BackBuffer.color[0] = color;
@@ -153,8 +154,16 @@ void FramebufferManagerGLES::SetupBackBuffer(RenderSurfaceBase* color, RenderSur
     m_BackBuffer.colorCount = 1;
     m_BackBuffer.cubemapFace = -1;
     m_BackBuffer.depthSlice = 0;
-    m_BackBufferHandle = m_Context.defaultFramebuffer;
-    m_Cache[FramebufferKeyGLES::Make(m_BackBuffer)] = m_BackBufferHandle;
+    const RenderSurfaceGLES* colorRecord = AsGLES(color);
+    const bool hasStorage =
+        colorRecord != nullptr && (colorRecord->textureName != 0 || colorRecord->renderbuffer != 0);
+    if (throughCache && hasStorage)
+        m_BackBufferHandle = GetOrCreateFramebuffer(m_BackBuffer);
+    else
+    {
+        m_BackBufferHandle = m_Context.defaultFramebuffer;
+        m_Cache[FramebufferKeyGLES::Make(m_BackBuffer)] = m_BackBufferHandle;
+    }
 
     for (const Purge& purge : m_PendingPurges)
         PurgeFramebuffers(purge.textureID, purge.renderbuffer, 0);

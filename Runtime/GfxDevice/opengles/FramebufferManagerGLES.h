@@ -49,10 +49,11 @@ public:
     FramebufferManagerGLES(const FramebufferManagerGLES&) = delete;
     FramebufferManagerGLES& operator=(const FramebufferManagerGLES&) = delete;
 
-    // The back buffer: the context's default framebuffer with the device's back-buffer records.
+    // The back buffer: the device's back-buffer records over the context's default framebuffer,
+    // or (throughCache, records copied from real surfaces) over the framebuffer of those surfaces.
     // The requested setup becomes the back buffer unless it is a valid render target; queued
     // purges run.
-    void SetupBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    void SetupBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, bool throughCache = false);
 
     // Requests a setup: the outgoing target's store actions run, the framebuffer object is made
     // (not bound) and the viewport becomes the first colour surface's size.

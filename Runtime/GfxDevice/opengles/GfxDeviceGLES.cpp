@@ -69,6 +69,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialised)
     {
         MakeMasterContextCurrent();
+        while (!m_ComputeBuffers.empty())
+            DestroyComputeBuffer(m_ComputeBuffers.begin()->first);
         for (auto& entry : m_FramebufferManagers)
             SK_DELETE(entry.second, kMemGfxDevice);
         m_FramebufferManagers.clear();
@@ -720,7 +722,7 @@ void GfxDeviceGLES::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GfxDevice::SetBackBufferColorDepthSurface(color, depth);
-    Framebuffers().SetupBackBuffer(m_BackBufferColor, m_BackBufferDepth);
+    Framebuffers().SetupBackBuffer(m_BackBufferColor, m_BackBufferDepth, true);
     SyncActiveTargets();
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
@@ -172,7 +173,32 @@ public:
     }
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
+    // Compute (nothing without compute shaders).
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    void CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* destination, uint32_t size) override;
+    intptr_t GetNativeComputeBufferPointer(ComputeBufferID id) override;
+    void UpdateComputeResources(int textureCount, const int32_t* textureIDs, const int32_t* textureUnits,
+                                int bufferCount, const ComputeBufferID* buffers,
+                                const int32_t* bufferBindings, int randomWriteCount,
+                                const ComputeBufferID* randomWriteBuffers,
+                                const int32_t* randomWriteTextureIDs,
+                                const int32_t* randomWriteIndices) override;
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_HighestRandomWrite != -1; }
+    MemoryBarrierTrackerGLES& Barriers() { return m_Barriers; }
+
 private:
+    ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
+    // Binds a compute buffer as shader storage; a written buffer records the next write serial.
+    void BindComputeBuffer(ComputeBufferGLES& buffer, int binding, bool written);
     // The active-target answers follow the current manager's requested setup.
     void SyncActiveTargets();
     // The bound target's colour surface 0 resolved into a single-sampled surface when it is
@@ -213,6 +239,11 @@ private:
     std::map<std::vector<uint8_t>, DeviceRasterState*> m_RasterStates;
     std::map<int32_t, GLuint> m_Textures;
     std::map<ContextStateGLES*, FramebufferManagerGLES*> m_FramebufferManagers;
+    MemoryBarrierTrackerGLES m_Barriers;
+    std::map<ComputeBufferID, ComputeBufferGLES*> m_ComputeBuffers;
+    int32_t m_RandomWriteTextures[kMaxRandomWriteTargets] = {};
+    ComputeBufferID m_RandomWriteBuffers[kMaxRandomWriteTargets] = {};
+    int m_HighestRandomWrite = -1;
     RenderSurfaceHandle m_ActiveColor[kMaxColorRenderTargets] = {};
     RenderSurfaceHandle m_ActiveDepth = nullptr;
     int m_ActiveColorCount = 0;
