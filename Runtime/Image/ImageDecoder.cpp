@@ -60,7 +60,10 @@ void PngOnError(png_structp png, png_const_charp message)
     PngDecoder::OnError(png, message);
 }
 
-void PngOnWarning(png_structp, png_const_charp) {}
+void PngOnWarning(png_structp png, png_const_charp message)
+{
+    PngDecoder::OnWarning(png, message);
+}
 
 bool PngHasAlpha(png_structp png, png_infop info)
 {
@@ -73,8 +76,18 @@ void PngDecoder::OnError(void* pngPointer, const char* message)
 {
     png_structp png = static_cast<png_structp>(pngPointer);
     PngDecoder* decoder = static_cast<PngDecoder*>(png_get_error_ptr(png));
-    decoder->Fail(message != nullptr ? message : "libpng error");
+    char text[sizeof(decoder->m_ErrorText)];
+    std::snprintf(text, sizeof(text), decoder->m_LastWarning[0] != 0 ? "%s (%s)" : "%s",
+                  message != nullptr ? message : "libpng error", decoder->m_LastWarning);
+    decoder->Fail(text);
     png_longjmp(png, 1);
+}
+
+void PngDecoder::OnWarning(void* pngPointer, const char* message)
+{
+    PngDecoder* decoder = static_cast<PngDecoder*>(png_get_error_ptr(static_cast<png_structp>(pngPointer)));
+    std::snprintf(decoder->m_LastWarning, sizeof(decoder->m_LastWarning), "%s",
+                  message != nullptr ? message : "");
 }
 
 PngDecoder::~PngDecoder()
@@ -101,6 +114,7 @@ bool PngDecoder::ReadHeader()
     Release();
     m_Error = false;
     m_ErrorText[0] = 0;
+    m_LastWarning[0] = 0;
     if (!ReadHeaderProtected())
     {
         Fail("PNG header could not be read");

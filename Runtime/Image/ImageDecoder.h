@@ -90,8 +90,10 @@ public:
     // CRC errors fail the decode instead of being ignored.
     void SetStrictCRC(bool strict) { m_StrictCRC = strict; }
 
-    // libpng's error callback: keeps the message and jumps back to the decoder's call.
+    // libpng's error callback: keeps the message (with the last warning, which names the cause of
+    // errors such as "Invalid IHDR data") and jumps back to the decoder's call.
     static void OnError(void* png, const char* message);
+    static void OnWarning(void* png, const char* message);
 
 private:
     void Release();
@@ -102,6 +104,7 @@ private:
     void* m_Info = nullptr; // png_infop
     uint8_t** m_Rows = nullptr;
     bool m_StrictCRC = false;
+    char m_LastWarning[120] = {};
 };
 
 class JpegDecoder : public ImageDecoder

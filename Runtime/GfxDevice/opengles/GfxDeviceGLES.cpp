@@ -448,8 +448,8 @@ void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth
     Framebuffers().Clear(clearFlags, color, depth, stencil);
 }
 
-void GfxDeviceGLES::ClearBoundTarget(bool clearColor, bool clearDepth, bool clearStencil, const float color[4],
-                                     float depth, int32_t stencil)
+void GfxDeviceGLES::ClearBoundTarget(bool clearColor, bool clearDepth, bool clearStencil,
+                                     const float color[4], float depth, int32_t stencil)
 {
     const GLEntryPointsGLES& gl = m_Dispatch.gl;
     GLbitfield bits = 0;
@@ -699,8 +699,6 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
             entry.second->DestroySurface(surface);
         else
             entry.second->QueuePurge(surface->textureID, gles->renderbuffer);
-    if (current != nullptr)
-        Framebuffers();
     for (int i = 0; i < kMaxColorRenderTargets; ++i)
         if (m_ActiveColor[i] == surface)
             m_ActiveColor[i] = nullptr;

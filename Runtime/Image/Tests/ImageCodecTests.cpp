@@ -199,6 +199,7 @@ TEST(ImageLoad, ImagesLargerThanTheSideLimitFailCleanly)
         ImageLoadTargetImage target;
         target.SetMaxImageSide(32);
         EXPECT_FALSE(LoadImage(target, bytes->data(), bytes->size()));
+        EXPECT_TRUE(log.Contains(bytes == &png ? "exceeds user limit" : "larger than the device allows"));
         EXPECT_TRUE(HoldsErrorPicture(target));
         target.SetMaxImageSide(40);
         EXPECT_TRUE(LoadImage(target, bytes->data(), bytes->size()));
