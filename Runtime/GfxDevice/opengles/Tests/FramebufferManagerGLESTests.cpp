@@ -427,3 +427,40 @@ TEST_F(FramebufferGLESTest, FrameIsReadBackAndWrittenAsPNG)
         }
 }
 } // namespace
+
+namespace
+{
+// A multisampled renderbuffer target resolves into a texture, and reads back through a temporary
+// resolve target.
+TEST_F(FramebufferGLESTest, MultisampledTargetsResolveAndReadBack)
+{
+    if (!DeviceReady())
+        return;
+    if (!GetGraphicsCaps().hasMultiSample || GetGraphicsCaps().gles.maxSamples < 4)
+        GTEST_SKIP() << "no 4x multisampling";
+    RenderSurfaceBase* multisampled = m_Device->CreateRenderColorSurface(0, 8, 8, 4, 1, kTexDim2D, 0, 0);
+    m_Surfaces.push_back(multisampled);
+    ASSERT_EQ(4, multisampled->samples);
+    ASSERT_NE(0u, static_cast<RenderSurfaceGLES*>(multisampled)->renderbuffer);
+    ClearTo(multisampled, 0.0f, 1.0f, 0.0f, 1.0f);
+
+    Image read(8, 8, kTexFormatRGBA32);
+    ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(0, std::memcmp(read.GetImageData(), "\x00\xFF\x00\xFF", 4));
+    EXPECT_EQ(0, std::memcmp(read.GetRowPtr(7) + 28, "\x00\xFF\x00\xFF", 4));
+
+    RenderSurfaceBase* resolved = Color(8, 8);
+    s_Record.blitFilters.clear();
+    m_Device->ResolveColorSurface(multisampled, resolved);
+    ASSERT_EQ(1u, s_Record.blitFilters.size());
+    EXPECT_EQ(GLenum(GL_NEAREST), s_Record.blitFilters[0]);
+    m_Device->SetRenderTargets(Setup(resolved, nullptr));
+    Image single(8, 8, kTexFormatRGBA32);
+    ASSERT_TRUE(m_Device->ReadbackImage(single, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(0, std::memcmp(single.GetRowPtr(4) + 16, "\x00\xFF\x00\xFF", 4));
+
+    LogCapture log;
+    m_Device->ResolveColorSurface(multisampled, Depth(8, 8, 1));
+    EXPECT_TRUE(log.Contains("RenderTexture: Resolving non-color surfaces."));
+}
+} // namespace
