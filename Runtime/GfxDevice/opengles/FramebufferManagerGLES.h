@@ -111,6 +111,8 @@ public:
     FramebufferHandleGLES BoundFramebuffer() const { return m_BoundHandle; }
     FramebufferHandleGLES BackBufferFramebuffer() const { return m_BackBufferHandle; }
     bool IsRequestedValid() const { return m_RequestedValid; }
+    // The viewport the next bind applies (a new target starts with its whole size).
+    const RectInt& RequestedViewport() const { return m_RequestedViewport; }
 
 private:
     FramebufferHandleGLES CreateFramebuffer(const RenderTargetSetup& setup);

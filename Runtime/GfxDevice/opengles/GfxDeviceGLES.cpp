@@ -731,6 +731,7 @@ void GfxDeviceGLES::SyncActiveTargets()
         m_ActiveColor[i] = i < requested.colorCount ? requested.color[i] : nullptr;
     m_ActiveDepth = requested.depth;
     m_ActiveColorCount = requested.colorCount;
+    m_Viewport = Framebuffers().RequestedViewport();
 }
 
 void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)

@@ -154,6 +154,7 @@ TEST_F(FramebufferGLESTest, PlaceholderColorAndNoColorShareOneFramebufferAndRepe
     m_Device->SetRenderTargets(Setup(color, depth));
     m_Device->SetRenderTargets(Setup(color, depth));
     EXPECT_EQ(switches + 1, stats.counters[GfxDeviceStats::kRenderTargetSwitches]);
+    EXPECT_EQ(16, m_Device->GetViewport().width);
     EXPECT_TRUE(Manager().IsBindPending());
     RenderTargetSetup immediate = Setup(color, depth);
     immediate.flags = 0x10;
