@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 
@@ -91,6 +92,57 @@ void GfxDeviceGLES::DispatchComputeProgram(ComputeProgramHandle program, uint32_
     m_Barriers.SetEnabled(MemoryBarrierTrackerGLES::kDispatchEnabled);
     m_Barriers.IssuePending(m_Dispatch);
     m_Dispatch.gl.glDispatchCompute(groupsX, groupsY, groupsZ);
+}
+
+// Indirect arguments a shader wrote are read by the command stage: the flush includes the
+// command barrier, which the dispatch kinds alone leave out.
+void GfxDeviceGLES::DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                                   uint32_t argumentOffset)
+{
+    ComputeBufferGLES* buffer = FindComputeBuffer(arguments);
+    if (program == 0 || buffer == nullptr || !GetGraphicsCaps().hasComputeShaders)
+        return;
+    SK_REFUSE_IF_VOID(
+        argumentOffset % 4 != 0 || uint64_t(argumentOffset) + 12 > uint64_t(buffer->data->Size()),
+        "DispatchComputeProgramIndirect: 12 bytes of arguments at offset %u do not fit a %d-byte "
+        "buffer",
+        argumentOffset, buffer->data->Size());
+    m_Dispatch.UseProgram(*reinterpret_cast<const GLuint*>(program), false);
+    m_Barriers.MarkNeeded(buffer->writeSerial, kBarrierCommand);
+    m_Barriers.SetEnabled(MemoryBarrierTrackerGLES::kDispatchEnabled | GL_COMMAND_BARRIER_BIT);
+    m_Barriers.IssuePending(m_Dispatch);
+    buffer->data->StampUse();
+    m_Dispatch.BindDispatchIndirectBuffer(buffer->data->Name());
+    m_Dispatch.gl.glDispatchComputeIndirect(GLintptr(argumentOffset));
+}
+
+void GfxDeviceGLES::DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount)
+{
+    if (vertexCount <= 0)
+        return;
+    BeforeDrawCall();
+    m_Barriers.IssuePending(m_Dispatch);
+    m_Dispatch.DrawArrays(int(topology), 0, vertexCount, instanceCount);
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                             uint32_t argumentOffset)
+{
+    ComputeBufferGLES* buffer = FindComputeBuffer(arguments);
+    if (buffer == nullptr || m_Dispatch.gl.glDrawArraysIndirect == nullptr)
+        return;
+    SK_REFUSE_IF_VOID(
+        argumentOffset % 4 != 0 || uint64_t(argumentOffset) + 16 > uint64_t(buffer->data->Size()),
+        "DrawNullGeometryIndirect: 16 bytes of arguments at offset %u do not fit a %d-byte buffer",
+        argumentOffset, buffer->data->Size());
+    m_Barriers.MarkNeeded(buffer->writeSerial, kBarrierCommand);
+    m_Barriers.SetEnabled(MemoryBarrierTrackerGLES::kIndirectDrawEnabled);
+    BeforeDrawCall();
+    m_Barriers.IssuePending(m_Dispatch);
+    buffer->data->StampUse();
+    m_Dispatch.BindDrawIndirectBuffer(buffer->data->Name());
+    m_Dispatch.gl.glDrawArraysIndirect(GLEnumTablesGLES::Topology(int(topology)),
+                                       reinterpret_cast<const void*>(uintptr_t(argumentOffset)));
 }
 
 // ---- Compute buffers

@@ -178,6 +178,11 @@ public:
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                        uint32_t argumentOffset) override;
+    void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                  uint32_t argumentOffset) override;
     void CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size) override;

@@ -140,6 +140,49 @@ TEST_F(ComputeGLESTest, UploadedDataIsReadByTheNextDispatch)
     m_Device->DestroyComputeProgram(addOne);
 }
 
+// Arguments written by a shader are read by the command stage of the indirect dispatch: the barrier
+// before it includes GL_COMMAND_BARRIER_BIT.
+TEST_F(ComputeGLESTest, IndirectDispatchWaitsForArgumentsAShaderWrote)
+{
+    if (!Ready())
+        return;
+    const char* const writeArguments = "#version 310 es\n"
+                                       "layout(local_size_x = 1) in;\n"
+                                       "layout(std430, binding = 1) buffer Args { uint groups[3]; };\n"
+                                       "void main() { groups[0] = 4u; groups[1] = 1u; groups[2] = 1u; }\n";
+    ComputeProgramHandle arguments = Program(writeArguments);
+    ComputeProgramHandle fill = Program(kFill);
+    ASSERT_NE(0u, arguments);
+    ASSERT_NE(0u, fill);
+    const ComputeBufferID args = m_Device->CreateComputeBufferID();
+    const ComputeBufferID out = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(args, 3, 4, kComputeBufferIndirectArguments);
+    m_Device->CreateComputeBuffer(out, 64, 4, 0);
+
+    Bind(0, args);
+    m_Device->DispatchComputeProgram(arguments, 1, 1, 1);
+    Bind(0, out);
+    s_Barriers.clear();
+    m_Device->DispatchComputeProgramIndirect(fill, args, 0);
+    ASSERT_EQ(1u, s_Barriers.size());
+    EXPECT_NE(0u, s_Barriers[0] & GL_COMMAND_BARRIER_BIT);
+
+    std::vector<uint32_t> values(64);
+    m_Device->GetComputeBufferData(out, values.data(), 64 * 4);
+    for (uint32_t i = 0; i < 64; ++i)
+        ASSERT_EQ(i * 2, values[i]) << i;
+
+    // Arguments past the buffer's end are refused.
+    LogCapture log;
+    m_Device->DispatchComputeProgramIndirect(fill, args, 4);
+    EXPECT_EQ(1u, log.Count(kLogTypeError));
+
+    m_Device->DestroyComputeBuffer(args);
+    m_Device->DestroyComputeBuffer(out);
+    m_Device->DestroyComputeProgram(arguments);
+    m_Device->DestroyComputeProgram(fill);
+}
+
 TEST_F(ComputeGLESTest, RandomWriteIndicesAboveSevenAreRefused)
 {
     if (!Ready())
