@@ -172,6 +172,9 @@ void FramebufferManagerGLES::SetupBackBuffer(RenderSurfaceBase* color, RenderSur
     m_BoundHandle = m_Dispatch.BoundFramebuffer(0);
     m_ViewportApplied = false;
     m_ScissorApplied = false;
+    // A requested back buffer takes the new framebuffer and size.
+    if (m_RequestedValid && SetupUses(m_Requested, color))
+        m_RequestedValid = false;
     const bool requestedWasValid = m_RequestedValid;
     m_BoundValid = false;
     ReplaceInvalidTargets(requestedWasValid);
@@ -667,6 +670,9 @@ bool FramebufferManagerGLES::PurgeFramebuffers(int32_t textureID, uint32_t rende
         }
         FramebufferHandleGLES handle = it->second;
         boundDeleted |= handle == bound;
+        // A back buffer made of the destroyed surface falls back to the context's own.
+        if (handle == m_BackBufferHandle)
+            m_BackBufferHandle = m_Context.defaultFramebuffer;
         m_Dispatch.BindFramebuffer(0, handle);
         const GLenum target = m_Dispatch.Caps().gles.framebufferTarget;
         for (uint32_t i = 0; i < key.colorCount; ++i)

@@ -465,3 +465,23 @@ TEST_F(FramebufferGLESTest, MultisampledTargetsResolveAndReadBack)
     EXPECT_TRUE(log.Contains("RenderTexture: Resolving non-color surfaces."));
 }
 } // namespace
+
+namespace
+{
+// A back buffer set from a render texture renders into that texture.
+TEST_F(FramebufferGLESTest, BackBufferSetFromSurfacesRendersIntoThem)
+{
+    if (!DeviceReady())
+        return;
+    RenderSurfaceBase* texture = Color(4, 4);
+    m_Device->SetBackBufferColorDepthSurface(texture, nullptr);
+    const float yellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+    m_Device->BeginFrame();
+    EXPECT_EQ(4, m_Device->GetViewport().width);
+    m_Device->Clear(kGfxClearColor, yellow, 1.0f, 0);
+    m_Device->SetRenderTargets(Setup(texture, nullptr));
+    Image read(4, 4, kTexFormatRGBA32);
+    ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(0, std::memcmp(read.GetRowPtr(3) + 12, "\xFF\xFF\x00\xFF", 4));
+}
+} // namespace
