@@ -39,7 +39,7 @@ void MemoryBarrierTrackerGLES::IssuePending(GLDispatchGLES& dispatch)
 
 void MemoryBarrierTrackerGLES::Issued(GLbitfield bits)
 {
-    // Writes stamped before this point (at most the serial + 1 handed out so far) are covered.
+    // Every write stamped before this issue (at most the old serial + 1) is covered.
     ++m_Serial;
     for (int kind = 0; kind < kBarrierKindCount; ++kind)
         if ((bits & GLEnumTablesGLES::MemoryBarrier(kind)) != 0)
