@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/BlitProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -90,6 +91,8 @@ void BlitProgramGLES::Draw(GfxDeviceGLES& device, int32_t textureID, const float
 {
     if (m_Program == 0)
         return;
+    // A draw binds the requested render target first.
+    device.Framebuffers().ApplyPending();
     GLDispatchGLES& dispatch = device.Dispatch();
     const GLEntryPointsGLES& gl = dispatch.gl;
     dispatch.UseProgram(m_Program, false);

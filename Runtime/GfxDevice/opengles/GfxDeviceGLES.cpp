@@ -6,7 +6,9 @@
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Logging/Check.h"
@@ -39,10 +41,6 @@ template <class T> std::vector<uint8_t> KeyOf(const T& desc)
     return std::vector<uint8_t>(bytes, bytes + sizeof(T));
 }
 
-bool IsPlaceholder(const RenderSurfaceBase* surface)
-{
-    return surface != nullptr && (surface->flags & kSurfaceCreateFailed) != 0;
-}
 } // namespace
 
 GfxDevice* CreateGfxDeviceGLES(int32_t renderer)
@@ -72,6 +70,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     if (m_Initialised)
     {
         MakeMasterContextCurrent();
+        while (!m_ComputeBuffers.empty())
+            DestroyComputeBuffer(m_ComputeBuffers.begin()->first);
+        for (auto& entry : m_FramebufferManagers)
+            SK_DELETE(entry.second, kMemGfxDevice);
+        m_FramebufferManagers.clear();
         GetTextureTableGLES().ForEach(
             [this](int32_t, TextureRecordGLES& record)
             {
@@ -85,6 +88,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
     }
     else
     {
+        for (auto& entry : m_FramebufferManagers)
+            SK_DELETE(entry.second, kMemGfxDevice);
+        m_FramebufferManagers.clear();
         ReleaseImmediateAndDefaultStreams();
         m_ConstantBuffers.Destroy();
         if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
@@ -166,7 +172,10 @@ void GfxDeviceGLES::InvalidateState()
     GfxDevice::InvalidateState();
     m_TransformDirty = kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty;
     if (m_Contexts != nullptr && m_Contexts->Current() != nullptr)
+    {
         m_Dispatch.ResetState(*m_Contexts->Current());
+        Framebuffers().ForceRebind();
+    }
     m_TextureUnits.Reset();
     // The cache forgot everything: the next state objects are applied in full.
     m_Blend = nullptr;
@@ -282,7 +291,7 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
     const DeviceBlendStateGLES* next = static_cast<const DeviceBlendStateGLES*>(state);
     if (next == nullptr)
         return;
-    if (IsPlaceholder(m_ActiveColor[0]))
+    if (IsPlaceholderSurface(m_ActiveColor[0]))
     {
         GfxBlendStateDesc masked = next->desc;
         for (GfxBlendTarget& target : masked.targets)
@@ -336,7 +345,7 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
 {
     const DeviceDepthStateGLES* next = static_cast<const DeviceDepthStateGLES*>(state);
-    if (IsPlaceholder(m_ActiveDepth))
+    if (IsPlaceholderSurface(m_ActiveDepth))
         next = m_DepthOff;
     if (next == nullptr || next == m_Depth)
         return;
@@ -420,7 +429,7 @@ void GfxDeviceGLES::SetForceCullMode(GfxCullMode mode)
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    m_Dispatch.gl.glViewport(rect.x, rect.y, rect.width, rect.height);
+    Framebuffers().SetViewport(rect);
 }
 
 void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
@@ -431,7 +440,7 @@ void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
         m_ScissorEnabled = true;
     }
     m_Scissor = rect;
-    m_Dispatch.gl.glScissor(rect.x, rect.y, rect.width, rect.height);
+    Framebuffers().SetScissor(rect);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -444,21 +453,27 @@ void GfxDeviceGLES::DisableScissor()
 
 void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int32_t stencil)
 {
+    Framebuffers().Clear(clearFlags, color, depth, stencil);
+}
+
+void GfxDeviceGLES::ClearBoundTarget(bool clearColor, bool clearDepth, bool clearStencil,
+                                     const float color[4], float depth, int32_t stencil)
+{
     const GLEntryPointsGLES& gl = m_Dispatch.gl;
     GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) != 0)
+    if (clearColor)
     {
         gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl.glClearColor(color[0], color[1], color[2], color[3]);
         bits |= GL_COLOR_BUFFER_BIT;
     }
-    if ((clearFlags & kGfxClearDepth) != 0)
+    if (clearDepth)
     {
         gl.glDepthMask(GL_TRUE);
         gl.glClearDepthf(depth);
         bits |= GL_DEPTH_BUFFER_BIT;
     }
-    if ((clearFlags & kGfxClearStencil) != 0)
+    if (clearStencil)
     {
         gl.glStencilMask(0xFF);
         gl.glClearStencil(stencil);
@@ -786,28 +801,102 @@ RenderSurfaceHandle GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
     return index >= 0 && index < kMaxColorRenderTargets ? m_ActiveColor[index] : nullptr;
 }
 
+FramebufferManagerGLES& GfxDeviceGLES::Framebuffers()
+{
+    ContextStateGLES* context = m_Contexts->Current();
+    SK_ASSERT(context != nullptr);
+    FramebufferManagerGLES*& manager = m_FramebufferManagers[context];
+    if (manager == nullptr)
+        manager = SK_NEW(FramebufferManagerGLES, kMemGfxDevice)(*this, *context);
+    return *manager;
+}
+
+size_t GfxDeviceGLES::GetRenderSurfaceSize(bool) const
+{
+    return sizeof(RenderSurfaceGLES);
+}
+
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
 {
-    LogMessage("OpenGL ES: off-screen colour surfaces are not available on this device", 0, __FILE__,
-               __LINE__, kLogModeWarning);
-    return false;
+    return CreateColorSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), format);
 }
 
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
 {
-    LogMessage("OpenGL ES: off-screen depth surfaces are not available on this device", 0, __FILE__, __LINE__,
-               kLogModeWarning);
-    return false;
+    return CreateDepthSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), depthFormat);
+}
+
+void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
+    ContextStateGLES* current = m_Contexts != nullptr ? m_Contexts->Current() : nullptr;
+    for (auto& entry : m_FramebufferManagers)
+        if (entry.first == current)
+            entry.second->DestroySurface(surface);
+        else
+            entry.second->QueuePurge(surface->textureID, gles->renderbuffer);
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        if (m_ActiveColor[i] == surface)
+            m_ActiveColor[i] = nullptr;
+    if (m_ActiveDepth == surface)
+        m_ActiveDepth = nullptr;
+    if (current != nullptr)
+        SyncActiveTargets();
+    DestroySurfaceStorageGLES(m_Dispatch, *gles);
+}
+
+void GfxDeviceGLES::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t)
+{
+    // The alias was copied from its source record: it shares the source's storage and count.
+    RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
+    if (gles->sharedCounter != nullptr)
+        ++*gles->sharedCounter;
+}
+
+void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDevice::SetBackBufferColorDepthSurface(color, depth);
+    Framebuffers().SetupBackBuffer(m_BackBufferColor, m_BackBufferDepth, true);
+    SyncActiveTargets();
+}
+
+void GfxDeviceGLES::SyncActiveTargets()
+{
+    const RenderTargetSetup& requested = Framebuffers().Requested();
+    for (int i = 0; i < kMaxColorRenderTargets; ++i)
+        m_ActiveColor[i] = i < requested.colorCount ? requested.color[i] : nullptr;
+    m_ActiveDepth = requested.depth;
+    m_ActiveColorCount = requested.colorCount;
+    m_Viewport = Framebuffers().RequestedViewport();
 }
 
 void GfxDeviceGLES::SetRenderTargets(const RenderTargetSetup& setup)
 {
-    for (int i = 0; i < kMaxColorRenderTargets; ++i)
-        m_ActiveColor[i] = i < setup.colorCount ? setup.color[i] : nullptr;
-    m_ActiveDepth = setup.depth;
-    m_ActiveColorCount = setup.colorCount;
-    if (m_Contexts != nullptr && m_Contexts->Current() != nullptr)
-        m_Dispatch.BindFramebuffer(0, m_Contexts->Current()->defaultFramebuffer);
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    const bool immediate = (setup.flags & 0x10) != 0;
+    if (!immediate && framebuffers.IsRequestedValid() &&
+        FramebufferKeyGLES::Make(setup) == FramebufferKeyGLES::Make(framebuffers.Requested()))
+        return;
+    GetFrameStats().Add(GfxDeviceStats::kRenderTargetSwitches, 1);
+    framebuffers.SetRenderTarget(setup);
+    SyncActiveTargets();
+    if (immediate)
+        framebuffers.ApplyPending();
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceHandle& surface)
+{
+    if (surface == nullptr)
+        return;
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    const RenderTargetSetup& requested = Framebuffers().Requested();
+    bool bound = requested.depth == surface;
+    for (int i = 0; i < requested.colorCount && i < kMaxColorRenderTargets; ++i)
+        bound |= requested.color[i] == surface;
+    surface->storeAction = bound && gles.hasInvalidateFramebuffer ? 1 : 0;
+    surface->loadAction = gles.invalidateDontCareSurfaces || gles.clearDontCareSurfaces ? 2 : 0;
 }
 
 void GfxDeviceGLES::OnBackBufferRecreated(uint32_t flags)
@@ -831,10 +920,18 @@ void GfxDeviceGLES::OnBackBufferRecreated(uint32_t flags)
     }
     m_BackBufferColor->colorSurface = 1;
     m_BackBufferDepth->colorSurface = 0;
+    if (m_Contexts->Current() != nullptr)
+    {
+        Framebuffers().SetupBackBuffer(m_BackBufferColor, m_BackBufferDepth);
+        SyncActiveTargets();
+    }
 }
 
 void GfxDeviceGLES::ReloadResources()
 {
+    // The lost context's framebuffer objects are gone with it: forget them without deleting.
+    for (auto& entry : m_FramebufferManagers)
+        entry.second->ForgetAll();
     if (m_Contexts != nullptr)
         m_Contexts->ReleaseContexts();
     // The lost context took the pooled buffers' GL objects with it: the pool drops them unseen.
@@ -842,6 +939,8 @@ void GfxDeviceGLES::ReloadResources()
         pool->ForgetAll();
     m_Contexts->MakeCurrent(m_Dispatch, kGLPlatformCurrentContext);
     InvalidateState();
+    Framebuffers().SetupBackBuffer(m_BackBufferColor, m_BackBufferDepth);
+    SyncActiveTargets();
 }
 
 int32_t GfxDeviceGLES::GetDefaultRenderTextureFormat() const
@@ -933,6 +1032,7 @@ void GfxDeviceGLES::UpdateConstantBuffer(int32_t nameID, uint32_t size, const vo
 
 void GfxDeviceGLES::BeforeDrawCall()
 {
+    Framebuffers().ApplyPending();
     if ((m_TransformDirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
         GetWorldViewMatrix();
     m_TransformDirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty);
@@ -952,18 +1052,22 @@ void GfxDeviceGLES::BeginFrame()
     setup.color[0] = m_BackBufferColor;
     setup.depth = m_BackBufferDepth;
     setup.colorCount = 1;
+    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
+    if (gles.invalidateDontCareSurfaces || gles.clearDontCareSurfaces)
+    {
+        // Tile-based GPUs never load the back buffer's previous contents.
+        m_BackBufferColor->loadAction = 2;
+        m_BackBufferDepth->loadAction = 2;
+        Framebuffers().SetRenderTarget(setup);
+        SyncActiveTargets();
+        return;
+    }
     SetRenderTargets(setup);
 }
 
 void GfxDeviceGLES::EndFrame()
 {
-    const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
-    if (gles.hasInvalidateFramebuffer && m_Dispatch.gl.glInvalidateFramebuffer != nullptr &&
-        m_ActiveColor[0] == m_BackBufferColor)
-    {
-        const GLenum attachments[2] = {GL_DEPTH, GL_STENCIL};
-        m_Dispatch.gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
-    }
+    Framebuffers().EndFrame();
     if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
         pool->AdvanceFrame();
     SetInsideFrame(false);
@@ -1017,11 +1121,10 @@ bool GfxDeviceGLES::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32
 {
     if (rgba == nullptr || width <= 0 || height <= 0)
         return false;
+    FramebufferManagerGLES& framebuffers = Framebuffers();
+    framebuffers.ApplyPending();
+    m_Dispatch.BindFramebuffer(1, framebuffers.RequestedFramebuffer());
+    m_Dispatch.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     m_Dispatch.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return m_Dispatch.gl.glGetError() == GL_NO_ERROR;
-}
-
-bool GfxDeviceGLES::ReadbackImage(ImageReference&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t)
-{
-    return false;
 }

@@ -4,9 +4,11 @@
 // through its GLDispatchGLES, so unchanged GL state costs nothing. Created by
 // CreateGfxDeviceGLES from the device creation path (EngineServices::createGfxDeviceBackend).
 //
-// This device renders into the platform's default framebuffer; off-screen render surfaces are
-// refused with a logged message rather than faked. Textures are TextureRecordGLES entries of the
-// process-wide texture table (TextureGLES.h), filled by the upload code (TextureUploadGLES.h).
+// Render targets go through the FramebufferManagerGLES of the current context (one framebuffer
+// object per attachment set, bound lazily before the next draw, clear, copy or readback); render
+// surfaces get GL textures or renderbuffers of their own (RenderSurfaceGLES). Textures are
+// TextureRecordGLES entries of the process-wide texture table (TextureGLES.h), filled by the upload
+// code (TextureUploadGLES.h).
 // Vertex and index buffers are DrawBufferGLES objects leasing GL storage from the data buffer pool.
 //
 // Thread rules: every operation on the thread that owns the master context; Acquire/Release
@@ -15,12 +17,14 @@
 #include <map>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/GfxDevice/opengles/VertexInputGLES.h"
 
+class FramebufferManagerGLES;
 // A blend state in GL terms (the descriptor, then per target the GL factors and equations).
 struct DeviceBlendStateGLES : DeviceBlendState
 {
@@ -62,6 +66,12 @@ public:
     {
         m_TransformDirty |= kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty;
     }
+    // The framebuffer manager of the current context (made on first use).
+    FramebufferManagerGLES& Framebuffers();
+    // Clears the buffers of the bound framebuffer with full write masks; the state objects' masks
+    // come back afterwards.
+    void ClearBoundTarget(bool color, bool depth, bool stencil, const float rgba[4], float depthValue,
+                          int32_t stencilValue);
 
     void InvalidateState() override;
     void BeforePluginEvent() override;
@@ -100,15 +110,17 @@ public:
                               const uint8_t* const values[kShaderStageCount]) override;
     bool IsShaderActive(ShaderStage stage) const override { return false; }
     void DestroySubProgram(ShaderSubProgram* subProgram) override {}
-    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override {}
-    void DiscardContents(RenderSurfaceHandle& surface) override {}
+    void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_ActiveDepth; }
     int GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
-    size_t GetRenderSurfaceSize(bool isColor) const override { return 48; }
+    size_t GetRenderSurfaceSize(bool isColor) const override;
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
-    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override {}
+    void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    void AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t sourceTextureID) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits, uint32_t keepMask) override {}
     void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
                          int32_t width, int32_t height, int32_t format, int32_t mipCount,
@@ -161,9 +173,7 @@ public:
     bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
                        int32_t destinationX, int32_t destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
-                               int32_t width, int32_t height) override
-    {
-    }
+                               int32_t width, int32_t height) override;
     void BeforeDrawCall() override;
     void OnBackBufferRecreated(uint32_t flags) override;
     void ReloadResources() override;
@@ -188,7 +198,42 @@ public:
     }
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
+    // Compute (nothing without compute shaders).
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                        uint32_t argumentOffset) override;
+    void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                  uint32_t argumentOffset) override;
+    void CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* destination, uint32_t size) override;
+    intptr_t GetNativeComputeBufferPointer(ComputeBufferID id) override;
+    void UpdateComputeResources(int textureCount, const int32_t* textureIDs, const int32_t* textureUnits,
+                                int bufferCount, const ComputeBufferID* buffers,
+                                const int32_t* bufferBindings, int randomWriteCount,
+                                const ComputeBufferID* randomWriteBuffers,
+                                const int32_t* randomWriteTextureIDs,
+                                const int32_t* randomWriteIndices) override;
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_HighestRandomWrite != -1; }
+    MemoryBarrierTrackerGLES& Barriers() { return m_Barriers; }
+
 private:
+    ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
+    // Binds a compute buffer as shader storage; a written buffer records the next write serial.
+    void BindComputeBuffer(ComputeBufferGLES& buffer, int binding, bool written);
+    // The active-target answers follow the current manager's requested setup.
+    void SyncActiveTargets();
+    // The bound target's colour surface 0 resolved into a single-sampled surface when it is
+    // multisampled; null when it is not. The caller destroys the returned surface.
+    RenderSurfaceBase* ResolveBoundColorForReading();
     void ApplyFrontFace();
     void ApplyRasterState(const GfxRasterStateDesc& desc);
     GLuint FindTexture(int32_t textureID) const;
@@ -226,6 +271,12 @@ private:
         int32_t width = 0, height = 0, tileWidth = 1, tileHeight = 1, sparseLevels = 0, formatRow = 0;
     };
     std::map<int32_t, SparseTextureGLES> m_SparseTextures;
+    std::map<ContextStateGLES*, FramebufferManagerGLES*> m_FramebufferManagers;
+    MemoryBarrierTrackerGLES m_Barriers;
+    std::map<ComputeBufferID, ComputeBufferGLES*> m_ComputeBuffers;
+    int32_t m_RandomWriteTextures[kMaxRandomWriteTargets] = {};
+    ComputeBufferID m_RandomWriteBuffers[kMaxRandomWriteTargets] = {};
+    int m_HighestRandomWrite = -1;
     RenderSurfaceHandle m_ActiveColor[kMaxColorRenderTargets] = {};
     RenderSurfaceHandle m_ActiveDepth = nullptr;
     int m_ActiveColorCount = 0;

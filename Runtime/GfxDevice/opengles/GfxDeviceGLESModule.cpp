@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 SK_DECLARE_MODULE(GfxDevice);
+SK_DECLARE_MODULE(Image);
 
 namespace
 {
@@ -35,7 +36,7 @@ void Stop()
     DestroyMasterGraphicsContext();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kGfxDeviceModule};
+const ModuleDescriptor* const kNeeds[] = {&kGfxDeviceModule, &kImageModule};
 const ModuleStage kStages[] = {
     {kEngineLevelObjectModel, &Start, &Stop},
 };
