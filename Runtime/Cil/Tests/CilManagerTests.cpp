@@ -7,8 +7,10 @@
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
+#include "Runtime/Logging/LogDispatch.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -142,6 +144,26 @@ TEST_F(ScriptingManager, ABareAssemblyNameOpensTheDllAndEveryWakeBuildsTheCoreTa
     // What the core library lacks of the common classes is logged and stays null.
     EXPECT_TRUE(log.Contains("Unable to find type [mscorlib.dll]System.Collections.Hashtable"));
     EXPECT_EQ(Manager().GetCommonClasses().hashtable, nullptr);
+}
+
+// The log's script stack traces come from the manager that woke last, and go with it.
+TEST_F(ScriptingManager, TheWokenManagerHoldsTheLogsStackTraceHook)
+{
+    LogCapture log;
+    Manager().SetAssemblyNames(Names({"VexelEngine.dll"}));
+    Manager().AwakeFromLoad(0);
+    EXPECT_EQ(GetScriptStackTraceCallback(), &Scripting::ScriptStackTraceHook);
+
+    CilManager* idle = NewManager();
+    Object::DeleteObjectInternal(idle);
+    EXPECT_EQ(GetScriptStackTraceCallback(), &Scripting::ScriptStackTraceHook)
+        << "a manager that never woke leaves the hook alone";
+
+    CilManager* later = NewManager();
+    later->SetAssemblyNames(Names({"VexelEngine.dll"}));
+    later->AwakeFromLoad(0);
+    Object::DeleteObjectInternal(later);
+    EXPECT_EQ(GetScriptStackTraceCallback(), nullptr);
 }
 
 // The player's data tools load the manager without a script runtime.
