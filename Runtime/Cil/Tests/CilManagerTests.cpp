@@ -5,10 +5,16 @@
 #include <vector>
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
 #include "Runtime/Logging/LogDispatch.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -164,6 +170,33 @@ TEST_F(ScriptingManager, TheWokenManagerHoldsTheLogsStackTraceHook)
     later->AwakeFromLoad(0);
     Object::DeleteObjectInternal(later);
     EXPECT_EQ(GetScriptStackTraceCallback(), nullptr);
+}
+
+// A search by name takes the class of the manager's script of that name, so a component of a
+// derived script class answers for its base's name.
+TEST_F(ScriptingManager, ASearchByNameTakesTheClassOfTheManagersScript)
+{
+    QorvClass* walker = Manager().FindClass("VexelEngine.dll", "VexelEngine", "Walker");
+    QorvClass* sprinter = Manager().FindClass("VexelEngine.dll", "VexelEngine", "Sprinter");
+    ASSERT_NE(walker, nullptr);
+    ASSERT_NE(sprinter, nullptr);
+    GameObject* gameObject = CreateGameObject("runner", "Transform", nullptr);
+    ASSERT_NE(gameObject, nullptr);
+    auto* behaviour = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(*behaviour);
+    QorvObject* instance = qorv::vm::Object::New(sprinter);
+    Scripting::ConnectScriptingWrapper(instance, behaviour);
+
+    EXPECT_EQ(Scripting::GetComponentByName(gameObject, "Walker"), nullptr)
+        << "without a script of that name the components' own class names decide";
+    CilScript* script = CreateCilScriptForClass(walker);
+    ASSERT_NE(script, nullptr);
+    Manager().AddScript(*script);
+    EXPECT_EQ(Scripting::GetComponentByName(gameObject, "Walker"), instance);
+
+    DestroyObjectImmediate(gameObject);
+    DestroyObjectImmediate(script);
 }
 
 // The player's data tools load the manager without a script runtime.
