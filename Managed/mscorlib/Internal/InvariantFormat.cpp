@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/Type.h"
+#include "mscorlib/Double.h"
 #include "mscorlib/IFormattable.h"
 #include "mscorlib/Object.h"
 
@@ -605,18 +606,12 @@ bool ParseReal(std::u16string_view text, double& value)
     const char* first = ascii.c_str();
     if (*first == '+')
         ++first;
+    // The text is now plain "C" number text; the runtime converts it.
     double result = 0;
-    const auto parsed = std::from_chars(first, ascii.c_str() + ascii.size(), result);
-    if (parsed.ec == std::errc::result_out_of_range)
-    {
-        // Too small rounds to zero; too large is an overflow.
-        const bool tiny = ascii.find("e-") != std::string::npos;
-        if (!tiny)
-            return false;
-        result = 0;
-    }
-    else if (parsed.ec != std::errc() || parsed.ptr != ascii.c_str() + ascii.size())
+    if (!System_Double_ParseImpl(reinterpret_cast<uint8_t*>(const_cast<char*>(first)), &result, nullptr))
         return false;
+    if (std::isinf(result))
+        return false; // too large; too small has become zero or a subnormal
     value = result;
     return true;
 }

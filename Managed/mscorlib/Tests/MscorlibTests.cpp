@@ -498,11 +498,11 @@ TEST_F(MscorlibTest, StringMembersFollowManagedRules)
     EXPECT_EQ(Text(System_String_Trim(Str(" \t x y \n"), nullptr)), u"x y");
     EXPECT_EQ(Text(System_String_PadLeft_Int32_Char(Str("7"), 3, u'0', nullptr)), u"007");
 
-    QorvArray* parts = System_String_Split(Str("a,,b"), nullptr, nullptr);
+    QorvArray* parts = System_String_Split_CharArray(Str("a,,b"), nullptr, nullptr);
     EXPECT_EQ(parts->maxLength, 1); // no separators given: white space
     QorvArray* separators = vm::Array::NewFromElementClass(qorv_defaults.charClass, 1);
     vm::Array::Element<char16_t>(separators, 0) = u',';
-    parts = System_String_Split(Str("a,,b"), separators, nullptr);
+    parts = System_String_Split_CharArray(Str("a,,b"), separators, nullptr);
     ASSERT_EQ(parts->maxLength, 3);
     EXPECT_EQ(Text(vm::Array::Element<QorvString*>(parts, 1)), u"");
     EXPECT_EQ(Text(System_String_Join(Str("+"), parts, nullptr)), u"a++b");
