@@ -12,6 +12,7 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "mscorlib/CilEnumInfo.h"
 #include "mscorlib/CilType.h"
 #include "mscorlib/Enum.h"
 #include "mscorlib/Exception.h"
@@ -236,6 +237,14 @@ TEST_F(TypeCallsTest, EnumerationsAreMadeFromIntegersOfAnyWidth)
     EXPECT_EQ(System_Enum_get_hashcode(reinterpret_cast<System_Enum_t*>(b), nullptr), 3);
     QorvObject* value = System_Enum_get_value(reinterpret_cast<System_Enum_t*>(a), nullptr);
     EXPECT_EQ(value->klass, qorv_defaults.int32Class);
+
+    System_CilEnumInfo_t info{};
+    System_CilEnumInfo_get_enum_info(type, &info, nullptr);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(info.utype), TypeObject(qorv_defaults.int32Class));
+    ASSERT_NE(info.names, nullptr);
+    ASSERT_EQ(info.names->maxLength, 4);
+    EXPECT_EQ(Utf8(vm::Array::Element<QorvString*>(info.names, 3)), "Pinned");
+    EXPECT_EQ(vm::Array::Element<int32_t>(reinterpret_cast<QorvArray*>(info.values), 3), 3);
 }
 
 } // namespace
