@@ -11,6 +11,7 @@
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "mscorlib/Char.h"
 #include "mscorlib/CompareInfo.h"
 #include "mscorlib/Convert.h"
 #include "mscorlib/Double.h"
@@ -113,7 +114,9 @@ TEST_F(TextCallsTest, SplitHonoursTheCountAndTheRemovalOfEmptyParts)
         QorvArray* parts = System_String_InternalSplit(text, Commas(), c.count, c.options, nullptr);
         EXPECT_EQ(Parts(parts), c.parts);
         if (c.receiverItself)
+        {
             EXPECT_EQ(vm::Array::Element<QorvString*>(parts, 0), text);
+        }
     }
     EXPECT_EQ(Parts(System_String_Split_CharArray_Int32_System_StringSplitOptions(vm::String::New("x y"),
                                                                                   nullptr, 5, 0, nullptr)),
@@ -269,6 +272,57 @@ TEST_F(TextCallsTest, OrdinalComparisonAndSearch)
     EXPECT_EQ(System_Globalization_CompareInfo_internal_index(text, 3, 4, bc, 0, false, nullptr), 1);
     EXPECT_EQ(System_Globalization_CompareInfo_internal_index(text, 0, 3, bc, 0, true, nullptr), 1);
     EXPECT_EQ(System_Globalization_CompareInfo_internal_index(text, 0, 1, bc, 0, true, nullptr), -1);
+}
+
+// The character classes and case maps come from the Unicode character database, ranges of
+// ideographs and syllables included.
+TEST_F(TextCallsTest, CharactersFollowTheUnicodeTables)
+{
+    struct Case
+    {
+        char16_t c;
+        int32_t category;
+        char16_t upper, lower;
+        double numeric;
+    };
+    const std::vector<Case> cases = {
+        {u'a', 1, u'A', u'a', -1},
+        {u'\u00FF', 1, u'\u0178', u'\u00FF', -1},   // y with diaeresis: its capital is outside Latin-1
+        {u'\u0416', 0, u'\u0416', u'\u0436', -1},   // Cyrillic capital zhe
+        {u'\u03A9', 0, u'\u03A9', u'\u03C9', -1},   // Greek capital omega
+        {u'\uFF21', 0, u'\uFF21', u'\uFF41', -1},   // full-width A: the high range of the maps
+        {u'\u20AC', 26, u'\u20AC', u'\u20AC', -1},  // euro sign
+        {u'\u00BD', 10, u'\u00BD', u'\u00BD', 0.5}, // one half
+        {u'\u0663', 8, u'\u0663', u'\u0663', 3},    // Arabic-Indic digit three
+        {u'\u4E00', 4, u'\u4E00', u'\u4E00', -1},   // inside the CJK ideograph range
+        {u'\uAC01', 4, u'\uAC01', u'\uAC01', -1},   // inside the Hangul syllable range
+        {u'\u2003', 11, u'\u2003', u'\u2003', -1},  // em space
+        {u'\u200B', 15, u'\u200B', u'\u200B', -1},  // zero width space: a format character
+        {u'\u0378', 29, u'\u0378', u'\u0378', -1},  // not assigned
+        {char16_t{0xD800}, 16, char16_t{0xD800}, char16_t{0xD800}, -1}, // a surrogate
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.c));
+        EXPECT_EQ(System_Char_GetUnicodeCategory(c.c, nullptr), c.category);
+        EXPECT_EQ(System_Char_ToUpperInvariant(c.c, nullptr), c.upper);
+        EXPECT_EQ(System_Char_ToLowerInvariant(c.c, nullptr), c.lower);
+        EXPECT_EQ(System_Char_GetNumericValue(c.c, nullptr), c.numeric);
+    }
+    EXPECT_TRUE(System_Char_IsDigit(u'\u0663', nullptr));
+    EXPECT_FALSE(System_Char_IsDigit(u'\u00BD', nullptr));
+    EXPECT_TRUE(System_Char_IsNumber(u'\u00BD', nullptr));
+    EXPECT_TRUE(System_Char_IsLetter(u'\u4E00', nullptr));
+    EXPECT_TRUE(System_Char_IsWhiteSpace(u'\u2003', nullptr));
+    EXPECT_TRUE(System_Char_IsWhiteSpace(u'\t', nullptr));
+    EXPECT_FALSE(System_Char_IsWhiteSpace(u'\u200B', nullptr));
+    EXPECT_TRUE(System_Char_IsPunctuation(u'!', nullptr));
+    EXPECT_EQ(Utf8(System_String_ToUpperInvariant(vm::String::New("stra\xC3\x9F"
+                                                                  "e"),
+                                                  nullptr)),
+              "STRA\xDF"
+              "E")
+        << "sharp s has no single-character capital";
 }
 
 TEST_F(TextCallsTest, TheCodePageOfThePlatformIsUtf8)
