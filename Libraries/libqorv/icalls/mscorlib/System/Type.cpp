@@ -92,7 +92,8 @@ QorvObject* internal_from_name(QorvString* name, bool throwOnError, bool ignoreC
     if (name == nullptr)
         RaiseArgumentNull("typeName");
     vm::QorvTypeNameParseInfo info;
-    vm::TypeNameParser parser(info, Utf8Of(name), false);
+    const std::string text = Utf8Of(name); // the parser keeps a view of it
+    vm::TypeNameParser parser(info, text, false);
     if (!parser.Parse(true))
     {
         if (throwOnError)
