@@ -1022,7 +1022,12 @@ private:
         for (const ModelMethod& method : m.methods)
             if (method.externKind == ExternKind::kDirectCall && !method.invokerSymbol.empty() &&
                 !m.types[method.owner].IsGenericDefinition())
-                DirectCallBody(body, method, includes);
+            {
+                if (!o.nativeFunctionsKnown || o.nativeFunctions.count(method.nativeFunction) != 0)
+                    DirectCallBody(body, method, includes);
+                else
+                    InternalCallBody(body, method, includes);
+            }
         // Custom-attribute generators: the runtime keeps no attribute cache record for them to
         // fill, so they construct nothing; the attribute types of each index are in the metadata.
         for (size_t i = 1; i < m.attributeGenerators.size(); ++i)

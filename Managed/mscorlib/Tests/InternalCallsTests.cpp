@@ -26,6 +26,7 @@
 #include "mscorlib/RealProxy.h"
 #include "mscorlib/RemotingServices.h"
 #include "mscorlib/RuntimeHelpers.h"
+#include "mscorlib/SocketException.h"
 #include "mscorlib/String.h"
 #include "mscorlib/TypeBuilder.h"
 #include "mscorlib/ValueType.h"
@@ -181,6 +182,23 @@ TEST_F(InternalCallsTest, UnsupportedCallsRaiseNotSupportedWithTheirText)
         EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
         EXPECT_EQ(message[message.size() - tail.size() - 1], ')')
             << "the source position comes first: " << message;
+    }
+}
+
+// An extern method the runtime has no function for is resolved by name at each call, and none
+// answers.
+TEST_F(InternalCallsTest, CallsWithoutARuntimeFunctionRaiseMissingMethod)
+{
+    for (int call = 0; call < 2; ++call)
+    {
+        QorvException* raised =
+            Raised([] { System_Net_Sockets_SocketException_WSAGetLastError_internal(nullptr); });
+        ASSERT_NE(raised, nullptr) << "call " << call;
+        EXPECT_EQ(ClassName(&raised->object), "System.MissingMethodException");
+        EXPECT_NE(
+            Utf8(raised->message).find("System.Net.Sockets.SocketException::WSAGetLastError_internal()"),
+            std::string::npos)
+            << Utf8(raised->message);
     }
 }
 

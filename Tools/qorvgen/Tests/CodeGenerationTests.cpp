@@ -242,6 +242,33 @@ namespace Shop
     EXPECT_FALSE(Contains(bodies, "ResolveInternalCall")) << "no lookup at run time";
 }
 
+// A direct call whose function the runtime does not have is resolved by name on its first call.
+TEST(CodeWriter, DirectCallsTheRuntimeLacksAreResolvedByName)
+{
+    std::unique_ptr<GeneratedProgram> program =
+        GenerateShop("", std::string("[assembly: DirectInternalCalls]\n") + kShop + R"(
+namespace Shop
+{
+    public class Till
+    {
+        public static extern int Open();
+        public static extern int Close();
+    }
+}
+)");
+    ASSERT_TRUE(program->Succeeded()) << program->diagnostics.Text();
+    CodeOptions options;
+    options.nativeFunctionsKnown = true;
+    options.nativeFunctions = {"qorv::icalls::Test::Shop::Till::Open"};
+    const CodeFiles code = WriteCode(*program, options);
+    ASSERT_TRUE(code.errors.empty()) << code.errors[0];
+    const std::string& bodies = File(code, "GeneratedBodies.cpp");
+    EXPECT_TRUE(Contains(bodies, "return qorv::icalls::Test::Shop::Till::Open();")) << bodies;
+    EXPECT_FALSE(Contains(bodies, "qorv::icalls::Test::Shop::Till::Close")) << bodies;
+    EXPECT_TRUE(Contains(bodies, "qorv::codegen::ResolveInternalCall(s_Function, \"Shop.Till::Close()\")"))
+        << bodies;
+}
+
 // The build recompiles what includes a changed file; the generator keeps the text of every file
 // that a declaration change does not concern.
 TEST(CodeWriter, ChangingOneDeclarationChangesOnlyTheFilesThatDependOnIt)
