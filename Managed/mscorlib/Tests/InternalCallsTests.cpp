@@ -11,6 +11,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "mscorlib/ActivationServices.h"
+#include "mscorlib/Activator.h"
 #include "mscorlib/AppDomain.h"
 #include "mscorlib/Array.h"
 #include "mscorlib/Buffer.h"
@@ -30,6 +31,7 @@
 #include "mscorlib/String.h"
 #include "mscorlib/TypeBuilder.h"
 #include "mscorlib/ValueType.h"
+#include "mscorlib/Version.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
@@ -409,6 +411,78 @@ TEST_F(InternalCallsTest, ArraysOfTypesNotEmittedRaiseWithAdvice)
                            "System.Void[] _unused;\n\n"),
               std::string::npos)
         << message;
+}
+
+// Arrays with bounds: indices are checked per dimension and turned into the storage position
+// (the last dimension varies fastest); clones keep the bounds.
+TEST_F(InternalCallsTest, IndicesOfArraysWithBoundsMapToTheirElements)
+{
+    QorvObject* int32Type =
+        reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(qorv_defaults.int32Class->byValueType));
+    QorvArray* grid = reinterpret_cast<QorvArray*>(System_Array_CreateInstanceImpl(
+        reinterpret_cast<System_Type_t*>(int32Type), Ints({2, 3}), Ints({1, -1}), nullptr));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(System_Array_get_Rank(Managed(grid), nullptr), 2);
+    EXPECT_EQ(System_Array_GetLength(Managed(grid), 1, nullptr), 3);
+    EXPECT_EQ(System_Array_GetLowerBound(Managed(grid), 1, nullptr), -1);
+    EXPECT_RAISES(System_Array_GetLength(Managed(grid), 2, nullptr), "System.IndexOutOfRangeException");
+
+    System_Array_SetValue_Object_Int32Array(Managed(grid), Box(qorv_defaults.int32Class, int32_t{42}),
+                                            Ints({2, 0}), nullptr);
+    EXPECT_EQ(vm::Array::Element<int32_t>(grid, 4), 42) << "(2 - 1) * 3 + (0 + 1)";
+    QorvObject* read = System_Array_GetValue_Int32Array(Managed(grid), Ints({2, 0}), nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(vm::Object::Unbox(read)), 42);
+    for (std::vector<int32_t> outside : {std::vector<int32_t>{0, 0}, {3, 0}, {1, -2}, {1, 2}})
+        EXPECT_RAISES(System_Array_GetValue_Int32Array(Managed(grid), Ints(outside), nullptr),
+                      "System.IndexOutOfRangeException");
+    EXPECT_RAISES(System_Array_GetValue_Int32Array(Managed(grid), Ints({1}), nullptr),
+                  "System.ArgumentException");
+    EXPECT_RAISES(System_Array_GetValue_Int32Array(Managed(grid), nullptr, nullptr),
+                  "System.ArgumentNullException");
+    EXPECT_RAISES(System_Array_SetValue_Object_Int32Array(Managed(grid), nullptr, nullptr, nullptr),
+                  "System.ArgumentNullException");
+
+    QorvArray* copy = reinterpret_cast<QorvArray*>(System_Array_Clone(Managed(grid), nullptr));
+    ASSERT_NE(copy, grid);
+    EXPECT_EQ(copy->object.klass, grid->object.klass);
+    EXPECT_EQ(System_Array_GetLowerBound(Managed(copy), 0, nullptr), 1);
+    EXPECT_EQ(vm::Array::Element<int32_t>(copy, 4), 42);
+}
+
+// Native text and bytes, and instances made without their constructor.
+TEST_F(InternalCallsTest, MarshalReadsNativeMemoryAndActivatorSkipsConstructors)
+{
+    const char narrow[] = "caf\xC3\xA9";
+    const char16_t wide[] = u"wide";
+    EXPECT_EQ(
+        System_Runtime_InteropServices_Marshal_PtrToStringAnsi(reinterpret_cast<intptr_t>(narrow), nullptr)
+            ->length,
+        4);
+    EXPECT_EQ(Utf8(System_Runtime_InteropServices_Marshal_PtrToStringUni(reinterpret_cast<intptr_t>(wide),
+                                                                         nullptr)),
+              "wide");
+    EXPECT_EQ(System_Runtime_InteropServices_Marshal_PtrToStringAnsi(0, nullptr), nullptr);
+    EXPECT_EQ(System_Runtime_InteropServices_Marshal_PtrToStringUni(0, nullptr), nullptr);
+    uint8_t bytes[4] = {1, 2, 3, 4};
+    System_Runtime_InteropServices_Marshal_WriteByte(reinterpret_cast<intptr_t>(bytes), 2, 9, nullptr);
+    EXPECT_EQ(System_Runtime_InteropServices_Marshal_ReadByte(reinterpret_cast<intptr_t>(bytes), 2, nullptr),
+              9);
+    EXPECT_EQ(System_Runtime_InteropServices_Marshal_GetLastWin32Error(nullptr), 0);
+    EXPECT_FALSE(
+        System_Runtime_Remoting_RemotingServices_IsTransparentProxy(&vm::String::New("x")->object, nullptr));
+
+    QorvClass* version = CoreClass("System", "Version");
+    QorvObject* type = reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(version->byValueType));
+    QorvObject* made =
+        System_Activator_CreateInstanceInternal(reinterpret_cast<System_Type_t*>(type), nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->klass, version);
+    EXPECT_EQ(reinterpret_cast<System_Version_t*>(made)->_Major, 0) << "no constructor ran";
+    QorvObject* uninitialised =
+        System_Runtime_Remoting_Activation_ActivationServices_AllocateUninitializedClassInstance(
+            reinterpret_cast<System_Type_t*>(type), nullptr);
+    ASSERT_NE(uninitialised, nullptr);
+    EXPECT_NE(uninitialised, made);
 }
 
 // A pinned handle answers the address of the data; other handles answer -2.
