@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Field.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "mscorlib/Char.h"
@@ -323,6 +326,27 @@ TEST_F(TextCallsTest, CharactersFollowTheUnicodeTables)
               "STRA\xDF"
               "E")
         << "sharp s has no single-character capital";
+}
+
+// A sort key holds the text's UTF-16 units, lowered when case is ignored.
+TEST_F(TextCallsTest, SortKeysHoldTheUnitsOfTheText)
+{
+    QorvClass* sortKey = vm::Class::FromName(qorv_defaults.corlib, "System.Globalization", "SortKey");
+    ASSERT_NE(sortKey, nullptr);
+    QorvField* field = vm::Class::GetFieldFromName(sortKey, "key");
+    ASSERT_NE(field, nullptr);
+    auto keyOf = [&](const char* text, int32_t options)
+    {
+        QorvObject* key = vm::Object::New(sortKey);
+        System_Globalization_CompareInfo_assign_sortkey(nullptr, key, vm::String::New(text), options,
+                                                        nullptr);
+        QorvArray* bytes = nullptr;
+        vm::Field::GetValue(key, field, &bytes);
+        return Bytes(bytes);
+    };
+    EXPECT_EQ(keyOf("A\xC3\x84", 0), (std::vector<int>{0x41, 0, 0xC4, 0}));
+    EXPECT_EQ(keyOf("A\xC3\x84", 1), (std::vector<int>{0x61, 0, 0xE4, 0})) << "IgnoreCase";
+    EXPECT_EQ(keyOf("\xCE\xA9", 0x10000000), (std::vector<int>{0xC9, 0x03})) << "OrdinalIgnoreCase";
 }
 
 TEST_F(TextCallsTest, TheCodePageOfThePlatformIsUtf8)

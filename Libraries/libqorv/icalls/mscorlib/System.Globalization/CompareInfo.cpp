@@ -1,7 +1,12 @@
 // System.Globalization.CompareInfo: ordinal comparison and search; no culture-specific rules and
 // no collator to make or release.
 #include <cwctype>
+#include "Libraries/libqorv/icalls/CharTables.h"
 #include "Libraries/libqorv/icalls/IcallSupport.h"
+#include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Field.h"
 
 namespace qorv::icalls::mscorlib::System::Globalization::CompareInfo
 {
@@ -11,6 +16,7 @@ namespace
 
 constexpr int32_t kIgnoreCase = 0x1;
 constexpr int32_t kOrdinal = 0x40000000;
+constexpr int32_t kOrdinalIgnoreCase = 0x10000000;
 
 int32_t Sign(int32_t value)
 {
@@ -85,6 +91,23 @@ int32_t internal_index(QorvString* source, int32_t start, int32_t count, QorvStr
                 return static_cast<int32_t>(p);
     }
     return -1;
+}
+
+// The key's bytes are the source's UTF-16 units (lowered through the lower-case maps when case is
+// ignored), two bytes each in memory order.
+void assign_sortkey(QorvObject*, QorvObject* key, QorvString* source, int32_t options)
+{
+    if (key == nullptr || source == nullptr)
+        RaiseArgumentNull(key == nullptr ? "key" : "source");
+    QorvField* field = vm::Class::GetFieldFromName(key->klass, "key");
+    if (field == nullptr)
+        RaiseArgument("key", "The object is not a sort key.");
+    const bool lower = (options & (kIgnoreCase | kOrdinalIgnoreCase)) != 0;
+    QorvArray* bytes = vm::Array::NewFromElementClass(qorv_defaults.byteClass, source->length * 2);
+    auto* units = static_cast<char16_t*>(vm::Array::GetFirstElementAddress(bytes));
+    for (int32_t i = 0; i < source->length; ++i)
+        units[i] = lower ? tables::ToLower(source->chars[i]) : source->chars[i];
+    vm::Field::SetValue(key, field, bytes);
 }
 
 } // namespace qorv::icalls::mscorlib::System::Globalization::CompareInfo
