@@ -202,6 +202,66 @@ TEST_F(TypeCallsTest, GenericConstructionNamesWhatCouldNotBeMade)
         "Failed to construct generic type 'System.Int32' with generic arguments [System.String] at runtime.");
 }
 
+// Generic definitions, their instances and parameters; names in each form; fields by name.
+TEST_F(TypeCallsTest, GenericTypesAndNamesAnswerTheirParts)
+{
+    QorvClass* nullable = CoreClass("System", "Nullable`1");
+    QorvObject* definition = TypeObject(nullable);
+    QorvArray* arguments = vm::Array::NewFromElementClass(CoreClass("System", "Type"), 1);
+    vm::Array::Element<QorvObject*>(arguments, 0) = TypeObject(qorv_defaults.int32Class);
+    QorvObject* instance =
+        reinterpret_cast<QorvObject*>(System_Type_MakeGenericType(Managed(definition), arguments, nullptr));
+    ASSERT_NE(instance, nullptr);
+
+    EXPECT_TRUE(System_Type_get_IsGenericType(Managed(instance), nullptr));
+    EXPECT_FALSE(System_Type_get_IsGenericTypeDefinition(Managed(instance), nullptr));
+    EXPECT_TRUE(System_Type_get_IsGenericTypeDefinition(Managed(definition), nullptr));
+    EXPECT_FALSE(System_Type_get_IsGenericType(Managed(TypeObject(qorv_defaults.int32Class)), nullptr));
+    EXPECT_EQ(
+        reinterpret_cast<QorvObject*>(System_Type_GetGenericTypeDefinition_impl(Managed(instance), nullptr)),
+        definition);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(
+                  System_Type_GetGenericTypeDefinition_impl(Managed(definition), nullptr)),
+              definition);
+
+    QorvArray* instanceArguments = System_CilType_GetGenericArguments(Cil(instance), nullptr);
+    ASSERT_EQ(instanceArguments->maxLength, 1);
+    EXPECT_EQ(vm::Array::Element<QorvObject*>(instanceArguments, 0), TypeObject(qorv_defaults.int32Class));
+    QorvArray* parameters = System_CilType_GetGenericArguments(Cil(definition), nullptr);
+    ASSERT_EQ(parameters->maxLength, 1);
+    QorvObject* t = vm::Array::Element<QorvObject*>(parameters, 0);
+    EXPECT_TRUE(System_CilType_get_IsGenericParameter(Cil(t), nullptr));
+    EXPECT_EQ(System_CilType_getFullName(Cil(t), true, false, nullptr), nullptr)
+        << "a generic parameter has no full name";
+    EXPECT_EQ(Utf8(System_CilType_getFullName(Cil(t), false, false, nullptr)), "T");
+    EXPECT_EQ(
+        Utf8(System_CilType_getFullName(Cil(TypeObject(qorv_defaults.int32Class)), true, false, nullptr)),
+        "System.Int32");
+    EXPECT_EQ(
+        System_CilType_GetGenericArguments(Cil(TypeObject(qorv_defaults.int32Class)), nullptr)->maxLength, 0);
+
+    QorvObject* int32Array = TypeObject(vm::Class::GetArrayClass(qorv_defaults.int32Class, 1));
+    EXPECT_TRUE(System_Type_IsArrayImpl(Managed(int32Array), nullptr));
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(System_CilType_GetElementType(Cil(int32Array), nullptr)),
+              TypeObject(qorv_defaults.int32Class));
+
+    const int32_t nonPublicInstance = icalls::kBindingNonPublic | icalls::kBindingInstance;
+    QorvObject* argumentException = TypeObject(CoreClass("System", "ArgumentException"));
+    EXPECT_NE(System_CilType_GetField(Cil(argumentException), vm::String::New("paramName"), nonPublicInstance,
+                                      nullptr),
+              nullptr);
+    EXPECT_NE(System_CilType_GetField(Cil(argumentException), vm::String::New("PARAMNAME"),
+                                      nonPublicInstance | icalls::kBindingIgnoreCase, nullptr),
+              nullptr);
+    EXPECT_EQ(System_CilType_GetField(Cil(argumentException), vm::String::New("message"), nonPublicInstance,
+                                      nullptr),
+              nullptr)
+        << "a private field of the parent";
+    EXPECT_EQ(System_CilType_GetField(Cil(argumentException), vm::String::New("paramName"),
+                                      icalls::kBindingPublic | icalls::kBindingInstance, nullptr),
+              nullptr);
+}
+
 // Integers of any width become the enumeration's value, sign- or zero-extended by their own type.
 TEST_F(TypeCallsTest, EnumerationsAreMadeFromIntegersOfAnyWidth)
 {

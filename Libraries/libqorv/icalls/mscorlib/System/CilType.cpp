@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/vm/GlobalMetadataFileInternals.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/vm/Type.h"
 
 namespace qorv::icalls::mscorlib::System::CilType
 {
@@ -120,6 +121,90 @@ bool IsPrimitiveImpl(QorvObject* self)
     const QorvType* type = TypeOf(self);
     return !type->byref && ((type->type >= kQorvTypeBoolean && type->type <= kQorvTypeR8) ||
                             type->type == kQorvTypeI || type->type == kQorvTypeU);
+}
+
+bool get_IsGenericParameter(QorvObject* self)
+{
+    const QorvType* type = TypeOf(self);
+    return !type->byref && (type->type == kQorvTypeVar || type->type == kQorvTypeMVar);
+}
+
+// A generic parameter's owner; otherwise the enclosing class, or null.
+QorvObject* get_DeclaringType(QorvObject* self)
+{
+    const QorvType* type = TypeOf(self);
+    if (type->byref)
+        return nullptr;
+    QorvClass* klass = vm::Class::FromType(type);
+    if (klass == nullptr)
+        return nullptr;
+    return TypeObject(klass->declaringClass);
+}
+
+// A definition's generic parameters or an instance's arguments, in order; otherwise none.
+QorvArray* GetGenericArguments(QorvObject* self)
+{
+    std::vector<QorvObject*> objects;
+    QorvClass* klass = ClassOf(self);
+    if (klass != nullptr && klass->genericDefinition)
+    {
+        const QorvGenericContainer* container = vm::Class::GetGenericContainer(klass);
+        for (int32_t i = 0; container != nullptr && i < container->typeArgumentCount; ++i)
+            if (QorvClass* parameter = vm::Class::FromGenericParameter(
+                    vm::GenericContainer::GetGenericParameter(container, static_cast<uint16_t>(i))))
+                objects.push_back(TypeObject(parameter));
+    }
+    else if (klass != nullptr && klass->genericClass != nullptr &&
+             klass->genericClass->context.classInstance != nullptr)
+    {
+        const QorvGenericInst* instance = klass->genericClass->context.classInstance;
+        for (uint32_t i = 0; i < instance->typeArgumentCount; ++i)
+            objects.push_back(TypeObject(instance->typeArguments[i]));
+    }
+    return ObjectArray("System", "Type", objects);
+}
+
+// Reflection's form, the full name or the assembly-qualified name; null when empty, and null for
+// the full name of a generic parameter.
+QorvString* getFullName(QorvObject* self, bool fullName, bool assemblyQualified)
+{
+    const QorvType* type = TypeOf(self);
+    QorvTypeNameFormat format = QorvTypeNameFormat::Reflection;
+    if (fullName)
+        format = assemblyQualified ? QorvTypeNameFormat::AssemblyQualified : QorvTypeNameFormat::FullName;
+    if (fullName && (type->type == kQorvTypeVar || type->type == kQorvTypeMVar))
+        return nullptr;
+    const std::string name = vm::Type::GetName(type, format);
+    return name.empty() ? nullptr : vm::String::New(name.c_str());
+}
+
+int32_t GetAttributeFlagsImpl(QorvObject* self)
+{
+    const QorvClass* klass = ClassOf(self);
+    return klass == nullptr ? 0 : static_cast<int32_t>(klass->typeAttributes);
+}
+
+// The first field of the class, then of its ancestors, that passes the flags and has the name.
+QorvObject* GetField(QorvObject* self, QorvString* name, int32_t flags)
+{
+    if (name == nullptr)
+        RaiseArgumentNull("name");
+    QorvClass* queried = ClassOf(self);
+    if (TypeOf(self)->byref || queried == nullptr)
+        return nullptr;
+    const std::string wanted = utils::StringUtils::Utf16ToUtf8(name->chars, name->length);
+    for (QorvClass* klass = queried; klass != nullptr; klass = klass->parent)
+    {
+        vm::Class::Init(klass);
+        void* cursor = nullptr;
+        while (QorvField* field = vm::Class::GetFields(klass, &cursor))
+            if (Passes(field->type->attrs, klass, queried, flags) &&
+                SameName(field->name, wanted.c_str(), (flags & kBindingIgnoreCase) != 0))
+                return reinterpret_cast<QorvObject*>(vm::Reflection::GetFieldObject(queried, field));
+        if (flags & kBindingDeclaredOnly)
+            break;
+    }
+    return nullptr;
 }
 
 QorvArray* GetFields_internal(QorvObject* self, int32_t flags, QorvObject* reflectedType)

@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/GlobalMetadataFileInternals.h"
+#include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Type.h"
 #include "Libraries/libqorv/vm/TypeNameParser.h"
@@ -185,6 +186,33 @@ bool IsArrayImpl(QorvObject* t)
 {
     QorvClass* klass = ClassOf(t);
     return klass != nullptr && klass->rank != 0;
+}
+
+bool get_IsGenericType(QorvObject* self)
+{
+    const QorvClass* klass = ClassOf(self);
+    return !TypeOf(self)->byref && klass != nullptr &&
+           (klass->genericClass != nullptr || klass->genericDefinition);
+}
+
+bool get_IsGenericTypeDefinition(QorvObject* self)
+{
+    const QorvClass* klass = ClassOf(self);
+    return !TypeOf(self)->byref && klass != nullptr && klass->genericDefinition;
+}
+
+// The receiver for a generic definition, the definition of an instance, otherwise null.
+QorvObject* GetGenericTypeDefinition_impl(QorvObject* self)
+{
+    QorvClass* klass = ClassOf(self);
+    if (TypeOf(self)->byref || klass == nullptr)
+        return nullptr;
+    if (klass->genericDefinition)
+        return self;
+    if (klass->genericClass != nullptr && klass->genericClass->typeDefinitionIndex >= 0)
+        return TypeObject(
+            vm::MetadataCache::GetClassFromTypeDefinition(klass->genericClass->typeDefinitionIndex));
+    return nullptr;
 }
 
 } // namespace qorv::icalls::mscorlib::System::Type
