@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Libraries/libqorv/vm/ThreadPool.h"
@@ -255,6 +256,62 @@ TEST_F(ThreadPoolTest, QueuingFromAPoolThreadAtTheMaximumWaits)
     release.Open();
     EXPECT_TRUE(Eventually([&] { return innerRan.load(); }));
     EXPECT_LE(ThreadPool::GetThreadCount(pool), maximum);
+}
+
+// A worker started while the runtime shuts down is refused as it attaches: it leaves the pool
+// instead of ending the process with an uncaught abort.
+QorvThreadPool* g_LatePool = nullptr;
+TestItem g_LateItem;
+std::atomic<bool> g_LateWorkerLeft{false};
+void QueueDuringShutdown()
+{
+    // Made once the runtime stopped starting workers for the pools it had.
+    g_LatePool = ThreadPool::CreatePool("Worker Pool", 1, &RunTestItem);
+    ThreadPool::QueueWorkItem(g_LatePool, g_LateItem.AsResult());
+    g_LateWorkerLeft = Eventually([] { return ThreadPool::GetThreadCount(g_LatePool) == 0; });
+}
+
+TEST_F(ThreadPoolTest, AWorkerStartedDuringShutdownLeavesThePool)
+{
+    g_LateWorkerLeft = false;
+    Thread::SetShutdownHookForTests(&QueueDuringShutdown);
+    Runtime::Shutdown();
+    Thread::SetShutdownHookForTests(nullptr);
+    EXPECT_TRUE(g_LateWorkerLeft);
+    ASSERT_TRUE(Start());
+}
+
+// A worker held before it attaches while the runtime shuts down: shutdown waits for it to attach
+// (and then ends it with the other threads) instead of releasing the runtime under it.
+Gate* g_HeldAttach = nullptr;
+std::atomic<int> g_AttachesSeen{0};
+void HoldWorkerAttach(QorvThreadPool*)
+{
+    ++g_AttachesSeen;
+    g_HeldAttach->Wait();
+}
+
+TEST_F(ThreadPoolTest, ShutdownWaitsForAWorkerThatHasNotAttachedYet)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 1, &RunTestItem);
+    g_HeldAttach = &NewGate();
+    g_AttachesSeen = 0;
+    ThreadPool::SetWorkerAttachHookForTests(&HoldWorkerAttach);
+    std::atomic<bool> ran{false};
+    ThreadPool::QueueWorkItem(pool, NewItem([&] { ran = true; }));
+    ASSERT_TRUE(Eventually([] { return g_AttachesSeen == 1; }));
+    std::thread opener(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            g_HeldAttach->Open();
+        });
+    Runtime::Shutdown();
+    opener.join();
+    ThreadPool::SetWorkerAttachHookForTests(nullptr);
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 0);
+    EXPECT_TRUE(ran);
+    ASSERT_TRUE(Start());
 }
 
 } // namespace
