@@ -20,8 +20,9 @@
 // Completion and waiting meet under the result object's monitor: the worker marks a result
 // completed and then signals its wait handle under the monitor, and EndInvoke makes a wait handle
 // under the monitor only for a result not yet completed, so no wait misses its signal. The poll
-// state's lock guards its list of pending socket operations; the polling thread alone owns its
-// poll entries.
+// state's lock guards its list of pending socket operations and the start of the polling thread
+// (checked again under the lock, so it starts once); the polling thread alone owns its poll
+// entries.
 #include <cstdint>
 
 struct QorvArray;

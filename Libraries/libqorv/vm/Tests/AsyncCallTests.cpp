@@ -304,6 +304,20 @@ TEST_F(AsyncCallTest, AsynchronousProcessReadsAreRefused)
     EXPECT_EQ(ThreadPool::GetThreadCount(ThreadPool::GetWorkerPool()), 0);
 }
 
+// A core library without the asynchronous-call classes starts; asynchronous calls are refused.
+TEST_F(RuntimeProgramTest, WithoutAsyncResultBeginInvokeIsRefused)
+{
+    ASSERT_TRUE(Start({"Runtime.Remoting.Messaging.AsyncResult"}));
+    EXPECT_EQ(qorv_defaults.asyncResultClass, nullptr);
+    const QorvMethod* fail = Class::GetMethodFromName(ClassOf(m_Program->tally), "Fail", 0);
+    auto* delegate = reinterpret_cast<QorvDelegate*>(Object::New(ClassOf(m_Program->actionHandler)));
+    Delegate::Construct(delegate, nullptr, fail->methodPointer, fail);
+    QorvException* raised =
+        Raised([&] { ThreadPool::BeginInvoke(&delegate->object, nullptr, nullptr, nullptr); });
+    EXPECT_EQ(ClassName(raised), "NotSupportedException");
+    EXPECT_EQ(ThreadPool::GetThreadCount(ThreadPool::GetWorkerPool()), 0);
+}
+
 // --- Socket operations -------------------------------------------------------------------------
 
 constexpr uint32_t kLoopback = 0x7f000001; // 127.0.0.1, host order

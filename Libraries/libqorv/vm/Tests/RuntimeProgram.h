@@ -32,6 +32,8 @@ struct RuntimeProgramOptions
     // ManualResetEvent keeps its handle in a SafeWaitHandle ("safe_wait_handle") instead of
     // the integer field "os_handle".
     bool safeWaitHandle = false;
+    // AsyncResult declares its wait handle before the state, unlike the runtime's view of it.
+    bool swappedAsyncResultFields = false;
 };
 
 struct RuntimeProgram

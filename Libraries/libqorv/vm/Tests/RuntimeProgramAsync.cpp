@@ -132,8 +132,16 @@ void RuntimeProgram::DeclareAsyncClasses()
     b.AddField(asyncCall, {"returnValue", objectT});
     b.AddField(asyncCall, {"outArguments", b.SzArray(objectT)});
     asyncResult = Core("System.Runtime.Remoting.Messaging", "AsyncResult", TypeKind::kClass, objectT);
-    b.AddField(asyncResult, {"asyncState", objectT});
-    b.AddField(asyncResult, {"handle", b.TypeOf(manualResetEvent)});
+    if (m_Options.swappedAsyncResultFields)
+    {
+        b.AddField(asyncResult, {"handle", b.TypeOf(manualResetEvent)});
+        b.AddField(asyncResult, {"asyncState", objectT});
+    }
+    else
+    {
+        b.AddField(asyncResult, {"asyncState", objectT});
+        b.AddField(asyncResult, {"handle", b.TypeOf(manualResetEvent)});
+    }
     b.AddField(asyncResult, {"asyncDelegate", objectT});
     b.AddField(asyncResult, {"argumentHandle", pointerT});
     b.AddField(asyncResult, {"call", b.TypeOf(asyncCall)});
