@@ -29,6 +29,8 @@
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Libraries/libqorv/vm/ThreadPool.h"
+#include "Libraries/libqorv/vm/WaitHandle.h"
+#include "Libraries/libqorv/os/Handle.h"
 
 namespace qorv::vm::test
 {
@@ -77,7 +79,7 @@ bool IsCompleted(QorvAsyncResult* result)
 
 class AsyncCallTest : public StartedRuntimeTest
 {
-protected:
+public:
     void TearDown() override
     {
         m_Release.Open();
@@ -95,6 +97,29 @@ protected:
         auto* delegate = reinterpret_cast<QorvDelegate*>(Object::New(ClassOf(delegateClass)));
         Delegate::Construct(delegate, nullptr, target->methodPointer, target);
         return &delegate->object;
+    }
+    // EndInvoke, then the release of the wait handle's native event when EndInvoke made one: the
+    // test core library's ManualResetEvent has no finaliser that would. Taking the result's
+    // monitor first waits for a worker still signalling the event.
+    QorvObject* End(QorvAsyncResult* result, void** byRefArguments)
+    {
+        struct Release
+        {
+            QorvAsyncResult* result;
+            ~Release()
+            {
+                Monitor::Enter(&result->object);
+                if (QorvObject* event = result->waitHandle)
+                {
+                    delete WaitHandle::GetPlatformHandle(event);
+                    if (QorvField* field = Class::GetFieldFromName(event->klass, "os_handle"))
+                        *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(event) + field->offset) =
+                            nullptr;
+                }
+                Monitor::Exit(&result->object);
+            }
+        } release{result};
+        return ThreadPool::EndInvoke(result, byRefArguments);
     }
     QorvObject* BumpDelegate() { return NewDelegate(m_Program->refIntHandler, m_Program->tally, "Bump", 1); }
     static QorvObject* BoxInt(int32_t value) { return Object::Box(qorv_defaults.int32Class, &value); }
@@ -165,9 +190,9 @@ TEST_F(AsyncCallTest, FirstCallStartsWorkerZeroAndAConcurrentSecondAnotherWorker
     m_Release.Open();
     int32_t value = 0;
     void* refs[] = {&value};
-    EXPECT_EQ(*static_cast<int32_t*>(Object::Unbox(ThreadPool::EndInvoke(a, refs))), 20);
+    EXPECT_EQ(*static_cast<int32_t*>(Object::Unbox(End(a, refs))), 20);
     EXPECT_EQ(value, 2);
-    EXPECT_EQ(*static_cast<int32_t*>(Object::Unbox(ThreadPool::EndInvoke(b, refs))), 30);
+    EXPECT_EQ(*static_cast<int32_t*>(Object::Unbox(End(b, refs))), 30);
     EXPECT_EQ(value, 3);
 }
 
@@ -178,7 +203,7 @@ TEST_F(AsyncCallTest, ByReferenceArgumentsComeBackThroughEndInvoke)
     QorvAsyncResult* result = ThreadPool::BeginInvoke(BumpDelegate(), arguments, nullptr, nullptr);
     int32_t value = 0;
     void* refs[] = {&value};
-    QorvObject* returned = ThreadPool::EndInvoke(result, refs);
+    QorvObject* returned = End(result, refs);
     EXPECT_EQ(value, 42);
     ASSERT_NE(returned, nullptr);
     EXPECT_EQ(returned->klass, qorv_defaults.int32Class);
@@ -192,7 +217,7 @@ TEST_F(AsyncCallTest, ByReferenceArgumentsComeBackThroughEndInvoke)
                                      name, nullptr, nullptr);
     QorvString* renamed = nullptr;
     void* nameRefs[] = {&renamed};
-    EXPECT_EQ(ThreadPool::EndInvoke(result, nameRefs), nullptr);
+    EXPECT_EQ(End(result, nameRefs), nullptr);
     EXPECT_EQ(Utf8(renamed), "L\xC3\xA4ufer!");
 }
 
@@ -202,8 +227,8 @@ TEST_F(AsyncCallTest, EndInvokeTwiceRaises)
     QorvAsyncResult* result = ThreadPool::BeginInvoke(BumpDelegate(), arguments, nullptr, nullptr);
     int32_t value = 0;
     void* refs[] = {&value};
-    ThreadPool::EndInvoke(result, refs);
-    QorvException* raised = Raised([&] { ThreadPool::EndInvoke(result, refs); });
+    End(result, refs);
+    QorvException* raised = Raised([&] { End(result, refs); });
     EXPECT_EQ(ClassName(raised), "InvalidOperationException");
     EXPECT_EQ(Utf8(raised != nullptr ? raised->message : nullptr),
               "Cannot call EndInvoke() repeatedly or concurrently on the same AsyncResult!");
@@ -213,7 +238,7 @@ TEST_F(AsyncCallTest, TheCallsExceptionIsRaisedByEndInvokeNotOnTheWorker)
 {
     QorvAsyncResult* failed = ThreadPool::BeginInvoke(
         NewDelegate(m_Program->actionHandler, m_Program->tally, "Fail", 0), nullptr, nullptr, nullptr);
-    QorvException* raised = Raised([&] { ThreadPool::EndInvoke(failed, nullptr); });
+    QorvException* raised = Raised([&] { End(failed, nullptr); });
     EXPECT_EQ(ClassName(raised), "InvalidOperationException");
     EXPECT_EQ(Utf8(raised != nullptr ? raised->message : nullptr), "Tally failed");
     // The worker lives on and takes the next call.
@@ -221,7 +246,7 @@ TEST_F(AsyncCallTest, TheCallsExceptionIsRaisedByEndInvokeNotOnTheWorker)
     QorvAsyncResult* next = ThreadPool::BeginInvoke(BumpDelegate(), arguments, nullptr, nullptr);
     int32_t value = 0;
     void* refs[] = {&value};
-    ThreadPool::EndInvoke(next, refs);
+    End(next, refs);
     EXPECT_EQ(value, 6);
 }
 
@@ -236,7 +261,7 @@ TEST_F(AsyncCallTest, TheCallbackGetsTheCompletedResultAndTheStateStays)
     EXPECT_EQ(result->call->state, state);
     int32_t value = 0;
     void* refs[] = {&value};
-    ThreadPool::EndInvoke(result, refs);
+    End(result, refs);
     ASSERT_TRUE(Eventually([&] { return RuntimeProgramDoneCount() == before + 1; }));
     EXPECT_EQ(RuntimeProgramDoneResult(), &result->object);
     EXPECT_EQ(result->call->exception, nullptr);
@@ -259,7 +284,7 @@ TEST_F(AsyncCallTest, EndInvokeBeforeCompletionWaitsForTheSignal)
             auto* held = reinterpret_cast<QorvAsyncResult*>(gc::GCHandle::GetTarget(handle));
             int32_t out = 0;
             void* refs[] = {&out};
-            ThreadPool::EndInvoke(held, refs);
+            End(held, refs);
             value = out;
             ended = true;
         });
@@ -287,7 +312,7 @@ TEST_F(AsyncCallTest, CompletionBeforeEndInvokeNeedsNoWaitHandle)
     EXPECT_TRUE(Eventually([&] { return IsCompleted(result); }));
     int32_t value = 0;
     void* refs[] = {&value};
-    ThreadPool::EndInvoke(result, refs);
+    End(result, refs);
     EXPECT_EQ(value, 2);
     EXPECT_EQ(result->waitHandle, nullptr);
     Monitor::Exit(&result->object);
@@ -360,7 +385,7 @@ TEST_F(SocketCallTest, AnOperationOnAMissingSocketCompletesWithInvalidHandle)
     EXPECT_EQ(Field<QorvAsyncResult*>(state, "asyncResult"), result);
     EXPECT_NE(ThreadPool::GetPollingThread(), nullptr);
     ASSERT_TRUE(Eventually([&] { return IsCompleted(result); }));
-    ThreadPool::EndInvoke(result, nullptr);
+    End(result, nullptr);
     EXPECT_EQ(Field<int32_t>(state, "error"), os::ERROR_INVALID_HANDLE);
     EXPECT_EQ(Field<int32_t>(state, "total"), 0);
     EXPECT_EQ(RuntimeProgramSocketFinishedCount(), before + 1);
@@ -385,7 +410,7 @@ TEST_F(SocketCallTest, AReceiveIsPolledAndRunOnTheIOPool)
     int32_t sent = 0;
     ASSERT_EQ(0, sender.Send("hello", 5, 0, &sent));
     ASSERT_TRUE(Eventually([&] { return IsCompleted(result); }));
-    ThreadPool::EndInvoke(result, nullptr);
+    End(result, nullptr);
     EXPECT_EQ(Field<int32_t>(state, "error"), 0);
     EXPECT_EQ(Field<int32_t>(state, "total"), 5);
     EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(Array::GetFirstElementAddress(buffer)) + 2, "hello", 5), 0);
@@ -411,7 +436,7 @@ void StartPollingFromAnotherThread()
             QorvAsyncResult* result =
                 ThreadPool::BeginInvoke(g_RacingTest->SocketDelegate(), nullptr, nullptr, state);
             g_PollingThreadSeenBySecond = ThreadPool::GetPollingThread();
-            ThreadPool::EndInvoke(result, nullptr);
+            g_RacingTest->End(result, nullptr);
         });
     second.Join();
 }
@@ -428,7 +453,7 @@ TEST_F(SocketCallTest, TwoFirstHandOffsStartOnePollingThread)
     QorvAsyncResult* result = ThreadPool::BeginInvoke(SocketDelegate(), nullptr, nullptr, state);
     ThreadPool::SetPollingStartHookForTests(nullptr);
     ASSERT_TRUE(Eventually([&] { return IsCompleted(result); }));
-    ThreadPool::EndInvoke(result, nullptr);
+    End(result, nullptr);
     EXPECT_GE(g_PollingStartHookCalls, 1);
     ASSERT_NE(g_PollingThreadSeenBySecond.load(), nullptr);
     EXPECT_EQ(ThreadPool::GetPollingThread(), g_PollingThreadSeenBySecond.load());
