@@ -66,6 +66,7 @@ namespace
 
 std::atomic<void (*)(QorvThreadPool*)> g_WorkerStartHook{nullptr};
 std::atomic<void (*)(QorvThreadPool*)> g_WorkerAttachHook{nullptr};
+std::atomic<void (*)()> g_HandleReleaseHook{nullptr};
 // Every pool made: pools live to the end of the process, reachable from here.
 std::atomic<QorvThreadPool*> g_Pools{nullptr};
 
@@ -99,9 +100,14 @@ QorvAsyncResult* PopFirst(QorvThreadPool* pool)
     return item;
 }
 
-void FreeThreadHandle(void* handle)
+// Released by the worker itself once detached, while its thread still runs: an exit callback
+// would run after the thread can be joined, and runtime shutdown releases the handle tables
+// right after joining the workers.
+void ReleaseThreadHandle(uint32_t handle)
 {
-    gc::GCHandle::Free(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)));
+    gc::GCHandle::Free(handle);
+    if (void (*hook)() = g_HandleReleaseHook.load())
+        hook();
 }
 
 bool IsManagedThreadAbort(const QorvExceptionWrapper& wrapper)
@@ -145,7 +151,6 @@ void WorkerMain(void* argument)
         return;
     }
     const uint32_t handle = gc::GCHandle::New(&thread->object, false);
-    record->SetExitCallback(&FreeThreadHandle, reinterpret_cast<void*>(static_cast<uintptr_t>(handle)));
     Thread::SetState(thread, Thread::kStateBackground);
     thread->poolThread = 1;
     if (void (*hook)(QorvThreadPool*) = g_WorkerStartHook.load())
@@ -210,6 +215,7 @@ void WorkerMain(void* argument)
         Leave(pool, thread, record);
     }
     Thread::Detach(thread);
+    ReleaseThreadHandle(handle);
 }
 
 // Starts one more worker; the caller counted it in `startedThreads` under the pool's lock.
@@ -330,6 +336,11 @@ void ThreadPool::StopStartingWorkers()
             os::Thread::Sleep(1, false);
         }
     }
+}
+
+void ThreadPool::SetHandleReleaseHookForTests(void (*hook)())
+{
+    g_HandleReleaseHook.store(hook);
 }
 
 void ThreadPool::SetWorkerAttachHookForTests(void (*hook)(QorvThreadPool* pool))

@@ -96,6 +96,9 @@ public:
     // Tests only: every new worker calls the hook right after it attached and before it joins the
     // pool's thread list (the point where a worker is started but not yet listed). Null: none.
     static void SetWorkerStartHookForTests(void (*hook)(QorvThreadPool* pool));
+    // Tests only: a worker calls the hook on its own thread right after it released the collector
+    // handle on its thread object.
+    static void SetHandleReleaseHookForTests(void (*hook)());
     // Tests only: every new worker calls the hook first, before it attaches to the runtime.
     static void SetWorkerAttachHookForTests(void (*hook)(QorvThreadPool* pool));
 };

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include "Libraries/libqorv/os/Thread.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
@@ -279,6 +280,34 @@ TEST_F(ThreadPoolTest, AWorkerStartedDuringShutdownLeavesThePool)
     Thread::SetShutdownHookForTests(nullptr);
     EXPECT_TRUE(g_LateWorkerLeft);
     ASSERT_TRUE(Start());
+}
+
+// A worker releases the collector handle on its thread object while its thread still runs, so the
+// release is over by the time the worker can be joined: runtime shutdown joins the workers and
+// then releases the handle tables, which a release after the join would reach (or a later start's
+// tables, freeing a slot that is not its own).
+std::atomic<int> g_HandleReleases{0};
+std::atomic<int> g_HandleReleasesWhileRunning{0};
+void CountHandleRelease()
+{
+    ++g_HandleReleases;
+    if (os::Thread::GetCurrentThread()->GetState() == os::Thread::kRunning)
+        ++g_HandleReleasesWhileRunning;
+}
+
+TEST_F(ThreadPoolTest, AWorkerReleasesItsThreadHandleBeforeItCanBeJoined)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 0, &RunTestItem);
+    ThreadPool::SetIdleTimeoutForTests(pool, 10);
+    g_HandleReleases = 0;
+    g_HandleReleasesWhileRunning = 0;
+    ThreadPool::SetHandleReleaseHookForTests(&CountHandleRelease);
+    std::atomic<bool> ran{false};
+    ThreadPool::QueueWorkItem(pool, NewItem([&] { ran = true; }));
+    ASSERT_TRUE(Eventually([&] { return ran && ThreadPool::GetThreadCount(pool) == 0; }));
+    EXPECT_TRUE(Eventually([] { return g_HandleReleases == 1; }));
+    ThreadPool::SetHandleReleaseHookForTests(nullptr);
+    EXPECT_EQ(g_HandleReleasesWhileRunning, 1);
 }
 
 // A worker held before it attaches while the runtime shuts down: shutdown waits for it to attach
