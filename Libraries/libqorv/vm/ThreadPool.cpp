@@ -230,18 +230,32 @@ void StartWorker(QorvThreadPool* pool)
             pool->spareRecords.pop_back();
         }
     }
-    if (record != nullptr)
-        record->Join(); // the previous worker on it has left its loop; wait for its very end
-    else
-        record = new os::Thread();
-    if (record->Run(&WorkerMain, pool) != 0)
+    auto uncount = [pool](os::Thread* unused)
     {
         os::FastMutex::AutoLock lock(*pool->lock);
         --pool->startedThreads;
         --pool->startingThreads;
-        pool->spareRecords.push_back(record);
+        pool->spareRecords.push_back(unused);
         pool->work->Post(1, nullptr); // the item waits for a busy worker
+    };
+    if (record != nullptr)
+    {
+        // The previous worker on it has left its loop; wait for its very end. The wait is
+        // interruptible: an abort of this thread gives the count and the record back.
+        try
+        {
+            record->Join();
+        }
+        catch (...)
+        {
+            uncount(record);
+            throw;
+        }
     }
+    else
+        record = new os::Thread();
+    if (record->Run(&WorkerMain, pool) != 0)
+        uncount(record);
 }
 
 } // namespace

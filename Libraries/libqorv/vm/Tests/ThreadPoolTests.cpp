@@ -310,6 +310,54 @@ TEST_F(ThreadPoolTest, AWorkerReleasesItsThreadHandleBeforeItCanBeJoined)
     EXPECT_EQ(g_HandleReleasesWhileRunning, 1);
 }
 
+// A thread queuing work reuses the record of a worker that is still ending and waits for that
+// end; an abort of the queuing thread during the wait leaves the pool without a worker counted
+// for it (a counted worker that never starts would keep shutdown waiting for it for ever).
+Gate* g_HeldRelease = nullptr;
+std::atomic<int> g_ReleasesHeld{0};
+void HoldFirstHandleRelease()
+{
+    if (g_ReleasesHeld.fetch_add(1) == 0)
+        g_HeldRelease->Wait();
+}
+TestItem g_ItemQueuedByAbortedThread;
+
+TEST_F(ThreadPoolTest, AnAbortWhileWaitingForAnEndingWorkerUncountsTheNewOne)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 0, &RunTestItem);
+    ThreadPool::SetIdleTimeoutForTests(pool, 10);
+    g_HeldRelease = &NewGate();
+    g_ReleasesHeld = 0;
+    ThreadPool::SetHandleReleaseHookForTests(&HoldFirstHandleRelease);
+    ThreadPool::QueueWorkItem(pool, NewItem([] {}));
+    // The worker left the pool and is held on its way out.
+    ASSERT_TRUE(Eventually([&] { return g_ReleasesHeld == 1 && ThreadPool::GetThreadCount(pool) == 0; }));
+
+    std::atomic<QorvThread*> queuing{nullptr};
+    std::atomic<bool> aborted{false};
+    g_ItemQueuedByAbortedThread.body = [] {};
+    AttachedThread queuer(
+        [&]
+        {
+            queuing = Thread::Current();
+            try
+            {
+                ThreadPool::QueueWorkItem(pool, g_ItemQueuedByAbortedThread.AsResult());
+            }
+            catch (const QorvExceptionWrapper&)
+            {
+                aborted = true;
+            }
+        });
+    ASSERT_TRUE(Eventually([&] { return ThreadPool::GetThreadCount(pool) == 1; }));
+    Thread::RequestAbort(queuing);
+    ASSERT_TRUE(Eventually([&] { return aborted.load(); }));
+    queuer.Join();
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 0);
+    g_HeldRelease->Open();
+    ThreadPool::SetHandleReleaseHookForTests(nullptr);
+}
+
 // A worker held before it attaches while the runtime shuts down: shutdown waits for it to attach
 // (and then ends it with the other threads) instead of releasing the runtime under it.
 Gate* g_HeldAttach = nullptr;
