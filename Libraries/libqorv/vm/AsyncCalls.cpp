@@ -638,22 +638,24 @@ void ThreadPool::RunResult(QorvAsyncResult* result)
 
     call->returnValue = returned;
     call->exception = exception;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    result->completed = 1;
+    // A full barrier; EndInvoke reads the flag with acquire, so what the call left is visible to
+    // an EndInvoke that finds it set.
+    __atomic_store_n(&result->completed, uint8_t(1), __ATOMIC_SEQ_CST);
 
+    QorvException* callbackException = nullptr;
     if (auto* callback = reinterpret_cast<QorvDelegate*>(call->callback))
     {
         void* callbackArguments[] = {result};
-        QorvException* callbackException = nullptr;
         void* callbackTarget = callback->target;
         if (callbackTarget != nullptr && callback->method->declaringClass->valueType)
             callbackTarget = Object::Unbox(callback->target);
         Runtime::Invoke(callback->method, callbackTarget, callbackArguments, &callbackException);
-        if (callbackException != nullptr)
-            call->exception = callbackException;
     }
 
     Monitor::Enter(&result->object);
+    // Under the monitor, where EndInvoke reads the call's outcome.
+    if (callbackException != nullptr)
+        call->exception = callbackException;
     if (result->waitHandle != nullptr)
         if (os::Handle* handle = WaitHandle::GetPlatformHandle(result->waitHandle))
             handle->Signal();
@@ -671,15 +673,14 @@ QorvObject* ThreadPool::EndInvoke(QorvAsyncResult* result, void** byRefArguments
         Exception::Raise(Exception::GetInvalidOperationException(kEndInvokeTwiceMessage));
     }
     result->endInvokeCalled = 1;
-    if (result->completed)
-        Monitor::Exit(&result->object);
-    else
+    if (__atomic_load_n(&result->completed, __ATOMIC_ACQUIRE) == 0)
     {
         os::Handle* handle = nullptr;
         try
         {
             if (result->waitHandle == nullptr)
-                result->waitHandle = WaitHandle::NewManualResetEvent(false);
+                __atomic_store_n(&result->waitHandle, WaitHandle::NewManualResetEvent(false),
+                                 __ATOMIC_RELEASE);
             handle = WaitHandle::GetPlatformHandle(result->waitHandle);
         }
         catch (...)
@@ -694,12 +695,17 @@ QorvObject* ThreadPool::EndInvoke(QorvAsyncResult* result, void** byRefArguments
         while (!handle->Wait())
         {
         }
+        Monitor::Enter(&result->object);
     }
-
     QorvAsyncCall* call = result->call;
-    if (call->exception != nullptr)
-        Exception::Raise(call->exception);
-    if (QorvArray* outArguments = call->outArguments)
+    QorvException* exception = call->exception;
+    QorvArray* outArguments = call->outArguments;
+    QorvObject* returned = call->returnValue;
+    Monitor::Exit(&result->object);
+
+    if (exception != nullptr)
+        Exception::Raise(exception);
+    if (outArguments != nullptr)
     {
         const QorvMethod* method = reinterpret_cast<QorvDelegate*>(result->asyncDelegate)->method;
         int32_t k = 0;
@@ -723,7 +729,7 @@ QorvObject* ThreadPool::EndInvoke(QorvAsyncResult* result, void** byRefArguments
                 *static_cast<QorvObject**>(destination) = value;
         }
     }
-    return call->returnValue;
+    return returned;
 }
 
 } // namespace qorv::vm

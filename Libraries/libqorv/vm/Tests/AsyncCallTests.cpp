@@ -74,7 +74,7 @@ bool Eventually(const std::function<bool()>& condition)
 
 bool IsCompleted(QorvAsyncResult* result)
 {
-    return reinterpret_cast<std::atomic<uint8_t>*>(&result->completed)->load() != 0;
+    return __atomic_load_n(&result->completed, __ATOMIC_ACQUIRE) != 0;
 }
 
 class AsyncCallTest : public StartedRuntimeTest
@@ -288,7 +288,8 @@ TEST_F(AsyncCallTest, EndInvokeBeforeCompletionWaitsForTheSignal)
             value = out;
             ended = true;
         });
-    ASSERT_TRUE(Eventually([&] { return result->waitHandle != nullptr; }));
+    ASSERT_TRUE(
+        Eventually([&] { return __atomic_load_n(&result->waitHandle, __ATOMIC_ACQUIRE) != nullptr; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(ended);
     m_Release.Open();

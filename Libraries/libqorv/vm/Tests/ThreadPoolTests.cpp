@@ -315,10 +315,14 @@ TEST_F(ThreadPoolTest, AWorkerReleasesItsThreadHandleBeforeItCanBeJoined)
 // for it (a counted worker that never starts would keep shutdown waiting for it for ever).
 Gate* g_HeldRelease = nullptr;
 std::atomic<int> g_ReleasesHeld{0};
+std::atomic<bool> g_HeldReleasePassed{false};
 void HoldFirstHandleRelease()
 {
     if (g_ReleasesHeld.fetch_add(1) == 0)
+    {
         g_HeldRelease->Wait();
+        g_HeldReleasePassed = true;
+    }
 }
 TestItem g_ItemQueuedByAbortedThread;
 
@@ -328,6 +332,7 @@ TEST_F(ThreadPoolTest, AnAbortWhileWaitingForAnEndingWorkerUncountsTheNewOne)
     ThreadPool::SetIdleTimeoutForTests(pool, 10);
     g_HeldRelease = &NewGate();
     g_ReleasesHeld = 0;
+    g_HeldReleasePassed = false;
     ThreadPool::SetHandleReleaseHookForTests(&HoldFirstHandleRelease);
     ThreadPool::QueueWorkItem(pool, NewItem([] {}));
     // The worker left the pool and is held on its way out.
@@ -355,6 +360,8 @@ TEST_F(ThreadPoolTest, AnAbortWhileWaitingForAnEndingWorkerUncountsTheNewOne)
     queuer.Join();
     EXPECT_EQ(ThreadPool::GetThreadCount(pool), 0);
     g_HeldRelease->Open();
+    // The held worker is past the gate before the gate goes with the test.
+    EXPECT_TRUE(Eventually([] { return g_HeldReleasePassed.load(); }));
     ThreadPool::SetHandleReleaseHookForTests(nullptr);
 }
 
