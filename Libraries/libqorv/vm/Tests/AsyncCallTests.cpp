@@ -330,6 +330,33 @@ TEST_F(AsyncCallTest, AsynchronousProcessReadsAreRefused)
     EXPECT_EQ(ThreadPool::GetThreadCount(ThreadPool::GetWorkerPool()), 0);
 }
 
+// A file stream's transfer delegate runs on the I/O pool; the same names in another image than
+// "System" make an ordinary call on the worker pool.
+TEST_F(AsyncCallTest, FileTransfersRunOnTheIOPool)
+{
+    const struct
+    {
+        meta::TypeDefId delegateClass;
+        QorvThreadPool* pool;
+        const char* workerName;
+    } cases[] = {
+        {m_Program->fileStreamWrite, ThreadPool::GetIOPool(), "Async I/O Pool Thread #0"},
+        {m_Program->gameFileStreamWrite, ThreadPool::GetWorkerPool(), "Worker Pool Thread #0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.workerName);
+        const int32_t before = ThreadPool::GetThreadCount(c.pool);
+        QorvAsyncResult* result = ThreadPool::BeginInvoke(
+            NewDelegate(c.delegateClass, m_Program->tally, "Fail", 0), nullptr, nullptr, nullptr);
+        EXPECT_EQ(ClassName(Raised([&] { End(result, nullptr); })), "InvalidOperationException");
+        EXPECT_EQ(ThreadPool::GetThreadCount(c.pool), before + 1);
+        QorvThread* worker = ThreadPool::GetThread(c.pool, 0);
+        ASSERT_NE(worker, nullptr);
+        EXPECT_EQ(utils::StringUtils::Utf16ToUtf8(worker->name, worker->nameLength), c.workerName);
+    }
+}
+
 // A core library without the asynchronous-call classes starts; asynchronous calls are refused.
 TEST_F(RuntimeProgramTest, WithoutAsyncResultBeginInvokeIsRefused)
 {

@@ -101,6 +101,9 @@ struct RuntimeProgram
     // class SocketAsyncResult, and System.Diagnostics.Process with the nested AsyncReadHandler.
     meta::TypeDefId asyncCall, asyncResult, refIntHandler, refStringHandler, actionHandler, resultCallback;
     meta::TypeDefId tally, socket, socketAsyncCall, socketAsyncResult, processReadHandler;
+    // System.IO.FileStream's nested WriteDelegate (void ()) in "System", and a Game.FileStream
+    // with a nested WriteDelegate of its own in "Game".
+    meta::TypeDefId fileStreamWrite, gameFileStreamWrite;
     meta::MethodId tallyBump, tallyRename, tallyFail, tallyDone, socketFinished;
     meta::AssemblyId systemAssembly;
     // Marshalling: Game.NativeCallback (int (int)) has a native-call stub, Game.PlainCallback

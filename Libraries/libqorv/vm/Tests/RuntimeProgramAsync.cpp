@@ -258,6 +258,17 @@ void RuntimeProgram::DeclareAsyncClasses()
         d.parent = objectT;
         const TypeDefId process = b.AddType(systemAssembly, d);
         processReadHandler = delegateClass(systemAssembly, "", "AsyncReadHandler", process, voidT, {});
+        // File transfers go to the I/O pool; a class of the same names in another image does not.
+        for (auto [assembly, id] :
+             {std::pair{systemAssembly, &fileStreamWrite}, std::pair{game, &gameFileStreamWrite}})
+        {
+            d = TypeDesc();
+            d.name = "FileStream";
+            d.namespaceName = assembly == game ? "Game" : "System.IO";
+            d.parent = objectT;
+            const TypeDefId fileStream = b.AddType(assembly, d);
+            *id = delegateClass(assembly, "", "WriteDelegate", fileStream, voidT, {});
+        }
     }
 }
 
