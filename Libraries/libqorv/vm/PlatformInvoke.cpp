@@ -50,6 +50,16 @@ FunctionPointerRecords& Records()
 
 std::atomic<void (*)(void*)> g_RecordCreationHook{nullptr};
 
+bool IsHighSurrogate(uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(uint32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 bool IsGenericMethod(const QorvMethod* method)
 {
     if (method->isGeneric)
@@ -98,12 +108,60 @@ char* PlatformInvoke::MarshalStringToCString(QorvString* string)
 {
     if (string == nullptr)
         return nullptr;
-    const std::string utf8 = utils::StringUtils::Utf16ToUtf8(string->chars);
-    auto* buffer = static_cast<char*>(os::Memory::MarshalAllocate(utf8.size() + 1));
+    // Two passes over the units up to the first 0, measuring and then writing straight into the
+    // native buffer. A surrogate pair becomes one 4-byte sequence; any other unit, an unpaired
+    // surrogate included, is encoded as the code point it is (as utils::StringUtils does).
+    const char16_t* units = string->chars;
+    size_t bytes = 0;
+    for (size_t i = 0; units[i] != 0; ++i)
+    {
+        const uint32_t unit = units[i];
+        if (unit < 0x80)
+            bytes += 1;
+        else if (unit < 0x800)
+            bytes += 2;
+        else if (IsHighSurrogate(unit) && IsLowSurrogate(units[i + 1]))
+        {
+            bytes += 4;
+            ++i;
+        }
+        else
+            bytes += 3;
+    }
+    auto* buffer = static_cast<uint8_t*>(os::Memory::MarshalAllocate(bytes + 1));
     if (buffer == nullptr)
         Exception::RaiseOutOfMemoryException();
-    std::memcpy(buffer, utf8.c_str(), utf8.size() + 1);
-    return buffer;
+    uint8_t* out = buffer;
+    for (size_t i = 0; units[i] != 0; ++i)
+    {
+        uint32_t unit = units[i];
+        if (unit < 0x80)
+        {
+            *out++ = static_cast<uint8_t>(unit);
+            continue;
+        }
+        if (unit < 0x800)
+        {
+            *out++ = static_cast<uint8_t>(0xC0 | (unit >> 6));
+            *out++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+            continue;
+        }
+        if (IsHighSurrogate(unit) && IsLowSurrogate(units[i + 1]))
+        {
+            const uint32_t codePoint = (unit - 0xD800) * 0x400 + (units[i + 1] - 0xDC00) + 0x10000;
+            ++i;
+            *out++ = static_cast<uint8_t>(0xF0 | (codePoint >> 18));
+            *out++ = static_cast<uint8_t>(0x80 | ((codePoint >> 12) & 0x3F));
+            *out++ = static_cast<uint8_t>(0x80 | ((codePoint >> 6) & 0x3F));
+            *out++ = static_cast<uint8_t>(0x80 | (codePoint & 0x3F));
+            continue;
+        }
+        *out++ = static_cast<uint8_t>(0xE0 | (unit >> 12));
+        *out++ = static_cast<uint8_t>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<uint8_t>(0x80 | (unit & 0x3F));
+    }
+    *out = 0;
+    return reinterpret_cast<char*>(buffer);
 }
 
 QorvString* PlatformInvoke::MarshalCStringToString(const char* text)

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Delegate.h"
@@ -92,6 +93,28 @@ TEST_F(PlatformInvokeTest, StringsBecomeUtf8BuffersAndComeBack)
     EXPECT_EQ(PlatformInvoke::MarshalStringToCString(nullptr), nullptr);
     EXPECT_EQ(PlatformInvoke::MarshalCStringToString(nullptr), nullptr);
     PlatformInvoke::MarshalFree(nullptr);
+}
+
+// Unpaired surrogates, surrogates at the ends and every encoded length at its bounds come out as
+// the runtime's own UTF-16 to UTF-8 conversion gives them.
+TEST_F(PlatformInvokeTest, StringsEncodeAsTheRuntimesConversionDoes)
+{
+    const std::u16string cases[] = {
+        u"\x7F\x80\u07FF\u0800\uFFFF",
+        std::u16string(1, char16_t(0xD800)),
+        std::u16string(1, char16_t(0xDC00)),
+        std::u16string{char16_t(0xDC00), char16_t(0xD800)},
+        std::u16string{u'a', char16_t(0xD83D)},
+        std::u16string{char16_t(0xD83D), char16_t(0xDE00), char16_t(0xD83D)},
+        u"\U0010FFFF\U00010000",
+    };
+    for (const std::u16string& text : cases)
+    {
+        QorvString* managed = String::NewUtf16(text.data(), static_cast<int32_t>(text.size()));
+        char* native = PlatformInvoke::MarshalStringToCString(managed);
+        EXPECT_EQ(std::string(native), utils::StringUtils::Utf16ToUtf8(text));
+        PlatformInvoke::MarshalFree(native);
+    }
 }
 
 TEST_F(PlatformInvokeTest, AStaticMethodWithAWrapperGivesTheWrapperWhateverTheTarget)
