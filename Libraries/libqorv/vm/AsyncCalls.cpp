@@ -459,8 +459,8 @@ void HandToPollingThread(QorvAsyncResult* result)
     WriteWakeByte(state->writeEnd, 1);
 }
 
-// The address the callee reads a parameter from: the boxed value's contents for value types (a
-// missing value is given a default one), the reference otherwise.
+// A value-type argument given as null becomes a new default value, so the callee always has
+// contents to read (and, by reference, to write).
 QorvObject* ValueOrDefault(QorvObject* argument, QorvClass* klass)
 {
     return argument != nullptr ? argument : Object::New(klass);
@@ -623,7 +623,13 @@ void ThreadPool::RunResult(QorvAsyncResult* result)
             ++k;
         }
         else if (klass->valueType)
-            vector[i] = Object::Unbox(ValueOrDefault(argument, klass));
+        {
+            argument = ValueOrDefault(argument, klass);
+            // Kept by the argument array: the vector holds only an address inside the box.
+            if (static_cast<int32_t>(i) < given)
+                Array::Element<QorvObject*>(argumentArray, i) = argument;
+            vector[i] = Object::Unbox(argument);
+        }
         else
             vector[i] = argument;
     }

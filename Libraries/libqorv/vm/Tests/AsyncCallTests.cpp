@@ -211,6 +211,13 @@ TEST_F(AsyncCallTest, ByReferenceArgumentsComeBackThroughEndInvoke)
     ASSERT_NE(result->call->outArguments, nullptr);
     EXPECT_EQ(Array::GetLength(result->call->outArguments), 1);
 
+    // A value given as null reaches the callee as a default value.
+    QorvObject* missing[] = {nullptr};
+    result = ThreadPool::BeginInvoke(BumpDelegate(), missing, nullptr, nullptr);
+    returned = End(result, refs);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(*static_cast<int32_t*>(Object::Unbox(returned)), 10);
+
     // A reference type: the callee stores a new reference into the out-argument slot.
     QorvObject* name[] = {&String::New("L\xC3\xA4ufer")->object};
     result = ThreadPool::BeginInvoke(NewDelegate(m_Program->refStringHandler, m_Program->tally, "Rename", 1),
