@@ -22,7 +22,7 @@ using qorv::vm::Class;
 
 namespace
 {
-int32_t s_LiveCoroutines = 0;
+std::atomic<int32_t> s_LiveCoroutines{0};
 
 // A value's class is the class or derives from it (interfaces included); a missing class matches
 // nothing.
@@ -63,7 +63,17 @@ Coroutine::~Coroutine()
 
 int32_t Coroutine::GetLiveCount()
 {
-    return s_LiveCoroutines;
+    return s_LiveCoroutines.load();
+}
+
+void (*Coroutine::s_BeforeNativeHolderDrop)(Coroutine* coroutine) = nullptr;
+
+bool Coroutine::DropHolder(Coroutine* coroutine)
+{
+    if (coroutine->m_Holders.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return false;
+    Free(coroutine);
+    return true;
 }
 
 void Coroutine::Free(Coroutine* coroutine)
@@ -240,24 +250,15 @@ bool Coroutine::Release(Coroutine* coroutine)
         qorv_gchandle_free(coroutine->m_EnumeratorHandle);
     coroutine->m_EnumeratorHandle = 0;
     coroutine->m_Enumerator = nullptr;
-    if (coroutine->m_ManagedReference)
-        return true;
-    Free(coroutine);
-    return false;
+    if (s_BeforeNativeHolderDrop != nullptr)
+        s_BeforeNativeHolderDrop(coroutine);
+    return !DropHolder(coroutine);
 }
 
 void Coroutine::ReleaseFromManaged(Coroutine* coroutine)
 {
-    if (coroutine == nullptr || !coroutine->m_ManagedReference)
-        return;
-    if (coroutine->m_RefCount > 0)
-    {
-        coroutine->m_ManagedReference = false;
-        return;
-    }
-    if (coroutine->IsInList())
-        SK_LOG_ERROR("coroutine->IsInList()");
-    Free(coroutine);
+    if (coroutine != nullptr)
+        DropHolder(coroutine);
 }
 
 void Coroutine::Stop(Coroutine* coroutine)
@@ -353,7 +354,7 @@ QorvObject* CreateCoroutineWrapper(Coroutine* coroutine)
     SK_REFUSE_IF(klass == nullptr, nullptr, "%s", "VexelEngine.Coroutine is missing: no wrapper is made");
     QorvObject* wrapper = qorv::vm::Object::New(klass);
     WrapperRecord(wrapper) = coroutine;
-    coroutine->SetManagedReference(true);
+    coroutine->AddManagedReference();
     return wrapper;
 }
 

@@ -21,8 +21,12 @@
 // Starting, stopping and the managed wrappers are the free functions at the end; they take the
 // behaviour first.
 //
-// Thread rules: main thread only, records included; no lock. The collector's finalizer thread
-// must hand a collected wrapper's record to the main thread before ReleaseFromManaged runs.
+// Thread rules: main thread, records included, with one exception: a wrapper's finalizer runs on
+// the collector's finalizer thread and calls Coroutine::ReleaseFromManaged there.
+// Invariant: a record's fields belong to the main thread, except its holder count (one for the
+// native side while any reference is left, one per managed wrapper), which both threads change
+// atomically; the side that drops it to zero frees the record, and nothing touches it after.
+#include <atomic>
 #include <cstdint>
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Memory/Memory.h"
@@ -64,8 +68,8 @@ public:
     // coroutine: done set, both waiting links cleared (a waiter released), out of its list, the
     // enumerator's handle freed; the memory stays while a managed wrapper points to it.
     static bool Release(Coroutine* coroutine);
-    // The managed wrapper is gone: frees a record without references, else leaves the freeing to
-    // the last release.
+    // A managed wrapper is gone (its finalizer, on any thread): frees a record without references,
+    // else leaves the freeing to the last release.
     static void ReleaseFromManaged(Coroutine* coroutine);
     // Takes the record out of its behaviour: out of the list, no owner, and the reference a wait on
     // another coroutine holds dropped (both links cleared). Pending continuations are the
@@ -88,18 +92,23 @@ public:
     ScriptingMethodHandle GetStartedFrom() const { return m_StartedFrom; }
     int32_t GetReferenceCount() const { return m_RefCount; }
     bool IsDone() const { return m_Done; }
-    bool HasManagedReference() const { return m_ManagedReference; }
-    void SetManagedReference(bool held) { m_ManagedReference = held; }
+    // A new managed wrapper points to the record and holds it.
+    void AddManagedReference() { m_Holders.fetch_add(1, std::memory_order_relaxed); }
     Coroutine* GetWaitingCoroutine() const { return m_ContinueWhenDone; }
     Coroutine* GetAwaitedCoroutine() const { return m_WaitingFor; }
 
     // Records alive now (diagnostics and tests).
     static int32_t GetLiveCount();
 
+    // Tests: called by the last release right before the native side lets go of the record.
+    static void (*s_BeforeNativeHolderDrop)(Coroutine* coroutine);
+
 private:
     template <class T> friend void DestroyWithLabel(T* ptr, MemLabelId label);
     ~Coroutine();
     static void Free(Coroutine* coroutine);
+    // Drops one holder; answers true when that freed the record.
+    static bool DropHolder(Coroutine* coroutine);
     // Reads get_Current and queues the wait it asks for.
     void FetchCurrent();
     void HandleYield(QorvObject* value);
@@ -115,7 +124,7 @@ private:
     ScriptingMethodHandle m_Current;
     CilBehaviour* m_Owner;
     int32_t m_RefCount = 1;
-    bool m_ManagedReference = false;
+    std::atomic<int32_t> m_Holders{1}; // see the file comment
     bool m_Done = false;
     Coroutine* m_ContinueWhenDone = nullptr; // the coroutine waiting for this one
     Coroutine* m_WaitingFor = nullptr;       // the coroutine this one waits for

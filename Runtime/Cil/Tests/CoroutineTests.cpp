@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
@@ -375,6 +376,37 @@ TEST_F(Coroutines, AManagedCoroutineKeepsItsRecordUntilCollected)
     EXPECT_FALSE(record->IsInList());
     EXPECT_EQ(record->GetEnumerator(), nullptr) << "the enumerator's handle is freed";
     Coroutine::ReleaseFromManaged(record);
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+}
+
+TEST_F(Coroutines, AWrapperCollectedOnTheFinalizerThreadFreesTheRecordOnceWithTheLastRelease)
+{
+    // The wrapper's finalizer runs on its own thread just as the last release has ended the
+    // coroutine but not yet let go of the record: whichever side lets go second frees it, once.
+    static Coroutine* s_Collected = nullptr;
+    static int32_t s_LiveDuringFinalizer = -1;
+    Coroutine::s_BeforeNativeHolderDrop = [](Coroutine* coroutine)
+    {
+        if (coroutine != s_Collected)
+            return;
+        std::thread finalizer([coroutine] { Coroutine::ReleaseFromManaged(coroutine); });
+        finalizer.join();
+        s_LiveDuringFinalizer = Coroutine::GetLiveCount();
+    };
+    QorvObject* wrapper = StartCoroutineFromEnumerator(*m_Behaviour, Steps({nullptr}));
+    s_Collected = GetCoroutineOfWrapper(wrapper);
+    ASSERT_NE(s_Collected, nullptr);
+    Frame();
+    Coroutine::s_BeforeNativeHolderDrop = nullptr;
+    EXPECT_EQ(s_LiveDuringFinalizer, 1) << "the finalizer must leave the record to the release in progress";
+    EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+
+    // The finalizer first, on its thread, while the coroutine runs: the last release frees.
+    wrapper = StartCoroutineFromEnumerator(*m_Behaviour, Steps({nullptr}));
+    Coroutine* running = GetCoroutineOfWrapper(wrapper);
+    std::thread([running] { Coroutine::ReleaseFromManaged(running); }).join();
+    EXPECT_EQ(Coroutine::GetLiveCount(), 1);
+    Frame();
     EXPECT_EQ(Coroutine::GetLiveCount(), 0);
 }
 
