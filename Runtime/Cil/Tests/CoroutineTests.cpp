@@ -511,6 +511,35 @@ TEST_F(Coroutines, StoppingByNameStopsEveryCoroutineOfThatMethod)
     EXPECT_EQ(Moves(unnamed), 2);
 }
 
+TEST_F(Coroutines, StoppingAllTakesOutEveryKindOfWait)
+{
+    QorvObject* awaitedSteps = Steps({nullptr, nullptr});
+    QorvObject* awaited = StartCoroutineFromEnumerator(*m_Behaviour, awaitedSteps);
+    QorvObject* waiter = Steps({awaited, nullptr});
+    QorvObject* outer = Steps({Steps({WaitForSeconds(1.0f)}), nullptr});
+    QorvObject* timed = Steps({WaitForSeconds(0.1f)});
+    for (QorvObject* steps : {waiter, outer, timed})
+        ASSERT_NE(Start(steps), nullptr);
+    QorvObject* untouchedSteps = Steps({nullptr, nullptr});
+    CilBehaviour* other = MakeBehaviour("Other");
+    Coroutine* untouched = nullptr;
+    ASSERT_TRUE(StartCoroutineWithEnumerator(*other, untouchedSteps, ScriptingMethodHandle(), &untouched));
+    EXPECT_EQ(ListSize(), 5u);
+
+    StopAllCoroutinesOfBehaviour(*m_Behaviour);
+    EXPECT_EQ(ListSize(), 0u);
+    EXPECT_FALSE(HasContinue(*m_Behaviour));
+    EXPECT_EQ(Coroutine::GetLiveCount(), 2) << "the wrapped record and the other behaviour's";
+    for (int i = 0; i < 3; ++i)
+        Frame(1.0);
+    EXPECT_EQ(Moves(awaitedSteps), 1);
+    EXPECT_EQ(Moves(waiter), 1);
+    EXPECT_EQ(Moves(outer), 1);
+    EXPECT_EQ(Moves(timed), 1);
+    EXPECT_EQ(Moves(untouchedSteps), 3);
+    Coroutine::ReleaseFromManaged(GetCoroutineOfWrapper(awaited));
+}
+
 TEST_F(Coroutines, AContinuationForAnotherBehaviourIsRefused)
 {
     Coroutine* coroutine = Start(Steps({nullptr}));
