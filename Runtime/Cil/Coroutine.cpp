@@ -1,6 +1,7 @@
 #include "Runtime/Cil/Coroutine.h"
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -430,6 +431,19 @@ void LogParameterMismatch(const CilBehaviour& behaviour, const QorvMethod* metho
     LogWithBehaviour(message.c_str(), kLogModeErrorAndScript, &behaviour);
 }
 
+// Towards zero; values beyond the range saturate and NaN gives 0, as the device's conversion does
+// (a plain cast of those is undefined).
+int32_t TruncateToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(value);
+}
+
 // The boxed argument as the parameter of `parameterClass` wants it: the value's address, a new box
 // of a converted number, or the reference; null when it does not convert.
 void* ConvertArgument(QorvObject* argument, const QorvType* parameter, QorvObject** converted)
@@ -473,8 +487,9 @@ void* ConvertArgument(QorvObject* argument, const QorvType* parameter, QorvObjec
         else if (parameter->type == 0x08 &&
                  (argumentClass == common->doubleClass || argumentClass == common->single))
         {
-            int32_t value = argumentClass == common->doubleClass ? int32_t(*static_cast<double*>(data))
-                                                                 : int32_t(*static_cast<float*>(data));
+            int32_t value =
+                TruncateToInt32(argumentClass == common->doubleClass ? *static_cast<double*>(data)
+                                                                     : double(*static_cast<float*>(data)));
             *converted = qorv::vm::Object::Box(common->int32, &value);
         }
         return *converted != nullptr ? qorv::vm::Object::Unbox(*converted) : nullptr;

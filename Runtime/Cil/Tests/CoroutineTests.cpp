@@ -455,6 +455,31 @@ TEST_F(Coroutines, StartingByNamePassesTheArgumentToTheMethod)
     EXPECT_EQ(taken, 3.0f);
     EXPECT_STREQ(qorv::vm::Method::GetName(taking->GetStartedFrom().method), "Take");
 
+    // A float or double for an int parameter is truncated towards zero; beyond the range it
+    // saturates, and NaN gives 0.
+    struct Conversion
+    {
+        double value;
+        bool asFloat;
+        int32_t stored;
+    };
+    const Conversion conversions[] = {
+        {-2.75, false, -2},
+        {7.9, true, 7},
+        {1e20, false, std::numeric_limits<int32_t>::max()},
+        {-1e20, true, std::numeric_limits<int32_t>::min()},
+        {std::numeric_limits<double>::quiet_NaN(), false, 0},
+    };
+    for (const Conversion& conversion : conversions)
+    {
+        float single = float(conversion.value);
+        double wide = conversion.value;
+        QorvObject* boxed = conversion.asFloat ? qorv::vm::Object::Box(common->single, &single)
+                                               : qorv::vm::Object::Box(common->doubleClass, &wide);
+        EXPECT_EQ(StartCoroutineByName(*m_Behaviour, "Store", boxed), nullptr);
+        EXPECT_EQ(Runner("stored"), conversion.stored) << conversion.value;
+    }
+
     // A string goes to the managed helper, which calls by reflection.
     QorvObject* text = reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8("four"));
     EXPECT_EQ(StartCoroutineByName(*m_Behaviour, "Take", text), nullptr);

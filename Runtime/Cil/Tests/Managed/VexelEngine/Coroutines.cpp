@@ -68,6 +68,11 @@ extern "C" void Scripts_Runner_Ping(Scripts_Runner_t* self, const QorvMethod* me
     ++qorv::codegen::NullCheck(self)->pings;
 }
 
+extern "C" void Scripts_Runner_Store(Scripts_Runner_t* self, int32_t value, const QorvMethod* method)
+{
+    qorv::codegen::NullCheck(self)->stored = value;
+}
+
 extern "C" QorvObject* VexelEngine_SetupCoroutine_InvokeMember(QorvObject* behaviour, QorvString* name,
                                                                QorvObject* variable, const QorvMethod* method)
 {
