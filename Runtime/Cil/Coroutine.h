@@ -4,7 +4,7 @@
 // when the next step runs:
 //
 //   yielded value                   next step
-//   null, anything not below        the next frame's pass of mask 10 (after Update, next frame)
+//   null, anything not listed       the next frame's pass of mask 10 (after Update, next frame)
 //   WaitForSeconds(s)               after s seconds (NaN: logged, never)
 //   WaitForFixedUpdate              the next fixed-step pass (mask 1)
 //   WaitForEndOfFrame               the end-of-frame pass (mask 32)
