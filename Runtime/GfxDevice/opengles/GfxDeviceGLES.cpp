@@ -78,7 +78,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         GetTextureTableGLES().ForEach(
             [this](int32_t, TextureRecordGLES& record)
             {
-                if (record.name != 0 && record.name != kGLInvalidName && !record.external)
+                if (record.name != 0 && record.name != kGLInvalidName && !record.external &&
+                    !record.surfaceStorage)
                     m_Dispatch.gl.glDeleteTextures(1, &record.name);
             });
         m_TextureUnits.Destroy(m_Dispatch);
@@ -625,9 +626,12 @@ void GfxDeviceGLES::DeleteTexture(int32_t textureID)
         if (m_Dispatch.BoundTexture(unit) == record->name)
             m_TextureUnits.samplerIndex[unit] = kNoBuiltinSamplerGLES;
     GLuint name = record->name;
+    const bool surfaceStorage = record->surfaceStorage;
     table.Erase(textureID);
     GfxDevice::UnregisterNativeTexture(textureID);
-    DeleteTextureGLES(m_Dispatch, name);
+    // A render surface's texture belongs to the surface: only the id's entry goes.
+    if (!surfaceStorage)
+        DeleteTextureGLES(m_Dispatch, name);
 }
 
 void GfxDeviceGLES::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture)
@@ -849,10 +853,12 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 
 void GfxDeviceGLES::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t)
 {
-    // The alias was copied from its source record: it shares the source's storage and count.
+    // The alias was copied from its source record: it shares the source's storage and count, and
+    // its own texture id finds the same texture.
     RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
     if (gles->sharedCounter != nullptr)
         ++*gles->sharedCounter;
+    RegisterSurfaceTextureGLES(m_Dispatch, *gles);
 }
 
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
