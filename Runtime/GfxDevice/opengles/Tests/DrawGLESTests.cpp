@@ -211,4 +211,97 @@ TEST_F(DrawGLESTest, SurfaceTexturesLeaveTheTextureTableWithTheirRecords)
     EXPECT_EQ(0, m_Device->GetNativeTexturePointer(aliasID));
     EXPECT_EQ(nullptr, GetTextureTableGLES().Find(aliasID));
 }
+
+// The golden image of the textured quad. SKARROW_WRITE_GOLDEN_IMAGES=1 in the environment makes
+// the test write it (with the engine's own PNG encoder) instead of comparing with it; the rewritten
+// file is checked in with the change that altered the picture.
+std::string GoldenPath(const char* name)
+{
+    return std::string(SKARROW_GLES_TEST_DATA_DIR) + "/" + name;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool WriteFileBytes(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    return bool(file);
+}
+
+// Clears a 16 x 16 corner of the frame dark grey, draws a 2x2 texture (red, green / blue, white at
+// half alpha) over its middle 8 x 8 pixels with point sampling and captures the corner.
+TEST_F(DrawGLESTest, TheTexturedQuadMatchesItsGoldenImage)
+{
+    if (!DeviceReady())
+        return;
+    const int32_t size = 16;
+    ASSERT_GE(m_Device->GetBackBufferColorSurface()->width, size);
+    ASSERT_GE(m_Device->GetBackBufferColorSurface()->height, size);
+    GlslGpuProgramGLES& quad = Program(QuadProgramText(""));
+    ASSERT_TRUE(quad.IsSupported());
+
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+    const int32_t texture = m_Device->CreateTextureID();
+    m_Textures.push_back(texture);
+    m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0);
+
+    m_Device->BeginFrame();
+    m_Device->SetViewport(RectInt{0, 0, size, size});
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    m_Device->Clear(kGfxClearAll, grey, 1.0f, 0);
+    Use(quad);
+    SetRect(quad, -0.5f, -0.5f, 0.5f, 0.5f);
+    Sample(texture);
+    m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+
+    Image frame(size, size, kTexFormatRGBA32);
+    ASSERT_TRUE(m_Device->ReadbackImage(frame, 0, 0, size, size, 0, 0));
+    m_Device->EndFrame();
+
+    const std::string path = GoldenPath("TexturedQuadGLES.png");
+    if (std::getenv("SKARROW_WRITE_GOLDEN_IMAGES") != nullptr)
+    {
+        dynamic_array<uint8_t> png;
+        ASSERT_TRUE(EncodeImageToPNG(frame, png));
+        ASSERT_TRUE(WriteFileBytes(path, png.data(), png.size())) << path;
+    }
+    const std::vector<uint8_t> golden = ReadFileBytes(path);
+    ASSERT_FALSE(golden.empty()) << path << " is missing";
+    ImageLoadTargetImage loaded;
+    ASSERT_TRUE(LoadImage(loaded, golden.data(), golden.size()));
+    ASSERT_EQ(size, loaded.GetImage().GetWidth());
+    ASSERT_EQ(size, loaded.GetImage().GetHeight());
+    Image expected(size, size, kTexFormatRGBA32);
+    ImageReference::BlitImage(loaded.GetImage(), expected, kBlitCopy);
+
+    int mismatches = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const uint8_t* got = frame.GetRowPtr(y) + x * 4;
+            const uint8_t* want = expected.GetRowPtr(y) + x * 4;
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int(got[c]) - int(want[c])) > 1 && ++mismatches <= 8)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << int(got[c])
+                                  << " drawn, " << int(want[c]) << " in the golden image";
+        }
+    if (mismatches > 0)
+    {
+        // The drawn picture next to the test's other output, for comparing by eye.
+        dynamic_array<uint8_t> png;
+        if (EncodeImageToPNG(frame, png))
+            WriteFileBytes(testing::TempDir() + "TexturedQuadGLES-drawn.png", png.data(), png.size());
+    }
+    // The picture holds what was drawn: the clear colour around the quad, each texel over 4 x 4
+    // pixels (the golden image cannot have been written from an empty frame).
+    EXPECT_EQ(0, std::memcmp(frame.GetRowPtr(0), "\x40\x40\x40\xFF", 4));
+    EXPECT_EQ(0, std::memcmp(frame.GetRowPtr(4) + 4 * 4, "\xFF\x00\x00\xFF", 4));
+    EXPECT_EQ(0, std::memcmp(frame.GetRowPtr(11) + 11 * 4, "\xFF\xFF\xFF\x80", 4));
+}
 } // namespace
