@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include "Platform/GLES/PlatformGLES.h"
@@ -19,6 +20,8 @@ namespace
 {
 const char* const kPluginErrorContext = "OPENGL NATIVE PLUG-IN ERROR";
 const char* const kDeviceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
+// The vertex streams one DrawBuffers call may read.
+constexpr int kMaxVertexStreamsGLES = 8;
 
 // A dynamic vertex buffer that has no chunks to give: drawing dynamic geometry needs the GLES
 // vertex input, which this device does not offer.
@@ -43,17 +46,21 @@ template <class T> std::vector<uint8_t> KeyOf(const T& desc)
 
 } // namespace
 
+int32_t ContextLevelForRendererGLES(int32_t renderer, int32_t platformAPI)
+{
+    if (renderer == kGfxRendererOpenGLCore)
+        return kGLLevelCore45;
+    if (renderer == kGfxRendererOpenGLES20)
+        return kGLLevelES20;
+    if (renderer != kGfxRendererOpenGLES3x)
+        return kGLLevelUnknown;
+    return platformAPI >= 2 && platformAPI <= 5 ? platformAPI - 1 : kGLLevelES31AEP;
+}
+
 GfxDevice* CreateGfxDeviceGLES(int32_t renderer)
 {
-    int32_t level = renderer == kGfxRendererOpenGLCore   ? kGLLevelCore45
-                    : renderer == kGfxRendererOpenGLES3x ? kGLLevelES31AEP
-                    : renderer == kGfxRendererOpenGLES20 ? kGLLevelES20
-                                                         : kGLLevelUnknown;
-    if (level == kGLLevelES31AEP)
-    {
-        const int32_t api = GetPlatformRenderingAPI();
-        level = api >= 2 && api <= 5 ? api - 1 : kGLLevelES31AEP;
-    }
+    const int32_t level = ContextLevelForRendererGLES(
+        renderer, renderer == kGfxRendererOpenGLES3x ? GetPlatformRenderingAPI() : 0);
     GfxDeviceGLES* device = SK_NEW(GfxDeviceGLES, kMemGfxDevice)();
     if (!device->Init(level))
     {
@@ -1034,6 +1041,81 @@ GpuProgram* GfxDeviceGLES::CreateBackendGpuProgram(int32_t programType, const ch
 void GfxDeviceGLES::UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data)
 {
     m_ConstantBuffers.Register(uint32_t(nameID), int32_t(size), data);
+}
+
+void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
+                                int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                VertexDeclaration* declaration, uint32_t channelMask)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
+        return;
+    SK_REFUSE_IF_VOID(streamCount < 0 || streamCount > kMaxVertexStreamsGLES ||
+                          (streamCount > 0 && vertexStreams == nullptr),
+                      "OpenGL ES: DrawBuffers with %d vertex streams", streamCount);
+    VertexStreamGLES streams[kMaxVertexStreamsGLES];
+    for (int i = 0; i < streamCount; ++i)
+    {
+        const GfxBuffer* buffer = vertexStreams[i].buffer;
+        streams[i].buffer = buffer != nullptr ? static_cast<const VertexBufferGLES*>(buffer)->GetGLName() : 0;
+        streams[i].stride = vertexStreams[i].stride;
+    }
+    DefaultVertexStreamsGLES defaults;
+    defaults.user = this;
+    defaults.get = [](void* user, int which, int vertexCount) -> GLuint
+    {
+        uint32_t stride = 0;
+        GfxBuffer* stream =
+            static_cast<GfxDeviceGLES*>(user)->GetDefaultVertexStream(which, vertexCount, stride);
+        return stream != nullptr ? static_cast<VertexBufferGLES*>(stream)->GetGLName() : 0;
+    };
+    uint32_t vertexCount = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        vertexCount = std::max(vertexCount, ranges[i].vertexCount);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool baseVertexDraws = caps.gles.hasDrawBaseVertex;
+    if (baseVertexDraws)
+        SetupVertexInputGLES(m_Dispatch, channelMask, *declaration, streams, 0, streamCount, int(vertexCount),
+                             defaults);
+    BeforeDrawCall();
+    m_Barriers.IssuePending(m_Dispatch);
+
+    const IndexBufferGLES* indices = static_cast<const IndexBufferGLES*>(indexBuffer);
+    const GLuint indexName = indices != nullptr ? indices->GetGLName() : 0;
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        if (!baseVertexDraws && (i == 0 || range.baseVertex != ranges[i - 1].baseVertex))
+            SetupVertexInputGLES(m_Dispatch, channelMask, *declaration, streams, range.baseVertex,
+                                 streamCount, int(vertexCount), defaults);
+        // Desktop GL sizes points from the shader only with GL_PROGRAM_POINT_SIZE on; OpenGL ES
+        // always does and knows no such switch (enabling it is GL_INVALID_ENUM there).
+        const bool pointSize =
+            range.topology == kPrimitivePoints && caps.gles.hasProgramPointSize && m_Level >= kGLLevelCore32;
+        if (pointSize)
+            m_Dispatch.Enable(kGLCapProgramPointSize);
+        const GLsizei instances = GLsizei(std::max(range.instanceCount, 1u));
+        if (indexName != 0)
+        {
+            m_Dispatch.BindElementArrayBuffer(indexName);
+            m_Dispatch.DrawElements(int(range.topology), range.firstIndexByte, GLsizei(range.indexCount),
+                                    baseVertexDraws ? GLint(range.baseVertex) : 0, instances);
+        }
+        else
+            m_Dispatch.DrawArrays(int(range.topology), GLint(range.firstVertex), GLsizei(range.vertexCount),
+                                  instances);
+        if (pointSize)
+            m_Dispatch.Disable(kGLCapProgramPointSize);
+        const uint32_t drawn = indexName != 0 ? range.indexCount : range.vertexCount;
+        m_Stats.AddDrawCall(GetPrimitiveCount(range.topology, drawn), range.vertexCount, uint32_t(instances));
+    }
+    m_Stats.Add(GfxDeviceStats::kBatches, 1);
+
+    if (indices != nullptr && indices->GetDataBuffer() != nullptr)
+        indices->GetDataBuffer()->StampUse();
+    for (int i = 0; i < streamCount; ++i)
+        if (const GfxBuffer* buffer = vertexStreams[i].buffer)
+            if (DataBufferGLES* data = static_cast<const VertexBufferGLES*>(buffer)->GetDataBuffer())
+                data->StampUse();
 }
 
 void GfxDeviceGLES::BeforeDrawCall()

@@ -1,5 +1,6 @@
-// Pictures drawn on Mesa through the device: render textures sampled by id, and the textured quad
-// compared with its golden image.
+// Pictures drawn on Mesa through the device: render textures sampled by id, the textured quad
+// compared with its golden image, the pipeline states as the pixels show them, DrawBuffers with its
+// statistics, and the context level the renderer code and platform API choose.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
@@ -89,6 +92,7 @@ protected:
         m_Device->SetDepthState(m_Device->CreateDepthState(depth));
         m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendStateDesc()));
         m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilStateDesc()), 0);
+        m_SavedBaseVertex = GetGraphicsCaps().gles.hasDrawBaseVertex;
     }
     void TearDown() override
     {
@@ -145,6 +149,7 @@ protected:
     std::vector<int32_t> m_Textures;
     std::vector<std::unique_ptr<GpuProgramParameters>> m_Parameters;
     std::vector<std::unique_ptr<GlslGpuProgramGLES>> m_Programs;
+    bool m_SavedBaseVertex = false;
 };
 
 TEST_F(DrawGLESTest, ARenderTextureIsSampledByItsTextureIDInTheNextDraw)
@@ -304,4 +309,249 @@ TEST_F(DrawGLESTest, TheTexturedQuadMatchesItsGoldenImage)
     EXPECT_EQ(0, std::memcmp(frame.GetRowPtr(4) + 4 * 4, "\xFF\x00\x00\xFF", 4));
     EXPECT_EQ(0, std::memcmp(frame.GetRowPtr(11) + 11 * 4, "\xFF\xFF\xFF\x80", 4));
 }
+
+// A clear to blue, then the pattern over the whole target: whether the draw reached its pixels.
+bool PatternDrawn(GfxDeviceGLES& device)
+{
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    device.Clear(kGfxClearColor, blue, 1.0f, 0);
+    device.DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+    Image read(4, 4, kTexFormatRGBA32);
+    EXPECT_TRUE(device.ReadbackImage(read, 0, 0, 4, 4, 0, 0));
+    return read.GetRowPtr(2)[2 * 4 + 2] != 255;
+}
+
+// A first target's write mask of 0 turns every colour write and the blending off, whatever the
+// other targets and the factors say: the state is the default blend state.
+TEST_F(DrawGLESTest, AZeroWriteMaskOnTheFirstTargetBehavesAsTheDefaultBlendState)
+{
+    if (!DeviceReady())
+        return;
+    GlslGpuProgramGLES& pattern = Program(kPatternProgram);
+    ASSERT_TRUE(pattern.IsSupported());
+    Target(Color(4, 4));
+    Use(pattern);
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    GfxBlendStateDesc masked;
+    masked.targets[0].writeMask = 0;
+    masked.targets[0].srcBlend = 5; // blending on
+    masked.targets[0].dstBlend = 6;
+    m_Device->SetBlendState(m_Device->CreateBlendState(masked));
+    GLint mask[4] = {1, 1, 1, 1};
+    gl.glGetIntegerv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(0, mask[0] | mask[1] | mask[2] | mask[3]);
+    EXPECT_EQ(GL_FALSE, gl.glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(PatternDrawn(*m_Device));
+
+    // The default blend state itself is the same object: setting it after the masked one changes
+    // nothing, and a state with writes brings them back.
+    GfxBlendStateDesc none;
+    for (GfxBlendTarget& target : none.targets)
+        target.writeMask = 0;
+    m_Device->SetBlendState(m_Device->CreateBlendState(none));
+    EXPECT_FALSE(PatternDrawn(*m_Device));
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendStateDesc()));
+    EXPECT_TRUE(PatternDrawn(*m_Device));
+}
+
+// The pattern's strip winds counter-clockwise, a back face for the device's clockwise front face.
+TEST_F(DrawGLESTest, AForcedCullModeOverridesTheRasterStateUntilItIsCleared)
+{
+    if (!DeviceReady())
+        return;
+    GlslGpuProgramGLES& pattern = Program(kPatternProgram);
+    ASSERT_TRUE(pattern.IsSupported());
+    Target(Color(4, 4));
+    Use(pattern);
+    struct Case
+    {
+        GfxCullMode forced;
+        GfxCullMode state;
+        bool drawn;
+        GLenum face; // GL_CULL_FACE_MODE while culling is on, 0 for off
+    };
+    const Case cases[] = {
+        {kCullUnknown, kCullBack, false, GL_BACK}, {kCullFront, kCullBack, true, GL_FRONT},
+        {kCullBack, kCullOff, false, GL_BACK},     {kCullOff, kCullBack, true, 0},
+        {kCullUnknown, kCullOff, true, 0},         {kCullUnknown, kCullFront, true, GL_FRONT},
+    };
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "forced " << c.forced << ", state " << c.state);
+        GfxRasterStateDesc raster;
+        raster.cullMode = c.state;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        m_Device->SetForceCullMode(c.forced);
+        EXPECT_EQ(c.face != 0 ? GL_TRUE : GL_FALSE, gl.glIsEnabled(GL_CULL_FACE));
+        if (c.face != 0)
+        {
+            GLint face = 0;
+            gl.glGetIntegerv(GL_CULL_FACE_MODE, &face);
+            EXPECT_EQ(GLint(c.face), face);
+        }
+        EXPECT_EQ(c.drawn, PatternDrawn(*m_Device));
+        m_Device->SetForceCullMode(kCullUnknown);
+    }
+}
+
+// Two quads in one vertex buffer (left half, right half of the target) drawn from one index list of
+// the first quad's four vertices, the second through its base vertex.
+TEST_F(DrawGLESTest, DrawBuffersDrawsEveryRangeAndCountsDrawsPrimitivesAndOneBatch)
+{
+    if (!DeviceReady())
+        return;
+    GlslGpuProgramGLES& solid = Program(R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main()
+{
+    gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main()
+{
+    color = vec4(1.0, 1.0, 0.0, 1.0);
+}
+#endif
+)");
+    ASSERT_TRUE(solid.IsSupported());
+    ASSERT_EQ(1u << kVertexChannelPosition, solid.AttributeMask());
+    const float positions[] = {-1, -1, 0, 0, -1, 0, -1, 1, 0, 0, 1, 0, 0, -1, 0, 1, -1, 0, 0, 1, 0, 1, 1, 0};
+    const uint16_t indices[] = {0, 1, 2, 1, 3, 2, 0, 1, 2, 1, 3, 2};
+    GfxBuffer* vertices = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(vertices, 0, 0, sizeof(positions), positions);
+    GfxBuffer* index = m_Device->CreateIndexBuffer();
+    m_Device->UpdateBuffer(index, 0, 0, sizeof(indices), indices);
+    ChannelInfoArray layout{};
+    layout.channels[kVertexChannelPosition].format = kVertexFormatFloat;
+    layout.channels[kVertexChannelPosition].dimension = 3;
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    GfxDevice::VertexStreamSource stream;
+    stream.buffer = vertices;
+    stream.stride = 12;
+
+    DrawBuffersRange ranges[2];
+    ranges[0].indexCount = 6;
+    ranges[0].vertexCount = 4;
+    ranges[1] = ranges[0];
+    ranges[1].firstIndexByte = 12;
+    ranges[1].baseVertex = 4;
+    RenderSurfaceBase* target = Color(4, 4);
+    Target(target);
+    Use(solid);
+    for (bool baseVertexDraws : {true, false})
+    {
+        SCOPED_TRACE(baseVertexDraws ? "base-vertex draws" : "vertex input moved per range");
+        GetGraphicsCaps().gles.hasDrawBaseVertex = baseVertexDraws && m_SavedBaseVertex;
+        const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+        const GfxDeviceStats before = m_Device->GetFrameStats();
+        m_Device->DrawBuffers(index, &stream, 1, ranges, 2, declaration, solid.AttributeMask());
+        const GfxDeviceStats& after = m_Device->GetFrameStats();
+        EXPECT_EQ(2,
+                  after.counters[GfxDeviceStats::kDrawCalls] - before.counters[GfxDeviceStats::kDrawCalls]);
+        EXPECT_EQ(4,
+                  after.counters[GfxDeviceStats::kPrimitives] - before.counters[GfxDeviceStats::kPrimitives]);
+        EXPECT_EQ(4, after.counters[GfxDeviceStats::kPrimitivesTotal] -
+                         before.counters[GfxDeviceStats::kPrimitivesTotal]);
+        EXPECT_EQ(8, after.counters[GfxDeviceStats::kVertices] - before.counters[GfxDeviceStats::kVertices]);
+        EXPECT_EQ(1, after.counters[GfxDeviceStats::kBatches] - before.counters[GfxDeviceStats::kBatches]);
+        Image read(4, 4, kTexFormatRGBA32);
+        ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 4, 4, 0, 0));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(0, std::memcmp(read.GetRowPtr(y) + x * 4, "\xFF\xFF\x00\xFF", 4)) << x << "," << y;
+    }
+
+    // Strips and quads count their own primitives; instances multiply them.
+    struct Case
+    {
+        uint32_t topology, indexCount, instances;
+        int primitives;
+    };
+    const Case cases[] = {
+        {kPrimitiveTriangleStrip, 4, 1, 2}, {kPrimitiveQuads, 8, 0, 4}, {kPrimitiveTriangles, 6, 3, 6}};
+    for (const Case& c : cases)
+    {
+        DrawBuffersRange range;
+        range.topology = c.topology;
+        range.indexCount = c.indexCount;
+        range.vertexCount = 4;
+        range.instanceCount = c.instances;
+        const GfxDeviceStats before = m_Device->GetFrameStats();
+        m_Device->DrawBuffers(index, &stream, 1, &range, 1, declaration, solid.AttributeMask());
+        const GfxDeviceStats& after = m_Device->GetFrameStats();
+        EXPECT_EQ(c.primitives,
+                  after.counters[GfxDeviceStats::kPrimitives] - before.counters[GfxDeviceStats::kPrimitives])
+            << c.topology;
+        EXPECT_EQ(1,
+                  after.counters[GfxDeviceStats::kDrawCalls] - before.counters[GfxDeviceStats::kDrawCalls]);
+    }
+    m_Device->Dispatch().gl.glGetError();
+    m_Device->DeleteBuffer(vertices);
+    m_Device->DeleteBuffer(index);
+}
 } // namespace
+
+// The renderer code for OpenGL ES 3 follows the platform context's rendering API.
+TEST(GfxDeviceGLES, RendererCodesAndPlatformAPIsChooseTheContextLevel)
+{
+    struct Case
+    {
+        int32_t renderer, api, level;
+    };
+    const Case cases[] = {
+        {kGfxRendererOpenGLES3x, kPlatformAPIOpenGLES2, kGLLevelES20},
+        {kGfxRendererOpenGLES3x, kPlatformAPIOpenGLES3, kGLLevelES30},
+        {kGfxRendererOpenGLES3x, 4, kGLLevelES31},
+        {kGfxRendererOpenGLES3x, 5, kGLLevelES31AEP},
+        {kGfxRendererOpenGLES3x, 6, kGLLevelES31AEP},
+        {kGfxRendererOpenGLES3x, 1, kGLLevelES31AEP},
+        {kGfxRendererOpenGLES20, kPlatformAPIOpenGLES3, kGLLevelES20},
+        {kGfxRendererOpenGLCore, kPlatformAPIOpenGLES2, kGLLevelCore45},
+        {99, kPlatformAPIOpenGLES3, kGLLevelUnknown},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.level, ContextLevelForRendererGLES(c.renderer, c.api))
+            << c.renderer << " on API " << c.api;
+}
+
+// On Mesa: a context of API 2 runs the device at level 1 (OpenGL ES 2.0), API 3 at level 2.
+TEST(GfxDeviceGLES, APITwoInitialisesLevelOneAndAPIThreeLevelTwo)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    struct Case
+    {
+        int32_t api, level, renderer;
+    };
+    const Case cases[] = {{kPlatformAPIOpenGLES2, kGLLevelES20, kGfxRendererOpenGLES20},
+                          {kPlatformAPIOpenGLES3, kGLLevelES30, kGfxRendererOpenGLES3x}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.api);
+        GfxDeviceGLES* device = SK_NEW(GfxDeviceGLES, kMemGfxDevice)();
+        const bool initialised = device->Init(ContextLevelForRendererGLES(kGfxRendererOpenGLES3x, c.api));
+        if (initialised)
+        {
+            EXPECT_EQ(c.level, device->GetApiLevel());
+            EXPECT_EQ(c.renderer, device->GetRenderer());
+            EXPECT_EQ(c.api, GetMasterContextRenderingAPI());
+            EXPECT_EQ(c.level, GetGraphicsCaps().gles.level);
+            // The device draws at that level.
+            device->BeginFrame();
+            const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+            device->Clear(kGfxClearAll, green, 1.0f, 0);
+            Image read(1, 1, kTexFormatRGBA32);
+            EXPECT_TRUE(device->ReadbackImage(read, 0, 0, 1, 1, 0, 0));
+            EXPECT_EQ(0, std::memcmp(read.GetImageData(), "\x00\xFF\x00\xFF", 4));
+            device->EndFrame();
+        }
+        SK_DELETE(device, kMemGfxDevice);
+        ResetGraphicsCaps();
+        DestroyMasterGraphicsContext();
+        ASSERT_TRUE(initialised);
+    }
+}
