@@ -187,6 +187,7 @@ void GfxDeviceGLES::InvalidateState()
     m_TextureUnits.Reset();
     // The cache forgot everything: the next state objects are applied in full.
     m_Blend = nullptr;
+    m_BlendTargetsApplied = 0;
     m_Depth = nullptr;
     m_Stencil = nullptr;
     m_Raster = nullptr;
@@ -313,36 +314,64 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
     const DeviceBlendStateGLES* old = m_Blend;
     const GLEntryPointsGLES& gl = m_Dispatch.gl;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const GfxBlendTarget& t = next->desc.targets[0];
-    const DeviceBlendStateGLES::Target& g = next->targets[0];
-    const bool maskChanged = old == nullptr || old->desc.targets[0].writeMask != t.writeMask;
-    if (maskChanged)
-        gl.glColorMask((t.writeMask & 8) != 0, (t.writeMask & 4) != 0, (t.writeMask & 2) != 0,
-                       (t.writeMask & 1) != 0);
-    if (next->blendingOn)
+    // Per-target entries go to each colour attachment of the bound target with the indexed calls;
+    // switching between per-target and global entries rewrites every mask and factor.
+    const bool perTarget = (next->desc.flags & 1) != 0 && gl.glColorMaski != nullptr &&
+                           gl.glBlendFuncSeparatei != nullptr && gl.glBlendEquationSeparatei != nullptr;
+    const bool modeChanged = old == nullptr || ((old->desc.flags & 1) != 0) != ((next->desc.flags & 1) != 0);
+    const int targetCount = perTarget ? std::clamp(m_ActiveColorCount, 1, int(kMaxColorRenderTargets)) : 1;
+    const bool full = old == nullptr || !old->blendingOn || modeChanged;
+    if (!perTarget)
     {
-        const bool full = old == nullptr || !old->blendingOn;
+        const GfxBlendTarget& t = next->desc.targets[0];
+        if (modeChanged || old->desc.targets[0].writeMask != t.writeMask)
+            gl.glColorMask((t.writeMask & 8) != 0, (t.writeMask & 4) != 0, (t.writeMask & 2) != 0,
+                           (t.writeMask & 1) != 0);
+    }
+    if (next->blendingOn)
         m_Dispatch.Enable(kGLCapBlend);
-        const DeviceBlendStateGLES::Target* o = old != nullptr ? &old->targets[0] : nullptr;
-        if (full || o->srcColor != g.srcColor || o->dstColor != g.dstColor || o->srcAlpha != g.srcAlpha ||
+    else
+        m_Dispatch.Disable(kGLCapBlend);
+    for (int i = 0; i < targetCount; ++i)
+    {
+        const GfxBlendTarget& t = next->desc.targets[i];
+        const DeviceBlendStateGLES::Target& g = next->targets[i];
+        // Targets the previous state did not reach are set in full.
+        const bool fresh = full || i >= m_BlendTargetsApplied;
+        const DeviceBlendStateGLES::Target* o = old != nullptr ? &old->targets[i] : nullptr;
+        if (perTarget && (fresh || modeChanged || old->desc.targets[i].writeMask != t.writeMask))
+            gl.glColorMaski(GLuint(i), (t.writeMask & 8) != 0, (t.writeMask & 4) != 0, (t.writeMask & 2) != 0,
+                            (t.writeMask & 1) != 0);
+        if (!next->blendingOn)
+            continue;
+        if (fresh || o->srcColor != g.srcColor || o->dstColor != g.dstColor || o->srcAlpha != g.srcAlpha ||
             o->dstAlpha != g.dstAlpha)
-            gl.glBlendFuncSeparate(g.srcColor, g.dstColor, g.srcAlpha, g.dstAlpha);
-        if (full || o->colorOp != g.colorOp || o->alphaOp != g.alphaOp)
+        {
+            if (perTarget)
+                gl.glBlendFuncSeparatei(GLuint(i), g.srcColor, g.dstColor, g.srcAlpha, g.dstAlpha);
+            else
+                gl.glBlendFuncSeparate(g.srcColor, g.dstColor, g.srcAlpha, g.dstAlpha);
+        }
+        if (fresh || o->colorOp != g.colorOp || o->alphaOp != g.alphaOp)
         {
             if ((g.equationClass & 1) != 0 && !caps.hasBlendMinMax)
             {
+                // Min and Max cannot be expressed: the equation stays as it is.
             }
             else if ((g.equationClass & 2) != 0)
             {
-                if (caps.hasBlendAdvanced)
+                if (caps.hasBlendAdvanced && perTarget && gl.glBlendEquationi != nullptr)
+                    gl.glBlendEquationi(GLuint(i), g.colorOp);
+                else if (caps.hasBlendAdvanced && !perTarget)
                     gl.glBlendEquation(g.colorOp);
             }
+            else if (perTarget)
+                gl.glBlendEquationSeparatei(GLuint(i), g.colorOp, g.alphaOp);
             else
                 gl.glBlendEquationSeparate(g.colorOp, g.alphaOp);
         }
     }
-    else
-        m_Dispatch.Disable(kGLCapBlend);
+    m_BlendTargetsApplied = next->blendingOn ? targetCount : 0;
     if ((next->desc.flags & 2) != 0)
         m_Dispatch.Enable(kGLCapSampleAlphaToCoverage);
     else
@@ -495,6 +524,12 @@ void GfxDeviceGLES::ClearBoundTarget(bool clearColor, bool clearDepth, bool clea
     {
         const uint8_t mask = m_Blend->desc.targets[0].writeMask;
         gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        if ((m_Blend->desc.flags & 1) != 0 && gl.glColorMaski != nullptr)
+            for (int i = 1; i < m_BlendTargetsApplied; ++i)
+            {
+                const uint8_t own = m_Blend->desc.targets[i].writeMask;
+                gl.glColorMaski(GLuint(i), (own & 8) != 0, (own & 4) != 0, (own & 2) != 0, (own & 1) != 0);
+            }
     }
     if (m_Depth != nullptr && (bits & GL_DEPTH_BUFFER_BIT) != 0)
         gl.glDepthMask(m_Depth->write ? GL_TRUE : GL_FALSE);

@@ -259,6 +259,8 @@ private:
     RectInt m_Scissor;
     bool m_ScissorEnabled = false;
     const DeviceBlendStateGLES* m_Blend = nullptr;
+    // The targets whose factors and equations the current blend state has set (0 with blending off).
+    int m_BlendTargetsApplied = 0;
     const DeviceDepthStateGLES* m_Depth = nullptr;
     const DeviceStencilStateGLES* m_Stencil = nullptr;
     int32_t m_StencilRef = 0;

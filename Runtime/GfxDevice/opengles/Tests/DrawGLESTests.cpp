@@ -354,6 +354,79 @@ TEST_F(DrawGLESTest, AZeroWriteMaskOnTheFirstTargetBehavesAsTheDefaultBlendState
     EXPECT_TRUE(PatternDrawn(*m_Device));
 }
 
+// A state with per-target entries gives each colour attachment its own mask, factors and
+// equations: the second target adds with red and alpha writes only, the first overwrites.
+TEST_F(DrawGLESTest, PerTargetBlendEntriesReachEachColourAttachment)
+{
+    if (!DeviceReady())
+        return;
+    if (!GetGraphicsCaps().gles.hasDrawBuffers || m_Device->Dispatch().gl.glColorMaski == nullptr)
+        GTEST_SKIP() << "no indexed blending";
+    GlslGpuProgramGLES& both = Program(R"(#version 300 es
+#ifdef VERTEX
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+layout(location = 0) out vec4 color0;
+layout(location = 1) out vec4 color1;
+void main()
+{
+    color0 = vec4(0.5, 0.5, 0.5, 1.0);
+    color1 = color0;
+}
+#endif
+)");
+    ASSERT_TRUE(both.IsSupported());
+    RenderSurfaceBase* first = Color(4, 4);
+    RenderSurfaceBase* second = Color(4, 4);
+    RenderTargetSetup setup;
+    setup.color[0] = first;
+    setup.color[1] = second;
+    setup.colorCount = 2;
+    m_Device->SetRenderTargets(setup);
+    const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+    m_Device->Clear(kGfxClearColor, grey, 1.0f, 0);
+
+    GfxBlendStateDesc desc;
+    desc.flags = 1;
+    desc.targets[1].writeMask = 0x9; // red and alpha
+    desc.targets[1].dstBlend = 1;    // one: source plus destination
+    desc.targets[1].dstBlendAlpha = 1;
+    m_Device->SetBlendState(m_Device->CreateBlendState(desc));
+    // A clear in between keeps each target's own mask.
+    m_Device->Clear(kGfxClearColor, grey, 1.0f, 0);
+    Use(both);
+    m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+
+    struct Expected
+    {
+        RenderSurfaceBase* surface;
+        int rgba[4];
+    };
+    const Expected expected[] = {{first, {128, 128, 128, 255}}, {second, {191, 64, 64, 255}}};
+    for (const Expected& e : expected)
+    {
+        Target(e.surface);
+        Image read(4, 4, kTexFormatRGBA32);
+        ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 4, 4, 0, 0));
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(e.rgba[c], read.GetRowPtr(1)[4 + c], 1)
+                << (e.surface == first ? "first" : "second") << " target, channel " << c;
+    }
+
+    // Back to a global state: every attachment takes the first target's mask again.
+    setup.colorCount = 2;
+    m_Device->SetRenderTargets(setup);
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendStateDesc()));
+    GLint mask[4] = {};
+    m_Device->Dispatch().gl.glGetIntegeri_v(GL_COLOR_WRITEMASK, 1, mask);
+    EXPECT_EQ(4, mask[0] + mask[1] + mask[2] + mask[3]);
+}
+
 // The pattern's strip winds counter-clockwise, a back face for the device's clockwise front face.
 TEST_F(DrawGLESTest, AForcedCullModeOverridesTheRasterStateUntilItIsCleared)
 {
