@@ -209,6 +209,17 @@ TEST_F(DrawGLESTest, SurfaceTexturesLeaveTheTextureTableWithTheirRecords)
     EXPECT_EQ(kTexDim2D, record->dimension);
     EXPECT_EQ(static_cast<RenderSurfaceGLES*>(original)->formatRow, record->formatRow);
 
+    // Deleting a surface's id as a texture drops the entry; the texture stays the surface's.
+    RenderSurfaceBase* third = m_Device->CreateRenderSurfaceAlias(m_Device->CreateTextureID(), original);
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    const PFNGLDELETETEXTURESPROC deleteTextures = gl.glDeleteTextures;
+    gl.glDeleteTextures = [](GLsizei, const GLuint*) { ADD_FAILURE() << "a surface's texture was deleted"; };
+    m_Device->DeleteTexture(third->textureID);
+    gl.glDeleteTextures = deleteTextures;
+    EXPECT_EQ(0, m_Device->GetNativeTexturePointer(third->textureID));
+    EXPECT_EQ(name, m_Device->GetNativeTexturePointer(originalID));
+    m_Device->DestroyRenderSurface(third);
+
     m_Device->DestroyRenderSurface(original);
     EXPECT_EQ(0, m_Device->GetNativeTexturePointer(originalID));
     EXPECT_EQ(name, m_Device->GetNativeTexturePointer(aliasID));
