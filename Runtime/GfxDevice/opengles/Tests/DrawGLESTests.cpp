@@ -363,6 +363,15 @@ TEST_F(DrawGLESTest, AZeroWriteMaskOnTheFirstTargetBehavesAsTheDefaultBlendState
     EXPECT_FALSE(PatternDrawn(*m_Device));
     m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendStateDesc()));
     EXPECT_TRUE(PatternDrawn(*m_Device));
+
+    // A placeholder colour surface (no storage) takes any state with every write mask 0.
+    RenderSurfaceBase* placeholder =
+        m_Device->CreateRenderColorSurface(0, 4, 4, 1, 1, kTexDim2D, 0, kSurfaceNoStorage);
+    m_Surfaces.push_back(placeholder);
+    Target(placeholder);
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendStateDesc()));
+    gl.glGetIntegerv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(0, mask[0] | mask[1] | mask[2] | mask[3]);
 }
 
 // A state with per-target entries gives each colour attachment its own mask, factors and
