@@ -93,7 +93,8 @@ public:
     {
         if (!m_Client.IsSerializing())
         {
-            RealVBO().DrawChunk(chunk, channelMask, declaration);
+            RealVBO().DrawChunk(chunk, channelMask,
+                                ResolveThreadedDeclaration(*m_Client.GetRealDevice(), declaration));
             return;
         }
         m_Client.BeforeDrawCall();
@@ -706,8 +707,8 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoArray& channels)
 {
-    // The declaration cache is safe to use from any thread.
-    return m_Real->GetVertexDeclaration(channels);
+    // A wrapper at once; the real device's declaration is looked up by the thread that draws with it.
+    return m_Declarations.GetVertexDeclaration(channels);
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
@@ -726,7 +727,8 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
             real[i] = {wrapper != nullptr ? wrapper->real : nullptr, vertexStreams[i].stride};
         }
         GfxBuffer* index = indexBuffer != nullptr ? static_cast<ThreadedBuffer*>(indexBuffer)->real : nullptr;
-        m_Real->DrawBuffers(index, real, streamCount, ranges, rangeCount, declaration, channelMask);
+        m_Real->DrawBuffers(index, real, streamCount, ranges, rangeCount,
+                            ResolveThreadedDeclaration(*m_Real, declaration), channelMask);
         return;
     }
     m_Writer.WriteCommand(kGfxCmdDrawBuffers);

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 class GfxDeviceWorker;
@@ -270,6 +271,8 @@ private:
     GfxDeviceWorker* m_Worker = nullptr;
     CommandRingBuffer m_Stream;
     GfxCommandWriter m_Writer;
+    // The declarations handed out; the real ones are looked up where the draws run.
+    ThreadedVertexDeclarationCache m_Declarations;
     dynamic_array<ClientBlendState*> m_BlendStates;
     dynamic_array<ClientDepthState*> m_DepthStates;
     dynamic_array<ClientStencilState*> m_StencilStates;

@@ -416,9 +416,11 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
                 streams[i] = {RealBuffer(source.buffer), source.stride};
         }
         const void* ranges = ReadBufferData(uint32_t(header.rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
-        device.DrawBuffers(RealBuffer(header.indexBuffer), streams, streamCount,
-                           static_cast<const DrawBuffersRange*>(ranges), header.rangeCount,
-                           static_cast<VertexDeclaration*>(header.declaration), header.channelMask);
+        device.DrawBuffers(
+            RealBuffer(header.indexBuffer), streams, streamCount,
+            static_cast<const DrawBuffersRange*>(ranges), header.rangeCount,
+            ResolveThreadedDeclaration(device, static_cast<VertexDeclaration*>(header.declaration)),
+            header.channelMask);
         break;
     }
     case kGfxCmdAddBatchingStats:
@@ -571,7 +573,8 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         DynamicVBOChunkHandle chunk;
         chunk.id = p.chunkID;
         chunk.frame = p.chunkFrame;
-        device.GetDynamicVBO().DrawChunk(chunk, p.channelMask, p.declaration);
+        device.GetDynamicVBO().DrawChunk(chunk, p.channelMask,
+                                         ResolveThreadedDeclaration(device, p.declaration));
         break;
     }
     case kGfxCmdUploadTexture2D:
