@@ -11,6 +11,7 @@ class GfxBuffer;
 class ImageReference;
 class VertexDeclaration;
 class GpuProgram;
+class GpuProgramParameters;
 struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceStencilState;
@@ -208,4 +209,13 @@ struct GfxCmdDrawDynamicChunkPayload
     int32_t chunkID;
     uint32_t chunkFrame;
     VertexDeclaration* declaration;
+};
+
+// GPU programs set inside a recording: per stage the program, its parameters and the size of its
+// value stream (GpuProgram.h), the streams following as blocks for the stages whose size is not 0.
+struct GfxCmdSetShadersHeader
+{
+    GpuProgram* programs[kShaderStageCount];
+    const GpuProgramParameters* parameters[kShaderStageCount];
+    uint32_t valueSizes[kShaderStageCount];
 };

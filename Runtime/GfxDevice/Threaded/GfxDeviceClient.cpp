@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -574,8 +575,112 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
 {
     for (int stage = 0; stage < kShaderStageCount; ++stage)
         m_StageActive[stage] = programs[stage] != nullptr;
+    if (m_RecordingDepth > 0 && m_Serializing)
+    {
+        RecordShaders(programs, parameters, values);
+        return;
+    }
     ScopedRealDevice own(*this);
     m_Real->SetShadersMainThread(programs, parameters, values);
+}
+
+void GfxDeviceClient::RecordShaders(GpuProgram* const programs[kShaderStageCount],
+                                    const GpuProgramParameters* const parameters[kShaderStageCount],
+                                    const uint8_t* const values[kShaderStageCount])
+{
+    std::memcpy(m_Recording.stageFlags, m_StageActive, sizeof(m_StageActive));
+    m_Recording.stageFlagsValid = true;
+    GfxCmdSetShadersHeader header = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.parameters[stage] = parameters[stage];
+        header.valueSizes[stage] = parameters[stage] != nullptr && values[stage] != nullptr
+                                       ? CollectValuePatches(*parameters[stage], values[stage], 0, nullptr)
+                                       : 0;
+    }
+    m_Writer.WriteCommand(kGfxCmdSetShaders);
+    m_Writer.WriteValue(header);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (header.valueSizes[stage] == 0)
+            continue;
+        // Growable streams carry blocks inline at the (4-aligned) write position.
+        const uint32_t offset = m_Recording.stream.GetDataSize();
+        m_Writer.WriteBlock(values[stage], header.valueSizes[stage]);
+        CollectValuePatches(*parameters[stage], values[stage], offset, &m_Recording.patches);
+    }
+}
+
+void GfxDeviceClient::SetDisplayListState(int32_t state)
+{
+    GfxDevice::SetDisplayListState(state);
+    if (m_RecordingDepth > 0)
+        m_Recording.displayListState = state;
+}
+
+void GfxDeviceClient::SetActiveStages(const bool flags[kShaderStageCount])
+{
+    std::memcpy(m_StageActive, flags, sizeof(m_StageActive));
+}
+
+// ---- Display lists
+
+void GfxDeviceClient::BeginRecording()
+{
+    SK_REFUSE_IF_VOID(m_RecordingDepth > 0, "BeginRecording refused: a recording is already running");
+    ++m_RecordingDepth;
+    m_Recording.Reset();
+    std::memcpy(m_Recording.stageFlags, m_StageActive, sizeof(m_StageActive));
+    m_SerializingBeforeRecording = m_Serializing;
+    m_Writer.SetStream(m_Recording.stream);
+    m_Serializing = true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource)
+{
+    if (outList != nullptr)
+        *outList = nullptr;
+    SK_REFUSE_IF(m_RecordingDepth == 0, false, "EndRecording refused: no recording is running");
+    Record(kGfxCmdEndOfDisplayList);
+    ThreadedDisplayList* list = SK_NEW(ThreadedDisplayList, kMemGfxDevice)(
+        *this, m_Recording.stream.GetBuffer(), m_Recording.stream.GetDataSize(), m_Recording);
+    const bool uncacheable = m_Recording.uncacheable;
+    m_Recording.Reset();
+    --m_RecordingDepth;
+    m_Serializing = m_SerializingBeforeRecording;
+    m_Writer.SetStream(m_Stream);
+    // The recorded operations have not run yet.
+    list->Call(patchSource);
+    if (uncacheable || outList == nullptr)
+    {
+        GfxDisplayList::Release(list);
+        return false;
+    }
+    *outList = list;
+    return true;
+}
+
+void GfxDeviceClient::RecordDisplayListCall(ThreadedDisplayList& list)
+{
+    m_Writer.WriteCommand(kGfxCmdCallDisplayList);
+    // A call recorded into another list: that list keeps the call's reference.
+    if (m_RecordingDepth > 0)
+        m_Recording.calledLists.push_back(&list);
+}
+
+bool GfxDeviceClient::EnterMainStream()
+{
+    if (m_RecordingDepth == 0)
+        return false;
+    m_Writer.SetStream(m_Stream);
+    return true;
+}
+
+void GfxDeviceClient::LeaveMainStream(bool entered)
+{
+    if (entered)
+        m_Writer.SetStream(m_Recording.stream);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderStage stage) const
@@ -585,6 +690,7 @@ bool GfxDeviceClient::IsShaderActive(ShaderStage stage) const
 
 void GfxDeviceClient::DestroySubProgram(ShaderSubProgram* subProgram)
 {
+    MarkUncacheable();
     if (m_Serializing)
         Record(kGfxCmdDestroySubProgram, subProgram);
     else
@@ -593,6 +699,7 @@ void GfxDeviceClient::DestroySubProgram(ShaderSubProgram* subProgram)
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
+    MarkUncacheable();
     if (m_Threaded && m_Serializing)
         Record(kGfxCmdDestroyGpuProgram, program);
     else
@@ -934,6 +1041,7 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
+    MarkUncacheable();
     if (surface == nullptr)
         return;
     if (!m_Serializing)
@@ -1002,6 +1110,7 @@ void GfxDeviceClient::UploadTexture2D(int32_t textureID, int32_t dimension, cons
                                       int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
                                       int32_t colorSpace)
 {
+    MarkUncacheable();
     if (!m_Serializing)
     {
         m_Real->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
@@ -1020,6 +1129,7 @@ void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* d
                                              int32_t mipLevel, int32_t x, int32_t y, int32_t width,
                                              int32_t height, int32_t format, int32_t colorSpace)
 {
+    MarkUncacheable();
     if (!m_Serializing)
     {
         m_Real->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format,
@@ -1038,6 +1148,7 @@ void GfxDeviceClient::UploadTextureCube(int32_t textureID, const uint8_t* data, 
                                         int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
                                         int32_t colorSpace)
 {
+    MarkUncacheable();
     ScopedRealDevice own(*this);
     m_Real->UploadTextureCube(textureID, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
 }
@@ -1046,6 +1157,7 @@ void GfxDeviceClient::UploadTexture3D(int32_t textureID, const uint8_t* data, ui
                                       int32_t width, int32_t height, int32_t depth, int32_t format,
                                       int32_t mipCount, uint32_t uploadFlags)
 {
+    MarkUncacheable();
     ScopedRealDevice own(*this);
     m_Real->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
 }
@@ -1156,8 +1268,16 @@ void GfxDeviceClient::Finish()
         m_Real->Finish();
         return;
     }
-    Record(kGfxCmdFinish);
-    WaitForWorker();
+    // Finishing waits for the render thread; a recording in progress is not part of it.
+    const bool entered = EnterMainStream();
+    if (m_Threaded)
+    {
+        Record(kGfxCmdFinish);
+        WaitForWorker();
+    }
+    else
+        m_Real->Finish();
+    LeaveMainStream(entered);
 }
 
 GfxCPUFence GfxDeviceClient::InsertCPUFence()
@@ -1189,8 +1309,11 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_OwnershipCount++ > 0)
         return;
+    // Also while recording: the render thread must give up the device now.
+    const bool entered = EnterMainStream();
     Record(kGfxCmdAcquireThreadOwnership);
     WaitForWorker();
+    LeaveMainStream(entered);
     m_Real->AcquireThreadOwnership();
     SetRealGfxDeviceThread();
     m_Serializing = false;
@@ -1204,8 +1327,10 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     m_Real->ReleaseThreadOwnership();
     m_Serializing = true;
+    const bool entered = EnterMainStream();
     Record(kGfxCmdReleaseThreadOwnership);
     WaitForWorker();
+    LeaveMainStream(entered);
 }
 
 // ---- Immediate-mode geometry: replayed by the real device's own immediate mode.
@@ -1372,6 +1497,7 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 
 void GfxDeviceClient::SetTextureName(int32_t textureID, const char* name)
 {
+    MarkUncacheable();
     if (!m_Serializing)
     {
         m_Real->SetTextureName(textureID, name);
