@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Instancing.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/Check.h"
@@ -295,10 +296,14 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
 void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, uint32_t channelMask)
 {
     SK_REFUSE_IF_VOID(queue.device == nullptr, "DrawRenderNodeRun refused: the queue has no device");
-    // Instanced runs belong to the instanced renderer.
-    if (run.instancing != nullptr || run.count == 0)
+    if (run.count == 0)
         return;
     GfxDevice& device = *queue.device;
+    if (run.instancing != nullptr)
+    {
+        DrawInstancedRun(*run.instancing, queue, run.entries, run.count, channelMask);
+        return;
+    }
     const RenderNode& firstNode = queue.nodes[run.entries[0].node];
     if (firstNode.properties != nullptr)
         device.SetShaderPropertiesShared(*firstNode.properties);

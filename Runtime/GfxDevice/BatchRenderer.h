@@ -18,6 +18,7 @@
 class GfxBuffer;
 class GfxDevice;
 class ShaderPropertySheet;
+struct InstancingLayout;
 struct RenderNodeQueue;
 
 // Dynamic batching limits.
@@ -97,8 +98,8 @@ struct RenderNodeRun
     const RenderNodeRunEntry* entries = nullptr;
     uint32_t count = 0;
     bool allowDynamicBatching = true;
-    // Non-null: the run goes to the instanced renderer.
-    const void* instancing = nullptr;
+    // Non-null: the run is drawn instanced (Instancing.h).
+    const InstancingLayout* instancing = nullptr;
 };
 
 // False above 300 vertices or without vertex data; else whether vertexCount x the channels of
