@@ -123,40 +123,78 @@ uint32_t TransformBatchVertices(uint8_t* destination, const ChannelInfoArray& ba
 {
     if (destination == nullptr || mesh.vertices == nullptr)
         return 0;
-    const float* m = matrix.GetPtr();
-    for (uint32_t v = 0; v < vertexCount; ++v)
+    // The channels' work, planned once per mesh: transformed points or directions, copies, zeros.
+    enum Kind : uint8_t
     {
-        const uint8_t* source = mesh.vertices + size_t(firstVertex + v) * mesh.stride;
-        uint8_t* target = destination + size_t(v) * batchStride;
-        for (int c = 0; c < kVertexChannelCount; ++c)
-        {
-            const ChannelInfo& out = batchLayout.channels[c];
-            const ChannelInfo& in = mesh.layout.channels[c];
-            if (out.dimension == 0)
-                continue;
-            if (in.dimension == 0)
-            {
-                std::memset(target + out.offset, 0, ChannelBytes(out));
-                continue;
-            }
-            const bool floats3 = in.format == kVertexFormatFloat && in.dimension >= 3;
-            if (floats3 && (transformMask & (1u << c)) != 0 &&
-                (c == kVertexChannelPosition || c == kVertexChannelNormal || c == kVertexChannelTangent))
-            {
-                float p[4];
-                std::memcpy(p, source + in.offset, size_t(in.dimension) * sizeof(float));
-                float r[3];
-                const float w = c == kVertexChannelPosition ? 1.0f : 0.0f;
-                // Column-major: element (row, column) at column * 4 + row.
-                for (int row = 0; row < 3; ++row)
-                    r[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row] * w;
-                std::memcpy(p, r, sizeof(r));
-                std::memcpy(target + out.offset, p, size_t(out.dimension) * sizeof(float));
-            }
-            else
-                std::memcpy(target + out.offset, source + in.offset, ChannelBytes(out));
-        }
+        kPoint,
+        kDirection,
+        kCopy,
+        kZero,
+    };
+    struct Step
+    {
+        Kind kind;
+        uint8_t source;
+        uint8_t target;
+        uint8_t bytes; // copies and zeros; the float count after the three of a transform
+    };
+    Step steps[kVertexChannelCount];
+    int stepCount = 0;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+    {
+        const ChannelInfo& out = batchLayout.channels[c];
+        const ChannelInfo& in = mesh.layout.channels[c];
+        if (out.dimension == 0)
+            continue;
+        Step& step = steps[stepCount++];
+        step.source = in.offset;
+        step.target = out.offset;
+        step.bytes = uint8_t(ChannelBytes(out));
+        const bool floats3 = in.format == kVertexFormatFloat && in.dimension >= 3 &&
+                             out.format == kVertexFormatFloat && out.dimension == in.dimension &&
+                             (transformMask & (1u << c)) != 0;
+        if (in.dimension == 0)
+            step.kind = kZero;
+        else if (floats3 && c == kVertexChannelPosition)
+            step.kind = kPoint;
+        else if (floats3 && (c == kVertexChannelNormal || c == kVertexChannelTangent))
+            step.kind = kDirection;
+        else
+            step.kind = kCopy;
+        if (step.kind == kPoint || step.kind == kDirection)
+            step.bytes = uint8_t((in.dimension - 3) * 4);
     }
+    const float* m = matrix.GetPtr();
+    const uint8_t* source = mesh.vertices + size_t(firstVertex) * mesh.stride;
+    for (uint32_t v = 0; v < vertexCount; ++v, source += mesh.stride, destination += batchStride)
+        for (int i = 0; i < stepCount; ++i)
+        {
+            const Step& step = steps[i];
+            switch (step.kind)
+            {
+            case kPoint:
+            case kDirection:
+            {
+                float p[3];
+                std::memcpy(p, source + step.source, sizeof(p));
+                // Column-major: element (row, column) at column * 4 + row.
+                float r[3];
+                for (int row = 0; row < 3; ++row)
+                    r[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] +
+                             (step.kind == kPoint ? m[12 + row] : 0.0f);
+                std::memcpy(destination + step.target, r, sizeof(r));
+                if (step.bytes != 0)
+                    std::memcpy(destination + step.target + 12, source + step.source + 12, step.bytes);
+                break;
+            }
+            case kCopy:
+                std::memcpy(destination + step.target, source + step.source, step.bytes);
+                break;
+            case kZero:
+                std::memset(destination + step.target, 0, step.bytes);
+                break;
+            }
+        }
     return vertexCount;
 }
 
