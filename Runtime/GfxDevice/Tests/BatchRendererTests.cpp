@@ -5,7 +5,9 @@
 #include <vector>
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Memory/Memory.h"
 #include "TestSupport/RecordingGfxDevice.h"
 
 namespace
@@ -213,4 +215,37 @@ TEST_F(BatchRendererTest, ABatchOfMoreMeshesThanOneJobTakesKeepsEveryMeshAtItsOw
         EXPECT_EQ(float(m) + 1.0f, x) << "mesh " << m << " moved by its own matrix";
     }
     DestroyJobQueue();
+}
+
+// Through the threaded client the batch is staged on the calling thread and filled into the real
+// device's buffer on the render thread.
+TEST_F(BatchRendererTest, ADynamicBatchThroughTheThreadedClientReachesTheRealBuffer)
+{
+    auto* real = SK_NEW(RecordingGfxDevice, kMemGfxDevice)(kGfxRendererMetal);
+    auto* client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(true, 1u, 64 * 1024);
+    ASSERT_TRUE(client->AttachRealDevice(real));
+    GfxBuffer* buffer = client->CreateVertexBuffer();
+    TestMesh mesh(24, kPositionNormal, 0, 36, buffer);
+    std::vector<RenderNode> nodes(2);
+    std::vector<RenderNodeRunEntry> entries = {{0, 0}, {1, 0}};
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        nodes[i].worldMatrix.SetIdentity();
+        nodes[i].worldMatrix[12] = float(i);
+        nodes[i].mesh = &mesh.data;
+    }
+    RenderNodeQueue queue{client, nodes.data(), 2};
+    RenderNodeRun run;
+    run.entries = entries.data();
+    run.count = 2;
+    DrawRenderNodeRun(queue, run, kPositionNormal);
+    client->Finish();
+    const auto& drawn = static_cast<NullDynamicVBO&>(real->GetDynamicVBO()).drawn;
+    ASSERT_EQ(1u, drawn.size());
+    EXPECT_EQ(48u, drawn[0].vertexCount);
+    float x;
+    std::memcpy(&x, drawn[0].vertices.data() + 24 * 24, sizeof(x));
+    EXPECT_EQ(2.0f, x) << "the second cube moved by its matrix";
+    client->DeleteBuffer(buffer);
+    SK_DELETE(client, kMemGfxDevice);
 }
