@@ -219,3 +219,22 @@ struct GfxCmdSetShadersHeader
     const GpuProgramParameters* parameters[kShaderStageCount];
     uint32_t valueSizes[kShaderStageCount];
 };
+
+// A pose buffer's update: the wrapper and the bone count; count x 64 bytes of matrices follow.
+struct GfxCmdUpdateSkinPoseHeader
+{
+    ThreadedGPUSkinPoseBuffer* buffer;
+    int32_t boneCount;
+};
+
+// GPU skinning with client wrappers (the worker passes their real buffers).
+struct GfxCmdSkinOnGPUPayload
+{
+    GfxBuffer* sourceMesh;
+    GfxBuffer* poseBuffer;
+    GfxBuffer* destination;
+    int32_t sourceVertexCount;
+    int32_t boneCount;
+    int32_t bonesPerVertex;
+    uint32_t lastThisFrame;
+};

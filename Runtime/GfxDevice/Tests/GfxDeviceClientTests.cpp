@@ -931,3 +931,74 @@ TEST_F(GfxDeviceClientTest, AVertexDeclarationUsedByTwoDrawsIsResolvedOnceOnTheR
     ASSERT_EQ(2u, after.size());
     EXPECT_EQ(after[0], after[1]);
 }
+
+namespace
+{
+// Makes real pose buffers and remembers what reached them.
+class PoseBufferDevice : public RecordingGfxDevice
+{
+public:
+    PoseBufferDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    GfxBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        ++created;
+        return SK_NEW(NullGfxBuffer, kMemGfxDevice)(kGfxBufferVertex);
+    }
+    void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) override
+    {
+        ++deleted;
+        SK_DELETE(buffer, kMemGfxDevice);
+    }
+    void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* bones, int boneCount) override
+    {
+        updates.push_back(boneCount > 0 ? bones[boneCount - 1][12] : -1.0f);
+        lastBoneCount = boneCount;
+    }
+    void SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
+                   GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame) override
+    {
+        skinnedWithPose = poseBuffer;
+        skinnedVertices = sourceVertexCount;
+    }
+    int created = 0;
+    int deleted = 0;
+    int lastBoneCount = 0;
+    int skinnedVertices = 0;
+    GfxBuffer* skinnedWithPose = nullptr;
+    std::vector<float> updates;
+};
+} // namespace
+
+TEST_F(GfxDeviceClientTest, PoseBuffersAreWrappersWhoseRealBuffersTheRenderThreadMakesFillsAndDeletes)
+{
+    for (bool threaded : {true, false})
+    {
+        auto* device = SK_NEW(PoseBufferDevice, kMemGfxDevice)();
+        MakeClient(threaded, device);
+        GfxBuffer* pose = m_Client->CreateGPUSkinPoseBuffer();
+        ASSERT_NE(nullptr, pose);
+        // Many bones: the matrices travel in pieces through the small ring.
+        std::vector<Matrix4x4f> bones(2000);
+        for (size_t i = 0; i < bones.size(); ++i)
+        {
+            bones[i].SetIdentity();
+            bones[i][12] = float(i);
+        }
+        m_Client->UpdateSkinPoseBuffer(pose, bones.data(), 2000);
+        m_Client->UpdateSkinPoseBuffer(pose, bones.data(), 3);
+        EXPECT_EQ(3, static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->GetBoneCount());
+        m_Client->SkinOnGPU(nullptr, 12, pose, nullptr, 3, 4, true);
+        m_Client->Finish();
+        GfxBuffer* real = static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->real;
+        EXPECT_NE(nullptr, real);
+        EXPECT_EQ(real, device->skinnedWithPose) << "skinning reads the real pose buffer";
+        EXPECT_EQ(12, device->skinnedVertices);
+        EXPECT_EQ((std::vector<float>{1999.0f, 2.0f}), device->updates);
+        m_Client->DeleteGPUSkinPoseBuffer(pose);
+        m_Client->Finish();
+        EXPECT_EQ(1, device->created);
+        EXPECT_EQ(1, device->deleted);
+        SK_DELETE(m_Client, kMemGfxDevice);
+        m_Client = nullptr;
+    }
+}

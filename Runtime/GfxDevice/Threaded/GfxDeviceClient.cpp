@@ -812,6 +812,70 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     SK_DELETE(wrapper, kMemGfxThread);
 }
 
+// ---- GPU skinning pose buffers: wrappers at once, real pose buffers made by the render thread.
+
+GfxBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    ThreadedGPUSkinPoseBuffer* wrapper = SK_NEW(ThreadedGPUSkinPoseBuffer, kMemGfxThread)();
+    if (m_Serializing)
+        Record(kGfxCmdCreateGPUSkinPoseBuffer, wrapper, true);
+    else
+        wrapper->real = m_Real->CreateGPUSkinPoseBuffer();
+    return wrapper;
+}
+
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GfxBuffer* buffer)
+{
+    ThreadedGPUSkinPoseBuffer* wrapper = static_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    if (wrapper == nullptr)
+        return;
+    if (m_Serializing)
+    {
+        Record(kGfxCmdDeleteGPUSkinPoseBuffer, wrapper, true);
+        return;
+    }
+    if (wrapper->real != nullptr)
+        m_Real->DeleteGPUSkinPoseBuffer(wrapper->real);
+    SK_DELETE(wrapper, kMemGfxThread);
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount)
+{
+    ThreadedGPUSkinPoseBuffer* wrapper = static_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    SK_REFUSE_IF_VOID(wrapper == nullptr || boneCount < 0 || (boneCount > 0 && boneMatrices == nullptr),
+                      "UpdateSkinPoseBuffer refused: no pose buffer, a negative bone count or no matrices");
+    wrapper->boneCount = boneCount;
+    if (!m_Serializing)
+    {
+        if (wrapper->real != nullptr)
+            m_Real->UpdateSkinPoseBuffer(wrapper->real, boneMatrices, boneCount);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdUpdateSkinPoseBuffer);
+    m_Writer.WriteValue(GfxCmdUpdateSkinPoseHeader{wrapper, boneCount});
+    m_Writer.WriteBlock(boneMatrices, uint32_t(boneCount) * uint32_t(sizeof(Matrix4x4f)));
+    m_Writer.Publish();
+}
+
+void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
+                                GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame)
+{
+    if (m_Serializing)
+    {
+        Record(kGfxCmdSkinOnGPU,
+               GfxCmdSkinOnGPUPayload{sourceMesh, poseBuffer, destination, sourceVertexCount, boneCount,
+                                      bonesPerVertex, lastThisFrame ? 1u : 0u},
+               true);
+        return;
+    }
+    auto realBuffer = [](GfxBuffer* wrapper)
+    { return wrapper != nullptr ? static_cast<ThreadedBuffer*>(wrapper)->real : nullptr; };
+    GfxBuffer* pose =
+        poseBuffer != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer)->real : nullptr;
+    m_Real->SkinOnGPU(realBuffer(sourceMesh), sourceVertexCount, pose, realBuffer(destination), boneCount,
+                      bonesPerVertex, lastThisFrame);
+}
+
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoArray& channels)
 {
     // A wrapper at once; the real device's declaration is looked up by the thread that draws with it.

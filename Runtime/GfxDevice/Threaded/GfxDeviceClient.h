@@ -71,6 +71,17 @@ public:
     uint32_t stagingSize = 0;
 };
 
+// The client's GPU skinning pose buffer: the bone count of its last update and the real device's
+// pose buffer, made by the render thread.
+class ThreadedGPUSkinPoseBuffer : public GfxBuffer
+{
+public:
+    ThreadedGPUSkinPoseBuffer() : GfxBuffer(kGfxBufferVertex) {}
+    int32_t GetBoneCount() const { return boneCount; }
+    int32_t boneCount = 0;
+    GfxBuffer* real = nullptr;
+};
+
 class GfxDeviceClient : public GfxDevice
 {
 public:
@@ -159,6 +170,11 @@ public:
     void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override;
+    GfxBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
+    void SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
+                   GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;

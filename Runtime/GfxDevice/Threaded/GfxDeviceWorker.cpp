@@ -601,7 +601,8 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         {
             const uint32_t bytes = list->GetPatches().GetValueBytes(ShaderParamPatchKind(kind));
             if (bytes != 0)
-                list->ApplyPatchValues(ShaderParamPatchKind(kind), static_cast<const uint8_t*>(ReadBufferData(bytes)));
+                list->ApplyPatchValues(ShaderParamPatchKind(kind),
+                                       static_cast<const uint8_t*>(ReadBufferData(bytes)));
         }
         // A call from the main stream brings its own reference; one recorded inside a list plays
         // each time that list plays and takes a reference for this playback.
@@ -614,6 +615,38 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     case kGfxCmdEndOfDisplayList:
         PopDisplayList();
         break;
+    case kGfxCmdCreateGPUSkinPoseBuffer:
+    {
+        ThreadedGPUSkinPoseBuffer* wrapper = m_Reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+        wrapper->real = device.CreateGPUSkinPoseBuffer();
+        break;
+    }
+    case kGfxCmdDeleteGPUSkinPoseBuffer:
+    {
+        ThreadedGPUSkinPoseBuffer* wrapper = m_Reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+        if (wrapper->real != nullptr)
+            device.DeleteGPUSkinPoseBuffer(wrapper->real);
+        SK_DELETE(wrapper, kMemGfxThread);
+        break;
+    }
+    case kGfxCmdUpdateSkinPoseBuffer:
+    {
+        const auto header = m_Reader.ReadValue<GfxCmdUpdateSkinPoseHeader>();
+        const void* matrices = ReadBufferData(uint32_t(header.boneCount) * uint32_t(sizeof(Matrix4x4f)));
+        if (header.buffer->real != nullptr)
+            device.UpdateSkinPoseBuffer(header.buffer->real, static_cast<const Matrix4x4f*>(matrices),
+                                        header.boneCount);
+        break;
+    }
+    case kGfxCmdSkinOnGPU:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdSkinOnGPUPayload>();
+        GfxBuffer* pose =
+            p.poseBuffer != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(p.poseBuffer)->real : nullptr;
+        device.SkinOnGPU(RealBuffer(p.sourceMesh), p.sourceVertexCount, pose, RealBuffer(p.destination),
+                         p.boneCount, p.bonesPerVertex, p.lastThisFrame != 0);
+        break;
+    }
     case kGfxCmdReleaseDynamicVBOChunk:
     {
         const auto h = m_Reader.ReadValue<GfxCmdDynamicChunkHeader>();
