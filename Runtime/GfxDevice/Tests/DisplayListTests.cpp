@@ -2,6 +2,10 @@
 // on the render thread and without one.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -145,6 +149,27 @@ protected:
     GfxDeviceClient* m_Client = nullptr;
 };
 
+// Runs body on a thread of its own and answers whether it ended within the limit; a body that hangs
+// is left on its detached thread.
+bool EndsWithin(std::chrono::seconds limit, const std::function<void()>& body)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ended = done->get_future();
+    std::thread runner(
+        [body, done]
+        {
+            body();
+            done->set_value();
+        });
+    if (ended.wait_for(limit) != std::future_status::ready)
+    {
+        runner.detach();
+        return false;
+    }
+    runner.join();
+    return true;
+}
+
 const float kMatrix[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
 const char* const kIdentityText = "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1";
 } // namespace
@@ -268,6 +293,36 @@ TEST_P(DisplayListTest, ListsCallingListsPlayThreeLevelsDeepAndRefuseAFifth)
     EXPECT_EQ((std::vector<std::string>{"4", "1", "2", "3", "5", "4", "1", "2", "9"}), tail);
     for (GfxDisplayList* list : {fifth, fourth, first, second, third})
         GfxDisplayList::Release(list);
+}
+
+// Calls whose answers the caller needs at once run at once, also while recording, and are not
+// part of the list.
+TEST_P(DisplayListTest, AScreenshotOrAProgramAskedForWhileRecordingIsAnsweredAtOnce)
+{
+    GfxDeviceClient* client = m_Client;
+    GfxDisplayList* list = nullptr;
+    const bool ended = EndsWithin(std::chrono::seconds(10),
+                                  [client, &list]
+                                  {
+                                      uint8_t pixels[4 * 4 * 4] = {};
+                                      client->BeginRecording();
+                                      client->SetViewport(RectInt(1, 0, 8, 8));
+                                      client->CaptureScreenshot(0, 0, 4, 4, pixels);
+                                      GpuProgramCreateOutput output;
+                                      client->CreateGpuProgram(6, "", output);
+                                      client->EndRecording(&list, nullptr);
+                                  });
+    if (!ended)
+    {
+        m_Client = nullptr; // still held by the hanging thread
+        FAIL() << "waited for the render thread while recording";
+    }
+    ASSERT_NE(nullptr, list);
+    list->Call(nullptr);
+    m_Client->Finish();
+    EXPECT_EQ(1u, m_Device->CountOf("CaptureScreenshot"));
+    EXPECT_EQ(2u, m_Device->CountOf("SetViewport"));
+    GfxDisplayList::Release(list);
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderThread, DisplayListTest, ::testing::Values(true, false),

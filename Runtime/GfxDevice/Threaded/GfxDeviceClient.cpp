@@ -564,7 +564,10 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* s
     request.source = source;
     request.output = &output;
     m_Worker->QueueProgramRequest(request);
+    // Also while recording: the program is made now, not when a list plays.
+    const bool entered = EnterMainStream();
     Record(kGfxCmdProcessGpuProgramRequests, true);
+    LeaveMainStream(entered);
     request.done.WaitForSignal();
     return request.result;
 }
@@ -1462,23 +1465,28 @@ bool GfxDeviceClient::ImmediateFlush()
 
 bool GfxDeviceClient::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
 {
-    if (!m_Serializing)
+    if (!m_Serializing || !m_Threaded)
         return m_Real->CaptureScreenshot(x, y, width, height, rgba);
+    // The caller needs the pixels now: also while recording, the render thread reads them.
+    const bool entered = EnterMainStream();
     bool result = false;
     Record(kGfxCmdCaptureScreenshot, GfxCmdCapturePayload{x, y, width, height, rgba, &result});
     WaitForWorker();
+    LeaveMainStream(entered);
     return result;
 }
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width,
                                     int32_t height, int32_t destinationX, int32_t destinationY)
 {
-    if (!m_Serializing)
+    if (!m_Serializing || !m_Threaded)
         return m_Real->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+    const bool entered = EnterMainStream();
     bool result = false;
     Record(kGfxCmdReadbackImage,
            GfxCmdReadbackPayload{&image, x, y, width, height, destinationX, destinationY, &result});
     WaitForWorker();
+    LeaveMainStream(entered);
     return result;
 }
 
