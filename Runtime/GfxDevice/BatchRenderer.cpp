@@ -19,6 +19,10 @@ constexpr uint32_t kTopologyQuads = 2;
 constexpr uint32_t kTopologyLineStrip = 4;
 constexpr uint32_t kColorAndTexCoordBits = 0x7C;
 constexpr uint32_t kMinJobIndexBudget = 4000;
+// Jobs end at 64 meshes or at the index budget, which cuts at most 32000 / 4000 times more: a batch
+// of this many meshes fits one dispatch of 88 jobs.
+constexpr uint32_t kMaxDynamicBatchMeshes =
+    (kDynamicBatchMaxJobs - kDynamicBatchMaxIndices / kMinJobIndexBudget) * kDynamicBatchMaxMeshesPerJob;
 
 uint32_t CountBits(uint32_t value)
 {
@@ -364,6 +368,7 @@ void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, u
                     vertices + nextSub->vertexCount >= kDynamicBatchMaxVertices ||
                     indices + BatchIndexCount(*nextSub) > kDynamicBatchMaxIndices ||
                     !SameColorAndTexCoordFormats(mesh, *next.mesh, channelMask) ||
+                    end - i >= kMaxDynamicBatchMeshes ||
                     ChannelsWithin(*next.mesh, channelMask) != ChannelsWithin(mesh, channelMask))
                     break;
                 vertices += nextSub->vertexCount;

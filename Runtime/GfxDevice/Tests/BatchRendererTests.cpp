@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/Memory.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
 
 namespace
@@ -248,4 +249,20 @@ TEST_F(BatchRendererTest, ADynamicBatchThroughTheThreadedClientReachesTheRealBuf
     EXPECT_EQ(2.0f, x) << "the second cube moved by its matrix";
     client->DeleteBuffer(buffer);
     SK_DELETE(client, kMemGfxDevice);
+}
+
+// More tiny meshes than one dispatch of jobs holds: they are drawn as several batches, none lost.
+TEST_F(BatchRendererTest, ARunOfMoreTinyMeshesThanOneDispatchHoldsIsDrawnInSeveralBatches)
+{
+    TestMesh mesh(3, kPositionNormal, 0, 3, m_Buffer);
+    std::vector<const SharedMeshData*> meshes(6000, &mesh.data);
+    LogCapture log;
+    const size_t batches = DrawRun(meshes, kPositionNormal);
+    EXPECT_EQ(0u, log.Messages().size()) << (log.Messages().empty() ? "" : log.Messages()[0].message);
+    EXPECT_GE(batches, 2u);
+    uint32_t vertices = 0;
+    for (size_t i = Drawn().size() - batches; i < Drawn().size(); ++i)
+        vertices += Drawn()[i].vertexCount;
+    EXPECT_EQ(18000u, vertices);
+    EXPECT_TRUE(g_DrawnAlone.empty());
 }
