@@ -215,3 +215,70 @@ TEST(GeometryJobs, EndingAFenceWaitsForItsJobBeforeTheChunkIsReleased)
     }
     DestroyJobQueue();
 }
+
+namespace
+{
+// Counts the buffer writes it ends.
+class BufferWriteDevice : public NullRenderDevice
+{
+public:
+    void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override
+    {
+        endedWrites.push_back(bytesWritten);
+    }
+    std::vector<uint32_t> endedWrites;
+};
+
+void WriteOutput(void* userData)
+{
+    GeometryJobOutput& output = *static_cast<GeometryJobOutput*>(userData);
+    if (output.vertices != nullptr)
+        std::memset(output.vertices, 0xAB, output.vertexBytes);
+    if (output.indices != nullptr)
+        std::memset(output.indices, 0xCD, output.indexBytes);
+}
+} // namespace
+
+TEST(GeometryJobs, BufferJobsFillTheirMappedRangesAndUnmappableRangesGetNoPointer)
+{
+    ResetGraphicsCaps();
+    BufferWriteDevice device;
+    GfxBuffer* vertices = device.CreateVertexBuffer();
+    GfxBuffer* indices = device.CreateIndexBuffer();
+    const std::vector<uint8_t> zeros(64, 0);
+    device.UpdateBuffer(vertices, 0, 0, 64, zeros.data());
+    device.UpdateBuffer(indices, 0, 0, 16, zeros.data());
+
+    GeometryJobOutput outputs[2];
+    GeometryBufferJob jobs[2];
+    jobs[0].fence = device.AllocateGeometryJobFence();
+    jobs[0].output = &outputs[0];
+    jobs[0].vertexBuffer = vertices;
+    jobs[0].vertexOffset = 16;
+    jobs[0].vertexBytes = 32;
+    // An index range beyond the buffer cannot be mapped: the job gets no index pointer.
+    jobs[0].indexBuffer = indices;
+    jobs[0].indexOffset = 8;
+    jobs[0].indexBytes = 64;
+    jobs[1].fence = device.AllocateGeometryJobFence();
+    jobs[1].output = &outputs[1];
+    jobs[1].indexBuffer = indices;
+    jobs[1].indexBytes = 8;
+    device.ScheduleGeometryJobs(&WriteOutput, jobs, 2);
+    EXPECT_EQ(nullptr, outputs[0].indices);
+    EXPECT_EQ(0u, outputs[0].indexBytes);
+    device.EndGeometryJob(jobs[0].fence);
+    device.EndGeometryJob(jobs[0].fence);
+    device.EndAllGeometryJobs();
+    EXPECT_EQ((std::vector<uint32_t>{32, 8}), device.endedWrites) << "each write ended once with its size";
+
+    const std::vector<uint8_t>& vertexBytes = static_cast<NullGfxBuffer*>(vertices)->bytes;
+    EXPECT_EQ(0, vertexBytes[15]);
+    EXPECT_EQ(0xAB, vertexBytes[16]);
+    EXPECT_EQ(0xAB, vertexBytes[47]);
+    EXPECT_EQ(0, vertexBytes[48]);
+    EXPECT_EQ(0xCD, static_cast<NullGfxBuffer*>(indices)->bytes[7]);
+    EXPECT_EQ(0, static_cast<NullGfxBuffer*>(indices)->bytes[8]);
+    device.DeleteBuffer(vertices);
+    device.DeleteBuffer(indices);
+}
