@@ -27,6 +27,7 @@ void NullDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexC
 {
     ++releasedChunks;
     m_ReleasedVertices = vertexCount;
+    m_ReleasedIndices = std::min<uint32_t>(indexCount, uint32_t(m_Indices.size()));
 }
 
 void NullDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
@@ -34,7 +35,8 @@ void NullDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t chan
 {
     DrawnChunk drawnChunk{
         m_Topology, m_ReleasedVertices, channelMask,
-        std::vector<uint8_t>(m_Vertices.begin(), m_Vertices.begin() + m_ReleasedVertices * m_Stride)};
+        std::vector<uint8_t>(m_Vertices.begin(), m_Vertices.begin() + m_ReleasedVertices * m_Stride),
+        std::vector<uint16_t>(m_Indices.begin(), m_Indices.begin() + m_ReleasedIndices)};
     drawn.push_back(std::move(drawnChunk));
 }
 

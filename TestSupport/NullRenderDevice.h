@@ -28,13 +28,14 @@ public:
     void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
                    VertexDeclaration* declaration) override;
 
-    // The vertex bytes of every drawn chunk, in order, with its topology.
+    // The vertex bytes and indices of every drawn chunk, in order, with its topology.
     struct DrawnChunk
     {
         uint32_t topology;
         uint32_t vertexCount;
         uint32_t channelMask;
         std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
     };
     std::vector<DrawnChunk> drawn;
     int releasedChunks = 0;
@@ -46,6 +47,7 @@ private:
     uint32_t m_Stride = 0;
     uint32_t m_Topology = 0;
     uint32_t m_ReleasedVertices = 0;
+    uint32_t m_ReleasedIndices = 0;
 };
 
 class NullVertexDeclarationCache : public VertexDeclarationCache

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include <chrono>
 #include <cstring>
 #include "Runtime/Engine/EngineServices.h"
@@ -38,6 +39,8 @@ GfxDevice::GfxDevice()
 GfxDevice::~GfxDevice()
 {
     EndAllGeometryJobs();
+    SK_DELETE(m_GeometryJobs, kMemGfxDevice);
+    m_GeometryJobs = nullptr;
     SK_DELETE(m_DynamicVBO.load(std::memory_order_acquire), kMemGfxDevice);
     m_DynamicVBO.store(nullptr, std::memory_order_relaxed);
     // Every implementation releases the immediate record and the default streams in its own

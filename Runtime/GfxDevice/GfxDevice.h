@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
@@ -32,7 +33,11 @@ class GpuProgramParameters;
 class ImageReference;
 class ShaderPropertySheet;
 class VertexDeclaration;
+struct BatchMeshSource;
 struct ChannelInfoArray;
+struct DynamicGeometryJobHeader;
+struct GeometryBufferJob;
+struct GeometryJobTable;
 struct ImmediateModeData;
 struct JobFence;
 struct ShaderSubProgram;
@@ -229,25 +234,24 @@ public:
                              uint32_t channelMask)
     {
     }
-    // 62-66: geometry jobs run inline on direct devices.
-    virtual void ScheduleGeometryJobs(void* jobSet, int count) {}
-    virtual void ScheduleDynamicGeometryJobs(void* jobSet, void* jobFunction, int count, void* jobData,
-                                             int argument)
-    {
-    }
-    virtual void EndGeometryJob(uint32_t fence) {}
-    virtual void EndAllGeometryJobs() {}
+    // 62-66: geometry jobs (GeometryJobs.h). A fence handle names one entry of the device's
+    // geometry-job table; EndGeometryJob waits for it and hands its memory back once.
+    uint32_t AllocateGeometryJobFence();
+    virtual void ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count);
+    virtual void ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction, void* jobData,
+                                             DynamicGeometryJobHeader* jobs, int jobCount, uint32_t fence,
+                                             uint32_t topology, DynamicVBOChunkHandle& chunk);
+    virtual void EndGeometryJob(uint32_t fence);
+    virtual void EndAllGeometryJobs();
     virtual void SyncAsyncJobs() {}
-    // 67-70: device-level dynamic batching.
-    virtual void BeginDynamicBatching(uint32_t channelMask, uint32_t stride, int maxVertices, int maxIndices,
-                                      int topology)
-    {
-    }
-    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* meshRecord, int firstVertex,
-                                  int vertexCount, int firstIndex, int indexCount)
-    {
-    }
-    virtual void EndDynamicBatching(uint32_t transformType) {}
+    // 67-70: device-level dynamic batching: meshes transformed on this thread into one chunk of the
+    // dynamic vertex buffer, drawn by EndDynamicBatching. Quads are drawn as triangles.
+    virtual void BeginDynamicBatching(const ChannelInfoArray& layout, uint32_t transformChannelMask,
+                                      uint32_t stride, VertexDeclaration* declaration, int maxVertices,
+                                      int maxIndices, uint32_t topology);
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const BatchMeshSource& mesh, int firstVertex,
+                                  int vertexCount, const uint16_t* indices, int indexCount);
+    virtual void EndDynamicBatching(uint32_t transformType);
     virtual void AddBatchingStats(int batchedPrimitives, int batchedVertices, int batchedCalls)
     {
         m_Stats.Add(GfxDeviceStats::kBatchingCalls, batchedCalls);
@@ -665,6 +669,9 @@ protected:
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     ImmediateModeData* m_Immediate = nullptr;
     std::atomic<DynamicVBO*> m_DynamicVBO{nullptr};
+    // Made on first use by the geometry-job and batching operations (owning thread only).
+    GeometryJobTable* m_GeometryJobs = nullptr;
+    GeometryJobTable& GetGeometryJobs();
     GfxBuffer* m_BufferLists[kGfxBufferKindCount] = {};
 
 private:

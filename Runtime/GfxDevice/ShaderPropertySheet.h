@@ -47,6 +47,10 @@ public:
     const ShaderPropertyTexture& GetTexture(int32_t property) const;
     intptr_t GetBuffer(int32_t property) const;
     int32_t GetPropertyCount() const { return int32_t(m_Properties.size()); }
+    // The id, kind and element count of the property at an index below GetPropertyCount.
+    int32_t GetPropertyNameID(int32_t property) const { return m_Properties[size_t(property)].nameID; }
+    ShaderPropertyKind GetPropertyKind(int32_t property) const { return m_Properties[size_t(property)].kind; }
+    int32_t GetPropertyElementCount(int32_t property) const { return m_Properties[size_t(property)].count; }
     bool IsEmpty() const { return m_Properties.empty(); }
     void Clear();
 

@@ -11,6 +11,7 @@ class GfxBuffer;
 class ImageReference;
 class VertexDeclaration;
 class GpuProgram;
+class GpuProgramParameters;
 struct DeviceBlendState;
 struct DeviceDepthState;
 struct DeviceStencilState;
@@ -208,4 +209,32 @@ struct GfxCmdDrawDynamicChunkPayload
     int32_t chunkID;
     uint32_t chunkFrame;
     VertexDeclaration* declaration;
+};
+
+// GPU programs set inside a recording: per stage the program, its parameters and the size of its
+// value stream (GpuProgram.h), the streams following as blocks for the stages whose size is not 0.
+struct GfxCmdSetShadersHeader
+{
+    GpuProgram* programs[kShaderStageCount];
+    const GpuProgramParameters* parameters[kShaderStageCount];
+    uint32_t valueSizes[kShaderStageCount];
+};
+
+// A pose buffer's update: the wrapper and the bone count; count x 64 bytes of matrices follow.
+struct GfxCmdUpdateSkinPoseHeader
+{
+    ThreadedGPUSkinPoseBuffer* buffer;
+    int32_t boneCount;
+};
+
+// GPU skinning with client wrappers (the worker passes their real buffers).
+struct GfxCmdSkinOnGPUPayload
+{
+    GfxBuffer* sourceMesh;
+    GfxBuffer* poseBuffer;
+    GfxBuffer* destination;
+    int32_t sourceVertexCount;
+    int32_t boneCount;
+    int32_t bonesPerVertex;
+    uint32_t lastThisFrame;
 };

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <string>
@@ -857,4 +858,147 @@ TEST_F(GfxDeviceClientTest, DynamicGeometryIsStagedAndFilledIntoTheRealBufferOnT
     EXPECT_EQ(3u, realVBO.drawn.size());
     m_Client->ReleaseThreadOwnership();
     m_Client->Finish();
+}
+
+namespace
+{
+// Counts its declaration look-ups and remembers the thread that made them.
+class DeclarationCountingDevice : public RecordingGfxDevice
+{
+public:
+    DeclarationCountingDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
+    {
+        lookups.fetch_add(1, std::memory_order_relaxed);
+        lookupThread = std::this_thread::get_id();
+        return RecordingGfxDevice::GetVertexDeclaration(channels);
+    }
+    std::atomic<int> lookups{0};
+    std::thread::id lookupThread;
+};
+
+ChannelInfoArray PositionNormalLayout()
+{
+    ChannelInfoArray layout = {};
+    layout.channels[0] = {0, 0, 0, 3};
+    layout.channels[1] = {0, 12, 0, 3};
+    return layout;
+}
+} // namespace
+
+TEST_F(GfxDeviceClientTest, AVertexDeclarationUsedByTwoDrawsIsResolvedOnceOnTheRenderThread)
+{
+    auto* counting = SK_NEW(DeclarationCountingDevice, kMemGfxDevice)();
+    MakeClient(true, counting);
+    VertexDeclaration* declaration = m_Client->GetVertexDeclaration(PositionNormalLayout());
+    ASSERT_NE(nullptr, declaration);
+    EXPECT_EQ(declaration, m_Client->GetVertexDeclaration(PositionNormalLayout()))
+        << "one wrapper per layout";
+    EXPECT_EQ(0, counting->lookups.load()) << "the client thread never asks the real device";
+
+    GfxBuffer* vertices = m_Client->CreateVertexBuffer();
+    const GfxDevice::VertexStreamSource stream{vertices, 24};
+    DrawBuffersRange range = {};
+    range.vertexCount = 3;
+    m_Client->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 3);
+    DynamicVBO& vbo = m_Client->GetDynamicVBO();
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(vbo.GetChunk(24, 3, 0, 0, chunk));
+    std::memset(chunk.vertices, 0, 72);
+    vbo.ReleaseChunk(chunk, 3, 0);
+    vbo.DrawChunk(chunk, 3, declaration);
+    m_Client->Finish();
+
+    EXPECT_EQ(1, counting->lookups.load());
+    EXPECT_NE(std::this_thread::get_id(), counting->lookupThread);
+    VertexDeclaration* real = static_cast<ThreadedVertexDeclaration*>(declaration)->GetReal();
+    ASSERT_NE(nullptr, real);
+    EXPECT_NE(declaration, real);
+    EXPECT_EQ(0, std::memcmp(&real->GetLayout(), &declaration->GetLayout(), sizeof(ChannelInfoArray)));
+    const std::vector<std::string> draws = counting->Find("DrawBuffers");
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_NE(std::string::npos, draws[0].find("#2"))
+        << draws[0] << ": the real declaration reaches the device";
+
+    // Holding the device, the client resolves it itself with the same answer.
+    m_Client->AcquireThreadOwnership();
+    m_Client->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 3);
+    m_Client->ReleaseThreadOwnership();
+    m_Client->DeleteBuffer(vertices);
+    m_Client->Finish();
+    EXPECT_EQ(1, counting->lookups.load());
+    const std::vector<std::string> after = counting->Find("DrawBuffers");
+    ASSERT_EQ(2u, after.size());
+    EXPECT_EQ(after[0], after[1]);
+}
+
+namespace
+{
+// Makes real pose buffers and remembers what reached them.
+class PoseBufferDevice : public RecordingGfxDevice
+{
+public:
+    PoseBufferDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    GfxBuffer* CreateGPUSkinPoseBuffer() override
+    {
+        ++created;
+        return SK_NEW(NullGfxBuffer, kMemGfxDevice)(kGfxBufferVertex);
+    }
+    void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) override
+    {
+        ++deleted;
+        SK_DELETE(buffer, kMemGfxDevice);
+    }
+    void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* bones, int boneCount) override
+    {
+        updates.push_back(boneCount > 0 ? bones[boneCount - 1][12] : -1.0f);
+        lastBoneCount = boneCount;
+    }
+    void SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
+                   GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame) override
+    {
+        skinnedWithPose = poseBuffer;
+        skinnedVertices = sourceVertexCount;
+    }
+    int created = 0;
+    int deleted = 0;
+    int lastBoneCount = 0;
+    int skinnedVertices = 0;
+    GfxBuffer* skinnedWithPose = nullptr;
+    std::vector<float> updates;
+};
+} // namespace
+
+TEST_F(GfxDeviceClientTest, PoseBuffersAreWrappersWhoseRealBuffersTheRenderThreadMakesFillsAndDeletes)
+{
+    for (bool threaded : {true, false})
+    {
+        auto* device = SK_NEW(PoseBufferDevice, kMemGfxDevice)();
+        MakeClient(threaded, device);
+        GfxBuffer* pose = m_Client->CreateGPUSkinPoseBuffer();
+        ASSERT_NE(nullptr, pose);
+        // Many bones: the matrices travel in pieces through the small ring.
+        std::vector<Matrix4x4f> bones(2000);
+        for (size_t i = 0; i < bones.size(); ++i)
+        {
+            bones[i].SetIdentity();
+            bones[i][12] = float(i);
+        }
+        m_Client->UpdateSkinPoseBuffer(pose, bones.data(), 2000);
+        m_Client->UpdateSkinPoseBuffer(pose, bones.data(), 3);
+        EXPECT_EQ(3, static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->GetBoneCount());
+        m_Client->SkinOnGPU(nullptr, 12, pose, nullptr, 3, 4, true);
+        m_Client->Finish();
+        GfxBuffer* real = static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->real;
+        EXPECT_NE(nullptr, real);
+        EXPECT_EQ(real, device->skinnedWithPose) << "skinning reads the real pose buffer";
+        EXPECT_EQ(12, device->skinnedVertices);
+        EXPECT_EQ((std::vector<float>{1999.0f, 2.0f}), device->updates);
+        m_Client->DeleteGPUSkinPoseBuffer(pose);
+        m_Client->Finish();
+        EXPECT_EQ(1, device->created);
+        EXPECT_EQ(1, device->deleted);
+        SK_DELETE(m_Client, kMemGfxDevice);
+        m_Client = nullptr;
+    }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -93,7 +94,8 @@ public:
     {
         if (!m_Client.IsSerializing())
         {
-            RealVBO().DrawChunk(chunk, channelMask, declaration);
+            RealVBO().DrawChunk(chunk, channelMask,
+                                ResolveThreadedDeclaration(*m_Client.GetRealDevice(), declaration));
             return;
         }
         m_Client.BeforeDrawCall();
@@ -562,7 +564,10 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* s
     request.source = source;
     request.output = &output;
     m_Worker->QueueProgramRequest(request);
+    // Also while recording: the program is made now, not when a list plays.
+    const bool entered = EnterMainStream();
     Record(kGfxCmdProcessGpuProgramRequests, true);
+    LeaveMainStream(entered);
     request.done.WaitForSignal();
     return request.result;
 }
@@ -573,8 +578,112 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
 {
     for (int stage = 0; stage < kShaderStageCount; ++stage)
         m_StageActive[stage] = programs[stage] != nullptr;
+    if (m_RecordingDepth > 0 && m_Serializing)
+    {
+        RecordShaders(programs, parameters, values);
+        return;
+    }
     ScopedRealDevice own(*this);
     m_Real->SetShadersMainThread(programs, parameters, values);
+}
+
+void GfxDeviceClient::RecordShaders(GpuProgram* const programs[kShaderStageCount],
+                                    const GpuProgramParameters* const parameters[kShaderStageCount],
+                                    const uint8_t* const values[kShaderStageCount])
+{
+    std::memcpy(m_Recording.stageFlags, m_StageActive, sizeof(m_StageActive));
+    m_Recording.stageFlagsValid = true;
+    GfxCmdSetShadersHeader header = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        header.programs[stage] = programs[stage];
+        header.parameters[stage] = parameters[stage];
+        header.valueSizes[stage] = parameters[stage] != nullptr && values[stage] != nullptr
+                                       ? CollectValuePatches(*parameters[stage], values[stage], 0, nullptr)
+                                       : 0;
+    }
+    m_Writer.WriteCommand(kGfxCmdSetShaders);
+    m_Writer.WriteValue(header);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (header.valueSizes[stage] == 0)
+            continue;
+        // Growable streams carry blocks inline at the (4-aligned) write position.
+        const uint32_t offset = m_Recording.stream.GetDataSize();
+        m_Writer.WriteBlock(values[stage], header.valueSizes[stage]);
+        CollectValuePatches(*parameters[stage], values[stage], offset, &m_Recording.patches);
+    }
+}
+
+void GfxDeviceClient::SetDisplayListState(int32_t state)
+{
+    GfxDevice::SetDisplayListState(state);
+    if (m_RecordingDepth > 0)
+        m_Recording.displayListState = state;
+}
+
+void GfxDeviceClient::SetActiveStages(const bool flags[kShaderStageCount])
+{
+    std::memcpy(m_StageActive, flags, sizeof(m_StageActive));
+}
+
+// ---- Display lists
+
+void GfxDeviceClient::BeginRecording()
+{
+    SK_REFUSE_IF_VOID(m_RecordingDepth > 0, "BeginRecording refused: a recording is already running");
+    ++m_RecordingDepth;
+    m_Recording.Reset();
+    std::memcpy(m_Recording.stageFlags, m_StageActive, sizeof(m_StageActive));
+    m_SerializingBeforeRecording = m_Serializing;
+    m_Writer.SetStream(m_Recording.stream);
+    m_Serializing = true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource)
+{
+    if (outList != nullptr)
+        *outList = nullptr;
+    SK_REFUSE_IF(m_RecordingDepth == 0, false, "EndRecording refused: no recording is running");
+    Record(kGfxCmdEndOfDisplayList);
+    ThreadedDisplayList* list = SK_NEW(ThreadedDisplayList, kMemGfxDevice)(
+        *this, m_Recording.stream.GetBuffer(), m_Recording.stream.GetDataSize(), m_Recording);
+    const bool uncacheable = m_Recording.uncacheable;
+    m_Recording.Reset();
+    --m_RecordingDepth;
+    m_Serializing = m_SerializingBeforeRecording;
+    m_Writer.SetStream(m_Stream);
+    // The recorded operations have not run yet.
+    list->Call(patchSource);
+    if (uncacheable || outList == nullptr)
+    {
+        GfxDisplayList::Release(list);
+        return false;
+    }
+    *outList = list;
+    return true;
+}
+
+void GfxDeviceClient::RecordDisplayListCall(ThreadedDisplayList& list)
+{
+    m_Writer.WriteCommand(kGfxCmdCallDisplayList);
+    // A call recorded into another list: that list keeps the call's reference.
+    if (m_RecordingDepth > 0)
+        m_Recording.calledLists.push_back(&list);
+}
+
+bool GfxDeviceClient::EnterMainStream()
+{
+    if (m_RecordingDepth == 0)
+        return false;
+    m_Writer.SetStream(m_Stream);
+    return true;
+}
+
+void GfxDeviceClient::LeaveMainStream(bool entered)
+{
+    if (entered)
+        m_Writer.SetStream(m_Recording.stream);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderStage stage) const
@@ -584,6 +693,7 @@ bool GfxDeviceClient::IsShaderActive(ShaderStage stage) const
 
 void GfxDeviceClient::DestroySubProgram(ShaderSubProgram* subProgram)
 {
+    MarkUncacheable();
     if (m_Serializing)
         Record(kGfxCmdDestroySubProgram, subProgram);
     else
@@ -592,6 +702,7 @@ void GfxDeviceClient::DestroySubProgram(ShaderSubProgram* subProgram)
 
 void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 {
+    MarkUncacheable();
     if (m_Threaded && m_Serializing)
         Record(kGfxCmdDestroyGpuProgram, program);
     else
@@ -704,10 +815,74 @@ void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer)
     SK_DELETE(wrapper, kMemGfxThread);
 }
 
+// ---- GPU skinning pose buffers: wrappers at once, real pose buffers made by the render thread.
+
+GfxBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    ThreadedGPUSkinPoseBuffer* wrapper = SK_NEW(ThreadedGPUSkinPoseBuffer, kMemGfxThread)();
+    if (m_Serializing)
+        Record(kGfxCmdCreateGPUSkinPoseBuffer, wrapper, true);
+    else
+        wrapper->real = m_Real->CreateGPUSkinPoseBuffer();
+    return wrapper;
+}
+
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GfxBuffer* buffer)
+{
+    ThreadedGPUSkinPoseBuffer* wrapper = static_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    if (wrapper == nullptr)
+        return;
+    if (m_Serializing)
+    {
+        Record(kGfxCmdDeleteGPUSkinPoseBuffer, wrapper, true);
+        return;
+    }
+    if (wrapper->real != nullptr)
+        m_Real->DeleteGPUSkinPoseBuffer(wrapper->real);
+    SK_DELETE(wrapper, kMemGfxThread);
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount)
+{
+    ThreadedGPUSkinPoseBuffer* wrapper = static_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    SK_REFUSE_IF_VOID(wrapper == nullptr || boneCount < 0 || (boneCount > 0 && boneMatrices == nullptr),
+                      "UpdateSkinPoseBuffer refused: no pose buffer, a negative bone count or no matrices");
+    wrapper->boneCount = boneCount;
+    if (!m_Serializing)
+    {
+        if (wrapper->real != nullptr)
+            m_Real->UpdateSkinPoseBuffer(wrapper->real, boneMatrices, boneCount);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdUpdateSkinPoseBuffer);
+    m_Writer.WriteValue(GfxCmdUpdateSkinPoseHeader{wrapper, boneCount});
+    m_Writer.WriteBlock(boneMatrices, uint32_t(boneCount) * uint32_t(sizeof(Matrix4x4f)));
+    m_Writer.Publish();
+}
+
+void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
+                                GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame)
+{
+    if (m_Serializing)
+    {
+        Record(kGfxCmdSkinOnGPU,
+               GfxCmdSkinOnGPUPayload{sourceMesh, poseBuffer, destination, sourceVertexCount, boneCount,
+                                      bonesPerVertex, lastThisFrame ? 1u : 0u},
+               true);
+        return;
+    }
+    auto realBuffer = [](GfxBuffer* wrapper)
+    { return wrapper != nullptr ? static_cast<ThreadedBuffer*>(wrapper)->real : nullptr; };
+    GfxBuffer* pose =
+        poseBuffer != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer)->real : nullptr;
+    m_Real->SkinOnGPU(realBuffer(sourceMesh), sourceVertexCount, pose, realBuffer(destination), boneCount,
+                      bonesPerVertex, lastThisFrame);
+}
+
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoArray& channels)
 {
-    // The declaration cache is safe to use from any thread.
-    return m_Real->GetVertexDeclaration(channels);
+    // A wrapper at once; the real device's declaration is looked up by the thread that draws with it.
+    return m_Declarations.GetVertexDeclaration(channels);
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
@@ -726,7 +901,8 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
             real[i] = {wrapper != nullptr ? wrapper->real : nullptr, vertexStreams[i].stride};
         }
         GfxBuffer* index = indexBuffer != nullptr ? static_cast<ThreadedBuffer*>(indexBuffer)->real : nullptr;
-        m_Real->DrawBuffers(index, real, streamCount, ranges, rangeCount, declaration, channelMask);
+        m_Real->DrawBuffers(index, real, streamCount, ranges, rangeCount,
+                            ResolveThreadedDeclaration(*m_Real, declaration), channelMask);
         return;
     }
     m_Writer.WriteCommand(kGfxCmdDrawBuffers);
@@ -932,6 +1108,7 @@ void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, cons
 
 void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
 {
+    MarkUncacheable();
     if (surface == nullptr)
         return;
     if (!m_Serializing)
@@ -1000,6 +1177,7 @@ void GfxDeviceClient::UploadTexture2D(int32_t textureID, int32_t dimension, cons
                                       int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
                                       int32_t colorSpace)
 {
+    MarkUncacheable();
     if (!m_Serializing)
     {
         m_Real->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
@@ -1018,6 +1196,7 @@ void GfxDeviceClient::UploadTextureSubData2D(int32_t textureID, const uint8_t* d
                                              int32_t mipLevel, int32_t x, int32_t y, int32_t width,
                                              int32_t height, int32_t format, int32_t colorSpace)
 {
+    MarkUncacheable();
     if (!m_Serializing)
     {
         m_Real->UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format,
@@ -1036,6 +1215,7 @@ void GfxDeviceClient::UploadTextureCube(int32_t textureID, const uint8_t* data, 
                                         int32_t size, int32_t format, int32_t mipCount, uint32_t uploadFlags,
                                         int32_t colorSpace)
 {
+    MarkUncacheable();
     ScopedRealDevice own(*this);
     m_Real->UploadTextureCube(textureID, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
 }
@@ -1044,6 +1224,7 @@ void GfxDeviceClient::UploadTexture3D(int32_t textureID, const uint8_t* data, ui
                                       int32_t width, int32_t height, int32_t depth, int32_t format,
                                       int32_t mipCount, uint32_t uploadFlags)
 {
+    MarkUncacheable();
     ScopedRealDevice own(*this);
     m_Real->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
 }
@@ -1154,8 +1335,16 @@ void GfxDeviceClient::Finish()
         m_Real->Finish();
         return;
     }
-    Record(kGfxCmdFinish);
-    WaitForWorker();
+    // Finishing waits for the render thread; a recording in progress is not part of it.
+    const bool entered = EnterMainStream();
+    if (m_Threaded)
+    {
+        Record(kGfxCmdFinish);
+        WaitForWorker();
+    }
+    else
+        m_Real->Finish();
+    LeaveMainStream(entered);
 }
 
 GfxCPUFence GfxDeviceClient::InsertCPUFence()
@@ -1187,8 +1376,11 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_OwnershipCount++ > 0)
         return;
+    // Also while recording: the render thread must give up the device now.
+    const bool entered = EnterMainStream();
     Record(kGfxCmdAcquireThreadOwnership);
     WaitForWorker();
+    LeaveMainStream(entered);
     m_Real->AcquireThreadOwnership();
     SetRealGfxDeviceThread();
     m_Serializing = false;
@@ -1202,8 +1394,10 @@ void GfxDeviceClient::ReleaseThreadOwnership()
         return;
     m_Real->ReleaseThreadOwnership();
     m_Serializing = true;
+    const bool entered = EnterMainStream();
     Record(kGfxCmdReleaseThreadOwnership);
     WaitForWorker();
+    LeaveMainStream(entered);
 }
 
 // ---- Immediate-mode geometry: replayed by the real device's own immediate mode.
@@ -1271,23 +1465,28 @@ bool GfxDeviceClient::ImmediateFlush()
 
 bool GfxDeviceClient::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
 {
-    if (!m_Serializing)
+    if (!m_Serializing || !m_Threaded)
         return m_Real->CaptureScreenshot(x, y, width, height, rgba);
+    // The caller needs the pixels now: also while recording, the render thread reads them.
+    const bool entered = EnterMainStream();
     bool result = false;
     Record(kGfxCmdCaptureScreenshot, GfxCmdCapturePayload{x, y, width, height, rgba, &result});
     WaitForWorker();
+    LeaveMainStream(entered);
     return result;
 }
 
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width,
                                     int32_t height, int32_t destinationX, int32_t destinationY)
 {
-    if (!m_Serializing)
+    if (!m_Serializing || !m_Threaded)
         return m_Real->ReadbackImage(image, x, y, width, height, destinationX, destinationY);
+    const bool entered = EnterMainStream();
     bool result = false;
     Record(kGfxCmdReadbackImage,
            GfxCmdReadbackPayload{&image, x, y, width, height, destinationX, destinationY, &result});
     WaitForWorker();
+    LeaveMainStream(entered);
     return result;
 }
 
@@ -1370,6 +1569,7 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 
 void GfxDeviceClient::SetTextureName(int32_t textureID, const char* name)
 {
+    MarkUncacheable();
     if (!m_Serializing)
     {
         m_Real->SetTextureName(textureID, name);

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/Threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Memory/DynamicArray.h"
 
 class GfxDeviceWorker;
@@ -69,6 +71,17 @@ public:
     uint32_t stagingSize = 0;
 };
 
+// The client's GPU skinning pose buffer: the bone count of its last update and the real device's
+// pose buffer, made by the render thread.
+class ThreadedGPUSkinPoseBuffer : public GfxBuffer
+{
+public:
+    ThreadedGPUSkinPoseBuffer() : GfxBuffer(kGfxBufferVertex) {}
+    int32_t GetBoneCount() const { return boneCount; }
+    int32_t boneCount = 0;
+    GfxBuffer* real = nullptr;
+};
+
 class GfxDeviceClient : public GfxDevice
 {
 public:
@@ -87,6 +100,20 @@ public:
     CommandRingBuffer& GetMainStream() { return m_Stream; }
     // The writer of the current stream (for the client's own wrappers that record commands).
     GfxCommandWriter& GetWriter() { return m_Writer; }
+
+    // Display lists (ThreadedDisplayList.h). Between BeginRecording and EndRecording every
+    // operation is recorded into the recording stream, also on a client without render thread.
+    // EndRecording plays the recording once with patchSource's values and hands out the list, or
+    // answers false with no list when the recording held an operation that must not be repeated
+    // (uploads, destruction, names). Recordings do not nest; lists called while recording do.
+    void BeginRecording();
+    bool EndRecording(GfxDisplayList** outList, const ShaderPropertySheet* patchSource);
+    bool IsRecording() const { return m_RecordingDepth > 0; }
+    // For ThreadedDisplayList::Call: writes the call's command id.
+    void RecordDisplayListCall(ThreadedDisplayList& list);
+    dynamic_array<uint8_t>& GetPatchValueScratch() { return m_PatchValues; }
+    void SetActiveStages(const bool flags[kShaderStageCount]);
+    void SetDisplayListState(int32_t state) override;
 
     void InvalidateState() override;
     void BeforePluginEvent() override {}
@@ -143,6 +170,11 @@ public:
     void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override;
+    GfxBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
+    void SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
+                   GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
@@ -259,6 +291,18 @@ private:
     }
     // Publishes and waits until the worker has run everything written so far.
     void WaitForWorker();
+    void MarkUncacheable()
+    {
+        if (m_RecordingDepth > 0)
+            m_Recording.uncacheable = true;
+    }
+    // While recording, points the writer at the main stream for a command the render thread must
+    // see now; true when it did (LeaveMainStream(true) returns to the recording).
+    bool EnterMainStream();
+    void LeaveMainStream(bool entered);
+    void RecordShaders(GpuProgram* const programs[kShaderStageCount],
+                       const GpuProgramParameters* const parameters[kShaderStageCount],
+                       const uint8_t* const values[kShaderStageCount]);
     template <class StateRecord, class Desc>
     const StateRecord* FindOrCreateState(dynamic_array<StateRecord*>& cache, const Desc& desc,
                                          GfxCommand command);
@@ -270,6 +314,13 @@ private:
     GfxDeviceWorker* m_Worker = nullptr;
     CommandRingBuffer m_Stream;
     GfxCommandWriter m_Writer;
+    // The declarations handed out; the real ones are looked up where the draws run.
+    ThreadedVertexDeclarationCache m_Declarations;
+    RecordingContext m_Recording;
+    int32_t m_RecordingDepth = 0;
+    bool m_SerializingBeforeRecording = false;
+    // Patch values of one display-list call.
+    dynamic_array<uint8_t> m_PatchValues{kMemGfxThread};
     dynamic_array<ClientBlendState*> m_BlendStates;
     dynamic_array<ClientDepthState*> m_DepthStates;
     dynamic_array<ClientStencilState*> m_StencilStates;

@@ -155,9 +155,51 @@ void WriteRealBuffer(GfxDevice& device, GfxBuffer* real, uint32_t offset, uint32
 }
 } // namespace
 
-GfxDeviceWorker::GfxDeviceWorker(CommandRingBuffer& stream) : m_Reader(stream)
+GfxDeviceWorker::GfxDeviceWorker(CommandRingBuffer& stream) : m_Reader(stream), m_MainStream(stream)
 {
     m_Stats.ResetFrame();
+}
+
+bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
+{
+    SK_REFUSE_IF(m_PlaybackDepth >= kMaxPlaybackDepth, false,
+                 "Display list not played: display lists nest at most %d deep", kMaxPlaybackDepth);
+    // Everything read from the main stream so far (the call and its values) is done with.
+    if (m_PlaybackDepth == 0)
+        m_Reader.ReleaseReads();
+    CommandRingBuffer& view = m_PlaybackViews[m_PlaybackDepth];
+    view.CreateReadOnly(list->GetBytes(), list->GetSize());
+    m_PlaybackLists[m_PlaybackDepth] = list;
+    ++m_PlaybackDepth;
+    m_Reader.SetStream(view);
+    return true;
+}
+
+void GfxDeviceWorker::PopDisplayList()
+{
+    if (m_PlaybackDepth == 0)
+    {
+        ReportUnknownCommand(m_LastCommand, kGfxCmdEndOfDisplayList);
+        return;
+    }
+    --m_PlaybackDepth;
+    ThreadedDisplayList* list = m_PlaybackLists[m_PlaybackDepth];
+    m_PlaybackLists[m_PlaybackDepth] = nullptr;
+    m_PlaybackViews[m_PlaybackDepth].Destroy();
+    m_Reader.SetStream(m_PlaybackDepth > 0 ? m_PlaybackViews[m_PlaybackDepth - 1] : m_MainStream);
+    GfxDisplayList::Release(list);
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList& list)
+{
+    list.AddRef();
+    if (!PushDisplayList(&list))
+    {
+        GfxDisplayList::Release(&list);
+        return;
+    }
+    while (m_PlaybackDepth > 0)
+        RunCommand();
 }
 
 GfxDeviceWorker::~GfxDeviceWorker()
@@ -416,9 +458,11 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
                 streams[i] = {RealBuffer(source.buffer), source.stride};
         }
         const void* ranges = ReadBufferData(uint32_t(header.rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
-        device.DrawBuffers(RealBuffer(header.indexBuffer), streams, streamCount,
-                           static_cast<const DrawBuffersRange*>(ranges), header.rangeCount,
-                           static_cast<VertexDeclaration*>(header.declaration), header.channelMask);
+        device.DrawBuffers(
+            RealBuffer(header.indexBuffer), streams, streamCount,
+            static_cast<const DrawBuffersRange*>(ranges), header.rangeCount,
+            ResolveThreadedDeclaration(device, static_cast<VertexDeclaration*>(header.declaration)),
+            header.channelMask);
         break;
     }
     case kGfxCmdAddBatchingStats:
@@ -540,6 +584,69 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     case kGfxCmdProcessGpuProgramRequests:
         ProcessRequests();
         break;
+    case kGfxCmdSetShaders:
+    {
+        const auto header = m_Reader.ReadValue<GfxCmdSetShadersHeader>();
+        const uint8_t* values[kShaderStageCount] = {};
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            if (header.valueSizes[stage] != 0)
+                values[stage] = static_cast<const uint8_t*>(ReadBufferData(header.valueSizes[stage]));
+        device.SetShadersMainThread(header.programs, header.parameters, values);
+        break;
+    }
+    case kGfxCmdCallDisplayList:
+    {
+        ThreadedDisplayList* list = m_Reader.ReadPointer<ThreadedDisplayList>();
+        for (int kind = 0; kind < kShaderParamPatchKindCount; ++kind)
+        {
+            const uint32_t bytes = list->GetPatches().GetValueBytes(ShaderParamPatchKind(kind));
+            if (bytes != 0)
+                list->ApplyPatchValues(ShaderParamPatchKind(kind),
+                                       static_cast<const uint8_t*>(ReadBufferData(bytes)));
+        }
+        // A call from the main stream brings its own reference; one recorded inside a list plays
+        // each time that list plays and takes a reference for this playback.
+        if (m_PlaybackDepth > 0)
+            list->AddRef();
+        if (!PushDisplayList(list))
+            GfxDisplayList::Release(list);
+        break;
+    }
+    case kGfxCmdEndOfDisplayList:
+        PopDisplayList();
+        break;
+    case kGfxCmdCreateGPUSkinPoseBuffer:
+    {
+        ThreadedGPUSkinPoseBuffer* wrapper = m_Reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+        wrapper->real = device.CreateGPUSkinPoseBuffer();
+        break;
+    }
+    case kGfxCmdDeleteGPUSkinPoseBuffer:
+    {
+        ThreadedGPUSkinPoseBuffer* wrapper = m_Reader.ReadPointer<ThreadedGPUSkinPoseBuffer>();
+        if (wrapper->real != nullptr)
+            device.DeleteGPUSkinPoseBuffer(wrapper->real);
+        SK_DELETE(wrapper, kMemGfxThread);
+        break;
+    }
+    case kGfxCmdUpdateSkinPoseBuffer:
+    {
+        const auto header = m_Reader.ReadValue<GfxCmdUpdateSkinPoseHeader>();
+        const void* matrices = ReadBufferData(uint32_t(header.boneCount) * uint32_t(sizeof(Matrix4x4f)));
+        if (header.buffer->real != nullptr)
+            device.UpdateSkinPoseBuffer(header.buffer->real, static_cast<const Matrix4x4f*>(matrices),
+                                        header.boneCount);
+        break;
+    }
+    case kGfxCmdSkinOnGPU:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdSkinOnGPUPayload>();
+        GfxBuffer* pose =
+            p.poseBuffer != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(p.poseBuffer)->real : nullptr;
+        device.SkinOnGPU(RealBuffer(p.sourceMesh), p.sourceVertexCount, pose, RealBuffer(p.destination),
+                         p.boneCount, p.bonesPerVertex, p.lastThisFrame != 0);
+        break;
+    }
     case kGfxCmdReleaseDynamicVBOChunk:
     {
         const auto h = m_Reader.ReadValue<GfxCmdDynamicChunkHeader>();
@@ -571,7 +678,8 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         DynamicVBOChunkHandle chunk;
         chunk.id = p.chunkID;
         chunk.frame = p.chunkFrame;
-        device.GetDynamicVBO().DrawChunk(chunk, p.channelMask, p.declaration);
+        device.GetDynamicVBO().DrawChunk(chunk, p.channelMask,
+                                         ResolveThreadedDeclaration(device, p.declaration));
         break;
     }
     case kGfxCmdUploadTexture2D:

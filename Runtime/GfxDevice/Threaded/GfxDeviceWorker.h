@@ -18,6 +18,7 @@
 
 class GfxDevice;
 class GpuProgram;
+class ThreadedDisplayList;
 struct GpuProgramCreateOutput;
 
 // A GPU program the calling thread asks the render thread to create; the caller keeps the record
@@ -63,6 +64,12 @@ public:
 
     // Executes one command from the input stream.
     void RunCommand();
+    // Plays a display list at once on the calling thread (which holds the real device), with the
+    // values already in its bytes; nested calls inside it play too.
+    void CallImmediate(ThreadedDisplayList& list);
+    int GetPlaybackDepth() const { return m_PlaybackDepth; }
+    // Display lists nest at most this deep.
+    static constexpr int kMaxPlaybackDepth = 4;
 
     // Spins briefly before it sleeps: the render thread often completes within microseconds.
     // Invariant: every signal of the completion semaphore is taken by exactly one wait, whether it
@@ -87,8 +94,17 @@ private:
     void ExecuteCommand(int32_t command);
     void ProcessRequests();
     const void* ReadBufferData(uint32_t size) { return m_Reader.ReadBlock(size); }
+    // Makes the list's bytes the input stream (one level deeper); false beyond the deepest level.
+    bool PushDisplayList(ThreadedDisplayList* list);
+    // At a list's end: drops the playback reference and returns to the level below.
+    void PopDisplayList();
 
     GfxCommandReader m_Reader;
+    CommandRingBuffer& m_MainStream;
+    // Playback of display lists: a read-only view over each playing list's bytes.
+    CommandRingBuffer m_PlaybackViews[kMaxPlaybackDepth];
+    ThreadedDisplayList* m_PlaybackLists[kMaxPlaybackDepth] = {};
+    int m_PlaybackDepth = 0;
     // The shader properties of the last SetShaderPropertiesCopied command.
     ShaderPropertySheet m_Properties;
     Semaphore m_PresentDone;

@@ -1,0 +1,387 @@
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Instancing.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/Check.h"
+#include "Runtime/Memory/Memory.h"
+
+namespace
+{
+constexpr uint32_t kTopologyTriangles = 0;
+constexpr uint32_t kTopologyStrip = 1;
+constexpr uint32_t kTopologyQuads = 2;
+constexpr uint32_t kTopologyLineStrip = 4;
+constexpr uint32_t kColorAndTexCoordBits = 0x7C;
+constexpr uint32_t kMinJobIndexBudget = 4000;
+// Jobs end at 64 meshes or at the index budget, which cuts at most 32000 / 4000 times more: a batch
+// of this many meshes fits one dispatch of 88 jobs.
+constexpr uint32_t kMaxDynamicBatchMeshes =
+    (kDynamicBatchMaxJobs - kDynamicBatchMaxIndices / kMinJobIndexBudget) * kDynamicBatchMaxMeshesPerJob;
+
+uint32_t CountBits(uint32_t value)
+{
+    uint32_t count = 0;
+    for (; value != 0; value &= value - 1)
+        ++count;
+    return count;
+}
+
+bool HasMeshData(const RenderNode& node)
+{
+    return node.mesh != nullptr && (node.rendererType == 1 || node.rendererType >= 9);
+}
+
+const SubMeshRange* SubMeshOf(const RenderNode& node, uint32_t subMesh)
+{
+    if (!HasMeshData(node) || node.mesh->subMeshes.empty())
+        return nullptr;
+    const size_t last = node.mesh->subMeshes.size() - 1;
+    return &node.mesh->subMeshes[subMesh < last ? subMesh : last];
+}
+
+// The channels of the mesh's layout within mask.
+uint32_t ChannelsWithin(const SharedMeshData& mesh, uint32_t mask)
+{
+    uint32_t channels = 0;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        if (mesh.layout.channels[c].dimension != 0)
+            channels |= 1u << c;
+    return channels & mask;
+}
+
+bool SameColorAndTexCoordFormats(const SharedMeshData& a, const SharedMeshData& b, uint32_t mask)
+{
+    for (int c = kVertexChannelColor; c <= kVertexChannelTexCoord3; ++c)
+    {
+        if ((mask & (1u << c)) == 0)
+            continue;
+        const ChannelInfo& x = a.layout.channels[c];
+        const ChannelInfo& y = b.layout.channels[c];
+        if (x.format != y.format || x.dimension != y.dimension)
+            return false;
+    }
+    return true;
+}
+
+uint32_t BatchIndexCount(const SubMeshRange& range)
+{
+    if (range.topology == kTopologyQuads)
+        return range.indexCount / 4 * 6;
+    return range.indexCount + (range.topology == kTopologyStrip ? 3u : 0u);
+}
+
+void DrawAlone(const RenderNodeQueue& queue, const RenderNodeRunEntry& entry, uint32_t channelMask)
+{
+    const RenderNode& node = queue.nodes[entry.node];
+    if (node.drawCallback != nullptr)
+        node.drawCallback(queue, entry.node, entry.subMesh, channelMask);
+}
+
+// One dynamic batch job: meshes [first, first + count) of the batch.
+struct BatchJob
+{
+    uint32_t first;
+    uint32_t count;
+};
+
+struct BatchJobData
+{
+    const RenderNodeQueue* queue;
+    const RenderNodeRunEntry* entries;
+    ChannelInfoArray layout;
+    uint32_t stride;
+    uint32_t transformMask;
+    uint32_t topology;
+    DynamicGeometryJobHeader* headers;
+    BatchJob* jobs;
+    // The vertex offset of each job's first mesh within the chunk.
+    uint32_t* vertexBase;
+};
+
+void DynamicBatchJob(void* userData, uint32_t jobIndex)
+{
+    const BatchJobData& data = *static_cast<BatchJobData*>(userData);
+    const DynamicGeometryJobHeader& header = data.headers[jobIndex];
+    const BatchJob& job = data.jobs[jobIndex];
+    uint8_t* vertexWrite = header.vertices;
+    uint16_t* indexWrite = header.indices;
+    uint32_t vertexOffset = data.vertexBase[jobIndex];
+    uint16_t scratch[6];
+    for (uint32_t m = 0; m < job.count; ++m)
+    {
+        const RenderNodeRunEntry& entry = data.entries[job.first + m];
+        const RenderNode& node = data.queue->nodes[entry.node];
+        const SubMeshRange& range = *SubMeshOf(node, entry.subMesh);
+        const SharedMeshData& mesh = *node.mesh;
+        const uint16_t* indices = mesh.indexData + range.firstIndexByte / 2;
+        if (indexWrite != nullptr)
+        {
+            if (data.topology == kTopologyQuads)
+                for (uint32_t q = 0; q + 4 <= range.indexCount; q += 4)
+                {
+                    ConvertQuadsToTriangles(indices + q, 4, scratch);
+                    indexWrite += CopyIndicesWithOffset(indexWrite, scratch, 6, range.firstVertex,
+                                                        vertexOffset, nullptr);
+                }
+            else
+            {
+                const bool join = data.topology == kTopologyStrip && indexWrite != header.indices;
+                indexWrite += CopyIndicesWithOffset(indexWrite, indices, range.indexCount, range.firstVertex,
+                                                    vertexOffset, join ? indexWrite - 1 : nullptr);
+                // An odd strip keeps the winding of the next one by repeating its last index.
+                if (data.topology == kTopologyStrip && (range.indexCount & 1u) != 0)
+                {
+                    *indexWrite = *(indexWrite - 1);
+                    ++indexWrite;
+                }
+            }
+        }
+        if (vertexWrite != nullptr)
+        {
+            BatchMeshSource source;
+            source.layout = mesh.layout;
+            source.vertices = mesh.vertexData;
+            source.stride = mesh.stride;
+            vertexWrite += size_t(TransformBatchVertices(vertexWrite, data.layout, data.stride,
+                                                         data.transformMask, source, node.worldMatrix,
+                                                         range.firstVertex, range.vertexCount)) *
+                           data.stride;
+        }
+        vertexOffset += range.vertexCount;
+    }
+}
+} // namespace
+
+bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint32_t vertexCount)
+{
+    if (vertexCount > kDynamicBatchMaxMeshVertices || mesh.vertexData == nullptr)
+        return false;
+    return vertexCount * CountBits(channelMask) <= kDynamicBatchMaxVertexChannelProducts &&
+           mesh.batchingAllowed;
+}
+
+uint32_t WidenBatchChannelMask(uint32_t channelMask)
+{
+    const uint32_t bits = channelMask & kColorAndTexCoordBits;
+    if (bits == 0)
+        return channelMask;
+    uint32_t low = bits & (~bits + 1);
+    uint32_t high = 1u << (31 - __builtin_clz(bits));
+    return channelMask | ((high << 1) - low);
+}
+
+void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+                     uint32_t count, uint32_t channelMask)
+{
+    if (count == 0)
+        return;
+    const RenderNode& first = queue.nodes[entries[0].node];
+    const SharedMeshData& mesh = *first.mesh;
+    device.SetBatchingMode(1);
+    device.SetWorldMatrixAndType(first.worldMatrix, 0);
+    const bool tessellated =
+        device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
+    dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
+    ranges.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const SubMeshRange& sub = *SubMeshOf(queue.nodes[entries[i].node], entries[i].subMesh);
+        DrawBuffersRange range;
+        range.topology = sub.topology;
+        range.firstIndexByte = sub.firstIndexByte;
+        range.indexCount = sub.indexCount;
+        range.firstVertex = sub.firstVertex;
+        range.vertexCount = sub.vertexCount;
+        const uint32_t alternative = tessellated ? kTopologyStrip : kTopologyQuads;
+        if (sub.topology == alternative)
+        {
+            range.topology = kTopologyTriangles;
+            range.firstIndexByte = sub.triangleFirstIndexByte;
+            range.indexCount = sub.triangleIndexCount;
+        }
+        if (!ranges.empty())
+        {
+            DrawBuffersRange& previous = ranges.back();
+            const bool listKinds = (previous.topology == 0 && range.topology == 0) ||
+                                   (previous.topology == 2 && range.topology == 2);
+            if (listKinds && range.firstIndexByte == previous.firstIndexByte + 2 * previous.indexCount)
+            {
+                previous.indexCount += range.indexCount;
+                const uint32_t end = std::max(previous.firstVertex + previous.vertexCount,
+                                              range.firstVertex + range.vertexCount);
+                previous.firstVertex = std::min(previous.firstVertex, range.firstVertex);
+                previous.vertexCount = end - previous.firstVertex;
+                continue;
+            }
+        }
+        ranges.push_back(range);
+    }
+    const GfxDevice::VertexStreamSource stream{mesh.vertexBuffer, mesh.stride};
+    device.DrawBuffers(mesh.indexBuffer, &stream, 1, ranges.data(), int(ranges.size()), mesh.declaration,
+                       channelMask);
+    device.SetBatchingMode(0);
+}
+
+void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+                      uint32_t count, uint32_t channelMask, uint32_t topology)
+{
+    if (count == 0)
+        return;
+    device.SetBatchingMode(2);
+    const RenderNode& first = queue.nodes[entries[0].node];
+    // The caller's channels plus the ones the capabilities require and the meshes carry.
+    const uint32_t mask =
+        channelMask | (GetGraphicsCaps().requiredVertexChannels & ChannelsWithin(*first.mesh, 0xFFu));
+    BatchJobData data;
+    data.queue = &queue;
+    data.entries = entries;
+    data.stride = BuildBatchLayout(first.mesh->layout, mask, data.layout);
+    data.transformMask =
+        (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent);
+    data.topology = topology;
+
+    const int workers = std::max(GetJobWorkerCount(), 1);
+    // Strips are joined mesh to mesh, so one job writes them all.
+    const bool strips = topology == kTopologyStrip;
+    const uint32_t budget =
+        strips ? UINT32_MAX : std::max(kDynamicBatchMaxIndices / uint32_t(workers), kMinJobIndexBudget);
+    dynamic_array<BatchJob> jobs(kMemTempJobAlloc);
+    dynamic_array<DynamicGeometryJobHeader> headers(kMemTempJobAlloc);
+    dynamic_array<uint32_t> vertexBase(kMemTempJobAlloc);
+    uint32_t vertices = 0;
+    for (uint32_t i = 0; i < count;)
+    {
+        BatchJob job{i, 0};
+        DynamicGeometryJobHeader header;
+        header.stride = data.stride;
+        vertexBase.push_back(vertices);
+        while (i < count && (strips || job.count < kDynamicBatchMaxMeshesPerJob) &&
+               header.indexCount < budget)
+        {
+            const SubMeshRange& sub = *SubMeshOf(queue.nodes[entries[i].node], entries[i].subMesh);
+            uint32_t indices = topology == kTopologyQuads ? sub.indexCount / 4 * 6 : sub.indexCount;
+            if (topology == kTopologyStrip)
+                indices += (job.count != 0 ? 2u : 0u) + (sub.indexCount & 1u);
+            header.indexCount += indices;
+            header.vertexCount += sub.vertexCount;
+            vertices += sub.vertexCount;
+            ++job.count;
+            ++i;
+        }
+        jobs.push_back(job);
+        headers.push_back(header);
+    }
+    SK_REFUSE_IF_VOID(jobs.size() > kDynamicBatchMaxJobs, "Dynamic batch refused: %zu jobs", jobs.size());
+    data.headers = headers.data();
+    data.jobs = jobs.data();
+    data.vertexBase = vertexBase.data();
+
+    const uint32_t fence = device.AllocateGeometryJobFence();
+    DynamicVBOChunkHandle chunk;
+    device.ScheduleDynamicGeometryJobs(&DynamicBatchJob, nullptr, &data, headers.data(), int(headers.size()),
+                                       fence, topology, chunk);
+    device.EndGeometryJob(fence);
+    if (first.properties != nullptr)
+        device.SetShaderPropertiesShared(*first.properties);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetWorldMatrixAndType(identity, 0);
+    if (chunk.vertices != nullptr)
+        device.GetDynamicVBO().DrawChunk(chunk, mask, device.GetVertexDeclaration(data.layout));
+    device.SetBatchingMode(0);
+}
+
+void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, uint32_t channelMask)
+{
+    SK_REFUSE_IF_VOID(queue.device == nullptr, "DrawRenderNodeRun refused: the queue has no device");
+    if (run.count == 0)
+        return;
+    GfxDevice& device = *queue.device;
+    if (run.instancing != nullptr)
+    {
+        DrawInstancedRun(*run.instancing, queue, run.entries, run.count, channelMask);
+        return;
+    }
+    const RenderNode& firstNode = queue.nodes[run.entries[0].node];
+    if (firstNode.properties != nullptr)
+        device.SetShaderPropertiesShared(*firstNode.properties);
+    channelMask = WidenBatchChannelMask(channelMask);
+
+    for (uint32_t i = 0; i < run.count;)
+    {
+        const RenderNodeRunEntry& entry = run.entries[i];
+        const RenderNode& node = queue.nodes[entry.node];
+        const SubMeshRange* sub = SubMeshOf(node, entry.subMesh);
+        if (sub == nullptr)
+        {
+            DrawAlone(queue, entry, channelMask);
+            ++i;
+            continue;
+        }
+        const SharedMeshData& mesh = *node.mesh;
+        if (node.staticBatch)
+        {
+            uint32_t end = i + 1;
+            uint32_t indices = sub->indexCount + (sub->topology == kTopologyStrip ? 3u : 0u);
+            for (; end < run.count; ++end)
+            {
+                const RenderNode& next = queue.nodes[run.entries[end].node];
+                const SubMeshRange* nextSub = SubMeshOf(next, run.entries[end].subMesh);
+                if (!next.staticBatch || next.staticBatchID != node.staticBatchID || nextSub == nullptr ||
+                    nextSub->topology != sub->topology || next.mesh->vertexBuffer != mesh.vertexBuffer ||
+                    ChannelsWithin(*next.mesh, channelMask) != ChannelsWithin(mesh, channelMask))
+                    break;
+                const uint32_t more = nextSub->indexCount + (nextSub->topology == kTopologyStrip ? 3u : 0u);
+                if (indices + more > kStaticBatchMaxIndices)
+                    break;
+                indices += more;
+            }
+            DrawStaticBatch(device, queue, run.entries + i, end - i, channelMask);
+            i = end;
+            continue;
+        }
+        const uint32_t stripExtra = sub->topology == kTopologyStrip ? 1u : 0u;
+        const bool alone =
+            mesh.vertexBuffer == nullptr || node.additionalData != nullptr ||
+            sub->topology == kTopologyLineStrip || sub->indexCount + stripExtra >= kDynamicBatchMaxIndices ||
+            !run.allowDynamicBatching || (node.materialFlags & kMaterialFlagNoDynamicBatching) != 0 ||
+            !CanDynamicBatchMesh(mesh, channelMask, sub->vertexCount);
+        uint32_t end = i + 1;
+        if (!alone)
+        {
+            uint32_t vertices = sub->vertexCount;
+            uint32_t indices = BatchIndexCount(*sub);
+            for (; end < run.count; ++end)
+            {
+                const RenderNode& next = queue.nodes[run.entries[end].node];
+                const SubMeshRange* nextSub = SubMeshOf(next, run.entries[end].subMesh);
+                if (nextSub == nullptr || next.staticBatch || next.additionalData != nullptr ||
+                    (next.materialFlags & kMaterialFlagNoDynamicBatching) != 0 ||
+                    nextSub->topology != sub->topology || next.mesh->vertexBuffer == nullptr ||
+                    !CanDynamicBatchMesh(*next.mesh, channelMask, nextSub->vertexCount) ||
+                    vertices + nextSub->vertexCount >= kDynamicBatchMaxVertices ||
+                    indices + BatchIndexCount(*nextSub) > kDynamicBatchMaxIndices ||
+                    !SameColorAndTexCoordFormats(mesh, *next.mesh, channelMask) ||
+                    end - i >= kMaxDynamicBatchMeshes ||
+                    ChannelsWithin(*next.mesh, channelMask) != ChannelsWithin(mesh, channelMask))
+                    break;
+                vertices += nextSub->vertexCount;
+                indices += BatchIndexCount(*nextSub);
+            }
+        }
+        if (end - i >= 2)
+            DrawDynamicBatch(device, queue, run.entries + i, end - i, channelMask, sub->topology);
+        else
+        {
+            device.SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+            DrawAlone(queue, entry, channelMask);
+        }
+        i = end;
+    }
+}

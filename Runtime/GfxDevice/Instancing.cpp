@@ -1,0 +1,299 @@
+#include "Runtime/GfxDevice/Instancing.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+
+namespace
+{
+constexpr int32_t kInstancingConstantBufferKind = 1;
+
+int32_t NameID(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
+uint32_t SizeOfKind(int32_t kind)
+{
+    return kind == kInstancedPropertyFloat ? 4u : kind == kInstancedPropertyVector ? 16u : 64u;
+}
+
+ShaderPropertyKind SheetKindOf(int32_t kind)
+{
+    return kind == kInstancedPropertyFloat    ? kShaderPropFloat
+           : kind == kInstancedPropertyVector ? kShaderPropVector
+                                              : kShaderPropMatrix;
+}
+
+bool ByName(const InstancedProperty& a, const InstancedProperty& b)
+{
+    return uint32_t(a.nameID) < uint32_t(b.nameID);
+}
+
+const InstancedProperty* FindListed(const InstancingLayout& layout, int32_t nameID)
+{
+    const InstancedProperty key{nameID, 0};
+    const InstancedProperty* end = layout.properties.data() + layout.properties.size();
+    const InstancedProperty* found = std::lower_bound(layout.properties.data(), end, key, &ByName);
+    return found != end && found->nameID == nameID ? found : nullptr;
+}
+
+void AddOrdinary(InstancingLayout& layout, const GpuProgramParameters::ValueParameterList& list)
+{
+    for (const GpuProgramParameters::ValueParameter& parameter : list.values)
+        layout.properties.push_back({parameter.nameID, kInstancedPropertyOrdinary});
+}
+} // namespace
+
+int32_t GetObjectToWorldArrayName()
+{
+    static const int32_t id = NameID("vexel_ObjectToWorldArray");
+    return id;
+}
+
+int32_t GetWorldToObjectArrayName()
+{
+    static const int32_t id = NameID("vexel_WorldToObjectArray");
+    return id;
+}
+
+int32_t GetBaseInstanceIDName()
+{
+    static const int32_t id = NameID("vexel_BaseInstanceID");
+    return id;
+}
+
+int32_t GetLODFadeArrayName()
+{
+    static const int32_t id = NameID("vexel_LODFadeArray");
+    return id;
+}
+
+void ResetInstancingLayout(InstancingLayout& layout)
+{
+    layout.maxInstances = 0;
+    layout.usesObjectToWorld = layout.usesWorldToObject = layout.usesLODFade = false;
+    layout.properties.clear();
+    layout.instancedEntryCount = 0;
+    layout.instanceDataSize = 0;
+}
+
+void BuildInstancingLayout(InstancingLayout& layout,
+                           const GpuProgramParameters* const stageParameters[kShaderStageCount])
+{
+    ResetInstancingLayout(layout);
+    bool found = false;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (stageParameters[stage] == nullptr)
+            continue;
+        for (const GpuProgramParameters::ConstantBuffer* buffer :
+             stageParameters[stage]->GetConstantBuffers())
+        {
+            if (buffer->kind != kInstancingConstantBufferKind)
+                continue;
+            for (const GpuProgramParameters::ValueParameter& parameter : buffer->list.values)
+            {
+                if (parameter.arraySize <= 0)
+                    continue;
+                found = true;
+                const uint32_t size = uint32_t(parameter.arraySize);
+                layout.maxInstances = layout.maxInstances == 0 ? size : std::min(layout.maxInstances, size);
+                const bool matrix = (parameter.flags & 1) != 0;
+                if (matrix && parameter.nameID == GetObjectToWorldArrayName())
+                    layout.usesObjectToWorld = true;
+                else if (matrix && parameter.nameID == GetWorldToObjectArrayName())
+                    layout.usesWorldToObject = true;
+                else if (matrix)
+                    layout.properties.push_back({parameter.nameID, kInstancedPropertyMatrix});
+                else if (parameter.nameID == GetLODFadeArrayName())
+                    layout.usesLODFade = true;
+                else
+                    layout.properties.push_back({parameter.nameID, parameter.columns == 1
+                                                                       ? kInstancedPropertyFloat
+                                                                       : kInstancedPropertyVector});
+            }
+        }
+    }
+    if (!found)
+        return;
+    std::sort(layout.properties.begin(), layout.properties.end(), &ByName);
+    for (const InstancedProperty& property : layout.properties)
+    {
+        ++layout.instancedEntryCount;
+        layout.instanceDataSize += SizeOfKind(property.kind);
+    }
+    for (bool matrixArray : {layout.usesObjectToWorld, layout.usesWorldToObject})
+        if (matrixArray)
+        {
+            ++layout.instancedEntryCount;
+            layout.instanceDataSize += 64;
+        }
+    if (layout.usesLODFade)
+    {
+        ++layout.instancedEntryCount;
+        layout.instanceDataSize += 4;
+    }
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        if (stageParameters[stage] == nullptr)
+            continue;
+        AddOrdinary(layout, stageParameters[stage]->GetGlobalValues());
+        for (const GpuProgramParameters::ConstantBuffer* buffer :
+             stageParameters[stage]->GetConstantBuffers())
+            if (buffer->kind != kInstancingConstantBufferKind)
+                AddOrdinary(layout, buffer->list);
+    }
+    std::stable_sort(layout.properties.begin(), layout.properties.end(), &ByName);
+}
+
+bool IsPropertySheetInstancingCompatible(const InstancingLayout& layout, const ShaderPropertySheet& sheet)
+{
+    for (int32_t p = 0; p < sheet.GetPropertyCount(); ++p)
+    {
+        const ShaderPropertyKind kind = sheet.GetPropertyKind(p);
+        if (kind != kShaderPropFloat && kind != kShaderPropVector && kind != kShaderPropMatrix)
+            return false;
+        if (sheet.GetPropertyElementCount(p) != 1)
+            return false;
+        const InstancedProperty* listed = FindListed(layout, sheet.GetPropertyNameID(p));
+        if (listed == nullptr)
+            continue;
+        // Several entries may share an id (ordinary ones of several stages): any ordinary one, or
+        // another kind, makes the sheet incompatible.
+        const InstancedProperty* end = layout.properties.data() + layout.properties.size();
+        for (const InstancedProperty* entry = listed; entry != end && entry->nameID == listed->nameID;
+             ++entry)
+            if (entry->kind == kInstancedPropertyOrdinary || SheetKindOf(entry->kind) != kind)
+                return false;
+    }
+    return true;
+}
+
+float EncodeLODFade(float fade)
+{
+    if (fade <= 0.0f)
+        return -fade;
+    return std::min(std::floor(16.0f * fade), 15.0f) / 16.0f;
+}
+
+void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayout& layout,
+                                const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+                                uint32_t count, const ShaderPropertySheet* material)
+{
+    dynamic_array<float> values(kMemTempAlloc);
+    if (layout.usesObjectToWorld || layout.usesWorldToObject)
+    {
+        values.resize_initialized(size_t(count) * 16, 0.0f);
+        if (layout.usesObjectToWorld)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+                std::memcpy(values.data() + size_t(i) * 16, queue.nodes[entries[i].node].worldMatrix.GetPtr(),
+                            64);
+            sheet.SetArray(GetObjectToWorldArrayName(), kShaderPropMatrix, values.data(), int32_t(count));
+        }
+        if (layout.usesWorldToObject)
+        {
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                Matrix4x4f inverse;
+                if (!InvertMatrix3DAffine(queue.nodes[entries[i].node].worldMatrix, inverse))
+                    std::memset(inverse.GetPtr(), 0, 64);
+                std::memcpy(values.data() + size_t(i) * 16, inverse.GetPtr(), 64);
+            }
+            sheet.SetArray(GetWorldToObjectArrayName(), kShaderPropMatrix, values.data(), int32_t(count));
+        }
+    }
+    if (layout.usesLODFade)
+    {
+        values.resize_initialized(count, 0.0f);
+        for (uint32_t i = 0; i < count; ++i)
+            values[i] = EncodeLODFade(queue.nodes[entries[i].node].lodFade);
+        sheet.SetArray(GetLODFadeArrayName(), kShaderPropFloat, values.data(), int32_t(count));
+    }
+    for (const InstancedProperty& property : layout.properties)
+    {
+        if (property.kind == kInstancedPropertyOrdinary)
+            continue;
+        const ShaderPropertyKind kind = SheetKindOf(property.kind);
+        const uint32_t floats = SizeOfKind(property.kind) / 4;
+        values.resize_initialized(size_t(count) * floats, 0.0f);
+        const float* materialValue = nullptr;
+        if (material != nullptr)
+        {
+            int32_t available = 0;
+            const int32_t found = material->FindProperty(property.nameID, kind);
+            if (found >= 0)
+                materialValue = material->GetValues(found, available);
+        }
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const ShaderPropertySheet* own = queue.nodes[entries[i].node].properties;
+            const float* value = materialValue;
+            if (own != nullptr)
+            {
+                int32_t available = 0;
+                const int32_t found = own->FindProperty(property.nameID, kind);
+                if (found >= 0)
+                    value = own->GetValues(found, available);
+            }
+            float* element = values.data() + size_t(i) * floats;
+            if (value != nullptr)
+                std::memcpy(element, value, floats * sizeof(float));
+            else
+                std::memset(element, 0, floats * sizeof(float));
+        }
+        sheet.SetArray(property.nameID, kind, values.data(), int32_t(count));
+    }
+}
+
+void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& queue,
+                      const RenderNodeRunEntry* entries, uint32_t count, uint32_t channelMask,
+                      const ShaderPropertySheet* material)
+{
+    if (count == 0 || layout.maxInstances == 0 || queue.device == nullptr)
+        return;
+    GfxDevice& device = *queue.device;
+    device.SetWindingInverted((queue.nodes[entries[0].node].transformType & 4u) != 0);
+    for (uint32_t batchStart = 0; batchStart < count;)
+    {
+        const SharedMeshData* mesh = queue.nodes[entries[batchStart].node].mesh;
+        uint32_t batchEnd = batchStart + 1;
+        while (batchEnd < count && batchEnd - batchStart < layout.maxInstances &&
+               queue.nodes[entries[batchEnd].node].mesh == mesh)
+            ++batchEnd;
+        ShaderPropertySheet sheet;
+        FillInstancedPropertySheet(sheet, layout, queue, entries + batchStart, batchEnd - batchStart,
+                                   material);
+        device.SetShaderPropertiesShared(sheet);
+        for (uint32_t drawStart = batchStart; drawStart < batchEnd;)
+        {
+            uint32_t drawEnd = drawStart + 1;
+            while (drawEnd < batchEnd && entries[drawEnd].subMesh == entries[drawStart].subMesh)
+                ++drawEnd;
+            if (mesh != nullptr && mesh->vertexBuffer != nullptr && !mesh->subMeshes.empty())
+            {
+                ShaderPropertySheet base;
+                base.SetFloat(GetBaseInstanceIDName(), float(drawStart - batchStart) + 0.5f);
+                device.SetShaderPropertiesCopied(base);
+                const size_t last = mesh->subMeshes.size() - 1;
+                const SubMeshRange& sub = mesh->subMeshes[std::min<size_t>(entries[drawStart].subMesh, last)];
+                DrawBuffersRange range;
+                range.topology = sub.topology;
+                range.firstIndexByte = sub.firstIndexByte;
+                range.indexCount = sub.indexCount;
+                range.firstVertex = sub.firstVertex;
+                range.vertexCount = sub.vertexCount;
+                range.instanceCount = drawEnd - drawStart;
+                const GfxDevice::VertexStreamSource stream{mesh->vertexBuffer, mesh->stride};
+                device.DrawBuffers(mesh->indexBuffer, &stream, 1, &range, 1, mesh->declaration, channelMask);
+            }
+            drawStart = drawEnd;
+        }
+        batchStart = batchEnd;
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Instanced drawing: consecutive render nodes that share mesh, sub-mesh and pass are drawn with one
+// instanced DrawBuffers. Their world matrices, inverse world matrices, LOD fade values and
+// per-instance material properties go into arrays of a property sheet made for the batch, which
+// the program reads indexed by the instance id plus vexel_BaseInstanceID.
+//
+// Thread rules: the thread that renders.
+#include <cstdint>
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Memory/DynamicArray.h"
+
+class GpuProgramParameters;
+class ShaderPropertySheet;
+struct RenderNodeQueue;
+struct RenderNodeRunEntry;
+
+// Kinds of the layout's property list.
+enum InstancedPropertyKind : int32_t
+{
+    kInstancedPropertyOrdinary = 0,
+    kInstancedPropertyFloat = 1,
+    kInstancedPropertyVector = 2,
+    kInstancedPropertyMatrix = 3,
+};
+
+struct InstancedProperty
+{
+    int32_t nameID;
+    int32_t kind;
+};
+
+// What a pass reads per instance.
+struct InstancingLayout
+{
+    // The smallest per-instance array of the pass; 0 when the pass is not instanced.
+    uint32_t maxInstances = 0;
+    bool usesObjectToWorld = false;
+    bool usesWorldToObject = false;
+    bool usesLODFade = false;
+    // Sorted by property id: per-instance properties and (kind 0) the pass's ordinary ones.
+    dynamic_array<InstancedProperty> properties;
+    uint32_t instancedEntryCount = 0;
+    uint32_t instanceDataSize = 0;
+};
+
+// Built-in instancing names ("VexelDrawCallInfo", "vexel_ObjectToWorldArray",
+// "vexel_WorldToObjectArray", "vexel_BaseInstanceID", "vexel_LODFadeArray").
+int32_t GetObjectToWorldArrayName();
+int32_t GetWorldToObjectArrayName();
+int32_t GetBaseInstanceIDName();
+int32_t GetLODFadeArrayName();
+
+void ResetInstancingLayout(InstancingLayout& layout);
+// Builds the layout from the instancing constant buffers (kind 1) of the stages' parameters.
+void BuildInstancingLayout(InstancingLayout& layout,
+                           const GpuProgramParameters* const stageParameters[kShaderStageCount]);
+// Whether a per-renderer sheet can be drawn instanced: only non-array float, vector and matrix
+// properties, each the layout lists being per-instance of the same kind.
+bool IsPropertySheetInstancingCompatible(const InstancingLayout& layout, const ShaderPropertySheet& sheet);
+// The LOD fade array element of a fade value: -f up to 0, else min(floor(16 f), 15) / 16.
+float EncodeLODFade(float fade);
+// The batch's sheet for nodes entries[0 .. count): the matrix arrays, the LOD fade array and every
+// per-instance property (from the node's property block, else the material sheet, else zero).
+void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayout& layout,
+                                const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+                                uint32_t count, const ShaderPropertySheet* material);
+// Draws the nodes instanced: batches of one mesh cut at the layout's maximum, one draw per run of
+// one sub-mesh with vexel_BaseInstanceID at its first node's position in the batch plus 0.5.
+void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& queue,
+                      const RenderNodeRunEntry* entries, uint32_t count, uint32_t channelMask,
+                      const ShaderPropertySheet* material = nullptr);

@@ -1,0 +1,184 @@
+// Instanced drawing: the layout a pass gives, the sheets and draws of instanced runs.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Instancing.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "TestSupport/RecordingGfxDevice.h"
+
+namespace
+{
+// Keeps every sheet it is given and the instance count of every draw.
+class InstancingDevice : public RecordingGfxDevice
+{
+public:
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override
+    {
+        sheets.push_back(properties);
+    }
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override
+    {
+        instanceCounts.push_back(ranges[0].instanceCount);
+        // The base instance id set last before the draw.
+        const ShaderPropertySheet& last = sheets.back();
+        int32_t count = 0;
+        const int32_t found = last.FindProperty(GetBaseInstanceIDName(), kShaderPropFloat);
+        baseInstanceIDs.push_back(found >= 0 ? last.GetValues(found, count)[0] : -1.0f);
+    }
+    std::vector<ShaderPropertySheet> sheets;
+    std::vector<uint32_t> instanceCounts;
+    std::vector<float> baseInstanceIDs;
+};
+
+int32_t Name(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
+// A vertex program with an instancing buffer: _Color[colors], vexel_ObjectToWorldArray[matrices],
+// vexel_LODFadeArray[matrices], and an ordinary _Glossiness.
+void MakeParameters(GpuProgramParameters& parameters, int colors, int matrices)
+{
+    const int32_t buffer = parameters.AddConstantBuffer("VexelDrawCallInfo", 16 * matrices, 1);
+    parameters.AddValueParam("_Color", 0, colors, kShaderParamFloat, 1, 4, buffer, 0, nullptr);
+    parameters.AddMatrixParam("vexel_ObjectToWorldArray", 1, matrices, kShaderParamFloat, 4, 4, buffer,
+                              nullptr);
+    parameters.AddValueParam("vexel_LODFadeArray", 2, matrices, kShaderParamFloat, 1, 1, buffer, 0, nullptr);
+    parameters.AddValueParam("_Glossiness", 3, 0, kShaderParamFloat, 1, 1, -1, 0, nullptr);
+    parameters.Finish();
+}
+} // namespace
+
+TEST(Instancing, ThePassLayoutTakesTheSmallestArrayAndListsOrdinaryProperties)
+{
+    GpuProgramParameters parameters;
+    MakeParameters(parameters, 500, 250);
+    const GpuProgramParameters* stages[kShaderStageCount] = {nullptr, &parameters};
+    InstancingLayout layout;
+    BuildInstancingLayout(layout, stages);
+    EXPECT_EQ(250u, layout.maxInstances);
+    EXPECT_TRUE(layout.usesObjectToWorld);
+    EXPECT_FALSE(layout.usesWorldToObject);
+    EXPECT_TRUE(layout.usesLODFade);
+    EXPECT_EQ(3u, layout.instancedEntryCount) << "_Color, the matrices, the LOD fade";
+    EXPECT_EQ(16u + 64u + 4u, layout.instanceDataSize);
+    ASSERT_EQ(2u, layout.properties.size());
+
+    GpuProgramParameters plain;
+    plain.AddValueParam("_Glossiness", 3, 0, kShaderParamFloat, 1, 1, -1, 0, nullptr);
+    plain.Finish();
+    const GpuProgramParameters* plainStages[kShaderStageCount] = {nullptr, &plain};
+    BuildInstancingLayout(layout, plainStages);
+    EXPECT_EQ(0u, layout.maxInstances) << "no instancing array: not instanced";
+    EXPECT_TRUE(layout.properties.empty());
+}
+
+TEST(Instancing, LODFadeValuesAreStoredInSixteenths)
+{
+    const struct
+    {
+        float fade;
+        float stored;
+    } kCases[] = {{0.5f, 0.5f}, {0.99f, 0.9375f}, {-0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 0.9375f}};
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.stored, EncodeLODFade(c.fade)) << c.fade;
+}
+
+TEST(Instancing, OnlyPlainPerInstanceValuesAreCompatible)
+{
+    GpuProgramParameters parameters;
+    MakeParameters(parameters, 8, 8);
+    const GpuProgramParameters* stages[kShaderStageCount] = {nullptr, &parameters};
+    InstancingLayout layout;
+    BuildInstancingLayout(layout, stages);
+    const float three[3] = {1, 2, 3};
+    const struct
+    {
+        const char* what;
+        void (*fill)(ShaderPropertySheet&);
+        bool compatible;
+    } kCases[] = {
+        {"empty", [](ShaderPropertySheet&) {}, true},
+        {"a per-instance vector",
+         [](ShaderPropertySheet& s) { s.SetVector(Name("_Color"), Vector4f(1, 0, 0, 1)); }, true},
+        {"a value the pass does not read", [](ShaderPropertySheet& s) { s.SetFloat(Name("_Unread"), 1.0f); },
+         true},
+        {"an ordinary property of the pass",
+         [](ShaderPropertySheet& s) { s.SetFloat(Name("_Glossiness"), 1.0f); }, false},
+        {"another kind than the pass reads", [](ShaderPropertySheet& s) { s.SetFloat(Name("_Color"), 1.0f); },
+         false},
+        {"a texture", [](ShaderPropertySheet& s) { s.SetTexture(Name("_MainTex"), 3, 2); }, false},
+    };
+    for (const auto& c : kCases)
+    {
+        ShaderPropertySheet sheet;
+        c.fill(sheet);
+        EXPECT_EQ(c.compatible, IsPropertySheetInstancingCompatible(layout, sheet)) << c.what;
+    }
+    ShaderPropertySheet withArray;
+    withArray.SetArray(Name("_Weights"), kShaderPropFloat, three, 3);
+    EXPECT_FALSE(IsPropertySheetInstancingCompatible(layout, withArray)) << "an array property";
+}
+
+TEST(Instancing, RunsAreCutAtTheMaximumAndEachDrawNamesItsBaseInstance)
+{
+    ResetGraphicsCaps();
+    GpuProgramParameters parameters;
+    MakeParameters(parameters, 500, 250);
+    const GpuProgramParameters* stages[kShaderStageCount] = {nullptr, &parameters};
+    InstancingLayout layout;
+    BuildInstancingLayout(layout, stages);
+
+    InstancingDevice device;
+    GfxBuffer* buffer = device.CreateVertexBuffer();
+    SharedMeshData mesh;
+    mesh.vertexBuffer = buffer;
+    mesh.stride = 12;
+    mesh.subMeshes.push_back(SubMeshRange());
+    mesh.subMeshes.push_back(SubMeshRange());
+    // 300 nodes of sub-mesh 0, except nodes 10 to 14 of sub-mesh 1.
+    std::vector<RenderNode> nodes(300);
+    std::vector<RenderNodeRunEntry> entries;
+    for (uint32_t i = 0; i < nodes.size(); ++i)
+    {
+        nodes[i].worldMatrix.SetIdentity();
+        nodes[i].worldMatrix[12] = float(i);
+        nodes[i].mesh = &mesh;
+        nodes[i].lodFade = 0.5f;
+        entries.push_back({i, i >= 10 && i < 15 ? 1u : 0u});
+    }
+    ShaderPropertySheet red;
+    red.SetVector(Name("_Color"), Vector4f(1, 0, 0, 1));
+    nodes[1].properties = &red;
+    RenderNodeQueue queue{&device, nodes.data(), uint32_t(nodes.size())};
+    RenderNodeRun run;
+    run.entries = entries.data();
+    run.count = uint32_t(entries.size());
+    run.instancing = &layout;
+    DrawRenderNodeRun(queue, run, 1);
+
+    EXPECT_EQ((std::vector<uint32_t>{10, 5, 235, 50}), device.instanceCounts);
+    EXPECT_EQ((std::vector<float>{0.5f, 10.5f, 15.5f, 0.5f}), device.baseInstanceIDs);
+
+    // The first batch's sheet: 250 matrices, fades and colours, the second node's own colour.
+    const ShaderPropertySheet& batch = device.sheets.at(0);
+    int32_t count = 0;
+    const float* matrices =
+        batch.GetValues(batch.FindProperty(GetObjectToWorldArrayName(), kShaderPropMatrix), count);
+    ASSERT_EQ(250, count);
+    EXPECT_EQ(249.0f, matrices[249 * 16 + 12]);
+    const float* colors = batch.GetValues(batch.FindProperty(Name("_Color"), kShaderPropVector), count);
+    ASSERT_EQ(250, count);
+    EXPECT_EQ(0.0f, colors[0]) << "no block, no material: zero";
+    EXPECT_EQ(1.0f, colors[4]);
+    const float* fades = batch.GetValues(batch.FindProperty(GetLODFadeArrayName(), kShaderPropFloat), count);
+    EXPECT_EQ(0.5f, fades[0]);
+    device.DeleteBuffer(buffer);
+}
