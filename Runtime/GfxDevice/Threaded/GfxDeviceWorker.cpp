@@ -164,7 +164,7 @@ bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
 {
     SK_REFUSE_IF(m_PlaybackDepth >= kMaxPlaybackDepth, false,
                  "Display list not played: display lists nest at most %d deep", kMaxPlaybackDepth);
-    // Everything read from the main stream so far (the call and its values) is done with.
+    // Everything read from the main stream up to here (the call and its values) is done with.
     if (m_PlaybackDepth == 0)
         m_Reader.ReleaseReads();
     CommandRingBuffer& view = m_PlaybackViews[m_PlaybackDepth];
