@@ -14,6 +14,11 @@
 #include "Shapes/Shape.h"
 #include "Shapes/Square.h"
 #include "Shapes/Circle.h"
+#include "Shapes/Counter.h"
+#include "Shapes/Measure.h"
+#include "Shapes/Probe.h"
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
+#include "Libraries/libqorv/vm/QorvApi.h"
 #include "mscorlib/Exception.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
@@ -273,6 +278,165 @@ TEST_F(GeneratedProgramTest, ARestartedRuntimeResolvesTheUsagesAgain)
     EXPECT_EQ(Text(reinterpret_cast<QorvString*>(text)), u"hello from \"Shapes\"");
     EXPECT_EQ(static_cast<Shapes_Registry_StaticFields*>(registry->staticFields)->calls, 1)
         << "the call counted in the new run's static fields";
+}
+
+} // namespace
+
+} // namespace qorv::gen::test
+
+namespace qorv::gen::test
+{
+
+namespace
+{
+
+// Delegates: the generated constructor, Invoke and System.Delegate's Combine and Remove.
+class GeneratedDelegateTest : public GeneratedProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        GeneratedProgramTest::SetUp();
+        counter = Shapes("Counter");
+        measure = Shapes("Measure");
+        ASSERT_NE(counter, nullptr);
+        ASSERT_NE(measure, nullptr);
+        plain = NewCounter("Counter", 5);
+        loud = NewCounter("LoudCounter", 7);
+    }
+
+    int32_t& Trace() { return static_cast<Shapes_Counter_StaticFields*>(counter->staticFields)->trace; }
+
+    static Shapes_Counter_t* NewCounter(const char* name, int32_t scale)
+    {
+        QorvClass* klass = Shapes(name);
+        QorvObject* object = vm::Object::New(klass);
+        void* arguments[] = {&scale};
+        QorvException* exception = nullptr;
+        Invoke(MethodOf(klass, ".ctor", 1), object, arguments, &exception);
+        EXPECT_EQ(exception, nullptr);
+        return reinterpret_cast<Shapes_Counter_t*>(object);
+    }
+
+    // `new <klass>(target, method)` as converted code makes it.
+    static QorvObject* NewDelegate(QorvClass* klass, void* target, const QorvMethod* targetMethod)
+    {
+        QorvObject* d = vm::Object::New(klass);
+        QorvObject* targetObject = static_cast<QorvObject*>(target);
+        intptr_t record = reinterpret_cast<intptr_t>(targetMethod);
+        void* arguments[] = {targetObject, &record};
+        QorvException* exception = nullptr;
+        Invoke(MethodOf(klass, ".ctor", 2), d, arguments, &exception);
+        EXPECT_EQ(exception, nullptr);
+        return d;
+    }
+
+    // The integer a boxed result holds, or -1 for null.
+    static int32_t Int(QorvObject* boxed)
+    {
+        return boxed == nullptr ? -1 : *static_cast<int32_t*>(vm::Object::Unbox(boxed));
+    }
+
+    QorvClass* counter = nullptr;
+    QorvClass* measure = nullptr;
+    Shapes_Counter_t* plain = nullptr;
+    Shapes_Counter_t* loud = nullptr;
+};
+
+TEST_F(GeneratedDelegateTest, AnEventCallsItsStaticInstanceAndVirtualTargetsInOrderUntilOneIsRemoved)
+{
+    QorvException* exception = nullptr;
+    void* subscribe[] = {plain, loud};
+    Invoke(MethodOf(counter, "Subscribe", 2), nullptr, subscribe, &exception);
+    ASSERT_EQ(exception, nullptr);
+    QorvObject* event = reinterpret_cast<QorvObject*>(plain->measured);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->klass, measure);
+
+    // Through the runtime's invoke entry: Twice, plain's Apply, then LoudCounter's override (the
+    // delegate named Counter.Apply on a LoudCounter); the result is the last target's.
+    const QorvMethod* invoke = Runtime::GetDelegateInvoke(measure);
+    ASSERT_NE(invoke, nullptr);
+    int32_t amount = 3;
+    void* arguments[] = {&amount};
+    Trace() = 0;
+    EXPECT_EQ(Int(qorv_runtime_invoke(invoke, event, arguments, &exception)), 7 * 3 + 1000);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(Trace(), 123);
+
+    // With boxed arguments.
+    int32_t four = 4;
+    QorvArray* boxed = vm::Array::NewFromElementClass(qorv_defaults.objectClass, 1);
+    vm::Array::Element<QorvObject*>(boxed, 0) = vm::Object::Box(qorv_defaults.int32Class, &four);
+    Trace() = 0;
+    EXPECT_EQ(Int(Runtime::InvokeArray(invoke, event, boxed, &exception)), 7 * 4 + 1000);
+    EXPECT_EQ(Trace(), 123);
+    Trace() = 0;
+    EXPECT_EQ(Int(Runtime::DelegateInvoke(event, arguments, &exception)), 7 * 3 + 1000);
+    EXPECT_EQ(Trace(), 123);
+
+    // An equal delegate (same target and method) removes plain's Apply; an absent one changes
+    // nothing.
+    const QorvMethod* apply = MethodOf(counter, "Apply", 1);
+    void* removePlain[] = {NewDelegate(measure, plain, apply)};
+    void* removeAbsent[] = {NewDelegate(measure, loud, MethodOf(counter, "Offset", 2))};
+    Invoke(MethodOf(counter, "remove_Measured", 1), plain, removeAbsent, &exception);
+    Invoke(MethodOf(counter, "remove_Measured", 1), plain, removePlain, &exception);
+    ASSERT_EQ(exception, nullptr);
+    Trace() = 0;
+    int32_t two = 2;
+    void* fire[] = {&two};
+    EXPECT_EQ(Int(Invoke(MethodOf(counter, "Fire", 1), plain, fire, &exception)), 7 * 2 + 1000);
+    EXPECT_EQ(Trace(), 13);
+
+    // Removing the other two leaves no delegate: Invoke on null raises NullReferenceException.
+    void* removeTwice[] = {NewDelegate(measure, nullptr, MethodOf(counter, "Twice", 1))};
+    void* removeLoud[] = {NewDelegate(measure, loud, apply)};
+    Invoke(MethodOf(counter, "remove_Measured", 1), plain, removeLoud, &exception);
+    EXPECT_NE(plain->measured, nullptr) << "one target left";
+    EXPECT_EQ(reinterpret_cast<QorvMulticastDelegate*>(plain->measured)->delegates, nullptr)
+        << "a single target is a plain delegate";
+    Invoke(MethodOf(counter, "remove_Measured", 1), plain, removeTwice, &exception);
+    EXPECT_EQ(plain->measured, nullptr);
+    EXPECT_EQ(Invoke(MethodOf(counter, "Fire", 1), plain, fire, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->object.klass->name, "NullReferenceException");
+}
+
+TEST_F(GeneratedDelegateTest, OpenAndClosedTargetsTakeTheirArgumentsInTheRightPlaces)
+{
+    const QorvMethod* apply = MethodOf(counter, "Apply", 1);
+    const QorvMethod* offset = MethodOf(counter, "Offset", 2);
+
+    // Closed over a static method: the target is its first argument.
+    auto* bound = reinterpret_cast<Shapes_Measure_t*>(NewDelegate(measure, plain, offset));
+    Trace() = 0;
+    EXPECT_EQ(Shapes_Measure_Invoke(bound, 3, nullptr), 5 + 3);
+    EXPECT_EQ(Trace(), 4);
+
+    // Open over an instance method: the first Invoke argument is the receiver, and a virtual
+    // method runs that receiver's override.
+    QorvClass* probe = Shapes("Probe");
+    auto* open = reinterpret_cast<Shapes_Probe_t*>(NewDelegate(probe, nullptr, apply));
+    Trace() = 0;
+    EXPECT_EQ(Shapes_Probe_Invoke(open, plain, 2, nullptr), 10);
+    EXPECT_EQ(Shapes_Probe_Invoke(open, loud, 2, nullptr), 1014);
+    EXPECT_EQ(Trace(), 23);
+
+    // Open over a static method with the same parameters.
+    auto* openStatic = reinterpret_cast<Shapes_Probe_t*>(NewDelegate(probe, nullptr, offset));
+    EXPECT_EQ(Shapes_Probe_Invoke(openStatic, loud, 1, nullptr), 8);
+
+    // Delegates of different types do not combine.
+    QorvException* exception = nullptr;
+    void* mixed[] = {bound, open};
+    EXPECT_EQ(Invoke(MethodOf(Class::FromName(vm::Class::GetImage(qorv_defaults.delegateClass), "System",
+                                              "Delegate"),
+                              "Combine", 2),
+                     nullptr, mixed, &exception),
+              nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->object.klass->name, "ArgumentException");
 }
 
 } // namespace
