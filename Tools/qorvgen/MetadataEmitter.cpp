@@ -341,7 +341,9 @@ private:
                     source = meta::UsageSource::Type(T(u.type));
                     break;
                 case UsageKind::kMethod:
-                    source = meta::UsageSource::Method(m.methods[u.method].builderId);
+                    source = u.methodInstance >= 0
+                                 ? meta::UsageSource::MethodRef(m.methodInstances[u.methodInstance].builderId)
+                                 : meta::UsageSource::Method(m.methods[u.method].builderId);
                     break;
                 case UsageKind::kField:
                     source = meta::UsageSource::Field(T(u.type), m.fields[u.field].builderId);

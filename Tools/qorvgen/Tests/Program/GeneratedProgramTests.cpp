@@ -442,3 +442,36 @@ TEST_F(GeneratedDelegateTest, OpenAndClosedTargetsTakeTheirArgumentsInTheRightPl
 } // namespace
 
 } // namespace qorv::gen::test
+
+namespace qorv::gen::test
+{
+
+namespace
+{
+
+// Usage tokens that name members of a closed generic instance (List<int>'s constructor, Add,
+// get_Count and field "_size") and a generic method instance (Pick<string>) resolve to the
+// instances' own records, whose code is the instances' bodies.
+TEST_F(GeneratedProgramTest, UsageTokensReachMembersOfGenericInstancesAndGenericMethods)
+{
+    QorvClass* registry = Shapes("Registry");
+    QorvException* exception = nullptr;
+    int32_t count = 5;
+    void* collect[] = {&count};
+    QorvObject* sum = Invoke(MethodOf(registry, "CollectThrough", 1), nullptr, collect, &exception);
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(vm::Object::Unbox(sum)), 0 + 1 + 4 + 9 + 16);
+
+    for (bool first : {true, false})
+    {
+        void* pick[] = {&first};
+        QorvObject* picked = Invoke(MethodOf(registry, "PickThrough", 1), nullptr, pick, &exception);
+        ASSERT_EQ(exception, nullptr);
+        EXPECT_EQ(Text(reinterpret_cast<QorvString*>(picked)), first ? u"left" : u"right");
+    }
+}
+
+} // namespace
+
+} // namespace qorv::gen::test
