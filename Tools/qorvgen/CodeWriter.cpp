@@ -1,5 +1,6 @@
 #include "Tools/qorvgen/CodeWriter.h"
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -892,6 +893,194 @@ private:
             includes.insert(h);
     }
 
+    // --- Custom-attribute generators ----------------------------------------------------------
+
+    // The name the runtime's type-name resolution finds a type under: "Ns.Outer+Inner, Assembly",
+    // generic arguments in brackets, arrays with "[]".
+    std::string ReflectionName(TypeRefId id) const
+    {
+        const ModelTypeRef& r = m.Ref(id);
+        switch (r.kind)
+        {
+        case TypeRefKind::kPrimitive:
+        {
+            const int32_t builtin = m.BuiltinType(r.primitive);
+            return builtin >= 0
+                       ? m.TypeFullName(builtin) + ", " + m.assemblies[m.types[builtin].assembly].name
+                       : std::string();
+        }
+        case TypeRefKind::kDefinition:
+        case TypeRefKind::kGenericInstance:
+        {
+            std::string name = m.TypeFullName(r.definition);
+            std::replace(name.begin(), name.end(), '/', '+');
+            if (r.kind == TypeRefKind::kGenericInstance)
+            {
+                name += "[";
+                for (size_t i = 0; i < r.arguments.size(); ++i)
+                    name += (i ? ",[" : "[") + ReflectionName(r.arguments[i]) + "]";
+                name += "]";
+            }
+            return name + ", " + m.assemblies[m.types[r.definition].assembly].name;
+        }
+        case TypeRefKind::kSzArray:
+        {
+            const std::string element = ReflectionName(r.arguments[0]);
+            const size_t comma = element.rfind(", ");
+            return comma == std::string::npos ? element + "[]"
+                                              : element.substr(0, comma) + "[]" + element.substr(comma);
+        }
+        default:
+            return std::string();
+        }
+    }
+
+    // A C++ expression of a constant's value as the type `type` holds it (references: the object).
+    std::string ConstantExpression(const ConstantValue& c, TypeRefId type, std::set<std::string>& includes)
+    {
+        const std::string cpp = Cpp(type);
+        const bool boxed =
+            m.Ref(type).kind == TypeRefKind::kPrimitive && m.Ref(type).primitive == kQorvTypeObject;
+        auto scalar = [&]() -> std::string
+        {
+            switch (c.element)
+            {
+            case kQorvTypeBoolean:
+                return c.bits ? "true" : "false";
+            case kQorvTypeR4:
+            case kQorvTypeR8:
+            {
+                char text[64];
+                std::snprintf(text, sizeof(text), "%a", c.real);
+                return std::string(c.element == kQorvTypeR4 ? "static_cast<float>("
+                                                            : "static_cast<double>(") +
+                       text + ")";
+            }
+            case kQorvTypeI8:
+                return "static_cast<int64_t>(" + std::to_string(static_cast<int64_t>(c.bits)) + "LL)";
+            case kQorvTypeU8:
+                return "static_cast<uint64_t>(" + std::to_string(c.bits) + "ULL)";
+            default:
+                return "static_cast<" + std::string(PrimitiveInfo(c.element).cpp) + ">(" +
+                       std::to_string(static_cast<int64_t>(c.bits)) + "LL)";
+            }
+        };
+        switch (c.element)
+        {
+        case kQorvTypeObject:
+            return m.IsValueType(type) ? cpp + "{}" : "nullptr";
+        case kQorvTypeString:
+            return "qorv::codegen::NewString(" + CppLiteral(c.text) + ")";
+        case kQorvTypeEnd:
+            return "reinterpret_cast<" + cpp + ">(qorv::codegen::TypeObjectFromName(" +
+                   CppLiteral(ReflectionName(c.typeOf)) + "))";
+        case kQorvTypeSzArray:
+        {
+            const TypeRefId elementType = m.Ref(c.type).arguments[0];
+            std::string out = "[&] {\n            QorvArray* array = "
+                              "qorv::codegen::NewArray(qorv::codegen::ClassFromName(" +
+                              CppLiteral(ReflectionName(elementType)) + "), " +
+                              std::to_string(c.elements.size()) + ");\n";
+            const std::string elementCpp = Cpp(elementType);
+            for (size_t i = 0; i < c.elements.size(); ++i)
+                out += "            qorv::codegen::ArrayElement<" + elementCpp + ">(array, " +
+                       std::to_string(i) + ") = " + ConstantExpression(c.elements[i], elementType, includes) +
+                       ";\n";
+            out += "            return array;\n        }()";
+            return "reinterpret_cast<" + cpp + ">(" + out + ")";
+        }
+        default:
+            break;
+        }
+        if (!boxed)
+            return m.Ref(type).kind == TypeRefKind::kPrimitive ? scalar()
+                                                               : "static_cast<" + cpp + ">(" + scalar() + ")";
+        // An object argument holds its value boxed in the value's own class.
+        return "qorv::codegen::Box(qorv::codegen::ClassFromName(" +
+               CppLiteral(ReflectionName(m.Primitive(c.element))) + "), " + scalar() + ")";
+    }
+
+    // One generator per custom-attribute index: runs each attribute's constructor with its
+    // positional arguments, then stores its named fields and calls its named properties' setters.
+    void AttributeGenerators(std::ostream& body, std::set<std::string>& includes)
+    {
+        for (size_t i = 1; i < m.attributeGenerators.size(); ++i)
+        {
+            const std::vector<ModelAttribute>* list =
+                i < m.attributeLists.size() ? &m.attributeLists[i] : nullptr;
+            body << "\nextern \"C\" void " << m.attributeGenerators[i]
+                 << "(QorvCustomAttributesCache* cache)\n{\n";
+            if (list == nullptr || list->empty())
+            {
+                body << "    (void)cache;\n}\n";
+                continue;
+            }
+            for (size_t a = 0; a < list->size(); ++a)
+            {
+                const ModelAttribute& attribute = (*list)[a];
+                const ModelType& type = m.types[attribute.type];
+                UseHeaders(type.self, includes);
+                const std::string structType = Cpp(type.self);
+                body << "    {\n        auto* self = reinterpret_cast<" << structType
+                     << ">(cache->attributes[" << a << "]);\n";
+                if (attribute.constructor >= 0)
+                {
+                    const ModelMethod& ctor = m.methods[attribute.constructor];
+                    body << "        " << ctor.symbol << "(self";
+                    for (size_t p = 0; p < attribute.positional.size() && p < ctor.parameters.size(); ++p)
+                    {
+                        UseHeaders(ctor.parameters[p].type, includes);
+                        body << ", "
+                             << ConstantExpression(attribute.positional[p], ctor.parameters[p].type,
+                                                   includes);
+                    }
+                    body << ", nullptr);\n";
+                }
+                for (const ModelAttribute::Named& named : attribute.named)
+                    NamedArgument(body, attribute.type, named, includes);
+                body << "    }\n";
+            }
+            body << "}\n";
+        }
+    }
+
+    void NamedArgument(std::ostream& body, int32_t attributeType, const ModelAttribute::Named& named,
+                       std::set<std::string>& includes)
+    {
+        // The member the analyzer accepted: the nearest one in the class or its bases.
+        for (int32_t t = attributeType; t >= 0; t = m.DefinitionOf(m.types[t].parent))
+        {
+            const ModelType& owner = m.types[t];
+            if (named.isProperty)
+                for (int32_t p : owner.properties)
+                {
+                    const ModelProperty& property = m.properties[p];
+                    if (property.name != named.name || property.setter < 0)
+                        continue;
+                    UseHeaders(owner.self, includes);
+                    UseHeaders(property.type, includes);
+                    body << "        " << m.methods[property.setter].symbol << "(reinterpret_cast<"
+                         << Cpp(owner.self) << ">(self), "
+                         << ConstantExpression(named.value, property.type, includes) << ", nullptr);\n";
+                    return;
+                }
+            else
+                for (int32_t f : owner.fields)
+                {
+                    const ModelField& field = m.fields[f];
+                    if (field.name != named.name)
+                        continue;
+                    UseHeaders(field.type, includes);
+                    body << "        *reinterpret_cast<" << Cpp(field.type)
+                         << "*>(reinterpret_cast<uint8_t*>(self) + " << field.offset
+                         << ") = " << ConstantExpression(named.value, field.type, includes) << ";\n";
+                    return;
+                }
+            if (owner.parent < 0)
+                break;
+        }
+    }
+
     // --- Registration and generated bodies -----------------------------------------------------
 
     void Registration()
@@ -1021,10 +1210,7 @@ private:
             if (method.externKind == ExternKind::kInternalCall && !method.invokerSymbol.empty() &&
                 !m.types[method.owner].IsGenericDefinition())
                 InternalCallBody(body, method, includes);
-        // Custom-attribute generators: the runtime keeps no attribute cache record for them to
-        // fill, so they construct nothing; the attribute types of each index are in the metadata.
-        for (size_t i = 1; i < m.attributeGenerators.size(); ++i)
-            body << "extern \"C\" void " << m.attributeGenerators[i] << "(QorvCustomAttributesCache*) {}\n";
+        AttributeGenerators(body, includes);
         out << kGeneratedNote << "// The bodies the generator writes itself.\n";
         out << "#include \"" << kHelperHeader << "\"\n";
         for (const std::string& include : includes)

@@ -189,8 +189,10 @@ private:
     void AddAttributeLists()
     {
         m.attributeGenerators.assign(1, std::string());
+        m.attributeLists.assign(1, {});
         for (const auto& [list, generator] : m_AttributeLists)
         {
+            m.attributeLists.push_back(*list);
             std::vector<meta::TypeId> types;
             for (const ModelAttribute& a : *list)
                 types.push_back(T(m.Definition(a.type)));

@@ -291,6 +291,16 @@ template <class F> inline F ResolveInternalCall(F& cache, const char* name)
     return function;
 }
 
+// --- Types by name --------------------------------------------------------------------------------
+
+// The type an assembly-qualified type name names ("Game.Outer+Inner, Game", generic arguments in
+// brackets); raises System.TypeLoadException when there is none. Custom-attribute generators,
+// which run outside any method and so have no usage slots, reach their types this way.
+const QorvType* TypeFromName(const char* assemblyQualifiedName);
+QorvClass* ClassFromName(const char* assemblyQualifiedName);
+// The System.Type object of the named type.
+QorvObject* TypeObjectFromName(const char* assemblyQualifiedName);
+
 // --- Invokers -----------------------------------------------------------------------------------
 
 // Invoker arguments: references and addresses come as themselves, values as pointers to them.

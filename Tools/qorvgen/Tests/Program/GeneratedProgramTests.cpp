@@ -17,6 +17,10 @@
 #include "Shapes/Counter.h"
 #include "Shapes/Measure.h"
 #include "Shapes/Probe.h"
+#include "Shapes/BadgeAttribute.h"
+#include "Shapes/Decorated.h"
+#include "Shapes/Tint.h"
+#include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "mscorlib/Exception.h"
@@ -470,6 +474,81 @@ TEST_F(GeneratedProgramTest, UsageTokensReachMembersOfGenericInstancesAndGeneric
         ASSERT_EQ(exception, nullptr);
         EXPECT_EQ(Text(reinterpret_cast<QorvString*>(picked)), first ? u"left" : u"right");
     }
+}
+
+} // namespace
+
+} // namespace qorv::gen::test
+
+namespace qorv::gen::test
+{
+
+namespace
+{
+
+// Attributes with arguments are constructed when reflection asks for them: the constructor runs
+// with a nested type's Type object and an enumeration array, named fields are stored and named
+// properties set.
+TEST_F(GeneratedProgramTest, AttributesAreConstructedWithTheirArgumentsWhenReflectionAsks)
+{
+    QorvClass* decorated = Shapes("Decorated");
+    QorvClass* badge = Shapes("BadgeAttribute");
+    ASSERT_NE(decorated, nullptr);
+    ASSERT_NE(badge, nullptr);
+    QorvClass* part = nullptr;
+    void* cursor = nullptr;
+    while (QorvClass* nested = Class::GetNestedTypes(decorated, &cursor))
+        if (std::string(nested->name) == "Part")
+            part = nested;
+    ASSERT_NE(part, nullptr);
+
+    const QorvCustomAttributesCache* onClass =
+        vm::Reflection::GetCustomAttributes(&vm::Reflection::GetTypeObject(decorated->byValueType)->object);
+    ASSERT_NE(onClass, nullptr);
+    ASSERT_EQ(onClass->count, 1);
+    ASSERT_EQ(onClass->attributes[0]->klass, badge);
+    const auto* attribute = reinterpret_cast<const Shapes_BadgeAttribute_t*>(onClass->attributes[0]);
+    EXPECT_EQ(reinterpret_cast<const void*>(attribute->kind),
+              vm::Reflection::GetTypeObject(part->byValueType));
+    ASSERT_NE(attribute->tints, nullptr);
+    EXPECT_EQ(attribute->tints->object.klass->elementClass, Shapes("Tint"));
+    ASSERT_EQ(attribute->tints->maxLength, 3);
+    const uint8_t tints[] = {Shapes_Tint_Blue, Shapes_Tint_Red, Shapes_Tint_Green};
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(vm::Array::Element<uint8_t>(attribute->tints, static_cast<size_t>(i)), tints[i]) << i;
+    EXPECT_EQ(attribute->rank, -3);
+    QorvException* exception = nullptr;
+    QorvObject* label = Invoke(MethodOf(badge, "get_Label", 0), onClass->attributes[0], nullptr, &exception);
+    EXPECT_EQ(Text(reinterpret_cast<QorvString*>(label)), u"gold");
+    auto* extra = reinterpret_cast<QorvArray*>(attribute->extra);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->object.klass->elementClass, qorv_defaults.doubleClass);
+    ASSERT_EQ(extra->maxLength, 2);
+    EXPECT_EQ(vm::Array::Element<double>(extra, 0), 1.5);
+    EXPECT_EQ(vm::Array::Element<double>(extra, 1), -2.0);
+    EXPECT_EQ(
+        vm::Reflection::GetCustomAttributes(&vm::Reflection::GetTypeObject(decorated->byValueType)->object),
+        onClass)
+        << "constructed once";
+
+    // On a method: a generic instance's Type object, an empty array and a boxed char.
+    const QorvMethod* marked = MethodOf(decorated, "Marked", 0);
+    // (The test core library has no reflection member classes; the method's attribute index is
+    // what its reflection object would be asked with.)
+    const QorvCustomAttributesCache* onMethod =
+        vm::MetadataCache::GetCustomAttributes(marked->customAttributeIndex);
+    ASSERT_NE(onMethod, nullptr);
+    ASSERT_EQ(onMethod->count, 1);
+    const auto* second = reinterpret_cast<const Shapes_BadgeAttribute_t*>(onMethod->attributes[0]);
+    const QorvType* holderType = reinterpret_cast<const QorvReflectionType*>(second->kind)->type;
+    QorvClass* holder = Class::FromType(holderType);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_STREQ(holder->name, "Holder`1");
+    EXPECT_EQ(second->tints->maxLength, 0);
+    ASSERT_NE(second->extra, nullptr);
+    EXPECT_EQ(second->extra->klass, qorv_defaults.charClass);
+    EXPECT_EQ(*static_cast<char16_t*>(vm::Object::Unbox(second->extra)), u'x');
+    EXPECT_EQ(second->label, nullptr);
 }
 
 } // namespace
