@@ -404,7 +404,20 @@ private:
             // One block per thread; the offsets are those inside the class's thread-static block.
             WriteStruct(out, prefix + "_ThreadStaticFields", threadStatics, layout->threadStaticFieldsSize,
                         false, prefix);
+            ThreadStaticAccessor(out, prefix);
         }
+    }
+
+    // The accessor of a class's thread-static fields: the calling thread's own block.
+    void ThreadStaticAccessor(std::ostream& out, const std::string& prefix)
+    {
+        out << "// The calling thread's thread-static fields; runs the class constructor first when it has "
+               "not "
+               "run.\n";
+        out << "inline " << prefix << "_ThreadStaticFields* " << prefix
+            << "_ThreadStatics(QorvClass* klass)\n{\n"
+            << "    return static_cast<" << prefix
+            << "_ThreadStaticFields*>(qorv::codegen::ThreadStaticFields(klass));\n}\n";
     }
 
     // The prototype of a method's code, with the class and method type arguments given.

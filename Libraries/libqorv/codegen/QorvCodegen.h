@@ -38,6 +38,7 @@
 #include "Libraries/libqorv/vm/RegistrationTables.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Libraries/libqorv/vm/TypeNameParser.h"
 
 // Per method with a prologue: set once its usages are resolved, and its usage list.
@@ -217,6 +218,16 @@ inline void* StaticFields(QorvClass* klass)
         std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) != kCctorSucceeded)
         vm::Runtime::ClassInit(klass);
     return klass->staticFields;
+}
+
+// The calling thread's block of the class's thread-static fields, after its class constructor
+// has run. Each attached thread has its own zero-initialised block.
+inline void* ThreadStaticFields(QorvClass* klass)
+{
+    if (klass->hasClassConstructor &&
+        std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) != kCctorSucceeded)
+        vm::Runtime::ClassInit(klass);
+    return vm::Thread::GetThreadStaticData(klass->threadStaticFieldsOffset);
 }
 
 // --- Virtual and interface calls ----------------------------------------------------------------

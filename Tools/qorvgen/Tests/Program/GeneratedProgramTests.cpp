@@ -2,7 +2,10 @@
 // core library): its hand-written bodies run through the registration's method pointers and
 // through the invokers, with the runtime started on the generated metadata.
 #include <gtest/gtest.h>
+#include <barrier>
 #include <cmath>
+#include <thread>
+#include <vector>
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -19,7 +22,10 @@
 #include "Shapes/Probe.h"
 #include "Shapes/BadgeAttribute.h"
 #include "Shapes/Decorated.h"
+#include "Shapes/Ticker.h"
 #include "Shapes/Tint.h"
+#include "Libraries/libqorv/vm/Domain.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
@@ -549,6 +555,56 @@ TEST_F(GeneratedProgramTest, AttributesAreConstructedWithTheirArgumentsWhenRefle
     EXPECT_EQ(second->extra->klass, qorv_defaults.charClass);
     EXPECT_EQ(*static_cast<char16_t*>(vm::Object::Unbox(second->extra)), u'x');
     EXPECT_EQ(second->label, nullptr);
+}
+
+} // namespace
+
+} // namespace qorv::gen::test
+
+namespace qorv::gen::test
+{
+
+namespace
+{
+
+// Four managed threads each add to the thread-static counter, all wait until every one has
+// written, then each reads its own count back: one shared block would give every thread the sum
+// or the last writer's value. The ordinary static counter sees every addition.
+TEST_F(GeneratedProgramTest, AThreadStaticFieldHoldsADifferentValueOnEachManagedThread)
+{
+    QorvClass* ticker = Shapes("Ticker");
+    ASSERT_NE(ticker, nullptr);
+    const QorvMethod* tick = MethodOf(ticker, "Tick", 1);
+    ASSERT_NE(tick, nullptr);
+    using TickFunction = int32_t (*)(int32_t, const QorvMethod*);
+    const auto code = reinterpret_cast<TickFunction>(tick->methodPointer);
+
+    constexpr int kThreads = 4;
+    std::barrier allWritten(kThreads);
+    int32_t first[kThreads] = {}, afterOthers[kThreads] = {};
+    QorvString* last[kThreads] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back(
+            [&, i]
+            {
+                QorvThread* thread = vm::Thread::Attach(vm::Domain::GetRoot());
+                first[i] = code((i + 1) * 10, tick);
+                allWritten.arrive_and_wait();
+                afterOthers[i] = code(1, tick);
+                last[i] = Shapes_Ticker_ThreadStatics(ticker)->last;
+                vm::Thread::Detach(thread);
+            });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < kThreads; ++i)
+    {
+        EXPECT_EQ(first[i], (i + 1) * 10) << "thread " << i;
+        EXPECT_EQ(afterOthers[i], (i + 1) * 10 + 1) << "thread " << i;
+        EXPECT_EQ(Text(last[i]), u"ticked");
+    }
+    EXPECT_EQ(Shapes_Ticker_ThreadStatics(ticker)->ticks, 0) << "the main thread's block is untouched";
+    EXPECT_EQ(Shapes_Ticker_Statics(ticker)->shared, 10 + 20 + 30 + 40 + kThreads);
 }
 
 } // namespace
