@@ -408,6 +408,29 @@ private:
         }
     }
 
+    // An engine value type: the engine's C++ struct stands for the managed one, so every field's
+    // offset and size and the total size are checked against it. Each message names the field.
+    void NativeLayoutCheck(std::ostream& out, TypeRefId self, const std::string& prefix,
+                           const std::vector<FieldSlot>& fields, uint32_t size)
+    {
+        const ModelType& t = m.types[m.DefinitionOf(self)];
+        const std::string managed = m.DisplayName(self);
+        out << "using " << prefix << "_t = " << t.nativeType << ";\n";
+        for (const FieldSlot& f : fields)
+        {
+            const int32_t offset = f.offset - static_cast<int32_t>(kHeaderSize);
+            const std::string where = "field '" + f.name + "' of " + managed;
+            out << "static_assert(offsetof(" << t.nativeType << ", " << f.name << ") == " << offset
+                << ", \"the engine type " << t.nativeType << " has " << where << " at another offset than "
+                << offset << "\");\n";
+            out << "static_assert(sizeof(" << t.nativeType << "::" << f.name << ") == " << f.size
+                << ", \"the engine type " << t.nativeType << " has " << where << " with another size than "
+                << f.size << "\");\n";
+        }
+        out << "static_assert(sizeof(" << t.nativeType << ") == " << size << ", \"the engine type "
+            << t.nativeType << " and " << managed << " differ in size\");\n";
+    }
+
     // The accessor of a class's thread-static fields: the calling thread's own block.
     void ThreadStaticAccessor(std::ostream& out, const std::string& prefix)
     {
@@ -484,10 +507,9 @@ private:
             }
             if (!t.nativeType.empty())
             {
-                out << "using " << prefix << "_t = " << t.nativeType << ";\n";
-                out << "static_assert(sizeof(" << t.nativeType
-                    << ") == " << layout->instanceSize - kHeaderSize << ", \"the engine type " << t.nativeType
-                    << " and " << m.DisplayName(self) << " differ in size\");\n";
+                if (!t.nativeHeader.empty())
+                    includes.insert(t.nativeHeader);
+                NativeLayoutCheck(out, self, prefix, fields, layout->instanceSize - kHeaderSize);
             }
             else if (t.IsValueType())
             {

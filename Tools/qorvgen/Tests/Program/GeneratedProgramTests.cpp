@@ -22,6 +22,7 @@
 #include "Shapes/Probe.h"
 #include "Shapes/BadgeAttribute.h"
 #include "Shapes/Decorated.h"
+#include "Shapes/Extent.h"
 #include "Shapes/Ticker.h"
 #include "Shapes/Tint.h"
 #include "Libraries/libqorv/vm/Domain.h"
@@ -605,6 +606,28 @@ TEST_F(GeneratedProgramTest, AThreadStaticFieldHoldsADifferentValueOnEachManaged
     }
     EXPECT_EQ(Shapes_Ticker_ThreadStatics(ticker)->ticks, 0) << "the main thread's block is untouched";
     EXPECT_EQ(Shapes_Ticker_Statics(ticker)->shared, 10 + 20 + 30 + 40 + kThreads);
+}
+
+} // namespace
+
+} // namespace qorv::gen::test
+
+namespace qorv::gen::test
+{
+
+namespace
+{
+
+// An engine value type crosses the invoker as the engine's own struct.
+TEST_F(GeneratedProgramTest, AnEngineValueTypeIsPassedAsTheEnginesStruct)
+{
+    ShapesExtent extent = {2.5f, 4.0f};
+    void* arguments[] = {&extent};
+    QorvException* exception = nullptr;
+    QorvObject* area = Invoke(MethodOf(Shapes("Registry"), "ExtentArea", 1), nullptr, arguments, &exception);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(*static_cast<float*>(vm::Object::Unbox(area)), 10.0f);
+    EXPECT_EQ(Shapes("Extent")->instanceSize - vm::kObjectHeaderSize, sizeof(ShapesExtent));
 }
 
 } // namespace
