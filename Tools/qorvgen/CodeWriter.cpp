@@ -822,7 +822,8 @@ private:
     // constructor and Invoke, and the static Combine and Remove of System.Delegate.
     bool IsGeneratedDelegateMethod(const ModelMethod& method) const
     {
-        if (method.kind == MethodKind::kDelegateConstructor || method.kind == MethodKind::kDelegateInvoke)
+        if (method.kind == MethodKind::kDelegateConstructor || method.kind == MethodKind::kDelegateInvoke ||
+            method.kind == MethodKind::kDelegateBeginInvoke || method.kind == MethodKind::kDelegateEndInvoke)
             return true;
         if (method.externKind != ExternKind::kNone || !method.IsStatic() || method.parameters.size() != 2 ||
             (method.name != "Combine" && method.name != "Remove"))
@@ -857,6 +858,14 @@ private:
                     "qorv::codegen::ConstructDelegate(reinterpret_cast<QorvDelegate*>(self), "
                  << Identifier(method.parameters[0].name) << ", reinterpret_cast<const QorvMethod*>("
                  << Identifier(method.parameters[1].name) << "));\n}\n";
+            return;
+        }
+        if (method.kind == MethodKind::kDelegateBeginInvoke || method.kind == MethodKind::kDelegateEndInvoke)
+        {
+            body << "    (void)self;\n";
+            for (const ModelParameter& parameter : method.parameters)
+                body << "    (void)" << Identifier(parameter.name) << ";\n";
+            body << "    (void)method;\n    qorv::codegen::RefuseAsynchronousDelegateCall();\n}\n";
             return;
         }
         if (method.kind == MethodKind::kDelegateInvoke)

@@ -190,6 +190,8 @@ enum class MethodKind : uint8_t
     kRemover,
     kDelegateConstructor,
     kDelegateInvoke,
+    kDelegateBeginInvoke, // present when the core library declares System.AsyncCallback and IAsyncResult
+    kDelegateEndInvoke,
 };
 
 enum class ExternKind : uint8_t

@@ -69,6 +69,12 @@ const QorvMethod* OpenVirtualTarget(const QorvMethod* method, void* receiver)
     return resolved != nullptr ? resolved : method;
 }
 
+void RefuseAsynchronousDelegateCall()
+{
+    vm::Exception::Raise(vm::Exception::GetNotSupportedException(
+        "Asynchronous delegate calls (BeginInvoke and EndInvoke) are not supported; call Invoke instead."));
+}
+
 bool SameDelegateTarget(const QorvDelegate* a, const QorvDelegate* b)
 {
     return a->object.klass == b->object.klass && a->method == b->method && a->target == b->target;

@@ -39,6 +39,10 @@ QorvDelegate* CombineDelegates(QorvDelegate* a, QorvDelegate* b);
 // when nothing remains, `source` itself when the run is absent.
 QorvDelegate* RemoveDelegate(QorvDelegate* source, QorvDelegate* value);
 
+// The body of BeginInvoke and EndInvoke: asynchronous delegate calls are refused with
+// System.NotSupportedException.
+[[noreturn]] void RefuseAsynchronousDelegateCall();
+
 // Whether two single-target delegates call the same method on the same target.
 bool SameDelegateTarget(const QorvDelegate* a, const QorvDelegate* b);
 

@@ -633,3 +633,41 @@ TEST_F(GeneratedProgramTest, AnEngineValueTypeIsPassedAsTheEnginesStruct)
 } // namespace
 
 } // namespace qorv::gen::test
+
+namespace qorv::gen::test
+{
+
+namespace
+{
+
+// BeginInvoke takes Invoke's parameters, a callback and a state; EndInvoke the ref and out
+// parameters and the result. Both refuse the call: there is no asynchronous delegate call.
+TEST_F(GeneratedDelegateTest, BeginInvokeAndEndInvokeAreDeclaredAndRefuseTheCall)
+{
+    QorvClass* bump = Shapes("Bump");
+    ASSERT_NE(bump, nullptr);
+    const QorvMethod* begin = MethodOf(bump, "BeginInvoke", -1);
+    const QorvMethod* end = MethodOf(bump, "EndInvoke", -1);
+    ASSERT_NE(begin, nullptr);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(begin->parameterCount, 3 + 2);
+    EXPECT_EQ(end->parameterCount, 2 + 1);
+
+    QorvObject* probe = NewDelegate(Shapes("Probe"), nullptr, MethodOf(counter, "Apply", 1));
+    int32_t amount = 1;
+    void* beginArguments[] = {plain, &amount, nullptr, nullptr};
+    QorvException* exception = nullptr;
+    EXPECT_EQ(Invoke(MethodOf(Shapes("Probe"), "BeginInvoke", 4), probe, beginArguments, &exception),
+              nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->object.klass->name, "NotSupportedException");
+    void* endArguments[] = {nullptr};
+    exception = nullptr;
+    Invoke(MethodOf(Shapes("Probe"), "EndInvoke", 1), probe, endArguments, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->object.klass->name, "NotSupportedException");
+}
+
+} // namespace
+
+} // namespace qorv::gen::test
