@@ -671,3 +671,32 @@ TEST_F(GeneratedDelegateTest, BeginInvokeAndEndInvokeAreDeclaredAndRefuseTheCall
 } // namespace
 
 } // namespace qorv::gen::test
+
+namespace qorv::gen::test
+{
+
+namespace
+{
+
+// A closed instance of a generic delegate type gets its own constructor and Invoke.
+TEST_F(GeneratedDelegateTest, AGenericDelegateInstanceIsConstructedAndInvoked)
+{
+    QorvField* doubler = Class::GetFieldFromName(Shapes("Registry"), "doubler");
+    ASSERT_NE(doubler, nullptr);
+    QorvClass* transform = Class::FromType(doubler->type);
+    ASSERT_NE(transform, nullptr);
+    Class::Init(transform);
+    QorvObject* d = NewDelegate(transform, nullptr, MethodOf(counter, "Twice", 1));
+    int32_t value = 21;
+    void* arguments[] = {&value};
+    QorvException* exception = nullptr;
+    Trace() = 0;
+    QorvObject* result = Runtime::DelegateInvoke(d, arguments, &exception);
+    ASSERT_EQ(exception, nullptr);
+    EXPECT_EQ(Int(result), 42);
+    EXPECT_EQ(Trace(), 1);
+}
+
+} // namespace
+
+} // namespace qorv::gen::test
