@@ -1040,8 +1040,9 @@ private:
             return m.Ref(type).kind == TypeRefKind::kPrimitive ? scalar()
                                                                : "static_cast<" + cpp + ">(" + scalar() + ")";
         // An object argument holds its value boxed in the value's own class.
-        return "qorv::codegen::Box(qorv::codegen::ClassFromName(" +
-               CppLiteral(ReflectionName(m.Primitive(c.element))) + "), " + scalar() + ")";
+        const TypeRefId boxedType = c.boxedType >= 0 ? c.boxedType : m.Primitive(c.element);
+        return "qorv::codegen::Box(qorv::codegen::ClassFromName(" + CppLiteral(ReflectionName(boxedType)) +
+               "), " + scalar() + ")";
     }
 
     // One generator per custom-attribute index: runs each attribute's constructor with its

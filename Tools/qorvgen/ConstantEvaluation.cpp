@@ -700,6 +700,7 @@ bool DeclarationAnalyzer::Convert(const Value& v, TypeRefId target, bool attribu
                 }
                 const bool ok = Convert(v, own, true, out, error);
                 out.type = target;
+                out.boxedType = own;
                 return ok;
             }
         default:

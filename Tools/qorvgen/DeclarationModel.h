@@ -63,6 +63,9 @@ struct ConstantValue
     // SZARRAY (attribute arguments): the elements, each of the array's element type; `type` is
     // the array type.
     std::vector<ConstantValue> elements;
+    // An attribute argument of type object: the type of the value it boxes (an enumeration
+    // keeps its own type).
+    TypeRefId boxedType = -1;
 
     int64_t Signed() const { return static_cast<int64_t>(bits); }
     // The builder's form: the bytes of the value in its element type (enumerations: underlying).

@@ -556,6 +556,18 @@ TEST_F(GeneratedProgramTest, AttributesAreConstructedWithTheirArgumentsWhenRefle
     EXPECT_EQ(second->extra->klass, qorv_defaults.charClass);
     EXPECT_EQ(*static_cast<char16_t*>(vm::Object::Unbox(second->extra)), u'x');
     EXPECT_EQ(second->label, nullptr);
+
+    // Null arguments, and an enumeration value given for an object boxed in its own class.
+    const QorvCustomAttributesCache* onPart =
+        vm::Reflection::GetCustomAttributes(&vm::Reflection::GetTypeObject(part->byValueType)->object);
+    ASSERT_NE(onPart, nullptr);
+    ASSERT_EQ(onPart->count, 1);
+    const auto* third = reinterpret_cast<const Shapes_BadgeAttribute_t*>(onPart->attributes[0]);
+    EXPECT_EQ(third->kind, nullptr);
+    EXPECT_EQ(third->tints, nullptr);
+    ASSERT_NE(third->extra, nullptr);
+    EXPECT_EQ(third->extra->klass, Shapes("Tint"));
+    EXPECT_EQ(*static_cast<uint8_t*>(vm::Object::Unbox(third->extra)), Shapes_Tint_Blue);
 }
 
 } // namespace
