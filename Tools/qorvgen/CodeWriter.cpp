@@ -828,7 +828,14 @@ private:
         if (method.externKind != ExternKind::kNone || !method.IsStatic() || method.parameters.size() != 2 ||
             (method.name != "Combine" && method.name != "Remove"))
             return false;
-        return m.TypeFullName(method.owner) == "System.Delegate";
+        // Combine(Delegate, Delegate) and Remove(Delegate, Delegate) returning Delegate; any other
+        // shape is an ordinary method with a hand-written body.
+        if (m.TypeFullName(method.owner) != "System.Delegate")
+            return false;
+        const int32_t owner = method.owner;
+        auto isDelegate = [&](TypeRefId t) { return t >= 0 && m.DefinitionOf(t) == owner; };
+        return isDelegate(method.returnType) && isDelegate(method.parameters[0].type) &&
+               isDelegate(method.parameters[1].type);
     }
 
     // The body of one delegate helper for `self` (a delegate type or a closed instance of one).
