@@ -5,8 +5,9 @@
 // - One header per top-level type, "<Assembly>/<Name>.h" ("Box_1.h" for Box<T>; nested types in their outer
 //   type's header): flat structs with the object header and every field at the generated offset
 //   (no C++ inheritance, so no tail-padding reuse), each offset and size static_asserted; the
-//   static-field and thread-static-field structs with their accessors; vtable slot constants;
-//   enumeration constants; and the method prototypes
+//   static-field and thread-static-field structs with their accessors (the thread-static one gives
+//   the calling thread's block); vtable slot constants; enumeration constants; and the method
+//   prototypes
 //   `R Namespace_Class_Method(Namespace_Class_t* self, args..., const QorvMethod* method)`.
 // - "<Assembly>/GenericInstances.h": the same for the closed generic instances and generic method
 //   instances that the assembly adds to the program.

@@ -98,6 +98,8 @@ std::string DeclarationAnalyzer::Describe(const Value& v) const
         return "typeof";
     case Value::Kind::kDefault:
         return "default";
+    case Value::Kind::kArray:
+        return v.arrayType >= 0 ? Name(v.arrayType) : "array";
     }
     return "?";
 }
@@ -337,6 +339,32 @@ bool DeclarationAnalyzer::Evaluate(const ExpressionSyntax& e, const Context& con
                 out.enumType = t;
         }
         return true;
+    case K::kArray:
+    {
+        out.kind = Value::Kind::kArray;
+        if (e.type)
+        {
+            out.arrayType = ResolveType(*e.type, context);
+            if (out.arrayType < 0)
+            {
+                error.clear();
+                return false;
+            }
+            if (m_Model.Ref(out.arrayType).kind != TypeRefKind::kSzArray)
+            {
+                error = "an array constant needs a one-dimensional array type, not " + Name(out.arrayType);
+                return false;
+            }
+        }
+        for (const ExpressionSyntax& operand : e.operands)
+        {
+            Value element;
+            if (!Evaluate(operand, context, enumScope, element, error, errorAt))
+                return false;
+            out.elements.push_back(std::move(element));
+        }
+        return true;
+    }
     case K::kTypeOf:
     {
         const TypeRefId t = ResolveType(*e.type, context);
@@ -542,6 +570,28 @@ bool DeclarationAnalyzer::Convert(const Value& v, TypeRefId target, bool attribu
         out.bits = static_cast<uint64_t>(value);
         return true;
     };
+    if (v.kind == Value::Kind::kArray)
+    {
+        // Arrays are attribute arguments only: of their own array type, or written with it where
+        // an object is expected.
+        TypeRefId arrayType = target;
+        if (r.kind == TypeRefKind::kPrimitive && r.primitive == kQorvTypeObject && v.arrayType >= 0)
+            arrayType = v.arrayType;
+        if (!attributeArgument || m_Model.Ref(arrayType).kind != TypeRefKind::kSzArray ||
+            (v.arrayType >= 0 && v.arrayType != arrayType))
+            return wrong();
+        const TypeRefId elementType = m_Model.Ref(arrayType).arguments[0];
+        out.element = kQorvTypeSzArray;
+        out.type = arrayType;
+        for (const Value& element : v.elements)
+        {
+            ConstantValue c;
+            if (!Convert(element, elementType, true, c, error))
+                return false;
+            out.elements.push_back(std::move(c));
+        }
+        return true;
+    }
     if (isEnum)
     {
         const QorvTypeEnum underlying = m_Model.types[def].enumUnderlying;
@@ -650,6 +700,7 @@ bool DeclarationAnalyzer::Convert(const Value& v, TypeRefId target, bool attribu
                 }
                 const bool ok = Convert(v, own, true, out, error);
                 out.type = target;
+                out.boxedType = own;
                 return ok;
             }
         default:

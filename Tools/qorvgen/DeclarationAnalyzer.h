@@ -54,6 +54,7 @@ private:
             kNull,
             kTypeOf,
             kDefault,
+            kArray,
         };
         Kind kind = Kind::kNull;
         __int128 integer = 0;
@@ -62,6 +63,8 @@ private:
         std::string text;
         TypeRefId enumType = -1; // a value of an enumeration
         TypeRefId typeOf = -1;
+        TypeRefId arrayType = -1;    // kArray: the array type written after `new`, -1 for new[]
+        std::vector<Value> elements; // kArray
     };
 
     // Passes (DeclarationAnalyzer.cpp).

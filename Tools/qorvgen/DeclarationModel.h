@@ -52,13 +52,20 @@ struct ModelTypeRef
 // A constant: a field's value, a parameter's default, an attribute argument.
 struct ConstantValue
 {
-    // BOOLEAN ... R8 and STRING hold a value; OBJECT is null; kQorvTypeEnd is typeof(...).
+    // BOOLEAN ... R8 and STRING hold a value; OBJECT is null; kQorvTypeEnd is typeof(...);
+    // SZARRAY is an array of `elements`.
     QorvTypeEnum element = kQorvTypeObject;
     uint64_t bits = 0;   // integers (two's complement, sign-extended), CHAR, BOOLEAN
     double real = 0;     // R4, R8
     std::string text;    // STRING, UTF-8
     TypeRefId type = -1; // the constant's type as declared (an enumeration keeps its type)
     TypeRefId typeOf = -1;
+    // SZARRAY (attribute arguments): the elements, each of the array's element type; `type` is
+    // the array type.
+    std::vector<ConstantValue> elements;
+    // An attribute argument of type object: the type of the value it boxes (an enumeration
+    // keeps its own type).
+    TypeRefId boxedType = -1;
 
     int64_t Signed() const { return static_cast<int64_t>(bits); }
     // The builder's form: the bytes of the value in its element type (enumerations: underlying).
@@ -186,6 +193,8 @@ enum class MethodKind : uint8_t
     kRemover,
     kDelegateConstructor,
     kDelegateInvoke,
+    kDelegateBeginInvoke, // present when the core library declares System.AsyncCallback and IAsyncResult
+    kDelegateEndInvoke,
 };
 
 enum class ExternKind : uint8_t
@@ -311,6 +320,7 @@ public:
     // After generation: the symbol of the generator of each custom-attribute index (0: none),
     // of each method pointer and of each invoker, by registration index.
     std::vector<std::string> attributeGenerators;
+    std::vector<std::vector<ModelAttribute>> attributeLists; // the attributes of each index
     std::vector<std::string> invokers;
 
     // Type refs.

@@ -634,6 +634,23 @@ private:
             Expect(')');
             return e;
         }
+        if (AcceptWord("new"))
+        {
+            e.kind = ExpressionSyntax::Kind::kArray;
+            if (Accept('['))
+                Expect(']');
+            else
+                e.type = Type();
+            Expect('{');
+            while (!At().Is('}'))
+            {
+                e.operands.push_back(Expression());
+                if (!Accept(','))
+                    break;
+            }
+            Expect('}');
+            return e;
+        }
         if (AcceptWord("default"))
         {
             e.kind = ExpressionSyntax::Kind::kDefault;

@@ -54,6 +54,7 @@ struct ExpressionSyntax
         kUnary,   // op: - ~ + !
         kBinary,  // op: | & ^ + - * / % < (shift left) > (shift right)
         kDefault, // default or default(type)
+        kArray,   // new T[] { operands } (`type` is the array type) or new[] { operands }
     };
 
     Kind kind = Kind::kNull;

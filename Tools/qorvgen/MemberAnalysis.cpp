@@ -644,9 +644,43 @@ void DeclarationAnalyzer::AddDelegateMembers(int32_t type, const TypeDeclaration
     ModelMethod& m = m_Model.methods[invoke];
     if (returnType >= 0)
         m.returnType = returnType;
-    m.flags = kMethodAttributePublic | kMethodAttributeHideBySig | kMethodAttributeVirtual |
-              kMethodAttributeNewSlot;
+    constexpr uint16_t kFlags = kMethodAttributePublic | kMethodAttributeHideBySig | kMethodAttributeVirtual |
+                                kMethodAttributeNewSlot;
+    m.flags = kFlags;
     m.implFlags = kMethodImplRuntime;
+
+    // The asynchronous pair: BeginInvoke(Invoke's parameters, callback, state) and
+    // EndInvoke(Invoke's ref and out parameters, result), when the core library has their types.
+    const int32_t callback = m_Model.FindType("System.AsyncCallback");
+    const int32_t asyncResult = m_Model.FindType("System.IAsyncResult");
+    if (callback < 0 || asyncResult < 0)
+        return;
+    const int32_t begin = NewMethod(type, syntax.position, "BeginInvoke", MethodKind::kDelegateBeginInvoke);
+    const int32_t end = NewMethod(type, syntax.position, "EndInvoke", MethodKind::kDelegateEndInvoke);
+    ModelMethod& beginMethod = m_Model.methods[begin];
+    ModelMethod& endMethod = m_Model.methods[end];
+    const ModelMethod& invokeMethod = m_Model.methods[invoke];
+    beginMethod.parameters = invokeMethod.parameters;
+    for (ModelParameter& p : beginMethod.parameters)
+    {
+        p.defaultValue.reset();
+        p.customAttributes.clear();
+        p.attributes &= static_cast<uint16_t>(~kParamAttributeOptional);
+        if (p.type >= 0 && m_Model.Ref(p.type).kind == TypeRefKind::kByRef)
+        {
+            endMethod.parameters.push_back(p);
+        }
+    }
+    beginMethod.parameters.push_back(
+        {syntax.position, "callback", m_Model.Definition(callback), 0, false, {}, {}});
+    beginMethod.parameters.push_back(
+        {syntax.position, "object", m_Model.Primitive(kQorvTypeObject), 0, false, {}, {}});
+    beginMethod.returnType = m_Model.Definition(asyncResult);
+    endMethod.parameters.push_back(
+        {syntax.position, "result", m_Model.Definition(asyncResult), 0, false, {}, {}});
+    endMethod.returnType = invokeMethod.returnType;
+    beginMethod.flags = endMethod.flags = kFlags;
+    beginMethod.implFlags = endMethod.implFlags = kMethodImplRuntime;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -189,8 +189,10 @@ private:
     void AddAttributeLists()
     {
         m.attributeGenerators.assign(1, std::string());
+        m.attributeLists.assign(1, {});
         for (const auto& [list, generator] : m_AttributeLists)
         {
+            m.attributeLists.push_back(*list);
             std::vector<meta::TypeId> types;
             for (const ModelAttribute& a : *list)
                 types.push_back(T(m.Definition(a.type)));
@@ -341,7 +343,9 @@ private:
                     source = meta::UsageSource::Type(T(u.type));
                     break;
                 case UsageKind::kMethod:
-                    source = meta::UsageSource::Method(m.methods[u.method].builderId);
+                    source = u.methodInstance >= 0
+                                 ? meta::UsageSource::MethodRef(m.methodInstances[u.methodInstance].builderId)
+                                 : meta::UsageSource::Method(m.methods[u.method].builderId);
                     break;
                 case UsageKind::kField:
                     source = meta::UsageSource::Field(T(u.type), m.fields[u.field].builderId);

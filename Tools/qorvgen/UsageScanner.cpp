@@ -261,6 +261,37 @@ bool SplitMember(const std::string& key, std::string& type, std::string& name, s
     return !name.empty();
 }
 
+// "Name<A,B>" -> "Name" and the resolved type arguments; false when one does not resolve.
+bool SplitTypeArguments(std::string& member, std::vector<TypeRefId>& arguments, DeclarationModel& model,
+                        ScannedBodies& bodies)
+{
+    const size_t open = member.find('<');
+    if (open == std::string::npos)
+        return true;
+    if (member.back() != '>')
+        return false;
+    const std::string list = member.substr(open + 1, member.size() - open - 2);
+    member.erase(open);
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= list.size(); ++i)
+    {
+        if (i < list.size() && list[i] == '<')
+            ++depth;
+        else if (i < list.size() && list[i] == '>')
+            --depth;
+        else if (i == list.size() || (list[i] == ',' && depth == 0))
+        {
+            const TypeRefId argument = ResolveUsageType(model, bodies, list.substr(start, i - start));
+            if (argument < 0)
+                return false;
+            arguments.push_back(argument);
+            start = i + 1;
+        }
+    }
+    return !arguments.empty();
+}
+
 } // namespace
 
 std::map<std::string, int32_t> CodeSymbols(const DeclarationModel& model)
@@ -301,6 +332,28 @@ TypeRefId ResolveUsageType(DeclarationModel& model, ScannedBodies& bodies, const
     const int32_t type = model.FindType(key);
     if (type >= 0 && !model.types[type].IsGenericDefinition())
         return model.Definition(type);
+    // "Name<A,B>" with the arguments spelled in any accepted way: the program's instance of
+    // Name`2 with those arguments.
+    const size_t open = key.find('<');
+    if (open == std::string::npos || open == 0 || key.back() != '>')
+        return -1;
+    std::vector<TypeRefId> arguments;
+    const std::string base = key.substr(0, open);
+    std::string member = "x" + key.substr(open);
+    if (!SplitTypeArguments(member, arguments, model, bodies))
+        return -1;
+    const int32_t definition = model.FindType(base + "`" + std::to_string(arguments.size()));
+    if (definition < 0)
+        return -1;
+    for (size_t id = 0; id < model.typeRefs.size(); ++id)
+    {
+        const ModelTypeRef& r = model.typeRefs[id];
+        if (r.kind == TypeRefKind::kGenericInstance && r.definition == definition && r.arguments == arguments)
+        {
+            bodies.typeNames.emplace(key, static_cast<TypeRefId>(id));
+            return static_cast<TypeRefId>(id);
+        }
+    }
     return -1;
 }
 
@@ -433,12 +486,19 @@ void ScanBodyFile(DeclarationModel& model, const std::string& assembly, const st
                 }
                 const TypeRefId type = ResolveUsageType(model, out, typeName);
                 const int32_t definition = type < 0 ? -1 : model.DefinitionOf(type);
-                if (definition < 0 || model.Ref(type).kind == TypeRefKind::kGenericInstance)
+                if (definition < 0)
                 {
-                    diagnostics.Error(at(t), "unknown type \"" + typeName + "\" in " + t.text +
-                                                 (type >= 0 ? " (members of generic instances are not "
-                                                              "usage tokens)"
-                                                            : ""));
+                    diagnostics.Error(at(t), "unknown type \"" + typeName + "\" in " + t.text);
+                    continue;
+                }
+                const bool instance = model.Ref(type).kind == TypeRefKind::kGenericInstance;
+                const std::vector<TypeRefId> classArguments =
+                    instance ? *model.ArgumentsOf(type) : std::vector<TypeRefId>();
+                std::vector<TypeRefId> methodArguments;
+                if (item.kind == UsageKind::kMethod &&
+                    !SplitTypeArguments(member, methodArguments, model, out))
+                {
+                    diagnostics.Error(at(t), "unknown type argument in \"" + key + "\"");
                     continue;
                 }
                 item.type = type;
@@ -461,16 +521,43 @@ void ScanBodyFile(DeclarationModel& model, const std::string& assembly, const st
                     const ModelMethod& method = model.methods[m];
                     if (method.name != member)
                         continue;
+                    if (method.genericParameters.size() != methodArguments.size())
+                        continue;
                     if (hasParameters)
                     {
                         std::string signature;
                         for (const ModelParameter& p : method.parameters)
-                            signature += (signature.empty() ? "" : ",") + StripSpaces(model.FullName(p.type));
+                        {
+                            const TypeRefId parameter =
+                                instance || !methodArguments.empty()
+                                    ? model.Inflate(p.type, instance ? &classArguments : nullptr,
+                                                    &methodArguments)
+                                    : p.type;
+                            signature +=
+                                (signature.empty() ? "" : ",") + StripSpaces(model.FullName(parameter));
+                        }
                         if (signature != parameters)
                             continue;
                     }
                     item.method = m;
                     ++matches;
+                }
+                if (matches == 1 && (instance || !methodArguments.empty()))
+                {
+                    for (size_t i = 0; i < model.methodInstances.size(); ++i)
+                    {
+                        const ModelMethodInstance& mi = model.methodInstances[i];
+                        if (mi.method == item.method && mi.declaringInstance == (instance ? type : -1) &&
+                            mi.methodArguments == methodArguments)
+                            item.methodInstance = static_cast<int32_t>(i);
+                    }
+                    if (item.methodInstance < 0)
+                    {
+                        diagnostics.Error(at(t), "\"" + key +
+                                                     "\" is no method instance of the program; declare it "
+                                                     "with `instantiate`");
+                        continue;
+                    }
                 }
                 if (matches != 1)
                 {

@@ -5,8 +5,11 @@
 //
 //   QORV_CLASS("Game.Coin")          the class of a type (QorvClass*)
 //   QORV_TYPE("Game.Coin[]")         the type record (const QorvType*)
-//   QORV_METHOD("Game.Item::Describe")   a method; "Type::Name(System.Int32,Game.Lane)" picks an overload
-//   QORV_FIELD("Game.Item::Created")  a field record (QorvField*)
+//   QORV_METHOD("Game.Item::Describe")   a method; "Type::Name(System.Int32,Game.Lane)" picks an overload;
+//                                     "List<System.Int32>::Add" a method of a closed generic
+//                                     instance, "Game.Util::Pick<System.String>" a generic method
+//                                     instance (both as the program instantiates them)
+//   QORV_FIELD("Game.Item::Created")  a field record (QorvField*), also of a closed generic instance
 //   QORV_STRING("hello")             a managed string literal (QorvString*)
 //
 // Type names are full names ("Game.Outer/Inner", "System.Collections.Generic.List`1<Game.Coin>")
@@ -40,6 +43,9 @@ struct BodyUsage
     TypeRefId type = -1;
     int32_t method = -1;
     int32_t field = -1;
+    // A method of a closed generic instance or a generic method instance: its index in the
+    // model's method instances (`method` is then the definition).
+    int32_t methodInstance = -1;
 };
 
 // A method body found in a body file.

@@ -38,6 +38,7 @@
 #include "Libraries/libqorv/vm/RegistrationTables.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/vm/Thread.h"
 #include "Libraries/libqorv/vm/TypeNameParser.h"
 
 // Per method with a prologue: set once its usages are resolved, and its usage list.
@@ -219,6 +220,16 @@ inline void* StaticFields(QorvClass* klass)
     return klass->staticFields;
 }
 
+// The calling thread's block of the class's thread-static fields, after its class constructor
+// has run. Each attached thread has its own zero-initialised block.
+inline void* ThreadStaticFields(QorvClass* klass)
+{
+    if (klass->hasClassConstructor &&
+        std::atomic_ref<uint32_t>(klass->cctorFinished).load(std::memory_order_acquire) != kCctorSucceeded)
+        vm::Runtime::ClassInit(klass);
+    return vm::Thread::GetThreadStaticData(klass->threadStaticFieldsOffset);
+}
+
 // --- Virtual and interface calls ----------------------------------------------------------------
 
 template <class R, class... A> inline R CallSlot(void* self, const QorvVTableEntry& entry, A... arguments)
@@ -290,6 +301,16 @@ template <class F> inline F ResolveInternalCall(F& cache, const char* name)
     slot.store(function, std::memory_order_release);
     return function;
 }
+
+// --- Types by name --------------------------------------------------------------------------------
+
+// The type an assembly-qualified type name names ("Game.Outer+Inner, Game", generic arguments in
+// brackets); raises System.TypeLoadException when there is none. Custom-attribute generators,
+// which run outside any method and so have no usage slots, reach their types this way.
+const QorvType* TypeFromName(const char* assemblyQualifiedName);
+QorvClass* ClassFromName(const char* assemblyQualifiedName);
+// The System.Type object of the named type.
+QorvObject* TypeObjectFromName(const char* assemblyQualifiedName);
 
 // --- Invokers -----------------------------------------------------------------------------------
 

@@ -23,6 +23,7 @@ namespace Shop
         public static int count;
         public virtual int Cost();
         public int Cost(int times);
+        public static T Pick<T>(T a, T b);
     }
     public class Gem : Item
     {
@@ -125,6 +126,12 @@ const ScanErrorCase kScanErrors[] = {
     {"extern \"C\" int32_t Shop_Gem_Cost(Shop_Gem_t* self, const QorvMethod* method)\n"
      "{ QORV_METHOD_PROLOGUE(Shop_Gem_Cost); return QORV_CLASS(kName) != 0; }",
      "QORV_CLASS takes one string literal"},
+    {"extern \"C\" int32_t Shop_Gem_Cost(Shop_Gem_t* self, const QorvMethod* method)\n"
+     "{ QORV_METHOD_PROLOGUE(Shop_Gem_Cost); return QORV_METHOD(\"Shop.Item::Pick<System.Int32>\") != 0; }",
+     "\"Shop.Item::Pick<System.Int32>\" is no method instance of the program; declare it with `instantiate`"},
+    {"extern \"C\" int32_t Shop_Gem_Cost(Shop_Gem_t* self, const QorvMethod* method)\n"
+     "{ QORV_METHOD_PROLOGUE(Shop_Gem_Cost); return QORV_METHOD(\"Shop.Item::Pick<Shop.Nope>\") != 0; }",
+     "unknown type argument in \"Shop.Item::Pick<Shop.Nope>\""},
     {"extern \"C\" int32_t Shop_Gem_Cost(Shop_Gem_t* self, const QorvMethod* method) { return 1; }\n"
      "extern \"C\" int32_t Shop_Gem_Cost(Shop_Gem_t* self, const QorvMethod* method) { return 2; }",
      "the body of Shop_Gem_Cost is defined twice"},

@@ -355,6 +355,11 @@ HandBuiltProgram BuildHandWrittenProgram()
     p.Ctor(typeType, "System_Type_ctor", {}, kFamily);
     p.Ctor(attribute, "System_Attribute_ctor", {}, kFamily);
     p.Ctor(paramArray, "System_ParamArrayAttribute_ctor");
+    for (const char* name : {"methodPointer", "invoker"})
+        b.AddField(delegate, {name, intPtrT, kFieldAttributePrivate});
+    b.AddField(delegate, {"target", objectT, kFieldAttributePrivate});
+    b.AddField(delegate, {"method", intPtrT, kFieldAttributePrivate});
+    b.AddField(multicast, {"delegates", b.SzArray(b.TypeOf(delegate)), kFieldAttributePrivate});
     p.Ctor(delegate, "System_Delegate_ctor", {}, kFamily);
     p.Ctor(multicast, "System_MulticastDelegate_ctor", {}, kFamily);
     p.Method(action, ".ctor", voidT, {Param("object", objectT), Param("method", intPtrT)},

@@ -1,0 +1,9 @@
+#pragma once
+// The engine's side of Mirror.Pair with its two fields swapped: same size, wrong offsets.
+#include <cstdint>
+
+struct MirrorPair
+{
+    int32_t second;
+    int32_t first;
+};
