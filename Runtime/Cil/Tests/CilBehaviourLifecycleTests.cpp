@@ -1,0 +1,314 @@
+// Script behaviours on game objects running the life-cycle test scripts (Tests/Managed/VexelEngine/
+// Lifecycle.decl): the order of Awake, OnEnable, Main, Start and the update passes, the queued
+// first Start, disabling, destroying, OnGUI with and without the GUI module, engine messages, the
+// enabled animation binding and the loader's type order table.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/Tests/CilScriptTestManager.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/TimeClocks.h"
+#include "Runtime/Objects/TypeManager.h"
+#include "TestSupport/ConsoleCapture.h"
+#include "TestSupport/LogCapture.h"
+
+std::vector<std::string>& LifecycleCalls();
+extern void (*LifecycleOnDestroyHook)();
+
+namespace
+{
+using Calls = std::vector<std::string>;
+
+class StillClocks : public ITimeClocks
+{
+public:
+    double GetFixedStepTime() const override { return 0.0; }
+    double GetFrameTime() const override { return 0.0; }
+    double GetActiveTime() const override { return 0.0; }
+    int32_t GetFrameCount() const override { return 0; }
+};
+
+// The GUI module's part a behaviour sees: it hands out owner id 7 and records the OnGUI calls.
+class FakeIMGUI : public IIMGUIBehaviours
+{
+public:
+    int32_t GetGUIOwnerID(QorvClass*) override { return 7; }
+    void AddGUIBehaviour(ListNode& node, int32_t ownerID) override
+    {
+        list.PushBack(node);
+        lastOwnerID = ownerID;
+    }
+    void DoGUI(CilBehaviour&, ScriptingMethodRef method, CilBehaviourGUIState&, int32_t instanceID) override
+    {
+        LifecycleCalls().push_back("DoGUI");
+        EXPECT_NE(method.method, nullptr);
+        lastInstanceID = instanceID;
+    }
+
+    BehaviourList list;
+    int32_t lastOwnerID = 0;
+    int32_t lastInstanceID = 0;
+};
+
+class BehaviourLifecycle : public CilScriptTestManager
+{
+protected:
+    void SetUp() override
+    {
+        CilScriptTestManager::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Delayed = static_cast<DelayedCallManager*>(
+            Object::Produce(DelayedCallManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(m_Delayed, nullptr);
+        SetManagerPtrInContext(ManagerContext::kDelayedCallManager, m_Delayed);
+        GetEngineServices().timeClocks = &m_Clocks;
+        LifecycleCalls().clear();
+        LifecycleOnDestroyHook = nullptr;
+    }
+    void TearDown() override
+    {
+        LifecycleOnDestroyHook = nullptr;
+        GetEngineServices().imguiBehaviours = nullptr;
+        GetEngineServices().timeClocks = nullptr;
+        CilScriptTestManager::TearDown();
+    }
+
+    // An active game object with a script behaviour of the class from the tests' "Scripts"
+    // namespace (added first, then given its class, the way scripts add components).
+    CilBehaviour* AddScript(const char* className, const char* objectName = "Hero")
+    {
+        GameObject* gameObject = CreateGameObject(objectName, nullptr);
+        EXPECT_NE(gameObject, nullptr);
+        auto* behaviour =
+            static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+        EXPECT_NE(behaviour, nullptr);
+        behaviour->SetClassAndInstance(Script(className));
+        return behaviour;
+    }
+    static Calls TakeCalls()
+    {
+        Calls calls = LifecycleCalls();
+        LifecycleCalls().clear();
+        return calls;
+    }
+    static void UpdatePass() { GetBehaviourManager().Update(); }
+
+    StillClocks m_Clocks;
+    DelayedCallManager* m_Delayed = nullptr;
+};
+
+TEST_F(BehaviourLifecycle, AwakeAndOnEnableOnAddThenMainAndStartOnceBeforeTheFirstUpdate)
+{
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_EQ(TakeCalls(), (Calls{"Awake", "OnEnable"}));
+    EXPECT_TRUE(behaviour->IsAwakeCalled());
+    EXPECT_FALSE(behaviour->IsStartCalled());
+    EXPECT_EQ(m_Delayed->GetCallCount(), 1u) << "the first Start is queued";
+
+    UpdatePass();
+    EXPECT_EQ(TakeCalls(), (Calls{"Main", "Start", "Update"}));
+    UpdatePass();
+    GetLateBehaviourManager().Update();
+    EXPECT_EQ(TakeCalls(), (Calls{"Update", "LateUpdate"}));
+
+    // The queued call finds Start done and runs nothing.
+    m_Delayed->Update(DelayedCallManager::kRunStartupFrame);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, TheQueuedStartRunsOnTheNextDelayedPassWhenNoUpdateCameFirst)
+{
+    AddScript("LifecycleScript");
+    TakeCalls();
+    m_Delayed->Update(DelayedCallManager::kRunStartupFrame);
+    EXPECT_EQ(TakeCalls(), (Calls{"Main", "Start"}));
+    UpdatePass();
+    EXPECT_EQ(TakeCalls(), (Calls{"Update"}));
+}
+
+TEST_F(BehaviourLifecycle, DisablingRunsOnDisableLeavesTheManagersAndCancelsTheQueuedStart)
+{
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    TakeCalls();
+    behaviour->SetEnabled(false);
+    EXPECT_EQ(TakeCalls(), (Calls{"OnDisable"}));
+    EXPECT_EQ(m_Delayed->GetCallCount(), 0u);
+    EXPECT_FALSE(behaviour->GetUpdateNode().IsInList());
+    UpdatePass();
+    m_Delayed->Update(DelayedCallManager::kRunStartupFrame);
+    EXPECT_TRUE(TakeCalls().empty());
+
+    // Enabling again: OnEnable only, Awake ran once.
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(TakeCalls(), (Calls{"OnEnable"}));
+    UpdatePass();
+    EXPECT_EQ(TakeCalls(), (Calls{"Main", "Start", "Update"}));
+
+    // Destroying runs OnDisable (leaving the managers), then OnDestroy.
+    DestroyObjectImmediate(behaviour);
+    EXPECT_EQ(TakeCalls(), (Calls{"OnDisable", "OnDestroy"}));
+}
+
+TEST_F(BehaviourLifecycle, AnInactiveGameObjectWakesNothingAndItsDestructionCallsNoOnDestroy)
+{
+    GameObject* gameObject = CreateGameObject("Sleeper", nullptr);
+    ASSERT_NE(gameObject, nullptr);
+    gameObject->Deactivate(0);
+    gameObject->SetActive(false);
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+    ASSERT_NE(behaviour, nullptr);
+    behaviour->SetClassAndInstance(Script("LifecycleScript"));
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_TRUE(TakeCalls().empty());
+    DestroyObjectImmediate(behaviour);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, AnExceptionInAwakeDisablesTheBehaviour)
+{
+    LogCapture log;
+    CilBehaviour* behaviour = AddScript("ThrowingAwake");
+    EXPECT_EQ(TakeCalls(), (Calls{"ThrowingAwake.Awake"}));
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_FALSE(behaviour->IsAddedToManager());
+    EXPECT_TRUE(log.Contains("Awake failed"));
+    UpdatePass();
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, AStateMachineBehaviourScriptJoinsNoManagerAndReceivesNothing)
+{
+    CilBehaviour* behaviour = AddScript("MachineState");
+    ASSERT_NE(behaviour->GetScriptCache(), nullptr);
+    EXPECT_TRUE(behaviour->GetScriptCache()->isStateMachineBehaviour);
+    EXPECT_FALSE(behaviour->GetUpdateNode().IsInList());
+    EXPECT_EQ(m_Delayed->GetCallCount(), 0u);
+    UpdatePass();
+    behaviour->CallUpdateMethod(kScriptSlotUpdate);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, OnGUIWithoutTheGUIModulePrintsTheStrippedLineOncePerAdd)
+{
+    ConsoleCapture console;
+    CilBehaviour* behaviour = AddScript("GUIScript");
+    EXPECT_EQ(console.Text(), CilBehaviour::kGUIStrippedMessage);
+    EXPECT_FALSE(behaviour->GetGUINode().IsInList());
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(console.Text(),
+              std::string(CilBehaviour::kGUIStrippedMessage) + CilBehaviour::kGUIStrippedMessage);
+    behaviour->DoGUI();
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, OnGUIWithTheGUIModuleJoinsItsListAndRunsThroughIt)
+{
+    FakeIMGUI imgui;
+    GetEngineServices().imguiBehaviours = &imgui;
+    ConsoleCapture console;
+    CilBehaviour* behaviour = AddScript("GUIScript");
+    EXPECT_TRUE(console.Text().empty());
+    EXPECT_TRUE(behaviour->GetGUINode().IsInList());
+    EXPECT_EQ(imgui.lastOwnerID, 7);
+    EXPECT_EQ(behaviour->GetGUIOwnerID(), 7);
+    behaviour->DoGUI();
+    EXPECT_EQ(TakeCalls(), (Calls{"DoGUI"}));
+    EXPECT_EQ(imgui.lastInstanceID, behaviour->GetInstanceID());
+    EXPECT_TRUE(behaviour->IsStartCalled());
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(behaviour->GetGUINode().IsInList());
+}
+
+CilBehaviour* s_Destroying = nullptr;
+
+TEST_F(BehaviourLifecycle, DestroyImmediateFromOnDestroyIsRefusedWithItsMessage)
+{
+    CilBehaviour* behaviour = AddScript("DestroyingOnDestroy");
+    EXPECT_EQ(TakeCalls(), (Calls{"DestroyingOnDestroy.Awake"}));
+    s_Destroying = behaviour;
+    LifecycleOnDestroyHook = [] { DestroyObjectImmediate(s_Destroying); };
+    const int32_t instanceID = behaviour->GetInstanceID();
+    LogCapture log;
+    DestroyObjectImmediate(behaviour);
+    EXPECT_EQ(TakeCalls(), (Calls{"DestroyingOnDestroy.OnDestroy"}));
+    EXPECT_TRUE(log.Contains(CilBehaviour::kDestroyImmediateError));
+    EXPECT_EQ(Object::IDToPointer(instanceID), nullptr);
+}
+
+TEST_F(BehaviourLifecycle, AnIntegerMessageReachesAMethodWithAnIntegerParameter)
+{
+    CilBehaviour* behaviour = AddScript("TakesAnInt");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    MessageData data(int32_t(3), kOnLevelWasLoaded.parameterType);
+    behaviour->GetGameObject().SendMessageAny(kOnLevelWasLoaded, data);
+    EXPECT_EQ(TakeCalls(), (Calls{"TakesAnInt.OnLevelWasLoaded 3"}));
+}
+
+TEST_F(BehaviourLifecycle, AMissingClassKeepsNoInstanceAndWarnsWithTheGameObjectsName)
+{
+    SetIsWorldPlaying(true);
+    LogCapture log;
+    CilBehaviour* behaviour = AddScript("NoSuchScript", "Lost");
+    SetIsWorldPlaying(false);
+    EXPECT_EQ(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_TRUE(log.Contains("The referenced script on this Behaviour (Game Object 'Lost') is missing!"));
+}
+
+TEST_F(BehaviourLifecycle, TheAnimationBindingDrivesEnabledAroundAThreshold)
+{
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    CilBehaviourPropertyBinding* binding = CreateCilBehaviourPropertyBinding();
+    BoundCurve curve;
+    curve.targetObject = behaviour;
+    struct Case
+    {
+        float value;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {0.0005f, false}, {0.002f, true}, {-0.0005f, false}, {-0.002f, true}, {0.0f, false}};
+    for (const Case& c : cases)
+    {
+        binding->SetFloatValue(curve, c.value);
+        EXPECT_EQ(behaviour->GetEnabled(), c.enabled) << c.value;
+        EXPECT_EQ(binding->GetFloatValue(curve), c.enabled ? 1.0f : 0.0f) << c.value;
+    }
+    GenericBinding generic;
+    EXPECT_EQ(binding->GenerateBinding("m_Enabled", false, generic), 1);
+    EXPECT_EQ(binding->GenerateBinding("m_Enabled", true, generic), 0);
+    EXPECT_EQ(binding->GenerateBinding("m_Name", false, generic), 0);
+    int32_t index = 0;
+    EXPECT_EQ(binding->BindValue(*behaviour, generic, index), kBoolPersistentTypeID);
+    DestroyCilBehaviourPropertyBinding();
+    EXPECT_EQ(GetCilBehaviourPropertyBinding(), nullptr);
+}
+
+TEST_F(BehaviourLifecycle, TheTypeOrderTableOrdersScriptBehavioursByTheirScriptsExecutionOrder)
+{
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    const_cast<CilScriptCache*>(behaviour->GetScriptCache())->executionOrder = 42;
+    CreateTypeOrderTable();
+    TypeOrderTable* table = GetTypeOrderTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetSortClass(CilBehaviour::GetTypeStatic()), TypeOrderTable::kDecideFromType);
+    EXPECT_EQ(table->GetSortClass(GameObject::GetTypeStatic()), TypeOrderTable::kDecideFromType);
+    EXPECT_EQ(table->GetOrder(behaviour->GetInstanceID(), CilBehaviour::GetTypeStatic()), 42);
+    EXPECT_EQ(table->GetOrder(behaviour->GetGameObject().GetInstanceID(), GameObject::GetTypeStatic()), 0);
+    const_cast<CilScriptCache*>(behaviour->GetScriptCache())->executionOrder = 0;
+    DestroyTypeOrderTable();
+}
+} // namespace
