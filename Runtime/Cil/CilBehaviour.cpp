@@ -792,19 +792,18 @@ template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& 
     transfer.Transfer(m_Name, "m_Name", kMetaHidden);
     if constexpr (TransferFunction::IsReading())
     {
-        // The managed instance exists before the script's fields arrive. Binding touches the
-        // scripting manager and the runtime, which belong to the main thread; a behaviour read on
-        // the loading thread is bound when it wakes.
+        // The managed instance exists before the script's fields arrive when the script is in
+        // memory with its class resolved. Binding touches the scripting manager and the runtime,
+        // which belong to the main thread; a behaviour read on the loading thread, or before its
+        // script woke, is bound when it wakes (AwakeFromLoad).
         if (CurrentThread::IsMainThread())
         {
-            const int32_t scriptID = m_Script.GetInstanceID();
-            m_Script.SetInstanceID(0);
-            CilScript* script = PPtr<CilScript>(scriptID).Dereference();
-            if (script == nullptr)
-                m_Script.SetInstanceID(scriptID);
-            SetScript(script, nullptr);
-            if (script == nullptr)
-                m_Script.SetInstanceID(scriptID);
+            Object* object = Object::IDToPointer(m_Script.GetInstanceID());
+            CilScript* script =
+                object != nullptr && object->Is<CilScript>() ? static_cast<CilScript*>(object) : nullptr;
+            if (script != nullptr && script->GetScriptCache() != nullptr &&
+                script->GetScriptCache() != m_ScriptCache)
+                RebuildCilInstance(script->GetClass(), script, nullptr);
         }
     }
     if constexpr (std::is_same_v<TransferFunction, StreamedWriter>)
