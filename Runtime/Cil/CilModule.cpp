@@ -3,10 +3,12 @@
 // objects made by script code, and the required-components query of script classes. Its
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
-// abort-on-script-exception setting from the command line.
+// abort-on-script-exception setting from the command line, and binds the engine's logging call for
+// scripts (VexelEngine.Debug::Log).
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/DebugBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
@@ -46,6 +48,7 @@ bool StartCil()
     Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
+    RegisterDebugBindings();
     return true;
 }
 

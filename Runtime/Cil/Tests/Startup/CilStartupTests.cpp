@@ -90,13 +90,16 @@ TEST_F(ScriptingManagerStartup, TheManagerWakesWithTheBuildersAssembliesAndBuild
     ASSERT_TRUE(m_Started);
     CilManager* manager = GetCilManagerPtr();
     ASSERT_NE(manager, nullptr);
-    ASSERT_EQ(manager->GetAssemblyNames().size(), 1u);
+    ASSERT_EQ(manager->GetAssemblyNames().size(), 2u);
     EXPECT_EQ(manager->GetAssemblyNames()[0], "VexelEngine.dll");
+    EXPECT_EQ(manager->GetAssemblyNames()[1], "Game.dll");
 
+    // The tests' program has the engine assembly but no game assembly: that image stays null.
     const CilAssemblyImages& images = GetCilAssemblyImages();
-    ASSERT_EQ(images.GetCount(), 1u);
+    ASSERT_EQ(images.GetCount(), 2u);
     ASSERT_NE(images.GetImage(0), nullptr);
     EXPECT_STREQ(qorv::vm::Image::GetName(images.GetImage(0)), "VexelEngine.dll");
+    EXPECT_EQ(images.GetImage(1), nullptr);
     EXPECT_EQ(s_RegisterUECatcherCalls, 1);
 
     const CommonScriptingClasses& common = manager->GetCommonClasses();
