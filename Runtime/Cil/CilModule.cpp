@@ -5,6 +5,7 @@
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
 // abort-on-script-exception setting from the command line, and binds the engine's logging call for
 // scripts (VexelEngine.Debug::Log).
+#include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
@@ -35,9 +36,12 @@ int32_t ScriptExecutionOrder(Object& behaviour)
     return behaviour.Is<CilBehaviour>() ? static_cast<CilBehaviour&>(behaviour).GetScriptExecutionOrder() : 0;
 }
 
+// A script class need not derive from VexelEngine.Object: an instance without room for the
+// native-pointer field has none to clear.
 void ClearNativeObjectPointer(QorvObject* wrapper)
 {
-    ScriptingWrapper::SetCachedPointer(wrapper, nullptr);
+    if (qorv::vm::Class::GetInstanceSize(wrapper->klass) >= kNativePointerOffset + sizeof(void*))
+        ScriptingWrapper::SetCachedPointer(wrapper, nullptr);
 }
 
 const ScriptingObjectBinding kObjectBinding = {&Scripting::NewGCHandle, &Scripting::FreeGCHandle,

@@ -3,10 +3,15 @@
 // first Start, disabling, destroying, OnGUI with and without the GUI module, engine messages, the
 // enabled animation binding and the loader's type order table.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/DebugBindings.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Runtime/Objects/ScriptingObjectBinding.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -310,5 +315,71 @@ TEST_F(BehaviourLifecycle, TheTypeOrderTableOrdersScriptBehavioursByTheirScripts
     EXPECT_EQ(table->GetOrder(behaviour->GetGameObject().GetInstanceID(), GameObject::GetTypeStatic()), 0);
     const_cast<CilScriptCache*>(behaviour->GetScriptCache())->executionOrder = 0;
     DestroyTypeOrderTable();
+}
+
+std::vector<std::string> s_CoroutineHookCalls;
+
+TEST_F(BehaviourLifecycle, DeactivatingStopsTheCoroutinesThroughTheInstalledHook)
+{
+    s_CoroutineHookCalls.clear();
+    CilBehaviour::SetCoroutineHooks(
+        [](CilBehaviour& behaviour)
+        { s_CoroutineHookCalls.push_back("stop " + std::to_string(behaviour.GetInstanceID())); },
+        nullptr);
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    TakeCalls();
+    behaviour->GetGameObject().SetActive(false);
+    EXPECT_EQ(s_CoroutineHookCalls, (Calls{"stop " + std::to_string(behaviour->GetInstanceID())}));
+    EXPECT_EQ(TakeCalls(), (Calls{"OnDisable"}));
+    // Disabling alone leaves the coroutines running.
+    behaviour->GetGameObject().SetActive(true);
+    s_CoroutineHookCalls.clear();
+    behaviour->SetEnabled(false);
+    EXPECT_TRUE(s_CoroutineHookCalls.empty());
+    CilBehaviour::SetCoroutineHooks(nullptr, nullptr);
+}
+
+TEST_F(BehaviourLifecycle, ClearingTheWrapperOfAnInstanceWithoutANativePointerFieldWritesNothing)
+{
+    // The tests' script classes carry no fields: their instances end right after the header.
+    QorvClass* klass = Script("LifecycleScript");
+    ASSERT_NE(klass, nullptr);
+    ASSERT_LT(qorv::vm::Class::GetInstanceSize(klass), kNativePointerOffset + sizeof(void*));
+    alignas(16) unsigned char memory[sizeof(QorvObject) + sizeof(void*)];
+    std::memset(memory, 0xAB, sizeof(memory));
+    auto* instance = reinterpret_cast<QorvObject*>(memory);
+    instance->klass = klass;
+    const ScriptingObjectBinding* binding = GetScriptingObjectBinding();
+    ASSERT_NE(binding, nullptr);
+    binding->clearNativeObjectPointer(instance);
+    for (size_t i = sizeof(QorvObject); i < sizeof(memory); ++i)
+        EXPECT_EQ(memory[i], 0xAB) << "byte " << i << " past the instance";
+}
+
+TEST_F(BehaviourLifecycle, DebugLogWritesTheMessagesText)
+{
+    struct Case
+    {
+        QorvObject* message;
+        const char* text;
+    };
+    QorvClass* klass = Script("LifecycleScript");
+    ASSERT_NE(klass, nullptr);
+    alignas(16) unsigned char memory[sizeof(QorvObject)] = {};
+    reinterpret_cast<QorvObject*>(memory)->klass = klass;
+    const Case cases[] = {
+        {reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8("FrameLogger: frame 7")),
+         "FrameLogger: frame 7"},
+        {nullptr, "Null"},
+        {reinterpret_cast<QorvObject*>(memory), "Scripts.LifecycleScript"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        DebugLog(c.message);
+        ASSERT_EQ(log.Messages().size(), 1u) << c.text;
+        EXPECT_EQ(log.Messages()[0].message, c.text);
+        EXPECT_EQ(log.Count(kLogTypeLog), 1u) << c.text;
+    }
 }
 } // namespace
