@@ -382,4 +382,40 @@ TEST_F(BehaviourLifecycle, DebugLogWritesTheMessagesText)
         EXPECT_EQ(log.Count(kLogTypeLog), 1u) << c.text;
     }
 }
+
+TEST_F(BehaviourLifecycle, AGameObjectsBehaviourTakesOnlyBehaviourScriptsAndNamesItselfAfterItsGameObject)
+{
+    CilScript* behaviourScript = CreateCilScriptForClass(Script("LifecycleScript"));
+    CilScript* settingsScript = CreateCilScriptForClass(Script("Settings"));
+    ASSERT_NE(behaviourScript, nullptr);
+    ASSERT_NE(settingsScript, nullptr);
+    ASSERT_EQ(settingsScript->GetScriptKind(), kScriptKindScriptableObject);
+
+    CilBehaviour* attached = AddScript("LifecycleScript", "Holder");
+    EXPECT_TRUE(attached->CanAssignScript(nullptr));
+    EXPECT_TRUE(attached->CanAssignScript(behaviourScript));
+    EXPECT_FALSE(attached->CanAssignScript(settingsScript));
+    // A refused script leaves the behaviour without script and instance.
+    attached->SetScript(settingsScript);
+    EXPECT_TRUE(attached->GetScript().IsNull());
+    EXPECT_EQ(attached->GetCachedScriptingObject(), nullptr);
+    EXPECT_STREQ(attached->GetName(), "Holder");
+    attached->SetName("Renamed");
+    EXPECT_STREQ(attached->GetGameObject().GetName(), "Renamed");
+
+    // Without a game object: a scriptable object keeps its kind, and the name is its own.
+    auto* loose = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(loose, nullptr);
+    loose->SetScript(settingsScript);
+    EXPECT_EQ(loose->GetScript().GetInstanceID(), settingsScript->GetInstanceID());
+    ASSERT_NE(loose->GetCachedScriptingObject(), nullptr) << "a scriptable object has an instance";
+    EXPECT_FALSE(loose->CanAssignScript(behaviourScript));
+    loose->SetName("Config");
+    EXPECT_STREQ(loose->GetName(), "Config");
+    EXPECT_EQ(loose->GetScriptFullClassName(), "Scripts.Settings");
+    DestroyObjectImmediate(loose);
+    Object::DeleteObjectInternal(behaviourScript);
+    Object::DeleteObjectInternal(settingsScript);
+}
 } // namespace
