@@ -11,6 +11,7 @@
 #include "Runtime/Cil/DebugBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -417,5 +418,38 @@ TEST_F(BehaviourLifecycle, AGameObjectsBehaviourTakesOnlyBehaviourScriptsAndName
     DestroyObjectImmediate(loose);
     Object::DeleteObjectInternal(behaviourScript);
     Object::DeleteObjectInternal(settingsScript);
+}
+
+TEST_F(BehaviourLifecycle,
+       AManagedObjectMessageChecksItsArgumentsClassAndEnabledOnlyMessagesSkipDisabledScripts)
+{
+    CilBehaviour* behaviour = AddScript("HitReceiver");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    GameObject& gameObject = behaviour->GetGameObject();
+    QorvClass* gameObjectClass = GetCilManager().FindClass("VexelEngine.dll", "VexelEngine", "GameObject");
+    ASSERT_NE(gameObjectClass, nullptr);
+    QorvObject* matching = qorv::vm::Object::New(gameObjectClass);
+    QorvObject* other = reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8("not a game object"));
+
+    MessageData hit(matching, kOnControllerColliderHit.parameterType);
+    gameObject.SendMessageAny(kOnControllerColliderHit, hit);
+    EXPECT_EQ(TakeCalls(), (Calls{"HitReceiver.OnControllerColliderHit"}));
+
+    LogCapture log;
+    MessageData wrong(other, kOnControllerColliderHit.parameterType);
+    gameObject.SendMessageAny(kOnControllerColliderHit, wrong);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(
+        log.Contains("OnControllerColliderHit couldn't be called because the expected parameter GameObject "
+                     "doesn't match String."));
+
+    MessageData none;
+    gameObject.SendMessageAny(kOnWillRenderObject, none);
+    EXPECT_EQ(TakeCalls(), (Calls{"HitReceiver.OnWillRenderObject"}));
+    behaviour->SetEnabled(false);
+    gameObject.SendMessageAny(kOnWillRenderObject, none);
+    gameObject.SendMessageAny(kOnControllerColliderHit, hit);
+    EXPECT_EQ(TakeCalls(), (Calls{"HitReceiver.OnControllerColliderHit"}))
+        << "only the enabled-only message is skipped";
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "VexelEngine/DestroyingOnDestroy.h"
 #include "VexelEngine/GUIScript.h"
+#include "VexelEngine/HitReceiver.h"
 #include "VexelEngine/LifecycleScript.h"
 #include "VexelEngine/MachineState.h"
 #include "VexelEngine/TakesAnInt.h"
@@ -102,4 +103,15 @@ extern "C" void Scripts_MachineState_Update(Scripts_MachineState_t*, const QorvM
 extern "C" void Scripts_TakesAnInt_OnLevelWasLoaded(Scripts_TakesAnInt_t*, int32_t level, const QorvMethod*)
 {
     LifecycleCalls().push_back("TakesAnInt.OnLevelWasLoaded " + std::to_string(level));
+}
+
+extern "C" void Scripts_HitReceiver_OnControllerColliderHit(Scripts_HitReceiver_t*,
+                                                            VexelEngine_GameObject_t* hit, const QorvMethod*)
+{
+    Record(hit != nullptr ? "HitReceiver.OnControllerColliderHit"
+                          : "HitReceiver.OnControllerColliderHit null");
+}
+extern "C" void Scripts_HitReceiver_OnWillRenderObject(Scripts_HitReceiver_t*, const QorvMethod*)
+{
+    Record("HitReceiver.OnWillRenderObject");
 }
