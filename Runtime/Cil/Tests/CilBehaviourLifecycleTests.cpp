@@ -266,10 +266,11 @@ TEST_F(BehaviourLifecycle, AnIntegerMessageReachesAMethodWithAnIntegerParameter)
 
 TEST_F(BehaviourLifecycle, AMissingClassKeepsNoInstanceAndWarnsWithTheGameObjectsName)
 {
+    const bool wasPlaying = IsWorldPlaying();
     SetIsWorldPlaying(true);
     LogCapture log;
     CilBehaviour* behaviour = AddScript("NoSuchScript", "Lost");
-    SetIsWorldPlaying(false);
+    SetIsWorldPlaying(wasPlaying);
     EXPECT_EQ(behaviour->GetCachedScriptingObject(), nullptr);
     EXPECT_TRUE(log.Contains("The referenced script on this Behaviour (Game Object 'Lost') is missing!"));
 }

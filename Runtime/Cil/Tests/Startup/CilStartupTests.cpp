@@ -182,11 +182,12 @@ TEST_F(ScriptingManagerStartup, AScriptBehaviourWhoseClassIsMissingKeepsNoInstan
     const std::string path = m_Temp.Path() + "/lost";
     ASSERT_TRUE(WriteScriptedObject(path, "Lost", "NoSuchScript"));
 
+    const bool wasPlaying = IsWorldPlaying();
     SetIsWorldPlaying(true);
     LogCapture log;
     PersistentManager* manager = GetPersistentManagerInstance();
     const int32_t result = manager->LoadFileCompletely(path.c_str());
-    SetIsWorldPlaying(false);
+    SetIsWorldPlaying(wasPlaying);
     ASSERT_EQ(result, 0);
     auto* behaviour = dynamic_cast<CilBehaviour*>(
         Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 3)));
