@@ -1,7 +1,8 @@
 # Managed assemblies: declaration files plus the hand-written C++ bodies of their methods.
 #
 #   qorv_add_assembly(<target> NAME <assembly> DECLARATIONS <folder>
-#                     [SOURCES <body .cpp files>] [DEPENDS <assembly targets, in dependency order>])
+#                     [SOURCES <body .cpp files>] [DEPENDS <assembly targets, in dependency order>]
+#                     [NATIVE_CALLS <file listing the runtime's functions for its direct calls>])
 #
 # At build time the declaration generator (Tools/qorvgen) reads the declarations of the assembly
 # and of every assembly it depends on, scans all their bodies for usage tokens, and writes into
@@ -54,7 +55,7 @@ function(_qorv_header_names out_var decl_files)
 endfunction()
 
 function(qorv_add_assembly target)
-    cmake_parse_arguments(A "" "NAME;DECLARATIONS" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(A "" "NAME;DECLARATIONS;NATIVE_CALLS" "SOURCES;DEPENDS" ${ARGN})
     if(NOT A_NAME OR NOT A_DECLARATIONS)
         message(FATAL_ERROR "qorv_add_assembly(${target}) needs NAME and DECLARATIONS")
     endif()
@@ -98,6 +99,21 @@ function(qorv_add_assembly target)
             endforeach()
         endif()
     endforeach()
+    # The runtime's functions for the direct internal calls of this assembly and those before it.
+    set(native_calls)
+    foreach(dependency ${chain})
+        get_target_property(list ${dependency} QORV_NATIVE_CALLS)
+        if(list)
+            list(APPEND native_calls ${list})
+        endif()
+    endforeach()
+    if(A_NATIVE_CALLS)
+        list(APPEND native_calls ${A_NATIVE_CALLS})
+    endif()
+    foreach(list ${native_calls})
+        list(APPEND arguments --native-calls "${list}")
+        list(APPEND inputs "${list}")
+    endforeach()
     list(APPEND arguments --assembly "${A_NAME}=${decl_dir}")
     foreach(body ${bodies})
         list(APPEND arguments --body "${A_NAME}=${body}")
@@ -140,7 +156,7 @@ function(qorv_add_assembly target)
     target_link_libraries(${target} PUBLIC QorvCodegen ${A_DEPENDS})
     set_target_properties(${target} PROPERTIES
         QORV_NAME "${A_NAME}" QORV_DECLARATIONS "${decl_dir}" QORV_DECLARATION_FILES "${decls}"
-        QORV_BODIES "${bodies}" QORV_CHAIN "${chain}")
+        QORV_BODIES "${bodies}" QORV_CHAIN "${chain}" QORV_NATIVE_CALLS "${A_NATIVE_CALLS}")
 
     add_library(${target}Program STATIC ${program_sources})
     target_compile_options(${target}Program PRIVATE ${SKARROW_WARNINGS})

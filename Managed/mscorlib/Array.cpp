@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
 #include "mscorlib/Array.h"
+#include "mscorlib/Buffer.h"
 #include "mscorlib/Object.h"
 #include "mscorlib/Type.h"
 
@@ -20,11 +21,6 @@ QorvArray* AsArray(System_Array_t* array)
 [[noreturn]] void RaiseNull(const char* parameter)
 {
     qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentNullException(parameter));
-}
-
-[[noreturn]] void RaiseIndex()
-{
-    qorv::vm::Exception::Raise(qorv::vm::Exception::GetIndexOutOfRangeException());
 }
 
 [[noreturn]] void RaiseNotSupported(const char* message)
@@ -76,93 +72,32 @@ extern "C" int64_t System_Array_get_LongLength(System_Array_t* self, const QorvM
     return AsArray(self)->maxLength;
 }
 
-extern "C" int32_t System_Array_get_Rank(System_Array_t* self, const QorvMethod*)
-{
-    return self->object.klass->rank;
-}
-
-extern "C" int32_t System_Array_GetLength(System_Array_t* self, int32_t dimension, const QorvMethod*)
-{
-    QorvArray* array = AsArray(self);
-    if (dimension < 0 || dimension >= self->object.klass->rank)
-        RaiseIndex();
-    return array->bounds == nullptr ? array->maxLength : array->bounds[dimension].length;
-}
-
-extern "C" int32_t System_Array_GetLowerBound(System_Array_t* self, int32_t dimension, const QorvMethod*)
-{
-    QorvArray* array = AsArray(self);
-    if (dimension < 0 || dimension >= self->object.klass->rank)
-        RaiseIndex();
-    return array->bounds == nullptr ? 0 : array->bounds[dimension].lowerBound;
-}
-
 extern "C" int32_t System_Array_GetUpperBound(System_Array_t* self, int32_t dimension, const QorvMethod*)
 {
     return System_Array_GetLowerBound(self, dimension, nullptr) +
            System_Array_GetLength(self, dimension, nullptr) - 1;
 }
 
-extern "C" QorvObject* System_Array_GetValue(System_Array_t* self, int32_t index, const QorvMethod*)
+extern "C" QorvObject* System_Array_GetValue_Int32(System_Array_t* self, int32_t index, const QorvMethod*)
 {
-    QorvArray* array = AsArray(self);
-    RequireOneDimension(array);
-    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(array->maxLength))
-        RaiseIndex();
-    return Get(array, index);
+    RequireOneDimension(AsArray(self));
+    return System_Array_GetValueImpl(self, index, nullptr);
 }
 
-// Stores a reference that the element type accepts, or the value inside an object of the element
-// type; null clears a value element.
-extern "C" void System_Array_SetValue(System_Array_t* self, QorvObject* value, int32_t index,
-                                      const QorvMethod*)
+extern "C" void System_Array_SetValue_Object_Int32(System_Array_t* self, QorvObject* value, int32_t index,
+                                                   const QorvMethod*)
 {
-    QorvArray* array = AsArray(self);
-    RequireOneDimension(array);
-    if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(array->maxLength))
-        RaiseIndex();
-    QorvClass* element = ElementClass(array);
-    uint8_t* slot = Address(array, index);
-    if (!element->valueType)
-    {
-        if (value != nullptr && qorv::vm::Object::IsInst(value, element) == nullptr)
-            qorv::vm::Exception::Raise(qorv::vm::Exception::GetInvalidCastException(
-                "Object cannot be stored in an array of this type."));
-        memcpy(slot, &value, sizeof(value));
-        return;
-    }
-    if (value == nullptr)
-    {
-        memset(slot, 0, ElementSize(array));
-        return;
-    }
-    const bool sameValues = value->klass == element ||
-                            (element->castClass != nullptr && value->klass->castClass == element->castClass &&
-                             value->klass->instanceSize == element->instanceSize);
-    if (!sameValues)
-        qorv::vm::Exception::Raise(qorv::vm::Exception::GetInvalidCastException(
-            "Object cannot be stored in an array of this type."));
-    memcpy(slot, qorv::vm::Object::Unbox(value), ElementSize(array));
-}
-
-extern "C" QorvObject* System_Array_Clone(System_Array_t* self, const QorvMethod*)
-{
-    return qorv::vm::Object::Clone(&self->object);
+    RequireOneDimension(AsArray(self));
+    System_Array_SetValueImpl(self, value, index, nullptr);
 }
 
 extern "C" void System_Array_Clear(System_Array_t* array, int32_t index, int32_t length, const QorvMethod*)
 {
-    if (array == nullptr)
-        RaiseNull("array");
-    QorvArray* a = AsArray(array);
-    if (index < 0 || length < 0 || index > a->maxLength - length)
-        RaiseIndex();
-    if (length > 0)
-        memset(Address(a, index), 0, static_cast<size_t>(length) * ElementSize(a));
+    System_Array_ClearInternal(array, index, length, nullptr);
 }
 
-// Copies within or between arrays of the same element type at once; between reference element
-// types element by element, refusing an element the destination does not accept.
+// Copies at once what the fast copy takes (same element types, related reference types, boxed
+// values into their value type); otherwise element by element through the element stores.
 extern "C" void System_Array_Copy_System_Array_Int32_System_Array_Int32_Int32(
     System_Array_t* sourceArray, int32_t sourceIndex, System_Array_t* destinationArray,
     int32_t destinationIndex, int32_t length, const QorvMethod*)
@@ -188,26 +123,17 @@ extern "C" void System_Array_Copy_System_Array_Int32_System_Array_Int32_Int32(
         qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentException(
             "destinationArray", "Destination array was not long enough. Check destIndex and length, and the "
                                 "array's lower bounds"));
-    if (length == 0)
+    if (length == 0 ||
+        System_Array_FastCopy(sourceArray, sourceIndex, destinationArray, destinationIndex, length, nullptr))
         return;
-    QorvClass* from = ElementClass(source);
-    QorvClass* to = ElementClass(destination);
-    if (from == to)
+    RequireOneDimension(source);
+    for (int32_t i = 0; i < length; ++i)
     {
-        memmove(Address(destination, destinationIndex), Address(source, sourceIndex),
-                static_cast<size_t>(length) * ElementSize(source));
-        return;
+        // Overlapping ranges of one array are copied from the end that is not overwritten first.
+        const int32_t k = source == destination && sourceIndex < destinationIndex ? length - 1 - i : i;
+        System_Array_SetValueImpl(destinationArray, Get(source, sourceIndex + k), destinationIndex + k,
+                                  nullptr);
     }
-    if (from->valueType || to->valueType)
-        qorv::vm::Exception::Raise(qorv::vm::Exception::GetArrayTypeMismatchException());
-    std::vector<QorvObject*> elements(static_cast<size_t>(length));
-    memcpy(elements.data(), Address(source, sourceIndex), elements.size() * sizeof(QorvObject*));
-    for (QorvObject* element : elements)
-        if (element != nullptr && qorv::vm::Object::IsInst(element, to) == nullptr)
-            qorv::vm::Exception::Raise(qorv::vm::Exception::GetInvalidCastException(
-                "At least one element in the source array could not be cast down to the destination array "
-                "type."));
-    memcpy(Address(destination, destinationIndex), elements.data(), elements.size() * sizeof(QorvObject*));
 }
 
 extern "C" void System_Array_Copy_System_Array_System_Array_Int32(System_Array_t* sourceArray,
@@ -251,19 +177,70 @@ extern "C" void System_Array_Reverse(System_Array_t* array, const QorvMethod*)
     }
 }
 
-extern "C" System_Array_t* System_Array_CreateInstance(System_Type_t* elementType, int32_t length,
-                                                       const QorvMethod*)
+extern "C" System_Array_t* System_Array_CreateInstance_System_Type_Int32(System_Type_t* elementType,
+                                                                         int32_t length, const QorvMethod*)
 {
     if (elementType == nullptr)
         RaiseNull("elementType");
     if (length < 0)
         qorv::corlib::RaiseArgumentOutOfRange("length", "Non-negative number required.");
-    const QorvType* type = reinterpret_cast<QorvReflectionType*>(elementType)->type;
-    QorvClass* klass = qorv::vm::Class::FromType(type);
-    if (klass == nullptr || type->type == kQorvTypeVoid)
+    QorvArray* lengths = qorv::vm::Array::NewFromElementClass(qorv_defaults.int32Class, 1);
+    qorv::vm::Array::Element<int32_t>(lengths, 0) = length;
+    return System_Array_CreateInstanceImpl(elementType, lengths, nullptr, nullptr);
+}
+
+extern "C" System_Array_t* System_Array_CreateInstance_System_Type_Int32Array(System_Type_t* elementType,
+                                                                              QorvArray* lengths,
+                                                                              const QorvMethod*)
+{
+    if (elementType == nullptr)
+        RaiseNull("elementType");
+    if (lengths == nullptr)
+        RaiseNull("lengths");
+    if (lengths->maxLength < 1)
         qorv::vm::Exception::Raise(
-            qorv::vm::Exception::GetNotSupportedException("Arrays of this type are not supported."));
-    return reinterpret_cast<System_Array_t*>(qorv::vm::Array::NewFromElementClass(klass, length));
+            qorv::vm::Exception::GetArgumentException("lengths", "Must provide at least one rank."));
+    for (int32_t i = 0; i < lengths->maxLength; ++i)
+        if (qorv::vm::Array::Element<int32_t>(lengths, static_cast<size_t>(i)) < 0)
+            qorv::corlib::RaiseArgumentOutOfRange("lengths", "Non-negative number required.");
+    return System_Array_CreateInstanceImpl(elementType, lengths, nullptr, nullptr);
+}
+
+// --- System.Buffer: bytes of primitive arrays --------------------------------------------------------
+
+namespace
+{
+
+// Buffer works on arrays of primitive elements only.
+void RequirePrimitiveElements(System_Array_t* array, const char* parameter)
+{
+    if (array == nullptr)
+        RaiseNull(parameter);
+    const QorvClass* element = ElementClass(AsArray(array));
+    if (!element->valueType || element->enumType || element->castClass != element ||
+        element->byValueType->type > kQorvTypeR8 || element->byValueType->type < kQorvTypeBoolean)
+        qorv::vm::Exception::Raise(
+            qorv::vm::Exception::GetArgumentException(parameter, "Object must be an array of primitives."));
+}
+
+} // namespace
+
+extern "C" int32_t System_Buffer_ByteLength(System_Array_t* array, const QorvMethod*)
+{
+    RequirePrimitiveElements(array, "array");
+    return System_Buffer_ByteLengthInternal(array, nullptr);
+}
+
+extern "C" void System_Buffer_BlockCopy(System_Array_t* src, int32_t srcOffset, System_Array_t* dst,
+                                        int32_t dstOffset, int32_t count, const QorvMethod*)
+{
+    RequirePrimitiveElements(src, "src");
+    RequirePrimitiveElements(dst, "dst");
+    if (!System_Buffer_BlockCopyInternal(src, srcOffset, dst, dstOffset, count, nullptr))
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentException(
+            nullptr,
+            "Offset and length were out of bounds for the array or count is greater than the number of "
+            "elements from index to the end of the source collection."));
 }
 
 // --- The fixed-size collection behind T[] ----------------------------------------------------------

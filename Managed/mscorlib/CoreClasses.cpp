@@ -14,10 +14,12 @@
 #include "mscorlib/DBNull.h"
 #include "mscorlib/Delegate.h"
 #include "mscorlib/Environment.h"
+#include "mscorlib/Enum.h"
 #include "mscorlib/ErrorWrapper.h"
 #include "mscorlib/Missing.h"
 #include "mscorlib/ObsoleteAttribute.h"
 #include "mscorlib/Thread.h"
+#include "mscorlib/Type.h"
 #include "mscorlib/Version.h"
 
 using qorv::corlib::NewString;
@@ -294,4 +296,28 @@ extern "C" QorvString* System_Globalization_CultureInfo_ToString(System_Globaliz
                                                                  const QorvMethod*)
 {
     return self->name;
+}
+
+// --- Types by name and enumerations ----------------------------------------------------------
+
+extern "C" System_Type_t* System_Type_GetType_String(QorvString* typeName, const QorvMethod*)
+{
+    return System_Type_internal_from_name(typeName, false, false, nullptr);
+}
+
+extern "C" System_Type_t* System_Type_GetType_String_Boolean(QorvString* typeName, bool throwOnError,
+                                                             const QorvMethod*)
+{
+    return System_Type_internal_from_name(typeName, throwOnError, false, nullptr);
+}
+
+extern "C" System_Type_t* System_Type_GetType_String_Boolean_Boolean(QorvString* typeName, bool throwOnError,
+                                                                     bool ignoreCase, const QorvMethod*)
+{
+    return System_Type_internal_from_name(typeName, throwOnError, ignoreCase, nullptr);
+}
+
+extern "C" System_Type_t* System_Enum_GetUnderlyingType(System_Type_t* enumType, const QorvMethod*)
+{
+    return System_Enum_get_underlying_type(enumType, nullptr);
 }

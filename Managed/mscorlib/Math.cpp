@@ -193,18 +193,43 @@ extern "C" double System_Math_Round_Double(double a, const QorvMethod*)
     return std::copysign(RoundHalfEven(a), a);
 }
 
-extern "C" double System_Math_Round_Double_Int32(double value, int32_t digits, const QorvMethod*)
+namespace
+{
+
+double RoundTo(double value, int32_t digits, int32_t mode)
 {
     if (digits < 0 || digits > 15)
         qorv::corlib::RaiseArgumentOutOfRange("digits",
                                               "Rounding digits must be between 0 and 15, inclusive.");
+    if (mode != 0 && mode != 1)
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentException(
+            "mode", "The value is not a valid member of System.MidpointRounding."));
     if (!std::isfinite(value))
         return value;
-    const double scale = std::pow(10.0, digits);
-    const double scaled = value * scale;
+    // Beyond 10^16 a double has no fraction left to round.
+    const double scaled = value * std::pow(10.0, digits);
     if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e16)
         return value;
-    return std::copysign(RoundHalfEven(scaled) / scale, value);
+    return std::copysign(System_Math_RoundDigits(value, digits, mode == 1, nullptr), value);
+}
+
+} // namespace
+
+extern "C" double System_Math_Round_Double_Int32(double value, int32_t digits, const QorvMethod*)
+{
+    return RoundTo(value, digits, 0);
+}
+
+extern "C" double System_Math_Round_Double_System_MidpointRounding(double value, int32_t mode,
+                                                                   const QorvMethod*)
+{
+    return RoundTo(value, 0, mode);
+}
+
+extern "C" double System_Math_Round_Double_Int32_System_MidpointRounding(double value, int32_t digits,
+                                                                         int32_t mode, const QorvMethod*)
+{
+    return RoundTo(value, digits, mode);
 }
 
 extern "C" double System_Math_Sin(double a, const QorvMethod*)

@@ -1,5 +1,5 @@
 // System.Object and System.ValueType.
-#include <cstring>
+#include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Type.h"
@@ -14,12 +14,6 @@ QorvString* TypeName(const QorvClass* klass)
 {
     return qorv::vm::String::New(
         qorv::vm::Type::GetName(klass->byValueType, QorvTypeNameFormat::Reflection).c_str());
-}
-
-// The bytes of a boxed value (after the object header).
-size_t ValueSize(const QorvObject* object)
-{
-    return object->klass->instanceSize - qorv::vm::kObjectHeaderSize;
 }
 
 } // namespace
@@ -47,7 +41,7 @@ extern "C" void System_Object_Finalize(QorvObject*, const QorvMethod*) {}
 
 extern "C" int32_t System_Object_GetHashCode(QorvObject* self, const QorvMethod*)
 {
-    return qorv::vm::Object::GetHash(self);
+    return System_Object_InternalGetHashCode(self, nullptr);
 }
 
 extern "C" QorvString* System_Object_ToString(QorvObject* self, const QorvMethod*)
@@ -55,33 +49,35 @@ extern "C" QorvString* System_Object_ToString(QorvObject* self, const QorvMethod
     return TypeName(self->klass);
 }
 
-extern "C" System_Type_t* System_Object_GetType(QorvObject* self, const QorvMethod*)
-{
-    return reinterpret_cast<System_Type_t*>(qorv::vm::Reflection::GetTypeObject(self->klass->byValueType));
-}
-
-extern "C" QorvObject* System_Object_MemberwiseClone(QorvObject* self, const QorvMethod*)
-{
-    return qorv::vm::Object::Clone(self);
-}
-
-// Value types compare and hash their bytes: equal when the other object is a boxed value of the
-// same type with the same contents.
+// Value types compare and hash field by field: the runtime compares and hashes fields of
+// primitive types and strings and hands back the values of the other fields, which are compared
+// pairwise (this object's, then the other's) or hashed here.
 extern "C" bool System_ValueType_Equals(System_ValueType_t* self, QorvObject* obj, const QorvMethod*)
 {
-    QorvObject* me = &self->object;
-    if (obj == nullptr || obj->klass != me->klass)
+    if (obj == nullptr)
         return false;
-    return memcmp(qorv::vm::Object::Unbox(me), qorv::vm::Object::Unbox(obj), ValueSize(me)) == 0;
+    QorvArray* fields = nullptr;
+    if (System_ValueType_InternalEquals(&self->object, obj, &fields, nullptr))
+        return true;
+    if (fields == nullptr)
+        return false;
+    for (int32_t i = 0; i + 1 < fields->maxLength; i += 2)
+        if (!System_Object_Equals_Object_Object(qorv::vm::Array::Element<QorvObject*>(fields, i),
+                                                qorv::vm::Array::Element<QorvObject*>(fields, i + 1),
+                                                nullptr))
+            return false;
+    return true;
 }
 
 extern "C" int32_t System_ValueType_GetHashCode(System_ValueType_t* self, const QorvMethod*)
 {
-    const auto* bytes = static_cast<const uint8_t*>(qorv::vm::Object::Unbox(&self->object));
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0, n = ValueSize(&self->object); i < n; ++i)
-        hash = (hash ^ bytes[i]) * 16777619u;
-    return static_cast<int32_t>(hash);
+    QorvArray* fields = nullptr;
+    int32_t hash = System_ValueType_InternalGetHashCode(&self->object, &fields, nullptr);
+    if (fields != nullptr)
+        for (int32_t i = 0; i < fields->maxLength; ++i)
+            if (QorvObject* field = qorv::vm::Array::Element<QorvObject*>(fields, i))
+                hash ^= qorv::codegen::CallVirtual<int32_t>(field, System_Object_GetHashCode_Slot);
+    return hash;
 }
 
 extern "C" QorvString* System_ValueType_ToString(System_ValueType_t* self, const QorvMethod*)

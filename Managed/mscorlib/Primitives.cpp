@@ -444,7 +444,7 @@ extern "C" bool System_Char_TryParse(QorvString* s, char16_t* result, const Qorv
 
 extern "C" bool System_Char_IsDigit(char16_t c, const QorvMethod*)
 {
-    return c >= u'0' && c <= u'9';
+    return qorv::corlib::CategoryOf(c) == qorv::corlib::kDecimalDigit;
 }
 
 extern "C" bool System_Char_IsLetter(char16_t c, const QorvMethod*)
@@ -454,7 +454,7 @@ extern "C" bool System_Char_IsLetter(char16_t c, const QorvMethod*)
 
 extern "C" bool System_Char_IsLetterOrDigit(char16_t c, const QorvMethod*)
 {
-    return (c >= u'0' && c <= u'9') || qorv::corlib::IsLetter(c);
+    return qorv::corlib::IsLetter(c) || qorv::corlib::CategoryOf(c) == qorv::corlib::kDecimalDigit;
 }
 
 extern "C" bool System_Char_IsWhiteSpace(char16_t c, const QorvMethod*)
@@ -464,12 +464,38 @@ extern "C" bool System_Char_IsWhiteSpace(char16_t c, const QorvMethod*)
 
 extern "C" bool System_Char_IsUpper(char16_t c, const QorvMethod*)
 {
-    return qorv::corlib::ToLowerInvariant(c) != c;
+    return qorv::corlib::CategoryOf(c) == 0;
 }
 
 extern "C" bool System_Char_IsLower(char16_t c, const QorvMethod*)
 {
-    return qorv::corlib::ToUpperInvariant(c) != c || c == 0xDF;
+    return qorv::corlib::CategoryOf(c) == 1;
+}
+
+extern "C" bool System_Char_IsNumber(char16_t c, const QorvMethod*)
+{
+    const int32_t category = qorv::corlib::CategoryOf(c);
+    return category >= qorv::corlib::kDecimalDigit && category <= qorv::corlib::kOtherNumber;
+}
+
+extern "C" bool System_Char_IsPunctuation(char16_t c, const QorvMethod*)
+{
+    const int32_t category = qorv::corlib::CategoryOf(c);
+    return category >= qorv::corlib::kConnectorPunctuation && category <= qorv::corlib::kOtherPunctuation;
+}
+
+// The character's numeric value, or -1 when it has none.
+extern "C" double System_Char_GetNumericValue(char16_t c, const QorvMethod*)
+{
+    const qorv::corlib::CharTables& tables = qorv::corlib::Characters();
+    if (c >= qorv::corlib::kNumericCount || tables.numeric[c] == 0xFF)
+        return -1;
+    return tables.numericValues[tables.numeric[c]];
+}
+
+extern "C" int32_t System_Char_GetUnicodeCategory(char16_t c, const QorvMethod*)
+{
+    return qorv::corlib::CategoryOf(c);
 }
 
 extern "C" char16_t System_Char_ToUpperInvariant(char16_t c, const QorvMethod*)

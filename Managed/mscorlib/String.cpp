@@ -8,6 +8,7 @@
 #include <vector>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
+#include "mscorlib/Convert.h"
 #include "mscorlib/String.h"
 
 namespace
@@ -734,24 +735,69 @@ extern "C" QorvString* System_String_PadRight_Int32_Char(QorvString* self, int32
     return Pad(self, totalWidth, paddingChar, false);
 }
 
-// Splits at every separator character (white space when none is given), keeping empty parts.
-extern "C" QorvArray* System_String_Split(QorvString* self, QorvArray* separator, const QorvMethod*)
+// Splits at every separator character (white space when none is given) into at most `count`
+// parts, keeping or removing empty ones.
+namespace
 {
-    const TextView text = View(Checked(self));
-    std::vector<TextView> parts;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (InSet(text[i], separator))
-        {
-            parts.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    parts.push_back(text.substr(start));
-    QorvArray* result =
-        qorv::vm::Array::NewFromElementClass(qorv_defaults.stringClass, static_cast<int32_t>(parts.size()));
-    for (size_t i = 0; i < parts.size(); ++i)
-        qorv::vm::Array::Element<QorvString*>(result, i) = Make(parts[i]);
-    return result;
+
+QorvArray* SplitWith(QorvString* self, QorvArray* separator, int32_t count, int32_t options)
+{
+    Checked(self);
+    if (count < 0)
+        qorv::corlib::RaiseArgumentOutOfRange("count", "Count cannot be less than zero.");
+    if (options != 0 && options != 1)
+        qorv::vm::Exception::Raise(qorv::vm::Exception::GetArgumentException(
+            "options", ("Illegal enum value: " + std::to_string(options) + ".").c_str()));
+    if (count == 0 || (options == 1 && self->length == 0))
+        return qorv::vm::Array::NewFromElementClass(qorv_defaults.stringClass, 0);
+    if (separator == nullptr || separator->maxLength == 0)
+    {
+        std::vector<char16_t> space;
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            if (qorv::corlib::IsWhiteSpace(static_cast<char16_t>(c)))
+                space.push_back(static_cast<char16_t>(c));
+        separator =
+            qorv::vm::Array::NewFromElementClass(qorv_defaults.charClass, static_cast<int32_t>(space.size()));
+        memcpy(qorv::vm::Array::GetFirstElementAddress(separator), space.data(),
+               space.size() * sizeof(char16_t));
+    }
+    return System_String_InternalSplit(self, separator, count, options, nullptr);
+}
+
+} // namespace
+
+extern "C" QorvArray* System_String_Split_CharArray(QorvString* self, QorvArray* separator, const QorvMethod*)
+{
+    return SplitWith(self, separator, INT32_MAX, 0);
+}
+
+extern "C" QorvArray* System_String_Split_CharArray_Int32(QorvString* self, QorvArray* separator,
+                                                          int32_t count, const QorvMethod*)
+{
+    return SplitWith(self, separator, count, 0);
+}
+
+extern "C" QorvArray* System_String_Split_CharArray_System_StringSplitOptions(QorvString* self,
+                                                                              QorvArray* separator,
+                                                                              int32_t options,
+                                                                              const QorvMethod*)
+{
+    return SplitWith(self, separator, INT32_MAX, options);
+}
+
+extern "C" QorvArray* System_String_Split_CharArray_Int32_System_StringSplitOptions(
+    QorvString* self, QorvArray* separator, int32_t count, int32_t options, const QorvMethod*)
+{
+    return SplitWith(self, separator, count, options);
+}
+
+// --- System.Convert ------------------------------------------------------------------------------
+
+extern "C" QorvArray* System_Convert_FromBase64String(QorvString* s, const QorvMethod*)
+{
+    if (s == nullptr)
+        RaiseNull("s");
+    return System_Convert_InternalFromBase64String(s, false, nullptr);
 }
 
 extern "C" QorvString* System_String_Join(QorvString* separator, QorvArray* value, const QorvMethod*)

@@ -8,6 +8,7 @@
 #include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Logging/LogDispatch.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Objects/RTTI.h"
@@ -52,6 +53,7 @@ CilManager::~CilManager()
     if (s_WokenManager != this)
         return;
     s_WokenManager = nullptr;
+    SetScriptStackTraceCallback(nullptr);
     GetScriptingClassMaps().Clear();
     GetCilAssemblyImages().Clear();
 }
@@ -73,6 +75,8 @@ void CilManager::AwakeFromLoad(int32_t mode)
     FillCommonClasses();
     GetScriptingClassMaps().Build();
     FillMessageArgumentTypes();
+    // Log entries whose type asks for script stack traces get the calling thread's managed stack.
+    SetScriptStackTraceCallback(&Scripting::ScriptStackTraceHook);
 }
 
 void CilManager::FillMessageArgumentTypes()

@@ -5,7 +5,9 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogDispatch.h"
 #include "Runtime/Logging/LogAssert.h"
 
 namespace
@@ -62,6 +64,8 @@ bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder
 
 void ShutdownScriptingRuntime()
 {
+    SetScriptStackTraceCallback(nullptr);
+    Scripting::ResetStackTraceProjectFolder();
     GetCilAssemblyImages().Clear();
     qorv::vm::Runtime::Shutdown();
 }

@@ -16,6 +16,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/TransformLink.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingThreads.h"
@@ -471,8 +473,13 @@ QorvObject* GetComponentByName(GameObject* gameObject, const char* name)
     if (type != nullptr && type->IsDerivedFrom(*Vexel::Component::GetTypeStatic()))
         return GetOrCreateManagedObject(gameObject->QueryComponentByType(*type));
 
+    // The scripting manager's scripts name their classes first; the game object's own script
+    // components are the fall-back.
     QorvClass* scriptClass = nullptr;
-    if (name[0] != '\0')
+    if (const CilManager* manager = GetCilManagerPtr())
+        if (const CilScript* script = FindScriptByClassName(manager->GetScripts(), name))
+            scriptClass = script->GetClass();
+    if (scriptClass == nullptr && name[0] != '\0')
     {
         for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
         {

@@ -887,6 +887,119 @@ private:
              << "\")(" << names << ");\n}\n";
     }
 
+    // The runtime's type of a value crossing into a direct internal call: references as
+    // QorvObject*, QorvString* or QorvArray* (System.Array included), enumerations as their
+    // underlying integer, other structures by address (void*), the rest as themselves.
+    std::string NativeCpp(TypeRefId id) const
+    {
+        const ModelTypeRef& r = m.Ref(id);
+        switch (r.kind)
+        {
+        case TypeRefKind::kPrimitive:
+            return PrimitiveInfo(r.primitive).cpp;
+        case TypeRefKind::kDefinition:
+        case TypeRefKind::kGenericInstance:
+        {
+            const ModelType& t = m.types[r.definition];
+            if (t.builtin != kQorvTypeEnd)
+                return PrimitiveInfo(t.builtin).cpp;
+            if (t.kind == TypeKind::kEnum)
+                return PrimitiveInfo(t.enumUnderlying).cpp;
+            if (t.IsValueType())
+                return "void*";
+            return m.TypeFullName(r.definition) == "System.Array" ? "QorvArray*" : "QorvObject*";
+        }
+        case TypeRefKind::kSzArray:
+        case TypeRefKind::kArray:
+            return "QorvArray*";
+        case TypeRefKind::kPointer:
+        case TypeRefKind::kByRef:
+        {
+            const std::string element = NativeCpp(r.arguments[0]);
+            return element == "void*" && IsStructValue(r.arguments[0]) ? "void*" : element + "*";
+        }
+        default:
+            return "QorvObject*";
+        }
+    }
+
+    bool IsStructValue(TypeRefId id) const
+    {
+        const ModelTypeRef& r = m.Ref(id);
+        if (r.kind != TypeRefKind::kDefinition && r.kind != TypeRefKind::kGenericInstance)
+            return false;
+        const ModelType& t = m.types[r.definition];
+        return t.builtin == kQorvTypeEnd && t.kind == TypeKind::kStruct;
+    }
+
+    // The body of a direct internal call: a plain call of the runtime's function
+    // (`nativeFunction`), declared here with the runtime's types; no lookup at run time.
+    void DirectCallBody(std::ostream& body, const ModelMethod& method, std::set<std::string>& includes)
+    {
+        const ModelType& owner = m.types[method.owner];
+        std::set<std::string> forwards;
+        auto use = [&](TypeRefId t)
+        {
+            for (const std::string& h : HeadersOf(t))
+                includes.insert(h);
+            return Cpp(t, &forwards);
+        };
+        if (IsStructValue(method.returnType))
+        {
+            m_Out.errors.push_back(method.internalCallName +
+                                   ": a direct internal call cannot answer a structure by value");
+            return;
+        }
+        const std::string ownerType = use(owner.self);
+        std::string parameters, nativeTypes, arguments;
+        auto pass =
+            [&](const std::string& cpp, const std::string& native, const std::string& name, bool byAddress)
+        {
+            nativeTypes += (nativeTypes.empty() ? "" : ", ") + native;
+            std::string argument = name;
+            if (byAddress)
+                argument = "static_cast<void*>(&" + name + ")";
+            else if (cpp != native)
+                argument = "reinterpret_cast<" + native + ">(" + name + ")";
+            arguments += (arguments.empty() ? "" : ", ") + argument;
+        };
+        if (!method.IsStatic())
+        {
+            std::string selfType = ownerType;
+            std::string native = NativeCpp(owner.self);
+            if (owner.IsValueType())
+            {
+                selfType += "*";
+                native = "void*";
+            }
+            parameters = selfType + " self, ";
+            pass(selfType, native, "self", false);
+        }
+        for (const ModelParameter& parameter : method.parameters)
+        {
+            const std::string cpp = use(parameter.type);
+            const std::string name = Identifier(parameter.name);
+            parameters += cpp + " " + name + ", ";
+            pass(cpp, NativeCpp(parameter.type), name, IsStructValue(parameter.type));
+        }
+        const std::string result = use(method.returnType);
+        const std::string nativeResult = NativeCpp(method.returnType);
+        const size_t split = method.nativeFunction.rfind("::");
+        body << "\n// " << method.internalCallName << ": the runtime's function.\n";
+        body << "namespace " << method.nativeFunction.substr(0, split) << "\n{\n"
+             << nativeResult << " " << method.nativeFunction.substr(split + 2) << "(" << nativeTypes
+             << ");\n}\n";
+        body << "extern \"C\" " << result << " " << method.symbol << "(" << parameters
+             << "const QorvMethod*)\n{\n";
+        const std::string call = method.nativeFunction + "(" + arguments + ")";
+        if (result == "void")
+            body << "    " << call << ";\n}\n";
+        else if (result == nativeResult)
+            body << "    return " << call << ";\n}\n";
+        else
+            body << "    return reinterpret_cast<" << result << ">(" << call << ");\n}\n";
+    }
+
     void GeneratedBodies()
     {
         std::ostringstream out;
@@ -906,6 +1019,15 @@ private:
             if (method.externKind == ExternKind::kInternalCall && !method.invokerSymbol.empty() &&
                 !m.types[method.owner].IsGenericDefinition())
                 InternalCallBody(body, method, includes);
+        for (const ModelMethod& method : m.methods)
+            if (method.externKind == ExternKind::kDirectCall && !method.invokerSymbol.empty() &&
+                !m.types[method.owner].IsGenericDefinition())
+            {
+                if (!o.nativeFunctionsKnown || o.nativeFunctions.count(method.nativeFunction) != 0)
+                    DirectCallBody(body, method, includes);
+                else
+                    InternalCallBody(body, method, includes);
+            }
         // Custom-attribute generators: the runtime keeps no attribute cache record for them to
         // fill, so they construct nothing; the attribute types of each index are in the metadata.
         for (size_t i = 1; i < m.attributeGenerators.size(); ++i)

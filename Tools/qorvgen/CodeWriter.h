@@ -45,6 +45,11 @@ struct CodeOptions
     // header is not expected is an error, since the build would not know the file.
     std::vector<std::string> expectedHeaders;
     bool writeProgram = true; // Invokers.cpp, Registration.cpp, GeneratedBodies.cpp
+    // The runtime's functions for direct internal calls ("qorv::icalls::..."), when known: a
+    // direct call whose function is not among them is resolved by name on its first call, as an
+    // engine internal call is (and raises System.MissingMethodException when nothing answers).
+    bool nativeFunctionsKnown = false;
+    std::set<std::string> nativeFunctions;
 };
 
 // The header a top-level type's declarations go to, relative to the output folder.

@@ -4,8 +4,10 @@
 //   qorvgen --assembly Managed/mscorlib --assembly Managed/Game [--assembly Name=folder]
 //           --metadata <out>/global-metadata.dat --registration <out>/Registration.cpp [--dump]
 //           [--body Name=file.cpp ...] [--code <folder> [--headers-of Name] [--expect-headers file]
-//            [--headers-only]]
+//            [--headers-only] [--native-calls file ...]]
 //
+// --native-calls names files that list the runtime's functions for direct internal calls, one
+// per line; a direct call whose function is missing there is resolved by name at run time.
 // --code writes the headers, usage headers, invokers, registration and generated bodies into the
 // folder (CodeWriter.h); a file whose text is unchanged is left alone, so the build recompiles
 // only what depends on a changed declaration. --headers-of limits the headers to one assembly
@@ -37,7 +39,7 @@ int Usage(const char* self)
             "usage: %s --assembly [Name=]folder ... [--metadata file] [--registration file.cpp] [--dump] "
             "[--quiet]\n"
             "          [--body Name=file.cpp ...] [--code folder [--headers-of Name] [--expect-headers file] "
-            "[--headers-only]]\n"
+            "[--headers-only] [--native-calls file ...]]\n"
             "  reads the %s files of each assembly folder, in dependency order\n",
             self, qorv::gen::kDeclarationExtension);
     return 2;
@@ -115,6 +117,7 @@ int Run(int argc, char** argv)
     std::vector<qorv::gen::AssemblyDeclarations> assemblies;
     std::string metadataPath, registrationPath, codeFolder, headersOf, expectHeaders;
     std::vector<std::pair<std::string, std::string>> bodies; // assembly, path
+    std::vector<std::string> nativeCallLists;                // files of the runtime's functions, one per line
     bool quiet = false, dump = false, headersOnly = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -156,6 +159,8 @@ int Run(int argc, char** argv)
             headersOf = argv[++i];
         else if (arg == "--expect-headers" && hasValue)
             expectHeaders = argv[++i];
+        else if (arg == "--native-calls" && hasValue)
+            nativeCallLists.push_back(argv[++i]);
         else if (arg == "--headers-only")
             headersOnly = true;
         else if (arg == "--quiet")
@@ -189,6 +194,29 @@ int Run(int argc, char** argv)
     }
     qorv::gen::CodeOptions codeOptions;
     codeOptions.writeProgram = !headersOnly;
+    for (const std::string& path : nativeCallLists)
+    {
+        std::string text;
+        if (!ReadText(path, text))
+        {
+            fprintf(stderr, "qorvgen: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        codeOptions.nativeFunctionsKnown = true;
+        size_t start = 0;
+        while (start < text.size())
+        {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty())
+                codeOptions.nativeFunctions.insert(line);
+            start = end + 1;
+        }
+    }
     if (!headersOf.empty())
     {
         for (size_t a = 0; a < assemblies.size(); ++a)

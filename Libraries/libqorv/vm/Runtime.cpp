@@ -14,6 +14,7 @@
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/utils/BlobReader.h"
 #include "Libraries/libqorv/vm/ArrayClasses.h"
+#include "Libraries/libqorv/vm/AsyncResult.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/ComInterop.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -25,6 +26,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Thread.h"
+#include "Libraries/libqorv/vm/ThreadPool.h"
 #include "Libraries/libqorv/vm/WaitHandle.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -158,6 +160,18 @@ const CoreFieldEntry kCoreFieldEntries[] = {
     {&QorvDefaults::delegateClass, "invoker", offsetof(QorvDelegate, invoker)},
     {&QorvDefaults::delegateClass, "target", offsetof(QorvDelegate, target)},
     {&QorvDefaults::delegateClass, "method", offsetof(QorvDelegate, method)},
+    {&QorvDefaults::asyncCallClass, "exception", offsetof(QorvAsyncCall, exception)},
+    {&QorvDefaults::asyncCallClass, "callback", offsetof(QorvAsyncCall, callback)},
+    {&QorvDefaults::asyncCallClass, "state", offsetof(QorvAsyncCall, state)},
+    {&QorvDefaults::asyncCallClass, "returnValue", offsetof(QorvAsyncCall, returnValue)},
+    {&QorvDefaults::asyncCallClass, "outArguments", offsetof(QorvAsyncCall, outArguments)},
+    {&QorvDefaults::asyncResultClass, "asyncState", offsetof(QorvAsyncResult, asyncState)},
+    {&QorvDefaults::asyncResultClass, "handle", offsetof(QorvAsyncResult, waitHandle)},
+    {&QorvDefaults::asyncResultClass, "asyncDelegate", offsetof(QorvAsyncResult, asyncDelegate)},
+    {&QorvDefaults::asyncResultClass, "argumentHandle", offsetof(QorvAsyncResult, argumentHandle)},
+    {&QorvDefaults::asyncResultClass, "call", offsetof(QorvAsyncResult, call)},
+    {&QorvDefaults::asyncResultClass, "completed", offsetof(QorvAsyncResult, completed)},
+    {&QorvDefaults::asyncResultClass, "endInvokeCalled", offsetof(QorvAsyncResult, endInvokeCalled)},
     {&QorvDefaults::threadClass, "nativeHandle", offsetof(QorvThread, nativeHandle)},
     {&QorvDefaults::threadClass, "poolThread", offsetof(QorvThread, poolThread)},
     {&QorvDefaults::threadClass, "name", offsetof(QorvThread, name)},
@@ -313,6 +327,7 @@ bool Runtime::Init(const char* domainName)
     gc::GarbageCollector::InitializeFinalizer(&Thread::AttachFinalizerThread, &Thread::DetachFinalizerThread);
     Domain::ContextSet(Domain::ContextInit(domain));
     MetadataCache::InitializeGCSafe();
+    ThreadPool::Initialize();
     state.ready = true;
     os::Environment::SetEnvironmentVariable("CIL_REFLECTION_SERIALIZER", "yes");
     os::Environment::SetEnvironmentVariable("CIL_XMLSERIALIZER_THS", "no");
@@ -323,6 +338,7 @@ void Runtime::Shutdown()
 {
     RuntimeState& state = State();
     state.shuttingDown = true;
+    ThreadPool::Shutdown();
     Thread::ShutdownAll();
     gc::GarbageCollector::UninitializeFinalizer();
     Thread::Uninit();

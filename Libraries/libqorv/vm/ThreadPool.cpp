@@ -51,6 +51,8 @@ struct QorvThreadPool
     int32_t queueLength = 0;
     RuntimeVector<QorvThread*> threads; // listed workers, in order of arrival
     int32_t startedThreads = 0;         // counted before the start, uncounted when leaving
+    int32_t startingThreads = 0;        // started, neither listed nor gone yet
+    bool closed = false;                // runtime shutdown: no more workers start
     // Native records of workers that left, run again for later workers (never freed: the
     // runtime's shutdown may still join a record it read before the worker left).
     RuntimeVector<os::Thread*> spareRecords;
@@ -63,6 +65,8 @@ namespace
 {
 
 std::atomic<void (*)(QorvThreadPool*)> g_WorkerStartHook{nullptr};
+std::atomic<void (*)(QorvThreadPool*)> g_WorkerAttachHook{nullptr};
+std::atomic<void (*)()> g_HandleReleaseHook{nullptr};
 // Every pool made: pools live to the end of the process, reachable from here.
 std::atomic<QorvThreadPool*> g_Pools{nullptr};
 
@@ -96,9 +100,14 @@ QorvAsyncResult* PopFirst(QorvThreadPool* pool)
     return item;
 }
 
-void FreeThreadHandle(void* handle)
+// Released by the worker itself once detached, while its thread still runs: an exit callback
+// would run after the thread can be joined, and runtime shutdown releases the handle tables
+// right after joining the workers.
+void ReleaseThreadHandle(uint32_t handle)
 {
-    gc::GCHandle::Free(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)));
+    gc::GCHandle::Free(handle);
+    if (void (*hook)() = g_HandleReleaseHook.load())
+        hook();
 }
 
 bool IsManagedThreadAbort(const QorvExceptionWrapper& wrapper)
@@ -123,15 +132,25 @@ void WorkerMain(void* argument)
 {
     auto* pool = static_cast<QorvThreadPool*>(argument);
     os::Thread* record = os::Thread::GetCurrentThread();
-    QorvThread* thread = Thread::Attach(Domain::GetRoot());
+    if (void (*hook)(QorvThreadPool*) = g_WorkerAttachHook.load())
+        hook(pool);
+    QorvThread* thread = nullptr;
+    try
+    {
+        thread = Thread::Attach(Domain::GetRoot());
+    }
+    catch (const Thread::NativeThreadAbortException&)
+    {
+        // The runtime is shutting down and refuses new threads.
+    }
     if (thread == nullptr)
     {
         os::FastMutex::AutoLock lock(*pool->lock);
         Leave(pool, nullptr, record);
+        --pool->startingThreads;
         return;
     }
     const uint32_t handle = gc::GCHandle::New(&thread->object, false);
-    record->SetExitCallback(&FreeThreadHandle, reinterpret_cast<void*>(static_cast<uintptr_t>(handle)));
     Thread::SetState(thread, Thread::kStateBackground);
     thread->poolThread = 1;
     if (void (*hook)(QorvThreadPool*) = g_WorkerStartHook.load())
@@ -141,6 +160,7 @@ void WorkerMain(void* argument)
     {
         os::FastMutex::AutoLock lock(*pool->lock);
         pool->threads.push_back(thread);
+        --pool->startingThreads;
         count = static_cast<int32_t>(pool->threads.size());
     }
     char name[64];
@@ -195,6 +215,7 @@ void WorkerMain(void* argument)
         Leave(pool, thread, record);
     }
     Thread::Detach(thread);
+    ReleaseThreadHandle(handle);
 }
 
 // Starts one more worker; the caller counted it in `startedThreads` under the pool's lock.
@@ -209,17 +230,32 @@ void StartWorker(QorvThreadPool* pool)
             pool->spareRecords.pop_back();
         }
     }
-    if (record != nullptr)
-        record->Join(); // the previous worker on it has left its loop; wait for its very end
-    else
-        record = new os::Thread();
-    if (record->Run(&WorkerMain, pool) != 0)
+    auto uncount = [pool](os::Thread* unused)
     {
         os::FastMutex::AutoLock lock(*pool->lock);
         --pool->startedThreads;
-        pool->spareRecords.push_back(record);
+        --pool->startingThreads;
+        pool->spareRecords.push_back(unused);
         pool->work->Post(1, nullptr); // the item waits for a busy worker
+    };
+    if (record != nullptr)
+    {
+        // The previous worker on it has left its loop; wait for its very end. The wait is
+        // interruptible: an abort of this thread gives the count and the record back.
+        try
+        {
+            record->Join();
+        }
+        catch (...)
+        {
+            uncount(record);
+            throw;
+        }
     }
+    else
+        record = new os::Thread();
+    if (record->Run(&WorkerMain, pool) != 0)
+        uncount(record);
 }
 
 } // namespace
@@ -235,7 +271,8 @@ QorvThreadPool* ThreadPool::CreatePool(const char* name, int32_t processorCount,
     pool->lock = new os::FastMutex();
     pool->run = run;
     pool->nextPool = g_Pools.load(std::memory_order_relaxed);
-    while (!g_Pools.compare_exchange_weak(pool->nextPool, pool, std::memory_order_release, std::memory_order_relaxed))
+    while (!g_Pools.compare_exchange_weak(pool->nextPool, pool, std::memory_order_release,
+                                          std::memory_order_relaxed))
     {
     }
     return pool;
@@ -250,9 +287,10 @@ void ThreadPool::QueueWorkItem(QorvThreadPool* pool, QorvAsyncResult* result)
         const int32_t idle = pool->idleThreads.load();
         // A new worker only when no idle one can take the item and the pool is below its
         // maximum, also when queued from a pool thread: the item then waits for a busy worker.
-        if (pool->queueLength > idle && pool->startedThreads < pool->maximumThreads)
+        if (!pool->closed && pool->queueLength > idle && pool->startedThreads < pool->maximumThreads)
         {
             ++pool->startedThreads;
+            ++pool->startingThreads;
             start = true;
         }
     }
@@ -294,6 +332,34 @@ QorvThread* ThreadPool::GetThread(QorvThreadPool* pool, int32_t index)
 void ThreadPool::SetIdleTimeoutForTests(QorvThreadPool* pool, int32_t milliseconds)
 {
     pool->idleTimeoutMs.store(milliseconds);
+}
+
+void ThreadPool::StopStartingWorkers()
+{
+    for (QorvThreadPool* pool = g_Pools.load(std::memory_order_acquire); pool != nullptr;
+         pool = pool->nextPool)
+    {
+        for (;;)
+        {
+            {
+                os::FastMutex::AutoLock lock(*pool->lock);
+                pool->closed = true;
+                if (pool->startingThreads == 0)
+                    break;
+            }
+            os::Thread::Sleep(1, false);
+        }
+    }
+}
+
+void ThreadPool::SetHandleReleaseHookForTests(void (*hook)())
+{
+    g_HandleReleaseHook.store(hook);
+}
+
+void ThreadPool::SetWorkerAttachHookForTests(void (*hook)(QorvThreadPool* pool))
+{
+    g_WorkerAttachHook.store(hook);
 }
 
 void ThreadPool::SetWorkerStartHookForTests(void (*hook)(QorvThreadPool* pool))

@@ -9,6 +9,8 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/ClassLayout.h"
 #include "Libraries/libqorv/vm/Type.h"
+#include "mscorlib/Char.h"
+#include "mscorlib/Double.h"
 #include "mscorlib/IFormattable.h"
 #include "mscorlib/Object.h"
 
@@ -384,71 +386,50 @@ QorvClass* CoreClass(const char* namespaceName, const char* name)
 
 } // namespace
 
+const CharTables& Characters()
+{
+    static const CharTables tables = []
+    {
+        CharTables t{};
+        System_Char_GetDataTablePointers(&t.category, &t.numeric, &t.numericValues, &t.toLowerLow,
+                                         &t.toLowerHigh, &t.toUpperLow, &t.toUpperHigh, nullptr);
+        return t;
+    }();
+    return tables;
+}
+
+int32_t CategoryOf(char16_t c)
+{
+    return Characters().category[c];
+}
+
+// Space separators, line and paragraph separators, and the control characters that break text.
 bool IsWhiteSpace(char16_t c)
 {
-    return IsSpace(c);
+    const int32_t category = CategoryOf(c);
+    return (c >= 0x9 && c <= 0xD) || c == 0x85 || category == kSpaceSeparator || category == kLineSeparator ||
+           category == kParagraphSeparator;
 }
 
 bool IsLetter(char16_t c)
 {
-    if (c < 0x80)
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    if (c < 0x100)
-        return c >= 0xC0 && c != 0xD7 && c != 0xF7;
-    if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0xD800 && c <= 0xF8FF) ||
-        (c >= 0xFE00 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFF20) || c >= 0xFFF0)
-        return false;
-    return true;
+    return CategoryOf(c) <= kOtherLetter;
 }
 
 char16_t ToUpperInvariant(char16_t c)
 {
-    if (c >= u'a' && c <= u'z')
-        return static_cast<char16_t>(c - 32);
-    if (c < 0xE0)
-        return c;
-    if (c <= 0xFE && c != 0xF7)
-        return static_cast<char16_t>(c - 32);
-    if (c == 0xFF)
-        return 0x178;
-    if (c >= 0x100 && c <= 0x17F && (c & 1) && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F)
-        return (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E) ? c : static_cast<char16_t>(c - 1);
-    if (c >= 0x139 && c <= 0x148 && !(c & 1))
-        return static_cast<char16_t>(c - 1);
-    if (c >= 0x179 && c <= 0x17E && !(c & 1))
-        return static_cast<char16_t>(c - 1);
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2)
-        return static_cast<char16_t>(c - 32);
-    if (c >= 0x430 && c <= 0x44F)
-        return static_cast<char16_t>(c - 32);
-    if (c >= 0x450 && c <= 0x45F)
-        return static_cast<char16_t>(c - 80);
-    return c;
+    const CharTables& t = Characters();
+    if (c < kUpperLowCount)
+        return t.toUpperLow[c];
+    return c >= kHighStart ? t.toUpperHigh[c - kHighStart] : c;
 }
 
 char16_t ToLowerInvariant(char16_t c)
 {
-    if (c >= u'A' && c <= u'Z')
-        return static_cast<char16_t>(c + 32);
-    if (c < 0xC0)
-        return c;
-    if (c <= 0xDE && c != 0xD7)
-        return static_cast<char16_t>(c + 32);
-    if (c == 0x178)
-        return 0xFF;
-    if (c >= 0x100 && c <= 0x137 && !(c & 1) && c != 0x130)
-        return static_cast<char16_t>(c + 1);
-    if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) && (c & 1))
-        return static_cast<char16_t>(c + 1);
-    if (c >= 0x14A && c <= 0x177 && !(c & 1))
-        return static_cast<char16_t>(c + 1);
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
-        return static_cast<char16_t>(c + 32);
-    if (c >= 0x410 && c <= 0x42F)
-        return static_cast<char16_t>(c + 32);
-    if (c >= 0x400 && c <= 0x40F)
-        return static_cast<char16_t>(c + 80);
-    return c;
+    const CharTables& t = Characters();
+    if (c < kLowerLowCount)
+        return t.toLowerLow[c];
+    return c >= kHighStart ? t.toLowerHigh[c - kHighStart] : c;
 }
 
 void SetStaticReference(QorvClass* klass, const char* fieldName, QorvObject* value)
@@ -605,18 +586,12 @@ bool ParseReal(std::u16string_view text, double& value)
     const char* first = ascii.c_str();
     if (*first == '+')
         ++first;
+    // The text is now plain "C" number text; the runtime converts it.
     double result = 0;
-    const auto parsed = std::from_chars(first, ascii.c_str() + ascii.size(), result);
-    if (parsed.ec == std::errc::result_out_of_range)
-    {
-        // Too small rounds to zero; too large is an overflow.
-        const bool tiny = ascii.find("e-") != std::string::npos;
-        if (!tiny)
-            return false;
-        result = 0;
-    }
-    else if (parsed.ec != std::errc() || parsed.ptr != ascii.c_str() + ascii.size())
+    if (!System_Double_ParseImpl(reinterpret_cast<uint8_t*>(const_cast<char*>(first)), &result, nullptr))
         return false;
+    if (std::isinf(result))
+        return false; // too large; too small has become zero or a subnormal
     value = result;
     return true;
 }

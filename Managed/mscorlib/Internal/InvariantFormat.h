@@ -30,8 +30,27 @@ bool ParseInteger(std::u16string_view text, int64_t minimum, uint64_t maximum, i
 bool ParseUnsigned(std::u16string_view text, uint64_t maximum, uint64_t& value, bool& overflow);
 bool ParseReal(std::u16string_view text, double& value);
 
-// Character classes and case mapping of the invariant culture: ASCII, Latin-1, basic Greek and
-// Cyrillic map their cases; other characters keep theirs.
+// The runtime's character tables (Unicode general categories, numeric values, simple case maps),
+// read through the Char table call.
+struct CharTables
+{
+    uint8_t* category; // UnicodeCategory of U+0000 to U+FFFF (and beyond)
+    uint8_t* numeric;  // index into numericValues, 0xFF when not numeric; the first 12,944 code points
+    double* numericValues;
+    uint16_t* toLowerLow;  // U+0000 to U+24CF
+    uint16_t* toLowerHigh; // U+FF21 to U+FFFF
+    uint16_t* toUpperLow;  // U+0000 to U+24E9
+    uint16_t* toUpperHigh; // U+FF21 to U+FFFF
+};
+constexpr uint32_t kLowerLowCount = 9424, kUpperLowCount = 9450, kNumericCount = 12944, kHighStart = 0xFF21;
+constexpr int32_t kOtherLetter = 4, kDecimalDigit = 8, kOtherNumber = 10, kSpaceSeparator = 11,
+                  kLineSeparator = 12, kParagraphSeparator = 13, kConnectorPunctuation = 18,
+                  kOtherPunctuation = 24;
+const CharTables& Characters();
+// The general category of a character (System.Globalization.UnicodeCategory).
+int32_t CategoryOf(char16_t c);
+
+// Character classes and simple case mapping of the invariant culture, by the character tables.
 bool IsWhiteSpace(char16_t c);
 bool IsLetter(char16_t c);
 char16_t ToUpperInvariant(char16_t c);

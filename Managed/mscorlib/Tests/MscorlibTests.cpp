@@ -505,11 +505,11 @@ TEST_F(MscorlibTest, StringMembersFollowManagedRules)
     EXPECT_EQ(Text(System_String_Trim(Str(" \t x y \n"), nullptr)), u"x y");
     EXPECT_EQ(Text(System_String_PadLeft_Int32_Char(Str("7"), 3, u'0', nullptr)), u"007");
 
-    QorvArray* parts = System_String_Split(Str("a,,b"), nullptr, nullptr);
+    QorvArray* parts = System_String_Split_CharArray(Str("a,,b"), nullptr, nullptr);
     EXPECT_EQ(parts->maxLength, 1); // no separators given: white space
     QorvArray* separators = vm::Array::NewFromElementClass(qorv_defaults.charClass, 1);
     vm::Array::Element<char16_t>(separators, 0) = u',';
-    parts = System_String_Split(Str("a,,b"), separators, nullptr);
+    parts = System_String_Split_CharArray(Str("a,,b"), separators, nullptr);
     ASSERT_EQ(parts->maxLength, 3);
     EXPECT_EQ(Text(vm::Array::Element<QorvString*>(parts, 1)), u"");
     EXPECT_EQ(Text(System_String_Join(Str("+"), parts, nullptr)), u"a++b");
@@ -701,8 +701,8 @@ TEST_F(MscorlibTest, ArraysBoxTheirElementsAndRefuseWrongTypes)
 {
     QorvArray* numbers = vm::Array::NewFromElementClass(qorv_defaults.int32Class, 4);
     auto* array = reinterpret_cast<System_Array_t*>(numbers);
-    System_Array_SetValue(array, Box(qorv_defaults.int32Class, int32_t{9}), 2, nullptr);
-    QorvObject* element = System_Array_GetValue(array, 2, nullptr);
+    System_Array_SetValue_Object_Int32(array, Box(qorv_defaults.int32Class, int32_t{9}), 2, nullptr);
+    QorvObject* element = System_Array_GetValue_Int32(array, 2, nullptr);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->klass, qorv_defaults.int32Class);
     EXPECT_EQ(*static_cast<int32_t*>(vm::Object::Unbox(element)), 9);
@@ -710,10 +710,10 @@ TEST_F(MscorlibTest, ArraysBoxTheirElementsAndRefuseWrongTypes)
     EXPECT_EQ(System_Array_GetUpperBound(array, 0, nullptr), 3);
 
     QorvException* wrongType =
-        Raised([&] { System_Array_SetValue(array, Box(qorv_defaults.doubleClass, 1.0), 0, nullptr); });
+        Raised([&] { System_Array_SetValue_Object_Int32(array, &Str("nine")->object, 0, nullptr); });
     ASSERT_NE(wrongType, nullptr);
     EXPECT_EQ(ClassName(&wrongType->object), "System.InvalidCastException");
-    QorvException* outside = Raised([&] { System_Array_GetValue(array, 4, nullptr); });
+    QorvException* outside = Raised([&] { System_Array_GetValue_Int32(array, 4, nullptr); });
     ASSERT_NE(outside, nullptr);
     EXPECT_EQ(ClassName(&outside->object), "System.IndexOutOfRangeException");
 

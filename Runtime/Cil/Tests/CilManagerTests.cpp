@@ -5,10 +5,18 @@
 #include <vector>
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
+#include "Runtime/Logging/LogDispatch.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -134,14 +142,61 @@ TEST_F(ScriptingManager, ABareAssemblyNameOpensTheDllAndEveryWakeBuildsTheCoreTa
     EXPECT_EQ(Manager().GetCommonClasses().engineImage, images.GetImage(0));
     EXPECT_EQ(RegisterUECatcherCalls(), callsBefore + 1);
 
-    size_t coroutineErrors = 0;
+    size_t gradientErrors = 0;
     for (const CapturedLog& entry : log.Messages())
-        coroutineErrors +=
-            entry.message == "Unable to find type [VexelEngine.dll]VexelEngine.Coroutine" ? 1 : 0;
-    EXPECT_EQ(coroutineErrors, 1u);
+        gradientErrors +=
+            entry.message == "Unable to find type [VexelEngine.dll]VexelEngine.Gradient" ? 1 : 0;
+    EXPECT_EQ(gradientErrors, 1u);
     // What the core library lacks of the common classes is logged and stays null.
     EXPECT_TRUE(log.Contains("Unable to find type [mscorlib.dll]System.Collections.Hashtable"));
     EXPECT_EQ(Manager().GetCommonClasses().hashtable, nullptr);
+}
+
+// The log's script stack traces come from the manager that woke last, and go with it.
+TEST_F(ScriptingManager, TheWokenManagerHoldsTheLogsStackTraceHook)
+{
+    LogCapture log;
+    Manager().SetAssemblyNames(Names({"VexelEngine.dll"}));
+    Manager().AwakeFromLoad(0);
+    EXPECT_EQ(GetScriptStackTraceCallback(), &Scripting::ScriptStackTraceHook);
+
+    CilManager* idle = NewManager();
+    Object::DeleteObjectInternal(idle);
+    EXPECT_EQ(GetScriptStackTraceCallback(), &Scripting::ScriptStackTraceHook)
+        << "a manager that never woke leaves the hook alone";
+
+    CilManager* later = NewManager();
+    later->SetAssemblyNames(Names({"VexelEngine.dll"}));
+    later->AwakeFromLoad(0);
+    Object::DeleteObjectInternal(later);
+    EXPECT_EQ(GetScriptStackTraceCallback(), nullptr);
+}
+
+// A search by name takes the class of the manager's script of that name, so a component of a
+// derived script class answers for its base's name.
+TEST_F(ScriptingManager, ASearchByNameTakesTheClassOfTheManagersScript)
+{
+    QorvClass* walker = Manager().FindClass("VexelEngine.dll", "VexelEngine", "Walker");
+    QorvClass* sprinter = Manager().FindClass("VexelEngine.dll", "VexelEngine", "Sprinter");
+    ASSERT_NE(walker, nullptr);
+    ASSERT_NE(sprinter, nullptr);
+    GameObject* gameObject = CreateGameObject("runner", "Transform", nullptr);
+    ASSERT_NE(gameObject, nullptr);
+    auto* behaviour = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    gameObject->AddComponentInternal(*behaviour);
+    QorvObject* instance = qorv::vm::Object::New(sprinter);
+    Scripting::ConnectScriptingWrapper(instance, behaviour);
+
+    EXPECT_EQ(Scripting::GetComponentByName(gameObject, "Walker"), nullptr)
+        << "without a script of that name the components' own class names decide";
+    CilScript* script = CreateCilScriptForClass(walker);
+    ASSERT_NE(script, nullptr);
+    Manager().AddScript(*script);
+    EXPECT_EQ(Scripting::GetComponentByName(gameObject, "Walker"), instance);
+
+    DestroyObjectImmediate(gameObject);
+    DestroyObjectImmediate(script);
 }
 
 // The player's data tools load the manager without a script runtime.

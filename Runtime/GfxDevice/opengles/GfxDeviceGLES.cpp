@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include "Platform/GLES/PlatformGLES.h"
@@ -19,6 +20,8 @@ namespace
 {
 const char* const kPluginErrorContext = "OPENGL NATIVE PLUG-IN ERROR";
 const char* const kDeviceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
+// The vertex streams one DrawBuffers call may read.
+constexpr int kMaxVertexStreamsGLES = 8;
 
 // A dynamic vertex buffer that has no chunks to give: drawing dynamic geometry needs the GLES
 // vertex input, which this device does not offer.
@@ -43,17 +46,21 @@ template <class T> std::vector<uint8_t> KeyOf(const T& desc)
 
 } // namespace
 
+int32_t ContextLevelForRendererGLES(int32_t renderer, int32_t platformAPI)
+{
+    if (renderer == kGfxRendererOpenGLCore)
+        return kGLLevelCore45;
+    if (renderer == kGfxRendererOpenGLES20)
+        return kGLLevelES20;
+    if (renderer != kGfxRendererOpenGLES3x)
+        return kGLLevelUnknown;
+    return platformAPI >= 2 && platformAPI <= 5 ? platformAPI - 1 : kGLLevelES31AEP;
+}
+
 GfxDevice* CreateGfxDeviceGLES(int32_t renderer)
 {
-    int32_t level = renderer == kGfxRendererOpenGLCore   ? kGLLevelCore45
-                    : renderer == kGfxRendererOpenGLES3x ? kGLLevelES31AEP
-                    : renderer == kGfxRendererOpenGLES20 ? kGLLevelES20
-                                                         : kGLLevelUnknown;
-    if (level == kGLLevelES31AEP)
-    {
-        const int32_t api = GetPlatformRenderingAPI();
-        level = api >= 2 && api <= 5 ? api - 1 : kGLLevelES31AEP;
-    }
+    const int32_t level = ContextLevelForRendererGLES(
+        renderer, renderer == kGfxRendererOpenGLES3x ? GetPlatformRenderingAPI() : 0);
     GfxDeviceGLES* device = SK_NEW(GfxDeviceGLES, kMemGfxDevice)();
     if (!device->Init(level))
     {
@@ -78,7 +85,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         GetTextureTableGLES().ForEach(
             [this](int32_t, TextureRecordGLES& record)
             {
-                if (record.name != 0 && record.name != kGLInvalidName && !record.external)
+                if (record.name != 0 && record.name != kGLInvalidName && !record.external &&
+                    !record.surfaceStorage)
                     m_Dispatch.gl.glDeleteTextures(1, &record.name);
             });
         m_TextureUnits.Destroy(m_Dispatch);
@@ -179,6 +187,7 @@ void GfxDeviceGLES::InvalidateState()
     m_TextureUnits.Reset();
     // The cache forgot everything: the next state objects are applied in full.
     m_Blend = nullptr;
+    m_BlendTargetsApplied = 0;
     m_Depth = nullptr;
     m_Stencil = nullptr;
     m_Raster = nullptr;
@@ -305,36 +314,64 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
     const DeviceBlendStateGLES* old = m_Blend;
     const GLEntryPointsGLES& gl = m_Dispatch.gl;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const GfxBlendTarget& t = next->desc.targets[0];
-    const DeviceBlendStateGLES::Target& g = next->targets[0];
-    const bool maskChanged = old == nullptr || old->desc.targets[0].writeMask != t.writeMask;
-    if (maskChanged)
-        gl.glColorMask((t.writeMask & 8) != 0, (t.writeMask & 4) != 0, (t.writeMask & 2) != 0,
-                       (t.writeMask & 1) != 0);
-    if (next->blendingOn)
+    // Per-target entries go to each colour attachment of the bound target with the indexed calls;
+    // switching between per-target and global entries rewrites every mask and factor.
+    const bool perTarget = (next->desc.flags & 1) != 0 && gl.glColorMaski != nullptr &&
+                           gl.glBlendFuncSeparatei != nullptr && gl.glBlendEquationSeparatei != nullptr;
+    const bool modeChanged = old == nullptr || ((old->desc.flags & 1) != 0) != ((next->desc.flags & 1) != 0);
+    const int targetCount = perTarget ? std::clamp(m_ActiveColorCount, 1, int(kMaxColorRenderTargets)) : 1;
+    const bool full = old == nullptr || !old->blendingOn || modeChanged;
+    if (!perTarget)
     {
-        const bool full = old == nullptr || !old->blendingOn;
+        const GfxBlendTarget& t = next->desc.targets[0];
+        if (modeChanged || old->desc.targets[0].writeMask != t.writeMask)
+            gl.glColorMask((t.writeMask & 8) != 0, (t.writeMask & 4) != 0, (t.writeMask & 2) != 0,
+                           (t.writeMask & 1) != 0);
+    }
+    if (next->blendingOn)
         m_Dispatch.Enable(kGLCapBlend);
-        const DeviceBlendStateGLES::Target* o = old != nullptr ? &old->targets[0] : nullptr;
-        if (full || o->srcColor != g.srcColor || o->dstColor != g.dstColor || o->srcAlpha != g.srcAlpha ||
+    else
+        m_Dispatch.Disable(kGLCapBlend);
+    for (int i = 0; i < targetCount; ++i)
+    {
+        const GfxBlendTarget& t = next->desc.targets[i];
+        const DeviceBlendStateGLES::Target& g = next->targets[i];
+        // Targets the previous state did not reach are set in full.
+        const bool fresh = full || i >= m_BlendTargetsApplied;
+        const DeviceBlendStateGLES::Target* o = old != nullptr ? &old->targets[i] : nullptr;
+        if (perTarget && (fresh || modeChanged || old->desc.targets[i].writeMask != t.writeMask))
+            gl.glColorMaski(GLuint(i), (t.writeMask & 8) != 0, (t.writeMask & 4) != 0, (t.writeMask & 2) != 0,
+                            (t.writeMask & 1) != 0);
+        if (!next->blendingOn)
+            continue;
+        if (fresh || o->srcColor != g.srcColor || o->dstColor != g.dstColor || o->srcAlpha != g.srcAlpha ||
             o->dstAlpha != g.dstAlpha)
-            gl.glBlendFuncSeparate(g.srcColor, g.dstColor, g.srcAlpha, g.dstAlpha);
-        if (full || o->colorOp != g.colorOp || o->alphaOp != g.alphaOp)
+        {
+            if (perTarget)
+                gl.glBlendFuncSeparatei(GLuint(i), g.srcColor, g.dstColor, g.srcAlpha, g.dstAlpha);
+            else
+                gl.glBlendFuncSeparate(g.srcColor, g.dstColor, g.srcAlpha, g.dstAlpha);
+        }
+        if (fresh || o->colorOp != g.colorOp || o->alphaOp != g.alphaOp)
         {
             if ((g.equationClass & 1) != 0 && !caps.hasBlendMinMax)
             {
+                // Min and Max cannot be expressed: the equation stays as it is.
             }
             else if ((g.equationClass & 2) != 0)
             {
-                if (caps.hasBlendAdvanced)
+                if (caps.hasBlendAdvanced && perTarget && gl.glBlendEquationi != nullptr)
+                    gl.glBlendEquationi(GLuint(i), g.colorOp);
+                else if (caps.hasBlendAdvanced && !perTarget)
                     gl.glBlendEquation(g.colorOp);
             }
+            else if (perTarget)
+                gl.glBlendEquationSeparatei(GLuint(i), g.colorOp, g.alphaOp);
             else
                 gl.glBlendEquationSeparate(g.colorOp, g.alphaOp);
         }
     }
-    else
-        m_Dispatch.Disable(kGLCapBlend);
+    m_BlendTargetsApplied = next->blendingOn ? targetCount : 0;
     if ((next->desc.flags & 2) != 0)
         m_Dispatch.Enable(kGLCapSampleAlphaToCoverage);
     else
@@ -487,6 +524,12 @@ void GfxDeviceGLES::ClearBoundTarget(bool clearColor, bool clearDepth, bool clea
     {
         const uint8_t mask = m_Blend->desc.targets[0].writeMask;
         gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        if ((m_Blend->desc.flags & 1) != 0 && gl.glColorMaski != nullptr)
+            for (int i = 1; i < m_BlendTargetsApplied; ++i)
+            {
+                const uint8_t own = m_Blend->desc.targets[i].writeMask;
+                gl.glColorMaski(GLuint(i), (own & 8) != 0, (own & 4) != 0, (own & 2) != 0, (own & 1) != 0);
+            }
     }
     if (m_Depth != nullptr && (bits & GL_DEPTH_BUFFER_BIT) != 0)
         gl.glDepthMask(m_Depth->write ? GL_TRUE : GL_FALSE);
@@ -625,9 +668,12 @@ void GfxDeviceGLES::DeleteTexture(int32_t textureID)
         if (m_Dispatch.BoundTexture(unit) == record->name)
             m_TextureUnits.samplerIndex[unit] = kNoBuiltinSamplerGLES;
     GLuint name = record->name;
+    const bool surfaceStorage = record->surfaceStorage;
     table.Erase(textureID);
     GfxDevice::UnregisterNativeTexture(textureID);
-    DeleteTextureGLES(m_Dispatch, name);
+    // A render surface's texture belongs to the surface: only the id's entry goes.
+    if (!surfaceStorage)
+        DeleteTextureGLES(m_Dispatch, name);
 }
 
 void GfxDeviceGLES::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture)
@@ -849,10 +895,12 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
 
 void GfxDeviceGLES::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t)
 {
-    // The alias was copied from its source record: it shares the source's storage and count.
+    // The alias was copied from its source record: it shares the source's storage and count, and
+    // its own texture id finds the same texture.
     RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
     if (gles->sharedCounter != nullptr)
         ++*gles->sharedCounter;
+    RegisterSurfaceTextureGLES(m_Dispatch, *gles);
 }
 
 void GfxDeviceGLES::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
@@ -1028,6 +1076,81 @@ GpuProgram* GfxDeviceGLES::CreateBackendGpuProgram(int32_t programType, const ch
 void GfxDeviceGLES::UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data)
 {
     m_ConstantBuffers.Register(uint32_t(nameID), int32_t(size), data);
+}
+
+void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
+                                int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                VertexDeclaration* declaration, uint32_t channelMask)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
+        return;
+    SK_REFUSE_IF_VOID(streamCount < 0 || streamCount > kMaxVertexStreamsGLES ||
+                          (streamCount > 0 && vertexStreams == nullptr),
+                      "OpenGL ES: DrawBuffers with %d vertex streams", streamCount);
+    VertexStreamGLES streams[kMaxVertexStreamsGLES];
+    for (int i = 0; i < streamCount; ++i)
+    {
+        const GfxBuffer* buffer = vertexStreams[i].buffer;
+        streams[i].buffer = buffer != nullptr ? static_cast<const VertexBufferGLES*>(buffer)->GetGLName() : 0;
+        streams[i].stride = vertexStreams[i].stride;
+    }
+    DefaultVertexStreamsGLES defaults;
+    defaults.user = this;
+    defaults.get = [](void* user, int which, int vertexCount) -> GLuint
+    {
+        uint32_t stride = 0;
+        GfxBuffer* stream =
+            static_cast<GfxDeviceGLES*>(user)->GetDefaultVertexStream(which, vertexCount, stride);
+        return stream != nullptr ? static_cast<VertexBufferGLES*>(stream)->GetGLName() : 0;
+    };
+    uint32_t vertexCount = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        vertexCount = std::max(vertexCount, ranges[i].vertexCount);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool baseVertexDraws = caps.gles.hasDrawBaseVertex;
+    if (baseVertexDraws)
+        SetupVertexInputGLES(m_Dispatch, channelMask, *declaration, streams, 0, streamCount, int(vertexCount),
+                             defaults);
+    BeforeDrawCall();
+    m_Barriers.IssuePending(m_Dispatch);
+
+    const IndexBufferGLES* indices = static_cast<const IndexBufferGLES*>(indexBuffer);
+    const GLuint indexName = indices != nullptr ? indices->GetGLName() : 0;
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        if (!baseVertexDraws && (i == 0 || range.baseVertex != ranges[i - 1].baseVertex))
+            SetupVertexInputGLES(m_Dispatch, channelMask, *declaration, streams, range.baseVertex,
+                                 streamCount, int(vertexCount), defaults);
+        // Desktop GL sizes points from the shader only with GL_PROGRAM_POINT_SIZE on; OpenGL ES
+        // always does and knows no such switch (enabling it is GL_INVALID_ENUM there).
+        const bool pointSize =
+            range.topology == kPrimitivePoints && caps.gles.hasProgramPointSize && m_Level >= kGLLevelCore32;
+        if (pointSize)
+            m_Dispatch.Enable(kGLCapProgramPointSize);
+        const GLsizei instances = GLsizei(std::max(range.instanceCount, 1u));
+        if (indexName != 0)
+        {
+            m_Dispatch.BindElementArrayBuffer(indexName);
+            m_Dispatch.DrawElements(int(range.topology), range.firstIndexByte, GLsizei(range.indexCount),
+                                    baseVertexDraws ? GLint(range.baseVertex) : 0, instances);
+        }
+        else
+            m_Dispatch.DrawArrays(int(range.topology), GLint(range.firstVertex), GLsizei(range.vertexCount),
+                                  instances);
+        if (pointSize)
+            m_Dispatch.Disable(kGLCapProgramPointSize);
+        const uint32_t drawn = indexName != 0 ? range.indexCount : range.vertexCount;
+        m_Stats.AddDrawCall(GetPrimitiveCount(range.topology, drawn), range.vertexCount, uint32_t(instances));
+    }
+    m_Stats.Add(GfxDeviceStats::kBatches, 1);
+
+    if (indices != nullptr && indices->GetDataBuffer() != nullptr)
+        indices->GetDataBuffer()->StampUse();
+    for (int i = 0; i < streamCount; ++i)
+        if (const GfxBuffer* buffer = vertexStreams[i].buffer)
+            if (DataBufferGLES* data = static_cast<const VertexBufferGLES*>(buffer)->GetDataBuffer())
+                data->StampUse();
 }
 
 void GfxDeviceGLES::BeforeDrawCall()

@@ -197,6 +197,13 @@ public:
         return m_VertexDeclarations.GetVertexDeclaration(channels);
     }
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    // The channels of `channelMask` are the bound program's attributes (consecutive locations in
+    // channel order). With base-vertex draws the vertex input is set once; without, again for each
+    // range whose base vertex differs from the last one set. Statistics per range: one draw call,
+    // its primitives and vertices times its instances; one batch per call.
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override;
 
     // Compute (nothing without compute shaders).
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
@@ -252,6 +259,8 @@ private:
     RectInt m_Scissor;
     bool m_ScissorEnabled = false;
     const DeviceBlendStateGLES* m_Blend = nullptr;
+    // The targets whose factors and equations the current blend state has set (0 with blending off).
+    int m_BlendTargetsApplied = 0;
     const DeviceDepthStateGLES* m_Depth = nullptr;
     const DeviceStencilStateGLES* m_Stencil = nullptr;
     int32_t m_StencilRef = 0;
@@ -282,6 +291,10 @@ private:
     int m_ActiveColorCount = 0;
 };
 
-// Renderer code 17 -> level 12, 11 -> level 4 (lowered to the platform context's API: API 2 ->
-// level 1, 3 -> level 2), 8 -> level 1. Null when the device cannot initialise.
+// The context level of a renderer code: 17 -> level 12, 8 -> level 1, 11 -> the platform
+// context's API lowered by one (API 2 -> level 1 (OpenGL ES 2.0), 3 -> level 2, up to 5 -> level
+// 4; any other API -> level 4); any other code -> 0.
+int32_t ContextLevelForRendererGLES(int32_t renderer, int32_t platformAPI);
+// A device at the renderer's level (the platform's rendering API for code 11). Null when the
+// device cannot initialise.
 GfxDevice* CreateGfxDeviceGLES(int32_t renderer);

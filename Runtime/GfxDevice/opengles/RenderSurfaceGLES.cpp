@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
 
@@ -105,6 +106,7 @@ bool CreateColorSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, i
     {
         if (surface.textureName == 0)
             CreateSurfaceTexture(dispatch, surface, formatRow);
+        RegisterSurfaceTextureGLES(dispatch, surface);
     }
     else if (surface.renderbuffer == 0)
         surface.renderbuffer =
@@ -127,6 +129,7 @@ bool CreateDepthSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, i
     {
         if (surface.textureName == 0)
             CreateSurfaceTexture(dispatch, surface, row);
+        RegisterSurfaceTextureGLES(dispatch, surface);
         if ((surface.flags & kSurfaceDepthCompare) != 0 && surface.samples < 2)
         {
             const GLenum target = dispatch.tables.TextureTarget(surface.dim);
@@ -150,6 +153,11 @@ void DestroySurfaceStorageGLES(GLDispatchGLES& dispatch, RenderSurfaceGLES& surf
 {
     if (surface.sharedCounter == nullptr)
         return;
+    // The id's entry goes with the record; an entry the id got from elsewhere stays.
+    TextureTableGLES& table = GetTextureTableGLES();
+    if (const TextureRecordGLES* record = table.Find(surface.textureID))
+        if (surface.textureName != 0 && record->surfaceStorage && record->name == surface.textureName)
+            table.Erase(surface.textureID);
     if (--*surface.sharedCounter < 1)
     {
         SK_FREE(kMemGfxDevice, surface.sharedCounter);
@@ -180,4 +188,26 @@ void AliasSurfaceStorageGLES(RenderSurfaceGLES& surface, const RenderSurfaceGLES
     surface.formatRow = source.formatRow;
     if (surface.sharedCounter != nullptr)
         ++*surface.sharedCounter;
+}
+
+void RegisterSurfaceTextureGLES(const GLDispatchGLES& dispatch, const RenderSurfaceGLES& surface)
+{
+    if (surface.textureID == 0 || surface.textureName == 0)
+        return;
+    TextureRecordGLES record;
+    record.name = surface.textureName;
+    record.dimension = surface.dim;
+    record.formatRow = surface.formatRow;
+    record.width = surface.width;
+    record.height = surface.height;
+    record.depth = surface.dim == kTexDimCube        ? 6
+                   : surface.dim == kTexDimCubeArray ? surface.depth * 6
+                                                     : surface.depth;
+    record.mipCount =
+        (surface.flags & kSurfaceMipmaps) != 0
+            ? FullMipCount(surface.width, surface.height, surface.dim == kTexDim3D ? surface.depth : 1)
+            : 1;
+    record.imageFormat = dispatch.tables.Row(surface.formatRow).internalFormat;
+    record.surfaceStorage = true;
+    GetTextureTableGLES().FindOrInsert(surface.textureID) = record;
 }

@@ -8,6 +8,10 @@
 // has no packed depth-stencil). Records aliasing one texture share a reference count: the last
 // one destroyed deletes the GL objects.
 //
+// A surface stored in a texture is also a record of the process-wide texture table under its
+// texture id (and so a texture the draw, copy, mip and compute code find by id like any other);
+// every alias is registered under its own id. Destroying a surface record removes its id's entry.
+//
 // Thread rules: the thread that owns the GL context.
 #include <cstdint>
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -56,3 +60,6 @@ bool CreateDepthSurfaceGLES(GfxDeviceGLES& device, RenderSurfaceGLES& surface, i
 void DestroySurfaceStorageGLES(GLDispatchGLES& dispatch, RenderSurfaceGLES& surface);
 // Makes `surface` another record of the storage of `source` (same GL objects, shared count).
 void AliasSurfaceStorageGLES(RenderSurfaceGLES& surface, const RenderSurfaceGLES& source);
+// Enters the surface's texture in the texture table under the surface's texture id (nothing for a
+// surface without texture id or texture); the id's previous entry is replaced.
+void RegisterSurfaceTextureGLES(const GLDispatchGLES& dispatch, const RenderSurfaceGLES& surface);

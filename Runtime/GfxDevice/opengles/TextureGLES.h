@@ -27,6 +27,9 @@ struct TextureRecordGLES
     int32_t mipCount = 1;
     GLenum imageFormat = 0; // internal format when bound as an image
     bool external = false;  // registered from outside: the device never deletes it when it ends
+    // The storage of a render surface: the surface's last record deletes the GL texture, never the
+    // texture table's owner.
+    bool surfaceStorage = false;
 };
 
 // Texture id -> record. Records stay at one address while they are in the table.

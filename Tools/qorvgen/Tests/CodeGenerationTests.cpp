@@ -203,6 +203,72 @@ TEST(CodeWriter, HeadersCarryTheGeneratedLayoutAndPrototypes)
         << "implicit constructors are generated";
 }
 
+// An extern method of an assembly with direct internal calls is a plain call of the runtime's
+// function, declared with the runtime's types: references as the runtime's object records,
+// enumerations as their integers, structures by address, ref parameters as pointers.
+TEST(CodeWriter, DirectInternalCallsCallTheRuntimesFunction)
+{
+    std::unique_ptr<GeneratedProgram> program =
+        GenerateShop("", std::string("[assembly: DirectInternalCalls]\n") + kShop + R"(
+namespace Shop
+{
+    public enum Grade : byte { Low, High }
+    public class Till
+    {
+        public extern int Count(string label, Grade grade, int[] slots, ref int total);
+        public static extern object Make(Price price, Item item);
+        public static extern Item Pick(Item[] from);
+    }
+}
+)");
+    ASSERT_TRUE(program->Succeeded()) << program->diagnostics.Text();
+    const CodeFiles code = WriteCode(*program, CodeOptions{});
+    ASSERT_TRUE(code.errors.empty()) << code.errors[0];
+    const std::string& bodies = File(code, "GeneratedBodies.cpp");
+    for (const char* expected :
+         {"namespace qorv::icalls::Test::Shop::Till\n{\n"
+          "int32_t Count(QorvObject*, QorvString*, uint8_t, QorvArray*, int32_t*);\n}",
+          "extern \"C\" int32_t Shop_Till_Count(Shop_Till_t* self, QorvString* label, uint8_t grade, "
+          "QorvArray* slots, int32_t* total, const QorvMethod*)\n{\n"
+          "    return qorv::icalls::Test::Shop::Till::Count(reinterpret_cast<QorvObject*>(self), label, "
+          "grade, "
+          "slots, total);",
+          "QorvObject* Make(void*, QorvObject*);",
+          "return qorv::icalls::Test::Shop::Till::Make(static_cast<void*>(&price), "
+          "reinterpret_cast<QorvObject*>(item));",
+          "QorvObject* Pick(QorvArray*);",
+          "return reinterpret_cast<Shop_Item_t*>(qorv::icalls::Test::Shop::Till::Pick(from));"})
+        EXPECT_TRUE(Contains(bodies, expected)) << expected << "\n" << bodies;
+    EXPECT_FALSE(Contains(bodies, "ResolveInternalCall")) << "no lookup at run time";
+}
+
+// A direct call whose function the runtime does not have is resolved by name on its first call.
+TEST(CodeWriter, DirectCallsTheRuntimeLacksAreResolvedByName)
+{
+    std::unique_ptr<GeneratedProgram> program =
+        GenerateShop("", std::string("[assembly: DirectInternalCalls]\n") + kShop + R"(
+namespace Shop
+{
+    public class Till
+    {
+        public static extern int Open();
+        public static extern int Close();
+    }
+}
+)");
+    ASSERT_TRUE(program->Succeeded()) << program->diagnostics.Text();
+    CodeOptions options;
+    options.nativeFunctionsKnown = true;
+    options.nativeFunctions = {"qorv::icalls::Test::Shop::Till::Open"};
+    const CodeFiles code = WriteCode(*program, options);
+    ASSERT_TRUE(code.errors.empty()) << code.errors[0];
+    const std::string& bodies = File(code, "GeneratedBodies.cpp");
+    EXPECT_TRUE(Contains(bodies, "return qorv::icalls::Test::Shop::Till::Open();")) << bodies;
+    EXPECT_FALSE(Contains(bodies, "qorv::icalls::Test::Shop::Till::Close")) << bodies;
+    EXPECT_TRUE(Contains(bodies, "qorv::codegen::ResolveInternalCall(s_Function, \"Shop.Till::Close()\")"))
+        << bodies;
+}
+
 // The build recompiles what includes a changed file; the generator keeps the text of every file
 // that a declaration change does not concern.
 TEST(CodeWriter, ChangingOneDeclarationChangesOnlyTheFilesThatDependOnIt)

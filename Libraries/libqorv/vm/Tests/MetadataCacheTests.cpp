@@ -245,9 +245,9 @@ TEST_F(MetadataCacheTest, CodeRegistrationEntriesAreBoundsChecked)
     EXPECT_EQ(MetadataCache::GetMethodPointer(1000), nullptr);
     EXPECT_EQ(MetadataCache::GetInvoker(0), &RuntimeProgram_Invoker);
     EXPECT_EQ(MetadataCache::GetInvoker(1000), nullptr);
-    EXPECT_EQ(MetadataCache::GetImageCount(), 3);
+    EXPECT_EQ(MetadataCache::GetImageCount(), 4);
     EXPECT_STREQ(MetadataCache::GetImageFromIndex(0)->name, "mscorlib.dll");
-    EXPECT_EQ(MetadataCache::GetImageFromIndex(3), nullptr);
+    EXPECT_EQ(MetadataCache::GetImageFromIndex(4), nullptr);
     EXPECT_EQ(MetadataCache::GetTypeFromIndex(-1), nullptr);
     EXPECT_EQ(MetadataCache::GetString(-1), nullptr);
 }

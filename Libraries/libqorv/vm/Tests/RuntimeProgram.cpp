@@ -373,6 +373,7 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
     }
     DeclareObjectClasses();
     DeclareReflectionClasses();
+    DeclareAsyncClasses();
     DeclareUsageLists();
 }
 

@@ -32,6 +32,8 @@ struct RuntimeProgramOptions
     // ManualResetEvent keeps its handle in a SafeWaitHandle ("safe_wait_handle") instead of
     // the integer field "os_handle".
     bool safeWaitHandle = false;
+    // AsyncResult declares its wait handle before the state, unlike the runtime's view of it.
+    bool swappedAsyncResultFields = false;
 };
 
 struct RuntimeProgram
@@ -86,6 +88,28 @@ struct RuntimeProgram
     // Game.Marked.Configure(int count = 3, string label = null, string greeting = "hi", double scale)
     // Game.Marked.Optional([optional] int optional) without a default.
     meta::MethodId markedMethod, markedConstructor, markedConfigure, markedOptional;
+    // System.Delegate, parent of every delegate class below.
+    meta::TypeDefId delegateType;
+
+    // Asynchronous calls: System.CilAsyncCall and System.Runtime.Remoting.Messaging.AsyncResult;
+    // the delegates Game.RefIntHandler (int (ref int)), RefStringHandler (void (ref string)),
+    // ActionHandler (void ()) and ResultCallback (void (object)) over the static methods of
+    // Game.Tally: Bump(ref int) runs the tally hook, adds 1 and answers 10 times the new value;
+    // Rename(ref string) appends "!"; Fail() raises System.InvalidOperationException; Done(object)
+    // records the result it is called with. A "System" assembly holds System.Net.Sockets.Socket
+    // with the nested delegate SocketAsyncCall (over the static Socket.Finished()) and the nested
+    // class SocketAsyncResult, and System.Diagnostics.Process with the nested AsyncReadHandler.
+    meta::TypeDefId asyncCall, asyncResult, refIntHandler, refStringHandler, actionHandler, resultCallback;
+    meta::TypeDefId tally, socket, socketAsyncCall, socketAsyncResult, processReadHandler;
+    // System.IO.FileStream's nested WriteDelegate (void ()) in "System", and a Game.FileStream
+    // with a nested WriteDelegate of its own in "Game".
+    meta::TypeDefId fileStreamWrite, gameFileStreamWrite;
+    meta::MethodId tallyBump, tallyRename, tallyFail, tallyDone, socketFinished;
+    meta::AssemblyId systemAssembly;
+    // Marshalling: Game.NativeCallback (int (int)) has a native-call stub, Game.PlainCallback
+    // none; Tally.Exported(int) has a reverse-call wrapper (answers value + 1), NotExported none.
+    meta::TypeDefId nativeCallback, plainCallback;
+    meta::MethodId tallyExported, tallyNotExported;
 
     // Usage lists for the method initialiser: an empty one; one of every kind (Config's class,
     // System.Int32's type, Dog.Speak, Identity<string>, Finalizable's "payload", the literal
@@ -113,6 +137,7 @@ private:
     void DeclareObjectClasses();
     void DeclareReflectionClasses();
     void DeclareUsageLists();
+    void DeclareAsyncClasses();
     RuntimeProgramOptions m_Options;
 };
 
@@ -158,6 +183,15 @@ int RuntimeProgramConfigCctorCount();
 int RuntimeProgramBrokenCctorCount();
 // The hook the static constructors of HookA, HookB and HookC run (empty: they do nothing).
 void SetRuntimeProgramCctorHook(std::function<void(QorvClass*)> hook);
+// The hook Tally.Bump runs before it adds (empty: none).
+void SetRuntimeProgramTallyHook(std::function<void()> hook);
+// The result object Tally.Done was last called with, and its count of calls since the process
+// started; the count of Socket.Finished calls.
+QorvObject* RuntimeProgramDoneResult();
+int RuntimeProgramDoneCount();
+int RuntimeProgramSocketFinishedCount();
+extern "C" int32_t RuntimeProgram_Tally_Exported_Native(int32_t value);
+extern "C" int32_t RuntimeProgram_NativeCallback_Stub(QorvObject* self, int32_t value);
 // The COM identity that Comlike objects wrap answers the interface identifier of IRemote.
 extern const QorvGuid kRuntimeProgramRemoteGuid;
 

@@ -104,7 +104,7 @@ void RuntimeProgram::DeclareReflectionClasses()
             b.AddMethod(singleton, cctor);
         }
     }
-    coreClass(
+    delegateType = coreClass(
         "System", "Delegate", objectT,
         {{"methodPointer", pointerT}, {"invoker", pointerT}, {"target", objectT}, {"method", pointerT}});
 

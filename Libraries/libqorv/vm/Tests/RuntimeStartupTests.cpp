@@ -134,6 +134,12 @@ TEST_F(RuntimeStartupTest, EveryStartupFailureNamesItsCauseAndLeavesNothingBehin
         {"no Thread", {"Threading.Thread"}, nullptr, {"System.Threading.Thread"}},
         {"no Nullable`1", {"Nullable`1"}, nullptr, {"System.Nullable`1"}},
         {"no TypedReference", {"TypedReference"}, nullptr, {"System.TypedReference"}},
+        {"AsyncResult fields out of order",
+         {"", true, false, true},
+         nullptr,
+         {"does not declare the fields",
+          "System.Runtime.Remoting.Messaging.AsyncResult.asyncState at byte 16",
+          "AsyncResult.handle at byte 24"}},
     };
     for (const Case& c : cases)
     {

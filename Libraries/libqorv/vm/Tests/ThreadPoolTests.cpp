@@ -11,7 +11,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include "Libraries/libqorv/os/Thread.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
+#include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Libraries/libqorv/vm/ThreadPool.h"
@@ -255,6 +257,145 @@ TEST_F(ThreadPoolTest, QueuingFromAPoolThreadAtTheMaximumWaits)
     release.Open();
     EXPECT_TRUE(Eventually([&] { return innerRan.load(); }));
     EXPECT_LE(ThreadPool::GetThreadCount(pool), maximum);
+}
+
+// A worker started while the runtime shuts down is refused as it attaches: it leaves the pool
+// instead of ending the process with an uncaught abort.
+QorvThreadPool* g_LatePool = nullptr;
+TestItem g_LateItem;
+std::atomic<bool> g_LateWorkerLeft{false};
+void QueueDuringShutdown()
+{
+    // Made once the runtime stopped starting workers for the pools it had.
+    g_LatePool = ThreadPool::CreatePool("Worker Pool", 1, &RunTestItem);
+    ThreadPool::QueueWorkItem(g_LatePool, g_LateItem.AsResult());
+    g_LateWorkerLeft = Eventually([] { return ThreadPool::GetThreadCount(g_LatePool) == 0; });
+}
+
+TEST_F(ThreadPoolTest, AWorkerStartedDuringShutdownLeavesThePool)
+{
+    g_LateWorkerLeft = false;
+    Thread::SetShutdownHookForTests(&QueueDuringShutdown);
+    Runtime::Shutdown();
+    Thread::SetShutdownHookForTests(nullptr);
+    EXPECT_TRUE(g_LateWorkerLeft);
+    ASSERT_TRUE(Start());
+}
+
+// A worker releases the collector handle on its thread object while its thread still runs, so the
+// release is over by the time the worker can be joined: runtime shutdown joins the workers and
+// then releases the handle tables, which a release after the join would reach (or a later start's
+// tables, freeing a slot that is not its own).
+std::atomic<int> g_HandleReleases{0};
+std::atomic<int> g_HandleReleasesWhileRunning{0};
+void CountHandleRelease()
+{
+    ++g_HandleReleases;
+    if (os::Thread::GetCurrentThread()->GetState() == os::Thread::kRunning)
+        ++g_HandleReleasesWhileRunning;
+}
+
+TEST_F(ThreadPoolTest, AWorkerReleasesItsThreadHandleBeforeItCanBeJoined)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 0, &RunTestItem);
+    ThreadPool::SetIdleTimeoutForTests(pool, 10);
+    g_HandleReleases = 0;
+    g_HandleReleasesWhileRunning = 0;
+    ThreadPool::SetHandleReleaseHookForTests(&CountHandleRelease);
+    std::atomic<bool> ran{false};
+    ThreadPool::QueueWorkItem(pool, NewItem([&] { ran = true; }));
+    ASSERT_TRUE(Eventually([&] { return ran && ThreadPool::GetThreadCount(pool) == 0; }));
+    EXPECT_TRUE(Eventually([] { return g_HandleReleases == 1; }));
+    ThreadPool::SetHandleReleaseHookForTests(nullptr);
+    EXPECT_EQ(g_HandleReleasesWhileRunning, 1);
+}
+
+// A thread queuing work reuses the record of a worker that is still ending and waits for that
+// end; an abort of the queuing thread during the wait leaves the pool without a worker counted
+// for it (a counted worker that never starts would keep shutdown waiting for it for ever).
+Gate* g_HeldRelease = nullptr;
+std::atomic<int> g_ReleasesHeld{0};
+std::atomic<bool> g_HeldReleasePassed{false};
+void HoldFirstHandleRelease()
+{
+    if (g_ReleasesHeld.fetch_add(1) == 0)
+    {
+        g_HeldRelease->Wait();
+        g_HeldReleasePassed = true;
+    }
+}
+TestItem g_ItemQueuedByAbortedThread;
+
+TEST_F(ThreadPoolTest, AnAbortWhileWaitingForAnEndingWorkerUncountsTheNewOne)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 0, &RunTestItem);
+    ThreadPool::SetIdleTimeoutForTests(pool, 10);
+    g_HeldRelease = &NewGate();
+    g_ReleasesHeld = 0;
+    g_HeldReleasePassed = false;
+    ThreadPool::SetHandleReleaseHookForTests(&HoldFirstHandleRelease);
+    ThreadPool::QueueWorkItem(pool, NewItem([] {}));
+    // The worker left the pool and is held on its way out.
+    ASSERT_TRUE(Eventually([&] { return g_ReleasesHeld == 1 && ThreadPool::GetThreadCount(pool) == 0; }));
+
+    std::atomic<QorvThread*> queuing{nullptr};
+    std::atomic<bool> aborted{false};
+    g_ItemQueuedByAbortedThread.body = [] {};
+    AttachedThread queuer(
+        [&]
+        {
+            queuing = Thread::Current();
+            try
+            {
+                ThreadPool::QueueWorkItem(pool, g_ItemQueuedByAbortedThread.AsResult());
+            }
+            catch (const QorvExceptionWrapper&)
+            {
+                aborted = true;
+            }
+        });
+    ASSERT_TRUE(Eventually([&] { return ThreadPool::GetThreadCount(pool) == 1; }));
+    Thread::RequestAbort(queuing);
+    ASSERT_TRUE(Eventually([&] { return aborted.load(); }));
+    queuer.Join();
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 0);
+    g_HeldRelease->Open();
+    // The held worker is past the gate before the gate goes with the test.
+    EXPECT_TRUE(Eventually([] { return g_HeldReleasePassed.load(); }));
+    ThreadPool::SetHandleReleaseHookForTests(nullptr);
+}
+
+// A worker held before it attaches while the runtime shuts down: shutdown waits for it to attach
+// (and then ends it with the other threads) instead of releasing the runtime under it.
+Gate* g_HeldAttach = nullptr;
+std::atomic<int> g_AttachesSeen{0};
+void HoldWorkerAttach(QorvThreadPool*)
+{
+    ++g_AttachesSeen;
+    g_HeldAttach->Wait();
+}
+
+TEST_F(ThreadPoolTest, ShutdownWaitsForAWorkerThatHasNotAttachedYet)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 1, &RunTestItem);
+    g_HeldAttach = &NewGate();
+    g_AttachesSeen = 0;
+    ThreadPool::SetWorkerAttachHookForTests(&HoldWorkerAttach);
+    std::atomic<bool> ran{false};
+    ThreadPool::QueueWorkItem(pool, NewItem([&] { ran = true; }));
+    ASSERT_TRUE(Eventually([] { return g_AttachesSeen == 1; }));
+    std::thread opener(
+        []
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            g_HeldAttach->Open();
+        });
+    Runtime::Shutdown();
+    opener.join();
+    ThreadPool::SetWorkerAttachHookForTests(nullptr);
+    EXPECT_EQ(ThreadPool::GetThreadCount(pool), 0);
+    EXPECT_TRUE(ran);
+    ASSERT_TRUE(Start());
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+// The bodies behind the coroutine tests: Steps walks its value list, Runner makes Steps and
+// counts its calls, SetupCoroutine.InvokeMember records what reached it.
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "VexelEngine/Coroutines.usages.h"
+#include "VexelEngine/Runner.h"
+#include "VexelEngine/SetupCoroutine.h"
+#include "VexelEngine/Steps.h"
+
+namespace
+{
+QorvObject* NewSteps(QorvClass* stepsClass, QorvClass* objectClass)
+{
+    auto* steps = qorv::codegen::New<Scripts_Steps_t>(stepsClass);
+    steps->values = qorv::codegen::NewArray(objectClass, 1);
+    return &steps->object;
+}
+} // namespace
+
+extern "C" bool Scripts_Steps_MoveNext(Scripts_Steps_t* self, const QorvMethod* method)
+{
+    ++qorv::codegen::NullCheck(self)->moves;
+    if (self->moves == self->failAt)
+        qorv::codegen::Throw(qorv::vm::Exception::GetInvalidOperationException("MoveNext failed"));
+    if (self->values == nullptr || self->index >= qorv::codegen::ArrayLength(self->values))
+        return false;
+    self->current = qorv::codegen::ArrayElement<QorvObject*>(self->values, self->index++);
+    return true;
+}
+
+extern "C" QorvObject* Scripts_Steps_get_Current(Scripts_Steps_t* self, const QorvMethod* method)
+{
+    return qorv::codegen::NullCheck(self)->current;
+}
+
+extern "C" void Scripts_Steps_Reset(Scripts_Steps_t* self, const QorvMethod* method)
+{
+    qorv::codegen::NullCheck(self)->index = 0;
+}
+
+extern "C" QorvObject* Scripts_Runner_Walk(Scripts_Runner_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Scripts_Runner_Walk);
+    ++qorv::codegen::NullCheck(self)->walks;
+    return NewSteps(QORV_CLASS("Scripts.Steps"), QORV_CLASS("System.Object"));
+}
+
+extern "C" QorvObject* Scripts_Runner_Take(Scripts_Runner_t* self, float value, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Scripts_Runner_Take);
+    qorv::codegen::NullCheck(self)->taken = value;
+    return NewSteps(QORV_CLASS("Scripts.Steps"), QORV_CLASS("System.Object"));
+}
+
+extern "C" void Scripts_Runner_Pair(Scripts_Runner_t* self, int32_t a, int32_t b, const QorvMethod* method)
+{
+    qorv::codegen::NullCheck(self)->taken = float(a + b);
+}
+
+extern "C" QorvObject* Scripts_Runner_Hidden(Scripts_Runner_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Scripts_Runner_Hidden);
+    return NewSteps(QORV_CLASS("Scripts.Steps"), QORV_CLASS("System.Object"));
+}
+
+extern "C" void Scripts_Runner_Ping(Scripts_Runner_t* self, const QorvMethod* method)
+{
+    ++qorv::codegen::NullCheck(self)->pings;
+}
+
+extern "C" void Scripts_Runner_Store(Scripts_Runner_t* self, int32_t value, const QorvMethod* method)
+{
+    qorv::codegen::NullCheck(self)->stored = value;
+}
+
+extern "C" QorvObject* VexelEngine_SetupCoroutine_InvokeMember(QorvObject* behaviour, QorvString* name,
+                                                               QorvObject* variable, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_SetupCoroutine_InvokeMember);
+    auto* statics = VexelEngine_SetupCoroutine_Statics(QORV_CLASS("VexelEngine.SetupCoroutine"));
+    statics->lastMember = name;
+    statics->lastVariable = variable;
+    return nullptr;
+}
