@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
@@ -33,8 +34,6 @@ static_assert(alignof(CilBehaviour) <= kCilBehaviourAlignment);
 
 constexpr int32_t kFirstMessageSlot = kScriptFixedSlotCount;
 
-CilBehaviour::StopAllCoroutinesHook s_StopAllCoroutines = nullptr;
-CilBehaviour::StartCoroutineHook s_StartCoroutine = nullptr;
 const CilBehaviourFieldTransfer* s_FieldTransfer = nullptr;
 
 std::string FormatText(const char* format, const char* a, const char* b = "", const char* c = "")
@@ -143,9 +142,9 @@ void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData& data)
     invocation.AdjustArgumentCount();
     QorvException* exception = nullptr;
     QorvObject* result = invocation.InvokeIfArgumentCountMatches(&exception);
-    if (exception == nullptr && result != nullptr && IsCoroutineMethod(method.method, method.tag) &&
-        s_StartCoroutine != nullptr && Object::IDToPointer(behaviour.GetInstanceID()) == &behaviour)
-        s_StartCoroutine(behaviour, result);
+    if (exception == nullptr && result != nullptr &&
+        Object::IDToPointer(behaviour.GetInstanceID()) == &behaviour)
+        TryCreateCoroutine(behaviour, ScriptingMethodHandle{method.method, method.tag}, result);
 }
 
 CilBehaviourPropertyBinding* s_PropertyBinding = nullptr;
@@ -163,12 +162,6 @@ CilBehaviour::~CilBehaviour()
     }
 }
 
-void CilBehaviour::SetCoroutineHooks(StopAllCoroutinesHook stop, StartCoroutineHook start)
-{
-    s_StopAllCoroutines = stop;
-    s_StartCoroutine = start;
-}
-
 void SetCilBehaviourFieldTransfer(const CilBehaviourFieldTransfer* transfer)
 {
     s_FieldTransfer = transfer;
@@ -176,8 +169,7 @@ void SetCilBehaviourFieldTransfer(const CilBehaviourFieldTransfer* transfer)
 
 void CilBehaviour::StopAllCoroutines()
 {
-    if (s_StopAllCoroutines != nullptr)
-        s_StopAllCoroutines(*this);
+    StopAllCoroutinesOfBehaviour(*this);
 }
 
 void CilBehaviour::LeaveLists()
@@ -322,11 +314,9 @@ QorvObject* CilBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method)
     invocation.objectInstanceIDContextForException = instanceID;
     QorvException* exception = nullptr;
     QorvObject* result = invocation.InvokeIfArgumentCountMatches(&exception);
-    if (exception != nullptr || result == nullptr || !IsCoroutineMethod(method.method, method.tag))
-        return result;
     // The method may have destroyed this behaviour.
-    if (s_StartCoroutine != nullptr && Object::IDToPointer(instanceID) == this)
-        s_StartCoroutine(*this, result);
+    if (exception == nullptr && result != nullptr && Object::IDToPointer(instanceID) == this)
+        TryCreateCoroutine(*this, ScriptingMethodHandle{method.method, method.tag}, result);
     return result;
 }
 

@@ -113,7 +113,8 @@ public:
     bool CallMethodIfArgsMatch(ScriptingMethodRef method);
     // Calls a parameterless instance method of that name; false when there is none.
     bool CallMethodByName(const char* name);
-    // Calls a method whose enumerator result becomes a coroutine (through the coroutine hook).
+    // Calls a method (an exception is logged); an enumerator it returns runs as a coroutine of this
+    // behaviour (Coroutine.h).
     QorvObject* CallMethodOrCoroutine(ScriptingMethodRef method);
 
     bool IsAwakeCalled() const { return m_AwakeCalled; }
@@ -129,13 +130,6 @@ public:
     // list's head (BehaviourList::PushBack).
     BehaviourList& GetCoroutineList() { return m_Coroutines; }
     const BehaviourList& GetCoroutineList() const { return m_Coroutines; }
-
-    // The hooks the coroutine code installs: stopping every coroutine of a behaviour, and starting
-    // a coroutine from a method's enumerator result. Null when no coroutine code is linked: then
-    // nothing is stopped and an enumerator result is dropped.
-    using StopAllCoroutinesHook = void (*)(CilBehaviour& behaviour);
-    using StartCoroutineHook = void (*)(CilBehaviour& behaviour, QorvObject* enumerator);
-    static void SetCoroutineHooks(StopAllCoroutinesHook stop, StartCoroutineHook start);
 
     static constexpr const char* kDestroyImmediateError =
         "DestroyImmediate should not be called on the same game object when destroying a CilBehaviour";

@@ -8,6 +8,9 @@
 #include <vector>
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/Coroutine.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Field.h"
 #include "Runtime/Cil/DebugBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -319,26 +322,29 @@ TEST_F(BehaviourLifecycle, TheTypeOrderTableOrdersScriptBehavioursByTheirScripts
     DestroyTypeOrderTable();
 }
 
-std::vector<std::string> s_CoroutineHookCalls;
-
-TEST_F(BehaviourLifecycle, DeactivatingStopsTheCoroutinesThroughTheInstalledHook)
+TEST_F(BehaviourLifecycle, DeactivatingStopsTheCoroutinesButDisablingDoesNot)
 {
-    s_CoroutineHookCalls.clear();
-    CilBehaviour::SetCoroutineHooks(
-        [](CilBehaviour& behaviour)
-        { s_CoroutineHookCalls.push_back("stop " + std::to_string(behaviour.GetInstanceID())); },
-        nullptr);
     CilBehaviour* behaviour = AddScript("LifecycleScript");
     TakeCalls();
-    behaviour->GetGameObject().SetActive(false);
-    EXPECT_EQ(s_CoroutineHookCalls, (Calls{"stop " + std::to_string(behaviour->GetInstanceID())}));
-    EXPECT_EQ(TakeCalls(), (Calls{"OnDisable"}));
-    // Disabling alone leaves the coroutines running.
-    behaviour->GetGameObject().SetActive(true);
-    s_CoroutineHookCalls.clear();
+    // An enumerator of two steps, each yielding null (one frame): it keeps running after its start.
+    auto start = [&]
+    {
+        QorvObject* steps = qorv::vm::Object::New(Script("Steps"));
+        QorvArray* values = Scripting::NewArray(qorv_defaults.objectClass, 2);
+        qorv::vm::Field::SetValue(steps, qorv::vm::Class::GetFieldFromName(steps->klass, "values"), values);
+        Coroutine* coroutine = nullptr;
+        EXPECT_TRUE(StartCoroutineWithEnumerator(*behaviour, steps, ScriptingMethodHandle(), &coroutine));
+        EXPECT_NE(coroutine, nullptr);
+    };
+    start();
+    ASSERT_FALSE(behaviour->GetCoroutineList().IsEmpty());
     behaviour->SetEnabled(false);
-    EXPECT_TRUE(s_CoroutineHookCalls.empty());
-    CilBehaviour::SetCoroutineHooks(nullptr, nullptr);
+    EXPECT_FALSE(behaviour->GetCoroutineList().IsEmpty()) << "disabling leaves the coroutines running";
+    behaviour->SetEnabled(true);
+    behaviour->GetGameObject().SetActive(false);
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty()) << "deactivating stops them";
+    behaviour->GetGameObject().SetActive(true);
+    m_Delayed->Clear();
 }
 
 TEST_F(BehaviourLifecycle, ClearingTheWrapperOfAnInstanceWithoutANativePointerFieldWritesNothing)
