@@ -347,6 +347,28 @@ TEST_F(BehaviourLifecycle, DeactivatingStopsTheCoroutinesButDisablingDoesNot)
     m_Delayed->Clear();
 }
 
+TEST_F(BehaviourLifecycle, AStateMachineScriptWithoutAGameObjectWakesAtLoadWhenItIsNotPersistent)
+{
+    auto* behaviour = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(behaviour, nullptr);
+    behaviour->SetClassAndInstance(Script("MachineState"));
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_TRUE(TakeCalls().empty());
+
+    behaviour->SetIsPersistent(true);
+    behaviour->AwakeFromLoad(0);
+    EXPECT_TRUE(TakeCalls().empty()) << "a persistent one not shared between animators stays asleep";
+    behaviour->SetIsPersistent(false);
+    behaviour->AwakeFromLoad(0);
+    EXPECT_EQ(TakeCalls(), (Calls{"MachineState.Awake"}));
+    behaviour->AwakeFromLoad(0);
+    EXPECT_TRUE(TakeCalls().empty()) << "once";
+    behaviour->CallUpdateMethod(kScriptSlotUpdate);
+    EXPECT_TRUE(TakeCalls().empty()) << "no update passes";
+    DestroyObjectImmediate(behaviour);
+}
+
 TEST_F(BehaviourLifecycle, ClearingTheWrapperOfAnInstanceWithoutANativePointerFieldWritesNothing)
 {
     // The tests' script classes carry no fields: their instances end right after the header.
