@@ -4,7 +4,7 @@
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
 // abort-on-script-exception setting from the command line, and binds the engine's logging call for
-// scripts (VexelEngine.Debug::Log).
+// scripts (VexelEngine.Debug::Log), and keeps the loader's type order table while it runs.
 #include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
@@ -53,11 +53,13 @@ bool StartCil()
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
     RegisterDebugBindings();
+    CreateTypeOrderTable();
     return true;
 }
 
 void StopCil()
 {
+    DestroyTypeOrderTable();
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
 }

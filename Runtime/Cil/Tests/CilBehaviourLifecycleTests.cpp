@@ -311,7 +311,7 @@ TEST_F(BehaviourLifecycle, TheTypeOrderTableOrdersScriptBehavioursByTheirScripts
 {
     CilBehaviour* behaviour = AddScript("LifecycleScript");
     const_cast<CilScriptCache*>(behaviour->GetScriptCache())->executionOrder = 42;
-    CreateTypeOrderTable();
+    // Made when the module's object-model stage starts.
     TypeOrderTable* table = GetTypeOrderTable();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->GetSortClass(CilBehaviour::GetTypeStatic()), TypeOrderTable::kDecideFromType);
@@ -319,7 +319,6 @@ TEST_F(BehaviourLifecycle, TheTypeOrderTableOrdersScriptBehavioursByTheirScripts
     EXPECT_EQ(table->GetOrder(behaviour->GetInstanceID(), CilBehaviour::GetTypeStatic()), 42);
     EXPECT_EQ(table->GetOrder(behaviour->GetGameObject().GetInstanceID(), GameObject::GetTypeStatic()), 0);
     const_cast<CilScriptCache*>(behaviour->GetScriptCache())->executionOrder = 0;
-    DestroyTypeOrderTable();
 }
 
 TEST_F(BehaviourLifecycle, DeactivatingStopsTheCoroutinesButDisablingDoesNot)

@@ -154,6 +154,7 @@ TEST_F(CilBehaviourTest, TheAwakeQueueReadsTheExecutionOrderOfScriptBehaviours)
 
     StopTestEngine();
     EXPECT_EQ(GetEngineServices().scriptExecutionOrder, nullptr) << "cleared when the module stops";
+    EXPECT_EQ(GetTypeOrderTable(), nullptr) << "the loader's type order table goes with the module";
 }
 
 TEST_F(CilBehaviourTest, CreatedObjectsAreResetAndAwakenedOnlyForAwakeOne)
