@@ -492,6 +492,19 @@ void CilBehaviour::DoGUI()
     imgui->DoGUI(*this, onGUI, *m_GUIState, instanceID);
 }
 
+void CilBehaviour::RenderObject()
+{
+    if (IsStateMachine() || !InstanceAlive())
+        return;
+    const int32_t instanceID = GetInstanceID();
+    CallStart();
+    if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActive())
+        CallMethodIfArgsMatch(Method(kScriptSlotOnRenderObject));
+}
+
 void CilBehaviour::WillDestroyComponent()
 {
     if (m_BeingDestroyed)

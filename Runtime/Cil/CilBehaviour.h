@@ -73,6 +73,9 @@ public:
     void RemoveFromManager() override;
     // The GUI module's call: Main/Start first, then the module runs OnGUI.
     virtual void DoGUI();
+    // The render manager's call for the OnRenderObject list: Main/Start first, then OnRenderObject
+    // while the game object is active.
+    void RenderObject();
 
     // --- Script and instance ---------------------------------------------------------------------
     const PPtr<CilScript>& GetScript() const { return m_Script; }

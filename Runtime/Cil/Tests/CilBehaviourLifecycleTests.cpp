@@ -70,6 +70,25 @@ public:
     int32_t lastInstanceID = 0;
 };
 
+// The audio module's part a behaviour sees: filters numbered from 5, with their bypass state.
+class FakeAudioFilters : public IAudioBehaviourFilters
+{
+public:
+    int32_t CreateFilter(CilBehaviour&) override
+    {
+        ++created;
+        return 4 + created;
+    }
+    void SetBypass(int32_t handle, bool bypass) override
+    {
+        events.push_back(std::to_string(handle) + (bypass ? " off" : " on"));
+    }
+    void ReleaseFilter(int32_t handle) override { events.push_back(std::to_string(handle) + " released"); }
+
+    int32_t created = 0;
+    std::vector<std::string> events;
+};
+
 class BehaviourLifecycle : public CilScriptTestManager
 {
 protected:
@@ -90,6 +109,7 @@ protected:
     {
         LifecycleOnDestroyHook = nullptr;
         GetEngineServices().imguiBehaviours = nullptr;
+        GetEngineServices().audioBehaviourFilters = nullptr;
         GetEngineServices().timeClocks = nullptr;
         CilScriptTestManager::TearDown();
     }
@@ -366,6 +386,37 @@ TEST_F(BehaviourLifecycle, AStateMachineScriptWithoutAGameObjectWakesAtLoadWhenI
     behaviour->CallUpdateMethod(kScriptSlotUpdate);
     EXPECT_TRUE(TakeCalls().empty()) << "no update passes";
     DestroyObjectImmediate(behaviour);
+}
+
+TEST_F(BehaviourLifecycle, TheAudioFilterIsMadeOnceTurnedOnAndOffWithTheBehaviourAndReleasedWithIt)
+{
+    FakeAudioFilters audio;
+    GetEngineServices().audioBehaviourFilters = &audio;
+    CilBehaviour* behaviour = AddScript("AudioFilter");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_EQ(behaviour->GetAudioFilterHandle(), 5);
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(audio.created, 1);
+    DestroyObjectImmediate(behaviour);
+    EXPECT_EQ(audio.events, (Calls{"5 on", "5 off", "5 on", "5 off", "5 released"}));
+
+    // A script without OnAudioFilterRead gets no filter.
+    CilBehaviour* plain = AddScript("LifecycleScript");
+    EXPECT_EQ(plain->GetAudioFilterHandle(), 0);
+    EXPECT_EQ(audio.created, 1);
+}
+
+TEST_F(BehaviourLifecycle, TheRenderObjectCallRunsStartFirstAndOnlyOnAnActiveGameObject)
+{
+    CilBehaviour* behaviour = AddScript("RenderObjectScript");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    TakeCalls();
+    behaviour->RenderObject();
+    EXPECT_EQ(TakeCalls(), (Calls{"RenderObjectScript.Start", "RenderObjectScript.OnRenderObject"}));
+    behaviour->GetGameObject().SetActive(false);
+    behaviour->RenderObject();
+    EXPECT_TRUE(TakeCalls().empty());
 }
 
 TEST_F(BehaviourLifecycle, ClearingTheWrapperOfAnInstanceWithoutANativePointerFieldWritesNothing)

@@ -9,6 +9,7 @@
 #include "VexelEngine/HitReceiver.h"
 #include "VexelEngine/LifecycleScript.h"
 #include "VexelEngine/MachineState.h"
+#include "VexelEngine/RenderObjectScript.h"
 #include "VexelEngine/TakesAnInt.h"
 #include "VexelEngine/ThrowingAwake.h"
 
@@ -114,4 +115,13 @@ extern "C" void Scripts_HitReceiver_OnControllerColliderHit(Scripts_HitReceiver_
 extern "C" void Scripts_HitReceiver_OnWillRenderObject(Scripts_HitReceiver_t*, const QorvMethod*)
 {
     Record("HitReceiver.OnWillRenderObject");
+}
+
+extern "C" void Scripts_RenderObjectScript_Start(Scripts_RenderObjectScript_t*, const QorvMethod*)
+{
+    Record("RenderObjectScript.Start");
+}
+extern "C" void Scripts_RenderObjectScript_OnRenderObject(Scripts_RenderObjectScript_t*, const QorvMethod*)
+{
+    Record("RenderObjectScript.OnRenderObject");
 }
