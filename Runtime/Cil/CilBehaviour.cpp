@@ -791,8 +791,21 @@ void CilBehaviour::RebuildCilInstance(QorvClass* klass, CilScript* script, QorvO
 template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    const int32_t scriptBefore = m_Script.GetInstanceID();
     transfer.Transfer(m_Script, "m_Script");
     transfer.Transfer(m_Name, "m_Name", kMetaHidden);
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        // A remapper that wrote a new script id back binds that script (the id changes only then);
+        // an id that names no script in memory stays as remapped.
+        const int32_t scriptID = m_Script.GetInstanceID();
+        Object* object = scriptID != scriptBefore ? Object::IDToPointer(scriptID) : nullptr;
+        if (object != nullptr && object->Is<CilScript>() && CurrentThread::IsMainThread())
+        {
+            m_Script.SetInstanceID(scriptBefore);
+            SetScript(static_cast<CilScript*>(object));
+        }
+    }
     if constexpr (TransferFunction::IsReading())
     {
         // The managed instance exists before the script's fields arrive when the script is in

@@ -29,6 +29,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/TimeClocks.h"
 #include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
 #include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 
@@ -417,6 +418,50 @@ TEST_F(BehaviourLifecycle, TheRenderObjectCallRunsStartFirstAndOnlyOnAnActiveGam
     behaviour->GetGameObject().SetActive(false);
     behaviour->RenderObject();
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+// Maps one instance id to another, every other id to itself.
+class SwapID : public GenerateIDFunctor
+{
+public:
+    SwapID(int32_t from, int32_t to) : m_From(from), m_To(to) {}
+    int32_t GenerateInstanceID(int32_t instanceID, TransferMetaFlags) override
+    {
+        return instanceID == m_From ? m_To : instanceID;
+    }
+
+private:
+    int32_t m_From, m_To;
+};
+
+TEST_F(BehaviourLifecycle, RemappingTheScriptPointerBindsTheNewScriptsClass)
+{
+    CilScript* first = CreateCilScriptForClass(Script("LifecycleScript"));
+    CilScript* second = CreateCilScriptForClass(Script("GUIScript"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    GameObject* gameObject = CreateGameObject("Remapped", nullptr);
+    gameObject->SetActive(false);
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+    behaviour->SetScript(first);
+    ASSERT_EQ(behaviour->GetClass(), Script("LifecycleScript"));
+
+    SwapID keep(0, 0);
+    PPtrRemapper reader(0, keep, false);
+    behaviour->VirtualRedirectTransfer(reader);
+    EXPECT_EQ(behaviour->GetClass(), Script("LifecycleScript")) << "nothing written back";
+
+    SwapID swap(first->GetInstanceID(), second->GetInstanceID());
+    PPtrRemapper remapper(0, swap);
+    QorvObject* before = behaviour->GetCachedScriptingObject();
+    behaviour->VirtualRedirectTransfer(remapper);
+    EXPECT_EQ(behaviour->GetScript().GetInstanceID(), second->GetInstanceID());
+    EXPECT_EQ(behaviour->GetClass(), Script("GUIScript"));
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_NE(behaviour->GetCachedScriptingObject(), before);
+    EXPECT_EQ(behaviour->GetCachedScriptingObject()->klass, Script("GUIScript"));
+    Object::DeleteObjectInternal(first);
+    Object::DeleteObjectInternal(second);
 }
 
 TEST_F(BehaviourLifecycle, ClearingTheWrapperOfAnInstanceWithoutANativePointerFieldWritesNothing)
