@@ -15,7 +15,8 @@
 //
 // Serialized form: Behaviour's fields, "m_Script" (PPtr<CilScript>), "m_Name" (string), then the
 // serialized fields of the script class when there is a managed instance (through the script-field
-// hook, SetCilBehaviourFieldTransfer).
+// hook, SetCilBehaviourFieldTransfer). A read binds the script read when it is in memory with its
+// class resolved (else waking does); a pointer remap that changes "m_Script" binds the new script.
 //
 // The type record's factory is ProduceCilBehaviour, which the object loader reaches through
 // Object::Produce for every object of class id 114 it reads.
