@@ -1,16 +1,22 @@
-// The headless player: reads its options, starts the engine with one StartEngine call whose options
+// The headless player: reads its options, starts the script runtime on the data folder's
+// "Managed/Metadata/global-metadata.dat" (the core library, the engine's script API and the game's
+// scripts; without that file the player runs without scripts and says so), starts the engine with
+// one StartEngine call whose options
 // carry the arguments, the data folder and the device root (printing each module as it starts; the
 // scene level loads the global managers and the first scene from the data folder), runs the player
 // loop for the asked number of frames on an iPhone-sized landscape screen, shuts the player down
 // (OnApplicationQuit, scenes unloaded), prints the memory used per label and stops the engine
-// again, modules in reverse order. Exit code 0 after a full run; 1 when an option is invalid or the
-// engine cannot start (a start stage that cannot do its job, such as loading the data).
+// again, modules in reverse order, then the script runtime. Exit code 0 after a full run; 1 when an option is
+// invalid or the engine cannot start (a start stage that cannot do its job, such as loading the data).
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include "Platform/Device/DeviceFolders.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/PlayerDataFolder.h"
 #include "Runtime/Logging/Check.h"
@@ -22,6 +28,8 @@
 #include "Runtime/SceneLoading/PlayerStartup.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
 #include "Runtime/Utilities/CommandLine.h"
+
+void QorvRegisterProgram();
 
 namespace
 {
@@ -137,6 +145,28 @@ const char* ChooseDeviceRoot(int argc, char** argv)
     return root;
 }
 
+// Starts the script runtime on "<data folder>/Managed"; false (printed) when the folder holds no
+// script metadata or the runtime cannot start.
+bool StartScriptRuntime(const char* dataFolder, int argc, char** argv)
+{
+    const std::string managed = std::string(dataFolder) + "/Managed";
+    const std::string metadata = managed + "/Metadata/global-metadata.dat";
+    struct stat info;
+    if (stat(metadata.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        std::printf("Scripts: no script metadata at %s; running without scripts\n", metadata.c_str());
+        return false;
+    }
+    QorvRegisterProgram();
+    if (!InitializeScriptingRuntime(managed.c_str(), managed.c_str(), argc, argv))
+    {
+        std::printf("Scripts: the script runtime could not start; running without scripts\n");
+        return false;
+    }
+    std::printf("Scripts: the script runtime runs on %s\n", metadata.c_str());
+    return true;
+}
+
 void PrintLoadedScenes()
 {
     const RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
@@ -188,10 +218,15 @@ int main(int argc, char** argv)
     options.argv = argv;
     options.dataFolder = dataFolderOption != nullptr ? dataFolderOption : besidePlayer.c_str();
     options.deviceRoot = ChooseDeviceRoot(argc, argv);
+    // The scripting manager opens its assemblies when the global managers load, so the runtime
+    // runs before the engine starts.
+    const bool scripts = StartScriptRuntime(options.dataFolder, argc, argv);
     if (!StartEngine(options))
     {
         std::fprintf(stderr, "The engine failed to start.\n");
         StopEngine();
+        if (scripts)
+            ShutdownScriptingRuntime();
         return 1;
     }
     std::printf("Skarrow player%s\n", IsBatchmode() ? " (batch mode)" : "");
@@ -207,5 +242,7 @@ int main(int argc, char** argv)
 
     PrintLabelTable();
     StopEngine();
+    if (scripts)
+        ShutdownScriptingRuntime();
     return 0;
 }

@@ -79,6 +79,41 @@ TEST_F(PlayerRun, AFullRunExitsWithZeroAndMakesTheDeviceFolders)
         EXPECT_TRUE(IsFolder(m_Device.Path() + folder)) << folder;
 }
 
+// The built data folder's first scene holds the game's FrameLogger script on "Runner": the player
+// starts the script runtime and the script's Update logs its line once in every frame.
+TEST_F(PlayerRun, TheFirstScenesScriptLogsItsLineEveryFrame)
+{
+    const RunResult run = Player({"-frames", "3"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Scripts: the script runtime runs on"), std::string::npos) << run.output;
+    size_t position = 0;
+    for (const char* line : {"FrameLogger: frame 1 ", "FrameLogger: frame 2 ", "FrameLogger: frame 3 "})
+    {
+        const size_t found = run.output.find(line, position);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
+        EXPECT_EQ(run.output.find(line, found + 1), std::string::npos) << "once: " << line;
+        position = found;
+    }
+    EXPECT_EQ(run.output.find("FrameLogger: frame 4"), std::string::npos) << run.output;
+    EXPECT_LT(position, run.output.find("Frames run: 3\n")) << run.output;
+    EXPECT_EQ(run.output.find("is missing!"), std::string::npos) << run.output;
+}
+
+// A data folder without script metadata runs without scripts: the script component stays without
+// its managed instance, and the player says why.
+TEST_F(PlayerRun, DataWithoutScriptMetadataRunsWithoutScripts)
+{
+    const std::string folder = WriteDataFolder();
+    const RunResult run = Player({"-frames", "2", "-data-folder", folder});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(
+        run.output.find("Scripts: no script metadata at " + folder + "/Managed/Metadata/global-metadata.dat"),
+        std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("FrameLogger: frame"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Frames run: 2\n"), std::string::npos) << run.output;
+}
+
 struct BrokenDataCase
 {
     const char* what;

@@ -1,20 +1,228 @@
 #include "Runtime/Cil/CilBehaviour.h"
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Method.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Serialize/AllowedFieldRenames.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 namespace
 {
 constexpr size_t kCilBehaviourAlignment = 16;
 static_assert(alignof(CilBehaviour) <= kCilBehaviourAlignment);
+
+constexpr int32_t kFirstMessageSlot = kScriptFixedSlotCount;
+
+const CilBehaviourFieldTransfer* s_FieldTransfer = nullptr;
+
+std::string FormatText(const char* format, const char* a, const char* b = "", const char* c = "")
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof(buffer), format, a, b, c);
+    return buffer;
+}
+
+// The delayed call of the first Main/Start.
+bool DelayedStart(Object* object, void*)
+{
+    static_cast<CilBehaviour*>(object)->CallStart();
+    return false;
+}
+
+IIMGUIBehaviours* GetIMGUI()
+{
+    return GetEngineServices().imguiBehaviours;
+}
+
+// The image filter's call from the camera.
+void RenderImageFilter(Object& object, Object* source, Object* destination)
+{
+    CilBehaviour& behaviour = static_cast<CilBehaviour&>(object);
+    const CilScriptCache* cache = behaviour.GetScriptCache();
+    if (cache == nullptr || cache->isStateMachineBehaviour || behaviour.GetCachedScriptingObject() == nullptr)
+        return;
+    behaviour.CallStart();
+    QorvObject* instance = behaviour.GetCachedScriptingObject();
+    const ScriptingMethodRef method = cache->GetMethod(kScriptSlotOnRenderImage);
+    if (instance == nullptr || method.IsNull())
+        return;
+    ScriptingInvocation invocation(instance, ScriptingMethodHandle{method.method, method.tag});
+    invocation.AddObject(Scripting::GetOrCreateManagedObject(source));
+    invocation.AddObject(Scripting::GetOrCreateManagedObject(destination));
+    invocation.objectInstanceIDContextForException = behaviour.GetInstanceID();
+    QorvException* exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+// The handler of all engine messages.
+bool CanHandleScriptMessage(Object* receiver, int32_t messageID, MessageData&)
+{
+    CilBehaviour& behaviour = static_cast<CilBehaviour&>(*receiver);
+    const CilScriptCache* cache = behaviour.GetScriptCache();
+    return behaviour.GetCachedScriptingObject() != nullptr && cache != nullptr &&
+           !cache->GetMethod(kFirstMessageSlot + messageID).IsNull();
+}
+
+void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData& data)
+{
+    CilBehaviour& behaviour = static_cast<CilBehaviour&>(*receiver);
+    const CilScriptCache* cache = behaviour.GetScriptCache();
+    QorvObject* instance = behaviour.GetCachedScriptingObject();
+    if (cache == nullptr || cache->isStateMachineBehaviour || instance == nullptr)
+        return;
+    const ScriptingMethodRef method = cache->GetMethod(kFirstMessageSlot + messageID);
+    if (method.IsNull())
+        return;
+    const MessageIdentifier& message = GetMessageHandler().GetMessage(messageID);
+    if (!behaviour.GetEnabled() && (message.options & kDontSendToDisabledScripts) != 0)
+        return;
+    ScriptingInvocation invocation(instance, ScriptingMethodHandle{method.method, method.tag});
+    invocation.objectInstanceIDContextForException = behaviour.GetInstanceID();
+    const RTTI* type = data.type != nullptr ? data.type : message.parameterType;
+    if (type != nullptr && qorv::vm::Method::GetParamCount(method.method) > 0)
+    {
+        switch (type->persistentTypeID)
+        {
+        case 100000: // int
+            invocation.AddInt(data.GetData<int32_t>());
+            break;
+        case 100001: // bool
+            invocation.AddBoolean(data.GetData<int32_t>() != 0);
+            break;
+        case 100002: // float
+            invocation.AddFloat(data.GetData<float>());
+            break;
+        case 100003: // a managed object
+        {
+            QorvObject* argument = data.GetData<QorvObject*>();
+            QorvClass* expected = qorv::vm::Class::FromType(qorv::vm::Method::GetParam(method.method, 0));
+            if (argument != nullptr && expected != nullptr &&
+                !qorv::vm::Class::IsAssignableFrom(expected, argument->klass))
+            {
+                const std::string text =
+                    FormatText("%s couldn't be called because the expected parameter %s doesn't match %s.",
+                               qorv::vm::Method::GetName(method.method), qorv::vm::Class::GetName(expected),
+                               qorv::vm::Class::GetName(argument->klass));
+                SK_LOG_ERROR_OBJ(text.c_str(), behaviour.GetInstanceID());
+                return;
+            }
+            invocation.AddObject(argument);
+            break;
+        }
+        case 100004: // Collision
+        case 100007: // Collision2D
+            // Converting a collision needs the physics module, which this build does not have.
+            return;
+        default:
+            invocation.AddObject(Scripting::GetOrCreateManagedObject(data.GetData<Object*>()));
+            break;
+        }
+    }
+    invocation.AdjustArgumentCount();
+    QorvException* exception = nullptr;
+    QorvObject* result = invocation.InvokeIfArgumentCountMatches(&exception);
+    if (exception == nullptr && result != nullptr &&
+        Object::IDToPointer(behaviour.GetInstanceID()) == &behaviour)
+        TryCreateCoroutine(behaviour, ScriptingMethodHandle{method.method, method.tag}, result);
+}
+
+CilBehaviourPropertyBinding* s_PropertyBinding = nullptr;
+TypeOrderTable* s_TypeOrderTable = nullptr;
 } // namespace
 
 CilBehaviour::CilBehaviour(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+
+CilBehaviour::~CilBehaviour()
+{
+    if (m_GUIState != nullptr)
+    {
+        SK_DELETE(m_GUIState, kMemCil);
+        m_GUIState = nullptr;
+    }
+}
+
+void SetCilBehaviourFieldTransfer(const CilBehaviourFieldTransfer* transfer)
+{
+    s_FieldTransfer = transfer;
+}
+
+void CilBehaviour::StopAllCoroutines()
+{
+    StopAllCoroutinesOfBehaviour(*this);
+}
+
+void CilBehaviour::LeaveLists()
+{
+    m_UpdateNode.Unlink();
+    m_FixedUpdateNode.Unlink();
+    m_LateUpdateNode.Unlink();
+    m_GUINode.Unlink();
+    m_RenderObjectNode.Unlink();
+}
+
+void CilBehaviour::CleanupBeforeDestroy()
+{
+    LeaveLists();
+    if (m_AudioFilter != 0)
+    {
+        if (IAudioBehaviourFilters* audio = GetEngineServices().audioBehaviourFilters)
+            audio->ReleaseFilter(m_AudioFilter);
+        m_AudioFilter = 0;
+    }
+    SetScriptCache(nullptr);
+    m_Methods = nullptr;
+    Super::CleanupBeforeDestroy();
+}
+
+void CilBehaviour::SetScriptCache(const CilScriptCache* cache)
+{
+    if (cache == m_ScriptCache)
+        return;
+    if (cache != nullptr)
+        const_cast<CilScriptCache*>(cache)->Retain();
+    const CilScriptCache* old = m_ScriptCache;
+    m_ScriptCache = cache;
+    if (old != nullptr)
+        const_cast<CilScriptCache*>(old)->Release();
+}
+
+const char* CilBehaviour::GetName() const
+{
+    if (GetGameObjectPtr() != nullptr)
+        return Super::GetName();
+    return m_Name.c_str();
+}
+
+void CilBehaviour::SetName(const char* name)
+{
+    if (GetGameObjectPtr() != nullptr)
+    {
+        Super::SetName(name);
+        return;
+    }
+    m_Name = name != nullptr ? name : "";
+}
 
 void CilBehaviour::ResetDefaults()
 {
@@ -41,9 +249,589 @@ int32_t CilBehaviour::GetScriptExecutionOrder() const
     return m_ScriptCache != nullptr ? m_ScriptCache->executionOrder : 0;
 }
 
+QorvClass* CilBehaviour::GetClass() const
+{
+    return m_ScriptCache != nullptr ? m_ScriptCache->klass : nullptr;
+}
+
+EngineString CilBehaviour::GetScriptFullClassName() const
+{
+    {
+        ObjectCreationLock lock;
+        if (Object* object = Object::IDToPointer(m_Script.GetInstanceID());
+            object != nullptr && object->Is<CilScript>())
+            return static_cast<CilScript*>(object)->GetScriptFullClassName();
+    }
+    EngineString name(kMemTempAlloc);
+    if (QorvClass* klass = GetClass())
+    {
+        const char* space = qorv::vm::Class::GetNamespace(klass);
+        if (space != nullptr && space[0] != '\0')
+        {
+            name = space;
+            name += ".";
+        }
+        name += qorv::vm::Class::GetName(klass);
+    }
+    return name;
+}
+
+// --- Calls -----------------------------------------------------------------------------------------
+
+bool CilBehaviour::CallMethodIfArgsMatch(ScriptingMethodRef method)
+{
+    QorvObject* instance = GetCachedScriptingObject();
+    if (method.IsNull() || instance == nullptr)
+        return true;
+    ScriptingInvocation invocation(instance, ScriptingMethodHandle{method.method, method.tag});
+    invocation.objectInstanceIDContextForException = GetInstanceID();
+    invocation.AdjustArgumentCount();
+    QorvException* exception = nullptr;
+    invocation.InvokeIfArgumentCountMatches(&exception);
+    return exception == nullptr;
+}
+
+bool CilBehaviour::CallMethodByName(const char* name)
+{
+    QorvClass* klass = GetClass();
+    if (klass == nullptr || GetCachedScriptingObject() == nullptr)
+        return false;
+    const ScriptingMethodHandle handle = Scripting::FindMethod(
+        klass, name, 0, Scripting::kSearchInstanceOnly | Scripting::kSearchNoParameters);
+    if (handle.method == nullptr)
+        return false;
+    CallMethodIfArgsMatch(ScriptingMethodRef{handle.method, handle.flags});
+    return true;
+}
+
+QorvObject* CilBehaviour::CallMethodOrCoroutine(ScriptingMethodRef method)
+{
+    QorvObject* instance = GetCachedScriptingObject();
+    if (method.IsNull() || instance == nullptr)
+        return nullptr;
+    const int32_t instanceID = GetInstanceID();
+    ScriptingInvocation invocation(instance, ScriptingMethodHandle{method.method, method.tag});
+    invocation.objectInstanceIDContextForException = instanceID;
+    QorvException* exception = nullptr;
+    QorvObject* result = invocation.InvokeIfArgumentCountMatches(&exception);
+    // The method may have destroyed this behaviour.
+    if (exception == nullptr && result != nullptr && Object::IDToPointer(instanceID) == this)
+        TryCreateCoroutine(*this, ScriptingMethodHandle{method.method, method.tag}, result);
+    return result;
+}
+
+void CilBehaviour::CallStart()
+{
+    if (m_StartCalled)
+        return;
+    m_StartCalled = true;
+    const int32_t instanceID = GetInstanceID();
+    CallMethodOrCoroutine(Method(kScriptSlotMainCoroutine));
+    if (Object::IDToPointer(instanceID) != this)
+        return;
+    CallMethodOrCoroutine(Method(kScriptSlotStartCoroutine));
+}
+
+void CilBehaviour::CallAwake()
+{
+    m_AwakeCalled = true;
+    const int32_t instanceID = GetInstanceID();
+    CallMethodIfArgsMatch(Method(kScriptSlotInternalAwake));
+    if (Object::IDToPointer(instanceID) != this)
+        return;
+    const bool ok = CallMethodIfArgsMatch(Method(kScriptSlotAwake));
+    if (!ok && Object::IDToPointer(instanceID) == this && InstanceAlive())
+        SetEnabled(false);
+}
+
+void CilBehaviour::CallUpdateMethod(int32_t slot)
+{
+    if (IsStateMachine() || !InstanceAlive())
+        return;
+    const int32_t instanceID = GetInstanceID();
+    CallStart();
+    if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+        return;
+    const ScriptingMethodRef method = Method(slot);
+    GameObject* gameObject = GetGameObjectPtr();
+    if (method.IsNull() || gameObject == nullptr || !gameObject->IsActive())
+        return;
+    ScriptingInvocation invocation(GetCachedScriptingObject(),
+                                   ScriptingMethodHandle{method.method, method.tag});
+    invocation.objectInstanceIDContextForException = instanceID;
+    QorvException* exception = nullptr;
+    invocation.Invoke(&exception);
+}
+
+// --- Managers --------------------------------------------------------------------------------------
+
+void CilBehaviour::AddImageFilter()
+{
+    ICameraBehaviours* cameras = GetEngineServices().cameraBehaviours;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (cameras == nullptr || gameObject == nullptr || Method(kScriptSlotOnRenderImage).IsNull())
+        return;
+    cameras->AddImageFilter(*gameObject, *this, &RenderImageFilter, false, false);
+}
+
+void CilBehaviour::SetAudioFilterBypass(bool bypass)
+{
+    IAudioBehaviourFilters* audio = GetEngineServices().audioBehaviourFilters;
+    if (audio == nullptr || Method(kScriptSlotOnAudioFilterRead).IsNull())
+        return;
+    if (m_AudioFilter == 0)
+    {
+        GameObject* gameObject = GetGameObjectPtr();
+        if (bypass || gameObject == nullptr || !gameObject->IsActive())
+            return;
+        m_AudioFilter = audio->CreateFilter(*this);
+        if (m_AudioFilter == 0)
+            return;
+    }
+    audio->SetBypass(m_AudioFilter, bypass);
+}
+
+void CilBehaviour::AddToManager()
+{
+    if (!InstanceAlive() || m_ScriptCache == nullptr || IsStateMachine())
+        return;
+    const int32_t instanceID = GetInstanceID();
+    if (!m_StartCalled &&
+        (!Method(kScriptSlotStartCoroutine).IsNull() || !Method(kScriptSlotMainCoroutine).IsNull()))
+    {
+        if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+            delayed->CallDelayed(&DelayedStart, instanceID, kStartDelay, nullptr, 0.0f, nullptr,
+                                 kStartCallModes);
+    }
+    const int32_t order = GetScriptExecutionOrder();
+    if (GetBehaviourManagerPtr() != nullptr)
+    {
+        if (!Method(kScriptSlotUpdate).IsNull())
+            GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+        if (!Method(kScriptSlotFixedUpdate).IsNull())
+            GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+        if (!Method(kScriptSlotLateUpdate).IsNull())
+            GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    }
+    if (!Method(kScriptSlotOnRenderObject).IsNull())
+    {
+        if (ICameraBehaviours* cameras = GetEngineServices().cameraBehaviours)
+            cameras->AddRenderObject(m_RenderObjectNode);
+    }
+    if (!Method(kScriptSlotOnGUI).IsNull())
+    {
+        if (IIMGUIBehaviours* imgui = GetIMGUI())
+        {
+            m_GUIOwnerID = imgui->GetGUIOwnerID(GetClass());
+            imgui->AddGUIBehaviour(m_GUINode, m_GUIOwnerID);
+        }
+        else
+        {
+            ConsolePrintf("%s", kGUIStrippedMessage);
+        }
+    }
+    if (!m_AwakeCalled)
+    {
+        CallAwake();
+        if (Object::IDToPointer(instanceID) != this || !InstanceAlive() || !GetEnabled())
+            return;
+    }
+    GameObject* gameObject = GetGameObjectPtr();
+    const ScriptingMethodRef onEnable = Method(kScriptSlotOnEnable);
+    if (!onEnable.IsNull() && gameObject != nullptr && gameObject->IsActive())
+    {
+        CallMethodIfArgsMatch(onEnable);
+        if (Object::IDToPointer(instanceID) != this || !InstanceAlive() || !GetEnabled())
+            return;
+    }
+    AddImageFilter();
+    SetAudioFilterBypass(false);
+}
+
+void CilBehaviour::RemoveFromManager()
+{
+    LeaveLists();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (InstanceAlive() && gameObject != nullptr && !Method(kScriptSlotOnRenderImage).IsNull())
+    {
+        if (ICameraBehaviours* cameras = GetEngineServices().cameraBehaviours)
+            cameras->RemoveImageFilter(*gameObject, *this);
+    }
+    if (IsStateMachine() || !InstanceAlive())
+        return;
+    const int32_t instanceID = GetInstanceID();
+    if (m_AwakeCalled)
+    {
+        CallMethodIfArgsMatch(Method(kScriptSlotOnDisable));
+        if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+            return;
+        CallMethodIfArgsMatch(Method(kScriptSlotOnDisableInternal));
+        if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+            return;
+    }
+    if (!Method(kScriptSlotStartCoroutine).IsNull() || !Method(kScriptSlotMainCoroutine).IsNull())
+    {
+        if (DelayedCallManager* delayed = GetDelayedCallManagerPtr())
+            delayed->CancelCallDelayed(instanceID, &DelayedStart, nullptr, nullptr);
+    }
+    SetAudioFilterBypass(true);
+}
+
+void CilBehaviour::DoGUI()
+{
+    const ScriptingMethodRef onGUI = Method(kScriptSlotOnGUI);
+    IIMGUIBehaviours* imgui = GetIMGUI();
+    if (!InstanceAlive() || onGUI.IsNull() || imgui == nullptr)
+        return;
+    const int32_t instanceID = GetInstanceID();
+    CallStart();
+    if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+        return;
+    if (m_GUIState == nullptr)
+        m_GUIState = SK_NEW(CilBehaviourGUIState, kMemCil)();
+    imgui->DoGUI(*this, onGUI, *m_GUIState, instanceID);
+}
+
+void CilBehaviour::RenderObject()
+{
+    if (IsStateMachine() || !InstanceAlive())
+        return;
+    const int32_t instanceID = GetInstanceID();
+    CallStart();
+    if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr && gameObject->IsActive())
+        CallMethodIfArgsMatch(Method(kScriptSlotOnRenderObject));
+}
+
+void CilBehaviour::WillDestroyComponent()
+{
+    if (m_BeingDestroyed)
+    {
+        SK_LOG_ERROR_OBJ(kDestroyImmediateError, GetInstanceID());
+        return;
+    }
+    m_BeingDestroyed = true;
+    if (!InstanceAlive() || !m_AwakeCalled)
+        return;
+    const int32_t instanceID = GetInstanceID();
+    const int32_t kind = GetScriptType();
+    if (kind == kScriptKindScriptableObject || kind == 2)
+    {
+        CallMethodIfArgsMatch(Method(kScriptSlotOnDisable));
+        if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+            return;
+        CallMethodIfArgsMatch(Method(kScriptSlotOnDisableInternal));
+        if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+            return;
+    }
+    // OnDestroy may destroy this behaviour itself (the nested pre-destroy is refused above); nothing
+    // here touches it afterwards.
+    CallMethodIfArgsMatch(Method(kScriptSlotOnDestroy));
+}
+
+void CilBehaviour::Deactivate(int32_t mode)
+{
+    StopAllCoroutines();
+    Super::Deactivate(mode);
+}
+
+uint32_t CilBehaviour::GetSupportedMessages()
+{
+    if (!InstanceAlive() || m_ScriptCache == nullptr)
+        return 0;
+    MessageHandler& handler = GetMessageHandler();
+    auto has = [&](const char* name)
+    {
+        const int32_t id = handler.FindMessageID(name);
+        return id >= 0 && !m_ScriptCache->GetMethod(kFirstMessageSlot + id).IsNull();
+    };
+    uint32_t mask = 0;
+    if (has("OnCollisionStay"))
+        mask |= 1u << 0;
+    if (has("OnCollisionEnter") || has("OnCollisionExit"))
+        mask |= 1u << 1;
+    if (has("OnWillRenderObject"))
+        mask |= 1u << 4;
+    if (has("OnAnimatorMove"))
+        mask |= 1u << 6;
+    if (has("OnAnimatorIK"))
+        mask |= 1u << 7;
+    if (has("OnCollisionEnter2D") || has("OnCollisionExit2D") || has("OnCollisionStay2D"))
+        mask |= 1u << 8;
+    if (has("OnTriggerStay"))
+        mask |= 1u << 9;
+    return mask;
+}
+
+void CilBehaviour::AwakeFromLoad(int32_t mode)
+{
+    // A behaviour read away from the main thread, or before its script resolved its class, is
+    // bound now.
+    if (m_ScriptCache == nullptr && !m_Script.IsNull())
+    {
+        if (CilScript* script = m_Script.Dereference())
+        {
+            if (script->GetScriptCache() == nullptr)
+                script->Rebuild();
+            RebuildCilInstance(script->GetClass(), script, nullptr);
+        }
+        else
+        {
+            WarnMissingScript();
+        }
+    }
+    if (!InstanceAlive())
+    {
+        Super::AwakeFromLoad(mode);
+        return;
+    }
+    const int32_t instanceID = GetInstanceID();
+    GameObject* gameObject = GetGameObjectPtr();
+    const bool active = gameObject != nullptr && gameObject->IsActive();
+    const bool stateMachine = IsStateMachine();
+    if ((mode & 0x10) != 0 && active && !stateMachine)
+    {
+        CallMethodIfArgsMatch(Method(kScriptSlotOnDidApplyAnimationProperties));
+        if (Object::IDToPointer(instanceID) != this)
+            return;
+    }
+    if (!stateMachine && GetEnabled() && active)
+    {
+        Super::AwakeFromLoad(mode);
+        return;
+    }
+    const int32_t kind = GetScriptType();
+    const bool wakeAttached = !stateMachine && !m_AwakeCalled && active;
+    const bool wakeScriptable =
+        !m_AwakeCalled && !stateMachine && (kind == kScriptKindScriptableObject || kind == 2);
+    const bool wakeStateMachine = stateMachine && !m_AwakeCalled && GetEnabled() &&
+                                  (m_ScriptCache->sharedBetweenAnimators || !IsPersistent());
+    if (wakeAttached || wakeScriptable || wakeStateMachine)
+    {
+        CallAwake();
+        if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+            return;
+        if (wakeScriptable || wakeStateMachine)
+        {
+            CallMethodIfArgsMatch(Method(kScriptSlotOnEnable));
+            if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+                return;
+        }
+    }
+    Super::AwakeFromLoad(mode);
+}
+
+// --- Script and instance ---------------------------------------------------------------------------
+
+void CilBehaviour::WarnMissingScript() const
+{
+    if ((m_ScriptCache != nullptr && m_ScriptCache->klass != nullptr) || !IsWorldPlaying())
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    const std::string text =
+        FormatText("The referenced script on this Behaviour (Game Object '%s') is missing!",
+                   gameObject != nullptr ? gameObject->GetName() : "<null>");
+    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+}
+
+bool CilBehaviour::CanAssignScript(CilScript* script) const
+{
+    if (script == nullptr)
+        return true;
+    const int32_t kind = script->GetScriptKind();
+    if (GetGameObjectPtr() != nullptr)
+        return kind != kScriptKindScriptableObject && kind != 2;
+    CilScript* current = m_Script.Dereference();
+    if (current == nullptr)
+        return true;
+    const int32_t currentKind = current->GetScriptKind();
+    if (currentKind == kScriptKindScriptableObject || currentKind == 2)
+        return kind != kScriptKindBehaviour;
+    return kind != kScriptKindScriptableObject && kind != 2;
+}
+
+void CilBehaviour::SetScript(CilScript* script, QorvObject* instance)
+{
+    const int32_t newID = script != nullptr ? script->GetInstanceID() : 0;
+    if (newID == m_Script.GetInstanceID() && (m_ScriptCache != nullptr || script == nullptr))
+    {
+        WarnMissingScript();
+        return;
+    }
+    if (!CanAssignScript(script))
+        script = nullptr;
+    m_Script = script;
+    RebuildCilInstance(script != nullptr ? script->GetClass() : nullptr, script, instance);
+}
+
+void CilBehaviour::SetClassAndInstance(QorvClass* klass, QorvObject* instance)
+{
+    if (klass == nullptr)
+    {
+        WarnMissingScript();
+        return;
+    }
+    if (CilManager* manager = GetCilManagerPtr())
+    {
+        if (CilScript* script = FindScriptByClass(manager->GetScripts(), klass))
+        {
+            const int32_t kind = script->GetScriptKind();
+            const EngineString name = script->GetScriptFullClassName();
+            if (!IsValidScriptKind(kind))
+            {
+                const std::string text = FormatText("Instance of %s couldn't be created. The the script "
+                                                    "class needs to derive from ScriptableObject.",
+                                                    name.c_str());
+                SK_LOG_ERROR_OBJ(text.c_str(), GetInstanceID());
+            }
+            else if (script->GetClass() == nullptr)
+            {
+                const std::string text = FormatText(
+                    "Instance of %s couldn't be created. All script needs to successfully compile first!",
+                    name.c_str());
+                SK_LOG_ERROR_OBJ(text.c_str(), GetInstanceID());
+            }
+            else
+            {
+                SetScript(script, instance);
+                return;
+            }
+        }
+    }
+    RebuildCilInstance(klass, nullptr, instance);
+}
+
+void CilBehaviour::RebuildCilInstance(QorvClass* klass, CilScript* script, QorvObject* instance)
+{
+    const bool wasAdded = IsAddedToManager();
+    if (wasAdded)
+        RemoveFromManager();
+
+    // Drop the old instance: its native pointer no longer leads here.
+    if (QorvObject* old = GetCachedScriptingObject())
+    {
+        if (old != instance &&
+            qorv::vm::Class::GetInstanceSize(old->klass) >= kNativePointerOffset + sizeof(void*))
+            ScriptingWrapper::SetCachedPointer(old, nullptr);
+        SetCachedScriptingObject(nullptr);
+    }
+    m_Methods = nullptr;
+    SetScriptCache(nullptr);
+
+    if (klass != nullptr)
+    {
+        const CilScriptCache* cache =
+            script != nullptr && script->GetScriptCache() != nullptr
+                ? script->GetScriptCache()
+                : GetOrCreateScriptCache(klass, this, script != nullptr ? script->GetExecutionOrder() : 0);
+        SetScriptCache(cache);
+    }
+    WarnMissingScript();
+    if (m_ScriptCache == nullptr || m_ScriptCache->klass == nullptr)
+    {
+        if (wasAdded)
+            AddToManager();
+        return;
+    }
+    const int32_t kind = m_ScriptCache->scriptType;
+    if (!IsValidScriptKind(kind) && IsWorldPlaying())
+    {
+        const EngineString name = GetScriptFullClassName();
+        const std::string text = GetScriptKindErrorMessage(kind, name.c_str());
+        if (!text.empty())
+            LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+    }
+    if (!IsValidScriptKind(kind) || (kind != kScriptKindBehaviour && GetGameObjectPtr() != nullptr))
+    {
+        if (wasAdded)
+            AddToManager();
+        return;
+    }
+    m_Methods = m_ScriptCache->methods.data();
+    QorvClass* scriptClass = m_ScriptCache->klass;
+    bool construct = false;
+    if (instance == nullptr)
+    {
+        instance = qorv::vm::Object::New(scriptClass);
+        construct = true;
+    }
+    if (instance != nullptr)
+    {
+        if (qorv::vm::Class::GetInstanceSize(instance->klass) >= kNativePointerOffset + sizeof(void*))
+            ScriptingWrapper::SetCachedPointer(instance, this);
+        SetCachedScriptingObject(instance);
+        if (construct)
+        {
+            const ScriptingMethodHandle ctor = Scripting::FindMethod(
+                scriptClass, ".ctor", 0, Scripting::kSearchInstanceOnly | Scripting::kSearchNoBaseClasses);
+            if (ctor.method != nullptr)
+            {
+                ScriptingInvocation invocation(instance, ctor);
+                invocation.objectInstanceIDContextForException = GetInstanceID();
+                QorvException* exception = nullptr;
+                invocation.Invoke(&exception);
+            }
+        }
+    }
+    else if (IsWorldPlaying())
+    {
+        const EngineString name = GetScriptFullClassName();
+        const std::string text =
+            FormatText("The script behaviour '%s' could not be instantiated!", name.c_str());
+        LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+    }
+    if (wasAdded && IsAddedToManager())
+        AddToManager();
+}
+
+// --- Serialization ---------------------------------------------------------------------------------
+
 template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    const int32_t scriptBefore = m_Script.GetInstanceID();
+    transfer.Transfer(m_Script, "m_Script");
+    transfer.Transfer(m_Name, "m_Name", kMetaHidden);
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        // A remapper that wrote a new script id back binds that script (the id changes only then);
+        // an id that names no script in memory stays as remapped.
+        const int32_t scriptID = m_Script.GetInstanceID();
+        Object* object = scriptID != scriptBefore ? Object::IDToPointer(scriptID) : nullptr;
+        if (object != nullptr && object->Is<CilScript>() && CurrentThread::IsMainThread())
+        {
+            m_Script.SetInstanceID(scriptBefore);
+            SetScript(static_cast<CilScript*>(object));
+        }
+    }
+    if constexpr (TransferFunction::IsReading())
+    {
+        // The managed instance exists before the script's fields arrive when the script is in
+        // memory with its class resolved. Binding touches the scripting manager and the runtime,
+        // which belong to the main thread; a behaviour read on the loading thread, or before its
+        // script woke, is bound when it wakes (AwakeFromLoad).
+        if (CurrentThread::IsMainThread())
+        {
+            Object* object = Object::IDToPointer(m_Script.GetInstanceID());
+            CilScript* script =
+                object != nullptr && object->Is<CilScript>() ? static_cast<CilScript*>(object) : nullptr;
+            if (script != nullptr && script->GetScriptCache() != nullptr &&
+                script->GetScriptCache() != m_ScriptCache)
+                RebuildCilInstance(script->GetClass(), script, nullptr);
+        }
+    }
+    if constexpr (std::is_same_v<TransferFunction, StreamedWriter>)
+    {
+        if (s_FieldTransfer != nullptr && s_FieldTransfer->write != nullptr && InstanceAlive())
+            s_FieldTransfer->write(*this, transfer);
+    }
+    if constexpr (std::is_same_v<TransferFunction, StreamedReader>)
+    {
+        if (s_FieldTransfer != nullptr && s_FieldTransfer->read != nullptr && InstanceAlive())
+            s_FieldTransfer->read(*this, transfer);
+    }
 }
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(CilBehaviour)
@@ -55,9 +843,109 @@ Object* ProduceCilBehaviour(MemLabelId label, ObjectCreationMode mode)
     return new (LabelNewTag{label, kCilBehaviourAlignment, __FILE__, __LINE__}) CilBehaviour(label, mode);
 }
 
+void CilBehaviour::InitializeClass()
+{
+    GetMessageHandler().RegisterAllMessagesHandler(*GetTypeStatic(), &HandleScriptMessage,
+                                                   &CanHandleScriptMessage);
+    RegisterAllowedFieldRename("CilBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    RegisterAllowedFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+}
+
 void RegisterClass_CilBehaviour()
 {
-    TypeRegistrationDesc desc = DescribeObjectClass<CilBehaviour>(ClassID::CilBehaviour, false, {});
+    TypeRegistrationDesc desc = DescribeObjectClass<CilBehaviour>(
+        ClassID::CilBehaviour, false, {&CilBehaviour::InitializeClass, nullptr, nullptr});
     desc.init.factory = &ProduceCilBehaviour;
     GetTypeManager().RegisterType(desc);
+}
+
+// --- Animation binding -----------------------------------------------------------------------------
+
+float CilBehaviourPropertyBinding::GetFloatValue(const BoundCurve& curve) const
+{
+    const Behaviour* behaviour = static_cast<const Behaviour*>(curve.targetObject);
+    return behaviour != nullptr && behaviour->GetEnabled() ? 1.0f : 0.0f;
+}
+
+void CilBehaviourPropertyBinding::SetFloatValue(const BoundCurve& curve, float value) const
+{
+    if (Behaviour* behaviour = static_cast<Behaviour*>(curve.targetObject))
+        behaviour->SetEnabled(value < -0.001f || value > 0.001f);
+}
+
+int32_t CilBehaviourPropertyBinding::GenerateBinding(const char* attribute, bool isPPtrCurve,
+                                                     GenericBinding& outBinding) const
+{
+    if (isPPtrCurve || attribute == nullptr || std::strcmp(attribute, "m_Enabled") != 0)
+        return 0;
+    outBinding.isPPtrCurve = false;
+    return 1;
+}
+
+int32_t CilBehaviourPropertyBinding::BindValue(Object&, const GenericBinding&, int32_t&) const
+{
+    return kBoolPersistentTypeID;
+}
+
+CilBehaviourPropertyBinding* CreateCilBehaviourPropertyBinding()
+{
+    if (s_PropertyBinding == nullptr)
+        s_PropertyBinding = SK_NEW(CilBehaviourPropertyBinding, kMemAnimation)();
+    return s_PropertyBinding;
+}
+
+void DestroyCilBehaviourPropertyBinding()
+{
+    SK_DELETE(s_PropertyBinding, kMemAnimation);
+    s_PropertyBinding = nullptr;
+}
+
+CilBehaviourPropertyBinding* GetCilBehaviourPropertyBinding()
+{
+    return s_PropertyBinding;
+}
+
+// --- Type order table ------------------------------------------------------------------------------
+
+TypeOrderTable::TypeOrderTable(size_t typeCount)
+{
+    m_Entries.resize_initialized(typeCount, Entry{kDecideFromType, 0});
+}
+
+int32_t TypeOrderTable::GetSortClass(const RTTI* type) const
+{
+    if (type == nullptr || type->typeIndex >= m_Entries.size())
+        return -1;
+    return m_Entries[type->typeIndex].sortClass;
+}
+
+int32_t TypeOrderTable::GetOrder(int32_t instanceID, const RTTI* type) const
+{
+    if (type == nullptr)
+        return 0;
+    if (type->IsDerivedFrom(*CilBehaviour::GetTypeStatic()))
+    {
+        Object* object = Object::IDToPointer(instanceID);
+        return object != nullptr && object->Is<CilBehaviour>()
+                   ? static_cast<CilBehaviour*>(object)->GetScriptExecutionOrder()
+                   : 0;
+    }
+    return type->typeIndex < m_Entries.size() ? m_Entries[type->typeIndex].order : 0;
+}
+
+void CreateTypeOrderTable()
+{
+    if (s_TypeOrderTable == nullptr)
+        s_TypeOrderTable = SK_NEW(TypeOrderTable, kMemIO)(GetTypeManager().GetTypeCount());
+}
+
+void DestroyTypeOrderTable()
+{
+    SK_DELETE(s_TypeOrderTable, kMemIO);
+    s_TypeOrderTable = nullptr;
+}
+
+TypeOrderTable* GetTypeOrderTable()
+{
+    return s_TypeOrderTable;
 }

@@ -1,58 +1,248 @@
 #pragma once
 // CilBehaviour: the component that runs a script class (class "CilBehaviour", persistent id 114,
-// base Behaviour). It points to the script cache of its class (none until a class is bound), keeps
-// its managed instance as the object's cached scripting object, and heads the list of its running
-// coroutines: a started coroutine's record joins the list at its end (ListNode.h).
+// base Behaviour). It names its script asset (m_Script), holds one reference to the script cache of
+// the script's class, keeps its managed instance as the object's cached scripting object (the
+// instance's native-pointer field points back here), and heads the list of its running coroutines:
+// a started coroutine's record joins the list at its end (ListNode.h).
+//
+// Life cycle: a read transfer binds the script (SetScript), which makes the managed instance.
+// Being added (enabled on an active game object) queues the first Main/Start with the delayed-call
+// manager (delay -10, modes 1|2|4), joins the update managers for the methods the script has, then
+// runs Awake once and OnEnable. Main and Start run once, at the first of: that delayed call, the
+// first Update/LateUpdate/FixedUpdate, GUI, render-object or image-filter call. Being removed runs
+// OnDisable (once awake); the pre-destroy step runs OnDestroy (once awake). A StateMachineBehaviour
+// script joins no manager and receives no update or message.
+//
+// Serialized form: Behaviour's fields, "m_Script" (PPtr<CilScript>), "m_Name" (string), then the
+// serialized fields of the script class when there is a managed instance (through the script-field
+// hook, SetCilBehaviourFieldTransfer). A read binds the script read when it is in memory with its
+// class resolved (else waking does); a pointer remap that changes "m_Script" binds the new script.
 //
 // The type record's factory is ProduceCilBehaviour, which the object loader reaches through
 // Object::Produce for every object of class id 114 it reads.
 //
-// Thread rules: produced on any thread that creates objects (the loading thread included);
-// everything else on the main thread.
+// Thread rules: produced and read on any thread that creates objects (the loading thread
+// included); binding the script and everything else on the main thread.
 #include <cstdint>
+#include "Runtime/Cil/CilBehaviourServices.h"
 #include "Runtime/Cil/CilScriptCache.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/AnimationBinding.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/ListNode.h"
+#include "Runtime/Objects/PPtr.h"
+
+class CilScript;
+struct QorvException;
+struct QorvObject;
 
 class CilBehaviour : public Behaviour
 {
     SK_DECLARE_OBJECT_CLASS(CilBehaviour, Behaviour)
 public:
-    // No script class, no script cache, no managed instance, an empty coroutine list.
+    // The delayed call of the first Main/Start: queued with this delay and these modes.
+    static constexpr float kStartDelay = -10.0f;
+    static constexpr uint32_t kStartCallModes = 7;
+
+    // No script, no script cache, no managed instance, an empty coroutine list.
     CilBehaviour(MemLabelId label, ObjectCreationMode mode);
 
+    // Leaves every list, releases the audio filter and the script cache.
+    void CleanupBeforeDestroy() override;
+    void AwakeFromLoad(int32_t mode) override;
     // The serialized layout follows the bound script class.
     bool HasInstanceSpecificLayout() const override { return true; }
     // The script reset hook: with a managed instance and while the world is not playing, the
     // script's parameterless instance method "Reset" runs (a managed exception is logged).
     void ResetDefaults() override;
+    // The game object's name when attached, else the own name.
+    const char* GetName() const override;
+    void SetName(const char* name) override;
 
-    // The cache of the bound script class, or null. The cache outlives every behaviour bound to it.
+    // The message mask of the physics and animation code (bits of the handled messages).
+    uint32_t GetSupportedMessages() override;
+    // The pre-destroy step: OnDisable (scriptable objects) and OnDestroy once awake. A second call
+    // logs kDestroyImmediateError and does nothing.
+    void WillDestroyComponent() override;
+    // Stops all coroutines, then Behaviour's step.
+    void Deactivate(int32_t mode) override;
+
+    void Update() override { CallUpdateMethod(kScriptSlotUpdate); }
+    void FixedUpdate() override { CallUpdateMethod(kScriptSlotFixedUpdate); }
+    void LateUpdate() override { CallUpdateMethod(kScriptSlotLateUpdate); }
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    // The GUI module's call: Main/Start first, then the module runs OnGUI.
+    virtual void DoGUI();
+    // The render manager's call for the OnRenderObject list: Main/Start first, then OnRenderObject
+    // while the game object is active.
+    void RenderObject();
+
+    // --- Script and instance ---------------------------------------------------------------------
+    const PPtr<CilScript>& GetScript() const { return m_Script; }
+    // Binds the script (see the file comment); `instance` is an existing managed instance to bind
+    // or null for a new one.
+    void SetScript(CilScript* script, QorvObject* instance = nullptr);
+    // The class alone (scriptable-object creation): the script of that class in the scripting
+    // manager when there is one, else the class without a script asset.
+    void SetClassAndInstance(QorvClass* klass, QorvObject* instance = nullptr);
+    // Drops the managed instance and binds the class's cache and a new (or the given) instance.
+    void RebuildCilInstance(QorvClass* klass, CilScript* script, QorvObject* instance);
+    bool CanAssignScript(CilScript* script) const;
+    // The class of the cache, or null.
+    QorvClass* GetClass() const;
+    // Namespace + "." + class name of the script (or of the cache's class); empty without either.
+    EngineString GetScriptFullClassName() const;
+
+    // The cache of the bound script class, or null. The behaviour holds one reference.
     const CilScriptCache* GetScriptCache() const { return m_ScriptCache; }
-    void SetScriptCache(const CilScriptCache* cache) { m_ScriptCache = cache; }
+    // Holds the cache (retained; the previous one released) without touching the instance.
+    void SetScriptCache(const CilScriptCache* cache);
 
     // The script kind of the bound class (CilScriptType); -1 without a script cache.
     int32_t GetScriptType() const;
     // The execution order of the bound class; 0 without a script cache.
     int32_t GetScriptExecutionOrder() const;
 
+    // --- Calls --------------------------------------------------------------------------------------
+    // Sets awake-called, runs __internalAwake then Awake; an exception in Awake disables the
+    // behaviour.
+    void CallAwake();
+    // Main then Start, once.
+    void CallStart();
+    // An update pass of the slot (see the file comment).
+    void CallUpdateMethod(int32_t slot);
+    // Calls the method on the instance with no argument (parameter count must be 0); false when it
+    // raised.
+    bool CallMethodIfArgsMatch(ScriptingMethodRef method);
+    // Calls a parameterless instance method of that name; false when there is none.
+    bool CallMethodByName(const char* name);
+    // Calls a method (an exception is logged); an enumerator it returns runs as a coroutine of this
+    // behaviour (Coroutine.h).
+    QorvObject* CallMethodOrCoroutine(ScriptingMethodRef method);
+
+    bool IsAwakeCalled() const { return m_AwakeCalled; }
+    bool IsStartCalled() const { return m_StartCalled; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    int32_t GetAudioFilterHandle() const { return m_AudioFilter; }
+    int32_t GetGUIOwnerID() const { return m_GUIOwnerID; }
+    const ListNode& GetUpdateNode() const { return m_UpdateNode; }
+    const ListNode& GetGUINode() const { return m_GUINode; }
+
     // The running coroutines; a coroutine record is appended with ListElement::InsertBefore at the
     // list's head (BehaviourList::PushBack).
     BehaviourList& GetCoroutineList() { return m_Coroutines; }
     const BehaviourList& GetCoroutineList() const { return m_Coroutines; }
 
+    static constexpr const char* kDestroyImmediateError =
+        "DestroyImmediate should not be called on the same game object when destroying a CilBehaviour";
+    static constexpr const char* kGUIStrippedMessage =
+        "OnGUI function detected on CilBehaviour, but not called, because IMGUI module is stripped.\n";
+
+    // Registers the message handler of all messages (class initialisation).
+    static void InitializeClass();
+
 protected:
-    ~CilBehaviour() override = default;
+    ~CilBehaviour() override;
 
 private:
+    void StopAllCoroutines();
+    void LeaveLists();
+    void WarnMissingScript() const;
+    void SetAudioFilterBypass(bool bypass);
+    void AddImageFilter();
+    bool IsStateMachine() const { return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour; }
+    ScriptingMethodRef Method(int32_t slot) const
+    {
+        return m_ScriptCache != nullptr && m_Methods != nullptr ? m_ScriptCache->GetMethod(slot)
+                                                                : ScriptingMethodRef();
+    }
+    bool InstanceAlive() const { return GetCachedScriptingObject() != nullptr; }
+
+    PPtr<CilScript> m_Script;
+    EngineString m_Name{kMemBaseObject};
     const CilScriptCache* m_ScriptCache = nullptr;
+    const ScriptingMethodRef* m_Methods = nullptr;
     BehaviourList m_Coroutines;
+    ListNode m_UpdateNode{this};
+    ListNode m_FixedUpdateNode{this};
+    ListNode m_LateUpdateNode{this};
+    ListNode m_GUINode{this};
+    ListNode m_RenderObjectNode{this};
+    CilBehaviourGUIState* m_GUIState = nullptr;
+    int32_t m_GUIOwnerID = 1;
+    bool m_AwakeCalled = false;
+    bool m_StartCalled = false;
+    bool m_UseGUILayout = true;
+    bool m_BeingDestroyed = false;
+    int32_t m_AudioFilter = 0;
 };
+
+// The serialized fields of the script class, run after "m_Name" for a behaviour with a managed
+// instance. The field serialization code installs them; without it the script's fields are not
+// written, and on reading they are left to the reader's skipping.
+class StreamedWriter;
+class StreamedReader;
+struct CilBehaviourFieldTransfer
+{
+    void (*write)(CilBehaviour& behaviour, StreamedWriter& transfer) = nullptr;
+    void (*read)(CilBehaviour& behaviour, StreamedReader& transfer) = nullptr;
+};
+void SetCilBehaviourFieldTransfer(const CilBehaviourFieldTransfer* transfer);
 
 // The factory of CilBehaviour's type record: one CilBehaviour allocated under the label (alignment
 // 16) and constructed with (label, mode). When the construction fails the memory is released under
 // the same label and the failure passes on to the caller.
 Object* ProduceCilBehaviour(MemLabelId label, ObjectCreationMode mode);
 
-// Registers CilBehaviour (ClassID::CilBehaviour) with ProduceCilBehaviour as its factory.
+// Registers CilBehaviour (ClassID::CilBehaviour) with ProduceCilBehaviour as its factory, and the
+// field renames of old data.
 void RegisterClass_CilBehaviour();
+
+// The animation binding of a script behaviour's "m_Enabled": the value is 1 when enabled, 0 when
+// not; a value further than 0.001 from 0 enables.
+class CilBehaviourPropertyBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& curve) const override;
+    void SetFloatValue(const BoundCurve& curve, float value) const override;
+    void SetPPtrValue(const BoundCurve&, int32_t) const override {}
+    int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
+    // 1 for "m_Enabled" when not an object-reference curve.
+    int32_t GenerateBinding(const char* attribute, bool isPPtrCurve,
+                            GenericBinding& outBinding) const override;
+    // The persistent type id of "bool".
+    int32_t BindValue(Object& target, const GenericBinding& binding, int32_t& outIndex) const override;
+    void GetAnimatableProperties(Object&, AnimationBindingInfo&) const override {}
+    void GetBindingInfo(const GenericBinding&, AnimationBindingInfo&) const override {}
+};
+constexpr int32_t kBoolPersistentTypeID = 100001;
+// Made at start-up (the animation module registers it for type 114) and freed at shutdown.
+CilBehaviourPropertyBinding* CreateCilBehaviourPropertyBinding();
+void DestroyCilBehaviourPropertyBinding();
+CilBehaviourPropertyBinding* GetCilBehaviourPropertyBinding();
+
+// The loader's order of objects: per registered type a (sort class, order) pair, all (14, 0);
+// a script behaviour's order is its script's execution order.
+class TypeOrderTable
+{
+public:
+    static constexpr int32_t kDecideFromType = 14;
+    explicit TypeOrderTable(size_t typeCount);
+    // kDecideFromType for every registered type; -1 for null or an unregistered type.
+    int32_t GetSortClass(const RTTI* type) const;
+    // The script's execution order for a CilBehaviour (0 without a cache), else the type's entry.
+    int32_t GetOrder(int32_t instanceID, const RTTI* type) const;
+
+private:
+    struct Entry
+    {
+        int32_t sortClass;
+        int32_t order;
+    };
+    dynamic_array<Entry> m_Entries{kMemIO};
+};
+void CreateTypeOrderTable();
+void DestroyTypeOrderTable();
+TypeOrderTable* GetTypeOrderTable();

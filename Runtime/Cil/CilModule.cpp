@@ -3,10 +3,13 @@
 // objects made by script code, and the required-components query of script classes. Its
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
-// abort-on-script-exception setting from the command line.
+// abort-on-script-exception setting from the command line, and binds the engine's logging call for
+// scripts (VexelEngine.Debug::Log), and keeps the loader's type order table while it runs.
+#include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/DebugBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
@@ -33,9 +36,12 @@ int32_t ScriptExecutionOrder(Object& behaviour)
     return behaviour.Is<CilBehaviour>() ? static_cast<CilBehaviour&>(behaviour).GetScriptExecutionOrder() : 0;
 }
 
+// A script class need not derive from VexelEngine.Object: an instance without room for the
+// native-pointer field has none to clear.
 void ClearNativeObjectPointer(QorvObject* wrapper)
 {
-    ScriptingWrapper::SetCachedPointer(wrapper, nullptr);
+    if (qorv::vm::Class::GetInstanceSize(wrapper->klass) >= kNativePointerOffset + sizeof(void*))
+        ScriptingWrapper::SetCachedPointer(wrapper, nullptr);
 }
 
 const ScriptingObjectBinding kObjectBinding = {&Scripting::NewGCHandle, &Scripting::FreeGCHandle,
@@ -46,11 +52,14 @@ bool StartCil()
     Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
+    RegisterDebugBindings();
+    CreateTypeOrderTable();
     return true;
 }
 
 void StopCil()
 {
+    DestroyTypeOrderTable();
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
 }

@@ -13,6 +13,9 @@
 #include <cstdint>
 
 class IAsyncUploadManager;
+class IAudioBehaviourFilters;
+class ICameraBehaviours;
+class IIMGUIBehaviours;
 class IGameObjectScriptingBridge;
 class GfxDevice;
 class IProceduralMaterials;
@@ -108,6 +111,14 @@ struct EngineServices
     // Provider: the scene manager (SceneLoading). The scenes' lists of root transforms; without
     // it transforms belong to no scene.
     const SceneRootHooks* sceneRoots = nullptr;
+
+    // ---- Script behaviours (Cil, CilBehaviourServices.h) ----
+    // Provider: the immediate-mode GUI module. The list of OnGUI receivers; null when stripped.
+    IIMGUIBehaviours* imguiBehaviours = nullptr;
+    // Provider: cameras and render loops. OnRenderImage filters and the OnRenderObject list.
+    ICameraBehaviours* cameraBehaviours = nullptr;
+    // Provider: the audio module. OnAudioFilterRead filters.
+    IAudioBehaviourFilters* audioBehaviourFilters = nullptr;
 
     // ---- Managers ----
     // Provider: the scripting bridge. Runs the runtime-initialize-on-load methods.

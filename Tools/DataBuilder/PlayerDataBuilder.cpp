@@ -10,7 +10,10 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -125,9 +128,26 @@ bool MakeLevel0(FileObjects& objects)
     GameObject* track = AddGameObject("Track", world, Vector3f(0, 0, 0), objects, pathID);
     AddGameObject("Segment 0", track, Vector3f(0, 0, 0), objects, pathID);
     AddGameObject("Segment 1", track, Vector3f(0, 0, 40), objects, pathID);
-    AddGameObject("Runner", world, Vector3f(0, 0.5f, 2), objects, pathID);
+    GameObject* runner = AddGameObject(kScriptedGameObject, world, Vector3f(0, 0.5f, 2), objects, pathID);
     AddGameObject(kLevel0Roots[1], nullptr, Vector3f(0, 3, -6), objects, pathID);
-    return objects.size() == size_t(2 * kLevel0GameObjectCount);
+    if (runner == nullptr || objects.size() != size_t(2 * kLevel0GameObjectCount))
+        return false;
+    // The script asset and the runner's script component that names it; an engine without the
+    // scripting bridge (its classes unregistered) writes the level without them.
+    if (CilScript::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        CilBehaviour::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return true;
+    CilScript* script = Make<CilScript>();
+    if (script == nullptr)
+        return false;
+    script->Init(kLevel0ScriptClass, kLevel0ScriptNamespace, kLevel0ScriptAssembly, false);
+    objects[pathID++] = script;
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(*runner, ClassID::CilBehaviour));
+    if (behaviour == nullptr)
+        return false;
+    behaviour->SetScript(script);
+    objects[pathID++] = behaviour;
+    return true;
 }
 
 bool MakeLevel1(FileObjects& objects)

@@ -6,7 +6,8 @@
 //                                at path id i + 1 (build settings list the scenes below, the
 //                                scripting manager the managed assemblies below)
 //   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
-//   "level0", "level1"           a small hierarchy of game objects each
+//   "level0", "level1"           a small hierarchy of game objects each; in level0 the game object
+//                                "Runner" holds a script component of the game's Game.FrameLogger
 //   "sharedassets0.assets", "sharedassets1.assets"  the levels' shared assets: their PreloadData
 //
 // Every file is read back through the persistent manager after it is written; the objects read
@@ -18,8 +19,15 @@
 
 // The scenes the build settings list, in build order ("level<i>" holds scene i).
 constexpr const char* kPlayerDataScenes[] = {"Assets/Scenes/Main.vexel", "Assets/Scenes/Extras.vexel"};
-// The managed assemblies the scripting manager opens, in order: the engine's own first.
-constexpr const char* kPlayerAssemblyNames[] = {"VexelEngine.dll"};
+// The managed assemblies the scripting manager opens, in order: the engine's own first, then the
+// game's (Managed/VexelEngine, Managed/Game).
+constexpr const char* kPlayerAssemblyNames[] = {"VexelEngine.dll", "Game.dll"};
+// The script of level0: the game object kScriptedGameObject holds a script component of this class,
+// named by a script asset stored in the level itself.
+constexpr const char* kLevel0ScriptAssembly = "Game.dll";
+constexpr const char* kLevel0ScriptNamespace = "Game";
+constexpr const char* kLevel0ScriptClass = "FrameLogger";
+constexpr const char* kScriptedGameObject = "Runner";
 // The roots of each level, in file order, and the number of game objects in it.
 constexpr const char* kLevel0Roots[] = {"World", "Camera Rig"};
 constexpr int32_t kLevel0GameObjectCount = 6;

@@ -213,9 +213,16 @@ TEST_F(MscorlibTest, PlayerDataFolderHoldsTheGeneratedMetadata)
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const std::string generated = read(MSCORLIB_METADATA);
+    // The player runs the program of its last assembly (the game's), which holds the core library,
+    // the engine's assembly and the game's.
+    const std::string generated = read(PLAYER_PROGRAM_METADATA);
     ASSERT_FALSE(generated.empty());
     EXPECT_EQ(read(PLAYER_METADATA), generated);
+    const std::string core = read(MSCORLIB_METADATA);
+    ASSERT_FALSE(core.empty());
+    EXPECT_NE(generated, core);
+    for (const char* assembly : {"mscorlib.dll", "VexelEngine.dll", "Game.dll"})
+        EXPECT_NE(generated.find(assembly), std::string::npos) << assembly;
 }
 
 TEST_F(MscorlibTest, BodiesRunThroughTheirInvokers)

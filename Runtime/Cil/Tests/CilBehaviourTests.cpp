@@ -122,10 +122,12 @@ TEST_F(CilBehaviourTest, TheScriptTypeIsTheKindInTheScriptCache)
     };
     for (const Case& c : cases)
     {
-        CilScriptCache cache;
-        cache.scriptType = c.kind;
-        cache.executionOrder = 25;
-        behaviour->SetScriptCache(&cache);
+        // A new cache's first reference stands for the scripting manager's map; the behaviour holds
+        // the second, and once it lets go the cache is freed.
+        CilScriptCache* cache = BuildScriptCache(nullptr, nullptr, 25);
+        cache->scriptType = c.kind;
+        behaviour->SetScriptCache(cache);
+        EXPECT_EQ(cache->GetRefCount(), 2) << c.what;
         EXPECT_EQ(behaviour->GetScriptType(), c.kind) << c.what;
         EXPECT_EQ(behaviour->GetScriptExecutionOrder(), 25) << c.what;
         behaviour->SetScriptCache(nullptr);
@@ -139,19 +141,20 @@ TEST_F(CilBehaviourTest, TheAwakeQueueReadsTheExecutionOrderOfScriptBehaviours)
     auto order = GetEngineServices().scriptExecutionOrder;
     ASSERT_NE(order, nullptr) << "the module's object-model stage fills the slot";
     CilBehaviour* behaviour = Produce();
-    CilScriptCache cache;
-    cache.scriptType = kCilScriptTypeBehaviour;
-    cache.executionOrder = -100;
+    CilScriptCache* cache = BuildScriptCache(nullptr, nullptr, -100);
+    cache->scriptType = kCilScriptTypeBehaviour;
     EXPECT_EQ(order(*behaviour), 0);
-    behaviour->SetScriptCache(&cache);
+    behaviour->SetScriptCache(cache);
     EXPECT_EQ(order(*behaviour), -100);
-    Object* gameObject = Object::Produce(GameObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    Object* gameObject =
+        Object::Produce(GameObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
     EXPECT_EQ(order(*gameObject), 0) << "not a script behaviour";
     Object::DeleteObjectInternal(gameObject);
     Object::DeleteObjectInternal(behaviour);
 
     StopTestEngine();
     EXPECT_EQ(GetEngineServices().scriptExecutionOrder, nullptr) << "cleared when the module stops";
+    EXPECT_EQ(GetTypeOrderTable(), nullptr) << "the loader's type order table goes with the module";
 }
 
 TEST_F(CilBehaviourTest, CreatedObjectsAreResetAndAwakenedOnlyForAwakeOne)
@@ -169,7 +172,8 @@ TEST_F(CilBehaviourTest, CreatedObjectsAreResetAndAwakenedOnlyForAwakeOne)
     };
     for (const Case& c : cases)
     {
-        Object* object = Object::Produce(RecordingBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+        Object* object =
+            Object::Produce(RecordingBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
         ASSERT_NE(object, nullptr);
         g_Calls.clear();
         ResetAndAwakeCreatedObject(*object, c.awake);

@@ -3,7 +3,6 @@
 // destroying and unloading.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/vm/Class.h"
@@ -289,10 +288,12 @@ protected:
         EXPECT_NE(klass, nullptr);
         CilBehaviour* behaviour = static_cast<CilBehaviour*>(Object::Produce(
             Object::ClassIDToRTTI(ClassID::CilBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
-        CilScriptCache& cache = m_Caches.emplace_back();
-        cache.klass = klass;
-        cache.scriptType = kind;
-        behaviour->SetScriptCache(&cache);
+        // A new cache's first reference stands for the scripting manager's map; the behaviour
+        // holds the second, and when it lets go the cache is freed.
+        CilScriptCache* cache = BuildScriptCache(nullptr, nullptr, 0);
+        cache->klass = klass;
+        cache->scriptType = kind;
+        behaviour->SetScriptCache(cache);
         Scripting::ConnectScriptingWrapper(qorv::vm::Object::New(klass), behaviour);
         return behaviour;
     }
@@ -329,7 +330,6 @@ protected:
     }
 
     std::vector<int32_t> m_Created;
-    std::deque<CilScriptCache> m_Caches;
     DelayedCallManager* m_Delayed = nullptr;
 };
 

@@ -15,7 +15,14 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/PersistentManager/PersistentManager.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
@@ -83,13 +90,16 @@ TEST_F(ScriptingManagerStartup, TheManagerWakesWithTheBuildersAssembliesAndBuild
     ASSERT_TRUE(m_Started);
     CilManager* manager = GetCilManagerPtr();
     ASSERT_NE(manager, nullptr);
-    ASSERT_EQ(manager->GetAssemblyNames().size(), 1u);
+    ASSERT_EQ(manager->GetAssemblyNames().size(), 2u);
     EXPECT_EQ(manager->GetAssemblyNames()[0], "VexelEngine.dll");
+    EXPECT_EQ(manager->GetAssemblyNames()[1], "Game.dll");
 
+    // The tests' program has the engine assembly but no game assembly: that image stays null.
     const CilAssemblyImages& images = GetCilAssemblyImages();
-    ASSERT_EQ(images.GetCount(), 1u);
+    ASSERT_EQ(images.GetCount(), 2u);
     ASSERT_NE(images.GetImage(0), nullptr);
     EXPECT_STREQ(qorv::vm::Image::GetName(images.GetImage(0)), "VexelEngine.dll");
+    EXPECT_EQ(images.GetImage(1), nullptr);
     EXPECT_EQ(s_RegisterUECatcherCalls, 1);
 
     const CommonScriptingClasses& common = manager->GetCommonClasses();
@@ -120,5 +130,71 @@ TEST_F(ScriptingManagerStartup, TheCoreClassTableIsBuiltOnceAndLogsItsMissingReq
     EXPECT_EQ(CountContaining(m_Log, "VexelEngine.WWW"), 0u);
     EXPECT_NE(GetCoreScriptingClasses()->object, nullptr);
     EXPECT_EQ(GetCoreScriptingClasses()->gradient, nullptr);
+}
+
+// A file holding a script asset (path id 1), a game object (2) and its script behaviour (3) naming
+// the asset by "m_Script"; the script names `className` of the tests' "Scripts" namespace.
+bool WriteScriptedObject(const std::string& path, const char* objectName, const char* className)
+{
+    CilScript* script = static_cast<CilScript*>(
+        Object::Produce(CilScript::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    script->Reset();
+    script->Init(className, "Scripts", "VexelEngine.dll", false);
+    GameObject* gameObject = CreateGameObject(objectName, nullptr);
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+    behaviour->SetScript(script);
+    SerializedFileWriter writer;
+    const bool ok = writer.AddObject(*script, 1) && writer.AddObject(*gameObject, 2) &&
+                    writer.AddObject(*behaviour, 3) && writer.WriteToFile(path.c_str(), path.c_str());
+    DestroyObjectImmediate(gameObject, true);
+    Object::DeleteObjectInternal(script);
+    return ok;
+}
+
+TEST_F(ScriptingManagerStartup, AScriptBehaviourReadsBackBoundToItsScriptsClassWithAManagedInstance)
+{
+    ASSERT_TRUE(m_Started);
+    const std::string path = m_Temp.Path() + "/scripted";
+    ASSERT_TRUE(WriteScriptedObject(path, "Hero", "LifecycleScript"));
+
+    PersistentManager* manager = GetPersistentManagerInstance();
+    ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
+    auto* behaviour = dynamic_cast<CilBehaviour*>(
+        Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 3)));
+    ASSERT_NE(behaviour, nullptr);
+    CilScript* script = behaviour->GetScript().Dereference();
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->GetInstanceID(), manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    QorvClass* klass = GetCilManager().FindClass("VexelEngine.dll", "Scripts", "LifecycleScript");
+    ASSERT_NE(klass, nullptr);
+    EXPECT_EQ(behaviour->GetClass(), klass);
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_EQ(behaviour->GetCachedScriptingObject()->klass, klass);
+    // The game object of an asset file is never active: nothing woke.
+    EXPECT_FALSE(behaviour->IsAwakeCalled());
+    EXPECT_FALSE(behaviour->GetUpdateNode().IsInList());
+    manager->UnloadStream(path.c_str(), true);
+}
+
+TEST_F(ScriptingManagerStartup, AScriptBehaviourWhoseClassIsMissingKeepsNoInstanceAndNamesItsGameObject)
+{
+    ASSERT_TRUE(m_Started);
+    const std::string path = m_Temp.Path() + "/lost";
+    ASSERT_TRUE(WriteScriptedObject(path, "Lost", "NoSuchScript"));
+
+    const bool wasPlaying = IsWorldPlaying();
+    SetIsWorldPlaying(true);
+    LogCapture log;
+    PersistentManager* manager = GetPersistentManagerInstance();
+    const int32_t result = manager->LoadFileCompletely(path.c_str());
+    SetIsWorldPlaying(wasPlaying);
+    ASSERT_EQ(result, 0);
+    auto* behaviour = dynamic_cast<CilBehaviour*>(
+        Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 3)));
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_FALSE(behaviour->GetScript().IsNull());
+    EXPECT_EQ(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_TRUE(log.Contains("The referenced script on this Behaviour (Game Object 'Lost') is missing!"));
+    manager->UnloadStream(path.c_str(), true);
 }
 } // namespace

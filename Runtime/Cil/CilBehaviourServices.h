@@ -1,0 +1,60 @@
+#pragma once
+// What a script behaviour asks of the modules it hands script methods to: the immediate-mode GUI
+// module (OnGUI), the cameras (OnRenderImage filters and the OnRenderObject list) and the audio
+// module (OnAudioFilterRead filters). Each module installs its interface in EngineServices when it
+// starts (imguiBehaviours, cameraBehaviours, audioBehaviourFilters); a null slot means the module
+// is absent and the behaviour skips the feature.
+//
+// Thread rules: main thread; the slots are set while the engine starts or stops.
+#include <cstdint>
+#include "Runtime/Cil/CilScriptCache.h"
+#include "Runtime/Memory/DynamicArray.h"
+
+class CilBehaviour;
+class GameObject;
+class ListNode;
+class Object;
+
+// The per-behaviour state of its OnGUI calls; only the GUI module reads the array.
+struct CilBehaviourGUIState
+{
+    dynamic_array<uint8_t> data{kMemCil};
+};
+
+class IIMGUIBehaviours
+{
+public:
+    virtual ~IIMGUIBehaviours() = default;
+    // The owner id the module gives behaviours of the script class.
+    virtual int32_t GetGUIOwnerID(QorvClass* klass) = 0;
+    // Links the behaviour's GUI node into the module's list of OnGUI receivers.
+    virtual void AddGUIBehaviour(ListNode& node, int32_t ownerID) = 0;
+    // Runs OnGUI of the behaviour's script object.
+    virtual void DoGUI(CilBehaviour& behaviour, ScriptingMethodRef method, CilBehaviourGUIState& state,
+                       int32_t instanceID) = 0;
+};
+
+// The camera's call of an image filter: the behaviour and the source and destination textures.
+using ImageFilterCallback = void (*)(Object& behaviour, Object* source, Object* destination);
+
+class ICameraBehaviours
+{
+public:
+    virtual ~ICameraBehaviours() = default;
+    // Adds the behaviour's image filter to the camera on the game object; nothing without one.
+    virtual void AddImageFilter(GameObject& gameObject, CilBehaviour& behaviour, ImageFilterCallback callback,
+                                bool transformsToLDR, bool opaque) = 0;
+    virtual void RemoveImageFilter(GameObject& gameObject, CilBehaviour& behaviour) = 0;
+    // Links the behaviour's render-object node into the render manager's OnRenderObject list.
+    virtual void AddRenderObject(ListNode& node) = 0;
+};
+
+class IAudioBehaviourFilters
+{
+public:
+    virtual ~IAudioBehaviourFilters() = default;
+    // A new filter for the behaviour's OnAudioFilterRead; 0 when none could be made.
+    virtual int32_t CreateFilter(CilBehaviour& behaviour) = 0;
+    virtual void SetBypass(int32_t handle, bool bypass) = 0;
+    virtual void ReleaseFilter(int32_t handle) = 0;
+};

@@ -1,0 +1,31 @@
+#include "Runtime/Cil/DebugBindings.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/EngineString.h"
+
+void DebugLog(QorvObject* message)
+{
+    EngineString text(kMemTempAlloc);
+    if (message == nullptr)
+        text = "Null";
+    else if (message->klass == qorv_defaults.stringClass)
+        text = Scripting::StringToNative(reinterpret_cast<QorvString*>(message));
+    else
+    {
+        const char* space = qorv::vm::Class::GetNamespace(message->klass);
+        if (space != nullptr && space[0] != '\0')
+        {
+            text = space;
+            text += ".";
+        }
+        text += qorv::vm::Class::GetName(message->klass);
+    }
+    LogMessage(text.c_str(), 0, "", 0, kLogModeLog);
+}
+
+void RegisterDebugBindings()
+{
+    Scripting::RegisterInternalCall("VexelEngine.Debug::Log", reinterpret_cast<const void*>(&DebugLog));
+}

@@ -1,0 +1,579 @@
+// Script behaviours on game objects running the life-cycle test scripts (Tests/Managed/VexelEngine/
+// Lifecycle.decl): the order of Awake, OnEnable, Main, Start and the update passes, the queued
+// first Start, disabling, destroying, OnGUI with and without the GUI module, engine messages, the
+// enabled animation binding and the loader's type order table.
+#include <gtest/gtest.h>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/Coroutine.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Field.h"
+#include "Runtime/Cil/DebugBindings.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Runtime/Objects/ScriptingObjectBinding.h"
+#include "Runtime/Cil/Tests/CilScriptTestManager.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/BehaviourManager.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/TimeClocks.h"
+#include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Serialize/PPtrRemapper.h"
+#include "TestSupport/ConsoleCapture.h"
+#include "TestSupport/LogCapture.h"
+
+std::vector<std::string>& LifecycleCalls();
+extern void (*LifecycleOnDestroyHook)();
+
+namespace
+{
+using Calls = std::vector<std::string>;
+
+class StillClocks : public ITimeClocks
+{
+public:
+    double GetFixedStepTime() const override { return 0.0; }
+    double GetFrameTime() const override { return 0.0; }
+    double GetActiveTime() const override { return 0.0; }
+    int32_t GetFrameCount() const override { return 0; }
+};
+
+// The GUI module's part a behaviour sees: it hands out owner id 7 and records the OnGUI calls.
+class FakeIMGUI : public IIMGUIBehaviours
+{
+public:
+    int32_t GetGUIOwnerID(QorvClass*) override { return 7; }
+    void AddGUIBehaviour(ListNode& node, int32_t ownerID) override
+    {
+        list.PushBack(node);
+        lastOwnerID = ownerID;
+    }
+    void DoGUI(CilBehaviour&, ScriptingMethodRef method, CilBehaviourGUIState&, int32_t instanceID) override
+    {
+        LifecycleCalls().push_back("DoGUI");
+        EXPECT_NE(method.method, nullptr);
+        lastInstanceID = instanceID;
+    }
+
+    BehaviourList list;
+    int32_t lastOwnerID = 0;
+    int32_t lastInstanceID = 0;
+};
+
+// The audio module's part a behaviour sees: filters numbered from 5, with their bypass state.
+class FakeAudioFilters : public IAudioBehaviourFilters
+{
+public:
+    int32_t CreateFilter(CilBehaviour&) override
+    {
+        ++created;
+        return 4 + created;
+    }
+    void SetBypass(int32_t handle, bool bypass) override
+    {
+        events.push_back(std::to_string(handle) + (bypass ? " off" : " on"));
+    }
+    void ReleaseFilter(int32_t handle) override { events.push_back(std::to_string(handle) + " released"); }
+
+    int32_t created = 0;
+    std::vector<std::string> events;
+};
+
+class BehaviourLifecycle : public CilScriptTestManager
+{
+protected:
+    void SetUp() override
+    {
+        CilScriptTestManager::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Delayed = static_cast<DelayedCallManager*>(
+            Object::Produce(DelayedCallManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(m_Delayed, nullptr);
+        SetManagerPtrInContext(ManagerContext::kDelayedCallManager, m_Delayed);
+        GetEngineServices().timeClocks = &m_Clocks;
+        LifecycleCalls().clear();
+        LifecycleOnDestroyHook = nullptr;
+    }
+    void TearDown() override
+    {
+        LifecycleOnDestroyHook = nullptr;
+        GetEngineServices().imguiBehaviours = nullptr;
+        GetEngineServices().audioBehaviourFilters = nullptr;
+        GetEngineServices().timeClocks = nullptr;
+        CilScriptTestManager::TearDown();
+    }
+
+    // An active game object with a script behaviour of the class from the tests' "Scripts"
+    // namespace (added first, then given its class, the way scripts add components).
+    CilBehaviour* AddScript(const char* className, const char* objectName = "Hero")
+    {
+        GameObject* gameObject = CreateGameObject(objectName, nullptr);
+        EXPECT_NE(gameObject, nullptr);
+        auto* behaviour =
+            static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+        EXPECT_NE(behaviour, nullptr);
+        behaviour->SetClassAndInstance(Script(className));
+        return behaviour;
+    }
+    static Calls TakeCalls()
+    {
+        Calls calls = LifecycleCalls();
+        LifecycleCalls().clear();
+        return calls;
+    }
+    static void UpdatePass() { GetBehaviourManager().Update(); }
+
+    StillClocks m_Clocks;
+    DelayedCallManager* m_Delayed = nullptr;
+};
+
+TEST_F(BehaviourLifecycle, AwakeAndOnEnableOnAddThenMainAndStartOnceBeforeTheFirstUpdate)
+{
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_EQ(TakeCalls(), (Calls{"Awake", "OnEnable"}));
+    EXPECT_TRUE(behaviour->IsAwakeCalled());
+    EXPECT_FALSE(behaviour->IsStartCalled());
+    EXPECT_EQ(m_Delayed->GetCallCount(), 1u) << "the first Start is queued";
+
+    UpdatePass();
+    EXPECT_EQ(TakeCalls(), (Calls{"Main", "Start", "Update"}));
+    UpdatePass();
+    GetLateBehaviourManager().Update();
+    EXPECT_EQ(TakeCalls(), (Calls{"Update", "LateUpdate"}));
+
+    // The queued call finds Start done and runs nothing.
+    m_Delayed->Update(DelayedCallManager::kRunStartupFrame);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, TheQueuedStartRunsOnTheNextDelayedPassWhenNoUpdateCameFirst)
+{
+    AddScript("LifecycleScript");
+    TakeCalls();
+    m_Delayed->Update(DelayedCallManager::kRunStartupFrame);
+    EXPECT_EQ(TakeCalls(), (Calls{"Main", "Start"}));
+    UpdatePass();
+    EXPECT_EQ(TakeCalls(), (Calls{"Update"}));
+}
+
+TEST_F(BehaviourLifecycle, DisablingRunsOnDisableLeavesTheManagersAndCancelsTheQueuedStart)
+{
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    TakeCalls();
+    behaviour->SetEnabled(false);
+    EXPECT_EQ(TakeCalls(), (Calls{"OnDisable"}));
+    EXPECT_EQ(m_Delayed->GetCallCount(), 0u);
+    EXPECT_FALSE(behaviour->GetUpdateNode().IsInList());
+    UpdatePass();
+    m_Delayed->Update(DelayedCallManager::kRunStartupFrame);
+    EXPECT_TRUE(TakeCalls().empty());
+
+    // Enabling again: OnEnable only, Awake ran once.
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(TakeCalls(), (Calls{"OnEnable"}));
+    UpdatePass();
+    EXPECT_EQ(TakeCalls(), (Calls{"Main", "Start", "Update"}));
+
+    // Destroying runs OnDisable (leaving the managers), then OnDestroy.
+    DestroyObjectImmediate(behaviour);
+    EXPECT_EQ(TakeCalls(), (Calls{"OnDisable", "OnDestroy"}));
+}
+
+TEST_F(BehaviourLifecycle, AnInactiveGameObjectWakesNothingAndItsDestructionCallsNoOnDestroy)
+{
+    GameObject* gameObject = CreateGameObject("Sleeper", nullptr);
+    ASSERT_NE(gameObject, nullptr);
+    gameObject->Deactivate(0);
+    gameObject->SetActive(false);
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+    ASSERT_NE(behaviour, nullptr);
+    behaviour->SetClassAndInstance(Script("LifecycleScript"));
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_TRUE(TakeCalls().empty());
+    DestroyObjectImmediate(behaviour);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, AnExceptionInAwakeDisablesTheBehaviour)
+{
+    LogCapture log;
+    CilBehaviour* behaviour = AddScript("ThrowingAwake");
+    EXPECT_EQ(TakeCalls(), (Calls{"ThrowingAwake.Awake"}));
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_FALSE(behaviour->IsAddedToManager());
+    EXPECT_TRUE(log.Contains("Awake failed"));
+    UpdatePass();
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, AStateMachineBehaviourScriptJoinsNoManagerAndReceivesNothing)
+{
+    CilBehaviour* behaviour = AddScript("MachineState");
+    ASSERT_NE(behaviour->GetScriptCache(), nullptr);
+    EXPECT_TRUE(behaviour->GetScriptCache()->isStateMachineBehaviour);
+    EXPECT_FALSE(behaviour->GetUpdateNode().IsInList());
+    EXPECT_EQ(m_Delayed->GetCallCount(), 0u);
+    UpdatePass();
+    behaviour->CallUpdateMethod(kScriptSlotUpdate);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, OnGUIWithoutTheGUIModulePrintsTheStrippedLineOncePerAdd)
+{
+    ConsoleCapture console;
+    CilBehaviour* behaviour = AddScript("GUIScript");
+    EXPECT_EQ(console.Text(), CilBehaviour::kGUIStrippedMessage);
+    EXPECT_FALSE(behaviour->GetGUINode().IsInList());
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(console.Text(),
+              std::string(CilBehaviour::kGUIStrippedMessage) + CilBehaviour::kGUIStrippedMessage);
+    behaviour->DoGUI();
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(BehaviourLifecycle, OnGUIWithTheGUIModuleJoinsItsListAndRunsThroughIt)
+{
+    FakeIMGUI imgui;
+    GetEngineServices().imguiBehaviours = &imgui;
+    ConsoleCapture console;
+    CilBehaviour* behaviour = AddScript("GUIScript");
+    EXPECT_TRUE(console.Text().empty());
+    EXPECT_TRUE(behaviour->GetGUINode().IsInList());
+    EXPECT_EQ(imgui.lastOwnerID, 7);
+    EXPECT_EQ(behaviour->GetGUIOwnerID(), 7);
+    behaviour->DoGUI();
+    EXPECT_EQ(TakeCalls(), (Calls{"DoGUI"}));
+    EXPECT_EQ(imgui.lastInstanceID, behaviour->GetInstanceID());
+    EXPECT_TRUE(behaviour->IsStartCalled());
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(behaviour->GetGUINode().IsInList());
+}
+
+CilBehaviour* s_Destroying = nullptr;
+
+TEST_F(BehaviourLifecycle, DestroyImmediateFromOnDestroyIsRefusedWithItsMessage)
+{
+    CilBehaviour* behaviour = AddScript("DestroyingOnDestroy");
+    EXPECT_EQ(TakeCalls(), (Calls{"DestroyingOnDestroy.Awake"}));
+    s_Destroying = behaviour;
+    LifecycleOnDestroyHook = [] { DestroyObjectImmediate(s_Destroying); };
+    const int32_t instanceID = behaviour->GetInstanceID();
+    LogCapture log;
+    DestroyObjectImmediate(behaviour);
+    EXPECT_EQ(TakeCalls(), (Calls{"DestroyingOnDestroy.OnDestroy"}));
+    EXPECT_TRUE(log.Contains(CilBehaviour::kDestroyImmediateError));
+    EXPECT_EQ(Object::IDToPointer(instanceID), nullptr);
+}
+
+TEST_F(BehaviourLifecycle, AnIntegerMessageReachesAMethodWithAnIntegerParameter)
+{
+    CilBehaviour* behaviour = AddScript("TakesAnInt");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    MessageData data(int32_t(3), kOnLevelWasLoaded.parameterType);
+    behaviour->GetGameObject().SendMessageAny(kOnLevelWasLoaded, data);
+    EXPECT_EQ(TakeCalls(), (Calls{"TakesAnInt.OnLevelWasLoaded 3"}));
+}
+
+TEST_F(BehaviourLifecycle, AMissingClassKeepsNoInstanceAndWarnsWithTheGameObjectsName)
+{
+    const bool wasPlaying = IsWorldPlaying();
+    SetIsWorldPlaying(true);
+    LogCapture log;
+    CilBehaviour* behaviour = AddScript("NoSuchScript", "Lost");
+    SetIsWorldPlaying(wasPlaying);
+    EXPECT_EQ(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_TRUE(log.Contains("The referenced script on this Behaviour (Game Object 'Lost') is missing!"));
+}
+
+TEST_F(BehaviourLifecycle, TheAnimationBindingDrivesEnabledAroundAThreshold)
+{
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    CilBehaviourPropertyBinding* binding = CreateCilBehaviourPropertyBinding();
+    BoundCurve curve;
+    curve.targetObject = behaviour;
+    struct Case
+    {
+        float value;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {0.0005f, false}, {0.002f, true}, {-0.0005f, false}, {-0.002f, true}, {0.0f, false}};
+    for (const Case& c : cases)
+    {
+        binding->SetFloatValue(curve, c.value);
+        EXPECT_EQ(behaviour->GetEnabled(), c.enabled) << c.value;
+        EXPECT_EQ(binding->GetFloatValue(curve), c.enabled ? 1.0f : 0.0f) << c.value;
+    }
+    GenericBinding generic;
+    EXPECT_EQ(binding->GenerateBinding("m_Enabled", false, generic), 1);
+    EXPECT_EQ(binding->GenerateBinding("m_Enabled", true, generic), 0);
+    EXPECT_EQ(binding->GenerateBinding("m_Name", false, generic), 0);
+    int32_t index = 0;
+    EXPECT_EQ(binding->BindValue(*behaviour, generic, index), kBoolPersistentTypeID);
+    DestroyCilBehaviourPropertyBinding();
+    EXPECT_EQ(GetCilBehaviourPropertyBinding(), nullptr);
+}
+
+TEST_F(BehaviourLifecycle, TheTypeOrderTableOrdersScriptBehavioursByTheirScriptsExecutionOrder)
+{
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    const_cast<CilScriptCache*>(behaviour->GetScriptCache())->executionOrder = 42;
+    // Made when the module's object-model stage starts.
+    TypeOrderTable* table = GetTypeOrderTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetSortClass(CilBehaviour::GetTypeStatic()), TypeOrderTable::kDecideFromType);
+    EXPECT_EQ(table->GetSortClass(GameObject::GetTypeStatic()), TypeOrderTable::kDecideFromType);
+    EXPECT_EQ(table->GetOrder(behaviour->GetInstanceID(), CilBehaviour::GetTypeStatic()), 42);
+    EXPECT_EQ(table->GetOrder(behaviour->GetGameObject().GetInstanceID(), GameObject::GetTypeStatic()), 0);
+    const_cast<CilScriptCache*>(behaviour->GetScriptCache())->executionOrder = 0;
+}
+
+TEST_F(BehaviourLifecycle, DeactivatingStopsTheCoroutinesButDisablingDoesNot)
+{
+    CilBehaviour* behaviour = AddScript("LifecycleScript");
+    TakeCalls();
+    // An enumerator of two steps, each yielding null (one frame): it keeps running after its start.
+    auto start = [&]
+    {
+        QorvObject* steps = qorv::vm::Object::New(Script("Steps"));
+        QorvArray* values = Scripting::NewArray(qorv_defaults.objectClass, 2);
+        qorv::vm::Field::SetValue(steps, qorv::vm::Class::GetFieldFromName(steps->klass, "values"), values);
+        Coroutine* coroutine = nullptr;
+        EXPECT_TRUE(StartCoroutineWithEnumerator(*behaviour, steps, ScriptingMethodHandle(), &coroutine));
+        EXPECT_NE(coroutine, nullptr);
+    };
+    start();
+    ASSERT_FALSE(behaviour->GetCoroutineList().IsEmpty());
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(behaviour->GetCoroutineList().IsEmpty()) << "disabling leaves the coroutines running";
+    behaviour->SetEnabled(true);
+    behaviour->GetGameObject().SetActive(false);
+    EXPECT_TRUE(behaviour->GetCoroutineList().IsEmpty()) << "deactivating stops them";
+    behaviour->GetGameObject().SetActive(true);
+    m_Delayed->Clear();
+}
+
+TEST_F(BehaviourLifecycle, AStateMachineScriptWithoutAGameObjectWakesAtLoadWhenItIsNotPersistent)
+{
+    auto* behaviour = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(behaviour, nullptr);
+    behaviour->SetClassAndInstance(Script("MachineState"));
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_TRUE(TakeCalls().empty());
+
+    behaviour->SetIsPersistent(true);
+    behaviour->AwakeFromLoad(0);
+    EXPECT_TRUE(TakeCalls().empty()) << "a persistent one not shared between animators stays asleep";
+    behaviour->SetIsPersistent(false);
+    behaviour->AwakeFromLoad(0);
+    EXPECT_EQ(TakeCalls(), (Calls{"MachineState.Awake"}));
+    behaviour->AwakeFromLoad(0);
+    EXPECT_TRUE(TakeCalls().empty()) << "once";
+    behaviour->CallUpdateMethod(kScriptSlotUpdate);
+    EXPECT_TRUE(TakeCalls().empty()) << "no update passes";
+    DestroyObjectImmediate(behaviour);
+}
+
+TEST_F(BehaviourLifecycle, TheAudioFilterIsMadeOnceTurnedOnAndOffWithTheBehaviourAndReleasedWithIt)
+{
+    FakeAudioFilters audio;
+    GetEngineServices().audioBehaviourFilters = &audio;
+    CilBehaviour* behaviour = AddScript("AudioFilter");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_EQ(behaviour->GetAudioFilterHandle(), 5);
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(audio.created, 1);
+    DestroyObjectImmediate(behaviour);
+    EXPECT_EQ(audio.events, (Calls{"5 on", "5 off", "5 on", "5 off", "5 released"}));
+
+    // A script without OnAudioFilterRead gets no filter.
+    CilBehaviour* plain = AddScript("LifecycleScript");
+    EXPECT_EQ(plain->GetAudioFilterHandle(), 0);
+    EXPECT_EQ(audio.created, 1);
+}
+
+TEST_F(BehaviourLifecycle, TheRenderObjectCallRunsStartFirstAndOnlyOnAnActiveGameObject)
+{
+    CilBehaviour* behaviour = AddScript("RenderObjectScript");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    TakeCalls();
+    behaviour->RenderObject();
+    EXPECT_EQ(TakeCalls(), (Calls{"RenderObjectScript.Start", "RenderObjectScript.OnRenderObject"}));
+    behaviour->GetGameObject().SetActive(false);
+    behaviour->RenderObject();
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+// Maps one instance id to another, every other id to itself.
+class SwapID : public GenerateIDFunctor
+{
+public:
+    SwapID(int32_t from, int32_t to) : m_From(from), m_To(to) {}
+    int32_t GenerateInstanceID(int32_t instanceID, TransferMetaFlags) override
+    {
+        return instanceID == m_From ? m_To : instanceID;
+    }
+
+private:
+    int32_t m_From, m_To;
+};
+
+TEST_F(BehaviourLifecycle, RemappingTheScriptPointerBindsTheNewScriptsClass)
+{
+    CilScript* first = CreateCilScriptForClass(Script("LifecycleScript"));
+    CilScript* second = CreateCilScriptForClass(Script("GUIScript"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    GameObject* gameObject = CreateGameObject("Remapped", nullptr);
+    gameObject->SetActive(false);
+    auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+    behaviour->SetScript(first);
+    ASSERT_EQ(behaviour->GetClass(), Script("LifecycleScript"));
+
+    SwapID keep(0, 0);
+    PPtrRemapper reader(0, keep, false);
+    behaviour->VirtualRedirectTransfer(reader);
+    EXPECT_EQ(behaviour->GetClass(), Script("LifecycleScript")) << "nothing written back";
+
+    SwapID swap(first->GetInstanceID(), second->GetInstanceID());
+    PPtrRemapper remapper(0, swap);
+    QorvObject* before = behaviour->GetCachedScriptingObject();
+    behaviour->VirtualRedirectTransfer(remapper);
+    EXPECT_EQ(behaviour->GetScript().GetInstanceID(), second->GetInstanceID());
+    EXPECT_EQ(behaviour->GetClass(), Script("GUIScript"));
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    EXPECT_NE(behaviour->GetCachedScriptingObject(), before);
+    EXPECT_EQ(behaviour->GetCachedScriptingObject()->klass, Script("GUIScript"));
+    Object::DeleteObjectInternal(first);
+    Object::DeleteObjectInternal(second);
+}
+
+TEST_F(BehaviourLifecycle, ClearingTheWrapperOfAnInstanceWithoutANativePointerFieldWritesNothing)
+{
+    // The tests' script classes carry no fields: their instances end right after the header.
+    QorvClass* klass = Script("LifecycleScript");
+    ASSERT_NE(klass, nullptr);
+    ASSERT_LT(qorv::vm::Class::GetInstanceSize(klass), kNativePointerOffset + sizeof(void*));
+    alignas(16) unsigned char memory[sizeof(QorvObject) + sizeof(void*)];
+    std::memset(memory, 0xAB, sizeof(memory));
+    auto* instance = reinterpret_cast<QorvObject*>(memory);
+    instance->klass = klass;
+    const ScriptingObjectBinding* binding = GetScriptingObjectBinding();
+    ASSERT_NE(binding, nullptr);
+    binding->clearNativeObjectPointer(instance);
+    for (size_t i = sizeof(QorvObject); i < sizeof(memory); ++i)
+        EXPECT_EQ(memory[i], 0xAB) << "byte " << i << " past the instance";
+}
+
+TEST_F(BehaviourLifecycle, DebugLogWritesTheMessagesText)
+{
+    struct Case
+    {
+        QorvObject* message;
+        const char* text;
+    };
+    QorvClass* klass = Script("LifecycleScript");
+    ASSERT_NE(klass, nullptr);
+    alignas(16) unsigned char memory[sizeof(QorvObject)] = {};
+    reinterpret_cast<QorvObject*>(memory)->klass = klass;
+    const Case cases[] = {
+        {reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8("FrameLogger: frame 7")),
+         "FrameLogger: frame 7"},
+        {nullptr, "Null"},
+        {reinterpret_cast<QorvObject*>(memory), "Scripts.LifecycleScript"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        DebugLog(c.message);
+        ASSERT_EQ(log.Messages().size(), 1u) << c.text;
+        EXPECT_EQ(log.Messages()[0].message, c.text);
+        EXPECT_EQ(log.Count(kLogTypeLog), 1u) << c.text;
+    }
+}
+
+TEST_F(BehaviourLifecycle, AGameObjectsBehaviourTakesOnlyBehaviourScriptsAndNamesItselfAfterItsGameObject)
+{
+    CilScript* behaviourScript = CreateCilScriptForClass(Script("LifecycleScript"));
+    CilScript* settingsScript = CreateCilScriptForClass(Script("Settings"));
+    ASSERT_NE(behaviourScript, nullptr);
+    ASSERT_NE(settingsScript, nullptr);
+    ASSERT_EQ(settingsScript->GetScriptKind(), kScriptKindScriptableObject);
+
+    CilBehaviour* attached = AddScript("LifecycleScript", "Holder");
+    EXPECT_TRUE(attached->CanAssignScript(nullptr));
+    EXPECT_TRUE(attached->CanAssignScript(behaviourScript));
+    EXPECT_FALSE(attached->CanAssignScript(settingsScript));
+    // A refused script leaves the behaviour without script and instance.
+    attached->SetScript(settingsScript);
+    EXPECT_TRUE(attached->GetScript().IsNull());
+    EXPECT_EQ(attached->GetCachedScriptingObject(), nullptr);
+    EXPECT_STREQ(attached->GetName(), "Holder");
+    attached->SetName("Renamed");
+    EXPECT_STREQ(attached->GetGameObject().GetName(), "Renamed");
+
+    // Without a game object: a scriptable object keeps its kind, and the name is its own.
+    auto* loose = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(loose, nullptr);
+    loose->SetScript(settingsScript);
+    EXPECT_EQ(loose->GetScript().GetInstanceID(), settingsScript->GetInstanceID());
+    ASSERT_NE(loose->GetCachedScriptingObject(), nullptr) << "a scriptable object has an instance";
+    EXPECT_FALSE(loose->CanAssignScript(behaviourScript));
+    loose->SetName("Config");
+    EXPECT_STREQ(loose->GetName(), "Config");
+    EXPECT_EQ(loose->GetScriptFullClassName(), "Scripts.Settings");
+    DestroyObjectImmediate(loose);
+    Object::DeleteObjectInternal(behaviourScript);
+    Object::DeleteObjectInternal(settingsScript);
+}
+
+TEST_F(BehaviourLifecycle,
+       AManagedObjectMessageChecksItsArgumentsClassAndEnabledOnlyMessagesSkipDisabledScripts)
+{
+    CilBehaviour* behaviour = AddScript("HitReceiver");
+    ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+    GameObject& gameObject = behaviour->GetGameObject();
+    QorvClass* gameObjectClass = GetCilManager().FindClass("VexelEngine.dll", "VexelEngine", "GameObject");
+    ASSERT_NE(gameObjectClass, nullptr);
+    QorvObject* matching = qorv::vm::Object::New(gameObjectClass);
+    QorvObject* other = reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8("not a game object"));
+
+    MessageData hit(matching, kOnControllerColliderHit.parameterType);
+    gameObject.SendMessageAny(kOnControllerColliderHit, hit);
+    EXPECT_EQ(TakeCalls(), (Calls{"HitReceiver.OnControllerColliderHit"}));
+
+    LogCapture log;
+    MessageData wrong(other, kOnControllerColliderHit.parameterType);
+    gameObject.SendMessageAny(kOnControllerColliderHit, wrong);
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(
+        log.Contains("OnControllerColliderHit couldn't be called because the expected parameter GameObject "
+                     "doesn't match String."));
+
+    MessageData none;
+    gameObject.SendMessageAny(kOnWillRenderObject, none);
+    EXPECT_EQ(TakeCalls(), (Calls{"HitReceiver.OnWillRenderObject"}));
+    behaviour->SetEnabled(false);
+    gameObject.SendMessageAny(kOnWillRenderObject, none);
+    gameObject.SendMessageAny(kOnControllerColliderHit, hit);
+    EXPECT_EQ(TakeCalls(), (Calls{"HitReceiver.OnControllerColliderHit"}))
+        << "only the enabled-only message is skipped";
+}
+} // namespace

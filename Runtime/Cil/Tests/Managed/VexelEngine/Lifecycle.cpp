@@ -1,0 +1,127 @@
+// The bodies of the life-cycle test scripts (Lifecycle.decl): every method appends
+// "<class>.<method>" to LifecycleCalls(); ThrowingAwake.Awake throws after recording, and
+// DestroyingOnDestroy.OnDestroy runs LifecycleOnDestroyHook when a test set it.
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "VexelEngine/DestroyingOnDestroy.h"
+#include "VexelEngine/GUIScript.h"
+#include "VexelEngine/HitReceiver.h"
+#include "VexelEngine/LifecycleScript.h"
+#include "VexelEngine/MachineState.h"
+#include "VexelEngine/RenderObjectScript.h"
+#include "VexelEngine/TakesAnInt.h"
+#include "VexelEngine/ThrowingAwake.h"
+
+std::vector<std::string>& LifecycleCalls()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+
+void (*LifecycleOnDestroyHook)() = nullptr;
+
+namespace
+{
+void Record(const char* call)
+{
+    LifecycleCalls().push_back(call);
+}
+} // namespace
+
+extern "C" void Scripts_LifecycleScript_Awake(Scripts_LifecycleScript_t*, const QorvMethod*)
+{
+    Record("Awake");
+}
+extern "C" void Scripts_LifecycleScript_OnEnable(Scripts_LifecycleScript_t*, const QorvMethod*)
+{
+    Record("OnEnable");
+}
+extern "C" void Scripts_LifecycleScript_Main(Scripts_LifecycleScript_t*, const QorvMethod*)
+{
+    Record("Main");
+}
+extern "C" void Scripts_LifecycleScript_Start(Scripts_LifecycleScript_t*, const QorvMethod*)
+{
+    Record("Start");
+}
+extern "C" void Scripts_LifecycleScript_Update(Scripts_LifecycleScript_t*, const QorvMethod*)
+{
+    Record("Update");
+}
+extern "C" void Scripts_LifecycleScript_LateUpdate(Scripts_LifecycleScript_t*, const QorvMethod*)
+{
+    Record("LateUpdate");
+}
+extern "C" void Scripts_LifecycleScript_OnDisable(Scripts_LifecycleScript_t*, const QorvMethod*)
+{
+    Record("OnDisable");
+}
+extern "C" void Scripts_LifecycleScript_OnDestroy(Scripts_LifecycleScript_t*, const QorvMethod*)
+{
+    Record("OnDestroy");
+}
+
+extern "C" void Scripts_ThrowingAwake_Awake(Scripts_ThrowingAwake_t*, const QorvMethod*)
+{
+    Record("ThrowingAwake.Awake");
+    qorv::codegen::Throw(qorv::vm::Exception::GetInvalidOperationException("Awake failed"));
+}
+extern "C" void Scripts_ThrowingAwake_OnEnable(Scripts_ThrowingAwake_t*, const QorvMethod*)
+{
+    Record("ThrowingAwake.OnEnable");
+}
+extern "C" void Scripts_ThrowingAwake_Update(Scripts_ThrowingAwake_t*, const QorvMethod*)
+{
+    Record("ThrowingAwake.Update");
+}
+
+extern "C" void Scripts_DestroyingOnDestroy_Awake(Scripts_DestroyingOnDestroy_t*, const QorvMethod*)
+{
+    Record("DestroyingOnDestroy.Awake");
+}
+extern "C" void Scripts_DestroyingOnDestroy_OnDestroy(Scripts_DestroyingOnDestroy_t*, const QorvMethod*)
+{
+    Record("DestroyingOnDestroy.OnDestroy");
+    if (LifecycleOnDestroyHook != nullptr)
+        LifecycleOnDestroyHook();
+}
+
+extern "C" void Scripts_GUIScript_OnGUI(Scripts_GUIScript_t*, const QorvMethod*)
+{
+    Record("GUIScript.OnGUI");
+}
+
+extern "C" void Scripts_MachineState_Awake(Scripts_MachineState_t*, const QorvMethod*)
+{
+    Record("MachineState.Awake");
+}
+extern "C" void Scripts_MachineState_Update(Scripts_MachineState_t*, const QorvMethod*)
+{
+    Record("MachineState.Update");
+}
+
+extern "C" void Scripts_TakesAnInt_OnLevelWasLoaded(Scripts_TakesAnInt_t*, int32_t level, const QorvMethod*)
+{
+    LifecycleCalls().push_back("TakesAnInt.OnLevelWasLoaded " + std::to_string(level));
+}
+
+extern "C" void Scripts_HitReceiver_OnControllerColliderHit(Scripts_HitReceiver_t*,
+                                                            VexelEngine_GameObject_t* hit, const QorvMethod*)
+{
+    Record(hit != nullptr ? "HitReceiver.OnControllerColliderHit"
+                          : "HitReceiver.OnControllerColliderHit null");
+}
+extern "C" void Scripts_HitReceiver_OnWillRenderObject(Scripts_HitReceiver_t*, const QorvMethod*)
+{
+    Record("HitReceiver.OnWillRenderObject");
+}
+
+extern "C" void Scripts_RenderObjectScript_Start(Scripts_RenderObjectScript_t*, const QorvMethod*)
+{
+    Record("RenderObjectScript.Start");
+}
+extern "C" void Scripts_RenderObjectScript_OnRenderObject(Scripts_RenderObjectScript_t*, const QorvMethod*)
+{
+    Record("RenderObjectScript.OnRenderObject");
+}
