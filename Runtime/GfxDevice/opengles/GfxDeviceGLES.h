@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <vector>
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/opengles/VertexInputGLES.h"
 
 class FramebufferManagerGLES;
+class GlslGpuProgramGLES;
 // A blend state in GL terms (the descriptor, then per target the GL factors and equations).
 struct DeviceBlendStateGLES : DeviceBlendState
 {
@@ -46,7 +47,7 @@ struct DeviceStencilStateGLES : DeviceStencilState
     GLStencilStateGLES gl;
 };
 
-class GfxDeviceGLES : public GfxDevice
+class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
     GfxDeviceGLES();
@@ -108,8 +109,17 @@ public:
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
-    bool IsShaderActive(ShaderStage stage) const override { return false; }
+    // Binds the GLSL program of the pass (one GL program carries every stage), applies its values
+    // and keeps its parameters for the built-in matrices of the following draws. A program of
+    // another kind unbinds.
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override;
+    // True when a GLSL program is bound and the pass gave it for the stage.
+    bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(ShaderSubProgram* subProgram) override {}
+    // A destroyed program that is bound is forgotten first.
+    void DestroyGpuProgram(GpuProgram* program) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
@@ -174,6 +184,11 @@ public:
                        int32_t destinationX, int32_t destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
                                int32_t width, int32_t height) override;
+    // Applies the bound target's pending load actions; sets the bound program's built-in matrices
+    // whose inputs changed (all of them after a program change): model-view-projection,
+    // model-view, object-to-world, world-to-object, the transposed and the inverse-transposed
+    // model-view; uploads changed uniform blocks; binds the random-write targets; issues the
+    // pending memory barriers.
     void BeforeDrawCall() override;
     void OnBackBufferRecreated(uint32_t flags) override;
     void ReloadResources() override;
@@ -233,6 +248,7 @@ public:
     MemoryBarrierTrackerGLES& Barriers() { return m_Barriers; }
 
 private:
+    void SetBuiltinMatrices(uint32_t dirty);
     ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
     // Binds a compute buffer as shader storage; a written buffer records the next write serial.
     void BindComputeBuffer(ComputeBufferGLES& buffer, int binding, bool written);
@@ -282,6 +298,11 @@ private:
     std::map<int32_t, SparseTextureGLES> m_SparseTextures;
     std::map<ContextStateGLES*, FramebufferManagerGLES*> m_FramebufferManagers;
     MemoryBarrierTrackerGLES m_Barriers;
+    // The bound GLSL program and its parameters (both null when none); bit s set for each stage s
+    // the pass gave it for.
+    GlslGpuProgramGLES* m_BoundProgram = nullptr;
+    const GpuProgramParameters* m_BoundParameters = nullptr;
+    uint32_t m_BoundStages = 0;
     std::map<ComputeBufferID, ComputeBufferGLES*> m_ComputeBuffers;
     int32_t m_RandomWriteTextures[kMaxRandomWriteTargets] = {};
     ComputeBufferID m_RandomWriteBuffers[kMaxRandomWriteTargets] = {};
