@@ -79,6 +79,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
         MakeMasterContextCurrent();
         while (!m_ComputeBuffers.empty())
             DestroyComputeBuffer(m_ComputeBuffers.begin()->first);
+        for (auto& entry : m_ComputeConstantBuffers)
+            entry.second->Release();
+        m_ComputeConstantBuffers.clear();
+        if (m_SharedCounters != nullptr)
+            m_SharedCounters->Release();
+        m_SharedCounters = nullptr;
         for (auto& entry : m_FramebufferManagers)
             SK_DELETE(entry.second, kMemGfxDevice);
         m_FramebufferManagers.clear();
@@ -1172,7 +1178,6 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         SetupVertexInputGLES(m_Dispatch, channelMask, *declaration, streams, 0, streamCount, int(vertexCount),
                              defaults);
     BeforeDrawCall();
-    m_Barriers.IssuePending(m_Dispatch);
 
     const IndexBufferGLES* indices = static_cast<const IndexBufferGLES*>(indexBuffer);
     const GLuint indexName = indices != nullptr ? indices->GetGLName() : 0;
@@ -1305,6 +1310,8 @@ void GfxDeviceGLES::BeforeDrawCall()
         m_ConstantBuffers.Apply(m_Dispatch);
         m_ConstantBuffers.Stamp();
     }
+    BindRandomWriteTargets();
+    m_Barriers.IssuePending(m_Dispatch);
 }
 
 // ---- Frames

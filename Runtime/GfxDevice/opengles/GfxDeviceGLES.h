@@ -17,6 +17,7 @@
 #include <map>
 #include <vector>
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
@@ -230,6 +231,26 @@ public:
     void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
                                   uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int startIndex) override;
+    void DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
+                                         uint32_t argumentOffset) override;
+    // Parameter: the uniform's location in the program; the setter follows its reflected type.
+    void SetComputeUniforms(ComputeProgramHandle program, int32_t parameter, const void* data,
+                            uint32_t byteCount) override;
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
+    void UpdateComputeConstantBuffers(int count, const ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
+    void SetComputeBufferCounterValue(ComputeBufferID id, uint32_t value) override;
+    // Copies the source's counter (4 bytes) into the destination at the byte offset; only a source
+    // that has been bound with a counter binding has one to copy.
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffset) override;
+    // Binds a compute buffer a program reads at the parameter's binding, with its counter binding
+    // and offset; unknown ids are ignored.
+    void BindProgramBuffer(ComputeBufferID id, const GpuProgramParameters::BufferParameter& parameter);
     void CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size) override;
@@ -250,8 +271,18 @@ public:
 private:
     void SetBuiltinMatrices(uint32_t dirty);
     ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
-    // Binds a compute buffer as shader storage; a written buffer records the next write serial.
-    void BindComputeBuffer(ComputeBufferGLES& buffer, int binding, bool written);
+    // Binds a compute buffer as shader storage (not for binding 0x7FFFFFFF); a written buffer records
+    // the next write serial. With a counter binding and offset (both >= 0) its counter moves into
+    // the shared counter buffer's slot at the offset, moving the slot's previous owner's counter
+    // back out, and the shared buffer is bound at the counter binding.
+    void BindComputeBuffer(ComputeBufferGLES& buffer, int binding, int counterBinding, int counterOffset,
+                           bool stampUse, bool written);
+    // Binds a texture as read-write image at the unit; unknown ids are ignored.
+    void BindImageTexture(int unit, int32_t textureID);
+    // The random-write targets for a draw: textures as images, buffers as storage buffers of the
+    // bound program's random-write entries.
+    void BindRandomWriteTargets();
+    DataBufferGLES& SharedCounters();
     // The active-target answers follow the current manager's requested setup.
     void SyncActiveTargets();
     // The bound target's colour surface 0 resolved into a single-sampled surface when it is
@@ -304,6 +335,9 @@ private:
     const GpuProgramParameters* m_BoundParameters = nullptr;
     uint32_t m_BoundStages = 0;
     std::map<ComputeBufferID, ComputeBufferGLES*> m_ComputeBuffers;
+    std::map<ComputeBufferID, DataBufferGLES*> m_ComputeConstantBuffers;
+    DataBufferGLES* m_SharedCounters = nullptr;
+    ComputeBufferGLES* m_CounterOwners[kSharedCounterSlots] = {};
     int32_t m_RandomWriteTextures[kMaxRandomWriteTargets] = {};
     ComputeBufferID m_RandomWriteBuffers[kMaxRandomWriteTargets] = {};
     int m_HighestRandomWrite = -1;

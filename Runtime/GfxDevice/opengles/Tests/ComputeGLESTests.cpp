@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -181,6 +182,182 @@ TEST_F(ComputeGLESTest, IndirectDispatchWaitsForArgumentsAShaderWrote)
     m_Device->DestroyComputeBuffer(out);
     m_Device->DestroyComputeProgram(arguments);
     m_Device->DestroyComputeProgram(fill);
+}
+
+// Two append buffers take turns at counter slot 0 of the shared counter buffer; each keeps its own
+// count through every move out and back in.
+TEST_F(ComputeGLESTest, AppendBuffersTakingTurnsAtOneCounterSlotKeepTheirCounts)
+{
+    if (!Ready())
+        return;
+    ComputeProgramHandle count = Program("#version 310 es\n"
+                                         "layout(local_size_x = 1) in;\n"
+                                         "layout(binding = 0, offset = 0) uniform atomic_uint counter;\n"
+                                         "void main() { atomicCounterIncrement(counter); }\n");
+    ASSERT_NE(0u, count);
+    const ComputeBufferID a = m_Device->CreateComputeBufferID();
+    const ComputeBufferID b = m_Device->CreateComputeBufferID();
+    const ComputeBufferID never = m_Device->CreateComputeBufferID();
+    const ComputeBufferID out = m_Device->CreateComputeBufferID();
+    for (ComputeBufferID id : {a, b, never})
+        m_Device->CreateComputeBuffer(id, 4, 4, 0x2);
+    m_Device->CreateComputeBuffer(out, 4, 4, 0);
+    m_Device->SetComputeBufferCounterValue(a, 10);
+    m_Device->SetComputeBufferCounterValue(b, 20);
+    m_Device->SetComputeBufferCounterValue(never, 30);
+
+    const GpuProgramParameters::BufferParameter append{0, 3, 0, 0};
+    struct Step
+    {
+        ComputeBufferID buffer;
+        uint32_t groups;
+    };
+    const Step steps[] = {{a, 3}, {b, 5}, {a, 1}, {b, 2}, {a, 4}};
+    for (const Step& step : steps)
+    {
+        m_Device->BindProgramBuffer(step.buffer, append);
+        m_Device->DispatchComputeProgram(count, step.groups, 1, 1);
+    }
+    // a: 10 + 3 + 1 + 4 (still in the shared slot); b: 20 + 5 + 2 (moved back into its own buffer).
+    m_Device->CopyComputeBufferCount(a, out, 0);
+    m_Device->CopyComputeBufferCount(b, out, 4);
+    // Never bound with a counter binding: nothing to copy.
+    m_Device->CopyComputeBufferCount(never, out, 8);
+    std::vector<uint32_t> values(4);
+    m_Device->GetComputeBufferData(out, values.data(), 16);
+    EXPECT_EQ((std::vector<uint32_t>{18, 27, 0, 0}), values);
+
+    // A new value for the buffer in the slot reaches the shader.
+    m_Device->SetComputeBufferCounterValue(a, 100);
+    m_Device->BindProgramBuffer(a, append);
+    m_Device->DispatchComputeProgram(count, 2, 1, 1);
+    m_Device->CopyComputeBufferCount(a, out, 12);
+    m_Device->GetComputeBufferData(out, values.data(), 16);
+    EXPECT_EQ(102u, values[3]);
+
+    // A copy past the destination's end is refused.
+    LogCapture log;
+    m_Device->CopyComputeBufferCount(a, out, 16);
+    EXPECT_EQ(1u, log.Count(kLogTypeError));
+
+    for (ComputeBufferID id : {a, b, never, out})
+        m_Device->DestroyComputeBuffer(id);
+    m_Device->DestroyComputeProgram(count);
+}
+
+// The uniform's reflected type picks the setter; more values than it holds are cut with a warning,
+// fewer leave it unset with an error.
+TEST_F(ComputeGLESTest, ComputeUniformsAreSetByTheirReflectedTypeAndRefusedWhenShort)
+{
+    if (!Ready())
+        return;
+    ComputeProgramHandle copy =
+        Program("#version 310 es\n"
+                "layout(local_size_x = 1) in;\n"
+                "uniform vec4 _Scale;\n"
+                "uniform uint _Offsets[2];\n"
+                "uniform mat2 _Turn;\n"
+                "layout(std430, binding = 1) buffer Out { float values[]; };\n"
+                "void main() {\n"
+                "  values[0] = _Scale.x; values[1] = _Scale.w;\n"
+                "  values[2] = float(_Offsets[0]); values[3] = float(_Offsets[1]);\n"
+                "  vec2 t = _Turn * vec2(1.0, 0.0); values[4] = t.x; values[5] = t.y;\n"
+                "}\n");
+    ASSERT_NE(0u, copy);
+    const GLuint name = *reinterpret_cast<const GLuint*>(copy);
+    GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+    const GLint scale = gl.glGetUniformLocation(name, "_Scale");
+    const GLint offsets = gl.glGetUniformLocation(name, "_Offsets");
+    const GLint turn = gl.glGetUniformLocation(name, "_Turn");
+    ASSERT_GE(scale, 0);
+    ASSERT_GE(offsets, 0);
+    ASSERT_GE(turn, 0);
+    const ComputeBufferID out = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(out, 6, 4, 0);
+
+    const float five[5] = {1, 2, 3, 4, 5};
+    const uint32_t pair[2] = {7, 9};
+    const float matrix[4] = {0.5f, 0.25f, 0, 1};
+    {
+        LogCapture log;
+        m_Device->SetComputeUniforms(copy, scale, five, sizeof(five));
+        EXPECT_TRUE(log.Contains("Trying to set uniform with 5 elements whereas only 4 were expected"));
+        m_Device->SetComputeUniforms(copy, offsets, pair, sizeof(pair));
+        m_Device->SetComputeUniforms(copy, turn, matrix, sizeof(matrix));
+        EXPECT_EQ(0u, log.Count(kLogTypeError));
+    }
+    {
+        LogCapture log;
+        const float three[3] = {9, 9, 9};
+        m_Device->SetComputeUniforms(copy, scale, three, sizeof(three));
+        EXPECT_TRUE(
+            log.Contains("Trying to set uniform with 3 elements whereas 4 were expected. Could not set"));
+        EXPECT_EQ(1u, log.Count(kLogTypeError));
+    }
+    Bind(0, out);
+    m_Device->DispatchComputeProgram(copy, 1, 1, 1);
+    std::vector<float> values(6);
+    m_Device->GetComputeBufferData(out, values.data(), 24);
+    EXPECT_EQ((std::vector<float>{1, 4, 7, 9, 0.5f, 0.25f}), values);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), gl.glGetError());
+
+    m_Device->DestroyComputeBuffer(out);
+    m_Device->DestroyComputeProgram(copy);
+}
+
+// A render texture written as image by one dispatch and read as image by the next: one image-access
+// barrier between them.
+TEST_F(ComputeGLESTest, ATextureWrittenAsImageIsReadAfterOneImageBarrier)
+{
+    if (!Ready())
+        return;
+    ComputeProgramHandle paint =
+        Program("#version 310 es\n"
+                "layout(local_size_x = 4, local_size_y = 4) in;\n"
+                "layout(rgba8, binding = 2) writeonly uniform highp image2D target;\n"
+                "void main() { ivec2 p = ivec2(gl_GlobalInvocationID.xy);\n"
+                "  imageStore(target, p, vec4(float(p.x) / 255.0, float(p.y) / 255.0, 0.0, 1.0)); }\n");
+    ComputeProgramHandle read =
+        Program("#version 310 es\n"
+                "layout(local_size_x = 4, local_size_y = 4) in;\n"
+                "layout(rgba8, binding = 2) readonly uniform highp image2D source;\n"
+                "layout(std430, binding = 1) buffer Out { uint values[]; };\n"
+                "void main() { ivec2 p = ivec2(gl_GlobalInvocationID.xy);\n"
+                "  vec4 c = imageLoad(source, p);\n"
+                "  values[p.y * 4 + p.x] = uint(c.x * 255.0 + 0.5) * 16u + uint(c.y * 255.0 + 0.5); }\n");
+    ASSERT_NE(0u, paint);
+    ASSERT_NE(0u, read);
+    const int32_t textureID = m_Device->CreateTextureID();
+    RenderSurfaceBase* surface = m_Device->CreateRenderColorSurface(textureID, 4, 4, 1, 1, kTexDim2D, 0, 0);
+    ASSERT_NE(nullptr, surface);
+    const ComputeBufferID out = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(out, 16, 4, 0);
+
+    const int32_t imageUnit = int32_t(0x80000000u | 2u);
+    const ComputeBufferID none = 0;
+    m_Device->UpdateComputeResources(0, nullptr, nullptr, 0, nullptr, nullptr, 1, &none, &textureID,
+                                     &imageUnit);
+    m_Device->DispatchComputeProgram(paint, 1, 1, 1);
+    EXPECT_TRUE(s_Barriers.empty());
+
+    const ComputeBufferID buffers[2] = {none, out};
+    const int32_t textures[2] = {textureID, 0};
+    const int32_t indices[2] = {imageUnit, 1};
+    m_Device->UpdateComputeResources(0, nullptr, nullptr, 0, nullptr, nullptr, 2, buffers, textures, indices);
+    m_Device->DispatchComputeProgram(read, 1, 1, 1);
+    ASSERT_EQ(1u, s_Barriers.size());
+    EXPECT_EQ(GLbitfield(GL_SHADER_IMAGE_ACCESS_BARRIER_BIT), s_Barriers[0]);
+
+    std::vector<uint32_t> values(16);
+    m_Device->GetComputeBufferData(out, values.data(), 64);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(x * 16 + y, values[y * 4 + x]) << x << "," << y;
+
+    m_Device->DestroyComputeBuffer(out);
+    m_Device->DestroyRenderSurface(surface);
+    m_Device->DestroyComputeProgram(paint);
+    m_Device->DestroyComputeProgram(read);
 }
 
 TEST_F(ComputeGLESTest, RandomWriteIndicesAboveSevenAreRefused)
