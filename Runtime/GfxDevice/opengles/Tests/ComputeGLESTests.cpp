@@ -4,6 +4,10 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Memory/Memory.h"
@@ -358,6 +362,207 @@ TEST_F(ComputeGLESTest, ATextureWrittenAsImageIsReadAfterOneImageBarrier)
     m_Device->DestroyRenderSurface(surface);
     m_Device->DestroyComputeProgram(paint);
     m_Device->DestroyComputeProgram(read);
+}
+
+// Draws over a 4x4 render texture with GLSL programs the device made and bound.
+class ComputeDrawGLESTest : public ComputeGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        ComputeGLESTest::SetUp();
+        if (!Ready())
+            return;
+        GfxRasterStateDesc raster;
+        raster.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        GfxDepthStateDesc depth;
+        depth.depthWrite = 0;
+        depth.depthFunc = 8;
+        m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+        m_Surface =
+            m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0);
+        ASSERT_NE(nullptr, m_Surface);
+        RenderTargetSetup setup;
+        setup.color[0] = m_Surface;
+        setup.colorCount = 1;
+        m_Device->SetRenderTargets(setup);
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            if (m_Program != nullptr)
+                m_Device->DestroyGpuProgram(m_Program);
+            if (m_Surface != nullptr)
+                m_Device->DestroyRenderSurface(m_Surface);
+        }
+        ComputeGLESTest::TearDown();
+    }
+    // Makes the program and binds it with the values the sheet gives it.
+    bool BindProgram(const char* text, const ShaderPropertySheet* sheet)
+    {
+        m_Program = m_Device->CreateBackendGpuProgram(kGpuProgramFirstGLSL, text, m_Output);
+        if (m_Program == nullptr || !m_Program->IsSupported())
+            return false;
+        const ShaderPropertySheet* sources[1] = {sheet};
+        m_Output.GetParameters().PrepareValues(sources, sheet != nullptr ? 1 : 0, m_Values);
+        GpuProgram* programs[kShaderStageCount] = {nullptr, m_Program, m_Program};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {nullptr, &m_Output.GetParameters(),
+                                                                     &m_Output.GetParameters()};
+        const uint8_t* values[kShaderStageCount] = {nullptr, m_Values.data(), m_Values.data()};
+        m_Device->SetShadersThreadable(programs, parameters, values);
+        return true;
+    }
+
+    RenderSurfaceBase* m_Surface = nullptr;
+    GpuProgram* m_Program = nullptr;
+    GpuProgramCreateOutput m_Output;
+    dynamic_array<uint8_t> m_Values{kMemTempAlloc};
+};
+
+const char* const kCountFragments = R"(#version 310 es
+#ifdef VERTEX
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+layout(std430, binding = 0) buffer Hits { uint hits[]; };
+out vec4 color;
+void main()
+{
+    atomicAdd(hits[0], 1u);
+    color = vec4(1.0);
+}
+#endif
+)";
+
+// A buffer set as random-write target 0 is bound for every draw until cleared: an indexed
+// null-geometry quad over 16 pixels counts 16 fragments per draw, with one storage barrier between
+// the draws.
+TEST_F(ComputeDrawGLESTest, ARandomWriteBufferIsBoundForEachIndexedNullGeometryDraw)
+{
+    if (!Ready())
+        return;
+    ASSERT_TRUE(BindProgram(kCountFragments, nullptr));
+    const ComputeBufferID hits = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(hits, 4, 4, 0);
+    // The quad's strip starts at index 2.
+    const uint16_t indices[] = {9, 9, 0, 1, 2, 3};
+    GfxBuffer* indexBuffer = m_Device->CreateIndexBuffer();
+    m_Device->UpdateBuffer(indexBuffer, 0, 0, sizeof(indices), indices);
+
+    m_Device->SetRandomWriteTargetBuffer(0, hits);
+    m_Device->DrawIndexedNullGeometry(kPrimitiveTriangleStrip, indexBuffer, 4, 1, 2);
+    EXPECT_TRUE(s_Barriers.empty());
+    m_Device->DrawIndexedNullGeometry(kPrimitiveTriangleStrip, indexBuffer, 4, 1, 2);
+    ASSERT_EQ(1u, s_Barriers.size());
+    EXPECT_EQ(GLbitfield(GL_SHADER_STORAGE_BARRIER_BIT), s_Barriers[0]);
+    uint32_t counted = 0;
+    m_Device->GetComputeBufferData(hits, &counted, 4);
+    EXPECT_EQ(32u, counted);
+
+    // Cleared targets are not bound again: a fresh buffer at binding 0 stays untouched.
+    m_Device->ClearRandomWriteTargets();
+    const ComputeBufferID other = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(other, 4, 4, 0);
+    const int32_t binding = 0;
+    m_Device->UpdateComputeResources(0, nullptr, nullptr, 1, &other, &binding, 0, nullptr, nullptr, nullptr);
+    m_Device->DrawIndexedNullGeometry(kPrimitiveTriangleStrip, indexBuffer, 4, 1, 2);
+    m_Device->GetComputeBufferData(hits, &counted, 4);
+    EXPECT_EQ(32u, counted);
+
+    // Indices past the buffer's end are refused.
+    LogCapture log;
+    m_Device->DrawIndexedNullGeometry(kPrimitiveTriangleStrip, indexBuffer, 4, 1, 3);
+    EXPECT_EQ(1u, log.Count(kLogTypeError));
+
+    m_Device->DeleteBuffer(indexBuffer);
+    m_Device->DestroyComputeBuffer(hits);
+    m_Device->DestroyComputeBuffer(other);
+}
+
+// The program's values name a compute buffer for its storage block: the draw reads it there.
+TEST_F(ComputeDrawGLESTest, AComputeBufferInTheProgramsValuesIsBoundAtItsBlocksBinding)
+{
+    if (!Ready())
+        return;
+    const ComputeBufferID tint = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(tint, 4, 4, 0);
+    const float green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    m_Device->SetComputeBufferData(tint, green, sizeof(green));
+    ShaderPropertySheet sheet;
+    sheet.SetBuffer(FastPropertyName("Tint").index, intptr_t(tint));
+    ASSERT_TRUE(BindProgram(R"(#version 310 es
+#ifdef VERTEX
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+precision highp float;
+layout(std430, binding = 3) readonly buffer Tint { vec4 tint; };
+out vec4 color;
+void main() { color = tint; }
+#endif
+)",
+                            &sheet));
+    ASSERT_EQ(1u, m_Output.GetParameters().GetBufferParams().size());
+    m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+    Image read(4, 4, kTexFormatRGBA32);
+    ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(0, std::memcmp(read.GetRowPtr(1) + 4, "\x00\xFF\x00\xFF", 4));
+    m_Device->DestroyComputeBuffer(tint);
+}
+
+// Constant buffers of compute programs: uploaded when dirty from the base data at their offsets,
+// bound at their binding, read by the dispatch.
+TEST_F(ComputeGLESTest, ComputeConstantBuffersUploadDirtyRangesAndBindAtTheirIndex)
+{
+    if (!Ready())
+        return;
+    ComputeProgramHandle copy = Program("#version 310 es\n"
+                                        "layout(local_size_x = 1) in;\n"
+                                        "layout(std140, binding = 2) uniform Params { uvec4 p; };\n"
+                                        "layout(std430, binding = 1) buffer Out { uint values[]; };\n"
+                                        "void main() { values[0] = p.x; values[1] = p.w; }\n");
+    ASSERT_NE(0u, copy);
+    const uint32_t sizes[1] = {16};
+    ComputeBufferID constants[1] = {};
+    m_Device->CreateComputeConstantBuffers(1, sizes, constants);
+    ASSERT_NE(0, constants[0]);
+    const ComputeBufferID out = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(out, 2, 4, 0);
+    // The buffer's bytes start 16 bytes into the base data.
+    uint32_t base[8] = {0, 0, 0, 0, 5, 6, 7, 8};
+    const uint32_t offsets[1] = {16};
+    const int32_t bindings[1] = {2};
+    struct Step
+    {
+        uint32_t dirty, first, expected0, expected1;
+    };
+    const Step steps[] = {{1, 5, 5, 8}, {0, 50, 5, 8}, {1, 60, 60, 8}};
+    for (const Step& step : steps)
+    {
+        base[4] = step.first;
+        m_Device->UpdateComputeConstantBuffers(
+            1, constants, step.dirty, reinterpret_cast<const uint8_t*>(base), sizes, offsets, bindings);
+        Bind(0, out);
+        m_Device->DispatchComputeProgram(copy, 1, 1, 1);
+        uint32_t values[2] = {};
+        m_Device->GetComputeBufferData(out, values, 8);
+        EXPECT_EQ(step.expected0, values[0]) << "dirty " << step.dirty << ", first " << step.first;
+        EXPECT_EQ(step.expected1, values[1]);
+    }
+    m_Device->DestroyComputeConstantBuffers(1, constants);
+    m_Device->DestroyComputeBuffer(out);
+    m_Device->DestroyComputeProgram(copy);
 }
 
 TEST_F(ComputeGLESTest, RandomWriteIndicesAboveSevenAreRefused)
