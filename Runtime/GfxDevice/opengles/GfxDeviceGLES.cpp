@@ -596,6 +596,16 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderStage
         m_Dispatch.UseProgram(program->Program(), program->HasTessellation());
 }
 
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (m_BoundProgram == nullptr || m_BoundParameters == nullptr)
+        return;
+    m_PropertyValues.clear();
+    WriteChangedShaderValues(*m_BoundParameters, properties, m_PropertyValues);
+    ApplyGpuProgramGLES(*this, m_Dispatch, m_ConstantBuffers, *m_BoundProgram, *m_BoundParameters,
+                        m_PropertyValues.data());
+}
+
 bool GfxDeviceGLES::IsShaderActive(ShaderStage stage) const
 {
     return m_BoundProgram != nullptr && stage >= 0 && stage < kShaderStageCount &&

@@ -106,7 +106,8 @@ public:
     void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
                           int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override {}
+    // The sheet's values for the bound program's parameters go to the program.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
@@ -334,6 +335,7 @@ private:
     GlslGpuProgramGLES* m_BoundProgram = nullptr;
     const GpuProgramParameters* m_BoundParameters = nullptr;
     uint32_t m_BoundStages = 0;
+    dynamic_array<uint8_t> m_PropertyValues{kMemDynamicArray};
     std::map<ComputeBufferID, ComputeBufferGLES*> m_ComputeBuffers;
     std::map<ComputeBufferID, DataBufferGLES*> m_ComputeConstantBuffers;
     DataBufferGLES* m_SharedCounters = nullptr;

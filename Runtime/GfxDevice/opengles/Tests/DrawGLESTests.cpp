@@ -12,6 +12,8 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
@@ -641,7 +643,7 @@ void main() { color = vec4(1.0, 1.0, 0.0, 1.0); }
 )",
 };
 
-class BuiltinMatrixGLESTest : public DrawGLESTest
+class BoundProgramGLESTest : public DrawGLESTest
 {
 protected:
     void TearDown() override
@@ -708,7 +710,7 @@ protected:
 
 // Each step changes one input (a view change also resets the world matrix); only the entries of
 // changed inputs are set again, and a newly bound program gets them all.
-TEST_F(BuiltinMatrixGLESTest, AQuadLandsWhereTheModelViewProjectionMatrixPutsIt)
+TEST_F(BoundProgramGLESTest, AQuadLandsWhereTheModelViewProjectionMatrixPutsIt)
 {
     if (!DeviceReady())
         return;
@@ -742,6 +744,43 @@ TEST_F(BuiltinMatrixGLESTest, AQuadLandsWhereTheModelViewProjectionMatrixPutsIt)
     m_Device->DestroyGpuProgram(m_Bound.back());
     m_Bound.pop_back();
     EXPECT_FALSE(m_Device->IsShaderActive(kShaderStageVertex));
+}
+
+// Property values given after the program was bound reach its uniforms and its uniform blocks.
+TEST_F(BoundProgramGLESTest, PropertyValuesReachTheBoundProgramsUniformsAndBlocks)
+{
+    if (!DeviceReady())
+        return;
+    Target(Color(8, 8));
+    GpuProgram* program = Bind(R"(#version 300 es
+uniform vec4 _Tint;
+layout(std140) uniform Extra
+{
+    vec4 _Add;
+};
+#ifdef VERTEX
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main() { color = _Tint + _Add; }
+#endif
+)");
+    ASSERT_TRUE(program->IsSupported());
+    ShaderPropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Tint").index, Vector4f(1, 0, 0, 1));
+    sheet.SetVector(FastPropertyName("_Add").index, Vector4f(0, 1, 0, 0));
+    m_Device->SetShaderPropertiesCopied(sheet);
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+    m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+    Image read(8, 8, kTexFormatRGBA32);
+    ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(0, std::memcmp(read.GetRowPtr(3) + 3 * 4, "\xFF\xFF\x00\xFF", 4));
 }
 } // namespace
 
