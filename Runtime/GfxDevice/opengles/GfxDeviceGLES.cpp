@@ -1307,12 +1307,13 @@ void GfxDeviceGLES::BeforeDrawCall()
     const uint32_t dirty = m_TransformDirty;
     if ((dirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
         GetWorldViewMatrix();
-    if (m_BoundParameters != nullptr &&
-        (dirty & (kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty)) != 0)
+    if (m_BoundProgram != nullptr)
     {
-        // The uniforms go to the bound program, which someone else may have replaced in GL.
+        // Compute dispatches and blits make their own programs current in GL; the draw runs the
+        // bound one (a cached compare when it is still current), which takes the matrices.
         m_Dispatch.UseProgram(m_BoundProgram->Program(), m_BoundProgram->HasTessellation());
-        SetBuiltinMatrices(dirty);
+        if ((dirty & (kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty)) != 0)
+            SetBuiltinMatrices(dirty);
     }
     m_TransformDirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty);
     if (m_ConstantBuffers.Count() > 0)

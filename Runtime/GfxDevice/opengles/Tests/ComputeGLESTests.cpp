@@ -486,6 +486,35 @@ TEST_F(ComputeDrawGLESTest, ARandomWriteBufferIsBoundForEachIndexedNullGeometryD
     m_Device->DestroyComputeBuffer(other);
 }
 
+// A dispatch between two draws makes its compute program current in GL; the second draw still runs
+// the bound graphics program.
+TEST_F(ComputeDrawGLESTest, ADrawAfterADispatchRunsTheBoundProgram)
+{
+    if (!Ready())
+        return;
+    ASSERT_TRUE(BindProgram(kCountFragments, nullptr));
+    ComputeProgramHandle fill = Program(kFill);
+    ASSERT_NE(0u, fill);
+    const ComputeBufferID hits = m_Device->CreateComputeBufferID();
+    const ComputeBufferID filled = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(hits, 4, 4, 0);
+    m_Device->CreateComputeBuffer(filled, 16, 4, 0);
+
+    m_Device->SetRandomWriteTargetBuffer(0, hits);
+    m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+    Bind(0, filled);
+    m_Device->DispatchComputeProgram(fill, 1, 1, 1);
+    m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+    uint32_t counted = 0;
+    m_Device->GetComputeBufferData(hits, &counted, 4);
+    EXPECT_EQ(32u, counted);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
+
+    m_Device->DestroyComputeBuffer(hits);
+    m_Device->DestroyComputeBuffer(filled);
+    m_Device->DestroyComputeProgram(fill);
+}
+
 // The program's values name a compute buffer for its storage block: the draw reads it there.
 TEST_F(ComputeDrawGLESTest, AComputeBufferInTheProgramsValuesIsBoundAtItsBlocksBinding)
 {
