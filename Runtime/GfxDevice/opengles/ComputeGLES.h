@@ -1,6 +1,7 @@
 #pragma once
 // Compute on the OpenGL ES device: memory barriers between shader writes and later uses, compute
-// buffers (shader storage buffers from the data buffer pool) and random-write targets.
+// buffers (shader storage buffers from the data buffer pool) with their counters, compute constant
+// buffers, compute uniforms and random-write targets (images and storage buffers).
 //
 // Barriers: the tracker keeps a serial that advances at every issue. A resource written by a shader
 // records serial + 1; each of the 13 barrier kinds (GLEnumTablesGLES::MemoryBarrier) records the
@@ -64,15 +65,25 @@ private:
     uint64_t m_LastIssued[kBarrierKindCount] = {};
 };
 
-// A compute buffer: count x stride bytes of shader storage.
+// A compute buffer: count x stride bytes of shader storage. A buffer with a counter (append,
+// consume and counter buffers) keeps it in a 4-byte buffer of its own, or, while it is bound with a
+// counter binding, in its slot of the device's shared atomic-counter buffer.
 struct ComputeBufferGLES
 {
     DataBufferGLES* data = nullptr;
     uint32_t count = 0;
     uint32_t stride = 0;
-    uint32_t flags = 0; // bit 8: holds indirect arguments
+    uint32_t flags = 0; // bits 1 and 2: has a counter; bit 8: holds indirect arguments
     uint64_t writeSerial = 0;
+    DataBufferGLES* counter = nullptr; // the counter's own buffer (null without counter)
+    int32_t counterBinding = -1;       // the atomic-counter binding it was last bound with (-1 never)
+    int32_t counterOffset = 0;         // and the byte offset there
+    int32_t counterSlot = -1;          // the shared buffer's slot it holds, -1 none
+    uint64_t counterSerial = 0;        // write serial of the counter
 };
 
 constexpr int kMaxRandomWriteTargets = 8;
+constexpr uint32_t kComputeBufferCounterFlags = 0x6;
 constexpr uint32_t kComputeBufferIndirectArguments = 0x100;
+// The shared atomic-counter buffer: 256 slots of 4 bytes.
+constexpr int kSharedCounterSlots = 256;

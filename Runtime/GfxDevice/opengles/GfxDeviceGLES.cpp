@@ -79,6 +79,12 @@ GfxDeviceGLES::~GfxDeviceGLES()
         MakeMasterContextCurrent();
         while (!m_ComputeBuffers.empty())
             DestroyComputeBuffer(m_ComputeBuffers.begin()->first);
+        for (auto& entry : m_ComputeConstantBuffers)
+            entry.second->Release();
+        m_ComputeConstantBuffers.clear();
+        if (m_SharedCounters != nullptr)
+            m_SharedCounters->Release();
+        m_SharedCounters = nullptr;
         for (auto& entry : m_FramebufferManagers)
             SK_DELETE(entry.second, kMemGfxDevice);
         m_FramebufferManagers.clear();
@@ -545,6 +551,76 @@ void GfxDeviceGLES::SetShadersMainThread(GpuProgram* const[kShaderStageCount],
 {
     // Only the threaded client sets programs this way; a direct device gets them from its owner's thread.
     SK_REFUSE_VOID("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
+}
+
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                         const GpuProgramParameters* const parameters[kShaderStageCount],
+                                         const uint8_t* const values[kShaderStageCount])
+{
+    GlslGpuProgramGLES* program = nullptr;
+    const GpuProgramParameters* programParameters = nullptr;
+    const uint8_t* programValues = nullptr;
+    uint32_t stages = 0;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        GlslGpuProgramGLES* glsl =
+            programs != nullptr ? dynamic_cast<GlslGpuProgramGLES*>(programs[stage]) : nullptr;
+        if (glsl == nullptr || parameters == nullptr || parameters[stage] == nullptr)
+            continue;
+        if (program == nullptr)
+        {
+            program = glsl;
+            programParameters = parameters[stage];
+            programValues = values != nullptr ? values[stage] : nullptr;
+        }
+        if (glsl == program)
+            stages |= 1u << stage;
+    }
+    if (program == nullptr || program->Program() == 0)
+    {
+        m_BoundProgram = nullptr;
+        m_BoundParameters = nullptr;
+        m_BoundStages = 0;
+        return;
+    }
+    // Matrices a previous program received are not this program's uniforms.
+    if (program != m_BoundProgram || programParameters != m_BoundParameters)
+        MarkBuiltinMatricesDirty();
+    m_BoundProgram = program;
+    m_BoundParameters = programParameters;
+    m_BoundStages = stages;
+    if (programValues != nullptr)
+        ApplyGpuProgramGLES(*this, m_Dispatch, m_ConstantBuffers, *program, *programParameters,
+                            programValues);
+    else
+        m_Dispatch.UseProgram(program->Program(), program->HasTessellation());
+}
+
+void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (m_BoundProgram == nullptr || m_BoundParameters == nullptr)
+        return;
+    m_PropertyValues.clear();
+    WriteChangedShaderValues(*m_BoundParameters, properties, m_PropertyValues);
+    ApplyGpuProgramGLES(*this, m_Dispatch, m_ConstantBuffers, *m_BoundProgram, *m_BoundParameters,
+                        m_PropertyValues.data());
+}
+
+bool GfxDeviceGLES::IsShaderActive(ShaderStage stage) const
+{
+    return m_BoundProgram != nullptr && stage >= 0 && stage < kShaderStageCount &&
+           (m_BoundStages & (1u << stage)) != 0;
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program != nullptr && program == m_BoundProgram)
+    {
+        m_BoundProgram = nullptr;
+        m_BoundParameters = nullptr;
+        m_BoundStages = 0;
+    }
+    GfxThreadableDevice::DestroyGpuProgram(program);
 }
 
 GLuint GfxDeviceGLES::FindTexture(int32_t textureID) const
@@ -1112,7 +1188,6 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         SetupVertexInputGLES(m_Dispatch, channelMask, *declaration, streams, 0, streamCount, int(vertexCount),
                              defaults);
     BeforeDrawCall();
-    m_Barriers.IssuePending(m_Dispatch);
 
     const IndexBufferGLES* indices = static_cast<const IndexBufferGLES*>(indexBuffer);
     const GLuint indexName = indices != nullptr ? indices->GetGLName() : 0;
@@ -1153,17 +1228,101 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
                 data->StampUse();
 }
 
+void GfxDeviceGLES::SetBuiltinMatrices(uint32_t dirty)
+{
+    const Matrix4x4f& world = m_WorldMatrix;
+    const Matrix4x4f& worldView = m_WorldViewMatrix;
+    for (int which = 0; which < kBuiltinPerObjectMatrixCount; ++which)
+    {
+        const GpuProgramParameters::BuiltinMatrixBinding& binding =
+            m_BoundParameters->GetBuiltinMatrix(which);
+        if (binding.bindingIndex < 0)
+            continue;
+        // Inputs: 0 model-view-projection, 1 model-view, 2 object-to-world, 3 world-to-object,
+        // 4 transposed model-view, 5 inverse-transposed model-view.
+        static const uint32_t kInputs[kBuiltinPerObjectMatrixCount] = {kWorldMatrixDirty | kViewMatrixDirty |
+                                                                           kProjectionMatrixDirty,
+                                                                       kWorldMatrixDirty | kViewMatrixDirty,
+                                                                       kWorldMatrixDirty,
+                                                                       kWorldMatrixDirty,
+                                                                       kWorldMatrixDirty | kViewMatrixDirty,
+                                                                       kWorldMatrixDirty | kViewMatrixDirty};
+        if ((dirty & kInputs[which]) == 0)
+            continue;
+        Matrix4x4f value;
+        switch (which)
+        {
+        case 0:
+            MultiplyMatrices4x4(GetDeviceProjectionMatrix(), worldView, value);
+            break;
+        case 1:
+            value = worldView;
+            break;
+        case 2:
+            value = world;
+            break;
+        case 3:
+            if (!InvertMatrix4x4Full(world, value))
+                value.SetZero();
+            break;
+        case 4:
+            value = worldView;
+            value.Transpose();
+            break;
+        default:
+        {
+            Matrix4x4f inverse;
+            if (!InvertMatrix4x4Full(worldView, inverse))
+                inverse.SetZero();
+            value = inverse;
+            value.Transpose();
+            break;
+        }
+        }
+        GpuProgramParameters::ValueParameter parameter{0,
+                                                       binding.bindingIndex,
+                                                       0,
+                                                       kShaderParamFloat,
+                                                       uint8_t(binding.rows),
+                                                       uint8_t(binding.columns),
+                                                       binding.flags};
+        UniformApplyGLES context;
+        context.dispatch = &m_Dispatch;
+        context.constantBuffers = &m_ConstantBuffers;
+        if (binding.constantBufferInfo != 0)
+        {
+            // Block key: name id in the low 16 bits, size in the high 16 bits.
+            context.currentBuffer = m_ConstantBuffers.Find(binding.constantBufferInfo & 0xFFFFu,
+                                                           int32_t(binding.constantBufferInfo >> 16), -1);
+            if (context.currentBuffer < 0)
+                continue;
+        }
+        SetMatrixUniformGLES(context, parameter, value.GetPtr(), 1);
+    }
+}
+
 void GfxDeviceGLES::BeforeDrawCall()
 {
     Framebuffers().ApplyPending();
-    if ((m_TransformDirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
+    const uint32_t dirty = m_TransformDirty;
+    if ((dirty & (kWorldMatrixDirty | kViewMatrixDirty)) != 0)
         GetWorldViewMatrix();
+    if (m_BoundProgram != nullptr)
+    {
+        // Compute dispatches and blits make their own programs current in GL; the draw runs the
+        // bound one (a cached compare when it is still current), which takes the matrices.
+        m_Dispatch.UseProgram(m_BoundProgram->Program(), m_BoundProgram->HasTessellation());
+        if ((dirty & (kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty)) != 0)
+            SetBuiltinMatrices(dirty);
+    }
     m_TransformDirty &= ~uint32_t(kWorldMatrixDirty | kViewMatrixDirty | kProjectionMatrixDirty);
     if (m_ConstantBuffers.Count() > 0)
     {
         m_ConstantBuffers.Apply(m_Dispatch);
         m_ConstantBuffers.Stamp();
     }
+    BindRandomWriteTargets();
+    m_Barriers.IssuePending(m_Dispatch);
 }
 
 // ---- Frames

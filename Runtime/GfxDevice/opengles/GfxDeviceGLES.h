@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <map>
 #include <vector>
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/ComputeGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/opengles/ContextMapGLES.h"
@@ -25,6 +26,7 @@
 #include "Runtime/GfxDevice/opengles/VertexInputGLES.h"
 
 class FramebufferManagerGLES;
+class GlslGpuProgramGLES;
 // A blend state in GL terms (the descriptor, then per target the GL factors and equations).
 struct DeviceBlendStateGLES : DeviceBlendState
 {
@@ -46,7 +48,7 @@ struct DeviceStencilStateGLES : DeviceStencilState
     GLStencilStateGLES gl;
 };
 
-class GfxDeviceGLES : public GfxDevice
+class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
     GfxDeviceGLES();
@@ -104,12 +106,22 @@ public:
     void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
                           int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override {}
+    // The sheet's values for the bound program's parameters go to the program.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
-    bool IsShaderActive(ShaderStage stage) const override { return false; }
+    // Binds the GLSL program of the pass (one GL program carries every stage), applies its values
+    // and keeps its parameters for the built-in matrices of the following draws. A program of
+    // another kind unbinds.
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override;
+    // True when a GLSL program is bound and the pass gave it for the stage.
+    bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(ShaderSubProgram* subProgram) override {}
+    // A destroyed program that is bound is forgotten first.
+    void DestroyGpuProgram(GpuProgram* program) override;
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
@@ -174,6 +186,11 @@ public:
                        int32_t destinationX, int32_t destinationY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
                                int32_t width, int32_t height) override;
+    // Applies the bound target's pending load actions; sets the bound program's built-in matrices
+    // whose inputs changed (all of them after a program change): model-view-projection,
+    // model-view, object-to-world, world-to-object, the transposed and the inverse-transposed
+    // model-view; uploads changed uniform blocks; binds the random-write targets; issues the
+    // pending memory barriers.
     void BeforeDrawCall() override;
     void OnBackBufferRecreated(uint32_t flags) override;
     void ReloadResources() override;
@@ -215,6 +232,26 @@ public:
     void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
                                   uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int startIndex) override;
+    void DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
+                                         uint32_t argumentOffset) override;
+    // Parameter: the uniform's location in the program; the setter follows its reflected type.
+    void SetComputeUniforms(ComputeProgramHandle program, int32_t parameter, const void* data,
+                            uint32_t byteCount) override;
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
+    void UpdateComputeConstantBuffers(int count, const ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
+    void SetComputeBufferCounterValue(ComputeBufferID id, uint32_t value) override;
+    // Copies the source's counter (4 bytes) into the destination at the byte offset; only a source
+    // that has been bound with a counter binding has one to copy.
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffset) override;
+    // Binds a compute buffer a program reads at the parameter's binding, with its counter binding
+    // and offset; unknown ids are ignored.
+    void BindProgramBuffer(ComputeBufferID id, const GpuProgramParameters::BufferParameter& parameter);
     void CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(ComputeBufferID id) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size) override;
@@ -233,9 +270,20 @@ public:
     MemoryBarrierTrackerGLES& Barriers() { return m_Barriers; }
 
 private:
+    void SetBuiltinMatrices(uint32_t dirty);
     ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
-    // Binds a compute buffer as shader storage; a written buffer records the next write serial.
-    void BindComputeBuffer(ComputeBufferGLES& buffer, int binding, bool written);
+    // Binds a compute buffer as shader storage (not for binding 0x7FFFFFFF); a written buffer records
+    // the next write serial. With a counter binding and offset (both >= 0) its counter moves into
+    // the shared counter buffer's slot at the offset, moving the slot's previous owner's counter
+    // back out, and the shared buffer is bound at the counter binding.
+    void BindComputeBuffer(ComputeBufferGLES& buffer, int binding, int counterBinding, int counterOffset,
+                           bool stampUse, bool written);
+    // Binds a texture as read-write image at the unit; unknown ids are ignored.
+    void BindImageTexture(int unit, int32_t textureID);
+    // The random-write targets for a draw: textures as images, buffers as storage buffers of the
+    // bound program's random-write entries.
+    void BindRandomWriteTargets();
+    DataBufferGLES& SharedCounters();
     // The active-target answers follow the current manager's requested setup.
     void SyncActiveTargets();
     // The bound target's colour surface 0 resolved into a single-sampled surface when it is
@@ -282,7 +330,16 @@ private:
     std::map<int32_t, SparseTextureGLES> m_SparseTextures;
     std::map<ContextStateGLES*, FramebufferManagerGLES*> m_FramebufferManagers;
     MemoryBarrierTrackerGLES m_Barriers;
+    // The bound GLSL program and its parameters (both null when none); bit s set for each stage s
+    // the pass gave it for.
+    GlslGpuProgramGLES* m_BoundProgram = nullptr;
+    const GpuProgramParameters* m_BoundParameters = nullptr;
+    uint32_t m_BoundStages = 0;
+    dynamic_array<uint8_t> m_PropertyValues{kMemDynamicArray};
     std::map<ComputeBufferID, ComputeBufferGLES*> m_ComputeBuffers;
+    std::map<ComputeBufferID, DataBufferGLES*> m_ComputeConstantBuffers;
+    DataBufferGLES* m_SharedCounters = nullptr;
+    ComputeBufferGLES* m_CounterOwners[kSharedCounterSlots] = {};
     int32_t m_RandomWriteTextures[kMaxRandomWriteTargets] = {};
     ComputeBufferID m_RandomWriteBuffers[kMaxRandomWriteTargets] = {};
     int m_HighestRandomWrite = -1;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBufferSetGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -858,7 +859,14 @@ const uint8_t* ApplySection(UniformApplyGLES& context, const GpuProgramParameter
 }
 } // namespace
 
-const uint8_t* ApplyGpuProgramGLES(GfxDevice& device, GLDispatchGLES& dispatch,
+void BindProgramBufferGLES(UniformApplyGLES& context, const GpuProgramParameters::BufferParameter& parameter,
+                           intptr_t computeBuffer)
+{
+    if (computeBuffer != 0 && context.device != nullptr)
+        context.device->BindProgramBuffer(ComputeBufferID(computeBuffer), parameter);
+}
+
+const uint8_t* ApplyGpuProgramGLES(GfxDeviceGLES& device, GLDispatchGLES& dispatch,
                                    ConstantBufferSetGLES& constantBuffers, GlslGpuProgramGLES& program,
                                    const GpuProgramParameters& parameters, const uint8_t* stream)
 {
@@ -899,7 +907,16 @@ const uint8_t* ApplyGpuProgramGLES(GfxDevice& device, GLDispatchGLES& dispatch,
     context.currentBuffer = -1;
 
     stream = ApplyTextureBindings(stream, device, kShaderStageFragment);
-    while (ReadWord(stream) != 0xFFFFFFFFu)
-        stream += sizeof(intptr_t);
+    context.device = &device;
+    const dynamic_array<GpuProgramParameters::BufferParameter>& bufferParameters =
+        parameters.GetBufferParams();
+    for (uint32_t index = ReadWord(stream); index != 0xFFFFFFFFu; index = ReadWord(stream))
+    {
+        intptr_t handle;
+        std::memcpy(&handle, stream, sizeof(handle));
+        stream += sizeof(handle);
+        if (index < bufferParameters.size())
+            BindProgramBufferGLES(context, bufferParameters[index], handle);
+    }
     return stream;
 }

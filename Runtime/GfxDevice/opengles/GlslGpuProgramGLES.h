@@ -17,7 +17,7 @@
 #include "Runtime/Memory/EngineString.h"
 
 class ConstantBufferSetGLES;
-class GfxDevice;
+class GfxDeviceGLES;
 struct GraphicsCapsGLES;
 
 // Stage sources in GL stage order: 0 vertex, 1 tessellation control (HULL), 2 tessellation
@@ -115,6 +115,7 @@ struct UniformApplyGLES
     int32_t firstValue = 0; // cache slot of the list's first parameter
     ConstantBufferSetGLES* constantBuffers = nullptr;
     int currentBuffer = -1;
+    GfxDeviceGLES* device = nullptr; // binds the compute buffers a program reads
 };
 // `slot` is the parameter's position in its list. Values arrive as the stream delivers them: one
 // float per element for scalars, four per element for vectors, sixteen per element for matrices.
@@ -124,12 +125,16 @@ void SetVectorUniformGLES(UniformApplyGLES& context, const GpuProgramParameters:
                           int32_t slot, const float* data, int count);
 void SetMatrixUniformGLES(UniformApplyGLES& context, const GpuProgramParameters::ValueParameter& parameter,
                           const float* data, int count);
+// Binds the compute buffer (a handle of 0 or an unknown one binds nothing) at the parameter's
+// binding with its counter binding and offset.
+void BindProgramBufferGLES(UniformApplyGLES& context, const GpuProgramParameters::BufferParameter& parameter,
+                           intptr_t computeBuffer);
 
 // Binds the program and applies a value stream (GpuProgram.h): global values as uniforms, each
 // constant buffer's section into the device's constant-buffer set (found by name and size, bound
-// at the block's binding), textures to the device. Buffer pairs are read past: the device has no
-// compute buffers to bind. Nothing happens for a program without GL program. Returns the end of
-// the stream.
-const uint8_t* ApplyGpuProgramGLES(GfxDevice& device, GLDispatchGLES& dispatch,
+// at the block's binding), textures to the device, each buffer pair's compute buffer at its
+// parameter's binding. Nothing happens for a program without GL program. Returns the end of the
+// stream.
+const uint8_t* ApplyGpuProgramGLES(GfxDeviceGLES& device, GLDispatchGLES& dispatch,
                                    ConstantBufferSetGLES& constantBuffers, GlslGpuProgramGLES& program,
                                    const GpuProgramParameters& parameters, const uint8_t* stream);

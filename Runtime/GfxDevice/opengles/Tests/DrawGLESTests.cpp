@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
@@ -586,6 +589,198 @@ void main()
     m_Device->Dispatch().gl.glGetError();
     m_Device->DeleteBuffer(vertices);
     m_Device->DeleteBuffer(index);
+}
+
+// A unit quad (object space 0 to 1) placed by the model-view-projection matrix, read the three ways
+// a program can hold it: a plain uniform, four column vectors, a member of a uniform block.
+const char* const kPlacedQuadPrograms[] = {
+    R"(#version 300 es
+uniform mat4 glstate_matrix_mvp;
+#ifdef VERTEX
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = glstate_matrix_mvp * vec4(corner, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main() { color = vec4(1.0, 1.0, 0.0, 1.0); }
+#endif
+)",
+    R"(#version 300 es
+uniform vec4 hlslcc_mtx4x4glstate_matrix_mvp[4];
+#ifdef VERTEX
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    mat4 mvp = mat4(hlslcc_mtx4x4glstate_matrix_mvp[0], hlslcc_mtx4x4glstate_matrix_mvp[1],
+                    hlslcc_mtx4x4glstate_matrix_mvp[2], hlslcc_mtx4x4glstate_matrix_mvp[3]);
+    gl_Position = mvp * vec4(corner, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main() { color = vec4(1.0, 1.0, 0.0, 1.0); }
+#endif
+)",
+    R"(#version 300 es
+layout(std140) uniform VexelPerDraw
+{
+    mat4 glstate_matrix_mvp;
+};
+#ifdef VERTEX
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = glstate_matrix_mvp * vec4(corner, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main() { color = vec4(1.0, 1.0, 0.0, 1.0); }
+#endif
+)",
+};
+
+class BoundProgramGLESTest : public DrawGLESTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+            for (GpuProgram* program : m_Bound)
+                m_Device->DestroyGpuProgram(program);
+        m_Outputs.clear();
+        DrawGLESTest::TearDown();
+    }
+    // A program made by the device and bound for the vertex and fragment stages with its values.
+    GpuProgram* Bind(const char* text)
+    {
+        m_Outputs.emplace_back(std::make_unique<GpuProgramCreateOutput>());
+        GpuProgramCreateOutput& output = *m_Outputs.back();
+        GpuProgram* program = m_Device->CreateBackendGpuProgram(kGpuProgramFirstGLSL, text, output);
+        m_Bound.push_back(program);
+        m_Values.emplace_back(kMemTempAlloc);
+        output.GetParameters().PrepareValues(nullptr, 0, m_Values.back());
+        GpuProgram* programs[kShaderStageCount] = {};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const uint8_t* values[kShaderStageCount] = {};
+        for (ShaderStage stage : {kShaderStageVertex, kShaderStageFragment})
+        {
+            programs[stage] = program;
+            parameters[stage] = &output.GetParameters();
+            values[stage] = m_Values.back().data();
+        }
+        m_Device->SetShadersThreadable(programs, parameters, values);
+        return program;
+    }
+    // Clears the 8x8 target to blue, draws the quad and tells whether exactly the pixels
+    // [x0, x1) x [y0, y1) (row 0 at the bottom) are yellow.
+    ::testing::AssertionResult DrawnAt(int x0, int y0, int x1, int y1)
+    {
+        const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+        m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+        Image read(8, 8, kTexFormatRGBA32);
+        if (!m_Device->ReadbackImage(read, 0, 0, 8, 8, 0, 0))
+            return ::testing::AssertionFailure() << "no readback";
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+                const char* expected = inside ? "\xFF\xFF\x00\xFF" : "\x00\x00\xFF\xFF";
+                if (std::memcmp(read.GetRowPtr(y) + x * 4, expected, 4) != 0)
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << " is " << (inside ? "not drawn" : "drawn");
+            }
+        return ::testing::AssertionSuccess();
+    }
+    static Matrix4x4f Translation(float x, float y)
+    {
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(x, y, 0.0f));
+        return matrix;
+    }
+
+    std::vector<std::unique_ptr<GpuProgramCreateOutput>> m_Outputs;
+    std::vector<dynamic_array<uint8_t>> m_Values;
+    std::vector<GpuProgram*> m_Bound;
+};
+
+// Each step changes one input (a view change also resets the world matrix); only the entries of
+// changed inputs are set again, and a newly bound program gets them all.
+TEST_F(BoundProgramGLESTest, AQuadLandsWhereTheModelViewProjectionMatrixPutsIt)
+{
+    if (!DeviceReady())
+        return;
+    Target(Color(8, 8));
+    for (const char* text : kPlacedQuadPrograms)
+    {
+        SCOPED_TRACE(text);
+        GpuProgram* first = Bind(text);
+        ASSERT_TRUE(first->IsSupported());
+        EXPECT_TRUE(m_Device->IsShaderActive(kShaderStageVertex));
+        EXPECT_TRUE(m_Device->IsShaderActive(kShaderStageFragment));
+        EXPECT_FALSE(m_Device->IsShaderActive(kShaderStageGeometry));
+
+        m_Device->SetViewMatrix(Translation(0.0f, 0.0f));
+        m_Device->SetWorldMatrix(Translation(-1.0f, -1.0f));
+        m_Device->SetProjectionMatrix(Translation(0.0f, 0.0f));
+        EXPECT_TRUE(DrawnAt(0, 0, 4, 4));
+        m_Device->SetProjectionMatrix(Translation(0.0f, 1.0f));
+        EXPECT_TRUE(DrawnAt(0, 4, 4, 8)) << "projection changed";
+        m_Device->SetWorldMatrix(Translation(0.0f, -1.0f));
+        EXPECT_TRUE(DrawnAt(4, 4, 8, 8)) << "world changed";
+        m_Device->SetViewMatrix(Translation(-1.0f, -1.0f));
+        EXPECT_TRUE(DrawnAt(0, 4, 4, 8)) << "view changed";
+        EXPECT_TRUE(DrawnAt(0, 4, 4, 8)) << "nothing changed";
+
+        // The same matrices reach a program that never had them.
+        Bind(text);
+        EXPECT_TRUE(DrawnAt(0, 4, 4, 8)) << "second program";
+    }
+    // A destroyed bound program is forgotten.
+    m_Device->DestroyGpuProgram(m_Bound.back());
+    m_Bound.pop_back();
+    EXPECT_FALSE(m_Device->IsShaderActive(kShaderStageVertex));
+}
+
+// Property values given after the program was bound reach its uniforms and its uniform blocks.
+TEST_F(BoundProgramGLESTest, PropertyValuesReachTheBoundProgramsUniformsAndBlocks)
+{
+    if (!DeviceReady())
+        return;
+    Target(Color(8, 8));
+    GpuProgram* program = Bind(R"(#version 300 es
+uniform vec4 _Tint;
+layout(std140) uniform Extra
+{
+    vec4 _Add;
+};
+#ifdef VERTEX
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main() { color = _Tint + _Add; }
+#endif
+)");
+    ASSERT_TRUE(program->IsSupported());
+    ShaderPropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_Tint").index, Vector4f(1, 0, 0, 1));
+    sheet.SetVector(FastPropertyName("_Add").index, Vector4f(0, 1, 0, 0));
+    m_Device->SetShaderPropertiesCopied(sheet);
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+    m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+    Image read(8, 8, kTexFormatRGBA32);
+    ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(0, std::memcmp(read.GetRowPtr(3) + 3 * 4, "\xFF\xFF\x00\xFF", 4));
 }
 } // namespace
 
