@@ -267,3 +267,27 @@ TEST(Dns, ResolvesLocalhostAndRefusesTextThatIsNoAddress)
     EXPECT_EQ(1, Dns::GetHostByAddress("not an address", &canonical, &aliases, &addresses));
     EXPECT_TRUE(addresses.empty());
 }
+
+// A Unix-socket path fits sun_path (108 bytes) only with its terminating 0: 107 bytes reach the
+// platform (no such socket), 108 and more are refused with WSAEINVAL before it, never cut.
+TEST(Socket, UnixPathsThatDoNotFitAreRefused)
+{
+    struct Case
+    {
+        size_t length;
+        bool refused;
+    };
+    const Case cases[] = {{107, false}, {108, true}, {300, true}};
+    for (const Case& c : cases)
+    {
+        Socket socket;
+        ASSERT_EQ(0, socket.Create(kAddressFamilyUnix, kSocketTypeStream, 0));
+        const std::string path = "/tmp/" + std::string(c.length - 5, 'p');
+        const int32_t result = socket.Connect(path);
+        EXPECT_NE(result, 0) << c.length;
+        if (c.refused)
+            EXPECT_EQ(socket.GetLastError(), WSAEINVAL) << c.length;
+        else
+            EXPECT_NE(socket.GetLastError(), WSAEINVAL) << c.length;
+    }
+}
