@@ -16,6 +16,8 @@
 #include "Libraries/libqorv/vm/Monitor.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Thread.h"
+#include "mscorlib/Interlocked.h"
+#include "mscorlib/Monitor.h"
 #include "mscorlib/Mutex.h"
 #include "mscorlib/NativeEventCalls.h"
 #include "mscorlib/ParameterizedThreadStart.h"
@@ -100,6 +102,73 @@ protected:
         return reinterpret_cast<QorvThread*>(thread);
     }
 };
+
+// Compare-and-exchange stores only over the comparand and answers the previous contents.
+TEST_F(ThreadingCallsTest, CompareExchangeStoresOnlyOverTheComparand)
+{
+    int32_t number = 5;
+    EXPECT_EQ(System_Threading_Interlocked_CompareExchange_Int32Ref_Int32_Int32(&number, 9, 4, nullptr), 5);
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(System_Threading_Interlocked_CompareExchange_Int32Ref_Int32_Int32(&number, 9, 5, nullptr), 5);
+    EXPECT_EQ(number, 9);
+
+    QorvObject* first = vm::Object::New(qorv_defaults.objectClass);
+    QorvObject* second = vm::Object::New(qorv_defaults.objectClass);
+    QorvObject* location = first;
+    EXPECT_EQ(System_Threading_Interlocked_CompareExchange_ObjectRef_Object_Object(&location, second, second,
+                                                                                   nullptr),
+              first);
+    EXPECT_EQ(location, first);
+    EXPECT_EQ(System_Threading_Interlocked_CompareExchange_ObjectRef_Object_Object(&location, second, first,
+                                                                                   nullptr),
+              first);
+    EXPECT_EQ(location, second);
+}
+
+// Every monitor call refuses a null object naming "obj"; on an object they reach the monitors.
+TEST_F(ThreadingCallsTest, MonitorCallsRefuseNullAndReachTheMonitors)
+{
+    const std::function<void()> calls[] = {
+        [] { System_Threading_Monitor_Enter(nullptr, nullptr); },
+        [] { System_Threading_Monitor_Exit(nullptr, nullptr); },
+        [] { System_Threading_Monitor_Monitor_test_owner(nullptr, nullptr); },
+        [] { System_Threading_Monitor_Monitor_pulse(nullptr, nullptr); },
+        [] { System_Threading_Monitor_Monitor_wait(nullptr, 0, nullptr); },
+    };
+    for (const auto& call : calls)
+    {
+        QorvException* raised = Raised(call);
+        ASSERT_NE(raised, nullptr);
+        EXPECT_EQ(ClassName(&raised->object), "System.ArgumentNullException");
+    }
+    QorvObject* object = vm::Object::New(qorv_defaults.objectClass);
+    System_Threading_Monitor_Enter(object, nullptr);
+    EXPECT_TRUE(System_Threading_Monitor_Monitor_test_owner(object, nullptr));
+    EXPECT_FALSE(System_Threading_Monitor_Monitor_wait(object, 1, nullptr)) << "nobody pulses";
+    System_Threading_Monitor_Exit(object, nullptr);
+    EXPECT_FALSE(System_Threading_Monitor_Monitor_test_owner(object, nullptr));
+}
+
+// The current thread, its domain, state bits and sleeping.
+TEST_F(ThreadingCallsTest, CurrentThreadStateAndSleep)
+{
+    QorvThread* current = vm::Thread::Current();
+    EXPECT_EQ(reinterpret_cast<QorvThread*>(System_Threading_Thread_CurrentThread_internal(nullptr)),
+              current);
+    EXPECT_EQ(System_Threading_Thread_GetDomainID(nullptr), 1);
+    const int32_t id = System_Threading_Thread_GetNewManagedId_internal(nullptr);
+    EXPECT_GT(System_Threading_Thread_GetNewManagedId_internal(nullptr), id);
+
+    auto* self = reinterpret_cast<System_Threading_Thread_t*>(current);
+    System_Threading_Thread_SetState(self, vm::Thread::kStateBackground, nullptr);
+    EXPECT_NE(vm::Thread::GetState(current) & vm::Thread::kStateBackground, 0);
+    System_Threading_Thread_ClrState(self, vm::Thread::kStateBackground, nullptr);
+    EXPECT_EQ(vm::Thread::GetState(current) & vm::Thread::kStateBackground, 0);
+
+    System_Threading_Thread_Sleep_internal(1, nullptr);
+    EXPECT_EQ(vm::Thread::GetState(current) & vm::Thread::kStateWaitSleepJoin, 0);
+    System_Threading_Thread_SpinWait_nop(nullptr);
+}
 
 // Named handles are refused after `created` is set; the message ends with the call's text.
 TEST_F(ThreadingCallsTest, NamedMutexesAndEventsRaiseAfterSettingCreated)
