@@ -369,6 +369,31 @@ TEST_F(ThreadingCallsTest, CultureCacheKeepsOneEntryPerKind)
     EXPECT_EQ(System_Threading_Thread_GetCachedCurrentCulture(thread, nullptr), second);
     EXPECT_EQ(System_Threading_Thread_GetCachedCurrentUICulture(thread, nullptr), ui);
     EXPECT_EQ(System_Threading_Thread_GetSerializedCurrentCulture(thread, nullptr), nullptr);
+
+    // Serialized culture bytes come back as a copy the caller may change.
+    QorvArray* bytes = vm::Array::NewFromElementClass(qorv_defaults.byteClass, 3);
+    for (int32_t i = 0; i < 3; ++i)
+        vm::Array::Element<uint8_t>(bytes, i) = static_cast<uint8_t>(i + 1);
+    thread->serializedUICulture = reinterpret_cast<decltype(thread->serializedUICulture)>(bytes);
+    auto* copy =
+        reinterpret_cast<QorvArray*>(System_Threading_Thread_GetSerializedCurrentUICulture(thread, nullptr));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, bytes);
+    ASSERT_EQ(vm::Array::GetLength(copy), 3u);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(vm::Array::Element<uint8_t>(copy, i), i + 1);
+}
+
+// Releasing a thread object frees its lock and name; without a native handle nothing else.
+TEST_F(ThreadingCallsTest, ReleaseFreesTheLockAndTheName)
+{
+    System_Threading_Thread_t* thread = NewThread();
+    System_Threading_Thread_SetName_internal(thread, vm::String::New("worker"), nullptr);
+    ASSERT_NE(Runtime(thread)->name, nullptr);
+    System_Threading_Thread_Thread_free_internal(thread, 0, nullptr);
+    EXPECT_EQ(Runtime(thread)->syncLock, nullptr);
+    EXPECT_EQ(Runtime(thread)->name, nullptr);
+    EXPECT_EQ(Runtime(thread)->nameLength, 0);
 }
 
 } // namespace
