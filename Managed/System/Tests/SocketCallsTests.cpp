@@ -249,6 +249,47 @@ TEST_F(SocketCallsTest, UnixPathsMustFitSunPathInTheConversion)
     }
 }
 
+// Endpoints become socket addresses in the library's byte layout; an unconvertible one none.
+TEST_F(SocketCallsTest, EndpointsBecomeSocketAddressBytes)
+{
+    namespace Conversion = icalls::System::System::Net::SocketAddress;
+    os::SocketEndpoint local;
+    local.family = os::kAddressFamilyUnix;
+    local.path = "/tmp/s";
+    std::vector<uint8_t> expected = {1, 0, '/', 't', 'm', 'p', '/', 's', 0};
+    QorvObject* made = Conversion::FromEndpoint(local);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Values(reinterpret_cast<System_Net_SocketAddress_t*>(made)->data), expected);
+
+    os::SocketEndpoint six;
+    six.family = os::kAddressFamilyInterNetworkV6;
+    six.port = 0x1F90;
+    six.ipv6Address[15] = 1;
+    six.scopeId = 0x01020304;
+    expected.assign(28, 0);
+    expected[0] = 23;
+    expected[2] = 0x1F;
+    expected[3] = 0x90;
+    expected[23] = 1;
+    expected[24] = 4;
+    expected[25] = 3;
+    expected[26] = 2;
+    expected[27] = 1;
+    made = Conversion::FromEndpoint(six);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Values(reinterpret_cast<System_Net_SocketAddress_t*>(made)->data), expected);
+
+    Conversion::Address back;
+    ASSERT_EQ(Conversion::Read(made, true, &back), 0);
+    EXPECT_EQ(back.family, os::kAddressFamilyInterNetworkV6);
+    EXPECT_EQ(back.port, 0x1F90);
+    EXPECT_EQ(back.scopeId, 0x01020304u);
+    EXPECT_EQ(back.ipv6Address[15], 1);
+
+    os::SocketEndpoint unknown;
+    EXPECT_EQ(Conversion::FromEndpoint(unknown), nullptr);
+}
+
 // A range past the array's end transfers nothing without an error; a negative offset or count is
 // refused before any sum could wrap into bytes outside the array.
 TEST_F(SocketCallsTest, SendsAndReceivesCheckTheirRange)
