@@ -53,6 +53,7 @@
 #include "mscorlib/ExternalException.h"
 #include "mscorlib/COMException.h"
 #include "mscorlib/MarshalDirectiveException.h"
+#include "mscorlib/CryptographicException.h"
 
 namespace
 {
@@ -144,6 +145,8 @@ QORV_CORLIB_EXCEPTION(System_MissingFieldException, "Attempted to access a non-e
 QORV_CORLIB_EXCEPTION(System_Collections_Generic_KeyNotFoundException,
                       "The given key was not present in the dictionary.", 0x80131577u)
 QORV_CORLIB_EXCEPTION(System_IO_IOException, "I/O error occurred.", 0x80131620u)
+QORV_CORLIB_EXCEPTION(System_Security_Cryptography_CryptographicException,
+                      "Error occurred during a cryptographic operation.", 0x80131430u)
 QORV_CORLIB_EXCEPTION(System_IO_EndOfStreamException, "Attempted to read past the end of the stream.",
                       0x80070026u)
 QORV_CORLIB_EXCEPTION(System_IO_FileNotFoundException, "Unable to find the specified file.", 0x80070002u)

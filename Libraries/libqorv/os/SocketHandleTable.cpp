@@ -12,7 +12,17 @@ struct Entry
 {
     Socket* socket;
     int32_t references;
+    bool removed;
 };
+
+// Frees a socket whose last reference went; outside the table's lock, since closing may block
+// (lingering sockets).
+void Free(Socket* last)
+{
+    if (last->GetDescriptor() != -1)
+        last->Close();
+    delete last;
+}
 
 FastMutex& TableMutex()
 {
@@ -36,7 +46,7 @@ int32_t SocketHandleTable::Add(Socket* socket)
         return 0;
     int32_t handle = g_LastHandle.fetch_add(1) + 1;
     FastMutex::AutoLock lock(TableMutex());
-    Table()[handle] = Entry{socket, 1};
+    Table()[handle] = Entry{socket, 1, false};
     return handle;
 }
 
@@ -44,7 +54,7 @@ Socket* SocketHandleTable::Acquire(int32_t handle)
 {
     FastMutex::AutoLock lock(TableMutex());
     auto found = Table().find(handle);
-    if (found == Table().end())
+    if (found == Table().end() || found->second.removed)
         return nullptr;
     ++found->second.references;
     return found->second.socket;
@@ -63,9 +73,24 @@ void SocketHandleTable::Release(int32_t handle)
         last = found->second.socket;
         Table().erase(found);
     }
-    // Closing may block (lingering sockets): outside the table's lock.
-    if (last->GetDescriptor() != -1)
-        last->Close();
-    delete last;
+    Free(last);
+}
+
+bool SocketHandleTable::Remove(int32_t handle)
+{
+    Socket* last = nullptr;
+    {
+        FastMutex::AutoLock lock(TableMutex());
+        auto found = Table().find(handle);
+        if (found == Table().end() || found->second.removed)
+            return false;
+        found->second.removed = true;
+        if (--found->second.references > 0)
+            return true;
+        last = found->second.socket;
+        Table().erase(found);
+    }
+    Free(last);
+    return true;
 }
 } // namespace qorv::os

@@ -25,6 +25,7 @@
 #include "Libraries/libqorv/vm/Delegate.h"
 #include "Libraries/libqorv/vm/Domain.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/Monitor.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/ObjectRecords.h"
@@ -182,9 +183,27 @@ int32_t SocketHandleOf(QorvObject* state, const SocketStateFields& fields)
     return handle > 0 && handle <= INT32_MAX ? static_cast<int32_t>(handle) : 0;
 }
 
+using SocketTransferCall = int32_t (*)(intptr_t handle, QorvArray* buffer, int32_t offset, int32_t count,
+                                       int32_t flags, int32_t* error, const QorvMethod* method);
+
+// The socket receive (or send) internal call of the state object's image ("System.dll"):
+// System.Net.Sockets.Socket::Receive_internal or Send_internal with its six arguments; null when
+// that image has none.
+const QorvMethod* SocketTransferMethod(QorvObject* state, int32_t operation)
+{
+    QorvClass* socketClass = Image::ClassFromName(state->klass->image, "System.Net.Sockets", "Socket");
+    if (socketClass == nullptr)
+        return nullptr;
+    Class::Init(socketClass);
+    const QorvMethod* method = Class::GetMethodFromName(
+        socketClass, operation == kSocketReceive ? "Receive_internal" : "Send_internal", 6);
+    return method != nullptr && method->methodPointer != nullptr ? method : nullptr;
+}
+
 // The receive or send of a socket operation, writing the byte count and the error code into the
-// state object. An operation that already carries an error (its socket was gone when it was
-// polled) is not attempted.
+// state object; the transfer itself is the socket receive or send internal call where the image
+// has one. An operation that already carries an error (its socket was gone when it was polled)
+// is not attempted, nor one whose range does not lie in its buffer.
 void RunSocketTransfer(QorvObject* state)
 {
     SocketStateFields fields;
@@ -207,6 +226,14 @@ void RunSocketTransfer(QorvObject* state)
         return;
     }
     const int32_t handle = SocketHandleOf(state, fields);
+    if (const QorvMethod* transfer = SocketTransferMethod(state, operation))
+    {
+        int32_t callError = 0;
+        total = reinterpret_cast<SocketTransferCall>(transfer->methodPointer)(
+            handle, buffer, offset, size, FieldAt<int32_t>(state, fields.socketFlags), &callError, transfer);
+        error = callError;
+        return;
+    }
     os::Socket* socket = os::SocketHandleTable::Acquire(handle);
     if (socket == nullptr)
     {

@@ -255,6 +255,29 @@ TEST(SocketHandleTable, HandlesCountUpAndKeepAcquiredSocketsOpen)
     SocketHandleTable::Release(handle); // unknown handles are ignored
 }
 
+// The schedule where a handle is closed twice while another call still uses its socket: the
+// second close changes nothing, so the user's reference keeps the socket open until released.
+TEST(SocketHandleTable, RemovingTwiceNeverDropsAUsersReference)
+{
+    Socket* socket = new Socket();
+    ASSERT_EQ(0, socket->Create(kAddressFamilyInterNetwork, kSocketTypeDatagram, 17));
+    const int32_t handle = SocketHandleTable::Add(socket);
+    Socket* inUse = SocketHandleTable::Acquire(handle); // a call on another thread
+    ASSERT_EQ(socket, inUse);
+
+    EXPECT_TRUE(SocketHandleTable::Remove(handle));
+    EXPECT_EQ(nullptr, SocketHandleTable::Acquire(handle)) << "a closed handle is unknown to new calls";
+    EXPECT_FALSE(SocketHandleTable::Remove(handle));
+    EXPECT_NE(-1, inUse->GetDescriptor()) << "still open for the call that holds it";
+    SocketHandleTable::Release(handle); // the call ends: the last reference frees the socket
+    EXPECT_FALSE(SocketHandleTable::Remove(handle));
+
+    Socket* unused = new Socket();
+    const int32_t alone = SocketHandleTable::Add(unused);
+    EXPECT_TRUE(SocketHandleTable::Remove(alone));
+    EXPECT_EQ(nullptr, SocketHandleTable::Acquire(alone));
+}
+
 TEST(Dns, ResolvesLocalhostAndRefusesTextThatIsNoAddress)
 {
     std::string canonical;
@@ -266,4 +289,28 @@ TEST(Dns, ResolvesLocalhostAndRefusesTextThatIsNoAddress)
     // Not an address: refused before any lookup.
     EXPECT_EQ(1, Dns::GetHostByAddress("not an address", &canonical, &aliases, &addresses));
     EXPECT_TRUE(addresses.empty());
+}
+
+// A Unix-socket path fits sun_path (108 bytes) only with its terminating 0: 107 bytes reach the
+// platform (no such socket), 108 and more are refused with WSAEINVAL before it, never cut.
+TEST(Socket, UnixPathsThatDoNotFitAreRefused)
+{
+    struct Case
+    {
+        size_t length;
+        bool refused;
+    };
+    const Case cases[] = {{107, false}, {108, true}, {300, true}};
+    for (const Case& c : cases)
+    {
+        Socket socket;
+        ASSERT_EQ(0, socket.Create(kAddressFamilyUnix, kSocketTypeStream, 0));
+        const std::string path = "/tmp/" + std::string(c.length - 5, 'p');
+        const int32_t result = socket.Connect(path);
+        EXPECT_NE(result, 0) << c.length;
+        if (c.refused)
+            EXPECT_EQ(socket.GetLastError(), WSAEINVAL) << c.length;
+        else
+            EXPECT_NE(socket.GetLastError(), WSAEINVAL) << c.length;
+    }
 }
