@@ -13,6 +13,7 @@ struct MetalPlatformState
     mtl::CommandQueuePtr queue;
     mtl::TexturePtr drawable;
     mtl::TexturePtr depth;
+    mtl::TexturePtr stencil;
 };
 MetalPlatformState& State()
 {
@@ -76,9 +77,12 @@ void InitializeMetalRendering()
         state.drawable = state.device->newTextureWithDescriptor(color);
         state.drawable->label = "drawable";
         mtl::TextureDescriptor depth = color;
-        depth.pixelFormat = mtl::PixelFormatDepth32Float_Stencil8;
+        depth.pixelFormat = mtl::PixelFormatDepth32Float;
         state.depth = state.device->newTextureWithDescriptor(depth);
         state.depth->label = "drawableDepth";
+        depth.pixelFormat = mtl::PixelFormatStencil8;
+        state.stencil = state.device->newTextureWithDescriptor(depth);
+        state.stencil->label = "drawableStencil";
     }
 }
 
@@ -87,6 +91,7 @@ void ShutdownMetalRendering()
     MetalPlatformState& state = State();
     state.drawable.reset();
     state.depth.reset();
+    state.stencil.reset();
     state.queue.reset();
     state.device.reset();
 }
@@ -123,4 +128,8 @@ uint64_t GetMetalFramesStarted()
 uint64_t GetMetalFramesEnded()
 {
     return g_FramesEnded.load();
+}
+mtl::TexturePtr GetMainDisplayStencilTexture()
+{
+    return State().stencil;
 }

@@ -24,8 +24,9 @@ void SetMetalDeviceAvailable(bool available);
 bool SetMetalScreenSize(int32_t width, int32_t height);
 void GetMetalScreenSize(int32_t& width, int32_t& height);
 
-// Creates the device, the main display's queue, drawable (BGRA 8-bit, label "drawable") and
-// depth texture (32-bit float depth with 8-bit stencil, label "drawableDepth") when needed.
+// Creates the device, the main display's queue, drawable (BGRA 8-bit, label "drawable"), depth
+// texture (32-bit float, label "drawableDepth") and stencil texture (8-bit, label
+// "drawableStencil") when needed.
 void InitializeMetalRendering();
 // Drops everything InitializeMetalRendering made.
 void ShutdownMetalRendering();
@@ -35,6 +36,7 @@ mtl::DevicePtr GetMetalDevice();
 mtl::CommandQueuePtr GetMainDisplayCommandQueue();
 mtl::TexturePtr GetMainDisplayDrawable();
 mtl::TexturePtr GetMainDisplayDepthTexture();
+mtl::TexturePtr GetMainDisplayStencilTexture();
 
 // The frame notifications the device sends, counted.
 void MetalStartFrameRendering();
