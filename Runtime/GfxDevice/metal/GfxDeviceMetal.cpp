@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/metal/TextureFormatsMetal.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 
@@ -1392,9 +1393,11 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
     if (decode || target.pixelFormat == mtl::PixelFormatInvalid)
     {
         // No decoder for this format here: the texture is uploaded zero-filled as RGBA 8-bit.
-        ConsolePrintf("Texture format %d is not supported by the device and cannot be decoded; the texture "
-                      "is uploaded blank.\n",
-                      format);
+        FormatBuffer text(
+            "Texture format %d is not supported by this device and has no decoder; the texture is "
+            "uploaded blank.",
+            format);
+        SK_LOG_WARNING(text.Text());
         target = {4, sRGB ? mtl::PixelFormatRGBA8Unorm_sRGB : mtl::PixelFormatRGBA8Unorm};
         decode = true;
     }

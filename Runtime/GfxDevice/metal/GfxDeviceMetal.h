@@ -230,6 +230,9 @@ public:
     // How many texture records and sampler states exist.
     size_t GetTextureCount() const { return m_Textures.size(); }
     size_t GetSamplerCount() const { return m_Samplers.size(); }
+    // The frame semaphore's count: the frames that may still be submitted without waiting, or,
+    // when negative, the number of threads waiting in PresentFrame.
+    int32_t GetFrameSemaphoreCount() const { return m_FrameSemaphore->GetCount(); }
 
 private:
     struct PipelineKey;
