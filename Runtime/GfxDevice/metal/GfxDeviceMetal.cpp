@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetal.h"
+#include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/GfxDevice/metal/TextureFormatsMetal.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -1224,6 +1225,30 @@ void GfxDeviceMetal::SetShadersMainThread(GpuProgram* const programs[kShaderStag
             m_ConstantRing.Reserve(stage, uint32_t(std::max(0, buffers[i]->size)), int(i));
     }
     m_ConstantRing.EndLayout(GetMetalFrameCounter(), GetMetalCompletedFrame());
+    struct Sink : MetalValueSink
+    {
+        GfxDeviceMetal* device;
+        int stage;
+        uint8_t* ConstantBuffer(int index) override
+        {
+            return device->GetConstantRing().GetWritePointer(stage, index);
+        }
+        void Textures(int count, const void* bindings) override
+        {
+            device->SetTextures(static_cast<ShaderStage>(stage), count,
+                                static_cast<const GfxTextureBinding*>(bindings));
+        }
+    };
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+    {
+        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr || values[stage] == nullptr)
+            continue;
+        Sink sink;
+        sink.device = this;
+        sink.stage = stage;
+        ApplyMetalParameterValues(*m_Parameters[stage], values[stage], m_Parameters[stage]->GetValuesSize(),
+                                  sink);
+    }
     if (!m_RenderEncoder)
         return;
     for (int stage = 1; stage <= 2; ++stage)
