@@ -27,6 +27,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/GfxDevice/VertexDeclarationCache.h"
 #include "Runtime/GfxDevice/metal/ConstantRingMetal.h"
 #include "Runtime/Threads/CappedSemaphore.h"
 
@@ -51,6 +52,21 @@ struct MetalTextureRecord
     uint8_t wrap = 0;   // 0 repeat, 1 clamp
     uint8_t anisotropy = 0;
     uint8_t flags = 0; // bit 0: has mips
+};
+
+// The Metal device's vertex declarations: the channel layout itself, which the pipeline builder
+// turns into vertex descriptors.
+class VertexDeclarationCacheMetal : public VertexDeclarationCache
+{
+public:
+    ~VertexDeclarationCacheMetal() override { Clear(); }
+
+protected:
+    VertexDeclaration* CreateVertexDeclaration(const ChannelInfoArray& layout) override
+    {
+        return new VertexDeclaration(layout);
+    }
+    void DestroyVertexDeclaration(VertexDeclaration* declaration) override { delete declaration; }
 };
 
 // The process-wide frame numbers: the frame being recorded, and the last one the GPU completed.
@@ -141,6 +157,11 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
     void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
+    {
+        return m_VertexDeclarations.GetVertexDeclaration(channels);
+    }
+    void ReleaseCachedVertexDeclarations() override {}
 
     // ---- Render surfaces
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
@@ -296,6 +317,7 @@ private:
     std::unordered_map<int32_t, MetalTextureRecord> m_Textures;
     std::map<uint32_t, mtl::SamplerStatePtr> m_Samplers;
     mtl::BufferPtr m_DefaultAttributes;
+    VertexDeclarationCacheMetal m_VertexDeclarations;
 
     // The internal clear programs and the final blit.
     GpuProgramMetal* m_ClearVertex = nullptr;
