@@ -431,11 +431,23 @@ void RenderCommandEncoder::setFragmentTexture(const TexturePtr& texture, uint32_
 }
 void RenderCommandEncoder::setVertexSamplerState(const SamplerStatePtr& sampler, uint32_t index)
 {
-    Record(Format("setVertexSamplerState %s %u", Name(sampler.get()).c_str(), index));
+    // A sampler is written as its anisotropy and filters.
+    if (!sampler)
+        Record(Format("setVertexSamplerState nil %u", index));
+    else
+        Record(Format("setVertexSamplerState aniso %u filter %u/%u wrap %u %u",
+                      sampler->descriptor.maxAnisotropy, sampler->descriptor.minFilter,
+                      sampler->descriptor.mipFilter, sampler->descriptor.sAddressMode, index));
 }
 void RenderCommandEncoder::setFragmentSamplerState(const SamplerStatePtr& sampler, uint32_t index)
 {
-    Record(Format("setFragmentSamplerState %s %u", Name(sampler.get()).c_str(), index));
+    // A sampler is written as its anisotropy and filters.
+    if (!sampler)
+        Record(Format("setFragmentSamplerState nil %u", index));
+    else
+        Record(Format("setFragmentSamplerState aniso %u filter %u/%u wrap %u %u",
+                      sampler->descriptor.maxAnisotropy, sampler->descriptor.minFilter,
+                      sampler->descriptor.mipFilter, sampler->descriptor.sAddressMode, index));
 }
 void RenderCommandEncoder::drawPrimitives(PrimitiveType type, uint32_t vertexStart, uint32_t vertexCount,
                                           uint32_t instanceCount)

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <thread>
 #include "Platform/Metal/MetalLayer.h"
+#include "Platform/Metal/PlatformMetal.h"
 
 namespace
 {
@@ -176,4 +177,31 @@ TEST(MetalLayer, ManualCompletionRunsHandlersOnTheCompletingThread)
     EXPECT_EQ(gpuId, handlerThread);
     EXPECT_FALSE(queue->CompleteNext());
     EXPECT_EQ(1u, queue->CompletedCount());
+}
+
+TEST(PlatformMetal, ThePlatformAnswersOpenGLES3UnlessTheMetalLayerIsAskedFor)
+{
+    SetMetalPlatformRequested(false);
+    EXPECT_EQ(3, GetMetalPlatformRenderingAPI());
+    SetMetalPlatformRequested(true);
+    EXPECT_EQ(kPlatformAPIMetal, GetMetalPlatformRenderingAPI());
+    SetMetalPlatformRequested(false);
+}
+
+TEST(PlatformMetal, WithoutAGpuThereIsNoDeviceQueueOrDrawable)
+{
+    SetMetalDeviceAvailable(false);
+    InitializeMetalRendering();
+    EXPECT_FALSE(GetMetalDevice());
+    EXPECT_FALSE(GetMainDisplayCommandQueue());
+    SetMetalDeviceAvailable(true);
+    ASSERT_TRUE(SetMetalScreenSize(32, 16));
+    EXPECT_FALSE(SetMetalScreenSize(0, 16));
+    InitializeMetalRendering();
+    ASSERT_TRUE(GetMainDisplayDrawable());
+    EXPECT_EQ(32u, GetMainDisplayDrawable()->width());
+    EXPECT_EQ(mtl::PixelFormatDepth32Float, GetMainDisplayDepthTexture()->pixelFormat());
+    EXPECT_EQ(mtl::PixelFormatStencil8, GetMainDisplayStencilTexture()->pixelFormat());
+    ShutdownMetalRendering();
+    EXPECT_FALSE(GetMetalDevice());
 }

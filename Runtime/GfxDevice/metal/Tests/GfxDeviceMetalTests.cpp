@@ -495,3 +495,32 @@ TEST(MetalDeviceReplay, AFrameThroughTheThreadedClientRecordsTheSameCommands)
     ASSERT_GT(expected.size(), 10u);
     EXPECT_EQ(expected, replayed);
 }
+
+TEST_F(MetalDeviceTest, TexturesWithEqualSettingsShareOneSampler)
+{
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+    for (int32_t id : {100, 101})
+        m_Device->UploadTexture2D(id, kTexDim2D, pixels.data(), uint32_t(pixels.size()), 4, 4, 4, 1, 0, 0, 0);
+    m_Device->SetTextureParams(100, kTexDim2D, 1, 1, 32, 0.0f, false, 0);
+    m_Device->SetTextureParams(101, kTexDim2D, 1, 1, 32, 0.0f, false, 0);
+    GfxTextureBinding bindings[2] = {{0, 0, 100}, {1, 1, 101}};
+    m_Device->EnsureRenderPass();
+    m_Device->SetTextures(kShaderStageFragment, 2, bindings);
+    EXPECT_EQ(1u, m_Device->GetSamplerCount());
+    // A different has-mips flag separates the samplers.
+    m_Device->SetTextureParams(101, kTexDim2D, 1, 1, 32, 0.0f, true, 0);
+    bindings[1].textureID = 100;
+    m_Device->SetTextures(kShaderStageFragment, 1, &bindings[1]);
+    bindings[1].textureID = 101;
+    m_Device->SetTextures(kShaderStageFragment, 1, &bindings[1]);
+    EXPECT_EQ(2u, m_Device->GetSamplerCount());
+    // Anisotropy 32 is capped at 16; bilinear filtering, clamped.
+    std::vector<std::string> commands = CurrentCommands();
+    EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(),
+                                        "render.setFragmentSamplerState aniso 16 filter 1/1 wrap 0 1"));
+    // An unknown id changes no binding and binds nothing.
+    const size_t before = CurrentCommands().size();
+    GfxTextureBinding unknown = {2, 2, 12345};
+    m_Device->SetTextures(kShaderStageFragment, 1, &unknown);
+    EXPECT_EQ(before, CurrentCommands().size());
+}
