@@ -881,8 +881,8 @@ bool GfxDeviceMetal::ApplyDrawState(const VertexDeclaration* declaration, const 
     key.sampleCount = color0 == nullptr || (color0->metalFlags & kMetalResolvePending)
                           ? 1u
                           : uint32_t(std::max(1, color0->samples));
-    key.depthFormat = hasDepth ? depthSurface->texture->pixelFormat() : 0;
-    key.stencilFormat = hasStencil ? depthSurface->stencil->pixelFormat() : 0;
+    key.depthFormat = hasDepth ? uint32_t(depthSurface->texture->pixelFormat()) : 0u;
+    key.stencilFormat = hasStencil ? uint32_t(depthSurface->stencil->pixelFormat()) : 0u;
     key.depthWrite = hasDepth && m_Depth != nullptr ? m_Depth->desc.depthWrite : 0;
     key.stencilPresent = hasStencil ? 1 : 0;
     for (int channel = 0; channel < 8; ++channel)
