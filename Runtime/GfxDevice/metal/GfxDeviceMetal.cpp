@@ -1066,6 +1066,23 @@ mtl::DepthStencilStatePtr GfxDeviceMetal::GetDepthStencilState(const DepthStenci
 void GfxDeviceMetal::BeforeDrawCall()
 {
     EnsureRenderPass();
+    if (!m_RenderEncoder)
+        return;
+    // Every draw binds its stages' constant buffers where the ring's current block holds them.
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr)
+            continue;
+        const auto& buffers = m_Parameters[stage]->GetConstantBuffers();
+        for (size_t i = 0; i < buffers.size(); ++i)
+        {
+            const uint32_t offset = m_ConstantRing.GetOffset(stage, int(i));
+            if (stage == kShaderStageVertex)
+                m_RenderEncoder->setVertexBuffer(m_ConstantRing.GetCurrentBuffer(), offset, uint32_t(i));
+            else
+                m_RenderEncoder->setFragmentBuffer(m_ConstantRing.GetCurrentBuffer(), offset, uint32_t(i));
+        }
+    }
 }
 
 void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
@@ -1127,6 +1144,7 @@ void GfxDeviceMetal::DrawNullGeometry(uint32_t topology, int vertexCount, int in
     m_Stats.AddDrawCall(GetPrimitiveCount(topology, uint32_t(std::max(0, vertexCount))),
                         uint32_t(std::max(0, vertexCount)), instances);
     m_Stats.Add(GfxDeviceStats::kBatches, 1);
+    m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
 }
 
 // ---- Buffers
@@ -1248,22 +1266,6 @@ void GfxDeviceMetal::SetShadersMainThread(GpuProgram* const programs[kShaderStag
         sink.stage = stage;
         ApplyMetalParameterValues(*m_Parameters[stage], values[stage], m_Parameters[stage]->GetValuesSize(),
                                   sink);
-    }
-    if (!m_RenderEncoder)
-        return;
-    for (int stage = 1; stage <= 2; ++stage)
-    {
-        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr)
-            continue;
-        const auto& buffers = m_Parameters[stage]->GetConstantBuffers();
-        for (size_t i = 0; i < buffers.size(); ++i)
-        {
-            uint32_t offset = m_ConstantRing.GetOffset(stage, int(i));
-            if (stage == 1)
-                m_RenderEncoder->setVertexBuffer(m_ConstantRing.GetCurrentBuffer(), offset, uint32_t(i));
-            else
-                m_RenderEncoder->setFragmentBuffer(m_ConstantRing.GetCurrentBuffer(), offset, uint32_t(i));
-        }
     }
 }
 

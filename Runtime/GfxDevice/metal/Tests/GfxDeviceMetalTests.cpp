@@ -524,3 +524,53 @@ TEST_F(MetalDeviceTest, TexturesWithEqualSettingsShareOneSampler)
     m_Device->SetTextures(kShaderStageFragment, 1, &unknown);
     EXPECT_EQ(before, CurrentCommands().size());
 }
+
+// Each draw reads its constants from its own block: the next draw's block starts as a copy and is
+// bound at its own offset, so the GPU still reads the previous draw's values where they were.
+TEST_F(MetalDeviceTest, EveryDrawBindsItsConstantsAtItsOwnBlock)
+{
+    UsePrograms();
+    GpuProgramParameters parameters;
+    const int32_t buffer = parameters.AddConstantBuffer("Values", 64, 0);
+    parameters.AddValueParam("_Scale", 4, 0, 0, 1, 1, buffer, 0, nullptr);
+    parameters.Finish();
+    std::vector<uint8_t> stream;
+    auto word = [&](uint32_t value)
+    {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+        stream.insert(stream.end(), bytes, bytes + 4);
+    };
+    const float scale = 2.5f;
+    uint32_t scaleBits;
+    std::memcpy(&scaleBits, &scale, 4);
+    word(0xFFFF);
+    word(1u << 16 | 0);
+    word(scaleBits);
+    word(0xFFFF);
+    word(0);
+    word(0xFFFFFFFFu);
+
+    GpuProgram* programs[kShaderStageCount] = {nullptr, m_Vertex, m_Fragment};
+    const GpuProgramParameters* parameterSets[kShaderStageCount] = {nullptr, &parameters, nullptr};
+    const uint8_t* values[kShaderStageCount] = {nullptr, stream.data(), nullptr};
+    m_Device->SetShadersMainThread(programs, parameterSets, values);
+    const uint32_t first = m_Device->GetConstantRing().GetOffset(kShaderStageVertex, 0);
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    std::vector<std::string> commands = CurrentCommands();
+    const std::string firstBind = "render.setVertexBuffer obj " + std::to_string(first) + " 0";
+    const std::string secondBind = "render.setVertexBuffer obj " + std::to_string(first + 64) + " 0";
+    EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), firstBind));
+    EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), secondBind));
+    const uint8_t* contents =
+        static_cast<const uint8_t*>(m_Device->GetConstantRing().GetCurrentBuffer()->contents());
+    float written[2];
+    std::memcpy(&written[0], contents + first + 4, 4);
+    std::memcpy(&written[1], contents + first + 64 + 4, 4);
+    EXPECT_EQ(2.5f, written[0]);
+    EXPECT_EQ(2.5f, written[1]);
+    GpuProgram* none[kShaderStageCount] = {};
+    const GpuProgramParameters* noParameters[kShaderStageCount] = {};
+    const uint8_t* noValues[kShaderStageCount] = {};
+    m_Device->SetShadersMainThread(none, noParameters, noValues);
+}
