@@ -12,6 +12,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 
@@ -1536,6 +1537,105 @@ void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const uint8_t* da
         return;
     texture->replaceRegion(mtl::MakeRegion2D(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height)),
                            uint32_t(mipLevel), data, uint32_t(GetRowBytesFromWidthAndFormat(width, format)));
+}
+
+// ---- Compute buffers
+
+void GfxDeviceMetal::CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags)
+{
+    uint64_t size = uint64_t(count) * stride;
+    const uint32_t counter = (flags & 6u) != 0 ? 4u : 0u;
+    SK_REFUSE_IF_VOID(size > (1u << 30), "Metal: compute buffer of %llu bytes refused (at most 1 GiB)",
+                      static_cast<unsigned long long>(size));
+    if (size == 0)
+    {
+        ConsolePrintf("Metal: compute buffer with 0 size was requested\n");
+        size = 1;
+    }
+    ComputeBufferRecord record;
+    record.buffer = m_Device->newBufferWithLength(uint32_t(size) + counter);
+    record.buffer->label = "Compute_" + std::to_string(id);
+    record.counterOffset = counter;
+    m_ComputeBuffers[id] = std::move(record);
+}
+
+mtl::BufferPtr GfxDeviceMetal::FindComputeBuffer(ComputeBufferID id) const
+{
+    auto found = m_ComputeBuffers.find(id);
+    return found != m_ComputeBuffers.end() ? found->second.buffer : nullptr;
+}
+
+void GfxDeviceMetal::WaitForGpuWriter(ComputeBufferRecord& record)
+{
+    if (!record.lastWriter)
+        return;
+    if (record.lastWriter->status() < mtl::CommandBufferStatusCommitted &&
+        m_CommandBuffer == record.lastWriter)
+    {
+        // The write is still being recorded: send it off and record on into a new buffer.
+        EndRenderPass();
+        mtl::CommandBufferPtr buffer = std::move(m_CommandBuffer);
+        m_CommandBuffer.reset();
+        buffer->commit();
+        EnsureCommandBuffer();
+    }
+    record.lastWriter->waitUntilCompleted();
+    record.lastWriter.reset();
+}
+
+void GfxDeviceMetal::SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size)
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end() || data == nullptr)
+        return;
+    ComputeBufferRecord& record = found->second;
+    SK_REFUSE_IF_VOID(uint64_t(size) + record.counterOffset > record.buffer->length(),
+                      "Metal: %u bytes do not fit into compute buffer %d of %u bytes", size, id,
+                      record.buffer->length() - record.counterOffset);
+    WaitForGpuWriter(record);
+    std::memcpy(static_cast<uint8_t*>(record.buffer->contents()) + record.counterOffset, data, size);
+}
+
+void GfxDeviceMetal::GetComputeBufferData(ComputeBufferID id, void* destination, uint32_t size)
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end() || destination == nullptr)
+        return;
+    ComputeBufferRecord& record = found->second;
+    WaitForGpuWriter(record);
+    const uint32_t available = record.buffer->length() - record.counterOffset;
+    std::memcpy(destination, static_cast<const uint8_t*>(record.buffer->contents()) + record.counterOffset,
+                std::min(size, available));
+}
+
+void GfxDeviceMetal::SetComputeBufferCounterValue(ComputeBufferID id, uint32_t value)
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end() || found->second.counterOffset == 0)
+        return;
+    WaitForGpuWriter(found->second);
+    std::memcpy(found->second.buffer->contents(), &value, 4);
+}
+
+void GfxDeviceMetal::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                            uint32_t destinationOffset)
+{
+    auto from = m_ComputeBuffers.find(source);
+    auto to = m_ComputeBuffers.find(destination);
+    if (from == m_ComputeBuffers.end() || to == m_ComputeBuffers.end())
+        return;
+    const uint64_t at = uint64_t(destinationOffset) + to->second.counterOffset;
+    SK_REFUSE_IF_VOID(at + 4 > to->second.buffer->length(),
+                      "Metal: count copy at offset %u lies outside compute buffer %d", destinationOffset,
+                      destination);
+    EndRenderPass();
+    EnsureCommandBuffer();
+    if (!m_CommandBuffer)
+        return;
+    mtl::BlitCommandEncoderPtr blit = m_CommandBuffer->blitCommandEncoder();
+    blit->copyFromBuffer(from->second.buffer, 0, to->second.buffer, uint32_t(at), 4);
+    blit->endEncoding();
+    to->second.lastWriter = m_CommandBuffer;
 }
 
 // ---- Render surfaces

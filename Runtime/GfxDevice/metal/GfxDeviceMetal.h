@@ -163,6 +163,17 @@ public:
     }
     void ReleaseCachedVertexDeclarations() override {}
 
+    // ---- Compute buffers
+    void CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override { m_ComputeBuffers.erase(id); }
+    void SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size) override;
+    void GetComputeBufferData(ComputeBufferID id, void* destination, uint32_t size) override;
+    void SetComputeBufferCounterValue(ComputeBufferID id, uint32_t value) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffset) override;
+    // The Metal buffer behind a compute buffer (null when unknown).
+    mtl::BufferPtr FindComputeBuffer(ComputeBufferID id) const;
+
     // ---- Render surfaces
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
@@ -318,6 +329,16 @@ private:
     std::map<uint32_t, mtl::SamplerStatePtr> m_Samplers;
     mtl::BufferPtr m_DefaultAttributes;
     VertexDeclarationCacheMetal m_VertexDeclarations;
+    // Compute buffers by handle: the buffer, its counter offset (4 with a hidden counter), and
+    // the command buffer that last wrote it on the GPU.
+    struct ComputeBufferRecord
+    {
+        mtl::BufferPtr buffer;
+        uint32_t counterOffset = 0;
+        mtl::CommandBufferPtr lastWriter;
+    };
+    void WaitForGpuWriter(ComputeBufferRecord& record);
+    std::map<ComputeBufferID, ComputeBufferRecord> m_ComputeBuffers;
 
     // The internal clear programs and the final blit.
     GpuProgramMetal* m_ClearVertex = nullptr;

@@ -574,3 +574,41 @@ TEST_F(MetalDeviceTest, EveryDrawBindsItsConstantsAtItsOwnBlock)
     const uint8_t* noValues[kShaderStageCount] = {};
     m_Device->SetShadersMainThread(none, noParameters, noValues);
 }
+
+TEST_F(MetalDeviceTest, ComputeBuffersHoldTheirDataBehindTheirCounter)
+{
+    m_Device->CreateComputeBuffer(1, 10, 16, 2); // with a counter: 164 bytes
+    ASSERT_TRUE(m_Device->FindComputeBuffer(1));
+    EXPECT_EQ(164u, m_Device->FindComputeBuffer(1)->length());
+    std::vector<uint8_t> data(160);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i);
+    m_Device->SetComputeBufferData(1, data.data(), 160);
+    std::vector<uint8_t> back(200, 0xEE);
+    m_Device->GetComputeBufferData(1, back.data(), 200); // copies the 160 bytes there are
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin()));
+    EXPECT_EQ(0xEE, back[160]);
+
+    // Data larger than the buffer is refused and changes nothing.
+    LogCapture log;
+    std::vector<uint8_t> tooMuch(161, 0xFF);
+    m_Device->SetComputeBufferData(1, tooMuch.data(), 161);
+    EXPECT_TRUE(log.Contains("do not fit into compute buffer 1"));
+    m_Device->GetComputeBufferData(1, back.data(), 160);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin()));
+
+    // The counter is copied on the GPU; reading the destination waits for that command buffer.
+    m_Device->SetComputeBufferCounterValue(1, 77);
+    m_Device->CreateComputeBuffer(2, 4, 4, 0);
+    m_Device->CopyComputeBufferCount(1, 2, 8);
+    uint32_t words[4] = {};
+    m_Device->GetComputeBufferData(2, words, sizeof(words));
+    EXPECT_EQ(77u, words[2]);
+    m_Device->CopyComputeBufferCount(1, 2, 16); // outside the 16 bytes
+    EXPECT_TRUE(log.Contains("count copy at offset 16 lies outside compute buffer 2"));
+
+    m_Device->CreateComputeBuffer(3, 0, 16, 0);
+    EXPECT_EQ(1u, m_Device->FindComputeBuffer(3)->length());
+    m_Device->DestroyComputeBuffer(1);
+    EXPECT_FALSE(m_Device->FindComputeBuffer(1));
+}
