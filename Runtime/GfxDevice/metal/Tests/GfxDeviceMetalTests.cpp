@@ -612,3 +612,50 @@ TEST_F(MetalDeviceTest, ComputeBuffersHoldTheirDataBehindTheirCounter)
     m_Device->DestroyComputeBuffer(1);
     EXPECT_FALSE(m_Device->FindComputeBuffer(1));
 }
+
+TEST_F(MetalDeviceTest, MultisampledTargetsResolveByTheirStoreAction)
+{
+    RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(110, 32, 32, 4, 1, kTexDim2D, 7, 0);
+    MetalRenderSurface* metal = static_cast<MetalRenderSurface*>(color);
+    ASSERT_TRUE(metal->texture);
+    ASSERT_TRUE(metal->resolve);
+    EXPECT_EQ(4u, metal->texture->sampleCount());
+    m_Device->SetRenderTargets(SetupOf(color));
+    m_Device->EnsureRenderPass();
+    EXPECT_EQ(metal->texture, Pass().colorAttachments[0].texture);
+    EXPECT_EQ(metal->resolve, Pass().colorAttachments[0].resolveTexture);
+    EXPECT_EQ(mtl::StoreActionMultisampleResolve, Pass().colorAttachments[0].storeAction);
+    EXPECT_EQ(metal->resolve, m_Device->FindTexture(110)); // the texture id samples the resolved twin
+
+    // Resolve pending: the twin itself is rendered into, with nothing to resolve.
+    m_Device->EndRenderPass();
+    metal->metalFlags |= kMetalResolvePending;
+    m_Device->SetRenderTargets(SetupOf(color));
+    m_Device->EnsureRenderPass();
+    EXPECT_EQ(metal->resolve, Pass().colorAttachments[0].texture);
+    EXPECT_FALSE(Pass().colorAttachments[0].resolveTexture);
+    // Leaving the surface clears the pending bit: its store action resolves it.
+    m_Device->SetRenderTargets(
+        SetupOf(m_Device->GetBackBufferColorSurface(), m_Device->GetBackBufferDepthSurface()));
+    EXPECT_EQ(0u, metal->metalFlags & kMetalResolvePending);
+    m_Device->DestroyRenderSurface(color);
+}
+
+TEST(MetalDeviceFrames, WithoutDepthResolvesTheBackBufferKeepsItsPendingBits)
+{
+    for (bool family3 : {false, true})
+    {
+        SetMetalScreenSize(16, 16);
+        InitializeMetalRendering();
+        GetMetalDevice()->SetFeatureSetSupported(mtl::FeatureSet_iOS_GPUFamily3_v1, family3);
+        GfxDeviceMetal* device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
+        ASSERT_NE(nullptr, device);
+        MetalRenderSurface* depth = static_cast<MetalRenderSurface*>(device->GetBackBufferDepthSurface());
+        depth->metalFlags |= kMetalResolvePending;
+        device->PresentFrame();
+        EXPECT_EQ(family3 ? 0u : kMetalResolvePending, depth->metalFlags & kMetalResolvePending) << family3;
+        SK_DELETE(device, kMemGfxDevice);
+        ShutdownMetalRendering();
+        ResetGraphicsCaps();
+    }
+}
