@@ -1798,19 +1798,23 @@ void GfxDeviceMetal::SetRenderSurfaceName(RenderSurfaceBase* base, const char* n
         surface->resolveStencil->label = std::string(name) + " resolved";
 }
 
+void GfxDeviceMetal::EndRenderEncoder()
+{
+    if (m_RenderEncoder)
+        m_RenderEncoder->endEncoding();
+    m_RenderEncoder.reset();
+}
+
 void GfxDeviceMetal::GenerateMips(RenderSurfaceBase* base)
 {
     MetalRenderSurface* surface = AsMetal(base);
     if (surface == nullptr || !(surface->flags & kSurfaceCreateMipmap) || !surface->texture ||
         !m_CommandBuffer)
         return;
-    if (m_RenderEncoder)
-        m_RenderEncoder->endEncoding();
-    m_RenderEncoder.reset();
+    EndRenderEncoder();
     mtl::BlitCommandEncoderPtr blit = m_CommandBuffer->blitCommandEncoder();
     blit->generateMipmapsForTexture(surface->resolve ? surface->resolve : surface->texture);
     blit->endEncoding();
-    m_PassOpen = true; // the pass ends below without a second endEncoding
     EndRenderPass();
 }
 
@@ -1846,9 +1850,7 @@ bool GfxDeviceMetal::ReadPixels(RenderSurfaceBase* base, int32_t x, int32_t y, i
         m_Active.depth->loadAction = 0;
     m_Active.colorLoadAction[0] = 0;
     m_Active.depthLoadAction = 0;
-    if (m_RenderEncoder)
-        m_RenderEncoder->endEncoding();
-    m_RenderEncoder.reset();
+    EndRenderEncoder();
     m_PassOpen = false;
     mtl::TexturePtr texture = surface->resolve ? surface->resolve : surface->texture;
     m_ConstantRing.EndFrame(GetMetalCompletedFrame());
@@ -1911,23 +1913,41 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     MetalRenderSurface* destination = AsMetal(color);
     MetalRenderSurface* source = AsMetal(m_Active.color[0]);
     if (!m_PassOpen || destination == nullptr || source == nullptr || !destination->texture ||
-        !source->texture || width <= 0 || height <= 0)
+        !source->texture || width <= 0 || height <= 0 || x < 0 || y < 0)
         return;
     mtl::TexturePtr from = source->resolve ? source->resolve : source->texture;
-    int64_t top = int64_t(from->height()) - y - height;
-    if (top < 0 || x < 0)
+    const int64_t top = int64_t(from->height()) - y - height;
+    if (top < 0 || uint64_t(x) + uint64_t(width) > from->width())
         return;
+    // What the pass rendered so far is kept when it reopens.
+    source->loadAction = 0;
+    m_Active.colorLoadAction[0] = 0;
+    m_Active.depthLoadAction = 0;
     if (from->pixelFormat() == destination->texture->pixelFormat())
     {
-        m_Active.colorLoadAction[0] = 0;
-        m_RenderEncoder->endEncoding();
-        m_RenderEncoder.reset();
+        EndRenderEncoder();
         mtl::BlitCommandEncoderPtr blit = m_CommandBuffer->blitCommandEncoder();
         blit->copyFromTexture(from, 0, 0, {uint32_t(x), uint32_t(top), 0},
                               {uint32_t(width), uint32_t(height), 1}, destination->texture, 0, 0, {0, 0, 0});
         blit->endEncoding();
-        m_PassOpen = true;
-        m_RenderEncoder.reset();
+    }
+    else
+    {
+        // Other formats go through the CPU, converted to RGBA half. The rows stay in the texture's
+        // order, so both paths leave the same picture in the destination.
+        std::vector<uint8_t> pixels;
+        int32_t format = 0;
+        uint32_t rowBytes = 0;
+        if (ReadPixels(source, x, y, width, height, pixels, format, rowBytes))
+        {
+            ImageReference read(width, height, int32_t(rowBytes), format, pixels.data());
+            std::vector<uint8_t> half(size_t(width) * size_t(height) * 8, 0);
+            ImageReference converted(width, height, width * 8, 17, half.data());
+            ImageReference::BlitImage(read, converted, 0);
+            destination->texture->replaceRegion(mtl::MakeRegion2D(0, 0, uint32_t(width), uint32_t(height)), 0,
+                                                0, half.data(), uint32_t(width) * 8, 0);
+        }
+        m_PassOpen = true; // closed below
     }
     EndRenderPass();
     InvalidateState();

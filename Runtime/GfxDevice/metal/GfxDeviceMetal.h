@@ -248,8 +248,10 @@ public:
     const MetalTextureRecord* FindTextureRecord(int32_t textureID) const;
     // Copies a rendered texture onto the platform's drawable with the final-blit pipeline.
     void FinalBlit(int32_t sourceTextureID);
-    // Pixels of a surface: rectangle with a bottom-left origin, rows bottom first, in the image
-    // format the surface's pixel format reads as. False when the surface has no texture.
+    // Pixels of a surface's level 0: a rectangle given with a bottom-left origin, its rows in the
+    // texture's order (top first), in the image format the surface's pixel format reads as. Ends
+    // the render encoder and waits for the GPU. False when the surface has no texture or the
+    // rectangle lies outside it.
     bool ReadPixels(RenderSurfaceBase* surface, int32_t x, int32_t y, int32_t width, int32_t height,
                     std::vector<uint8_t>& pixels, int32_t& imageFormat, uint32_t& rowBytes);
 
@@ -275,6 +277,8 @@ private:
         uint8_t invertProjection, hasDepth, hasStencil, zero;
     };
     void EnsureCommandBuffer();
+    // Ends the render encoder only: the pass counts as open until EndRenderPass closes it.
+    void EndRenderEncoder();
     void SubmitFrame();
     void BeginRenderPass(uint32_t clearFlags, const float color[4], float clearDepth, int32_t clearStencil);
     void ApplyViewportAndScissor();

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
 
@@ -657,5 +658,43 @@ TEST(MetalDeviceFrames, WithoutDepthResolvesTheBackBufferKeepsItsPendingBits)
         SK_DELETE(device, kMemGfxDevice);
         ShutdownMetalRendering();
         ResetGraphicsCaps();
+    }
+}
+
+// Grabbing a rectangle (bottom-left origin) of the active target into a render texture: a blit
+// copy for equal formats, a CPU conversion to RGBA half for others.
+TEST_F(MetalDeviceTest, GrabIntoRenderTextureCopiesTheRectangleCountedFromTheBottom)
+{
+    for (int32_t destinationFormat : {7, 2}) // RGBA 8-bit, RGBA half
+    {
+        RenderSurfaceHandle source = m_Device->CreateRenderColorSurface(120, 4, 8, 1, 1, kTexDim2D, 7, 0);
+        RenderSurfaceHandle target =
+            m_Device->CreateRenderColorSurface(121, 2, 2, 1, 1, kTexDim2D, destinationFormat, 0);
+        mtl::TexturePtr sourceTexture = static_cast<MetalRenderSurface*>(source)->texture;
+        // Texture row r (top first) holds 10 * r in every channel.
+        for (uint32_t row = 0; row < 8; ++row)
+            std::memset(sourceTexture->Storage(0, 0).data() + row * 16, int(10 * row), 16);
+        m_Device->SetRenderTargets(SetupOf(source));
+        m_Device->EnsureRenderPass();
+        m_Device->GrabIntoRenderTexture(target, nullptr, 1, 1, 2,
+                                        2); // engine rows 1 and 2: texture rows 6 and 5
+        EXPECT_FALSE(m_Device->IsRenderPassOpen());
+        mtl::TexturePtr grabbed = static_cast<MetalRenderSurface*>(target)->texture;
+        if (destinationFormat == 7)
+        {
+            EXPECT_EQ(50, grabbed->Storage(0, 0)[0]);
+            EXPECT_EQ(60, grabbed->Storage(0, 0)[8]);
+        }
+        else
+        {
+            // The same picture as the copy: 50 / 255 in the top row, 60 / 255 below it.
+            uint16_t top, below;
+            std::memcpy(&top, grabbed->Storage(0, 0).data(), 2);
+            std::memcpy(&below, grabbed->Storage(0, 0).data() + 16, 2);
+            EXPECT_EQ(FloatToHalfMetal(50.0f / 255.0f) >> 4, top >> 4);
+            EXPECT_EQ(FloatToHalfMetal(60.0f / 255.0f) >> 4, below >> 4);
+        }
+        m_Device->DestroyRenderSurface(source);
+        m_Device->DestroyRenderSurface(target);
     }
 }
