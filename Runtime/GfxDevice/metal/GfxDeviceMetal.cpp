@@ -1409,11 +1409,14 @@ void GfxDeviceMetal::SetTextures(ShaderStage stage, int count, const GfxTextureB
 }
 
 void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t format, const uint8_t* data,
-                                   uint32_t elementSize, int32_t width, int32_t height, int32_t depth,
-                                   int32_t mipCount, int32_t colorSpace)
+                                   uint64_t dataSize, uint32_t elementSize, int32_t width, int32_t height,
+                                   int32_t depth, int32_t mipCount, int32_t colorSpace)
 {
     if (width <= 0 || height <= 0 || depth <= 0)
         return;
+    SK_REFUSE_IF_VOID(width > 16384 || height > 16384 || depth > 2048,
+                      "Metal: texture %d of %d x %d x %d refused: larger than the device allows", textureID,
+                      width, height, depth);
     bool sRGB = colorSpace != 0;
     MetalTextureFormat target = TextureFormatToMetal(format, sRGB);
     bool decode = IsCompressedTextureFormat(format) && format >= 0 && format < kTextureFormatCount &&
@@ -1430,7 +1433,36 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         decode = true;
     }
     int32_t levels = std::max(1, mipCount);
+    const int32_t elements = dimension == kTexDim2DArray ? depth : dimension == kTexDimCube ? 6 : 1;
+    const int32_t planes = dimension == kTexDim3D ? depth : 1;
+    // The bytes of one element's levels in the given format: the data must hold them all.
+    uint64_t elementBytes = 0;
+    for (int32_t level = 0; level < levels && level < 32; ++level)
+    {
+        const int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
+        const int32_t blockMultiple = std::max(1, GetTextureFormatBlockMultiple(format));
+        const int32_t rows = IsCompressedTextureFormat(format) ? (h + blockMultiple - 1) / blockMultiple : h;
+        elementBytes += uint64_t(std::max(0, GetRowBytesFromWidthAndFormat(w, format))) * uint64_t(rows) *
+                        uint64_t(std::max(1, planes >> level));
+    }
+    if (data != nullptr)
+    {
+        const uint64_t stride = elementSize != 0 ? elementSize : elementBytes;
+        SK_REFUSE_IF_VOID(
+            elementSize != 0 && elementBytes > elementSize,
+            "Metal: texture %d refused: %llu bytes of levels do not fit into elements of %u bytes", textureID,
+            static_cast<unsigned long long>(elementBytes), elementSize);
+        SK_REFUSE_IF_VOID(dataSize != 0 && stride * uint64_t(elements - 1) + elementBytes > dataSize,
+                          "Metal: texture %d refused: %llu bytes of data hold fewer than its levels need",
+                          textureID, static_cast<unsigned long long>(dataSize));
+    }
     mtl::TexturePtr texture = FindTexture(textureID);
+    if (texture && (texture->pixelFormat() != target.pixelFormat ||
+                    (dimension == kTexDimCube) != (texture->textureType() == mtl::TextureTypeCube)))
+    {
+        // Data of another format or kind never goes into the old storage: the id gets a new texture.
+        texture.reset();
+    }
     if (!texture)
     {
         mtl::TextureDescriptor d;
@@ -1456,8 +1488,6 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         }
         m_Textures[textureID].texture = texture;
     }
-    int32_t elements = dimension == kTexDim2DArray ? depth : dimension == kTexDimCube ? 6 : 1;
-    int32_t planes = dimension == kTexDim3D ? depth : 1;
     for (int32_t element = 0; element < elements && uint32_t(element) < texture->sliceCount(); ++element)
     {
         const uint8_t* source = data != nullptr ? data + size_t(elementSize) * size_t(element) : nullptr;
@@ -1499,42 +1529,50 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
     }
 }
 
-void GfxDeviceMetal::UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t,
-                                     int32_t width, int32_t height, int32_t format, int32_t mipCount,
-                                     uint32_t, int32_t, int32_t colorSpace)
+void GfxDeviceMetal::UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data,
+                                     uint32_t dataSize, int32_t width, int32_t height, int32_t format,
+                                     int32_t mipCount, uint32_t, int32_t, int32_t colorSpace)
 {
-    UploadTexture(textureID, dimension, format, data, 0, width, height, 1, mipCount, colorSpace);
+    UploadTexture(textureID, dimension, format, data, dataSize, 0, width, height, 1, mipCount, colorSpace);
 }
 
 void GfxDeviceMetal::UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
                                        int32_t size, int32_t format, int32_t mipCount, uint32_t,
                                        int32_t colorSpace)
 {
-    UploadTexture(textureID, kTexDimCube, format, data, faceDataSize, size, size, 1, mipCount, colorSpace);
+    UploadTexture(textureID, kTexDimCube, format, data, 0, faceDataSize, size, size, 1, mipCount, colorSpace);
 }
 
-void GfxDeviceMetal::UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t, int32_t width,
+void GfxDeviceMetal::UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t width,
                                      int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                                      uint32_t)
 {
-    UploadTexture(textureID, kTexDim3D, format, data, 0, width, height, depth, mipCount, 0);
+    UploadTexture(textureID, kTexDim3D, format, data, dataSize, 0, width, height, depth, mipCount, 0);
 }
 
 void GfxDeviceMetal::UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize,
                                           int32_t width, int32_t height, int32_t depth, int32_t format,
                                           int32_t mipCount, uint32_t, int32_t colorSpace)
 {
-    UploadTexture(textureID, kTexDim2DArray, format, data, elementSize, width, height, depth, mipCount,
+    UploadTexture(textureID, kTexDim2DArray, format, data, 0, elementSize, width, height, depth, mipCount,
                   colorSpace);
 }
 
-void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t,
+void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
                                             int32_t mipLevel, int32_t x, int32_t y, int32_t width,
                                             int32_t height, int32_t format, int32_t)
 {
     mtl::TexturePtr texture = FindTexture(textureID);
     if (!texture || data == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 || mipLevel < 0)
         return;
+    const mtl::PixelFormatInfo info = mtl::GetPixelFormatInfo(texture->pixelFormat());
+    const bool pixelSizesDiffer = info.blockWidth == 1 && !IsCompressedTextureFormat(format) &&
+                                  info.blockBytes != uint32_t(GetBytesFromTextureFormat(format));
+    SK_REFUSE_IF_VOID(
+        pixelSizesDiffer ||
+            uint64_t(GetRowBytesFromWidthAndFormat(width, format)) * uint64_t(height) > dataSize,
+        "Metal: sub-rectangle upload to texture %d refused: the data does not match its size or format",
+        textureID);
     texture->replaceRegion(mtl::MakeRegion2D(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height)),
                            uint32_t(mipLevel), data, uint32_t(GetRowBytesFromWidthAndFormat(width, format)));
 }

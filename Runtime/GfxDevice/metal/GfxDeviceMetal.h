@@ -290,9 +290,10 @@ private:
     mtl::DepthStencilStatePtr GetDepthStencilState(const DepthStencilKey& key);
     mtl::SamplerStatePtr GetSampler(const MetalTextureRecord& record);
     void BindTexture(int stage, int unit, int32_t textureID);
+    // dataSize 0: the caller gives no total (elements are elementSize bytes apart).
     void UploadTexture(int32_t textureID, int32_t dimension, int32_t format, const uint8_t* data,
-                       uint32_t elementSize, int32_t width, int32_t height, int32_t depth, int32_t mipCount,
-                       int32_t colorSpace);
+                       uint64_t dataSize, uint32_t elementSize, int32_t width, int32_t height, int32_t depth,
+                       int32_t mipCount, int32_t colorSpace);
     RectInt FlipForBackBuffer(const RectInt& rect) const;
     void ResetActiveToBackBuffer();
 

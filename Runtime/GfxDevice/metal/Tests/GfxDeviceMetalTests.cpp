@@ -698,3 +698,35 @@ TEST_F(MetalDeviceTest, GrabIntoRenderTextureCopiesTheRectangleCountedFromTheBot
         m_Device->DestroyRenderSurface(target);
     }
 }
+
+// Uploads never read past the data they are given, nor write data of one format into a texture
+// of another.
+TEST_F(MetalDeviceTest, UploadsThatDoNotMatchTheirDataAreRefused)
+{
+    LogCapture log;
+    std::vector<uint8_t> small(8 * 8 * 4 - 1, 0x11);
+    m_Device->UploadTexture2D(130, kTexDim2D, small.data(), uint32_t(small.size()), 8, 8, 4, 1, 0, 0, 0);
+    EXPECT_FALSE(m_Device->FindTexture(130));
+    EXPECT_TRUE(log.Contains("bytes of data hold fewer than its levels need"));
+
+    std::vector<uint8_t> rgba(8 * 8 * 4, 0x22);
+    m_Device->UploadTexture2D(130, kTexDim2D, rgba.data(), uint32_t(rgba.size()), 8, 8, 4, 1, 0, 0, 0);
+    ASSERT_TRUE(m_Device->FindTexture(130));
+    std::vector<uint8_t> patch(3 * 3 * 4, 0x33);
+    m_Device->UploadTextureSubData2D(130, patch.data(), uint32_t(patch.size() - 1), 0, 0, 0, 3, 3, 4, 0);
+    EXPECT_TRUE(log.Contains("sub-rectangle upload to texture 130 refused"));
+    EXPECT_EQ(0x22, m_Device->FindTexture(130)->Storage(0, 0)[0]);
+    std::vector<uint8_t> floats(3 * 3 * 16, 0x44); // RGBA float pixels into an RGBA 8-bit texture
+    log.Clear();
+    m_Device->UploadTextureSubData2D(130, floats.data(), uint32_t(floats.size()), 0, 0, 0, 3, 3, 20, 0);
+    EXPECT_TRUE(log.Contains("sub-rectangle upload to texture 130 refused"));
+
+    // A whole upload in another format gives the id a new texture instead of overrunning the data.
+    std::vector<uint8_t> alpha(8 * 8, 0x55);
+    const mtl::TexturePtr before = m_Device->FindTexture(130);
+    m_Device->UploadTexture2D(130, kTexDim2D, alpha.data(), uint32_t(alpha.size()), 8, 8, 1, 1, 0, 0, 0);
+    ASSERT_TRUE(m_Device->FindTexture(130));
+    EXPECT_NE(before, m_Device->FindTexture(130));
+    EXPECT_EQ(mtl::PixelFormatA8Unorm, m_Device->FindTexture(130)->pixelFormat());
+    EXPECT_EQ(0x55, m_Device->FindTexture(130)->Storage(0, 0)[63]);
+}
