@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include "Platform/Metal/PlatformMetal.h"
@@ -94,8 +95,11 @@ TEST_F(MetalDeviceTest, TheFifthPresentWaitsUntilTheGpuCompletesAFrame)
             presented = true;
         });
     // The render thread is parked on the frame semaphore, not merely slow.
-    while (m_Device->GetFrameSemaphoreCount() >= 0)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_Device->GetFrameSemaphoreCount() >= 0 && !presented.load() &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
+    EXPECT_EQ(-1, m_Device->GetFrameSemaphoreCount());
     EXPECT_FALSE(presented.load());
     EXPECT_EQ(4, m_Queue->PendingCount());
     const int32_t oldest = GetMetalFrameCounter() - 4;
