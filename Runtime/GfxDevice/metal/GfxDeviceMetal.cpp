@@ -1479,7 +1479,16 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         int32_t possible = 1;
         while ((largest >> possible) != 0)
             ++possible;
-        d.mipmapLevelCount = uint32_t(std::min(levels, possible));
+        // The smallest levels of block-compressed data are never created: the texture drops as
+        // many levels as a square of the format's minimum size has below its first.
+        int32_t minimumSize = decode ? 1 : GetMinimumMipSizeForFormat(format);
+        if (dimension == kTexDimCube && (format == 32 || format == 33))
+            minimumSize = 16;
+        int32_t minimumLevels = 1;
+        while ((minimumSize >> minimumLevels) != 0)
+            ++minimumLevels;
+        const int32_t created = levels > minimumLevels - 1 ? levels - (minimumLevels - 1) : 1;
+        d.mipmapLevelCount = uint32_t(std::min(created, possible));
         texture = m_Device->newTextureWithDescriptor(d);
         if (!texture)
         {

@@ -734,3 +734,29 @@ TEST_F(MetalDeviceTest, UploadsThatDoNotMatchTheirDataAreRefused)
     EXPECT_EQ(mtl::PixelFormatA8Unorm, m_Device->FindTexture(130)->pixelFormat());
     EXPECT_EQ(0x55, m_Device->FindTexture(130)->Storage(0, 0)[63]);
 }
+
+TEST_F(MetalDeviceTest, BlockCompressedTexturesDropTheirSmallestLevels)
+{
+    struct Case
+    {
+        int32_t id, dimension, format, size, mipCount;
+        uint32_t levels;
+    };
+    const Case cases[] = {
+        {140, kTexDimCube, 32, 512, 10, 6}, // PVRTC 4 bpp cubemap: a 16-texel minimum
+        {141, kTexDim2D, 32, 512, 10, 7},   // PVRTC 4 bpp: an 8-texel minimum
+        {142, kTexDimCube, 4, 512, 10, 10}, // RGBA 8-bit keeps every level
+        {143, kTexDim2D, 32, 8, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.dimension == kTexDimCube)
+            m_Device->UploadTextureCube(c.id, nullptr, 0, c.size, c.format, c.mipCount, 0, 0);
+        else
+            m_Device->UploadTexture2D(c.id, kTexDim2D, nullptr, 0, c.size, c.size, c.format, c.mipCount, 0, 0,
+                                      0);
+        ASSERT_TRUE(m_Device->FindTexture(c.id)) << c.id;
+        EXPECT_EQ(c.levels, m_Device->FindTexture(c.id)->mipmapLevelCount()) << c.id;
+        m_Device->DeleteTexture(c.id);
+    }
+}
