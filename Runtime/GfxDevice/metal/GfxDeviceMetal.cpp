@@ -1890,7 +1890,7 @@ bool GfxDeviceMetal::ReadPixels(RenderSurfaceBase* base, int32_t x, int32_t y, i
     MetalRenderSurface* surface = AsMetal(base);
     if (surface == nullptr || !surface->texture || width <= 0 || height <= 0 || x < 0 || y < 0)
         return false;
-    // The pass may reopen later: what it rendered so far is loaded, not cleared.
+    // The pass may reopen later: what it has rendered is loaded, not cleared.
     if (m_Active.color[0] != nullptr)
         m_Active.color[0]->loadAction = 0;
     if (m_Active.depth != nullptr)
@@ -1966,7 +1966,7 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
     const int64_t top = int64_t(from->height()) - y - height;
     if (top < 0 || uint64_t(x) + uint64_t(width) > from->width())
         return;
-    // What the pass rendered so far is kept when it reopens.
+    // What the pass has rendered is kept when it reopens.
     source->loadAction = 0;
     m_Active.colorLoadAction[0] = 0;
     m_Active.depthLoadAction = 0;

@@ -135,12 +135,17 @@ public:
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
                           int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override {}
+    // Installs the programs of the stages, lays their constant buffers out in the ring's next
+    // block and writes their value streams into it (ShaderValuesMetal.h).
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
     bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(ShaderSubProgram* subProgram) override {}
     void DestroyGpuProgram(GpuProgram* program) override;
+    // A GpuProgramMetal for types 23 (vertex) and 24 (fragment). The program text is the entry
+    // point's name on its first line and the Metal source after it; a source that does not
+    // compile or lacks the entry point gives null with a logged message.
     GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
                                         GpuProgramCreateOutput& output) override;
     void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
