@@ -147,11 +147,62 @@ const char kFinalBlitSource[] =
 
 // ---- Buffers
 
+// A vertex or index buffer: up to four Metal copies, each stamped with the frame that last drew
+// from it. A write never goes into a copy the GPU may still read: it moves to a free copy (or a
+// new one) first.
 class GfxBufferMetal : public GfxBuffer
 {
 public:
+    static constexpr int kMaxCopies = 4;
     explicit GfxBufferMetal(GfxBufferKind kind) : GfxBuffer(kind) {}
+
+    // The copy draws read.
     mtl::BufferPtr buffer;
+    // Called for every draw that reads the buffer.
+    void MarkUsed(int32_t frame) { m_Frames[m_Current] = frame; }
+    // Makes a copy of the given length that the GPU has finished with the current one; keep
+    // carries the old contents over.
+    void PrepareWrite(mtl::Device& device, uint32_t length, bool keep)
+    {
+        const int32_t completed = GetMetalCompletedFrame();
+        if (buffer && buffer->length() == length && m_Frames[m_Current] <= completed)
+            return;
+        int chosen = -1;
+        for (int i = 1; i <= kMaxCopies && chosen < 0; ++i)
+        {
+            const int candidate = (m_Current + i) % kMaxCopies;
+            if (m_Copies[candidate] && m_Copies[candidate]->length() == length &&
+                m_Frames[candidate] <= completed)
+                chosen = candidate;
+        }
+        if (chosen < 0)
+        {
+            // No free copy: the oldest slot gets a new buffer (whoever still reads the old one
+            // keeps it alive).
+            chosen = (m_Current + 1) % kMaxCopies;
+            for (int i = 0; i < kMaxCopies; ++i)
+                if (!m_Copies[i] || m_Frames[i] < m_Frames[chosen])
+                    chosen = i;
+            m_Copies[chosen] = device.newBufferWithLength(length);
+        }
+        if (keep && buffer)
+            std::memcpy(m_Copies[chosen]->contents(), buffer->contents(), std::min(length, buffer->length()));
+        m_Frames[chosen] = 0;
+        m_Current = chosen;
+        buffer = m_Copies[chosen];
+    }
+    int CopyCount() const
+    {
+        int count = 0;
+        for (const mtl::BufferPtr& copy : m_Copies)
+            count += copy ? 1 : 0;
+        return count;
+    }
+
+private:
+    mtl::BufferPtr m_Copies[kMaxCopies];
+    int32_t m_Frames[kMaxCopies] = {};
+    int m_Current = 0;
 };
 
 // Per-frame geometry: each drawn chunk becomes a pair of Metal buffers drawn at once.
@@ -1104,7 +1155,9 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
         {
             for (int s = 0; s < streamCount && s < 4; ++s)
             {
-                const GfxBufferMetal* buffer = static_cast<const GfxBufferMetal*>(vertexStreams[s].buffer);
+                GfxBufferMetal* buffer = static_cast<GfxBufferMetal*>(vertexStreams[s].buffer);
+                if (buffer != nullptr)
+                    buffer->MarkUsed(GetMetalFrameCounter());
                 m_RenderEncoder->setVertexBuffer(buffer != nullptr ? buffer->buffer : nullptr,
                                                  vertexStreams[s].stride * range.baseVertex,
                                                  uint32_t(firstIndex + s));
@@ -1117,6 +1170,7 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
         uint32_t count;
         if (indexBuffer != nullptr)
         {
+            static_cast<GfxBufferMetal*>(indexBuffer)->MarkUsed(GetMetalFrameCounter());
             count = range.indexCount;
             m_RenderEncoder->drawIndexedPrimitives(PrimitiveFor(range.topology), count, mtl::IndexTypeUInt16,
                                                    static_cast<GfxBufferMetal*>(indexBuffer)->buffer,
@@ -1169,8 +1223,9 @@ void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, int32_t, int32_t, uint32_t 
     if (buffer == nullptr)
         return;
     GfxBufferMetal* metal = static_cast<GfxBufferMetal*>(buffer);
-    // A new Metal buffer each time: the GPU may still read the old one.
-    metal->buffer = m_Device->newBufferWithBytes(data, size);
+    metal->PrepareWrite(*m_Device, size, false);
+    if (data != nullptr && size != 0)
+        std::memcpy(metal->buffer->contents(), data, size);
     metal->SetSize(size);
 }
 
@@ -1181,7 +1236,14 @@ void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint3
     GfxBufferMetal* metal = static_cast<GfxBufferMetal*>(buffer);
     if (!metal->buffer || uint64_t(offset) + size > metal->buffer->length())
         return nullptr;
+    metal->PrepareWrite(*m_Device, metal->buffer->length(), true);
     return static_cast<uint8_t*>(metal->buffer->contents()) + offset;
+}
+
+intptr_t GfxDeviceMetal::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    return buffer != nullptr ? reinterpret_cast<intptr_t>(static_cast<GfxBufferMetal*>(buffer)->buffer.get())
+                             : 0;
 }
 
 void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)

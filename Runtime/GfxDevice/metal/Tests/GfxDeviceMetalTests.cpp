@@ -760,3 +760,47 @@ TEST_F(MetalDeviceTest, BlockCompressedTexturesDropTheirSmallestLevels)
         m_Device->DeleteTexture(c.id);
     }
 }
+
+// A buffer drawn in a frame the GPU has not completed is never written in place: the write goes
+// to another copy, which starts with the old contents; once the GPU caught up, copies are reused.
+TEST_F(MetalDeviceTest, BufferWritesNeverTouchACopyTheGpuMayStillRead)
+{
+    m_Queue->SetManualCompletion(true);
+    ChannelInfoArray layout;
+    std::memset(&layout, 0, sizeof(layout));
+    layout.channels[0] = {0, 0, 0, 3};
+    VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
+    GfxBuffer* vertices = m_Device->CreateVertexBuffer();
+    const float first[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    m_Device->UpdateBuffer(vertices, 1, 0, sizeof(first), first);
+    GfxDevice::VertexStreamSource stream;
+    stream.buffer = vertices;
+    stream.stride = 12;
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
+    m_Device->PresentFrame(); // the frame that read the buffer is in flight
+    auto* inFlight = reinterpret_cast<mtl::Buffer*>(m_Device->GetNativeVertexBufferPointer(vertices));
+    ASSERT_NE(nullptr, inFlight);
+
+    float* write = static_cast<float*>(m_Device->BeginBufferWrite(vertices, 12, 12));
+    ASSERT_NE(nullptr, write);
+    write[0] = 7.0f;
+    m_Device->EndBufferWrite(vertices, 12);
+    // The first three floats came along; the copy the GPU reads still holds the old values.
+    EXPECT_NE(inFlight, reinterpret_cast<mtl::Buffer*>(m_Device->GetNativeVertexBufferPointer(vertices)));
+    EXPECT_EQ(1.0f, static_cast<const float*>(inFlight->contents())[3]);
+    EXPECT_EQ(1.0f, write[-3]);
+    EXPECT_EQ(7.0f, write[0]);
+
+    // Frames complete: the next write may use the first copy again instead of a new buffer.
+    m_Device->PresentFrame();
+    while (m_Queue->CompleteNext())
+    {
+    }
+    const uint32_t buffersBefore = m_Device->GetMetalDevice().BuffersCreated();
+    for (int i = 0; i < 6; ++i)
+        m_Device->UpdateBuffer(vertices, 1, 0, sizeof(first), first);
+    EXPECT_EQ(buffersBefore, m_Device->GetMetalDevice().BuffersCreated());
+    m_Device->DeleteBuffer(vertices);
+}
