@@ -1,16 +1,19 @@
 // The Metal render device. Its object-model level starts after the OpenGL ES module: when the
 // Metal layer is asked for (the command-line option "force-metal"), the platform answers Metal
 // (API 4) as its graphics API and the creation path gets a GfxDeviceMetal for renderer 16, every
-// other renderer still going to the OpenGL ES back-end. Otherwise the module leaves both slots
-// as the OpenGL ES module set them.
+// other renderer still going to the OpenGL ES back-end, and native plug-ins find the Metal
+// interface (MetalPluginInterface.h). Otherwise the module leaves both slots as the OpenGL ES
+// module set them and registers nothing.
 #include "Platform/Metal/PlatformMetal.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/Utilities/CommandLine.h"
 
 SK_DECLARE_MODULE(GfxDevice);
 SK_DECLARE_MODULE(GfxDeviceGLES);
+SK_DECLARE_MODULE(NativePlugins);
 
 namespace
 {
@@ -35,6 +38,8 @@ bool Start()
     g_OtherPlatformAPI = services.platformRenderingAPI;
     services.createGfxDeviceBackend = &CreateBackend;
     services.platformRenderingAPI = &GetMetalPlatformRenderingAPI;
+    // Native plug-ins of a program that renders through Metal reach the layer's objects.
+    RegisterMetalPluginInterface();
     return true;
 }
 
@@ -51,7 +56,7 @@ void Stop()
     ShutdownMetalRendering();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kGfxDeviceModule, &kGfxDeviceGLESModule};
+const ModuleDescriptor* const kNeeds[] = {&kGfxDeviceModule, &kGfxDeviceGLESModule, &kNativePluginsModule};
 const ModuleStage kStages[] = {
     {kEngineLevelObjectModel, &Start, &Stop},
 };

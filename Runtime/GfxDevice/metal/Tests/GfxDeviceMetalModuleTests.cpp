@@ -3,6 +3,8 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
+#include "Runtime/NativePlugins/PluginInterfaceRegistry.h"
 #include "TestSupport/TestRuntime.h"
 
 TEST(GfxDeviceMetalModule, ThePlatformAnswersOpenGLES3UnlessMetalIsAskedFor)
@@ -24,6 +26,17 @@ TEST(GfxDeviceMetalModule, AskedForMetalTheGraphicsLevelCreatesTheMetalDevice)
     ASSERT_NE(nullptr, device);
     EXPECT_EQ(kGfxRendererMetal, device->GetRenderer());
     EXPECT_NE(nullptr, dynamic_cast<GfxDeviceMetal*>(GetRealGfxDevice()));
+
+    // Native plug-ins reach the layer's objects through the Metal interface.
+    device->Finish(); // the render thread is idle from here on
+    const auto* metal = static_cast<const MetalPluginInterface*>(
+        GetPluginInterfaces()->GetInterface(kPluginMetalInterfaceGUID));
+    ASSERT_EQ(&GetMetalPluginInterface(), metal);
+    EXPECT_EQ(GetMetalDevice().get(), metal->MetalDevice());
+    EXPECT_NE(nullptr, metal->CurrentCommandBuffer());
+    RenderSurfaceBase* backBuffer = GetRealGfxDevice()->GetBackBufferColorSurface();
+    EXPECT_EQ(GetMainDisplayDrawable().get(), metal->TextureOfRenderSurface(backBuffer));
+    EXPECT_EQ(nullptr, metal->AntiAliasedTextureOfRenderBuffer(nullptr));
     StopTestEngine();
     SetMetalPlatformRequested(false);
     // Stopping the module gave the slots back and dropped the platform's Metal objects.
