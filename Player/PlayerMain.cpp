@@ -58,6 +58,7 @@ constexpr KnownOption kKnownOptions[] = {
     {CommandLineOption::kForceGfxJobs, false},
     {CommandLineOption::kNoExtensions, false},
     {CommandLineOption::kForceClamped, false},
+    {"force-metal", false}, // the Metal device over the recording Metal layer (GfxDeviceMetalModule.cpp)
     {CommandLineOption::kRunTests, false},
     {CommandLineOption::kRunEditorTests, false},
     {CommandLineOption::kAbortOnScriptException, false},

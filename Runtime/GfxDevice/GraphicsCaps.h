@@ -145,6 +145,10 @@ struct GraphicsCaps
     bool hasStereoRendering = false;
     bool hasMultiSample = false;
     bool hasMultiSampleAutoResolve = false;
+    // Multisampled colour targets are resolved by the store action of their render pass.
+    bool multisampleResolvedByStore = false;
+    // Multisampled depth and stencil may be resolved by a store action.
+    bool depthResolveSupported = false;
     bool reservedFlagA = false;
     bool hasSeparateMRTBlend = false;
     bool reservedFlagB = false;
