@@ -47,10 +47,12 @@ struct FormatterTables
     }
 };
 
+// Made once on the C++ heap and kept: the collector scans static data for references, and these
+// tables hold no references, only tens of kilobytes of words that could look like them.
 const FormatterTables& Tables()
 {
-    static const FormatterTables tables;
-    return tables;
+    static const FormatterTables* const tables = new FormatterTables();
+    return *tables;
 }
 
 } // namespace
