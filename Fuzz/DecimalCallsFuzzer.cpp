@@ -3,6 +3,7 @@
 // that the values justify, results are well-formed and close to the doubles' answers.
 // Input: byte 0 the operation and the signs, byte 1 the first value's point, byte 2 the second's; the rest is
 // two texts separated by the byte '|' (any byte that is not a digit makes the parse refuse).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -34,12 +35,13 @@ double ToDouble(DecimalValue d)
     return calls::decimal2double(&d);
 }
 
-// The doubles' answer and the decimal's agree within rounding of both.
-void CheckClose(double decimal, double expected)
+// The doubles' answer and the decimal's agree within rounding of both, relative to the largest
+// value involved (a sum of opposite values loses the doubles' low digits).
+void CheckClose(double decimal, double expected, double scale = 0)
 {
     if (std::isinf(expected) || std::isnan(expected))
         return;
-    Check(std::fabs(decimal - expected) <= 1e-12 * std::fabs(expected) + 1e-27);
+    Check(std::fabs(decimal - expected) <= 1e-12 * std::max(std::fabs(expected), scale) + 1e-27);
 }
 
 bool Parse(const std::string& text, uint8_t point, bool negative, DecimalValue* out)
@@ -94,13 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const double y = ToDouble(b);
     Check(calls::decimalCompare(&a, &b) == -calls::decimalCompare(&b, &a));
     DecimalValue result = a;
-    double expected = 0;
+    double expected = 0, scale = 0;
     int32_t code = 0;
     switch (data[0] % 3)
     {
     case 0:
         code = calls::decimalIncr(&result, &b);
         expected = x + y;
+        scale = std::max(std::fabs(x), std::fabs(y));
         break;
     case 1:
         code = calls::decimalMult(&result, &b);
@@ -124,6 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     Check(code == 0 && WellFormed(result));
-    CheckClose(ToDouble(result), expected);
+    CheckClose(ToDouble(result), expected, scale);
     return 0;
 }
