@@ -1,9 +1,17 @@
 // The resources file's table: entries and data found where the layout puts them, and every file
 // whose header or entries claim more than it holds refused with a message.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/icalls/mscorlib/System.Reflection/ResourceCache.h"
 #include "Libraries/libqorv/icalls/mscorlib/System.Reflection/ResourcesFile.h"
 
 namespace qorv::icalls::test
@@ -136,6 +144,112 @@ TEST(ResourcesFileTest, FilesClaimingMoreThanTheyHoldAreRefused)
         EXPECT_TRUE(records.empty());
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+class ResourceCacheTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResourceCache::Reset();
+        m_Folder = std::filesystem::temp_directory_path() /
+                   ("qorv-resources-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::create_directories(m_Folder);
+    }
+    void TearDown() override
+    {
+        ResourceCache::SetMappingHook(nullptr);
+        ResourceCache::Reset();
+        std::filesystem::remove_all(m_Folder);
+    }
+    std::string Write(const char* name, const std::vector<uint8_t>& bytes)
+    {
+        const std::filesystem::path path = m_Folder / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+    std::filesystem::path m_Folder;
+};
+
+TEST_F(ResourceCacheTest, ResourcesAreFoundByExactNameInTheMappedFile)
+{
+    const std::string path = Write("Game.dll-resources.dat", ResourcesFile({{"a", "xyz"}, {"bb", "pq"}}));
+    int key = 0;
+    uint32_t size = 0;
+    const uint8_t* bb = ResourceCache::Find(&key, path, "bb", &size);
+    ASSERT_NE(bb, nullptr);
+    EXPECT_EQ(size, 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bb), 2), "pq");
+    const uint8_t* a = ResourceCache::Find(&key, path, "a", &size);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(bb - a, 3) << "data at 27 and 30 of one mapping";
+    EXPECT_EQ(ResourceCache::Find(&key, path, "bb", nullptr), bb) << "the same pointer again";
+    EXPECT_EQ(ResourceCache::Find(&key, path, "BB", &size), nullptr);
+    EXPECT_EQ(ResourceCache::GetMappedCount(), 1);
+
+    int missing = 0;
+    EXPECT_EQ(ResourceCache::Find(&missing, (m_Folder / "none.dat").string(), "a", &size), nullptr);
+    std::vector<uint8_t> claimsMore = ResourcesFile({{"a", "xyz"}});
+    claimsMore.resize(claimsMore.size() - 1);
+    int refused = 0;
+    EXPECT_EQ(ResourceCache::Find(&refused, Write("short.dat", claimsMore), "a", &size), nullptr)
+        << "a file claiming more than it holds is refused";
+    EXPECT_EQ(ResourceCache::GetMappedCount(), 1);
+}
+
+// A second caller that arrives while the first is mapping the file (the hook holds the first inside
+// the mapping) cannot finish before it, then gets the same mapping: the file is mapped once.
+struct SecondCaller
+{
+    std::string path;
+    int key = 0;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable started;
+    bool running = false;
+    std::atomic<bool> done{false};
+    bool finishedDuringMapping = false;
+    const uint8_t* data = nullptr;
+};
+SecondCaller* g_Second = nullptr;
+
+void StartSecondCallerDuringMapping()
+{
+    SecondCaller& second = *g_Second;
+    second.thread = std::thread(
+        [&second]
+        {
+            {
+                std::lock_guard<std::mutex> lock(second.mutex);
+                second.running = true;
+            }
+            second.started.notify_all();
+            uint32_t size = 0;
+            second.data = ResourceCache::Find(&second.key, second.path, "a", &size);
+            second.done = true;
+        });
+    std::unique_lock<std::mutex> lock(second.mutex);
+    second.started.wait(lock, [&second] { return second.running; });
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    second.finishedDuringMapping = second.done.load();
+}
+
+TEST_F(ResourceCacheTest, ACallerArrivingDuringTheMappingWaitsForIt)
+{
+    SecondCaller second;
+    second.path = Write("Game.dll-resources.dat", ResourcesFile({{"a", "xyz"}}));
+    g_Second = &second;
+    ResourceCache::SetMappingHook(&StartSecondCallerDuringMapping);
+    uint32_t size = 0;
+    const uint8_t* first = ResourceCache::Find(&second.key, second.path, "a", &size);
+    second.thread.join();
+    g_Second = nullptr;
+    EXPECT_FALSE(second.finishedDuringMapping);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(second.data, first);
+    EXPECT_EQ(ResourceCache::GetMappedCount(), 1);
 }
 
 } // namespace
