@@ -1,0 +1,78 @@
+// System.Reflection.CilMethod: invoking a method through reflection.
+#include <cstring>
+#include <vector>
+#include "Libraries/libqorv/icalls/IcallSupport.h"
+#include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Libraries/libqorv/vm/Runtime.h"
+
+namespace qorv::icalls::mscorlib::System::Reflection::CilMethod
+{
+
+namespace
+{
+
+constexpr uint32_t kStatic = 0x10;
+
+} // namespace
+
+// The method's boxed result; an exception it throws leaves this call the same way.
+QorvObject* InternalInvoke(QorvObject* self, QorvObject* object, QorvArray* parameters,
+                           QorvObject** exception)
+{
+    if (exception != nullptr)
+        *exception = nullptr;
+    if (self == nullptr)
+        RaiseArgumentNull("this");
+    const QorvMethod* method = reinterpret_cast<QorvReflectionMethod*>(self)->method;
+    const bool constructor = std::strcmp(method->name, ".ctor") == 0;
+    if (!(method->flags & kStatic))
+    {
+        if (object != nullptr)
+        {
+            if (vm::Object::IsInst(object, method->declaringClass) == nullptr)
+                return nullptr;
+            method = vm::Object::GetVirtualMethod(object, method);
+        }
+        else if (!constructor)
+        {
+            vm::Exception::Raise(vm::Exception::FromNameAndMessage(qorv_defaults.corlib, "System.Reflection",
+                                                                   "TargetException",
+                                                                   "Non-static method requires a target"));
+        }
+    }
+    const int32_t count = parameters == nullptr ? 0 : parameters->maxLength;
+    if (count != method->parameterCount)
+        return nullptr;
+    QorvClass* declaring = method->declaringClass;
+    if (constructor && declaring->rank != 0)
+    {
+        // Boxed 32-bit lengths, or the lower bounds followed by the lengths.
+        const int32_t rank = declaring->rank;
+        std::vector<int32_t> values(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            QorvObject* boxed = vm::Array::Element<QorvObject*>(parameters, static_cast<size_t>(i));
+            if (boxed == nullptr || boxed->klass != qorv_defaults.int32Class)
+                RaiseArgument("parameters", "Array dimensions must be 32-bit integers.");
+            values[static_cast<size_t>(i)] = *static_cast<int32_t*>(vm::Object::Unbox(boxed));
+        }
+        if (count == rank)
+            return reinterpret_cast<QorvObject*>(vm::Array::NewFull(declaring, values.data(), nullptr));
+        if (count != 2 * rank)
+            return nullptr;
+        return reinterpret_cast<QorvObject*>(
+            vm::Array::NewFull(declaring, values.data() + rank, values.data()));
+    }
+    QorvException* thrown = nullptr;
+    QorvObject* result = vm::Runtime::InvokeArray(method, object, parameters, &thrown);
+    if (thrown != nullptr)
+        vm::Exception::Raise(thrown);
+    return result;
+}
+
+} // namespace qorv::icalls::mscorlib::System::Reflection::CilMethod

@@ -1,0 +1,193 @@
+// The reflection calls over members: field values read and stored (types checked first, class
+// constructors run first), methods invoked with their exceptions passed on, and the frames of an
+// exception's trace.
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Libraries/libqorv/vm/String.h"
+#include "mscorlib/CilField.h"
+#include "mscorlib/CilMethod.h"
+#include "mscorlib/Exception.h"
+#include "mscorlib/StackFrame.h"
+#include "mscorlib/StackTrace.h"
+#include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
+
+void QorvRegisterProgram();
+
+namespace qorv::corlib::test
+{
+
+namespace
+{
+
+std::string Utf8(const QorvString* s)
+{
+    std::string out;
+    if (s != nullptr)
+        for (int32_t i = 0; i < s->length; ++i)
+            out += static_cast<char>(s->chars[i]);
+    return out;
+}
+
+QorvException* Raised(const std::function<void()>& body)
+{
+    try
+    {
+        body();
+    }
+    catch (const QorvExceptionWrapper& wrapper)
+    {
+        return wrapper.ex;
+    }
+    return nullptr;
+}
+
+class ReflectionCallsTest : public qorv::test::ScriptRuntimeTest
+{
+protected:
+    ReflectionCallsTest() : ScriptRuntimeTest(MSCORLIB_METADATA, &QorvRegisterProgram) {}
+
+    static QorvClass* CoreClass(const char* namespaceName, const char* name)
+    {
+        QorvClass* klass = vm::Class::FromName(qorv_defaults.corlib, namespaceName, name);
+        EXPECT_NE(klass, nullptr) << name;
+        vm::Class::Init(klass);
+        return klass;
+    }
+
+    static System_Reflection_CilField_t* FieldObject(QorvClass* klass, const char* name)
+    {
+        QorvField* field = vm::Class::GetFieldFromName(klass, name);
+        EXPECT_NE(field, nullptr) << name;
+        return reinterpret_cast<System_Reflection_CilField_t*>(vm::Reflection::GetFieldObject(klass, field));
+    }
+
+    static System_Reflection_CilMethod_t* MethodObject(QorvClass* klass, const char* name, int32_t parameters)
+    {
+        const QorvMethod* method = vm::Class::GetMethodFromName(klass, name, parameters);
+        EXPECT_NE(method, nullptr) << name;
+        return reinterpret_cast<System_Reflection_CilMethod_t*>(
+            vm::Reflection::GetMethodObject(method, nullptr));
+    }
+};
+
+TEST_F(ReflectionCallsTest, FieldStoresCheckTheValuesTypeFirst)
+{
+    QorvClass* version = CoreClass("System", "Version");
+    QorvObject* object = vm::Object::New(version);
+    System_Reflection_CilField_t* major = FieldObject(version, "_Major");
+    auto* asFieldInfo = reinterpret_cast<System_Reflection_FieldInfo_t*>(major);
+
+    int32_t seven = 7;
+    System_Reflection_CilField_SetValueInternal(asFieldInfo, object,
+                                                vm::Object::Box(qorv_defaults.int32Class, &seven), nullptr);
+    QorvObject* read = System_Reflection_CilField_GetValueInternal(major, object, nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(vm::Object::Unbox(read)), 7);
+
+    QorvException* refused = Raised(
+        [&]
+        {
+            System_Reflection_CilField_SetValueInternal(
+                asFieldInfo, object, reinterpret_cast<QorvObject*>(vm::String::New("text")), nullptr);
+        });
+    ASSERT_NE(refused, nullptr);
+    EXPECT_STREQ(refused->object.klass->name, "ArgumentException");
+    EXPECT_EQ(Utf8(refused->message),
+              "Object of type 'System.String' cannot be converted to type 'System.Int32'.");
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvArgumentException*>(refused)->paramName), "value");
+    EXPECT_EQ(*static_cast<int32_t*>(
+                  vm::Object::Unbox(System_Reflection_CilField_GetValueInternal(major, object, nullptr))),
+              7)
+        << "nothing stored";
+
+    System_Reflection_CilField_SetValueInternal(asFieldInfo, object, nullptr, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(
+                  vm::Object::Unbox(System_Reflection_CilField_GetValueInternal(major, object, nullptr))),
+              0)
+        << "null clears a value-type field";
+}
+
+// The class constructor sets the field; a store through reflection comes after it and stays.
+TEST_F(ReflectionCallsTest, StaticStoresRunTheClassConstructorFirst)
+{
+    QorvClass* missing = CoreClass("System.Reflection", "Missing");
+    System_Reflection_CilField_t* value = FieldObject(missing, "Value");
+    System_Reflection_CilField_SetValueInternal(reinterpret_cast<System_Reflection_FieldInfo_t*>(value),
+                                                nullptr, nullptr, nullptr);
+    EXPECT_EQ(System_Reflection_CilField_GetValueInternal(value, nullptr, nullptr), nullptr);
+}
+
+TEST_F(ReflectionCallsTest, InvokedMethodsPassTheirExceptionsOn)
+{
+    System_Reflection_CilMethod_t* parse = MethodObject(qorv_defaults.int32Class, "Parse", 1);
+    QorvArray* arguments = vm::Array::NewFromElementClass(qorv_defaults.objectClass, 1);
+    vm::Array::Element<QorvObject*>(arguments, 0) = reinterpret_cast<QorvObject*>(vm::String::New("42"));
+    System_Exception_t* out = nullptr;
+    QorvObject* result = System_Reflection_CilMethod_InternalInvoke(parse, nullptr, arguments, &out, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(*static_cast<int32_t*>(vm::Object::Unbox(result)), 42);
+
+    vm::Array::Element<QorvObject*>(arguments, 0) =
+        reinterpret_cast<QorvObject*>(vm::String::New("forty-two"));
+    QorvException* thrown =
+        Raised([&] { System_Reflection_CilMethod_InternalInvoke(parse, nullptr, arguments, &out, nullptr); });
+    ASSERT_NE(thrown, nullptr) << "the method's exception leaves the call";
+    EXPECT_STREQ(thrown->object.klass->name, "FormatException");
+    EXPECT_EQ(out, nullptr);
+
+    QorvArray* two = vm::Array::NewFromElementClass(qorv_defaults.objectClass, 2);
+    EXPECT_EQ(System_Reflection_CilMethod_InternalInvoke(parse, nullptr, two, &out, nullptr), nullptr)
+        << "a wrong argument count answers null";
+
+    System_Reflection_CilMethod_t* toString = MethodObject(qorv_defaults.objectClass, "ToString", 0);
+    QorvException* noTarget = Raised(
+        [&] { System_Reflection_CilMethod_InternalInvoke(toString, nullptr, nullptr, &out, nullptr); });
+    ASSERT_NE(noTarget, nullptr);
+    EXPECT_STREQ(noTarget->object.klass->name, "TargetException");
+    EXPECT_EQ(Utf8(noTarget->message), "Non-static method requires a target");
+}
+
+TEST_F(ReflectionCallsTest, TracesSkipTheirInnermostFrames)
+{
+    QorvException* exception = vm::Exception::GetSystemException();
+    std::vector<const QorvMethod*> methods;
+    void* cursor = nullptr;
+    while (methods.size() < 5)
+        methods.push_back(vm::Class::GetMethods(qorv_defaults.stringClass, &cursor));
+    QorvArray* trace = vm::Array::NewFromElementClass(qorv_defaults.intPtrClass, 5);
+    for (size_t i = 0; i < 5; ++i)
+        vm::Array::Element<intptr_t>(trace, i) = reinterpret_cast<intptr_t>(methods[i]);
+    exception->trace = trace;
+    QorvArray* frames = System_Diagnostics_StackTrace_get_trace(
+        reinterpret_cast<System_Exception_t*>(exception), 2, false, nullptr);
+    ASSERT_EQ(frames->maxLength, 3);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        auto* frame = vm::Array::Element<System_Diagnostics_StackFrame_t*>(frames, i);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_NE(frame->methodBase, nullptr);
+        EXPECT_EQ(reinterpret_cast<QorvReflectionMethod*>(frame->methodBase)->method, methods[i + 2]);
+    }
+    EXPECT_EQ(System_Diagnostics_StackTrace_get_trace(reinterpret_cast<System_Exception_t*>(exception), 7,
+                                                      false, nullptr)
+                  ->maxLength,
+              0);
+    exception->trace = nullptr;
+    EXPECT_EQ(System_Diagnostics_StackTrace_get_trace(reinterpret_cast<System_Exception_t*>(exception), 0,
+                                                      false, nullptr)
+                  ->maxLength,
+              0)
+        << "no trace, no frames";
+}
+
+} // namespace
+
+} // namespace qorv::corlib::test
