@@ -12,9 +12,14 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Libraries/libqorv/vm/Assembly.h"
+#include "mscorlib/Assembly.h"
+#include "mscorlib/AssemblyName.h"
+#include "mscorlib/CilCustomAttrs.h"
 #include "mscorlib/CilField.h"
 #include "mscorlib/CilMethod.h"
 #include "mscorlib/Exception.h"
+#include "mscorlib/Module.h"
 #include "mscorlib/StackFrame.h"
 #include "mscorlib/StackTrace.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
@@ -186,6 +191,76 @@ TEST_F(ReflectionCallsTest, TracesSkipTheirInnermostFrames)
                   ->maxLength,
               0)
         << "no trace, no frames";
+}
+
+TEST_F(ReflectionCallsTest, MembersAnswerTheirOwnersNamesAndOffsets)
+{
+    QorvClass* version = CoreClass("System", "Version");
+    System_Reflection_CilField_t* minor = FieldObject(version, "_Minor");
+    EXPECT_EQ(System_Reflection_CilField_GetFieldOffset(minor, nullptr), 4)
+        << "after _Major, header excluded";
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(System_Reflection_CilField_GetParentType(minor, true, nullptr)),
+              reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(version->byValueType)));
+
+    System_Reflection_CilMethod_t* parse = MethodObject(qorv_defaults.int32Class, "Parse", 1);
+    EXPECT_EQ(Utf8(System_Reflection_CilMethod_get_name(
+                  reinterpret_cast<System_Reflection_MethodBase_t*>(parse), nullptr)),
+              "Parse");
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvReflectionMethod*>(parse)->name), "Parse")
+        << "kept in the method object";
+    EXPECT_FALSE(System_Reflection_CilMethod_get_IsGenericMethod(parse, nullptr));
+    EXPECT_FALSE(System_Reflection_CilMethod_get_IsGenericMethodDefinition(parse, nullptr));
+}
+
+TEST_F(ReflectionCallsTest, AssembliesListTheirModuleAndTypes)
+{
+    const QorvAssembly* corlib = vm::Assembly::GetLoadedAssembly("mscorlib");
+    ASSERT_NE(corlib, nullptr);
+    auto* assembly =
+        reinterpret_cast<System_Reflection_Assembly_t*>(vm::Reflection::GetAssemblyObject(corlib));
+    EXPECT_EQ(Utf8(System_Reflection_Assembly_get_fullname(assembly, nullptr)).rfind("mscorlib", 0), 0u);
+    EXPECT_EQ(Utf8(System_Reflection_Assembly_get_Location(assembly, nullptr)), "");
+    QorvArray* modules = System_Reflection_Assembly_GetModulesInternal(assembly, nullptr);
+    ASSERT_EQ(modules->maxLength, 1);
+    auto* module = vm::Array::Element<QorvReflectionModule*>(modules, 0);
+    EXPECT_EQ(module->image, qorv_defaults.corlib);
+    QorvArray* types = System_Reflection_Module_InternalGetTypes(
+        reinterpret_cast<System_Reflection_Module_t*>(module), nullptr);
+    bool int32 = false, moduleClass = false;
+    for (int32_t i = 0; i < types->maxLength; ++i)
+    {
+        const QorvClass* klass =
+            vm::Class::FromType(vm::Array::Element<QorvReflectionType*>(types, static_cast<size_t>(i))->type);
+        int32 = int32 || klass == qorv_defaults.int32Class;
+        moduleClass = moduleClass || std::string(klass->name) == "<Module>";
+    }
+    EXPECT_TRUE(int32);
+    EXPECT_FALSE(moduleClass);
+    EXPECT_FALSE(System_Reflection_AssemblyName_ParseName(nullptr, vm::String::New("mscorlib"), nullptr));
+}
+
+// BindingFlags carries [Flags]: listed whole, by its class or a base class, and not by others.
+TEST_F(ReflectionCallsTest, CustomAttributesAreFilteredByType)
+{
+    auto typeOf = [](QorvClass* klass)
+    { return reinterpret_cast<System_Type_t*>(vm::Reflection::GetTypeObject(klass->byValueType)); };
+    QorvObject* bindingFlags =
+        reinterpret_cast<QorvObject*>(typeOf(CoreClass("System.Reflection", "BindingFlags")));
+    QorvClass* flags = CoreClass("System", "FlagsAttribute");
+    QorvArray* all = System_CilCustomAttrs_GetCustomAttributesInternal(bindingFlags, nullptr, false, nullptr);
+    ASSERT_EQ(all->maxLength, 1);
+    EXPECT_EQ(vm::Array::Element<QorvObject*>(all, 0)->klass, flags);
+    EXPECT_EQ(System_CilCustomAttrs_GetCustomAttributesInternal(
+                  bindingFlags, typeOf(CoreClass("System", "Attribute")), false, nullptr)
+                  ->maxLength,
+              1);
+    EXPECT_EQ(System_CilCustomAttrs_GetCustomAttributesInternal(
+                  bindingFlags, typeOf(qorv_defaults.stringClass), false, nullptr)
+                  ->maxLength,
+              0);
+    EXPECT_TRUE(System_CilCustomAttrs_IsDefinedInternal(bindingFlags, typeOf(flags), nullptr));
+    EXPECT_FALSE(System_CilCustomAttrs_IsDefinedInternal(
+        reinterpret_cast<QorvObject*>(typeOf(qorv_defaults.stringClass)), typeOf(flags), nullptr));
 }
 
 } // namespace

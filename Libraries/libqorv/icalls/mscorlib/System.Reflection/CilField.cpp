@@ -76,4 +76,25 @@ void SetValueInternal(QorvObject* fieldObject, QorvObject* object, QorvObject* v
         std::memset(destination, 0, size);
 }
 
+// The field's declaring class, or the class it was reflected on.
+QorvObject* GetParentType(QorvObject* self, bool declaring)
+{
+    if (self == nullptr)
+        RaiseArgumentNull("this");
+    const auto* object = reinterpret_cast<QorvReflectionField*>(self);
+    QorvClass* klass = declaring ? object->field->parent : object->klass;
+    return klass == nullptr
+               ? nullptr
+               : reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(klass->byValueType));
+}
+
+// The offset from the start of the instance's fields (after the object header).
+int32_t GetFieldOffset(QorvObject* self)
+{
+    if (self == nullptr)
+        RaiseArgumentNull("this");
+    return reinterpret_cast<QorvReflectionField*>(self)->field->offset -
+           static_cast<int32_t>(sizeof(QorvObject));
+}
+
 } // namespace qorv::icalls::mscorlib::System::Reflection::CilField

@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Libraries/libqorv/vm/String.h"
 
 namespace qorv::icalls::mscorlib::System::Reflection::CilMethod
 {
@@ -73,6 +74,37 @@ QorvObject* InternalInvoke(QorvObject* self, QorvObject* object, QorvArray* para
     if (thrown != nullptr)
         vm::Exception::Raise(thrown);
     return result;
+}
+
+// The method's name, also kept in the method object.
+QorvString* get_name(QorvObject* methodObject)
+{
+    if (methodObject == nullptr)
+        RaiseArgumentNull("method");
+    auto* object = reinterpret_cast<QorvReflectionMethod*>(methodObject);
+    QorvString* name = vm::String::New(object->method->name);
+    object->name = name;
+    return name;
+}
+
+bool get_IsGenericMethodDefinition(QorvObject* self)
+{
+    if (self == nullptr)
+        RaiseArgumentNull("this");
+    return reinterpret_cast<QorvReflectionMethod*>(self)->method->isGeneric;
+}
+
+// A generic definition, or an inflated method with its own method arguments.
+bool get_IsGenericMethod(QorvObject* self)
+{
+    if (self == nullptr)
+        RaiseArgumentNull("this");
+    const QorvMethod* method = reinterpret_cast<QorvReflectionMethod*>(self)->method;
+    if (method->isGeneric)
+        return true;
+    if (!method->isInflated || method->genericData == nullptr)
+        return false;
+    return static_cast<const QorvGenericMethod*>(method->genericData)->context.methodInstance != nullptr;
 }
 
 } // namespace qorv::icalls::mscorlib::System::Reflection::CilMethod
