@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Assembly.h"
+#include "Libraries/libqorv/vm/GlobalMetadataFileInternals.h"
 #include "mscorlib/Assembly.h"
 #include "mscorlib/AssemblyName.h"
 #include "mscorlib/CilCustomAttrs.h"
@@ -20,6 +21,7 @@
 #include "mscorlib/CilMethod.h"
 #include "mscorlib/Exception.h"
 #include "mscorlib/Module.h"
+#include "mscorlib/Version.h"
 #include "mscorlib/StackFrame.h"
 #include "mscorlib/StackTrace.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
@@ -237,6 +239,22 @@ TEST_F(ReflectionCallsTest, AssembliesListTheirModuleAndTypes)
     EXPECT_TRUE(int32);
     EXPECT_FALSE(moduleClass);
     EXPECT_FALSE(System_Reflection_AssemblyName_ParseName(nullptr, vm::String::New("mscorlib"), nullptr));
+
+    QorvClass* nameClass = CoreClass("System.Reflection", "AssemblyName");
+    auto* name = reinterpret_cast<System_Reflection_AssemblyName_t*>(vm::Object::New(nameClass));
+    System_Reflection_Assembly_FillName(assembly, name, nullptr);
+    EXPECT_EQ(Utf8(name->name), "mscorlib");
+    const std::string codeBase = Utf8(name->codebase);
+    EXPECT_EQ(codeBase.rfind("file:///", 0), 0u) << codeBase;
+    EXPECT_EQ(codeBase.substr(codeBase.size() - 13), "/mscorlib.dll");
+    EXPECT_EQ(Utf8(System_Reflection_Assembly_get_code_base(assembly, false, nullptr)), codeBase);
+    EXPECT_EQ(name->major, corlib->aname.major);
+    EXPECT_EQ(name->revision, corlib->aname.revision);
+    ASSERT_NE(name->version, nullptr);
+    EXPECT_EQ(name->version->_Major, corlib->aname.major);
+    EXPECT_EQ(name->version->_Build, corlib->aname.build);
+    ASSERT_NE(name->publicKey, nullptr);
+    EXPECT_EQ(reinterpret_cast<QorvArray*>(name->publicKey)->maxLength, 0);
 }
 
 // BindingFlags carries [Flags]: listed whole, by its class or a base class, and not by others.

@@ -3,12 +3,15 @@
 #include <string>
 #include "Libraries/libqorv/icalls/IcallSupport.h"
 #include "Libraries/libqorv/icalls/mscorlib/System.Reflection/ResourceCache.h"
+#include "Libraries/libqorv/os/Path.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/AssemblyName.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Field.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/GlobalMetadataFileInternals.h"
 #include "Libraries/libqorv/vm/Image.h"
 #include "Libraries/libqorv/vm/String.h"
@@ -80,6 +83,104 @@ QorvArray* GetModulesInternal(QorvObject* self)
         vm::Array::Element<QorvObject*>(modules, 0) =
             reinterpret_cast<QorvObject*>(vm::Reflection::GetModuleObject(image));
     return modules;
+}
+
+namespace
+{
+
+// "file://<folder of the executable>/<assembly name>.dll", back-slashes made forward.
+std::string CodeBase(const QorvAssembly* assembly)
+{
+    std::string folder = os::Path::GetExecutablePath();
+    const size_t slash = folder.find_last_of("/\\");
+    folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
+    for (char& c : folder)
+        if (c == '\\')
+            c = '/';
+    return "file://" + folder + "/" + vm::Assembly::GetName(assembly) + ".dll";
+}
+
+template <class T> void SetIfPresent(QorvObject* object, const char* name, T value)
+{
+    if (QorvField* field = vm::Class::GetFieldFromName(object->klass, name))
+        vm::Field::SetValue(object, field, &value);
+}
+
+void SetObjectIfPresent(QorvObject* object, const char* name, void* value)
+{
+    if (QorvField* field = vm::Class::GetFieldFromName(object->klass, name))
+        vm::Field::SetValue(object, field, value);
+}
+
+} // namespace
+
+QorvString* get_code_base(QorvObject* self, bool)
+{
+    if (self == nullptr)
+        RaiseArgumentNull("this");
+    const QorvAssembly* assembly = reinterpret_cast<QorvReflectionAssembly*>(self)->assembly;
+    return vm::String::New(assembly == nullptr ? "" : CodeBase(assembly).c_str());
+}
+
+// Fills each field of the name object that its class has, from the assembly's name record.
+void FillName(QorvObject* assemblyObject, QorvObject* name)
+{
+    if (assemblyObject == nullptr || name == nullptr)
+        RaiseArgumentNull(assemblyObject == nullptr ? "ass" : "aname");
+    const QorvAssembly* assembly = reinterpret_cast<QorvReflectionAssembly*>(assemblyObject)->assembly;
+    if (assembly == nullptr)
+        return;
+    const QorvAssemblyName& record = assembly->aname;
+    SetObjectIfPresent(name, "name", vm::String::New(vm::Assembly::GetName(assembly)));
+    SetObjectIfPresent(name, "codebase", vm::String::New(CodeBase(assembly).c_str()));
+    SetIfPresent<int32_t>(name, "major", record.major);
+    SetIfPresent<int32_t>(name, "minor", record.minor);
+    SetIfPresent<int32_t>(name, "build", record.build);
+    SetIfPresent<int32_t>(name, "revision", record.revision);
+    if (QorvField* field = vm::Class::GetFieldFromName(name->klass, "cultureinfo"))
+    {
+        QorvClass* cultureClass = vm::Class::FromType(vm::Field::GetType(field));
+        QorvField* invariant = cultureClass == nullptr
+                                   ? nullptr
+                                   : vm::Class::GetFieldFromName(cultureClass, "invariant_culture_info");
+        QorvObject* culture = nullptr;
+        if (invariant != nullptr)
+            vm::Field::StaticGetValue(invariant, &culture);
+        vm::Field::SetValue(name, field, culture);
+    }
+    SetIfPresent<int32_t>(name, "flags", static_cast<int32_t>(record.flags));
+    SetIfPresent<int32_t>(name, "hashalg", static_cast<int32_t>(record.hashAlgorithm));
+    SetObjectIfPresent(name, "keypair", nullptr);
+    SetObjectIfPresent(name, "publicKey", vm::Array::NewFromElementClass(qorv_defaults.byteClass, 0));
+    if (QorvField* field = vm::Class::GetFieldFromName(name->klass, "keyToken"))
+    {
+        bool any = false;
+        for (uint8_t b : record.publicKeyToken)
+            any = any || b != 0;
+        QorvArray* token = nullptr;
+        if (any)
+        {
+            token = vm::Array::NewFromElementClass(qorv_defaults.byteClass, 8);
+            for (size_t i = 0; i < 8; ++i)
+                vm::Array::Element<uint8_t>(token, i) = record.publicKeyToken[i];
+        }
+        vm::Field::SetValue(name, field, token);
+    }
+    SetIfPresent<int32_t>(name, "versioncompat", 2);
+    if (QorvField* field = vm::Class::GetFieldFromName(name->klass, "version"))
+    {
+        QorvClass* versionClass = vm::Class::FromType(vm::Field::GetType(field));
+        QorvObject* version = versionClass == nullptr ? nullptr : vm::Object::New(versionClass);
+        if (version != nullptr)
+        {
+            SetIfPresent<int32_t>(version, "_Major", record.major);
+            SetIfPresent<int32_t>(version, "_Minor", record.minor);
+            SetIfPresent<int32_t>(version, "_Build", record.build);
+            SetIfPresent<int32_t>(version, "_Revision", record.revision);
+        }
+        vm::Field::SetValue(name, field, version);
+    }
+    SetIfPresent<int32_t>(name, "processor_architecture", 1);
 }
 
 } // namespace qorv::icalls::mscorlib::System::Reflection::Assembly
