@@ -19,6 +19,10 @@
 #include "mscorlib/CilCustomAttrs.h"
 #include "mscorlib/CilField.h"
 #include "mscorlib/CilMethod.h"
+#include "mscorlib/CilMethodInfo.h"
+#include "mscorlib/CilPropertyInfo.h"
+#include "mscorlib/FieldInfo.h"
+#include "mscorlib/MethodBase.h"
 #include "mscorlib/Exception.h"
 #include "mscorlib/Module.h"
 #include "mscorlib/Version.h"
@@ -279,6 +283,80 @@ TEST_F(ReflectionCallsTest, CustomAttributesAreFilteredByType)
     EXPECT_TRUE(System_CilCustomAttrs_IsDefinedInternal(bindingFlags, typeOf(flags), nullptr));
     EXPECT_FALSE(System_CilCustomAttrs_IsDefinedInternal(
         reinterpret_cast<QorvObject*>(typeOf(qorv_defaults.stringClass)), typeOf(flags), nullptr));
+}
+
+// Handles give their member objects only for the class they belong to (or one deriving from it).
+TEST_F(ReflectionCallsTest, MembersComeFromHandlesOfTheirOwnClass)
+{
+    QorvClass* version = CoreClass("System", "Version");
+    QorvField* major = vm::Class::GetFieldFromName(version, "_Major");
+    const auto handle = reinterpret_cast<intptr_t>(major);
+    auto* field = reinterpret_cast<QorvReflectionField*>(
+        System_Reflection_FieldInfo_internal_from_handle_type(handle, 0, nullptr));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->field, major);
+    EXPECT_EQ(field->klass, version);
+    EXPECT_NE(System_Reflection_FieldInfo_internal_from_handle_type(
+                  handle, reinterpret_cast<intptr_t>(version->byValueType), nullptr),
+              nullptr);
+    EXPECT_EQ(System_Reflection_FieldInfo_internal_from_handle_type(
+                  handle, reinterpret_cast<intptr_t>(qorv_defaults.stringClass->byValueType), nullptr),
+              nullptr);
+
+    const QorvMethod* parse = vm::Class::GetMethodFromName(qorv_defaults.int32Class, "Parse", 1);
+    const auto methodHandle = reinterpret_cast<intptr_t>(parse);
+    auto* method = reinterpret_cast<QorvReflectionMethod*>(
+        System_Reflection_MethodBase_GetMethodFromHandleInternalType(methodHandle, 0, nullptr));
+    ASSERT_NE(method, nullptr);
+    EXPECT_EQ(method->method, parse);
+    EXPECT_EQ(System_Reflection_MethodBase_GetMethodFromHandleInternalType(
+                  methodHandle, reinterpret_cast<intptr_t>(qorv_defaults.stringClass->byValueType), nullptr),
+              nullptr);
+
+    System_Reflection_CilMethodInfo_t info{};
+    System_Reflection_CilMethodInfo_get_method_info(methodHandle, &info, nullptr);
+    EXPECT_EQ(
+        reinterpret_cast<QorvObject*>(info.parent),
+        reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(qorv_defaults.int32Class->byValueType)));
+    EXPECT_EQ(
+        reinterpret_cast<QorvObject*>(info.ret),
+        reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(qorv_defaults.int32Class->byValueType)));
+    EXPECT_EQ(info.attrs, parse->flags);
+    EXPECT_EQ(System_Reflection_CilMethodInfo_get_parameter_info(methodHandle, nullptr, nullptr)->maxLength,
+              1);
+}
+
+TEST_F(ReflectionCallsTest, PropertyInformationFillsWhatIsAskedFor)
+{
+    QorvClass* argumentNull = CoreClass("System", "ArgumentNullException");
+    const QorvProperty* message = nullptr;
+    for (QorvClass* klass = argumentNull; klass != nullptr && message == nullptr; klass = klass->parent)
+    {
+        void* cursor = nullptr;
+        while (const QorvProperty* property = vm::Class::GetProperties(klass, &cursor))
+            if (std::string(property->name) == "Message")
+            {
+                message = property;
+                break;
+            }
+    }
+    ASSERT_NE(message, nullptr);
+    auto* object = reinterpret_cast<System_Reflection_CilProperty_t*>(
+        vm::Reflection::GetPropertyObject(argumentNull, message));
+    System_Reflection_CilPropertyInfo_t info{};
+    System_Reflection_CilPropertyInfo_get_property_info(object, &info, 0x20 | 0x02, nullptr);
+    EXPECT_EQ(Utf8(info.name), "Message");
+    ASSERT_NE(info.get_method, nullptr);
+    EXPECT_EQ(reinterpret_cast<QorvReflectionMethod*>(info.get_method)->method, message->getMethod);
+    EXPECT_EQ(info.set_method, nullptr) << "not asked for";
+    EXPECT_EQ(info.parent, nullptr) << "not asked for";
+    System_Reflection_CilPropertyInfo_get_property_info(object, &info, 0x08 | 0x10, nullptr);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(info.parent),
+              reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(argumentNull->byValueType)))
+        << "the reflected type wins over the declaring one";
+    System_Reflection_CilPropertyInfo_get_property_info(object, &info, 0x10, nullptr);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(info.parent),
+              reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(message->parent->byValueType)));
 }
 
 } // namespace
