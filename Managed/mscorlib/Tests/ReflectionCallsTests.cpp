@@ -359,6 +359,37 @@ TEST_F(ReflectionCallsTest, PropertyInformationFillsWhatIsAskedFor)
               reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(message->parent->byValueType)));
 }
 
+// An override's base definition is the method that introduced its slot.
+TEST_F(ReflectionCallsTest, OverridesLeadToTheirFirstDeclaration)
+{
+    QorvClass* argument = CoreClass("System", "ArgumentException");
+    QorvClass* exception = CoreClass("System", "Exception");
+    System_Reflection_CilMethod_t* derived = MethodObject(argument, "get_Message", 0);
+    auto* base = reinterpret_cast<QorvReflectionMethod*>(
+        System_Reflection_CilMethod_get_base_definition(derived, nullptr));
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->method->declaringClass, exception);
+    EXPECT_STREQ(base->method->name, "get_Message");
+    EXPECT_EQ(base->reflectedType->type, exception->byValueType);
+
+    System_Reflection_CilMethod_t* introduced = MethodObject(exception, "get_Message", 0);
+    EXPECT_EQ(
+        reinterpret_cast<QorvObject*>(System_Reflection_CilMethod_get_base_definition(introduced, nullptr)),
+        reinterpret_cast<QorvObject*>(introduced));
+    System_Reflection_CilMethod_t* parse = MethodObject(qorv_defaults.int32Class, "Parse", 1);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(System_Reflection_CilMethod_get_base_definition(parse, nullptr)),
+              reinterpret_cast<QorvObject*>(parse))
+        << "not virtual";
+
+    // Called from native code there are no managed frames to answer.
+    System_Reflection_MethodBase_t* method = nullptr;
+    int32_t il = 0, native = 0, line = 0, column = 0;
+    QorvString* file = nullptr;
+    EXPECT_FALSE(System_Diagnostics_StackFrame_get_frame_info(5, false, &method, &il, &native, &file, &line,
+                                                              &column, nullptr));
+    EXPECT_EQ(method, nullptr);
+}
+
 } // namespace
 
 } // namespace qorv::corlib::test

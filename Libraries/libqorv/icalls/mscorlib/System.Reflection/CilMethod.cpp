@@ -107,4 +107,38 @@ bool get_IsGenericMethod(QorvObject* self)
     return static_cast<const QorvGenericMethod*>(method->genericData)->context.methodInstance != nullptr;
 }
 
+// The declaration that introduced a virtual method's slot, reflected on its class; the receiver
+// for any other method or when the method is that declaration.
+QorvObject* get_base_definition(QorvObject* self)
+{
+    if (self == nullptr)
+        RaiseArgumentNull("this");
+    constexpr uint16_t kVirtual = 0x40, kNewSlot = 0x0100;
+    constexpr uint32_t kInterface = 0x20;
+    const QorvMethod* method = reinterpret_cast<QorvReflectionMethod*>(self)->method;
+    QorvClass* declaring = method->declaringClass;
+    if (!(method->flags & kVirtual) || (method->flags & kNewSlot) || (declaring->typeAttributes & kInterface))
+        return self;
+    QorvClass* introducing = declaring;
+    while (introducing->parent != nullptr && introducing->parent->vtableCount > method->slot)
+        introducing = introducing->parent;
+    if (introducing == declaring)
+        return self;
+    vm::Class::Init(introducing);
+    const QorvMethod* base = introducing->VTable()[method->slot].method;
+    if (base == nullptr)
+    {
+        void* cursor = nullptr;
+        while (const QorvMethod* candidate = vm::Class::GetMethods(introducing, &cursor))
+            if ((candidate->flags & kVirtual) && candidate->slot == method->slot)
+            {
+                base = candidate;
+                break;
+            }
+    }
+    return base == nullptr
+               ? self
+               : reinterpret_cast<QorvObject*>(vm::Reflection::GetMethodObject(base, introducing));
+}
+
 } // namespace qorv::icalls::mscorlib::System::Reflection::CilMethod
