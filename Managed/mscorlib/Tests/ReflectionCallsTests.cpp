@@ -244,6 +244,24 @@ TEST_F(ReflectionCallsTest, AssembliesListTheirModuleAndTypes)
     EXPECT_FALSE(moduleClass);
     EXPECT_FALSE(System_Reflection_AssemblyName_ParseName(nullptr, vm::String::New("mscorlib"), nullptr));
 
+    auto typeByName = [&](const char* text, bool throwOnError, bool ignoreCase)
+    {
+        return reinterpret_cast<QorvReflectionType*>(System_Reflection_Assembly_InternalGetType(
+            assembly, nullptr, vm::String::New(text), throwOnError, ignoreCase, nullptr));
+    };
+    ASSERT_NE(typeByName("System.Int32[]", false, false), nullptr);
+    EXPECT_EQ(vm::Class::FromType(typeByName("System.Int32[]", false, false)->type)->elementClass,
+              qorv_defaults.int32Class);
+    EXPECT_EQ(typeByName("System.int32", false, false), nullptr);
+    ASSERT_NE(typeByName("System.int32", false, true), nullptr);
+    EXPECT_EQ(vm::Class::FromType(typeByName("system.int32", false, true)->type), qorv_defaults.int32Class);
+    QorvException* missing = Raised([&] { typeByName("System.NoSuchType", true, false); });
+    ASSERT_NE(missing, nullptr);
+    EXPECT_STREQ(missing->object.klass->name, "TypeLoadException");
+    EXPECT_NE(Raised([&] { typeByName("System.Int32[,", true, false); }), nullptr)
+        << "a name that does not parse";
+    EXPECT_EQ(typeByName("System.Int32[,", false, false), nullptr);
+
     QorvClass* nameClass = CoreClass("System.Reflection", "AssemblyName");
     auto* name = reinterpret_cast<System_Reflection_AssemblyName_t*>(vm::Object::New(nameClass));
     System_Reflection_Assembly_FillName(assembly, name, nullptr);

@@ -6,6 +6,9 @@
 #include "Libraries/libqorv/os/Path.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/ArrayClasses.h"
+#include "Libraries/libqorv/vm/Exception.h"
+#include "Libraries/libqorv/vm/TypeNameParser.h"
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/AssemblyName.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -181,6 +184,58 @@ void FillName(QorvObject* assemblyObject, QorvObject* name)
         vm::Field::SetValue(name, field, version);
     }
     SetIfPresent<int32_t>(name, "processor_architecture", 1);
+}
+
+namespace
+{
+
+QorvObject* TypeNotFound(bool throwOnError)
+{
+    if (throwOnError)
+        vm::Exception::Raise(vm::Exception::GetTypeLoadException());
+    return nullptr;
+}
+
+} // namespace
+
+// A type of this assembly's image by name, with the name's array, pointer and by-reference
+// modifiers applied; null or System.TypeLoadException when anything is missing.
+QorvObject* InternalGetType(QorvObject* self, QorvObject*, QorvString* name, bool throwOnError,
+                            bool ignoreCase)
+{
+    if (name == nullptr)
+        RaiseArgumentNull("name");
+    const std::string text = utils::StringUtils::Utf16ToUtf8(name->chars, name->length);
+    vm::QorvTypeNameParseInfo info;
+    vm::TypeNameParser parser(info, text, false);
+    if (!parser.Parse(true) || self == nullptr)
+        return TypeNotFound(throwOnError);
+    const QorvAssembly* assembly = reinterpret_cast<QorvReflectionAssembly*>(self)->assembly;
+    const QorvImage* image = assembly == nullptr ? nullptr : vm::Assembly::GetImage(assembly);
+    QorvClass* klass = image == nullptr ? nullptr : vm::Image::FromTypeNameParseInfo(image, info, ignoreCase);
+    if (klass == nullptr)
+        return TypeNotFound(throwOnError);
+    vm::Class::Init(klass);
+    bool bounded = false;
+    for (const int32_t modifier : info.modifiers)
+    {
+        if (klass == nullptr)
+            break;
+        if (modifier == vm::QorvTypeNameParseInfo::kBoundedNextArray)
+            bounded = true;
+        else if (modifier == vm::QorvTypeNameParseInfo::kPointer)
+            klass = vm::Class::GetPtrClass(klass);
+        else if (modifier == vm::QorvTypeNameParseInfo::kByReference)
+            return reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(klass->thisType));
+        else
+        {
+            klass = vm::ArrayClasses::GetArrayClass(klass, static_cast<uint32_t>(modifier), bounded);
+            bounded = false;
+        }
+    }
+    if (klass == nullptr)
+        return TypeNotFound(throwOnError);
+    return reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(klass->byValueType));
 }
 
 } // namespace qorv::icalls::mscorlib::System::Reflection::Assembly
