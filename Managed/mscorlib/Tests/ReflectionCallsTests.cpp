@@ -226,6 +226,10 @@ TEST_F(ReflectionCallsTest, AssembliesListTheirModuleAndTypes)
         reinterpret_cast<System_Reflection_Assembly_t*>(vm::Reflection::GetAssemblyObject(corlib));
     EXPECT_EQ(Utf8(System_Reflection_Assembly_get_fullname(assembly, nullptr)).rfind("mscorlib", 0), 0u);
     EXPECT_EQ(Utf8(System_Reflection_Assembly_get_Location(assembly, nullptr)), "");
+    EXPECT_EQ(reinterpret_cast<System_Reflection_Assembly_t*>(
+                  System_Reflection_Assembly_GetCallingAssembly(nullptr)),
+              assembly)
+        << "no managed caller: the core library";
     QorvArray* modules = System_Reflection_Assembly_GetModulesInternal(assembly, nullptr);
     ASSERT_EQ(modules->maxLength, 1);
     auto* module = vm::Array::Element<QorvReflectionModule*>(modules, 0);

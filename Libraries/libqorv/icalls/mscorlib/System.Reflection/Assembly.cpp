@@ -17,6 +17,7 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/GlobalMetadataFileInternals.h"
 #include "Libraries/libqorv/vm/Image.h"
+#include "Libraries/libqorv/vm/MetadataCache.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Runtime.h"
@@ -236,6 +237,17 @@ QorvObject* InternalGetType(QorvObject* self, QorvObject*, QorvString* name, boo
     if (klass == nullptr)
         return TypeNotFound(throwOnError);
     return reinterpret_cast<QorvObject*>(vm::Reflection::GetTypeObject(klass->byValueType));
+}
+
+// The assembly of the innermost managed caller outside System.Type and Assembly (the core library
+// when there is none).
+QorvObject* GetCallingAssembly()
+{
+    const QorvImage* image = vm::Image::GetCallingImage();
+    const QorvAssembly* assembly =
+        image == nullptr ? nullptr : vm::MetadataCache::GetAssemblyFromIndex(image->assemblyIndex);
+    return assembly == nullptr ? nullptr
+                               : reinterpret_cast<QorvObject*>(vm::Reflection::GetAssemblyObject(assembly));
 }
 
 } // namespace qorv::icalls::mscorlib::System::Reflection::Assembly
