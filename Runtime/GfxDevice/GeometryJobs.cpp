@@ -2,12 +2,15 @@
 #include <chrono>
 #include <cstring>
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
 {
 constexpr uint32_t kMinGeometryJobEntries = 128;
+constexpr int kGeometryJobBatchSize = 64;
 constexpr uint32_t kMaxChunkStride = 65536;
 constexpr uint32_t kTopologyTriangles = 0;
 constexpr uint32_t kTopologyStrip = 1;
@@ -24,11 +27,6 @@ uint32_t GreatestCommonDivisor(uint32_t a, uint32_t b)
         b = rest;
     }
     return a;
-}
-
-uint32_t RoundUp(uint32_t value, uint32_t multiple)
-{
-    return multiple == 0 ? value : (value + multiple - 1) / multiple * multiple;
 }
 
 uint64_t NowTicks()
@@ -227,7 +225,7 @@ uint32_t ConvertQuadsToTriangles(const uint16_t* quads, uint32_t indexCount, uin
 }
 
 GeometryJobTable::GeometryJobTable()
-    : entries(kMemGfxDevice), handles(kMemGfxDevice), quadScratch(kMemTempAlloc)
+    : entries(kMemGfxDevice), handles(kMemGfxDevice), quadScratch(kMemTempAlloc), asyncFences(kMemGfxDevice)
 {
 }
 
@@ -248,6 +246,9 @@ uint32_t GfxDevice::AllocateGeometryJobFence()
 void GfxDevice::ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count)
 {
     GeometryJobTable& table = GetGeometryJobs();
+    // The jobs reach the workers in groups of kGeometryJobBatchSize and the rest when the
+    // dispatcher goes out of scope, instead of one queue operation per record.
+    JobBatchDispatcher dispatcher(0, kGeometryJobBatchSize);
     GrowTable(table, 0);
     for (int i = 0; i < count; ++i)
     {
@@ -277,7 +278,7 @@ void GfxDevice::ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJo
                 job.output->indexBytes = job.indexBytes;
             }
         }
-        ScheduleJob(entry.fence, jobFunction, job.output, kJobScheduleImmediate);
+        dispatcher.ScheduleJob(entry.fence, jobFunction, job.output);
     }
 }
 
@@ -369,6 +370,24 @@ void GfxDevice::EndAllGeometryJobs()
     for (GeometryJobTable::Entry& entry : m_GeometryJobs->entries)
         FinishEntry(*this, *m_GeometryJobs, entry);
     m_GeometryJobs->handles.FreeAll();
+}
+
+void GfxDevice::AddAsyncJobFence(const JobFence& fence)
+{
+    if (!fence.IsEmpty())
+        GetGeometryJobs().asyncFences.push_back(fence);
+}
+
+void GfxDevice::SyncAsyncJobs()
+{
+    if (m_GeometryJobs != nullptr)
+    {
+        for (JobFence& fence : m_GeometryJobs->asyncFences)
+            SyncFence(fence);
+        m_GeometryJobs->asyncFences.clear();
+    }
+    if (GetGraphicsJobsEnabled())
+        ReleaseCachedVertexDeclarations();
 }
 
 void GfxDevice::BeginDynamicBatching(const ChannelInfoArray& layout, uint32_t transformChannelMask,

@@ -137,4 +137,6 @@ struct GeometryJobTable
         DynamicVBOChunkHandle chunk;
     } batching;
     dynamic_array<uint16_t> quadScratch;
+    // Jobs that may read render state until GfxDevice::SyncAsyncJobs.
+    dynamic_array<JobFence> asyncFences;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -281,4 +282,74 @@ TEST(GeometryJobs, BufferJobsFillTheirMappedRangesAndUnmappableRangesGetNoPointe
     EXPECT_EQ(0, static_cast<NullGfxBuffer*>(indices)->bytes[8]);
     device.DeleteBuffer(vertices);
     device.DeleteBuffer(indices);
+}
+
+namespace
+{
+bool s_GraphicsJobs = false;
+bool ReadGraphicsJobs()
+{
+    return s_GraphicsJobs;
+}
+
+class DeclarationReleaseDevice : public NullRenderDevice
+{
+public:
+    void ReleaseCachedVertexDeclarations() override { ++releases; }
+    int releases = 0;
+};
+
+struct HeldJob
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> gate{false};
+    std::atomic<bool> finished{false};
+};
+
+void RunHeldJob(void* userData)
+{
+    HeldJob& job = *static_cast<HeldJob*>(userData);
+    job.started.store(true, std::memory_order_release);
+    while (!job.gate.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    job.finished.store(true, std::memory_order_release);
+}
+} // namespace
+
+// SyncAsyncJobs returns only after every job handed to the device has run, and only then (with
+// graphics jobs on) lets the vertex declaration cache go.
+TEST(GeometryJobs, SyncAsyncJobsWaitsForEveryAsyncJobBeforeReleasingDeclarations)
+{
+    ResetGraphicsCaps();
+    ScopedEngineService<bool (*)()> graphicsJobs(&EngineServices::graphicsJobs, &ReadGraphicsJobs);
+    CreateJobQueue("Geometry Job Test", kJobWorkerThreadName, 1);
+    for (const bool jobsOn : {false, true})
+    {
+        s_GraphicsJobs = jobsOn;
+        DeclarationReleaseDevice device;
+        HeldJob held;
+        JobFence fence;
+        ScheduleJob(fence, &RunHeldJob, &held, kJobScheduleImmediate);
+        device.AddAsyncJobFence(fence);
+        while (!held.started.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        std::atomic<bool> synced{false};
+        int releasesSeenAtSync = -1;
+        std::thread syncer(
+            [&]
+            {
+                device.SyncAsyncJobs();
+                releasesSeenAtSync = held.finished.load(std::memory_order_acquire) ? device.releases : -2;
+                synced.store(true, std::memory_order_release);
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(synced.load(std::memory_order_acquire)) << "returned while an async job still runs";
+        EXPECT_EQ(0, device.releases) << "declarations released while a job may read them";
+        held.gate.store(true, std::memory_order_release);
+        syncer.join();
+        EXPECT_EQ(jobsOn ? 1 : 0, releasesSeenAtSync);
+        device.SyncAsyncJobs();
+        EXPECT_EQ(jobsOn ? 2 : 0, device.releases) << "the fence list is emptied by the first sync";
+    }
+    DestroyJobQueue();
 }
