@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +19,7 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Image/Image.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
@@ -1001,4 +1003,120 @@ TEST_F(GfxDeviceClientTest, PoseBuffersAreWrappersWhoseRealBuffersTheRenderThrea
         SK_DELETE(m_Client, kMemGfxDevice);
         m_Client = nullptr;
     }
+}
+
+namespace
+{
+void FillGeometryOutput(void* userData)
+{
+    GeometryJobOutput& output = *static_cast<GeometryJobOutput*>(userData);
+    if (output.vertices != nullptr)
+        std::memset(output.vertices, 0x5A, output.vertexBytes);
+}
+
+struct DynamicJobs
+{
+    DynamicGeometryJobHeader headers[2];
+    std::atomic<int> cleanups{0};
+};
+
+void FillDynamicJob(void* userData, uint32_t index)
+{
+    const DynamicGeometryJobHeader& job = static_cast<DynamicJobs*>(userData)->headers[index];
+    if (job.vertices != nullptr)
+        std::memset(job.vertices, int(index + 1), size_t(job.vertexCount) * job.stride);
+    for (uint32_t i = 0; job.indices != nullptr && i < job.indexCount; ++i)
+        job.indices[i] = uint16_t(10 + index);
+}
+
+void CountDynamicCleanup(void* userData)
+{
+    static_cast<DynamicJobs*>(userData)->cleanups.fetch_add(1);
+}
+} // namespace
+
+// Buffer jobs scheduled through the client write into the real device's mapping, not into a copy;
+// a handle ends once, also when the render thread scheduled it and the caller ends it while holding
+// the device.
+TEST_F(GfxDeviceClientTest, GeometryJobsWriteIntoTheRealBufferAndEachHandleEndsOnce)
+{
+    CreateJobQueue("Geometry Job Test", kJobWorkerThreadName, 1);
+    RecordingGfxDevice& real = MakeClient();
+    GfxBuffer* buffer = m_Client->CreateVertexBuffer();
+    const std::vector<uint8_t> zeros(64, 0);
+    m_Client->UpdateBuffer(buffer, 0, 1, 64, zeros.data());
+    m_Client->Finish();
+    auto* realBuffer = static_cast<NullGfxBuffer*>(static_cast<ThreadedBuffer*>(buffer)->real);
+    ASSERT_NE(nullptr, realBuffer);
+    size_t ends = 0;
+    for (const bool endWhileHolding : {false, true})
+    {
+        SCOPED_TRACE(endWhileHolding ? "ended while holding the device" : "ended on the render thread");
+        std::fill(realBuffer->bytes.begin(), realBuffer->bytes.end(), 0);
+        GeometryJobOutput output;
+        GeometryBufferJob job;
+        job.fence = m_Client->AllocateGeometryJobFence();
+        job.output = &output;
+        job.vertexBuffer = buffer;
+        job.vertexOffset = 16;
+        job.vertexBytes = 32;
+        m_Client->ScheduleGeometryJobs(&FillGeometryOutput, &job, 1);
+        if (endWhileHolding)
+            m_Client->AcquireThreadOwnership();
+        m_Client->EndGeometryJob(job.fence);
+        m_Client->EndGeometryJob(job.fence);
+        if (endWhileHolding)
+            m_Client->ReleaseThreadOwnership();
+        m_Client->Finish();
+        ++ends;
+        EXPECT_EQ(realBuffer->bytes.data() + 16, output.vertices) << "the job writes the real mapping";
+        EXPECT_EQ(ends, real.CountOf("EndBufferWrite"));
+        EXPECT_EQ(0, realBuffer->bytes[15]);
+        EXPECT_EQ(0x5A, realBuffer->bytes[16]);
+        EXPECT_EQ(0x5A, realBuffer->bytes[47]);
+        EXPECT_EQ(0, realBuffer->bytes[48]);
+    }
+    // A handle never scheduled, or one that EndAllGeometryJobs already ended, sends nothing.
+    const uint32_t unused = m_Client->AllocateGeometryJobFence();
+    m_Client->EndAllGeometryJobs();
+    m_Client->EndGeometryJob(unused);
+    m_Client->Finish();
+    EXPECT_EQ(ends, real.CountOf("EndBufferWrite"));
+    m_Client->DeleteBuffer(buffer);
+    m_Client->Finish();
+    DestroyJobQueue();
+}
+
+// Dynamic jobs through the client fill a chunk of the real device's dynamic buffer at their own
+// offsets; the chunk the caller draws after ending the handle is that one.
+TEST_F(GfxDeviceClientTest, DynamicGeometryJobsFillTheRealChunkThatTheCallerDraws)
+{
+    CreateJobQueue("Geometry Job Test", kJobWorkerThreadName, 1);
+    RecordingGfxDevice& real = MakeClient();
+    DynamicJobs jobs;
+    jobs.headers[0].vertexCount = 3;
+    jobs.headers[0].stride = 12;
+    jobs.headers[0].indexCount = 3;
+    jobs.headers[1].vertexCount = 2;
+    jobs.headers[1].stride = 16;
+    jobs.headers[1].indexCount = 3;
+    const uint32_t fence = m_Client->AllocateGeometryJobFence();
+    DynamicVBOChunkHandle chunk;
+    m_Client->ScheduleDynamicGeometryJobs(&FillDynamicJob, &CountDynamicCleanup, &jobs, jobs.headers, 2,
+                                          fence, 0, chunk);
+    EXPECT_NE(-1, chunk.id);
+    m_Client->EndGeometryJob(fence);
+    m_Client->GetDynamicVBO().DrawChunk(chunk, 0x1, nullptr);
+    m_Client->Finish();
+    EXPECT_EQ(1, jobs.cleanups.load());
+    auto& realVBO = static_cast<NullDynamicVBO&>(real.GetDynamicVBO());
+    ASSERT_EQ(1u, realVBO.drawn.size());
+    const std::vector<uint8_t>& bytes = realVBO.drawn[0].vertices;
+    ASSERT_EQ(96u, bytes.size()) << "two vertices of the jobs' common stride 48";
+    EXPECT_EQ(1, bytes[35]);
+    EXPECT_EQ(0, bytes[36]) << "the gap up to the second job's stride";
+    EXPECT_EQ(2, bytes[48]);
+    EXPECT_EQ(2, bytes[79]);
+    EXPECT_EQ((std::vector<uint16_t>{10, 10, 10, 11, 11, 11}), realVBO.drawn[0].indices);
+    DestroyJobQueue();
 }

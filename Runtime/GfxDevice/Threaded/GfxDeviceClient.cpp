@@ -107,6 +107,16 @@ public:
         writer.Publish();
     }
 
+    // A chunk the render thread fills through geometry jobs: its handle now, its vertex count once
+    // the jobs are ended, so that the next DrawChunk is recorded.
+    void HandOutJobChunk(DynamicVBOChunkHandle& chunk)
+    {
+        chunk = DynamicVBOChunkHandle();
+        chunk.id = s_NextChunkID.fetch_add(1, std::memory_order_relaxed);
+        chunk.frame = uint32_t(GetFrame());
+    }
+    void JobChunkFilled(uint32_t vertexCount) { m_LastVertexCount = vertexCount; }
+
 private:
     DynamicVBO& RealVBO() { return m_Client.GetRealDevice()->GetDynamicVBO(); }
 
@@ -921,6 +931,115 @@ void GfxDeviceClient::AddBatchingStats(int batchedPrimitives, int batchedVertice
                                                              float(batchedCalls), 0.0f});
     else
         m_Real->AddBatchingStats(batchedPrimitives, batchedVertices, batchedCalls);
+}
+
+// ---- Geometry jobs
+
+bool GfxDeviceClient::AddPendingGeometryJob(uint32_t fence, uint32_t chunkVertices)
+{
+    for (PendingGeometryJob& pending : m_PendingGeometryJobs)
+        if (pending.fence == fence)
+        {
+            pending.chunkVertices = chunkVertices != 0 ? chunkVertices : pending.chunkVertices;
+            return true;
+        }
+    m_PendingGeometryJobs.push_back(PendingGeometryJob{fence, chunkVertices});
+    return true;
+}
+
+void GfxDeviceClient::ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count)
+{
+    SK_REFUSE_IF_VOID(count < 0 || (count > 0 && (jobs == nullptr || jobFunction == nullptr)),
+                      "Geometry jobs refused: no jobs or no job function");
+    const HandlePool& handles = GetGeometryJobs().handles;
+    for (int i = 0; i < count; ++i)
+        SK_REFUSE_IF_VOID(jobs[i].output == nullptr || !handles.IsValid(jobs[i].fence),
+                          "Geometry job refused: no output record or no valid fence handle");
+    if (count == 0)
+        return;
+    if (m_Threaded && m_Serializing)
+    {
+        // Jobs write memory of this frame: never part of a recorded display list.
+        const bool entered = EnterMainStream();
+        m_Writer.WriteCommand(kGfxCmdScheduleGeometryJobs);
+        m_Writer.WritePointer(reinterpret_cast<const void*>(jobFunction));
+        m_Writer.WriteValue<int32_t>(count);
+        m_Writer.WriteBlock(jobs, uint32_t(count) * uint32_t(sizeof(GeometryBufferJob)));
+        m_Writer.Publish();
+        LeaveMainStream(entered);
+    }
+    else
+        m_Worker->GetForwardedGeometryJobs().Schedule(*m_Real, jobFunction, jobs, count);
+    for (int i = 0; i < count; ++i)
+        AddPendingGeometryJob(jobs[i].fence, 0);
+}
+
+void GfxDeviceClient::ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction,
+                                                  void* jobData, DynamicGeometryJobHeader* jobs, int jobCount,
+                                                  uint32_t fence, uint32_t topology,
+                                                  DynamicVBOChunkHandle& chunk)
+{
+    chunk = DynamicVBOChunkHandle();
+    SK_REFUSE_IF_VOID(jobCount < 0 || (jobCount > 0 && jobs == nullptr) || jobFunction == nullptr ||
+                          !GetGeometryJobs().handles.IsValid(fence),
+                      "Dynamic geometry jobs refused: no jobs or no valid fence handle");
+    if (!(m_Threaded && m_Serializing))
+    {
+        m_Worker->GetForwardedGeometryJobs().ScheduleDynamic(*m_Real, jobFunction, cleanupFunction, jobData,
+                                                             jobs, jobCount, fence, topology);
+        AddPendingGeometryJob(fence, 0);
+        return;
+    }
+    dynamic_array<uint32_t> offsets(kMemTempAlloc);
+    offsets.resize_uninitialized(size_t(jobCount));
+    const DynamicGeometryLayout layout = LayoutDynamicGeometryJobs(jobs, jobCount, offsets.data());
+    static_cast<ThreadedDynamicVBO&>(GetDynamicVBO()).HandOutJobChunk(chunk);
+    const bool entered = EnterMainStream();
+    m_Writer.WriteCommand(kGfxCmdScheduleDynamicGeometryJobs);
+    m_Writer.WriteValue(GfxCmdScheduleDynamicGeometryJobsPayload{
+        jobFunction, cleanupFunction, jobData, jobs, jobCount, fence, topology, chunk.id, chunk.frame});
+    m_Writer.Publish();
+    LeaveMainStream(entered);
+    AddPendingGeometryJob(fence, layout.vertexCount);
+}
+
+void GfxDeviceClient::EndGeometryJob(uint32_t fence)
+{
+    size_t found = m_PendingGeometryJobs.size();
+    for (size_t i = 0; i < m_PendingGeometryJobs.size(); ++i)
+        if (m_PendingGeometryJobs[i].fence == fence)
+            found = i;
+    if (found == m_PendingGeometryJobs.size())
+        return;
+    const uint32_t chunkVertices = m_PendingGeometryJobs[found].chunkVertices;
+    m_PendingGeometryJobs[found] = m_PendingGeometryJobs.back();
+    m_PendingGeometryJobs.pop_back();
+    GetGeometryJobs().handles.Free(fence);
+    const uint32_t index = HandlePool::GetIndex(fence);
+    if (m_Threaded && m_Serializing)
+    {
+        const bool entered = EnterMainStream();
+        Record(kGfxCmdEndGeometryJob, int32_t(index));
+        LeaveMainStream(entered);
+        if (chunkVertices != 0)
+            static_cast<ThreadedDynamicVBO&>(GetDynamicVBO()).JobChunkFilled(chunkVertices);
+    }
+    else
+        m_Worker->GetForwardedGeometryJobs().End(*m_Real, index);
+}
+
+void GfxDeviceClient::EndAllGeometryJobs()
+{
+    m_PendingGeometryJobs.clear();
+    GetGeometryJobs().handles.FreeAll();
+    if (m_Threaded && m_Serializing)
+    {
+        const bool entered = EnterMainStream();
+        Record(kGfxCmdEndAllGeometryJobs, true);
+        LeaveMainStream(entered);
+    }
+    else if (m_Real != nullptr)
+        m_Worker->GetForwardedGeometryJobs().EndAll(*m_Real);
 }
 
 // ---- Render surfaces: the client hands out the real device's surfaces, created while it holds
