@@ -21,6 +21,8 @@ struct DynamicVBOChunkHandle
 class DynamicVBO
 {
 public:
+    // Remembers whether the calling thread is other than the main thread.
+    DynamicVBO();
     virtual ~DynamicVBO() = default;
 
     // Memory for up to maxVertices vertices of `stride` bytes and maxIndices 16-bit indices; false
@@ -35,6 +37,15 @@ public:
     // The frame whose buffers the chunks come from.
     virtual void NewFrame(int32_t frameIndex) { m_Frame = frameIndex; }
     int32_t GetFrame() const { return m_Frame; }
+
+    bool IsCreatedOffMainThread() const { return m_CreatedOffMainThread; }
+
+protected:
+    // A handle without memory: the next process-wide sequence number, the current frame as its
+    // tag, with bit 31 set for a buffer made off the main thread (so that its handles never match
+    // a chunk of a main-thread buffer of the same frame).
+    DynamicVBOChunkHandle NewChunkHandle() const;
+    bool m_CreatedOffMainThread;
 
 private:
     int32_t m_Frame = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
 
@@ -1119,4 +1121,39 @@ TEST_F(GfxDeviceClientTest, DynamicGeometryJobsFillTheRealChunkThatTheCallerDraw
     EXPECT_EQ(2, bytes[79]);
     EXPECT_EQ((std::vector<uint16_t>{10, 10, 10, 11, 11, 11}), realVBO.drawn[0].indices);
     DestroyJobQueue();
+}
+
+namespace
+{
+class HandleVBO : public NullDynamicVBO
+{
+public:
+    DynamicVBOChunkHandle Next() const { return NewChunkHandle(); }
+};
+} // namespace
+
+// A buffer made off the main thread tags its handles with bit 31 of the frame; the client's buffer
+// never does, wherever it was made, since the render thread matches its handles to real chunks.
+TEST_F(GfxDeviceClientTest, HandlesOfBuffersMadeOffTheMainThreadCarryBit31OfTheFrameTag)
+{
+    CurrentThread::SetAsMainThread();
+    HandleVBO onMain;
+    std::unique_ptr<HandleVBO> offMain;
+    std::thread([&] { offMain.reset(new HandleVBO()); }).join();
+    onMain.NewFrame(5);
+    offMain->NewFrame(5);
+    const DynamicVBOChunkHandle a = onMain.Next();
+    const DynamicVBOChunkHandle b = offMain->Next();
+    EXPECT_EQ(5u, a.frame);
+    EXPECT_EQ(0x80000005u, b.frame);
+    EXPECT_EQ(a.id + 1, b.id) << "one process-wide sequence";
+
+    MakeClient();
+    DynamicVBO* clientVBO = nullptr;
+    std::thread([&] { clientVBO = &m_Client->GetDynamicVBO(); }).join();
+    EXPECT_FALSE(clientVBO->IsCreatedOffMainThread());
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(clientVBO->GetChunk(12, 4, 0, 0, chunk));
+    EXPECT_EQ(0u, chunk.frame & 0x80000000u);
+    clientVBO->ReleaseChunk(chunk, 0, 0);
 }

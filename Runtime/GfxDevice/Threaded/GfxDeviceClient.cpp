@@ -26,7 +26,12 @@ constexpr uint32_t kStagingAlignment = 32;
 class ThreadedDynamicVBO : public DynamicVBO
 {
 public:
-    explicit ThreadedDynamicVBO(GfxDeviceClient& client) : m_Client(client) {}
+    // The client's handles always carry the plain frame: the render thread matches them against
+    // the real buffer's chunks.
+    explicit ThreadedDynamicVBO(GfxDeviceClient& client) : m_Client(client)
+    {
+        m_CreatedOffMainThread = false;
+    }
     ~ThreadedDynamicVBO() override { FreeStaging(); }
 
     bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, uint32_t topology,
@@ -36,9 +41,7 @@ public:
             return RealVBO().GetChunk(stride, maxVertices, maxIndices, topology, chunk);
         m_Stride = stride;
         m_Topology = topology;
-        chunk = DynamicVBOChunkHandle();
-        chunk.id = s_NextChunkID.fetch_add(1, std::memory_order_relaxed);
-        chunk.frame = uint32_t(GetFrame());
+        chunk = NewChunkHandle();
         const size_t vertexBytes = size_t(stride) * size_t(maxVertices);
         const size_t indexBytes = size_t(maxIndices) * sizeof(uint16_t);
         bool valid = true;
@@ -109,12 +112,7 @@ public:
 
     // A chunk the render thread fills through geometry jobs: its handle now, its vertex count once
     // the jobs are ended, so that the next DrawChunk is recorded.
-    void HandOutJobChunk(DynamicVBOChunkHandle& chunk)
-    {
-        chunk = DynamicVBOChunkHandle();
-        chunk.id = s_NextChunkID.fetch_add(1, std::memory_order_relaxed);
-        chunk.frame = uint32_t(GetFrame());
-    }
+    void HandOutJobChunk(DynamicVBOChunkHandle& chunk) { chunk = NewChunkHandle(); }
     void JobChunkFilled(uint32_t vertexCount) { m_LastVertexCount = vertexCount; }
 
 private:
@@ -141,7 +139,6 @@ private:
         m_IndexCapacity = 0;
     }
 
-    static inline std::atomic<int32_t> s_NextChunkID{0};
     GfxDeviceClient& m_Client;
     uint8_t* m_Vertices = nullptr;
     uint8_t* m_Indices = nullptr;
