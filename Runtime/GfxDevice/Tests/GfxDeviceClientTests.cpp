@@ -1157,3 +1157,64 @@ TEST_F(GfxDeviceClientTest, HandlesOfBuffersMadeOffTheMainThreadCarryBit31OfTheF
     EXPECT_EQ(0u, chunk.frame & 0x80000000u);
     clientVBO->ReleaseChunk(chunk, 0, 0);
 }
+
+// Every client hands out the same wrapper for a layout, and the cache lives as long as a client.
+TEST_F(GfxDeviceClientTest, ClientsShareOneVertexDeclarationCacheThatTheLastClientDestroys)
+{
+    MakeClient(false);
+    auto* second = SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u, kTestRingSize);
+    ASSERT_TRUE(second->AttachRealDevice(SK_NEW(RecordingGfxDevice, kMemGfxDevice)(kGfxRendererMetal)));
+    EXPECT_EQ(2, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+    const ChannelInfoArray layout = PositionNormalLayout();
+    VertexDeclaration* declaration = m_Client->GetVertexDeclaration(layout);
+    ASSERT_NE(nullptr, declaration);
+    EXPECT_EQ(declaration, second->GetVertexDeclaration(layout));
+    second->ReleaseCachedVertexDeclarations();
+    SK_DELETE(second, kMemGfxDevice);
+    EXPECT_EQ(1, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+    EXPECT_EQ(declaration, m_Client->GetVertexDeclaration(layout)) << "kept while a client lives";
+    SK_DELETE(m_Client, kMemGfxDevice);
+    m_Client = nullptr;
+    EXPECT_EQ(0, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+}
+
+namespace
+{
+std::atomic<bool> s_InLastRelease{false};
+std::atomic<bool> s_FinishLastRelease{false};
+void HoldLastRelease()
+{
+    s_InLastRelease.store(true, std::memory_order_release);
+    while (!s_FinishLastRelease.load(std::memory_order_acquire))
+        std::this_thread::yield();
+}
+} // namespace
+
+// A client made while the last one is destroying the shared cache waits for the destruction and
+// gets a new cache, not the one going away.
+TEST(ThreadedVertexDeclarationCache, AnAcquireDuringTheLastReleaseGetsANewCache)
+{
+    ThreadedVertexDeclarationCache::s_LastReleaseHook = &HoldLastRelease;
+    s_InLastRelease = false;
+    s_FinishLastRelease = false;
+    ThreadedVertexDeclarationCache* first = &ThreadedVertexDeclarationCache::AcquireShared();
+    std::thread releaser([] { ThreadedVertexDeclarationCache::ReleaseShared(); });
+    while (!s_InLastRelease.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    std::atomic<ThreadedVertexDeclarationCache*> acquired{nullptr};
+    std::thread acquirer([&] { acquired.store(&ThreadedVertexDeclarationCache::AcquireShared()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(nullptr, acquired.load()) << "handed out the cache being destroyed";
+    s_FinishLastRelease.store(true, std::memory_order_release);
+    releaser.join();
+    acquirer.join();
+    ThreadedVertexDeclarationCache::s_LastReleaseHook = nullptr;
+    ASSERT_NE(nullptr, acquired.load());
+    EXPECT_EQ(1, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+    ChannelInfoArray layout = {};
+    layout.channels[0] = {0, 0, 0, 3};
+    EXPECT_NE(nullptr, acquired.load()->GetVertexDeclaration(layout));
+    (void)first;
+    ThreadedVertexDeclarationCache::ReleaseShared();
+    EXPECT_EQ(0, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+}

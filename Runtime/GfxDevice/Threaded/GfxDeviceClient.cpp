@@ -177,8 +177,9 @@ private:
 
 GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamSize)
     : m_Threaded(threaded), m_Flags(flags), m_Serializing(threaded), m_Writer(m_Stream),
-      m_BlendStates(kMemGfxThread), m_DepthStates(kMemGfxThread), m_StencilStates(kMemGfxThread),
-      m_RasterStates(kMemGfxThread), m_PropertyBytes(kMemGfxThread)
+      m_Declarations(&ThreadedVertexDeclarationCache::AcquireShared()), m_BlendStates(kMemGfxThread),
+      m_DepthStates(kMemGfxThread), m_StencilStates(kMemGfxThread), m_RasterStates(kMemGfxThread),
+      m_PropertyBytes(kMemGfxThread)
 {
     if (m_Threaded && !m_Stream.Create(CommandRingBuffer::kModeTwoThreads, streamSize))
     {
@@ -214,6 +215,10 @@ GfxDeviceClient::~GfxDeviceClient()
     FreeRecords(m_DepthStates);
     FreeRecords(m_StencilStates);
     FreeRecords(m_RasterStates);
+    // The render thread is gone: no command holds one of this client's wrappers any more.
+    m_Declarations->Commit();
+    ThreadedVertexDeclarationCache::ReleaseShared();
+    m_Declarations = nullptr;
 }
 
 bool GfxDeviceClient::AttachRealDevice(GfxDevice* real)
@@ -886,10 +891,15 @@ void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, Gf
                       bonesPerVertex, lastThisFrame);
 }
 
+void GfxDeviceClient::ReleaseCachedVertexDeclarations()
+{
+    m_Declarations->Commit();
+}
+
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoArray& channels)
 {
     // A wrapper at once; the real device's declaration is looked up by the thread that draws with it.
-    return m_Declarations.GetVertexDeclaration(channels);
+    return m_Declarations->GetVertexDeclaration(channels);
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams,

@@ -170,6 +170,8 @@ public:
     void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override;
+    // Commits the shared cache's new wrappers (no other thread looks them up at that point).
+    void ReleaseCachedVertexDeclarations() override;
     GfxBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
@@ -324,7 +326,8 @@ private:
     CommandRingBuffer m_Stream;
     GfxCommandWriter m_Writer;
     // The declarations handed out; the real ones are looked up where the draws run.
-    ThreadedVertexDeclarationCache m_Declarations;
+    // The process-wide cache (a reference held from construction to destruction).
+    ThreadedVertexDeclarationCache* m_Declarations;
     // Geometry-job fence handles scheduled and not yet ended, with the vertices of the dynamic
     // chunk each fills (0 for buffer jobs).
     struct PendingGeometryJob
