@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class VertexDeclaration;
+struct DrawBuffersRange;
 
 // The chunk a caller fills. Its pointers are valid until the chunk is released.
 struct DynamicVBOChunkHandle
@@ -34,6 +35,11 @@ public:
     // Draws the last released chunk.
     virtual void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
                            VertexDeclaration* declaration) = 0;
+    // Draws ranges of the last released chunk (index bytes and vertices counted within it); without
+    // ranges the whole chunk as DrawChunk does. A buffer that draws whole chunks only refuses ranges.
+    virtual void DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                                 VertexDeclaration* declaration, const DrawBuffersRange* ranges,
+                                 int rangeCount);
     // The frame whose buffers the chunks come from.
     virtual void NewFrame(int32_t frameIndex) { m_Frame = frameIndex; }
     int32_t GetFrame() const { return m_Frame; }

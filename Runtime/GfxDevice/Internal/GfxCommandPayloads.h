@@ -218,12 +218,14 @@ struct GfxCmdScheduleDynamicGeometryJobsPayload
     uint32_t chunkFrame;
 };
 
+// Followed by rangeCount DrawBuffersRange records (none: the whole chunk).
 struct GfxCmdDrawDynamicChunkPayload
 {
     uint32_t channelMask;
     int32_t chunkID;
     uint32_t chunkFrame;
     VertexDeclaration* declaration;
+    int32_t rangeCount;
 };
 
 // GPU programs set inside a recording: per stage the program, its parameters and the size of its

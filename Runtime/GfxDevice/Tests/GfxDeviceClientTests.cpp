@@ -1218,3 +1218,44 @@ TEST(ThreadedVertexDeclarationCache, AnAcquireDuringTheLastReleaseGetsANewCache)
     ThreadedVertexDeclarationCache::ReleaseShared();
     EXPECT_EQ(0, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
 }
+
+// Ranges of a dynamic chunk travel with its draw; a first range without vertices draws nothing.
+TEST_F(GfxDeviceClientTest, DynamicChunkDrawsCarryTheirRangesToTheRealBuffer)
+{
+    RecordingGfxDevice& real = MakeClient();
+    DynamicVBO& vbo = m_Client->GetDynamicVBO();
+    auto& realVBO = static_cast<NullDynamicVBO&>(real.GetDynamicVBO());
+    DrawBuffersRange ranges[2];
+    ranges[0].indexCount = 3;
+    ranges[0].vertexCount = 3;
+    ranges[1].firstIndexByte = 6;
+    ranges[1].indexCount = 3;
+    ranges[1].firstVertex = 3;
+    ranges[1].vertexCount = 3;
+    for (const bool holding : {false, true})
+    {
+        SCOPED_TRACE(holding ? "holding the device" : "through the render thread");
+        const size_t before = realVBO.drawn.size();
+        if (holding)
+            m_Client->AcquireThreadOwnership();
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(12, 6, 6, 0, chunk));
+        std::memset(chunk.vertices, 1, 72);
+        for (uint16_t i = 0; i < 6; ++i)
+            chunk.indices[i] = i;
+        vbo.ReleaseChunk(chunk, 6, 6);
+        vbo.DrawChunkRanges(chunk, 0x1, nullptr, ranges, 2);
+        DrawBuffersRange empty;
+        if (!holding)
+            vbo.DrawChunkRanges(chunk, 0x1, nullptr, &empty, 1);
+        if (holding)
+            m_Client->ReleaseThreadOwnership();
+        m_Client->Finish();
+        ASSERT_EQ(before + 1, realVBO.drawn.size()) << "a first range without vertices records nothing";
+        const std::vector<DrawBuffersRange>& drawnRanges = realVBO.drawn[before].ranges;
+        ASSERT_EQ(2u, drawnRanges.size());
+        EXPECT_EQ(6u, drawnRanges[1].firstIndexByte);
+        EXPECT_EQ(3u, drawnRanges[1].firstVertex);
+        EXPECT_EQ(6u, realVBO.drawn[before].vertexCount);
+    }
+}

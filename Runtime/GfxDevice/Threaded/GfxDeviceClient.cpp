@@ -95,18 +95,35 @@ public:
     void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
                    VertexDeclaration* declaration) override
     {
+        DrawChunkRanges(chunk, channelMask, declaration, nullptr, 0);
+    }
+
+    void DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                         VertexDeclaration* declaration, const DrawBuffersRange* ranges,
+                         int rangeCount) override
+    {
+        SK_REFUSE_IF_VOID(rangeCount < 0 || (rangeCount > 0 && ranges == nullptr),
+                          "Dynamic chunk draw refused: %d ranges without range records", rangeCount);
         if (!m_Client.IsSerializing())
         {
-            RealVBO().DrawChunk(chunk, channelMask,
-                                ResolveThreadedDeclaration(*m_Client.GetRealDevice(), declaration));
+            VertexDeclaration* real = ResolveThreadedDeclaration(*m_Client.GetRealDevice(), declaration);
+            if (rangeCount > 0)
+                RealVBO().DrawChunkRanges(chunk, channelMask, real, ranges, rangeCount);
+            else
+                RealVBO().DrawChunk(chunk, channelMask, real);
             return;
         }
         m_Client.BeforeDrawCall();
-        if (m_LastVertexCount == 0)
+        // With ranges the first one decides whether anything is drawn, else the last released chunk.
+        const uint32_t vertexCount = rangeCount > 0 ? ranges[0].vertexCount : m_LastVertexCount;
+        if (vertexCount == 0)
             return;
         GfxCommandWriter& writer = m_Client.GetWriter();
         writer.WriteCommand(kGfxCmdDrawDynamicVBOChunk);
-        writer.WriteValue(GfxCmdDrawDynamicChunkPayload{channelMask, chunk.id, chunk.frame, declaration});
+        writer.WriteValue(
+            GfxCmdDrawDynamicChunkPayload{channelMask, chunk.id, chunk.frame, declaration, rangeCount});
+        if (rangeCount > 0)
+            writer.WriteBlock(ranges, uint32_t(rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
         writer.Publish();
     }
 

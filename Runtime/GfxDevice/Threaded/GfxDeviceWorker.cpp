@@ -695,13 +695,25 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     case kGfxCmdDrawDynamicVBOChunk:
     {
         const auto p = m_Reader.ReadValue<GfxCmdDrawDynamicChunkPayload>();
+        // The ranges are read whatever the device's state, so the stream stays in step.
+        const void* ranges = p.rangeCount > 0
+                                 ? ReadBufferData(uint32_t(p.rangeCount) * uint32_t(sizeof(DrawBuffersRange)))
+                                 : nullptr;
         if (!device.IsValidState())
             break;
         DynamicVBOChunkHandle chunk;
         chunk.id = p.chunkID;
         chunk.frame = p.chunkFrame;
-        device.GetDynamicVBO().DrawChunk(chunk, p.channelMask,
-                                         ResolveThreadedDeclaration(device, p.declaration));
+        VertexDeclaration* declaration = ResolveThreadedDeclaration(device, p.declaration);
+        if (p.rangeCount > 0)
+        {
+            if (ranges != nullptr)
+                device.GetDynamicVBO().DrawChunkRanges(chunk, p.channelMask, declaration,
+                                                       static_cast<const DrawBuffersRange*>(ranges),
+                                                       p.rangeCount);
+        }
+        else
+            device.GetDynamicVBO().DrawChunk(chunk, p.channelMask, declaration);
         break;
     }
     case kGfxCmdUploadTexture2D:
