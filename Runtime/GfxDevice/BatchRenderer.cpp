@@ -318,6 +318,9 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         batchMesh.worldMatrix = node.worldMatrix;
         batchMesh.mesh = node.mesh;
         batchMesh.range = *SubMeshOf(node, entries[i].subMesh);
+        // Held until the jobs have read the mesh: on a threaded device they run after the caller
+        // may have dropped its own reference.
+        node.mesh->AddRef();
     }
 
     const uint32_t fence = device.AllocateGeometryJobFence();
@@ -334,6 +337,9 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
     // A threaded device hands out a chunk without pointers; its render thread fills it.
     if (chunk.vertices != nullptr || chunk.id != -1)
         device.GetDynamicVBO().DrawChunk(chunk, mask, device.GetVertexDeclaration(layout));
+    // After the jobs were ended; a threaded device drops the references on its render thread.
+    for (uint32_t i = 0; i < count; ++i)
+        device.ReleaseSharedMeshData(const_cast<SharedMeshData*>(queue.nodes[entries[i].node].mesh));
     device.SetBatchingMode(0);
 }
 

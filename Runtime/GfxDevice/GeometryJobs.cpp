@@ -211,6 +211,27 @@ uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, ui
     return written;
 }
 
+uint32_t AppendMeshToBatch(uint8_t* vertexWrite, uint16_t* indexWrite, const ChannelInfoArray& batchLayout,
+                           uint32_t batchStride, uint32_t transformMask, const BatchMeshSource& mesh,
+                           const Matrix4x4f& matrix, uint32_t vertexCount, const uint16_t* indices,
+                           uint32_t indexCount, uint32_t firstVertex, uint32_t indexOffset)
+{
+    SK_REFUSE_IF(uint64_t(indexOffset) + vertexCount > 0x10000u, 0u,
+                 "Mesh not appended to the batch: %u vertices after vertex %u do not fit 16-bit indices",
+                 vertexCount, indexOffset);
+    SK_REFUSE_IF(indexCount != 0 && (indices == nullptr || indexWrite == nullptr), 0u,
+                 "Mesh not appended to the batch: no indices to read or write");
+    for (uint32_t i = 0; i < indexCount; ++i)
+        SK_REFUSE_IF(indices[i] < firstVertex || indices[i] - firstVertex >= vertexCount, 0u,
+                     "Mesh not appended to the batch: index %u lies outside its %u vertices from %u",
+                     uint32_t(indices[i]), vertexCount, firstVertex);
+    TransformBatchVertices(vertexWrite, batchLayout, batchStride, transformMask, mesh, matrix, firstVertex,
+                           vertexCount);
+    return indexCount != 0
+               ? CopyIndicesWithOffset(indexWrite, indices, indexCount, firstVertex, indexOffset, nullptr)
+               : 0u;
+}
+
 uint32_t ConvertQuadsToTriangles(const uint16_t* quads, uint32_t indexCount, uint16_t* triangles)
 {
     uint32_t written = 0;

@@ -353,3 +353,45 @@ TEST(GeometryJobs, SyncAsyncJobsWaitsForEveryAsyncJobBeforeReleasingDeclarations
     }
     DestroyJobQueue();
 }
+
+// Two meshes combined one after the other: the second one's vertices are moved by its matrix and
+// its indices start after the first mesh's vertices; indices that would leave 16 bits or the mesh
+// are refused with nothing written.
+TEST(GeometryJobs, MeshesAppendedToABatchKeepTheirOwnVerticesAndShiftedIndices)
+{
+    const ChannelInfoArray layout = PositionOnly();
+    const float positions[4 * 3] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 9, 9, 9};
+    BatchMeshSource mesh;
+    mesh.layout = layout;
+    mesh.vertices = reinterpret_cast<const uint8_t*>(positions);
+    mesh.stride = 12;
+    const uint16_t indices[3] = {0, 1, 2};
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    moved[12] = 5.0f;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+
+    float vertices[6 * 3] = {};
+    uint16_t batchIndices[6] = {};
+    auto* vertexWrite = reinterpret_cast<uint8_t*>(vertices);
+    EXPECT_EQ(3u, AppendMeshToBatch(vertexWrite, batchIndices, layout, 12, 1u, mesh, identity, 3, indices, 3,
+                                    0, 0));
+    EXPECT_EQ(3u, AppendMeshToBatch(vertexWrite + 36, batchIndices + 3, layout, 12, 1u, mesh, moved, 3,
+                                    indices, 3, 0, 3));
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 5}),
+              std::vector<uint16_t>(batchIndices, batchIndices + 6));
+    EXPECT_EQ(1.0f, vertices[3]);
+    EXPECT_EQ(6.0f, vertices[12]) << "the second mesh's vertex 1 moved by 5";
+
+    LogCapture log;
+    uint16_t untouched[3] = {7, 7, 7};
+    const uint16_t outside[3] = {0, 1, 3};
+    EXPECT_EQ(0u, AppendMeshToBatch(vertexWrite, untouched, layout, 12, 1u, mesh, identity, 3, indices, 3, 0,
+                                    65534));
+    EXPECT_EQ(0u,
+              AppendMeshToBatch(vertexWrite, untouched, layout, 12, 1u, mesh, identity, 3, outside, 3, 0, 0));
+    EXPECT_EQ(2u, log.Messages().size());
+    EXPECT_EQ(7, untouched[0]);
+    EXPECT_EQ(1.0f, vertices[3]) << "no vertex written by a refused append";
+}

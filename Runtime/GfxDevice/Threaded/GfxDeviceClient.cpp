@@ -1066,6 +1066,21 @@ void GfxDeviceClient::EndAllGeometryJobs()
         m_Worker->GetForwardedGeometryJobs().EndAll(*m_Real);
 }
 
+void GfxDeviceClient::ReleaseSharedMeshData(ThreadSharedObject* object)
+{
+    if (object == nullptr)
+        return;
+    if (m_Threaded && m_Serializing)
+    {
+        const bool entered = EnterMainStream();
+        m_Writer.WriteCommand(kGfxCmdReleaseSharedMeshData);
+        m_Writer.WritePointer(object);
+        LeaveMainStream(entered);
+    }
+    else
+        m_Real->ReleaseSharedMeshData(object);
+}
+
 // ---- Render surfaces: the client hands out the real device's surfaces, created while it holds
 // the device, so every later command names real surfaces.
 

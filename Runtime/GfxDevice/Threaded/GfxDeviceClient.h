@@ -190,6 +190,9 @@ public:
                                      uint32_t topology, DynamicVBOChunkHandle& chunk) override;
     void EndGeometryJob(uint32_t fence) override;
     void EndAllGeometryJobs() override;
+    // Dropped on the render thread after the commands recorded before it, which may still read the
+    // object.
+    void ReleaseSharedMeshData(ThreadSharedObject* object) override;
 
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;

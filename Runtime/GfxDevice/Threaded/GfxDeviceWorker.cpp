@@ -487,6 +487,9 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     case kGfxCmdEndAllGeometryJobs:
         m_GeometryJobs.EndAll(device);
         break;
+    case kGfxCmdReleaseSharedMeshData:
+        device.ReleaseSharedMeshData(m_Reader.ReadPointer<ThreadSharedObject>());
+        break;
     case kGfxCmdAddBatchingStats:
     {
         const auto counts = m_Reader.ReadValue<GfxCmdVector4Payload>();
