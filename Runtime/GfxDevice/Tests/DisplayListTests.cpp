@@ -328,3 +328,60 @@ TEST_P(DisplayListTest, AScreenshotOrAProgramAskedForWhileRecordingIsAnsweredAtO
 INSTANTIATE_TEST_SUITE_P(RenderThread, DisplayListTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Threaded" : "Direct"; });
+
+namespace
+{
+int32_t PatchedFloat(ThreadedDisplayList& list, const ShaderPropertySheet& source,
+                     const BuiltinShaderParamValues& builtins)
+{
+    float value = -1.0f;
+    list.ResolvePatchValues(kPatchFloats, &source, builtins, reinterpret_cast<uint8_t*>(&value));
+    return int32_t(value);
+}
+} // namespace
+
+// A patch remembers where its property was found, but a source whose property there has another
+// name still gives the patch its own property; a built-in texture patch takes the device's
+// built-in texture.
+TEST(DisplayListPatches, CachedIndicesAreCheckedAndBuiltinTexturesComeFromTheDevice)
+{
+    ResetGraphicsCaps();
+    auto* client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u);
+    ASSERT_TRUE(client->AttachRealDevice(SK_NEW(RecordingGfxDevice, kMemGfxDevice)()));
+    const int32_t x = FastPropertyName("_PatchX").index;
+    const int32_t y = FastPropertyName("_PatchY").index;
+    const int32_t z = FastPropertyName("_PatchZ").index;
+    RecordingContext context;
+    ShaderParamPatch floatPatch;
+    floatPatch.nameID = y;
+    context.patches.Add(kPatchFloats, floatPatch);
+    ShaderParamPatch texturePatch;
+    texturePatch.nameID = int32_t(kBuiltinTextureTag | 3u);
+    texturePatch.unit = 2;
+    texturePatch.arrayCount = 1;
+    context.patches.Add(kPatchTextures, texturePatch);
+    uint8_t bytes[64] = {};
+    auto* list = SK_NEW(ThreadedDisplayList, kMemGfxDevice)(*client, bytes, sizeof(bytes), context);
+    BuiltinShaderParamValues builtins;
+    builtins.textures[3].values[0] = 77;
+
+    ShaderPropertySheet first;
+    first.SetFloat(x, 1.0f);
+    first.SetFloat(y, 2.0f);
+    EXPECT_EQ(2, PatchedFloat(*list, first, builtins));
+    EXPECT_EQ(first.FindProperty(y, kShaderPropFloat),
+              list->GetPatches().patches[kPatchFloats][0].valueIndex);
+    ShaderPropertySheet second;
+    second.SetFloat(y, 3.0f);
+    second.SetFloat(z, 4.0f);
+    EXPECT_EQ(3, PatchedFloat(*list, second, builtins)) << "not the property at the remembered index";
+    EXPECT_EQ(3, PatchedFloat(*list, second, builtins));
+
+    GfxTextureBinding binding;
+    list->ResolvePatchValues(kPatchTextures, &first, builtins, reinterpret_cast<uint8_t*>(&binding));
+    EXPECT_EQ(2, binding.textureUnit);
+    EXPECT_EQ(1, binding.samplerUnit);
+    EXPECT_EQ(77, binding.textureID);
+    GfxDisplayList::Release(list);
+    SK_DELETE(client, kMemGfxDevice);
+}
