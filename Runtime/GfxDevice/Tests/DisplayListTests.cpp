@@ -24,6 +24,13 @@
 
 namespace
 {
+// A program of a given kind (the stage it serves).
+class KindProgram : public GpuProgram
+{
+public:
+    explicit KindProgram(int32_t kind) { m_ImplementationValue = kind; }
+};
+
 // Records the values each SetShadersMainThread receives for the first stage as text, value by
 // value: "name=v,v,...;" per parameter of the global list.
 class ShaderValuesDevice : public RecordingGfxDevice
@@ -118,7 +125,7 @@ protected:
         const ShaderPropertySheet* sources[1] = {&sheet};
         m_Values.clear();
         m_Parameters.PrepareValues(sources, 1, m_Values);
-        GpuProgram* programs[kShaderStageCount] = {reinterpret_cast<GpuProgram*>(uintptr_t(0x100))};
+        GpuProgram* programs[kShaderStageCount] = {&m_Program};
         const GpuProgramParameters* parameters[kShaderStageCount] = {&m_Parameters};
         const uint8_t* values[kShaderStageCount] = {m_Values.data()};
         m_Client->SetShadersMainThread(programs, parameters, values);
@@ -145,6 +152,7 @@ protected:
 
     GpuProgramParameters m_Parameters;
     dynamic_array<uint8_t> m_Values;
+    KindProgram m_Program{0};
     ShaderValuesDevice* m_Device = nullptr;
     GfxDeviceClient* m_Client = nullptr;
 };
@@ -383,5 +391,41 @@ TEST(DisplayListPatches, CachedIndicesAreCheckedAndBuiltinTexturesComeFromTheDev
     EXPECT_EQ(1, binding.samplerUnit);
     EXPECT_EQ(77, binding.textureID);
     GfxDisplayList::Release(list);
+    SK_DELETE(client, kMemGfxDevice);
+}
+
+// A program counts for the stage its kind names, one of both vertex and fragment for both, and a
+// program set for a stage it does not serve counts for none.
+TEST(ClientStageFlags, ProgramsCountForTheStagesTheirKindNames)
+{
+    ResetGraphicsCaps();
+    auto* client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u);
+    ASSERT_TRUE(client->AttachRealDevice(SK_NEW(RecordingGfxDevice, kMemGfxDevice)()));
+    struct Case
+    {
+        int stage;
+        int32_t kind;
+        std::vector<int> active;
+    };
+    const Case kCases[] = {
+        {kShaderStageVertex, kGpuProgramKindVertexFragment, {kShaderStageVertex, kShaderStageFragment}},
+        {kShaderStageFragment, kShaderStageVertex, {}},
+        {kShaderStageHull, kShaderStageHull, {kShaderStageHull}},
+        {kShaderStageDomain, -1, {}},
+    };
+    for (const Case& c : kCases)
+    {
+        KindProgram program(c.kind);
+        GpuProgram* programs[kShaderStageCount] = {};
+        programs[c.stage] = &program;
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const uint8_t* values[kShaderStageCount] = {};
+        client->SetShadersMainThread(programs, parameters, values);
+        std::vector<int> active;
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            if (client->IsShaderActive(ShaderStage(stage)))
+                active.push_back(stage);
+        EXPECT_EQ(c.active, active) << "stage " << c.stage << ", kind " << c.kind;
+    }
     SK_DELETE(client, kMemGfxDevice);
 }

@@ -605,8 +605,20 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
                                            const GpuProgramParameters* const parameters[kShaderStageCount],
                                            const uint8_t* const values[kShaderStageCount])
 {
+    // A program counts for a stage when its kind names that stage; one of both the vertex and the
+    // fragment stage counts for both.
+    bool active[kShaderStageCount] = {};
     for (int stage = 0; stage < kShaderStageCount; ++stage)
-        m_StageActive[stage] = programs[stage] != nullptr;
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const int32_t kind = programs[stage]->GetProgramKind();
+        if (kind == stage)
+            active[stage] = true;
+        else if (kind == kGpuProgramKindVertexFragment)
+            active[kShaderStageVertex] = active[kShaderStageFragment] = true;
+    }
+    std::memcpy(m_StageActive, active, sizeof(m_StageActive));
     if (m_RecordingDepth > 0 && m_Serializing)
     {
         RecordShaders(programs, parameters, values);
