@@ -1259,3 +1259,30 @@ TEST_F(GfxDeviceClientTest, DynamicChunkDrawsCarryTheirRangesToTheRealBuffer)
         EXPECT_EQ(6u, realVBO.drawn[before].vertexCount);
     }
 }
+
+// When the real buffer cannot give the render thread a chunk, the draw of that chunk draws
+// nothing instead of the chunk released before it.
+TEST_F(GfxDeviceClientTest, ADynamicDrawWhoseChunkTheRealBufferRefusedDrawsNothing)
+{
+    RecordingGfxDevice& real = MakeClient();
+    DynamicVBO& vbo = m_Client->GetDynamicVBO();
+    auto& realVBO = static_cast<NullDynamicVBO&>(real.GetDynamicVBO());
+    auto fillAndDraw = [&](uint8_t seed)
+    {
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(12, 2, 0, 0, chunk));
+        std::memset(chunk.vertices, seed, 24);
+        vbo.ReleaseChunk(chunk, 2, 0);
+        vbo.DrawChunk(chunk, 0x1, nullptr);
+        m_Client->Finish();
+    };
+    fillAndDraw(1);
+    ASSERT_EQ(1u, realVBO.drawn.size());
+    realVBO.refuseChunks = true;
+    fillAndDraw(2);
+    EXPECT_EQ(1u, realVBO.drawn.size()) << "the earlier chunk drawn again";
+    realVBO.refuseChunks = false;
+    fillAndDraw(3);
+    ASSERT_EQ(2u, realVBO.drawn.size());
+    EXPECT_EQ(3, realVBO.drawn[1].vertices[0]);
+}

@@ -477,8 +477,8 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     case kGfxCmdScheduleDynamicGeometryJobs:
     {
         const auto p = m_Reader.ReadValue<GfxCmdScheduleDynamicGeometryJobsPayload>();
-        m_GeometryJobs.ScheduleDynamic(device, p.jobFunction, p.cleanupFunction, p.jobData, p.jobs,
-                                       p.jobCount, p.fence, p.topology);
+        m_DynamicChunkReady = m_GeometryJobs.ScheduleDynamic(
+            device, p.jobFunction, p.cleanupFunction, p.jobData, p.jobs, p.jobCount, p.fence, p.topology);
         break;
     }
     case kGfxCmdEndGeometryJob:
@@ -693,6 +693,7 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         }
         if (valid)
             device.GetDynamicVBO().ReleaseChunk(chunk, h.vertexCount, h.indexCount);
+        m_DynamicChunkReady = valid;
         break;
     }
     case kGfxCmdDrawDynamicVBOChunk:
@@ -702,7 +703,7 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         const void* ranges = p.rangeCount > 0
                                  ? ReadBufferData(uint32_t(p.rangeCount) * uint32_t(sizeof(DrawBuffersRange)))
                                  : nullptr;
-        if (!device.IsValidState())
+        if (!device.IsValidState() || !m_DynamicChunkReady)
             break;
         DynamicVBOChunkHandle chunk;
         chunk.id = p.chunkID;
@@ -937,7 +938,7 @@ void ForwardedGeometryJobs::Schedule(GfxDevice& device, JobFunc jobFunction, con
     device.ScheduleGeometryJobs(jobFunction, m_Jobs.data(), count);
 }
 
-void ForwardedGeometryJobs::ScheduleDynamic(GfxDevice& device, JobForEachFunc jobFunction,
+bool ForwardedGeometryJobs::ScheduleDynamic(GfxDevice& device, JobForEachFunc jobFunction,
                                             JobFunc cleanupFunction, void* jobData,
                                             DynamicGeometryJobHeader* jobs, int jobCount,
                                             uint32_t clientFence, uint32_t topology)
@@ -945,6 +946,7 @@ void ForwardedGeometryJobs::ScheduleDynamic(GfxDevice& device, JobForEachFunc jo
     DynamicVBOChunkHandle chunk;
     device.ScheduleDynamicGeometryJobs(jobFunction, cleanupFunction, jobData, jobs, jobCount,
                                        Pair(device, clientFence), topology, chunk);
+    return chunk.vertices != nullptr || chunk.indices != nullptr;
 }
 
 void ForwardedGeometryJobs::End(GfxDevice& device, uint32_t clientIndex)

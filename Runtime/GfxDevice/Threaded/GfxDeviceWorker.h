@@ -53,7 +53,8 @@ public:
     ForwardedGeometryJobs();
     // Buffer jobs naming client buffers and client fence handles.
     void Schedule(GfxDevice& device, JobFunc jobFunction, const GeometryBufferJob* jobs, int count);
-    void ScheduleDynamic(GfxDevice& device, JobForEachFunc jobFunction, JobFunc cleanupFunction,
+    // True when the real buffer gave the jobs a chunk.
+    bool ScheduleDynamic(GfxDevice& device, JobForEachFunc jobFunction, JobFunc cleanupFunction,
                          void* jobData, DynamicGeometryJobHeader* jobs, int jobCount, uint32_t clientFence,
                          uint32_t topology);
     // Ends the real entry paired with the client handle's slot; nothing when none is.
@@ -155,4 +156,7 @@ private:
     std::atomic<int32_t> m_PresentedFrame{0};
     bool m_HoldsDevice = true;
     bool m_Quit = false;
+    // Whether the real buffer holds the chunk the client's next dynamic draw names: false after a
+    // chunk the real buffer could not give, so that draw does not repeat an older chunk.
+    bool m_DynamicChunkReady = false;
 };
