@@ -40,6 +40,15 @@ void NullDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t chan
     drawn.push_back(std::move(drawnChunk));
 }
 
+void NullDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                                     VertexDeclaration* declaration, const DrawBuffersRange* ranges,
+                                     int rangeCount)
+{
+    DrawChunk(chunk, channelMask, declaration);
+    if (rangeCount > 0 && ranges != nullptr)
+        drawn.back().ranges.assign(ranges, ranges + rangeCount);
+}
+
 // ---- Declarations
 
 VertexDeclaration* NullVertexDeclarationCache::CreateVertexDeclaration(const ChannelInfoArray& layout)

@@ -27,8 +27,12 @@ public:
     void ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexCount, uint32_t indexCount) override;
     void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
                    VertexDeclaration* declaration) override;
+    void DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                         VertexDeclaration* declaration, const DrawBuffersRange* ranges,
+                         int rangeCount) override;
 
-    // The vertex bytes and indices of every drawn chunk, in order, with its topology.
+    // The vertex bytes and indices of every drawn chunk, in order, with its topology (and the
+    // ranges drawn of it; none for the whole chunk).
     struct DrawnChunk
     {
         uint32_t topology;
@@ -36,6 +40,7 @@ public:
         uint32_t channelMask;
         std::vector<uint8_t> vertices;
         std::vector<uint16_t> indices;
+        std::vector<DrawBuffersRange> ranges;
     };
     std::vector<DrawnChunk> drawn;
     int releasedChunks = 0;

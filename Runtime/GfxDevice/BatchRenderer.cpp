@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -90,10 +91,18 @@ struct BatchJob
     uint32_t count;
 };
 
+// What a job reads of one mesh, copied when the batch is scheduled: on a threaded device the jobs
+// run after the caller's render nodes may have changed.
+struct BatchMesh
+{
+    Matrix4x4f worldMatrix;
+    const SharedMeshData* mesh;
+    SubMeshRange range;
+};
+
+// One block (kMemTempJobAlloc) for a batch's jobs, freed by the clean-up after the last job.
 struct BatchJobData
 {
-    const RenderNodeQueue* queue;
-    const RenderNodeRunEntry* entries;
     ChannelInfoArray layout;
     uint32_t stride;
     uint32_t transformMask;
@@ -102,7 +111,13 @@ struct BatchJobData
     BatchJob* jobs;
     // The vertex offset of each job's first mesh within the chunk.
     uint32_t* vertexBase;
+    BatchMesh* meshes;
 };
+
+void FreeBatchJobData(void* userData)
+{
+    SK_FREE(kMemTempJobAlloc, userData);
+}
 
 void DynamicBatchJob(void* userData, uint32_t jobIndex)
 {
@@ -115,10 +130,9 @@ void DynamicBatchJob(void* userData, uint32_t jobIndex)
     uint16_t scratch[6];
     for (uint32_t m = 0; m < job.count; ++m)
     {
-        const RenderNodeRunEntry& entry = data.entries[job.first + m];
-        const RenderNode& node = data.queue->nodes[entry.node];
-        const SubMeshRange& range = *SubMeshOf(node, entry.subMesh);
-        const SharedMeshData& mesh = *node.mesh;
+        const BatchMesh& batchMesh = data.meshes[job.first + m];
+        const SubMeshRange& range = batchMesh.range;
+        const SharedMeshData& mesh = *batchMesh.mesh;
         const uint16_t* indices = mesh.indexData + range.firstIndexByte / 2;
         if (indexWrite != nullptr)
         {
@@ -149,7 +163,7 @@ void DynamicBatchJob(void* userData, uint32_t jobIndex)
             source.vertices = mesh.vertexData;
             source.stride = mesh.stride;
             vertexWrite += size_t(TransformBatchVertices(vertexWrite, data.layout, data.stride,
-                                                         data.transformMask, source, node.worldMatrix,
+                                                         data.transformMask, source, batchMesh.worldMatrix,
                                                          range.firstVertex, range.vertexCount)) *
                            data.stride;
         }
@@ -238,28 +252,23 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
     // The caller's channels plus the ones the capabilities require and the meshes carry.
     const uint32_t mask =
         channelMask | (GetGraphicsCaps().requiredVertexChannels & ChannelsWithin(*first.mesh, 0xFFu));
-    BatchJobData data;
-    data.queue = &queue;
-    data.entries = entries;
-    data.stride = BuildBatchLayout(first.mesh->layout, mask, data.layout);
-    data.transformMask =
-        (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent);
-    data.topology = topology;
+    ChannelInfoArray layout;
+    const uint32_t stride = BuildBatchLayout(first.mesh->layout, mask, layout);
 
     const int workers = std::max(GetJobWorkerCount(), 1);
     // Strips are joined mesh to mesh, so one job writes them all.
     const bool strips = topology == kTopologyStrip;
     const uint32_t budget =
         strips ? UINT32_MAX : std::max(kDynamicBatchMaxIndices / uint32_t(workers), kMinJobIndexBudget);
-    dynamic_array<BatchJob> jobs(kMemTempJobAlloc);
-    dynamic_array<DynamicGeometryJobHeader> headers(kMemTempJobAlloc);
-    dynamic_array<uint32_t> vertexBase(kMemTempJobAlloc);
+    dynamic_array<BatchJob> jobs(kMemTempAlloc);
+    dynamic_array<DynamicGeometryJobHeader> headers(kMemTempAlloc);
+    dynamic_array<uint32_t> vertexBase(kMemTempAlloc);
     uint32_t vertices = 0;
     for (uint32_t i = 0; i < count;)
     {
         BatchJob job{i, 0};
         DynamicGeometryJobHeader header;
-        header.stride = data.stride;
+        header.stride = stride;
         vertexBase.push_back(vertices);
         while (i < count && (strips || job.count < kDynamicBatchMaxMeshesPerJob) &&
                header.indexCount < budget)
@@ -278,22 +287,59 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         headers.push_back(header);
     }
     SK_REFUSE_IF_VOID(jobs.size() > kDynamicBatchMaxJobs, "Dynamic batch refused: %zu jobs", jobs.size());
-    data.headers = headers.data();
-    data.jobs = jobs.data();
-    data.vertexBase = vertexBase.data();
+
+    // One block: the data, then the headers, jobs, vertex bases and meshes, each aligned.
+    auto alignUp = [](size_t bytes) { return (bytes + 15) & ~size_t(15); };
+    const size_t headersAt = alignUp(sizeof(BatchJobData));
+    const size_t jobsAt = headersAt + alignUp(headers.size() * sizeof(DynamicGeometryJobHeader));
+    const size_t basesAt = jobsAt + alignUp(jobs.size() * sizeof(BatchJob));
+    const size_t meshesAt = basesAt + alignUp(vertexBase.size() * sizeof(uint32_t));
+    const size_t total = meshesAt + size_t(count) * sizeof(BatchMesh);
+    uint8_t* block = static_cast<uint8_t*>(
+        AllocateWithLabel(total, 16, kMemTempJobAlloc, kAllocateMayFail, __FILE__, __LINE__));
+    SK_REFUSE_IF_VOID(block == nullptr, "Dynamic batch refused: no memory for %u meshes", count);
+    BatchJobData& data = *new (block) BatchJobData();
+    data.layout = layout;
+    data.stride = stride;
+    data.transformMask =
+        (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal) | (1u << kVertexChannelTangent);
+    data.topology = topology;
+    data.headers = reinterpret_cast<DynamicGeometryJobHeader*>(block + headersAt);
+    data.jobs = reinterpret_cast<BatchJob*>(block + jobsAt);
+    data.vertexBase = reinterpret_cast<uint32_t*>(block + basesAt);
+    data.meshes = reinterpret_cast<BatchMesh*>(block + meshesAt);
+    std::memcpy(data.headers, headers.data(), headers.size() * sizeof(DynamicGeometryJobHeader));
+    std::memcpy(data.jobs, jobs.data(), jobs.size() * sizeof(BatchJob));
+    std::memcpy(data.vertexBase, vertexBase.data(), vertexBase.size() * sizeof(uint32_t));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = queue.nodes[entries[i].node];
+        BatchMesh& batchMesh = data.meshes[i];
+        batchMesh.worldMatrix = node.worldMatrix;
+        batchMesh.mesh = node.mesh;
+        batchMesh.range = *SubMeshOf(node, entries[i].subMesh);
+        // Held until the jobs have read the mesh: on a threaded device they run after the caller
+        // may have dropped its own reference.
+        node.mesh->AddRef();
+    }
 
     const uint32_t fence = device.AllocateGeometryJobFence();
     DynamicVBOChunkHandle chunk;
-    device.ScheduleDynamicGeometryJobs(&DynamicBatchJob, nullptr, &data, headers.data(), int(headers.size()),
-                                       fence, topology, chunk);
+    // The clean-up frees the block after the last job, wherever the device runs them.
+    device.ScheduleDynamicGeometryJobs(&DynamicBatchJob, &FreeBatchJobData, &data, data.headers,
+                                       int(jobs.size()), fence, topology, chunk);
     device.EndGeometryJob(fence);
     if (first.properties != nullptr)
         device.SetShaderPropertiesShared(*first.properties);
     Matrix4x4f identity;
     identity.SetIdentity();
     device.SetWorldMatrixAndType(identity, 0);
-    if (chunk.vertices != nullptr)
-        device.GetDynamicVBO().DrawChunk(chunk, mask, device.GetVertexDeclaration(data.layout));
+    // A threaded device hands out a chunk without pointers; its render thread fills it.
+    if (chunk.vertices != nullptr || chunk.id != -1)
+        device.GetDynamicVBO().DrawChunk(chunk, mask, device.GetVertexDeclaration(layout));
+    // After the jobs were ended; a threaded device drops the references on its render thread.
+    for (uint32_t i = 0; i < count; ++i)
+        device.ReleaseSharedMeshData(const_cast<SharedMeshData*>(queue.nodes[entries[i].node].mesh));
     device.SetBatchingMode(0);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class VertexDeclaration;
+struct DrawBuffersRange;
 
 // The chunk a caller fills. Its pointers are valid until the chunk is released.
 struct DynamicVBOChunkHandle
@@ -21,6 +22,8 @@ struct DynamicVBOChunkHandle
 class DynamicVBO
 {
 public:
+    // Remembers whether the calling thread is other than the main thread.
+    DynamicVBO();
     virtual ~DynamicVBO() = default;
 
     // Memory for up to maxVertices vertices of `stride` bytes and maxIndices 16-bit indices; false
@@ -32,9 +35,23 @@ public:
     // Draws the last released chunk.
     virtual void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
                            VertexDeclaration* declaration) = 0;
+    // Draws ranges of the last released chunk (index bytes and vertices counted within it); without
+    // ranges the whole chunk as DrawChunk does. A buffer that draws whole chunks only refuses ranges.
+    virtual void DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                                 VertexDeclaration* declaration, const DrawBuffersRange* ranges,
+                                 int rangeCount);
     // The frame whose buffers the chunks come from.
     virtual void NewFrame(int32_t frameIndex) { m_Frame = frameIndex; }
     int32_t GetFrame() const { return m_Frame; }
+
+    bool IsCreatedOffMainThread() const { return m_CreatedOffMainThread; }
+
+protected:
+    // A handle without memory: the next process-wide sequence number, the current frame as its
+    // tag, with bit 31 set for a buffer made off the main thread (so that its handles never match
+    // a chunk of a main-thread buffer of the same frame).
+    DynamicVBOChunkHandle NewChunkHandle() const;
+    bool m_CreatedOffMainThread;
 
 private:
     int32_t m_Frame = 0;

@@ -2,12 +2,15 @@
 #include <chrono>
 #include <cstring>
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
 {
 constexpr uint32_t kMinGeometryJobEntries = 128;
+constexpr int kGeometryJobBatchSize = 64;
 constexpr uint32_t kMaxChunkStride = 65536;
 constexpr uint32_t kTopologyTriangles = 0;
 constexpr uint32_t kTopologyStrip = 1;
@@ -24,11 +27,6 @@ uint32_t GreatestCommonDivisor(uint32_t a, uint32_t b)
         b = rest;
     }
     return a;
-}
-
-uint32_t RoundUp(uint32_t value, uint32_t multiple)
-{
-    return multiple == 0 ? value : (value + multiple - 1) / multiple * multiple;
 }
 
 uint64_t NowTicks()
@@ -213,6 +211,27 @@ uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, ui
     return written;
 }
 
+uint32_t AppendMeshToBatch(uint8_t* vertexWrite, uint16_t* indexWrite, const ChannelInfoArray& batchLayout,
+                           uint32_t batchStride, uint32_t transformMask, const BatchMeshSource& mesh,
+                           const Matrix4x4f& matrix, uint32_t vertexCount, const uint16_t* indices,
+                           uint32_t indexCount, uint32_t firstVertex, uint32_t indexOffset)
+{
+    SK_REFUSE_IF(uint64_t(indexOffset) + vertexCount > 0x10000u, 0u,
+                 "Mesh not appended to the batch: %u vertices after vertex %u do not fit 16-bit indices",
+                 vertexCount, indexOffset);
+    SK_REFUSE_IF(indexCount != 0 && (indices == nullptr || indexWrite == nullptr), 0u,
+                 "Mesh not appended to the batch: no indices to read or write");
+    for (uint32_t i = 0; i < indexCount; ++i)
+        SK_REFUSE_IF(indices[i] < firstVertex || indices[i] - firstVertex >= vertexCount, 0u,
+                     "Mesh not appended to the batch: index %u lies outside its %u vertices from %u",
+                     uint32_t(indices[i]), vertexCount, firstVertex);
+    TransformBatchVertices(vertexWrite, batchLayout, batchStride, transformMask, mesh, matrix, firstVertex,
+                           vertexCount);
+    return indexCount != 0
+               ? CopyIndicesWithOffset(indexWrite, indices, indexCount, firstVertex, indexOffset, nullptr)
+               : 0u;
+}
+
 uint32_t ConvertQuadsToTriangles(const uint16_t* quads, uint32_t indexCount, uint16_t* triangles)
 {
     uint32_t written = 0;
@@ -227,7 +246,7 @@ uint32_t ConvertQuadsToTriangles(const uint16_t* quads, uint32_t indexCount, uin
 }
 
 GeometryJobTable::GeometryJobTable()
-    : entries(kMemGfxDevice), handles(kMemGfxDevice), quadScratch(kMemTempAlloc)
+    : entries(kMemGfxDevice), handles(kMemGfxDevice), quadScratch(kMemTempAlloc), asyncFences(kMemGfxDevice)
 {
 }
 
@@ -248,6 +267,9 @@ uint32_t GfxDevice::AllocateGeometryJobFence()
 void GfxDevice::ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count)
 {
     GeometryJobTable& table = GetGeometryJobs();
+    // The jobs reach the workers in groups of kGeometryJobBatchSize and the rest when the
+    // dispatcher goes out of scope, instead of one queue operation per record.
+    JobBatchDispatcher dispatcher(0, kGeometryJobBatchSize);
     GrowTable(table, 0);
     for (int i = 0; i < count; ++i)
     {
@@ -277,7 +299,7 @@ void GfxDevice::ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJo
                 job.output->indexBytes = job.indexBytes;
             }
         }
-        ScheduleJob(entry.fence, jobFunction, job.output, kJobScheduleImmediate);
+        dispatcher.ScheduleJob(entry.fence, jobFunction, job.output);
     }
 }
 
@@ -369,6 +391,24 @@ void GfxDevice::EndAllGeometryJobs()
     for (GeometryJobTable::Entry& entry : m_GeometryJobs->entries)
         FinishEntry(*this, *m_GeometryJobs, entry);
     m_GeometryJobs->handles.FreeAll();
+}
+
+void GfxDevice::AddAsyncJobFence(const JobFence& fence)
+{
+    if (!fence.IsEmpty())
+        GetGeometryJobs().asyncFences.push_back(fence);
+}
+
+void GfxDevice::SyncAsyncJobs()
+{
+    if (m_GeometryJobs != nullptr)
+    {
+        for (JobFence& fence : m_GeometryJobs->asyncFences)
+            SyncFence(fence);
+        m_GeometryJobs->asyncFences.clear();
+    }
+    if (GetGraphicsJobsEnabled())
+        ReleaseCachedVertexDeclarations();
 }
 
 void GfxDevice::BeginDynamicBatching(const ChannelInfoArray& layout, uint32_t transformChannelMask,

@@ -97,6 +97,14 @@ uint32_t TransformBatchVertices(uint8_t* destination, const ChannelInfoArray& ba
 // first index. Answers the indices written.
 uint32_t CopyIndicesWithOffset(uint16_t* destination, const uint16_t* source, uint32_t indexCount,
                                uint32_t firstVertex, uint32_t vertexOffset, const uint16_t* previousIndex);
+// Appends one mesh to a batch being combined: its vertexCount vertices from firstVertex transformed
+// by matrix into vertexWrite (batch layout), its indices shifted to start at indexOffset into
+// indexWrite. Answers the indices written; refused (0, nothing written) when the shifted indices
+// would not fit 16 bits or an index lies outside the mesh's vertices.
+uint32_t AppendMeshToBatch(uint8_t* vertexWrite, uint16_t* indexWrite, const ChannelInfoArray& batchLayout,
+                           uint32_t batchStride, uint32_t transformMask, const BatchMeshSource& mesh,
+                           const Matrix4x4f& matrix, uint32_t vertexCount, const uint16_t* indices,
+                           uint32_t indexCount, uint32_t firstVertex, uint32_t indexOffset);
 // Quads a, b, c, d as triangles a, b, c, a, c, d; answers the indices written (6 per whole quad).
 uint32_t ConvertQuadsToTriangles(const uint16_t* quads, uint32_t indexCount, uint16_t* triangles);
 
@@ -137,4 +145,6 @@ struct GeometryJobTable
         DynamicVBOChunkHandle chunk;
     } batching;
     dynamic_array<uint16_t> quadScratch;
+    // Jobs that may read render state until GfxDevice::SyncAsyncJobs.
+    dynamic_array<JobFence> asyncFences;
 };

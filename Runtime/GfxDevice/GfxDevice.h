@@ -243,7 +243,11 @@ public:
                                              uint32_t topology, DynamicVBOChunkHandle& chunk);
     virtual void EndGeometryJob(uint32_t fence);
     virtual void EndAllGeometryJobs();
-    virtual void SyncAsyncJobs() {}
+    // Waits for every fence handed to AddAsyncJobFence and forgets them; with graphics jobs on, the
+    // vertex declaration cache is then released (no job reads it any more).
+    virtual void SyncAsyncJobs();
+    // A job that reads render state until the next SyncAsyncJobs (owning thread only).
+    void AddAsyncJobFence(const JobFence& fence);
     // 67-70: device-level dynamic batching: meshes transformed on this thread into one chunk of the
     // dynamic vertex buffer, drawn by EndDynamicBatching. Quads are drawn as triangles.
     virtual void BeginDynamicBatching(const ChannelInfoArray& layout, uint32_t transformChannelMask,

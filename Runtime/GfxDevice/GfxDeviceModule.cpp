@@ -6,6 +6,7 @@
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/Instancing.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Logging/LogAssert.h"
 
@@ -17,11 +18,13 @@ namespace
 bool StartBuiltinParams()
 {
     InitBuiltinShaderParams();
+    RegisterInstancingSupportCallback();
     return true;
 }
 
 void StopBuiltinParams()
 {
+    UnregisterInstancingSupportCallback();
     CleanupShaderPropertyNames();
     CleanupBuiltinShaderParams();
 }

@@ -33,6 +33,9 @@ enum GpuProgramType : int32_t
 
 extern const char* const kGpuProgramUnrecognisedMessage;
 
+// The program kind of a program that serves the vertex and the fragment stage at once.
+constexpr int32_t kGpuProgramKindVertexFragment = 6;
+
 // The base of every back-end's program.
 class GpuProgram
 {
@@ -43,6 +46,9 @@ public:
     GpuProgram& operator=(const GpuProgram&) = delete;
 
     bool IsSupported() const { return !m_NotSupported; }
+    // The stage the program serves (ShaderStage numbering), kGpuProgramKindVertexFragment for one
+    // program of both the vertex and the fragment stage, -1 when the back-end set none.
+    int32_t GetProgramKind() const { return m_ImplementationValue; }
 
 protected:
     int32_t m_ImplementationValue = -1;

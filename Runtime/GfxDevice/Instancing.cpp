@@ -1,12 +1,17 @@
 #include "Runtime/GfxDevice/Instancing.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Logging/Check.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -296,4 +301,53 @@ void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& que
         }
         batchStart = batchEnd;
     }
+}
+
+void DrawInstancedMesh(GfxDevice& device, const InstancingLayout& layout, const SharedMeshData& mesh,
+                       uint32_t subMesh, const Matrix4x4f* matrices, uint32_t count, uint32_t channelMask,
+                       const ShaderPropertySheet* material)
+{
+    if (count == 0)
+        return;
+    SK_REFUSE_IF_VOID(matrices == nullptr, "Instanced mesh draw refused: %u instances without matrices",
+                      count);
+    dynamic_array<RenderNode> nodes(kMemTempAlloc);
+    dynamic_array<RenderNodeRunEntry> entries(kMemTempAlloc);
+    SK_REFUSE_IF_VOID(!nodes.resize(count) || !entries.resize(count),
+                      "Instanced mesh draw refused: no memory for %u instances", count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        nodes[i].worldMatrix = matrices[i];
+        nodes[i].mesh = &mesh;
+        entries[i].node = i;
+        entries[i].subMesh = subMesh;
+    }
+    const RenderNodeQueue queue{&device, nodes.data(), count};
+    DrawInstancedRun(layout, queue, entries.data(), count, channelMask, material);
+}
+
+namespace
+{
+std::atomic<bool> s_InstancingSupported{false};
+
+void RefreshInstancingSupport()
+{
+    s_InstancingSupported.store(GetGraphicsCaps().hasInstancing, std::memory_order_release);
+}
+} // namespace
+
+bool IsInstancingSupported()
+{
+    return s_InstancingSupported.load(std::memory_order_acquire);
+}
+
+void RegisterInstancingSupportCallback()
+{
+    EngineCallbacks::Get().graphicsDeviceCreated.Register(&RefreshInstancingSupport);
+}
+
+void UnregisterInstancingSupportCallback()
+{
+    EngineCallbacks::Get().graphicsDeviceCreated.Unregister(&RefreshInstancingSupport);
+    s_InstancingSupported.store(false, std::memory_order_release);
 }

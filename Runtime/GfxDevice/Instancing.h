@@ -9,7 +9,10 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Memory/DynamicArray.h"
 
+class GfxDevice;
 class GpuProgramParameters;
+class Matrix4x4f;
+struct SharedMeshData;
 class ShaderPropertySheet;
 struct RenderNodeQueue;
 struct RenderNodeRunEntry;
@@ -69,3 +72,16 @@ void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayo
 void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& queue,
                       const RenderNodeRunEntry* entries, uint32_t count, uint32_t channelMask,
                       const ShaderPropertySheet* material = nullptr);
+// Draws one mesh's sub-mesh once per matrix (the explicit instanced draws of command buffers): the
+// same batches, sheets and base instance ids as DrawInstancedRun over nodes at those matrices.
+void DrawInstancedMesh(GfxDevice& device, const InstancingLayout& layout, const SharedMeshData& mesh,
+                       uint32_t subMesh, const Matrix4x4f* matrices, uint32_t count, uint32_t channelMask,
+                       const ShaderPropertySheet* material = nullptr);
+
+// Whether the device draws instanced: the capabilities' hasInstancing as of the last device
+// creation while the callback is registered (false before).
+bool IsInstancingSupported();
+// The render device module registers the device-created callback that refreshes the flag at
+// start-up and removes it at shutdown.
+void RegisterInstancingSupportCallback();
+void UnregisterInstancingSupportCallback();

@@ -203,12 +203,29 @@ struct GfxCmdDynamicChunkHeader
     uint32_t chunkFrame;
 };
 
+// Dynamic geometry jobs: the functions, the caller's job data and headers (the render thread fills
+// the headers' write pointers), the client's fence handle and the chunk the client handed out.
+struct GfxCmdScheduleDynamicGeometryJobsPayload
+{
+    void (*jobFunction)(void* userData, uint32_t index);
+    void (*cleanupFunction)(void* userData);
+    void* jobData;
+    DynamicGeometryJobHeader* jobs;
+    int32_t jobCount;
+    uint32_t fence;
+    uint32_t topology;
+    int32_t chunkID;
+    uint32_t chunkFrame;
+};
+
+// Followed by rangeCount DrawBuffersRange records (none: the whole chunk).
 struct GfxCmdDrawDynamicChunkPayload
 {
     uint32_t channelMask;
     int32_t chunkID;
     uint32_t chunkFrame;
     VertexDeclaration* declaration;
+    int32_t rangeCount;
 };
 
 // GPU programs set inside a recording: per stage the program, its parameters and the size of its

@@ -1,9 +1,12 @@
 // Batched drawing of render nodes: which nodes are merged into static and dynamic batches.
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -265,4 +268,90 @@ TEST_F(BatchRendererTest, ARunOfMoreTinyMeshesThanOneDispatchHoldsIsDrawnInSever
         vertices += Drawn()[i].vertexCount;
     EXPECT_EQ(18000u, vertices);
     EXPECT_TRUE(g_DrawnAlone.empty());
+}
+
+namespace
+{
+std::atomic<bool> s_BatchJobsEnded{false};
+std::atomic<bool> s_MeshDestroyed{false};
+std::atomic<bool> s_MeshDestroyedAfterJobs{false};
+
+// Holds the render thread before it schedules the batch's jobs.
+class GatedBatchDevice : public RecordingGfxDevice
+{
+public:
+    GatedBatchDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    void ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction, void* jobData,
+                                     DynamicGeometryJobHeader* jobs, int jobCount, uint32_t fence,
+                                     uint32_t topology, DynamicVBOChunkHandle& chunk) override
+    {
+        while (!gate.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        RecordingGfxDevice::ScheduleDynamicGeometryJobs(jobFunction, cleanupFunction, jobData, jobs, jobCount,
+                                                        fence, topology, chunk);
+    }
+    void EndGeometryJob(uint32_t fence) override
+    {
+        RecordingGfxDevice::EndGeometryJob(fence);
+        s_BatchJobsEnded.store(true, std::memory_order_release);
+    }
+    std::atomic<bool> gate{false};
+};
+
+// A mesh on the heap that notes whether the batch's jobs had ended when it went away.
+struct WatchedMesh : SharedMeshData
+{
+    std::vector<uint8_t> vertices;
+    std::vector<uint16_t> indices;
+    ~WatchedMesh() override
+    {
+        s_MeshDestroyedAfterJobs.store(s_BatchJobsEnded.load(std::memory_order_acquire));
+        s_MeshDestroyed.store(true);
+    }
+};
+} // namespace
+
+// The caller drops its mesh right after drawing while the render thread has not yet run the batch:
+// the batch's own references keep the mesh until its jobs have ended.
+TEST_F(BatchRendererTest, ABatchKeepsItsMeshesUntilItsJobsEndedOnTheRenderThread)
+{
+    CreateJobQueue("Batch Test", kJobWorkerThreadName, 1);
+    s_BatchJobsEnded = false;
+    s_MeshDestroyed = false;
+    s_MeshDestroyedAfterJobs = false;
+    auto* real = SK_NEW(GatedBatchDevice, kMemGfxDevice)();
+    auto* client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(true, 1u, 64 * 1024);
+    ASSERT_TRUE(client->AttachRealDevice(real));
+    GfxBuffer* buffer = client->CreateVertexBuffer();
+    {
+        TestMesh shape(24, kPositionNormal, 0, 36, buffer);
+        auto* mesh = SK_NEW(WatchedMesh, kMemVertexData)();
+        static_cast<SharedMeshData&>(*mesh) = shape.data;
+        mesh->vertices = shape.vertices;
+        mesh->indices = shape.indices;
+        mesh->vertexData = mesh->vertices.data();
+        mesh->indexData = mesh->indices.data();
+        std::vector<RenderNode> nodes(2);
+        std::vector<RenderNodeRunEntry> entries = {{0, 0}, {1, 0}};
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            nodes[i].worldMatrix.SetIdentity();
+            nodes[i].mesh = mesh;
+        }
+        RenderNodeQueue queue{client, nodes.data(), 2};
+        RenderNodeRun run;
+        run.entries = entries.data();
+        run.count = 2;
+        DrawRenderNodeRun(queue, run, kPositionNormal);
+        ThreadSharedObject::Release(mesh, kMemVertexData);
+        EXPECT_FALSE(s_MeshDestroyed.load()) << "destroyed before the render thread ran the batch";
+    }
+    real->gate.store(true, std::memory_order_release);
+    client->Finish();
+    EXPECT_TRUE(s_MeshDestroyed.load()) << "the batch's references were dropped";
+    EXPECT_TRUE(s_MeshDestroyedAfterJobs.load());
+    EXPECT_EQ(1u, static_cast<NullDynamicVBO&>(real->GetDynamicVBO()).drawn.size());
+    client->DeleteBuffer(buffer);
+    SK_DELETE(client, kMemGfxDevice);
+    DestroyJobQueue();
 }

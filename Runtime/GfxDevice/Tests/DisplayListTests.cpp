@@ -24,6 +24,13 @@
 
 namespace
 {
+// A program of a given kind (the stage it serves).
+class KindProgram : public GpuProgram
+{
+public:
+    explicit KindProgram(int32_t kind) { m_ImplementationValue = kind; }
+};
+
 // Records the values each SetShadersMainThread receives for the first stage as text, value by
 // value: "name=v,v,...;" per parameter of the global list.
 class ShaderValuesDevice : public RecordingGfxDevice
@@ -118,7 +125,7 @@ protected:
         const ShaderPropertySheet* sources[1] = {&sheet};
         m_Values.clear();
         m_Parameters.PrepareValues(sources, 1, m_Values);
-        GpuProgram* programs[kShaderStageCount] = {reinterpret_cast<GpuProgram*>(uintptr_t(0x100))};
+        GpuProgram* programs[kShaderStageCount] = {&m_Program};
         const GpuProgramParameters* parameters[kShaderStageCount] = {&m_Parameters};
         const uint8_t* values[kShaderStageCount] = {m_Values.data()};
         m_Client->SetShadersMainThread(programs, parameters, values);
@@ -145,6 +152,7 @@ protected:
 
     GpuProgramParameters m_Parameters;
     dynamic_array<uint8_t> m_Values;
+    KindProgram m_Program{0};
     ShaderValuesDevice* m_Device = nullptr;
     GfxDeviceClient* m_Client = nullptr;
 };
@@ -328,3 +336,96 @@ TEST_P(DisplayListTest, AScreenshotOrAProgramAskedForWhileRecordingIsAnsweredAtO
 INSTANTIATE_TEST_SUITE_P(RenderThread, DisplayListTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Threaded" : "Direct"; });
+
+namespace
+{
+int32_t PatchedFloat(ThreadedDisplayList& list, const ShaderPropertySheet& source,
+                     const BuiltinShaderParamValues& builtins)
+{
+    float value = -1.0f;
+    list.ResolvePatchValues(kPatchFloats, &source, builtins, reinterpret_cast<uint8_t*>(&value));
+    return int32_t(value);
+}
+} // namespace
+
+// A patch remembers where its property was found, but a source whose property there has another
+// name still gives the patch its own property; a built-in texture patch takes the device's
+// built-in texture.
+TEST(DisplayListPatches, CachedIndicesAreCheckedAndBuiltinTexturesComeFromTheDevice)
+{
+    ResetGraphicsCaps();
+    auto* client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u);
+    ASSERT_TRUE(client->AttachRealDevice(SK_NEW(RecordingGfxDevice, kMemGfxDevice)()));
+    const int32_t x = FastPropertyName("_PatchX").index;
+    const int32_t y = FastPropertyName("_PatchY").index;
+    const int32_t z = FastPropertyName("_PatchZ").index;
+    RecordingContext context;
+    ShaderParamPatch floatPatch;
+    floatPatch.nameID = y;
+    context.patches.Add(kPatchFloats, floatPatch);
+    ShaderParamPatch texturePatch;
+    texturePatch.nameID = int32_t(kBuiltinTextureTag | 3u);
+    texturePatch.unit = 2;
+    texturePatch.arrayCount = 1;
+    context.patches.Add(kPatchTextures, texturePatch);
+    uint8_t bytes[64] = {};
+    auto* list = SK_NEW(ThreadedDisplayList, kMemGfxDevice)(*client, bytes, sizeof(bytes), context);
+    BuiltinShaderParamValues builtins;
+    builtins.textures[3].values[0] = 77;
+
+    ShaderPropertySheet first;
+    first.SetFloat(x, 1.0f);
+    first.SetFloat(y, 2.0f);
+    EXPECT_EQ(2, PatchedFloat(*list, first, builtins));
+    EXPECT_EQ(first.FindProperty(y, kShaderPropFloat),
+              list->GetPatches().patches[kPatchFloats][0].valueIndex);
+    ShaderPropertySheet second;
+    second.SetFloat(y, 3.0f);
+    second.SetFloat(z, 4.0f);
+    EXPECT_EQ(3, PatchedFloat(*list, second, builtins)) << "not the property at the remembered index";
+    EXPECT_EQ(3, PatchedFloat(*list, second, builtins));
+
+    GfxTextureBinding binding;
+    list->ResolvePatchValues(kPatchTextures, &first, builtins, reinterpret_cast<uint8_t*>(&binding));
+    EXPECT_EQ(2, binding.textureUnit);
+    EXPECT_EQ(1, binding.samplerUnit);
+    EXPECT_EQ(77, binding.textureID);
+    GfxDisplayList::Release(list);
+    SK_DELETE(client, kMemGfxDevice);
+}
+
+// A program counts for the stage its kind names, one of both vertex and fragment for both, and a
+// program set for a stage it does not serve counts for none.
+TEST(ClientStageFlags, ProgramsCountForTheStagesTheirKindNames)
+{
+    ResetGraphicsCaps();
+    auto* client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u);
+    ASSERT_TRUE(client->AttachRealDevice(SK_NEW(RecordingGfxDevice, kMemGfxDevice)()));
+    struct Case
+    {
+        int stage;
+        int32_t kind;
+        std::vector<int> active;
+    };
+    const Case kCases[] = {
+        {kShaderStageVertex, kGpuProgramKindVertexFragment, {kShaderStageVertex, kShaderStageFragment}},
+        {kShaderStageFragment, kShaderStageVertex, {}},
+        {kShaderStageHull, kShaderStageHull, {kShaderStageHull}},
+        {kShaderStageDomain, -1, {}},
+    };
+    for (const Case& c : kCases)
+    {
+        KindProgram program(c.kind);
+        GpuProgram* programs[kShaderStageCount] = {};
+        programs[c.stage] = &program;
+        const GpuProgramParameters* parameters[kShaderStageCount] = {};
+        const uint8_t* values[kShaderStageCount] = {};
+        client->SetShadersMainThread(programs, parameters, values);
+        std::vector<int> active;
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            if (client->IsShaderActive(ShaderStage(stage)))
+                active.push_back(stage);
+        EXPECT_EQ(c.active, active) << "stage " << c.stage << ", kind " << c.kind;
+    }
+    SK_DELETE(client, kMemGfxDevice);
+}

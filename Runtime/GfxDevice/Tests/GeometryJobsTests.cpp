@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -281,4 +282,116 @@ TEST(GeometryJobs, BufferJobsFillTheirMappedRangesAndUnmappableRangesGetNoPointe
     EXPECT_EQ(0, static_cast<NullGfxBuffer*>(indices)->bytes[8]);
     device.DeleteBuffer(vertices);
     device.DeleteBuffer(indices);
+}
+
+namespace
+{
+bool s_GraphicsJobs = false;
+bool ReadGraphicsJobs()
+{
+    return s_GraphicsJobs;
+}
+
+class DeclarationReleaseDevice : public NullRenderDevice
+{
+public:
+    void ReleaseCachedVertexDeclarations() override { ++releases; }
+    int releases = 0;
+};
+
+struct HeldJob
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> gate{false};
+    std::atomic<bool> finished{false};
+};
+
+void RunHeldJob(void* userData)
+{
+    HeldJob& job = *static_cast<HeldJob*>(userData);
+    job.started.store(true, std::memory_order_release);
+    while (!job.gate.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    job.finished.store(true, std::memory_order_release);
+}
+} // namespace
+
+// SyncAsyncJobs returns only after every job handed to the device has run, and only then (with
+// graphics jobs on) lets the vertex declaration cache go.
+TEST(GeometryJobs, SyncAsyncJobsWaitsForEveryAsyncJobBeforeReleasingDeclarations)
+{
+    ResetGraphicsCaps();
+    ScopedEngineService<bool (*)()> graphicsJobs(&EngineServices::graphicsJobs, &ReadGraphicsJobs);
+    CreateJobQueue("Geometry Job Test", kJobWorkerThreadName, 1);
+    for (const bool jobsOn : {false, true})
+    {
+        s_GraphicsJobs = jobsOn;
+        DeclarationReleaseDevice device;
+        HeldJob held;
+        JobFence fence;
+        ScheduleJob(fence, &RunHeldJob, &held, kJobScheduleImmediate);
+        device.AddAsyncJobFence(fence);
+        while (!held.started.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        std::atomic<bool> synced{false};
+        int releasesSeenAtSync = -1;
+        std::thread syncer(
+            [&]
+            {
+                device.SyncAsyncJobs();
+                releasesSeenAtSync = held.finished.load(std::memory_order_acquire) ? device.releases : -2;
+                synced.store(true, std::memory_order_release);
+            });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(synced.load(std::memory_order_acquire)) << "returned while an async job still runs";
+        EXPECT_EQ(0, device.releases) << "declarations released while a job may read them";
+        held.gate.store(true, std::memory_order_release);
+        syncer.join();
+        EXPECT_EQ(jobsOn ? 1 : 0, releasesSeenAtSync);
+        device.SyncAsyncJobs();
+        EXPECT_EQ(jobsOn ? 2 : 0, device.releases) << "the fence list is emptied by the first sync";
+    }
+    DestroyJobQueue();
+}
+
+// Two meshes combined one after the other: the second one's vertices are moved by its matrix and
+// its indices start after the first mesh's vertices; indices that would leave 16 bits or the mesh
+// are refused with nothing written.
+TEST(GeometryJobs, MeshesAppendedToABatchKeepTheirOwnVerticesAndShiftedIndices)
+{
+    const ChannelInfoArray layout = PositionOnly();
+    const float positions[4 * 3] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 9, 9, 9};
+    BatchMeshSource mesh;
+    mesh.layout = layout;
+    mesh.vertices = reinterpret_cast<const uint8_t*>(positions);
+    mesh.stride = 12;
+    const uint16_t indices[3] = {0, 1, 2};
+    Matrix4x4f moved;
+    moved.SetIdentity();
+    moved[12] = 5.0f;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+
+    float vertices[6 * 3] = {};
+    uint16_t batchIndices[6] = {};
+    auto* vertexWrite = reinterpret_cast<uint8_t*>(vertices);
+    EXPECT_EQ(3u, AppendMeshToBatch(vertexWrite, batchIndices, layout, 12, 1u, mesh, identity, 3, indices, 3,
+                                    0, 0));
+    EXPECT_EQ(3u, AppendMeshToBatch(vertexWrite + 36, batchIndices + 3, layout, 12, 1u, mesh, moved, 3,
+                                    indices, 3, 0, 3));
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 5}),
+              std::vector<uint16_t>(batchIndices, batchIndices + 6));
+    EXPECT_EQ(1.0f, vertices[3]);
+    EXPECT_EQ(6.0f, vertices[12]) << "the second mesh's vertex 1 moved by 5";
+
+    LogCapture log;
+    uint16_t untouched[3] = {7, 7, 7};
+    const uint16_t outside[3] = {0, 1, 3};
+    EXPECT_EQ(0u, AppendMeshToBatch(vertexWrite, untouched, layout, 12, 1u, mesh, identity, 3, indices, 3, 0,
+                                    65534));
+    EXPECT_EQ(0u,
+              AppendMeshToBatch(vertexWrite, untouched, layout, 12, 1u, mesh, identity, 3, outside, 3, 0, 0));
+    EXPECT_EQ(2u, log.Messages().size());
+    EXPECT_EQ(7, untouched[0]);
+    EXPECT_EQ(1.0f, vertices[3]) << "no vertex written by a refused append";
 }

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,7 +20,9 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Image/Image.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
 
@@ -1001,4 +1005,284 @@ TEST_F(GfxDeviceClientTest, PoseBuffersAreWrappersWhoseRealBuffersTheRenderThrea
         SK_DELETE(m_Client, kMemGfxDevice);
         m_Client = nullptr;
     }
+}
+
+namespace
+{
+void FillGeometryOutput(void* userData)
+{
+    GeometryJobOutput& output = *static_cast<GeometryJobOutput*>(userData);
+    if (output.vertices != nullptr)
+        std::memset(output.vertices, 0x5A, output.vertexBytes);
+}
+
+struct DynamicJobs
+{
+    DynamicGeometryJobHeader headers[2];
+    std::atomic<int> cleanups{0};
+};
+
+void FillDynamicJob(void* userData, uint32_t index)
+{
+    const DynamicGeometryJobHeader& job = static_cast<DynamicJobs*>(userData)->headers[index];
+    if (job.vertices != nullptr)
+        std::memset(job.vertices, int(index + 1), size_t(job.vertexCount) * job.stride);
+    for (uint32_t i = 0; job.indices != nullptr && i < job.indexCount; ++i)
+        job.indices[i] = uint16_t(10 + index);
+}
+
+void CountDynamicCleanup(void* userData)
+{
+    static_cast<DynamicJobs*>(userData)->cleanups.fetch_add(1);
+}
+} // namespace
+
+// Buffer jobs scheduled through the client write into the real device's mapping, not into a copy;
+// a handle ends once, also when the render thread scheduled it and the caller ends it while holding
+// the device.
+TEST_F(GfxDeviceClientTest, GeometryJobsWriteIntoTheRealBufferAndEachHandleEndsOnce)
+{
+    CreateJobQueue("Geometry Job Test", kJobWorkerThreadName, 1);
+    RecordingGfxDevice& real = MakeClient();
+    GfxBuffer* buffer = m_Client->CreateVertexBuffer();
+    const std::vector<uint8_t> zeros(64, 0);
+    m_Client->UpdateBuffer(buffer, 0, 1, 64, zeros.data());
+    m_Client->Finish();
+    auto* realBuffer = static_cast<NullGfxBuffer*>(static_cast<ThreadedBuffer*>(buffer)->real);
+    ASSERT_NE(nullptr, realBuffer);
+    size_t ends = 0;
+    for (const bool endWhileHolding : {false, true})
+    {
+        SCOPED_TRACE(endWhileHolding ? "ended while holding the device" : "ended on the render thread");
+        std::fill(realBuffer->bytes.begin(), realBuffer->bytes.end(), 0);
+        GeometryJobOutput output;
+        GeometryBufferJob job;
+        job.fence = m_Client->AllocateGeometryJobFence();
+        job.output = &output;
+        job.vertexBuffer = buffer;
+        job.vertexOffset = 16;
+        job.vertexBytes = 32;
+        m_Client->ScheduleGeometryJobs(&FillGeometryOutput, &job, 1);
+        if (endWhileHolding)
+            m_Client->AcquireThreadOwnership();
+        m_Client->EndGeometryJob(job.fence);
+        m_Client->EndGeometryJob(job.fence);
+        if (endWhileHolding)
+            m_Client->ReleaseThreadOwnership();
+        m_Client->Finish();
+        ++ends;
+        EXPECT_EQ(realBuffer->bytes.data() + 16, output.vertices) << "the job writes the real mapping";
+        EXPECT_EQ(ends, real.CountOf("EndBufferWrite"));
+        EXPECT_EQ(0, realBuffer->bytes[15]);
+        EXPECT_EQ(0x5A, realBuffer->bytes[16]);
+        EXPECT_EQ(0x5A, realBuffer->bytes[47]);
+        EXPECT_EQ(0, realBuffer->bytes[48]);
+    }
+    // A handle never scheduled, or one that EndAllGeometryJobs already ended, sends nothing.
+    const uint32_t unused = m_Client->AllocateGeometryJobFence();
+    m_Client->EndAllGeometryJobs();
+    m_Client->EndGeometryJob(unused);
+    m_Client->Finish();
+    EXPECT_EQ(ends, real.CountOf("EndBufferWrite"));
+    m_Client->DeleteBuffer(buffer);
+    m_Client->Finish();
+    DestroyJobQueue();
+}
+
+// Dynamic jobs through the client fill a chunk of the real device's dynamic buffer at their own
+// offsets; the chunk the caller draws after ending the handle is that one.
+TEST_F(GfxDeviceClientTest, DynamicGeometryJobsFillTheRealChunkThatTheCallerDraws)
+{
+    CreateJobQueue("Geometry Job Test", kJobWorkerThreadName, 1);
+    RecordingGfxDevice& real = MakeClient();
+    DynamicJobs jobs;
+    jobs.headers[0].vertexCount = 3;
+    jobs.headers[0].stride = 12;
+    jobs.headers[0].indexCount = 3;
+    jobs.headers[1].vertexCount = 2;
+    jobs.headers[1].stride = 16;
+    jobs.headers[1].indexCount = 3;
+    const uint32_t fence = m_Client->AllocateGeometryJobFence();
+    DynamicVBOChunkHandle chunk;
+    m_Client->ScheduleDynamicGeometryJobs(&FillDynamicJob, &CountDynamicCleanup, &jobs, jobs.headers, 2,
+                                          fence, 0, chunk);
+    EXPECT_NE(-1, chunk.id);
+    m_Client->EndGeometryJob(fence);
+    m_Client->GetDynamicVBO().DrawChunk(chunk, 0x1, nullptr);
+    m_Client->Finish();
+    EXPECT_EQ(1, jobs.cleanups.load());
+    auto& realVBO = static_cast<NullDynamicVBO&>(real.GetDynamicVBO());
+    ASSERT_EQ(1u, realVBO.drawn.size());
+    const std::vector<uint8_t>& bytes = realVBO.drawn[0].vertices;
+    ASSERT_EQ(96u, bytes.size()) << "two vertices of the jobs' common stride 48";
+    EXPECT_EQ(1, bytes[35]);
+    EXPECT_EQ(0, bytes[36]) << "the gap up to the second job's stride";
+    EXPECT_EQ(2, bytes[48]);
+    EXPECT_EQ(2, bytes[79]);
+    EXPECT_EQ((std::vector<uint16_t>{10, 10, 10, 11, 11, 11}), realVBO.drawn[0].indices);
+    DestroyJobQueue();
+}
+
+namespace
+{
+class HandleVBO : public NullDynamicVBO
+{
+public:
+    DynamicVBOChunkHandle Next() const { return NewChunkHandle(); }
+};
+} // namespace
+
+// A buffer made off the main thread tags its handles with bit 31 of the frame; the client's buffer
+// never does, wherever it was made, since the render thread matches its handles to real chunks.
+TEST_F(GfxDeviceClientTest, HandlesOfBuffersMadeOffTheMainThreadCarryBit31OfTheFrameTag)
+{
+    CurrentThread::SetAsMainThread();
+    HandleVBO onMain;
+    std::unique_ptr<HandleVBO> offMain;
+    std::thread([&] { offMain.reset(new HandleVBO()); }).join();
+    onMain.NewFrame(5);
+    offMain->NewFrame(5);
+    const DynamicVBOChunkHandle a = onMain.Next();
+    const DynamicVBOChunkHandle b = offMain->Next();
+    EXPECT_EQ(5u, a.frame);
+    EXPECT_EQ(0x80000005u, b.frame);
+    EXPECT_EQ(a.id + 1, b.id) << "one process-wide sequence";
+
+    MakeClient();
+    DynamicVBO* clientVBO = nullptr;
+    std::thread([&] { clientVBO = &m_Client->GetDynamicVBO(); }).join();
+    EXPECT_FALSE(clientVBO->IsCreatedOffMainThread());
+    DynamicVBOChunkHandle chunk;
+    ASSERT_TRUE(clientVBO->GetChunk(12, 4, 0, 0, chunk));
+    EXPECT_EQ(0u, chunk.frame & 0x80000000u);
+    clientVBO->ReleaseChunk(chunk, 0, 0);
+}
+
+// Every client hands out the same wrapper for a layout, and the cache lives as long as a client.
+TEST_F(GfxDeviceClientTest, ClientsShareOneVertexDeclarationCacheThatTheLastClientDestroys)
+{
+    MakeClient(false);
+    auto* second = SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u, kTestRingSize);
+    ASSERT_TRUE(second->AttachRealDevice(SK_NEW(RecordingGfxDevice, kMemGfxDevice)(kGfxRendererMetal)));
+    EXPECT_EQ(2, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+    const ChannelInfoArray layout = PositionNormalLayout();
+    VertexDeclaration* declaration = m_Client->GetVertexDeclaration(layout);
+    ASSERT_NE(nullptr, declaration);
+    EXPECT_EQ(declaration, second->GetVertexDeclaration(layout));
+    second->ReleaseCachedVertexDeclarations();
+    SK_DELETE(second, kMemGfxDevice);
+    EXPECT_EQ(1, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+    EXPECT_EQ(declaration, m_Client->GetVertexDeclaration(layout)) << "kept while a client lives";
+    SK_DELETE(m_Client, kMemGfxDevice);
+    m_Client = nullptr;
+    EXPECT_EQ(0, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+}
+
+namespace
+{
+std::atomic<bool> s_InLastRelease{false};
+std::atomic<bool> s_FinishLastRelease{false};
+void HoldLastRelease()
+{
+    s_InLastRelease.store(true, std::memory_order_release);
+    while (!s_FinishLastRelease.load(std::memory_order_acquire))
+        std::this_thread::yield();
+}
+} // namespace
+
+// A client made while the last one is destroying the shared cache waits for the destruction and
+// gets a new cache, not the one going away.
+TEST(ThreadedVertexDeclarationCache, AnAcquireDuringTheLastReleaseGetsANewCache)
+{
+    ThreadedVertexDeclarationCache::s_LastReleaseHook = &HoldLastRelease;
+    s_InLastRelease = false;
+    s_FinishLastRelease = false;
+    ThreadedVertexDeclarationCache* first = &ThreadedVertexDeclarationCache::AcquireShared();
+    std::thread releaser([] { ThreadedVertexDeclarationCache::ReleaseShared(); });
+    while (!s_InLastRelease.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    std::atomic<ThreadedVertexDeclarationCache*> acquired{nullptr};
+    std::thread acquirer([&] { acquired.store(&ThreadedVertexDeclarationCache::AcquireShared()); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(nullptr, acquired.load()) << "handed out the cache being destroyed";
+    s_FinishLastRelease.store(true, std::memory_order_release);
+    releaser.join();
+    acquirer.join();
+    ThreadedVertexDeclarationCache::s_LastReleaseHook = nullptr;
+    ASSERT_NE(nullptr, acquired.load());
+    EXPECT_EQ(1, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+    ChannelInfoArray layout = {};
+    layout.channels[0] = {0, 0, 0, 3};
+    EXPECT_NE(nullptr, acquired.load()->GetVertexDeclaration(layout));
+    (void)first;
+    ThreadedVertexDeclarationCache::ReleaseShared();
+    EXPECT_EQ(0, ThreadedVertexDeclarationCache::GetSharedReferenceCount());
+}
+
+// Ranges of a dynamic chunk travel with its draw; a first range without vertices draws nothing.
+TEST_F(GfxDeviceClientTest, DynamicChunkDrawsCarryTheirRangesToTheRealBuffer)
+{
+    RecordingGfxDevice& real = MakeClient();
+    DynamicVBO& vbo = m_Client->GetDynamicVBO();
+    auto& realVBO = static_cast<NullDynamicVBO&>(real.GetDynamicVBO());
+    DrawBuffersRange ranges[2];
+    ranges[0].indexCount = 3;
+    ranges[0].vertexCount = 3;
+    ranges[1].firstIndexByte = 6;
+    ranges[1].indexCount = 3;
+    ranges[1].firstVertex = 3;
+    ranges[1].vertexCount = 3;
+    for (const bool holding : {false, true})
+    {
+        SCOPED_TRACE(holding ? "holding the device" : "through the render thread");
+        const size_t before = realVBO.drawn.size();
+        if (holding)
+            m_Client->AcquireThreadOwnership();
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(12, 6, 6, 0, chunk));
+        std::memset(chunk.vertices, 1, 72);
+        for (uint16_t i = 0; i < 6; ++i)
+            chunk.indices[i] = i;
+        vbo.ReleaseChunk(chunk, 6, 6);
+        vbo.DrawChunkRanges(chunk, 0x1, nullptr, ranges, 2);
+        DrawBuffersRange empty;
+        if (!holding)
+            vbo.DrawChunkRanges(chunk, 0x1, nullptr, &empty, 1);
+        if (holding)
+            m_Client->ReleaseThreadOwnership();
+        m_Client->Finish();
+        ASSERT_EQ(before + 1, realVBO.drawn.size()) << "a first range without vertices records nothing";
+        const std::vector<DrawBuffersRange>& drawnRanges = realVBO.drawn[before].ranges;
+        ASSERT_EQ(2u, drawnRanges.size());
+        EXPECT_EQ(6u, drawnRanges[1].firstIndexByte);
+        EXPECT_EQ(3u, drawnRanges[1].firstVertex);
+        EXPECT_EQ(6u, realVBO.drawn[before].vertexCount);
+    }
+}
+
+// When the real buffer cannot give the render thread a chunk, the draw of that chunk draws
+// nothing instead of the chunk released before it.
+TEST_F(GfxDeviceClientTest, ADynamicDrawWhoseChunkTheRealBufferRefusedDrawsNothing)
+{
+    RecordingGfxDevice& real = MakeClient();
+    DynamicVBO& vbo = m_Client->GetDynamicVBO();
+    auto& realVBO = static_cast<NullDynamicVBO&>(real.GetDynamicVBO());
+    auto fillAndDraw = [&](uint8_t seed)
+    {
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(12, 2, 0, 0, chunk));
+        std::memset(chunk.vertices, seed, 24);
+        vbo.ReleaseChunk(chunk, 2, 0);
+        vbo.DrawChunk(chunk, 0x1, nullptr);
+        m_Client->Finish();
+    };
+    fillAndDraw(1);
+    ASSERT_EQ(1u, realVBO.drawn.size());
+    realVBO.refuseChunks = true;
+    fillAndDraw(2);
+    EXPECT_EQ(1u, realVBO.drawn.size()) << "the earlier chunk drawn again";
+    realVBO.refuseChunks = false;
+    fillAndDraw(3);
+    ASSERT_EQ(2u, realVBO.drawn.size());
+    EXPECT_EQ(3, realVBO.drawn[1].vertices[0]);
 }

@@ -182,3 +182,59 @@ TEST(Instancing, RunsAreCutAtTheMaximumAndEachDrawNamesItsBaseInstance)
     EXPECT_EQ(0.5f, fades[0]);
     device.DeleteBuffer(buffer);
 }
+
+// An explicit instanced draw of 300 matrices is cut at the pass's 250 instances like a run of
+// nodes, each batch's sheet holding its own matrices.
+TEST(Instancing, AnInstancedMeshDrawIsCutAtTheMaximumWithItsOwnMatrices)
+{
+    ResetGraphicsCaps();
+    GpuProgramParameters parameters;
+    MakeParameters(parameters, 500, 250);
+    const GpuProgramParameters* stages[kShaderStageCount] = {nullptr, &parameters};
+    InstancingLayout layout;
+    BuildInstancingLayout(layout, stages);
+    InstancingDevice device;
+    GfxBuffer* buffer = device.CreateVertexBuffer();
+    SharedMeshData mesh;
+    mesh.vertexBuffer = buffer;
+    mesh.stride = 12;
+    mesh.subMeshes.push_back(SubMeshRange());
+    std::vector<Matrix4x4f> matrices(300);
+    for (uint32_t i = 0; i < matrices.size(); ++i)
+    {
+        matrices[i].SetIdentity();
+        matrices[i][12] = float(i);
+    }
+    DrawInstancedMesh(device, layout, mesh, 0, matrices.data(), uint32_t(matrices.size()), 1);
+    EXPECT_EQ((std::vector<uint32_t>{250, 50}), device.instanceCounts);
+    EXPECT_EQ((std::vector<float>{0.5f, 0.5f}), device.baseInstanceIDs);
+    int32_t count = 0;
+    const ShaderPropertySheet* second = nullptr;
+    for (const ShaderPropertySheet& sheet : device.sheets)
+        if (sheet.FindProperty(GetObjectToWorldArrayName(), kShaderPropMatrix) >= 0)
+            second = &sheet;
+    ASSERT_NE(nullptr, second);
+    const float* values =
+        second->GetValues(second->FindProperty(GetObjectToWorldArrayName(), kShaderPropMatrix), count);
+    ASSERT_EQ(50, count);
+    EXPECT_EQ(250.0f, values[12]) << "the second batch starts at matrix 250";
+    device.DeleteBuffer(buffer);
+}
+
+// The flag follows the capabilities at each device creation while the callback is registered.
+TEST(Instancing, SupportFollowsTheCapabilitiesOfEachCreatedDevice)
+{
+    ResetGraphicsCaps();
+    RegisterInstancingSupportCallback();
+    GetGraphicsCaps().hasInstancing = true;
+    FinishGraphicsCaps(GetGraphicsCaps());
+    EXPECT_TRUE(IsInstancingSupported());
+    GetGraphicsCaps().hasInstancing = false;
+    FinishGraphicsCaps(GetGraphicsCaps());
+    EXPECT_FALSE(IsInstancingSupported());
+    UnregisterInstancingSupportCallback();
+    GetGraphicsCaps().hasInstancing = true;
+    FinishGraphicsCaps(GetGraphicsCaps());
+    EXPECT_FALSE(IsInstancingSupported()) << "no longer refreshed after shutdown";
+    ResetGraphicsCaps();
+}

@@ -26,7 +26,12 @@ constexpr uint32_t kStagingAlignment = 32;
 class ThreadedDynamicVBO : public DynamicVBO
 {
 public:
-    explicit ThreadedDynamicVBO(GfxDeviceClient& client) : m_Client(client) {}
+    // The client's handles always carry the plain frame: the render thread matches them against
+    // the real buffer's chunks.
+    explicit ThreadedDynamicVBO(GfxDeviceClient& client) : m_Client(client)
+    {
+        m_CreatedOffMainThread = false;
+    }
     ~ThreadedDynamicVBO() override { FreeStaging(); }
 
     bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, uint32_t topology,
@@ -36,9 +41,7 @@ public:
             return RealVBO().GetChunk(stride, maxVertices, maxIndices, topology, chunk);
         m_Stride = stride;
         m_Topology = topology;
-        chunk = DynamicVBOChunkHandle();
-        chunk.id = s_NextChunkID.fetch_add(1, std::memory_order_relaxed);
-        chunk.frame = uint32_t(GetFrame());
+        chunk = NewChunkHandle();
         const size_t vertexBytes = size_t(stride) * size_t(maxVertices);
         const size_t indexBytes = size_t(maxIndices) * sizeof(uint16_t);
         bool valid = true;
@@ -92,20 +95,42 @@ public:
     void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
                    VertexDeclaration* declaration) override
     {
+        DrawChunkRanges(chunk, channelMask, declaration, nullptr, 0);
+    }
+
+    void DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                         VertexDeclaration* declaration, const DrawBuffersRange* ranges,
+                         int rangeCount) override
+    {
+        SK_REFUSE_IF_VOID(rangeCount < 0 || (rangeCount > 0 && ranges == nullptr),
+                          "Dynamic chunk draw refused: %d ranges without range records", rangeCount);
         if (!m_Client.IsSerializing())
         {
-            RealVBO().DrawChunk(chunk, channelMask,
-                                ResolveThreadedDeclaration(*m_Client.GetRealDevice(), declaration));
+            VertexDeclaration* real = ResolveThreadedDeclaration(*m_Client.GetRealDevice(), declaration);
+            if (rangeCount > 0)
+                RealVBO().DrawChunkRanges(chunk, channelMask, real, ranges, rangeCount);
+            else
+                RealVBO().DrawChunk(chunk, channelMask, real);
             return;
         }
         m_Client.BeforeDrawCall();
-        if (m_LastVertexCount == 0)
+        // With ranges the first one decides whether anything is drawn, else the last released chunk.
+        const uint32_t vertexCount = rangeCount > 0 ? ranges[0].vertexCount : m_LastVertexCount;
+        if (vertexCount == 0)
             return;
         GfxCommandWriter& writer = m_Client.GetWriter();
         writer.WriteCommand(kGfxCmdDrawDynamicVBOChunk);
-        writer.WriteValue(GfxCmdDrawDynamicChunkPayload{channelMask, chunk.id, chunk.frame, declaration});
+        writer.WriteValue(
+            GfxCmdDrawDynamicChunkPayload{channelMask, chunk.id, chunk.frame, declaration, rangeCount});
+        if (rangeCount > 0)
+            writer.WriteBlock(ranges, uint32_t(rangeCount) * uint32_t(sizeof(DrawBuffersRange)));
         writer.Publish();
     }
+
+    // A chunk the render thread fills through geometry jobs: its handle now, its vertex count once
+    // the jobs are ended, so that the next DrawChunk is recorded.
+    void HandOutJobChunk(DynamicVBOChunkHandle& chunk) { chunk = NewChunkHandle(); }
+    void JobChunkFilled(uint32_t vertexCount) { m_LastVertexCount = vertexCount; }
 
 private:
     DynamicVBO& RealVBO() { return m_Client.GetRealDevice()->GetDynamicVBO(); }
@@ -131,7 +156,6 @@ private:
         m_IndexCapacity = 0;
     }
 
-    static inline std::atomic<int32_t> s_NextChunkID{0};
     GfxDeviceClient& m_Client;
     uint8_t* m_Vertices = nullptr;
     uint8_t* m_Indices = nullptr;
@@ -170,8 +194,9 @@ private:
 
 GfxDeviceClient::GfxDeviceClient(bool threaded, uint32_t flags, uint32_t streamSize)
     : m_Threaded(threaded), m_Flags(flags), m_Serializing(threaded), m_Writer(m_Stream),
-      m_BlendStates(kMemGfxThread), m_DepthStates(kMemGfxThread), m_StencilStates(kMemGfxThread),
-      m_RasterStates(kMemGfxThread), m_PropertyBytes(kMemGfxThread)
+      m_Declarations(&ThreadedVertexDeclarationCache::AcquireShared()), m_BlendStates(kMemGfxThread),
+      m_DepthStates(kMemGfxThread), m_StencilStates(kMemGfxThread), m_RasterStates(kMemGfxThread),
+      m_PropertyBytes(kMemGfxThread)
 {
     if (m_Threaded && !m_Stream.Create(CommandRingBuffer::kModeTwoThreads, streamSize))
     {
@@ -207,6 +232,10 @@ GfxDeviceClient::~GfxDeviceClient()
     FreeRecords(m_DepthStates);
     FreeRecords(m_StencilStates);
     FreeRecords(m_RasterStates);
+    // The render thread is gone: no command holds one of this client's wrappers any more.
+    m_Declarations->Commit();
+    ThreadedVertexDeclarationCache::ReleaseShared();
+    m_Declarations = nullptr;
 }
 
 bool GfxDeviceClient::AttachRealDevice(GfxDevice* real)
@@ -576,8 +605,20 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
                                            const GpuProgramParameters* const parameters[kShaderStageCount],
                                            const uint8_t* const values[kShaderStageCount])
 {
+    // A program counts for a stage when its kind names that stage; one of both the vertex and the
+    // fragment stage counts for both.
+    bool active[kShaderStageCount] = {};
     for (int stage = 0; stage < kShaderStageCount; ++stage)
-        m_StageActive[stage] = programs[stage] != nullptr;
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        const int32_t kind = programs[stage]->GetProgramKind();
+        if (kind == stage)
+            active[stage] = true;
+        else if (kind == kGpuProgramKindVertexFragment)
+            active[kShaderStageVertex] = active[kShaderStageFragment] = true;
+    }
+    std::memcpy(m_StageActive, active, sizeof(m_StageActive));
     if (m_RecordingDepth > 0 && m_Serializing)
     {
         RecordShaders(programs, parameters, values);
@@ -879,10 +920,15 @@ void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, Gf
                       bonesPerVertex, lastThisFrame);
 }
 
+void GfxDeviceClient::ReleaseCachedVertexDeclarations()
+{
+    m_Declarations->Commit();
+}
+
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoArray& channels)
 {
     // A wrapper at once; the real device's declaration is looked up by the thread that draws with it.
-    return m_Declarations.GetVertexDeclaration(channels);
+    return m_Declarations->GetVertexDeclaration(channels);
 }
 
 void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams,
@@ -921,6 +967,130 @@ void GfxDeviceClient::AddBatchingStats(int batchedPrimitives, int batchedVertice
                                                              float(batchedCalls), 0.0f});
     else
         m_Real->AddBatchingStats(batchedPrimitives, batchedVertices, batchedCalls);
+}
+
+// ---- Geometry jobs
+
+bool GfxDeviceClient::AddPendingGeometryJob(uint32_t fence, uint32_t chunkVertices)
+{
+    for (PendingGeometryJob& pending : m_PendingGeometryJobs)
+        if (pending.fence == fence)
+        {
+            pending.chunkVertices = chunkVertices != 0 ? chunkVertices : pending.chunkVertices;
+            return true;
+        }
+    m_PendingGeometryJobs.push_back(PendingGeometryJob{fence, chunkVertices});
+    return true;
+}
+
+void GfxDeviceClient::ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count)
+{
+    SK_REFUSE_IF_VOID(count < 0 || (count > 0 && (jobs == nullptr || jobFunction == nullptr)),
+                      "Geometry jobs refused: no jobs or no job function");
+    const HandlePool& handles = GetGeometryJobs().handles;
+    for (int i = 0; i < count; ++i)
+        SK_REFUSE_IF_VOID(jobs[i].output == nullptr || !handles.IsValid(jobs[i].fence),
+                          "Geometry job refused: no output record or no valid fence handle");
+    if (count == 0)
+        return;
+    if (m_Threaded && m_Serializing)
+    {
+        // Jobs write memory of this frame: never part of a recorded display list.
+        const bool entered = EnterMainStream();
+        m_Writer.WriteCommand(kGfxCmdScheduleGeometryJobs);
+        m_Writer.WritePointer(reinterpret_cast<const void*>(jobFunction));
+        m_Writer.WriteValue<int32_t>(count);
+        m_Writer.WriteBlock(jobs, uint32_t(count) * uint32_t(sizeof(GeometryBufferJob)));
+        m_Writer.Publish();
+        LeaveMainStream(entered);
+    }
+    else
+        m_Worker->GetForwardedGeometryJobs().Schedule(*m_Real, jobFunction, jobs, count);
+    for (int i = 0; i < count; ++i)
+        AddPendingGeometryJob(jobs[i].fence, 0);
+}
+
+void GfxDeviceClient::ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction,
+                                                  void* jobData, DynamicGeometryJobHeader* jobs, int jobCount,
+                                                  uint32_t fence, uint32_t topology,
+                                                  DynamicVBOChunkHandle& chunk)
+{
+    chunk = DynamicVBOChunkHandle();
+    SK_REFUSE_IF_VOID(jobCount < 0 || (jobCount > 0 && jobs == nullptr) || jobFunction == nullptr ||
+                          !GetGeometryJobs().handles.IsValid(fence),
+                      "Dynamic geometry jobs refused: no jobs or no valid fence handle");
+    if (!(m_Threaded && m_Serializing))
+    {
+        m_Worker->GetForwardedGeometryJobs().ScheduleDynamic(*m_Real, jobFunction, cleanupFunction, jobData,
+                                                             jobs, jobCount, fence, topology);
+        AddPendingGeometryJob(fence, 0);
+        return;
+    }
+    dynamic_array<uint32_t> offsets(kMemTempAlloc);
+    offsets.resize_uninitialized(size_t(jobCount));
+    const DynamicGeometryLayout layout = LayoutDynamicGeometryJobs(jobs, jobCount, offsets.data());
+    static_cast<ThreadedDynamicVBO&>(GetDynamicVBO()).HandOutJobChunk(chunk);
+    const bool entered = EnterMainStream();
+    m_Writer.WriteCommand(kGfxCmdScheduleDynamicGeometryJobs);
+    m_Writer.WriteValue(GfxCmdScheduleDynamicGeometryJobsPayload{
+        jobFunction, cleanupFunction, jobData, jobs, jobCount, fence, topology, chunk.id, chunk.frame});
+    m_Writer.Publish();
+    LeaveMainStream(entered);
+    AddPendingGeometryJob(fence, layout.vertexCount);
+}
+
+void GfxDeviceClient::EndGeometryJob(uint32_t fence)
+{
+    size_t found = m_PendingGeometryJobs.size();
+    for (size_t i = 0; i < m_PendingGeometryJobs.size(); ++i)
+        if (m_PendingGeometryJobs[i].fence == fence)
+            found = i;
+    if (found == m_PendingGeometryJobs.size())
+        return;
+    const uint32_t chunkVertices = m_PendingGeometryJobs[found].chunkVertices;
+    m_PendingGeometryJobs[found] = m_PendingGeometryJobs.back();
+    m_PendingGeometryJobs.pop_back();
+    GetGeometryJobs().handles.Free(fence);
+    const uint32_t index = HandlePool::GetIndex(fence);
+    if (m_Threaded && m_Serializing)
+    {
+        const bool entered = EnterMainStream();
+        Record(kGfxCmdEndGeometryJob, int32_t(index));
+        LeaveMainStream(entered);
+        if (chunkVertices != 0)
+            static_cast<ThreadedDynamicVBO&>(GetDynamicVBO()).JobChunkFilled(chunkVertices);
+    }
+    else
+        m_Worker->GetForwardedGeometryJobs().End(*m_Real, index);
+}
+
+void GfxDeviceClient::EndAllGeometryJobs()
+{
+    m_PendingGeometryJobs.clear();
+    GetGeometryJobs().handles.FreeAll();
+    if (m_Threaded && m_Serializing)
+    {
+        const bool entered = EnterMainStream();
+        Record(kGfxCmdEndAllGeometryJobs, true);
+        LeaveMainStream(entered);
+    }
+    else if (m_Real != nullptr)
+        m_Worker->GetForwardedGeometryJobs().EndAll(*m_Real);
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(ThreadSharedObject* object)
+{
+    if (object == nullptr)
+        return;
+    if (m_Threaded && m_Serializing)
+    {
+        const bool entered = EnterMainStream();
+        m_Writer.WriteCommand(kGfxCmdReleaseSharedMeshData);
+        m_Writer.WritePointer(object);
+        LeaveMainStream(entered);
+    }
+    else
+        m_Real->ReleaseSharedMeshData(object);
 }
 
 // ---- Render surfaces: the client hands out the real device's surfaces, created while it holds

@@ -170,6 +170,8 @@ public:
     void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override;
+    // Commits the shared cache's new wrappers (no other thread looks them up at that point).
+    void ReleaseCachedVertexDeclarations() override;
     GfxBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
@@ -179,6 +181,18 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
     void AddBatchingStats(int batchedPrimitives, int batchedVertices, int batchedCalls) override;
+    // Geometry jobs run on the real device, writing straight into its buffers and chunk: recorded
+    // for the render thread while it holds the device, else called at once. Fence handles come
+    // from the client (AllocateGeometryJobFence); an end of a handle not pending does nothing.
+    void ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count) override;
+    void ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction, void* jobData,
+                                     DynamicGeometryJobHeader* jobs, int jobCount, uint32_t fence,
+                                     uint32_t topology, DynamicVBOChunkHandle& chunk) override;
+    void EndGeometryJob(uint32_t fence) override;
+    void EndAllGeometryJobs() override;
+    // Dropped on the render thread after the commands recorded before it, which may still read the
+    // object.
+    void ReleaseSharedMeshData(ThreadSharedObject* object) override;
 
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
@@ -315,7 +329,17 @@ private:
     CommandRingBuffer m_Stream;
     GfxCommandWriter m_Writer;
     // The declarations handed out; the real ones are looked up where the draws run.
-    ThreadedVertexDeclarationCache m_Declarations;
+    // The process-wide cache (a reference held from construction to destruction).
+    ThreadedVertexDeclarationCache* m_Declarations;
+    // Geometry-job fence handles scheduled and not yet ended, with the vertices of the dynamic
+    // chunk each fills (0 for buffer jobs).
+    struct PendingGeometryJob
+    {
+        uint32_t fence;
+        uint32_t chunkVertices;
+    };
+    dynamic_array<PendingGeometryJob> m_PendingGeometryJobs{kMemGfxThread};
+    bool AddPendingGeometryJob(uint32_t fence, uint32_t chunkVertices);
     RecordingContext m_Recording;
     int32_t m_RecordingDepth = 0;
     bool m_SerializingBeforeRecording = false;

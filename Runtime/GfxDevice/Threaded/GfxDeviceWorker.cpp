@@ -465,6 +465,31 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
             header.channelMask);
         break;
     }
+    case kGfxCmdScheduleGeometryJobs:
+    {
+        const JobFunc function = m_Reader.ReadPointer<void(void*)>();
+        const int32_t count = m_Reader.ReadValue<int32_t>();
+        const void* jobs = ReadBufferData(uint32_t(count) * uint32_t(sizeof(GeometryBufferJob)));
+        if (jobs != nullptr)
+            m_GeometryJobs.Schedule(device, function, static_cast<const GeometryBufferJob*>(jobs), count);
+        break;
+    }
+    case kGfxCmdScheduleDynamicGeometryJobs:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdScheduleDynamicGeometryJobsPayload>();
+        m_DynamicChunkReady = m_GeometryJobs.ScheduleDynamic(
+            device, p.jobFunction, p.cleanupFunction, p.jobData, p.jobs, p.jobCount, p.fence, p.topology);
+        break;
+    }
+    case kGfxCmdEndGeometryJob:
+        m_GeometryJobs.End(device, uint32_t(m_Reader.ReadValue<int32_t>()));
+        break;
+    case kGfxCmdEndAllGeometryJobs:
+        m_GeometryJobs.EndAll(device);
+        break;
+    case kGfxCmdReleaseSharedMeshData:
+        device.ReleaseSharedMeshData(m_Reader.ReadPointer<ThreadSharedObject>());
+        break;
     case kGfxCmdAddBatchingStats:
     {
         const auto counts = m_Reader.ReadValue<GfxCmdVector4Payload>();
@@ -668,18 +693,31 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         }
         if (valid)
             device.GetDynamicVBO().ReleaseChunk(chunk, h.vertexCount, h.indexCount);
+        m_DynamicChunkReady = valid;
         break;
     }
     case kGfxCmdDrawDynamicVBOChunk:
     {
         const auto p = m_Reader.ReadValue<GfxCmdDrawDynamicChunkPayload>();
-        if (!device.IsValidState())
+        // The ranges are read whatever the device's state, so the stream stays in step.
+        const void* ranges = p.rangeCount > 0
+                                 ? ReadBufferData(uint32_t(p.rangeCount) * uint32_t(sizeof(DrawBuffersRange)))
+                                 : nullptr;
+        if (!device.IsValidState() || !m_DynamicChunkReady)
             break;
         DynamicVBOChunkHandle chunk;
         chunk.id = p.chunkID;
         chunk.frame = p.chunkFrame;
-        device.GetDynamicVBO().DrawChunk(chunk, p.channelMask,
-                                         ResolveThreadedDeclaration(device, p.declaration));
+        VertexDeclaration* declaration = ResolveThreadedDeclaration(device, p.declaration);
+        if (p.rangeCount > 0)
+        {
+            if (ranges != nullptr)
+                device.GetDynamicVBO().DrawChunkRanges(chunk, p.channelMask, declaration,
+                                                       static_cast<const DrawBuffersRange*>(ranges),
+                                                       p.rangeCount);
+        }
+        else
+            device.GetDynamicVBO().DrawChunk(chunk, p.channelMask, declaration);
         break;
     }
     case kGfxCmdUploadTexture2D:
@@ -860,4 +898,68 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         ReportUnknownCommand(m_LastCommand, command);
         break;
     }
+}
+
+// ---- Geometry jobs of the client
+
+ForwardedGeometryJobs::ForwardedGeometryJobs() : m_RealFences(kMemGfxThread), m_Jobs(kMemGfxThread) {}
+
+uint32_t ForwardedGeometryJobs::Pair(GfxDevice& device, uint32_t clientFence)
+{
+    const uint32_t index = HandlePool::GetIndex(clientFence);
+    if (m_RealFences.size() <= index)
+        m_RealFences.resize_initialized(size_t(index) + 1, 0u);
+    uint32_t& real = m_RealFences[index];
+    // Jobs of one client handle scheduled again before it ended share its entry.
+    if (real == 0)
+        real = device.AllocateGeometryJobFence();
+    return real;
+}
+
+uint32_t ForwardedGeometryJobs::GetRealFence(uint32_t clientIndex) const
+{
+    return clientIndex < m_RealFences.size() ? m_RealFences[clientIndex] : 0u;
+}
+
+void ForwardedGeometryJobs::Schedule(GfxDevice& device, JobFunc jobFunction, const GeometryBufferJob* jobs,
+                                     int count)
+{
+    if (count <= 0)
+        return;
+    m_Jobs.resize_uninitialized(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        GeometryBufferJob& job = m_Jobs[size_t(i)];
+        job = jobs[i];
+        job.fence = Pair(device, jobs[i].fence);
+        job.vertexBuffer = RealBuffer(jobs[i].vertexBuffer);
+        job.indexBuffer = RealBuffer(jobs[i].indexBuffer);
+    }
+    device.ScheduleGeometryJobs(jobFunction, m_Jobs.data(), count);
+}
+
+bool ForwardedGeometryJobs::ScheduleDynamic(GfxDevice& device, JobForEachFunc jobFunction,
+                                            JobFunc cleanupFunction, void* jobData,
+                                            DynamicGeometryJobHeader* jobs, int jobCount,
+                                            uint32_t clientFence, uint32_t topology)
+{
+    DynamicVBOChunkHandle chunk;
+    device.ScheduleDynamicGeometryJobs(jobFunction, cleanupFunction, jobData, jobs, jobCount,
+                                       Pair(device, clientFence), topology, chunk);
+    return chunk.vertices != nullptr || chunk.indices != nullptr;
+}
+
+void ForwardedGeometryJobs::End(GfxDevice& device, uint32_t clientIndex)
+{
+    if (clientIndex >= m_RealFences.size() || m_RealFences[clientIndex] == 0)
+        return;
+    const uint32_t real = m_RealFences[clientIndex];
+    m_RealFences[clientIndex] = 0;
+    device.EndGeometryJob(real);
+}
+
+void ForwardedGeometryJobs::EndAll(GfxDevice& device)
+{
+    m_RealFences.clear();
+    device.EndAllGeometryJobs();
 }

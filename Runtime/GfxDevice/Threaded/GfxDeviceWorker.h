@@ -9,9 +9,12 @@
 // copy is read under the statistics mutex.
 #include <atomic>
 #include <cstdint>
+#include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxCommandStream.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -36,6 +39,35 @@ struct GpuProgramCreateRequest
 // The error for an id no writer produces; the stream is out of step after it.
 extern const char* const kGfxCommandNotHandledFormat; // "Gfx command not handled: %d (Last command: %d)"
 extern const char* const kIllegalBufferWriteMessage;  // "Illegal offset/size in BeginBufferWrite()"
+
+// The client's geometry jobs run by the real device: the jobs write straight into the real
+// device's buffers and chunk. The client's fence handles name entries of the client's handle pool;
+// each scheduled one is paired with a fence handle of the real device until it is ended.
+//
+// Invariant: the render thread uses it while it replays the client's commands, the client's thread
+// only while it holds the real device (AcquireThreadOwnership waits until the render thread has
+// given the device up), so the two never use it at once.
+class ForwardedGeometryJobs
+{
+public:
+    ForwardedGeometryJobs();
+    // Buffer jobs naming client buffers and client fence handles.
+    void Schedule(GfxDevice& device, JobFunc jobFunction, const GeometryBufferJob* jobs, int count);
+    // True when the real buffer gave the jobs a chunk.
+    bool ScheduleDynamic(GfxDevice& device, JobForEachFunc jobFunction, JobFunc cleanupFunction,
+                         void* jobData, DynamicGeometryJobHeader* jobs, int jobCount, uint32_t clientFence,
+                         uint32_t topology);
+    // Ends the real entry paired with the client handle's slot; nothing when none is.
+    void End(GfxDevice& device, uint32_t clientIndex);
+    void EndAll(GfxDevice& device);
+    // The real fence handle paired with a client slot; 0 when none.
+    uint32_t GetRealFence(uint32_t clientIndex) const;
+
+private:
+    uint32_t Pair(GfxDevice& device, uint32_t clientFence);
+    dynamic_array<uint32_t> m_RealFences;
+    dynamic_array<GeometryBufferJob> m_Jobs;
+};
 
 class GfxDeviceWorker
 {
@@ -80,6 +112,7 @@ public:
     void WaitForFence(int32_t fence);
     int32_t GetPresentedFrame() const { return m_PresentedFrame.load(std::memory_order_acquire); }
     int32_t GetLastCommand() const { return m_LastCommand; }
+    ForwardedGeometryJobs& GetForwardedGeometryJobs() { return m_GeometryJobs; }
     // The real device's statistics as of the last synchronisation.
     void CopyStats(GfxDeviceStats& destination);
     // Any thread: queues a program request; the render thread runs the queue when it reads the
@@ -107,6 +140,7 @@ private:
     int m_PlaybackDepth = 0;
     // The shader properties of the last SetShaderPropertiesCopied command.
     ShaderPropertySheet m_Properties;
+    ForwardedGeometryJobs m_GeometryJobs;
     Semaphore m_PresentDone;
     Semaphore m_Fence;
     Semaphore m_Completion;
@@ -122,4 +156,7 @@ private:
     std::atomic<int32_t> m_PresentedFrame{0};
     bool m_HoldsDevice = true;
     bool m_Quit = false;
+    // Whether the real buffer holds the chunk the client's next dynamic draw names: false after a
+    // chunk the real buffer could not give, so that draw does not repeat an older chunk.
+    bool m_DynamicChunkReady = false;
 };

@@ -216,15 +216,27 @@ ThreadedDisplayList::~ThreadedDisplayList()
 
 void ThreadedDisplayList::ResolvePatchValues(ShaderParamPatchKind kind,
                                              const ShaderPropertySheet* patchSource,
-                                             const BuiltinShaderParamValues& builtins,
-                                             uint8_t* destination) const
+                                             const BuiltinShaderParamValues& builtins, uint8_t* destination)
 {
     const ShaderPropertyKind propertyKind = PropertyKindOf(kind);
-    for (const ShaderParamPatch& patch : m_Patches.patches[kind])
+    for (ShaderParamPatch& patch : m_Patches.patches[kind])
     {
         const bool builtin = IsBuiltinName(patch.nameID);
-        const int32_t property =
-            !builtin && patchSource != nullptr ? patchSource->FindProperty(patch.nameID, propertyKind) : -1;
+        int32_t property = -1;
+        if (!builtin && patchSource != nullptr)
+        {
+            const int32_t cached = patch.valueIndex;
+            if (cached >= 0 && cached < patchSource->GetPropertyCount() &&
+                patchSource->GetPropertyNameID(cached) == patch.nameID &&
+                patchSource->GetPropertyKind(cached) == propertyKind)
+                property = cached;
+            else
+            {
+                property = patchSource->FindProperty(patch.nameID, propertyKind);
+                if (property >= 0)
+                    patch.valueIndex = property;
+            }
+        }
         if (kind <= kPatchMatrices)
         {
             const int32_t floatsEach = FloatsEach(kind);
@@ -253,7 +265,12 @@ void ThreadedDisplayList::ResolvePatchValues(ShaderParamPatchKind kind,
         else if (kind == kPatchTextures)
         {
             GfxTextureBinding binding{0, 0, 0};
-            if (property >= 0)
+            const uint32_t builtinIndex = uint32_t(patch.nameID) & ~kBuiltinTagMask;
+            if (builtin && (uint32_t(patch.nameID) & kBuiltinTagMask) == kBuiltinTextureTag &&
+                builtinIndex < uint32_t(kBuiltinTextureCount))
+                binding = GfxTextureBinding{patch.unit, patch.arrayCount,
+                                            builtins.textures[builtinIndex].values[0]};
+            else if (property >= 0)
             {
                 const ShaderPropertyTexture& texture = patchSource->GetTexture(property);
                 int32_t (*defaultTexture)(int32_t) = GetEngineServices().defaultTextureID;

@@ -43,8 +43,9 @@ uint32_t GetPatchElementSize(ShaderParamPatchKind kind);
 // One place in the recorded bytes that receives a property value.
 struct ShaderParamPatch
 {
-    // Values: the property's index among those of its kind in the patch source, or -1 to look the
-    // name up. Textures and buffers: -1 looks the name up as well.
+    // The property's index in the patch source where the name was last found, or -1: tried first
+    // (and kept when the property there still has the patch's name and kind), else the name is
+    // looked up.
     int32_t valueIndex = -1;
     int32_t nameID = 0;
     // Where the value goes in the recorded bytes.
@@ -110,8 +111,10 @@ public:
 
     // The values of one kind for patchSource, patch after patch, into destination
     // (GetValueBytes(kind) bytes). Missing properties give zeros (matrices: identity; buffers: null).
+    // Built-in names take the device's built-in values and textures. Remembers where each name was
+    // found (the calling thread's patch tables only).
     void ResolvePatchValues(ShaderParamPatchKind kind, const ShaderPropertySheet* patchSource,
-                            const BuiltinShaderParamValues& builtins, uint8_t* destination) const;
+                            const BuiltinShaderParamValues& builtins, uint8_t* destination);
     // Writes values laid out as ResolvePatchValues gives them into the recorded bytes.
     void ApplyPatchValues(ShaderParamPatchKind kind, const uint8_t* values);
 
