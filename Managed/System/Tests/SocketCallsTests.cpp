@@ -22,6 +22,7 @@
 #include "System/Socket.h"
 #include "System/SocketAddress.h"
 #include "System/Win32Exception.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
@@ -32,29 +33,10 @@ namespace qorv::system::test
 namespace
 {
 
+using qorv::test::Utf8;
+using qorv::test::Raised;
+
 constexpr uint32_t kLoopback = 0x7f000001;
-
-std::string Utf8(const QorvString* s)
-{
-    std::string out;
-    if (s != nullptr)
-        for (int32_t i = 0; i < s->length; ++i)
-            out += static_cast<char>(s->chars[i]);
-    return out;
-}
-
-QorvException* Raised(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const QorvExceptionWrapper& wrapper)
-    {
-        return wrapper.ex;
-    }
-    return nullptr;
-}
 
 class SocketCallsTest : public qorv::test::ScriptRuntimeTest
 {

@@ -22,6 +22,7 @@
 #include "mscorlib/RNGCryptoServiceProvider.h"
 #include "mscorlib/RuntimeInfo.h"
 #include "mscorlib/SecurityManager.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
@@ -32,34 +33,11 @@ namespace qorv::corlib::test
 namespace
 {
 
+using qorv::test::Utf8;
+using qorv::test::Raised;
+using qorv::test::ClassName;
+
 namespace Rng = icalls::mscorlib::System::Security::Cryptography::RNGCryptoServiceProvider;
-
-std::string Utf8(const QorvString* s)
-{
-    std::string out;
-    if (s != nullptr)
-        for (int32_t i = 0; i < s->length; ++i)
-            out += static_cast<char>(s->chars[i]);
-    return out;
-}
-
-QorvException* Raised(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const QorvExceptionWrapper& wrapper)
-    {
-        return wrapper.ex;
-    }
-    return nullptr;
-}
-
-std::string ClassName(const QorvObject* object)
-{
-    return std::string(object->klass->namespaceName) + "." + object->klass->name;
-}
 
 class EnvironmentCallsTest : public qorv::test::ScriptRuntimeTest
 {

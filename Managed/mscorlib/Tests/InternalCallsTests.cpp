@@ -32,6 +32,7 @@
 #include "mscorlib/TypeBuilder.h"
 #include "mscorlib/ValueType.h"
 #include "mscorlib/Version.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
@@ -42,34 +43,11 @@ namespace qorv::corlib::test
 namespace
 {
 
-std::string Utf8(const QorvString* s)
-{
-    std::string out;
-    if (s != nullptr)
-        for (int32_t i = 0; i < s->length; ++i)
-            out += static_cast<char>(s->chars[i]);
-    return out;
-}
-
-std::string ClassName(const QorvObject* object)
-{
-    return std::string(object->klass->namespaceName) + "." + object->klass->name;
-}
+using qorv::test::Utf8;
+using qorv::test::Raised;
+using qorv::test::ClassName;
 
 // The managed exception `body` raises, or null.
-QorvException* Raised(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const QorvExceptionWrapper& wrapper)
-    {
-        return wrapper.ex;
-    }
-    return nullptr;
-}
-
 #define EXPECT_RAISES(body, className)                                                                       \
     do                                                                                                       \
     {                                                                                                        \

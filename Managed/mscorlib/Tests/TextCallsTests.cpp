@@ -22,6 +22,7 @@
 #include "mscorlib/Exception.h"
 #include "mscorlib/Math.h"
 #include "mscorlib/String.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
@@ -32,14 +33,8 @@ namespace qorv::corlib::test
 namespace
 {
 
-std::string Utf8(const QorvString* s)
-{
-    std::string out;
-    if (s != nullptr)
-        for (int32_t i = 0; i < s->length; ++i)
-            out += static_cast<char>(s->chars[i]);
-    return out;
-}
+using qorv::test::Utf8;
+using qorv::test::Raised;
 
 std::vector<std::string> Parts(QorvArray* array)
 {
@@ -55,19 +50,6 @@ std::vector<int> Bytes(QorvArray* array)
     for (int32_t i = 0; i < array->maxLength; ++i)
         bytes.push_back(vm::Array::Element<uint8_t>(array, static_cast<size_t>(i)));
     return bytes;
-}
-
-QorvException* Raised(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const QorvExceptionWrapper& wrapper)
-    {
-        return wrapper.ex;
-    }
-    return nullptr;
 }
 
 class TextCallsTest : public qorv::test::ScriptRuntimeTest

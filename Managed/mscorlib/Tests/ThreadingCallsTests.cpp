@@ -23,6 +23,7 @@
 #include "mscorlib/ParameterizedThreadStart.h"
 #include "mscorlib/Thread.h"
 #include "mscorlib/WaitHandle.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
@@ -33,32 +34,9 @@ namespace qorv::corlib::test
 namespace
 {
 
-std::string Utf8(const QorvString* s)
-{
-    std::string out;
-    if (s != nullptr)
-        for (int32_t i = 0; i < s->length; ++i)
-            out += static_cast<char>(s->chars[i]);
-    return out;
-}
-
-QorvException* Raised(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const QorvExceptionWrapper& wrapper)
-    {
-        return wrapper.ex;
-    }
-    return nullptr;
-}
-
-std::string ClassName(const QorvObject* object)
-{
-    return std::string(object->klass->namespaceName) + "." + object->klass->name;
-}
+using qorv::test::Utf8;
+using qorv::test::Raised;
+using qorv::test::ClassName;
 
 class ThreadingCallsTest : public qorv::test::ScriptRuntimeTest
 {

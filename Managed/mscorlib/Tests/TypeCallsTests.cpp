@@ -17,6 +17,7 @@
 #include "mscorlib/Enum.h"
 #include "mscorlib/Exception.h"
 #include "mscorlib/Type.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
@@ -27,29 +28,10 @@ namespace qorv::corlib::test
 namespace
 {
 
+using qorv::test::Utf8;
+using qorv::test::Raised;
+
 using icalls::TypeObject;
-
-std::string Utf8(const QorvString* s)
-{
-    std::string out;
-    if (s != nullptr)
-        for (int32_t i = 0; i < s->length; ++i)
-            out += static_cast<char>(s->chars[i]);
-    return out;
-}
-
-QorvException* Raised(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const QorvExceptionWrapper& wrapper)
-    {
-        return wrapper.ex;
-    }
-    return nullptr;
-}
 
 System_Type_t* Managed(QorvObject* type)
 {
