@@ -6,6 +6,7 @@
 // glBufferData(size, null) and fills it with glBufferSubData, as a renderer without a pool does.
 // Both sides run a few frames before timing, flush once per frame and finish when the run ends.
 #include <benchmark/benchmark.h>
+#include "Benchmarks/GLESBenchmarkSupport.h"
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -45,18 +46,7 @@ bool Open(Stream& stream, benchmark::State& state)
                          "gl_PointSize = 1.0; }\n";
     const char* fragment =
         "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
-    const GLuint vs = gl.glCreateShader(GL_VERTEX_SHADER);
-    gl.glShaderSource(vs, 1, &vertex, nullptr);
-    gl.glCompileShader(vs);
-    const GLuint fs = gl.glCreateShader(GL_FRAGMENT_SHADER);
-    gl.glShaderSource(fs, 1, &fragment, nullptr);
-    gl.glCompileShader(fs);
-    stream.program = gl.glCreateProgram();
-    gl.glAttachShader(stream.program, vs);
-    gl.glAttachShader(stream.program, fs);
-    gl.glLinkProgram(stream.program);
-    gl.glDeleteShader(vs);
-    gl.glDeleteShader(fs);
+    stream.program = LinkBenchmarkProgramGLES(gl, vertex, fragment);
     stream.device->InvalidateState();
     stream.device->Dispatch().UseProgram(stream.program, false);
     stream.vertices.assign(size_t(state.range(0)) << 10, 0);

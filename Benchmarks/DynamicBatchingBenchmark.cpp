@@ -6,6 +6,7 @@
 // one static buffer with the cube and issues one glUniformMatrix4fv and one glDrawElements per mesh,
 // as a renderer without batching does. Both flush once per frame and finish when the run ends.
 #include <benchmark/benchmark.h>
+#include "Benchmarks/GLESBenchmarkSupport.h"
 #include <cstring>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
@@ -154,18 +155,7 @@ bool Open(Scene& scene, benchmark::State& state)
                          "void main() { gl_Position = m * vec4(p, 1.0) * 0.01; }\n";
     const char* fragment =
         "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
-    const GLuint vs = gl.glCreateShader(GL_VERTEX_SHADER);
-    gl.glShaderSource(vs, 1, &vertex, nullptr);
-    gl.glCompileShader(vs);
-    const GLuint fs = gl.glCreateShader(GL_FRAGMENT_SHADER);
-    gl.glShaderSource(fs, 1, &fragment, nullptr);
-    gl.glCompileShader(fs);
-    scene.program = gl.glCreateProgram();
-    gl.glAttachShader(scene.program, vs);
-    gl.glAttachShader(scene.program, fs);
-    gl.glLinkProgram(scene.program);
-    gl.glDeleteShader(vs);
-    gl.glDeleteShader(fs);
+    scene.program = LinkBenchmarkProgramGLES(gl, vertex, fragment);
     scene.device->InvalidateState();
     scene.device->Dispatch().UseProgram(scene.program, false);
     scene.matrixLocation = gl.glGetUniformLocation(scene.program, "m");

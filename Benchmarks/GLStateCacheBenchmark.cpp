@@ -4,6 +4,7 @@
 // the dispatch's cached wrappers, against the same GL calls issued as a renderer without a cache
 // issues them. Each side ends with glFinish, so GL work the calls queued is counted.
 #include <benchmark/benchmark.h>
+#include "Benchmarks/GLESBenchmarkSupport.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -26,19 +27,7 @@ GLuint MakeProgram(const GLEntryPointsGLES& gl)
     const char* vertex = "#version 300 es\nin vec4 p;\nvoid main() { gl_Position = p; }\n";
     const char* fragment =
         "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
-    const GLuint vs = gl.glCreateShader(GL_VERTEX_SHADER);
-    gl.glShaderSource(vs, 1, &vertex, nullptr);
-    gl.glCompileShader(vs);
-    const GLuint fs = gl.glCreateShader(GL_FRAGMENT_SHADER);
-    gl.glShaderSource(fs, 1, &fragment, nullptr);
-    gl.glCompileShader(fs);
-    const GLuint program = gl.glCreateProgram();
-    gl.glAttachShader(program, vs);
-    gl.glAttachShader(program, fs);
-    gl.glLinkProgram(program);
-    gl.glDeleteShader(vs);
-    gl.glDeleteShader(fs);
-    return program;
+    return LinkBenchmarkProgramGLES(gl, vertex, fragment);
 }
 
 bool OpenScene(Scene& scene, benchmark::State& state)
