@@ -26,6 +26,7 @@
 #include "mscorlib/Object.h"
 #include "mscorlib/RealProxy.h"
 #include "mscorlib/RemotingServices.h"
+#include "mscorlib/RuntimeFieldHandle.h"
 #include "mscorlib/RuntimeHelpers.h"
 #include "mscorlib/SocketException.h"
 #include "mscorlib/String.h"
@@ -542,6 +543,46 @@ TEST_F(InternalCallsTest, ValueTypesCompareTheirFields)
     ASSERT_NE(fields, nullptr);
     EXPECT_EQ(fields->maxLength, 6);
     EXPECT_TRUE(System_ValueType_Equals(reinterpret_cast<System_ValueType_t*>(x), y, nullptr));
+}
+
+// An array of values without references is filled from the field's data; arrays of references and
+// fields without data are refused before anything is written.
+TEST_F(InternalCallsTest, ArraysAreInitialisedFromFieldData)
+{
+    QorvField* maxValue = vm::Class::GetFieldFromName(qorv_defaults.int64Class, "MaxValue");
+    ASSERT_NE(maxValue, nullptr);
+    QorvArray* ints = Ints({1, 2});
+    EXPECT_RAISES(
+        System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray(
+            Managed(ints), System_RuntimeFieldHandle_t{reinterpret_cast<intptr_t>(maxValue)}, nullptr),
+        "System.ArgumentException");
+    EXPECT_EQ(Values(ints), (std::vector<int32_t>{1, 2})) << "a constant without data is not copied";
+
+    QorvArray* strings = vm::Array::NewFromElementClass(qorv_defaults.stringClass, 1);
+    QorvException* references = Raised(
+        [&]
+        {
+            System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray(
+                Managed(strings), System_RuntimeFieldHandle_t{reinterpret_cast<intptr_t>(maxValue)}, nullptr);
+        });
+    ASSERT_NE(references, nullptr);
+    EXPECT_EQ(Utf8(references->message), "Cannot initialize array containing references");
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvArgumentException*>(references)->paramName), "array");
+
+    // The same constant, seen as data of the field: its eight bytes fill two 32-bit elements.
+    QorvType withData = *maxValue->type;
+    withData.attrs |= kFieldAttributeHasFieldRVA;
+    const QorvType* original = maxValue->type;
+    maxValue->type = &withData;
+    QorvException* raised = Raised(
+        [&]
+        {
+            System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray(
+                Managed(ints), System_RuntimeFieldHandle_t{reinterpret_cast<intptr_t>(maxValue)}, nullptr);
+        });
+    maxValue->type = original;
+    EXPECT_EQ(raised, nullptr);
+    EXPECT_EQ(Values(ints), (std::vector<int32_t>{-1, 0x7FFFFFFF}));
 }
 
 } // namespace
