@@ -125,6 +125,19 @@ void RunObjectFinalizer(void* object, void*)
     }
 }
 
+// A typed object whose first word is null has no descriptor: the collector skips it.
+void ClearTypedClassWord(void* object, size_t, void*)
+{
+    if (GC_get_kind_and_size(object, nullptr) == static_cast<int>(GC_gcj_kind))
+        *static_cast<void**>(object) = nullptr;
+}
+
+void* ClearTypedClassWords(void*)
+{
+    GC_enumerate_reachable_objects_inner(&ClearTypedClassWord, nullptr);
+    return nullptr;
+}
+
 } // namespace
 
 void GarbageCollector::Initialize()
@@ -253,6 +266,15 @@ GCDescriptor GarbageCollector::MakeDescriptorForObject(const uintptr_t* bitmap, 
     if (lengthInWords >= kMaxDescriptorWords)
         return 0;
     return GC_make_descriptor(reinterpret_cast<const GC_word*>(bitmap), lengthInWords);
+}
+
+void GarbageCollector::ForgetTypedObjectClasses()
+{
+    if (!g_Initialized.load())
+        return;
+    // The enumeration reads the mark bits of the collection that has just ended.
+    GC_gcollect();
+    GC_call_with_alloc_lock(&ClearTypedClassWords, nullptr);
 }
 
 void* GarbageCollector::CallWithAllocLockHeld(LockedFunction function, void* argument)

@@ -85,6 +85,13 @@ public:
     // same rule gave 30 with 32-bit words).
     static const size_t kMaxDescriptorWords;
 
+    // Collects, then clears the first word (the class) of every typed object the collector still
+    // keeps: the reachable ones and those waiting for their finaliser. Called when the runtime
+    // releases its class records, after the last managed allocation: a later collection then
+    // skips these objects instead of reading a mark descriptor through a released class record,
+    // and a finaliser still queued for one of them sees no class.
+    static void ForgetTypedObjectClasses();
+
     using LockedFunction = void* (*)(void* argument);
     static void* CallWithAllocLockHeld(LockedFunction function, void* argument);
 

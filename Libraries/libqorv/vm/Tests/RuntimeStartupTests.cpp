@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/os/Environment.h"
 #include "Libraries/libqorv/os/Path.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
@@ -169,6 +171,33 @@ TEST_F(RuntimeStartupTest, EveryStartupFailureNamesItsCauseAndLeavesNothingBehin
     }
     // A later start with a good program succeeds.
     EXPECT_TRUE(Start());
+}
+
+// The collector keeps objects of a run past its end (reachable from fixed memory or stale stack
+// words, or queued for a finaliser that runs on demand) while the run's class records are released:
+// those objects must not lead a later collection to a mark descriptor in released memory.
+TEST_F(RuntimeStartupTest, ObjectsOutlivingARunNoLongerNameItsReleasedClasses)
+{
+    ASSERT_TRUE(Start());
+    QorvClass* klass = qorv_defaults.exceptionClass;
+    ASSERT_NE(klass, nullptr);
+    ASSERT_EQ(Object::GetAllocationKind(klass), AllocationKind::kTyped) << "a class with a mark descriptor";
+    auto** root = static_cast<QorvObject**>(gc::GarbageCollector::AllocateFixed(sizeof(QorvObject*)));
+    *root = Object::New(klass);
+    ASSERT_EQ((*root)->klass, klass);
+    // Known to the collector only through its finaliser registration.
+    const uintptr_t hiddenQueued = ~reinterpret_cast<uintptr_t>(Object::New(klass));
+    gc::GarbageCollector::RegisterFinalizerWithCallback(
+        reinterpret_cast<void*>(~hiddenQueued), [](void*, void*) {}, nullptr);
+
+    Runtime::Shutdown();
+    EXPECT_EQ((*root)->klass, nullptr) << "reachable from fixed memory";
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(~hiddenQueued)->klass, nullptr) << "queued for its finaliser";
+    // A new run reuses the released memory; collections skip the stale objects.
+    ASSERT_TRUE(Start());
+    gc::GarbageCollector::Collect();
+    gc::GarbageCollector::Collect();
+    gc::GarbageCollector::FreeFixed(root);
 }
 
 TEST_F(RuntimeStartupTest, DataAndConfigurationFolders)
