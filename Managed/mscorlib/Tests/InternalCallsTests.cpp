@@ -250,10 +250,13 @@ TEST_F(InternalCallsTest, StoresWidenPrimitiveValuesOrRefuseThem)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        QorvArray* array = vm::Array::NewFromElementClass(c.element, 2);
-        memset(vm::Array::GetFirstElementAddress(array), 0x11, 2 * c.element->instanceSize);
-        std::vector<uint8_t> before(static_cast<uint8_t*>(vm::Array::GetFirstElementAddress(array)),
-                                    static_cast<uint8_t*>(vm::Array::GetFirstElementAddress(array)) + 16);
+        // Element 1 is the target; its neighbours show a store that writes past it.
+        QorvArray* array = vm::Array::NewFromElementClass(c.element, 3);
+        // The elements only: a class's instance size is its boxed size, header included.
+        uint8_t* elements = static_cast<uint8_t*>(vm::Array::GetFirstElementAddress(array));
+        const size_t elementSize = vm::Array::GetElementSize(array->object.klass);
+        memset(elements, 0x11, 3 * elementSize);
+        const std::vector<uint8_t> before(elements, elements + 3 * elementSize);
         QorvException* raised =
             Raised([&] { System_Array_SetValueImpl(Managed(array), c.value, 1, nullptr); });
         if (c.outcome == kStored)
@@ -264,6 +267,9 @@ TEST_F(InternalCallsTest, StoresWidenPrimitiveValuesOrRefuseThem)
                                      ? *static_cast<double*>(vm::Object::Unbox(read))
                                      : *static_cast<int32_t*>(vm::Object::Unbox(read));
             EXPECT_EQ(value, c.stored);
+            EXPECT_EQ(0, memcmp(before.data(), elements, elementSize)) << "the element before is kept";
+            EXPECT_EQ(0, memcmp(before.data() + 2 * elementSize, elements + 2 * elementSize, elementSize))
+                << "the element after is kept";
             continue;
         }
         ASSERT_NE(raised, nullptr) << "the element kept its old value";
@@ -275,8 +281,7 @@ TEST_F(InternalCallsTest, StoresWidenPrimitiveValuesOrRefuseThem)
         }
         else
             EXPECT_EQ(ClassName(&raised->object), "System.InvalidCastException");
-        EXPECT_EQ(0, memcmp(before.data(), vm::Array::GetFirstElementAddress(array), before.size()))
-            << "a refused store writes nothing";
+        EXPECT_EQ(0, memcmp(before.data(), elements, before.size())) << "a refused store writes nothing";
     }
 
     QorvArray* numbers = Ints({1, 2});
