@@ -26,6 +26,7 @@
 #include "mscorlib/Object.h"
 #include "mscorlib/RealProxy.h"
 #include "mscorlib/RemotingServices.h"
+#include "mscorlib/RuntimeFieldHandle.h"
 #include "mscorlib/RuntimeHelpers.h"
 #include "mscorlib/SocketException.h"
 #include "mscorlib/String.h"
@@ -227,10 +228,13 @@ TEST_F(InternalCallsTest, StoresWidenPrimitiveValuesOrRefuseThem)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        QorvArray* array = vm::Array::NewFromElementClass(c.element, 2);
-        memset(vm::Array::GetFirstElementAddress(array), 0x11, 2 * c.element->instanceSize);
-        std::vector<uint8_t> before(static_cast<uint8_t*>(vm::Array::GetFirstElementAddress(array)),
-                                    static_cast<uint8_t*>(vm::Array::GetFirstElementAddress(array)) + 16);
+        // Element 1 is the target; its neighbours show a store that writes past it.
+        QorvArray* array = vm::Array::NewFromElementClass(c.element, 3);
+        // The elements only: a class's instance size is its boxed size, header included.
+        uint8_t* elements = static_cast<uint8_t*>(vm::Array::GetFirstElementAddress(array));
+        const size_t elementSize = vm::Array::GetElementSize(array->object.klass);
+        memset(elements, 0x11, 3 * elementSize);
+        const std::vector<uint8_t> before(elements, elements + 3 * elementSize);
         QorvException* raised =
             Raised([&] { System_Array_SetValueImpl(Managed(array), c.value, 1, nullptr); });
         if (c.outcome == kStored)
@@ -241,6 +245,9 @@ TEST_F(InternalCallsTest, StoresWidenPrimitiveValuesOrRefuseThem)
                                      ? *static_cast<double*>(vm::Object::Unbox(read))
                                      : *static_cast<int32_t*>(vm::Object::Unbox(read));
             EXPECT_EQ(value, c.stored);
+            EXPECT_EQ(0, memcmp(before.data(), elements, elementSize)) << "the element before is kept";
+            EXPECT_EQ(0, memcmp(before.data() + 2 * elementSize, elements + 2 * elementSize, elementSize))
+                << "the element after is kept";
             continue;
         }
         ASSERT_NE(raised, nullptr) << "the element kept its old value";
@@ -252,8 +259,7 @@ TEST_F(InternalCallsTest, StoresWidenPrimitiveValuesOrRefuseThem)
         }
         else
             EXPECT_EQ(ClassName(&raised->object), "System.InvalidCastException");
-        EXPECT_EQ(0, memcmp(before.data(), vm::Array::GetFirstElementAddress(array), before.size()))
-            << "a refused store writes nothing";
+        EXPECT_EQ(0, memcmp(before.data(), elements, before.size())) << "a refused store writes nothing";
     }
 
     QorvArray* numbers = Ints({1, 2});
@@ -520,6 +526,46 @@ TEST_F(InternalCallsTest, ValueTypesCompareTheirFields)
     ASSERT_NE(fields, nullptr);
     EXPECT_EQ(fields->maxLength, 6);
     EXPECT_TRUE(System_ValueType_Equals(reinterpret_cast<System_ValueType_t*>(x), y, nullptr));
+}
+
+// An array of values without references is filled from the field's data; arrays of references and
+// fields without data are refused before anything is written.
+TEST_F(InternalCallsTest, ArraysAreInitialisedFromFieldData)
+{
+    QorvField* maxValue = vm::Class::GetFieldFromName(qorv_defaults.int64Class, "MaxValue");
+    ASSERT_NE(maxValue, nullptr);
+    QorvArray* ints = Ints({1, 2});
+    EXPECT_RAISES(
+        System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray(
+            Managed(ints), System_RuntimeFieldHandle_t{reinterpret_cast<intptr_t>(maxValue)}, nullptr),
+        "System.ArgumentException");
+    EXPECT_EQ(Values(ints), (std::vector<int32_t>{1, 2})) << "a constant without data is not copied";
+
+    QorvArray* strings = vm::Array::NewFromElementClass(qorv_defaults.stringClass, 1);
+    QorvException* references = Raised(
+        [&]
+        {
+            System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray(
+                Managed(strings), System_RuntimeFieldHandle_t{reinterpret_cast<intptr_t>(maxValue)}, nullptr);
+        });
+    ASSERT_NE(references, nullptr);
+    EXPECT_EQ(Utf8(references->message), "Cannot initialize array containing references");
+    EXPECT_EQ(Utf8(reinterpret_cast<QorvArgumentException*>(references)->paramName), "array");
+
+    // The same constant, seen as data of the field: its eight bytes fill two 32-bit elements.
+    QorvType withData = *maxValue->type;
+    withData.attrs |= kFieldAttributeHasFieldRVA;
+    const QorvType* original = maxValue->type;
+    maxValue->type = &withData;
+    QorvException* raised = Raised(
+        [&]
+        {
+            System_Runtime_CompilerServices_RuntimeHelpers_InitializeArray(
+                Managed(ints), System_RuntimeFieldHandle_t{reinterpret_cast<intptr_t>(maxValue)}, nullptr);
+        });
+    maxValue->type = original;
+    EXPECT_EQ(raised, nullptr);
+    EXPECT_EQ(Values(ints), (std::vector<int32_t>{-1, 0x7FFFFFFF}));
 }
 
 } // namespace

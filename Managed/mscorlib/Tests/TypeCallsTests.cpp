@@ -7,6 +7,8 @@
 #include <vector>
 #include "Libraries/libqorv/icalls/mscorlib/System/TypeSupport.h"
 #include "Libraries/libqorv/vm/Array.h"
+#include "Libraries/libqorv/vm/Assembly.h"
+#include "Libraries/libqorv/vm/Delegate.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -14,6 +16,8 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "mscorlib/CilEnumInfo.h"
 #include "mscorlib/CilType.h"
+#include "mscorlib/Delegate.h"
+#include "mscorlib/MethodInfo.h"
 #include "mscorlib/Enum.h"
 #include "mscorlib/Exception.h"
 #include "mscorlib/Type.h"
@@ -287,6 +291,109 @@ TEST_F(TypeCallsTest, EnumerationsAreMadeFromIntegersOfAnyWidth)
     ASSERT_EQ(info.names->maxLength, 4);
     EXPECT_EQ(Utf8(vm::Array::Element<QorvString*>(info.names, 3)), "Pinned");
     EXPECT_EQ(vm::Array::Element<int32_t>(reinterpret_cast<QorvArray*>(info.values), 3), 3);
+}
+
+// A derived property hides the base property of the same name; constructors are listed apart.
+TEST_F(TypeCallsTest, PropertyAndConstructorListsFollowTheBindingFlags)
+{
+    QorvClass* argumentNull = CoreClass("System", "ArgumentNullException");
+    QorvObject* type = TypeObject(argumentNull);
+    const int32_t publicInstance = icalls::kBindingPublic | icalls::kBindingInstance;
+    auto properties = [&](QorvString* name, int32_t flags, bool ignoreCase)
+    {
+        QorvArray* list =
+            System_CilType_GetPropertiesByName(Cil(type), name, flags, ignoreCase, Managed(type), nullptr);
+        std::vector<const QorvProperty*> out;
+        for (int32_t i = 0; i < list->maxLength; ++i)
+            out.push_back(reinterpret_cast<QorvReflectionProperty*>(
+                              vm::Array::Element<QorvObject*>(list, static_cast<size_t>(i)))
+                              ->property);
+        return out;
+    };
+    const std::vector<const QorvProperty*> messages =
+        properties(vm::String::New("Message"), publicInstance, false);
+    ASSERT_EQ(messages.size(), 1u) << "the override hides the base property";
+    EXPECT_STREQ(messages[0]->parent->name, "ArgumentException");
+    EXPECT_EQ(properties(vm::String::New("MESSAGE"), publicInstance, true).size(), 1u);
+    EXPECT_TRUE(properties(vm::String::New("MESSAGE"), publicInstance, false).empty());
+    EXPECT_TRUE(
+        properties(vm::String::New("Message"), publicInstance | icalls::kBindingDeclaredOnly, false).empty())
+        << "declared by a parent";
+    EXPECT_TRUE(properties(nullptr, icalls::kBindingPublic, false).empty()) << "neither instance nor static";
+    bool paramName = false;
+    for (const QorvProperty* property : properties(nullptr, publicInstance, false))
+        paramName = paramName || strcmp(property->name, "ParamName") == 0;
+    EXPECT_TRUE(paramName);
+
+    QorvArray* constructors =
+        System_CilType_GetConstructors_internal(Cil(type), publicInstance, Managed(type), nullptr);
+    EXPECT_EQ(constructors->maxLength, 4);
+    EXPECT_STREQ(constructors->object.klass->elementClass->name, "ConstructorInfo");
+    for (int32_t i = 0; i < constructors->maxLength; ++i)
+    {
+        auto* method = reinterpret_cast<QorvReflectionMethod*>(
+            vm::Array::Element<QorvObject*>(constructors, static_cast<size_t>(i)));
+        EXPECT_STREQ(method->method->name, ".ctor");
+        EXPECT_EQ(method->method->declaringClass, argumentNull);
+    }
+    EXPECT_EQ(System_CilType_GetConstructors_internal(
+                  Cil(type), icalls::kBindingNonPublic | icalls::kBindingStatic, Managed(type), nullptr)
+                  ->maxLength,
+              0);
+    EXPECT_EQ(System_CilType_GetEvent(Cil(type), vm::String::New("Message"), publicInstance, nullptr),
+              nullptr)
+        << "a property is no event";
+}
+
+TEST_F(TypeCallsTest, TypesKnowTheirHandleAssemblyAndModule)
+{
+    QorvObject* int32 = TypeObject(qorv_defaults.int32Class);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(System_Type_internal_from_handle(
+                  reinterpret_cast<intptr_t>(qorv_defaults.int32Class->byValueType), nullptr)),
+              int32);
+    auto* assembly =
+        reinterpret_cast<QorvReflectionAssembly*>(System_CilType_get_Assembly(Cil(int32), nullptr));
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_EQ(vm::Assembly::GetImage(assembly->assembly), qorv_defaults.corlib);
+    auto* module = reinterpret_cast<QorvReflectionModule*>(System_CilType_get_Module(Cil(int32), nullptr));
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(module->image, qorv_defaults.corlib);
+}
+
+// A delegate made from a method object holds the target and the method's code; a type that is
+// not a delegate is refused before any object is written.
+TEST_F(TypeCallsTest, DelegatesAreMadeFromMethodObjects)
+{
+    QorvObject* string = TypeObject(qorv_defaults.stringClass);
+    QorvArray* methods = System_CilType_GetMethodsByName(Cil(string), vm::String::New("ToString"),
+                                                         icalls::kBindingPublic | icalls::kBindingInstance,
+                                                         false, Managed(string), nullptr);
+    ASSERT_EQ(methods->maxLength, 1);
+    QorvObject* info = vm::Array::Element<QorvObject*>(methods, 0);
+    QorvString* target = vm::String::New("text");
+    QorvObject* delegateType = TypeObject(qorv_defaults.multicastDelegateClass);
+    auto* made = reinterpret_cast<QorvDelegate*>(System_Delegate_CreateDelegate_internal(
+        Managed(delegateType), reinterpret_cast<QorvObject*>(target),
+        reinterpret_cast<System_Reflection_MethodInfo_t*>(info), nullptr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->object.klass, qorv_defaults.multicastDelegateClass);
+    EXPECT_EQ(made->target, reinterpret_cast<QorvObject*>(target));
+    const QorvMethod* method = reinterpret_cast<QorvReflectionMethod*>(info)->method;
+    EXPECT_EQ(made->method, method);
+    EXPECT_EQ(made->methodPointer, method->methodPointer);
+
+    QorvException* notDelegate = Raised(
+        [&]
+        {
+            System_Delegate_CreateDelegate_internal(
+                Managed(string), nullptr, reinterpret_cast<System_Reflection_MethodInfo_t*>(info), nullptr);
+        });
+    ASSERT_NE(notDelegate, nullptr);
+    EXPECT_STREQ(notDelegate->object.klass->name, "ArgumentException");
+    QorvException* noInvoke = Raised(
+        [&] { System_Delegate_SetMulticastInvoke(reinterpret_cast<System_Delegate_t*>(made), nullptr); });
+    ASSERT_NE(noInvoke, nullptr) << "a delegate class without Invoke";
+    EXPECT_STREQ(noInvoke->object.klass->name, "InvalidOperationException");
 }
 
 } // namespace

@@ -3,10 +3,14 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <initializer_list>
+#include "Libraries/libqorv/icalls/CharTables.h"
 #include "Libraries/libqorv/icalls/IcallSupport.h"
 #include "Libraries/libqorv/icalls/mscorlib/System/TypeSupport.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/MetadataCache.h"
+#include "Libraries/libqorv/vm/Property.h"
 #include "Libraries/libqorv/vm/GlobalMetadataFileInternals.h"
 #include "Libraries/libqorv/utils/StringUtils.h"
 #include "Libraries/libqorv/vm/String.h"
@@ -267,6 +271,158 @@ QorvArray* GetMethodsByName(QorvObject* self, QorvString* name, int32_t flags, b
         }
     }
     return ObjectArray("System.Reflection", "MethodInfo", objects);
+}
+
+// The receiver class's own constructors (instance and class constructors) that pass the access and
+// static parts of the flags, reflected on the reflected type's class.
+QorvArray* GetConstructors_internal(QorvObject* self, int32_t flags, QorvObject* reflectedType)
+{
+    std::vector<QorvObject*> objects;
+    QorvClass* klass = ClassOf(self);
+    QorvClass* reflected = reflectedType == nullptr ? klass : ClassOf(reflectedType);
+    if (!TypeOf(self)->byref && klass != nullptr)
+    {
+        vm::Class::Init(klass);
+        void* cursor = nullptr;
+        while (const QorvMethod* method = vm::Class::GetMethods(klass, &cursor))
+        {
+            if (strcmp(method->name, ".ctor") != 0 && strcmp(method->name, ".cctor") != 0)
+                continue;
+            if (PassesBindingFlags(method->flags, false, flags))
+                objects.push_back(
+                    reinterpret_cast<QorvObject*>(vm::Reflection::GetMethodObject(method, reflected)));
+        }
+    }
+    return ObjectArray("System.Reflection", "ConstructorInfo", objects);
+}
+
+namespace
+{
+
+// The attribute bits a property or event is filtered by: access and the static bit of its first
+// accessor present (getter, then setter; add, remove, then raise), public when any of them is
+// public, private only when every present one is.
+uint32_t AccessorAttributes(std::initializer_list<const QorvMethod*> accessors)
+{
+    constexpr uint32_t kAccessMask = 0x7, kPrivate = 1, kPublic = 6, kStatic = 0x10;
+    const QorvMethod* first = nullptr;
+    bool anyPublic = false, allPrivate = true;
+    for (const QorvMethod* accessor : accessors)
+    {
+        if (accessor == nullptr)
+            continue;
+        if (first == nullptr)
+            first = accessor;
+        const uint32_t access = accessor->flags & kAccessMask;
+        anyPublic = anyPublic || access == kPublic;
+        allPrivate = allPrivate && access == kPrivate;
+    }
+    if (first == nullptr)
+        return kPrivate;
+    const uint32_t access = anyPublic ? kPublic : allPrivate ? kPrivate : (first->flags & kAccessMask);
+    return access | (first->flags & kStatic);
+}
+
+// Names compared exactly, or after lowering every UTF-16 unit through the character tables.
+bool SameMemberName(const char* name, const std::u16string& wanted, const std::string& wantedUtf8,
+                    bool ignoreCase)
+{
+    if (!ignoreCase)
+        return strcmp(name, wantedUtf8.c_str()) == 0;
+    const std::u16string units = utils::StringUtils::Utf8ToUtf16(name, static_cast<uint32_t>(strlen(name)));
+    if (units.size() != wanted.size())
+        return false;
+    for (size_t i = 0; i < units.size(); ++i)
+        if (tables::ToLower(units[i]) != tables::ToLower(wanted[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Properties from the most derived class up; a property hides a base property of the same name and
+// index parameters.
+QorvArray* GetPropertiesByName(QorvObject* self, QorvString* name, int32_t flags, bool ignoreCase,
+                               QorvObject* reflectedType)
+{
+    std::vector<QorvObject*> objects;
+    std::vector<const QorvProperty*> collected;
+    QorvClass* queried = reflectedType == nullptr ? nullptr : ClassOf(reflectedType);
+    const std::u16string wanted =
+        name == nullptr ? std::u16string() : std::u16string(name->chars, name->chars + name->length);
+    const std::string wantedUtf8 = utils::StringUtils::Utf16ToUtf8(wanted);
+    if ((flags & (kBindingInstance | kBindingStatic)) != 0 && !TypeOf(self)->byref && queried != nullptr)
+        for (QorvClass* klass = queried; klass != nullptr; klass = klass->parent)
+        {
+            vm::Class::Init(klass);
+            void* cursor = nullptr;
+            while (const QorvProperty* property = vm::Class::GetProperties(klass, &cursor))
+            {
+                if (!Passes(AccessorAttributes({property->getMethod, property->setMethod}), klass, queried,
+                            flags))
+                    continue;
+                if (name != nullptr && !SameMemberName(property->name, wanted, wantedUtf8, ignoreCase))
+                    continue;
+                bool hidden = false;
+                for (const QorvProperty* earlier : collected)
+                    if (strcmp(earlier->name, property->name) == 0 &&
+                        vm::Property::HasSameIndexSignature(earlier, property))
+                    {
+                        hidden = true;
+                        break;
+                    }
+                if (hidden)
+                    continue;
+                collected.push_back(property);
+                objects.push_back(
+                    reinterpret_cast<QorvObject*>(vm::Reflection::GetPropertyObject(queried, property)));
+            }
+            if (flags & kBindingDeclaredOnly)
+                break;
+        }
+    return ObjectArray("System.Reflection", "PropertyInfo", objects);
+}
+
+// The first event of the class, then of its ancestors, that passes the flags and has the name.
+QorvObject* GetEvent(QorvObject* self, QorvString* name, int32_t flags)
+{
+    if (name == nullptr)
+        RaiseArgumentNull("name");
+    QorvClass* queried = ClassOf(self);
+    if ((flags & (kBindingInstance | kBindingStatic)) == 0 || TypeOf(self)->byref || queried == nullptr)
+        return nullptr;
+    const std::u16string wanted(name->chars, name->chars + name->length);
+    const std::string wantedUtf8 = utils::StringUtils::Utf16ToUtf8(wanted);
+    for (QorvClass* klass = queried; klass != nullptr; klass = klass->parent)
+    {
+        vm::Class::Init(klass);
+        void* cursor = nullptr;
+        while (const QorvEvent* event = vm::Class::GetEvents(klass, &cursor))
+            if (Passes(AccessorAttributes({event->addMethod, event->removeMethod, event->raiseMethod}), klass,
+                       queried, flags) &&
+                SameMemberName(event->name, wanted, wantedUtf8, (flags & kBindingIgnoreCase) != 0))
+                return reinterpret_cast<QorvObject*>(vm::Reflection::GetEventObject(queried, event));
+        if (flags & kBindingDeclaredOnly)
+            break;
+    }
+    return nullptr;
+}
+
+QorvObject* get_Assembly(QorvObject* self)
+{
+    const QorvClass* klass = ClassOf(self);
+    if (klass == nullptr || klass->image == nullptr)
+        return nullptr;
+    return reinterpret_cast<QorvObject*>(vm::Reflection::GetAssemblyObject(
+        vm::MetadataCache::GetAssemblyFromIndex(klass->image->assemblyIndex)));
+}
+
+QorvObject* get_Module(QorvObject* self)
+{
+    const QorvClass* klass = ClassOf(self);
+    if (klass == nullptr || klass->image == nullptr)
+        return nullptr;
+    return reinterpret_cast<QorvObject*>(vm::Reflection::GetModuleObject(klass->image));
 }
 
 } // namespace qorv::icalls::mscorlib::System::CilType

@@ -215,4 +215,11 @@ QorvObject* GetGenericTypeDefinition_impl(QorvObject* self)
     return nullptr;
 }
 
+// The type object of the class of a type handle (the runtime's type record); null for none.
+QorvObject* internal_from_handle(intptr_t handle)
+{
+    const auto* type = reinterpret_cast<const QorvType*>(handle);
+    return type == nullptr ? nullptr : TypeObject(vm::Class::FromType(type));
+}
+
 } // namespace qorv::icalls::mscorlib::System::Type
