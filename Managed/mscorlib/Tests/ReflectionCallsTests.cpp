@@ -28,6 +28,7 @@
 #include "mscorlib/Version.h"
 #include "mscorlib/StackFrame.h"
 #include "mscorlib/StackTrace.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
 void QorvRegisterProgram();
@@ -38,27 +39,8 @@ namespace qorv::corlib::test
 namespace
 {
 
-std::string Utf8(const QorvString* s)
-{
-    std::string out;
-    if (s != nullptr)
-        for (int32_t i = 0; i < s->length; ++i)
-            out += static_cast<char>(s->chars[i]);
-    return out;
-}
-
-QorvException* Raised(const std::function<void()>& body)
-{
-    try
-    {
-        body();
-    }
-    catch (const QorvExceptionWrapper& wrapper)
-    {
-        return wrapper.ex;
-    }
-    return nullptr;
-}
+using qorv::test::Utf8;
+using qorv::test::Raised;
 
 class ReflectionCallsTest : public qorv::test::ScriptRuntimeTest
 {
