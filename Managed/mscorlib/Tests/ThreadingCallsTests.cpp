@@ -296,6 +296,7 @@ TEST_F(ThreadingCallsTest, StartedThreadsEndStoppedAlsoWhenTheirDelegateThrows)
         EXPECT_EQ(vm::Thread::GetState(Runtime(thread)) & vm::Thread::kStateUnstarted, 0) << c.method;
         if (c.argument)
             EXPECT_TRUE(vm::Monitor::IsAcquired(argument)) << "the delegate took the argument's monitor";
+        System_Threading_Thread_Thread_free_internal(thread, handle, nullptr);
     }
 }
 
@@ -322,6 +323,7 @@ TEST_F(ThreadingCallsTest, NewThreadRunsNoManagedCodeBeforeItsStartIsRecorded)
     ASSERT_EQ(reinterpret_cast<os::Thread*>(handle)->Join(), os::kWaitSignalled);
     EXPECT_FALSE(ranBeforeRecorded);
     EXPECT_TRUE(vm::Monitor::IsAcquired(argument));
+    System_Threading_Thread_Thread_free_internal(thread, handle, nullptr);
 }
 
 // The first store into an empty cache goes into its last entry; the next replaces that entry; the

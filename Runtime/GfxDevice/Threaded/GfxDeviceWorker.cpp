@@ -927,13 +927,16 @@ void ForwardedGeometryJobs::Schedule(GfxDevice& device, JobFunc jobFunction, con
     if (count <= 0)
         return;
     m_Jobs.resize_uninitialized(size_t(count));
+    // The records come straight from the command stream, which aligns them to 4 bytes only: each
+    // is copied out byte-wise before it is read.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(jobs);
     for (int i = 0; i < count; ++i)
     {
         GeometryBufferJob& job = m_Jobs[size_t(i)];
-        job = jobs[i];
-        job.fence = Pair(device, jobs[i].fence);
-        job.vertexBuffer = RealBuffer(jobs[i].vertexBuffer);
-        job.indexBuffer = RealBuffer(jobs[i].indexBuffer);
+        std::memcpy(&job, bytes + size_t(i) * sizeof(GeometryBufferJob), sizeof(GeometryBufferJob));
+        job.fence = Pair(device, job.fence);
+        job.vertexBuffer = RealBuffer(job.vertexBuffer);
+        job.indexBuffer = RealBuffer(job.indexBuffer);
     }
     device.ScheduleGeometryJobs(jobFunction, m_Jobs.data(), count);
 }

@@ -39,9 +39,10 @@ struct FormatterTables
             digitLower[i] = static_cast<char16_t>(lower[i]);
             digitUpper[i] = static_cast<char16_t>(upper[i]);
         }
-        int64_t power = 1;
-        for (int i = 0; i < 19; ++i, power *= 10)
-            tenPowers[i] = power;
+        // 10^0 to 10^18; the next power does not fit 64 bits, so it is never formed.
+        tenPowers[0] = 1;
+        for (int i = 1; i < 19; ++i)
+            tenPowers[i] = tenPowers[i - 1] * 10;
         for (int32_t i = 0; i < 100; ++i)
             decHexDigits[i] = ((i / 10) << 4) | (i % 10);
     }
