@@ -800,23 +800,12 @@ void GfxDeviceGLES::CopyTextureElement(int32_t source, int32_t sourceElement, in
                                        int32_t destination, int32_t destinationElement,
                                        int32_t destinationMip)
 {
-    TextureTableGLES& table = GetTextureTableGLES();
-    const TextureRecordGLES* from = table.Find(source);
-    const TextureRecordGLES* to = table.Find(destination);
-    if (!CheckTextureCopyGLES(m_Dispatch, from, to))
-        return;
-    TextureCopyGLES copy;
-    copy.sourceName = from->name;
-    copy.sourceDimension = from->dimension;
-    copy.sourceLevel = sourceMip;
-    copy.sourceZ = sourceElement;
-    copy.destinationName = to->name;
-    copy.destinationDimension = to->dimension;
-    copy.destinationLevel = destinationMip;
-    copy.destinationZ = destinationElement;
-    copy.width = std::max(from->width >> sourceMip, 1);
-    copy.height = std::max(from->height >> sourceMip, 1);
-    CopyTextureImagesGLES(m_Dispatch, copy);
+    // The whole source level; a missing source is refused by the region copy's checks.
+    const TextureRecordGLES* from = GetTextureTableGLES().Find(source);
+    const int32_t width = from != nullptr ? std::max(from->width >> sourceMip, 1) : 0;
+    const int32_t height = from != nullptr ? std::max(from->height >> sourceMip, 1) : 0;
+    CopyTextureRegion(source, sourceElement, sourceMip, 0, 0, width, height, destination, destinationElement,
+                      destinationMip, 0, 0);
 }
 
 void GfxDeviceGLES::CopyTextureRegion(int32_t source, int32_t sourceElement, int32_t sourceMip,

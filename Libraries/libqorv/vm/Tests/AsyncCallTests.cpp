@@ -31,33 +31,13 @@
 #include "Libraries/libqorv/vm/ThreadPool.h"
 #include "Libraries/libqorv/vm/WaitHandle.h"
 #include "Libraries/libqorv/os/Handle.h"
+#include "TestSupport/Gate.h"
 
 namespace qorv::vm::test
 {
 
 namespace
 {
-
-class Gate
-{
-public:
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Open = true;
-        m_Changed.notify_all();
-    }
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        m_Changed.wait(lock, [this] { return m_Open; });
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    bool m_Open = false;
-};
 
 // Polls until the condition holds (at most 10 s, so a fault fails instead of hanging).
 bool Eventually(const std::function<bool()>& condition)

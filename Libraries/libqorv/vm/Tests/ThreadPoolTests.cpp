@@ -17,33 +17,13 @@
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "Libraries/libqorv/vm/Thread.h"
 #include "Libraries/libqorv/vm/ThreadPool.h"
+#include "TestSupport/Gate.h"
 
 namespace qorv::vm::test
 {
 
 namespace
 {
-
-class Gate
-{
-public:
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Open = true;
-        m_Changed.notify_all();
-    }
-    void Wait()
-    {
-        std::unique_lock<std::mutex> lock(m_Mutex);
-        m_Changed.wait(lock, [this] { return m_Open; });
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    bool m_Open = false;
-};
 
 // A work item: the pool hands its address back to RunTestItem.
 struct TestItem
