@@ -44,35 +44,128 @@ template <class Swap> void ExchangeSort(const uint16_t* times, int count, Swap s
     }
 }
 
-// Blends two bytes by weight / 255 with rounding.
-uint8_t BlendByte(uint8_t from, uint8_t to, int weight)
+// c0 + floor((w (c1 - c0) + 128) / 256): the 8-bit fixed-point blend of one byte; the result
+// stays within 0..255 for weights 0..255.
+inline uint8_t BlendByte(uint8_t from, uint8_t to, int weight)
 {
-    return static_cast<uint8_t>((from * (255 - weight) + to * weight + 127) / 255);
+    const int scaled = weight * (int(to) - int(from)) + 128;
+    return static_cast<uint8_t>(int(from) + (scaled >> 8)); // arithmetic shift: floor division
 }
 
-// Segment index and 8-bit weight of time t (in key units) among sorted key times.
-void FindBlendSegment(const uint16_t* times, int count, float t, int& segment, int& weight)
+inline ColorRGBA32 BlendSlots(const ColorRGBA32& a, const ColorRGBA32& b, int weight)
 {
-    const float clamped = std::fmin(std::fmax(t, float(times[0])), float(times[count - 1]));
-    segment = 0;
-    while (segment < count - 2 && clamped > float(times[segment + 1]))
-        ++segment;
-    const float t0 = times[segment];
-    const float t1 = times[segment + 1];
-    const float w = std::fmin((clamped - t0) / std::fmax(t1 - t0, 0.00001f), 1.0f);
-    weight = static_cast<int>(w * 255.0f);
+    return ColorRGBA32(BlendByte(a.r, b.r, weight), BlendByte(a.g, b.g, weight), BlendByte(a.b, b.b, weight),
+                       BlendByte(a.a, b.a, weight));
 }
 
-// Index of the first key whose time is at or after t (in key units), the last key beyond it.
-int FindFixedKey(const uint16_t* times, int count, float t)
+// Times in key units (t * 65535 + 0.5, unrounded) limited to the first and last key time; NaN
+// goes to the first key.
+inline void ClampToKeys(const float in[4], const uint16_t* times, int count, float out[4])
 {
-    const float scaled = t * 65535.0f + 0.5f;
-    const float clamped = scaled > 0.0f ? (scaled < 65535.0f ? scaled : 65535.0f) : 0.0f;
-    const uint16_t q = static_cast<uint16_t>(clamped);
-    for (int i = 0; i < count; ++i)
-        if (times[i] >= q)
-            return i;
-    return count - 1;
+    const float first = times[0];
+    const float last = times[count - 1];
+    for (int k = 0; k < 4; ++k)
+        out[k] = std::fmin(std::fmax(in[k], first), last);
+}
+
+inline bool AllAbove(const float s[4], float time)
+{
+    return s[0] > time && s[1] > time && s[2] > time && s[3] > time;
+}
+
+// Blended walk over the key segments for four clamped times: one shared search for the first
+// segment, then every segment in turn until each entry has met the segment whose end time reaches
+// it. Each entry's whole 32-bit slot blend lands in out.
+void BlendKeys(const uint16_t* times, const ColorRGBA32* slots, int count, const float s[4],
+               ColorRGBA32 out[4])
+{
+    int j = 1;
+    while (j < count - 1 && AllAbove(s, float(times[j])))
+        ++j;
+    bool done[4] = {false, false, false, false};
+    int remaining = 4;
+    for (; j < count && remaining > 0; ++j)
+    {
+        const float t0 = times[j - 1];
+        const float t1 = times[j];
+        const float dt = std::fmax(t1 - t0, 0.00001f);
+        for (int k = 0; k < 4; ++k)
+        {
+            if (done[k])
+                continue;
+            const float f = std::fmax(std::fmin((s[k] - t0) / dt, 1.0f), 0.0f);
+            out[k] = BlendSlots(slots[j - 1], slots[j], static_cast<int>(f * 255.0f));
+            if (t1 >= s[k])
+            {
+                done[k] = true;
+                --remaining;
+            }
+        }
+    }
+}
+
+// Stepped walk: each entry takes the whole slot of the first key (from the shared start on) whose
+// time is at or after it.
+void FixedKeys(const uint16_t* times, const ColorRGBA32* slots, int count, const float s[4],
+               ColorRGBA32 out[4])
+{
+    int j = 0;
+    if (AllAbove(s, float(times[0])))
+    {
+        j = 1;
+        while (j < count - 1 && AllAbove(s, float(times[j])))
+            ++j;
+    }
+    bool done[4] = {false, false, false, false};
+    int remaining = 4;
+    for (; j < count && remaining > 0; ++j)
+    {
+        const float keyTime = times[j];
+        for (int k = 0; k < 4; ++k)
+        {
+            if (done[k])
+                continue;
+            out[k] = slots[j];
+            if (keyTime >= s[k])
+            {
+                done[k] = true;
+                --remaining;
+            }
+        }
+    }
+}
+
+using KeyWalk = void (*)(const uint16_t*, const ColorRGBA32*, int, const float*, ColorRGBA32*);
+
+// The colour bytes come from the walk over the colour times, the alpha byte from the walk over
+// the alpha times (both over the shared key slots). Without two colour keys the colour bytes are
+// 0xFF; without two alpha keys the colour walk's alpha byte stands.
+void EvaluateWith(KeyWalk walk, const ColorRGBA32* slots, const uint16_t* colorTimes, int colorCount,
+                  const uint16_t* alphaTimes, int alphaCount, const float times[4], ColorRGBA32 out[4])
+{
+    float keyUnits[4];
+    for (int k = 0; k < 4; ++k)
+        keyUnits[k] = times[k] * 65535.0f + 0.5f;
+
+    ColorRGBA32 color[4];
+    for (int k = 0; k < 4; ++k)
+        color[k] = ColorRGBA32(0xFF, 0xFF, 0xFF, 0xFF);
+    float s[4];
+    if (colorCount >= 2)
+    {
+        ClampToKeys(keyUnits, colorTimes, colorCount, s);
+        walk(colorTimes, slots, colorCount, s, color);
+    }
+    if (alphaCount >= 2)
+    {
+        ColorRGBA32 alpha[4];
+        ClampToKeys(keyUnits, alphaTimes, alphaCount, s);
+        walk(alphaTimes, slots, alphaCount, s, alpha);
+        for (int k = 0; k < 4; ++k)
+            color[k].a = alpha[k].a;
+    }
+    for (int k = 0; k < 4; ++k)
+        out[k] = color[k];
 }
 } // namespace
 
@@ -176,48 +269,14 @@ void Gradient::EvaluateBlend4(const float times[4], ColorRGBA32 out[4]) const
 {
     const int colorCount = m_NumColorKeys > kMaxKeys ? kMaxKeys : m_NumColorKeys;
     const int alphaCount = m_NumAlphaKeys > kMaxKeys ? kMaxKeys : m_NumAlphaKeys;
-    for (int k = 0; k < 4; ++k)
-    {
-        ColorRGBA32 c(0xFF, 0xFF, 0xFF, 0xFF);
-        const float t = times[k] * 65535.0f + 0.5f;
-        if (colorCount >= 2)
-        {
-            int segment, weight;
-            FindBlendSegment(m_ColorTimes, colorCount, t, segment, weight);
-            const ColorRGBA32& a = m_Keys[segment];
-            const ColorRGBA32& b = m_Keys[segment + 1];
-            c.r = BlendByte(a.r, b.r, weight);
-            c.g = BlendByte(a.g, b.g, weight);
-            c.b = BlendByte(a.b, b.b, weight);
-        }
-        if (alphaCount >= 2)
-        {
-            int segment, weight;
-            FindBlendSegment(m_AlphaTimes, alphaCount, t, segment, weight);
-            c.a = BlendByte(m_Keys[segment].a, m_Keys[segment + 1].a, weight);
-        }
-        out[k] = c;
-    }
+    EvaluateWith(&BlendKeys, m_Keys, m_ColorTimes, colorCount, m_AlphaTimes, alphaCount, times, out);
 }
 
 void Gradient::EvaluateFixed4(const float times[4], ColorRGBA32 out[4]) const
 {
     const int colorCount = m_NumColorKeys > kMaxKeys ? kMaxKeys : m_NumColorKeys;
     const int alphaCount = m_NumAlphaKeys > kMaxKeys ? kMaxKeys : m_NumAlphaKeys;
-    for (int k = 0; k < 4; ++k)
-    {
-        ColorRGBA32 c(0xFF, 0xFF, 0xFF, 0xFF);
-        if (colorCount >= 2)
-        {
-            const ColorRGBA32& key = m_Keys[FindFixedKey(m_ColorTimes, colorCount, times[k])];
-            c.r = key.r;
-            c.g = key.g;
-            c.b = key.b;
-        }
-        if (alphaCount >= 2)
-            c.a = m_Keys[FindFixedKey(m_AlphaTimes, alphaCount, times[k])].a;
-        out[k] = c;
-    }
+    EvaluateWith(&FixedKeys, m_Keys, m_ColorTimes, colorCount, m_AlphaTimes, alphaCount, times, out);
 }
 
 void Gradient::BuildSampleTable(GradientSampleTable& out) const

@@ -62,11 +62,17 @@ public:
     void SetNumColorKeysRaw(int count) { m_NumColorKeys = uint8_t(count); }
     void SetNumAlphaKeysRaw(int count) { m_NumAlphaKeys = uint8_t(count); }
 
-    // Colours at four times at once, by the blend or the fixed evaluator as the mode says.
+    // Colours at four times at once, by the blend or the fixed evaluator as the mode says. Each
+    // time t is taken in key units as s = t * 65535 + 0.5 (not rounded) and limited to the first
+    // and last key time of each kind; colour bytes come from the colour keys, the alpha byte from
+    // the alpha keys. Without two colour keys the colour bytes are 0xFF.
     void Evaluate4(const float times[4], ColorRGBA32 out[4]) const;
-    // Blend: interpolated between the enclosing keys in 8-bit fixed point.
+    // Blend: the first segment whose end time reaches s; weight w = trunc(255 * (s - t0) /
+    // max(t1 - t0, 0.00001)), at most 255, and each byte c0 + floor((w (c1 - c0) + 128) / 256)
+    // (so a full weight from 0 to 255 gives 254).
     void EvaluateBlend4(const float times[4], ColorRGBA32 out[4]) const;
-    // Fixed: the colour of the first key at or after each time, the last key beyond it.
+    // Fixed: the colour of the first key whose stored time is at or after s; because of the added
+    // 0.5 a time exactly at a key gives the next key's colour (the last key excepted).
     void EvaluateFixed4(const float times[4], ColorRGBA32 out[4]) const;
     void BuildSampleTable(GradientSampleTable& out) const;
 

@@ -129,12 +129,12 @@ TEST(Gradient, BlendAndFixedEvaluation)
     EXPECT_NEAR(out[1].r, 127, 1);
     EXPECT_EQ(out[1].g, 0);
     EXPECT_NEAR(out[1].a, 191, 1);
-    EXPECT_EQ(out[2], ColorRGBA32(255, 0, 0, 128));   // weight 127 of 255 towards alpha 0
-    EXPECT_EQ(out[3], ColorRGBA32(255, 255, 255, 0)); // clamped to the last keys
+    EXPECT_EQ(out[2], ColorRGBA32(254, 0, 0, 128));   // full weight to red, 127 towards alpha 0
+    EXPECT_EQ(out[3], ColorRGBA32(255, 254, 254, 1)); // the last segment at full weight
 
     g.SetMode(kGradientModeFixed);
     g.Evaluate4(times, out);
-    EXPECT_EQ(out[0], ColorRGBA32(0, 0, 0, 255)); // at the first key
+    EXPECT_EQ(out[0], ColorRGBA32(255, 0, 0, 0)); // s = 0.5 lies past the first key at 0
     EXPECT_EQ(out[1], ColorRGBA32(255, 0, 0, 0)); // the next key at or after 0.25
     EXPECT_EQ(out[2].r, 255);
     EXPECT_EQ(out[2].g, 0);
@@ -202,4 +202,125 @@ TEST(Gradient, SampleTableWithSixteenKeyTimes)
     EXPECT_EQ(table.times[15], 1.0f); // the sixteenth time gives way to 1.0
     for (int i = 1; i < 16; ++i)
         EXPECT_LT(table.times[i - 1], table.times[i]);
+}
+
+namespace
+{
+struct GradientCase
+{
+    const char* what;
+    float time;
+    ColorRGBA32 expected;
+};
+} // namespace
+
+TEST(Gradient, BlendTableOfTwoKeysBlackToWhite)
+{
+    Gradient g;
+    const GradientColorKey keys[] = {ColorKey(0, 0, 0, 0.0f), ColorKey(1, 1, 1, 1.0f)};
+    g.SetColorKeys(keys, 2);
+    const GradientCase cases[] = {
+        {"t = 0", 0.0f, ColorRGBA32(0, 0, 0, 255)},
+        {"t = 0.5: w = 127", 0.5f, ColorRGBA32(0x7F, 0x7F, 0x7F, 255)},
+        {"t = 1: w = 255 gives 254", 1.0f, ColorRGBA32(0xFE, 0xFE, 0xFE, 255)},
+        {"below 0: the first key's time", -3.0f, ColorRGBA32(0, 0, 0, 255)},
+        {"above 1: the last segment at full weight", 7.0f, ColorRGBA32(0xFE, 0xFE, 0xFE, 255)},
+    };
+    for (const GradientCase& c : cases)
+        EXPECT_EQ(Evaluate(g, c.time), c.expected) << c.what;
+}
+
+TEST(Gradient, FixedTableHoldsEachKeyUpToItsStoredTime)
+{
+    Gradient g;
+    const GradientColorKey keys[] = {ColorKey(1, 1, 1, 0.25f), ColorKey(0, 0, 0, 0.5f),
+                                     ColorKey(1, 0, 0, 1.0f)};
+    g.SetColorKeys(keys, 3);
+    g.SetMode(kGradientModeFixed);
+    ASSERT_EQ(g.GetColorTime(0), 16384); // keys are rounded to the nearest time unit
+    ASSERT_EQ(g.GetColorTime(1), 32768);
+    const ColorRGBA32 white(255, 255, 255, 255), black(0, 0, 0, 255), red(255, 0, 0, 255);
+    const GradientCase cases[] = {
+        {"t = 0: before the first key", 0.0f, white},
+        {"t = 0.2", 0.2f, white},
+        {"t = 0.25: s = 16384.25 is past the key", 0.25f, black},
+        {"t = 0.4", 0.4f, black},
+        {"t = 0.5: s = 32768 reaches the key stored at 32768", 0.5f, black},
+        {"t = 0.51", 0.51f, red},
+        {"t = 0.75", 0.75f, red},
+        {"below 0", -1.0f, white},
+        {"above 1", 2.0f, red},
+    };
+    for (const GradientCase& c : cases)
+        EXPECT_EQ(Evaluate(g, c.time), c.expected) << c.what;
+}
+
+TEST(Gradient, FixedKeysAtExactTimesAndTheFirstKeyAtZero)
+{
+    // Key times written as the stored units 16383 and 32767: s = t * 65535 + 0.5 lies above them
+    // at t = 0.25 and 0.5, so each time takes the next key.
+    Gradient g;
+    g.SetMode(kGradientModeFixed);
+    const ColorRGBA32 white(255, 255, 255, 255), black(0, 0, 0, 255), red(255, 0, 0, 255);
+    const uint16_t times[] = {16383, 32767, 65535};
+    const ColorRGBA32 colors[] = {white, black, red};
+    GradientColorKey keys[3];
+    for (int i = 0; i < 3; ++i)
+        keys[i] =
+            ColorKey(colors[i].r / 255.0f, colors[i].g / 255.0f, colors[i].b / 255.0f, times[i] / 65535.0f);
+    g.SetColorKeys(keys, 3);
+    ASSERT_EQ(g.GetColorTime(0), 16383);
+    ASSERT_EQ(g.GetColorTime(1), 32767);
+    EXPECT_EQ(Evaluate(g, 0.0f), white);
+    EXPECT_EQ(Evaluate(g, 0.25f), black);
+    EXPECT_EQ(Evaluate(g, 0.4f), black);
+    EXPECT_EQ(Evaluate(g, 0.5f), red);
+
+    // A first key at time 0 never shows for t >= 0: s is at least 0.5.
+    Gradient zero;
+    zero.SetMode(kGradientModeFixed);
+    const GradientColorKey twoKeys[] = {ColorKey(0, 0, 0, 0.0f), ColorKey(0, 0, 1, 1.0f)};
+    zero.SetColorKeys(twoKeys, 2);
+    EXPECT_EQ(Evaluate(zero, 0.0f), ColorRGBA32(0, 0, 255, 255));
+    EXPECT_EQ(Evaluate(zero, -0.5f), ColorRGBA32(0, 0, 0, 255));
+}
+
+TEST(Gradient, HardStepsAndSpreadTimes)
+{
+    // Keys red at 0, red at 0.5, blue at 0.5, blue at 1: two keys at one time make a step.
+    Gradient g;
+    const GradientColorKey keys[] = {ColorKey(1, 0, 0, 0.0f), ColorKey(1, 0, 0, 0.5f),
+                                     ColorKey(0, 0, 1, 0.5f), ColorKey(0, 0, 1, 1.0f)};
+    g.SetColorKeys(keys, 4);
+    const GradientAlphaKey alphas[] = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+    g.SetAlphaKeys(alphas, 2);
+    // Four times in different segments, evaluated together, each get their own segment's colour.
+    const float times[4] = {0.1f, 0.6f, 0.25f, 0.9f};
+    ColorRGBA32 out[4];
+    g.Evaluate4(times, out);
+    EXPECT_EQ(out[0], ColorRGBA32(255, 0, 0, out[0].a));
+    EXPECT_EQ(out[1], ColorRGBA32(0, 0, 255, out[1].a)); // past the step: the later key's colour
+    EXPECT_EQ(out[2], ColorRGBA32(255, 0, 0, out[2].a));
+    EXPECT_EQ(out[3], ColorRGBA32(0, 0, 255, out[3].a));
+    // Alpha comes from its own keys: 0.25 of the way up.
+    EXPECT_NEAR(out[2].a, 64, 1);
+    EXPECT_NEAR(out[3].a, 229, 1);
+    EXPECT_EQ(out[1].a, Evaluate(g, 0.6f).a);
+}
+
+TEST(Gradient, TooFewKeysLeaveWhiteOrTheColourWalksAlpha)
+{
+    Gradient g;
+    const GradientColorKey keys[] = {ColorKey(0, 0, 0, 0.0f), ColorKey(0, 0, 0, 1.0f)};
+    g.SetColorKeys(keys, 2);
+    const GradientAlphaKey alphas[] = {{0.0f, 0.0f}, {0.0f, 1.0f}};
+    g.SetAlphaKeys(alphas, 2);
+    g.SetNumColorKeysRaw(1);
+    EXPECT_EQ(Evaluate(g, 0.5f), ColorRGBA32(255, 255, 255, 0));
+    g.SetNumColorKeysRaw(2);
+    g.SetNumAlphaKeysRaw(0);
+    // The colour walk blends whole slots, alpha bytes included.
+    EXPECT_EQ(Evaluate(g, 0.5f), ColorRGBA32(0, 0, 0, 0));
+    g.SetNumColorKeysRaw(0);
+    EXPECT_EQ(Evaluate(g, 0.5f), ColorRGBA32(255, 255, 255, 255));
 }
