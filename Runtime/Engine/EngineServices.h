@@ -134,6 +134,9 @@ struct EngineServices
     IPlayerLoopTime* playerLoopTime = nullptr;
     // Provider: cameras and render loops.
     IRenderLoopServices* renderLoop = nullptr;
+    // Provider: cameras and render loops. The pixel size of the camera that renders now (its
+    // viewport rounded to whole pixels); false when no camera renders.
+    bool (*currentCameraPixelSize)(int32_t& width, int32_t& height) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
     // What the frame does with the platform's events (PlatformEvents.h).

@@ -1,11 +1,13 @@
 // Graphics assets: textures, render textures, materials and renderers. The object-model level
 // registers the classes (their class start-up creates the texture-id registry, the render-surface
-// owner map, the list of render textures and the renderer scene); when the graphics level stops, every render
+// owner map, the list of render textures and the renderer scene); the graphics level creates the
+// temporary render-texture pool; when it stops, the pool destroys its textures and every render
 // texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
 
 SK_DECLARE_MODULE(Image);
@@ -27,11 +29,13 @@ void RegisterGraphicsClasses()
 
 bool StartGraphicsAssets()
 {
+    CreateTempBufferManager();
     return true;
 }
 
 void StopGraphicsAssets()
 {
+    DestroyTempBufferManager();
     RenderTexture::ReleaseAll();
 }
 
