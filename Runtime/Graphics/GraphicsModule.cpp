@@ -5,6 +5,7 @@
 // texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/TempBufferManager.h"
@@ -25,6 +26,7 @@ void RegisterGraphicsClasses()
     RegisterClass_RenderTexture();
     RegisterClass_Material();
     RegisterClass_Renderer();
+    RegisterClass_RectTransform();
 }
 
 bool StartGraphicsAssets()

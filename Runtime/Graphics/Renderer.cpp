@@ -15,6 +15,8 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Player/AnimationInterface.h"
+#include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -38,6 +40,8 @@ int32_t gIdentityTransformObject = 0;
 GenericPropertyBinding* gPropertyBinding = nullptr;
 // Value-kind code of an animated bool property.
 constexpr int32_t kAnimatedBoolTypeCode = 100001;
+// The binding kind of the renderer's plain-property binding in the animation registry.
+constexpr int32_t kRendererPropertyBindingKind = 26;
 
 float GetAnimatedReceiveShadows(Object& target)
 {
@@ -523,6 +527,8 @@ void Renderer::InitializeClass()
     gPropertyBinding = SK_NEW(GenericPropertyBinding, kMemAnimation)();
     gPropertyBinding->Register("m_ReceiveShadows", kAnimatedBoolTypeCode, &GetAnimatedReceiveShadows,
                                &SetAnimatedReceiveShadows);
+    if (IAnimation* animation = GetIAnimation())
+        animation->RegisterBinding(ClassID::Renderer, kRendererPropertyBindingKind, gPropertyBinding);
 }
 
 void Renderer::CleanupClass()
@@ -530,7 +536,11 @@ void Renderer::CleanupClass()
     GetEngineServices().rendererBounds = nullptr;
     gIdentityTransformObject = 0;
     if (gPropertyBinding != nullptr)
+    {
+        if (IAnimation* animation = GetIAnimation())
+            animation->UnregisterBinding(ClassID::Renderer, kRendererPropertyBindingKind);
         SK_DELETE(gPropertyBinding, kMemAnimation);
+    }
     gPropertyBinding = nullptr;
     DestroyRendererScene();
 }

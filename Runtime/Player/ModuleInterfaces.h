@@ -9,8 +9,10 @@
 // only during start-up and shutdown (main thread), read freely in between; no lock.
 //
 // The interface classes belong to the modules that implement them. Only IParticleSystem
-// (ParticleSystemInterface.h) and IAudio (AudioInterface.h) are declared by the core: the frame calls
-// the one, the shut-down and the single-mode scene load call the other.
+// (ParticleSystemInterface.h), IAudio (AudioInterface.h) and the binding registry of IAnimation
+// (AnimationInterface.h) are declared by the core: the frame calls the first, the shut-down and the
+// single-mode scene load call the second, class start-up registers animation bindings with the
+// third.
 class IAnimation;
 class IAnimationStateNetworkProvider;
 class IAudio;
