@@ -26,6 +26,19 @@ struct GLTextureSettings
     int32_t wrapMode = kTexWrapRepeat;
 
     void Reset() { *this = GLTextureSettings(); }
+
+    // Stored as "GLTextureSettings": "m_FilterMode", "m_Aniso", "m_MipBias", "m_WrapMode".
+    static const char* GetTypeString() { return "GLTextureSettings"; }
+    // Memory bytes equal stream bytes (four packed 32-bit fields).
+    static constexpr bool AllowTransferOptimization() { return true; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(filterMode, "m_FilterMode");
+        transfer.Transfer(aniso, "m_Aniso");
+        transfer.Transfer(mipBias, "m_MipBias");
+        transfer.Transfer(wrapMode, "m_WrapMode");
+    }
     // Point filtering for half and float texture formats the device cannot filter.
     void ClampFilterForFormat(int32_t textureFormat);
     // The same for render-texture formats (half, float and integer codes).

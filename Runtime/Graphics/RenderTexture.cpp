@@ -738,7 +738,19 @@ void RenderTexture::CleanupClass()
 
 template <class TransferFunction> void RenderTexture::Transfer(TransferFunction& transfer)
 {
+    // The description and the sampling settings; the other members (volume depth, dimension,
+    // random write and the rest) are not stored.
     Super::Transfer(transfer);
+    transfer.Transfer(m_Width, "m_Width");
+    transfer.Transfer(m_Height, "m_Height");
+    transfer.Transfer(m_AntiAliasing, "m_AntiAliasing");
+    transfer.Transfer(m_DepthFormat, "m_DepthFormat");
+    transfer.Transfer(m_ColorFormat, "m_ColorFormat");
+    transfer.Transfer(m_MipMap, "m_MipMap");
+    transfer.Transfer(m_GenerateMips, "m_GenerateMips");
+    transfer.Transfer(m_SRGB, "m_SRGB");
+    transfer.Align();
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
 }
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(RenderTexture)

@@ -8,6 +8,10 @@
 // owns it (filled at creation, emptied at release) and the list of all render textures (joined in
 // AwakeFromLoad, left at destruction).
 //
+// Serialized after the texture base's "m_Name": "m_Width", "m_Height", "m_AntiAliasing",
+// "m_DepthFormat", "m_ColorFormat" (ints), "m_MipMap", "m_GenerateMips", "m_SRGB" (bools, aligned
+// after), "m_TextureSettings".
+//
 // Thread rules: main thread; device calls go through the global device, which may be the threaded
 // client.
 #include <cstdint>
