@@ -77,8 +77,9 @@ RenderTexture* TempBufferManager::GetTempBuffer(int32_t width, int32_t height, i
         const auto query = GetEngineServices().currentCameraPixelSize;
         if (query == nullptr || !query(cameraWidth, cameraHeight))
             return nullptr;
-        width = width < 0 ? cameraWidth / -width : cameraWidth;
-        height = height < 0 ? cameraHeight / -height : cameraHeight;
+        // Divided in 64 bits: the side -2^31 has no 32-bit negation.
+        width = width < 0 ? int32_t(int64_t(cameraWidth) / -int64_t(width)) : cameraWidth;
+        height = height < 0 ? int32_t(int64_t(cameraHeight) / -int64_t(height)) : cameraHeight;
     }
 
     const bool sRGB =

@@ -96,6 +96,7 @@ TEST_F(TempBufferManagerTest, SizesOfZeroOrLessComeFromTheCamera)
         {-2, -2, 512, 384},
         {512, 0, 1024, 768}, // both sides from the camera, the 512 included
         {-3, 0, 341, 768},
+        {INT32_MIN, -768, 1, 1}, // 1024 / 2^31 is 0, made at least 1 when the texture wakes
     };
     for (const Case& c : cases)
     {
