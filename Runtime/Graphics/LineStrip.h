@@ -5,7 +5,7 @@
 // positions there, the inverse brings the vertices back); interior points get a miter (limited to
 // four half-widths) or a rounded corner, the end points optional half-turn caps.
 //
-// Along the line t = (length so far) / (total length) picks the colour from the gradient and the
+// Along the line t = (cumulative length) / (total length) picks the colour from the gradient and the
 // width from the width curve times the multiplier; u is t (stretch) or t times the total length
 // (tile); v is 1 for the first vertex of a pair, 0 for the second and 0.5 at cap centres.
 //
