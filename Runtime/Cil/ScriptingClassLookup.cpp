@@ -6,6 +6,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
+#include "Runtime/Cil/Registration.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogDispatch.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -55,6 +56,8 @@ bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder
                                 const char* const* arguments)
 {
     // The runtime's start-up option word: the engine starts it with the unhandled-exception policy 0.
+    // The program's internal calls are registered before the runtime runs any managed code.
+    RegisterAllStrippedInternalCalls();
     qorv::vm::Runtime::SetUnhandledExceptionPolicy(0);
     qorv::vm::Runtime::SetCommandLineArguments(argumentCount, arguments);
     qorv::vm::Runtime::SetConfigDir(configFolder);
