@@ -51,10 +51,12 @@ protected:
             if (c == '/')
                 c = '+';
         QorvClass* klass = nullptr;
-        if (Raised([&] { klass = qorv::codegen::ClassFromName((type + ", VexelEngine").c_str()); }) != nullptr)
+        if (Raised([&] { klass = qorv::codegen::ClassFromName((type + ", VexelEngine").c_str()); }) !=
+            nullptr)
             return nullptr;
-        return klass == nullptr ? nullptr
-                                : qorv::vm::Class::GetMethodFromName(klass, name.substr(colons + 2).c_str(), -1);
+        return klass == nullptr
+                   ? nullptr
+                   : qorv::vm::Class::GetMethodFromName(klass, name.substr(colons + 2).c_str(), -1);
     }
 
     const QorvInternalCallEntry* m_Entries = nullptr;
@@ -82,8 +84,8 @@ TEST_F(InternalCallTableTest, NamesAreUniqueAndEachIsADeclaredExternMethod)
 TEST_F(InternalCallTableTest, BodiesOfTheCilLibraryAreLinkedAndReachedThroughTheWrappers)
 {
     LogCapture log;
-    VexelEngine_Debug_Log_Wrapper(reinterpret_cast<QorvObject*>(qorv::codegen::NewString("through the table")),
-                                  nullptr);
+    VexelEngine_Debug_Log_Wrapper(
+        reinterpret_cast<QorvObject*>(qorv::codegen::NewString("through the table")), nullptr);
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Messages()[0].message, "through the table");
 }
@@ -104,7 +106,8 @@ TEST_F(InternalCallTableTest, DeclaredCallsWithoutBodyAreListedAndRaiseMissingMe
         Function slot = nullptr;
         QorvException* raised = Raised([&] { qorv::codegen::ResolveInternalCall(slot, m_Entries[i].name); });
         ASSERT_NE(raised, nullptr) << m_Entries[i].name;
-        EXPECT_EQ(qorv::test::ClassName(reinterpret_cast<QorvObject*>(raised)), "System.MissingMethodException");
+        EXPECT_EQ(qorv::test::ClassName(reinterpret_cast<QorvObject*>(raised)),
+                  "System.MissingMethodException");
         EXPECT_EQ(Utf8(raised->message), m_Entries[i].name);
     }
     std::printf("%zu of %zu declared internal calls have no body\n", missing, m_Count);
