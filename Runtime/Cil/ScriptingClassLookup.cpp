@@ -5,6 +5,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Runtime/Cil/LazyScriptCache.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/Registration.h"
 #include "Runtime/Logging/FormatBuffer.h"
@@ -70,6 +71,8 @@ void ShutdownScriptingRuntime()
     SetScriptStackTraceCallback(nullptr);
     Scripting::ResetStackTraceProjectFolder();
     GetCilAssemblyImages().Clear();
+    // The cached methods are records of the runtime that goes now.
+    GetLazyScriptCache().Clear();
     qorv::vm::Runtime::Shutdown();
 }
 
