@@ -1,6 +1,8 @@
 #include "Runtime/Cil/LazyScriptCache.h"
 #include <cstring>
+#include "Libraries/libqorv/utils/CallbackList.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Cil/ScriptingMessages.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
@@ -178,10 +180,37 @@ void LazyScriptCache::Clear()
     Rebuild(kMinimumBuckets);
 }
 
+namespace
+{
+// The message senders' rule: a method of at most one parameter, in the class or its parents.
+ScriptingMethodRef SearchMessageMethod(QorvClass* klass, const char* name)
+{
+    const ScriptingMethodHandle handle = Scripting::FindMessageMethod(klass, name);
+    ScriptingMethodRef ref;
+    ref.method = handle.method;
+    ref.tag = handle.flags;
+    return ref;
+}
+
+LazyScriptCache* s_Cache = nullptr;
+
+// Every start of the script runtime begins with an empty cache: the classes and methods of an
+// earlier run are gone, and their addresses may come back for others.
+void ClearOnRuntimeStart()
+{
+    if (s_Cache != nullptr)
+        s_Cache->Clear();
+}
+} // namespace
+
 LazyScriptCache& GetLazyScriptCache()
 {
-    static LazyScriptCache* cache = SK_NEW(LazyScriptCache, kMemLazyScriptCache)();
-    return *cache;
+    if (s_Cache == nullptr)
+    {
+        s_Cache = SK_NEW(LazyScriptCache, kMemLazyScriptCache)(&SearchMessageMethod);
+        qorv::utils::CallbackList::RegisterRuntimeInitializeCallback(&ClearOnRuntimeStart);
+    }
+    return *s_Cache;
 }
 
 ScriptingMethodRef FindScriptMethodCached(QorvClass* klass, const char* name)

@@ -9,8 +9,11 @@
 // The key also holds a copy of the name: two names of one class with equal hashes get their own
 // entries and never each other's method.
 //
-// Thread rules: main thread only; the table has no lock. The process-wide cache is cleared when the
-// script runtime shuts down (its method records go with it).
+// The process-wide cache answers the message senders (SendScriptingMessage): its search is their
+// rule, Scripting::FindMessageMethod. It is cleared when the script runtime starts and when it shuts
+// down: cached methods are records of one run of the runtime.
+//
+// Thread rules: main thread only; the table has no lock.
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Cil/CilScriptCache.h"
@@ -64,7 +67,7 @@ private:
     size_t m_GrowThreshold = 0;
 };
 
-// The process-wide cache, made on first use.
+// The process-wide cache of the message senders, made on first use.
 LazyScriptCache& GetLazyScriptCache();
 // The message senders' look-up through the process-wide cache.
 ScriptingMethodRef FindScriptMethodCached(QorvClass* klass, const char* name);
