@@ -22,6 +22,7 @@
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(SerializedFile);
+SK_DECLARE_MODULE(Transform);
 
 namespace
 {
@@ -65,7 +66,8 @@ void StopCil()
     GetEngineServices().scriptingObjectBinding = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kSerializedFileModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kSerializedFileModule,
+                                          &kTransformModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 
