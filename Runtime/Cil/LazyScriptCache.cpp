@@ -116,7 +116,7 @@ ScriptingMethodRef LazyScriptCache::FindMethod(QorvClass* klass, const char* nam
 {
     const uint32_t nameHash = HashName(name);
     if (const Bucket* bucket = Find(klass, nameHash, name))
-        return bucket->method;
+        return bucket->Method();
     const ScriptingMethodRef method = m_Search(klass, name);
     Insert(klass, nameHash, name, method);
     return method;
@@ -135,7 +135,7 @@ void LazyScriptCache::Insert(QorvClass* klass, uint32_t nameHash, const char* na
     size_t position = Place(klass, nameHash) & mask;
     for (size_t probe = 1; m_Buckets[position].klass != nullptr; ++probe)
         position = (position + probe) & mask;
-    m_Buckets[position] = Bucket{klass, nameHash, CopyName(name), method};
+    m_Buckets[position] = Bucket{klass, CopyName(name), method.method, nameHash, method.tag};
     ++m_EntryCount;
 }
 
@@ -145,7 +145,7 @@ void LazyScriptCache::Rebuild(size_t bucketCount)
     const size_t oldCount = m_BucketCount;
     m_Buckets = static_cast<Bucket*>(SK_MALLOC(kMemLazyScriptCache, bucketCount * sizeof(Bucket)));
     for (size_t i = 0; i < bucketCount; ++i)
-        m_Buckets[i] = Bucket{nullptr, 0, nullptr, ScriptingMethodRef()};
+        m_Buckets[i] = Bucket{nullptr, nullptr, nullptr, 0, 0};
     m_BucketCount = bucketCount;
     m_GrowThreshold = bucketCount / 2;
     const size_t mask = bucketCount - 1;

@@ -46,12 +46,22 @@ public:
     static ScriptingMethodRef SearchInstanceMethod(QorvClass* klass, const char* name);
 
 private:
+    // 32 bytes: the method reference is kept as its two parts beside the hash.
     struct Bucket
     {
         QorvClass* klass; // null: empty (nameHash 0) or deleted (nameHash 1)
+        char* name;       // owned copy, terminated by 0
+        const QorvMethod* method;
         uint32_t nameHash;
-        char* name; // owned copy, terminated by 0
-        ScriptingMethodRef method;
+        uint8_t tag;
+
+        ScriptingMethodRef Method() const
+        {
+            ScriptingMethodRef ref;
+            ref.method = method;
+            ref.tag = tag;
+            return ref;
+        }
     };
 
     static size_t Place(QorvClass* klass, uint32_t nameHash);
