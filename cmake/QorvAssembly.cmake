@@ -2,7 +2,8 @@
 #
 #   qorv_add_assembly(<target> NAME <assembly> DECLARATIONS <folder>
 #                     [SOURCES <body .cpp files>] [DEPENDS <assembly targets, in dependency order>]
-#                     [NATIVE_CALLS <file listing the runtime's functions for its direct calls>])
+#                     [NATIVE_CALLS <file listing the runtime's functions for its direct calls>]
+#                     [BINDINGS <static libraries defining native bodies of engine internal calls>])
 #
 # At build time the declaration generator (Tools/qorvgen) reads the declarations of the assembly
 # and of every assembly it depends on, scans all their bodies for usage tokens, and writes into
@@ -13,6 +14,11 @@
 #     program whose last assembly is this one.
 # Files whose text does not change keep their time stamps, so editing one declaration recompiles
 # only the bodies that include the headers it changes (and the registration).
+#
+# BINDINGS (also taken over from the assemblies it depends on): the libraries whose native bodies
+# the program's internal-call table references strongly (their C symbols are read with nm), so
+# that those bodies are linked from the static libraries; <target>Program links them. A body no
+# listed library defines is a weak reference (Tools/qorvgen/README.md).
 #
 # Targets: <target> (a static library of the bodies; links the assemblies it depends on) and
 # <target>Program (the registration, invokers and generated bodies of the program, plus <target>).
@@ -55,7 +61,7 @@ function(_qorv_header_names out_var decl_files)
 endfunction()
 
 function(qorv_add_assembly target)
-    cmake_parse_arguments(A "" "NAME;DECLARATIONS;NATIVE_CALLS" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(A "" "NAME;DECLARATIONS;NATIVE_CALLS" "SOURCES;DEPENDS;BINDINGS" ${ARGN})
     if(NOT A_NAME OR NOT A_DECLARATIONS)
         message(FATAL_ERROR "qorv_add_assembly(${target}) needs NAME and DECLARATIONS")
     endif()
@@ -114,6 +120,28 @@ function(qorv_add_assembly target)
         list(APPEND arguments --native-calls "${list}")
         list(APPEND inputs "${list}")
     endforeach()
+    # The libraries with native bodies of engine internal calls, of this assembly and those before.
+    set(bindings ${A_BINDINGS})
+    foreach(dependency ${chain})
+        get_target_property(list ${dependency} QORV_BINDINGS)
+        if(list)
+            list(APPEND bindings ${list})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES bindings)
+    set(gen_early "${CMAKE_CURRENT_BINARY_DIR}/${target}Generated")
+    foreach(library ${bindings})
+        set(bodies_list "${gen_early}/${library}LinkedBodies.txt")
+        add_custom_command(
+            OUTPUT ${bodies_list}
+            COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${library}> -DOUTPUT=${bodies_list}
+                    -P ${PROJECT_SOURCE_DIR}/cmake/LinkedBodies.cmake
+            DEPENDS ${library} ${PROJECT_SOURCE_DIR}/cmake/LinkedBodies.cmake
+            COMMENT "Listing the internal-call bodies of ${library} for ${target}"
+            VERBATIM)
+        list(APPEND arguments --linked-bodies "${bodies_list}")
+        list(APPEND inputs "${bodies_list}")
+    endforeach()
     list(APPEND arguments --assembly "${A_NAME}=${decl_dir}")
     foreach(body ${bodies})
         list(APPEND arguments --body "${A_NAME}=${body}")
@@ -156,10 +184,11 @@ function(qorv_add_assembly target)
     target_link_libraries(${target} PUBLIC QorvCodegen ${A_DEPENDS})
     set_target_properties(${target} PROPERTIES
         QORV_NAME "${A_NAME}" QORV_DECLARATIONS "${decl_dir}" QORV_DECLARATION_FILES "${decls}"
-        QORV_BODIES "${bodies}" QORV_CHAIN "${chain}" QORV_NATIVE_CALLS "${A_NATIVE_CALLS}")
+        QORV_BODIES "${bodies}" QORV_CHAIN "${chain}" QORV_NATIVE_CALLS "${A_NATIVE_CALLS}"
+        QORV_BINDINGS "${A_BINDINGS}")
 
     add_library(${target}Program STATIC ${program_sources})
     target_compile_options(${target}Program PRIVATE ${SKARROW_WARNINGS})
-    target_link_libraries(${target}Program PUBLIC ${target})
+    target_link_libraries(${target}Program PUBLIC ${target} ${bindings})
     set_target_properties(${target}Program PROPERTIES QORV_METADATA "${metadata}")
 endfunction()

@@ -3,13 +3,14 @@
 // objects made by script code, and the required-components query of script classes. Its
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
-// abort-on-script-exception setting from the command line, and binds the engine's logging call for
-// scripts (VexelEngine.Debug::Log), and keeps the loader's type order table while it runs.
+// abort-on-script-exception setting from the command line, registers the internal calls of the
+// program's table (the engine's logging call for scripts, VexelEngine.Debug::Log, among them), and
+// keeps the loader's type order table while it runs.
 #include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
-#include "Runtime/Cil/DebugBindings.h"
+#include "Runtime/Cil/Registration.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
@@ -21,6 +22,7 @@
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(SerializedFile);
+SK_DECLARE_MODULE(Transform);
 
 namespace
 {
@@ -52,7 +54,7 @@ bool StartCil()
     Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
-    RegisterDebugBindings();
+    RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
     return true;
 }
@@ -64,7 +66,8 @@ void StopCil()
     GetEngineServices().scriptingObjectBinding = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kSerializedFileModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kSerializedFileModule,
+                                          &kTransformModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 

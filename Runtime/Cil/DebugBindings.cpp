@@ -5,7 +5,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/EngineString.h"
 
-void DebugLog(QorvObject* message)
+extern "C" void VexelEngine_Debug_Log(QorvObject* message)
 {
     EngineString text(kMemTempAlloc);
     if (message == nullptr)
@@ -23,9 +23,4 @@ void DebugLog(QorvObject* message)
         text += qorv::vm::Class::GetName(message->klass);
     }
     LogMessage(text.c_str(), 0, "", 0, kLogModeLog);
-}
-
-void RegisterDebugBindings()
-{
-    Scripting::RegisterInternalCall("VexelEngine.Debug::Log", reinterpret_cast<const void*>(&DebugLog));
 }

@@ -5,7 +5,9 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Runtime.h"
+#include "Runtime/Cil/LazyScriptCache.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
+#include "Runtime/Cil/Registration.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogDispatch.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -55,6 +57,8 @@ bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder
                                 const char* const* arguments)
 {
     // The runtime's start-up option word: the engine starts it with the unhandled-exception policy 0.
+    // The program's internal calls are registered before the runtime runs any managed code.
+    RegisterAllStrippedInternalCalls();
     qorv::vm::Runtime::SetUnhandledExceptionPolicy(0);
     qorv::vm::Runtime::SetCommandLineArguments(argumentCount, arguments);
     qorv::vm::Runtime::SetConfigDir(configFolder);
@@ -67,6 +71,8 @@ void ShutdownScriptingRuntime()
     SetScriptStackTraceCallback(nullptr);
     Scripting::ResetStackTraceProjectFolder();
     GetCilAssemblyImages().Clear();
+    // The cached methods are records of the runtime that goes now.
+    GetLazyScriptCache().Clear();
     qorv::vm::Runtime::Shutdown();
 }
 

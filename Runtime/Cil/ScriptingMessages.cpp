@@ -3,6 +3,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/LazyScriptCache.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -125,9 +126,14 @@ bool SendScriptingMessage(GameObject& gameObject, const char* methodName, QorvOb
         QorvObject* instance = behaviour.GetCachedScriptingObject();
         if (instance == nullptr)
             continue;
-        const ScriptingMethodHandle method = FindMessageMethod(instance->klass, methodName);
-        if (method.method == nullptr)
+        if (methodName == nullptr)
             continue;
+        const ScriptingMethodRef found = FindScriptMethodCached(instance->klass, methodName);
+        if (found.IsNull())
+            continue;
+        ScriptingMethodHandle method;
+        method.method = found.method;
+        method.flags = found.tag;
         delivered = true;
         CallMessageMethod(behaviour, instance, method, argument);
         if (ResolveGameObject(instanceID) == nullptr)

@@ -8,7 +8,9 @@
 //   static-field and thread-static-field structs with their accessors (the thread-static one gives
 //   the calling thread's block); vtable slot constants; enumeration constants; and the method
 //   prototypes
-//   `R Namespace_Class_Method(Namespace_Class_t* self, args..., const QorvMethod* method)`.
+//   `R Namespace_Class_Method(Namespace_Class_t* self, args..., const QorvMethod* method)`; the
+//   managed wrapper of an engine internal call is `Namespace_Class_Method_Wrapper`, since the
+//   plain name is its native body's (Tools/qorvgen/README.md).
 // - "<Assembly>/GenericInstances.h": the same for the closed generic instances and generic method
 //   instances that the assembly adds to the program.
 // - "<Assembly>/<body file stem>.usages.h" per body file: the usage slots and usage lookup of
@@ -16,7 +18,8 @@
 // - "Invokers.cpp": one invoker per signature shape, instances of qorv::codegen::Invoke.
 // - "Registration.cpp": the code and metadata registrations (method pointers in code-index order,
 //   invokers, usage slots, attribute generators, unresolved-call stubs), each method's usage
-//   record, and QorvRegisterProgram, which hands the tables to the runtime at start-up.
+//   record, the table of engine internal calls (registered name and native body), and
+//   QorvRegisterProgram, which hands the tables to the runtime at start-up.
 // - "GeneratedBodies.cpp": the bodies the generator writes itself (implicit constructors,
 //   custom-attribute generators).
 #include <map>
@@ -51,6 +54,9 @@ struct CodeOptions
     // engine internal call is (and raises System.MissingMethodException when nothing answers).
     bool nativeFunctionsKnown = false;
     std::set<std::string> nativeFunctions;
+    // The native bodies of engine internal calls that the program's libraries define (C symbols):
+    // the internal-call table references them strongly, every other body weakly.
+    std::set<std::string> linkedBodies;
 };
 
 // The header a top-level type's declarations go to, relative to the output folder.

@@ -197,6 +197,10 @@ enum class MethodKind : uint8_t
     kDelegateEndInvoke,
 };
 
+// Appended to the symbol of an engine internal call's managed wrapper: the plain symbol names
+// the native body.
+constexpr const char* kInternalCallWrapperSuffix = "_Wrapper";
+
 enum class ExternKind : uint8_t
 {
     kNone,
@@ -218,6 +222,10 @@ struct ModelMethod
     ExternKind externKind = ExternKind::kNone;
     std::string internalCallName; // "Game.Coin::Collect(System.Int32&)" for extern methods
     std::string nativeFunction;   // kDirectCall: "qorv::icalls::mscorlib::System::Object::GetHashCode"
+    // kInternalCall: the name the engine registers the body under ("VexelEngine.Transform::GetChild",
+    // no parameter list) and the C symbol of that body ("VexelEngine_Transform_GetChild").
+    std::string registeredName;
+    std::string bodySymbol;
     std::string symbol;           // C identifier of the method's code: "Game_Coin_Collect"
     int32_t baseMethod = -1;      // the method an override replaces
     struct Implemented

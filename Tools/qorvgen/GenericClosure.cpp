@@ -405,10 +405,15 @@ void DeclarationAnalyzer::AssignSymbols()
             if (count[name] > 1)
                 for (const ModelParameter& p : method.parameters)
                     symbol += "_" + Mangle(p.type);
+            const ModelAssembly& assembly = m_Model.assemblies[type.assembly];
+            // The plain name of an engine internal call belongs to its native body (the class's
+            // full name and the method name, "." and "/" as "_"); the managed wrapper that resolves
+            // and calls the body takes the suffix.
+            if ((method.implFlags & 0x1000) && !assembly.directInternalCalls)
+                symbol += kInternalCallWrapperSuffix;
             method.symbol = unique(symbol);
             if (method.implFlags & 0x1000)
             {
-                const ModelAssembly& assembly = m_Model.assemblies[type.assembly];
                 method.externKind =
                     assembly.directInternalCalls ? ExternKind::kDirectCall : ExternKind::kInternalCall;
                 std::string signature;
@@ -416,6 +421,13 @@ void DeclarationAnalyzer::AssignSymbols()
                     signature += (signature.empty() ? "" : ",") + m_Model.FullName(p.type);
                 method.internalCallName = m_Model.TypeFullName(static_cast<int32_t>(t)) + "::" + method.name +
                                           "(" + signature + ")";
+                if (method.externKind == ExternKind::kInternalCall)
+                {
+                    method.registeredName = m_Model.TypeFullName(static_cast<int32_t>(t)) + "::" + method.name;
+                    std::string body = method.registeredName;
+                    body.replace(body.find("::"), 2, "_");
+                    method.bodySymbol = Sanitize(body);
+                }
                 std::string native = "qorv::icalls::" + Sanitize(assembly.name);
                 std::string ns = type.namespaceName;
                 std::vector<std::string> chain;

@@ -4,10 +4,13 @@
 //   qorvgen --assembly Managed/mscorlib --assembly Managed/Game [--assembly Name=folder]
 //           --metadata <out>/global-metadata.dat --registration <out>/Registration.cpp [--dump]
 //           [--body Name=file.cpp ...] [--code <folder> [--headers-of Name] [--expect-headers file]
-//            [--headers-only] [--native-calls file ...]]
+//            [--headers-only] [--native-calls file ...] [--linked-bodies file ...]]
 //
 // --native-calls names files that list the runtime's functions for direct internal calls, one
 // per line; a direct call whose function is missing there is resolved by name at run time.
+// --linked-bodies names files that list the native bodies of engine internal calls (C symbols, one
+// per line) that the program's libraries define: the internal-call table references them
+// strongly, so that they are linked; any other body is a weak reference (README.md).
 // --code writes the headers, usage headers, invokers, registration and generated bodies into the
 // folder (CodeWriter.h); a file whose text is unchanged is left alone, so the build recompiles
 // only what depends on a changed declaration. --headers-of limits the headers to one assembly
@@ -39,7 +42,7 @@ int Usage(const char* self)
             "usage: %s --assembly [Name=]folder ... [--metadata file] [--registration file.cpp] [--dump] "
             "[--quiet]\n"
             "          [--body Name=file.cpp ...] [--code folder [--headers-of Name] [--expect-headers file] "
-            "[--headers-only] [--native-calls file ...]]\n"
+            "[--headers-only] [--native-calls file ...] [--linked-bodies file ...]]\n"
             "  reads the %s files of each assembly folder, in dependency order\n",
             self, qorv::gen::kDeclarationExtension);
     return 2;
@@ -118,6 +121,7 @@ int Run(int argc, char** argv)
     std::string metadataPath, registrationPath, codeFolder, headersOf, expectHeaders;
     std::vector<std::pair<std::string, std::string>> bodies; // assembly, path
     std::vector<std::string> nativeCallLists;                // files of the runtime's functions, one per line
+    std::vector<std::string> linkedBodyLists;                // files of defined internal-call bodies
     bool quiet = false, dump = false, headersOnly = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -161,6 +165,8 @@ int Run(int argc, char** argv)
             expectHeaders = argv[++i];
         else if (arg == "--native-calls" && hasValue)
             nativeCallLists.push_back(argv[++i]);
+        else if (arg == "--linked-bodies" && hasValue)
+            linkedBodyLists.push_back(argv[++i]);
         else if (arg == "--headers-only")
             headersOnly = true;
         else if (arg == "--quiet")
@@ -194,29 +200,37 @@ int Run(int argc, char** argv)
     }
     qorv::gen::CodeOptions codeOptions;
     codeOptions.writeProgram = !headersOnly;
-    for (const std::string& path : nativeCallLists)
+    // Each file lists names one per line.
+    auto readLists = [](const std::vector<std::string>& paths, std::set<std::string>& names)
     {
-        std::string text;
-        if (!ReadText(path, text))
+        for (const std::string& path : paths)
         {
-            fprintf(stderr, "qorvgen: cannot read %s\n", path.c_str());
-            return 1;
+            std::string text;
+            if (!ReadText(path, text))
+            {
+                fprintf(stderr, "qorvgen: cannot read %s\n", path.c_str());
+                return false;
+            }
+            size_t start = 0;
+            while (start < text.size())
+            {
+                size_t end = text.find('\n', start);
+                if (end == std::string::npos)
+                    end = text.size();
+                std::string line = text.substr(start, end - start);
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                if (!line.empty())
+                    names.insert(line);
+                start = end + 1;
+            }
         }
-        codeOptions.nativeFunctionsKnown = true;
-        size_t start = 0;
-        while (start < text.size())
-        {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (!line.empty())
-                codeOptions.nativeFunctions.insert(line);
-            start = end + 1;
-        }
-    }
+        return true;
+    };
+    codeOptions.nativeFunctionsKnown = !nativeCallLists.empty();
+    if (!readLists(nativeCallLists, codeOptions.nativeFunctions) ||
+        !readLists(linkedBodyLists, codeOptions.linkedBodies))
+        return 1;
     if (!headersOf.empty())
     {
         for (size_t a = 0; a < assemblies.size(); ++a)

@@ -501,7 +501,7 @@ TEST_F(BehaviourLifecycle, DebugLogWritesTheMessagesText)
     for (const Case& c : cases)
     {
         LogCapture log;
-        DebugLog(c.message);
+        VexelEngine_Debug_Log(c.message);
         ASSERT_EQ(log.Messages().size(), 1u) << c.text;
         EXPECT_EQ(log.Messages()[0].message, c.text);
         EXPECT_EQ(log.Count(kLogTypeLog), 1u) << c.text;

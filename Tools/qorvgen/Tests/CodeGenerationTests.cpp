@@ -249,6 +249,71 @@ namespace Shop
     EXPECT_FALSE(Contains(bodies, "ResolveInternalCall")) << "no lookup at run time";
 }
 
+// An engine internal call: the wrapper (the plain symbol's "_Wrapper" form, since the plain symbol
+// is the native body's) resolves the body by the full name and hands structures over by address;
+// the registrar lists each call once, under its name without parameter list, with its body named
+// by the rule: strongly when the build says a library defines it, weakly otherwise.
+TEST(CodeWriter, EngineInternalCallsPassStructuresByAddressAndAreListedWithTheirBodies)
+{
+    std::unique_ptr<GeneratedProgram> program = GenerateShop("", std::string(kShop) + R"(
+namespace Shop
+{
+    public class Till
+    {
+        public extern int Count(Price price, ref Price total, int times);
+        public static extern void Reset();
+        public class Drawer
+        {
+            public static extern bool Open(Item item);
+        }
+    }
+}
+)");
+    ASSERT_TRUE(program->Succeeded()) << program->diagnostics.Text();
+    CodeOptions options;
+    options.linkedBodies = {"Shop_Till_Reset"};
+    const CodeFiles code = WriteCode(*program, options);
+    ASSERT_TRUE(code.errors.empty()) << code.errors[0];
+    const std::string& bodies = File(code, "GeneratedBodies.cpp");
+    for (const char* expected :
+         {"extern \"C\" int32_t Shop_Till_Count_Wrapper(Shop_Till_t* self, Shop_Price_t price, Shop_Price_t* total, "
+          "int32_t times, const QorvMethod*)\n{\n"
+          "    using Function = int32_t (*)(Shop_Till_t*, Shop_Price_t*, Shop_Price_t*, int32_t);\n",
+          "ResolveInternalCall(s_Function, \"Shop.Till::Count(Shop.Price,Shop.Price&,System.Int32)\")(self, "
+          "&price, total, times);",
+          "extern \"C\" bool Shop_Till_Drawer_Open_Wrapper(Shop_Item_t* item, const QorvMethod*)"})
+        EXPECT_TRUE(Contains(bodies, expected)) << expected << "\n" << bodies;
+    const std::string& registration = File(code, "Registration.cpp");
+    for (const char* expected :
+         {"extern \"C\" void Shop_Till_Count() __attribute__((weak));\n",
+          "extern \"C\" void Shop_Till_Drawer_Open() __attribute__((weak));\n",
+          "extern \"C\" void Shop_Till_Reset();\n",
+          "    {\"Shop.Till/Drawer::Open\", reinterpret_cast<const void*>(&Shop_Till_Drawer_Open)},\n"
+          "    {\"Shop.Till::Count\", reinterpret_cast<const void*>(&Shop_Till_Count)},\n"
+          "    {\"Shop.Till::Reset\", reinterpret_cast<const void*>(&Shop_Till_Reset)},\n};",
+          "qorv::codegen::SetInternalCallTable(s_InternalCalls, 3);"})
+        EXPECT_TRUE(Contains(registration, expected)) << expected << "\n" << registration;
+}
+
+// Two extern methods with one name would need one native body of two shapes: refused.
+TEST(CodeWriter, OverloadedEngineInternalCallsAreRefused)
+{
+    std::unique_ptr<GeneratedProgram> program = GenerateShop("", std::string(kShop) + R"(
+namespace Shop
+{
+    public class Till
+    {
+        public static extern int Count(int times);
+        public static extern int Count(string label);
+    }
+}
+)");
+    ASSERT_TRUE(program->Succeeded()) << program->diagnostics.Text();
+    const CodeFiles code = WriteCode(*program, CodeOptions{});
+    ASSERT_EQ(code.errors.size(), 1u);
+    EXPECT_TRUE(Contains(code.errors[0], "Shop.Till::Count")) << code.errors[0];
+}
+
 // A direct call whose function the runtime does not have is resolved by name on its first call.
 TEST(CodeWriter, DirectCallsTheRuntimeLacksAreResolvedByName)
 {

@@ -422,9 +422,9 @@ HandBuiltProgram BuildHandWrittenProgram()
         b.AddField(vector3, {axis, floatT});
     b.AddField(vector3, {"kEpsilon", floatT, kLiteral, false, Constant::R4(0.00001f)});
     p.Method(vector3, "Normalize", vector3T, {Param("v", vector3T)}, kPublic | kStatic,
-             "Game_Vector3_Normalize", "Invoker_Static_Game_Vector3_Game_Vector3", kInternalCall);
+             "Game_Vector3_Normalize_Wrapper", "Invoker_Static_Game_Vector3_Game_Vector3", kInternalCall);
     const MethodId magnitude = p.Method(vector3, "get_Magnitude", floatT, {}, kPublic | kSpecial,
-                                        "Game_Vector3_get_Magnitude", "Invoker_Single", kInternalCall);
+                                        "Game_Vector3_get_Magnitude_Wrapper", "Invoker_Single", kInternalCall);
     b.AddProperty(vector3, {"Magnitude", magnitude});
 
     b.AddField(inventory, {"coins", intT, kFieldAttributePrivate, false, {}, -1, 2});
@@ -510,7 +510,7 @@ HandBuiltProgram BuildHandWrittenProgram()
         d.returnType = voidT;
         d.flags = kPublic;
         d.implFlags = kInternalCall;
-        d.codeIndex = b.AddMethodPointer({"Game_Coin_Shine"});
+        d.codeIndex = b.AddMethodPointer({"Game_Coin_Shine_Wrapper"});
         d.invokerIndex = p.Invoker("Invoker_Void");
         d.customAttributeIndex = 5;
         b.AddMethod(coin, d);
@@ -538,7 +538,7 @@ HandBuiltProgram BuildHandWrittenProgram()
     }
     const MethodId boxCtor = p.Ctor(box, "", {}, kPublic, "");
 
-    p.Method(util, "Max", intT, {Param("a", intT), Param("b", intT)}, kPublic | kStatic, "Game_Util_Max",
+    p.Method(util, "Max", intT, {Param("a", intT), Param("b", intT)}, kPublic | kStatic, "Game_Util_Max_Wrapper",
              "Invoker_Static_Int32_Int32_Int32", kInternalCall);
     MethodId pick;
     {

@@ -241,7 +241,7 @@ TEST_F(ScriptInvokeTest, ExternMethodsCallTheEngineFunctionsRegisteredUnderTheir
 
     // Called from converted code directly, with a by-reference struct.
     Scripts_Counter_t counter = {6};
-    EXPECT_EQ(Scripts_Engine_Scale(7, &counter, nullptr), 42);
+    EXPECT_EQ(Scripts_Engine_Scale_Wrapper(7, &counter, nullptr), 42);
     EXPECT_EQ(counter.value, 42);
 
     // No function under the name: System.MissingMethodException with the name as its message
