@@ -4,8 +4,10 @@
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
 // abort-on-script-exception setting from the command line, and binds the engine's logging call for
-// scripts (VexelEngine.Debug::Log), and keeps the loader's type order table while it runs.
+// scripts (VexelEngine.Debug::Log) and the math internal calls, and keeps the loader's type order
+// table while it runs.
 #include "Libraries/libqorv/vm/Class.h"
+#include "Runtime/Cil/Bindings/MathBindings.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Objects/ScriptingObjectBinding.h"
 #include "Runtime/Utilities/CommandLine.h"
 
+SK_DECLARE_MODULE(Math);
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(SerializedFile);
@@ -53,6 +56,7 @@ bool StartCil()
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
     RegisterDebugBindings();
+    RegisterMathBindings();
     CreateTypeOrderTable();
     return true;
 }
@@ -64,7 +68,8 @@ void StopCil()
     GetEngineServices().scriptingObjectBinding = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kSerializedFileModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kMathModule, &kSerializeModule,
+                                          &kSerializedFileModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 

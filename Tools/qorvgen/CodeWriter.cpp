@@ -421,8 +421,8 @@ private:
         {
             const int32_t offset = f.offset - static_cast<int32_t>(kHeaderSize);
             const std::string member = f.nativeMember.empty() ? f.name : f.nativeMember;
-            const std::string where =
-                "field '" + f.name + "' of " + managed + (f.nativeMember.empty() ? "" : " (as " + member + ")");
+            const std::string where = "field '" + f.name + "' of " + managed +
+                                      (f.nativeMember.empty() ? "" : " (as " + member + ")");
             out << "static_assert(offsetof(" << t.nativeType << ", " << member << ") == " << offset
                 << ", \"the engine type " << t.nativeType << " has " << where << " at another offset than "
                 << offset << "\");\n";

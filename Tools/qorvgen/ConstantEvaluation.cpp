@@ -791,8 +791,8 @@ bool DeclarationAnalyzer::PseudoAttribute(const AttributeSyntax& a, const Attrib
     std::string name = a.type.segments.back().name;
     if (name.size() > 9 && name.compare(name.size() - 9, 9, "Attribute") == 0)
         name.resize(name.size() - 9);
-    static const char* const kPseudo[] = {"Serializable",   "NonSerialized",       "ThreadStatic",
-                                          "NativeType",     "DirectInternalCalls", "AssemblyVersion",
+    static const char* const kPseudo[] = {"Serializable",    "NonSerialized",       "ThreadStatic",
+                                          "NativeType",      "DirectInternalCalls", "AssemblyVersion",
                                           "AssemblyCulture", "NativeField"};
     bool pseudo = false;
     for (const char* p : kPseudo)

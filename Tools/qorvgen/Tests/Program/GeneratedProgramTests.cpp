@@ -649,7 +649,8 @@ TEST_F(GeneratedProgramTest, AnEngineValueTypeFieldMayStandForAnArrayElement)
     ShapesSpan span = {{1.0f, 4.5f}};
     void* arguments[] = {&span};
     QorvException* exception = nullptr;
-    QorvObject* length = Invoke(MethodOf(Shapes("Registry"), "SpanLength", 1), nullptr, arguments, &exception);
+    QorvObject* length =
+        Invoke(MethodOf(Shapes("Registry"), "SpanLength", 1), nullptr, arguments, &exception);
     ASSERT_NE(length, nullptr);
     EXPECT_EQ(*static_cast<float*>(vm::Object::Unbox(length)), 3.5f);
     EXPECT_EQ(Shapes("Span")->instanceSize - vm::kObjectHeaderSize, sizeof(ShapesSpan));

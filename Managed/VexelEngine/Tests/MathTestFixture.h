@@ -1,0 +1,34 @@
+#pragma once
+// The fixture of the math value-type tests: the script runtime on the engine's script program with
+// the engine's math internal calls registered, and boxing of engine value types.
+#include <gtest/gtest.h>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Runtime/Cil/Bindings/MathBindings.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
+#include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
+
+void QorvRegisterProgram();
+
+namespace vexel::test
+{
+
+class MathTest : public qorv::test::ScriptRuntimeTest
+{
+protected:
+    MathTest() : ScriptRuntimeTest(ENGINE_SCRIPTS_METADATA, &QorvRegisterProgram) {}
+
+    void SetUp() override
+    {
+        ScriptRuntimeTest::SetUp();
+        RegisterMathBindings();
+    }
+
+    // A boxed copy of the value as an object of the named VexelEngine value type.
+    template <class T> static QorvObject* Boxed(const char* type, T value)
+    {
+        const std::string name = std::string("VexelEngine.") + type + ", VexelEngine";
+        return qorv::codegen::Box(qorv::codegen::ClassFromName(name.c_str()), value);
+    }
+};
+
+} // namespace vexel::test
