@@ -155,11 +155,6 @@ extern "C" float VexelEngine_Vector2_SqrMagnitude(Vector2f* self, const QorvMeth
     return SquaredLength(*self);
 }
 
-extern "C" float VexelEngine_Vector2_SqrMagnitude_VexelEngine_Vector2(Vector2f a, const QorvMethod*)
-{
-    return SquaredLength(a);
-}
-
 extern "C" void VexelEngine_Vector2_Normalize(Vector2f* self, const QorvMethod*)
 {
     *self = Normalized(*self);
