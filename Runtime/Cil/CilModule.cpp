@@ -19,6 +19,7 @@
 #include "Runtime/Objects/ScriptingObjectBinding.h"
 #include "Runtime/Utilities/CommandLine.h"
 
+SK_DECLARE_MODULE(Math);
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(SerializedFile);
@@ -66,8 +67,8 @@ void StopCil()
     GetEngineServices().scriptingObjectBinding = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kSerializedFileModule,
-                                          &kTransformModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kMathModule, &kSerializeModule,
+                                          &kSerializedFileModule, &kTransformModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 

@@ -281,6 +281,7 @@ private:
         std::string name, cpp;
         int32_t offset;
         uint32_t size;
+        std::string nativeMember; // the engine type's member it stands for, when not its name
     };
 
     // Writes a struct whose members sit at the given offsets; false when two overlap.
@@ -357,7 +358,7 @@ private:
                 }
                 const int32_t offset =
                     i + skip < layout->fieldOffsets.size() ? layout->fieldOffsets[i + skip] : 0;
-                out.push_back({name, Cpp(type, &forwards), offset, ValueSize(type)});
+                out.push_back({name, Cpp(type, &forwards), offset, ValueSize(type), f.nativeMember});
             }
         }
         return out;
@@ -420,11 +421,13 @@ private:
         for (const FieldSlot& f : fields)
         {
             const int32_t offset = f.offset - static_cast<int32_t>(kHeaderSize);
-            const std::string where = "field '" + f.name + "' of " + managed;
-            out << "static_assert(offsetof(" << t.nativeType << ", " << f.name << ") == " << offset
+            const std::string member = f.nativeMember.empty() ? f.name : f.nativeMember;
+            const std::string where = "field '" + f.name + "' of " + managed +
+                                      (f.nativeMember.empty() ? "" : " (as " + member + ")");
+            out << "static_assert(offsetof(" << t.nativeType << ", " << member << ") == " << offset
                 << ", \"the engine type " << t.nativeType << " has " << where << " at another offset than "
                 << offset << "\");\n";
-            out << "static_assert(sizeof(" << t.nativeType << "::" << f.name << ") == " << f.size
+            out << "static_assert(sizeof(" << t.nativeType << "::" << member << ") == " << f.size
                 << ", \"the engine type " << t.nativeType << " has " << where << " with another size than "
                 << f.size << "\");\n";
         }

@@ -791,9 +791,9 @@ bool DeclarationAnalyzer::PseudoAttribute(const AttributeSyntax& a, const Attrib
     std::string name = a.type.segments.back().name;
     if (name.size() > 9 && name.compare(name.size() - 9, 9, "Attribute") == 0)
         name.resize(name.size() - 9);
-    static const char* const kPseudo[] = {"Serializable",   "NonSerialized",       "ThreadStatic",
-                                          "NativeType",     "DirectInternalCalls", "AssemblyVersion",
-                                          "AssemblyCulture"};
+    static const char* const kPseudo[] = {"Serializable",    "NonSerialized",       "ThreadStatic",
+                                          "NativeType",      "DirectInternalCalls", "AssemblyVersion",
+                                          "AssemblyCulture", "NativeField"};
     bool pseudo = false;
     for (const char* p : kPseudo)
         pseudo |= name == p;
@@ -868,6 +868,17 @@ bool DeclarationAnalyzer::PseudoAttribute(const AttributeSyntax& a, const Attrib
                 t.nativeType = strings[0];
                 t.nativeHeader = strings.size() > 1 ? strings[1] : std::string();
             }
+        }
+    }
+    else if (name == "NativeField")
+    {
+        if (expect("field", 1, 1, "the C++ member of the engine type, as a string such as \"m_Data[5]\""))
+        {
+            ModelField& f = m_Model.fields[site.field];
+            if (f.attributes & (kFieldAttributeStatic | kFieldAttributeLiteral))
+                Error(a.position, "[NativeField] belongs on an instance field");
+            else
+                f.nativeMember = strings[0];
         }
     }
     else if (name == "DirectInternalCalls")
@@ -1088,6 +1099,10 @@ void DeclarationAnalyzer::ApplyAttributes()
             list->push_back(std::move(attribute));
         }
     }
+    // [NativeField] only means something beside the engine type it names a member of.
+    for (const ModelField& f : m_Model.fields)
+        if (!f.nativeMember.empty() && f.owner >= 0 && m_Model.types[f.owner].nativeType.empty())
+            Error(f.position, "[NativeField] belongs on a field of a struct with [NativeType]");
     // A params parameter carries System.ParamArrayAttribute when the core library declares it.
     const int32_t paramArray = m_Model.FindType("System.ParamArrayAttribute");
     if (paramArray >= 0)

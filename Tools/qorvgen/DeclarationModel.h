@@ -159,6 +159,9 @@ struct ModelField
     TypeRefId type = -1;
     uint16_t attributes = 0; // ECMA-335 FieldAttributes
     bool threadStatic = false;
+    // The C++ member an engine value type's field is checked against ([NativeField]); the field's
+    // own name when empty.
+    std::string nativeMember;
     std::optional<ConstantValue> value; // const fields and enumeration members
     std::vector<ModelAttribute> customAttributes;
     int32_t customAttributeIndex = 0;

@@ -69,13 +69,17 @@ TEST_F(InternalCallTableTest, NamesAreUniqueAndEachIsADeclaredExternMethod)
     {
         const std::string name = m_Entries[i].name;
         if (i > 0)
+        {
             EXPECT_LT(std::string(m_Entries[i - 1].name), name) << "sorted without a repeated name";
+        }
         EXPECT_EQ(name.find('('), std::string::npos) << name << ": registered without parameter list";
         const QorvMethod* method = DeclaredMethod(name);
         ASSERT_NE(method, nullptr) << name << " is not declared by the VexelEngine assembly";
         EXPECT_NE(method->implFlags & kMethodImplInternalCall, 0) << name << " is not declared extern";
         if (m_Entries[i].body != nullptr)
+        {
             EXPECT_EQ(qorv::vm::InternalCalls::Resolve(name.c_str()), m_Entries[i].body) << name;
+        }
     }
 }
 

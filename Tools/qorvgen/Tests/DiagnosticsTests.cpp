@@ -89,6 +89,10 @@ const ErrorCase kErrorCases[] = {
      "no public field or settable property 'Missing'"},
     {"class A { [$ThreadStatic] public int x; }", "[ThreadStatic] belongs on a static field"},
     {"[$NativeType(\"V\")] class A { }", "is not a struct"},
+    {"struct S { [NativeField(\"a[0]\")] public int $x; }",
+     "[NativeField] belongs on a field of a struct with [NativeType]"},
+    {"[NativeType(\"V\")] struct S { [$NativeField(\"a[0]\")] public static int x; }",
+     "[NativeField] belongs on an instance field"},
     // Syntax
     {"class A { public int x $}", "expected ';', found '}'"},
     {"class A { public const string S = $\"abc; }", "unterminated string"},

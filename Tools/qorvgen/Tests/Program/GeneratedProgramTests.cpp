@@ -23,6 +23,7 @@
 #include "Shapes/BadgeAttribute.h"
 #include "Shapes/Decorated.h"
 #include "Shapes/Extent.h"
+#include "Shapes/Span.h"
 #include "Shapes/Ticker.h"
 #include "Shapes/Tint.h"
 #include "Libraries/libqorv/vm/Domain.h"
@@ -640,6 +641,19 @@ TEST_F(GeneratedProgramTest, AnEngineValueTypeIsPassedAsTheEnginesStruct)
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(*static_cast<float*>(vm::Object::Unbox(area)), 10.0f);
     EXPECT_EQ(Shapes("Extent")->instanceSize - vm::kObjectHeaderSize, sizeof(ShapesExtent));
+}
+
+// Fields named after the elements of an engine struct's array reach those elements.
+TEST_F(GeneratedProgramTest, AnEngineValueTypeFieldMayStandForAnArrayElement)
+{
+    ShapesSpan span = {{1.0f, 4.5f}};
+    void* arguments[] = {&span};
+    QorvException* exception = nullptr;
+    QorvObject* length =
+        Invoke(MethodOf(Shapes("Registry"), "SpanLength", 1), nullptr, arguments, &exception);
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(*static_cast<float*>(vm::Object::Unbox(length)), 3.5f);
+    EXPECT_EQ(Shapes("Span")->instanceSize - vm::kObjectHeaderSize, sizeof(ShapesSpan));
 }
 
 } // namespace

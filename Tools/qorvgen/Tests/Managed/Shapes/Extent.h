@@ -5,3 +5,9 @@ struct ShapesExtent
     float width;
     float height;
 };
+
+// The engine's side of Shapes.Span: the managed fields low and high are its two array elements.
+struct ShapesSpan
+{
+    float bounds[2];
+};
