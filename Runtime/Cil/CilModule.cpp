@@ -4,8 +4,10 @@
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
 // abort-on-script-exception setting from the command line, and binds the engine's logging call for
-// scripts (VexelEngine.Debug::Log), and keeps the loader's type order table while it runs.
+// scripts (VexelEngine.Debug::Log) and the internal calls of the engine-object classes, and keeps the
+// loader's type order table while it runs.
 #include "Libraries/libqorv/vm/Class.h"
+#include "Runtime/Cil/Bindings/EngineObjectBindings.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
@@ -21,6 +23,8 @@
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(SerializedFile);
+SK_DECLARE_MODULE(Transform);
+SK_DECLARE_MODULE(Managers);
 
 namespace
 {
@@ -53,6 +57,10 @@ bool StartCil()
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
     RegisterDebugBindings();
+    RegisterObjectBindings();
+    RegisterComponentBindings();
+    RegisterGameObjectBindings();
+    RegisterScriptableObjectBindings();
     CreateTypeOrderTable();
     return true;
 }
@@ -64,7 +72,8 @@ void StopCil()
     GetEngineServices().scriptingObjectBinding = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kSerializedFileModule};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kSerializedFileModule,
+                                          &kTransformModule, &kManagersModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 
