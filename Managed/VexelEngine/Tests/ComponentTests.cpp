@@ -257,3 +257,54 @@ TEST_F(ComponentApi, AddComponentRefusesTheScriptBaseClassAndClassesThatAreNoCom
     EXPECT_EQ(Native(gameObject).GetComponentCount(), 1u);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ComponentApi, NamesFlagsLookupsByNameAndTheConstructorWithComponentTypes)
+{
+    QorvObject* enemy = qorv::codegen::New(EngineClass("GameObject"));
+    QorvArray* types = qorv::codegen::NewArray(qorv_defaults.typeClass, 1);
+    qorv::codegen::ArrayElement<QorvObject*>(types, 0) = TypeOf(TestClass("Enemy"));
+    Call<void>(Member("VexelEngine.GameObject", ".ctor", {"System.String", "System.Type[]"}), enemy,
+               qorv::codegen::NewString("Enemy"), types);
+    ASSERT_EQ(Native(enemy).GetComponentCount(), 2u);
+    EXPECT_EQ(Native(enemy).GetComponentAtIndex(1).GetCachedScriptingObject()->klass, TestClass("Enemy"));
+
+    EXPECT_EQ(Call<QorvObject*>(Member("VexelEngine.GameObject", "Find", {"System.String"}),
+                                qorv::codegen::NewString("/Enemy")),
+              enemy);
+    EXPECT_EQ(Call<QorvObject*>(Member("VexelEngine.GameObject", "Find", {"System.String"}),
+                                qorv::codegen::NewString("/Boss")),
+              nullptr);
+    QorvObject* transform = Call<QorvObject*>(Member("VexelEngine.GameObject", "get_transform", {}), enemy);
+    EXPECT_EQ(Call<QorvObject*>(Member("VexelEngine.Component", "GetComponent", {"System.String"}), transform,
+                                qorv::codegen::NewString("EngineTests.Enemy")),
+              Native(enemy).GetComponentAtIndex(1).GetCachedScriptingObject());
+
+    Call<void>(Member("VexelEngine.Object", "set_name", {"System.String"}), enemy,
+               qorv::codegen::NewString("Boss"));
+    EXPECT_STREQ(Native(enemy).GetName(), "Boss");
+    Call<void>(Member("VexelEngine.Object", "set_hideFlags", {"VexelEngine.HideFlags"}), enemy, 127);
+    EXPECT_EQ(Native(enemy).GetHideFlags(), 127u);
+    EXPECT_EQ(Call<int32_t>(Member("VexelEngine.Object", "get_hideFlags", {}), enemy), 127);
+    Call<void>(Member("VexelEngine.Object", "set_hideFlags", {"VexelEngine.HideFlags"}), enemy, 0);
+
+    const int32_t id = Native(enemy).GetInstanceID();
+    const QorvMethod* exists =
+        Member("VexelEngine.Object", "DoesObjectWithInstanceIDExist", {"System.Int32"});
+    EXPECT_TRUE(Call<bool>(exists, id));
+    EXPECT_FALSE(Call<bool>(exists, 0));
+    Call<void>(Member("VexelEngine.Object", "DestroyImmediate", {"VexelEngine.Object"}), enemy);
+    EXPECT_FALSE(Call<bool>(exists, id));
+    // A null array of component types is refused after the game object is made.
+    QorvObject* refused = qorv::codegen::New(EngineClass("GameObject"));
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Call<void>(
+                          Member("VexelEngine.GameObject", ".ctor", {"System.String", "System.Type[]"}),
+                          refused, qorv::codegen::NewString("Refused"), static_cast<QorvArray*>(nullptr));
+                  }),
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
+}
+} // namespace
