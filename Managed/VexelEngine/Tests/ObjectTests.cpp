@@ -1,11 +1,13 @@
 // VexelEngine.Object: equality and truth of live and dead wrappers, the instance id read from the
 // engine object, the Instantiate shapes, object texts, finds, and the missing-body error.
 #include <gtest/gtest.h>
+#include <thread>
 #include "EngineTests/GenericInstances.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/EngineObjectBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
@@ -201,5 +203,24 @@ TEST_F(ObjectApi, ACallWithoutARegisteredBodyRaisesMissingMethodWithTheFullName)
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_EQ(RaisedBy([&] { Call<QorvString*>(toString, enemy); }),
                   "System.MissingMethodException: VexelEngine.Object::ToString()");
+}
+
+TEST_F(ObjectApi, TheMainThreadCheckRaisesOnOtherThreadsOnly)
+{
+    const QorvMethod* check = Member("VexelEngine.Object", "EnsureRunningOnMainThread", {});
+    EXPECT_EQ(RaisedBy([&] { Call<void>(check); }), "");
+    std::string raised = "not run";
+    std::thread worker(
+        [&]
+        {
+            if (Scripting::AttachCurrentThread() == nullptr)
+                return;
+            raised = RaisedBy([&] { Call<void>(check); });
+            Scripting::DetachCurrentThread();
+        });
+    worker.join();
+    EXPECT_EQ(
+        raised,
+        "VexelEngine.VexelException: EnsureRunningOnMainThread can only be called from the main thread");
 }
 } // namespace
