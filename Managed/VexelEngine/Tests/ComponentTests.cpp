@@ -307,4 +307,33 @@ TEST_F(ComponentApi, NamesFlagsLookupsByNameAndTheConstructorWithComponentTypes)
                   }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
 }
+
+TEST_F(ComponentApi, ASearchFillsNoListButTheCoreLibrarysGenericList)
+{
+    QorvObject* gameObject = NewGameObject("Host");
+    QorvObject* transform =
+        Call<QorvObject*>(Member("VexelEngine.GameObject", "get_transform", {}), gameObject);
+    QorvObject* notAList = reinterpret_cast<QorvObject*>(qorv::codegen::NewString("not a list"));
+    const std::string refused =
+        "System.ArgumentException: The result list must be a System.Collections.Generic.List.";
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Call<void>(Member("VexelEngine.Component", "GetComponentsForListInternal",
+                                        {"System.Type", "System.Object"}),
+                                 transform, TypeOf(EngineClass("Component")), notAList);
+                  }),
+              refused);
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Call<QorvObject*>(Member("VexelEngine.GameObject", "GetComponentsInternal",
+                                               {"System.Type", "System.Boolean", "System.Boolean",
+                                                "System.Boolean", "System.Boolean", "System.Object"}),
+                                        gameObject, TypeOf(EngineClass("Component")), true, true, true, false,
+                                        notAList);
+                  }),
+              refused);
+    EXPECT_EQ(qorv::test::Utf8(reinterpret_cast<QorvString*>(notAList)), "not a list");
+}
 } // namespace

@@ -23,6 +23,10 @@ bool CompareTag(const GameObject& gameObject, QorvString* tag);
 // (which then raises System.NullReferenceException).
 void FastPath(GameObject* gameObject, QorvObject* type, intptr_t oneFurtherThanResult);
 
+// The list a search fills must be the core library's generic list (the search writes its item
+// array, size and version); anything else raises System.ArgumentException.
+void RequireComponentList(QorvObject* list);
+
 enum class MessageKind
 {
     kSelf,

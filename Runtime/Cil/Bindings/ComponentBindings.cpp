@@ -57,6 +57,12 @@ void FastPath(GameObject* gameObject, QorvObject* type, intptr_t oneFurtherThanR
     *result = Scripting::GetComponentFastPath(gameObject, type);
 }
 
+void RequireComponentList(QorvObject* list)
+{
+    if (list != nullptr && !Scripting::IsGenericList(list->klass))
+        Scripting::RaiseArgumentException("The result list must be a System.Collections.Generic.List.");
+}
+
 void SendMessage(MessageKind kind, GameObject& gameObject, QorvString* name, QorvObject* value)
 {
     const EngineString text = Scripting::StringToNative(name);
@@ -117,6 +123,7 @@ void VexelEngine_Component_GetComponentsForListInternal(QorvObject* self, QorvOb
 {
     Scripting::ComponentSearchRequest request;
     request.gameObject = &GameObjectOfComponent(self);
+    RequireComponentList(list);
     request.systemType = type;
     request.resultList = list;
     request.includeInactive = true;

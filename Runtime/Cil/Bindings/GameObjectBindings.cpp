@@ -27,6 +27,7 @@ QorvObject* Search(QorvObject* self, QorvObject* type, bool recursive, bool sing
 {
     Scripting::ComponentSearchRequest request;
     request.gameObject = &GameObjectOfWrapper(self);
+    RequireComponentList(list);
     request.systemType = type;
     request.resultList = list;
     request.recursive = recursive;
