@@ -1,6 +1,7 @@
 // Scriptable objects made with new and with CreateInstance, the attribute queries of
 // AttributeHelperEngine, and the native end of the unhandled-exception handler.
 #include <gtest/gtest.h>
+#include <csignal>
 #include <thread>
 #include <vector>
 #include "EngineTests/GenericInstances.h"
@@ -125,8 +126,12 @@ TEST_F(ScriptClasses, TheOtherAttributeQueries)
     EXPECT_EQ(Call<int32_t>(order, TypeOf(TestClass("Enemy"))), 0);
 }
 
-TEST_F(ScriptClasses, TheNativeUnhandledExceptionHandlerLeavesOtherThreadsAlone)
+TEST_F(ScriptClasses, TheNativeUnhandledExceptionHandlerEndsTheProcessOnTheMainThreadOnly)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(EngineBindings::VexelEngine_UnhandledExceptionHandler_NativeUnhandledExceptionHandler(),
+                testing::KilledBySignal(SIGABRT), "");
+
     bool returned = false;
     std::thread worker(
         [&returned]
