@@ -67,21 +67,23 @@ VexelEngine_Component_GetComponentInChildren_System_Type(VexelEngine_Component_t
     return VexelEngine_Component_GetComponentInChildren_System_Type_Boolean(self, t, false, nullptr);
 }
 
-extern "C" VexelEngine_Component_t* VexelEngine_Component_GetComponentInParent(VexelEngine_Component_t* self,
-                                                                               System_Type_t* t,
-                                                                               const QorvMethod* method)
+extern "C" VexelEngine_Component_t*
+VexelEngine_Component_GetComponentInParent_System_Type(VexelEngine_Component_t* self, System_Type_t* t,
+                                                       const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponentInParent);
+    QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponentInParent_System_Type);
     auto* gameObject =
         CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), self);
-    return CallMethod<VexelEngine_Component_t*>(QORV_METHOD("VexelEngine.GameObject::GetComponentInParent"),
-                                                qorv::codegen::NullCheck(gameObject), t);
+    return CallMethod<VexelEngine_Component_t*>(
+        QORV_METHOD("VexelEngine.GameObject::GetComponentInParent(System.Type)"),
+        qorv::codegen::NullCheck(gameObject), t);
 }
 
-extern "C" QorvArray* VexelEngine_Component_GetComponents(VexelEngine_Component_t* self, System_Type_t* type,
-                                                          const QorvMethod* method)
+extern "C" QorvArray* VexelEngine_Component_GetComponents_System_Type(VexelEngine_Component_t* self,
+                                                                      System_Type_t* type,
+                                                                      const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponents);
+    QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponents_System_Type);
     auto* gameObject =
         CallMethod<VexelEngine_GameObject_t*>(QORV_METHOD("VexelEngine.Component::get_gameObject"), self);
     return CallMethod<QorvArray*>(QORV_METHOD("VexelEngine.GameObject::GetComponents(System.Type)"),

@@ -68,6 +68,9 @@ MemberRef s_ComponentFastPath(kComponent, "GetComponentFastPath", 2);
 MemberRef s_GameObjectFastPath(kGameObject, "GetComponentFastPath", 2);
 MemberRef s_GetComponentsInternal(kGameObject, "GetComponentsInternal", 6);
 MemberRef s_AddComponent(kGameObject, "AddComponent", 1);
+MemberRef s_GameObjectOfComponent(kComponent, "get_gameObject", 0);
+MemberRef s_ComponentInChildren(kGameObject, "GetComponentInChildren", 2);
+MemberRef s_ComponentInParent(kGameObject, "GetComponentInParent", 1);
 MemberRef s_CloneSingle(kObject, "Instantiate", 1);
 MemberRef s_CloneUnder(kObject, "Instantiate", 3);
 MemberRef s_FindObjectsOfType(kObject, "FindObjectsOfType", 1);
@@ -83,6 +86,24 @@ QorvObject* TypeObject(QorvClass* klass)
 QorvObject* CastTo(QorvObject* object, QorvClass* t)
 {
     return qorv::codegen::CastClass<QorvObject>(object, t);
+}
+
+// The game object itself, or a component's game object (null raises).
+QorvObject* GameObjectOf(QorvObject* self)
+{
+    if (self != nullptr && qorv::vm::Object::IsInst(self, EngineClass(kGameObject)) != nullptr)
+        return self;
+    return qorv::codegen::NullCheck(CallMethod<QorvObject*>(s_GameObjectOfComponent.Get(), self));
+}
+
+// The search with the search type as the array's element type, cast to T[].
+QorvArray* ComponentsInternal(QorvObject* self, bool recursive, bool includeInactive, bool searchParents,
+                              QorvClass* t)
+{
+    QorvObject* found =
+        CallMethod<QorvObject*>(s_GetComponentsInternal.Get(), GameObjectOf(self), TypeObject(t), true,
+                                recursive, includeInactive, searchParents, static_cast<QorvObject*>(nullptr));
+    return reinterpret_cast<QorvArray*>(CastTo(found, qorv::vm::Class::GetArrayClass(t, 1)));
 }
 } // namespace
 
@@ -103,11 +124,31 @@ QorvObject* GetComponentOf(QorvObject* self, QorvClass* t)
     return slot.result;
 }
 
-QorvArray* GetComponentsOf(QorvObject* gameObject, QorvClass* t)
+QorvObject* GetComponentInChildrenOf(QorvObject* self, bool includeInactive, QorvClass* t)
 {
-    QorvObject* found = CallMethod<QorvObject*>(s_GetComponentsInternal.Get(), gameObject, TypeObject(t),
-                                                true, false, true, false, static_cast<QorvObject*>(nullptr));
-    return reinterpret_cast<QorvArray*>(CastTo(found, qorv::vm::Class::GetArrayClass(t, 1)));
+    return CastTo(CallMethod<QorvObject*>(s_ComponentInChildren.Get(), GameObjectOf(self), TypeObject(t),
+                                          includeInactive),
+                  t);
+}
+
+QorvObject* GetComponentInParentOf(QorvObject* self, QorvClass* t)
+{
+    return CastTo(CallMethod<QorvObject*>(s_ComponentInParent.Get(), GameObjectOf(self), TypeObject(t)), t);
+}
+
+QorvArray* GetComponentsOf(QorvObject* self, QorvClass* t)
+{
+    return ComponentsInternal(self, false, true, false, t);
+}
+
+QorvArray* GetComponentsInChildrenOf(QorvObject* self, bool includeInactive, QorvClass* t)
+{
+    return ComponentsInternal(self, true, includeInactive, false, t);
+}
+
+QorvArray* GetComponentsInParentOf(QorvObject* self, bool includeInactive, QorvClass* t)
+{
+    return ComponentsInternal(self, true, includeInactive, true, t);
 }
 
 QorvObject* AddComponentOf(QorvObject* gameObject, QorvClass* t)

@@ -15,8 +15,16 @@ namespace VexelEngineGenerics
 {
 // Component.GetComponent<T> and GameObject.GetComponent<T>: the fast look-up into a zeroed slot.
 QorvObject* GetComponentOf(QorvObject* self, QorvClass* t);
-// GameObject.GetComponents<T>: an array of T, empty when there is none.
-QorvArray* GetComponentsOf(QorvObject* gameObject, QorvClass* t);
+// The component forms go through the component's game object (System.NullReferenceException
+// when it has none); the game object forms run on the game object itself.
+// GetComponentInChildren<T>(includeInactive) and GetComponentInParent<T>().
+QorvObject* GetComponentInChildrenOf(QorvObject* self, bool includeInactive, QorvClass* t);
+QorvObject* GetComponentInParentOf(QorvObject* self, QorvClass* t);
+// GetComponents<T>(), GetComponentsInChildren<T>(includeInactive) and
+// GetComponentsInParent<T>(includeInactive): arrays of T, empty when there is none.
+QorvArray* GetComponentsOf(QorvObject* self, QorvClass* t);
+QorvArray* GetComponentsInChildrenOf(QorvObject* self, bool includeInactive, QorvClass* t);
+QorvArray* GetComponentsInParentOf(QorvObject* self, bool includeInactive, QorvClass* t);
 QorvObject* AddComponentOf(QorvObject* gameObject, QorvClass* t);
 // Object.Instantiate<T>(original), (original, parent) with the world placement kept, and
 // (original, parent, worldPositionStays).

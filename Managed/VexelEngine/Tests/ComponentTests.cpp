@@ -336,4 +336,39 @@ TEST_F(ComponentApi, ASearchFillsNoListButTheCoreLibrarysGenericList)
               refused);
     EXPECT_EQ(qorv::test::Utf8(reinterpret_cast<QorvString*>(notAList)), "not a list");
 }
+
+TEST_F(ComponentApi, GenericQueriesOfAComponentGoThroughItsGameObjectAndAnswerArraysOfT)
+{
+    QorvObject* root = NewGameObject("Root");
+    QorvObject* child = NewGameObject("Child");
+    Attach(child, root);
+    QorvObject* rootEnemy = AddComponent(root, TestClass("Enemy"));
+    QorvObject* childEnemy = AddComponent(child, TestClass("Enemy"));
+    Call<void>(Member("VexelEngine.GameObject", "SetActive", {"System.Boolean"}), child, false);
+    auto* rootTransform = reinterpret_cast<VexelEngine_Component_t*>(
+        Call<QorvObject*>(Member("VexelEngine.GameObject", "get_transform", {}), root));
+
+    QorvArray* active =
+        VexelEngine_Component_GetComponentsInChildren__EngineTests_Enemy(rootTransform, nullptr);
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->object.klass, qorv::vm::Class::GetArrayClass(TestClass("Enemy"), 1));
+    ASSERT_EQ(qorv::codegen::ArrayLength(active), 1);
+    EXPECT_EQ(qorv::codegen::ArrayElement<QorvObject*>(active, 0), rootEnemy);
+    QorvArray* all = VexelEngine_Component_GetComponentsInChildren_Boolean__EngineTests_Enemy(rootTransform,
+                                                                                              true, nullptr);
+    ASSERT_EQ(qorv::codegen::ArrayLength(all), 2);
+    EXPECT_EQ(qorv::codegen::ArrayElement<QorvObject*>(all, 1), childEnemy);
+
+    // The inactive child is passed over on the way to the root.
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_GameObject_GetComponentInParent__EngineTests_Enemy(
+                  reinterpret_cast<VexelEngine_GameObject_t*>(child), nullptr)),
+              rootEnemy);
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      VexelEngine_Component_GetComponentsInChildren__EngineTests_Enemy(
+                          reinterpret_cast<VexelEngine_Component_t*>(DetachedComponent()), nullptr);
+                  }),
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
+}
 } // namespace

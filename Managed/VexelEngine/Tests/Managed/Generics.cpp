@@ -93,3 +93,29 @@ VexelEngine_ScriptableObject_CreateInstance__EngineTests_Settings(const QorvMeth
     QORV_METHOD_PROLOGUE(VexelEngine_ScriptableObject_CreateInstance__EngineTests_Settings);
     return reinterpret_cast<EngineTests_Settings_t*>(CreateInstanceOf(QORV_CLASS("EngineTests.Settings")));
 }
+
+extern "C" QorvArray*
+VexelEngine_Component_GetComponentsInChildren__EngineTests_Enemy(VexelEngine_Component_t* self,
+                                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponentsInChildren__EngineTests_Enemy);
+    return GetComponentsInChildrenOf(reinterpret_cast<QorvObject*>(self), false,
+                                     QORV_CLASS("EngineTests.Enemy"));
+}
+
+extern "C" QorvArray* VexelEngine_Component_GetComponentsInChildren_Boolean__EngineTests_Enemy(
+    VexelEngine_Component_t* self, bool includeInactive, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponentsInChildren_Boolean__EngineTests_Enemy);
+    return GetComponentsInChildrenOf(reinterpret_cast<QorvObject*>(self), includeInactive,
+                                     QORV_CLASS("EngineTests.Enemy"));
+}
+
+extern "C" EngineTests_Enemy_t*
+VexelEngine_GameObject_GetComponentInParent__EngineTests_Enemy(VexelEngine_GameObject_t* self,
+                                                               const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_GameObject_GetComponentInParent__EngineTests_Enemy);
+    return reinterpret_cast<EngineTests_Enemy_t*>(
+        GetComponentInParentOf(reinterpret_cast<QorvObject*>(self), QORV_CLASS("EngineTests.Enemy")));
+}
