@@ -1,37 +1,44 @@
 #pragma once
-// The bodies of the engine API's generic members, shared by every closed instance: an assembly
-// that instantiates, say, GameObject.GetComponent<Coin> writes that instance's body as one call
-// of GetComponentOf with Coin's class. Casts to T behave as managed casts: null stays null, an
-// object of another class raises System.InvalidCastException (AddComponentOf answers null instead).
+// The steps the bodies of the engine API's generic members share. Every closed instance (an
+// assembly that instantiates GameObject.GetComponent<Coin>, say) writes its body with its own
+// usage tokens, which the runtime resolves afresh on every start, and these steps:
+//
+//   GetComponent<T>()                 GetComponentThroughSlot(self, T, fast path of the class)
+//   GameObject.GetComponentInChildren<T>(inactive), GetComponentInParent<T>(), Instantiate<T>
+//   (original) and (original, parent, flag), FindObjectOfType<T>(), ScriptableObject
+//   .CreateInstance<T>()              CastTo(the non-generic member with the type of T, T)
+//   GameObject.GetComponents<T>(), GetComponentsInChildren<T>(inactive),
+//   GetComponentsInParent<T>(inactive)
+//                                     CastToArrayOf(GetComponentsInternal(type of T, true, ...), T)
+//   the Component forms               the same on GameObjectOf(component)
+//   AddComponent<T>()                 IsInstanceOf(AddComponent(type of T), T): null when not a T
+//   Instantiate<T>(original, parent)  Instantiate<T>(original, parent, true)
+//   FindObjectsOfType<T>()            ElementsAs(FindObjectsOfType(type of T), T)
+//
+// Casts behave as managed casts: null stays null, an object of another class raises
+// System.InvalidCastException.
 //
 // Thread rules: those of the members (main thread).
 #include <cstdint>
 
 struct QorvArray;
 struct QorvClass;
+struct QorvMethod;
 struct QorvObject;
 
 namespace VexelEngineGenerics
 {
-// Component.GetComponent<T> and GameObject.GetComponent<T>: the fast look-up into a zeroed slot.
-QorvObject* GetComponentOf(QorvObject* self, QorvClass* t);
-// The component forms go through the component's game object (System.NullReferenceException
-// when it has none); the game object forms run on the game object itself.
-// GetComponentInChildren<T>(includeInactive) and GetComponentInParent<T>().
-QorvObject* GetComponentInChildrenOf(QorvObject* self, bool includeInactive, QorvClass* t);
-QorvObject* GetComponentInParentOf(QorvObject* self, QorvClass* t);
-// GetComponents<T>(), GetComponentsInChildren<T>(includeInactive) and
-// GetComponentsInParent<T>(includeInactive): arrays of T, empty when there is none.
-QorvArray* GetComponentsOf(QorvObject* self, QorvClass* t);
-QorvArray* GetComponentsInChildrenOf(QorvObject* self, bool includeInactive, QorvClass* t);
-QorvArray* GetComponentsInParentOf(QorvObject* self, bool includeInactive, QorvClass* t);
-QorvObject* AddComponentOf(QorvObject* gameObject, QorvClass* t);
-// Object.Instantiate<T>(original), (original, parent) with the world placement kept, and
-// (original, parent, worldPositionStays).
-QorvObject* InstantiateOf(QorvObject* original, QorvClass* t);
-QorvObject* InstantiateUnderOf(QorvObject* original, QorvObject* parent, bool worldPositionStays,
-                               QorvClass* t);
-QorvArray* FindObjectsOfTypeOf(QorvClass* t);
-QorvObject* FindObjectOfTypeOf(QorvClass* t);
-QorvObject* CreateInstanceOf(QorvClass* t);
+// The System.Type object of the class.
+QorvObject* TypeOf(QorvClass* klass);
+QorvObject* CastTo(QorvObject* object, QorvClass* t);
+QorvArray* CastToArrayOf(QorvObject* array, QorvClass* t);
+// Null when the object is not a T.
+QorvObject* IsInstanceOf(QorvObject* object, QorvClass* t);
+// A new T[] with the elements of the array, each cast to T; an empty one for null.
+QorvArray* ElementsAs(QorvArray* array, QorvClass* t);
+// The component's game object through its getter; null raises System.NullReferenceException.
+QorvObject* GameObjectOf(QorvObject* component, const QorvMethod* getGameObject);
+// The fast look-up of Component or GameObject (GetComponentFastPath(Type, IntPtr)) into a zeroed
+// result slot on the stack; the slot's result.
+QorvObject* GetComponentThroughSlot(QorvObject* self, QorvClass* t, const QorvMethod* fastPath);
 } // namespace VexelEngineGenerics

@@ -1,11 +1,20 @@
-// The closed generic members the tests call (Scripts.decl): each is the engine API's shared body
-// with its type argument's class.
+// The closed generic members the tests call (Scripts.decl), written the way every closed instance
+// of the engine API's generic members is written (Managed/VexelEngine/GenericMembers.h).
 #include "EngineTests/GenericInstances.h"
 #include "EngineTests/Generics.usages.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Managed/VexelEngine/GenericMembers.h"
 
 using namespace VexelEngineGenerics;
+using qorv::codegen::CallMethod;
+
+namespace
+{
+QorvObject* Obj(void* object)
+{
+    return static_cast<QorvObject*>(object);
+}
+} // namespace
 
 extern "C" VexelEngine_Transform_t*
 VexelEngine_GameObject_GetComponent__VexelEngine_Transform(VexelEngine_GameObject_t* self,
@@ -13,7 +22,8 @@ VexelEngine_GameObject_GetComponent__VexelEngine_Transform(VexelEngine_GameObjec
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GameObject_GetComponent__VexelEngine_Transform);
     return reinterpret_cast<VexelEngine_Transform_t*>(
-        GetComponentOf(reinterpret_cast<QorvObject*>(self), QORV_CLASS("VexelEngine.Transform")));
+        GetComponentThroughSlot(Obj(self), QORV_CLASS("VexelEngine.Transform"),
+                                QORV_METHOD("VexelEngine.GameObject::GetComponentFastPath")));
 }
 
 extern "C" VexelEngine_Behaviour_t*
@@ -22,7 +32,8 @@ VexelEngine_Component_GetComponent__VexelEngine_Behaviour(VexelEngine_Component_
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponent__VexelEngine_Behaviour);
     return reinterpret_cast<VexelEngine_Behaviour_t*>(
-        GetComponentOf(reinterpret_cast<QorvObject*>(self), QORV_CLASS("VexelEngine.Behaviour")));
+        GetComponentThroughSlot(Obj(self), QORV_CLASS("VexelEngine.Behaviour"),
+                                QORV_METHOD("VexelEngine.Component::GetComponentFastPath")));
 }
 
 extern "C" QorvArray*
@@ -30,7 +41,11 @@ VexelEngine_GameObject_GetComponents__VexelEngine_Behaviour(VexelEngine_GameObje
                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GameObject_GetComponents__VexelEngine_Behaviour);
-    return GetComponentsOf(reinterpret_cast<QorvObject*>(self), QORV_CLASS("VexelEngine.Behaviour"));
+    QorvClass* t = QORV_CLASS("VexelEngine.Behaviour");
+    return CastToArrayOf(CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::GetComponentsInternal"),
+                                                 self, TypeOf(t), true, false, true, false,
+                                                 static_cast<QorvObject*>(nullptr)),
+                         t);
 }
 
 extern "C" VexelEngine_Transform_t*
@@ -38,8 +53,11 @@ VexelEngine_GameObject_AddComponent__VexelEngine_Transform(VexelEngine_GameObjec
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GameObject_AddComponent__VexelEngine_Transform);
+    QorvClass* t = QORV_CLASS("VexelEngine.Transform");
     return reinterpret_cast<VexelEngine_Transform_t*>(
-        AddComponentOf(reinterpret_cast<QorvObject*>(self), QORV_CLASS("VexelEngine.Transform")));
+        IsInstanceOf(CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::AddComponent(System.Type)"),
+                                             self, TypeOf(t)),
+                     t));
 }
 
 extern "C" VexelEngine_GameObject_t*
@@ -47,18 +65,9 @@ VexelEngine_Object_Instantiate_M0__VexelEngine_GameObject(VexelEngine_GameObject
                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Object_Instantiate_M0__VexelEngine_GameObject);
-    return reinterpret_cast<VexelEngine_GameObject_t*>(
-        InstantiateOf(reinterpret_cast<QorvObject*>(original), QORV_CLASS("VexelEngine.GameObject")));
-}
-
-extern "C" VexelEngine_GameObject_t*
-VexelEngine_Object_Instantiate_M0_VexelEngine_Transform__VexelEngine_GameObject(
-    VexelEngine_GameObject_t* original, VexelEngine_Transform_t* parent, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(VexelEngine_Object_Instantiate_M0_VexelEngine_Transform__VexelEngine_GameObject);
-    return reinterpret_cast<VexelEngine_GameObject_t*>(
-        InstantiateUnderOf(reinterpret_cast<QorvObject*>(original), reinterpret_cast<QorvObject*>(parent),
-                           true, QORV_CLASS("VexelEngine.GameObject")));
+    return reinterpret_cast<VexelEngine_GameObject_t*>(CastTo(
+        CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.Object::Instantiate(VexelEngine.Object)"), original),
+        QORV_CLASS("VexelEngine.GameObject")));
 }
 
 extern "C" VexelEngine_GameObject_t*
@@ -68,30 +77,64 @@ VexelEngine_Object_Instantiate_M0_VexelEngine_Transform_Boolean__VexelEngine_Gam
 {
     QORV_METHOD_PROLOGUE(
         VexelEngine_Object_Instantiate_M0_VexelEngine_Transform_Boolean__VexelEngine_GameObject);
-    return reinterpret_cast<VexelEngine_GameObject_t*>(
-        InstantiateUnderOf(reinterpret_cast<QorvObject*>(original), reinterpret_cast<QorvObject*>(parent),
-                           worldPositionStays, QORV_CLASS("VexelEngine.GameObject")));
+    return reinterpret_cast<VexelEngine_GameObject_t*>(CastTo(
+        CallMethod<QorvObject*>(
+            QORV_METHOD(
+                "VexelEngine.Object::Instantiate(VexelEngine.Object,VexelEngine.Transform,System.Boolean)"),
+            original, parent, worldPositionStays),
+        QORV_CLASS("VexelEngine.GameObject")));
+}
+
+extern "C" VexelEngine_GameObject_t*
+VexelEngine_Object_Instantiate_M0_VexelEngine_Transform__VexelEngine_GameObject(
+    VexelEngine_GameObject_t* original, VexelEngine_Transform_t* parent, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Object_Instantiate_M0_VexelEngine_Transform__VexelEngine_GameObject);
+    (void)method;
+    return VexelEngine_Object_Instantiate_M0_VexelEngine_Transform_Boolean__VexelEngine_GameObject(
+        original, parent, true, nullptr);
 }
 
 extern "C" QorvArray* VexelEngine_Object_FindObjectsOfType__VexelEngine_GameObject(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Object_FindObjectsOfType__VexelEngine_GameObject);
-    return FindObjectsOfTypeOf(QORV_CLASS("VexelEngine.GameObject"));
+    QorvClass* t = QORV_CLASS("VexelEngine.GameObject");
+    return ElementsAs(
+        CallMethod<QorvArray*>(QORV_METHOD("VexelEngine.Object::FindObjectsOfType(System.Type)"), TypeOf(t)),
+        t);
 }
 
 extern "C" VexelEngine_GameObject_t*
 VexelEngine_Object_FindObjectOfType__VexelEngine_GameObject(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Object_FindObjectOfType__VexelEngine_GameObject);
-    return reinterpret_cast<VexelEngine_GameObject_t*>(
-        FindObjectOfTypeOf(QORV_CLASS("VexelEngine.GameObject")));
+    QorvClass* t = QORV_CLASS("VexelEngine.GameObject");
+    return reinterpret_cast<VexelEngine_GameObject_t*>(CastTo(
+        CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.Object::FindObjectOfType(System.Type)"), TypeOf(t)),
+        t));
 }
 
 extern "C" EngineTests_Settings_t*
 VexelEngine_ScriptableObject_CreateInstance__EngineTests_Settings(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_ScriptableObject_CreateInstance__EngineTests_Settings);
-    return reinterpret_cast<EngineTests_Settings_t*>(CreateInstanceOf(QORV_CLASS("EngineTests.Settings")));
+    QorvClass* t = QORV_CLASS("EngineTests.Settings");
+    return reinterpret_cast<EngineTests_Settings_t*>(
+        CastTo(CallMethod<QorvObject*>(
+                   QORV_METHOD("VexelEngine.ScriptableObject::CreateInstance(System.Type)"), TypeOf(t)),
+               t));
+}
+
+extern "C" QorvArray* VexelEngine_Component_GetComponentsInChildren_Boolean__EngineTests_Enemy(
+    VexelEngine_Component_t* self, bool includeInactive, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponentsInChildren_Boolean__EngineTests_Enemy);
+    QorvClass* t = QORV_CLASS("EngineTests.Enemy");
+    QorvObject* gameObject = GameObjectOf(Obj(self), QORV_METHOD("VexelEngine.Component::get_gameObject"));
+    return CastToArrayOf(CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.GameObject::GetComponentsInternal"),
+                                                 gameObject, TypeOf(t), true, true, includeInactive, false,
+                                                 static_cast<QorvObject*>(nullptr)),
+                         t);
 }
 
 extern "C" QorvArray*
@@ -99,16 +142,8 @@ VexelEngine_Component_GetComponentsInChildren__EngineTests_Enemy(VexelEngine_Com
                                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponentsInChildren__EngineTests_Enemy);
-    return GetComponentsInChildrenOf(reinterpret_cast<QorvObject*>(self), false,
-                                     QORV_CLASS("EngineTests.Enemy"));
-}
-
-extern "C" QorvArray* VexelEngine_Component_GetComponentsInChildren_Boolean__EngineTests_Enemy(
-    VexelEngine_Component_t* self, bool includeInactive, const QorvMethod* method)
-{
-    QORV_METHOD_PROLOGUE(VexelEngine_Component_GetComponentsInChildren_Boolean__EngineTests_Enemy);
-    return GetComponentsInChildrenOf(reinterpret_cast<QorvObject*>(self), includeInactive,
-                                     QORV_CLASS("EngineTests.Enemy"));
+    (void)method;
+    return VexelEngine_Component_GetComponentsInChildren_Boolean__EngineTests_Enemy(self, false, nullptr);
 }
 
 extern "C" EngineTests_Enemy_t*
@@ -116,6 +151,9 @@ VexelEngine_GameObject_GetComponentInParent__EngineTests_Enemy(VexelEngine_GameO
                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GameObject_GetComponentInParent__EngineTests_Enemy);
+    QorvClass* t = QORV_CLASS("EngineTests.Enemy");
     return reinterpret_cast<EngineTests_Enemy_t*>(
-        GetComponentInParentOf(reinterpret_cast<QorvObject*>(self), QORV_CLASS("EngineTests.Enemy")));
+        CastTo(CallMethod<QorvObject*>(
+                   QORV_METHOD("VexelEngine.GameObject::GetComponentInParent(System.Type)"), self, TypeOf(t)),
+               t));
 }
