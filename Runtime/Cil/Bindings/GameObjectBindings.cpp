@@ -117,11 +117,7 @@ void VexelEngine_GameObject_set_layer(QorvObject* self, int32_t layer)
 
 void VexelEngine_GameObject_SetActive(QorvObject* self, bool value)
 {
-    GameObject& gameObject = GameObjectOfWrapper(self);
-    if (value)
-        gameObject.Activate();
-    else
-        gameObject.Deactivate(0);
+    GameObjectOfWrapper(self).SetActive(value);
 }
 
 bool VexelEngine_GameObject_get_activeSelf(QorvObject* self)
