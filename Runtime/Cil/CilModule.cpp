@@ -7,6 +7,7 @@
 // program's table (the engine's logging call for scripts, VexelEngine.Debug::Log, among them), and
 // keeps the loader's type order table while it runs.
 #include "Libraries/libqorv/vm/Class.h"
+#include "Runtime/Cil/Bindings/EngineObjectBindings.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
@@ -24,6 +25,7 @@ SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(SerializedFile);
 SK_DECLARE_MODULE(Transform);
+SK_DECLARE_MODULE(Managers);
 
 namespace
 {
@@ -68,7 +70,7 @@ void StopCil()
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kMathModule, &kSerializeModule,
-                                          &kSerializedFileModule, &kTransformModule};
+                                          &kSerializedFileModule, &kTransformModule, &kManagersModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 

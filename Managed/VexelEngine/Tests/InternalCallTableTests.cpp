@@ -39,8 +39,8 @@ protected:
         RegisterAllStrippedInternalCalls();
     }
 
-    // The managed method a registered name stands for: "Namespace.Outer/Inner::Method" is looked
-    // up as "Namespace.Outer+Inner, VexelEngine".
+    // The managed method a registered name stands for (its extern overload when there is one):
+    // "Namespace.Outer/Inner::Method" is looked up as "Namespace.Outer+Inner, VexelEngine".
     static const QorvMethod* DeclaredMethod(const std::string& name)
     {
         const size_t colons = name.find("::");
@@ -54,9 +54,20 @@ protected:
         if (Raised([&] { klass = qorv::codegen::ClassFromName((type + ", VexelEngine").c_str()); }) !=
             nullptr)
             return nullptr;
-        return klass == nullptr
-                   ? nullptr
-                   : qorv::vm::Class::GetMethodFromName(klass, name.substr(colons + 2).c_str(), -1);
+        if (klass == nullptr)
+            return nullptr;
+        // Overloads may mix managed bodies with the extern one: the extern one answers.
+        const std::string method = name.substr(colons + 2);
+        const QorvMethod* found = nullptr;
+        void* cursor = nullptr;
+        while (const QorvMethod* candidate = qorv::vm::Class::GetMethods(klass, &cursor))
+        {
+            if (method != candidate->name)
+                continue;
+            if (found == nullptr || (candidate->implFlags & kMethodImplInternalCall) != 0)
+                found = candidate;
+        }
+        return found;
     }
 
     const QorvInternalCallEntry* m_Entries = nullptr;

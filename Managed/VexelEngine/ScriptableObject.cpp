@@ -1,0 +1,96 @@
+// VexelEngine.ScriptableObject (ScriptableObject.decl), VexelEngine.VexelException and the
+// attribute classes of AttributeHelperEngine.decl.
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "VexelEngine/DefaultExecutionOrder.h"
+#include "VexelEngine/RequiredComponentsAttribute.h"
+#include "VexelEngine/RunInEditModeAttribute.h"
+#include "VexelEngine/ScriptableObject.h"
+#include "VexelEngine/ScriptableObject.usages.h"
+#include "VexelEngine/UniquePerObjectAttribute.h"
+#include "VexelEngine/VexelException.h"
+
+using qorv::codegen::CallMethod;
+
+extern "C" void VexelEngine_ScriptableObject_ctor(VexelEngine_ScriptableObject_t* self,
+                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_ScriptableObject_ctor);
+    CallMethod<void>(QORV_METHOD("VexelEngine.Object::.ctor"), self);
+    CallMethod<void>(QORV_METHOD("VexelEngine.ScriptableObject::Internal_CreateScriptableObject"), self);
+}
+
+extern "C" VexelEngine_ScriptableObject_t*
+VexelEngine_ScriptableObject_CreateInstance_System_Type(System_Type_t* type, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_ScriptableObject_CreateInstance_System_Type);
+    return CallMethod<VexelEngine_ScriptableObject_t*>(
+        QORV_METHOD("VexelEngine.ScriptableObject::CreateInstanceFromType"), type);
+}
+
+extern "C" void VexelEngine_VexelException_ctor(VexelEngine_VexelException_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_VexelException_ctor);
+    CallMethod<void>(QORV_METHOD("System.Exception::.ctor()"), self);
+}
+
+extern "C" void VexelEngine_VexelException_ctor_String(VexelEngine_VexelException_t* self,
+                                                       QorvString* message, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_VexelException_ctor_String);
+    CallMethod<void>(QORV_METHOD("System.Exception::.ctor(System.String)"), self, message);
+}
+
+extern "C" void VexelEngine_UniquePerObjectAttribute_ctor(VexelEngine_UniquePerObjectAttribute_t* self,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_UniquePerObjectAttribute_ctor);
+    CallMethod<void>(QORV_METHOD("System.Attribute::.ctor"), self);
+}
+
+extern "C" void VexelEngine_RunInEditModeAttribute_ctor(VexelEngine_RunInEditModeAttribute_t* self,
+                                                        const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_RunInEditModeAttribute_ctor);
+    CallMethod<void>(QORV_METHOD("System.Attribute::.ctor"), self);
+}
+
+extern "C" void VexelEngine_DefaultExecutionOrder_ctor(VexelEngine_DefaultExecutionOrder_t* self,
+                                                       int32_t order, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_DefaultExecutionOrder_ctor);
+    CallMethod<void>(QORV_METHOD("System.Attribute::.ctor"), self);
+    self->m_Order = order;
+}
+
+extern "C" int32_t VexelEngine_DefaultExecutionOrder_get_order(VexelEngine_DefaultExecutionOrder_t* self,
+                                                               const QorvMethod*)
+{
+    return qorv::codegen::NullCheck(self)->m_Order;
+}
+
+extern "C" void VexelEngine_RequiredComponentsAttribute_ctor_System_Type_System_Type_System_Type(
+    VexelEngine_RequiredComponentsAttribute_t* self, System_Type_t* requiredComponent,
+    System_Type_t* requiredComponent2, System_Type_t* requiredComponent3, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_RequiredComponentsAttribute_ctor_System_Type_System_Type_System_Type);
+    CallMethod<void>(QORV_METHOD("System.Attribute::.ctor"), self);
+    self->m_Type0 = requiredComponent;
+    self->m_Type1 = requiredComponent2;
+    self->m_Type2 = requiredComponent3;
+}
+
+extern "C" void
+VexelEngine_RequiredComponentsAttribute_ctor_System_Type(VexelEngine_RequiredComponentsAttribute_t* self,
+                                                         System_Type_t* requiredComponent, const QorvMethod*)
+{
+    VexelEngine_RequiredComponentsAttribute_ctor_System_Type_System_Type_System_Type(
+        self, requiredComponent, nullptr, nullptr, nullptr);
+}
+
+extern "C" void VexelEngine_RequiredComponentsAttribute_ctor_System_Type_System_Type(
+    VexelEngine_RequiredComponentsAttribute_t* self, System_Type_t* requiredComponent,
+    System_Type_t* requiredComponent2, const QorvMethod*)
+{
+    VexelEngine_RequiredComponentsAttribute_ctor_System_Type_System_Type_System_Type(
+        self, requiredComponent, requiredComponent2, nullptr, nullptr);
+}

@@ -1,0 +1,145 @@
+// Scriptable objects made with new and with CreateInstance, the attribute queries of
+// AttributeHelperEngine, and the native end of the unhandled-exception handler.
+#include <gtest/gtest.h>
+#include <csignal>
+#include <thread>
+#include <vector>
+#include "EngineTests/GenericInstances.h"
+#include "Libraries/libqorv/vm/QorvApi.h"
+#include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Runtime/Cil/Bindings/EngineObjectBindings.h"
+#include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "TestSupport/LogCapture.h"
+
+namespace
+{
+constexpr const char* kNewWarning = "EngineTests.Settings must be instantiated using the "
+                                    "ScriptableObject.CreateInstance method instead of new Settings.";
+
+class ScriptClasses : public EngineScriptsTest
+{
+protected:
+    static CilBehaviour* NativeOf(QorvObject* wrapper)
+    {
+        Object* object = ScriptingWrapper::GetCachedPointer(wrapper);
+        return object != nullptr && object->Is<CilBehaviour>() ? static_cast<CilBehaviour*>(object) : nullptr;
+    }
+    static size_t Count(const LogCapture& log, const std::string& text)
+    {
+        size_t count = 0;
+        for (const CapturedLog& entry : log.Messages())
+            count += entry.message.find(text) != std::string::npos ? 1 : 0;
+        return count;
+    }
+    QorvObject* CreateInstance(const char* name)
+    {
+        return Call<QorvObject*>(Member("VexelEngine.ScriptableObject", "CreateInstance", {"System.String"}),
+                                 qorv::codegen::NewString(name));
+    }
+    // The class of each element of a System.Type[] (null entries as null).
+    static std::vector<QorvClass*> Classes(QorvArray* types)
+    {
+        std::vector<QorvClass*> out;
+        for (int32_t i = 0; i < qorv::codegen::ArrayLength(types); ++i)
+        {
+            QorvObject* type = qorv::codegen::ArrayElement<QorvObject*>(types, i);
+            out.push_back(type != nullptr
+                              ? qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(type))
+                              : nullptr);
+        }
+        return out;
+    }
+    QorvArray* RequiredComponents(const char* name)
+    {
+        return Call<QorvArray*>(
+            Member("VexelEngine.AttributeHelperEngine", "GetRequiredComponents", {"System.Type"}),
+            TypeOf(TestClass(name)));
+    }
+};
+
+TEST_F(ScriptClasses, NewWarnsOnceAndGivesAWorkingObjectWhileCreateInstanceDoesNotWarn)
+{
+    LogCapture log;
+    QorvObject* made = qorv::codegen::New(TestClass("Settings"));
+    Call<void>(Member("EngineTests.Settings", ".ctor", {}), made);
+    EXPECT_EQ(Count(log, kNewWarning), 1u);
+    CilBehaviour* native = NativeOf(made);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetCachedScriptingObject(), made) << "the object made by new is the one bound";
+    EXPECT_EQ(native->GetGameObjectPtr(), nullptr);
+    EXPECT_NE(native->GetInstanceID(), 0);
+
+    log.Clear();
+    QorvObject* byName = CreateInstance("Settings");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->klass, TestClass("Settings"));
+    ASSERT_NE(NativeOf(byName), nullptr);
+    EXPECT_EQ(NativeOf(byName)->GetCachedScriptingObject(), byName);
+    auto* generic = reinterpret_cast<QorvObject*>(
+        VexelEngine_ScriptableObject_CreateInstance__EngineTests_Settings(nullptr));
+    ASSERT_NE(generic, nullptr);
+    EXPECT_NE(NativeOf(generic), nullptr);
+    EXPECT_EQ(Count(log, "must be instantiated"), 0u);
+}
+
+TEST_F(ScriptClasses, CreateInstanceRefusesBehaviourScriptsAndUnknownNames)
+{
+    LogCapture log;
+    EXPECT_EQ(CreateInstance("Enemy"), nullptr);
+    EXPECT_TRUE(log.Contains("Instance of Enemy couldn't be created. The the script class needs to derive "
+                             "from ScriptableObject."));
+    EXPECT_EQ(CreateInstance("Nothing"), nullptr);
+    EXPECT_TRUE(
+        log.Contains("Instance of Nothing couldn't be created because there is no script with that name."));
+}
+
+TEST_F(ScriptClasses, RequiredComponentsFollowTheClassChain)
+{
+    QorvClass* transform = EngineClass("Transform");
+    // Derived directly from the script base with one attribute: its three entries as they stand.
+    EXPECT_EQ(Classes(RequiredComponents("NeedsTransform")),
+              (std::vector<QorvClass*>{transform, nullptr, nullptr}));
+    // The class's own non-null requirements first, then its bases'.
+    EXPECT_EQ(Classes(RequiredComponents("DerivedNeeds")),
+              (std::vector<QorvClass*>{EngineClass("Behaviour"), transform, TestClass("Enemy")}));
+    EXPECT_EQ(RequiredComponents("NeedsNothing"), nullptr);
+    QorvArray* onlyNull = RequiredComponents("NeedsOnlyNull");
+    ASSERT_NE(onlyNull, nullptr) << "an attribute on the chain makes a list even when it names nothing";
+    EXPECT_EQ(qorv::codegen::ArrayLength(onlyNull), 0);
+}
+
+TEST_F(ScriptClasses, TheOtherAttributeQueries)
+{
+    const QorvMethod* unique = Member("VexelEngine.AttributeHelperEngine",
+                                      "GetParentTypeDisallowingMultipleInclusion", {"System.Type"});
+    EXPECT_EQ(Call<QorvObject*>(unique, TypeOf(TestClass("UniqueLeaf"))), TypeOf(TestClass("UniqueBase")));
+    EXPECT_EQ(Call<QorvObject*>(unique, TypeOf(TestClass("Enemy"))), nullptr);
+    const QorvMethod* editor =
+        Member("VexelEngine.AttributeHelperEngine", "CheckIsEditorScript", {"System.Type"});
+    EXPECT_TRUE(Call<bool>(editor, TypeOf(TestClass("OrderedChild"))));
+    EXPECT_FALSE(Call<bool>(editor, TypeOf(TestClass("Enemy"))));
+    const QorvMethod* order =
+        Member("VexelEngine.AttributeHelperEngine", "GetDefaultExecutionOrderFor", {"System.Type"});
+    EXPECT_EQ(Call<int32_t>(order, TypeOf(TestClass("OrderedChild"))), 7) << "the order is inherited";
+    EXPECT_EQ(Call<int32_t>(order, TypeOf(TestClass("Enemy"))), 0);
+}
+
+TEST_F(ScriptClasses, TheNativeUnhandledExceptionHandlerEndsTheProcessOnTheMainThreadOnly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(VexelEngine_UnhandledExceptionHandler_NativeUnhandledExceptionHandler(),
+                testing::KilledBySignal(SIGABRT), "");
+
+    bool returned = false;
+    std::thread worker(
+        [&returned]
+        {
+            VexelEngine_UnhandledExceptionHandler_NativeUnhandledExceptionHandler();
+            returned = true;
+        });
+    worker.join();
+    EXPECT_TRUE(returned);
+}
+} // namespace
