@@ -1,9 +1,10 @@
-// Graphics assets: textures, render textures, materials and renderers. The object-model level
+// Graphics assets: textures, render textures, materials, renderers and the quality settings. The object-model level
 // registers the classes (their class start-up creates the texture-id registry, the render-surface
 // owner map, the list of render textures and the renderer scene); when the graphics level stops, every render
 // texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture.h"
@@ -23,6 +24,7 @@ void RegisterGraphicsClasses()
     RegisterClass_RenderTexture();
     RegisterClass_Material();
     RegisterClass_Renderer();
+    RegisterClass_QualitySettings();
 }
 
 bool StartGraphicsAssets()
