@@ -1,8 +1,9 @@
-// Graphics assets: textures, render textures, materials, renderers and the quality settings. The object-model level
-// registers the classes (their class start-up creates the texture-id registry, the render-surface
-// owner map, the list of render textures and the renderer scene); when the graphics level stops, every render
-// texture gives its surfaces back before the render device goes away.
+// Graphics assets: textures, render textures, materials, renderers, the quality settings and the lightmap
+// settings. The object-model level registers the classes (their class start-up creates the texture-id
+// registry, the render-surface owner map, the list of render textures and the renderer scene); when the
+// graphics level stops, every render texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -25,6 +26,7 @@ void RegisterGraphicsClasses()
     RegisterClass_Material();
     RegisterClass_Renderer();
     RegisterClass_QualitySettings();
+    RegisterClass_LightmapSettings();
 }
 
 bool StartGraphicsAssets()
