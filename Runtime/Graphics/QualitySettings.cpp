@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -37,6 +38,12 @@ int32_t ClampOneTwoFour(int32_t value)
 {
     value = std::clamp(value, 1, 4);
     return value == 3 ? 2 : value;
+}
+
+void ApplyAfterSceneLoad(int32_t, AwakeFromLoadQueue&, int32_t)
+{
+    if (QualitySettings* settings = GetQualitySettingsPtr())
+        settings->ApplySettings(-1, false);
 }
 } // namespace
 
@@ -348,7 +355,19 @@ QualitySettings* GetQualitySettingsPtr()
     return static_cast<QualitySettings*>(GetManagerPtrFromContext(ManagerContext::kQualitySettings));
 }
 
+void QualitySettings::InitializeClass()
+{
+    EngineCallbacks::Get().sceneLoaded.Register(&ApplyAfterSceneLoad);
+}
+
+void QualitySettings::CleanupClass()
+{
+    EngineCallbacks::Get().sceneLoaded.Unregister(&ApplyAfterSceneLoad);
+}
+
 void RegisterClass_QualitySettings()
 {
-    RegisterObjectClass<QualitySettings>(QualitySettings::kPersistentTypeID);
+    RegisterObjectClass<QualitySettings>(
+        QualitySettings::kPersistentTypeID,
+        {&QualitySettings::InitializeClass, nullptr, &QualitySettings::CleanupClass});
 }

@@ -121,6 +121,11 @@ public:
     // A negative distance is stored as 0.
     void SetShadowDistance(float value);
 
+    // A finished scene load applies the current level again (registered when the class is
+    // initialised, removed at its clean-up).
+    static void InitializeClass();
+    static void CleanupClass();
+
 protected:
     ~QualitySettings() override = default;
 

@@ -3,7 +3,10 @@
 #include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Graphics/GlobalTextureSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/FakeScreenManager.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -100,6 +103,18 @@ TEST_F(QualitySettingsTest, LoadingTakesTheStoredPreferenceClamped)
     settings.AwakeFromLoad(kAwakeFromLoadAfterLoading);
     EXPECT_EQ(settings.GetCurrentIndex(), 5);
     EXPECT_EQ(m_Screen->reapplyCount, 0) << "loading applies nothing expensive";
+}
+
+TEST_F(QualitySettingsTest, AFinishedSceneLoadAppliesTheCurrentLevelAgain)
+{
+    QualitySettings& settings = NewSettings();
+    settings.SetCurrentIndex(0, false);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, &settings);
+    SetGlobalTextureMipLimit(9, false);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    EngineCallbacks::Get().sceneLoaded.Invoke(1, queue, 1);
+    EXPECT_EQ(GetGlobalTextureMipLimit(), 1);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
 }
 
 TEST_F(QualitySettingsTest, TheConsistencyCheckClampsEveryLevel)
