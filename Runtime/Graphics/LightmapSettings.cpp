@@ -3,7 +3,9 @@
 #include <cstring>
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Image/ImageOperations.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -352,6 +354,24 @@ void LightmapSettings::CopyFrom(LightmapSettings& source)
     RebuildSharedData();
     const SharedLightmapSettingsData& entries = source.GetSharedData();
     SetRealtimeLightmapEntries(entries.realtimeEntries.data(), entries.realtimeEntries.size());
+}
+
+Vector4f LightmapSettings::GetLightmapDecodeValues() const
+{
+    const Texture* texture =
+        m_Lightmaps.empty()
+            ? nullptr
+            : static_cast<Texture*>(Object::IDToPointer(m_Lightmaps[0].lightmap.GetInstanceID()));
+    if (texture == nullptr)
+        return GetTextureDecodeValues(0, false);
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace && texture->GetStoredColorSpace() != 0;
+    return GetTextureDecodeValues(texture->GetUsageMode(), linear);
+}
+
+Vector4f LightmapSettings::GetDefaultDecodeValues()
+{
+    return GetActiveColorSpace() != kGammaColorSpace ? Vector4f(5.0f, 1.0f, 0.0f, 0.0f)
+                                                     : Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f);
 }
 
 template <class TransferFunction> void LightmapSettings::NormalizeModes(TransferFunction& transfer)

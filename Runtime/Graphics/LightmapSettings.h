@@ -22,6 +22,7 @@
 #include <cstdint>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/PPtr.h"
@@ -162,6 +163,12 @@ public:
     PPtr<Object> GetLightProbes() const { return m_LightProbes; }
     void SetLightProbes(PPtr<Object> probes) { m_LightProbes = probes; }
     int32_t GetRuntimeCPUUsage() const { return m_RuntimeCPUUsage; }
+
+    // The decode values of lightmap 0's texture (its usage mode; its colour space only in linear
+    // colour space); those of usage 0 in gamma without a lightmap or its texture.
+    Vector4f GetLightmapDecodeValues() const;
+    // (5, 1, 0) when the active colour space is not gamma (0), else (5, 0.45454547, 0).
+    static Vector4f GetDefaultDecodeValues();
 
     // The scene events; registered when the class is initialised, removed at its clean-up.
     static void InitializeClass();

@@ -2,6 +2,9 @@
 #include <cstring>
 #include <functional>
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Tests/RendererTestSupport.h"
 #include "Runtime/Graphics/Texture.h"
@@ -376,5 +379,41 @@ TEST_F(LightmapSettingsTest, GlobalIlluminationSettingsDefaultsAndRealtimeEnviro
     EXPECT_FALSE(gi.UseRealtimeEnvironmentLighting());
     LightmapSettings& settings = New<LightmapSettings>();
     EXPECT_EQ(settings.GetRuntimeCPUUsage(), 25);
+}
+} // namespace
+
+namespace
+{
+int LinearColorSpace()
+{
+    return kLinearColorSpace;
+}
+int GammaColorSpace()
+{
+    return kGammaColorSpace;
+}
+
+TEST_F(LightmapSettingsTest, DecodeValuesFollowTheFirstLightmapAndTheColorSpace)
+{
+    LightmapSettings& settings = New<LightmapSettings>();
+    EXPECT_EQ(settings.GetLightmapDecodeValues(), GetTextureDecodeValues(0, false)) << "no lightmap";
+    LightmapTestTexture& texture = New<LightmapTestTexture>();
+    texture.SetUsageMode(kTexUsageLightmapRGBM);
+    texture.SetStoredColorSpace(1);
+    dynamic_array<LightmapData> lightmaps(kMemTempAlloc);
+    LightmapData data;
+    data.lightmap = PPtr<Texture>(&texture);
+    lightmaps.push_back(data);
+    settings.SetLightmaps(lightmaps);
+    {
+        ScopedEngineService<int (*)()> space(&EngineServices::activeColorSpace, &GammaColorSpace);
+        EXPECT_EQ(settings.GetLightmapDecodeValues(), Vector4f(5.0f, 1.0f, 0.0f, 1.0f));
+        EXPECT_EQ(LightmapSettings::GetDefaultDecodeValues(), Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f));
+    }
+    ScopedEngineService<int (*)()> space(&EngineServices::activeColorSpace, &LinearColorSpace);
+    EXPECT_EQ(settings.GetLightmapDecodeValues(), GetTextureDecodeValues(kTexUsageLightmapRGBM, true));
+    EXPECT_EQ(LightmapSettings::GetDefaultDecodeValues(), Vector4f(5.0f, 1.0f, 0.0f, 0.0f));
+    texture.SetStoredColorSpace(0);
+    EXPECT_EQ(settings.GetLightmapDecodeValues(), GetTextureDecodeValues(kTexUsageLightmapRGBM, false));
 }
 } // namespace
