@@ -198,8 +198,11 @@ bool EnlightenSceneMapping::GetTerrainChunkScaleOffset(int32_t terrainRendererIn
     const TerrainChunks terrain = GetTerrainChunks(terrainRendererInstanceID);
     if (terrain.firstSystem < 0 || terrain.numChunksInX <= 0 || terrain.numChunksInY <= 0)
         return false;
-    const int32_t chunkCount = terrain.numChunksInX * terrain.numChunksInY;
-    for (int32_t i = 0; i < chunkCount; ++i)
+    // Stored counts may be any size: the product is taken in 64 bits, and the walk ends at the
+    // last system there is.
+    const int64_t chunkCount = int64_t(terrain.numChunksInX) * terrain.numChunksInY;
+    const int64_t systemsLeft = int64_t(m_Systems.size()) - terrain.firstSystem;
+    for (int32_t i = 0; i < std::min(chunkCount, systemsLeft); ++i)
     {
         const EnlightenSystemInformation* system = SystemAt(terrain.firstSystem + i);
         if (system == nullptr)

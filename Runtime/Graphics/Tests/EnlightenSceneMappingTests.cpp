@@ -151,6 +151,15 @@ TEST(EnlightenSceneMappingTests, TerrainChunksGiveTheirScaleOffsetRowByRow)
     EXPECT_EQ(scaleOffset, Vector4f(0.25f, 0.5f, 0.0f, 0.0f));
     EXPECT_FALSE(mapping.GetTerrainChunkScaleOffset(300, HashOf(99), scaleOffset));
     EXPECT_FALSE(mapping.GetTerrainChunkScaleOffset(301, HashOf(15), scaleOffset));
+    // Stored chunk counts whose product does not fit 32 bits, or that outnumber the systems.
+    mapping.GetTerrainChunksInformation()[0].numChunksInX = 65536;
+    mapping.GetTerrainChunksInformation()[0].numChunksInY = 32768;
+    ASSERT_TRUE(mapping.GetTerrainChunkScaleOffset(300, HashOf(15), scaleOffset));
+    EXPECT_EQ(scaleOffset.z, 5.0f / 65536.0f);
+    EXPECT_FALSE(mapping.GetTerrainChunkScaleOffset(300, HashOf(99), scaleOffset));
+    mapping.GetTerrainChunksInformation()[0].numChunksInX = 4;
+    mapping.GetTerrainChunksInformation()[0].numChunksInY = 2;
+
     int32_t nx = 0, ny = 0;
     ASSERT_TRUE(mapping.GetTerrainChunksByInputHash(HashOf(10), nx, ny));
     EXPECT_EQ(nx, 4);
