@@ -33,6 +33,12 @@ int32_t ClampAntiAliasing(int32_t samples)
     return 8;
 }
 
+// At least `minimum`; a stored NaN becomes the minimum too.
+float AtLeast(float value, float minimum)
+{
+    return value >= minimum ? value : minimum;
+}
+
 // 1..4 with 3 turned into 2.
 int32_t ClampOneTwoFour(int32_t value)
 {
@@ -121,8 +127,8 @@ QualitySetting QualitySetting::Builtin(int32_t level)
 void QualitySetting::Clamp()
 {
     pixelLightCount = std::max(pixelLightCount, 0);
-    shadowDistance = std::max(shadowDistance, 0.0f);
-    shadowNearPlaneOffset = std::max(shadowNearPlaneOffset, 0.0f);
+    shadowDistance = AtLeast(shadowDistance, 0.0f);
+    shadowNearPlaneOffset = AtLeast(shadowNearPlaneOffset, 0.0f);
     shadows = std::clamp(shadows, 0, 2);
     shadowResolution = std::clamp(shadowResolution, 0, 3);
     shadowProjection = std::clamp(shadowProjection, 0, 1);
@@ -132,7 +138,7 @@ void QualitySetting::Clamp()
     textureQuality = std::clamp(textureQuality, 0, 10);
     anisotropicTextures = std::clamp(anisotropicTextures, 0, 2);
     vSyncCount = std::clamp(vSyncCount, 0, 2);
-    lodBias = std::max(lodBias, 0.01f);
+    lodBias = AtLeast(lodBias, 0.01f);
     maximumLODLevel = std::clamp(maximumLODLevel, 0, 7);
 }
 
@@ -300,7 +306,7 @@ void QualitySettings::SetShadowDistance(float value)
     if (m_QualitySettings.empty())
         return;
     m_QualitySettings[size_t(ClampIndex(m_CurrentQuality, m_QualitySettings.size()))].shadowDistance =
-        std::max(value, 0.0f);
+        AtLeast(value, 0.0f);
 }
 
 template <class TransferFunction> void QualitySettings::Transfer(TransferFunction& transfer)

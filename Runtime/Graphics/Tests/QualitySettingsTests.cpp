@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <limits>
 #include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Graphics/GlobalTextureSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -143,11 +144,11 @@ TEST_F(QualitySettingsTest, TheConsistencyCheckClampsEveryLevel)
     wild.shadowResolution = -2;
     wild.shadowProjection = 5;
     wild.shadowDistance = -3.0f;
-    wild.shadowNearPlaneOffset = -1.0f;
     wild.textureQuality = 11;
     wild.anisotropicTextures = 3;
     wild.vSyncCount = 4;
-    wild.lodBias = 0.0f;
+    wild.lodBias = std::numeric_limits<float>::quiet_NaN(); // a broken file
+    wild.shadowNearPlaneOffset = std::numeric_limits<float>::quiet_NaN();
     wild.maximumLODLevel = 8;
     levels.push_back(wild);
     settings.SetLevels(levels);
