@@ -1,13 +1,13 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include <algorithm>
 #include <cstring>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Graphics/GlobalTextureSettings.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Serialize/Serialize.h"
-#include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -46,7 +46,7 @@ int32_t ClampOneTwoFour(int32_t value)
     return value == 3 ? 2 : value;
 }
 
-void ApplyAfterSceneLoad(int32_t, AwakeFromLoadQueue&, int32_t)
+void ReapplyQualityLevel()
 {
     if (QualitySettings* settings = GetQualitySettingsPtr())
         settings->ApplySettings(-1, false);
@@ -363,12 +363,12 @@ QualitySettings* GetQualitySettingsPtr()
 
 void QualitySettings::InitializeClass()
 {
-    EngineCallbacks::Get().sceneLoaded.Register(&ApplyAfterSceneLoad);
+    GetEngineServices().reapplyQualityLevel = &ReapplyQualityLevel;
 }
 
 void QualitySettings::CleanupClass()
 {
-    EngineCallbacks::Get().sceneLoaded.Unregister(&ApplyAfterSceneLoad);
+    GetEngineServices().reapplyQualityLevel = nullptr;
 }
 
 void RegisterClass_QualitySettings()

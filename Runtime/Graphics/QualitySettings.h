@@ -121,8 +121,8 @@ public:
     // A negative distance is stored as 0.
     void SetShadowDistance(float value);
 
-    // A finished scene load applies the current level again (registered when the class is
-    // initialised, removed at its clean-up).
+    // The post-load step of scene loads applies the current level again
+    // (EngineServices::reapplyQualityLevel, filled while the class is initialised).
     static void InitializeClass();
     static void CleanupClass();
 

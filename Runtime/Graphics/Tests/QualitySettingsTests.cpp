@@ -6,8 +6,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/PlayerPrefs.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
-#include "Runtime/Utilities/EngineCallbacks.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/FakeScreenManager.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -106,14 +105,14 @@ TEST_F(QualitySettingsTest, LoadingTakesTheStoredPreferenceClamped)
     EXPECT_EQ(m_Screen->reapplyCount, 0) << "loading applies nothing expensive";
 }
 
-TEST_F(QualitySettingsTest, AFinishedSceneLoadAppliesTheCurrentLevelAgain)
+TEST_F(QualitySettingsTest, ThePostLoadStepAppliesTheCurrentLevelAgain)
 {
     QualitySettings& settings = NewSettings();
     settings.SetCurrentIndex(0, false);
     SetManagerPtrInContext(ManagerContext::kQualitySettings, &settings);
     SetGlobalTextureMipLimit(9, false);
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    EngineCallbacks::Get().sceneLoaded.Invoke(1, queue, 1);
+    ASSERT_NE(GetEngineServices().reapplyQualityLevel, nullptr);
+    GetEngineServices().reapplyQualityLevel();
     EXPECT_EQ(GetGlobalTextureMipLimit(), 1);
     SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
 }
