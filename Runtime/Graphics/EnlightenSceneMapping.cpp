@@ -66,6 +66,16 @@ SK_INSTANTIATE_TRANSFER(EnlightenSystemInformation)
 SK_INSTANTIATE_TRANSFER(EnlightenSystemAtlasInformation)
 SK_INSTANTIATE_TRANSFER(EnlightenTerrainChunksInformation)
 
+namespace
+{
+// Stored indices may hold any value: renumbering wraps them instead of overflowing (an index out
+// of range stays a non-match whatever it becomes).
+int32_t Moved(int32_t index, int64_t delta)
+{
+    return int32_t(uint32_t(index) + uint32_t(uint64_t(delta)));
+}
+} // namespace
+
 int32_t FindSceneRange(const dynamic_array<SceneRange>& ranges, int32_t sceneHandle)
 {
     for (size_t i = 0; i < ranges.size(); ++i)
@@ -242,23 +252,23 @@ void EnlightenSceneMapping::Append(int32_t sceneHandle, const EnlightenSceneMapp
     AddSceneRange(m_SceneRanges, sceneHandle, systemOffset, int32_t(other.m_Systems.size()));
     for (EnlightenRendererInformation renderer : other.m_Renderers)
     {
-        renderer.systemId += systemOffset;
+        renderer.systemId = Moved(renderer.systemId, systemOffset);
         m_Renderers.push_back(renderer);
     }
     for (EnlightenSystemInformation system : other.m_Systems)
     {
         system.rendererIndex += rendererOffset;
-        system.atlasIndex += atlasOffset;
+        system.atlasIndex = Moved(system.atlasIndex, atlasOffset);
         m_Systems.push_back(system);
     }
     for (EnlightenSystemAtlasInformation atlas : other.m_SystemAtlases)
     {
-        atlas.firstSystemId += systemOffset;
+        atlas.firstSystemId = Moved(atlas.firstSystemId, systemOffset);
         m_SystemAtlases.push_back(atlas);
     }
     for (EnlightenTerrainChunksInformation terrain : other.m_TerrainChunks)
     {
-        terrain.firstSystemId += systemOffset;
+        terrain.firstSystemId = Moved(terrain.firstSystemId, systemOffset);
         m_TerrainChunks.push_back(terrain);
     }
     BuildRendererLookup();
@@ -272,11 +282,12 @@ IndexShift EnlightenSceneMapping::RemoveSceneRange(int32_t rangeIndex)
     const bool wasLast = size_t(rangeIndex) + 1 == m_SceneRanges.size();
     m_SceneRanges.erase(m_SceneRanges.begin() + rangeIndex);
     for (size_t i = size_t(rangeIndex); i < m_SceneRanges.size(); ++i)
-        m_SceneRanges[i].first -= range.count;
+        m_SceneRanges[i].first = Moved(m_SceneRanges[i].first, -int64_t(range.count));
 
     // The systems of the range, kept within the list.
     const int32_t first = std::clamp(range.first, 0, int32_t(m_Systems.size()));
-    const int32_t end = std::clamp(range.first + std::max(range.count, 0), first, int32_t(m_Systems.size()));
+    const int32_t end = int32_t(std::clamp<int64_t>(int64_t(range.first) + std::max(range.count, 0), first,
+                                                    int64_t(m_Systems.size())));
     const int32_t removedSystems = end - first;
     int32_t firstAtlasAfter = 0, removedAtlases = 0;
     if (removedSystems > 0)
@@ -294,7 +305,8 @@ IndexShift EnlightenSceneMapping::RemoveSceneRange(int32_t rangeIndex)
             maxAtlas = std::max(maxAtlas, m_Systems[size_t(i)].atlasIndex);
         }
         const int32_t atlasBegin = std::clamp(minAtlas, 0, int32_t(m_SystemAtlases.size()));
-        const int32_t atlasEnd = std::clamp(maxAtlas + 1, atlasBegin, int32_t(m_SystemAtlases.size()));
+        const int32_t atlasEnd =
+            int32_t(std::clamp<int64_t>(int64_t(maxAtlas) + 1, atlasBegin, int64_t(m_SystemAtlases.size())));
         removedAtlases = atlasEnd - atlasBegin;
         firstAtlasAfter = atlasEnd;
 
@@ -303,14 +315,14 @@ IndexShift EnlightenSceneMapping::RemoveSceneRange(int32_t rangeIndex)
         m_SystemAtlases.erase(m_SystemAtlases.begin() + atlasBegin, m_SystemAtlases.begin() + atlasEnd);
 
         for (size_t i = rendererBegin; i < m_Renderers.size(); ++i)
-            m_Renderers[i].systemId -= removedSystems;
+            m_Renderers[i].systemId = Moved(m_Renderers[i].systemId, -removedSystems);
         for (size_t i = size_t(first); i < m_Systems.size(); ++i)
         {
             m_Systems[i].rendererIndex -= removedRenderers;
-            m_Systems[i].atlasIndex -= removedAtlases;
+            m_Systems[i].atlasIndex = Moved(m_Systems[i].atlasIndex, -removedAtlases);
         }
         for (size_t i = size_t(atlasBegin); i < m_SystemAtlases.size(); ++i)
-            m_SystemAtlases[i].firstSystemId -= removedSystems;
+            m_SystemAtlases[i].firstSystemId = Moved(m_SystemAtlases[i].firstSystemId, -removedSystems);
         size_t kept = 0;
         for (size_t i = 0; i < m_TerrainChunks.size(); ++i)
         {
@@ -318,7 +330,7 @@ IndexShift EnlightenSceneMapping::RemoveSceneRange(int32_t rangeIndex)
             if (terrain.firstSystemId >= first && terrain.firstSystemId < end)
                 continue;
             if (terrain.firstSystemId >= end)
-                terrain.firstSystemId -= removedSystems;
+                terrain.firstSystemId = Moved(terrain.firstSystemId, -removedSystems);
             m_TerrainChunks[kept++] = terrain;
         }
         m_TerrainChunks.resize_uninitialized(kept);

@@ -242,8 +242,8 @@ IndexShift LightmapSettings::RemoveSceneLightmaps(int32_t sceneHandle)
         return IndexShift();
     const SceneRange range = m_SceneLightmapRanges[size_t(index)];
     const int32_t first = std::clamp(range.first, 0, int32_t(m_Lightmaps.size()));
-    const int32_t end =
-        std::clamp(range.first + std::max(range.count, 0), first, int32_t(m_Lightmaps.size()));
+    const int32_t end = int32_t(std::clamp<int64_t>(int64_t(range.first) + std::max(range.count, 0), first,
+                                                    int64_t(m_Lightmaps.size())));
     m_Lightmaps.erase(m_Lightmaps.begin() + first, m_Lightmaps.begin() + end);
     m_SceneLightmapRanges.erase(m_SceneLightmapRanges.begin() + index);
     for (size_t i = size_t(index); i < m_SceneLightmapRanges.size(); ++i)
