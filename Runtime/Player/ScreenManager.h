@@ -46,7 +46,7 @@ public:
     // Changes the screen at once; false when the platform cannot (the base cannot).
     virtual bool SetResolutionImmediate(int32_t width, int32_t height, int32_t fullscreen,
                                         int32_t refreshRate);
-    // Called by the frame renderer once per rendered frame.
+    // A per-frame hook for the platform's screen; nothing by default.
     virtual void FrameRendered() {}
     // The resolutions the screen offers; none by default.
     virtual dynamic_array<ScreenResolution> GetResolutions() const;
