@@ -5,6 +5,7 @@
 #include "Platform/Device/DeviceRotation.h"
 #include "Platform/Device/IdleTimer.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/ScreenOrientation.h"
 #include "TestSupport/FakeScreenManager.h"
@@ -269,4 +270,29 @@ TEST_F(ScreenManagerIPhoneTest, ApplyingARequestChangesNothingBeyondTheRecordedR
     UpdateScreenSize(1136, 640, kLandscapeLeft);
     EXPECT_EQ(m_Screen.GetWidth(), 568);
     EXPECT_EQ(m_Screen.GetHeight(), 320);
+}
+
+TEST(ScreenManagerTests, PausingAndLosingFocusLeaveTheScreenAndForbidTheCursorLock)
+{
+    FakeScreenManager* screen =
+        new (LabelNewTag{kMemManager, alignof(FakeScreenManager), __FILE__, __LINE__}) FakeScreenManager();
+    SetScreenManager(screen);
+    screen->SetFocused(true);
+    screen->cursorLockState = 1;
+    NotifyApplicationFocus(true);
+    EXPECT_TRUE(screen->GetCursorLockAllowed());
+    NotifyApplicationFocus(false);
+    EXPECT_FALSE(screen->GetCursorLockAllowed());
+    EXPECT_EQ(screen->cursorLockState, 0);
+    EXPECT_TRUE(screen->GetFocused()) << "losing the focus keeps the pointer where it is";
+
+    screen->SetCursorLockAllowed(true);
+    screen->cursorLockState = 1;
+    PlayerPauseFromPlatform(true);
+    EXPECT_FALSE(screen->GetFocused());
+    EXPECT_FALSE(screen->GetCursorLockAllowed());
+    EXPECT_EQ(screen->cursorLockState, 0);
+    PlayerPauseFromPlatform(false);
+    ResetPlayerPauseState();
+    ReleaseScreenManager();
 }
