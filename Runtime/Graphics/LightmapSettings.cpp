@@ -59,6 +59,21 @@ void OnSceneLoadedEvent(int32_t sceneHandle, AwakeFromLoadQueue& queue, int32_t 
     active->OnSceneLoaded(sceneHandle, objects, loadMode);
 }
 
+// The settings that were active at the last change of the active scene (instance id), still
+// alive when the active scene changes again unless their scene was unloaded before.
+int32_t s_LastActiveSettingsID = 0;
+
+// A new active scene's settings take over everything the previous active settings hold: the
+// lightmaps of every loaded scene were appended there, and the renderers' indices point into them.
+void OnActiveSceneChangedEvent(int32_t previousHandle, int32_t newHandle)
+{
+    LightmapSettings* active = GetLightmapSettingsPtr();
+    Object* previous = Object::IDToPointer(s_LastActiveSettingsID);
+    if (active != nullptr && previous != nullptr && previous != active && previous->Is<LightmapSettings>())
+        active->CopyFrom(*static_cast<LightmapSettings*>(previous));
+    s_LastActiveSettingsID = active != nullptr ? active->GetInstanceID() : 0;
+}
+
 void OnSceneUnloadedEvent(int32_t sceneHandle)
 {
     if (LightmapSettings* active = GetLightmapSettingsPtr())
@@ -421,12 +436,16 @@ void LightmapSettings::InitializeClass()
 {
     EngineCallbacks::Get().sceneLoaded.Register(&OnSceneLoadedEvent);
     EngineCallbacks::Get().sceneUnloaded.Register(&OnSceneUnloadedEvent);
+    EngineCallbacks::Get().activeSceneChanged.Register(&OnActiveSceneChangedEvent);
+    s_LastActiveSettingsID = 0;
 }
 
 void LightmapSettings::CleanupClass()
 {
     EngineCallbacks::Get().sceneLoaded.Unregister(&OnSceneLoadedEvent);
     EngineCallbacks::Get().sceneUnloaded.Unregister(&OnSceneUnloadedEvent);
+    EngineCallbacks::Get().activeSceneChanged.Unregister(&OnActiveSceneChangedEvent);
+    s_LastActiveSettingsID = 0;
 }
 
 LightmapSettings* GetLightmapSettingsPtr()

@@ -150,7 +150,8 @@ public:
     // was unloaded; the scene events call these with the scene's objects.
     void OnSceneLoaded(int32_t sceneHandle, const dynamic_array<Object*>& sceneObjects, int32_t loadMode);
     void OnSceneUnloaded(int32_t sceneHandle);
-    // Takes another scene's settings over (when the active scene changes).
+    // Takes another scene's settings over: when the active scene changes, the new active settings
+    // take those of the previous active scene (while they are alive).
     void CopyFrom(LightmapSettings& source);
 
     const dynamic_array<LightmapData>& GetLightmaps() const { return m_Lightmaps; }

@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "TestSupport/LogCapture.h"
@@ -179,6 +181,32 @@ TEST_F(LightmapSettingsTest, UnloadingTheFirstOfTwoScenesMovesTheSecondsRenderer
 
     active.OnSceneUnloaded(9); // no lightmaps of its own
     EXPECT_EQ(a.GetLightmapIndex(), 0);
+}
+
+TEST_F(LightmapSettingsTest, UnloadingTheActiveSceneHandsItsLightmapsToTheNextActiveOne)
+{
+    // Scene 1 is active with 3 lightmaps; scene 2 was loaded next to it with 2 (its renderers
+    // then point at 3 and 4). Unloading scene 1 makes scene 2 active first, then unloads 1.
+    LightmapSettings& first = New<LightmapSettings>();
+    LightmapSettings& second = SceneSettings(2);
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, &first);
+    EngineCallbacks::Get().activeSceneChanged.Invoke(0, 1);
+    const dynamic_array<LightmapData> three = Lightmaps(3), two = Lightmaps(2);
+    first.AppendLightmaps(1, three.data(), 3);
+    first.AppendLightmaps(2, two.data(), 2);
+    TestRenderer& a = NewRenderer(3, 0xFFFF);
+    TestRenderer& b = NewRenderer(4, 0xFFFF);
+
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, &second);
+    EngineCallbacks::Get().activeSceneChanged.Invoke(0, 2);
+    EXPECT_EQ(second.GetLightmaps().size(), 5u) << "the new active settings hold every loaded lightmap";
+    EXPECT_EQ(second.GetSharedData().textureIDs.size(), 5u);
+    EngineCallbacks::Get().sceneUnloaded.Invoke(1);
+    EXPECT_EQ(second.GetLightmaps().size(), 2u);
+    EXPECT_EQ(a.GetLightmapIndex(), 0);
+    EXPECT_EQ(b.GetLightmapIndex(), 1);
+    EXPECT_EQ(first.GetLightmaps().size(), 5u) << "the unloaded scene's settings are left as they were";
+    SetManagerPtrInContext(ManagerContext::kLightmapSettings, nullptr);
 }
 
 TEST_F(LightmapSettingsTest, AMissingLightmapTextureIsDrawnBlack)
