@@ -4,8 +4,8 @@
 // one StartEngine call whose options
 // carry the arguments, the data folder and the device root (printing each module as it starts; the
 // scene level loads the global managers and the first scene from the data folder), runs the player
-// loop for the asked number of frames on an iPhone-sized landscape screen, shuts the player down
-// (OnApplicationQuit, scenes unloaded), prints the memory used per label and stops the engine
+// loop for the asked number of frames on a headless screen (1136 x 640 unless the options size it), shuts the
+// player down (OnApplicationQuit, scenes unloaded), prints the memory used per label and stops the engine
 // again, modules in reverse order, then the script runtime. Exit code 0 after a full run; 1 when an option is
 // invalid or the engine cannot start (a start stage that cannot do its job, such as loading the data).
 #include <cerrno>
@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 #include "Platform/Device/DeviceFolders.h"
+#include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/PlayerDataFolder.h"
@@ -34,6 +35,9 @@ void QorvRegisterProgram();
 namespace
 {
 constexpr const char* kFramesOption = "frames";
+constexpr const char* kScreenWidthOption = "screen-width";
+constexpr const char* kScreenHeightOption = "screen-height";
+constexpr long kMaxScreenSide = 16384;
 constexpr long kDefaultFrames = 60;
 constexpr long kMaxFrames = 100000000;
 
@@ -47,6 +51,8 @@ struct KnownOption
 // are accepted here and change nothing in a headless player.
 constexpr KnownOption kKnownOptions[] = {
     {kFramesOption, true},
+    {kScreenWidthOption, true},
+    {kScreenHeightOption, true},
     {kDeviceRootOption, true},
     {kDataFolderOption, true},
     {CommandLineOption::kBatchmode, false},
@@ -133,6 +139,31 @@ bool ReadFrameCount(int argc, char** argv, long& frames)
     return true;
 }
 
+// The headless screen: the pbuffer the render device draws into, sized by "-screen-width" and
+// "-screen-height" (each alone keeps the other side). False (refused with the value) for anything
+// but a whole number from 1 to kMaxScreenSide.
+bool ReadScreenSize(int argc, char** argv)
+{
+    int32_t size[2];
+    GetGLESSurfaceSize(size[0], size[1]);
+    const char* const options[2] = {kScreenWidthOption, kScreenHeightOption};
+    for (int side = 0; side < 2; ++side)
+    {
+        const char* text = FindOptionValue(argc, argv, options[side]);
+        if (text == nullptr)
+            continue;
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text, &end, 10);
+        SK_REFUSE_IF(text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value < 1 ||
+                         value > kMaxScreenSide,
+                     false, "Invalid value for -%s: '%s' (expected a whole number from 1 to %ld)",
+                     options[side], text, kMaxScreenSide);
+        size[side] = int32_t(value);
+    }
+    return SetGLESSurfaceSize(size[0], size[1]);
+}
+
 // The folder that stands in for the device's sandbox: "-device-root", else null (the default
 // root). A "-device-root" without a folder is reported and the default root is used.
 const char* ChooseDeviceRoot(int argc, char** argv)
@@ -206,7 +237,7 @@ int main(int argc, char** argv)
 {
     WarnAboutUnknownArguments(argc, argv);
     long frames;
-    if (!ReadFrameCount(argc, argv, frames))
+    if (!ReadFrameCount(argc, argv, frames) || !ReadScreenSize(argc, argv))
         return 1;
     // The data folder: the one "-data-folder" names, else "Data" beside the player (the build
     // writes it). The engine's start fails when it is not a folder.
@@ -232,8 +263,11 @@ int main(int argc, char** argv)
     }
     std::printf("Skarrow player%s\n", IsBatchmode() ? " (batch mode)" : "");
     std::printf("Device folders under %s\n", GetDeviceRootFolder().c_str());
-    // The headless display: an iPhone-sized landscape screen.
-    UpdateScreenSize(1136, 640, kLandscapeLeft);
+    // The headless display: the pbuffer's size, landscape unless it is higher than wide.
+    int32_t screenWidth = 0, screenHeight = 0;
+    GetGLESSurfaceSize(screenWidth, screenHeight);
+    const int32_t orientation = UpdateScreenSize(screenWidth, screenHeight, kLandscapeLeft);
+    std::printf("Screen %dx%d, orientation %d\n", int(screenWidth), int(screenHeight), int(orientation));
     PrintLoadedScenes();
 
     for (long frame = 0; frame < frames; ++frame)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include "TestSupport/TempFolder.h"
@@ -171,5 +172,45 @@ TEST_F(PlayerRun, InvalidFrameCountsAreRefusedAsTheirValue)
         EXPECT_EQ(run.output.find("Unknown option"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Engine modules:"), std::string::npos) << "the engine did not start";
     }
+}
+// The headless screen is the pbuffer the options size; a screen higher than wide is portrait.
+TEST_F(PlayerRun, TheScreenTakesThePbufferSizeOfTheOptions)
+{
+    const RunResult run = Player({"-frames", "1", "-screen-width", "640", "-screen-height", "1136"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Screen 640x1136, orientation 2\n"), std::string::npos) << run.output;
+    const RunResult plain = Player({"-frames", "1", "-screen-height", "320"});
+    EXPECT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_NE(plain.output.find("Screen 1136x320, orientation 3\n"), std::string::npos) << plain.output;
+
+    for (const char* value : {"0", "wide", "16385"})
+    {
+        const RunResult refused = Player({"-frames", "1", "-screen-width", value});
+        EXPECT_EQ(refused.exitCode, 1) << refused.output;
+        EXPECT_NE(refused.output.find(std::string("Invalid value for -screen-width: '") + value + "'"),
+                  std::string::npos)
+            << refused.output;
+    }
+}
+// The data builder reads back what it wrote; a quality level the user's preferences hold must
+// not change what it reads.
+TEST_F(PlayerRun, TheDataBuilderIgnoresTheUsersPreferences)
+{
+    TempFolder home;
+    const std::string preferences = home.Path() + "/Skarrow/Library/Preferences";
+    ASSERT_EQ(std::system(("mkdir -p " + Quoted(preferences)).c_str()), 0);
+    FILE* file = std::fopen((preferences + "/defaults.prefs").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("SkarrowDefaults 1\n20 1\nVexelGraphicsQuality1\n", file);
+    std::fclose(file);
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+    const RunResult built = RunProgram(SKARROW_DATABUILDER_PATH, {m_Data.Path()});
+    if (previous != nullptr)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(built.exitCode, 0) << built.output;
 }
 } // namespace

@@ -24,6 +24,7 @@ enum : int32_t
     Texture = 27,
     Texture2D = 28,
     Mesh = 43,
+    QualitySettings = 47,
     Shader = 48,
     TextAsset = 49,
     TagManager = 78,
@@ -44,6 +45,7 @@ enum : int32_t
     ResourceManager = 147,
     NetworkManager = 149,
     PreloadData = 150,
+    LightmapSettings = 157,
     Texture2DArray = 187,
     Sprite = 213,
     RectTransform = 224, // UI::RectTransform

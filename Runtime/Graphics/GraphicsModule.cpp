@@ -1,11 +1,14 @@
-// Graphics assets: textures, render textures, materials and renderers. The object-model level
-// registers the classes (their class start-up creates the texture-id registry, the render-surface
-// owner map, the list of render textures and the renderer scene); the graphics level creates the
-// temporary render-texture pool; when it stops, the pool destroys its textures and every render
-// texture gives its surfaces back before the render device goes away.
+// Graphics assets: textures, render textures, materials, renderers, rect transforms, the quality
+// settings and the lightmap settings. The object-model level registers the classes (their class
+// start-up creates the texture-id registry, the render-surface owner map, the list of render
+// textures and the renderer scene); the graphics level creates the temporary render-texture pool;
+// when it stops, the pool destroys its textures and every render texture gives its surfaces back
+// before the render device goes away.
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RectTransform.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/TempBufferManager.h"
@@ -27,6 +30,8 @@ void RegisterGraphicsClasses()
     RegisterClass_Material();
     RegisterClass_Renderer();
     RegisterClass_RectTransform();
+    RegisterClass_QualitySettings();
+    RegisterClass_LightmapSettings();
 }
 
 bool StartGraphicsAssets()

@@ -154,7 +154,7 @@ void RendererSceneEndOfFramePhase()
 void ApplyResolutionPhase()
 {
     ScreenManager* screen = GetScreenManagerPtr();
-    if (screen != nullptr && screen->ApplyPendingResolution())
+    if (screen != nullptr && screen->ApplyRequestedResolution())
     {
         SetFramePresentPending(false);
         SetFramePresentForced(true);

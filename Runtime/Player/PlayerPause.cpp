@@ -3,6 +3,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/RTTI.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Transform/GameObjectUtility.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
@@ -16,6 +17,17 @@ void SendToEverything(MessageIdentifier& message, bool value)
 {
     MessageData data(value, &TypeContainer<bool>::rtti);
     SendMessageToEverything(message, data);
+}
+
+// A paused or unfocused player has no pointer inside its screen and may not lock the cursor.
+void LeaveScreen(bool pointerLeaves)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr)
+        return;
+    if (pointerLeaves)
+        screen->SetFocused(false);
+    screen->SetCursorLockAllowed(false);
 }
 } // namespace
 
@@ -37,12 +49,16 @@ PlayerPauseState GetPlayerPauseState()
 
 void PlayerPauseFromPlatform(bool paused)
 {
+    if (paused)
+        LeaveScreen(true);
     SendToEverything(kOnApplicationPause, paused);
     SetPlayerPauseState(paused ? kPlayerPaused : kPlayerRunning, true);
 }
 
 void NotifyApplicationFocus(bool focused)
 {
+    if (!focused)
+        LeaveScreen(false);
     if (!ManagerContextHasManager(ManagerContext::kBuildSettings))
         return;
     SendToEverything(kOnApplicationFocus, focused);

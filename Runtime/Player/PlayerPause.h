@@ -17,9 +17,11 @@ enum PlayerPauseState : int32_t
 void SetPlayerPauseState(PlayerPauseState state, bool notify);
 PlayerPauseState GetPlayerPauseState();
 // The platform's pause entry: "OnApplicationPause" (true or false) to every active game object
-// first, then the state 2 or 0 with notification.
+// first, then the state 2 or 0 with notification. Pausing also takes the pointer out of the
+// screen and forbids locking the cursor.
 void PlayerPauseFromPlatform(bool paused);
-// "OnApplicationFocus" with the flag to every active game object (when the build settings exist).
+// "OnApplicationFocus" with the flag to every active game object (when the build settings exist);
+// losing the focus also forbids locking the cursor.
 void NotifyApplicationFocus(bool focused);
 // The state goes back to running and the quit flags are cleared (engine stop; tests).
 void ResetPlayerPauseState();

@@ -1,4 +1,8 @@
 #include "Runtime/Player/PlayerPrefs.h"
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Runtime/Memory/Memory.h"
@@ -31,6 +35,26 @@ EngineString GetString(const char* key, const char* defaultValue)
 void SetString(const char* key, const char* value)
 {
     Store().SetString(EngineString(key), EngineString(value));
+}
+
+int32_t GetInt(const char* key, int32_t defaultValue)
+{
+    EngineString text;
+    if (!Store().GetString(EngineString(key), text) || text.empty())
+        return defaultValue;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (*end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
+        return defaultValue;
+    return int32_t(value);
+}
+
+void SetInt(const char* key, int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%d", int(value));
+    Store().SetString(EngineString(key), EngineString(text));
 }
 
 bool HasKey(const char* key)

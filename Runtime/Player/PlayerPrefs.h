@@ -9,6 +9,7 @@
 //   PlayerPrefs::Sync();
 //
 // Thread rules: any thread (the store locks); the first use and Release on the main thread.
+#include <cstdint>
 #include "Runtime/Memory/EngineString.h"
 
 namespace PlayerPrefs
@@ -16,6 +17,9 @@ namespace PlayerPrefs
 // The value stored for key, or defaultValue when there is none.
 EngineString GetString(const char* key, const char* defaultValue = "");
 void SetString(const char* key, const char* value);
+// Integers are stored as decimal text; a value that is no whole 32-bit number gives defaultValue.
+int32_t GetInt(const char* key, int32_t defaultValue = 0);
+void SetInt(const char* key, int32_t value);
 bool HasKey(const char* key);
 void DeleteKey(const char* key);
 // Writes the changes to the store's file; false (logged) when it cannot be written.

@@ -14,13 +14,20 @@ ScreenState s_Screen;
 constexpr int32_t kIdleTimerSleepTimeout = 15;
 } // namespace
 
-void ScreenManagerIPhone::SetResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate)
+void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullscreen,
+                                            int32_t refreshRate)
 {
-    ScreenManager::SetResolution(width, height, fullScreen, refreshRate);
+    ScreenManager::RequestResolution(width, height, fullscreen, refreshRate);
     s_Screen.requestedWidth = width;
     s_Screen.requestedHeight = height;
     AdaptResolutionToOrientation(GetRequestedOrientation(), s_Screen.requestedWidth,
                                  s_Screen.requestedHeight);
+}
+
+bool ScreenManagerIPhone::SetResolutionImmediate(int32_t width, int32_t height, int32_t fullscreen,
+                                                 int32_t refreshRate)
+{
+    return true;
 }
 
 ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const

@@ -3,7 +3,8 @@
 //
 // The platform layer reports the drawable size and the device orientation with UpdateScreenSize
 // on every change; scripts request resolutions and orientations through the screen manager. A
-// requested resolution is kept turned to the orientation; once set it is the current size.
+// requested resolution is recorded for the platform at once, kept turned to the orientation, and
+// becomes the current size with the platform's next report; applying it changes nothing more.
 //
 // Thread rules: main thread only.
 #include <cstdint>
@@ -25,7 +26,11 @@ struct ScreenState
 class ScreenManagerIPhone : public ScreenManager
 {
 public:
-    void SetResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override;
+    // Also records width and height as the platform's requested size, turned to the orientation.
+    void RequestResolution(int32_t width, int32_t height, int32_t fullscreen, int32_t refreshRate) override;
+    // The platform takes the size from the recorded request: answers true, changes nothing.
+    bool SetResolutionImmediate(int32_t width, int32_t height, int32_t fullscreen,
+                                int32_t refreshRate) override;
     ScreenResolution GetCurrentResolution() const override;
     // 15 while the system idle timer is enabled, -1 while the device is kept awake.
     int32_t GetSleepTimeout() const override;

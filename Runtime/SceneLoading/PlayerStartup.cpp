@@ -10,6 +10,7 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameManager.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Player/AudioInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerPause.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/SceneLoading/PreloadManager.h"
 #include "Runtime/SceneLoading/RuntimeSceneManager.h"
@@ -44,6 +46,15 @@ bool PlayerLoadGlobalManagers()
     {
         ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
+    }
+    // The screen takes the orientations the player settings allow and start in.
+    const PlayerSettings* player = GetPlayerSettingsPtr();
+    if (ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && player != nullptr)
+    {
+        const bool autoRotation[4] = {player->allowedAutorotateToPortrait, player->allowedAutorotateToPortraitUpsideDown,
+                                      player->allowedAutorotateToLandscapeRight,
+                                      player->allowedAutorotateToLandscapeLeft};
+        SetupScreenOrientation(*screen, autoRotation, player->defaultScreenOrientation);
     }
     EngineCallbacks::Get().globalManagersLoaded.Invoke();
     LoadGlobalManagers(error, kGlobalGameManagersFile, kGlobalGameManagersAssetsFile, 0xFFFFFFFFu);

@@ -7,6 +7,7 @@
 #include "Runtime/Player/RenderFrame.h"
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/Tests/PlayerLoopTestFixture.h"
+#include "TestSupport/FakeScreenManager.h"
 #include "TestSupport/FakeTimeManager.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/NullRenderDevice.h"
@@ -86,12 +87,12 @@ TEST_F(PlayerLoopPhasesTest, ADeviceThatCannotPresentAtOnceGetsTheFrameAtTheNext
 
 TEST_F(PlayerLoopPhasesTest, AnAppliedResolutionChangeForcesTheNextPresentAndDropsAPendingOne)
 {
-    SetScreenManager(new (LabelNewTag{kMemManager, alignof(ScreenManager), __FILE__, __LINE__})
-                         ScreenManager());
+    SetScreenManager(new (LabelNewTag{kMemManager, alignof(FakeScreenManager), __FILE__, __LINE__})
+                         FakeScreenManager());
     m_Device.canPresentNow = false;
     SetFramePresentForced(false);
     SetFramePresentPending(false);
-    GetScreenManager().RequestSetResolution(800, 600, 1, -1);
+    GetScreenManager().RequestResolution(800, 600, 1, -1);
     PlayerLoop(); // rendered, not presented; the resolution phase then drops it and forces the next
     EXPECT_EQ(GetScreenManager().GetWidth(), 800);
     EXPECT_FALSE(IsFramePresentPending());

@@ -42,6 +42,20 @@ TEST_F(PlayerPrefsTest, YesNoSettings)
     EXPECT_STREQ("no", PlayerPrefs::GetString("setting").c_str());
 }
 
+TEST_F(PlayerPrefsTest, IntegerSettingsReadOnlyWholeNumbers)
+{
+    PlayerPrefs::SetInt("level", -42);
+    EXPECT_EQ(PlayerPrefs::GetInt("level", 7), -42);
+    EXPECT_STREQ(PlayerPrefs::GetString("level").c_str(), "-42");
+    const char* unreadable[] = {"", "12x", "x", "4294967296", "1.5"};
+    for (const char* text : unreadable)
+    {
+        PlayerPrefs::SetString("level", text);
+        EXPECT_EQ(PlayerPrefs::GetInt("level", 7), 7) << text;
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("missing", 3), 3);
+}
+
 TEST_F(PlayerPrefsTest, PreferencesSurviveReleaseAndReopen)
 {
     SetPlayerPrefYesNo("sound", false);

@@ -2,10 +2,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include "Platform/Device/DeviceRotation.h"
 #include "Platform/Device/IdleTimer.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/ScreenOrientation.h"
+#include "TestSupport/FakeScreenManager.h"
 
 namespace
 {
@@ -78,7 +81,7 @@ TEST_F(ScreenManagerIPhoneTest, APortraitReportOfALandscapeSizeIsLandscape)
 TEST_F(ScreenManagerIPhoneTest, ARequestedPortraitResolutionBecomesLandscapeInLandscape)
 {
     UpdateScreenSize(1136, 640, kLandscapeLeft);
-    m_Screen.SetResolution(640, 1136, true, 60);
+    m_Screen.RequestResolution(640, 1136, 1, 60);
     EXPECT_EQ(GetScreenState().requestedWidth, 1136);
     EXPECT_EQ(GetScreenState().requestedHeight, 640);
     // The device then reports a smaller drawable: the request stays the current size.
@@ -100,7 +103,7 @@ TEST_F(ScreenManagerIPhoneTest, AnUnknownOrientationOnlyRecordsTheReportedSize)
 TEST_F(ScreenManagerIPhoneTest, AutoRotationKeepsTheRequestAndAnswersTheCurrentOrientation)
 {
     UpdateScreenSize(640, 1136, kPortrait);
-    m_Screen.SetResolution(1136, 640, true, 60); // turned to portrait
+    m_Screen.RequestResolution(1136, 640, 1, 60); // turned to portrait
     EXPECT_EQ(GetScreenState().requestedWidth, 640);
     m_Screen.SetRequestedOrientation(kAutoRotation);
     EXPECT_TRUE(IsAutoRotation());
@@ -151,25 +154,145 @@ TEST_F(ScreenManagerIPhoneTest, SettingTheScreenOrientationDirectlyOnlyPrints)
     EXPECT_EQ(m_Screen.GetScreenOrientation(), kPortrait);
 }
 
-TEST(ScreenManagerTests, AStoredRequestIsAppliedOnceWithMinusOneKeepingValues)
+TEST(ScreenManagerTests, ARequestAppliesOnceWithTheCurrentStateForWhatWasNotRequested)
 {
-    ScreenManager screen;
-    screen.SetResolution(1024, 768, true, 60);
-    EXPECT_FALSE(screen.ApplyPendingResolution());
-    screen.RequestSetResolution(800, -1, 0, -1);
-    EXPECT_TRUE(screen.HasPendingResolution());
-    EXPECT_TRUE(screen.ApplyPendingResolution());
-    EXPECT_EQ(screen.GetWidth(), 800);
-    EXPECT_EQ(screen.GetHeight(), 768);
-    EXPECT_FALSE(screen.IsFullScreen());
-    EXPECT_EQ(screen.GetRefreshRate(), 60);
-    EXPECT_FALSE(screen.ApplyPendingResolution());
+    struct Case
+    {
+        const char* what;
+        int32_t width, height, fullscreen, refreshRate;
+        FakeScreenManager::ResolutionCall expected;
+    } cases[] = {
+        {"width only", 800, -1, -1, -1, {800, 640, 0, 60}},
+        {"full screen 1", -1, -1, 1, 30, {1136, 640, 1, 30}},
+        {"full screen 2 is windowed", -1, -1, 2, -1, {1136, 640, 0, 60}},
+        {"full screen 0", 1024, 768, 0, 75, {1024, 768, 0, 75}},
+    };
+    for (const Case& c : cases)
+    {
+        FakeScreenManager screen(1136, 640);
+        screen.RequestResolution(c.width, c.height, c.fullscreen, c.refreshRate);
+        EXPECT_TRUE(screen.ApplyRequestedResolution()) << c.what;
+        ASSERT_EQ(screen.immediateCalls.size(), 1u) << c.what;
+        const FakeScreenManager::ResolutionCall& call = screen.immediateCalls[0];
+        EXPECT_EQ(call.width, c.expected.width) << c.what;
+        EXPECT_EQ(call.height, c.expected.height) << c.what;
+        EXPECT_EQ(call.fullscreen, c.expected.fullscreen) << c.what;
+        EXPECT_EQ(call.refreshRate, c.expected.refreshRate) << c.what;
+        EXPECT_FALSE(screen.HasRequestedResolution()) << c.what << ": the request is cleared";
+        EXPECT_FALSE(screen.ApplyRequestedResolution()) << c.what << ": applied once";
+        EXPECT_EQ(screen.immediateCalls.size(), 1u) << c.what;
+    }
+}
 
-    screen.RequestSetResolution(-1, -1, 1, 30);
-    screen.ApplyPendingResolution();
-    EXPECT_TRUE(screen.IsFullScreen()) << "1 is full screen";
-    EXPECT_EQ(screen.GetRefreshRate(), 30);
-    screen.RequestSetResolution(-1, -1, 7, -1);
-    screen.ApplyPendingResolution();
-    EXPECT_FALSE(screen.IsFullScreen()) << "any other value than 1 and -1 is windowed";
+TEST(ScreenManagerTests, WithoutARequestNothingIsCalled)
+{
+    FakeScreenManager screen;
+    EXPECT_FALSE(screen.ApplyRequestedResolution());
+    EXPECT_TRUE(screen.immediateCalls.empty());
+}
+
+TEST(ScreenManagerTests, ReapplyingRequestsTheCurrentStateWithThePendingValues)
+{
+    FakeScreenManager screen(1136, 640);
+    screen.RequestResolution(-1, 500, -1, -1);
+    screen.ReapplyResolution();
+    screen.ApplyRequestedResolution();
+    ASSERT_EQ(screen.immediateCalls.size(), 1u);
+    EXPECT_EQ(screen.immediateCalls[0].width, 1136);
+    EXPECT_EQ(screen.immediateCalls[0].height, 500);
+    EXPECT_EQ(screen.immediateCalls[0].fullscreen, 0);
+    EXPECT_EQ(screen.immediateCalls[0].refreshRate, 60);
+}
+
+TEST(ScreenManagerTests, DefaultOrientationsOfThePlayerSettingsBecomeOrientationCodes)
+{
+    const bool noRotation[4] = {false, false, false, false};
+    const struct
+    {
+        int32_t setting, expected;
+    } cases[] = {{0, kPortrait},
+                 {1, kPortraitUpsideDown},
+                 {2, kLandscapeRight},
+                 {3, kLandscapeLeft},
+                 {4, kAutoRotation},
+                 {5, 0},
+                 {-1, 0}};
+    for (const auto& c : cases)
+    {
+        FakeScreenManager screen;
+        SetupScreenOrientation(screen, noRotation, c.setting);
+        EXPECT_EQ(screen.GetOrientationRequest(), c.expected) << c.setting;
+    }
+}
+
+TEST(ScreenManagerTests, AutoRotationSwitchesSetTheirMaskBitsAndAskThePlatformEachTime)
+{
+    FakeScreenManager screen;
+    const uint64_t before = GetRotationAttemptCount();
+    const bool allowed[4] = {true, false, true, false}; // portrait, landscape right
+    SetupScreenOrientation(screen, allowed, 3);
+    EXPECT_EQ(screen.GetOrientationMask(), 1 | 8);
+    EXPECT_EQ(GetRotationAttemptCount(), before + 4);
+
+    screen.SetOrientationEnabled(2, false); // was not enabled
+    EXPECT_EQ(screen.GetOrientationMask(), 1 | 8);
+    EXPECT_EQ(GetRotationAttemptCount(), before + 5) << "the platform re-evaluates all the same";
+    screen.SetOrientationEnabled(8, false);
+    EXPECT_EQ(screen.GetOrientationMask(), 1);
+}
+
+TEST(ScreenManagerTests, FocusReappliesCursorVisibilityWithoutChangingTheStoredFlag)
+{
+    FakeScreenManager screen;
+    EXPECT_FALSE(screen.GetFocused());
+    screen.cursorLockState = 1;
+    screen.SetFocused(true);
+    EXPECT_TRUE(screen.GetFocused());
+    ASSERT_EQ(screen.cursorVisibleCalls.size(), 1u);
+    EXPECT_FALSE(screen.cursorVisibleCalls[0]) << "a locked cursor is hidden";
+    screen.cursorLockState = 0;
+    screen.SetFocused(false);
+    EXPECT_TRUE(screen.cursorVisibleCalls[1]);
+
+    screen.cursorLockState = 2;
+    screen.SetCursorLockAllowed(false);
+    EXPECT_FALSE(screen.GetCursorLockAllowed());
+    EXPECT_EQ(screen.cursorLockState, 0) << "losing the permission unlocks the cursor";
+}
+
+TEST_F(ScreenManagerIPhoneTest, ApplyingARequestChangesNothingBeyondTheRecordedRequest)
+{
+    UpdateScreenSize(1136, 640, kLandscapeLeft);
+    m_Screen.RequestResolution(568, 320, -1, -1);
+    EXPECT_EQ(GetScreenState().requestedWidth, 568) << "recorded for the platform at once";
+    EXPECT_TRUE(m_Screen.ApplyRequestedResolution());
+    EXPECT_EQ(m_Screen.GetWidth(), 1136) << "the platform's next report applies it";
+    UpdateScreenSize(1136, 640, kLandscapeLeft);
+    EXPECT_EQ(m_Screen.GetWidth(), 568);
+    EXPECT_EQ(m_Screen.GetHeight(), 320);
+}
+
+TEST(ScreenManagerTests, PausingAndLosingFocusLeaveTheScreenAndForbidTheCursorLock)
+{
+    FakeScreenManager* screen =
+        new (LabelNewTag{kMemManager, alignof(FakeScreenManager), __FILE__, __LINE__}) FakeScreenManager();
+    SetScreenManager(screen);
+    screen->SetFocused(true);
+    screen->cursorLockState = 1;
+    NotifyApplicationFocus(true);
+    EXPECT_TRUE(screen->GetCursorLockAllowed());
+    NotifyApplicationFocus(false);
+    EXPECT_FALSE(screen->GetCursorLockAllowed());
+    EXPECT_EQ(screen->cursorLockState, 0);
+    EXPECT_TRUE(screen->GetFocused()) << "losing the focus keeps the pointer where it is";
+
+    screen->SetCursorLockAllowed(true);
+    screen->cursorLockState = 1;
+    PlayerPauseFromPlatform(true);
+    EXPECT_FALSE(screen->GetFocused());
+    EXPECT_FALSE(screen->GetCursorLockAllowed());
+    EXPECT_EQ(screen->cursorLockState, 0);
+    PlayerPauseFromPlatform(false);
+    ResetPlayerPauseState();
+    ReleaseScreenManager();
 }

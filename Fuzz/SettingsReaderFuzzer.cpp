@@ -1,0 +1,115 @@
+// Reads arbitrary bytes as the stored fields of the quality settings or the lightmap settings
+// (first byte: bits 0-1 the read mode of ObjectTransferFuzzing.h, bit 2 the lightmap settings).
+// Quality settings: after the consistency check at least one level exists, the current index lies
+// among them and every value is inside its range (clamping again changes nothing). Lightmap
+// settings: the shared data has one texture pair per lightmap, every scene-mapping lookup stays
+// inside the arrays whatever indices were stored, and removing the whole mapping as one scene's
+// range empties it. What was read must write and read back the same bytes.
+#include <cstdint>
+#include <cstring>
+#include "Fuzz/ObjectTransferFuzzing.h"
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Objects/Object.h"
+
+namespace
+{
+using fuzzing::Check;
+
+// The stored bytes of a level: clamping is compared on them, so that a NaN in a value without a
+// range compares equal to itself.
+dynamic_array<uint8_t> LevelBytes(QualitySetting& level)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter memory(bytes);
+    StreamedWriter writer(0, kMemTempAlloc);
+    writer.GetCachedWriter().InitWrite(memory);
+    SerializeTraits<QualitySetting>::Transfer(level, writer);
+    writer.CompleteWriting();
+    return bytes;
+}
+
+template <class T> T* New()
+{
+    return SK_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+}
+
+void CheckQuality(const uint8_t* data, size_t size, int mode)
+{
+    QualitySettings* settings = New<QualitySettings>();
+    fuzzing::ReadObject(*settings, data, size, mode);
+    settings->CheckConsistency();
+    const dynamic_array<QualitySetting>& levels = settings->GetLevels();
+    Check(!levels.empty());
+    Check(settings->GetCurrentIndex() >= 0 && size_t(settings->GetCurrentIndex()) < levels.size());
+    for (const QualitySetting& level : levels)
+    {
+        QualitySetting stored = level;
+        QualitySetting clamped = level;
+        clamped.Clamp();
+        const dynamic_array<uint8_t> before = LevelBytes(stored), after = LevelBytes(clamped);
+        Check(before.size() == after.size() && std::memcmp(before.data(), after.data(), before.size()) == 0);
+    }
+    QualitySettings* copy = New<QualitySettings>();
+    fuzzing::CheckWritesBackUnchanged(*settings, *copy);
+    Object::DestroyAndFree(settings);
+    Object::DestroyAndFree(copy);
+}
+
+void CheckLightmaps(const uint8_t* data, size_t size, int mode)
+{
+    LightmapSettings* settings = New<LightmapSettings>();
+    fuzzing::ReadObject(*settings, data, size, mode);
+    LightmapSettings* copy = New<LightmapSettings>();
+    fuzzing::CheckWritesBackUnchanged(*settings, *copy);
+
+    settings->RebuildSharedData();
+    Check(settings->GetSharedData().textureIDs.size() == settings->GetLightmaps().size());
+    EnlightenSceneMapping& mapping = settings->GetEnlightenSceneMapping();
+    const int32_t systems = int32_t(mapping.GetSystems().size());
+    for (int32_t i = -1; i <= systems && i < 64; ++i)
+    {
+        mapping.GetRendererInformationForSystem(i);
+        mapping.GetSystemRendererCount(i);
+    }
+    Vector4f scaleOffset;
+    for (size_t i = 0; i < mapping.GetRenderers().size() && i < 64; ++i)
+    {
+        const int32_t id = mapping.GetRenderers()[i].renderer.GetInstanceID();
+        Check(mapping.GetRendererInformation(id) != nullptr);
+        mapping.GetInputSystemHashForRenderer(id);
+        mapping.GetTerrainChunks(id);
+        mapping.GetTerrainChunkScaleOffset(id, Hash128(), scaleOffset);
+    }
+    for (size_t i = 0; i < mapping.GetSystems().size() && i < 64; ++i)
+        mapping.GetSystemAtlasByInputHash(mapping.GetSystems()[i].inputSystemHash);
+    mapping.SetSingleSceneRange(1);
+    mapping.RemoveSceneRange(0);
+    Check(mapping.GetSystems().empty());
+    Check(mapping.GetSceneRanges().empty());
+
+    Object::DestroyAndFree(settings);
+    Object::DestroyAndFree(copy);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    EngineStartOptions options;
+    options.level = kEngineLevelObjectModel;
+    Check(StartEngine(options));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int mode = data[0] & 3;
+    if ((data[0] & 4) != 0)
+        CheckLightmaps(data + 1, size - 1, mode);
+    else
+        CheckQuality(data + 1, size - 1, mode);
+    return 0;
+}
