@@ -3,13 +3,13 @@
 // objects made by script code, and the required-components query of script classes. Its
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
-// abort-on-script-exception setting from the command line, and binds the engine's logging call for
-// scripts (VexelEngine.Debug::Log), and keeps the loader's type order table while it runs.
+// abort-on-script-exception setting from the command line, binds the engine side of the script
+// API's internal calls (Runtime/Cil/Bindings), and keeps the loader's type order table while it runs.
 #include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
-#include "Runtime/Cil/DebugBindings.h"
+#include "Runtime/Cil/Bindings/DebugBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
