@@ -9,6 +9,8 @@
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/Bindings/CilBehaviourBindings.h"
+#include "Runtime/Cil/Bindings/CoroutineBindings.h"
 #include "Runtime/Cil/Bindings/DebugBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
@@ -52,6 +54,8 @@ bool StartCil()
     Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
+    RegisterCilBehaviourBindings();
+    RegisterCoroutineBindings();
     RegisterDebugBindings();
     CreateTypeOrderTable();
     return true;

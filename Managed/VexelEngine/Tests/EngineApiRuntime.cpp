@@ -30,10 +30,11 @@ void EngineApiTest::SetUp()
     names.push_back(EngineString("VexelEngine.dll"));
     m_Manager->SetAssemblyNames(names);
     SetManagerPtrInContext(ManagerContext::kCilManager, m_Manager);
-    // The engine assembly lacks classes of the full table; their absence is logged here.
+    // The assemblies lack classes of the full tables; their absence is logged here.
     LogCapture quiet;
     m_Manager->AwakeFromLoad(0);
     GetCoreScriptingClasses();
+    GetCommonScriptingClasses();
 }
 
 void EngineApiTest::TearDown()
