@@ -12,6 +12,8 @@
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/DelayedInvokes.h"
+#include "Runtime/Cil/ManagedExceptionLog.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -260,6 +262,34 @@ TEST_F(CilBehaviourTest, StoppingAnEndedCoroutineLeavesItsRecordToTheHandle)
     Invoke(Method(EngineClass("Coroutine"), "Finalize", 0), handle, nullptr, &raised);
     EXPECT_EQ(raised, nullptr);
     EXPECT_EQ(Coroutine::GetLiveCount(), before);
+}
+
+// What a script method raises when the engine calls it reaches the log with the exception's managed
+// stack trace (frame lines "Namespace.Class::Method ()") and the behaviour as context.
+TEST_F(CilBehaviourTest, AnExceptionOfAScriptCallIsLoggedWithItsManagedStackTrace)
+{
+    ScriptingInvocation invocation(
+        m_Script, ScriptingMethodHandle{Member("StartCoroutine", {"System.String", "System.Object"}), 0});
+    invocation.AddObject(nullptr);
+    invocation.AddObject(nullptr);
+    invocation.objectInstanceIDContextForException = m_Behaviour->GetInstanceID();
+    LogCapture log;
+    QorvException* raised = nullptr;
+    invocation.Invoke(&raised);
+    ASSERT_NE(raised, nullptr);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    const CapturedLog& entry = log.Messages()[0];
+    EXPECT_EQ(entry.message.substr(0, entry.message.find('\n')), "NullReferenceException: (null)");
+    // Which frames the trace holds depends on how the compiler laid the calls out (a call in tail
+    // position leaves no frame); that it follows the heading as frame lines does not.
+    const size_t trace = entry.message.find('\n');
+    ASSERT_NE(trace, std::string::npos) << "no stack trace";
+    const std::string frame =
+        entry.message.substr(trace + 1, entry.message.find('\n', trace + 1) - trace - 1);
+    ASSERT_GT(frame.size(), 3u) << entry.message;
+    EXPECT_EQ(frame.substr(frame.size() - 3), " ()") << entry.message;
+    EXPECT_EQ(entry.mode, Scripting::kLogModeScriptException);
+    EXPECT_EQ(entry.instanceID, m_Behaviour->GetInstanceID());
 }
 
 TEST_F(CilBehaviourTest, TheGUILayoutSwitchAndPrintReachTheEngine)
