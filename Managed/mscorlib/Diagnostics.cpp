@@ -1,6 +1,7 @@
 // System.Diagnostics.StackTrace and StackFrame: the managed frames of the calling thread or of an
 // exception's trace, innermost first, each with its method. The runtime records no file or line.
 #include <cstring>
+#include <vector>
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -35,14 +36,13 @@ extern "C" void System_Diagnostics_StackTrace_ctor_Int32_Boolean(System_Diagnost
     while (innermost >= 0 && IsStackTraceMethod(frames[static_cast<size_t>(innermost)]))
         --innermost;
     innermost -= skipFrames > 0 ? skipFrames : 0;
-    const int32_t count = innermost >= 0 ? static_cast<int32_t>(innermost + 1) : 0;
 
-    // The frame list is the thread's own and is rewritten by the next walk: copy the methods out
-    // before anything else can walk the stack (the allocations below may run managed code).
-    QorvArray* methods = qorv::vm::Array::NewFromElementClass(qorv_defaults.intPtrClass, count);
-    for (int32_t i = 0; i < count; ++i)
-        qorv::vm::Array::Element<const QorvMethod*>(methods, static_cast<size_t>(i)) =
-            frames[static_cast<size_t>(innermost - i)];
+    // The frame list is the thread's own and is rewritten by its next walk: the methods are copied
+    // out before the allocations below, which may run managed code.
+    std::vector<const QorvMethod*> methods;
+    for (int64_t i = innermost; i >= 0; --i)
+        methods.push_back(frames[static_cast<size_t>(i)]);
+    const int32_t count = static_cast<int32_t>(methods.size());
 
     QorvClass* frameClass =
         qorv::vm::Class::FromName(qorv_defaults.corlib, "System.Diagnostics", "StackFrame");
@@ -51,11 +51,8 @@ extern "C" void System_Diagnostics_StackTrace_ctor_Int32_Boolean(System_Diagnost
     {
         auto* frame = reinterpret_cast<System_Diagnostics_StackFrame_t*>(qorv::vm::Object::New(frameClass));
         qorv::vm::Array::Element<System_Diagnostics_StackFrame_t*>(result, static_cast<size_t>(i)) = frame;
-        const QorvMethod* method =
-            qorv::vm::Array::Element<const QorvMethod*>(methods, static_cast<size_t>(i));
         frame->methodBase = reinterpret_cast<System_Reflection_MethodBase_t*>(
-            qorv::vm::Reflection::GetMethodObject(method, nullptr));
-        frame->lineNumber = 0;
+            qorv::vm::Reflection::GetMethodObject(methods[static_cast<size_t>(i)], nullptr));
     }
     self->frames = result;
     self->debugInfo = fNeedFileInfo;
