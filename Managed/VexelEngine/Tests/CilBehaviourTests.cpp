@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/Type.h"
@@ -105,6 +106,16 @@ protected:
         QorvObject* result = nullptr;
         EXPECT_EQ(Call(self, name, std::move(parameters), std::move(arguments), &result), nullptr) << name;
         return result != nullptr && *static_cast<bool*>(qorv::vm::Object::Unbox(result));
+    }
+
+    // Runs a coroutine handle's finalizer now and takes it off the collector's list: the runtime
+    // stops after each test, and a finalizer left registered would run in the next one's runtime.
+    void Finalize(QorvObject* handle)
+    {
+        QorvException* raised = nullptr;
+        Invoke(Method(EngineClass("Coroutine"), "Finalize", 0), handle, nullptr, &raised);
+        EXPECT_EQ(raised, nullptr);
+        qorv::gc::GarbageCollector::SuppressFinalize(handle);
     }
 
     DelayedCallManager* m_Calls = nullptr;
@@ -235,9 +246,8 @@ TEST_F(CilBehaviourTest, CoroutineCallsCheckTheirArgumentsThenTheReceiver)
     }
     StopCoroutine(*m_Behaviour, record);
     EXPECT_TRUE(Coroutine::Release(record));
-    QorvException* raised = nullptr;
-    Invoke(Method(EngineClass("Coroutine"), "Finalize", 0), handle, nullptr, &raised);
-    EXPECT_EQ(raised, nullptr);
+    Finalize(handle);
+    Finalize(emptyHandle);
 }
 
 // A script may keep the handle of a coroutine that has ended and stop it later: the record then
@@ -255,12 +265,9 @@ TEST_F(CilBehaviourTest, StoppingAnEndedCoroutineLeavesItsRecordToTheHandle)
     EXPECT_EQ(Coroutine::GetLiveCount(), before + 1) << "the record was freed under its handle";
 
     // The handle's finalizer lets go of the record, once.
-    QorvException* raised = nullptr;
-    Invoke(Method(EngineClass("Coroutine"), "Finalize", 0), handle, nullptr, &raised);
-    EXPECT_EQ(raised, nullptr);
+    Finalize(handle);
     EXPECT_EQ(Coroutine::GetLiveCount(), before);
-    Invoke(Method(EngineClass("Coroutine"), "Finalize", 0), handle, nullptr, &raised);
-    EXPECT_EQ(raised, nullptr);
+    Finalize(handle);
     EXPECT_EQ(Coroutine::GetLiveCount(), before);
 }
 
