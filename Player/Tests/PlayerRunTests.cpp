@@ -88,7 +88,10 @@ TEST_F(PlayerRun, TheFirstScenesScriptLogsItsLineEveryFrame)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Scripts: the script runtime runs on"), std::string::npos) << run.output;
     size_t position = 0;
-    for (const char* line : {"FrameLogger: frame 1 ", "FrameLogger: frame 2 ", "FrameLogger: frame 3 "})
+    // Each line is followed by the script's stack trace.
+    for (const char* line : {"FrameLogger: frame 1\nGame.FrameLogger:Update()\n",
+                             "FrameLogger: frame 2\nGame.FrameLogger:Update()\n",
+                             "FrameLogger: frame 3\nGame.FrameLogger:Update()\n"})
     {
         const size_t found = run.output.find(line, position);
         ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;

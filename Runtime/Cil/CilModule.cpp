@@ -4,10 +4,8 @@
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
 // abort-on-script-exception setting from the command line, registers the internal calls of the
-// program's table (the engine's logging call for scripts, VexelEngine.Debug::Log, among them), and
-// keeps the loader's type order table while it runs.
+// program's table (the bodies in Runtime/Cil/Bindings), and keeps the loader's type order table while it runs.
 #include "Libraries/libqorv/vm/Class.h"
-#include "Runtime/Cil/Bindings/EngineObjectBindings.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"

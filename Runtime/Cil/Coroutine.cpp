@@ -613,7 +613,9 @@ void StopCoroutineByEnumerator(CilBehaviour& behaviour, QorvObject* enumerator)
 
 void StopCoroutine(CilBehaviour& behaviour, Coroutine* coroutine)
 {
-    if (coroutine == nullptr)
+    // An ended coroutine has nothing left to stop; its record lives on only for the managed
+    // wrapper that still holds it, and another release would free it under that wrapper.
+    if (coroutine == nullptr || coroutine->IsDone())
         return;
     // Cancelling may drop the last reference; the record stays for the stop.
     coroutine->AddRef();

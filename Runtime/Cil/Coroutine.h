@@ -174,6 +174,7 @@ Coroutine* TryCreateCoroutine(CilBehaviour& behaviour, ScriptingMethodHandle met
 // continuation that matches, then the first listed coroutine that matches.
 void StopCoroutineByName(CilBehaviour& behaviour, const char* name);
 void StopCoroutineByEnumerator(CilBehaviour& behaviour, QorvObject* enumerator);
+// An ended coroutine (a record a managed wrapper still holds) is left alone.
 void StopCoroutine(CilBehaviour& behaviour, Coroutine* coroutine);
 // Every coroutine of the behaviour; deactivating a behaviour calls it.
 void StopAllCoroutinesOfBehaviour(CilBehaviour& behaviour);

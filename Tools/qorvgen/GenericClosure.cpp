@@ -391,6 +391,19 @@ void DeclarationAnalyzer::AssignSymbols()
     };
     for (size_t t = 0; t < m_Model.types.size(); ++t)
         m_Model.types[t].symbol = unique(Sanitize(m_Model.TypeFullName(static_cast<int32_t>(t))));
+    // The native bodies' names of engine internal calls are taken before any method symbol: a
+    // non-generic managed overload whose plain symbol is one of them takes the suffix "_Managed".
+    std::set<std::string> bodies;
+    for (size_t t = 0; t < m_Model.types.size(); ++t)
+    {
+        const ModelType& type = m_Model.types[t];
+        if (m_Model.assemblies[type.assembly].directInternalCalls)
+            continue;
+        for (int32_t m : type.methods)
+            if (m_Model.methods[m].implFlags & 0x1000)
+                bodies.insert(Sanitize(m_Model.TypeFullName(static_cast<int32_t>(t)) + "_" + m_Model.methods[m].name));
+    }
+    used.insert(bodies.begin(), bodies.end());
     for (size_t t = 0; t < m_Model.types.size(); ++t)
     {
         const ModelType& type = m_Model.types[t];
@@ -411,7 +424,10 @@ void DeclarationAnalyzer::AssignSymbols()
             // and calls the body takes the suffix.
             if ((method.implFlags & 0x1000) && !assembly.directInternalCalls)
                 symbol += kInternalCallWrapperSuffix;
-            method.symbol = unique(symbol);
+            else if (bodies.count(symbol) != 0 && method.genericParameters.empty())
+                symbol += "_Managed";
+            // A generic method's own symbol is only the stem of its instances' symbols.
+            method.symbol = bodies.count(symbol) != 0 ? symbol : unique(symbol);
             if (method.implFlags & 0x1000)
             {
                 method.externKind =

@@ -14,7 +14,7 @@
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
-#include "VexelEngine/Debug.h"
+#include "VexelEngine/DebugLogHandler.h"
 
 void QorvRegisterProgram();
 
@@ -94,13 +94,13 @@ TEST_F(InternalCallTableTest, NamesAreUniqueAndEachIsADeclaredExternMethod)
     }
 }
 
-// The body of VexelEngine.Debug::Log lives in the Cil module's static library and nothing but the
-// table refers to it: the managed call reaches it, so the table's reference linked it.
+// The body of VexelEngine.DebugLogHandler::Internal_Log lives in the Cil module's static library and
+// nothing but the table refers to it: the managed call reaches it, so the table's reference linked it.
 TEST_F(InternalCallTableTest, BodiesOfTheCilLibraryAreLinkedAndReachedThroughTheWrappers)
 {
     LogCapture log;
-    VexelEngine_Debug_Log_Wrapper(
-        reinterpret_cast<QorvObject*>(qorv::codegen::NewString("through the table")), nullptr);
+    VexelEngine_DebugLogHandler_Internal_Log_Wrapper(
+        3, qorv::codegen::NewString("through the table"), nullptr, nullptr);
     ASSERT_EQ(log.Messages().size(), 1u);
     EXPECT_EQ(log.Messages()[0].message, "through the table");
 }

@@ -11,7 +11,6 @@
 #include "Runtime/Cil/Coroutine.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Field.h"
-#include "Runtime/Cil/DebugBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -479,33 +478,6 @@ TEST_F(BehaviourLifecycle, ClearingTheWrapperOfAnInstanceWithoutANativePointerFi
     binding->clearNativeObjectPointer(instance);
     for (size_t i = sizeof(QorvObject); i < sizeof(memory); ++i)
         EXPECT_EQ(memory[i], 0xAB) << "byte " << i << " past the instance";
-}
-
-TEST_F(BehaviourLifecycle, DebugLogWritesTheMessagesText)
-{
-    struct Case
-    {
-        QorvObject* message;
-        const char* text;
-    };
-    QorvClass* klass = Script("LifecycleScript");
-    ASSERT_NE(klass, nullptr);
-    alignas(16) unsigned char memory[sizeof(QorvObject)] = {};
-    reinterpret_cast<QorvObject*>(memory)->klass = klass;
-    const Case cases[] = {
-        {reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8("FrameLogger: frame 7")),
-         "FrameLogger: frame 7"},
-        {nullptr, "Null"},
-        {reinterpret_cast<QorvObject*>(memory), "Scripts.LifecycleScript"},
-    };
-    for (const Case& c : cases)
-    {
-        LogCapture log;
-        VexelEngine_Debug_Log(c.message);
-        ASSERT_EQ(log.Messages().size(), 1u) << c.text;
-        EXPECT_EQ(log.Messages()[0].message, c.text);
-        EXPECT_EQ(log.Count(kLogTypeLog), 1u) << c.text;
-    }
 }
 
 TEST_F(BehaviourLifecycle, AGameObjectsBehaviourTakesOnlyBehaviourScriptsAndNamesItselfAfterItsGameObject)
