@@ -200,7 +200,8 @@ TEST_F(SerializationCommands, InheritedFieldsComeBeforeOwnAndReceiversOpenAndClo
 
     // A nested receiver has its own pair inside its block.
     EXPECT_EQ(Describe(Build<StreamedWriter>("ReceiverHolder", kSerializationKeyStreamedWriter)),
-              (std::vector<std::string>{"nested{3}", "[before]", "value", "[after]"}));
+              (std::vector<std::string>{"nested{3}", "[before]", "value", "[after]", "receivers{3}",
+                                        "[before]", "value", "[after]"}));
     // A nested class without fields keeps an empty header, except in the references-only list.
     EXPECT_EQ(Describe(Build<StreamedWriter>("EmptyHolder", kSerializationKeyStreamedWriter)),
               (std::vector<std::string>{"empty{0}"}));
