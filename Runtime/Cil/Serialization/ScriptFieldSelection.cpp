@@ -10,11 +10,14 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Type.h"
+#include "Runtime/Cil/CilBehaviourServices.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Threads/CurrentThread.h"
@@ -308,4 +311,26 @@ void DescribeScriptField(ScriptFieldDescriptor& out, QorvField* field)
     out.typeName = out.typeClass != nullptr ? out.typeClass->name : "";
     out.typeCode = field->type->type;
     out.offset = field->offset;
+}
+
+QorvClass* GetScriptGUIStyleClass()
+{
+    IIMGUIBehaviours* imgui = GetEngineServices().imguiBehaviours;
+    return imgui != nullptr ? imgui->GetGUIStyleClass() : nullptr;
+}
+
+void CallInternalOnAfterDeserialize(QorvObject* object)
+{
+    if (object == nullptr)
+        return;
+    QorvClass* style = GetScriptGUIStyleClass();
+    if (style == nullptr)
+        return;
+    ScriptingMethodHandle method =
+        Scripting::FindMethod(style, "InternalOnAfterDeserialize", -1, Scripting::kSearchInstanceOnly);
+    if (method.method == nullptr)
+        return;
+    ScriptingInvocation invocation(object, method);
+    QorvException* exception = nullptr;
+    invocation.Invoke(&exception);
 }

@@ -189,6 +189,12 @@ private:
     ScriptValueLocation m_ListHolder;
 };
 
+// The GUI module's style class (GetEngineServices().imguiBehaviours), or null without the module.
+QorvClass* GetScriptGUIStyleClass();
+// Calls the style class's instance method "InternalOnAfterDeserialize" on the object (readers call it
+// for every style they read); nothing for a null object, without the module or without the method.
+void CallInternalOnAfterDeserialize(QorvObject* object);
+
 // --- Commands ---------------------------------------------------------------------------------
 
 // What a command says about its field (empty for receiver commands).

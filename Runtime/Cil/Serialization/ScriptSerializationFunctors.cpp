@@ -483,6 +483,13 @@ FieldKindSelection SelectKind(const ScriptFieldInfo& info, SerializationCommandF
             selection.callback = &TransferValueField<TransferFunction, ColorRGBA32>;
         return selection;
     }
+    if (QorvClass* style = GetScriptGUIStyleClass(); style != nullptr && klass == style)
+    {
+        // Styles hold references to fonts and textures.
+        selection.decided = true;
+        selection.holdsReferences = true;
+        return selection;
+    }
     if (klass != nullptr && Class::IsEnum(klass))
     {
         selection.decided = true;

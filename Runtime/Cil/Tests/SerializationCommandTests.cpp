@@ -10,12 +10,14 @@
 #include <vector>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
+#include "Runtime/Cil/CilBehaviourServices.h"
 #include "Runtime/Cil/CilScriptCache.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
@@ -331,6 +333,43 @@ TEST_F(SerializationCommands, BooleanAndCharFieldsCarryTheirMetaFlagsAndWideEnum
         EXPECT_NE(Find(list, name), nullptr) << name;
     // A Color32 is one value, not a nested header over its four bytes.
     EXPECT_EQ(Find(list, "tint")->fields.subCommandCount, 0);
+}
+
+// A GUI module that reports the tests' Style class as its style class.
+class FakeStyleGUI : public IIMGUIBehaviours
+{
+public:
+    explicit FakeStyleGUI(QorvClass* style) : m_Style(style) {}
+    int32_t GetGUIOwnerID(QorvClass*) override { return 0; }
+    void AddGUIBehaviour(ListNode&, int32_t) override {}
+    void DoGUI(CilBehaviour&, ScriptingMethodRef, CilBehaviourGUIState&, int32_t) override {}
+    QorvClass* GetGUIStyleClass() override { return m_Style; }
+
+private:
+    QorvClass* m_Style;
+};
+
+TEST_F(SerializationCommands, TheStyleKindExistsOnlyWhileTheGUIModuleIsRegistered)
+{
+    QorvClass* style = TestClass("Style");
+    QorvObject* object = qorv_object_new(style);
+    const QorvField* calls = Class::GetFieldFromName(style, "afterReadCalls");
+    auto afterReadCalls = [&]
+    { return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(object) + calls->offset); };
+
+    // Without the module the class is one more nested serializable class.
+    EXPECT_EQ(Describe(Build<StreamedWriter>("StyleHolder", kSerializationKeyStreamedWriter)),
+              (std::vector<std::string>{"style{1}", "fontSize"}));
+    CallInternalOnAfterDeserialize(object);
+    EXPECT_EQ(afterReadCalls(), 0);
+
+    FakeStyleGUI gui(style);
+    ScopedEngineService<IIMGUIBehaviours*> registered(&EngineServices::imguiBehaviours, &gui);
+    // With it the field is a style: never walked as a nested class.
+    EXPECT_EQ(Find(Build<StreamedWriter>("StyleHolder", kSerializationKeyStreamedWriter), "style"), nullptr);
+    CallInternalOnAfterDeserialize(object);
+    EXPECT_EQ(afterReadCalls(), 1);
+    CallInternalOnAfterDeserialize(nullptr);
 }
 
 TEST_F(SerializationCommands, TheSetHoldsTheBuiltInKeysAndEveryEntryAHookAdds)

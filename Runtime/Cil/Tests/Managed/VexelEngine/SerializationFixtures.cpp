@@ -3,6 +3,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "VexelEngine/Inner.h"
 #include "VexelEngine/NestedReceiver.h"
+#include "VexelEngine/Style.h"
 #include "VexelEngine/CallbackReceiver.h"
 
 extern "C" void
@@ -36,4 +37,10 @@ SerializationTests_NestedReceiver_OnAfterDeserialize(SerializationTests_NestedRe
 extern "C" void SerializationTests_Inner_ctor(SerializationTests_Inner_t* self, const QorvMethod*)
 {
     self->value = 7;
+}
+
+extern "C" void SerializationTests_Style_InternalOnAfterDeserialize(SerializationTests_Style_t* self,
+                                                                    const QorvMethod*)
+{
+    self->afterReadCalls += 1;
 }
