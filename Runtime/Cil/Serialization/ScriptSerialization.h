@@ -19,10 +19,11 @@
 // element) is reached as buffer + value offset + field offset - kObjectHeaderSize.
 //
 // Thread rules: lists are built on whichever thread first asks for them (main or loading thread).
-// A set is published into its cache once by compare-and-swap; a thread that loses the race frees
-// its own set and uses the published one. A published set never changes and is read without locks
-// until its cache is destroyed. The hook registry is written during start-up only, before any
-// transfer, and read unlocked afterwards.
+// Invariant: a cache's set slot goes from null to one complete set exactly once (compare-and-swap,
+// release on publish, acquire on read), after which that set is only read until the cache is
+// destroyed; a set that loses the swap is freed by the thread that built it and is never seen by
+// another. The hook registry is written during start-up only, before any transfer, and read
+// unlocked afterwards.
 #include <cstddef>
 #include <cstdint>
 #include "Libraries/libqorv/vm/ClassLayout.h"
