@@ -232,6 +232,34 @@ TEST_F(SerializationTransfer, TheWriterLaysOutNestedClassesStructsArraysAndStrin
     ExpectFilledValues(converted, "converting reader");
 }
 
+TEST_F(SerializationTransfer, TheConvertingReaderConvertsOtherTypesAndLeavesAbsentFieldsAlone)
+{
+    QorvObject* legacy = New("Legacy");
+    Field<int16_t>(legacy, "before") = -2;
+    Field<int32_t>(legacy, "after") = 9;
+    const std::vector<uint8_t> bytes = Write(legacy, nullptr);
+    TypeTree tree(kMemTempAlloc);
+    GenerateTree(tree, legacy, nullptr);
+
+    QorvObject* carrier = New("Carrier");
+    QorvString* label = Scripting::NewStringFromUTF8("kept");
+    Field<QorvString*>(carrier, "label") = label;
+    Field<int32_t>(carrier, "point") = 11;
+    MemoryCacheReader memory(bytes.data(), bytes.size());
+    TypeTreeConvertingReader reader(tree, 0, kMemTempAlloc);
+    reader.InitRead(memory, 0, bytes.size());
+    TypeTreeConversionFunction converter = nullptr;
+    reader.BeginTransfer("Base", "Carrier", &converter);
+    TransferScriptObject(reader, carrier, carrier->klass, nullptr);
+    reader.EndTransfer();
+    reader.End();
+    EXPECT_EQ(Field<int32_t>(carrier, "before"), -2);
+    EXPECT_EQ(Field<int32_t>(carrier, "after"), 9);
+    EXPECT_EQ(Field<QorvString*>(carrier, "label"), label);
+    EXPECT_EQ(Field<int32_t>(carrier, "point"), 11);
+    EXPECT_EQ(Field<QorvArray*>(carrier, "items"), nullptr);
+}
+
 TEST_F(SerializationTransfer, TheTypeTreeShowsNestedClassesAndArraysOfThem)
 {
     QorvObject* carrier = New("Carrier");
