@@ -11,6 +11,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Runtime/Cil/CilBehaviourServices.h"
+#include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/CilScriptCache.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
@@ -170,6 +171,15 @@ TEST_F(SerializationCommands, AChainDeeperThanTheLimitWarnsOnceAndKeepsPrimitive
     EXPECT_STREQ(last.fields.field.name, "value");
     EXPECT_STREQ(last.fields.field.field->parent->name, "Level8");
     EXPECT_EQ(list.commands[0].fields.subCommandCount, 15);
+
+    // On the main thread the warning names the script asset of the class that declares the field.
+    CilScript* script = CreateCilScriptForClass(TestClass("Level8"));
+    ASSERT_NE(script, nullptr);
+    log.Clear();
+    Build<StreamedWriter>("DeepHolder", kSerializationKeyStreamedWriter);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].instanceID, script->GetInstanceID());
+    Object::DeleteObjectInternal(script);
 
     // A whole set reports once for all its lists.
     log.Clear();
