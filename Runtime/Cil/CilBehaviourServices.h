@@ -32,6 +32,10 @@ public:
     // Runs OnGUI of the behaviour's script object.
     virtual void DoGUI(CilBehaviour& behaviour, ScriptingMethodRef method, CilBehaviourGUIState& state,
                        int32_t instanceID) = 0;
+    // The managed class of the module's GUI styles: script fields of it are serialized as styles,
+    // and a style read into a script field gets its "InternalOnAfterDeserialize" call. Null when the
+    // module has none.
+    virtual QorvClass* GetGUIStyleClass() { return nullptr; }
 };
 
 // The camera's call of an image filter: the behaviour and the source and destination textures.

@@ -9,6 +9,7 @@
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ManagedAttributes.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -367,6 +368,7 @@ void DestroyScriptCache(CilScriptCache* cache)
 {
     if (cache == nullptr)
         return;
+    FreeScriptCacheSerializationCommands(cache);
     cache->~CilScriptCache();
     SK_FREE(kMemScriptManager, cache);
 }

@@ -105,7 +105,8 @@ struct CilScriptCache
     // The order in which behaviours of the class are woken after loading (lower first); 0 until
     // taken from the class.
     int32_t executionOrder = 0;
-    // The serialization command lists of the class, made on first use.
+    // The serialization command lists of the class (a SerializationCommandListSet), made on first
+    // use and freed with the cache.
     std::atomic<void*> serializationCommands{nullptr};
 
     // The method of a slot; the empty reference for a slot the cache does not have.

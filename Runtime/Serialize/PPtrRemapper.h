@@ -16,6 +16,7 @@ public:
 
     static constexpr bool IsRemapPPtrTransfer() { return true; }
     void SetWriteBack(bool writeBack) { m_WriteBack = writeBack; }
+    bool GetWriteBack() const { return m_WriteBack; }
 
     template <class T> void Transfer(T& data, const char*, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
     {

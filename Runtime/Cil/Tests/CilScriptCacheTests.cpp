@@ -11,6 +11,7 @@
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScriptCache.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
 #include "Runtime/Cil/Tests/CilTestRuntime.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -291,17 +292,20 @@ TEST_F(ScriptCache, ReleasingACacheTheMapDoesNotHoldLeavesTheMappedOneAlone)
 TEST_F(ScriptCache, TheSerializationCommandsOfTheFirstPublisherWin)
 {
     CilScriptCache* cache = Build("PlainStart");
-    int first = 0;
-    int second = 0;
+    // Sets without a class: the cache frees the published one when it is released.
+    SerializationCommandListSet* first = BuildSerializationCommandListSet(nullptr, nullptr);
+    SerializationCommandListSet* second = BuildSerializationCommandListSet(nullptr, nullptr);
     void* seenByFirst = nullptr;
     void* seenBySecond = nullptr;
     // The losing thread publishes only after the winner did: it gets the winner's set.
-    std::thread winner([&] { seenByFirst = cache->PublishSerializationCommands(&first); });
+    std::thread winner([&] { seenByFirst = cache->PublishSerializationCommands(first); });
     winner.join();
-    std::thread loser([&] { seenBySecond = cache->PublishSerializationCommands(&second); });
+    std::thread loser([&] { seenBySecond = cache->PublishSerializationCommands(second); });
     loser.join();
-    EXPECT_EQ(seenByFirst, &first);
-    EXPECT_EQ(seenBySecond, &first);
-    EXPECT_EQ(cache->serializationCommands.load(), &first);
+    EXPECT_EQ(seenByFirst, first);
+    EXPECT_EQ(seenBySecond, first);
+    EXPECT_EQ(cache->serializationCommands.load(), first);
+    // The loser destroys its own set.
+    FreeSerializationCommandListSet(second);
 }
 } // namespace
