@@ -295,6 +295,34 @@ namespace Shop
         EXPECT_TRUE(Contains(registration, expected)) << expected << "\n" << registration;
 }
 
+// The plain symbol of an engine internal call is its native body's: a non-generic managed overload
+// that would get the same symbol takes "_Managed" instead (the link would see two definitions),
+// while a generic method's instances keep their own suffixed names.
+TEST(CodeWriter, AManagedOverloadNamedLikeAnInternalCallsBodyTakesTheManagedSuffix)
+{
+    std::unique_ptr<GeneratedProgram> program = GenerateShop("", std::string(kShop) + R"(
+namespace Shop
+{
+    public class Till
+    {
+        public void Reset();
+        public extern void Reset(int drawer);
+    }
+}
+)");
+    ASSERT_TRUE(program->Succeeded()) << program->diagnostics.Text();
+    CodeOptions options;
+    options.headerAssembly = 1;
+    const CodeFiles code = WriteCode(*program, options);
+    ASSERT_TRUE(code.errors.empty()) << code.errors[0];
+    const std::string& header = File(code, "Test/Till.h");
+    EXPECT_TRUE(Contains(header, "void Shop_Till_Reset_Managed(Shop_Till_t* self, const QorvMethod* method);"))
+        << header;
+    EXPECT_TRUE(Contains(header, "Shop_Till_Reset_Int32_Wrapper(")) << header;
+    EXPECT_FALSE(Contains(header, " Shop_Till_Reset(")) << header;
+    EXPECT_TRUE(Contains(File(code, "Registration.cpp"), "extern \"C\" void Shop_Till_Reset() __attribute__((weak));"));
+}
+
 // Two extern methods with one name would need one native body of two shapes: refused.
 TEST(CodeWriter, OverloadedEngineInternalCallsAreRefused)
 {
