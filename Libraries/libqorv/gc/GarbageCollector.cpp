@@ -7,10 +7,12 @@
 #include <gc/gc_inline.h>
 #include <gc/gc_mark.h>
 #include <gc/gc_typed.h>
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include "Libraries/libqorv/os/Event.h"
 #include "Libraries/libqorv/os/Semaphore.h"
 #include "Libraries/libqorv/os/Thread.h"
@@ -38,6 +40,12 @@ namespace
 #endif
 
 #if defined(SKARROW_THREAD_SANITIZER)
+#define NOT_THREAD_SANITIZED __attribute__((no_sanitize("thread")))
+#else
+#define NOT_THREAD_SANITIZED
+#endif
+
+#if defined(SKARROW_THREAD_SANITIZER)
 // The thread sanitizer hands a signal to a thread only inside a blocking call it intercepts; a
 // thread waiting for a mutex (the collector's allocation lock among them, which the finaliser
 // thread takes for every finaliser it runs) never answers the collector's stop signal, and the
@@ -52,6 +60,14 @@ constexpr size_t kThreadSanitizerInitialHeapBytes = size_t(256) << 20;
 // the marker threads: short-lived strings cost ten times their allocation. At least this much is
 // allocated between two collections instead, which bounds the garbage kept to the same amount.
 constexpr size_t kMinBytesBetweenCollections = size_t(4) << 20;
+
+// Threads that mark during a collection, the collecting one included. With one marker per core,
+// every collection wakes them all, and for a script heap of up to a few tens of megabytes their
+// hand-offs cost more than the marking they share: on eight cores, two markers collected 1 to 26
+// MB of live objects as fast as or faster than eight, and collections of a small heap under
+// short-lived strings took half the time; eight were faster only from about 100 MB on. The
+// GC_MARKERS environment variable still overrides this.
+constexpr unsigned kMarkerThreads = 2;
 
 std::atomic<bool> g_Initialized{false};
 
@@ -217,10 +233,7 @@ PointerFreeLists* CreateLists()
 // Runs while the collector marks its roots with the world stopped: every listed block is marked,
 // since no scanned memory refers to it (the links lie in pointer-free blocks). The owning threads
 // are stopped, which the thread sanitizer cannot see.
-#if defined(SKARROW_THREAD_SANITIZER)
-__attribute__((no_sanitize("thread")))
-#endif
-void GC_CALLBACK MarkListedBlocks()
+NOT_THREAD_SANITIZED void MarkListedBlocks()
 {
     for (PointerFreeLists* lists = g_ListRegistry; lists != nullptr; lists = lists->next)
         for (void* head : lists->heads)
@@ -257,6 +270,7 @@ void GarbageCollector::Initialize()
     if (g_Initialized.exchange(true))
         return;
     GC_set_no_dls(1);
+    GC_set_markers_count(std::max(1u, std::min(kMarkerThreads, std::thread::hardware_concurrency())));
     GC_INIT();
 #if defined(SKARROW_THREAD_SANITIZER)
     GC_expand_hp(kThreadSanitizerInitialHeapBytes);

@@ -284,7 +284,8 @@ TEST_F(GarbageCollectorTest, PointerFreeListsOfEndedThreadsAreDropped)
                     auto* block = static_cast<unsigned char*>(GarbageCollector::AllocateAtomic(bytes));
                     ASSERT_NE(block, nullptr);
                     memset(block, round, bytes);
-                    EXPECT_EQ(GarbageCollector::GetBlockKind(block), GarbageCollector::BlockKind::kPointerFree);
+                    EXPECT_EQ(GarbageCollector::GetBlockKind(block),
+                              GarbageCollector::BlockKind::kPointerFree);
                 }
             });
     GarbageCollector::Collect();
