@@ -7,9 +7,12 @@
 #include <gc/gc_inline.h>
 #include <gc/gc_mark.h>
 #include <gc/gc_typed.h>
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <new>
+#include <thread>
 #include "Libraries/libqorv/os/Event.h"
 #include "Libraries/libqorv/os/Semaphore.h"
 #include "Libraries/libqorv/os/Thread.h"
@@ -37,6 +40,12 @@ namespace
 #endif
 
 #if defined(SKARROW_THREAD_SANITIZER)
+#define NOT_THREAD_SANITIZED __attribute__((no_sanitize("thread")))
+#else
+#define NOT_THREAD_SANITIZED
+#endif
+
+#if defined(SKARROW_THREAD_SANITIZER)
 // The thread sanitizer hands a signal to a thread only inside a blocking call it intercepts; a
 // thread waiting for a mutex (the collector's allocation lock among them, which the finaliser
 // thread takes for every finaliser it runs) never answers the collector's stop signal, and the
@@ -51,6 +60,14 @@ constexpr size_t kThreadSanitizerInitialHeapBytes = size_t(256) << 20;
 // the marker threads: short-lived strings cost ten times their allocation. At least this much is
 // allocated between two collections instead, which bounds the garbage kept to the same amount.
 constexpr size_t kMinBytesBetweenCollections = size_t(4) << 20;
+
+// Threads that mark during a collection, the collecting one included. With one marker per core,
+// every collection wakes them all, and for a script heap of up to a few tens of megabytes their
+// hand-offs cost more than the marking they share: on eight cores, two markers collected 1 to 26
+// MB of live objects as fast as or faster than eight, and collections of a small heap under
+// short-lived strings took half the time; eight were faster only from about 100 MB on. The
+// GC_MARKERS environment variable still overrides this.
+constexpr unsigned kMarkerThreads = 2;
 
 std::atomic<bool> g_Initialized{false};
 
@@ -138,6 +155,114 @@ void* ClearTypedClassWords(void*)
     return nullptr;
 }
 
+// Per-thread lists of pointer-free blocks for the sizes between the collector's own per-thread
+// size classes (below kFirstListedGranules granules) and half a heap block, where the collector
+// would otherwise take its allocation lock for every block. A list is refilled with the free
+// blocks of one heap block; the blocks link through their first word.
+constexpr size_t kGranuleBytes = GC_GRANULE_BYTES;
+constexpr size_t kFirstListedGranules = GC_TINY_FREELISTS;
+constexpr size_t kLastListedGranules = 2048 / kGranuleBytes - 1;
+constexpr size_t kListCount = kLastListedGranules - kFirstListedGranules + 1;
+
+struct PointerFreeLists
+{
+    void* heads[kListCount] = {};
+    // The registry of every thread's lists, changed under the allocation lock.
+    PointerFreeLists* previous = nullptr;
+    PointerFreeLists* next = nullptr;
+};
+
+PointerFreeLists* g_ListRegistry = nullptr;
+// The byte the collector adds to every request so that a pointer just past an object stays
+// inside it (0 when interior pointers are not recognised).
+size_t g_ExtraBytes = 0;
+GC_push_other_roots_proc g_PushOtherRoots = nullptr;
+std::atomic<GarbageCollector::RefillHook> g_RefillHook{nullptr};
+
+thread_local PointerFreeLists* t_Lists = nullptr;
+
+void* LinkLists(void* lists)
+{
+    auto* record = static_cast<PointerFreeLists*>(lists);
+    record->next = g_ListRegistry;
+    if (g_ListRegistry != nullptr)
+        g_ListRegistry->previous = record;
+    g_ListRegistry = record;
+    return nullptr;
+}
+
+void* UnlinkLists(void* lists)
+{
+    auto* record = static_cast<PointerFreeLists*>(lists);
+    if (record->previous != nullptr)
+        record->previous->next = record->next;
+    else
+        g_ListRegistry = record->next;
+    if (record->next != nullptr)
+        record->next->previous = record->previous;
+    return nullptr;
+}
+
+// Leaves the registry when its thread ends; the listed blocks become garbage.
+struct ListsOwner
+{
+    PointerFreeLists* lists = nullptr;
+    ~ListsOwner()
+    {
+        if (lists == nullptr)
+            return;
+        t_Lists = nullptr;
+        GC_call_with_alloc_lock(&UnlinkLists, lists);
+        delete lists;
+    }
+};
+
+thread_local ListsOwner t_ListsOwner;
+
+PointerFreeLists* CreateLists()
+{
+    auto* lists = new (std::nothrow) PointerFreeLists();
+    if (lists == nullptr)
+        return nullptr;
+    GC_call_with_alloc_lock(&LinkLists, lists);
+    t_ListsOwner.lists = lists;
+    t_Lists = lists;
+    return lists;
+}
+
+// Runs while the collector marks its roots with the world stopped: every listed block is marked,
+// since no scanned memory refers to it (the links lie in pointer-free blocks). The owning threads
+// are stopped, which the thread sanitizer cannot see.
+NOT_THREAD_SANITIZED void MarkListedBlocks()
+{
+    for (PointerFreeLists* lists = g_ListRegistry; lists != nullptr; lists = lists->next)
+        for (void* head : lists->heads)
+            for (void* block = head; block != nullptr; block = *static_cast<void**>(block))
+                GC_set_mark_bit(block);
+    if (g_PushOtherRoots != nullptr)
+        g_PushOtherRoots();
+}
+
+struct ListCount
+{
+    size_t listed = 0;
+    size_t marked = 0;
+};
+
+void* CountListedBlocks(void* argument)
+{
+    auto* count = static_cast<ListCount*>(argument);
+    if (t_Lists == nullptr)
+        return nullptr;
+    for (void* head : t_Lists->heads)
+        for (void* block = head; block != nullptr; block = *static_cast<void**>(block))
+        {
+            ++count->listed;
+            count->marked += GC_is_marked(block) ? 1 : 0;
+        }
+    return nullptr;
+}
+
 } // namespace
 
 void GarbageCollector::Initialize()
@@ -145,6 +270,7 @@ void GarbageCollector::Initialize()
     if (g_Initialized.exchange(true))
         return;
     GC_set_no_dls(1);
+    GC_set_markers_count(std::max(1u, std::min(kMarkerThreads, std::thread::hardware_concurrency())));
     GC_INIT();
 #if defined(SKARROW_THREAD_SANITIZER)
     GC_expand_hp(kThreadSanitizerInitialHeapBytes);
@@ -154,6 +280,9 @@ void GarbageCollector::Initialize()
     GC_set_finalizer_notifier(&NotifyFinalizers);
     GC_allow_register_threads();
     GC_init_gcj_malloc(0, nullptr);
+    g_ExtraBytes = GC_get_all_interior_pointers() ? 1 : 0;
+    g_PushOtherRoots = GC_get_push_other_roots();
+    GC_set_push_other_roots(&MarkListedBlocks);
 }
 
 bool GarbageCollector::IsInitialized()
@@ -232,7 +361,38 @@ void* GarbageCollector::Allocate(size_t size)
 
 void* GarbageCollector::AllocateAtomic(size_t size)
 {
-    return GC_MALLOC_ATOMIC(size);
+    const size_t granules = (size + g_ExtraBytes + kGranuleBytes - 1) / kGranuleBytes;
+    if (granules < kFirstListedGranules || granules > kLastListedGranules)
+        return GC_MALLOC_ATOMIC(size);
+    PointerFreeLists* lists = t_Lists;
+    if (lists == nullptr && (lists = CreateLists()) == nullptr)
+        return GC_MALLOC_ATOMIC(size);
+    void** head = &lists->heads[granules - kFirstListedGranules];
+    if (*head == nullptr)
+    {
+        // The collector stores the new list into the head before it can start a collection.
+        GC_generic_malloc_many(granules * kGranuleBytes, GC_I_PTRFREE, head);
+        if (const RefillHook hook = g_RefillHook.load(std::memory_order_acquire))
+            hook(granules * kGranuleBytes);
+        if (*head == nullptr)
+            return GC_MALLOC_ATOMIC(size); // out of memory: the collector's usual report
+    }
+    void* block = *head;
+    *head = *static_cast<void**>(block);
+    return block;
+}
+
+void GarbageCollector::CountListedPointerFreeBlocks(size_t* listed, size_t* marked)
+{
+    ListCount count;
+    GC_call_with_alloc_lock(&CountListedBlocks, &count);
+    *listed = count.listed;
+    *marked = count.marked;
+}
+
+void GarbageCollector::SetPointerFreeRefillHook(RefillHook hook)
+{
+    g_RefillHook.store(hook, std::memory_order_release);
 }
 
 void* GarbageCollector::AllocateTyped(size_t size, const void* classRecord)

@@ -19,8 +19,15 @@
 // - fixed: scanned, never collected, freed explicitly (AllocateFixed / FreeFixed);
 // - scanned object: collected, scanned conservatively (Allocate);
 // - pointer-free object: collected, never scanned, not cleared by the collector (AllocateAtomic);
+//   blocks of the sizes above the collector's own per-thread size classes, up to half a heap
+//   block, come from per-thread lists that the collector refills a heap block at a time, so
+//   that long strings take the allocation lock once per refill instead of once per block;
 // - typed object: collected, scanned with the mark descriptor that the collector reads through the
 //   object's first word (its class) at the class's second word (AllocateTyped).
+//
+// Per-thread pointer-free lists: a thread's list heads are read and written only by that thread
+// (the refill writes them on its behalf) and by the collector while the world is stopped, which
+// marks every listed block; the set of lists changes only under the collector's allocation lock.
 #include <cstddef>
 #include <cstdint>
 
@@ -63,6 +70,13 @@ public:
     // `classRecord` is the object's first word; the collector reads its second word as the
     // descriptor, which must not be 0.
     static void* AllocateTyped(size_t size, const void* classRecord);
+    // The calling thread's listed pointer-free blocks (see above), and how many of them the last
+    // collection marked (tests; every listed block is marked once a collection ran).
+    static void CountListedPointerFreeBlocks(size_t* listed, size_t* marked);
+    // Test hook: runs on the allocating thread right after a pointer-free list was refilled,
+    // before its first block is taken. nullptr removes it.
+    using RefillHook = void (*)(size_t blockBytes);
+    static void SetPointerFreeRefillHook(RefillHook hook);
     // True for an address inside the collector's heap.
     static bool IsHeapPointer(const void* address);
     // The memory kind of a block the collector gave out (diagnostics and tests).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 #include "Libraries/libqorv/gc/GCHandle.h"
@@ -218,6 +219,82 @@ TEST_F(GarbageCollectorTest, DescriptorsCoverTheReferenceWords)
 
 // Eight registered threads build and drop lists of typed nodes while collections run; every
 // node a thread still holds keeps its value and its links.
+// A collection that starts right after a thread's pointer-free list was refilled (here forced
+// by the refill hook) must keep every listed block: none of them is referred to from scanned
+// memory, so unless the collector marks them they become free while the list still hands them
+// out, and another thread gets the same block.
+TEST_F(GarbageCollectorTest, ListedPointerFreeBlocksSurviveACollectionRightAfterTheirRefill)
+{
+    constexpr size_t kBlockBytes = 1000; // above the collector's own per-thread classes
+    constexpr size_t kHeld = 64;
+    auto** held = static_cast<void**>(GarbageCollector::AllocateFixed(2 * kHeld * sizeof(void*)));
+    size_t ownCount = 0;
+    OnRegisteredThread(
+        [&]
+        {
+            static std::atomic<int> collections{0};
+            collections = 0;
+            GarbageCollector::SetPointerFreeRefillHook(
+                [](size_t)
+                {
+                    if (collections.fetch_add(1) == 0)
+                        GarbageCollector::Collect();
+                });
+            held[ownCount++] = GarbageCollector::AllocateAtomic(kBlockBytes);
+            GarbageCollector::SetPointerFreeRefillHook(nullptr);
+            ASSERT_EQ(collections.load(), 1);
+            size_t listed = 0;
+            size_t marked = 0;
+            GarbageCollector::CountListedPointerFreeBlocks(&listed, &marked);
+            ASSERT_GT(listed, 0u);
+            EXPECT_EQ(marked, listed);
+            // Take the listed blocks, and write into each.
+            for (size_t i = 0; i < listed && ownCount < kHeld; ++i)
+                held[ownCount++] = GarbageCollector::AllocateAtomic(kBlockBytes);
+            for (size_t i = 0; i < ownCount; ++i)
+                memset(held[i], 0xA5, kBlockBytes);
+        });
+    // Another thread allocating the same size gets other blocks.
+    OnRegisteredThread(
+        [&]
+        {
+            for (size_t i = 0; i < kHeld; ++i)
+            {
+                void* block = GarbageCollector::AllocateAtomic(kBlockBytes);
+                for (size_t j = 0; j < ownCount; ++j)
+                    ASSERT_NE(block, held[j]) << "a listed block was handed out twice";
+                held[kHeld + i] = block;
+            }
+        });
+    for (size_t i = 0; i < ownCount; ++i)
+        EXPECT_EQ(static_cast<unsigned char*>(held[i])[kBlockBytes - 1], 0xA5);
+    GarbageCollector::FreeFixed(held);
+}
+
+// A thread's lists leave with the thread: collections after it ended, and threads that come
+// after, allocate listed sizes as before.
+TEST_F(GarbageCollectorTest, PointerFreeListsOfEndedThreadsAreDropped)
+{
+    for (int round = 0; round < 4; ++round)
+        OnRegisteredThread(
+            [&]
+            {
+                for (size_t bytes = 400; bytes < 2100; bytes += 100)
+                {
+                    auto* block = static_cast<unsigned char*>(GarbageCollector::AllocateAtomic(bytes));
+                    ASSERT_NE(block, nullptr);
+                    memset(block, round, bytes);
+                    EXPECT_EQ(GarbageCollector::GetBlockKind(block),
+                              GarbageCollector::BlockKind::kPointerFree);
+                }
+            });
+    GarbageCollector::Collect();
+    size_t listed = 0;
+    size_t marked = 0;
+    GarbageCollector::CountListedPointerFreeBlocks(&listed, &marked);
+    EXPECT_EQ(marked, listed);
+}
+
 TEST_F(GarbageCollectorTest, EightThreadsAllocatingUnderCollectionsLoseNothing)
 {
     SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
