@@ -242,7 +242,9 @@ TEST_F(CilBehaviourTest, CoroutineCallsCheckTheirArgumentsThenTheReceiver)
         ASSERT_NE(raised, nullptr) << c.member << " " << c.parameters[0];
         EXPECT_EQ(ClassName(&raised->object), c.exception) << c.member << " " << c.parameters[0];
         if (c.message != nullptr)
+        {
             EXPECT_EQ(Utf8(raised->message), c.message) << c.member << " " << c.parameters[0];
+        }
     }
     StopCoroutine(*m_Behaviour, record);
     EXPECT_TRUE(Coroutine::Release(record));

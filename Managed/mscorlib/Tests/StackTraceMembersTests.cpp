@@ -191,7 +191,9 @@ TEST_F(StackTraceMembersTest, CurrentTracesLeaveOutTheirOwnFramesAndTheSkippedOn
             << "frame " << i << " is the trace's own";
     }
     if (count > 0)
+    {
         EXPECT_EQ(System_Diagnostics_StackTrace_get_FrameCount(CurrentTrace(1), nullptr), count - 1);
+    }
     EXPECT_EQ(System_Diagnostics_StackTrace_get_FrameCount(CurrentTrace(count + 5), nullptr), 0)
         << "skipping past the outermost frame leaves none";
 }
