@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/RenderTexture.h"
+
+namespace
+{
+// The render step of the tests: logs the rendered cameras' names and runs a hook.
+std::vector<std::string>& Rendered()
+{
+    static std::vector<std::string> s_Rendered;
+    return s_Rendered;
+}
+std::function<void(Camera&)>& RenderHook()
+{
+    static std::function<void(Camera&)> s_Hook;
+    return s_Hook;
+}
+void RecordingRenderStep(Camera& camera, CullResults&, uint32_t)
+{
+    Rendered().push_back(camera.GetGameObjectPtr()->GetName());
+    if (RenderHook())
+        RenderHook()(camera);
+}
+
+class RenderManagerTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        Rendered().clear();
+        RenderHook() = nullptr;
+        GetRenderManager().SetRenderStep(&RecordingRenderStep);
+    }
+    void TearDown() override
+    {
+        RenderHook() = nullptr;
+        CameraTest::TearDown();
+    }
+    std::vector<std::string> Frame()
+    {
+        Rendered().clear();
+        GetRenderManager().RenderOffscreenCameras();
+        GetRenderManager().RenderCameras(0);
+        return Rendered();
+    }
+    using Names = std::vector<std::string>;
+};
+} // namespace
+
+TEST_F(RenderManagerTest, CamerasRenderInDepthOrderAndEqualDepthsInAddOrder)
+{
+    AddedCamera("A", 0);
+    Camera* b = AddedCamera("B", 0);
+    AddedCamera("C", -1);
+    EXPECT_EQ(Frame(), (Names{"C", "A", "B"}));
+    b->SetDepth(-2);
+    EXPECT_EQ(Frame(), (Names{"B", "C", "A"}));
+}
+
+TEST_F(RenderManagerTest, ACameraEnabledDuringTheWalkRendersFromTheNextFrame)
+{
+    AddedCamera("A", 0);
+    Camera* late = MakeCamera("late");
+    late->SetDepth(5);
+    late->GetGameObjectPtr()->Activate();
+    late->SetEnabled(false);
+    late->AwakeFromLoad(kAwakeFromLoadActivation);
+    RenderHook() = [&](Camera& camera)
+    {
+        if (&camera != late)
+            late->SetEnabled(true);
+    };
+    EXPECT_EQ(Frame(), (Names{"A"}));
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 2u);
+    RenderHook() = nullptr;
+    EXPECT_EQ(Frame(), (Names{"A", "late"}));
+}
+
+TEST_F(RenderManagerTest, ACameraDisabledDuringTheWalkIsSkippedByItsOwnTest)
+{
+    AddedCamera("A", 0);
+    Camera* b = AddedCamera("B", 1);
+    RenderHook() = [&](Camera&) { b->SetEnabled(false); };
+    EXPECT_EQ(Frame(), (Names{"A"}));
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+}
+
+TEST_F(RenderManagerTest, ATargetTextureMovesACameraOffScreenAndBack)
+{
+    Camera* camera = AddedCamera("target", 0);
+    AddedCamera("screen", -1);
+    auto* texture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->SetTargetTexture(texture);
+    EXPECT_EQ(GetRenderManager().GetOffscreenCameras().size(), 1u);
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    EXPECT_EQ(Frame(), (Names{"target", "screen"})); // off-screen cameras first
+    camera->SetTargetTexture(nullptr);
+    EXPECT_EQ(GetRenderManager().GetOffscreenCameras().size(), 0u);
+    EXPECT_EQ(Frame(), (Names{"screen", "target"}));
+}
+
+TEST_F(RenderManagerTest, ADestroyedTargetTextureSendsTheCameraBackToTheScreen)
+{
+    Camera* camera = AddedCamera("target", 0);
+    auto* texture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->SetTargetTexture(texture);
+    LogCapture log;
+    GetRenderManager().CheckReleasedTargetTexture(texture);
+    EXPECT_TRUE(log.Contains(kReleasedTargetTextureMessage));
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+}
+
+TEST_F(RenderManagerTest, ACameraOnDisplayOneNeverRendersWithOnlyDisplayZero)
+{
+    AddedCamera("main", 0);
+    Camera* second = AddedCamera("second", 0);
+    second->SetTargetDisplay(1);
+    EXPECT_EQ(Frame(), (Names{"main"}));
+    Rendered().clear();
+    GetRenderManager().RenderCameras(1);
+    EXPECT_TRUE(Rendered().empty());
+}
+
+TEST_F(RenderManagerTest, RemovingTheCurrentCameraMakesTheFirstOnScreenCameraCurrent)
+{
+    Camera* a = AddedCamera("A", 0);
+    Camera* b = AddedCamera("B", 1);
+    GetRenderManager().SetCurrentCamera(b);
+    b->SetEnabled(false);
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), nullptr);
+}
+
+TEST_F(RenderManagerTest, CullingFromOnPreCullIsRefusedOnceAndTheOuterCullCompletes)
+{
+    Camera* camera = AddedCamera("A", 0);
+    auto* listener = static_cast<PreCullListener*>(
+        Object::Produce(PreCullListener::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->GetGameObjectPtr()->AddComponentInternal(*listener);
+    int calls = 0;
+    bool innerValid = true;
+    PreCullListener::Hook() = [&]
+    {
+        ++calls;
+        CullResults inner;
+        camera->Cull(inner);
+        innerValid = inner.isValid;
+    };
+    LogCapture log;
+    CullResults outer;
+    camera->Cull(outer);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(innerValid);
+    EXPECT_TRUE(outer.isValid);
+    size_t messages = 0;
+    for (const CapturedLog& entry : log.Messages())
+        messages += entry.message.find(kRecursiveCullingMessage) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(messages, 1u);
+    EXPECT_FALSE(camera->IsCulling());
+}
+
+TEST_F(RenderManagerTest, AZeroWidthViewportCullsNothingAndSendsNoPreCull)
+{
+    Camera* camera = AddedCamera("A", 0);
+    auto* listener = static_cast<PreCullListener*>(
+        Object::Produce(PreCullListener::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->GetGameObjectPtr()->AddComponentInternal(*listener);
+    int calls = 0;
+    PreCullListener::Hook() = [&] { ++calls; };
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 0, 1));
+    CullResults results;
+    camera->Cull(results);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(results.isValid);
+}
