@@ -131,6 +131,7 @@ void Camera::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
     m_OpaqueImageFilters.clear();
     m_ImageFilters.clear();
+    ClearIntermediateRenderers();
 }
 
 void Camera::AddToManager()
@@ -144,6 +145,7 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
+    ClearIntermediateRenderers();
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCamera(*this);
 }
@@ -631,6 +633,9 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
         scene.nodeLists[kSceneIntermediateNodeList] = {intermediate.GetBounds(), intermediate.GetNodes(),
                                                        int32_t(intermediate.GetCount())};
     }
+    scene.nodeLists[kCameraIntermediateNodeList] = {m_IntermediateRenderers.GetBounds(),
+                                                    m_IntermediateRenderers.GetNodes(),
+                                                    int32_t(m_IntermediateRenderers.GetCount())};
     results.AllocateVisibleLists();
 
     results.replacementShader = parameters.replacementShader;

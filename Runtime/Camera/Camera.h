@@ -23,6 +23,7 @@
 // Thread rules: main thread.
 #include <cstdint>
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Math/BitField.h"
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -209,6 +210,9 @@ public:
     // Runs the camera's render step (the render manager's hook) with the cull results.
     void Render(CullResults& results, uint32_t renderFlags);
     bool IsCulling() const { return m_IsCulling; }
+    // The renderers submitted for this camera for one frame.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(); }
     bool IsRendering() const { return m_IsRendering; }
 
     // --- Image filters ---------------------------------------------------------------------------
@@ -258,6 +262,7 @@ private:
     int32_t m_CameraType = kCameraTypeGame;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
+    IntermediateRenderers m_IntermediateRenderers;
     dynamic_array<ImageFilter> m_OpaqueImageFilters;
     dynamic_array<ImageFilter> m_ImageFilters;
 

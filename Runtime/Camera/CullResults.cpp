@@ -97,7 +97,7 @@ bool IsNodeVisible(const SceneNode& node, const SceneCullingParameters& params)
         return false;
     if (node.lodGroupIndex == 0)
         return true;
-    if (params.lodData == nullptr)
+    if (params.lodData == nullptr || node.lodDataIndex >= params.lodDataCount)
         return false;
     const LODDataEntry& entry = params.lodData[node.lodDataIndex];
     if (node.lodGroupIndex >= entry.groupCount || entry.activeLevels == nullptr)

@@ -112,6 +112,7 @@ struct SceneCullingParameters
     Vector3f cullingPosition = Vector3f(0, 0, 0);
     SceneNodeList nodeLists[kSceneNodeListCount];
     const LODDataEntry* lodData = nullptr;
+    uint32_t lodDataCount = 0; // entries of lodData; a node naming no entry is not drawn
     bool excludeLightmappedShadowCasters = true;
     bool cullLightsAndShadows = false;
     bool stereo = false;

@@ -112,6 +112,32 @@ void RenderManager::RenderCamera(Camera& camera)
         camera.Cull(results);
     if (camera.GetEnabled())
         camera.Render(results, kFrameRenderFlags);
+    camera.ClearIntermediateRenderers();
+}
+
+void RenderManager::RefreshWithoutRendering()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->RefreshDirtyBounds();
+    ClearCamerasIntermediateRenderers();
+}
+
+void RenderManager::ClearCamerasIntermediateRenderers()
+{
+    for (const dynamic_array<int32_t>* list : {&m_Offscreen, &m_Onscreen})
+    {
+        for (int32_t id : *list)
+        {
+            if (Camera* camera = CameraOf(id))
+                camera->ClearIntermediateRenderers();
+        }
+    }
+}
+
+void ClearGlobalIntermediateRenderers()
+{
+    if (RendererScene* scene = GetRendererScenePtr())
+        scene->GetIntermediateRenderers().Clear();
 }
 
 void RenderManager::RenderOffscreenCameras()

@@ -37,6 +37,11 @@ public:
     // after each; then applies queued changes.
     void RenderCameras(int32_t display, void (*afterCamera)() = nullptr);
     void ApplyPendingCameraChanges();
+    // The batch-mode step when nothing is drawn: refreshes the renderer scene's dirty bounds and
+    // clears every camera's one-frame renderers.
+    void RefreshWithoutRendering();
+    // Clears the one-frame renderers of every existing camera, off-screen list first.
+    void ClearCamerasIntermediateRenderers();
 
     Camera* GetCurrentCamera() const;
     void SetCurrentCamera(Camera* camera);
@@ -75,6 +80,9 @@ private:
     bool m_InsideRendering = false;
     RenderStep m_RenderStep = nullptr;
 };
+
+// Empties the renderer scene's one-frame renderers of all cameras (after presenting).
+void ClearGlobalIntermediateRenderers();
 
 // Null before InitializeRenderManager and after CleanupRenderManager (the Camera class's
 // initialisation and clean-up).

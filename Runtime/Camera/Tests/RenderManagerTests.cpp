@@ -4,6 +4,7 @@
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 
 namespace
@@ -181,4 +182,39 @@ TEST_F(RenderManagerTest, AZeroWidthViewportCullsNothingAndSendsNoPreCull)
     camera->Cull(results);
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(results.isValid);
+}
+
+namespace
+{
+class OneFrameRenderer : public BaseRenderer
+{
+public:
+    OneFrameRenderer() : BaseRenderer(0) {}
+    ~OneFrameRenderer() override = default;
+    uint32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    PPtr<Material> GetMaterial(int32_t) const override { return PPtr<Material>(); }
+    void UpdateTransformInfo() override {}
+};
+} // namespace
+
+// A camera's one-frame renderers are its fourth node list: culled with the camera's planes and
+// gone after the camera rendered.
+TEST_F(RenderManagerTest, ACamerasOneFrameRenderersAreCulledOnceAndCleared)
+{
+    Camera* camera = AddedCamera("A", 0);
+    OneFrameRenderer inFront, behind;
+    // The camera looks along +z from the origin.
+    camera->GetIntermediateRenderers().Add(&behind, 0, AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1)));
+    camera->GetIntermediateRenderers().Add(&inFront, 0, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    GetRenderManager().SetRenderStep(
+        [](Camera&, CullResults& results, uint32_t)
+        {
+            const IndexList& list = results.visible[kCameraIntermediateNodeList];
+            Rendered().assign(1, std::to_string(list.size) + ":" +
+                                     (list.size > 0 ? std::to_string(list.indices[0]) : ""));
+        });
+    Frame();
+    EXPECT_EQ(Rendered(), (Names{"1:1"}));
+    EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 0u);
 }

@@ -127,12 +127,17 @@ TEST_F(SceneCullingTest, LODGroupsKeepOnlyTheActiveLevels)
     const uint8_t levels[3] = {0, 0x1, 0x4};
     const LODDataEntry entry{levels, 3};
     m_Params.lodData = &entry;
-    for (int i = 0; i < 4; ++i)
+    m_Params.lodDataCount = 1;
+    for (int i = 0; i < 5; ++i)
         AddBox(Vector3f(float(i + 1), 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
     m_Nodes[1].lodGroupIndex = 1;
     m_Nodes[1].lodMask = 0x2; // level 1; group 1 shows level 0
     m_Nodes[2].lodGroupIndex = 2;
     m_Nodes[2].lodMask = 0x6;
+    // A LOD data index past the camera's entries is never read.
+    m_Nodes[4].lodGroupIndex = 1;
+    m_Nodes[4].lodDataIndex = 1;
+    m_Nodes[4].lodMask = 0xFF;
     EXPECT_EQ(Cull(), (std::vector<int32_t>{0, 2, 3}));
 }
 
