@@ -3,6 +3,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
 
 namespace
 {
@@ -182,4 +184,43 @@ TEST_F(SceneCullingTest, RangesAreAtLeast256NodesAndAtMost16PerList)
         EXPECT_EQ(job->rangeCount, c.expectedRanges) << c.workers;
         SK_FREE(kMemTempJobAlloc, job);
     }
+}
+
+// With worker threads the lists are split over jobs that run at once on several threads; the
+// combined output equals the single-range result of the same nodes.
+TEST_F(SceneCullingTest, TheJobSystemGivesTheSameListsAsOneRange)
+{
+    LogCapture log;
+    ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+    ASSERT_GT(GetJobWorkerCount(), 0);
+    const int count = 50000;
+    for (int i = 0; i < count; ++i)
+        AddBox(Vector3f(float((i * 7919) % 200) - 100.0f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), uint32_t(i % 3));
+    m_Params.cullingMask = ~(1u << 2);
+    UseAsDynamicList();
+    m_Params.nodeLists[kSceneIntermediateNodeList] = m_Params.nodeLists[kDynamicNodeList];
+
+    IndexList single[kSceneNodeListCount];
+    AllocateIndexLists(m_Params.nodeLists, single);
+    NodeListCullJob* job = CreateNodeListCullJob(m_Params, kDynamicNodeList, single[kDynamicNodeList], 0);
+    ASSERT_EQ(job->rangeCount, 1);
+    CullNodeListJob(job, 0);
+    CombineNodeListJob(job);
+    const std::vector<int32_t> expected(single[kDynamicNodeList].indices,
+                                        single[kDynamicNodeList].indices + single[kDynamicNodeList].size);
+    FreeIndexLists(single);
+    ASSERT_FALSE(expected.empty());
+
+    for (int round = 0; round < 20; ++round)
+    {
+        IndexList visible[kSceneNodeListCount];
+        AllocateIndexLists(m_Params.nodeLists, visible);
+        JobFence fence;
+        CullSceneNodes(fence, JobFence(), m_Params, visible);
+        SyncFence(fence);
+        for (int k : {int(kDynamicNodeList), int(kSceneIntermediateNodeList)})
+            EXPECT_EQ(std::vector<int32_t>(visible[k].indices, visible[k].indices + visible[k].size), expected);
+        FreeIndexLists(visible);
+    }
+    StopTestEngine();
 }
