@@ -22,6 +22,10 @@
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 const char* const kRecursiveCullingMessage = "Recursive culling with the same camera is not possible.";
+const char* const kRenderingWhileRenderingMessage =
+    "Attempting to render from a camera that is currently rendering. Create a copy of the camera "
+    "(Camera.CopyFrom) "
+    "if you wish to do this.";
 const char* const kReleasedTargetTextureMessage =
     "Releasing render texture that is set as Camera.targetTexture!";
 
@@ -681,17 +685,20 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
 
 void Camera::Render(CullResults& results, uint32_t renderFlags)
 {
-    SK_REFUSE_IF_OBJ_VOID(m_IsRendering, GetInstanceID(),
-                          "Recursive rendering with the same camera is not possible.");
+    if (!IsValidToRender() || !results.isValid)
+        return;
+    if (m_IsRendering)
+    {
+        LogMessage(kRenderingWhileRenderingMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return;
+    }
     RenderManager* manager = GetRenderManagerPtr();
     if (manager == nullptr)
         return;
-    manager->SetCurrentCamera(this);
-    RenderManager::RenderStep step = manager->GetRenderStep();
-    if (step == nullptr || !results.isValid)
-        return;
     m_IsRendering = true;
-    step(*this, results, renderFlags);
+    manager->SetCurrentCamera(this);
+    if (RenderManager::RenderStep step = manager->GetRenderStep())
+        step(*this, results, renderFlags);
     m_IsRendering = false;
     results.WaitForJobs();
 }

@@ -39,11 +39,14 @@ struct CullingParameters;
 struct MessageData;
 class Camera;
 
-// The texts the camera logs.
-extern const char* const
-    kRecursiveCullingMessage; // "Recursive culling with the same camera is not possible."
-extern const char* const
-    kReleasedTargetTextureMessage; // "Releasing render texture that is set as Camera.targetTexture!"
+// The texts the camera logs:
+// "Recursive culling with the same camera is not possible." (error)
+extern const char* const kRecursiveCullingMessage;
+// "Attempting to render from a camera that is currently rendering. Create a copy of the camera
+// (Camera.CopyFrom) if you wish to do this." (warning)
+extern const char* const kRenderingWhileRenderingMessage;
+// "Releasing render texture that is set as Camera.targetTexture!" (error)
+extern const char* const kReleasedTargetTextureMessage;
 
 // A ray with an origin and a unit direction.
 struct CameraRay
@@ -207,7 +210,9 @@ public:
     // Culls with lights and shadows (and occlusion when it is on); CullResults.h.
     void Cull(CullResults& results, uint32_t extraFlags = 0);
     void CustomCull(const CullingParameters& parameters, CullResults& results);
-    // Runs the camera's render step (the render manager's hook) with the cull results.
+    // Runs the camera's render step (the render manager's hook) with valid cull results, marked
+    // as rendering and as the render manager's current camera; a camera that renders already is
+    // refused with a warning.
     void Render(CullResults& results, uint32_t renderFlags);
     bool IsCulling() const { return m_IsCulling; }
     // The renderers submitted for this camera for one frame.

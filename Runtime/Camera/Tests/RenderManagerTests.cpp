@@ -218,3 +218,21 @@ TEST_F(RenderManagerTest, ACamerasOneFrameRenderersAreCulledOnceAndCleared)
     EXPECT_EQ(Rendered(), (Names{"1:1"}));
     EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 0u);
 }
+
+TEST_F(RenderManagerTest, RenderingACameraFromItsOwnRenderingIsRefusedWithAWarning)
+{
+    Camera* camera = AddedCamera("A", 0);
+    int depth = 0;
+    RenderHook() = [&](Camera& rendering)
+    {
+        ++depth;
+        CullResults results;
+        results.isValid = true;
+        rendering.Render(results, 0);
+    };
+    LogCapture log;
+    Frame();
+    EXPECT_EQ(depth, 1);
+    EXPECT_TRUE(log.Contains(kRenderingWhileRenderingMessage));
+    EXPECT_FALSE(camera->IsRendering());
+}

@@ -219,7 +219,8 @@ TEST_F(SceneCullingTest, TheJobSystemGivesTheSameListsAsOneRange)
         CullSceneNodes(fence, JobFence(), m_Params, visible);
         SyncFence(fence);
         for (int k : {int(kDynamicNodeList), int(kSceneIntermediateNodeList)})
-            EXPECT_EQ(std::vector<int32_t>(visible[k].indices, visible[k].indices + visible[k].size), expected);
+            EXPECT_EQ(std::vector<int32_t>(visible[k].indices, visible[k].indices + visible[k].size),
+                      expected);
         FreeIndexLists(visible);
     }
     StopTestEngine();
