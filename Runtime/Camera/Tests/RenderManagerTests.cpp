@@ -236,3 +236,39 @@ TEST_F(RenderManagerTest, RenderingACameraFromItsOwnRenderingIsRefusedWithAWarni
     EXPECT_TRUE(log.Contains(kRenderingWhileRenderingMessage));
     EXPECT_FALSE(camera->IsRendering());
 }
+
+// Culling hands the visible scene nodes to the after-culling callbacks: the renderer scene marks
+// them visible and each renderer hears became-visible once.
+TEST_F(RenderManagerTest, CullingReportsTheVisibleSceneNodesToTheScene)
+{
+    struct CountingRenderer : OneFrameRenderer
+    {
+        void SetVisible() override
+        {
+            BaseRenderer::SetVisible();
+            ++becameVisible;
+        }
+        int becameVisible = 0;
+    };
+    Camera* camera = AddedCamera("A", 0);
+    RendererScene& scene = GetRendererScene();
+    CountingRenderer behind, inFront;
+    scene.AddNode(&behind, 0, AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1)));
+    scene.AddNode(&inFront, 0, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        scene.UpdateVisibilityState();
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_TRUE(results.isValid);
+        const IndexList& dynamic = results.visible[kDynamicNodeList];
+        ASSERT_EQ(dynamic.size, 1);
+        EXPECT_EQ(dynamic.indices[0], 1);
+    }
+    EXPECT_EQ(scene.GetVisibility(1) & kSceneVisibleThisFrame, kSceneVisibleThisFrame);
+    EXPECT_EQ(scene.GetVisibility(0), 0);
+    EXPECT_EQ(inFront.becameVisible, 1);
+    EXPECT_EQ(behind.becameVisible, 0);
+    scene.RemoveRenderer(1);
+    scene.RemoveRenderer(0);
+}
