@@ -354,6 +354,49 @@ void Camera::ResetProjectionMatrix()
     MarkProjectionDirty();
 }
 
+Matrix4x4f Camera::GetSkyboxProjectionMatrix(float nearPlane) const
+{
+    Matrix4x4f m = GetSecondProjectionMatrix();
+    if (m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f)
+    {
+        m[10] = -2.0f / (m_FarClip - nearPlane);
+        m[14] = -(m_FarClip + nearPlane) / (m_FarClip - nearPlane);
+        return m;
+    }
+    // The frustum's extents at the camera's near plane, scaled to the new near plane.
+    const float n = m_NearClip;
+    const float width = 2.0f * n / m[0], height = 2.0f * n / m[5];
+    const float sumX = m[8] * width, sumY = m[9] * height; // right + left, top + bottom
+    const float scale = nearPlane / n;
+    const float left = (sumX - width) * 0.5f * scale, right = (sumX + width) * 0.5f * scale;
+    const float bottom = (sumY - height) * 0.5f * scale, top = (sumY + height) * 0.5f * scale;
+    Matrix4x4f out;
+    out.SetFrustum(left, right, bottom, top, nearPlane, m_FarClip);
+    return out;
+}
+
+float Camera::GetProjectionNear() const
+{
+    const Matrix4x4f& m = GetProjectionMatrix();
+    if (m_ImplicitProjection || m[1] != 0.0f || m[2] != 0.0f || m[4] != 0.0f || m[6] != 0.0f ||
+        m[8] != 0.0f || m[9] != 0.0f)
+        return m_NearClip;
+    const Vector3f n(m[2] + m[3], m[6] + m[7], m[10] + m[11]);
+    const float length = Magnitude(n);
+    return length > 0.0f ? -(m[14] + m[15]) / length : m_NearClip;
+}
+
+float Camera::GetProjectionFar() const
+{
+    const Matrix4x4f& m = GetProjectionMatrix();
+    if (m_ImplicitProjection || m[1] != 0.0f || m[2] != 0.0f || m[4] != 0.0f || m[6] != 0.0f ||
+        m[8] != 0.0f || m[9] != 0.0f)
+        return m_FarClip;
+    const Vector3f f(m[3] - m[2], m[7] - m[6], m[11] - m[10]);
+    const float length = Magnitude(f);
+    return length > 0.0f ? (m[15] - m[14]) / length : m_FarClip;
+}
+
 void Camera::UpdatePreviousViewProjection()
 {
     // The device's clip-space adjustment is the render device's; the camera keeps the OpenGL form.
@@ -546,6 +589,14 @@ CameraRay Camera::ScreenPointToRay(float x, float y) const
     }
     ray.direction = Vector3f(0, 0, 1);
     return ray;
+}
+
+float Camera::GetFarPlaneWorldWidth() const
+{
+    const Rectf r = GetPixelRect();
+    const Vector3f left = ScreenToWorldPoint(Vector3f(r.x, r.y, m_FarClip));
+    const Vector3f right = ScreenToWorldPoint(Vector3f(r.x + r.width, r.y, m_FarClip));
+    return Magnitude(right - left);
 }
 
 // --- Culling -------------------------------------------------------------------------------------

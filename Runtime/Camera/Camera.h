@@ -176,6 +176,12 @@ public:
     // This camera's kind of projection for other parameters.
     Matrix4x4f CalculateProjectionMatrix(float fieldOfView, float aspect, float nearPlane,
                                          float farPlane) const;
+    // The second projection rebuilt for another near distance (the skybox's).
+    Matrix4x4f GetSkyboxProjectionMatrix(float nearPlane) const;
+    // The near and far distances shaders see: the stored ones, or those of a custom projection
+    // whose upper 3x3 part is diagonal.
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
     const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
     void UpdatePreviousViewProjection();
     // The transform-changed message: world-to-camera and world-to-clip are rebuilt at next read.
@@ -205,6 +211,8 @@ public:
     Vector3f ScreenToViewportPoint(const Vector3f& point) const;
     Vector3f ViewportToScreenPoint(const Vector3f& point) const;
     CameraRay ScreenPointToRay(float x, float y) const;
+    // The world distance between the bottom corners of the pixel rectangle at the far plane.
+    float GetFarPlaneWorldWidth() const;
 
     // --- Culling and rendering -------------------------------------------------------------------
     // Culls with lights and shadows (and occlusion when it is on); CullResults.h.

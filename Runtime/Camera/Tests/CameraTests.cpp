@@ -241,3 +241,35 @@ TEST_F(CameraTest, TheCurrentCamerasPixelSizeIsOffered)
     EXPECT_EQ(width, 500);
     EXPECT_EQ(height, 250);
 }
+
+TEST_F(CameraTest, TheSkyboxProjectionMovesOnlyTheNearPlane)
+{
+    Camera* camera = AddedCamera();
+    camera->SetNear(0.5f);
+    camera->SetFar(200.0f);
+    for (bool orthographic : {false, true})
+    {
+        camera->SetOrthographic(orthographic);
+        Matrix4x4f expected =
+            camera->CalculateProjectionMatrix(camera->GetFieldOfView(), camera->GetAspect(), 0.1f, 200.0f);
+        EXPECT_TRUE(CompareApproximately(camera->GetSkyboxProjectionMatrix(0.1f), expected, 1e-4f))
+            << orthographic;
+    }
+}
+
+TEST_F(CameraTest, ACustomDiagonalProjectionReportsItsOwnClipDistances)
+{
+    Camera* camera = AddedCamera();
+    EXPECT_FLOAT_EQ(camera->GetProjectionNear(), 0.3f);
+    Matrix4x4f projection;
+    projection.SetPerspective(40.0f, 1.5f, 2.0f, 50.0f);
+    camera->SetProjectionMatrix(projection);
+    EXPECT_NEAR(camera->GetProjectionNear(), 2.0f, 1e-3f);
+    EXPECT_NEAR(camera->GetProjectionFar(), 50.0f, 1e-2f);
+    // The far plane of a 90-degree camera with aspect 2 is twice the far distance high and
+    // four times wide.
+    camera->ResetProjectionMatrix();
+    camera->SetFieldOfView(90.0f);
+    camera->SetFar(100.0f);
+    EXPECT_NEAR(camera->GetFarPlaneWorldWidth(), 400.0f, 0.5f);
+}
