@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -26,6 +27,8 @@ const char* const kRenderingWhileRenderingMessage =
     "Attempting to render from a camera that is currently rendering. Create a copy of the camera "
     "(Camera.CopyFrom) "
     "if you wish to do this.";
+const char* const kReleasedTargetBuffersMessage = "Releasing render texture whose render buffer is set as "
+                                                  "Camera's target buffer with Camera.SetTargetBuffers!";
 const char* const kReleasedTargetTextureMessage =
     "Releasing render texture that is set as Camera.targetTexture!";
 
@@ -222,10 +225,50 @@ RenderTexture* Camera::GetTargetTexture() const
 
 void Camera::SetTargetTexture(RenderTexture* texture)
 {
+    if (texture != nullptr)
+    {
+        const RenderSurfaceHandle color = texture->GetColorSurface();
+        StoreTargetBuffers(texture, 1, &color, texture->GetDepthSurface(), &texture, false);
+        return;
+    }
+    GfxDevice* device = GetEngineServices().gfxDevice;
+    const RenderSurfaceHandle color = device != nullptr ? device->GetBackBufferColorSurface() : nullptr;
+    const RenderSurfaceHandle depth = device != nullptr ? device->GetBackBufferDepthSurface() : nullptr;
+    RenderTexture* const noOrigin = nullptr;
+    StoreTargetBuffers(nullptr, 1, &color, depth, &noOrigin, false);
+}
+
+void Camera::SetTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                              RenderSurfaceHandle depth, RenderTexture* const* origins)
+{
+    SK_REFUSE_IF_OBJ_VOID(
+        count < 1 || count > kMaxTargetBuffers || colors == nullptr || origins == nullptr, GetInstanceID(),
+        "Camera.SetTargetBuffers: %d colour buffers are not allowed (1 to %d).", count, kMaxTargetBuffers);
+    StoreTargetBuffers(texture, count, colors, depth, origins, texture == nullptr && colors[0] != nullptr);
+}
+
+void Camera::StoreTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                                RenderSurfaceHandle depth, RenderTexture* const* origins,
+                                bool explicitBuffers)
+{
     const int32_t id = texture != nullptr ? texture->GetInstanceID() : 0;
     if (id == m_TargetTexture.GetInstanceID())
-        return;
+    {
+        bool same = count == m_TargetColorBufferCount && depth == m_TargetDepthBuffer;
+        for (int i = 0; same && i < count; ++i)
+            same = colors[i] == m_TargetColorBuffers[i];
+        if (texture != nullptr || same)
+            return;
+    }
     m_TargetTexture.SetInstanceID(id);
+    for (int i = 0; i < kMaxTargetBuffers; ++i)
+    {
+        m_TargetColorBuffers[i] = i < count ? colors[i] : nullptr;
+        m_TargetBufferOrigins[i] = i < count && origins[i] != nullptr ? origins[i]->GetInstanceID() : 0;
+    }
+    m_TargetColorBufferCount = count;
+    m_TargetDepthBuffer = depth;
+    m_ExplicitTargetBuffers = explicitBuffers;
     if (m_ImplicitAspect)
         ResetAspect();
     if (IsAddedToManager())
@@ -233,6 +276,26 @@ void Camera::SetTargetTexture(RenderTexture* texture)
     RenderManager* manager = GetRenderManagerPtr();
     if (manager != nullptr && manager->GetCurrentCamera() == this)
         manager->SetCurrentCamera(this);
+}
+
+void Camera::CheckReleasedTargetBuffers(RenderSurfaceHandle surface, RenderTexture* texture)
+{
+    bool matched = surface != nullptr && surface == m_TargetDepthBuffer;
+    for (int i = 0; i < m_TargetColorBufferCount && !matched; ++i)
+        matched = surface != nullptr && surface == m_TargetColorBuffers[i];
+    const bool isTarget = texture != nullptr && texture->GetInstanceID() == m_TargetTexture.GetInstanceID();
+    if (!matched && !isTarget)
+        return;
+    for (int i = 0; i < kMaxTargetBuffers; ++i)
+    {
+        m_TargetColorBuffers[i] = nullptr;
+        m_TargetBufferOrigins[i] = 0;
+    }
+    m_TargetColorBufferCount = 1;
+    m_TargetDepthBuffer = nullptr;
+    m_ExplicitTargetBuffers = false;
+    if (matched && m_TargetTexture.IsNull())
+        SK_LOG_ERROR_OBJ(kReleasedTargetBuffersMessage, GetInstanceID());
 }
 
 void Camera::CheckReleasedTargetTexture(RenderTexture* texture)
@@ -428,6 +491,12 @@ void Camera::GetTargetSize(float& width, float& height) const
     {
         width = float(texture->GetWidth());
         height = float(texture->GetHeight());
+        return;
+    }
+    if (m_ExplicitTargetBuffers && m_TargetColorBuffers[0] != nullptr)
+    {
+        width = float(m_TargetColorBuffers[0]->width);
+        height = float(m_TargetColorBuffers[0]->height);
         return;
     }
     ScreenManager* screen = GetScreenManagerPtr();

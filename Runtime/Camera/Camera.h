@@ -47,6 +47,9 @@ extern const char* const kRecursiveCullingMessage;
 extern const char* const kRenderingWhileRenderingMessage;
 // "Releasing render texture that is set as Camera.targetTexture!" (error)
 extern const char* const kReleasedTargetTextureMessage;
+// "Releasing render texture whose render buffer is set as Camera's target buffer with
+// Camera.SetTargetBuffers!" (error)
+extern const char* const kReleasedTargetBuffersMessage;
 
 // A ray with an origin and a unit direction.
 struct CameraRay
@@ -150,6 +153,18 @@ public:
     // between the render manager's on-screen and off-screen lists.
     RenderTexture* GetTargetTexture() const;
     void SetTargetTexture(RenderTexture* texture);
+    // Explicit render targets: count (1 to 8) colour surfaces and a depth surface, with the render
+    // textures they came from; texture is the target texture they stand for (may be null).
+    // Refused (logged) for a count outside 1..8.
+    void SetTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                          RenderSurfaceHandle depth, RenderTexture* const* origins);
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetColorBuffer(int index) const { return m_TargetColorBuffers[index]; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    // A render surface being released (with the render texture it belongs to): the target buffers
+    // that use it, or all of them when the texture is the target, become empty; released buffers
+    // set without a target texture are logged.
+    void CheckReleasedTargetBuffers(RenderSurfaceHandle surface, RenderTexture* texture);
     // A render texture being destroyed: when it is the target, the camera goes back to the screen
     // and "Releasing render texture that is set as Camera.targetTexture!" is logged.
     void CheckReleasedTargetTexture(RenderTexture* texture);
@@ -242,6 +257,8 @@ public:
 private:
     ~Camera() override;
     void MarkProjectionDirty();
+    void StoreTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                            RenderSurfaceHandle depth, RenderTexture* const* origins, bool explicitBuffers);
     void ReAddToManager();
 
     // Serialized.
@@ -275,6 +292,12 @@ private:
     int32_t m_CameraType = kCameraTypeGame;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
+    static constexpr int kMaxTargetBuffers = 8;
+    RenderSurfaceHandle m_TargetColorBuffers[kMaxTargetBuffers] = {};
+    int32_t m_TargetBufferOrigins[kMaxTargetBuffers] = {}; // instance ids of the render textures
+    int m_TargetColorBufferCount = 1;
+    RenderSurfaceHandle m_TargetDepthBuffer = nullptr;
+    bool m_ExplicitTargetBuffers = false;
     IntermediateRenderers m_IntermediateRenderers;
     dynamic_array<ImageFilter> m_OpaqueImageFilters;
     dynamic_array<ImageFilter> m_ImageFilters;

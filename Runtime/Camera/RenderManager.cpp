@@ -214,6 +214,19 @@ void RenderManager::CheckReleasedTargetTexture(RenderTexture* texture)
     }
 }
 
+void RenderManager::CheckReleasedTargetBuffers(RenderSurfaceBase* surface, RenderTexture* texture)
+{
+    for (const dynamic_array<int32_t>* list : {&m_Offscreen, &m_Onscreen})
+    {
+        dynamic_array<int32_t> ids(*list, kMemTempAlloc);
+        for (int32_t id : ids)
+        {
+            if (Camera* camera = CameraOf(id))
+                camera->CheckReleasedTargetBuffers(surface, texture);
+        }
+    }
+}
+
 void RenderManager::StorePreviousViewProjections()
 {
     for (const dynamic_array<int32_t>* list : {&m_Onscreen, &m_Offscreen})

@@ -18,6 +18,7 @@
 class Camera;
 class CullResults;
 class RenderTexture;
+struct RenderSurfaceBase;
 
 class RenderManager
 {
@@ -58,6 +59,9 @@ public:
     // A render texture being destroyed: every off-screen camera drawing into it goes back to the
     // screen (logged by the camera).
     void CheckReleasedTargetTexture(RenderTexture* texture);
+    // A render surface being released: every camera (off-screen first) drops the target buffers
+    // that use it.
+    void CheckReleasedTargetBuffers(RenderSurfaceBase* surface, RenderTexture* texture);
     // Every existing camera, on-screen first, stores its previous view-projection.
     void StorePreviousViewProjections();
     // Whether an existing enabled camera asks for motion vectors (depth-texture mode bit 2).

@@ -272,3 +272,31 @@ TEST_F(RenderManagerTest, CullingReportsTheVisibleSceneNodesToTheScene)
     scene.RemoveRenderer(1);
     scene.RemoveRenderer(0);
 }
+
+TEST_F(RenderManagerTest, ExplicitTargetBuffersSizeTheCameraAndAreDroppedWhenReleased)
+{
+    Camera* camera = AddedCamera("A", 0);
+    RenderSurfaceBase color = {}, depth = {};
+    color.width = 640;
+    color.height = 320;
+    const RenderSurfaceHandle colors[1] = {&color};
+    RenderTexture* const origins[1] = {nullptr};
+    camera->SetTargetBuffers(nullptr, 1, colors, &depth, origins);
+    EXPECT_EQ(camera->GetScreenViewportRectInt().width, 640);
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+
+    LogCapture log;
+    RenderSurfaceBase unrelated = {};
+    GetRenderManager().CheckReleasedTargetBuffers(&unrelated, nullptr);
+    EXPECT_EQ(camera->GetTargetColorBuffer(0), &color);
+    EXPECT_TRUE(log.Messages().empty());
+    GetRenderManager().CheckReleasedTargetBuffers(&depth, nullptr);
+    EXPECT_EQ(camera->GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(camera->GetTargetDepthBuffer(), nullptr);
+    EXPECT_TRUE(log.Contains(kReleasedTargetBuffersMessage));
+    EXPECT_EQ(camera->GetScreenViewportRectInt().width, 1000); // the screen again
+
+    log.Clear();
+    camera->SetTargetBuffers(nullptr, 9, colors, &depth, origins);
+    EXPECT_EQ(log.Count(kLogTypeError), 1u);
+}
