@@ -225,3 +225,39 @@ TEST_F(SceneCullingTest, TheJobSystemGivesTheSameListsAsOneRange)
     }
     StopTestEngine();
 }
+
+// Shadow-caster culling chains the separate node, plane and layer-distance filters; they keep
+// exactly what the one-pass range job keeps.
+TEST_F(SceneCullingTest, TheSeparateFiltersKeepWhatTheRangeJobKeeps)
+{
+    for (int mode : {int(kLayerCullNone), int(kLayerCullFarPlane), int(kLayerCullSphere)})
+    {
+        m_Nodes.clear();
+        m_Bounds.clear();
+        uint32_t seed = 7;
+        auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        for (int i = 0; i < 3000; ++i)
+        {
+            AddBox(Vector3f(float(next() % 400) - 200.0f, 0, 0), Vector3f(0.5f + float(next() % 8), 1, 1),
+                   next() % 4);
+            if (next() % 10 == 0)
+                m_Nodes.back().flags |= SceneNode::kRemovalPending;
+        }
+        m_Params.cullingMask = ~(1u << 3);
+        m_Params.layerCullMode = mode;
+        m_Params.cullingPosition = Vector3f(0, 0, 0);
+        // Far-plane mode tests against the plane {(0, 1, 0), w}: layer 0 is dropped, 1 and 2 kept.
+        for (int layer = 0; layer < 32; ++layer)
+            m_Params.layerCullDistances[layer] =
+                mode == kLayerCullSphere ? float(layer * 40) : float(layer) - 1.5f;
+        const std::vector<int32_t> fused = Cull();
+
+        std::vector<int32_t> storage(m_Nodes.size());
+        IndexList list{storage.data(), 0, int32_t(storage.size())};
+        CollectVisibleNodes(m_Params, m_Nodes.data(), 0, uint32_t(m_Nodes.size()), list);
+        CullNodesByPlanes(m_Params, m_Bounds.data(), list);
+        FilterByLayerCullDistance(m_Params, m_Nodes.data(), m_Bounds.data(), list);
+        EXPECT_EQ(std::vector<int32_t>(list.indices, list.indices + list.size), fused) << "mode " << mode;
+        EXPECT_FALSE(fused.empty());
+    }
+}
