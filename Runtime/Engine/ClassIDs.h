@@ -19,6 +19,7 @@ enum : int32_t
     Behaviour = 8,
     GameManager = 9,
     EditorExtension = 18,
+    Camera = 20,
     Material = 21,
     Renderer = 25,
     Texture = 27,

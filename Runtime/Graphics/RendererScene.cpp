@@ -38,8 +38,40 @@ RendererScene::RendererScene()
     EngineCallbacks::Get().afterCulling.Register(&NotifyVisibleCallback, this);
 }
 
+IntermediateRenderers::IntermediateRenderers(ReleaseFunction release)
+    : m_Nodes(kMemDynamicArray), m_Bounds(kMemDynamicArray), m_Release(release)
+{
+}
+
+IntermediateRenderers::~IntermediateRenderers()
+{
+    Resize(0);
+}
+
+int32_t IntermediateRenderers::Add(BaseRenderer* renderer, uint32_t layer, const AABB& bounds)
+{
+    SceneNode node;
+    node.renderer = renderer;
+    node.layer = layer;
+    m_Nodes.push_back(node);
+    m_Bounds.push_back(bounds);
+    return int32_t(m_Nodes.size() - 1);
+}
+
+void IntermediateRenderers::Resize(size_t count)
+{
+    for (size_t i = count; i < m_Nodes.size(); ++i)
+    {
+        if (m_Nodes[i].renderer != nullptr && m_Release != nullptr)
+            m_Release(m_Nodes[i].renderer);
+    }
+    m_Nodes.resize(count);
+    m_Bounds.resize(count);
+}
+
 RendererScene::~RendererScene()
 {
+    m_IntermediateRenderers.Clear();
     ClearStaticNodes();
     EngineCallbacks::Get().afterCulling.Unregister(&NotifyVisibleCallback, this);
 }
@@ -191,6 +223,13 @@ void RendererScene::ClearStaticNodes()
         m_Bounds.pop_back();
         m_Visibility.pop_back();
     }
+}
+
+void RendererScene::RebuildStaticNodes()
+{
+    m_RebuildPending = false;
+    RefreshDirtyBounds();
+    ClearStaticNodes();
 }
 
 void RendererScene::NotifyVisible(const int32_t* visibleStatic, size_t staticCount,

@@ -46,6 +46,33 @@ struct SceneNode
     uint8_t flags = 0;
 };
 
+// One-frame renderers (for one camera or for all cameras): nodes and their world bounds in two
+// parallel arrays. The list owns its renderers: shrinking it hands each dropped renderer to the
+// release function (the pool the renderer came from).
+class IntermediateRenderers
+{
+public:
+    using ReleaseFunction = void (*)(BaseRenderer* renderer);
+    explicit IntermediateRenderers(ReleaseFunction release = nullptr);
+    ~IntermediateRenderers();
+    IntermediateRenderers(const IntermediateRenderers&) = delete;
+    IntermediateRenderers& operator=(const IntermediateRenderers&) = delete;
+
+    // Appends a node that takes the renderer over; answers its index.
+    int32_t Add(BaseRenderer* renderer, uint32_t layer, const AABB& bounds);
+    // Releases the renderers of the entries from count on, then keeps count entries.
+    void Resize(size_t count);
+    void Clear() { Resize(0); }
+    size_t GetCount() const { return m_Nodes.size(); }
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
+    const AABB* GetBounds() const { return m_Bounds.data(); }
+
+private:
+    dynamic_array<SceneNode> m_Nodes;
+    dynamic_array<AABB> m_Bounds;
+    ReleaseFunction m_Release;
+};
+
 // Visibility byte bits.
 enum SceneVisibilityBits : uint8_t
 {
@@ -82,6 +109,17 @@ public:
     bool IsRendering() const { return m_RenderingCounter != 0; }
     // Drops the occlusion state: every node becomes dynamic and placeholder nodes go.
     void ClearStaticNodes();
+    // Requests a rebuild of the static part before the next on-screen camera.
+    void SetRebuildPending() { m_RebuildPending = true; }
+    bool IsRebuildPending() const { return m_RebuildPending; }
+    // Clears the request, refreshes the dirty bounds and synchronises the static part with the
+    // active occlusion data; without occlusion data (this build has no occlusion service) every
+    // node is dynamic.
+    void RebuildStaticNodes();
+
+    // The one-frame renderers of all cameras.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    const IntermediateRenderers& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
 
     // The handler of culling's visible lists: marks the nodes visible this frame and sends
     // became-visible to those that were not visible in the previous frame.
@@ -113,6 +151,7 @@ private:
     // Moves the last node over `handle` (when it has a renderer) and shrinks the arrays by one.
     void RemoveBySwapWithLast(size_t handle);
 
+    IntermediateRenderers m_IntermediateRenderers;
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;
@@ -120,6 +159,7 @@ private:
     dynamic_array<int32_t> m_DirtyBounds;
     size_t m_StaticCount = 0;
     int32_t m_RenderingCounter = 0;
+    bool m_RebuildPending = false;
 };
 
 // The scene exists while the Renderer class is registered (from its class initialisation to its

@@ -241,4 +241,41 @@ TEST_F(RendererSceneTest, ClearingStaticNodesDropsPlaceholders)
     EXPECT_EQ(m_Scene.GetNodeCount(), 4u);
     ExpectHandlesMatchNodes();
 }
+TEST_F(RendererSceneTest, ARebuildDropsPlaceholdersAndClearsItsRequest)
+{
+    AddRenderers(2);
+    m_Scene.AddNode(nullptr, 0, AABB::zero);
+    At(1).Move(7);
+    m_Scene.SetDirtyBounds(1);
+    m_Scene.SetRebuildPending();
+    m_Scene.RebuildStaticNodes();
+    EXPECT_FALSE(m_Scene.IsRebuildPending());
+    EXPECT_EQ(m_Scene.GetNodeCount(), 2u);
+    EXPECT_EQ(m_Scene.GetStaticCount(), 0u);
+    EXPECT_EQ(m_Scene.GetBounds(1).GetCenter().x, 7.0f); // dirty bounds refreshed first
+    ExpectHandlesMatchNodes();
+}
+
+// One-frame renderers belong to their list: shrinking it hands exactly the dropped ones back.
+TEST_F(RendererSceneTest, ShrinkingTheOneFrameRenderersReleasesTheDroppedOnes)
+{
+    static std::vector<BaseRenderer*> s_Released;
+    s_Released.clear();
+    std::vector<std::unique_ptr<FakeRenderer>> owned;
+    {
+        IntermediateRenderers list([](BaseRenderer* renderer) { s_Released.push_back(renderer); });
+        for (int i = 0; i < 4; ++i)
+        {
+            owned.push_back(std::make_unique<FakeRenderer>(float(i)));
+            EXPECT_EQ(list.Add(owned.back().get(), 2, AABB(Vector3f(float(i), 0, 0), Vector3f(1, 1, 1))), i);
+        }
+        list.Add(nullptr, 0, AABB::zero);
+        list.Resize(2);
+        EXPECT_EQ(list.GetCount(), 2u);
+        EXPECT_EQ(list.GetBounds()[1].GetCenter().x, 1.0f);
+        EXPECT_EQ(s_Released, (std::vector<BaseRenderer*>{owned[2].get(), owned[3].get()}));
+    }
+    // The list's end releases the rest.
+    EXPECT_EQ(s_Released.size(), 4u);
+}
 } // namespace

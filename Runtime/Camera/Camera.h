@@ -1,0 +1,320 @@
+#pragma once
+// Camera: the component that looks at the world (class "Camera", persistent id 20, base
+// Behaviour). It owns the view settings (clear mode, viewport, clip planes, projection kind and
+// size, depth order, culling mask, rendering path, target texture or display), computes its
+// matrices on demand, turns its normalized viewport into pixel rectangles, converts points between
+// world, viewport and screen, and culls the renderer scene for the frame (CullResults.h).
+//
+// Serialized form (version 2), after Behaviour's "m_Enabled": "m_ClearFlags", "m_BackGroundColor",
+// "m_NormalizedViewPortRect", "near clip plane", "far clip plane", "field of view", "orthographic"
+// (aligned after), "orthographic size", "m_Depth", "m_CullingMask", "m_RenderingPath",
+// "m_TargetTexture", "m_TargetDisplay", "m_TargetEye", "m_HDR", "m_OcclusionCulling" (aligned
+// after), "m_StereoConvergence", "m_StereoSeparation", "m_StereoMirrorMode". Older files name
+// "orthographic" "is ortho graphic". Loading corrects values only through CheckConsistency: the
+// rendering path is clamped to -1..3, a perspective near plane below 0.01 becomes 0.01, and the
+// far plane is raised to at least near + 0.01.
+//
+// Matrices are column-major with OpenGL clip conventions (camera space looks down -Z). Each
+// automatic matrix is rebuilt at its next read after it was marked dirty; a matrix set from
+// outside stays until it is reset.
+//
+// No camera renders in stereo: the stereo settings are stored and loaded only.
+//
+// Thread rules: main thread.
+#include <cstdint>
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/Behaviour.h"
+#include "Runtime/Objects/PPtr.h"
+
+class RenderTexture;
+class CullResults;
+struct CullingParameters;
+struct MessageData;
+class Camera;
+
+// The texts the camera logs:
+// "Recursive culling with the same camera is not possible." (error)
+extern const char* const kRecursiveCullingMessage;
+// "Attempting to render from a camera that is currently rendering. Create a copy of the camera
+// (Camera.CopyFrom) if you wish to do this." (warning)
+extern const char* const kRenderingWhileRenderingMessage;
+// "Releasing render texture that is set as Camera.targetTexture!" (error)
+extern const char* const kReleasedTargetTextureMessage;
+// "Releasing render texture whose render buffer is set as Camera's target buffer with
+// Camera.SetTargetBuffers!" (error)
+extern const char* const kReleasedTargetBuffersMessage;
+
+// A ray with an origin and a unit direction.
+struct CameraRay
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+
+// An image effect of a script behaviour: run by the render loop after opaque geometry (opaque) or
+// at the end of the camera.
+using ImageFilterFunction = void (*)(Object* behaviour, RenderTexture* source, RenderTexture* destination);
+struct ImageFilter
+{
+    Behaviour* behaviour = nullptr;
+    ImageFilterFunction function = nullptr;
+    bool transformsToLDR = false;
+    bool opaque = false;
+};
+
+class Camera : public Behaviour
+{
+    SK_DECLARE_OBJECT_CLASS(Camera, Behaviour)
+public:
+    enum ClearFlags : uint32_t
+    {
+        kClearSkybox = 1,
+        kClearSolidColor = 2,
+        kClearDepthOnly = 3,
+        kClearNothing = 4,
+    };
+    enum RenderingPath : int32_t
+    {
+        kRenderPathUseGraphicsSettings = -1,
+        kRenderPathVertexLit = 0,
+        kRenderPathForward = 1,
+        kRenderPathLegacyDeferred = 2,
+        kRenderPathDeferred = 3,
+    };
+    enum CameraType : int32_t
+    {
+        kCameraTypeGame = 1,
+        kCameraTypePreview = 4,
+    };
+    static constexpr int kLayerCount = 32;
+
+    Camera(MemLabelId label, ObjectCreationMode mode);
+
+    // --- Object and behaviour operations ---------------------------------------------------------
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeFromLoad(int32_t mode) override;
+    void CleanupBeforeDestroy() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- Settings --------------------------------------------------------------------------------
+    uint32_t GetClearFlags() const { return m_ClearFlags; }
+    void SetClearFlags(uint32_t flags) { m_ClearFlags = flags; }
+    const ColorRGBAf& GetBackgroundColor() const { return m_BackGroundColor; }
+    void SetBackgroundColor(const ColorRGBAf& color) { m_BackGroundColor = color; }
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    void SetNormalizedViewportRect(const Rectf& rect);
+    float GetNear() const { return m_NearClip; }
+    float GetFar() const { return m_FarClip; }
+    float GetFieldOfView() const { return m_FieldOfView; }
+    float GetOrthographicSize() const { return m_OrthographicSize; }
+    bool GetOrthographic() const { return m_Orthographic; }
+    void SetNear(float value);
+    void SetFar(float value);
+    void SetFieldOfView(float value);
+    void SetOrthographicSize(float value);
+    void SetOrthographic(bool value);
+    float GetDepth() const { return m_Depth; }
+    // Re-sorts the camera in the render manager when it is there.
+    void SetDepth(float depth);
+    uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
+    int32_t GetStoredRenderingPath() const { return m_RenderingPath; }
+    void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
+    int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    void SetTargetDisplay(int32_t display) { m_TargetDisplay = display; }
+    int32_t GetTargetEye() const { return m_TargetEye; }
+    bool GetHDR() const { return m_HDR; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool value) { m_OcclusionCulling = value; }
+    int32_t GetCameraType() const { return m_CameraType; }
+    void SetCameraType(int32_t type) { m_CameraType = type; }
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void SetLayerCullDistances(const float distances[kLayerCount]);
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+
+    // The render texture the camera draws into (null: the screen). Setting it moves the camera
+    // between the render manager's on-screen and off-screen lists.
+    RenderTexture* GetTargetTexture() const;
+    void SetTargetTexture(RenderTexture* texture);
+    // Explicit render targets: count (1 to 8) colour surfaces and a depth surface, with the render
+    // textures they came from; texture is the target texture they stand for (may be null).
+    // Refused (logged) for a count outside 1..8.
+    void SetTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                          RenderSurfaceHandle depth, RenderTexture* const* origins);
+    int GetTargetColorBufferCount() const { return m_TargetColorBufferCount; }
+    RenderSurfaceHandle GetTargetColorBuffer(int index) const { return m_TargetColorBuffers[index]; }
+    RenderSurfaceHandle GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
+    // A render surface being released (with the render texture it belongs to): the target buffers
+    // that use it, or all of them when the texture is the target, become empty; released buffers
+    // set without a target texture are logged.
+    void CheckReleasedTargetBuffers(RenderSurfaceHandle surface, RenderTexture* texture);
+    // A render texture being destroyed: when it is the target, the camera goes back to the screen
+    // and "Releasing render texture that is set as Camera.targetTexture!" is logged.
+    void CheckReleasedTargetTexture(RenderTexture* texture);
+
+    // Aspect: width / height of the pixel rectangle while automatic.
+    float GetAspect() const { return m_Aspect; }
+    void SetAspect(float aspect);
+    void ResetAspect();
+    bool IsAspectAutomatic() const { return m_ImplicitAspect; }
+
+    // --- Matrices --------------------------------------------------------------------------------
+    const Matrix4x4f& GetWorldToCameraMatrix() const;
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    const Matrix4x4f& GetProjectionMatrix() const;
+    const Matrix4x4f& GetWorldToClipMatrix() const;
+    Matrix4x4f GetCullingMatrix() const { return GetWorldToClipMatrix(); }
+    const Matrix4x4f& GetSecondProjectionMatrix() const;
+    void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix();
+    bool IsWorldToCameraMatrixAutomatic() const { return m_ImplicitWorldToCamera; }
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    bool IsProjectionMatrixAutomatic() const { return m_ImplicitProjection; }
+    // This camera's kind of projection for other parameters.
+    Matrix4x4f CalculateProjectionMatrix(float fieldOfView, float aspect, float nearPlane,
+                                         float farPlane) const;
+    // The second projection rebuilt for another near distance (the skybox's).
+    Matrix4x4f GetSkyboxProjectionMatrix(float nearPlane) const;
+    // The near and far distances shaders see: the stored ones, or those of a custom projection
+    // whose upper 3x3 part is diagonal.
+    float GetProjectionNear() const;
+    float GetProjectionFar() const;
+    const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
+    void UpdatePreviousViewProjection();
+    // The transform-changed message: world-to-camera and world-to-clip are rebuilt at next read.
+    void OnTransformChanged(MessageData& data);
+    // The camera's position and viewing direction (the negated z axis of camera-to-world).
+    Vector3f GetPosition() const;
+    Vector3f GetForward() const;
+
+    // --- Pixel rectangles and validity -----------------------------------------------------------
+    // The normalized viewport on the current target, clipped to it.
+    Rectf GetPixelRect() const;
+    // The pixel rectangle rounded so that adjacent viewports share their edges.
+    RectInt GetScreenViewportRectInt() const;
+    // The size of what the camera draws into: target texture, target display or screen.
+    void GetTargetSize(float& width, float& height) const;
+    bool IsValidToRender() const;
+    // The rendering path in effect: -1 takes the default (forward); deferred paths need a
+    // perspective, centred projection.
+    int32_t GetRenderingPath() const;
+    bool IsStereoEnabled() const { return false; }
+
+    // --- Conversions -----------------------------------------------------------------------------
+    Vector3f WorldToScreenPoint(const Vector3f& point, bool* success = nullptr) const;
+    Vector3f ScreenToWorldPoint(const Vector3f& point, bool* success = nullptr) const;
+    Vector3f WorldToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToWorldPoint(const Vector3f& point) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& point) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& point) const;
+    CameraRay ScreenPointToRay(float x, float y) const;
+    // The world distance between the bottom corners of the pixel rectangle at the far plane.
+    float GetFarPlaneWorldWidth() const;
+
+    // --- Culling and rendering -------------------------------------------------------------------
+    // Culls with lights and shadows (and occlusion when it is on); CullResults.h.
+    void Cull(CullResults& results, uint32_t extraFlags = 0);
+    void CustomCull(const CullingParameters& parameters, CullResults& results);
+    // Runs the camera's render step (the render manager's hook) with valid cull results, marked
+    // as rendering and as the render manager's current camera; a camera that renders already is
+    // refused with a warning.
+    void Render(CullResults& results, uint32_t renderFlags);
+    bool IsCulling() const { return m_IsCulling; }
+    // The renderers submitted for this camera for one frame.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(); }
+    bool IsRendering() const { return m_IsRendering; }
+
+    // --- Image filters ---------------------------------------------------------------------------
+    // Opaque filters go to the first list, the others to the second; within a list entries keep
+    // the order of their behaviours on the game object.
+    void AddImageFilter(const ImageFilter& filter);
+    // Removes every entry of the behaviour and function from both lists.
+    void RemoveImageFilter(const ImageFilter& filter);
+    const dynamic_array<ImageFilter>& GetImageFilters(bool opaque) const
+    {
+        return opaque ? m_OpaqueImageFilters : m_ImageFilters;
+    }
+
+private:
+    ~Camera() override;
+    void MarkProjectionDirty();
+    void StoreTargetBuffers(RenderTexture* texture, int count, const RenderSurfaceHandle* colors,
+                            RenderSurfaceHandle depth, RenderTexture* const* origins, bool explicitBuffers);
+    void ReAddToManager();
+
+    // Serialized.
+    uint32_t m_ClearFlags = kClearSkybox;
+    ColorRGBAf m_BackGroundColor;
+    Rectf m_NormalizedViewPortRect;
+    float m_NearClip = 0.3f;
+    float m_FarClip = 1000.0f;
+    float m_FieldOfView = 60.0f;
+    bool m_Orthographic = false;
+    float m_OrthographicSize = 5.0f;
+    float m_Depth = 0.0f;
+    BitField m_CullingMask{0xFFFFFFFFu};
+    int32_t m_RenderingPath = kRenderPathUseGraphicsSettings;
+    PPtr<RenderTexture> m_TargetTexture;
+    int32_t m_TargetDisplay = 0;
+    int32_t m_TargetEye = 3;
+    bool m_HDR = false;
+    bool m_OcclusionCulling = true;
+    float m_StereoConvergence = 10.0f;
+    float m_StereoSeparation = 0.022f;
+    bool m_StereoMirrorMode = false;
+
+    // Run-time.
+    uint32_t m_EventMask = 0xFFFFFFFFu;
+    uint32_t m_DepthTextureMode = 0;
+    float m_LayerCullDistances[kLayerCount] = {};
+    bool m_LayerCullSpherical = false;
+    float m_Aspect = 1.0f;
+    bool m_ImplicitAspect = true;
+    int32_t m_CameraType = kCameraTypeGame;
+    bool m_IsCulling = false;
+    bool m_IsRendering = false;
+    static constexpr int kMaxTargetBuffers = 8;
+    RenderSurfaceHandle m_TargetColorBuffers[kMaxTargetBuffers] = {};
+    int32_t m_TargetBufferOrigins[kMaxTargetBuffers] = {}; // instance ids of the render textures
+    int m_TargetColorBufferCount = 1;
+    RenderSurfaceHandle m_TargetDepthBuffer = nullptr;
+    bool m_ExplicitTargetBuffers = false;
+    IntermediateRenderers m_IntermediateRenderers;
+    dynamic_array<ImageFilter> m_OpaqueImageFilters;
+    dynamic_array<ImageFilter> m_ImageFilters;
+
+    // Matrix caches.
+    mutable Matrix4x4f m_WorldToCamera;
+    mutable Matrix4x4f m_Projection;
+    mutable Matrix4x4f m_WorldToClip;
+    mutable Matrix4x4f m_SecondProjection;
+    Matrix4x4f m_PreviousViewProjection;
+    bool m_ImplicitWorldToCamera = true;
+    bool m_ImplicitProjection = true;
+    bool m_ImplicitSecondProjection = true;
+    mutable bool m_DirtyWorldToCamera = true;
+    mutable bool m_DirtyProjection = true;
+    mutable bool m_DirtyWorldToClip = true;
+    mutable bool m_DirtySecondProjection = true;
+};
+
+void RegisterClass_Camera();

@@ -1,0 +1,21 @@
+// Cameras: the Camera class, whose class initialisation creates the render manager and fills the
+// main-camera type and the current camera's pixel size (EngineServices), and culling.
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Engine/ModuleDescriptor.h"
+
+SK_DECLARE_MODULE(Graphics);
+SK_DECLARE_MODULE(Jobs);
+SK_DECLARE_MODULE(Objects);
+SK_DECLARE_MODULE(Transform);
+
+namespace
+{
+void RegisterCameraClasses()
+{
+    RegisterClass_Camera();
+}
+
+const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kJobsModule, &kObjectsModule, &kTransformModule};
+} // namespace
+
+SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, {});

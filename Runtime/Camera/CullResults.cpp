@@ -1,0 +1,338 @@
+#include "Runtime/Camera/CullResults.h"
+#include <cmath>
+#include <cstring>
+#include "Runtime/Jobs/JobBatchSplitting.h"
+#include "Runtime/Jobs/JobFenceList.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/Check.h"
+#include "Runtime/Memory/Memory.h"
+
+// --- Parameters ----------------------------------------------------------------------------------
+
+void SceneCullingParameters::SetCullingPlanes(const Plane* planes, int count)
+{
+    SK_ASSERT(count >= 0 && count <= kMaxCullingPlanes);
+    cullingPlaneCount = count;
+    for (int i = 0; i < count; ++i)
+        cullingPlanes[i] = planes[i];
+    paddedPlaneCount = PackPlanesSoA(cullingPlanes, count, packedPlanes);
+}
+
+void SceneCullingParameters::Configure(const LODParameters& lod, uint32_t mask, const Plane* planes,
+                                       int count)
+{
+    lodParameters = lod;
+    SetCullingPlanes(planes, count);
+    layerCullMode = kLayerCullNone;
+    cullingMask = mask;
+}
+
+void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
+{
+    const Vector4f r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+    const Vector4f sums[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vector3f n(sums[i].x, sums[i].y, sums[i].z);
+        const float length = Magnitude(n);
+        const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+        planes[i] = Plane(n * scale, sums[i].w * scale);
+    }
+}
+
+// --- Index lists and results ---------------------------------------------------------------------
+
+void AllocateIndexLists(const SceneNodeList lists[kSceneNodeListCount],
+                        IndexList visible[kSceneNodeListCount])
+{
+    for (int k = 0; k < kSceneNodeListCount; ++k)
+    {
+        IndexList& list = visible[k];
+        SK_ASSERT(list.indices == nullptr);
+        const int32_t count = lists[k].count;
+        list.indices = count > 0 ? static_cast<int32_t*>(SK_MALLOC_ALIGNED(
+                                       kMemTempJobAlloc, sizeof(int32_t) * size_t(count), 16))
+                                 : nullptr;
+        list.size = 0;
+        list.capacity = count;
+    }
+}
+
+void FreeIndexLists(IndexList visible[kSceneNodeListCount])
+{
+    for (int k = 0; k < kSceneNodeListCount; ++k)
+    {
+        if (visible[k].indices != nullptr)
+            SK_FREE(kMemTempJobAlloc, visible[k].indices);
+        visible[k] = IndexList();
+    }
+}
+
+CullResults::CullResults() : willRenderList(kMemTempJobAlloc) {}
+
+CullResults::~CullResults()
+{
+    WaitForJobs();
+    FreeIndexLists(visible);
+}
+
+void CullResults::WaitForJobs()
+{
+    SyncFence(dependencyFence);
+    SyncFence(nodeCullingFence);
+}
+
+void CullResults::AllocateVisibleLists()
+{
+    AllocateIndexLists(sceneCullingParameters.nodeLists, visible);
+}
+
+// --- Node tests ----------------------------------------------------------------------------------
+
+bool IsNodeVisible(const SceneNode& node, const SceneCullingParameters& params)
+{
+    if (node.layer >= 32 || (params.cullingMask & (1u << node.layer)) == 0)
+        return false;
+    if (node.renderer == nullptr || (node.flags & SceneNode::kRemovalPending) != 0)
+        return false;
+    if (node.lodGroupIndex == 0)
+        return true;
+    if (params.lodData == nullptr || node.lodDataIndex >= params.lodDataCount)
+        return false;
+    const LODDataEntry& entry = params.lodData[node.lodDataIndex];
+    if (node.lodGroupIndex >= entry.groupCount || entry.activeLevels == nullptr)
+        return false;
+    return (entry.activeLevels[node.lodGroupIndex] & node.lodMask) != 0;
+}
+
+void CollectVisibleNodes(const SceneCullingParameters& params, const SceneNode* nodes, uint32_t first,
+                         uint32_t end, IndexList& out)
+{
+    int32_t size = 0;
+    for (uint32_t i = first; i < end; ++i)
+    {
+        if (IsNodeVisible(nodes[i], params))
+            out.indices[size++] = int32_t(i);
+    }
+    out.size = size;
+}
+
+void CullNodesByPlanes(const SceneCullingParameters& params, const AABB* bounds, IndexList& list)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list.size; ++i)
+    {
+        const int32_t index = list.indices[i];
+        if (IntersectAABBPlanesSoA(bounds[index], params.packedPlanes, params.paddedPlaneCount))
+            list.indices[kept++] = index;
+    }
+    list.size = kept;
+}
+
+namespace
+{
+// The box is not entirely behind the plane (touching passes).
+bool BoxNotBehindPlane(const AABB& box, const Vector3f& normal, float w)
+{
+    const Vector3f& c = box.GetCenter();
+    const Vector3f& e = box.GetExtent();
+    return Dot(normal, c) + w + std::fabs(normal.x) * e.x + std::fabs(normal.y) * e.y +
+               std::fabs(normal.z) * e.z >=
+           0.0f;
+}
+} // namespace
+
+bool PassesLayerCullDistance(const SceneNode& node, const AABB& box, const SceneCullingParameters& params)
+{
+    const float d = params.layerCullDistances[node.layer & 31];
+    switch (params.layerCullMode)
+    {
+    case kLayerCullSphere:
+        return d == 0.0f || SqrMagnitude(box.GetCenter() - params.cullingPosition) <= d * d;
+    case kLayerCullFarPlane:
+        return BoxNotBehindPlane(box, params.GetFarPlaneNormal(), d);
+    default:
+        return true;
+    }
+}
+
+void FilterByLayerCullDistance(const SceneCullingParameters& params, const SceneNode* nodes,
+                               const AABB* bounds, IndexList& list)
+{
+    if (params.layerCullMode != kLayerCullSphere && params.layerCullMode != kLayerCullFarPlane)
+        return;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list.size; ++i)
+    {
+        const int32_t index = list.indices[i];
+        if (PassesLayerCullDistance(nodes[index], bounds[index], params))
+            list.indices[kept++] = index;
+    }
+    list.size = kept;
+}
+
+// --- Jobs ----------------------------------------------------------------------------------------
+
+NodeListCullJob* CreateNodeListCullJob(const SceneCullingParameters& params, int listIndex, IndexList& output,
+                                       int workerCount)
+{
+    auto* job =
+        static_cast<NodeListCullJob*>(SK_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(NodeListCullJob), 16));
+    job->params = &params;
+    job->list = params.nodeLists[listIndex];
+    job->listIndex = listIndex;
+    job->output = &output;
+    const int32_t count = job->list.count;
+    const int batches = GetJobBatchCount(count, kMinimumNodesPerCullJob, workerCount);
+    JobBatchRange ranges[kMaxJobBatchCount];
+    const int n = SplitIntoBatches(ranges, count, batches);
+    for (int r = 0; r < n; ++r)
+        job->ranges[r] = {ranges[r].start, ranges[r].count, count};
+    job->rangeCount = n;
+    return job;
+}
+
+namespace
+{
+// The packed planes with their normals' absolute values, copied once per range into four-wide
+// vectors (compiler vector extensions: SSE or NEON), so that the plane test of a box evaluates
+// four planes per step on local data.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef int32_t Int4 __attribute__((vector_size(16)));
+
+struct LocalPlanes
+{
+    struct Group
+    {
+        Float4 nx, ny, nz, d, ax, ay, az;
+    };
+    Group groups[(kMaxCullingPlanes + 3) / 4];
+    int groupCount;
+
+    explicit LocalPlanes(const SceneCullingParameters& params) : groupCount(params.paddedPlaneCount / 4)
+    {
+        for (int g = 0; g < groupCount; ++g)
+        {
+            const PackedPlanes4& p = params.packedPlanes[g];
+            Group& out = groups[g];
+            for (int k = 0; k < 4; ++k)
+            {
+                out.nx[k] = p.nx[k];
+                out.ny[k] = p.ny[k];
+                out.nz[k] = p.nz[k];
+                out.d[k] = p.d[k];
+                out.ax[k] = std::fabs(p.nx[k]);
+                out.ay[k] = std::fabs(p.ny[k]);
+                out.az[k] = std::fabs(p.nz[k]);
+            }
+        }
+    }
+
+    // The same rule as IntersectAABBPlanesSoA: outside when behind one plane, touching passes.
+    bool Passes(const AABB& box) const
+    {
+        const Vector3f& c = box.GetCenter();
+        const Vector3f& e = box.GetExtent();
+        const Float4 cx = {c.x, c.x, c.x, c.x}, cy = {c.y, c.y, c.y, c.y}, cz = {c.z, c.z, c.z, c.z};
+        const Float4 ex = {e.x, e.x, e.x, e.x}, ey = {e.y, e.y, e.y, e.y}, ez = {e.z, e.z, e.z, e.z};
+        const Float4 zero = {0, 0, 0, 0};
+        Int4 behind = {0, 0, 0, 0};
+        for (int g = 0; g < groupCount; ++g)
+        {
+            const Group& p = groups[g];
+            const Float4 distance =
+                p.nx * cx + p.ny * cy + p.nz * cz + p.d + p.ax * ex + p.ay * ey + p.az * ez;
+            behind |= distance < zero;
+        }
+        return (behind[0] | behind[1] | behind[2] | behind[3]) == 0;
+    }
+};
+} // namespace
+
+void CullNodeListJob(NodeListCullJob* job, int32_t rangeIndex)
+{
+    NodeListCullRange& range = job->ranges[rangeIndex];
+    const SceneCullingParameters& params = *job->params;
+    IndexList view;
+    view.indices = job->output->indices + range.start;
+    view.size = 0;
+    view.capacity = range.count;
+    // One pass over the range with the node test, the plane test and the layer distance in turn:
+    // the same result as CollectVisibleNodes, CullNodesByPlanes and FilterByLayerCullDistance one
+    // after the other.
+    const LocalPlanes planes(params);
+    const SceneNode* nodes = job->list.nodes;
+    const AABB* bounds = job->list.bounds;
+    const bool layerTest =
+        params.layerCullMode == kLayerCullSphere || params.layerCullMode == kLayerCullFarPlane;
+    int32_t size = 0;
+    for (int32_t i = range.start, end = range.start + range.count; i < end; ++i)
+    {
+        if (!IsNodeVisible(nodes[i], params) || !planes.Passes(bounds[i]))
+            continue;
+        if (layerTest && !PassesLayerCullDistance(nodes[i], bounds[i], params))
+            continue;
+        view.indices[size++] = i;
+    }
+    view.size = size;
+    if (params.cullingCallback != nullptr)
+        params.cullingCallback(nodes, bounds, &view, params.cullingCallbackUserData);
+    range.count = view.size;
+}
+
+void CombineNodeListJob(NodeListCullJob* job)
+{
+    int32_t* indices = job->output->indices;
+    int32_t total = job->rangeCount > 0 ? job->ranges[0].count : 0;
+    for (int32_t r = 1; r < job->rangeCount; ++r)
+    {
+        const NodeListCullRange& range = job->ranges[r];
+        if (range.start != total)
+            std::memmove(indices + total, indices + range.start, sizeof(int32_t) * size_t(range.count));
+        total += range.count;
+    }
+    job->output->size = total;
+    SK_FREE(kMemTempJobAlloc, job);
+}
+
+namespace
+{
+void CullNodeListForEach(void* userData, uint32_t index)
+{
+    CullNodeListJob(static_cast<NodeListCullJob*>(userData), int32_t(index));
+}
+
+void CombineNodeListStep(void* userData)
+{
+    CombineNodeListJob(static_cast<NodeListCullJob*>(userData));
+}
+} // namespace
+
+void CullSceneNodes(JobFence& fence, const JobFence& dependency, const SceneCullingParameters& params,
+                    IndexList visible[kSceneNodeListCount])
+{
+    uint32_t lists = 0;
+    for (int k = 0; k < kSceneNodeListCount; ++k)
+        lists += params.nodeLists[k].count > 0 ? 1u : 0u;
+    for (int k = 0; k < kSceneNodeListCount; ++k)
+        visible[k].size = 0;
+    if (lists == 0)
+        return;
+
+    JobFenceList batch;
+    batch.Reset(lists);
+    const int workers = GetJobWorkerCount();
+    for (int k = 0; k < kSceneNodeListCount; ++k)
+    {
+        if (params.nodeLists[k].count <= 0)
+            continue;
+        SK_ASSERT(visible[k].capacity >= params.nodeLists[k].count);
+        NodeListCullJob* job = CreateNodeListCullJob(params, k, visible[k], workers);
+        batch.Append(&CullNodeListForEach, job, uint32_t(job->rangeCount), &CombineNodeListStep, dependency,
+                     kJobScheduleImmediate);
+    }
+    batch.ScheduleCompletion(kJobScheduleImmediate);
+    SyncFence(fence);
+    fence = batch.GetFence();
+    batch.GetFence() = JobFence();
+}

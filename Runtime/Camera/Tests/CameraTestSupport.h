@@ -1,0 +1,72 @@
+#pragma once
+// A fixture with the object model started, a fake screen of 1,000 x 500 pixels and helpers that
+// make cameras on active game objects with transforms.
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Transform/Transform.h"
+#include "TestSupport/FakeScreenManager.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/TestRuntime.h"
+
+// Runs a hook when its game object receives "OnPreCull".
+class PreCullListener : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(PreCullListener, Vexel::Component)
+public:
+    PreCullListener(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    static void InitializeClass();
+    static std::function<void()>& Hook();
+};
+void RegisterCameraTestClasses();
+
+class CameraTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LogCapture log;
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterCameraTestClasses));
+        PreCullListener::Hook() = nullptr;
+        m_Screen = SK_NEW(FakeScreenManager, kMemManager)(1000, 500);
+        SetScreenManager(m_Screen);
+    }
+    void TearDown() override
+    {
+        PreCullListener::Hook() = nullptr;
+        GetRenderManager().SetRenderStep(nullptr);
+        ReleaseScreenManager();
+        StopTestEngine();
+    }
+
+    // A camera on a new game object (with a transform), not yet woken.
+    Camera* MakeCamera(const char* name = "Camera")
+    {
+        auto* gameObject = static_cast<GameObject*>(
+            Object::Produce(GameObject::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->SetName(name);
+        auto* transform = static_cast<Transform*>(
+            Object::Produce(Transform::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        gameObject->AddComponentNoNotify(*transform);
+        auto* camera = static_cast<Camera*>(
+            Object::Produce(Camera::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        camera->Reset();
+        gameObject->AddComponentNoNotify(*camera);
+        return camera;
+    }
+    // A camera on an active game object, woken, so in the render manager.
+    Camera* AddedCamera(const char* name = "Camera", float depth = 0.0f)
+    {
+        Camera* camera = MakeCamera(name);
+        camera->SetDepth(depth);
+        camera->GetGameObjectPtr()->Activate();
+        camera->AwakeFromLoad(kAwakeFromLoadActivation);
+        return camera;
+    }
+
+    FakeScreenManager* m_Screen = nullptr; // owned by the screen-manager slot
+};

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Graphics/RenderTexture.h"
+
+namespace
+{
+// The render step of the tests: logs the rendered cameras' names and runs a hook.
+std::vector<std::string>& Rendered()
+{
+    static std::vector<std::string> s_Rendered;
+    return s_Rendered;
+}
+std::function<void(Camera&)>& RenderHook()
+{
+    static std::function<void(Camera&)> s_Hook;
+    return s_Hook;
+}
+void RecordingRenderStep(Camera& camera, CullResults&, uint32_t)
+{
+    Rendered().push_back(camera.GetGameObjectPtr()->GetName());
+    if (RenderHook())
+        RenderHook()(camera);
+}
+
+class RenderManagerTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        Rendered().clear();
+        RenderHook() = nullptr;
+        GetRenderManager().SetRenderStep(&RecordingRenderStep);
+    }
+    void TearDown() override
+    {
+        RenderHook() = nullptr;
+        CameraTest::TearDown();
+    }
+    std::vector<std::string> Frame()
+    {
+        Rendered().clear();
+        GetRenderManager().RenderOffscreenCameras();
+        GetRenderManager().RenderCameras(0);
+        return Rendered();
+    }
+    using Names = std::vector<std::string>;
+};
+} // namespace
+
+TEST_F(RenderManagerTest, CamerasRenderInDepthOrderAndEqualDepthsInAddOrder)
+{
+    AddedCamera("A", 0);
+    Camera* b = AddedCamera("B", 0);
+    AddedCamera("C", -1);
+    EXPECT_EQ(Frame(), (Names{"C", "A", "B"}));
+    b->SetDepth(-2);
+    EXPECT_EQ(Frame(), (Names{"B", "C", "A"}));
+}
+
+TEST_F(RenderManagerTest, ACameraEnabledDuringTheWalkRendersFromTheNextFrame)
+{
+    AddedCamera("A", 0);
+    Camera* late = MakeCamera("late");
+    late->SetDepth(5);
+    late->GetGameObjectPtr()->Activate();
+    late->SetEnabled(false);
+    late->AwakeFromLoad(kAwakeFromLoadActivation);
+    RenderHook() = [&](Camera& camera)
+    {
+        if (&camera != late)
+            late->SetEnabled(true);
+    };
+    EXPECT_EQ(Frame(), (Names{"A"}));
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 2u);
+    RenderHook() = nullptr;
+    EXPECT_EQ(Frame(), (Names{"A", "late"}));
+}
+
+TEST_F(RenderManagerTest, ACameraDisabledDuringTheWalkIsSkippedByItsOwnTest)
+{
+    AddedCamera("A", 0);
+    Camera* b = AddedCamera("B", 1);
+    RenderHook() = [&](Camera&) { b->SetEnabled(false); };
+    EXPECT_EQ(Frame(), (Names{"A"}));
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+}
+
+TEST_F(RenderManagerTest, ATargetTextureMovesACameraOffScreenAndBack)
+{
+    Camera* camera = AddedCamera("target", 0);
+    AddedCamera("screen", -1);
+    auto* texture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->SetTargetTexture(texture);
+    EXPECT_EQ(GetRenderManager().GetOffscreenCameras().size(), 1u);
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+    EXPECT_EQ(Frame(), (Names{"target", "screen"})); // off-screen cameras first
+    camera->SetTargetTexture(nullptr);
+    EXPECT_EQ(GetRenderManager().GetOffscreenCameras().size(), 0u);
+    EXPECT_EQ(Frame(), (Names{"screen", "target"}));
+}
+
+TEST_F(RenderManagerTest, ADestroyedTargetTextureSendsTheCameraBackToTheScreen)
+{
+    Camera* camera = AddedCamera("target", 0);
+    auto* texture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->SetTargetTexture(texture);
+    LogCapture log;
+    GetRenderManager().CheckReleasedTargetTexture(texture);
+    EXPECT_TRUE(log.Contains(kReleasedTargetTextureMessage));
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+}
+
+TEST_F(RenderManagerTest, ACameraOnDisplayOneNeverRendersWithOnlyDisplayZero)
+{
+    AddedCamera("main", 0);
+    Camera* second = AddedCamera("second", 0);
+    second->SetTargetDisplay(1);
+    EXPECT_EQ(Frame(), (Names{"main"}));
+    Rendered().clear();
+    GetRenderManager().RenderCameras(1);
+    EXPECT_TRUE(Rendered().empty());
+}
+
+TEST_F(RenderManagerTest, RemovingTheCurrentCameraMakesTheFirstOnScreenCameraCurrent)
+{
+    Camera* a = AddedCamera("A", 0);
+    Camera* b = AddedCamera("B", 1);
+    GetRenderManager().SetCurrentCamera(b);
+    b->SetEnabled(false);
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), nullptr);
+}
+
+TEST_F(RenderManagerTest, CullingFromOnPreCullIsRefusedOnceAndTheOuterCullCompletes)
+{
+    Camera* camera = AddedCamera("A", 0);
+    auto* listener = static_cast<PreCullListener*>(
+        Object::Produce(PreCullListener::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->GetGameObjectPtr()->AddComponentInternal(*listener);
+    int calls = 0;
+    bool innerValid = true;
+    PreCullListener::Hook() = [&]
+    {
+        ++calls;
+        CullResults inner;
+        camera->Cull(inner);
+        innerValid = inner.isValid;
+    };
+    LogCapture log;
+    CullResults outer;
+    camera->Cull(outer);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(innerValid);
+    EXPECT_TRUE(outer.isValid);
+    size_t messages = 0;
+    for (const CapturedLog& entry : log.Messages())
+        messages += entry.message.find(kRecursiveCullingMessage) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(messages, 1u);
+    EXPECT_FALSE(camera->IsCulling());
+}
+
+TEST_F(RenderManagerTest, AZeroWidthViewportCullsNothingAndSendsNoPreCull)
+{
+    Camera* camera = AddedCamera("A", 0);
+    auto* listener = static_cast<PreCullListener*>(
+        Object::Produce(PreCullListener::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->GetGameObjectPtr()->AddComponentInternal(*listener);
+    int calls = 0;
+    PreCullListener::Hook() = [&] { ++calls; };
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 0, 1));
+    CullResults results;
+    camera->Cull(results);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(results.isValid);
+}
+
+namespace
+{
+class OneFrameRenderer : public BaseRenderer
+{
+public:
+    OneFrameRenderer() : BaseRenderer(0) {}
+    ~OneFrameRenderer() override = default;
+    uint32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    PPtr<Material> GetMaterial(int32_t) const override { return PPtr<Material>(); }
+    void UpdateTransformInfo() override {}
+};
+} // namespace
+
+// A camera's one-frame renderers are its fourth node list: culled with the camera's planes and
+// gone after the camera rendered.
+TEST_F(RenderManagerTest, ACamerasOneFrameRenderersAreCulledOnceAndCleared)
+{
+    Camera* camera = AddedCamera("A", 0);
+    OneFrameRenderer inFront, behind;
+    // The camera looks along +z from the origin.
+    camera->GetIntermediateRenderers().Add(&behind, 0, AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1)));
+    camera->GetIntermediateRenderers().Add(&inFront, 0, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    GetRenderManager().SetRenderStep(
+        [](Camera&, CullResults& results, uint32_t)
+        {
+            const IndexList& list = results.visible[kCameraIntermediateNodeList];
+            Rendered().assign(1, std::to_string(list.size) + ":" +
+                                     (list.size > 0 ? std::to_string(list.indices[0]) : ""));
+        });
+    Frame();
+    EXPECT_EQ(Rendered(), (Names{"1:1"}));
+    EXPECT_EQ(camera->GetIntermediateRenderers().GetCount(), 0u);
+}
+
+TEST_F(RenderManagerTest, RenderingACameraFromItsOwnRenderingIsRefusedWithAWarning)
+{
+    Camera* camera = AddedCamera("A", 0);
+    int depth = 0;
+    RenderHook() = [&](Camera& rendering)
+    {
+        ++depth;
+        CullResults results;
+        results.isValid = true;
+        rendering.Render(results, 0);
+    };
+    LogCapture log;
+    Frame();
+    EXPECT_EQ(depth, 1);
+    EXPECT_TRUE(log.Contains(kRenderingWhileRenderingMessage));
+    EXPECT_FALSE(camera->IsRendering());
+}
+
+// Culling hands the visible scene nodes to the after-culling callbacks: the renderer scene marks
+// them visible and each renderer hears became-visible once.
+TEST_F(RenderManagerTest, CullingReportsTheVisibleSceneNodesToTheScene)
+{
+    struct CountingRenderer : OneFrameRenderer
+    {
+        void SetVisible() override
+        {
+            BaseRenderer::SetVisible();
+            ++becameVisible;
+        }
+        int becameVisible = 0;
+    };
+    Camera* camera = AddedCamera("A", 0);
+    RendererScene& scene = GetRendererScene();
+    CountingRenderer behind, inFront;
+    scene.AddNode(&behind, 0, AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1)));
+    scene.AddNode(&inFront, 0, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        scene.UpdateVisibilityState();
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_TRUE(results.isValid);
+        const IndexList& dynamic = results.visible[kDynamicNodeList];
+        ASSERT_EQ(dynamic.size, 1);
+        EXPECT_EQ(dynamic.indices[0], 1);
+    }
+    EXPECT_EQ(scene.GetVisibility(1) & kSceneVisibleThisFrame, kSceneVisibleThisFrame);
+    EXPECT_EQ(scene.GetVisibility(0), 0);
+    EXPECT_EQ(inFront.becameVisible, 1);
+    EXPECT_EQ(behind.becameVisible, 0);
+    scene.RemoveRenderer(1);
+    scene.RemoveRenderer(0);
+}
+
+TEST_F(RenderManagerTest, ExplicitTargetBuffersSizeTheCameraAndAreDroppedWhenReleased)
+{
+    Camera* camera = AddedCamera("A", 0);
+    RenderSurfaceBase color = {}, depth = {};
+    color.width = 640;
+    color.height = 320;
+    const RenderSurfaceHandle colors[1] = {&color};
+    RenderTexture* const origins[1] = {nullptr};
+    camera->SetTargetBuffers(nullptr, 1, colors, &depth, origins);
+    EXPECT_EQ(camera->GetScreenViewportRectInt().width, 640);
+    EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
+
+    LogCapture log;
+    RenderSurfaceBase unrelated = {};
+    GetRenderManager().CheckReleasedTargetBuffers(&unrelated, nullptr);
+    EXPECT_EQ(camera->GetTargetColorBuffer(0), &color);
+    EXPECT_TRUE(log.Messages().empty());
+    GetRenderManager().CheckReleasedTargetBuffers(&depth, nullptr);
+    EXPECT_EQ(camera->GetTargetColorBuffer(0), nullptr);
+    EXPECT_EQ(camera->GetTargetDepthBuffer(), nullptr);
+    EXPECT_TRUE(log.Contains(kReleasedTargetBuffersMessage));
+    EXPECT_EQ(camera->GetScreenViewportRectInt().width, 1000); // the screen again
+
+    log.Clear();
+    camera->SetTargetBuffers(nullptr, 9, colors, &depth, origins);
+    EXPECT_EQ(log.Count(kLogTypeError), 1u);
+}
