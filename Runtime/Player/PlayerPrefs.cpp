@@ -35,6 +35,11 @@ EngineString EscapeKey(const char* key)
     return escaped;
 }
 
+bool TryGetString(const char* key, EngineString& value)
+{
+    return Store().GetString(EscapeKey(key), value);
+}
+
 EngineString GetString(const char* key, const char* defaultValue)
 {
     EngineString value;

@@ -25,6 +25,8 @@ EngineString EscapeKey(const char* key);
 
 // The string stored for key, or defaultValue when there is none (or the value is no string).
 EngineString GetString(const char* key, const char* defaultValue = "");
+// The string stored for key; false (value untouched) when there is none.
+bool TryGetString(const char* key, EngineString& value);
 // The setters always succeed: true.
 bool SetString(const char* key, const char* value);
 // The whole number stored for key, or defaultValue when there is none (or it is no whole number).

@@ -115,14 +115,14 @@ TEST_F(MathfTest, MinAndMaxOfArrays)
 TEST_F(MathfTest, SmoothDampApproachesAndStopsAtTheTarget)
 {
     float velocity = 0.0f;
-    EXPECT_EQ(VexelEngine_Mathf_SmoothDamp(4.0f, 4.0f, &velocity, 0.3f, kInfinity, 0.02f, nullptr), 4.0f);
+    EXPECT_EQ(VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(4.0f, 4.0f, &velocity, 0.3f, kInfinity, 0.02f, nullptr), 4.0f);
     EXPECT_EQ(velocity, 0.0f);
 
     float position = 0.0f;
     for (int frame = 0; frame < 600; ++frame)
     {
         const float next =
-            VexelEngine_Mathf_SmoothDamp(position, 10.0f, &velocity, 0.3f, kInfinity, 1.0f / 60.0f, nullptr);
+            VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(position, 10.0f, &velocity, 0.3f, kInfinity, 1.0f / 60.0f, nullptr);
         ASSERT_GE(next, position) << "frame " << frame;
         ASSERT_LE(next, 10.0f) << "frame " << frame;
         position = next;
@@ -146,12 +146,12 @@ TEST_F(MathfTest, SmoothDampWithoutElapsedTimeKeepsValueAndVelocity)
     for (const Case& c : cases)
     {
         float velocity = c.velocity;
-        EXPECT_EQ(VexelEngine_Mathf_SmoothDamp(c.current, c.target, &velocity, 0.3f, kInfinity, c.deltaTime,
+        EXPECT_EQ(VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(c.current, c.target, &velocity, 0.3f, kInfinity, c.deltaTime,
                                                nullptr),
                   c.current);
         EXPECT_EQ(velocity, c.velocity) << c.current << " -> " << c.target << " dt " << c.deltaTime;
         velocity = c.velocity;
-        EXPECT_EQ(VexelEngine_Mathf_SmoothDampAngle(c.current, c.target, &velocity, 0.3f, kInfinity,
+        EXPECT_EQ(VexelEngine_Mathf_SmoothDampAngle_Single_Single_SingleRef_Single_Single_Single(c.current, c.target, &velocity, 0.3f, kInfinity,
                                                     c.deltaTime, nullptr),
                   c.current);
         EXPECT_EQ(velocity, c.velocity);
@@ -162,7 +162,7 @@ TEST_F(MathfTest, SmoothDampAngleTakesTheShortWay)
 {
     float velocity = 0.0f;
     const float next =
-        VexelEngine_Mathf_SmoothDampAngle(350.0f, 10.0f, &velocity, 0.3f, kInfinity, 0.1f, nullptr);
+        VexelEngine_Mathf_SmoothDampAngle_Single_Single_SingleRef_Single_Single_Single(350.0f, 10.0f, &velocity, 0.3f, kInfinity, 0.1f, nullptr);
     EXPECT_GT(next, 350.0f);
     EXPECT_GT(velocity, 0.0f);
 }
