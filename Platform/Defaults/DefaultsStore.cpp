@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,22 +235,34 @@ DefaultsStore::DefaultsStore(const EngineString& path) : m_Path(path)
         ParseDefaultsFile(bytes.c_str(), bytes.size(), m_Entries, m_Path.c_str());
 }
 
-bool DefaultsStore::GetString(const EngineString& key, EngineString& value) const
+bool DefaultsStore::FindText(const EngineString& key, bool (*isKind)(char), EngineString& text) const
 {
     Mutex::AutoLock lock(m_Mutex);
     auto it = m_Entries.find(key);
-    if (it == m_Entries.end() || it->second.type != kDefaultsStringType)
+    if (it == m_Entries.end() || !isKind(it->second.type))
         return false;
-    value = it->second.text;
+    text = it->second.text;
     return true;
+}
+
+void DefaultsStore::Store(const EngineString& key, DefaultsValue value)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Entries[key] = std::move(value);
+    m_Dirty = true;
+}
+
+bool DefaultsStore::GetString(const EngineString& key, EngineString& value) const
+{
+    return FindText(
+        key, [](char type) { return type == kDefaultsStringType; }, value);
 }
 
 bool DefaultsStore::GetInt(const EngineString& key, int32_t& value) const
 {
-    Mutex::AutoLock lock(m_Mutex);
-    auto it = m_Entries.find(key);
+    EngineString text;
     int64_t integer;
-    if (it == m_Entries.end() || !IsIntegerType(it->second.type) || !ParseInteger(it->second.text, integer))
+    if (!FindText(key, &IsIntegerType, text) || !ParseInteger(text, integer))
         return false;
     value = int32_t(uint32_t(uint64_t(integer)));
     return true;
@@ -257,10 +270,9 @@ bool DefaultsStore::GetInt(const EngineString& key, int32_t& value) const
 
 bool DefaultsStore::GetFloat(const EngineString& key, float& value) const
 {
-    Mutex::AutoLock lock(m_Mutex);
-    auto it = m_Entries.find(key);
+    EngineString text;
     double real;
-    if (it == m_Entries.end() || !IsRealType(it->second.type) || !ParseReal(it->second.text, real))
+    if (!FindText(key, &IsRealType, text) || !ParseReal(text, real))
         return false;
     value = float(real);
     return true;
@@ -274,18 +286,14 @@ bool DefaultsStore::HasKey(const EngineString& key) const
 
 void DefaultsStore::SetString(const EngineString& key, const EngineString& value)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    m_Entries[key] = DefaultsValue::String(value);
-    m_Dirty = true;
+    Store(key, DefaultsValue::String(value));
 }
 
 void DefaultsStore::SetInt(const EngineString& key, int32_t value)
 {
     char text[16];
     const auto result = std::to_chars(text, text + sizeof(text), value);
-    Mutex::AutoLock lock(m_Mutex);
-    m_Entries[key] = DefaultsValue{kDefaultsIntType, EngineString(text, size_t(result.ptr - text))};
-    m_Dirty = true;
+    Store(key, DefaultsValue{kDefaultsIntType, EngineString(text, size_t(result.ptr - text))});
 }
 
 // The shortest text that reads back as the same float.
@@ -293,9 +301,7 @@ void DefaultsStore::SetFloat(const EngineString& key, float value)
 {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof(text), value);
-    Mutex::AutoLock lock(m_Mutex);
-    m_Entries[key] = DefaultsValue{kDefaultsFloatType, EngineString(text, size_t(result.ptr - text))};
-    m_Dirty = true;
+    Store(key, DefaultsValue{kDefaultsFloatType, EngineString(text, size_t(result.ptr - text))});
 }
 
 bool DefaultsStore::DeleteKey(const EngineString& key)

@@ -88,6 +88,10 @@ public:
     const EngineString& GetPath() const { return m_Path; }
 
 private:
+    // The text of the key's value when the value's type is of the kind.
+    bool FindText(const EngineString& key, bool (*isKind)(char), EngineString& text) const;
+    void Store(const EngineString& key, DefaultsValue value);
+
     EngineString m_Path;
     DefaultsMap m_Entries;
     bool m_Dirty = false;

@@ -27,6 +27,7 @@
 #include "VexelEngine/TextAreaAttribute.h"
 #include "VexelEngine/TooltipAttribute.h"
 #include "VexelEngine/TrackedReference.h"
+#include "VexelEngine/VexelException.h"
 
 namespace
 {
@@ -34,11 +35,6 @@ using qorv::codegen::NewString;
 using qorv::test::Utf8;
 
 using SmallClasses = EngineScriptsTest;
-
-VexelEngine_TrackedReference_t* Reference(QorvObject* handle)
-{
-    return reinterpret_cast<VexelEngine_TrackedReference_t*>(handle);
-}
 
 // Both null, one null with a zero address, or equal addresses are equal.
 TEST_F(SmallClasses, TrackedReferencesAreEqualByTheirAddress)
@@ -189,6 +185,10 @@ TEST_F(SmallClasses, MissingObjectExceptionsCarryTheirResultCode)
     VexelEngine_MissingObjectException_ctor_String(told, NewString("gone"), nullptr);
     EXPECT_EQ(uint32_t(told->hresult), 0x80004003u);
     EXPECT_EQ(Utf8(told->message), "gone");
+    // The engine's exception carries the same code.
+    auto* engine = qorv::codegen::New<VexelEngine_VexelException_t>(EngineClass("VexelException"));
+    VexelEngine_VexelException_ctor_String(engine, NewString("Invalid key/value type."), nullptr);
+    EXPECT_EQ(uint32_t(engine->hresult), 0x80004003u);
 }
 
 TEST_F(SmallClasses, DataOnlyAttributesKeepTheirValues)
