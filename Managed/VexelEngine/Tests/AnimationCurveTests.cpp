@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -17,10 +18,15 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 class AnimationCurveApi : public EngineScriptsTest
 {
 protected:
+    // Each curve's finalizer runs here and is taken off the collector's list: the runtime stops
+    // after each test, and a finalizer left registered would run in the next one's runtime.
     void TearDown() override
     {
         for (VexelEngine_AnimationCurve_t* curve : m_Curves)
+        {
             VexelEngine_AnimationCurve_Finalize(curve, nullptr);
+            qorv::gc::GarbageCollector::SuppressFinalize(&curve->object);
+        }
         EngineScriptsTest::TearDown();
     }
 
@@ -157,6 +163,7 @@ TEST_F(AnimationCurveApi, WrapModesMapToTheStoredCodes)
 TEST_F(AnimationCurveApi, ACurveWithoutItsNativeCurveRaises)
 {
     auto* bare = qorv::codegen::New<VexelEngine_AnimationCurve_t>(EngineClass("AnimationCurve"));
+    m_Curves.push_back(bare);
     EXPECT_EQ(RaisedBy([&] { Length(bare); }), "System.NullReferenceException: GetRef");
     VexelEngine_AnimationCurve_t* curve = Curve();
     VexelEngine_AnimationCurve_Finalize(curve, nullptr);

@@ -3,6 +3,7 @@
 // properties hook, the layer mask's conversions, the missing-object exception and the data-only
 // attributes.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include "EngineTests/Handle.h"
 #include "EngineTests/WaitsWhile.h"
@@ -10,6 +11,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -28,6 +30,7 @@
 #include "VexelEngine/TooltipAttribute.h"
 #include "VexelEngine/TrackedReference.h"
 #include "VexelEngine/VexelException.h"
+#include "VexelEngine/WaitForSeconds.h"
 
 namespace
 {
@@ -131,6 +134,22 @@ TEST_F(SmallClasses, ACustomYieldInstructionThatNeverWaitsContinuesInTheNextStep
     DestroyObjectImmediate(gameObject);
     m_Delayed->Clear();
     EXPECT_EQ(Coroutine::GetLiveCount(), 0);
+}
+
+// The scheduler knows the markers by class and reads the delay as the first field after the header.
+TEST_F(SmallClasses, TheSchedulerFindsTheYieldInstructionsOfTheEngineAssembly)
+{
+    const CoreScriptingClasses* core = GetCoreScriptingClasses();
+    EXPECT_EQ(core->waitForSeconds, EngineClass("WaitForSeconds"));
+    EXPECT_EQ(core->waitForEndOfFrame, EngineClass("WaitForEndOfFrame"));
+    EXPECT_EQ(core->waitForFixedUpdate, EngineClass("WaitForFixedUpdate"));
+    EXPECT_EQ(core->animationCurve, EngineClass("AnimationCurve"));
+    EXPECT_EQ(core->keyframe, EngineClass("Keyframe"));
+    auto* wait = qorv::codegen::New<VexelEngine_WaitForSeconds_t>(EngineClass("WaitForSeconds"));
+    VexelEngine_WaitForSeconds_ctor(wait, 1.5f, nullptr);
+    float seconds = 0.0f;
+    std::memcpy(&seconds, reinterpret_cast<const char*>(wait) + sizeof(QorvObject), sizeof(seconds));
+    EXPECT_EQ(seconds, 1.5f);
 }
 
 TEST_F(SmallClasses, ParameterDefaultsAreEqualByTheirText)
