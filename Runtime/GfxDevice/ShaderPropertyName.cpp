@@ -11,11 +11,11 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "Runtime/Utilities/InternString.h"
 
 namespace
 {
 const char* const kUnsetName = "<noninit>";
-constexpr size_t kKeyAlignment = 16;
 
 struct CStringLess
 {
@@ -51,14 +51,6 @@ constinit DeferredName s_Deferred[kMaxDeferredPropertyNames] = {};
 int32_t s_DeferredCount = 0;
 std::atomic<PropertyNameInsertHook> s_InsertHook{nullptr};
 
-char* CopyName(const char* name)
-{
-    const size_t size = std::strlen(name) + 1;
-    char* copy = static_cast<char*>(SK_MALLOC_ALIGNED(kMemShader, size, kKeyAlignment));
-    std::memcpy(copy, name, size);
-    return copy;
-}
-
 int32_t BuiltinID(const char* name)
 {
     int32_t builtin = -1;
@@ -75,31 +67,15 @@ int32_t Resolve(NameTable& table, const char* name)
 {
     if (std::strcmp(name, kUnsetName) == 0)
         return -1;
-    {
-        ReadWriteLock::AutoReadLock read(table.lock);
-        const auto found = table.map.find(name);
-        if (found != table.map.end())
-            return found->second;
-    }
-    int32_t id = BuiltinID(name);
-    char* copy = CopyName(name);
-    if (PropertyNameInsertHook hook = s_InsertHook.load(std::memory_order_acquire))
-        hook();
-    ReadWriteLock::AutoWriteLock write(table.lock);
-    // Another thread may have added the name since the read lock was released.
-    const auto found = table.map.find(name);
-    if (found != table.map.end())
-    {
-        SK_FREE(kMemShader, copy);
-        return found->second;
-    }
-    if (id == -1)
-    {
-        id = table.nextIndex++;
-        table.names.push_back(copy);
-    }
-    table.map.emplace(copy, id);
-    return id;
+    return InternString(table.lock, table.map, name, kMemShader, s_InsertHook.load(std::memory_order_acquire),
+                        [&](const char* copy)
+                        {
+                            const int32_t builtin = BuiltinID(copy);
+                            if (builtin != -1)
+                                return builtin;
+                            table.names.push_back(copy);
+                            return table.nextIndex++;
+                        });
 }
 
 NameTable& GetOrCreateTable()

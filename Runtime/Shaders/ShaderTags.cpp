@@ -9,12 +9,12 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/ReadWriteLock.h"
+#include "Runtime/Utilities/InternString.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
 {
 const char* const kUnknownTag = "<unknown tag>";
-constexpr size_t kKeyAlignment = 16;
 
 const char* const kBuiltinTags[kShaderTagBuiltinCount] = {
     "LIGHTMODE",       "SHADOWCASTER",  "SHADOWCOLLECTOR", "Vertex",         "VertexLM",
@@ -68,27 +68,9 @@ Mutex s_CreateMutex;
 
 int32_t Register(TagRegistry& registry, const char* text)
 {
-    {
-        ReadWriteLock::AutoReadLock read(registry.lock);
-        const auto found = registry.map.find(text);
-        if (found != registry.map.end())
-            return found->second;
-    }
-    const size_t size = std::strlen(text) + 1;
-    char* copy = static_cast<char*>(SK_MALLOC_ALIGNED(kMemShader, size, kKeyAlignment));
-    std::memcpy(copy, text, size);
-    if (ShaderTagInsertHook hook = s_InsertHook.load(std::memory_order_acquire))
-        hook();
-    ReadWriteLock::AutoWriteLock write(registry.lock);
-    const auto found = registry.map.find(text);
-    if (found != registry.map.end())
-    {
-        SK_FREE(kMemShader, copy);
-        return found->second;
-    }
-    const int32_t id = int32_t(registry.map.size());
-    registry.map.emplace(copy, id);
-    return id;
+    return InternString(registry.lock, registry.map, text, kMemShader,
+                        s_InsertHook.load(std::memory_order_acquire),
+                        [&](const char*) { return int32_t(registry.map.size()); });
 }
 
 TagRegistry& GetOrCreateRegistry()

@@ -129,22 +129,18 @@ TEST_F(ShaderPropertyNameTest, NamesDeclaredBeforeTheTableResolveWhenItIsCreated
 
 namespace
 {
-// Both threads must have missed the name under the read lock before either inserts it.
-Gate* s_BothMissed = nullptr;
-std::atomic<int> s_Arrived{0};
+// Both threads must have missed the string under the read lock before either inserts it.
+Rendezvous* s_BothMissed = nullptr;
 void WaitForTheOtherMiss()
 {
-    if (s_Arrived.fetch_add(1) + 1 == 2)
-        s_BothMissed->Open();
-    s_BothMissed->Wait();
+    s_BothMissed->Arrive();
 }
 } // namespace
 
 TEST_F(ShaderPropertyNameTest, TwoThreadsInterningOneNewNameGetOneId)
 {
-    Gate bothMissed;
+    Rendezvous bothMissed(2);
     s_BothMissed = &bothMissed;
-    s_Arrived = 0;
     SetPropertyNameInsertHook(&WaitForTheOtherMiss);
     const int32_t before = GetPropertyNameCount();
     int32_t ids[2] = {-1, -1};
@@ -153,7 +149,7 @@ TEST_F(ShaderPropertyNameTest, TwoThreadsInterningOneNewNameGetOneId)
     first.join();
     second.join();
     SetPropertyNameInsertHook(nullptr);
-    EXPECT_EQ(s_Arrived.load(), 2);
+    EXPECT_EQ(bothMissed.Arrived(), 2);
     EXPECT_EQ(ids[0], ids[1]);
     EXPECT_EQ(ids[0], before);
     EXPECT_EQ(GetPropertyNameCount(), before + 1);

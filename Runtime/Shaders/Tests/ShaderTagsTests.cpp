@@ -153,22 +153,19 @@ TEST_F(ShaderTagsTest, ThreadsRegisteringNewStringsGetOneIdEach)
 
 namespace
 {
-Gate* s_BothMissed = nullptr;
-std::atomic<int> s_Arrived{0};
+// Both threads must have missed the string under the read lock before either inserts it.
+Rendezvous* s_BothMissed = nullptr;
 void WaitForTheOtherMiss()
 {
-    if (s_Arrived.fetch_add(1) + 1 == 2)
-        s_BothMissed->Open();
-    s_BothMissed->Wait();
+    s_BothMissed->Arrive();
 }
 } // namespace
 
 // Both threads miss the new string under the read lock before either inserts it.
 TEST_F(ShaderTagsTest, TwoThreadsThatMissedOneStringGetOneId)
 {
-    Gate bothMissed;
+    Rendezvous bothMissed(2);
     s_BothMissed = &bothMissed;
-    s_Arrived = 0;
     SetShaderTagInsertHook(&WaitForTheOtherMiss);
     int32_t ids[2] = {-1, -1};
     std::thread first([&] { ids[0] = ShaderTagID::Create("RacedTag").id; });
@@ -177,7 +174,7 @@ TEST_F(ShaderTagsTest, TwoThreadsThatMissedOneStringGetOneId)
     second.join();
     SetShaderTagInsertHook(nullptr);
     s_BothMissed = nullptr;
-    EXPECT_EQ(s_Arrived.load(), 2);
+    EXPECT_EQ(bothMissed.Arrived(), 2);
     EXPECT_EQ(ids[0], kShaderTagBuiltinCount);
     EXPECT_EQ(ids[1], ids[0]);
     EXPECT_EQ(ShaderTagID::Create("Next").id, kShaderTagBuiltinCount + 1);
