@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 #include <algorithm>
 #include <cmath>
+#include "Runtime/Camera/CameraFrameServices.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -901,10 +902,12 @@ void Camera::InitializeClass()
     RegisterAllowedFieldRename("Camera", "is ortho graphic", "orthographic");
     GetEngineServices().mainCameraType = GetTypeStatic();
     GetEngineServices().currentCameraPixelSize = &CurrentCameraPixelSize;
+    InstallCameraFrameServices();
 }
 
 void Camera::CleanupClass()
 {
+    UninstallCameraFrameServices();
     GetEngineServices().currentCameraPixelSize = nullptr;
     GetEngineServices().mainCameraType = nullptr;
     CleanupRenderManager();

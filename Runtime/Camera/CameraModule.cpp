@@ -1,5 +1,6 @@
 // Cameras: the Camera class, whose class initialisation creates the render manager and fills the
-// main-camera type and the current camera's pixel size (EngineServices), and culling.
+// main-camera type, the current camera's pixel size and the frame's render-loop services
+// (EngineServices), and culling.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 

@@ -132,7 +132,7 @@ struct EngineServices
     GfxDevice* gfxDevice = nullptr;
     // Provider: the time manager.
     IPlayerLoopTime* playerLoopTime = nullptr;
-    // Provider: cameras and render loops.
+    // Provider: the camera module (the Camera class's initialisation; CameraFrameServices.h).
     IRenderLoopServices* renderLoop = nullptr;
     // Provider: cameras and render loops. The pixel size of the camera that renders now (its
     // viewport rounded to whole pixels); false when no camera renders.

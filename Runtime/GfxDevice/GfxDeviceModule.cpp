@@ -1,6 +1,7 @@
 // The render device: the device interface and its base, creation and global access, built-in
 // shader parameters, GPU program parameters, vertex declarations, immediate-mode geometry and the
-// render command stream. Its object-model level builds the built-in parameter tables; its
+// render command stream. Its object-model level builds the built-in parameter tables and the
+// shader property-name table (resolving the names declared before it); its
 // graphics level creates the device for the graphics API the platform set up.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
@@ -18,6 +19,7 @@ namespace
 bool StartBuiltinParams()
 {
     InitBuiltinShaderParams();
+    CreatePropertyNameTable();
     RegisterInstancingSupportCallback();
     return true;
 }
@@ -25,7 +27,7 @@ bool StartBuiltinParams()
 void StopBuiltinParams()
 {
     UnregisterInstancingSupportCallback();
-    CleanupShaderPropertyNames();
+    DestroyPropertyNameTable();
     CleanupBuiltinShaderParams();
 }
 

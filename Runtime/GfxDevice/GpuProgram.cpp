@@ -297,7 +297,8 @@ void AppendList(dynamic_array<uint8_t>& stream, const GpuProgramParameters::Valu
             int32_t available = 0;
             for (int s = 0; s < sourceCount && values == nullptr; ++s)
             {
-                const int32_t property = sources[s]->FindProperty(parameter.nameID, KindOfClass(valueClass));
+                const int32_t property =
+                    sources[s]->FindPropertyIndex(parameter.nameID, KindOfClass(valueClass));
                 if (property >= 0)
                     values = sources[s]->GetValues(property, available);
             }
@@ -322,13 +323,13 @@ void AppendTexturesAndBuffers(dynamic_array<uint8_t>& stream, const GpuProgramPa
     for (const GpuProgramParameters::TextureParameter& texture : parameters.GetTextureParams())
         for (int s = 0; s < sourceCount; ++s)
         {
-            const int32_t property = sources[s]->FindProperty(texture.nameID, kShaderPropTexture);
+            const int32_t property = sources[s]->FindPropertyIndex(texture.nameID, kShaderPropTexture);
             if (property < 0)
                 continue;
             const ShaderPropertyTexture& entry = sources[s]->GetTexture(property);
             const GfxTextureBinding binding{texture.textureUnit, texture.samplerIndex,
                                             entry.textureID != 0 ? entry.textureID
-                                                                 : DefaultTextureID(entry.dimension)};
+                                                                 : DefaultTextureID(entry.assignedDimension)};
             AppendBytes(stream, &binding, sizeof(binding));
             ++found;
             break;
@@ -338,7 +339,7 @@ void AppendTexturesAndBuffers(dynamic_array<uint8_t>& stream, const GpuProgramPa
     for (size_t i = 0; i < buffers.size(); ++i)
         for (int s = 0; s < sourceCount; ++s)
         {
-            const int32_t property = sources[s]->FindProperty(buffers[i].nameID, kShaderPropBuffer);
+            const int32_t property = sources[s]->FindPropertyIndex(buffers[i].nameID, kShaderPropBuffer);
             if (property < 0)
                 continue;
             AppendWord(stream, uint32_t(i));

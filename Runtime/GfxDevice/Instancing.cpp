@@ -231,7 +231,7 @@ void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayo
         if (material != nullptr)
         {
             int32_t available = 0;
-            const int32_t found = material->FindProperty(property.nameID, kind);
+            const int32_t found = material->FindPropertyIndex(property.nameID, kind);
             if (found >= 0)
                 materialValue = material->GetValues(found, available);
         }
@@ -242,7 +242,7 @@ void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayo
             if (own != nullptr)
             {
                 int32_t available = 0;
-                const int32_t found = own->FindProperty(property.nameID, kind);
+                const int32_t found = own->FindPropertyIndex(property.nameID, kind);
                 if (found >= 0)
                     value = own->GetValues(found, available);
             }

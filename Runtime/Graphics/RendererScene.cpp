@@ -123,7 +123,9 @@ BaseRenderer* RendererScene::RemoveRenderer(int32_t handle)
 void RendererScene::RemoveBySwapWithLast(size_t handle)
 {
     const size_t last = m_Nodes.size() - 1;
-    if (handle != last && m_Nodes[last].renderer != nullptr)
+    // A placeholder at the end moves into the place too: leaving the removed node there would keep
+    // its renderer in the scene after the renderer let go of it.
+    if (handle != last)
     {
         m_Nodes[handle] = m_Nodes[last];
         m_Bounds[handle] = m_Bounds[last];
@@ -137,7 +139,7 @@ void RendererScene::RemoveBySwapWithLast(size_t handle)
                 if (pending == int32_t(last))
                     pending = int32_t(handle);
         }
-        else
+        else if (m_Nodes[handle].renderer != nullptr)
         {
             m_Nodes[handle].renderer->SetSceneHandle(int32_t(handle));
         }
@@ -210,18 +212,7 @@ void RendererScene::ClearStaticNodes()
             continue;
         }
         // The index is examined again: it received the last node.
-        const size_t last = m_Nodes.size() - 1;
-        if (i != last)
-        {
-            m_Nodes[i] = m_Nodes[last];
-            m_Bounds[i] = m_Bounds[last];
-            m_Visibility[i] = m_Visibility[last];
-            if (m_Nodes[i].renderer != nullptr)
-                m_Nodes[i].renderer->SetSceneHandle(int32_t(i));
-        }
-        m_Nodes.pop_back();
-        m_Bounds.pop_back();
-        m_Visibility.pop_back();
+        RemoveBySwapWithLast(i);
     }
 }
 

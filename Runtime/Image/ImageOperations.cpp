@@ -5,6 +5,7 @@
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/HalfConversion.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -54,17 +55,6 @@ int32_t BlockBytes(int32_t format)
     default:
         return 16;
     }
-}
-
-float SRGBToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    if (v == 1.0f)
-        return 1.0f;
-    return std::pow(v, 2.2f);
 }
 
 void AverageSlices(uint8_t* destination, const uint8_t* other, size_t pixelCount, int32_t format)
@@ -301,18 +291,18 @@ void UnpackNormalMapAG(ImageReference& image)
 Vector4f GetTextureDecodeValuesWithIntensity(int32_t usageMode, bool linear, bool intensityIsGamma,
                                              float intensity)
 {
-    const float i = intensityIsGamma ? SRGBToLinear(intensity) : intensity;
+    const float i = intensityIsGamma ? GammaToLinear(intensity) : intensity;
     switch (usageMode)
     {
     case kTexUsageDefault:
         return Vector4f(i, 1.0f, 0.0f, 0.0f);
     case kTexUsageLightmapDoubleLDR:
     case kTexUsageDoubleLDR:
-        return Vector4f(linear ? SRGBToLinear(2.0f * i) : 2.0f * i, 1.0f, 0.0f, 0.0f);
+        return Vector4f(linear ? GammaToLinear(2.0f * i) : 2.0f * i, 1.0f, 0.0f, 0.0f);
     case kTexUsageLightmapRGBM:
     case kTexUsageRGBMEncoded:
         if (linear)
-            return Vector4f(SRGBToLinear(i) * 34.493244f, 2.2f, 0.0f, 1.0f);
+            return Vector4f(GammaToLinear(i) * 34.493244f, 2.2f, 0.0f, 1.0f);
         return Vector4f(5.0f * i, 1.0f, 0.0f, 1.0f);
     case kTexUsageNormalmapPlain:
         return Vector4f(2.0f, 1.0f, -1.0f, 0.0f);

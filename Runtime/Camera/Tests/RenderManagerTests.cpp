@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Transform/TransformOperations.h"
 
 namespace
 {
@@ -299,4 +301,56 @@ TEST_F(RenderManagerTest, ExplicitTargetBuffersSizeTheCameraAndAreDroppedWhenRel
     log.Clear();
     camera->SetTargetBuffers(nullptr, 9, colors, &depth, origins);
     EXPECT_EQ(log.Count(kLogTypeError), 1u);
+}
+
+// The frame reaches the cameras only through the render-loop slot, which the Camera class fills
+// while it is initialised.
+TEST_F(RenderManagerTest, TheFramesPhasesReachTheCamerasThroughTheRenderLoopSlot)
+{
+    IRenderLoopServices* frame = GetIRenderLoopServices();
+    ASSERT_NE(frame, nullptr);
+    Camera* onScreen = AddedCamera("Screen", 0);
+    Camera* offScreen = AddedCamera("Texture", 0);
+    auto* texture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->SetWidth(64);
+    texture->SetHeight(32);
+    offScreen->SetTargetTexture(texture);
+
+    Rendered().clear();
+    frame->RenderOffscreenCameras();
+    for (int32_t display = 0; display < frame->GetDisplayCount(); ++display)
+        frame->RenderDisplayCameras(display);
+    EXPECT_EQ(Rendered(), (Names{"Texture", "Screen"}));
+    EXPECT_EQ(frame->GetDisplayCount(), 1);
+
+    // A screen of another shape: the on-screen camera's automatic aspect follows it.
+    m_Screen->SetResolutionImmediate(400, 400, 0, 60);
+    frame->OnScreenSizeChanged(400, 400);
+    EXPECT_FLOAT_EQ(onScreen->GetAspect(), 1.0f);
+    EXPECT_FLOAT_EQ(offScreen->GetAspect(), 2.0f);
+
+    // Motion vectors ask for the previous view-projections at the frame's start.
+    EXPECT_FALSE(frame->AnyCameraNeedsRefresh());
+    onScreen->SetDepthTextureMode(4);
+    EXPECT_TRUE(frame->AnyCameraNeedsRefresh());
+    SetPosition(*onScreen->GetGameObjectPtr()->GetTransform(), Vector3f(0, 0, 5));
+    frame->RefreshRenderersAndCameraProjections();
+    Matrix4x4f expected;
+    MultiplyMatrices4x4(onScreen->GetProjectionMatrix(), onScreen->GetWorldToCameraMatrix(), expected);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(onScreen->GetPreviousViewProjection()[i], expected[i]) << i;
+
+    // The one-frame renderers of all cameras go at the end of the frame; batch mode drops the
+    // cameras' own.
+    OneFrameRenderer global, own;
+    GetRendererScene().GetIntermediateRenderers().Add(&global, 0, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    onScreen->GetIntermediateRenderers().Add(&own, 0, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    frame->BatchModeStep();
+    EXPECT_EQ(onScreen->GetIntermediateRenderers().GetCount(), 0u);
+    EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 1u);
+    frame->RendererSceneEndOfFrame();
+    EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 0u);
+    offScreen->SetTargetTexture(nullptr);
+    Object::DeleteObjectInternal(texture);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rand.h"
 #include "Runtime/Math/Vector3f.h"
@@ -129,13 +130,7 @@ extern "C"
 
     float VexelEngine_Mathf_GammaToLinearSpace(float value)
     {
-        if (value <= 0.04045f)
-            return value / 12.92f;
-        if (value < 1.0f)
-            return std::pow((value + 0.055f) / 1.055f, 2.4f);
-        if (value == 1.0f)
-            return 1.0f;
-        return std::pow(value, 2.2f);
+        return GammaToLinear(value);
     }
 
     // u x min + (1 - u) x max: both ends can occur and min may exceed max.

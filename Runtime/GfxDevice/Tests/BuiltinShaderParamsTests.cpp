@@ -67,5 +67,5 @@ TEST_F(BuiltinShaderParamsTest, PropertyNamesTagBuiltinsAndNumberTheRest)
     EXPECT_EQ(FastPropertyName("_MainColor").index, color.index);
     EXPECT_STREQ(color.GetName(), "_MainColor");
     EXPECT_STREQ(projection.GetName(), "_ProjectionParams");
-    EXPECT_EQ(FastPropertyName("").index, -1);
+    EXPECT_EQ(FastPropertyName("<noninit>").index, -1);
 }

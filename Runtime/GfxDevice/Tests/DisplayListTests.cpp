@@ -377,7 +377,7 @@ TEST(DisplayListPatches, CachedIndicesAreCheckedAndBuiltinTexturesComeFromTheDev
     first.SetFloat(x, 1.0f);
     first.SetFloat(y, 2.0f);
     EXPECT_EQ(2, PatchedFloat(*list, first, builtins));
-    EXPECT_EQ(first.FindProperty(y, kShaderPropFloat),
+    EXPECT_EQ(first.FindPropertyIndex(y, kShaderPropFloat),
               list->GetPatches().patches[kPatchFloats][0].valueIndex);
     ShaderPropertySheet second;
     second.SetFloat(y, 3.0f);

@@ -29,7 +29,7 @@ public:
         // The base instance id set last before the draw.
         const ShaderPropertySheet& last = sheets.back();
         int32_t count = 0;
-        const int32_t found = last.FindProperty(GetBaseInstanceIDName(), kShaderPropFloat);
+        const int32_t found = last.FindPropertyIndex(GetBaseInstanceIDName(), kShaderPropFloat);
         baseInstanceIDs.push_back(found >= 0 ? last.GetValues(found, count)[0] : -1.0f);
     }
     std::vector<ShaderPropertySheet> sheets;
@@ -171,14 +171,15 @@ TEST(Instancing, RunsAreCutAtTheMaximumAndEachDrawNamesItsBaseInstance)
     const ShaderPropertySheet& batch = device.sheets.at(0);
     int32_t count = 0;
     const float* matrices =
-        batch.GetValues(batch.FindProperty(GetObjectToWorldArrayName(), kShaderPropMatrix), count);
+        batch.GetValues(batch.FindPropertyIndex(GetObjectToWorldArrayName(), kShaderPropMatrix), count);
     ASSERT_EQ(250, count);
     EXPECT_EQ(249.0f, matrices[249 * 16 + 12]);
-    const float* colors = batch.GetValues(batch.FindProperty(Name("_Color"), kShaderPropVector), count);
+    const float* colors = batch.GetValues(batch.FindPropertyIndex(Name("_Color"), kShaderPropVector), count);
     ASSERT_EQ(250, count);
     EXPECT_EQ(0.0f, colors[0]) << "no block, no material: zero";
     EXPECT_EQ(1.0f, colors[4]);
-    const float* fades = batch.GetValues(batch.FindProperty(GetLODFadeArrayName(), kShaderPropFloat), count);
+    const float* fades =
+        batch.GetValues(batch.FindPropertyIndex(GetLODFadeArrayName(), kShaderPropFloat), count);
     EXPECT_EQ(0.5f, fades[0]);
     device.DeleteBuffer(buffer);
 }
@@ -211,11 +212,11 @@ TEST(Instancing, AnInstancedMeshDrawIsCutAtTheMaximumWithItsOwnMatrices)
     int32_t count = 0;
     const ShaderPropertySheet* second = nullptr;
     for (const ShaderPropertySheet& sheet : device.sheets)
-        if (sheet.FindProperty(GetObjectToWorldArrayName(), kShaderPropMatrix) >= 0)
+        if (sheet.FindPropertyIndex(GetObjectToWorldArrayName(), kShaderPropMatrix) >= 0)
             second = &sheet;
     ASSERT_NE(nullptr, second);
     const float* values =
-        second->GetValues(second->FindProperty(GetObjectToWorldArrayName(), kShaderPropMatrix), count);
+        second->GetValues(second->FindPropertyIndex(GetObjectToWorldArrayName(), kShaderPropMatrix), count);
     ASSERT_EQ(50, count);
     EXPECT_EQ(250.0f, values[12]) << "the second batch starts at matrix 250";
     device.DeleteBuffer(buffer);

@@ -232,7 +232,7 @@ void ThreadedDisplayList::ResolvePatchValues(ShaderParamPatchKind kind,
                 property = cached;
             else
             {
-                property = patchSource->FindProperty(patch.nameID, propertyKind);
+                property = patchSource->FindPropertyIndex(patch.nameID, propertyKind);
                 if (property >= 0)
                     patch.valueIndex = property;
             }
@@ -275,7 +275,7 @@ void ThreadedDisplayList::ResolvePatchValues(ShaderParamPatchKind kind,
                 const ShaderPropertyTexture& texture = patchSource->GetTexture(property);
                 int32_t (*defaultTexture)(int32_t) = GetEngineServices().defaultTextureID;
                 const int32_t id = texture.textureID != 0      ? texture.textureID
-                                   : defaultTexture != nullptr ? defaultTexture(texture.dimension)
+                                   : defaultTexture != nullptr ? defaultTexture(texture.assignedDimension)
                                                                : 0;
                 binding = GfxTextureBinding{patch.unit, patch.arrayCount, id};
             }

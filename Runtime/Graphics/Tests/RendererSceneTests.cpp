@@ -74,8 +74,9 @@ protected:
         }
     }
 
-    RendererScene m_Scene;
+    // The renderers outlive the scene, whose destruction may still tell them their handles.
     std::vector<std::unique_ptr<FakeRenderer>> m_Renderers;
+    RendererScene m_Scene;
 };
 
 TEST_F(RendererSceneTest, RemovingTheLastNodeMovesNothing)
@@ -229,6 +230,21 @@ TEST_F(RendererSceneTest, OutOfRangeVisibleIndicesAreIgnored)
     m_Scene.NotifyVisible(indices, 3, indices, 3);
     EXPECT_EQ(At(0).becameVisible, 0);
     EXPECT_EQ(m_Scene.GetVisibility(0), 0);
+}
+
+// A placeholder at the end takes the removed node's place: the removed renderer leaves the scene.
+TEST_F(RendererSceneTest, RemovingANodeInFrontOfAPlaceholderTakesTheRendererOut)
+{
+    AddRenderers(3);
+    m_Scene.AddNode(nullptr, 0, AABB::zero);
+    FakeRenderer& removed = At(1);
+    EXPECT_EQ(m_Scene.RemoveRenderer(1), &removed);
+    ASSERT_EQ(m_Scene.GetNodeCount(), 3u);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NE(m_Scene.GetNode(i).renderer, &removed) << i;
+    EXPECT_EQ(m_Scene.GetNode(1).renderer, nullptr) << "the placeholder moved in";
+    EXPECT_EQ(At(2).handle, 2);
+    EXPECT_EQ(m_Scene.GetNode(2).renderer, &At(2));
 }
 
 TEST_F(RendererSceneTest, ClearingStaticNodesDropsPlaceholders)

@@ -429,7 +429,7 @@ TEST_F(RendererComponentTest, TheCustomPropertySheetIsCopiedWhenShared)
     renderer.GetCustomProperties().SetFloat(5, 2.0f);
     EXPECT_NE(renderer.GetCustomPropertySheet(), sheet);
     int32_t count = 0;
-    EXPECT_EQ(sheet->sheet.GetValues(sheet->sheet.FindProperty(5, kShaderPropFloat), count)[0], 1.0f);
+    EXPECT_EQ(sheet->sheet.GetValues(sheet->sheet.FindPropertyIndex(5, kShaderPropFloat), count)[0], 1.0f);
     ThreadSharedObject::Release(sheet, kMemShader);
 }
 
