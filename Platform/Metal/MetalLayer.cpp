@@ -462,6 +462,22 @@ void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, uint32_t in
                   Name(indexBuffer.get()).c_str(), indexBufferOffset, instanceCount));
 }
 
+void RenderCommandEncoder::drawPrimitives(PrimitiveType type, const BufferPtr& indirectBuffer,
+                                          uint32_t indirectBufferOffset)
+{
+    Record(Format("drawPrimitivesIndirect %u %s %u", type, Name(indirectBuffer.get()).c_str(),
+                  indirectBufferOffset));
+}
+void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, IndexType indexType,
+                                                 const BufferPtr& indexBuffer, uint32_t indexBufferOffset,
+                                                 const BufferPtr& indirectBuffer,
+                                                 uint32_t indirectBufferOffset)
+{
+    Record(Format("drawIndexedPrimitivesIndirect %u %u %s %u %s %u", type, indexType,
+                  Name(indexBuffer.get()).c_str(), indexBufferOffset, Name(indirectBuffer.get()).c_str(),
+                  indirectBufferOffset));
+}
+
 void BlitCommandEncoder::copyFromTexture(const TexturePtr& source, uint32_t sourceSlice, uint32_t sourceLevel,
                                          Origin sourceOrigin, Size sourceSize, const TexturePtr& destination,
                                          uint32_t destinationSlice, uint32_t destinationLevel,
@@ -545,6 +561,10 @@ void ComputeCommandEncoder::setBuffer(const BufferPtr& buffer, uint32_t offset, 
 void ComputeCommandEncoder::setTexture(const TexturePtr& texture, uint32_t index)
 {
     Record(Format("setTexture %s %u", texture ? texture->label.c_str() : "nil", index));
+}
+void ComputeCommandEncoder::setSamplerState(const SamplerStatePtr& sampler, uint32_t index)
+{
+    Record(Format("setSamplerState %s %u", sampler ? "obj" : "nil", index));
 }
 void ComputeCommandEncoder::dispatchThreadgroups(Size groups, Size threads)
 {

@@ -136,8 +136,12 @@ enum CullMode : uint32_t
 enum VertexFormat : uint32_t
 {
     VertexFormatInvalid = 0,
+    VertexFormatUChar2 = 1,
+    VertexFormatUChar3 = 2,
+    VertexFormatUChar4 = 3,
     VertexFormatUChar4Normalized = 9,
     VertexFormatHalf2 = 25,
+    VertexFormatHalf3 = 26,
     VertexFormatHalf4 = 27,
     VertexFormatFloat = 28,
     VertexFormatFloat2 = 29,
@@ -493,6 +497,11 @@ public:
     void drawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType,
                                const BufferPtr& indexBuffer, uint32_t indexBufferOffset,
                                uint32_t instanceCount = 1);
+    // The draw's counts come from the argument buffer at the offset when the GPU runs it.
+    void drawPrimitives(PrimitiveType type, const BufferPtr& indirectBuffer, uint32_t indirectBufferOffset);
+    void drawIndexedPrimitives(PrimitiveType type, IndexType indexType, const BufferPtr& indexBuffer,
+                               uint32_t indexBufferOffset, const BufferPtr& indirectBuffer,
+                               uint32_t indirectBufferOffset);
 
     // What the encoder has set (tests read them).
     RenderPipelineStatePtr currentPipeline;
@@ -525,6 +534,7 @@ public:
     void setComputePipelineState(const ComputePipelineStatePtr& state);
     void setBuffer(const BufferPtr& buffer, uint32_t offset, uint32_t index);
     void setTexture(const TexturePtr& texture, uint32_t index);
+    void setSamplerState(const SamplerStatePtr& sampler, uint32_t index);
     void dispatchThreadgroups(Size groups, Size threadsPerGroup);
 };
 

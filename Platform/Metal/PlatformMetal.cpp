@@ -7,6 +7,7 @@ struct MetalPlatformState
 {
     bool requested = false;
     bool deviceAvailable = true;
+    bool systemAtLeast8_1 = true;
     int32_t width = 1136;
     int32_t height = 640;
     mtl::DevicePtr device;
@@ -35,6 +36,15 @@ bool IsMetalPlatformRequested()
 int32_t GetMetalPlatformRenderingAPI()
 {
     return State().requested ? kPlatformAPIMetal : 3;
+}
+
+void SetMetalSystemVersionAtLeast8_1(bool atLeast)
+{
+    State().systemAtLeast8_1 = atLeast;
+}
+bool IsMetalSystemVersionAtLeast8_1()
+{
+    return State().systemAtLeast8_1;
 }
 
 void SetMetalDeviceAvailable(bool available)

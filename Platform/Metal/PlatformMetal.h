@@ -18,6 +18,11 @@ bool IsMetalPlatformRequested();
 // 4 when the Metal layer is asked for, else 3 (OpenGL ES 3).
 int32_t GetMetalPlatformRenderingAPI();
 
+// Whether the system is version 8.1 or later (the flag the Metal device reads for stencil faces).
+// Default true; tests set older systems.
+void SetMetalSystemVersionAtLeast8_1(bool atLeast);
+bool IsMetalSystemVersionAtLeast8_1();
+
 // Whether InitializeMetalRendering finds a GPU (tests of a machine without one). Default true.
 void SetMetalDeviceAvailable(bool available);
 // The screen size of the main display (default 1136 x 640). Sizes of 0 or less are refused.
