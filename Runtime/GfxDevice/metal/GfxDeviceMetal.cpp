@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/GfxDevice/metal/TextureFormatsMetal.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/NativePlugins/NativePlugins.h"
 
 namespace
 {
@@ -74,20 +76,27 @@ mtl::PrimitiveType PrimitiveFor(uint32_t topology)
         return mtl::PrimitiveTypeTriangle;
     }
 }
+// The attribute format of a channel: 32-bit floats of 1 to 4, half floats of 2 to 4, a colour of
+// four normalised bytes, unsigned bytes of 2 to 4; anything else has none.
 mtl::VertexFormat VertexFormatFor(const ChannelInfo& channel)
 {
+    const int dimension = channel.dimension;
     switch (channel.format)
     {
     case 0:
-        return channel.dimension >= 1 && channel.dimension <= 4
-                   ? static_cast<mtl::VertexFormat>(mtl::VertexFormatFloat + channel.dimension - 1)
+        return dimension >= 1 && dimension <= 4
+                   ? static_cast<mtl::VertexFormat>(mtl::VertexFormatFloat + dimension - 1)
                    : mtl::VertexFormatInvalid;
     case 1:
-        return channel.dimension == 2   ? mtl::VertexFormatHalf2
-               : channel.dimension == 4 ? mtl::VertexFormatHalf4
-                                        : static_cast<mtl::VertexFormat>(26);
+        return dimension >= 2 && dimension <= 4
+                   ? static_cast<mtl::VertexFormat>(mtl::VertexFormatHalf2 + dimension - 2)
+                   : mtl::VertexFormatInvalid;
     case 2:
         return mtl::VertexFormatUChar4Normalized;
+    case 3:
+        return dimension >= 2 && dimension <= 4
+                   ? static_cast<mtl::VertexFormat>(mtl::VertexFormatUChar2 + dimension - 2)
+                   : mtl::VertexFormatInvalid;
     default:
         return mtl::VertexFormatInvalid;
     }
@@ -308,10 +317,12 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::DevicePtr device) : m_Device(std::move(devic
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultAttributes = m_Device->newBufferWithBytes(ones, sizeof(ones));
     m_DefaultAttributes->label = "DefaultVertexAttributes";
+    NativePlugins::InvokeGfxDeviceEvent(m_Device.get(), kGfxRendererMetal, kGfxDeviceEventInitialize);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    NativePlugins::InvokeGfxDeviceEvent(nullptr, kGfxRendererMetal, kGfxDeviceEventShutdown);
     EndRenderPass();
     if (m_ComputeEncoder)
         m_ComputeEncoder->endEncoding();
@@ -606,11 +617,7 @@ void GfxDeviceMetal::SubmitFrame()
         m_FrameSemaphore->Signal(1);
         return;
     }
-    if (m_ComputeEncoder)
-    {
-        m_ComputeEncoder->endEncoding();
-        m_ComputeEncoder.reset();
-    }
+    EndComputeEncoder();
     int32_t frame = GetMetalFrameCounter();
     std::shared_ptr<CappedSemaphore> semaphore = m_FrameSemaphore;
     m_CommandBuffer->addCompletedHandler(
@@ -633,11 +640,7 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
         EnsureCommandBuffer();
     if (!m_CommandBuffer)
         return;
-    if (m_ComputeEncoder)
-    {
-        m_ComputeEncoder->endEncoding();
-        m_ComputeEncoder.reset();
-    }
+    EndComputeEncoder();
     const GraphicsCaps& caps = GetGraphicsCaps();
     mtl::RenderPassDescriptor pass;
     for (int i = 0; i < m_Active.colorCount && i < kMaxColorRenderTargets; ++i)
@@ -949,7 +952,8 @@ bool GfxDeviceMetal::ApplyDrawState(const VertexDeclaration* declaration, const 
 
     mtl::RenderPipelineStatePtr pipeline = GetRenderPipeline(key);
     BeforeDrawCall();
-    if (!m_RenderEncoder)
+    // Metal cannot draw without a pipeline: a draw whose pipeline failed to build is skipped.
+    if (!m_RenderEncoder || !pipeline)
         return false;
     if (pipeline != m_LastPipeline)
     {
@@ -1108,6 +1112,9 @@ mtl::DepthStencilStatePtr GfxDeviceMetal::GetDepthStencilState(const DepthStenci
             descriptor.frontFaceStencil = face(s.frontFunc, s.frontPass, s.frontFail, s.frontZFail);
         if (s.backFunc != 0)
             descriptor.backFaceStencil = face(s.backFunc, s.backPass, s.backFail, s.backZFail);
+        // Systems before 8.1 see the faces of an inverted projection the other way round.
+        if (key.invertProjection && !IsMetalSystemVersionAtLeast8_1())
+            std::swap(descriptor.frontFaceStencil, descriptor.backFaceStencil);
     }
     descriptor.label = "DepthState_#" + std::to_string(m_DepthStencilCache.size());
     mtl::DepthStencilStatePtr state = m_Device->newDepthStencilStateWithDescriptor(descriptor);
@@ -1117,18 +1124,40 @@ mtl::DepthStencilStatePtr GfxDeviceMetal::GetDepthStencilState(const DepthStenci
 
 void GfxDeviceMetal::BeforeDrawCall()
 {
+    const Matrix4x4f& worldView = GetWorldViewMatrix();
     EnsureRenderPass();
     if (!m_RenderEncoder)
         return;
-    // Every draw binds its stages' constant buffers where the ring's current block holds them.
+    uint8_t* contents = m_ConstantRing.GetCurrentBuffer()
+                            ? static_cast<uint8_t*>(m_ConstantRing.GetCurrentBuffer()->contents())
+                            : nullptr;
+    // Every draw writes the per-object matrices its programs read into its own block and binds its
+    // stages' constant buffers where that block holds them.
     for (int stage = 1; stage <= 2; ++stage)
     {
-        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr)
+        const GpuProgramParameters* parameters = m_Parameters[stage];
+        if (m_Programs[stage] == nullptr || parameters == nullptr)
             continue;
-        const auto& buffers = m_Parameters[stage]->GetConstantBuffers();
-        for (size_t i = 0; i < buffers.size(); ++i)
+        const auto& buffers = parameters->GetConstantBuffers();
+        for (size_t i = 0; i < buffers.size() && i < size_t(ConstantRingMetal::kBindIndices); ++i)
         {
+            const GpuProgramParameters::ConstantBuffer& buffer = *buffers[i];
             const uint32_t offset = m_ConstantRing.GetOffset(stage, int(i));
+            for (int which = 0; which < kBuiltinPerObjectMatrixCount && contents != nullptr; ++which)
+            {
+                const GpuProgramParameters::BuiltinMatrixBinding& binding =
+                    parameters->GetBuiltinMatrix(which);
+                // The record names its buffer as name id | size << 16.
+                const uint32_t names = uint32_t(buffer.nameID & 0xFFFF) | uint32_t(buffer.size) << 16;
+                if (binding.bindingIndex < 0 || binding.constantBufferInfo != names ||
+                    uint64_t(binding.bindingIndex) + sizeof(Matrix4x4f) > uint64_t(std::max(0, buffer.size)))
+                    continue;
+                Matrix4x4f value;
+                ComputeBuiltinPerObjectMatrix(which, GetDeviceProjectionMatrix(), m_WorldMatrix, worldView,
+                                              value);
+                std::memcpy(contents + offset + uint32_t(binding.bindingIndex), value.GetPtr(),
+                            sizeof(Matrix4x4f));
+            }
             if (stage == kShaderStageVertex)
                 m_RenderEncoder->setVertexBuffer(m_ConstantRing.GetCurrentBuffer(), offset, uint32_t(i));
             else
@@ -1194,11 +1223,76 @@ void GfxDeviceMetal::DrawNullGeometry(uint32_t topology, int vertexCount, int in
     int32_t firstIndex = 1;
     if (!ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex))
         return;
-    uint32_t instances = uint32_t(std::max(1, instanceCount));
-    m_RenderEncoder->drawPrimitives(PrimitiveFor(topology), 0, uint32_t(std::max(0, vertexCount)), instances);
-    m_Stats.AddDrawCall(GetPrimitiveCount(topology, uint32_t(std::max(0, vertexCount))),
-                        uint32_t(std::max(0, vertexCount)), instances);
+    const uint32_t vertices = uint32_t(std::max(0, vertexCount));
+    const uint32_t instances = uint32_t(std::max(1, instanceCount));
+    m_RenderEncoder->drawPrimitives(PrimitiveFor(topology), 0, vertices, instances);
+    m_Stats.AddDrawCall(GetPrimitiveCount(topology, vertices), vertices, instances);
     m_Stats.Add(GfxDeviceStats::kBatches, 1);
+    m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
+}
+
+void GfxDeviceMetal::DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount,
+                                             int instanceCount, int startIndex)
+{
+    GfxBufferMetal* indices = static_cast<GfxBufferMetal*>(indexBuffer);
+    if (indices == nullptr || !indices->buffer)
+        return;
+    const uint32_t count = uint32_t(std::max(0, indexCount));
+    const uint64_t offset = uint64_t(std::max(0, startIndex)) * 2;
+    SK_REFUSE_IF_VOID(offset + uint64_t(count) * 2 > indices->buffer->length(),
+                      "Metal: %u indices from index %d lie outside the index buffer of %u bytes", count,
+                      startIndex, indices->buffer->length());
+    bool usesDefaults = false;
+    int32_t firstIndex = 1;
+    if (!ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex))
+        return;
+    indices->MarkUsed(GetMetalFrameCounter());
+    const uint32_t instances = uint32_t(std::max(1, instanceCount));
+    m_RenderEncoder->drawIndexedPrimitives(PrimitiveFor(topology), count, mtl::IndexTypeUInt16,
+                                           indices->buffer, uint32_t(offset), instances);
+    m_Stats.AddDrawCall(GetPrimitiveCount(topology, count), count, instances);
+    m_Stats.Add(GfxDeviceStats::kBatches, 1);
+    m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
+}
+
+void GfxDeviceMetal::DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                              uint32_t argumentOffset)
+{
+    auto found = m_ComputeBuffers.find(arguments);
+    if (found == m_ComputeBuffers.end() || !found->second.buffer)
+        return;
+    // Four words: vertex count, instance count, first vertex, first instance.
+    const uint64_t at = uint64_t(argumentOffset) + found->second.counterOffset;
+    SK_REFUSE_IF_VOID(at + 16 > found->second.buffer->length(),
+                      "Metal: draw arguments at offset %u lie outside compute buffer %d", argumentOffset,
+                      arguments);
+    bool usesDefaults = false;
+    int32_t firstIndex = 1;
+    if (!ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex))
+        return;
+    m_RenderEncoder->drawPrimitives(PrimitiveFor(topology), found->second.buffer, uint32_t(at));
+    m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
+}
+
+void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer,
+                                                     ComputeBufferID arguments, uint32_t argumentOffset)
+{
+    GfxBufferMetal* indices = static_cast<GfxBufferMetal*>(indexBuffer);
+    auto found = m_ComputeBuffers.find(arguments);
+    if (indices == nullptr || !indices->buffer || found == m_ComputeBuffers.end() || !found->second.buffer)
+        return;
+    // Five words: index count, instance count, first index, base vertex, first instance.
+    const uint64_t at = uint64_t(argumentOffset) + found->second.counterOffset;
+    SK_REFUSE_IF_VOID(at + 20 > found->second.buffer->length(),
+                      "Metal: draw arguments at offset %u lie outside compute buffer %d", argumentOffset,
+                      arguments);
+    bool usesDefaults = false;
+    int32_t firstIndex = 1;
+    if (!ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex))
+        return;
+    indices->MarkUsed(GetMetalFrameCounter());
+    m_RenderEncoder->drawIndexedPrimitives(PrimitiveFor(topology), mtl::IndexTypeUInt16, indices->buffer, 0,
+                                           found->second.buffer, uint32_t(at));
     m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
 }
 
@@ -1264,32 +1358,34 @@ DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 GpuProgram* GfxDeviceMetal::CreateBackendGpuProgram(int32_t programType, const char* source,
                                                     GpuProgramCreateOutput& output)
 {
-    if (source == nullptr ||
-        (programType != kGpuProgramMetalVertex && programType != kGpuProgramMetalFragment))
-        return nullptr;
+    output.GetParameters();
     // The program text: the entry point's name on the first line, the Metal source after it.
-    const char* newline = std::strchr(source, '\n');
+    const char* newline = source != nullptr ? std::strchr(source, '\n') : nullptr;
+    const std::string entry = newline != nullptr ? std::string(source, newline) : std::string();
+    mtl::LibraryPtr library;
+    mtl::FunctionPtr function;
     if (newline == nullptr)
-        return nullptr;
-    std::string entry(source, newline);
-    std::string error;
-    mtl::LibraryPtr library = m_Device->newLibraryWithSource(newline + 1, mtl::CompileOptions(), &error);
-    mtl::FunctionPtr function = library ? library->newFunctionWithName(entry) : nullptr;
-    if (!function)
+        ConsolePrintf("Metal: program text without its entry point line\n");
+    else
     {
-        ConsolePrintf("Metal: Error compiling shader entry point '%s': %s\n", entry.c_str(), error.c_str());
-        return nullptr;
+        std::string error;
+        library = m_Device->newLibraryWithSource(newline + 1, mtl::CompileOptions(), &error);
+        if (!error.empty())
+            ConsolePrintf("%s\n%s\n\n%s\n", error.c_str(), "", newline + 1);
+        function = library ? library->newFunctionWithName(entry) : nullptr;
+        if (!function)
+            ConsolePrintf("Metal: Failed to get shader entry point '%s'\n", entry.c_str());
     }
-    GpuProgramMetal* program = new GpuProgramMetal(library, function, programType);
+    // A program is made in every case; one without its function is marked not supported.
+    GpuProgramMetal* program = new GpuProgramMetal(std::move(library), std::move(function), programType);
     program->name = entry;
     if (programType == kGpuProgramMetalVertex)
         for (int channel = 0; channel < 8; ++channel)
             program->channelAttributes[channel] = channel;
-    output.GetParameters();
     return program;
 }
 
-void GfxDeviceMetal::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                                           const GpuProgramParameters* const parameters[kShaderStageCount],
                                           const uint8_t* const values[kShaderStageCount])
 {
@@ -1306,9 +1402,17 @@ void GfxDeviceMetal::SetShadersMainThread(GpuProgram* const programs[kShaderStag
             m_ConstantRing.Reserve(stage, uint32_t(std::max(0, buffers[i]->size)), int(i));
     }
     m_ConstantRing.EndLayout(GetMetalFrameCounter(), GetMetalCompletedFrame());
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+        if (m_Programs[stage] != nullptr && m_Parameters[stage] != nullptr && values[stage] != nullptr)
+            ApplyParameterValues(stage, values[stage], m_Parameters[stage]->GetValuesSize());
+}
+
+void GfxDeviceMetal::ApplyParameterValues(int stage, const uint8_t* values, uint32_t size)
+{
     struct Sink : MetalValueSink
     {
         GfxDeviceMetal* device;
+        const GpuProgramParameters* parameters;
         int stage;
         uint8_t* ConstantBuffer(int index) override
         {
@@ -1319,16 +1423,41 @@ void GfxDeviceMetal::SetShadersMainThread(GpuProgram* const programs[kShaderStag
             device->SetTextures(static_cast<ShaderStage>(stage), count,
                                 static_cast<const GfxTextureBinding*>(bindings));
         }
+        void Buffer(uint32_t parameterIndex, intptr_t value) override
+        {
+            // The vertex and fragment stages see a compute buffer's data behind its counter.
+            const int32_t binding = parameters->GetBufferParams()[parameterIndex].binding;
+            auto found = device->m_ComputeBuffers.find(ComputeBufferID(value));
+            if (value == 0 || found == device->m_ComputeBuffers.end() || binding < 0 || binding >= 31 ||
+                !device->m_RenderEncoder)
+                return;
+            if (stage == kShaderStageVertex)
+                device->m_RenderEncoder->setVertexBuffer(found->second.buffer, found->second.counterOffset,
+                                                         uint32_t(binding));
+            else
+                device->m_RenderEncoder->setFragmentBuffer(found->second.buffer, found->second.counterOffset,
+                                                           uint32_t(binding));
+        }
     };
+    Sink sink;
+    sink.device = this;
+    sink.parameters = m_Parameters[stage];
+    sink.stage = stage;
+    ApplyMetalParameterValues(*m_Parameters[stage], values, size, sink);
+}
+
+void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (properties.IsEmpty())
+        return;
+    EnsureRenderPass();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
-        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr || values[stage] == nullptr)
+        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr)
             continue;
-        Sink sink;
-        sink.device = this;
-        sink.stage = stage;
-        ApplyMetalParameterValues(*m_Parameters[stage], values[stage], m_Parameters[stage]->GetValuesSize(),
-                                  sink);
+        dynamic_array<uint8_t> stream(kMemTempAlloc);
+        WriteChangedShaderValues(*m_Parameters[stage], properties, stream);
+        ApplyParameterValues(stage, stream.data(), uint32_t(stream.size()));
     }
 }
 
@@ -1438,9 +1567,19 @@ mtl::SamplerStatePtr GfxDeviceMetal::GetSampler(const MetalTextureRecord& record
 void GfxDeviceMetal::BindTexture(int stage, int unit, int32_t textureID)
 {
     const MetalTextureRecord* record = FindTextureRecord(textureID);
-    if (record == nullptr || !record->texture || !m_RenderEncoder)
+    if (record == nullptr || !record->texture || unit < 0 || unit >= 32)
         return;
     mtl::SamplerStatePtr sampler = GetSampler(*record);
+    if (stage == kMetalComputeStage)
+    {
+        if (!m_ComputeEncoder)
+            return;
+        m_ComputeEncoder->setTexture(record->texture, uint32_t(unit));
+        m_ComputeEncoder->setSamplerState(sampler, uint32_t(unit));
+        return;
+    }
+    if (!m_RenderEncoder)
+        return;
     if (stage == kShaderStageVertex)
     {
         m_RenderEncoder->setVertexTexture(record->texture, uint32_t(unit));
@@ -1465,7 +1604,7 @@ void GfxDeviceMetal::SetTextures(ShaderStage stage, int count, const GfxTextureB
         if (m_BoundTextures[stage][unit] == bindings[i].textureID && !m_TexturesDirty)
             continue;
         m_BoundTextures[stage][unit] = bindings[i].textureID;
-        if (m_PassOpen)
+        if (m_PassOpen || stage == kMetalComputeStage)
             BindTexture(stage, unit, bindings[i].textureID);
     }
 }
@@ -1674,22 +1813,29 @@ mtl::BufferPtr GfxDeviceMetal::FindComputeBuffer(ComputeBufferID id) const
     return found != m_ComputeBuffers.end() ? found->second.buffer : nullptr;
 }
 
-void GfxDeviceMetal::WaitForGpuWriter(ComputeBufferRecord& record)
+void GfxDeviceMetal::EndComputeEncoder()
 {
-    if (!record.lastWriter)
+    if (m_ComputeEncoder)
+        m_ComputeEncoder->endEncoding();
+    m_ComputeEncoder.reset();
+}
+
+void GfxDeviceMetal::WaitForGpuWriter(mtl::CommandBufferPtr& writer)
+{
+    if (!writer)
         return;
-    if (record.lastWriter->status() < mtl::CommandBufferStatusCommitted &&
-        m_CommandBuffer == record.lastWriter)
+    if (writer->status() < mtl::CommandBufferStatusCommitted && m_CommandBuffer == writer)
     {
         // The write is still being recorded: send it off and record on into a new buffer.
         EndRenderPass();
+        EndComputeEncoder();
         mtl::CommandBufferPtr buffer = std::move(m_CommandBuffer);
         m_CommandBuffer.reset();
         buffer->commit();
         EnsureCommandBuffer();
     }
-    record.lastWriter->waitUntilCompleted();
-    record.lastWriter.reset();
+    writer->waitUntilCompleted();
+    writer.reset();
 }
 
 void GfxDeviceMetal::SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size)
@@ -1701,7 +1847,7 @@ void GfxDeviceMetal::SetComputeBufferData(ComputeBufferID id, const void* data, 
     SK_REFUSE_IF_VOID(uint64_t(size) + record.counterOffset > record.buffer->length(),
                       "Metal: %u bytes do not fit into compute buffer %d of %u bytes", size, id,
                       record.buffer->length() - record.counterOffset);
-    WaitForGpuWriter(record);
+    WaitForGpuWriter(record.lastWriter);
     std::memcpy(static_cast<uint8_t*>(record.buffer->contents()) + record.counterOffset, data, size);
 }
 
@@ -1711,7 +1857,7 @@ void GfxDeviceMetal::GetComputeBufferData(ComputeBufferID id, void* destination,
     if (found == m_ComputeBuffers.end() || destination == nullptr)
         return;
     ComputeBufferRecord& record = found->second;
-    WaitForGpuWriter(record);
+    WaitForGpuWriter(record.lastWriter);
     const uint32_t available = record.buffer->length() - record.counterOffset;
     std::memcpy(destination, static_cast<const uint8_t*>(record.buffer->contents()) + record.counterOffset,
                 std::min(size, available));
@@ -1722,7 +1868,7 @@ void GfxDeviceMetal::SetComputeBufferCounterValue(ComputeBufferID id, uint32_t v
     auto found = m_ComputeBuffers.find(id);
     if (found == m_ComputeBuffers.end() || found->second.counterOffset == 0)
         return;
-    WaitForGpuWriter(found->second);
+    WaitForGpuWriter(found->second.counterWriter);
     std::memcpy(found->second.buffer->contents(), &value, 4);
 }
 
@@ -1745,6 +1891,212 @@ void GfxDeviceMetal::CopyComputeBufferCount(ComputeBufferID source, ComputeBuffe
     blit->copyFromBuffer(from->second.buffer, 0, to->second.buffer, uint32_t(at), 4);
     blit->endEncoding();
     to->second.lastWriter = m_CommandBuffer;
+}
+
+// ---- Compute programs
+
+ComputeProgramHandle GfxDeviceMetal::CreateComputeProgram(const uint8_t* code, uint32_t size)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || code == nullptr)
+        return 0;
+    // The Metal source, then the threadgroup size as three 32-bit integers.
+    SK_REFUSE_IF(size < 12, 0, "Metal: compute program of %u bytes refused: it has no threadgroup size",
+                 size);
+    std::string error;
+    mtl::LibraryPtr library = m_Device->newLibraryWithSource(
+        std::string(reinterpret_cast<const char*>(code), size - 12), mtl::CompileOptions(), &error);
+    if (!library)
+    {
+        ConsolePrintf("Metal: Failed to create compute library\n");
+        return 0;
+    }
+    mtl::FunctionPtr function = library->newFunctionWithName("computeMain");
+    if (!function)
+    {
+        ConsolePrintf("Metal: Failed to get shader entry point\n");
+        return 0;
+    }
+    mtl::ComputePipelineStatePtr pipeline;
+    auto cached = m_ComputePipelines.find(function.get());
+    if (cached != m_ComputePipelines.end())
+        pipeline = cached->second.second;
+    else
+    {
+        pipeline = m_Device->newComputePipelineStateWithFunction(function, &error);
+        if (!pipeline)
+            ConsolePrintf("Metal: Error creating compute pipeline state: %s\n%s\n", error.c_str(), "");
+        // The function is kept with its state so that its address names no other function.
+        m_ComputePipelines.emplace(function.get(), std::make_pair(function, pipeline));
+    }
+    if (!pipeline)
+        return 0;
+    int32_t groups[3];
+    std::memcpy(groups, code + size - 12, sizeof(groups));
+    const int64_t threads = int64_t(groups[0]) * groups[1] * groups[2];
+    if (groups[0] <= 0 || groups[1] <= 0 || groups[2] <= 0 ||
+        threads > int64_t(pipeline->maxTotalThreadsPerThreadgroup()))
+    {
+        ConsolePrintf(
+            "Metal: Compute shader has %d threads in a threadgroup which is more than the supported "
+            "max of %d in this device\n",
+            int(std::min<int64_t>(threads, INT32_MAX)), int(pipeline->maxTotalThreadsPerThreadgroup()));
+        DropComputePipeline(pipeline);
+        return 0;
+    }
+    MetalComputeProgram* program = SK_NEW(MetalComputeProgram, kMemGfxDevice)();
+    program->pipeline = pipeline;
+    program->threadsX = uint32_t(groups[0]);
+    program->threadsY = uint32_t(groups[1]);
+    program->threadsZ = uint32_t(groups[2]);
+    return reinterpret_cast<ComputeProgramHandle>(program);
+}
+
+void GfxDeviceMetal::DropComputePipeline(const mtl::ComputePipelineStatePtr& pipeline)
+{
+    for (auto it = m_ComputePipelines.begin(); it != m_ComputePipelines.end();)
+        it = it->second.second == pipeline ? m_ComputePipelines.erase(it) : std::next(it);
+}
+
+void GfxDeviceMetal::DestroyComputeProgram(ComputeProgramHandle& handle)
+{
+    MetalComputeProgram* program = reinterpret_cast<MetalComputeProgram*>(handle);
+    handle = 0;
+    if (program == nullptr)
+        return;
+    DropComputePipeline(program->pipeline);
+    if (m_ComputeProgram == program)
+        m_ComputeProgram = nullptr;
+    if (m_LastComputePipeline == program->pipeline)
+        m_LastComputePipeline.reset();
+    SK_DELETE(program, kMemGfxDevice);
+}
+
+void GfxDeviceMetal::SetComputeProgram(ComputeProgramHandle handle)
+{
+    MetalComputeProgram* program = reinterpret_cast<MetalComputeProgram*>(handle);
+    if (program == nullptr)
+        return;
+    EndRenderPass();
+    EndComputeEncoder();
+    EnsureCommandBuffer();
+    if (!m_CommandBuffer)
+        return;
+    m_ComputeEncoder = m_CommandBuffer->computeCommandEncoder();
+    InvalidateState();
+    m_ComputeProgram = program;
+    m_LastComputePipeline.reset();
+}
+
+void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, const ComputeBufferID*, uint32_t,
+                                                  const uint8_t* data, const uint32_t* sizes,
+                                                  const uint32_t* offsets, const int32_t* bindIndices)
+{
+    if (count <= 0 || data == nullptr || sizes == nullptr || offsets == nullptr || bindIndices == nullptr)
+        return;
+    // Each block with a bind index of 0 or more is placed and bound at its position in the list
+    // (the index itself is only tested for being negative). The whole layout is made before any
+    // byte is copied, so that a block that does not fit moves to a new ring entry first.
+    bool any = false;
+    for (int i = 0; i < count && i < ConstantRingMetal::kBindIndices; ++i)
+    {
+        if (bindIndices[i] < 0)
+            continue;
+        if (!any)
+        {
+            m_ConstantRing.EndFrame(GetMetalCompletedFrame());
+            m_ConstantRing.BeginBlock();
+        }
+        any = true;
+        m_ConstantRing.Reserve(0, sizes[i], i);
+    }
+    if (!any)
+        return;
+    m_ConstantRing.EndLayout(GetMetalFrameCounter(), GetMetalCompletedFrame());
+    for (int i = 0; i < count && i < ConstantRingMetal::kBindIndices; ++i)
+    {
+        if (bindIndices[i] < 0)
+            continue;
+        uint8_t* destination = m_ConstantRing.GetWritePointer(0, i);
+        if (destination != nullptr && sizes[i] != 0)
+            std::memcpy(destination, data + offsets[i], sizes[i]);
+        if (m_ComputeEncoder)
+            m_ComputeEncoder->setBuffer(m_ConstantRing.GetCurrentBuffer(), m_ConstantRing.GetOffset(0, i),
+                                        uint32_t(i));
+    }
+    m_ConstantRing.EndFrame(GetMetalCompletedFrame());
+}
+
+void GfxDeviceMetal::BindComputeBuffer(ComputeBufferID id, int32_t index, bool writes)
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end() || !m_ComputeEncoder || index < 0 || index >= 31)
+        return;
+    m_ComputeEncoder->setBuffer(found->second.buffer, 0, uint32_t(index));
+    if (found->second.counterOffset != 0)
+        found->second.counterWriter = m_CommandBuffer;
+    if (writes)
+        found->second.lastWriter = m_CommandBuffer;
+}
+
+void GfxDeviceMetal::UpdateComputeResources(int textureCount, const int32_t* textureIDs,
+                                            const int32_t* textureUnits, int bufferCount,
+                                            const ComputeBufferID* buffers, const int32_t* bufferBindings,
+                                            int randomWriteCount, const ComputeBufferID* randomWriteBuffers,
+                                            const int32_t* randomWriteTextureIDs,
+                                            const int32_t* randomWriteIndices)
+{
+    if (!m_ComputeEncoder || m_ComputeProgram == nullptr)
+        return;
+    if (m_ComputeProgram->pipeline != m_LastComputePipeline)
+    {
+        m_ComputeEncoder->setComputePipelineState(m_ComputeProgram->pipeline);
+        m_LastComputePipeline = m_ComputeProgram->pipeline;
+    }
+    for (int i = 0; i < textureCount && textureIDs != nullptr && textureUnits != nullptr; ++i)
+        if (textureIDs[i] != 0)
+            BindTexture(kMetalComputeStage, textureUnits[i] & 0xFFFF, textureIDs[i]);
+    for (int i = 0; i < bufferCount && buffers != nullptr && bufferBindings != nullptr; ++i)
+        BindComputeBuffer(buffers[i], bufferBindings[i], false);
+    for (int i = 0; i < randomWriteCount && randomWriteIndices != nullptr; ++i)
+    {
+        const int32_t index = randomWriteIndices[i];
+        if (index < 0)
+        {
+            // A negative index names a texture at the unit in its low bits.
+            if (randomWriteTextureIDs != nullptr)
+                BindTexture(kMetalComputeStage, index & 0x7FFFFFFF, randomWriteTextureIDs[i]);
+        }
+        else if (randomWriteBuffers != nullptr)
+            BindComputeBuffer(randomWriteBuffers[i], index, true);
+    }
+}
+
+void GfxDeviceMetal::DispatchComputeProgram(ComputeProgramHandle handle, uint32_t groupsX, uint32_t groupsY,
+                                            uint32_t groupsZ)
+{
+    MetalComputeProgram* program = reinterpret_cast<MetalComputeProgram*>(handle);
+    if (program == nullptr || !m_ComputeEncoder)
+        return;
+    m_ComputeEncoder->dispatchThreadgroups({groupsX, groupsY, groupsZ},
+                                           {program->threadsX, program->threadsY, program->threadsZ});
+    EndComputeEncoder();
+}
+
+void GfxDeviceMetal::DispatchComputeProgramIndirect(ComputeProgramHandle handle, ComputeBufferID arguments,
+                                                    uint32_t argumentOffset)
+{
+    MetalComputeProgram* program = reinterpret_cast<MetalComputeProgram*>(handle);
+    auto found = m_ComputeBuffers.find(arguments);
+    if (program == nullptr || !m_ComputeEncoder || found == m_ComputeBuffers.end())
+        return;
+    // The group counts are read on the CPU, without waiting for a GPU that may still write them.
+    const uint64_t at = uint64_t(argumentOffset) + found->second.counterOffset;
+    SK_REFUSE_IF_VOID(at + 12 > found->second.buffer->length(),
+                      "Metal: dispatch arguments at offset %u lie outside compute buffer %d", argumentOffset,
+                      arguments);
+    uint32_t groups[3];
+    std::memcpy(groups, static_cast<const uint8_t*>(found->second.buffer->contents()) + at, sizeof(groups));
+    DispatchComputeProgram(handle, groups[0], groups[1], groups[2]);
 }
 
 // ---- Render surfaces

@@ -25,6 +25,7 @@
 #include <vector>
 #include "Platform/Metal/MetalLayer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
@@ -43,6 +44,8 @@ struct MetalRenderSurface : RenderSurfaceBase
     mtl::TexturePtr resolveStencil;
 };
 constexpr uint32_t kMetalResolvePending = 4;
+// Stage 0 of the Metal device's binding tables (SetTextures and the buffer bindings) is compute.
+constexpr int kMetalComputeStage = 0;
 
 // A texture registered under an engine texture id, with its sampling settings.
 struct MetalTextureRecord
@@ -77,9 +80,14 @@ int32_t GetMetalCompletedFrame();
 class GpuProgramMetal : public GpuProgram
 {
 public:
+    // Type 23 is a vertex program, any other type a fragment program. Without a function the
+    // program is marked not supported.
     GpuProgramMetal(mtl::LibraryPtr library, mtl::FunctionPtr function, int32_t programType)
         : m_Library(std::move(library)), m_Function(std::move(function)), m_Type(programType)
     {
+        m_ImplementationValue =
+            programType == kGpuProgramMetalVertex ? kShaderStageVertex : kShaderStageFragment;
+        m_NotSupported = !m_Function;
     }
     const mtl::FunctionPtr& GetFunction() const { return m_Function; }
     int32_t GetProgramType() const { return m_Type; }
@@ -95,7 +103,14 @@ private:
     int32_t m_Type;
 };
 
-class GfxDeviceMetal : public GfxDevice
+// A compute program: its pipeline and the threads of one threadgroup.
+struct MetalComputeProgram
+{
+    mtl::ComputePipelineStatePtr pipeline;
+    uint32_t threadsX = 1, threadsY = 1, threadsZ = 1;
+};
+
+class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
     GfxDeviceMetal(mtl::DevicePtr device);
@@ -134,18 +149,27 @@ public:
     void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
                           int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override {}
+    // Writes the sheet's values of the installed programs into the current block.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     // Installs the programs of the stages, lays their constant buffers out in the ring's next
     // block and writes their value streams into it (ShaderValuesMetal.h).
-    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
+    // The threaded client and its worker hand the real device a pass's programs this way: the
+    // same as SetShadersThreadable.
+    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override
+    {
+        SetShadersThreadable(programs, parameters, values);
+    }
     bool IsShaderActive(ShaderStage stage) const override;
     void DestroySubProgram(ShaderSubProgram* subProgram) override {}
     void DestroyGpuProgram(GpuProgram* program) override;
     // A GpuProgramMetal for types 23 (vertex) and 24 (fragment). The program text is the entry
     // point's name on its first line and the Metal source after it; a source that does not
-    // compile or lacks the entry point gives null with a logged message.
+    // compile or lacks the entry point gives a program marked not supported, with a logged message.
     GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
                                         GpuProgramCreateOutput& output) override;
     void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
@@ -168,6 +192,15 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
     void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
+    // Indices past the index buffer's end are refused.
+    void DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int startIndex) override;
+    // The counts come from a compute buffer (behind its counter); unknown handles draw nothing and
+    // arguments past the buffer's end are refused. No statistics: the CPU does not know the counts.
+    void DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                  uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
+                                         uint32_t argumentOffset) override;
     VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
     {
         return m_VertexDeclarations.GetVertexDeclaration(channels);
@@ -184,6 +217,30 @@ public:
                                 uint32_t destinationOffset) override;
     // The Metal buffer behind a compute buffer (null when unknown).
     mtl::BufferPtr FindComputeBuffer(ComputeBufferID id) const;
+
+    // ---- Compute programs
+    // Null (0) unless the capabilities have compute shaders. The blob is the Metal source, then
+    // the threadgroup size as three 32-bit integers; the entry point is "computeMain". A program
+    // whose threadgroup holds more threads than the pipeline allows is refused.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    // Ends the render pass and opens a compute encoder, which the next dispatch ends.
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void UpdateComputeConstantBuffers(int count, const ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
+    void UpdateComputeResources(int textureCount, const int32_t* textureIDs, const int32_t* textureUnits,
+                                int bufferCount, const ComputeBufferID* buffers,
+                                const int32_t* bufferBindings, int randomWriteCount,
+                                const ComputeBufferID* randomWriteBuffers,
+                                const int32_t* randomWriteTextureIDs,
+                                const int32_t* randomWriteIndices) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    // The group counts are three words of the compute buffer at the offset (behind its counter).
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                        uint32_t argumentOffset) override;
+    size_t GetComputePipelineCount() const { return m_ComputePipelines.size(); }
 
     // ---- Render surfaces
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
@@ -288,6 +345,9 @@ private:
         uint8_t invertProjection, hasDepth, hasStencil, zero;
     };
     void EnsureCommandBuffer();
+    // Writes a stage's value stream (size bytes at most) into its constant buffers and binds its
+    // textures and buffers.
+    void ApplyParameterValues(int stage, const uint8_t* values, uint32_t size);
     // Ends the render encoder only: the pass counts as open until EndRenderPass closes it.
     void EndRenderEncoder();
     void SubmitFrame();
@@ -352,9 +412,19 @@ private:
         mtl::BufferPtr buffer;
         uint32_t counterOffset = 0;
         mtl::CommandBufferPtr lastWriter;
+        mtl::CommandBufferPtr counterWriter;
     };
-    void WaitForGpuWriter(ComputeBufferRecord& record);
+    // Waits until the GPU has run the writer (committing it first when it is the buffer being
+    // recorded), then forgets it.
+    void WaitForGpuWriter(mtl::CommandBufferPtr& writer);
+    void EndComputeEncoder();
+    void BindComputeBuffer(ComputeBufferID id, int32_t index, bool writes);
+    void DropComputePipeline(const mtl::ComputePipelineStatePtr& pipeline);
     std::map<ComputeBufferID, ComputeBufferRecord> m_ComputeBuffers;
+    std::map<const mtl::Function*, std::pair<mtl::FunctionPtr, mtl::ComputePipelineStatePtr>>
+        m_ComputePipelines;
+    MetalComputeProgram* m_ComputeProgram = nullptr;
+    mtl::ComputePipelineStatePtr m_LastComputePipeline;
 
     // The internal clear programs and the final blit.
     GpuProgramMetal* m_ClearVertex = nullptr;

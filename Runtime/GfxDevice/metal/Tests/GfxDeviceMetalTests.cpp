@@ -9,72 +9,12 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/NativePlugins/NativePlugins.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
 {
-class MetalDeviceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        SetMetalScreenSize(64, 48);
-        InitializeMetalRendering();
-        m_Device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
-        ASSERT_NE(nullptr, m_Device);
-        m_Queue = GetMainDisplayCommandQueue();
-    }
-    void TearDown() override
-    {
-        m_Device->DestroyGpuProgram(m_Vertex);
-        m_Device->DestroyGpuProgram(m_Fragment);
-        SK_DELETE(m_Device, kMemGfxDevice);
-        ShutdownMetalRendering();
-        ResetGraphicsCaps();
-    }
-
-    // The render pass of the open encoder (opened by the call before).
-    const mtl::RenderPassDescriptor& Pass()
-    {
-        EXPECT_TRUE(m_Device->GetRenderEncoder());
-        return m_Device->GetRenderEncoder()->passDescriptor();
-    }
-    // A vertex and a fragment program for the draws.
-    void UsePrograms()
-    {
-        static const char kVertex[] =
-            "vert\nvertex float4 vert(uint id [[vertex_id]]) { return float4(0); }\n";
-        static const char kFragment[] = "frag\nfragment half4 frag() { return half4(1); }\n";
-        GpuProgramCreateOutput vertexOutput, fragmentOutput;
-        m_Vertex = m_Device->CreateBackendGpuProgram(kGpuProgramMetalVertex, kVertex, vertexOutput);
-        m_Fragment = m_Device->CreateBackendGpuProgram(kGpuProgramMetalFragment, kFragment, fragmentOutput);
-        ASSERT_NE(nullptr, m_Vertex);
-        ASSERT_NE(nullptr, m_Fragment);
-        GpuProgram* programs[kShaderStageCount] = {nullptr, m_Vertex, m_Fragment};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
-        const uint8_t* values[kShaderStageCount] = {};
-        m_Device->SetShadersMainThread(programs, parameters, values);
-    }
-    std::vector<std::string> CurrentCommands() const
-    {
-        return m_Device->GetCurrentCommandBuffer()->Commands();
-    }
-
-    RenderTargetSetup SetupOf(RenderSurfaceBase* color, RenderSurfaceBase* depth = nullptr)
-    {
-        RenderTargetSetup setup;
-        setup.color[0] = color;
-        setup.depth = depth;
-        setup.colorCount = color != nullptr ? 1 : 0;
-        return setup;
-    }
-
-    GfxDeviceMetal* m_Device = nullptr;
-    mtl::CommandQueuePtr m_Queue;
-    GpuProgram* m_Vertex = nullptr;
-    GpuProgram* m_Fragment = nullptr;
-};
-
 const float kRed[4] = {1, 0, 0, 1};
 } // namespace
 
@@ -765,6 +705,7 @@ TEST_F(MetalDeviceTest, BlockCompressedTexturesDropTheirSmallestLevels)
 // to another copy, which starts with the old contents; once the GPU caught up, copies are reused.
 TEST_F(MetalDeviceTest, BufferWritesNeverTouchACopyTheGpuMayStillRead)
 {
+    UsePrograms();
     m_Queue->SetManualCompletion(true);
     ChannelInfoArray layout;
     std::memset(&layout, 0, sizeof(layout));
@@ -803,4 +744,50 @@ TEST_F(MetalDeviceTest, BufferWritesNeverTouchACopyTheGpuMayStillRead)
         m_Device->UpdateBuffer(vertices, 1, 0, sizeof(first), first);
     EXPECT_EQ(buffersBefore, m_Device->GetMetalDevice().BuffersCreated());
     m_Device->DeleteBuffer(vertices);
+}
+
+namespace
+{
+struct DeviceEvent
+{
+    void* device;
+    int type;
+    int event;
+};
+std::vector<DeviceEvent> g_DeviceEvents;
+void RecordDeviceEvent(void* device, int type, int event)
+{
+    g_DeviceEvents.push_back({device, type, event});
+}
+} // namespace
+
+// Without a GPU the device is not made; a device tells the native plug-ins when it starts (with
+// the Metal device) and when it shuts down.
+TEST(MetalDeviceCreation, NativePluginsHearOfTheDeviceAndNoGpuMeansNoDevice)
+{
+    ShutdownMetalRendering();
+    SetMetalDeviceAvailable(false);
+    EXPECT_EQ(nullptr, CreateGfxDeviceMetal());
+    SetMetalDeviceAvailable(true);
+
+    NativePlugins::CreatePluginList();
+    const NativePluginEntry entry = {nullptr, &RecordDeviceEvent, nullptr, nullptr, nullptr, nullptr};
+    ASSERT_TRUE(NativePlugins::RegisterPlugin(entry));
+    g_DeviceEvents.clear();
+    SetMetalScreenSize(16, 16);
+    GfxDevice* device = CreateGfxDeviceMetal();
+    ASSERT_NE(nullptr, device);
+    ASSERT_EQ(1u, g_DeviceEvents.size());
+    EXPECT_EQ(GetMetalDevice().get(), g_DeviceEvents[0].device);
+    EXPECT_EQ(kGfxRendererMetal, g_DeviceEvents[0].type);
+    EXPECT_EQ(kGfxDeviceEventInitialize, g_DeviceEvents[0].event);
+    EXPECT_EQ(kGfxRendererMetal, NativePlugins::GetCurrentDeviceType());
+    SK_DELETE(device, kMemGfxDevice);
+    ASSERT_EQ(2u, g_DeviceEvents.size());
+    EXPECT_EQ(nullptr, g_DeviceEvents[1].device);
+    EXPECT_EQ(kGfxDeviceEventShutdown, g_DeviceEvents[1].event);
+    NativePlugins::UnregisterPlugin(entry);
+    NativePlugins::ReleasePluginList();
+    ShutdownMetalRendering();
+    ResetGraphicsCaps();
 }
