@@ -408,18 +408,43 @@ void RenderCommandEncoder::setBlendColor(float r, float g, float b, float a)
 {
     Record(Format("setBlendColor %g %g %g %g", r, g, b, a));
 }
+namespace
+{
+void Bind(std::vector<std::pair<BufferPtr, uint32_t>>& table, const BufferPtr& buffer, uint32_t offset,
+          uint32_t index)
+{
+    if (index >= 31)
+        return;
+    if (table.size() <= index)
+        table.resize(index + 1);
+    table[index] = {buffer, offset};
+}
+} // namespace
+
 void RenderCommandEncoder::setVertexBuffer(const BufferPtr& buffer, uint32_t offset, uint32_t index)
 {
+    Bind(m_VertexBuffers, buffer, offset, index);
     Record(Format("setVertexBuffer %s %u %u", Name(buffer.get()).c_str(), offset, index));
 }
 void RenderCommandEncoder::setVertexBytes(const void* bytes, uint32_t length, uint32_t index)
 {
     lastVertexBytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
+    // The bytes are copied now, as the platform does.
+    BufferPtr copy = std::make_shared<Buffer>(length);
+    if (length != 0)
+        std::memcpy(copy->contents(), bytes, length);
+    Bind(m_VertexBuffers, copy, 0, index);
     Record(Format("setVertexBytes %u %u", length, index));
 }
 void RenderCommandEncoder::setFragmentBuffer(const BufferPtr& buffer, uint32_t offset, uint32_t index)
 {
+    Bind(m_FragmentBuffers, buffer, offset, index);
     Record(Format("setFragmentBuffer %s %u %u", Name(buffer.get()).c_str(), offset, index));
+}
+void RenderCommandEncoder::RecordDraw(const std::string& line)
+{
+    Record(line);
+    m_Owner->RecordDraw({"render." + line, m_VertexBuffers, m_FragmentBuffers});
 }
 void RenderCommandEncoder::setVertexTexture(const TexturePtr& texture, uint32_t index)
 {
@@ -452,30 +477,30 @@ void RenderCommandEncoder::setFragmentSamplerState(const SamplerStatePtr& sample
 void RenderCommandEncoder::drawPrimitives(PrimitiveType type, uint32_t vertexStart, uint32_t vertexCount,
                                           uint32_t instanceCount)
 {
-    Record(Format("drawPrimitives %u %u %u %u", type, vertexStart, vertexCount, instanceCount));
+    RecordDraw(Format("drawPrimitives %u %u %u %u", type, vertexStart, vertexCount, instanceCount));
 }
 void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType,
                                                  const BufferPtr& indexBuffer, uint32_t indexBufferOffset,
                                                  uint32_t instanceCount)
 {
-    Record(Format("drawIndexedPrimitives %u %u %u %s %u %u", type, indexCount, indexType,
-                  Name(indexBuffer.get()).c_str(), indexBufferOffset, instanceCount));
+    RecordDraw(Format("drawIndexedPrimitives %u %u %u %s %u %u", type, indexCount, indexType,
+                      Name(indexBuffer.get()).c_str(), indexBufferOffset, instanceCount));
 }
 
 void RenderCommandEncoder::drawPrimitives(PrimitiveType type, const BufferPtr& indirectBuffer,
                                           uint32_t indirectBufferOffset)
 {
-    Record(Format("drawPrimitivesIndirect %u %s %u", type, Name(indirectBuffer.get()).c_str(),
-                  indirectBufferOffset));
+    RecordDraw(Format("drawPrimitivesIndirect %u %s %u", type, Name(indirectBuffer.get()).c_str(),
+                      indirectBufferOffset));
 }
 void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, IndexType indexType,
                                                  const BufferPtr& indexBuffer, uint32_t indexBufferOffset,
                                                  const BufferPtr& indirectBuffer,
                                                  uint32_t indirectBufferOffset)
 {
-    Record(Format("drawIndexedPrimitivesIndirect %u %u %s %u %s %u", type, indexType,
-                  Name(indexBuffer.get()).c_str(), indexBufferOffset, Name(indirectBuffer.get()).c_str(),
-                  indirectBufferOffset));
+    RecordDraw(Format("drawIndexedPrimitivesIndirect %u %u %s %u %s %u", type, indexType,
+                      Name(indexBuffer.get()).c_str(), indexBufferOffset, Name(indirectBuffer.get()).c_str(),
+                      indirectBufferOffset));
 }
 
 void BlitCommandEncoder::copyFromTexture(const TexturePtr& source, uint32_t sourceSlice, uint32_t sourceLevel,
@@ -653,8 +678,43 @@ void CommandQueue::Commit(CommandBuffer& buffer)
         Complete(self);
 }
 
+namespace
+{
+// FNV-1a of the bytes a draw reads from a bound buffer.
+void AppendReads(std::string& line, char stage, const std::vector<std::pair<BufferPtr, uint32_t>>& table)
+{
+    for (size_t index = 0; index < table.size(); ++index)
+    {
+        const BufferPtr& buffer = table[index].first;
+        if (!buffer)
+            continue;
+        const uint32_t offset = std::min(table[index].second, buffer->length());
+        const uint32_t count = std::min(CommandQueue::kDrawReadBytes, buffer->length() - offset);
+        const uint8_t* bytes = static_cast<const uint8_t*>(buffer->contents()) + offset;
+        uint32_t digest = 2166136261u;
+        for (uint32_t i = 0; i < count; ++i)
+            digest = (digest ^ bytes[i]) * 16777619u;
+        line += Format(" %c%zu:%08x", stage, index, digest);
+    }
+}
+} // namespace
+
 void CommandQueue::Complete(CommandBufferPtr buffer)
 {
+    // The GPU runs the draws now: what they read is what the buffers hold at this moment.
+    std::vector<std::string> executed;
+    for (const CommandBuffer::DrawReads& draw : buffer->m_Draws)
+    {
+        std::string line = draw.line;
+        AppendReads(line, 'v', draw.vertex);
+        AppendReads(line, 'f', draw.fragment);
+        executed.push_back(std::move(line));
+    }
+    buffer->m_Draws.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Executed.insert(m_Executed.end(), executed.begin(), executed.end());
+    }
     // Handlers run outside the mutex: they may signal semaphores that the committing thread
     // waits on while it holds nothing of the queue.
     for (auto& handler : buffer->m_Handlers)
@@ -666,6 +726,12 @@ void CommandQueue::Complete(CommandBufferPtr buffer)
         ++m_Completed;
     }
     m_Changed.notify_all();
+}
+
+std::vector<std::string> CommandQueue::ExecutedDraws() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Executed;
 }
 
 bool CommandQueue::CompleteNext()
@@ -723,6 +789,7 @@ void CommandQueue::ClearCommittedCommands()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Log.clear();
+    m_Executed.clear();
 }
 
 // ---- Device

@@ -10,7 +10,9 @@
 //   0 0 64 48"), and the queue keeps the lines of every committed command buffer in commit order,
 //   so that tests compare command sequences;
 // - completion runs at once on commit (the default) or, in manual mode, when a test's "GPU"
-//   thread calls CompleteNext;
+//   thread calls CompleteNext; completing a command buffer "runs" its draws: the queue logs each
+//   draw with a digest of the bytes it reads from its bound buffers at that moment, so a test
+//   sees whether the CPU changed data the GPU had not read yet;
 // - the feature-set and sample-count answers of the device are settable.
 //
 // Objects are shared (std::shared_ptr): holding a reference keeps an object alive, as retaining
@@ -510,7 +512,10 @@ public:
     std::vector<uint8_t> lastVertexBytes;
 
 private:
+    void RecordDraw(const std::string& line);
     RenderPassDescriptor m_Pass;
+    // The buffers bound at each index, with their offsets (what the encoder's draws read).
+    std::vector<std::pair<BufferPtr, uint32_t>> m_VertexBuffers, m_FragmentBuffers;
 };
 
 class BlitCommandEncoder : public CommandEncoder
@@ -572,11 +577,20 @@ public:
 
     const std::vector<std::string>& Commands() const { return m_Commands; }
     void Record(const std::string& line) { m_Commands.push_back(line); }
+    // A draw and the buffers it reads (index, buffer, offset; vertex stage first), run when the
+    // buffer completes.
+    struct DrawReads
+    {
+        std::string line;
+        std::vector<std::pair<BufferPtr, uint32_t>> vertex, fragment;
+    };
+    void RecordDraw(DrawReads draw) { m_Draws.push_back(std::move(draw)); }
 
 private:
     friend class CommandQueue;
     CommandQueue* m_Queue;
     std::vector<std::string> m_Commands;
+    std::vector<DrawReads> m_Draws;
     std::vector<std::function<void(CommandBuffer&)>> m_Handlers;
     CommandBufferStatus m_Status = CommandBufferStatusNotEnqueued;
 };
@@ -601,6 +615,11 @@ public:
     // The lines of every committed buffer, each buffer's lines after a "commit" line of its own.
     std::vector<std::string> CommittedCommands() const;
     void ClearCommittedCommands();
+    // Every draw the "GPU" ran, in completion order: the draw's line, then for each bound buffer
+    // " v<index>:<digest>" (vertex stage) or " f<index>:<digest>" (fragment stage) of the first
+    // kDrawReadBytes bytes from its offset, read when the command buffer completed.
+    static constexpr uint32_t kDrawReadBytes = 256;
+    std::vector<std::string> ExecutedDraws() const;
 
 private:
     friend class CommandBuffer;
@@ -613,6 +632,7 @@ private:
     bool m_Manual = false;
     std::vector<CommandBufferPtr> m_Pending;
     std::vector<std::string> m_Log;
+    std::vector<std::string> m_Executed;
     uint64_t m_Committed = 0;
     uint64_t m_Completed = 0;
 };
