@@ -771,12 +771,20 @@ bool CommandQueue::WaitForPending(int count, int timeoutMs) const
                               [&] { return static_cast<int>(m_Pending.size()) >= count; });
 }
 
-void CommandQueue::WaitCompleted(const CommandBuffer& buffer) const
+void CommandQueue::WaitCompleted(const CommandBuffer& buffer)
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
     if (buffer.m_Status < CommandBufferStatusCommitted)
         return; // never committed: nothing will complete it
+    ++m_Waiting;
     m_Changed.wait(lock, [&] { return buffer.m_Status == CommandBufferStatusCompleted; });
+    --m_Waiting;
+}
+
+int CommandQueue::WaitingCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Waiting;
 }
 
 std::vector<std::string> CommandQueue::CommittedCommands() const

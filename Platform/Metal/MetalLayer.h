@@ -612,6 +612,8 @@ public:
     uint64_t CompletedCount() const;
     // Blocks until a committed buffer waits for completion or the time (milliseconds) runs out.
     bool WaitForPending(int count, int timeoutMs) const;
+    // Threads blocked in waitUntilCompleted on a buffer of this queue.
+    int WaitingCount() const;
     // The lines of every committed buffer, each buffer's lines after a "commit" line of its own.
     std::vector<std::string> CommittedCommands() const;
     void ClearCommittedCommands();
@@ -625,7 +627,7 @@ private:
     friend class CommandBuffer;
     void Commit(CommandBuffer& buffer);
     void Complete(CommandBufferPtr buffer);
-    void WaitCompleted(const CommandBuffer& buffer) const;
+    void WaitCompleted(const CommandBuffer& buffer);
 
     mutable std::mutex m_Mutex;
     mutable std::condition_variable m_Changed;
@@ -635,6 +637,7 @@ private:
     std::vector<std::string> m_Executed;
     uint64_t m_Committed = 0;
     uint64_t m_Completed = 0;
+    int m_Waiting = 0;
 };
 using CommandQueuePtr = std::shared_ptr<CommandQueue>;
 

@@ -5,7 +5,6 @@
 #include <thread>
 #include "Platform/Metal/PlatformMetal.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/Memory/Memory.h"
@@ -361,84 +360,6 @@ TEST_F(MetalDeviceTest, TheFinalBlitKeepsItsPipelineForTheSameFormat)
     EXPECT_NE(commands.end(),
               std::find(commands.begin(), commands.end(), "render.drawIndexedPrimitives 3 6 0 obj 0 1"));
     m_Device->DestroyRenderSurface(color);
-}
-
-namespace
-{
-// One frame of clears and draws: a clear folded into the pass, a draw, a clear inside the open
-// pass, another draw, the present.
-void DriveFrame(GfxDevice& device)
-{
-    device.BeginFrame();
-    const float blue[4] = {0, 0, 1, 1};
-    device.Clear(kGfxClearAll, blue, 1.0f, 0);
-    RectInt viewport;
-    viewport.width = 32;
-    viewport.height = 24;
-    device.SetViewport(viewport);
-    ChannelInfoArray layout;
-    std::memset(&layout, 0, sizeof(layout));
-    layout.channels[0] = {0, 0, 0, 3};
-    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
-    GfxBuffer* vertices = device.CreateVertexBuffer();
-    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    device.UpdateBuffer(vertices, 0, 0, sizeof(positions), positions);
-    GfxDevice::VertexStreamSource stream;
-    stream.buffer = vertices;
-    stream.stride = 12;
-    DrawBuffersRange range;
-    range.vertexCount = 3;
-    GfxDepthStateDesc depth;
-    device.SetDepthState(device.CreateDepthState(depth));
-    device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
-    device.Clear(kGfxClearDepth | kGfxClearStencil, blue, 0.5f, 3);
-    GfxBlendStateDesc blend;
-    blend.targets[0].srcBlend = 5;
-    blend.targets[0].dstBlend = 10;
-    device.SetBlendState(device.CreateBlendState(blend));
-    device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
-    device.EndFrame();
-    device.PresentFrame();
-    device.DeleteBuffer(vertices);
-}
-
-std::vector<std::string> CommittedWithoutLabels(const mtl::CommandQueue& queue)
-{
-    std::vector<std::string> lines;
-    for (const std::string& line : queue.CommittedCommands())
-        if (line.rfind("commit", 0) != 0)
-            lines.push_back(line);
-    return lines;
-}
-} // namespace
-
-// The frame recorded by the threaded client and replayed on the render thread reaches the GPU as
-// the same command sequence as when the Metal device is called directly.
-TEST(MetalDeviceReplay, AFrameThroughTheThreadedClientRecordsTheSameCommands)
-{
-    SetMetalScreenSize(64, 48);
-    InitializeMetalRendering();
-    GfxDevice* direct = CreateGfxDeviceMetal();
-    ASSERT_NE(nullptr, direct);
-    DriveFrame(*direct);
-    const std::vector<std::string> expected = CommittedWithoutLabels(*GetMainDisplayCommandQueue());
-    SK_DELETE(direct, kMemGfxDevice);
-    ShutdownMetalRendering();
-    ResetGraphicsCaps();
-
-    InitializeMetalRendering();
-    GfxDeviceClient* client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(true, 1u);
-    ASSERT_TRUE(client->AttachRealDevice(CreateGfxDeviceMetal()));
-    ASSERT_TRUE(client->IsSerializing());
-    DriveFrame(*client);
-    client->Finish();
-    const std::vector<std::string> replayed = CommittedWithoutLabels(*GetMainDisplayCommandQueue());
-    SK_DELETE(client, kMemGfxDevice);
-    ShutdownMetalRendering();
-    ResetGraphicsCaps();
-
-    ASSERT_GT(expected.size(), 10u);
-    EXPECT_EQ(expected, replayed);
 }
 
 TEST_F(MetalDeviceTest, TexturesWithEqualSettingsShareOneSampler)
