@@ -11,46 +11,36 @@ namespace mtl
 {
 PixelFormatInfo GetPixelFormatInfo(PixelFormat format)
 {
-    switch (format)
+    const uint32_t f = format;
+    // ASTC: 16-byte blocks of the platform's block sizes, sRGB 186-200 and LDR 204-218.
+    static const uint8_t kAstcBlocks[15][2] = {{4, 4},  {5, 4},  {5, 5},   {6, 5},   {6, 6},
+                                               {0, 0},  {8, 5},  {8, 6},   {8, 8},   {10, 5},
+                                               {10, 6}, {10, 8}, {10, 10}, {12, 10}, {12, 12}};
+    if ((f >= 186 && f <= 200) || (f >= 204 && f <= 218))
     {
-    case PixelFormatA8Unorm:
-    case PixelFormatR8Unorm:
-    case PixelFormatStencil8:
-        return {1, 1, 1};
-    case PixelFormatR16Float:
-    case PixelFormatRG8Unorm:
-    case PixelFormatB5G6R5Unorm:
-    case PixelFormatABGR4Unorm:
-    case PixelFormatBGR5A1Unorm:
-        return {2, 1, 1};
-    case PixelFormatR32Float:
-    case PixelFormatRG16Float:
-    case PixelFormatRGBA8Unorm:
-    case PixelFormatRGBA8Unorm_sRGB:
-    case PixelFormatBGRA8Unorm:
-    case PixelFormatBGRA8Unorm_sRGB:
-    case PixelFormatRGB10A2Unorm:
-    case PixelFormatDepth32Float:
-        return {4, 1, 1};
-    case PixelFormatRG32Float:
-    case PixelFormatRGBA16Float:
-    case PixelFormatDepth32Float_Stencil8:
-        return {8, 1, 1};
-    case PixelFormatRGBA32Float:
-        return {16, 1, 1};
-    case PixelFormatPVRTC_RGB_2BPP:
-    case PixelFormatPVRTC_RGBA_2BPP:
-        return {8, 8, 4};
-    case PixelFormatPVRTC_RGB_4BPP:
-    case PixelFormatPVRTC_RGBA_4BPP:
-    case PixelFormatETC2_RGB8:
-        return {8, 4, 4};
-    case PixelFormatEAC_RGBA8:
-    case PixelFormatASTC_4x4_LDR:
-        return {16, 4, 4};
-    default:
-        return {4, 1, 1};
+        const uint8_t* block = kAstcBlocks[f >= 204 ? f - 204 : f - 186];
+        return {16, block[0] != 0 ? block[0] : 4u, block[1] != 0 ? block[1] : 4u};
     }
+    if (f == 160 || f == 161 || f == 164 || f == 165)
+        return {8, 8, 4}; // PVRTC 2 bits per pixel
+    if (f == 162 || f == 163 || f == 166 || f == 167)
+        return {8, 4, 4}; // PVRTC 4 bits per pixel
+    if (f == 170 || f == 172 || (f >= 180 && f <= 183))
+        return {8, 4, 4}; // EAC R11, ETC2 RGB8 and RGB8A1
+    if (f == 174 || f == 176 || f == 178 || f == 179)
+        return {16, 4, 4}; // EAC RG11 and RGBA8
+    if (f == 1 || (f >= 10 && f <= 14) || f == 253)
+        return {1, 1, 1};
+    if ((f >= 20 && f <= 25) || (f >= 30 && f <= 34) || (f >= 40 && f <= 43))
+        return {2, 1, 1};
+    if ((f >= 53 && f <= 55) || (f >= 60 && f <= 65) || (f >= 70 && f <= 75) || f == 80 || f == 81 ||
+        (f >= 90 && f <= 93) || f == 252)
+        return {4, 1, 1};
+    if ((f >= 103 && f <= 105) || (f >= 110 && f <= 115) || f == 260)
+        return {8, 1, 1};
+    if (f >= 123 && f <= 125)
+        return {16, 1, 1};
+    return {4, 1, 1};
 }
 
 // ---- Texture

@@ -376,6 +376,7 @@ struct SamplerDescriptor
     uint32_t maxAnisotropy = 1;
     float lodMinClamp = 0.0f;
     float lodMaxClamp = 3.402823e38f;
+    std::string label;
 };
 class SamplerState
 {

@@ -10,7 +10,10 @@
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/GfxDevice/metal/TextureFormatsMetal.h"
+#include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
+#include "Runtime/Image/ETCDecoder.h"
 #include "Runtime/Image/Image.h"
+#include "Runtime/Image/ImageOperations.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/Check.h"
@@ -100,6 +103,12 @@ mtl::VertexFormat VertexFormatFor(const ChannelInfo& channel)
     default:
         return mtl::VertexFormatInvalid;
     }
+}
+
+// The compressed formats the software ETC decoder reads (ETCDecoder.h).
+bool IsETCDecodableFormat(int32_t format)
+{
+    return format == kTexFormatETC_RGB4 || (format >= kTexFormatETC2_RGB && format <= kTexFormatETC2_RGBA8);
 }
 
 // Attachment level and slice of a surface for the active set-up.
@@ -1334,6 +1343,13 @@ void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint3
     return static_cast<uint8_t*>(metal->buffer->contents()) + offset;
 }
 
+void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    GfxBufferMetal* metal = static_cast<GfxBufferMetal*>(buffer);
+    if (metal != nullptr && metal->buffer && name != nullptr)
+        metal->buffer->label = name;
+}
+
 intptr_t GfxDeviceMetal::GetNativeVertexBufferPointer(GfxBuffer* buffer)
 {
     return buffer != nullptr ? reinterpret_cast<intptr_t>(static_cast<GfxBufferMetal*>(buffer)->buffer.get())
@@ -1494,16 +1510,43 @@ void GfxDeviceMetal::UpdateConstantBuffer(int32_t, uint32_t, const void*) {}
 
 // ---- Textures
 
+MetalTextureRecord* GfxDeviceMetal::FindRecord(int32_t textureID) const
+{
+    intptr_t value = 0;
+    return m_TextureMap.Find(textureID, value) ? reinterpret_cast<MetalTextureRecord*>(value) : nullptr;
+}
+
+void GfxDeviceMetal::RegisterTexture(int32_t textureID, mtl::TexturePtr texture)
+{
+    if (MetalTextureRecord* record = FindRecord(textureID))
+    {
+        record->texture = std::move(texture);
+        return;
+    }
+    MetalTextureRecord* record = m_TexturePool.Allocate();
+    record->texture = std::move(texture);
+    if (!m_TextureMap.Set(textureID, reinterpret_cast<intptr_t>(record)))
+        m_TexturePool.Free(record);
+}
+
+void GfxDeviceMetal::UnregisterTexture(int32_t textureID)
+{
+    MetalTextureRecord* record = FindRecord(textureID);
+    if (record == nullptr)
+        return;
+    m_TextureMap.Erase(textureID);
+    m_TexturePool.Free(record);
+}
+
 mtl::TexturePtr GfxDeviceMetal::FindTexture(int32_t textureID) const
 {
-    auto found = m_Textures.find(textureID);
-    return found != m_Textures.end() ? found->second.texture : nullptr;
+    const MetalTextureRecord* record = FindRecord(textureID);
+    return record != nullptr ? record->texture : nullptr;
 }
 
 const MetalTextureRecord* GfxDeviceMetal::FindTextureRecord(int32_t textureID) const
 {
-    auto found = m_Textures.find(textureID);
-    return found != m_Textures.end() ? &found->second : nullptr;
+    return FindRecord(textureID);
 }
 
 void GfxDeviceMetal::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture)
@@ -1513,7 +1556,7 @@ void GfxDeviceMetal::RegisterNativeTexture(int32_t textureID, intptr_t nativeTex
     mtl::Texture* texture = reinterpret_cast<mtl::Texture*>(nativeTexture);
     if (texture == nullptr)
         return;
-    m_Textures[textureID].texture = mtl::TexturePtr(texture, [](mtl::Texture*) {});
+    RegisterTexture(textureID, mtl::TexturePtr(texture, [](mtl::Texture*) {}));
 }
 
 intptr_t GfxDeviceMetal::GetNativeTexturePointer(int32_t textureID)
@@ -1529,19 +1572,19 @@ void GfxDeviceMetal::SetTextureName(int32_t textureID, const char* name)
 
 void GfxDeviceMetal::DeleteTexture(int32_t textureID)
 {
-    m_Textures.erase(textureID);
+    UnregisterTexture(textureID);
 }
 
 void GfxDeviceMetal::SetTextureParams(int32_t textureID, int32_t, int32_t filter, int32_t wrap,
                                       int32_t anisotropy, float, bool hasMips, int32_t)
 {
-    auto found = m_Textures.find(textureID);
-    if (found == m_Textures.end())
+    MetalTextureRecord* record = FindRecord(textureID);
+    if (record == nullptr)
         return;
-    found->second.filter = uint8_t(std::clamp(filter, 0, 2));
-    found->second.wrap = uint8_t(std::clamp(wrap, 0, 1));
-    found->second.anisotropy = uint8_t(std::clamp(anisotropy, 0, 255));
-    found->second.flags = (found->second.flags & ~1u) | (hasMips ? 1 : 0);
+    record->filter = uint8_t(std::clamp(filter, 0, 2));
+    record->wrap = uint8_t(std::clamp(wrap, 0, 1));
+    record->anisotropy = uint8_t(std::clamp(anisotropy, 0, 255));
+    record->flags = (record->flags & ~1u) | (hasMips ? 1 : 0);
 }
 
 mtl::SamplerStatePtr GfxDeviceMetal::GetSampler(const MetalTextureRecord& record)
@@ -1559,6 +1602,7 @@ mtl::SamplerStatePtr GfxDeviceMetal::GetSampler(const MetalTextureRecord& record
         record.wrap == 0 ? mtl::SamplerAddressModeRepeat : mtl::SamplerAddressModeClampToEdge;
     if (record.anisotropy > 1)
         d.maxAnisotropy = std::min<uint32_t>(record.anisotropy, 16);
+    d.label = "Sampler_flt" + std::to_string(record.filter) + "_wrap" + std::to_string(record.wrap);
     mtl::SamplerStatePtr sampler = m_Device->newSamplerStateWithDescriptor(d);
     m_Samplers.emplace(key, sampler);
     return sampler;
@@ -1620,32 +1664,41 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
                       width, height, depth);
     bool sRGB = colorSpace != 0;
     MetalTextureFormat target = TextureFormatToMetal(format, sRGB);
-    bool decode = IsCompressedTextureFormat(format) && format >= 0 && format < kTextureFormatCount &&
-                  !GetGraphicsCaps().supportsTextureFormat[format];
-    if (decode || target.pixelFormat == mtl::PixelFormatInvalid)
+    // Compressed data the GPU cannot sample (or Metal has no pixel format for) is decoded to RGBA
+    // 8-bit where a decoder exists (the ETC family); without one, and for uncompressed formats
+    // Metal has no pixel format for, the texture is uploaded zero-filled as RGBA 8-bit, never from
+    // memory nobody wrote.
+    const bool compressed = IsCompressedTextureFormat(format);
+    bool decode =
+        compressed &&
+        (target.pixelFormat == mtl::PixelFormatInvalid ||
+         (format >= 0 && format < kTextureFormatCount && !GetGraphicsCaps().supportsTextureFormat[format]));
+    const bool decodable = decode && IsETCDecodableFormat(format);
+    if (decode)
+        PrintUnsupportedFormatWarningGLES(format);
+    if ((decode && !decodable) || (!compressed && target.pixelFormat == mtl::PixelFormatInvalid))
     {
-        // No decoder for this format here: the texture is uploaded zero-filled as RGBA 8-bit.
         FormatBuffer text(
             "Texture format %d is not supported by this device and has no decoder; the texture is "
             "uploaded blank.",
             format);
         SK_LOG_WARNING(text.Text());
-        target = {4, sRGB ? mtl::PixelFormatRGBA8Unorm_sRGB : mtl::PixelFormatRGBA8Unorm};
+    }
+    if (decode || target.pixelFormat == mtl::PixelFormatInvalid)
+    {
+        target = {kTexFormatRGBA32, sRGB ? mtl::PixelFormatRGBA8Unorm_sRGB : mtl::PixelFormatRGBA8Unorm};
         decode = true;
     }
     int32_t levels = std::max(1, mipCount);
     const int32_t elements = dimension == kTexDim2DArray ? depth : dimension == kTexDimCube ? 6 : 1;
     const int32_t planes = dimension == kTexDim3D ? depth : 1;
     // The bytes of one element's levels in the given format: the data must hold them all.
+    levels = std::min(levels, 32);
     uint64_t elementBytes = 0;
-    for (int32_t level = 0; level < levels && level < 32; ++level)
-    {
-        const int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const int32_t blockMultiple = std::max(1, GetTextureFormatBlockMultiple(format));
-        const int32_t rows = IsCompressedTextureFormat(format) ? (h + blockMultiple - 1) / blockMultiple : h;
-        elementBytes += uint64_t(std::max(0, GetRowBytesFromWidthAndFormat(w, format))) * uint64_t(rows) *
-                        uint64_t(std::max(1, planes >> level));
-    }
+    for (int32_t level = 0; level < levels; ++level)
+        elementBytes +=
+            uint64_t(ComputeTextureSize(std::max(1, width >> level), std::max(1, height >> level), format)) *
+            uint64_t(std::max(1, planes >> level));
     if (data != nullptr)
     {
         const uint64_t stride = elementSize != 0 ? elementSize : elementBytes;
@@ -1693,45 +1746,49 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         texture = m_Device->newTextureWithDescriptor(d);
         if (!texture)
         {
-            m_Textures.erase(textureID);
+            UnregisterTexture(textureID);
             return;
         }
-        m_Textures[textureID].texture = texture;
+        RegisterTexture(textureID, texture);
     }
+    const mtl::PixelFormatInfo layout = mtl::GetPixelFormatInfo(texture->pixelFormat());
     for (int32_t element = 0; element < elements && uint32_t(element) < texture->sliceCount(); ++element)
     {
         const uint8_t* source = data != nullptr ? data + size_t(elementSize) * size_t(element) : nullptr;
         for (uint32_t level = 0; level < texture->mipmapLevelCount() && int32_t(level) < levels; ++level)
         {
-            int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
-            int32_t d = std::max(1, planes >> level);
-            int32_t blockRows = IsCompressedTextureFormat(format)
-                                    ? (h + std::max(1, GetTextureFormatBlockMultiple(format)) - 1) /
-                                          std::max(1, GetTextureFormatBlockMultiple(format))
-                                    : h;
-            uint32_t sourceImageBytes =
-                uint32_t(GetRowBytesFromWidthAndFormat(w, format)) * uint32_t(blockRows);
-            uint32_t rowBytes = texture->LevelRowBytes(level);
-            uint32_t levelBytes = rowBytes * uint32_t(h);
+            const int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
+            const int32_t d = std::max(1, planes >> level);
+            // One image of the level as the data holds it, and as the texture lays it out.
+            const size_t sourceImageBytes = size_t(ComputeTextureSize(w, h, format));
+            const uint32_t sourceRowBytes = uint32_t(GetRowBytesFromWidthAndFormat(w, format));
+            const uint32_t rowBytes = texture->LevelRowBytes(level);
+            const uint32_t levelBytes =
+                rowBytes * ((uint32_t(h) + layout.blockHeight - 1) / layout.blockHeight);
             for (int32_t plane = 0; plane < d; ++plane)
             {
                 std::vector<uint8_t> converted(levelBytes, 0);
-                const uint8_t* bytes = converted.data();
-                if (!decode && source != nullptr)
+                if (source != nullptr && decodable)
+                    DecodeETCImage(format, source, sourceImageBytes, w, h, converted.data(),
+                                   int32_t(rowBytes));
+                else if (source != nullptr && !decode && target.uploadFormat != format)
                 {
-                    if (target.uploadFormat == format)
-                        bytes = source;
-                    else
-                    {
-                        ImageReference from(w, h, GetRowBytesFromWidthAndFormat(w, format), format,
-                                            const_cast<uint8_t*>(source));
-                        ImageReference to(w, h, int32_t(rowBytes), target.uploadFormat, converted.data());
-                        ImageReference::BlitImage(from, to, 0);
-                    }
+                    ImageReference from(w, h, int32_t(sourceRowBytes), format, const_cast<uint8_t*>(source));
+                    ImageReference to(w, h, int32_t(rowBytes), target.uploadFormat, converted.data());
+                    ImageReference::BlitImage(from, to, 0);
                 }
+                else if (source != nullptr && !decode && compressed)
+                    // Blocks row after row: never more than the data's image of the level.
+                    std::memcpy(converted.data(), source, std::min<size_t>(levelBytes, sourceImageBytes));
+                else if (source != nullptr && !decode)
+                    for (int32_t row = 0; row < h; ++row)
+                        std::memcpy(converted.data() + size_t(row) * rowBytes,
+                                    source + size_t(row) * sourceRowBytes,
+                                    std::min(rowBytes, sourceRowBytes));
                 mtl::Region region{mtl::Origin{0, 0, uint32_t(plane)},
                                    mtl::Size{uint32_t(w), uint32_t(h), 1}};
-                texture->replaceRegion(region, level, uint32_t(element), bytes, rowBytes, levelBytes);
+                texture->replaceRegion(region, level, uint32_t(element), converted.data(), rowBytes,
+                                       levelBytes);
                 if (source != nullptr)
                     source += sourceImageBytes;
             }
@@ -1766,6 +1823,13 @@ void GfxDeviceMetal::UploadTexture2DArray(int32_t textureID, const uint8_t* data
 {
     UploadTexture(textureID, kTexDim2DArray, format, data, 0, elementSize, width, height, depth, mipCount,
                   colorSpace);
+}
+
+void GfxDeviceMetal::UploadTextureCubeArray(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t,
+                                            int32_t, int32_t, uint32_t, int32_t)
+{
+    // The capabilities never offer cubemap arrays; a caller that did not ask them gets a refusal.
+    SK_REFUSE_VOID("Metal: cubemap array texture %d refused: the device has no cubemap arrays", textureID);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
@@ -2159,7 +2223,7 @@ bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, i
     if (!surface->texture)
         return false;
     if (surface->textureID != 0)
-        m_Textures[surface->textureID].texture = surface->resolve ? surface->resolve : surface->texture;
+        RegisterTexture(surface->textureID, surface->resolve ? surface->resolve : surface->texture);
     return true;
 }
 
@@ -2181,13 +2245,32 @@ bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* base, i
         d.textureType = mtl::TextureType2DMultisample;
     }
     surface->texture = m_Device->newTextureWithDescriptor(d);
+    surface->stencil.reset();
+    surface->resolveDepth.reset();
+    surface->resolveStencil.reset();
     if (depthFormat == kDepthFormat24Stencil)
     {
-        d.pixelFormat = mtl::PixelFormatStencil8;
-        surface->stencil = m_Device->newTextureWithDescriptor(d);
+        mtl::TextureDescriptor stencil = d;
+        stencil.pixelFormat = mtl::PixelFormatStencil8;
+        surface->stencil = m_Device->newTextureWithDescriptor(stencil);
+    }
+    // Single-sample twins: resolved into by the store action where the GPU resolves depth, else
+    // rendered into instead while a resolve is pending.
+    const bool resolves = GetGraphicsCaps().depthResolveSupported;
+    if (surface->samples > 1 && (resolves || (surface->metalFlags & kMetalResolvePending)))
+    {
+        mtl::TextureDescriptor single = d;
+        single.sampleCount = 1;
+        single.textureType = mtl::TextureType2D;
+        surface->resolveDepth = m_Device->newTextureWithDescriptor(single);
+        if (surface->stencil)
+        {
+            single.pixelFormat = mtl::PixelFormatStencil8;
+            surface->resolveStencil = m_Device->newTextureWithDescriptor(single);
+        }
     }
     if (surface->textureID != 0 && surface->texture)
-        m_Textures[surface->textureID].texture = surface->texture;
+        RegisterTexture(surface->textureID, surface->texture);
     return surface->texture != nullptr;
 }
 
@@ -2201,10 +2284,9 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
         EndRenderPass();
     if (surface->textureID != 0)
     {
-        auto found = m_Textures.find(surface->textureID);
-        if (found != m_Textures.end() &&
-            (found->second.texture == surface->texture || found->second.texture == surface->resolve))
-            m_Textures.erase(found);
+        const mtl::TexturePtr registered = FindTexture(surface->textureID);
+        if (registered && (registered == surface->texture || registered == surface->resolve))
+            UnregisterTexture(surface->textureID);
     }
     surface->texture.reset();
     surface->resolve.reset();
@@ -2293,7 +2375,27 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfa
         return;
     to->texture = from->resolve;
     if (to->textureID != 0)
-        m_Textures[to->textureID].texture = to->texture;
+        RegisterTexture(to->textureID, to->texture);
+}
+
+void GfxDeviceMetal::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depth)
+{
+    MetalRenderSurface* destination = AsMetal(depth);
+    MetalRenderSurface* source = AsMetal(m_Active.depth);
+    if (destination == nullptr || source == nullptr || !destination->texture || !source->texture ||
+        destination == source)
+        return;
+    EnsureCommandBuffer();
+    if (!m_CommandBuffer)
+        return;
+    EndRenderEncoder();
+    mtl::BlitCommandEncoderPtr blit = m_CommandBuffer->blitCommandEncoder();
+    blit->copyFromTexture(source->texture, 0, 0, {0, 0, 0},
+                          {source->texture->width(), source->texture->height(), 1}, destination->texture, 0,
+                          0, {0, 0, 0});
+    blit->endEncoding();
+    m_PassOpen = true; // closed below, with the set-up back to the back buffer
+    EndRenderPass();
 }
 
 // ---- Read-backs

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include "Platform/Metal/MetalLayer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -29,7 +28,9 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/Internal/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/ConstantRingMetal.h"
+#include "Runtime/GfxDevice/metal/TextureRecordPoolMetal.h"
 #include "Runtime/Threads/CappedSemaphore.h"
 
 // The Metal render surface record: the base record, then the Metal textures.
@@ -46,16 +47,6 @@ struct MetalRenderSurface : RenderSurfaceBase
 constexpr uint32_t kMetalResolvePending = 4;
 // Stage 0 of the Metal device's binding tables (SetTextures and the buffer bindings) is compute.
 constexpr int kMetalComputeStage = 0;
-
-// A texture registered under an engine texture id, with its sampling settings.
-struct MetalTextureRecord
-{
-    mtl::TexturePtr texture;
-    uint8_t filter = 0; // 0 point, 1 bilinear, 2 trilinear
-    uint8_t wrap = 0;   // 0 repeat, 1 clamp
-    uint8_t anisotropy = 0;
-    uint8_t flags = 0; // bit 0: has mips
-};
 
 // The Metal device's vertex declarations: the channel layout itself, which the pipeline builder
 // turns into vertex descriptors.
@@ -165,6 +156,12 @@ public:
         SetShadersThreadable(programs, parameters, values);
     }
     bool IsShaderActive(ShaderStage stage) const override;
+    // The name becomes the label of pipelines the program is the fragment program of.
+    void SetGpuProgramName(GpuProgram* program, const char* name) override
+    {
+        if (program != nullptr && name != nullptr)
+            static_cast<GpuProgramMetal*>(program)->name = name;
+    }
     void DestroySubProgram(ShaderSubProgram* subProgram) override {}
     void DestroyGpuProgram(GpuProgram* program) override;
     // A GpuProgramMetal for types 23 (vertex) and 24 (fragment). The program text is the entry
@@ -182,6 +179,8 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override {}
     void DeleteBuffer(GfxBuffer* buffer) override;
+    // Labels the copy draws read now.
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
     // The Metal buffer draws read (a mtl::Buffer*), 0 for none.
     intptr_t GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     intptr_t GetNativeIndexBufferPointer(GfxBuffer* buffer) override
@@ -244,6 +243,9 @@ public:
 
     // ---- Render surfaces
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // Copies the active depth surface's level 0 into the given depth surface's texture and closes
+    // the pass; the colour surface is not used.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_Active.depth; }
@@ -275,6 +277,10 @@ public:
     void UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize, int32_t width,
                               int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                               uint32_t uploadFlags, int32_t colorSpace) override;
+    // Refused with a logged error: the capabilities never offer cubemap arrays.
+    void UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
+                                uint32_t uploadFlags, int32_t colorSpace) override;
     void DeleteTexture(int32_t textureID) override;
     void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture) override;
     void UnregisterNativeTexture(int32_t textureID) override { DeleteTexture(textureID); }
@@ -330,7 +336,8 @@ public:
     const mtl::DepthStencilStatePtr& GetLastDepthStencil() const { return m_LastDepthStencil; }
     const mtl::BufferPtr& GetDefaultAttributeBuffer() const { return m_DefaultAttributes; }
     // How many texture records and sampler states exist.
-    size_t GetTextureCount() const { return m_Textures.size(); }
+    size_t GetTextureCount() const { return m_TextureMap.GetCount(); }
+    const MetalTextureRecordPool& GetTextureRecordPool() const { return m_TexturePool; }
     size_t GetSamplerCount() const { return m_Samplers.size(); }
     // The frame semaphore's count: the frames that may still be submitted without waiting, or,
     // when negative, the number of threads waiting in PresentFrame.
@@ -360,6 +367,10 @@ private:
     mtl::RenderPipelineStatePtr GetRenderPipeline(const PipelineKey& key);
     mtl::DepthStencilStatePtr GetDepthStencilState(const DepthStencilKey& key);
     mtl::SamplerStatePtr GetSampler(const MetalTextureRecord& record);
+    MetalTextureRecord* FindRecord(int32_t textureID) const;
+    // The id's record now holds the texture (a new record when the id had none).
+    void RegisterTexture(int32_t textureID, mtl::TexturePtr texture);
+    void UnregisterTexture(int32_t textureID);
     void BindTexture(int stage, int unit, int32_t textureID);
     // dataSize 0: the caller gives no total (elements are elementSize bytes apart).
     void UploadTexture(int32_t textureID, int32_t dimension, int32_t format, const uint8_t* data,
@@ -401,7 +412,9 @@ private:
     GpuProgram* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
     int32_t m_BoundTextures[kShaderStageCount][32] = {};
-    std::unordered_map<int32_t, MetalTextureRecord> m_Textures;
+    // Texture ids to their records (the map's values are record pointers from the pool).
+    MetalTextureRecordPool m_TexturePool;
+    TextureIdMap m_TextureMap;
     std::map<uint32_t, mtl::SamplerStatePtr> m_Samplers;
     mtl::BufferPtr m_DefaultAttributes;
     VertexDeclarationCacheMetal m_VertexDeclarations;
