@@ -1,5 +1,6 @@
 #include "Platform/Metal/PlatformMetal.h"
 #include <atomic>
+#include <mutex>
 
 namespace
 {
@@ -10,6 +11,7 @@ struct MetalPlatformState
     bool systemAtLeast8_1 = true;
     int32_t width = 1136;
     int32_t height = 640;
+    mtl::PixelFormat drawableFormat = mtl::PixelFormatBGRA8Unorm;
     mtl::DevicePtr device;
     mtl::CommandQueuePtr queue;
     mtl::TexturePtr drawable;
@@ -22,6 +24,9 @@ MetalPlatformState& State()
     return state;
 }
 std::atomic<uint64_t> g_FramesStarted{0};
+std::mutex g_PresentLock;
+MetalPresentRecord g_LastPresent;
+uint64_t g_Presents = 0;
 std::atomic<uint64_t> g_FramesEnded{0};
 } // namespace
 
@@ -77,10 +82,11 @@ void InitializeMetalRendering()
     if (!state.queue)
         state.queue = state.device->newCommandQueue();
     if (!state.drawable || state.drawable->width() != uint32_t(state.width) ||
-        state.drawable->height() != uint32_t(state.height))
+        state.drawable->height() != uint32_t(state.height) ||
+        state.drawable->pixelFormat() != state.drawableFormat)
     {
         mtl::TextureDescriptor color;
-        color.pixelFormat = mtl::PixelFormatBGRA8Unorm;
+        color.pixelFormat = state.drawableFormat;
         color.width = uint32_t(state.width);
         color.height = uint32_t(state.height);
         color.usage = 4;
@@ -142,4 +148,26 @@ uint64_t GetMetalFramesEnded()
 mtl::TexturePtr GetMainDisplayStencilTexture()
 {
     return State().stencil;
+}
+
+void SetMetalDrawablePixelFormat(mtl::PixelFormat format)
+{
+    State().drawableFormat = format;
+}
+
+void MetalPresentCallback(const MetalPresentRecord& record)
+{
+    std::lock_guard<std::mutex> lock(g_PresentLock);
+    g_LastPresent = record;
+    ++g_Presents;
+}
+MetalPresentRecord GetLastMetalPresentRecord()
+{
+    std::lock_guard<std::mutex> lock(g_PresentLock);
+    return g_LastPresent;
+}
+uint64_t GetMetalPresentCount()
+{
+    std::lock_guard<std::mutex> lock(g_PresentLock);
+    return g_Presents;
 }

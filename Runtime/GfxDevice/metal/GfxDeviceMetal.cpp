@@ -609,6 +609,12 @@ void GfxDeviceMetal::EndFrame()
 void GfxDeviceMetal::PresentFrame()
 {
     EndRenderPass();
+    MetalPresentRecord record;
+    record.drawCalls = m_Stats.counters[GfxDeviceStats::kDrawCalls];
+    record.batches = m_Stats.counters[GfxDeviceStats::kBatches];
+    record.primitives = m_Stats.counters[GfxDeviceStats::kPrimitives];
+    record.vertices = m_Stats.counters[GfxDeviceStats::kVertices];
+    MetalPresentCallback(record);
     InvalidateState();
     MetalEndFrameRendering();
     if (m_CommandBuffer)

@@ -349,17 +349,46 @@ TEST_F(MetalDeviceTest, AnUndecodableCompressedFormatIsUploadedBlank)
     EXPECT_TRUE(log.Contains("Texture format 48 is not supported by this device"));
 }
 
+// The final blit keeps its pipeline while the screen's pixel format stays, and builds another
+// when it changes.
 TEST_F(MetalDeviceTest, TheFinalBlitKeepsItsPipelineForTheSameFormat)
 {
     RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(90, 64, 48, 1, 1, kTexDim2D, 0, 0);
+    std::vector<uint8_t>& pixels = static_cast<MetalRenderSurface*>(color)->texture->Storage(0, 0);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i);
     const uint32_t before = m_Device->GetMetalDevice().RenderPipelinesCreated();
     m_Device->FinalBlit(90);
     m_Device->FinalBlit(90);
     EXPECT_EQ(before + 1, m_Device->GetMetalDevice().RenderPipelinesCreated());
-    std::vector<std::string> commands = CurrentCommands();
-    EXPECT_NE(commands.end(),
-              std::find(commands.begin(), commands.end(), "render.drawIndexedPrimitives 3 6 0 obj 0 1"));
+    EXPECT_TRUE(Recorded("render.drawIndexedPrimitives 3 6 0 obj 0 1"));
+    EXPECT_TRUE(Recorded("render.setRenderPipelineState Final Blit"));
+    // The screen's pixels are the source's (both BGRA 8-bit).
+    EXPECT_EQ(pixels, GetMainDisplayDrawable()->Storage(0, 0));
+
+    SetMetalDrawablePixelFormat(mtl::PixelFormatRGBA8Unorm);
+    InitializeMetalRendering(); // the platform makes its drawable again
+    m_Device->FinalBlit(90);
+    EXPECT_EQ(before + 2, m_Device->GetMetalDevice().RenderPipelinesCreated());
+    SetMetalDrawablePixelFormat(mtl::PixelFormatBGRA8Unorm);
     m_Device->DestroyRenderSurface(color);
+}
+
+// Each present hands the platform the frame's statistics.
+TEST_F(MetalDeviceTest, PresentHandsThePlatformTheFrameStatistics)
+{
+    UsePrograms();
+    m_Device->ResetFrameStats();
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 6, 1);
+    m_Device->DrawNullGeometry(kPrimitivePoints, 4, 1);
+    const uint64_t presents = GetMetalPresentCount();
+    m_Device->PresentFrame();
+    EXPECT_EQ(presents + 1, GetMetalPresentCount());
+    const MetalPresentRecord record = GetLastMetalPresentRecord();
+    EXPECT_EQ(2, record.drawCalls);
+    EXPECT_EQ(2, record.batches);
+    EXPECT_EQ(6, record.primitives);
+    EXPECT_EQ(10, record.vertices);
 }
 
 TEST_F(MetalDeviceTest, TexturesWithEqualSettingsShareOneSampler)
