@@ -1334,8 +1334,19 @@ void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, int32_t, int32_t, uint32_t 
     GfxBufferMetal* metal = static_cast<GfxBufferMetal*>(buffer);
     metal->PrepareWrite(*m_Device, size, false);
     if (data != nullptr && size != 0)
+    {
         std::memcpy(metal->buffer->contents(), data, size);
+        CountUpload(*metal, size);
+    }
     metal->SetSize(size);
+}
+
+void GfxDeviceMetal::CountUpload(const GfxBuffer& buffer, uint32_t bytes)
+{
+    const bool index = buffer.GetKind() == kGfxBufferIndex;
+    m_Stats.Add(index ? GfxDeviceStats::kIndexBufferUploads : GfxDeviceStats::kVertexBufferUploads, 1);
+    m_Stats.Add(index ? GfxDeviceStats::kIndexBufferUploadBytes : GfxDeviceStats::kVertexBufferUploadBytes,
+                int32_t(bytes));
 }
 
 void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
@@ -1346,6 +1357,7 @@ void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint3
     if (!metal->buffer || uint64_t(offset) + size > metal->buffer->length())
         return nullptr;
     metal->PrepareWrite(*m_Device, metal->buffer->length(), true);
+    CountUpload(*metal, metal->buffer->length());
     return static_cast<uint8_t*>(metal->buffer->contents()) + offset;
 }
 

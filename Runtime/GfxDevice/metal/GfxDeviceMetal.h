@@ -13,10 +13,11 @@
 // Render surfaces are MetalRenderSurface records (their textures are Metal textures); textures by
 // id are MetalTextureRecord entries of the device's registry.
 //
-// Thread rules: every operation on the device's one thread (the render thread behind the client,
-// else the main thread). Only the command buffers' completion handlers run elsewhere (the GPU's
-// thread): they store the completed frame number and signal the frame semaphore, both atomic, and
-// touch nothing else of the device.
+// Thread rules: every operation on the thread that owns the device (the render thread behind the
+// client, or the main thread while it holds the device between AcquireThreadOwnership and
+// ReleaseThreadOwnership; else the main thread). Only the command buffers' completion handlers run
+// elsewhere (the GPU's thread): they store the completed frame number and signal the frame
+// semaphore, both atomic, and touch nothing else of the device.
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -352,6 +353,8 @@ private:
         uint8_t invertProjection, hasDepth, hasStencil, zero;
     };
     void EnsureCommandBuffer();
+    // One upload of a vertex or index buffer and its bytes, in the frame statistics.
+    void CountUpload(const GfxBuffer& buffer, uint32_t bytes);
     // Writes a stage's value stream (size bytes at most) into its constant buffers and binds its
     // textures and buffers.
     void ApplyParameterValues(int stage, const uint8_t* values, uint32_t size);

@@ -196,3 +196,24 @@ TEST_F(MetalDeviceTest, RasterStateReachesTheEncoderWhenItChanges)
     m_Device->SetForceCullMode(kCullUnknown);
     m_Device->SetWireframe(false);
 }
+
+// Buffer updates with data and buffer writes count as uploads of their kind, with their bytes.
+TEST_F(MetalDeviceTest, BufferUpdatesCountTheirUploads)
+{
+    GfxBuffer* vertices = m_Device->CreateVertexBuffer();
+    GfxBuffer* indices = m_Device->CreateIndexBuffer();
+    const uint8_t bytes[48] = {};
+    m_Device->ResetFrameStats();
+    m_Device->UpdateBuffer(vertices, 0, 1, sizeof(bytes), bytes);
+    m_Device->UpdateBuffer(indices, 0, 0, 12, bytes);
+    m_Device->UpdateBuffer(indices, 0, 0, 12, nullptr); // storage only
+    ASSERT_NE(nullptr, m_Device->BeginBufferWrite(vertices, 16, 8));
+    m_Device->EndBufferWrite(vertices, 8);
+    const GfxDeviceStats& stats = m_Device->GetFrameStats();
+    EXPECT_EQ(2, stats.counters[GfxDeviceStats::kVertexBufferUploads]);
+    EXPECT_EQ(96, stats.counters[GfxDeviceStats::kVertexBufferUploadBytes]);
+    EXPECT_EQ(1, stats.counters[GfxDeviceStats::kIndexBufferUploads]);
+    EXPECT_EQ(12, stats.counters[GfxDeviceStats::kIndexBufferUploadBytes]);
+    m_Device->DeleteBuffer(vertices);
+    m_Device->DeleteBuffer(indices);
+}
