@@ -1232,11 +1232,30 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
     m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
 }
 
-void GfxDeviceMetal::DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount)
+bool GfxDeviceMetal::ApplyProceduralDrawState()
 {
     bool usesDefaults = false;
     int32_t firstIndex = 1;
-    if (!ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex))
+    return ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex);
+}
+
+const GfxDeviceMetal::ComputeBufferRecord* GfxDeviceMetal::FindArguments(ComputeBufferID id, uint32_t offset,
+                                                                         uint32_t bytes, uint32_t& at) const
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end() || !found->second.buffer)
+        return nullptr;
+    const uint64_t first = uint64_t(offset) + found->second.counterOffset;
+    SK_REFUSE_IF(first + bytes > found->second.buffer->length(), nullptr,
+                 "Metal: %u bytes of arguments at offset %u lie outside compute buffer %d", bytes, offset,
+                 id);
+    at = uint32_t(first);
+    return &found->second;
+}
+
+void GfxDeviceMetal::DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount)
+{
+    if (!ApplyProceduralDrawState())
         return;
     const uint32_t vertices = uint32_t(std::max(0, vertexCount));
     const uint32_t instances = uint32_t(std::max(1, instanceCount));
@@ -1257,9 +1276,7 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* index
     SK_REFUSE_IF_VOID(offset + uint64_t(count) * 2 > indices->buffer->length(),
                       "Metal: %u indices from index %d lie outside the index buffer of %u bytes", count,
                       startIndex, indices->buffer->length());
-    bool usesDefaults = false;
-    int32_t firstIndex = 1;
-    if (!ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex))
+    if (!ApplyProceduralDrawState())
         return;
     indices->MarkUsed(GetMetalFrameCounter());
     const uint32_t instances = uint32_t(std::max(1, instanceCount));
@@ -1273,19 +1290,12 @@ void GfxDeviceMetal::DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* index
 void GfxDeviceMetal::DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
                                               uint32_t argumentOffset)
 {
-    auto found = m_ComputeBuffers.find(arguments);
-    if (found == m_ComputeBuffers.end() || !found->second.buffer)
-        return;
     // Four words: vertex count, instance count, first vertex, first instance.
-    const uint64_t at = uint64_t(argumentOffset) + found->second.counterOffset;
-    SK_REFUSE_IF_VOID(at + 16 > found->second.buffer->length(),
-                      "Metal: draw arguments at offset %u lie outside compute buffer %d", argumentOffset,
-                      arguments);
-    bool usesDefaults = false;
-    int32_t firstIndex = 1;
-    if (!ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex))
+    uint32_t at = 0;
+    const ComputeBufferRecord* record = FindArguments(arguments, argumentOffset, 16, at);
+    if (record == nullptr || !ApplyProceduralDrawState())
         return;
-    m_RenderEncoder->drawPrimitives(PrimitiveFor(topology), found->second.buffer, uint32_t(at));
+    m_RenderEncoder->drawPrimitives(PrimitiveFor(topology), record->buffer, at);
     m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
 }
 
@@ -1293,21 +1303,16 @@ void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffe
                                                      ComputeBufferID arguments, uint32_t argumentOffset)
 {
     GfxBufferMetal* indices = static_cast<GfxBufferMetal*>(indexBuffer);
-    auto found = m_ComputeBuffers.find(arguments);
-    if (indices == nullptr || !indices->buffer || found == m_ComputeBuffers.end() || !found->second.buffer)
+    if (indices == nullptr || !indices->buffer)
         return;
     // Five words: index count, instance count, first index, base vertex, first instance.
-    const uint64_t at = uint64_t(argumentOffset) + found->second.counterOffset;
-    SK_REFUSE_IF_VOID(at + 20 > found->second.buffer->length(),
-                      "Metal: draw arguments at offset %u lie outside compute buffer %d", argumentOffset,
-                      arguments);
-    bool usesDefaults = false;
-    int32_t firstIndex = 1;
-    if (!ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex))
+    uint32_t at = 0;
+    const ComputeBufferRecord* record = FindArguments(arguments, argumentOffset, 20, at);
+    if (record == nullptr || !ApplyProceduralDrawState())
         return;
     indices->MarkUsed(GetMetalFrameCounter());
     m_RenderEncoder->drawIndexedPrimitives(PrimitiveFor(topology), mtl::IndexTypeUInt16, indices->buffer, 0,
-                                           found->second.buffer, uint32_t(at));
+                                           record->buffer, at);
     m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
 }
 
@@ -2167,17 +2172,15 @@ void GfxDeviceMetal::DispatchComputeProgram(ComputeProgramHandle handle, uint32_
 void GfxDeviceMetal::DispatchComputeProgramIndirect(ComputeProgramHandle handle, ComputeBufferID arguments,
                                                     uint32_t argumentOffset)
 {
-    MetalComputeProgram* program = reinterpret_cast<MetalComputeProgram*>(handle);
-    auto found = m_ComputeBuffers.find(arguments);
-    if (program == nullptr || !m_ComputeEncoder || found == m_ComputeBuffers.end())
+    if (handle == 0 || !m_ComputeEncoder)
         return;
     // The group counts are read on the CPU, without waiting for a GPU that may still write them.
-    const uint64_t at = uint64_t(argumentOffset) + found->second.counterOffset;
-    SK_REFUSE_IF_VOID(at + 12 > found->second.buffer->length(),
-                      "Metal: dispatch arguments at offset %u lie outside compute buffer %d", argumentOffset,
-                      arguments);
+    uint32_t at = 0;
+    const ComputeBufferRecord* record = FindArguments(arguments, argumentOffset, 12, at);
+    if (record == nullptr)
+        return;
     uint32_t groups[3];
-    std::memcpy(groups, static_cast<const uint8_t*>(found->second.buffer->contents()) + at, sizeof(groups));
+    std::memcpy(groups, static_cast<const uint8_t*>(record->buffer->contents()) + at, sizeof(groups));
     DispatchComputeProgram(handle, groups[0], groups[1], groups[2]);
 }
 

@@ -433,6 +433,13 @@ private:
     // Waits until the GPU has run the writer (committing it first when it is the buffer being
     // recorded), then forgets it.
     void WaitForGpuWriter(mtl::CommandBufferPtr& writer);
+    // The compute buffer holding a draw's or a dispatch's arguments of that many bytes at the
+    // offset (counted behind its counter), with the arguments' byte offset in its Metal buffer;
+    // null when the handle is unknown or, with a logged refusal, when they lie past its end.
+    const ComputeBufferRecord* FindArguments(ComputeBufferID id, uint32_t offset, uint32_t bytes,
+                                             uint32_t& at) const;
+    // The draw state of a draw without vertex input.
+    bool ApplyProceduralDrawState();
     void EndComputeEncoder();
     void BindComputeBuffer(ComputeBufferID id, int32_t index, bool writes);
     void DropComputePipeline(const mtl::ComputePipelineStatePtr& pipeline);

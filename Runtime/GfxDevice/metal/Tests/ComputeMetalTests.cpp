@@ -152,6 +152,6 @@ TEST_F(MetalComputeTest, AnIndirectDispatchReadsItsGroupCountsFromTheBuffer)
     LogCapture log;
     m_Device->SetComputeProgram(program);
     m_Device->DispatchComputeProgramIndirect(program, 40, 16);
-    EXPECT_TRUE(log.Contains("dispatch arguments at offset 16 lie outside compute buffer 40"));
+    EXPECT_TRUE(log.Contains("12 bytes of arguments at offset 16 lie outside compute buffer 40"));
     m_Device->DestroyComputeProgram(program);
 }

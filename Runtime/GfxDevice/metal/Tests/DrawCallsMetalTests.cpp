@@ -67,7 +67,7 @@ TEST_F(MetalDeviceTest, IndirectDrawsReadTheirArgumentsFromAComputeBuffer)
     m_Device->DrawNullGeometryIndirect(kPrimitiveTriangles, 7, 20);
     m_Device->DrawIndexedNullGeometryIndirect(kPrimitiveTriangles, indices, 7, 16);
     EXPECT_EQ(before, CurrentCommands().size());
-    EXPECT_TRUE(log.Contains("draw arguments at offset 20 lie outside compute buffer 7"));
+    EXPECT_TRUE(log.Contains("16 bytes of arguments at offset 20 lie outside compute buffer 7"));
     m_Device->DeleteBuffer(indices);
 }
 
@@ -107,12 +107,8 @@ TEST_F(MetalDeviceTest, VertexChannelsBecomeAttributeFormats)
         {3, 1, mtl::VertexFormatInvalid},
         {7, 4, mtl::VertexFormatInvalid},
     };
-    GfxBuffer* vertices = m_Device->CreateVertexBuffer();
-    const uint8_t bytes[64] = {};
-    m_Device->UpdateBuffer(vertices, 0, 0, sizeof(bytes), bytes);
     GfxDevice::VertexStreamSource stream;
-    stream.buffer = vertices;
-    stream.stride = 16;
+    GfxBuffer* vertices = NewVertexStream(64, 16, stream);
     DrawBuffersRange range;
     range.vertexCount = 3;
     for (const Case& c : cases)

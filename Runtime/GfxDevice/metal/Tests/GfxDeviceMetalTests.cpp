@@ -258,12 +258,8 @@ TEST_F(MetalDeviceTest, AMissingChannelReadsOnesFromTheDefaultAttributeBuffer)
     std::memset(&layout, 0, sizeof(layout));
     layout.channels[0] = {0, 0, 0, 3}; // position only
     VertexDeclaration declaration(layout);
-    GfxBuffer* vertices = m_Device->CreateVertexBuffer();
-    const float positions[9] = {};
-    m_Device->UpdateBuffer(vertices, 0, 0, sizeof(positions), positions);
     GfxDevice::VertexStreamSource stream;
-    stream.buffer = vertices;
-    stream.stride = 12;
+    GfxBuffer* vertices = NewVertexStream(36, 12, stream);
     DrawBuffersRange range;
     range.vertexCount = 3;
     m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, &declaration, 0x5); // position and colour

@@ -65,6 +65,16 @@ protected:
         const std::vector<std::string> commands = CurrentCommands();
         return std::find(commands.begin(), commands.end(), line) != commands.end();
     }
+    // A vertex buffer of zero bytes and the stream that reads it with the stride.
+    GfxBuffer* NewVertexStream(uint32_t bytes, uint32_t stride, GfxDevice::VertexStreamSource& stream)
+    {
+        GfxBuffer* buffer = m_Device->CreateVertexBuffer();
+        const std::vector<uint8_t> zeros(bytes, 0);
+        m_Device->UpdateBuffer(buffer, 0, 0, bytes, zeros.data());
+        stream.buffer = buffer;
+        stream.stride = stride;
+        return buffer;
+    }
     // Installs the fixture's programs with parameters and value streams for the two stages.
     void SetProgramsWith(const GpuProgramParameters* vertexParameters, const uint8_t* vertexValues,
                          const GpuProgramParameters* fragmentParameters = nullptr,
