@@ -11,46 +11,36 @@ namespace mtl
 {
 PixelFormatInfo GetPixelFormatInfo(PixelFormat format)
 {
-    switch (format)
+    const uint32_t f = format;
+    // ASTC: 16-byte blocks of the platform's block sizes, sRGB 186-200 and LDR 204-218.
+    static const uint8_t kAstcBlocks[15][2] = {{4, 4},  {5, 4},  {5, 5},   {6, 5},   {6, 6},
+                                               {0, 0},  {8, 5},  {8, 6},   {8, 8},   {10, 5},
+                                               {10, 6}, {10, 8}, {10, 10}, {12, 10}, {12, 12}};
+    if ((f >= 186 && f <= 200) || (f >= 204 && f <= 218))
     {
-    case PixelFormatA8Unorm:
-    case PixelFormatR8Unorm:
-    case PixelFormatStencil8:
-        return {1, 1, 1};
-    case PixelFormatR16Float:
-    case PixelFormatRG8Unorm:
-    case PixelFormatB5G6R5Unorm:
-    case PixelFormatABGR4Unorm:
-    case PixelFormatBGR5A1Unorm:
-        return {2, 1, 1};
-    case PixelFormatR32Float:
-    case PixelFormatRG16Float:
-    case PixelFormatRGBA8Unorm:
-    case PixelFormatRGBA8Unorm_sRGB:
-    case PixelFormatBGRA8Unorm:
-    case PixelFormatBGRA8Unorm_sRGB:
-    case PixelFormatRGB10A2Unorm:
-    case PixelFormatDepth32Float:
-        return {4, 1, 1};
-    case PixelFormatRG32Float:
-    case PixelFormatRGBA16Float:
-    case PixelFormatDepth32Float_Stencil8:
-        return {8, 1, 1};
-    case PixelFormatRGBA32Float:
-        return {16, 1, 1};
-    case PixelFormatPVRTC_RGB_2BPP:
-    case PixelFormatPVRTC_RGBA_2BPP:
-        return {8, 8, 4};
-    case PixelFormatPVRTC_RGB_4BPP:
-    case PixelFormatPVRTC_RGBA_4BPP:
-    case PixelFormatETC2_RGB8:
-        return {8, 4, 4};
-    case PixelFormatEAC_RGBA8:
-    case PixelFormatASTC_4x4_LDR:
-        return {16, 4, 4};
-    default:
-        return {4, 1, 1};
+        const uint8_t* block = kAstcBlocks[f >= 204 ? f - 204 : f - 186];
+        return {16, block[0] != 0 ? block[0] : 4u, block[1] != 0 ? block[1] : 4u};
     }
+    if (f == 160 || f == 161 || f == 164 || f == 165)
+        return {8, 8, 4}; // PVRTC 2 bits per pixel
+    if (f == 162 || f == 163 || f == 166 || f == 167)
+        return {8, 4, 4}; // PVRTC 4 bits per pixel
+    if (f == 170 || f == 172 || (f >= 180 && f <= 183))
+        return {8, 4, 4}; // EAC R11, ETC2 RGB8 and RGB8A1
+    if (f == 174 || f == 176 || f == 178 || f == 179)
+        return {16, 4, 4}; // EAC RG11 and RGBA8
+    if (f == 1 || (f >= 10 && f <= 14) || f == 253)
+        return {1, 1, 1};
+    if ((f >= 20 && f <= 25) || (f >= 30 && f <= 34) || (f >= 40 && f <= 43))
+        return {2, 1, 1};
+    if ((f >= 53 && f <= 55) || (f >= 60 && f <= 65) || (f >= 70 && f <= 75) || f == 80 || f == 81 ||
+        (f >= 90 && f <= 93) || f == 252)
+        return {4, 1, 1};
+    if ((f >= 103 && f <= 105) || (f >= 110 && f <= 115) || f == 260)
+        return {8, 1, 1};
+    if (f >= 123 && f <= 125)
+        return {16, 1, 1};
+    return {4, 1, 1};
 }
 
 // ---- Texture
@@ -408,18 +398,43 @@ void RenderCommandEncoder::setBlendColor(float r, float g, float b, float a)
 {
     Record(Format("setBlendColor %g %g %g %g", r, g, b, a));
 }
+namespace
+{
+void Bind(std::vector<std::pair<BufferPtr, uint32_t>>& table, const BufferPtr& buffer, uint32_t offset,
+          uint32_t index)
+{
+    if (index >= 31)
+        return;
+    if (table.size() <= index)
+        table.resize(index + 1);
+    table[index] = {buffer, offset};
+}
+} // namespace
+
 void RenderCommandEncoder::setVertexBuffer(const BufferPtr& buffer, uint32_t offset, uint32_t index)
 {
+    Bind(m_VertexBuffers, buffer, offset, index);
     Record(Format("setVertexBuffer %s %u %u", Name(buffer.get()).c_str(), offset, index));
 }
 void RenderCommandEncoder::setVertexBytes(const void* bytes, uint32_t length, uint32_t index)
 {
     lastVertexBytes.assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
+    // The bytes are copied now, as the platform does.
+    BufferPtr copy = std::make_shared<Buffer>(length);
+    if (length != 0)
+        std::memcpy(copy->contents(), bytes, length);
+    Bind(m_VertexBuffers, copy, 0, index);
     Record(Format("setVertexBytes %u %u", length, index));
 }
 void RenderCommandEncoder::setFragmentBuffer(const BufferPtr& buffer, uint32_t offset, uint32_t index)
 {
+    Bind(m_FragmentBuffers, buffer, offset, index);
     Record(Format("setFragmentBuffer %s %u %u", Name(buffer.get()).c_str(), offset, index));
+}
+void RenderCommandEncoder::RecordDraw(const std::string& line)
+{
+    Record(line);
+    m_Owner->RecordDraw({"render." + line, m_VertexBuffers, m_FragmentBuffers});
 }
 void RenderCommandEncoder::setVertexTexture(const TexturePtr& texture, uint32_t index)
 {
@@ -452,14 +467,30 @@ void RenderCommandEncoder::setFragmentSamplerState(const SamplerStatePtr& sample
 void RenderCommandEncoder::drawPrimitives(PrimitiveType type, uint32_t vertexStart, uint32_t vertexCount,
                                           uint32_t instanceCount)
 {
-    Record(Format("drawPrimitives %u %u %u %u", type, vertexStart, vertexCount, instanceCount));
+    RecordDraw(Format("drawPrimitives %u %u %u %u", type, vertexStart, vertexCount, instanceCount));
 }
 void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType,
                                                  const BufferPtr& indexBuffer, uint32_t indexBufferOffset,
                                                  uint32_t instanceCount)
 {
-    Record(Format("drawIndexedPrimitives %u %u %u %s %u %u", type, indexCount, indexType,
-                  Name(indexBuffer.get()).c_str(), indexBufferOffset, instanceCount));
+    RecordDraw(Format("drawIndexedPrimitives %u %u %u %s %u %u", type, indexCount, indexType,
+                      Name(indexBuffer.get()).c_str(), indexBufferOffset, instanceCount));
+}
+
+void RenderCommandEncoder::drawPrimitives(PrimitiveType type, const BufferPtr& indirectBuffer,
+                                          uint32_t indirectBufferOffset)
+{
+    RecordDraw(Format("drawPrimitivesIndirect %u %s %u", type, Name(indirectBuffer.get()).c_str(),
+                      indirectBufferOffset));
+}
+void RenderCommandEncoder::drawIndexedPrimitives(PrimitiveType type, IndexType indexType,
+                                                 const BufferPtr& indexBuffer, uint32_t indexBufferOffset,
+                                                 const BufferPtr& indirectBuffer,
+                                                 uint32_t indirectBufferOffset)
+{
+    RecordDraw(Format("drawIndexedPrimitivesIndirect %u %u %s %u %s %u", type, indexType,
+                      Name(indexBuffer.get()).c_str(), indexBufferOffset, Name(indirectBuffer.get()).c_str(),
+                      indirectBufferOffset));
 }
 
 void BlitCommandEncoder::copyFromTexture(const TexturePtr& source, uint32_t sourceSlice, uint32_t sourceLevel,
@@ -545,6 +576,10 @@ void ComputeCommandEncoder::setBuffer(const BufferPtr& buffer, uint32_t offset, 
 void ComputeCommandEncoder::setTexture(const TexturePtr& texture, uint32_t index)
 {
     Record(Format("setTexture %s %u", texture ? texture->label.c_str() : "nil", index));
+}
+void ComputeCommandEncoder::setSamplerState(const SamplerStatePtr& sampler, uint32_t index)
+{
+    Record(Format("setSamplerState %s %u", sampler ? "obj" : "nil", index));
 }
 void ComputeCommandEncoder::dispatchThreadgroups(Size groups, Size threads)
 {
@@ -633,8 +668,43 @@ void CommandQueue::Commit(CommandBuffer& buffer)
         Complete(self);
 }
 
+namespace
+{
+// FNV-1a of the bytes a draw reads from a bound buffer.
+void AppendReads(std::string& line, char stage, const std::vector<std::pair<BufferPtr, uint32_t>>& table)
+{
+    for (size_t index = 0; index < table.size(); ++index)
+    {
+        const BufferPtr& buffer = table[index].first;
+        if (!buffer)
+            continue;
+        const uint32_t offset = std::min(table[index].second, buffer->length());
+        const uint32_t count = std::min(CommandQueue::kDrawReadBytes, buffer->length() - offset);
+        const uint8_t* bytes = static_cast<const uint8_t*>(buffer->contents()) + offset;
+        uint32_t digest = 2166136261u;
+        for (uint32_t i = 0; i < count; ++i)
+            digest = (digest ^ bytes[i]) * 16777619u;
+        line += Format(" %c%zu:%08x", stage, index, digest);
+    }
+}
+} // namespace
+
 void CommandQueue::Complete(CommandBufferPtr buffer)
 {
+    // The GPU runs the draws now: what they read is what the buffers hold at this moment.
+    std::vector<std::string> executed;
+    for (const CommandBuffer::DrawReads& draw : buffer->m_Draws)
+    {
+        std::string line = draw.line;
+        AppendReads(line, 'v', draw.vertex);
+        AppendReads(line, 'f', draw.fragment);
+        executed.push_back(std::move(line));
+    }
+    buffer->m_Draws.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Executed.insert(m_Executed.end(), executed.begin(), executed.end());
+    }
     // Handlers run outside the mutex: they may signal semaphores that the committing thread
     // waits on while it holds nothing of the queue.
     for (auto& handler : buffer->m_Handlers)
@@ -646,6 +716,12 @@ void CommandQueue::Complete(CommandBufferPtr buffer)
         ++m_Completed;
     }
     m_Changed.notify_all();
+}
+
+std::vector<std::string> CommandQueue::ExecutedDraws() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Executed;
 }
 
 bool CommandQueue::CompleteNext()
@@ -685,12 +761,20 @@ bool CommandQueue::WaitForPending(int count, int timeoutMs) const
                               [&] { return static_cast<int>(m_Pending.size()) >= count; });
 }
 
-void CommandQueue::WaitCompleted(const CommandBuffer& buffer) const
+void CommandQueue::WaitCompleted(const CommandBuffer& buffer)
 {
     std::unique_lock<std::mutex> lock(m_Mutex);
     if (buffer.m_Status < CommandBufferStatusCommitted)
         return; // never committed: nothing will complete it
+    ++m_Waiting;
     m_Changed.wait(lock, [&] { return buffer.m_Status == CommandBufferStatusCompleted; });
+    --m_Waiting;
+}
+
+int CommandQueue::WaitingCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Waiting;
 }
 
 std::vector<std::string> CommandQueue::CommittedCommands() const
@@ -703,6 +787,7 @@ void CommandQueue::ClearCommittedCommands()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Log.clear();
+    m_Executed.clear();
 }
 
 // ---- Device

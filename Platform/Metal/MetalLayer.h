@@ -10,7 +10,9 @@
 //   0 0 64 48"), and the queue keeps the lines of every committed command buffer in commit order,
 //   so that tests compare command sequences;
 // - completion runs at once on commit (the default) or, in manual mode, when a test's "GPU"
-//   thread calls CompleteNext;
+//   thread calls CompleteNext; completing a command buffer "runs" its draws: the queue logs each
+//   draw with a digest of the bytes it reads from its bound buffers at that moment, so a test
+//   sees whether the CPU changed data the GPU had not read yet;
 // - the feature-set and sample-count answers of the device are settable.
 //
 // Objects are shared (std::shared_ptr): holding a reference keeps an object alive, as retaining
@@ -136,8 +138,12 @@ enum CullMode : uint32_t
 enum VertexFormat : uint32_t
 {
     VertexFormatInvalid = 0,
+    VertexFormatUChar2 = 1,
+    VertexFormatUChar3 = 2,
+    VertexFormatUChar4 = 3,
     VertexFormatUChar4Normalized = 9,
     VertexFormatHalf2 = 25,
+    VertexFormatHalf3 = 26,
     VertexFormatHalf4 = 27,
     VertexFormatFloat = 28,
     VertexFormatFloat2 = 29,
@@ -370,6 +376,7 @@ struct SamplerDescriptor
     uint32_t maxAnisotropy = 1;
     float lodMinClamp = 0.0f;
     float lodMaxClamp = 3.402823e38f;
+    std::string label;
 };
 class SamplerState
 {
@@ -493,6 +500,11 @@ public:
     void drawIndexedPrimitives(PrimitiveType type, uint32_t indexCount, IndexType indexType,
                                const BufferPtr& indexBuffer, uint32_t indexBufferOffset,
                                uint32_t instanceCount = 1);
+    // The draw's counts come from the argument buffer at the offset when the GPU runs it.
+    void drawPrimitives(PrimitiveType type, const BufferPtr& indirectBuffer, uint32_t indirectBufferOffset);
+    void drawIndexedPrimitives(PrimitiveType type, IndexType indexType, const BufferPtr& indexBuffer,
+                               uint32_t indexBufferOffset, const BufferPtr& indirectBuffer,
+                               uint32_t indirectBufferOffset);
 
     // What the encoder has set (tests read them).
     RenderPipelineStatePtr currentPipeline;
@@ -501,7 +513,10 @@ public:
     std::vector<uint8_t> lastVertexBytes;
 
 private:
+    void RecordDraw(const std::string& line);
     RenderPassDescriptor m_Pass;
+    // The buffers bound at each index, with their offsets (what the encoder's draws read).
+    std::vector<std::pair<BufferPtr, uint32_t>> m_VertexBuffers, m_FragmentBuffers;
 };
 
 class BlitCommandEncoder : public CommandEncoder
@@ -525,6 +540,7 @@ public:
     void setComputePipelineState(const ComputePipelineStatePtr& state);
     void setBuffer(const BufferPtr& buffer, uint32_t offset, uint32_t index);
     void setTexture(const TexturePtr& texture, uint32_t index);
+    void setSamplerState(const SamplerStatePtr& sampler, uint32_t index);
     void dispatchThreadgroups(Size groups, Size threadsPerGroup);
 };
 
@@ -562,11 +578,20 @@ public:
 
     const std::vector<std::string>& Commands() const { return m_Commands; }
     void Record(const std::string& line) { m_Commands.push_back(line); }
+    // A draw and the buffers it reads (index, buffer, offset; vertex stage first), run when the
+    // buffer completes.
+    struct DrawReads
+    {
+        std::string line;
+        std::vector<std::pair<BufferPtr, uint32_t>> vertex, fragment;
+    };
+    void RecordDraw(DrawReads draw) { m_Draws.push_back(std::move(draw)); }
 
 private:
     friend class CommandQueue;
     CommandQueue* m_Queue;
     std::vector<std::string> m_Commands;
+    std::vector<DrawReads> m_Draws;
     std::vector<std::function<void(CommandBuffer&)>> m_Handlers;
     CommandBufferStatus m_Status = CommandBufferStatusNotEnqueued;
 };
@@ -588,23 +613,32 @@ public:
     uint64_t CompletedCount() const;
     // Blocks until a committed buffer waits for completion or the time (milliseconds) runs out.
     bool WaitForPending(int count, int timeoutMs) const;
+    // Threads blocked in waitUntilCompleted on a buffer of this queue.
+    int WaitingCount() const;
     // The lines of every committed buffer, each buffer's lines after a "commit" line of its own.
     std::vector<std::string> CommittedCommands() const;
     void ClearCommittedCommands();
+    // Every draw the "GPU" ran, in completion order: the draw's line, then for each bound buffer
+    // " v<index>:<digest>" (vertex stage) or " f<index>:<digest>" (fragment stage) of the first
+    // kDrawReadBytes bytes from its offset, read when the command buffer completed.
+    static constexpr uint32_t kDrawReadBytes = 256;
+    std::vector<std::string> ExecutedDraws() const;
 
 private:
     friend class CommandBuffer;
     void Commit(CommandBuffer& buffer);
     void Complete(CommandBufferPtr buffer);
-    void WaitCompleted(const CommandBuffer& buffer) const;
+    void WaitCompleted(const CommandBuffer& buffer);
 
     mutable std::mutex m_Mutex;
     mutable std::condition_variable m_Changed;
     bool m_Manual = false;
     std::vector<CommandBufferPtr> m_Pending;
     std::vector<std::string> m_Log;
+    std::vector<std::string> m_Executed;
     uint64_t m_Committed = 0;
     uint64_t m_Completed = 0;
+    int m_Waiting = 0;
 };
 using CommandQueuePtr = std::shared_ptr<CommandQueue>;
 

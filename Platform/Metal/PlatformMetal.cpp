@@ -1,5 +1,6 @@
 #include "Platform/Metal/PlatformMetal.h"
 #include <atomic>
+#include <mutex>
 
 namespace
 {
@@ -7,8 +8,10 @@ struct MetalPlatformState
 {
     bool requested = false;
     bool deviceAvailable = true;
+    bool systemAtLeast8_1 = true;
     int32_t width = 1136;
     int32_t height = 640;
+    mtl::PixelFormat drawableFormat = mtl::PixelFormatBGRA8Unorm;
     mtl::DevicePtr device;
     mtl::CommandQueuePtr queue;
     mtl::TexturePtr drawable;
@@ -21,6 +24,9 @@ MetalPlatformState& State()
     return state;
 }
 std::atomic<uint64_t> g_FramesStarted{0};
+std::mutex g_PresentLock;
+MetalPresentRecord g_LastPresent;
+uint64_t g_Presents = 0;
 std::atomic<uint64_t> g_FramesEnded{0};
 } // namespace
 
@@ -35,6 +41,15 @@ bool IsMetalPlatformRequested()
 int32_t GetMetalPlatformRenderingAPI()
 {
     return State().requested ? kPlatformAPIMetal : 3;
+}
+
+void SetMetalSystemVersionAtLeast8_1(bool atLeast)
+{
+    State().systemAtLeast8_1 = atLeast;
+}
+bool IsMetalSystemVersionAtLeast8_1()
+{
+    return State().systemAtLeast8_1;
 }
 
 void SetMetalDeviceAvailable(bool available)
@@ -67,10 +82,11 @@ void InitializeMetalRendering()
     if (!state.queue)
         state.queue = state.device->newCommandQueue();
     if (!state.drawable || state.drawable->width() != uint32_t(state.width) ||
-        state.drawable->height() != uint32_t(state.height))
+        state.drawable->height() != uint32_t(state.height) ||
+        state.drawable->pixelFormat() != state.drawableFormat)
     {
         mtl::TextureDescriptor color;
-        color.pixelFormat = mtl::PixelFormatBGRA8Unorm;
+        color.pixelFormat = state.drawableFormat;
         color.width = uint32_t(state.width);
         color.height = uint32_t(state.height);
         color.usage = 4;
@@ -132,4 +148,26 @@ uint64_t GetMetalFramesEnded()
 mtl::TexturePtr GetMainDisplayStencilTexture()
 {
     return State().stencil;
+}
+
+void SetMetalDrawablePixelFormat(mtl::PixelFormat format)
+{
+    State().drawableFormat = format;
+}
+
+void MetalPresentCallback(const MetalPresentRecord& record)
+{
+    std::lock_guard<std::mutex> lock(g_PresentLock);
+    g_LastPresent = record;
+    ++g_Presents;
+}
+MetalPresentRecord GetLastMetalPresentRecord()
+{
+    std::lock_guard<std::mutex> lock(g_PresentLock);
+    return g_LastPresent;
+}
+uint64_t GetMetalPresentCount()
+{
+    std::lock_guard<std::mutex> lock(g_PresentLock);
+    return g_Presents;
 }

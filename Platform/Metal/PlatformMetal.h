@@ -7,7 +7,8 @@
 // the GPU.
 //
 // Thread rules: initialisation, shutdown and the setters on one thread while no device renders;
-// the getters on the device's thread.
+// the getters on the device's thread. The present record and the frame counters may be read from
+// any thread (a lock and atomics).
 #include <cstdint>
 #include "Platform/Metal/MetalLayer.h"
 
@@ -17,6 +18,11 @@ void SetMetalPlatformRequested(bool requested);
 bool IsMetalPlatformRequested();
 // 4 when the Metal layer is asked for, else 3 (OpenGL ES 3).
 int32_t GetMetalPlatformRenderingAPI();
+
+// Whether the system is version 8.1 or later (the flag the Metal device reads for stencil faces).
+// Default true; tests set older systems.
+void SetMetalSystemVersionAtLeast8_1(bool atLeast);
+bool IsMetalSystemVersionAtLeast8_1();
 
 // Whether InitializeMetalRendering finds a GPU (tests of a machine without one). Default true.
 void SetMetalDeviceAvailable(bool available);
@@ -37,6 +43,22 @@ mtl::CommandQueuePtr GetMainDisplayCommandQueue();
 mtl::TexturePtr GetMainDisplayDrawable();
 mtl::TexturePtr GetMainDisplayDepthTexture();
 mtl::TexturePtr GetMainDisplayStencilTexture();
+
+// The pixel format of the main display's drawable (default BGRA 8-bit); takes effect at the next
+// InitializeMetalRendering.
+void SetMetalDrawablePixelFormat(mtl::PixelFormat format);
+
+// The frame record the device hands over at each present: the frame's statistics.
+struct MetalPresentRecord
+{
+    int32_t drawCalls = 0;
+    int32_t batches = 0;
+    int32_t primitives = 0;
+    int32_t vertices = 0;
+};
+void MetalPresentCallback(const MetalPresentRecord& record);
+MetalPresentRecord GetLastMetalPresentRecord();
+uint64_t GetMetalPresentCount();
 
 // The frame notifications the device sends, counted.
 void MetalStartFrameRendering();

@@ -364,3 +364,33 @@ const char* GetBuiltinTextureName(int32_t index)
 {
     return NameOf(kTextureNames, kBuiltinTextureCount, index);
 }
+
+void ComputeBuiltinPerObjectMatrix(int32_t index, const Matrix4x4f& deviceProjection, const Matrix4x4f& world,
+                                   const Matrix4x4f& worldView, Matrix4x4f& out)
+{
+    switch (index)
+    {
+    case 0:
+        MultiplyMatrices4x4(deviceProjection, worldView, out);
+        break;
+    case 1:
+        out = worldView;
+        break;
+    case 2:
+        out = world;
+        break;
+    case 3:
+        if (!InvertMatrix4x4Full(world, out))
+            out.SetZero();
+        break;
+    case 4:
+        out = worldView;
+        out.Transpose();
+        break;
+    default:
+        if (!InvertMatrix4x4Full(worldView, out))
+            out.SetZero();
+        out.Transpose();
+        break;
+    }
+}

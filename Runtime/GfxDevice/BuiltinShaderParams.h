@@ -84,3 +84,10 @@ const char* GetBuiltinPerObjectMatrixName(int32_t index);
 const char* GetBuiltinVectorName(int32_t index);
 const char* GetBuiltinMatrixName(int32_t index);
 const char* GetBuiltinTextureName(int32_t index);
+
+// The value of a per-object built-in matrix (0 model-view-projection, 1 model-view,
+// 2 object-to-world, 3 world-to-object, 4 transposed model-view, 5 inverse-transposed model-view)
+// from the device projection, the world matrix and the world-view matrix. A matrix that cannot be
+// inverted gives zeros where its inverse is asked for.
+void ComputeBuiltinPerObjectMatrix(int32_t index, const Matrix4x4f& deviceProjection, const Matrix4x4f& world,
+                                   const Matrix4x4f& worldView, Matrix4x4f& out);

@@ -205,3 +205,39 @@ TEST(PlatformMetal, WithoutAGpuThereIsNoDeviceQueueOrDrawable)
     ShutdownMetalRendering();
     EXPECT_FALSE(GetMetalDevice());
 }
+
+// Completing a command buffer runs its draws: each is logged with a digest of what it reads from
+// its bound buffers then, so a write after the commit and before the completion shows.
+TEST(MetalLayer, CompletedDrawsReadTheirBuffersWhenTheGpuRunsThem)
+{
+    mtl::Device device;
+    mtl::CommandQueuePtr queue = device.newCommandQueue();
+    queue->SetManualCompletion(true);
+    mtl::BufferPtr constants = device.newBufferWithLength(512);
+    auto drawOnce = [&]
+    {
+        mtl::CommandBufferPtr buffer = queue->commandBuffer();
+        mtl::RenderCommandEncoderPtr encoder =
+            buffer->renderCommandEncoderWithDescriptor(mtl::RenderPassDescriptor());
+        encoder->setVertexBuffer(constants, 256, 1);
+        const float bytes[2] = {1.0f, 2.0f};
+        encoder->setVertexBytes(bytes, sizeof(bytes), 0);
+        encoder->setFragmentBuffer(constants, 0, 2);
+        encoder->drawPrimitives(mtl::PrimitiveTypeTriangle, 0, 3);
+        encoder->endEncoding();
+        buffer->commit();
+    };
+    drawOnce();
+    ASSERT_TRUE(queue->CompleteNext());
+    drawOnce();
+    static_cast<uint8_t*>(constants->contents())[300] = 7; // read by the vertex stage at offset 256
+    ASSERT_TRUE(queue->CompleteNext());
+    const std::vector<std::string> executed = queue->ExecutedDraws();
+    ASSERT_EQ(2u, executed.size());
+    EXPECT_EQ(0u, executed[0].rfind("render.drawPrimitives 3 0 3 1 v0:", 0)) << executed[0];
+    // The same draw, the same bytes except those the late write changed.
+    EXPECT_NE(executed[0], executed[1]);
+    EXPECT_EQ(executed[0].substr(0, executed[0].find(" v1:")),
+              executed[1].substr(0, executed[1].find(" v1:")));
+    EXPECT_EQ(executed[0].substr(executed[0].find(" f2:")), executed[1].substr(executed[1].find(" f2:")));
+}

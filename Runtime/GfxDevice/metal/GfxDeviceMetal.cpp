@@ -6,15 +6,20 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/GfxDevice/metal/TextureFormatsMetal.h"
+#include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
+#include "Runtime/Image/ETCDecoder.h"
 #include "Runtime/Image/Image.h"
+#include "Runtime/Image/ImageOperations.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/NativePlugins/NativePlugins.h"
 
 namespace
 {
@@ -74,23 +79,36 @@ mtl::PrimitiveType PrimitiveFor(uint32_t topology)
         return mtl::PrimitiveTypeTriangle;
     }
 }
+// The attribute format of a channel: 32-bit floats of 1 to 4, half floats of 2 to 4, a colour of
+// four normalised bytes, unsigned bytes of 2 to 4; anything else has none.
 mtl::VertexFormat VertexFormatFor(const ChannelInfo& channel)
 {
+    const int dimension = channel.dimension;
     switch (channel.format)
     {
     case 0:
-        return channel.dimension >= 1 && channel.dimension <= 4
-                   ? static_cast<mtl::VertexFormat>(mtl::VertexFormatFloat + channel.dimension - 1)
+        return dimension >= 1 && dimension <= 4
+                   ? static_cast<mtl::VertexFormat>(mtl::VertexFormatFloat + dimension - 1)
                    : mtl::VertexFormatInvalid;
     case 1:
-        return channel.dimension == 2   ? mtl::VertexFormatHalf2
-               : channel.dimension == 4 ? mtl::VertexFormatHalf4
-                                        : static_cast<mtl::VertexFormat>(26);
+        return dimension >= 2 && dimension <= 4
+                   ? static_cast<mtl::VertexFormat>(mtl::VertexFormatHalf2 + dimension - 2)
+                   : mtl::VertexFormatInvalid;
     case 2:
         return mtl::VertexFormatUChar4Normalized;
+    case 3:
+        return dimension >= 2 && dimension <= 4
+                   ? static_cast<mtl::VertexFormat>(mtl::VertexFormatUChar2 + dimension - 2)
+                   : mtl::VertexFormatInvalid;
     default:
         return mtl::VertexFormatInvalid;
     }
+}
+
+// The compressed formats the software ETC decoder reads (ETCDecoder.h).
+bool IsETCDecodableFormat(int32_t format)
+{
+    return format == kTexFormatETC_RGB4 || (format >= kTexFormatETC2_RGB && format <= kTexFormatETC2_RGBA8);
 }
 
 // Attachment level and slice of a surface for the active set-up.
@@ -308,10 +326,12 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::DevicePtr device) : m_Device(std::move(devic
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultAttributes = m_Device->newBufferWithBytes(ones, sizeof(ones));
     m_DefaultAttributes->label = "DefaultVertexAttributes";
+    NativePlugins::InvokeGfxDeviceEvent(m_Device.get(), kGfxRendererMetal, kGfxDeviceEventInitialize);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    NativePlugins::InvokeGfxDeviceEvent(nullptr, kGfxRendererMetal, kGfxDeviceEventShutdown);
     EndRenderPass();
     if (m_ComputeEncoder)
         m_ComputeEncoder->endEncoding();
@@ -589,6 +609,12 @@ void GfxDeviceMetal::EndFrame()
 void GfxDeviceMetal::PresentFrame()
 {
     EndRenderPass();
+    MetalPresentRecord record;
+    record.drawCalls = m_Stats.counters[GfxDeviceStats::kDrawCalls];
+    record.batches = m_Stats.counters[GfxDeviceStats::kBatches];
+    record.primitives = m_Stats.counters[GfxDeviceStats::kPrimitives];
+    record.vertices = m_Stats.counters[GfxDeviceStats::kVertices];
+    MetalPresentCallback(record);
     InvalidateState();
     MetalEndFrameRendering();
     if (m_CommandBuffer)
@@ -606,11 +632,7 @@ void GfxDeviceMetal::SubmitFrame()
         m_FrameSemaphore->Signal(1);
         return;
     }
-    if (m_ComputeEncoder)
-    {
-        m_ComputeEncoder->endEncoding();
-        m_ComputeEncoder.reset();
-    }
+    EndComputeEncoder();
     int32_t frame = GetMetalFrameCounter();
     std::shared_ptr<CappedSemaphore> semaphore = m_FrameSemaphore;
     m_CommandBuffer->addCompletedHandler(
@@ -633,11 +655,7 @@ void GfxDeviceMetal::BeginRenderPass(uint32_t clearFlags, const float color[4], 
         EnsureCommandBuffer();
     if (!m_CommandBuffer)
         return;
-    if (m_ComputeEncoder)
-    {
-        m_ComputeEncoder->endEncoding();
-        m_ComputeEncoder.reset();
-    }
+    EndComputeEncoder();
     const GraphicsCaps& caps = GetGraphicsCaps();
     mtl::RenderPassDescriptor pass;
     for (int i = 0; i < m_Active.colorCount && i < kMaxColorRenderTargets; ++i)
@@ -949,7 +967,8 @@ bool GfxDeviceMetal::ApplyDrawState(const VertexDeclaration* declaration, const 
 
     mtl::RenderPipelineStatePtr pipeline = GetRenderPipeline(key);
     BeforeDrawCall();
-    if (!m_RenderEncoder)
+    // Metal cannot draw without a pipeline: a draw whose pipeline failed to build is skipped.
+    if (!m_RenderEncoder || !pipeline)
         return false;
     if (pipeline != m_LastPipeline)
     {
@@ -1108,6 +1127,9 @@ mtl::DepthStencilStatePtr GfxDeviceMetal::GetDepthStencilState(const DepthStenci
             descriptor.frontFaceStencil = face(s.frontFunc, s.frontPass, s.frontFail, s.frontZFail);
         if (s.backFunc != 0)
             descriptor.backFaceStencil = face(s.backFunc, s.backPass, s.backFail, s.backZFail);
+        // Systems before 8.1 see the faces of an inverted projection the other way round.
+        if (key.invertProjection && !IsMetalSystemVersionAtLeast8_1())
+            std::swap(descriptor.frontFaceStencil, descriptor.backFaceStencil);
     }
     descriptor.label = "DepthState_#" + std::to_string(m_DepthStencilCache.size());
     mtl::DepthStencilStatePtr state = m_Device->newDepthStencilStateWithDescriptor(descriptor);
@@ -1117,18 +1139,40 @@ mtl::DepthStencilStatePtr GfxDeviceMetal::GetDepthStencilState(const DepthStenci
 
 void GfxDeviceMetal::BeforeDrawCall()
 {
+    const Matrix4x4f& worldView = GetWorldViewMatrix();
     EnsureRenderPass();
     if (!m_RenderEncoder)
         return;
-    // Every draw binds its stages' constant buffers where the ring's current block holds them.
+    uint8_t* contents = m_ConstantRing.GetCurrentBuffer()
+                            ? static_cast<uint8_t*>(m_ConstantRing.GetCurrentBuffer()->contents())
+                            : nullptr;
+    // Every draw writes the per-object matrices its programs read into its own block and binds its
+    // stages' constant buffers where that block holds them.
     for (int stage = 1; stage <= 2; ++stage)
     {
-        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr)
+        const GpuProgramParameters* parameters = m_Parameters[stage];
+        if (m_Programs[stage] == nullptr || parameters == nullptr)
             continue;
-        const auto& buffers = m_Parameters[stage]->GetConstantBuffers();
-        for (size_t i = 0; i < buffers.size(); ++i)
+        const auto& buffers = parameters->GetConstantBuffers();
+        for (size_t i = 0; i < buffers.size() && i < size_t(ConstantRingMetal::kBindIndices); ++i)
         {
+            const GpuProgramParameters::ConstantBuffer& buffer = *buffers[i];
             const uint32_t offset = m_ConstantRing.GetOffset(stage, int(i));
+            for (int which = 0; which < kBuiltinPerObjectMatrixCount && contents != nullptr; ++which)
+            {
+                const GpuProgramParameters::BuiltinMatrixBinding& binding =
+                    parameters->GetBuiltinMatrix(which);
+                // The record names its buffer as name id | size << 16.
+                const uint32_t names = uint32_t(buffer.nameID & 0xFFFF) | uint32_t(buffer.size) << 16;
+                if (binding.bindingIndex < 0 || binding.constantBufferInfo != names ||
+                    uint64_t(binding.bindingIndex) + sizeof(Matrix4x4f) > uint64_t(std::max(0, buffer.size)))
+                    continue;
+                Matrix4x4f value;
+                ComputeBuiltinPerObjectMatrix(which, GetDeviceProjectionMatrix(), m_WorldMatrix, worldView,
+                                              value);
+                std::memcpy(contents + offset + uint32_t(binding.bindingIndex), value.GetPtr(),
+                            sizeof(Matrix4x4f));
+            }
             if (stage == kShaderStageVertex)
                 m_RenderEncoder->setVertexBuffer(m_ConstantRing.GetCurrentBuffer(), offset, uint32_t(i));
             else
@@ -1188,17 +1232,87 @@ void GfxDeviceMetal::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSourc
     m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
 }
 
-void GfxDeviceMetal::DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount)
+bool GfxDeviceMetal::ApplyProceduralDrawState()
 {
     bool usesDefaults = false;
     int32_t firstIndex = 1;
-    if (!ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex))
+    return ApplyDrawState(nullptr, nullptr, 0, 0, usesDefaults, firstIndex);
+}
+
+const GfxDeviceMetal::ComputeBufferRecord* GfxDeviceMetal::FindArguments(ComputeBufferID id, uint32_t offset,
+                                                                         uint32_t bytes, uint32_t& at) const
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end() || !found->second.buffer)
+        return nullptr;
+    const uint64_t first = uint64_t(offset) + found->second.counterOffset;
+    SK_REFUSE_IF(first + bytes > found->second.buffer->length(), nullptr,
+                 "Metal: %u bytes of arguments at offset %u lie outside compute buffer %d", bytes, offset,
+                 id);
+    at = uint32_t(first);
+    return &found->second;
+}
+
+void GfxDeviceMetal::DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount)
+{
+    if (!ApplyProceduralDrawState())
         return;
-    uint32_t instances = uint32_t(std::max(1, instanceCount));
-    m_RenderEncoder->drawPrimitives(PrimitiveFor(topology), 0, uint32_t(std::max(0, vertexCount)), instances);
-    m_Stats.AddDrawCall(GetPrimitiveCount(topology, uint32_t(std::max(0, vertexCount))),
-                        uint32_t(std::max(0, vertexCount)), instances);
+    const uint32_t vertices = uint32_t(std::max(0, vertexCount));
+    const uint32_t instances = uint32_t(std::max(1, instanceCount));
+    m_RenderEncoder->drawPrimitives(PrimitiveFor(topology), 0, vertices, instances);
+    m_Stats.AddDrawCall(GetPrimitiveCount(topology, vertices), vertices, instances);
     m_Stats.Add(GfxDeviceStats::kBatches, 1);
+    m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
+}
+
+void GfxDeviceMetal::DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount,
+                                             int instanceCount, int startIndex)
+{
+    GfxBufferMetal* indices = static_cast<GfxBufferMetal*>(indexBuffer);
+    if (indices == nullptr || !indices->buffer)
+        return;
+    const uint32_t count = uint32_t(std::max(0, indexCount));
+    const uint64_t offset = uint64_t(std::max(0, startIndex)) * 2;
+    SK_REFUSE_IF_VOID(offset + uint64_t(count) * 2 > indices->buffer->length(),
+                      "Metal: %u indices from index %d lie outside the index buffer of %u bytes", count,
+                      startIndex, indices->buffer->length());
+    if (!ApplyProceduralDrawState())
+        return;
+    indices->MarkUsed(GetMetalFrameCounter());
+    const uint32_t instances = uint32_t(std::max(1, instanceCount));
+    m_RenderEncoder->drawIndexedPrimitives(PrimitiveFor(topology), count, mtl::IndexTypeUInt16,
+                                           indices->buffer, uint32_t(offset), instances);
+    m_Stats.AddDrawCall(GetPrimitiveCount(topology, count), count, instances);
+    m_Stats.Add(GfxDeviceStats::kBatches, 1);
+    m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
+}
+
+void GfxDeviceMetal::DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                              uint32_t argumentOffset)
+{
+    // Four words: vertex count, instance count, first vertex, first instance.
+    uint32_t at = 0;
+    const ComputeBufferRecord* record = FindArguments(arguments, argumentOffset, 16, at);
+    if (record == nullptr || !ApplyProceduralDrawState())
+        return;
+    m_RenderEncoder->drawPrimitives(PrimitiveFor(topology), record->buffer, at);
+    m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
+}
+
+void GfxDeviceMetal::DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer,
+                                                     ComputeBufferID arguments, uint32_t argumentOffset)
+{
+    GfxBufferMetal* indices = static_cast<GfxBufferMetal*>(indexBuffer);
+    if (indices == nullptr || !indices->buffer)
+        return;
+    // Five words: index count, instance count, first index, base vertex, first instance.
+    uint32_t at = 0;
+    const ComputeBufferRecord* record = FindArguments(arguments, argumentOffset, 20, at);
+    if (record == nullptr || !ApplyProceduralDrawState())
+        return;
+    indices->MarkUsed(GetMetalFrameCounter());
+    m_RenderEncoder->drawIndexedPrimitives(PrimitiveFor(topology), mtl::IndexTypeUInt16, indices->buffer, 0,
+                                           record->buffer, at);
     m_ConstantRing.CopyForward(GetMetalFrameCounter(), GetMetalCompletedFrame());
 }
 
@@ -1225,8 +1339,19 @@ void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, int32_t, int32_t, uint32_t 
     GfxBufferMetal* metal = static_cast<GfxBufferMetal*>(buffer);
     metal->PrepareWrite(*m_Device, size, false);
     if (data != nullptr && size != 0)
+    {
         std::memcpy(metal->buffer->contents(), data, size);
+        CountUpload(*metal, size);
+    }
     metal->SetSize(size);
+}
+
+void GfxDeviceMetal::CountUpload(const GfxBuffer& buffer, uint32_t bytes)
+{
+    const bool index = buffer.GetKind() == kGfxBufferIndex;
+    m_Stats.Add(index ? GfxDeviceStats::kIndexBufferUploads : GfxDeviceStats::kVertexBufferUploads, 1);
+    m_Stats.Add(index ? GfxDeviceStats::kIndexBufferUploadBytes : GfxDeviceStats::kVertexBufferUploadBytes,
+                int32_t(bytes));
 }
 
 void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size)
@@ -1237,7 +1362,15 @@ void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint3
     if (!metal->buffer || uint64_t(offset) + size > metal->buffer->length())
         return nullptr;
     metal->PrepareWrite(*m_Device, metal->buffer->length(), true);
+    CountUpload(*metal, metal->buffer->length());
     return static_cast<uint8_t*>(metal->buffer->contents()) + offset;
+}
+
+void GfxDeviceMetal::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    GfxBufferMetal* metal = static_cast<GfxBufferMetal*>(buffer);
+    if (metal != nullptr && metal->buffer && name != nullptr)
+        metal->buffer->label = name;
 }
 
 intptr_t GfxDeviceMetal::GetNativeVertexBufferPointer(GfxBuffer* buffer)
@@ -1264,32 +1397,34 @@ DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 GpuProgram* GfxDeviceMetal::CreateBackendGpuProgram(int32_t programType, const char* source,
                                                     GpuProgramCreateOutput& output)
 {
-    if (source == nullptr ||
-        (programType != kGpuProgramMetalVertex && programType != kGpuProgramMetalFragment))
-        return nullptr;
+    output.GetParameters();
     // The program text: the entry point's name on the first line, the Metal source after it.
-    const char* newline = std::strchr(source, '\n');
+    const char* newline = source != nullptr ? std::strchr(source, '\n') : nullptr;
+    const std::string entry = newline != nullptr ? std::string(source, newline) : std::string();
+    mtl::LibraryPtr library;
+    mtl::FunctionPtr function;
     if (newline == nullptr)
-        return nullptr;
-    std::string entry(source, newline);
-    std::string error;
-    mtl::LibraryPtr library = m_Device->newLibraryWithSource(newline + 1, mtl::CompileOptions(), &error);
-    mtl::FunctionPtr function = library ? library->newFunctionWithName(entry) : nullptr;
-    if (!function)
+        ConsolePrintf("Metal: program text without its entry point line\n");
+    else
     {
-        ConsolePrintf("Metal: Error compiling shader entry point '%s': %s\n", entry.c_str(), error.c_str());
-        return nullptr;
+        std::string error;
+        library = m_Device->newLibraryWithSource(newline + 1, mtl::CompileOptions(), &error);
+        if (!error.empty())
+            ConsolePrintf("%s\n%s\n\n%s\n", error.c_str(), "", newline + 1);
+        function = library ? library->newFunctionWithName(entry) : nullptr;
+        if (!function)
+            ConsolePrintf("Metal: Failed to get shader entry point '%s'\n", entry.c_str());
     }
-    GpuProgramMetal* program = new GpuProgramMetal(library, function, programType);
+    // A program is made in every case; one without its function is marked not supported.
+    GpuProgramMetal* program = new GpuProgramMetal(std::move(library), std::move(function), programType);
     program->name = entry;
     if (programType == kGpuProgramMetalVertex)
         for (int channel = 0; channel < 8; ++channel)
             program->channelAttributes[channel] = channel;
-    output.GetParameters();
     return program;
 }
 
-void GfxDeviceMetal::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                                           const GpuProgramParameters* const parameters[kShaderStageCount],
                                           const uint8_t* const values[kShaderStageCount])
 {
@@ -1306,9 +1441,17 @@ void GfxDeviceMetal::SetShadersMainThread(GpuProgram* const programs[kShaderStag
             m_ConstantRing.Reserve(stage, uint32_t(std::max(0, buffers[i]->size)), int(i));
     }
     m_ConstantRing.EndLayout(GetMetalFrameCounter(), GetMetalCompletedFrame());
+    for (int stage = 1; stage < kShaderStageCount; ++stage)
+        if (m_Programs[stage] != nullptr && m_Parameters[stage] != nullptr && values[stage] != nullptr)
+            ApplyParameterValues(stage, values[stage], m_Parameters[stage]->GetValuesSize());
+}
+
+void GfxDeviceMetal::ApplyParameterValues(int stage, const uint8_t* values, uint32_t size)
+{
     struct Sink : MetalValueSink
     {
         GfxDeviceMetal* device;
+        const GpuProgramParameters* parameters;
         int stage;
         uint8_t* ConstantBuffer(int index) override
         {
@@ -1319,16 +1462,41 @@ void GfxDeviceMetal::SetShadersMainThread(GpuProgram* const programs[kShaderStag
             device->SetTextures(static_cast<ShaderStage>(stage), count,
                                 static_cast<const GfxTextureBinding*>(bindings));
         }
+        void Buffer(uint32_t parameterIndex, intptr_t value) override
+        {
+            // The vertex and fragment stages see a compute buffer's data behind its counter.
+            const int32_t binding = parameters->GetBufferParams()[parameterIndex].binding;
+            auto found = device->m_ComputeBuffers.find(ComputeBufferID(value));
+            if (value == 0 || found == device->m_ComputeBuffers.end() || binding < 0 || binding >= 31 ||
+                !device->m_RenderEncoder)
+                return;
+            if (stage == kShaderStageVertex)
+                device->m_RenderEncoder->setVertexBuffer(found->second.buffer, found->second.counterOffset,
+                                                         uint32_t(binding));
+            else
+                device->m_RenderEncoder->setFragmentBuffer(found->second.buffer, found->second.counterOffset,
+                                                           uint32_t(binding));
+        }
     };
+    Sink sink;
+    sink.device = this;
+    sink.parameters = m_Parameters[stage];
+    sink.stage = stage;
+    ApplyMetalParameterValues(*m_Parameters[stage], values, size, sink);
+}
+
+void GfxDeviceMetal::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (properties.IsEmpty())
+        return;
+    EnsureRenderPass();
     for (int stage = 1; stage < kShaderStageCount; ++stage)
     {
-        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr || values[stage] == nullptr)
+        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr)
             continue;
-        Sink sink;
-        sink.device = this;
-        sink.stage = stage;
-        ApplyMetalParameterValues(*m_Parameters[stage], values[stage], m_Parameters[stage]->GetValuesSize(),
-                                  sink);
+        dynamic_array<uint8_t> stream(kMemTempAlloc);
+        WriteChangedShaderValues(*m_Parameters[stage], properties, stream);
+        ApplyParameterValues(stage, stream.data(), uint32_t(stream.size()));
     }
 }
 
@@ -1365,16 +1533,43 @@ void GfxDeviceMetal::UpdateConstantBuffer(int32_t, uint32_t, const void*) {}
 
 // ---- Textures
 
+MetalTextureRecord* GfxDeviceMetal::FindRecord(int32_t textureID) const
+{
+    intptr_t value = 0;
+    return m_TextureMap.Find(textureID, value) ? reinterpret_cast<MetalTextureRecord*>(value) : nullptr;
+}
+
+void GfxDeviceMetal::RegisterTexture(int32_t textureID, mtl::TexturePtr texture)
+{
+    if (MetalTextureRecord* record = FindRecord(textureID))
+    {
+        record->texture = std::move(texture);
+        return;
+    }
+    MetalTextureRecord* record = m_TexturePool.Allocate();
+    record->texture = std::move(texture);
+    if (!m_TextureMap.Set(textureID, reinterpret_cast<intptr_t>(record)))
+        m_TexturePool.Free(record);
+}
+
+void GfxDeviceMetal::UnregisterTexture(int32_t textureID)
+{
+    MetalTextureRecord* record = FindRecord(textureID);
+    if (record == nullptr)
+        return;
+    m_TextureMap.Erase(textureID);
+    m_TexturePool.Free(record);
+}
+
 mtl::TexturePtr GfxDeviceMetal::FindTexture(int32_t textureID) const
 {
-    auto found = m_Textures.find(textureID);
-    return found != m_Textures.end() ? found->second.texture : nullptr;
+    const MetalTextureRecord* record = FindRecord(textureID);
+    return record != nullptr ? record->texture : nullptr;
 }
 
 const MetalTextureRecord* GfxDeviceMetal::FindTextureRecord(int32_t textureID) const
 {
-    auto found = m_Textures.find(textureID);
-    return found != m_Textures.end() ? &found->second : nullptr;
+    return FindRecord(textureID);
 }
 
 void GfxDeviceMetal::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture)
@@ -1384,7 +1579,7 @@ void GfxDeviceMetal::RegisterNativeTexture(int32_t textureID, intptr_t nativeTex
     mtl::Texture* texture = reinterpret_cast<mtl::Texture*>(nativeTexture);
     if (texture == nullptr)
         return;
-    m_Textures[textureID].texture = mtl::TexturePtr(texture, [](mtl::Texture*) {});
+    RegisterTexture(textureID, mtl::TexturePtr(texture, [](mtl::Texture*) {}));
 }
 
 intptr_t GfxDeviceMetal::GetNativeTexturePointer(int32_t textureID)
@@ -1400,19 +1595,19 @@ void GfxDeviceMetal::SetTextureName(int32_t textureID, const char* name)
 
 void GfxDeviceMetal::DeleteTexture(int32_t textureID)
 {
-    m_Textures.erase(textureID);
+    UnregisterTexture(textureID);
 }
 
 void GfxDeviceMetal::SetTextureParams(int32_t textureID, int32_t, int32_t filter, int32_t wrap,
                                       int32_t anisotropy, float, bool hasMips, int32_t)
 {
-    auto found = m_Textures.find(textureID);
-    if (found == m_Textures.end())
+    MetalTextureRecord* record = FindRecord(textureID);
+    if (record == nullptr)
         return;
-    found->second.filter = uint8_t(std::clamp(filter, 0, 2));
-    found->second.wrap = uint8_t(std::clamp(wrap, 0, 1));
-    found->second.anisotropy = uint8_t(std::clamp(anisotropy, 0, 255));
-    found->second.flags = (found->second.flags & ~1u) | (hasMips ? 1 : 0);
+    record->filter = uint8_t(std::clamp(filter, 0, 2));
+    record->wrap = uint8_t(std::clamp(wrap, 0, 1));
+    record->anisotropy = uint8_t(std::clamp(anisotropy, 0, 255));
+    record->flags = (record->flags & ~1u) | (hasMips ? 1 : 0);
 }
 
 mtl::SamplerStatePtr GfxDeviceMetal::GetSampler(const MetalTextureRecord& record)
@@ -1430,6 +1625,7 @@ mtl::SamplerStatePtr GfxDeviceMetal::GetSampler(const MetalTextureRecord& record
         record.wrap == 0 ? mtl::SamplerAddressModeRepeat : mtl::SamplerAddressModeClampToEdge;
     if (record.anisotropy > 1)
         d.maxAnisotropy = std::min<uint32_t>(record.anisotropy, 16);
+    d.label = "Sampler_flt" + std::to_string(record.filter) + "_wrap" + std::to_string(record.wrap);
     mtl::SamplerStatePtr sampler = m_Device->newSamplerStateWithDescriptor(d);
     m_Samplers.emplace(key, sampler);
     return sampler;
@@ -1438,9 +1634,19 @@ mtl::SamplerStatePtr GfxDeviceMetal::GetSampler(const MetalTextureRecord& record
 void GfxDeviceMetal::BindTexture(int stage, int unit, int32_t textureID)
 {
     const MetalTextureRecord* record = FindTextureRecord(textureID);
-    if (record == nullptr || !record->texture || !m_RenderEncoder)
+    if (record == nullptr || !record->texture || unit < 0 || unit >= 32)
         return;
     mtl::SamplerStatePtr sampler = GetSampler(*record);
+    if (stage == kMetalComputeStage)
+    {
+        if (!m_ComputeEncoder)
+            return;
+        m_ComputeEncoder->setTexture(record->texture, uint32_t(unit));
+        m_ComputeEncoder->setSamplerState(sampler, uint32_t(unit));
+        return;
+    }
+    if (!m_RenderEncoder)
+        return;
     if (stage == kShaderStageVertex)
     {
         m_RenderEncoder->setVertexTexture(record->texture, uint32_t(unit));
@@ -1465,7 +1671,7 @@ void GfxDeviceMetal::SetTextures(ShaderStage stage, int count, const GfxTextureB
         if (m_BoundTextures[stage][unit] == bindings[i].textureID && !m_TexturesDirty)
             continue;
         m_BoundTextures[stage][unit] = bindings[i].textureID;
-        if (m_PassOpen)
+        if (m_PassOpen || stage == kMetalComputeStage)
             BindTexture(stage, unit, bindings[i].textureID);
     }
 }
@@ -1481,32 +1687,41 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
                       width, height, depth);
     bool sRGB = colorSpace != 0;
     MetalTextureFormat target = TextureFormatToMetal(format, sRGB);
-    bool decode = IsCompressedTextureFormat(format) && format >= 0 && format < kTextureFormatCount &&
-                  !GetGraphicsCaps().supportsTextureFormat[format];
-    if (decode || target.pixelFormat == mtl::PixelFormatInvalid)
+    // Compressed data the GPU cannot sample (or Metal has no pixel format for) is decoded to RGBA
+    // 8-bit where a decoder exists (the ETC family); without one, and for uncompressed formats
+    // Metal has no pixel format for, the texture is uploaded zero-filled as RGBA 8-bit, never from
+    // memory nobody wrote.
+    const bool compressed = IsCompressedTextureFormat(format);
+    bool decode =
+        compressed &&
+        (target.pixelFormat == mtl::PixelFormatInvalid ||
+         (format >= 0 && format < kTextureFormatCount && !GetGraphicsCaps().supportsTextureFormat[format]));
+    const bool decodable = decode && IsETCDecodableFormat(format);
+    if (decode)
+        PrintUnsupportedFormatWarningGLES(format);
+    if ((decode && !decodable) || (!compressed && target.pixelFormat == mtl::PixelFormatInvalid))
     {
-        // No decoder for this format here: the texture is uploaded zero-filled as RGBA 8-bit.
         FormatBuffer text(
             "Texture format %d is not supported by this device and has no decoder; the texture is "
             "uploaded blank.",
             format);
         SK_LOG_WARNING(text.Text());
-        target = {4, sRGB ? mtl::PixelFormatRGBA8Unorm_sRGB : mtl::PixelFormatRGBA8Unorm};
+    }
+    if (decode || target.pixelFormat == mtl::PixelFormatInvalid)
+    {
+        target = {kTexFormatRGBA32, sRGB ? mtl::PixelFormatRGBA8Unorm_sRGB : mtl::PixelFormatRGBA8Unorm};
         decode = true;
     }
     int32_t levels = std::max(1, mipCount);
     const int32_t elements = dimension == kTexDim2DArray ? depth : dimension == kTexDimCube ? 6 : 1;
     const int32_t planes = dimension == kTexDim3D ? depth : 1;
     // The bytes of one element's levels in the given format: the data must hold them all.
+    levels = std::min(levels, 32);
     uint64_t elementBytes = 0;
-    for (int32_t level = 0; level < levels && level < 32; ++level)
-    {
-        const int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const int32_t blockMultiple = std::max(1, GetTextureFormatBlockMultiple(format));
-        const int32_t rows = IsCompressedTextureFormat(format) ? (h + blockMultiple - 1) / blockMultiple : h;
-        elementBytes += uint64_t(std::max(0, GetRowBytesFromWidthAndFormat(w, format))) * uint64_t(rows) *
-                        uint64_t(std::max(1, planes >> level));
-    }
+    for (int32_t level = 0; level < levels; ++level)
+        elementBytes +=
+            uint64_t(ComputeTextureSize(std::max(1, width >> level), std::max(1, height >> level), format)) *
+            uint64_t(std::max(1, planes >> level));
     if (data != nullptr)
     {
         const uint64_t stride = elementSize != 0 ? elementSize : elementBytes;
@@ -1554,45 +1769,49 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         texture = m_Device->newTextureWithDescriptor(d);
         if (!texture)
         {
-            m_Textures.erase(textureID);
+            UnregisterTexture(textureID);
             return;
         }
-        m_Textures[textureID].texture = texture;
+        RegisterTexture(textureID, texture);
     }
+    const mtl::PixelFormatInfo layout = mtl::GetPixelFormatInfo(texture->pixelFormat());
     for (int32_t element = 0; element < elements && uint32_t(element) < texture->sliceCount(); ++element)
     {
         const uint8_t* source = data != nullptr ? data + size_t(elementSize) * size_t(element) : nullptr;
         for (uint32_t level = 0; level < texture->mipmapLevelCount() && int32_t(level) < levels; ++level)
         {
-            int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
-            int32_t d = std::max(1, planes >> level);
-            int32_t blockRows = IsCompressedTextureFormat(format)
-                                    ? (h + std::max(1, GetTextureFormatBlockMultiple(format)) - 1) /
-                                          std::max(1, GetTextureFormatBlockMultiple(format))
-                                    : h;
-            uint32_t sourceImageBytes =
-                uint32_t(GetRowBytesFromWidthAndFormat(w, format)) * uint32_t(blockRows);
-            uint32_t rowBytes = texture->LevelRowBytes(level);
-            uint32_t levelBytes = rowBytes * uint32_t(h);
+            const int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
+            const int32_t d = std::max(1, planes >> level);
+            // One image of the level as the data holds it, and as the texture lays it out.
+            const size_t sourceImageBytes = size_t(ComputeTextureSize(w, h, format));
+            const uint32_t sourceRowBytes = uint32_t(GetRowBytesFromWidthAndFormat(w, format));
+            const uint32_t rowBytes = texture->LevelRowBytes(level);
+            const uint32_t levelBytes =
+                rowBytes * ((uint32_t(h) + layout.blockHeight - 1) / layout.blockHeight);
             for (int32_t plane = 0; plane < d; ++plane)
             {
                 std::vector<uint8_t> converted(levelBytes, 0);
-                const uint8_t* bytes = converted.data();
-                if (!decode && source != nullptr)
+                if (source != nullptr && decodable)
+                    DecodeETCImage(format, source, sourceImageBytes, w, h, converted.data(),
+                                   int32_t(rowBytes));
+                else if (source != nullptr && !decode && target.uploadFormat != format)
                 {
-                    if (target.uploadFormat == format)
-                        bytes = source;
-                    else
-                    {
-                        ImageReference from(w, h, GetRowBytesFromWidthAndFormat(w, format), format,
-                                            const_cast<uint8_t*>(source));
-                        ImageReference to(w, h, int32_t(rowBytes), target.uploadFormat, converted.data());
-                        ImageReference::BlitImage(from, to, 0);
-                    }
+                    ImageReference from(w, h, int32_t(sourceRowBytes), format, const_cast<uint8_t*>(source));
+                    ImageReference to(w, h, int32_t(rowBytes), target.uploadFormat, converted.data());
+                    ImageReference::BlitImage(from, to, 0);
                 }
+                else if (source != nullptr && !decode && compressed)
+                    // Blocks row after row: never more than the data's image of the level.
+                    std::memcpy(converted.data(), source, std::min<size_t>(levelBytes, sourceImageBytes));
+                else if (source != nullptr && !decode)
+                    for (int32_t row = 0; row < h; ++row)
+                        std::memcpy(converted.data() + size_t(row) * rowBytes,
+                                    source + size_t(row) * sourceRowBytes,
+                                    std::min(rowBytes, sourceRowBytes));
                 mtl::Region region{mtl::Origin{0, 0, uint32_t(plane)},
                                    mtl::Size{uint32_t(w), uint32_t(h), 1}};
-                texture->replaceRegion(region, level, uint32_t(element), bytes, rowBytes, levelBytes);
+                texture->replaceRegion(region, level, uint32_t(element), converted.data(), rowBytes,
+                                       levelBytes);
                 if (source != nullptr)
                     source += sourceImageBytes;
             }
@@ -1627,6 +1846,13 @@ void GfxDeviceMetal::UploadTexture2DArray(int32_t textureID, const uint8_t* data
 {
     UploadTexture(textureID, kTexDim2DArray, format, data, 0, elementSize, width, height, depth, mipCount,
                   colorSpace);
+}
+
+void GfxDeviceMetal::UploadTextureCubeArray(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t,
+                                            int32_t, int32_t, uint32_t, int32_t)
+{
+    // The capabilities never offer cubemap arrays; a caller that did not ask them gets a refusal.
+    SK_REFUSE_VOID("Metal: cubemap array texture %d refused: the device has no cubemap arrays", textureID);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
@@ -1674,22 +1900,29 @@ mtl::BufferPtr GfxDeviceMetal::FindComputeBuffer(ComputeBufferID id) const
     return found != m_ComputeBuffers.end() ? found->second.buffer : nullptr;
 }
 
-void GfxDeviceMetal::WaitForGpuWriter(ComputeBufferRecord& record)
+void GfxDeviceMetal::EndComputeEncoder()
 {
-    if (!record.lastWriter)
+    if (m_ComputeEncoder)
+        m_ComputeEncoder->endEncoding();
+    m_ComputeEncoder.reset();
+}
+
+void GfxDeviceMetal::WaitForGpuWriter(mtl::CommandBufferPtr& writer)
+{
+    if (!writer)
         return;
-    if (record.lastWriter->status() < mtl::CommandBufferStatusCommitted &&
-        m_CommandBuffer == record.lastWriter)
+    if (writer->status() < mtl::CommandBufferStatusCommitted && m_CommandBuffer == writer)
     {
         // The write is still being recorded: send it off and record on into a new buffer.
         EndRenderPass();
+        EndComputeEncoder();
         mtl::CommandBufferPtr buffer = std::move(m_CommandBuffer);
         m_CommandBuffer.reset();
         buffer->commit();
         EnsureCommandBuffer();
     }
-    record.lastWriter->waitUntilCompleted();
-    record.lastWriter.reset();
+    writer->waitUntilCompleted();
+    writer.reset();
 }
 
 void GfxDeviceMetal::SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size)
@@ -1701,7 +1934,7 @@ void GfxDeviceMetal::SetComputeBufferData(ComputeBufferID id, const void* data, 
     SK_REFUSE_IF_VOID(uint64_t(size) + record.counterOffset > record.buffer->length(),
                       "Metal: %u bytes do not fit into compute buffer %d of %u bytes", size, id,
                       record.buffer->length() - record.counterOffset);
-    WaitForGpuWriter(record);
+    WaitForGpuWriter(record.lastWriter);
     std::memcpy(static_cast<uint8_t*>(record.buffer->contents()) + record.counterOffset, data, size);
 }
 
@@ -1711,7 +1944,7 @@ void GfxDeviceMetal::GetComputeBufferData(ComputeBufferID id, void* destination,
     if (found == m_ComputeBuffers.end() || destination == nullptr)
         return;
     ComputeBufferRecord& record = found->second;
-    WaitForGpuWriter(record);
+    WaitForGpuWriter(record.lastWriter);
     const uint32_t available = record.buffer->length() - record.counterOffset;
     std::memcpy(destination, static_cast<const uint8_t*>(record.buffer->contents()) + record.counterOffset,
                 std::min(size, available));
@@ -1722,7 +1955,7 @@ void GfxDeviceMetal::SetComputeBufferCounterValue(ComputeBufferID id, uint32_t v
     auto found = m_ComputeBuffers.find(id);
     if (found == m_ComputeBuffers.end() || found->second.counterOffset == 0)
         return;
-    WaitForGpuWriter(found->second);
+    WaitForGpuWriter(found->second.counterWriter);
     std::memcpy(found->second.buffer->contents(), &value, 4);
 }
 
@@ -1745,6 +1978,210 @@ void GfxDeviceMetal::CopyComputeBufferCount(ComputeBufferID source, ComputeBuffe
     blit->copyFromBuffer(from->second.buffer, 0, to->second.buffer, uint32_t(at), 4);
     blit->endEncoding();
     to->second.lastWriter = m_CommandBuffer;
+}
+
+// ---- Compute programs
+
+ComputeProgramHandle GfxDeviceMetal::CreateComputeProgram(const uint8_t* code, uint32_t size)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || code == nullptr)
+        return 0;
+    // The Metal source, then the threadgroup size as three 32-bit integers.
+    SK_REFUSE_IF(size < 12, 0, "Metal: compute program of %u bytes refused: it has no threadgroup size",
+                 size);
+    std::string error;
+    mtl::LibraryPtr library = m_Device->newLibraryWithSource(
+        std::string(reinterpret_cast<const char*>(code), size - 12), mtl::CompileOptions(), &error);
+    if (!library)
+    {
+        ConsolePrintf("Metal: Failed to create compute library\n");
+        return 0;
+    }
+    mtl::FunctionPtr function = library->newFunctionWithName("computeMain");
+    if (!function)
+    {
+        ConsolePrintf("Metal: Failed to get shader entry point\n");
+        return 0;
+    }
+    mtl::ComputePipelineStatePtr pipeline;
+    auto cached = m_ComputePipelines.find(function.get());
+    if (cached != m_ComputePipelines.end())
+        pipeline = cached->second.second;
+    else
+    {
+        pipeline = m_Device->newComputePipelineStateWithFunction(function, &error);
+        if (!pipeline)
+            ConsolePrintf("Metal: Error creating compute pipeline state: %s\n%s\n", error.c_str(), "");
+        // The function is kept with its state so that its address names no other function.
+        m_ComputePipelines.emplace(function.get(), std::make_pair(function, pipeline));
+    }
+    if (!pipeline)
+        return 0;
+    int32_t groups[3];
+    std::memcpy(groups, code + size - 12, sizeof(groups));
+    const int64_t threads = int64_t(groups[0]) * groups[1] * groups[2];
+    if (groups[0] <= 0 || groups[1] <= 0 || groups[2] <= 0 ||
+        threads > int64_t(pipeline->maxTotalThreadsPerThreadgroup()))
+    {
+        ConsolePrintf(
+            "Metal: Compute shader has %d threads in a threadgroup which is more than the supported "
+            "max of %d in this device\n",
+            int(std::min<int64_t>(threads, INT32_MAX)), int(pipeline->maxTotalThreadsPerThreadgroup()));
+        DropComputePipeline(pipeline);
+        return 0;
+    }
+    MetalComputeProgram* program = SK_NEW(MetalComputeProgram, kMemGfxDevice)();
+    program->pipeline = pipeline;
+    program->threadsX = uint32_t(groups[0]);
+    program->threadsY = uint32_t(groups[1]);
+    program->threadsZ = uint32_t(groups[2]);
+    return reinterpret_cast<ComputeProgramHandle>(program);
+}
+
+void GfxDeviceMetal::DropComputePipeline(const mtl::ComputePipelineStatePtr& pipeline)
+{
+    for (auto it = m_ComputePipelines.begin(); it != m_ComputePipelines.end();)
+        it = it->second.second == pipeline ? m_ComputePipelines.erase(it) : std::next(it);
+}
+
+void GfxDeviceMetal::DestroyComputeProgram(ComputeProgramHandle& handle)
+{
+    MetalComputeProgram* program = reinterpret_cast<MetalComputeProgram*>(handle);
+    handle = 0;
+    if (program == nullptr)
+        return;
+    DropComputePipeline(program->pipeline);
+    if (m_ComputeProgram == program)
+        m_ComputeProgram = nullptr;
+    if (m_LastComputePipeline == program->pipeline)
+        m_LastComputePipeline.reset();
+    SK_DELETE(program, kMemGfxDevice);
+}
+
+void GfxDeviceMetal::SetComputeProgram(ComputeProgramHandle handle)
+{
+    MetalComputeProgram* program = reinterpret_cast<MetalComputeProgram*>(handle);
+    if (program == nullptr)
+        return;
+    EndRenderPass();
+    EndComputeEncoder();
+    EnsureCommandBuffer();
+    if (!m_CommandBuffer)
+        return;
+    m_ComputeEncoder = m_CommandBuffer->computeCommandEncoder();
+    InvalidateState();
+    m_ComputeProgram = program;
+    m_LastComputePipeline.reset();
+}
+
+void GfxDeviceMetal::UpdateComputeConstantBuffers(int count, const ComputeBufferID*, uint32_t,
+                                                  const uint8_t* data, const uint32_t* sizes,
+                                                  const uint32_t* offsets, const int32_t* bindIndices)
+{
+    if (count <= 0 || data == nullptr || sizes == nullptr || offsets == nullptr || bindIndices == nullptr)
+        return;
+    // Each block with a bind index of 0 or more is placed and bound at its position in the list
+    // (the index itself is only tested for being negative). The whole layout is made before any
+    // byte is copied, so that a block that does not fit moves to a new ring entry first.
+    bool any = false;
+    for (int i = 0; i < count && i < ConstantRingMetal::kBindIndices; ++i)
+    {
+        if (bindIndices[i] < 0)
+            continue;
+        if (!any)
+        {
+            m_ConstantRing.EndFrame(GetMetalCompletedFrame());
+            m_ConstantRing.BeginBlock();
+        }
+        any = true;
+        m_ConstantRing.Reserve(0, sizes[i], i);
+    }
+    if (!any)
+        return;
+    m_ConstantRing.EndLayout(GetMetalFrameCounter(), GetMetalCompletedFrame());
+    for (int i = 0; i < count && i < ConstantRingMetal::kBindIndices; ++i)
+    {
+        if (bindIndices[i] < 0)
+            continue;
+        uint8_t* destination = m_ConstantRing.GetWritePointer(0, i);
+        if (destination != nullptr && sizes[i] != 0)
+            std::memcpy(destination, data + offsets[i], sizes[i]);
+        if (m_ComputeEncoder)
+            m_ComputeEncoder->setBuffer(m_ConstantRing.GetCurrentBuffer(), m_ConstantRing.GetOffset(0, i),
+                                        uint32_t(i));
+    }
+    m_ConstantRing.EndFrame(GetMetalCompletedFrame());
+}
+
+void GfxDeviceMetal::BindComputeBuffer(ComputeBufferID id, int32_t index, bool writes)
+{
+    auto found = m_ComputeBuffers.find(id);
+    if (found == m_ComputeBuffers.end() || !m_ComputeEncoder || index < 0 || index >= 31)
+        return;
+    m_ComputeEncoder->setBuffer(found->second.buffer, 0, uint32_t(index));
+    if (found->second.counterOffset != 0)
+        found->second.counterWriter = m_CommandBuffer;
+    if (writes)
+        found->second.lastWriter = m_CommandBuffer;
+}
+
+void GfxDeviceMetal::UpdateComputeResources(int textureCount, const int32_t* textureIDs,
+                                            const int32_t* textureUnits, int bufferCount,
+                                            const ComputeBufferID* buffers, const int32_t* bufferBindings,
+                                            int randomWriteCount, const ComputeBufferID* randomWriteBuffers,
+                                            const int32_t* randomWriteTextureIDs,
+                                            const int32_t* randomWriteIndices)
+{
+    if (!m_ComputeEncoder || m_ComputeProgram == nullptr)
+        return;
+    if (m_ComputeProgram->pipeline != m_LastComputePipeline)
+    {
+        m_ComputeEncoder->setComputePipelineState(m_ComputeProgram->pipeline);
+        m_LastComputePipeline = m_ComputeProgram->pipeline;
+    }
+    for (int i = 0; i < textureCount && textureIDs != nullptr && textureUnits != nullptr; ++i)
+        if (textureIDs[i] != 0)
+            BindTexture(kMetalComputeStage, textureUnits[i] & 0xFFFF, textureIDs[i]);
+    for (int i = 0; i < bufferCount && buffers != nullptr && bufferBindings != nullptr; ++i)
+        BindComputeBuffer(buffers[i], bufferBindings[i], false);
+    for (int i = 0; i < randomWriteCount && randomWriteIndices != nullptr; ++i)
+    {
+        const int32_t index = randomWriteIndices[i];
+        if (index < 0)
+        {
+            // A negative index names a texture at the unit in its low bits.
+            if (randomWriteTextureIDs != nullptr)
+                BindTexture(kMetalComputeStage, index & 0x7FFFFFFF, randomWriteTextureIDs[i]);
+        }
+        else if (randomWriteBuffers != nullptr)
+            BindComputeBuffer(randomWriteBuffers[i], index, true);
+    }
+}
+
+void GfxDeviceMetal::DispatchComputeProgram(ComputeProgramHandle handle, uint32_t groupsX, uint32_t groupsY,
+                                            uint32_t groupsZ)
+{
+    MetalComputeProgram* program = reinterpret_cast<MetalComputeProgram*>(handle);
+    if (program == nullptr || !m_ComputeEncoder)
+        return;
+    m_ComputeEncoder->dispatchThreadgroups({groupsX, groupsY, groupsZ},
+                                           {program->threadsX, program->threadsY, program->threadsZ});
+    EndComputeEncoder();
+}
+
+void GfxDeviceMetal::DispatchComputeProgramIndirect(ComputeProgramHandle handle, ComputeBufferID arguments,
+                                                    uint32_t argumentOffset)
+{
+    if (handle == 0 || !m_ComputeEncoder)
+        return;
+    // The group counts are read on the CPU, without waiting for a GPU that may still write them.
+    uint32_t at = 0;
+    const ComputeBufferRecord* record = FindArguments(arguments, argumentOffset, 12, at);
+    if (record == nullptr)
+        return;
+    uint32_t groups[3];
+    std::memcpy(groups, static_cast<const uint8_t*>(record->buffer->contents()) + at, sizeof(groups));
+    DispatchComputeProgram(handle, groups[0], groups[1], groups[2]);
 }
 
 // ---- Render surfaces
@@ -1807,7 +2244,7 @@ bool GfxDeviceMetal::CreateColorRenderSurfacePlatform(RenderSurfaceBase* base, i
     if (!surface->texture)
         return false;
     if (surface->textureID != 0)
-        m_Textures[surface->textureID].texture = surface->resolve ? surface->resolve : surface->texture;
+        RegisterTexture(surface->textureID, surface->resolve ? surface->resolve : surface->texture);
     return true;
 }
 
@@ -1829,13 +2266,32 @@ bool GfxDeviceMetal::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* base, i
         d.textureType = mtl::TextureType2DMultisample;
     }
     surface->texture = m_Device->newTextureWithDescriptor(d);
+    surface->stencil.reset();
+    surface->resolveDepth.reset();
+    surface->resolveStencil.reset();
     if (depthFormat == kDepthFormat24Stencil)
     {
-        d.pixelFormat = mtl::PixelFormatStencil8;
-        surface->stencil = m_Device->newTextureWithDescriptor(d);
+        mtl::TextureDescriptor stencil = d;
+        stencil.pixelFormat = mtl::PixelFormatStencil8;
+        surface->stencil = m_Device->newTextureWithDescriptor(stencil);
+    }
+    // Single-sample twins: resolved into by the store action where the GPU resolves depth, else
+    // rendered into instead while a resolve is pending.
+    const bool resolves = GetGraphicsCaps().depthResolveSupported;
+    if (surface->samples > 1 && (resolves || (surface->metalFlags & kMetalResolvePending)))
+    {
+        mtl::TextureDescriptor single = d;
+        single.sampleCount = 1;
+        single.textureType = mtl::TextureType2D;
+        surface->resolveDepth = m_Device->newTextureWithDescriptor(single);
+        if (surface->stencil)
+        {
+            single.pixelFormat = mtl::PixelFormatStencil8;
+            surface->resolveStencil = m_Device->newTextureWithDescriptor(single);
+        }
     }
     if (surface->textureID != 0 && surface->texture)
-        m_Textures[surface->textureID].texture = surface->texture;
+        RegisterTexture(surface->textureID, surface->texture);
     return surface->texture != nullptr;
 }
 
@@ -1849,10 +2305,9 @@ void GfxDeviceMetal::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
         EndRenderPass();
     if (surface->textureID != 0)
     {
-        auto found = m_Textures.find(surface->textureID);
-        if (found != m_Textures.end() &&
-            (found->second.texture == surface->texture || found->second.texture == surface->resolve))
-            m_Textures.erase(found);
+        const mtl::TexturePtr registered = FindTexture(surface->textureID);
+        if (registered && (registered == surface->texture || registered == surface->resolve))
+            UnregisterTexture(surface->textureID);
     }
     surface->texture.reset();
     surface->resolve.reset();
@@ -1941,7 +2396,27 @@ void GfxDeviceMetal::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfa
         return;
     to->texture = from->resolve;
     if (to->textureID != 0)
-        m_Textures[to->textureID].texture = to->texture;
+        RegisterTexture(to->textureID, to->texture);
+}
+
+void GfxDeviceMetal::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle depth)
+{
+    MetalRenderSurface* destination = AsMetal(depth);
+    MetalRenderSurface* source = AsMetal(m_Active.depth);
+    if (destination == nullptr || source == nullptr || !destination->texture || !source->texture ||
+        destination == source)
+        return;
+    EnsureCommandBuffer();
+    if (!m_CommandBuffer)
+        return;
+    EndRenderEncoder();
+    mtl::BlitCommandEncoderPtr blit = m_CommandBuffer->blitCommandEncoder();
+    blit->copyFromTexture(source->texture, 0, 0, {0, 0, 0},
+                          {source->texture->width(), source->texture->height(), 1}, destination->texture, 0,
+                          0, {0, 0, 0});
+    blit->endEncoding();
+    m_PassOpen = true; // closed below, with the set-up back to the back buffer
+    EndRenderPass();
 }
 
 // ---- Read-backs

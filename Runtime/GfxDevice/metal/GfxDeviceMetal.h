@@ -13,22 +13,25 @@
 // Render surfaces are MetalRenderSurface records (their textures are Metal textures); textures by
 // id are MetalTextureRecord entries of the device's registry.
 //
-// Thread rules: every operation on the device's one thread (the render thread behind the client,
-// else the main thread). Only the command buffers' completion handlers run elsewhere (the GPU's
-// thread): they store the completed frame number and signal the frame semaphore, both atomic, and
-// touch nothing else of the device.
+// Thread rules: every operation on the thread that owns the device (the render thread behind the
+// client, or the main thread while it holds the device between AcquireThreadOwnership and
+// ReleaseThreadOwnership; else the main thread). Only the command buffers' completion handlers run
+// elsewhere (the GPU's thread): they store the completed frame number and signal the frame
+// semaphore, both atomic, and touch nothing else of the device.
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include "Platform/Metal/MetalLayer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/GfxDevice/VertexDeclarationCache.h"
+#include "Runtime/GfxDevice/Internal/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/ConstantRingMetal.h"
+#include "Runtime/GfxDevice/metal/TextureRecordPoolMetal.h"
 #include "Runtime/Threads/CappedSemaphore.h"
 
 // The Metal render surface record: the base record, then the Metal textures.
@@ -43,16 +46,8 @@ struct MetalRenderSurface : RenderSurfaceBase
     mtl::TexturePtr resolveStencil;
 };
 constexpr uint32_t kMetalResolvePending = 4;
-
-// A texture registered under an engine texture id, with its sampling settings.
-struct MetalTextureRecord
-{
-    mtl::TexturePtr texture;
-    uint8_t filter = 0; // 0 point, 1 bilinear, 2 trilinear
-    uint8_t wrap = 0;   // 0 repeat, 1 clamp
-    uint8_t anisotropy = 0;
-    uint8_t flags = 0; // bit 0: has mips
-};
+// Stage 0 of the Metal device's binding tables (SetTextures and the buffer bindings) is compute.
+constexpr int kMetalComputeStage = 0;
 
 // The Metal device's vertex declarations: the channel layout itself, which the pipeline builder
 // turns into vertex descriptors.
@@ -77,9 +72,14 @@ int32_t GetMetalCompletedFrame();
 class GpuProgramMetal : public GpuProgram
 {
 public:
+    // Type 23 is a vertex program, any other type a fragment program. Without a function the
+    // program is marked not supported.
     GpuProgramMetal(mtl::LibraryPtr library, mtl::FunctionPtr function, int32_t programType)
         : m_Library(std::move(library)), m_Function(std::move(function)), m_Type(programType)
     {
+        m_ImplementationValue =
+            programType == kGpuProgramMetalVertex ? kShaderStageVertex : kShaderStageFragment;
+        m_NotSupported = !m_Function;
     }
     const mtl::FunctionPtr& GetFunction() const { return m_Function; }
     int32_t GetProgramType() const { return m_Type; }
@@ -95,7 +95,14 @@ private:
     int32_t m_Type;
 };
 
-class GfxDeviceMetal : public GfxDevice
+// A compute program: its pipeline and the threads of one threadgroup.
+struct MetalComputeProgram
+{
+    mtl::ComputePipelineStatePtr pipeline;
+    uint32_t threadsX = 1, threadsY = 1, threadsZ = 1;
+};
+
+class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
     GfxDeviceMetal(mtl::DevicePtr device);
@@ -134,18 +141,33 @@ public:
     void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
                           int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
-    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override {}
+    // Writes the sheet's values of the installed programs into the current block.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     // Installs the programs of the stages, lays their constant buffers out in the ring's next
     // block and writes their value streams into it (ShaderValuesMetal.h).
-    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
+    // The threaded client and its worker hand the real device a pass's programs this way: the
+    // same as SetShadersThreadable.
+    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override
+    {
+        SetShadersThreadable(programs, parameters, values);
+    }
     bool IsShaderActive(ShaderStage stage) const override;
+    // The name becomes the label of pipelines the program is the fragment program of.
+    void SetGpuProgramName(GpuProgram* program, const char* name) override
+    {
+        if (program != nullptr && name != nullptr)
+            static_cast<GpuProgramMetal*>(program)->name = name;
+    }
     void DestroySubProgram(ShaderSubProgram* subProgram) override {}
     void DestroyGpuProgram(GpuProgram* program) override;
     // A GpuProgramMetal for types 23 (vertex) and 24 (fragment). The program text is the entry
     // point's name on its first line and the Metal source after it; a source that does not
-    // compile or lacks the entry point gives null with a logged message.
+    // compile or lacks the entry point gives a program marked not supported, with a logged message.
     GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
                                         GpuProgramCreateOutput& output) override;
     void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
@@ -158,6 +180,8 @@ public:
     void* BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint32_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten) override {}
     void DeleteBuffer(GfxBuffer* buffer) override;
+    // Labels the copy draws read now.
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
     // The Metal buffer draws read (a mtl::Buffer*), 0 for none.
     intptr_t GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     intptr_t GetNativeIndexBufferPointer(GfxBuffer* buffer) override
@@ -168,6 +192,15 @@ public:
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
     void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
+    // Indices past the index buffer's end are refused.
+    void DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int startIndex) override;
+    // The counts come from a compute buffer (behind its counter); unknown handles draw nothing and
+    // arguments past the buffer's end are refused. No statistics: the CPU does not know the counts.
+    void DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                  uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
+                                         uint32_t argumentOffset) override;
     VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
     {
         return m_VertexDeclarations.GetVertexDeclaration(channels);
@@ -185,8 +218,35 @@ public:
     // The Metal buffer behind a compute buffer (null when unknown).
     mtl::BufferPtr FindComputeBuffer(ComputeBufferID id) const;
 
+    // ---- Compute programs
+    // Null (0) unless the capabilities have compute shaders. The blob is the Metal source, then
+    // the threadgroup size as three 32-bit integers; the entry point is "computeMain". A program
+    // whose threadgroup holds more threads than the pipeline allows is refused.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    // Ends the render pass and opens a compute encoder, which the next dispatch ends.
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void UpdateComputeConstantBuffers(int count, const ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
+    void UpdateComputeResources(int textureCount, const int32_t* textureIDs, const int32_t* textureUnits,
+                                int bufferCount, const ComputeBufferID* buffers,
+                                const int32_t* bufferBindings, int randomWriteCount,
+                                const ComputeBufferID* randomWriteBuffers,
+                                const int32_t* randomWriteTextureIDs,
+                                const int32_t* randomWriteIndices) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    // The group counts are three words of the compute buffer at the offset (behind its counter).
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                        uint32_t argumentOffset) override;
+    size_t GetComputePipelineCount() const { return m_ComputePipelines.size(); }
+
     // ---- Render surfaces
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // Copies the active depth surface's level 0 into the given depth surface's texture and closes
+    // the pass; the colour surface is not used.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_Active.depth; }
@@ -218,6 +278,10 @@ public:
     void UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize, int32_t width,
                               int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                               uint32_t uploadFlags, int32_t colorSpace) override;
+    // Refused with a logged error: the capabilities never offer cubemap arrays.
+    void UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
+                                uint32_t uploadFlags, int32_t colorSpace) override;
     void DeleteTexture(int32_t textureID) override;
     void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture) override;
     void UnregisterNativeTexture(int32_t textureID) override { DeleteTexture(textureID); }
@@ -273,7 +337,8 @@ public:
     const mtl::DepthStencilStatePtr& GetLastDepthStencil() const { return m_LastDepthStencil; }
     const mtl::BufferPtr& GetDefaultAttributeBuffer() const { return m_DefaultAttributes; }
     // How many texture records and sampler states exist.
-    size_t GetTextureCount() const { return m_Textures.size(); }
+    size_t GetTextureCount() const { return m_TextureMap.GetCount(); }
+    const MetalTextureRecordPool& GetTextureRecordPool() const { return m_TexturePool; }
     size_t GetSamplerCount() const { return m_Samplers.size(); }
     // The frame semaphore's count: the frames that may still be submitted without waiting, or,
     // when negative, the number of threads waiting in PresentFrame.
@@ -288,6 +353,11 @@ private:
         uint8_t invertProjection, hasDepth, hasStencil, zero;
     };
     void EnsureCommandBuffer();
+    // One upload of a vertex or index buffer and its bytes, in the frame statistics.
+    void CountUpload(const GfxBuffer& buffer, uint32_t bytes);
+    // Writes a stage's value stream (size bytes at most) into its constant buffers and binds its
+    // textures and buffers.
+    void ApplyParameterValues(int stage, const uint8_t* values, uint32_t size);
     // Ends the render encoder only: the pass counts as open until EndRenderPass closes it.
     void EndRenderEncoder();
     void SubmitFrame();
@@ -300,6 +370,10 @@ private:
     mtl::RenderPipelineStatePtr GetRenderPipeline(const PipelineKey& key);
     mtl::DepthStencilStatePtr GetDepthStencilState(const DepthStencilKey& key);
     mtl::SamplerStatePtr GetSampler(const MetalTextureRecord& record);
+    MetalTextureRecord* FindRecord(int32_t textureID) const;
+    // The id's record now holds the texture (a new record when the id had none).
+    void RegisterTexture(int32_t textureID, mtl::TexturePtr texture);
+    void UnregisterTexture(int32_t textureID);
     void BindTexture(int stage, int unit, int32_t textureID);
     // dataSize 0: the caller gives no total (elements are elementSize bytes apart).
     void UploadTexture(int32_t textureID, int32_t dimension, int32_t format, const uint8_t* data,
@@ -341,7 +415,9 @@ private:
     GpuProgram* m_Programs[kShaderStageCount] = {};
     const GpuProgramParameters* m_Parameters[kShaderStageCount] = {};
     int32_t m_BoundTextures[kShaderStageCount][32] = {};
-    std::unordered_map<int32_t, MetalTextureRecord> m_Textures;
+    // Texture ids to their records (the map's values are record pointers from the pool).
+    MetalTextureRecordPool m_TexturePool;
+    TextureIdMap m_TextureMap;
     std::map<uint32_t, mtl::SamplerStatePtr> m_Samplers;
     mtl::BufferPtr m_DefaultAttributes;
     VertexDeclarationCacheMetal m_VertexDeclarations;
@@ -352,9 +428,26 @@ private:
         mtl::BufferPtr buffer;
         uint32_t counterOffset = 0;
         mtl::CommandBufferPtr lastWriter;
+        mtl::CommandBufferPtr counterWriter;
     };
-    void WaitForGpuWriter(ComputeBufferRecord& record);
+    // Waits until the GPU has run the writer (committing it first when it is the buffer being
+    // recorded), then forgets it.
+    void WaitForGpuWriter(mtl::CommandBufferPtr& writer);
+    // The compute buffer holding a draw's or a dispatch's arguments of that many bytes at the
+    // offset (counted behind its counter), with the arguments' byte offset in its Metal buffer;
+    // null when the handle is unknown or, with a logged refusal, when they lie past its end.
+    const ComputeBufferRecord* FindArguments(ComputeBufferID id, uint32_t offset, uint32_t bytes,
+                                             uint32_t& at) const;
+    // The draw state of a draw without vertex input.
+    bool ApplyProceduralDrawState();
+    void EndComputeEncoder();
+    void BindComputeBuffer(ComputeBufferID id, int32_t index, bool writes);
+    void DropComputePipeline(const mtl::ComputePipelineStatePtr& pipeline);
     std::map<ComputeBufferID, ComputeBufferRecord> m_ComputeBuffers;
+    std::map<const mtl::Function*, std::pair<mtl::FunctionPtr, mtl::ComputePipelineStatePtr>>
+        m_ComputePipelines;
+    MetalComputeProgram* m_ComputeProgram = nullptr;
+    mtl::ComputePipelineStatePtr m_LastComputePipeline;
 
     // The internal clear programs and the final blit.
     GpuProgramMetal* m_ClearVertex = nullptr;

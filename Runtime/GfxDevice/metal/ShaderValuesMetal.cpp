@@ -157,4 +157,18 @@ void ApplyMetalParameterValues(const GpuProgramParameters& parameters, const uin
         return;
     if (textures != 0)
         sink.Textures(int(textures), cursor);
+    cursor += size_t(textures) * 12;
+    const size_t bufferCount = parameters.GetBufferParams().size();
+    while (end - cursor >= 4)
+    {
+        uint32_t index;
+        std::memcpy(&index, cursor, 4);
+        cursor += 4;
+        if (index == 0xFFFFFFFFu || index >= bufferCount || size_t(end - cursor) < sizeof(intptr_t))
+            return;
+        intptr_t value;
+        std::memcpy(&value, cursor, sizeof(value));
+        cursor += sizeof(value);
+        sink.Buffer(index, value);
+    }
 }

@@ -15,16 +15,19 @@ uint16_t FloatToHalfMetal(float value);
 uint32_t WriteMetalConstantValues(int32_t type, uint8_t* destination, const float* source, uint32_t count);
 
 // Callbacks of ApplyMetalParameterValues: where constant buffer i of the stage lives (null when it
-// has no place), and the stage's texture bindings.
+// has no place), the stage's texture bindings, and each buffer parameter's value (a compute
+// buffer handle; the index counts the parameters' buffer list).
 struct MetalValueSink
 {
     virtual ~MetalValueSink() = default;
     virtual uint8_t* ConstantBuffer(int index) = 0;
     virtual void Textures(int count, const void* bindings) = 0;
+    virtual void Buffer(uint32_t parameterIndex, intptr_t value) {}
 };
 
 // Walks a value stream made for the parameters: values outside constant buffers are skipped,
-// each constant buffer's values are written at their byte offsets, the texture bindings are handed
-// on. A stream that ends early or names a parameter the list does not have stops the walk.
+// each constant buffer's values are written at their byte offsets, the texture bindings and the
+// buffer values are handed on. A stream that ends early or names a parameter the list does not
+// have stops the walk.
 void ApplyMetalParameterValues(const GpuProgramParameters& parameters, const uint8_t* stream,
                                uint32_t streamSize, MetalValueSink& sink);

@@ -1239,35 +1239,7 @@ void GfxDeviceGLES::SetBuiltinMatrices(uint32_t dirty)
         if ((dirty & kInputs[which]) == 0)
             continue;
         Matrix4x4f value;
-        switch (which)
-        {
-        case 0:
-            MultiplyMatrices4x4(GetDeviceProjectionMatrix(), worldView, value);
-            break;
-        case 1:
-            value = worldView;
-            break;
-        case 2:
-            value = world;
-            break;
-        case 3:
-            if (!InvertMatrix4x4Full(world, value))
-                value.SetZero();
-            break;
-        case 4:
-            value = worldView;
-            value.Transpose();
-            break;
-        default:
-        {
-            Matrix4x4f inverse;
-            if (!InvertMatrix4x4Full(worldView, inverse))
-                inverse.SetZero();
-            value = inverse;
-            value.Transpose();
-            break;
-        }
-        }
+        ComputeBuiltinPerObjectMatrix(which, GetDeviceProjectionMatrix(), world, worldView, value);
         GpuProgramParameters::ValueParameter parameter{0,
                                                        binding.bindingIndex,
                                                        0,

@@ -64,6 +64,8 @@ TEST_F(ConstantRingTest, TrimmingGivesBackAThirdOfTheEntriesThatStayedFree)
     };
     const Case cases[] = {
         {62, 4, 62 - 19}, // 58 free: 19 removed
+        {11, 4, 9},       // 7 free: 2 removed
+        {10, 4, 9},       // 6 free: 1 removed
         {6, 4, 5},        // 2 free: at least one removed
         {5, 4, 5},        // 1 free: nothing removed
     };

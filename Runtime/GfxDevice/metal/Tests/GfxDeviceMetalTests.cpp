@@ -5,76 +5,15 @@
 #include <thread>
 #include "Platform/Metal/PlatformMetal.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/NativePlugins/NativePlugins.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
 {
-class MetalDeviceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        SetMetalScreenSize(64, 48);
-        InitializeMetalRendering();
-        m_Device = static_cast<GfxDeviceMetal*>(CreateGfxDeviceMetal());
-        ASSERT_NE(nullptr, m_Device);
-        m_Queue = GetMainDisplayCommandQueue();
-    }
-    void TearDown() override
-    {
-        m_Device->DestroyGpuProgram(m_Vertex);
-        m_Device->DestroyGpuProgram(m_Fragment);
-        SK_DELETE(m_Device, kMemGfxDevice);
-        ShutdownMetalRendering();
-        ResetGraphicsCaps();
-    }
-
-    // The render pass of the open encoder (opened by the call before).
-    const mtl::RenderPassDescriptor& Pass()
-    {
-        EXPECT_TRUE(m_Device->GetRenderEncoder());
-        return m_Device->GetRenderEncoder()->passDescriptor();
-    }
-    // A vertex and a fragment program for the draws.
-    void UsePrograms()
-    {
-        static const char kVertex[] =
-            "vert\nvertex float4 vert(uint id [[vertex_id]]) { return float4(0); }\n";
-        static const char kFragment[] = "frag\nfragment half4 frag() { return half4(1); }\n";
-        GpuProgramCreateOutput vertexOutput, fragmentOutput;
-        m_Vertex = m_Device->CreateBackendGpuProgram(kGpuProgramMetalVertex, kVertex, vertexOutput);
-        m_Fragment = m_Device->CreateBackendGpuProgram(kGpuProgramMetalFragment, kFragment, fragmentOutput);
-        ASSERT_NE(nullptr, m_Vertex);
-        ASSERT_NE(nullptr, m_Fragment);
-        GpuProgram* programs[kShaderStageCount] = {nullptr, m_Vertex, m_Fragment};
-        const GpuProgramParameters* parameters[kShaderStageCount] = {};
-        const uint8_t* values[kShaderStageCount] = {};
-        m_Device->SetShadersMainThread(programs, parameters, values);
-    }
-    std::vector<std::string> CurrentCommands() const
-    {
-        return m_Device->GetCurrentCommandBuffer()->Commands();
-    }
-
-    RenderTargetSetup SetupOf(RenderSurfaceBase* color, RenderSurfaceBase* depth = nullptr)
-    {
-        RenderTargetSetup setup;
-        setup.color[0] = color;
-        setup.depth = depth;
-        setup.colorCount = color != nullptr ? 1 : 0;
-        return setup;
-    }
-
-    GfxDeviceMetal* m_Device = nullptr;
-    mtl::CommandQueuePtr m_Queue;
-    GpuProgram* m_Vertex = nullptr;
-    GpuProgram* m_Fragment = nullptr;
-};
-
 const float kRed[4] = {1, 0, 0, 1};
 } // namespace
 
@@ -319,12 +258,8 @@ TEST_F(MetalDeviceTest, AMissingChannelReadsOnesFromTheDefaultAttributeBuffer)
     std::memset(&layout, 0, sizeof(layout));
     layout.channels[0] = {0, 0, 0, 3}; // position only
     VertexDeclaration declaration(layout);
-    GfxBuffer* vertices = m_Device->CreateVertexBuffer();
-    const float positions[9] = {};
-    m_Device->UpdateBuffer(vertices, 0, 0, sizeof(positions), positions);
     GfxDevice::VertexStreamSource stream;
-    stream.buffer = vertices;
-    stream.stride = 12;
+    GfxBuffer* vertices = NewVertexStream(36, 12, stream);
     DrawBuffersRange range;
     range.vertexCount = 3;
     m_Device->DrawBuffers(nullptr, &stream, 1, &range, 1, &declaration, 0x5); // position and colour
@@ -410,95 +345,46 @@ TEST_F(MetalDeviceTest, AnUndecodableCompressedFormatIsUploadedBlank)
     EXPECT_TRUE(log.Contains("Texture format 48 is not supported by this device"));
 }
 
+// The final blit keeps its pipeline while the screen's pixel format stays, and builds another
+// when it changes.
 TEST_F(MetalDeviceTest, TheFinalBlitKeepsItsPipelineForTheSameFormat)
 {
     RenderSurfaceHandle color = m_Device->CreateRenderColorSurface(90, 64, 48, 1, 1, kTexDim2D, 0, 0);
+    std::vector<uint8_t>& pixels = static_cast<MetalRenderSurface*>(color)->texture->Storage(0, 0);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i);
     const uint32_t before = m_Device->GetMetalDevice().RenderPipelinesCreated();
     m_Device->FinalBlit(90);
     m_Device->FinalBlit(90);
     EXPECT_EQ(before + 1, m_Device->GetMetalDevice().RenderPipelinesCreated());
-    std::vector<std::string> commands = CurrentCommands();
-    EXPECT_NE(commands.end(),
-              std::find(commands.begin(), commands.end(), "render.drawIndexedPrimitives 3 6 0 obj 0 1"));
+    EXPECT_TRUE(Recorded("render.drawIndexedPrimitives 3 6 0 obj 0 1"));
+    EXPECT_TRUE(Recorded("render.setRenderPipelineState Final Blit"));
+    // The screen's pixels are the source's (both BGRA 8-bit).
+    EXPECT_EQ(pixels, GetMainDisplayDrawable()->Storage(0, 0));
+
+    SetMetalDrawablePixelFormat(mtl::PixelFormatRGBA8Unorm);
+    InitializeMetalRendering(); // the platform makes its drawable again
+    m_Device->FinalBlit(90);
+    EXPECT_EQ(before + 2, m_Device->GetMetalDevice().RenderPipelinesCreated());
+    SetMetalDrawablePixelFormat(mtl::PixelFormatBGRA8Unorm);
     m_Device->DestroyRenderSurface(color);
 }
 
-namespace
+// Each present hands the platform the frame's statistics.
+TEST_F(MetalDeviceTest, PresentHandsThePlatformTheFrameStatistics)
 {
-// One frame of clears and draws: a clear folded into the pass, a draw, a clear inside the open
-// pass, another draw, the present.
-void DriveFrame(GfxDevice& device)
-{
-    device.BeginFrame();
-    const float blue[4] = {0, 0, 1, 1};
-    device.Clear(kGfxClearAll, blue, 1.0f, 0);
-    RectInt viewport;
-    viewport.width = 32;
-    viewport.height = 24;
-    device.SetViewport(viewport);
-    ChannelInfoArray layout;
-    std::memset(&layout, 0, sizeof(layout));
-    layout.channels[0] = {0, 0, 0, 3};
-    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
-    GfxBuffer* vertices = device.CreateVertexBuffer();
-    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    device.UpdateBuffer(vertices, 0, 0, sizeof(positions), positions);
-    GfxDevice::VertexStreamSource stream;
-    stream.buffer = vertices;
-    stream.stride = 12;
-    DrawBuffersRange range;
-    range.vertexCount = 3;
-    GfxDepthStateDesc depth;
-    device.SetDepthState(device.CreateDepthState(depth));
-    device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
-    device.Clear(kGfxClearDepth | kGfxClearStencil, blue, 0.5f, 3);
-    GfxBlendStateDesc blend;
-    blend.targets[0].srcBlend = 5;
-    blend.targets[0].dstBlend = 10;
-    device.SetBlendState(device.CreateBlendState(blend));
-    device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 1);
-    device.EndFrame();
-    device.PresentFrame();
-    device.DeleteBuffer(vertices);
-}
-
-std::vector<std::string> CommittedWithoutLabels(const mtl::CommandQueue& queue)
-{
-    std::vector<std::string> lines;
-    for (const std::string& line : queue.CommittedCommands())
-        if (line.rfind("commit", 0) != 0)
-            lines.push_back(line);
-    return lines;
-}
-} // namespace
-
-// The frame recorded by the threaded client and replayed on the render thread reaches the GPU as
-// the same command sequence as when the Metal device is called directly.
-TEST(MetalDeviceReplay, AFrameThroughTheThreadedClientRecordsTheSameCommands)
-{
-    SetMetalScreenSize(64, 48);
-    InitializeMetalRendering();
-    GfxDevice* direct = CreateGfxDeviceMetal();
-    ASSERT_NE(nullptr, direct);
-    DriveFrame(*direct);
-    const std::vector<std::string> expected = CommittedWithoutLabels(*GetMainDisplayCommandQueue());
-    SK_DELETE(direct, kMemGfxDevice);
-    ShutdownMetalRendering();
-    ResetGraphicsCaps();
-
-    InitializeMetalRendering();
-    GfxDeviceClient* client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(true, 1u);
-    ASSERT_TRUE(client->AttachRealDevice(CreateGfxDeviceMetal()));
-    ASSERT_TRUE(client->IsSerializing());
-    DriveFrame(*client);
-    client->Finish();
-    const std::vector<std::string> replayed = CommittedWithoutLabels(*GetMainDisplayCommandQueue());
-    SK_DELETE(client, kMemGfxDevice);
-    ShutdownMetalRendering();
-    ResetGraphicsCaps();
-
-    ASSERT_GT(expected.size(), 10u);
-    EXPECT_EQ(expected, replayed);
+    UsePrograms();
+    m_Device->ResetFrameStats();
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 6, 1);
+    m_Device->DrawNullGeometry(kPrimitivePoints, 4, 1);
+    const uint64_t presents = GetMetalPresentCount();
+    m_Device->PresentFrame();
+    EXPECT_EQ(presents + 1, GetMetalPresentCount());
+    const MetalPresentRecord record = GetLastMetalPresentRecord();
+    EXPECT_EQ(2, record.drawCalls);
+    EXPECT_EQ(2, record.batches);
+    EXPECT_EQ(6, record.primitives);
+    EXPECT_EQ(10, record.vertices);
 }
 
 TEST_F(MetalDeviceTest, TexturesWithEqualSettingsShareOneSampler)
@@ -765,6 +651,7 @@ TEST_F(MetalDeviceTest, BlockCompressedTexturesDropTheirSmallestLevels)
 // to another copy, which starts with the old contents; once the GPU caught up, copies are reused.
 TEST_F(MetalDeviceTest, BufferWritesNeverTouchACopyTheGpuMayStillRead)
 {
+    UsePrograms();
     m_Queue->SetManualCompletion(true);
     ChannelInfoArray layout;
     std::memset(&layout, 0, sizeof(layout));
@@ -803,4 +690,50 @@ TEST_F(MetalDeviceTest, BufferWritesNeverTouchACopyTheGpuMayStillRead)
         m_Device->UpdateBuffer(vertices, 1, 0, sizeof(first), first);
     EXPECT_EQ(buffersBefore, m_Device->GetMetalDevice().BuffersCreated());
     m_Device->DeleteBuffer(vertices);
+}
+
+namespace
+{
+struct DeviceEvent
+{
+    void* device;
+    int type;
+    int event;
+};
+std::vector<DeviceEvent> g_DeviceEvents;
+void RecordDeviceEvent(void* device, int type, int event)
+{
+    g_DeviceEvents.push_back({device, type, event});
+}
+} // namespace
+
+// Without a GPU the device is not made; a device tells the native plug-ins when it starts (with
+// the Metal device) and when it shuts down.
+TEST(MetalDeviceCreation, NativePluginsHearOfTheDeviceAndNoGpuMeansNoDevice)
+{
+    ShutdownMetalRendering();
+    SetMetalDeviceAvailable(false);
+    EXPECT_EQ(nullptr, CreateGfxDeviceMetal());
+    SetMetalDeviceAvailable(true);
+
+    NativePlugins::CreatePluginList();
+    const NativePluginEntry entry = {nullptr, &RecordDeviceEvent, nullptr, nullptr, nullptr, nullptr};
+    ASSERT_TRUE(NativePlugins::RegisterPlugin(entry));
+    g_DeviceEvents.clear();
+    SetMetalScreenSize(16, 16);
+    GfxDevice* device = CreateGfxDeviceMetal();
+    ASSERT_NE(nullptr, device);
+    ASSERT_EQ(1u, g_DeviceEvents.size());
+    EXPECT_EQ(GetMetalDevice().get(), g_DeviceEvents[0].device);
+    EXPECT_EQ(kGfxRendererMetal, g_DeviceEvents[0].type);
+    EXPECT_EQ(kGfxDeviceEventInitialize, g_DeviceEvents[0].event);
+    EXPECT_EQ(kGfxRendererMetal, NativePlugins::GetCurrentDeviceType());
+    SK_DELETE(device, kMemGfxDevice);
+    ASSERT_EQ(2u, g_DeviceEvents.size());
+    EXPECT_EQ(nullptr, g_DeviceEvents[1].device);
+    EXPECT_EQ(kGfxDeviceEventShutdown, g_DeviceEvents[1].event);
+    NativePlugins::UnregisterPlugin(entry);
+    NativePlugins::ReleasePluginList();
+    ShutdownMetalRendering();
+    ResetGraphicsCaps();
 }

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
+#include "TestSupport/ConsoleCapture.h"
+
+namespace
+{
+Matrix4x4f MatrixAt(const mtl::BufferPtr& buffer, uint32_t offset)
+{
+    Matrix4x4f value;
+    std::memcpy(value.GetPtr(), static_cast<const uint8_t*>(buffer->contents()) + offset, sizeof(Matrix4x4f));
+    return value;
+}
+void ExpectMatrixNear(const Matrix4x4f& expected, const Matrix4x4f& actual)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(expected[i], actual[i], 1e-5f) << i;
+}
+} // namespace
+
+// Every draw writes the per-object matrices its vertex program reads into its own block; the block
+// of the draw before keeps the matrices that draw had.
+TEST_F(MetalDeviceTest, EachDrawWritesTheBuiltinMatricesItsProgramReads)
+{
+    InitBuiltinShaderParams();
+    UsePrograms();
+    GpuProgramParameters parameters;
+    const int32_t globals = parameters.AddConstantBuffer("Globals", 192, 0);
+    parameters.AddMatrixParam("glstate_matrix_mvp", 0, 0, 0, 4, 4, globals, nullptr);
+    parameters.AddMatrixParam("vexel_ObjectToWorld", 64, 0, 0, 4, 4, globals, nullptr);
+    parameters.AddMatrixParam("vexel_WorldToObject", 128, 0, 0, 4, 4, globals, nullptr);
+    parameters.Finish();
+    dynamic_array<uint8_t> stream(kMemTempAlloc);
+    parameters.PrepareValues(nullptr, 0, stream);
+    SetProgramsWith(&parameters, stream.data());
+
+    Matrix4x4f world, view, projection;
+    world.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    view.SetTranslate(Vector3f(0.0f, 0.0f, -5.0f));
+    projection.SetPerspective(60.0f, 4.0f / 3.0f, 0.5f, 100.0f);
+    m_Device->SetViewMatrix(view);
+    m_Device->SetProjectionMatrix(projection);
+    m_Device->SetWorldMatrix(world);
+    const uint32_t first = m_Device->GetConstantRing().GetOffset(kShaderStageVertex, 0);
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+
+    Matrix4x4f worldView, mvp;
+    MultiplyMatrices4x4(view, world, worldView);
+    MultiplyMatrices4x4(m_Device->GetDeviceProjectionMatrix(), worldView, mvp);
+    const mtl::BufferPtr& ring = m_Device->GetConstantRing().GetCurrentBuffer();
+    ExpectMatrixNear(mvp, MatrixAt(ring, first));
+    ExpectMatrixNear(world, MatrixAt(ring, first + 64));
+    Matrix4x4f inverse;
+    inverse.SetTranslate(Vector3f(-1.0f, -2.0f, -3.0f));
+    ExpectMatrixNear(inverse, MatrixAt(ring, first + 128));
+    EXPECT_TRUE(Recorded("render.setVertexBuffer obj " + std::to_string(first) + " 0"));
+
+    // The next draw moves the object: its block gets the new matrix, the first block keeps its own.
+    Matrix4x4f moved;
+    moved.SetTranslate(Vector3f(-4.0f, 0.0f, 0.0f));
+    m_Device->SetWorldMatrix(moved);
+    const uint32_t second = m_Device->GetConstantRing().GetOffset(kShaderStageVertex, 0);
+    ASSERT_NE(first, second);
+    m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    ExpectMatrixNear(moved, MatrixAt(ring, second + 64));
+    ExpectMatrixNear(world, MatrixAt(ring, first + 64));
+    EXPECT_TRUE(Recorded("render.setVertexBuffer obj " + std::to_string(second) + " 0"));
+    SetProgramsWith(nullptr, nullptr);
+}
+
+// A program's buffer parameters bind compute buffers to the vertex and fragment stages, which see
+// their data behind the hidden counter.
+TEST_F(MetalDeviceTest, BufferParametersBindComputeBuffersBehindTheirCounter)
+{
+    UsePrograms();
+    m_Device->CreateComputeBuffer(5, 4, 16, 2); // with a counter
+    m_Device->CreateComputeBuffer(6, 4, 16, 0);
+    GpuProgramParameters vertexParameters, fragmentParameters;
+    vertexParameters.AddBufferParam("_Points", 3, nullptr, -1, 0);
+    vertexParameters.Finish();
+    fragmentParameters.AddBufferParam("_Colors", 2, nullptr, -1, 0);
+    fragmentParameters.AddBufferParam("_Unused", 4, nullptr, -1, 0);
+    fragmentParameters.Finish();
+    ShaderPropertySheet sheet;
+    sheet.SetBuffer(FastPropertyName("_Points").index, 5);
+    sheet.SetBuffer(FastPropertyName("_Colors").index, 6);
+    sheet.SetBuffer(FastPropertyName("_Unused").index, 12345); // no such compute buffer
+    const ShaderPropertySheet* sources[1] = {&sheet};
+    dynamic_array<uint8_t> vertexValues(kMemTempAlloc), fragmentValues(kMemTempAlloc);
+    vertexParameters.PrepareValues(sources, 1, vertexValues);
+    fragmentParameters.PrepareValues(sources, 1, fragmentValues);
+    const size_t before = CurrentCommands().size();
+    SetProgramsWith(&vertexParameters, vertexValues.data(), &fragmentParameters, fragmentValues.data());
+    EXPECT_TRUE(Recorded("render.setVertexBuffer obj 4 3"));
+    EXPECT_TRUE(Recorded("render.setFragmentBuffer obj 0 2"));
+    EXPECT_EQ(before + 2, CurrentCommands().size());
+    SetProgramsWith(nullptr, nullptr);
+}
+
+// Property sheets set between draws write the installed programs' values into the current block.
+TEST_F(MetalDeviceTest, ShaderPropertiesWriteIntoTheCurrentBlock)
+{
+    UsePrograms();
+    GpuProgramParameters parameters;
+    const int32_t buffer = parameters.AddConstantBuffer("Material", 64, 0);
+    parameters.AddValueParam("_Tint", 16, 0, 0, 1, 4, buffer, 0, nullptr);
+    parameters.AddValueParam("_Gloss", 32, 0, 3, 1, 1, buffer, 0, nullptr); // half precision
+    parameters.Finish();
+    ShaderPropertySheet initial;
+    initial.SetVector(FastPropertyName("_Tint").index, Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    const ShaderPropertySheet* sources[1] = {&initial};
+    dynamic_array<uint8_t> stream(kMemTempAlloc);
+    parameters.PrepareValues(sources, 1, stream);
+    SetProgramsWith(nullptr, nullptr, &parameters, stream.data());
+    const uint32_t offset = m_Device->GetConstantRing().GetOffset(kShaderStageFragment, 0);
+    const uint8_t* contents =
+        static_cast<const uint8_t*>(m_Device->GetConstantRing().GetCurrentBuffer()->contents()) + offset;
+
+    ShaderPropertySheet changed;
+    changed.SetFloat(FastPropertyName("_Gloss").index, 1.0f);
+    m_Device->SetShaderPropertiesCopied(changed);
+    uint16_t gloss;
+    std::memcpy(&gloss, contents + 32, 2);
+    EXPECT_EQ(0x3C00, gloss);
+    float tint[4];
+    std::memcpy(tint, contents + 16, sizeof(tint));
+    EXPECT_EQ(0.5f, tint[1]); // untouched by the sparse sheet
+    // An empty sheet writes nothing and opens nothing.
+    m_Device->EndRenderPass();
+    m_Device->SetShaderPropertiesCopied(ShaderPropertySheet());
+    EXPECT_FALSE(m_Device->IsRenderPassOpen());
+    SetProgramsWith(nullptr, nullptr);
+}
+
+// Program creation: type 23 is a vertex program, 24 a fragment program; a source whose entry point
+// is missing gives a program that is marked not supported, without a function.
+TEST_F(MetalDeviceTest, ProgramsWithoutTheirEntryPointAreMarkedNotSupported)
+{
+    struct Case
+    {
+        int32_t type;
+        const char* text;
+        bool supported;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {kGpuProgramMetalVertex, "vert\nvertex float4 vert(uint id [[vertex_id]]) { return float4(0); }\n",
+         true, kShaderStageVertex},
+        {kGpuProgramMetalFragment, "frag\nfragment half4 frag() { return half4(1); }\n", true,
+         kShaderStageFragment},
+        {kGpuProgramMetalFragment, "other\nfragment half4 frag() { return half4(1); }\n", false,
+         kShaderStageFragment},
+        {kGpuProgramMetalVertex, "vert\nint x;\n", false, kShaderStageVertex},
+        {kGpuProgramMetalVertex, "no line break", false, kShaderStageVertex},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        GpuProgramCreateOutput output;
+        GpuProgram* program = m_Device->CreateBackendGpuProgram(c.type, c.text, output);
+        ASSERT_NE(nullptr, program) << c.text;
+        EXPECT_EQ(c.supported, program->IsSupported()) << c.text;
+        EXPECT_EQ(c.kind, program->GetProgramKind()) << c.text;
+        EXPECT_EQ(c.supported, static_cast<GpuProgramMetal*>(program)->GetFunction() != nullptr) << c.text;
+        if (!c.supported)
+            EXPECT_NE(std::string::npos, console.Text().find("Metal:")) << c.text;
+        m_Device->DestroyGpuProgram(program);
+    }
+}
