@@ -298,8 +298,7 @@ private:
     void Record(GfxCommand command, bool publish = false);
     template <class T> void Record(GfxCommand command, const T& payload, bool publish = false)
     {
-        m_Writer.WriteCommand(command);
-        m_Writer.WriteValue(payload);
+        m_Writer.WriteCommand(command, payload);
         if (publish)
             m_Writer.Publish();
     }

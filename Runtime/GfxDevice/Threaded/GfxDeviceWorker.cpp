@@ -86,38 +86,58 @@ bool ReleasesAtOnce(int32_t command)
         return false;
     }
 }
+// The payload of a state command read in place from bytes the reader has peeked (the pieces
+// GfxCommandReader would take one by one, at the same positions).
+struct PeekedPayload
+{
+    const uint8_t* at;
+    template <class T> T ReadValue()
+    {
+        T value;
+        std::memcpy(&value, at, sizeof(T));
+        at += AlignStreamSize(uint32_t(sizeof(T)));
+        return value;
+    }
+    bool ReadFlag() { return (ReadValue<uint32_t>() & 0xFFu) != 0; }
+    template <class T> T* ReadPointer() { return reinterpret_cast<T*>(ReadValue<uintptr_t>()); }
+};
+
+// The largest payload of a state command (a matrix).
+constexpr uint32_t kLargestStatePayload = uint32_t(sizeof(Matrix4x4f));
+
 // The state setters a frame sends most, replayed without the full switch's frame; false for every
-// other command.
-inline bool RunStateCommand(GfxCommandReader& reader, GfxDevice& device, int32_t command)
+// other command. Source is the GfxCommandReader or a PeekedPayload.
+template <class Source>
+__attribute__((always_inline)) inline bool RunStateCommand(Source& reader, GfxDevice& device, int32_t command)
 {
     switch (command)
     {
     case kGfxCmdSetBlendState:
-        device.SetBlendState(RealState(reader.ReadPointer<ClientBlendState>()));
+        device.SetBlendState(RealState(reader.template ReadPointer<ClientBlendState>()));
         return true;
     case kGfxCmdSetDepthState:
-        device.SetDepthState(RealState(reader.ReadPointer<ClientDepthState>()));
+        device.SetDepthState(RealState(reader.template ReadPointer<ClientDepthState>()));
         return true;
     case kGfxCmdSetStencilState:
     {
-        const auto stencil = reader.ReadValue<GfxCmdStencilPayload>();
+        const auto stencil = reader.template ReadValue<GfxCmdStencilPayload>();
         device.SetStencilState(RealState(stencil.state), stencil.stencilRef);
         return true;
     }
     case kGfxCmdSetRasterState:
-        device.SetRasterState(RealState(reader.ReadPointer<ClientRasterState>()));
+        device.SetRasterState(RealState(reader.template ReadPointer<ClientRasterState>()));
         return true;
     case kGfxCmdSetSRGBWrite:
         device.SetSRGBWrite(reader.ReadFlag());
         return true;
     case kGfxCmdSetWorldMatrix:
-        device.SetWorldMatrix(reader.ReadValue<Matrix4x4f>());
+        device.SetWorldMatrix(reader.template ReadValue<Matrix4x4f>());
         return true;
     case kGfxCmdSetViewMatrix:
-        device.SetViewMatrix(reader.ReadValue<Matrix4x4f>());
+        device.SetViewMatrix(reader.template ReadValue<Matrix4x4f>());
         return true;
     case kGfxCmdSetProjectionMatrix:
-        device.SetProjectionMatrix(reader.ReadValue<Matrix4x4f>());
+        device.SetProjectionMatrix(reader.template ReadValue<Matrix4x4f>());
         return true;
     case kGfxCmdUpdateViewProjectionMatrix:
         device.UpdateViewProjectionMatrix();
@@ -126,10 +146,10 @@ inline bool RunStateCommand(GfxCommandReader& reader, GfxDevice& device, int32_t
         device.SetWindingInverted(reader.ReadFlag());
         return true;
     case kGfxCmdSetViewport:
-        device.SetViewport(reader.ReadValue<RectInt>());
+        device.SetViewport(reader.template ReadValue<RectInt>());
         return true;
     case kGfxCmdSetScissorRect:
-        device.SetScissorRect(reader.ReadValue<RectInt>());
+        device.SetScissorRect(reader.template ReadValue<RectInt>());
         return true;
     case kGfxCmdDisableScissor:
         device.DisableScissor();
@@ -138,6 +158,8 @@ inline bool RunStateCommand(GfxCommandReader& reader, GfxDevice& device, int32_t
         return false;
     }
 }
+static_assert(sizeof(GfxCmdStencilPayload) <= kLargestStatePayload &&
+              sizeof(RectInt) <= kLargestStatePayload);
 } // namespace
 
 namespace
@@ -248,7 +270,8 @@ void GfxDeviceWorker::Run()
     int sinceRelease = 0;
     while (!m_Quit)
     {
-        RunCommand();
+        if (!RunPeekedStateCommand())
+            RunReadCommand();
         if (ring && ++sinceRelease >= kCommandsPerRelease)
         {
             m_Reader.ReleaseReads();
@@ -312,7 +335,30 @@ void GfxDeviceWorker::ProcessRequests()
     }
 }
 
+// A state command and its payload in one reservation when the largest payload's bytes are
+// readable already; they are taken once the device has run the command.
+__attribute__((always_inline)) inline bool GfxDeviceWorker::RunPeekedStateCommand()
+{
+    const uint8_t* peeked = m_Reader.PeekCommand(kLargestStatePayload);
+    if (peeked == nullptr)
+        return false;
+    int32_t command;
+    std::memcpy(&command, peeked, sizeof(command));
+    PeekedPayload payload{peeked + sizeof(command)};
+    if (!RunStateCommand(payload, *m_Device, command))
+        return false;
+    m_Reader.TakePeeked(peeked, uint32_t(payload.at - peeked));
+    m_LastCommand = command;
+    return true;
+}
+
 void GfxDeviceWorker::RunCommand()
+{
+    if (!RunPeekedStateCommand())
+        RunReadCommand();
+}
+
+void GfxDeviceWorker::RunReadCommand()
 {
     const int32_t command = m_Reader.ReadCommand();
     // Ids no writer produces end in the full switch's report.

@@ -124,6 +124,11 @@ public:
 
 private:
     static void* ThreadEntry(void* worker);
+    // The frequent state setters, id and payload taken at once; false (nothing taken) for other
+    // commands or bytes not yet readable.
+    bool RunPeekedStateCommand();
+    // One command read piece by piece.
+    void RunReadCommand();
     void ExecuteCommand(int32_t command);
     void ProcessRequests();
     const void* ReadBufferData(uint32_t size) { return m_Reader.ReadBlock(size); }
