@@ -498,6 +498,30 @@ TEST_F(GfxDeviceClientTest, ShaderPropertiesTravelWithTheirCommandWithoutTakingT
     EXPECT_EQ(real->sheets[0], std::vector<uint8_t>(expected.begin(), expected.end()));
 }
 
+TEST_F(GfxDeviceClientTest, CubeAndVolumeUploadsTravelWithTheirBytesWithoutTakingTheDevice)
+{
+    RecordingGfxDevice direct(kGfxRendererMetal);
+    RecordingGfxDevice& real = MakeClient();
+    m_Client->Finish();
+    const size_t handOvers = real.recorded.size() - DeviceCalls(real).size();
+    // The cube's six faces exceed half the test ring, so they travel in chunks.
+    std::vector<uint8_t> bytes(6 * 8192);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 13u + 5u);
+    for (GfxDevice* device : {static_cast<GfxDevice*>(&direct), static_cast<GfxDevice*>(m_Client)})
+    {
+        device->UploadTextureCube(3, bytes.data(), 8192, 64, 4, 1, 0, 1);
+        device->UploadTextureCube(4, nullptr, 8192, 64, 4, 1, 0, 0);
+        device->UploadTexture3D(5, bytes.data(), 999, 8, 8, 4, 4, 1, 0);
+        device->UploadTexture3D(6, nullptr, 0, 8, 8, 4, 4, 1, 0);
+        device->Finish();
+    }
+    EXPECT_EQ(real.recorded.size() - DeviceCalls(real).size(), handOvers) << "the device changed threads";
+    std::vector<std::string> replayed = DeviceCalls(real);
+    replayed.erase(replayed.begin()); // the first Finish
+    EXPECT_EQ(replayed, DeviceCalls(direct));
+}
+
 TEST(ShaderPropertySheet, BytesThatEndInsideAPropertyAreRefused)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);

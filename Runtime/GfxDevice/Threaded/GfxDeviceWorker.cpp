@@ -2,6 +2,7 @@
 #include <cstring>
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Logging/Check.h"
@@ -65,6 +66,8 @@ bool ReleasesAtOnce(int32_t command)
     case kGfxCmdDeallocRenderSurface:
     case kGfxCmdUploadTexture2D:
     case kGfxCmdUploadTextureSubData2D:
+    case kGfxCmdUploadTextureCube:
+    case kGfxCmdUploadTexture3D:
     case kGfxCmdDeleteTexture:
     case kGfxCmdPresentFrame:
     case kGfxCmdFlush:
@@ -237,6 +240,12 @@ GfxDeviceWorker::~GfxDeviceWorker()
             SK_DELETE(m_Device, kMemGfxDevice);
         m_Device = nullptr;
     }
+}
+
+void GfxDeviceWorker::SetRealDevice(GfxDevice* device)
+{
+    m_Device = device;
+    m_ThreadableDevice = dynamic_cast<GfxThreadableDevice*>(device);
 }
 
 void GfxDeviceWorker::ReportUnknownCommand(int32_t lastCommand, int32_t command)
@@ -662,7 +671,10 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         for (int stage = 0; stage < kShaderStageCount; ++stage)
             if (header.valueSizes[stage] != 0)
                 values[stage] = static_cast<const uint8_t*>(ReadBufferData(header.valueSizes[stage]));
-        device.SetShadersMainThread(header.programs, header.parameters, values);
+        if (m_ThreadableDevice != nullptr)
+            m_ThreadableDevice->SetShadersThreadable(header.programs, header.parameters, values);
+        else
+            device.SetShadersMainThread(header.programs, header.parameters, values);
         break;
     }
     case kGfxCmdCallDisplayList:
@@ -780,6 +792,22 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
         device.UploadTextureSubData2D(h.textureID, data, h.dataSize, h.mipLevel, h.x, h.y, h.width, h.height,
                                       h.format, h.colorSpace);
+        break;
+    }
+    case kGfxCmdUploadTextureCube:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdUploadTextureCubeHeader>();
+        const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
+        device.UploadTextureCube(h.textureID, data, h.faceDataSize, h.size, h.format, h.mipCount,
+                                 h.uploadFlags, h.colorSpace);
+        break;
+    }
+    case kGfxCmdUploadTexture3D:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdUploadTexture3DHeader>();
+        const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
+        device.UploadTexture3D(h.textureID, data, h.dataSize, h.width, h.height, h.depth, h.format,
+                               h.mipCount, h.uploadFlags);
         break;
     }
     case kGfxCmdDeleteTexture:
