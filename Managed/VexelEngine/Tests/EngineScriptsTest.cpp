@@ -22,7 +22,8 @@ void QorvRegisterProgram();
 namespace
 {
 // The test scripts the scripting manager knows as script assets.
-constexpr const char* kScriptClasses[] = {"Enemy", "NeedsTransform", "Settings", "UniqueBase"};
+constexpr const char* kScriptClasses[] = {"Enemy", "NeedsTransform", "Settings", "AbstractSettings",
+                                          "UniqueBase"};
 
 template <class T> T* ProduceManager(int32_t slot)
 {

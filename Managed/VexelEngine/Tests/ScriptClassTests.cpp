@@ -95,6 +95,22 @@ TEST_F(ScriptClasses, CreateInstanceRefusesBehaviourScriptsAndUnknownNames)
         log.Contains("Instance of Nothing couldn't be created because there is no script with that name."));
 }
 
+// The generic form hands the refusal on: null, not an invalid-cast exception.
+TEST_F(ScriptClasses, TheGenericCreateInstanceOfARefusedClassIsNull)
+{
+    LogCapture log;
+    QorvObject* made = nullptr;
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      made = reinterpret_cast<QorvObject*>(
+                          VexelEngine_ScriptableObject_CreateInstance__EngineTests_AbstractSettings(nullptr));
+                  }),
+              "");
+    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(log.Contains("Instance of EngineTests.AbstractSettings couldn't be created."));
+}
+
 TEST_F(ScriptClasses, RequiredComponentsFollowTheClassChain)
 {
     QorvClass* transform = EngineClass("Transform");

@@ -152,6 +152,17 @@ VexelEngine_ScriptableObject_CreateInstance__EngineTests_Settings(const QorvMeth
                t));
 }
 
+extern "C" EngineTests_AbstractSettings_t*
+VexelEngine_ScriptableObject_CreateInstance__EngineTests_AbstractSettings(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_ScriptableObject_CreateInstance__EngineTests_AbstractSettings);
+    QorvClass* t = QORV_CLASS("EngineTests.AbstractSettings");
+    return reinterpret_cast<EngineTests_AbstractSettings_t*>(
+        CastTo(CallMethod<QorvObject*>(
+                   QORV_METHOD("VexelEngine.ScriptableObject::CreateInstance(System.Type)"), TypeOf(t)),
+               t));
+}
+
 extern "C" QorvArray* VexelEngine_Component_GetComponentsInChildren_Boolean__EngineTests_Enemy(
     VexelEngine_Component_t* self, bool includeInactive, const QorvMethod* method)
 {
