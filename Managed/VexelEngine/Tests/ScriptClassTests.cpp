@@ -5,6 +5,9 @@
 #include <thread>
 #include <vector>
 #include "EngineTests/GenericInstances.h"
+#include "EngineTests/Named.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
@@ -157,5 +160,56 @@ TEST_F(ScriptClasses, TheNativeUnhandledExceptionHandlerEndsTheProcessOnTheMainT
         });
     worker.join();
     EXPECT_TRUE(returned);
+}
+} // namespace
+
+namespace
+{
+// What the engine's coroutine steps and calls by name use: MoveNext's result as one byte, and a
+// method found by name whose parameter takes the argument (none when the argument is null).
+TEST_F(ScriptClasses, SetupCoroutineStepsAnEnumeratorAndCallsAMemberByName)
+{
+    const QorvMethod* moveNext = Member("VexelEngine.SetupCoroutine", "InvokeMoveNext",
+                                        {"System.Collections.IEnumerator", "System.IntPtr"});
+    QorvObject* steps = qorv::codegen::New(TestClass("TwoSteps"));
+    uint8_t moved = 7;
+    const intptr_t address = reinterpret_cast<intptr_t>(&moved);
+    std::vector<uint8_t> results;
+    for (int i = 0; i < 3; ++i)
+    {
+        Call<void>(moveNext, steps, address);
+        results.push_back(moved);
+    }
+    EXPECT_EQ(results, (std::vector<uint8_t>{1, 1, 0}));
+    EXPECT_EQ(
+        RaisedBy([&] { Call<void>(moveNext, steps, intptr_t(0)); }).rfind("System.ArgumentException", 0), 0u);
+    EXPECT_EQ(RaisedBy([&] { Call<void>(moveNext, static_cast<QorvObject*>(nullptr), address); }),
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
+
+    const QorvMethod* invokeMember = Member("VexelEngine.SetupCoroutine", "InvokeMember",
+                                            {"System.Object", "System.String", "System.Object"});
+    QorvObject* named = qorv::codegen::New(TestClass("Named"));
+    auto* record = reinterpret_cast<EngineTests_Named_t*>(named);
+    Call<QorvObject*>(invokeMember, named, qorv::codegen::NewString("Take"),
+                      static_cast<QorvObject*>(nullptr));
+    EXPECT_EQ(record->plainCalls, 1) << "a null variable calls the parameterless method";
+    EXPECT_EQ(record->received, nullptr);
+    QorvString* text = qorv::codegen::NewString("coins");
+    Call<QorvObject*>(invokeMember, named, qorv::codegen::NewString("Take"),
+                      reinterpret_cast<QorvObject*>(text));
+    EXPECT_EQ(record->received, reinterpret_cast<QorvObject*>(text));
+    EXPECT_EQ(record->plainCalls, 1);
+    int32_t seven = 7;
+    QorvObject* boxed = qorv::vm::Object::Box(qorv_defaults.int32Class, &seven);
+    EXPECT_EQ(
+        RaisedBy([&] { Call<QorvObject*>(invokeMember, named, qorv::codegen::NewString("Take"), boxed); }),
+        "System.MissingMethodException: Method 'Named.Take' not found.");
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Call<QorvObject*>(invokeMember, static_cast<QorvObject*>(nullptr),
+                                        qorv::codegen::NewString("Take"), static_cast<QorvObject*>(nullptr));
+                  }),
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
 }
 } // namespace

@@ -1,5 +1,7 @@
 // The bodies of the tests' script classes that do something (Scripts.decl).
 #include "EngineTests/DetachOnDisable.h"
+#include "EngineTests/Named.h"
+#include "EngineTests/TwoSteps.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Transform.h"
@@ -9,4 +11,29 @@ extern "C" void EngineTests_DetachOnDisable_OnDisable(EngineTests_DetachOnDisabl
     auto* transform = VexelEngine_Component_get_transform_Wrapper(
         reinterpret_cast<VexelEngine_Component_t*>(self), nullptr);
     VexelEngine_Transform_DetachChildren_Wrapper(qorv::codegen::NullCheck(transform), nullptr);
+}
+
+extern "C" QorvObject* EngineTests_TwoSteps_get_Current(EngineTests_TwoSteps_t*, const QorvMethod*)
+{
+    return nullptr;
+}
+
+extern "C" bool EngineTests_TwoSteps_MoveNext(EngineTests_TwoSteps_t* self, const QorvMethod*)
+{
+    return ++self->steps <= 2;
+}
+
+extern "C" void EngineTests_TwoSteps_Reset(EngineTests_TwoSteps_t* self, const QorvMethod*)
+{
+    self->steps = 0;
+}
+
+extern "C" void EngineTests_Named_Take(EngineTests_Named_t* self, const QorvMethod*)
+{
+    ++self->plainCalls;
+}
+
+extern "C" void EngineTests_Named_Take_String(EngineTests_Named_t* self, QorvString* value, const QorvMethod*)
+{
+    self->received = reinterpret_cast<QorvObject*>(value);
 }
