@@ -8,6 +8,11 @@
 #include "EngineTests/Named.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/Runtime.h"
+#include "Runtime/Cil/ScriptingThreads.h"
+#include "mscorlib/AppDomain.h"
+#include "mscorlib/Exception.h"
+#include "mscorlib/MulticastDelegate.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
@@ -211,5 +216,55 @@ TEST_F(ScriptClasses, SetupCoroutineStepsAnEnumeratorAndCallsAMemberByName)
                                         qorv::codegen::NewString("Take"), static_cast<QorvObject*>(nullptr));
                   }),
               "System.NullReferenceException: Object reference not set to an instance of an object.");
+}
+} // namespace
+
+namespace
+{
+// An exception nothing caught reaches the handler the scripting manager registered (once, however
+// often it registers): the exception and its inner exceptions are logged outermost first, then
+// the engine's handler runs, which on a worker thread returns.
+TEST_F(ScriptClasses, AnUnhandledExceptionIsLoggedWithItsInnerExceptionsOutermostFirst)
+{
+    const QorvMethod* registerCatcher =
+        Member("VexelEngine.UnhandledExceptionHandler", "RegisterUECatcher", {});
+    Call<void>(registerCatcher);
+    Call<void>(registerCatcher);
+    auto* domain = System_AppDomain_get_CurrentDomain(nullptr);
+    ASSERT_NE(domain->UnhandledException, nullptr);
+    auto* handlers = reinterpret_cast<System_MulticastDelegate_t*>(domain->UnhandledException);
+    EXPECT_TRUE(handlers->delegates == nullptr || qorv::codegen::ArrayLength(handlers->delegates) <= 1)
+        << "registered once";
+
+    auto make = [](const char* message, System_Exception_t* inner)
+    {
+        auto* exception = qorv::codegen::New<System_Exception_t>(qorv_defaults.exceptionClass);
+        System_Exception_ctor_String_System_Exception(exception, qorv::codegen::NewString(message), inner,
+                                                      nullptr);
+        return exception;
+    };
+    System_Exception_t* outer = make("outer", make("middle", make("inner", nullptr)));
+    LogCapture log;
+    std::thread worker(
+        [&]
+        {
+            if (Scripting::AttachCurrentThread() == nullptr)
+                return;
+            qorv::vm::Runtime::UnhandledException(reinterpret_cast<QorvException*>(outer));
+            Scripting::DetachCurrentThread();
+        });
+    worker.join();
+    // Each entry names its exception's chain: the first the three, the last the inner one alone.
+    ASSERT_EQ(log.Messages().size(), 3u);
+    std::vector<std::string> outermost;
+    for (const CapturedLog& entry : log.Messages())
+    {
+        const std::string& text = entry.message;
+        outermost.push_back(text.find("outer") != std::string::npos    ? "outer"
+                            : text.find("middle") != std::string::npos ? "middle"
+                                                                       : "inner");
+        EXPECT_NE(text.find("Exception: inner"), std::string::npos);
+    }
+    EXPECT_EQ(outermost, (std::vector<std::string>{"outer", "middle", "inner"}));
 }
 } // namespace
