@@ -1,7 +1,9 @@
 // The bodies of the tests' script classes that do something (Scripts.decl).
 #include "EngineTests/DetachOnDisable.h"
+#include "EngineTests/LogRecorder.h"
 #include "EngineTests/Named.h"
 #include "EngineTests/TwoSteps.h"
+#include "EngineTests/Scripts.usages.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/Transform.h"
@@ -36,4 +38,14 @@ extern "C" void EngineTests_Named_Take(EngineTests_Named_t* self, const QorvMeth
 extern "C" void EngineTests_Named_Take_String(EngineTests_Named_t* self, QorvString* value, const QorvMethod*)
 {
     self->received = reinterpret_cast<QorvObject*>(value);
+}
+
+extern "C" void EngineTests_LogRecorder_Record(QorvString* condition, QorvString*, int32_t,
+                                               const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_LogRecorder_Record);
+    EngineTests_LogRecorder_StaticFields* statics =
+        EngineTests_LogRecorder_Statics(QORV_CLASS("EngineTests.LogRecorder"));
+    ++statics->count;
+    statics->lastCondition = condition;
 }

@@ -1,0 +1,53 @@
+// VexelEngine.Application (Application.decl): the managed end of the forwarding of log entries.
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "VexelEngine/Application.h"
+#include "VexelEngine/Application.usages.h"
+#include "mscorlib/Delegate.h"
+
+namespace
+{
+VexelEngine_Application_StaticFields* Statics(QorvClass* application)
+{
+    return VexelEngine_Application_Statics(application);
+}
+} // namespace
+
+extern "C" void VexelEngine_Application_add_messageLogged(VexelEngine_Application_LogMessageCallback_t* value,
+                                                          const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Application_add_messageLogged);
+    VexelEngine_Application_StaticFields* statics = Statics(QORV_CLASS("VexelEngine.Application"));
+    System_Delegate_t* combined =
+        System_Delegate_Combine(reinterpret_cast<System_Delegate_t*>(statics->s_MainThreadLogHandler),
+                                reinterpret_cast<System_Delegate_t*>(value), nullptr);
+    statics->s_MainThreadLogHandler = qorv::codegen::CastClass<VexelEngine_Application_LogMessageCallback_t>(
+        combined, QORV_CLASS("VexelEngine.Application/LogMessageCallback"));
+    VexelEngine_Application_SetLogCallbackDefined_Wrapper(true, nullptr);
+}
+
+extern "C" void
+VexelEngine_Application_remove_messageLogged(VexelEngine_Application_LogMessageCallback_t* value,
+                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Application_remove_messageLogged);
+    VexelEngine_Application_StaticFields* statics = Statics(QORV_CLASS("VexelEngine.Application"));
+    System_Delegate_t* rest =
+        System_Delegate_Remove(reinterpret_cast<System_Delegate_t*>(statics->s_MainThreadLogHandler),
+                               reinterpret_cast<System_Delegate_t*>(value), nullptr);
+    statics->s_MainThreadLogHandler = qorv::codegen::CastClass<VexelEngine_Application_LogMessageCallback_t>(
+        rest, QORV_CLASS("VexelEngine.Application/LogMessageCallback"));
+}
+
+extern "C" void VexelEngine_Application_CallLogCallback(QorvString* logString, QorvString* stackTrace,
+                                                        int32_t type, bool invokedOnMainThread,
+                                                        const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Application_CallLogCallback);
+    VexelEngine_Application_StaticFields* statics = Statics(QORV_CLASS("VexelEngine.Application"));
+    if (invokedOnMainThread && statics->s_MainThreadLogHandler != nullptr)
+        VexelEngine_Application_LogMessageCallback_Invoke(statics->s_MainThreadLogHandler, logString,
+                                                          stackTrace, type, nullptr);
+    if (statics->s_ThreadedLogHandler != nullptr)
+        VexelEngine_Application_LogMessageCallback_Invoke(statics->s_ThreadedLogHandler, logString,
+                                                          stackTrace, type, nullptr);
+}
