@@ -1,16 +1,22 @@
-// VexelEngine.Application's forwarding of log entries to the managed log handlers.
+// VexelEngine.Application's forwarding of log entries to the managed log handlers, and the camera
+// and scene notifications the engine sends to scripts by name.
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include "EngineTests/EventRecorder.h"
 #include "EngineTests/LogRecorder.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "VexelEngine/Application.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/Scene.h"
+#include "mscorlib/Delegate.h"
 
 namespace
 {
@@ -68,5 +74,91 @@ TEST_F(ApplicationApi, LogEntriesReachTheMainThreadHandlersOnceOneIsAdded)
     Log("after the handler left");
     EXPECT_EQ(Recorded()->count, 1);
     EXPECT_GT(EngineCallbacks::Get().logMessage.GetCount(), 0) << "the forwarding stays on";
+}
+} // namespace
+
+namespace
+{
+class EngineEvents : public EngineScriptsTest
+{
+protected:
+    EngineTests_EventRecorder_StaticFields* Recorded()
+    {
+        QorvClass* recorder = TestClass("EventRecorder");
+        qorv::vm::Class::Init(recorder);
+        return EngineTests_EventRecorder_Statics(recorder);
+    }
+    // A delegate of the class over a static method of the recorder.
+    template <class T> T* Handler(QorvClass* delegateClass, const QorvMethod* target)
+    {
+        auto* handler = qorv::codegen::New<T>(delegateClass);
+        qorv::codegen::CallMethod<void>(qorv::vm::Class::GetMethodFromName(delegateClass, ".ctor", 2),
+                                        handler, static_cast<QorvObject*>(nullptr),
+                                        reinterpret_cast<intptr_t>(target));
+        return handler;
+    }
+};
+
+// The camera events invoke what scripts combined into the fields, in the order combined; an empty
+// field does nothing.
+TEST_F(EngineEvents, CameraEventsInvokeTheirHandlersInTheOrderCombined)
+{
+    QorvClass* callback = EngineClass("Camera/CameraCallback");
+    auto* first = Handler<System_Delegate_t>(
+        callback, Member("EngineTests.EventRecorder", "First", {"VexelEngine.Camera"}));
+    auto* second = Handler<System_Delegate_t>(
+        callback, Member("EngineTests.EventRecorder", "Second", {"VexelEngine.Camera"}));
+    Recorded()->order = 0;
+    QorvClass* camera = EngineClass("Camera");
+    qorv::vm::Class::Init(camera);
+    auto* statics = VexelEngine_Camera_Statics(camera);
+    statics->onPreCull = reinterpret_cast<VexelEngine_Camera_CameraCallback_t*>(
+        System_Delegate_Combine(first, second, nullptr));
+    statics->onPostRender = reinterpret_cast<VexelEngine_Camera_CameraCallback_t*>(second);
+    const QorvObject* none = nullptr;
+    Call<void>(Member("VexelEngine.Camera", "FireOnPreCull", {"VexelEngine.Camera"}), none);
+    EXPECT_EQ(Recorded()->order, 12);
+    Call<void>(Member("VexelEngine.Camera", "FireOnPreRender", {"VexelEngine.Camera"}), none);
+    EXPECT_EQ(Recorded()->order, 12) << "no handler before rendering";
+    Call<void>(Member("VexelEngine.Camera", "FireOnPostRender", {"VexelEngine.Camera"}), none);
+    EXPECT_EQ(Recorded()->order, 122);
+    statics->onPreCull = nullptr;
+    statics->onPostRender = nullptr;
+}
+
+// A scene-loaded handler hears the scene and its mode until it is removed; the other notifications
+// without handlers do nothing.
+TEST_F(EngineEvents, SceneNotificationsReachTheirHandlersUntilRemoved)
+{
+    QorvClass* manager =
+        Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine.SceneManagement", "SceneManager");
+    ASSERT_NE(manager, nullptr);
+    auto method = [manager](const char* name)
+    {
+        void* cursor = nullptr;
+        while (const QorvMethod* candidate = qorv::vm::Class::GetMethods(manager, &cursor))
+            if (std::string(candidate->name) == name)
+                return candidate;
+        ADD_FAILURE() << "no " << name;
+        return static_cast<const QorvMethod*>(nullptr);
+    };
+    const QorvMethod* add = method("add_sceneLoaded");
+    const QorvMethod* remove = method("remove_sceneLoaded");
+    const QorvMethod* loadedNotice = method("Internal_SceneLoaded");
+    const QorvMethod* unloadedNotice = method("Internal_SceneUnloaded");
+    ASSERT_TRUE(add != nullptr && remove != nullptr && loadedNotice != nullptr && unloadedNotice != nullptr);
+    QorvClass* action = qorv::vm::Class::FromType(add->parameters[0].parameterType);
+    auto* loaded = Handler<System_Delegate_t>(
+        action, Member("EngineTests.EventRecorder", "Loaded",
+                       {"VexelEngine.SceneManagement.Scene", "VexelEngine.SceneManagement.LoadSceneMode"}));
+    Recorded()->lastHandle = 0;
+    Call<void>(add, loaded);
+    Call<void>(loadedNotice, VexelEngine_SceneManagement_Scene_t{7}, int32_t(1));
+    EXPECT_EQ(Recorded()->lastHandle, 7);
+    EXPECT_EQ(Recorded()->lastMode, 1);
+    Call<void>(remove, loaded);
+    Call<void>(loadedNotice, VexelEngine_SceneManagement_Scene_t{9}, int32_t(0));
+    EXPECT_EQ(Recorded()->lastHandle, 7) << "removed";
+    Call<void>(unloadedNotice, VexelEngine_SceneManagement_Scene_t{9});
 }
 } // namespace

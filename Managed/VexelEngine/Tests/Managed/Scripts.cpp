@@ -1,5 +1,8 @@
 // The bodies of the tests' script classes that do something (Scripts.decl).
 #include "EngineTests/DetachOnDisable.h"
+#include "EngineTests/EventRecorder.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/Scene.h"
 #include "EngineTests/LogRecorder.h"
 #include "EngineTests/Named.h"
 #include "EngineTests/TwoSteps.h"
@@ -48,4 +51,35 @@ extern "C" void EngineTests_LogRecorder_Record(QorvString* condition, QorvString
         EngineTests_LogRecorder_Statics(QORV_CLASS("EngineTests.LogRecorder"));
     ++statics->count;
     statics->lastCondition = condition;
+}
+
+namespace
+{
+EngineTests_EventRecorder_StaticFields* Recorder(QorvClass* klass)
+{
+    return EngineTests_EventRecorder_Statics(klass);
+}
+} // namespace
+
+extern "C" void EngineTests_EventRecorder_First(VexelEngine_Camera_t*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_EventRecorder_First);
+    auto* statics = Recorder(QORV_CLASS("EngineTests.EventRecorder"));
+    statics->order = statics->order * 10 + 1;
+}
+
+extern "C" void EngineTests_EventRecorder_Second(VexelEngine_Camera_t*, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_EventRecorder_Second);
+    auto* statics = Recorder(QORV_CLASS("EngineTests.EventRecorder"));
+    statics->order = statics->order * 10 + 2;
+}
+
+extern "C" void EngineTests_EventRecorder_Loaded(VexelEngine_SceneManagement_Scene_t scene, int32_t mode,
+                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_EventRecorder_Loaded);
+    auto* statics = Recorder(QORV_CLASS("EngineTests.EventRecorder"));
+    statics->lastHandle = scene.m_Handle;
+    statics->lastMode = mode;
 }
