@@ -15,6 +15,8 @@
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/CullingGroup.h"
+#include "VexelEngine/CullingGroupEvent.h"
 #include "VexelEngine/Scene.h"
 #include "mscorlib/Delegate.h"
 
@@ -160,5 +162,40 @@ TEST_F(EngineEvents, SceneNotificationsReachTheirHandlersUntilRemoved)
     Call<void>(loadedNotice, VexelEngine_SceneManagement_Scene_t{9}, int32_t(0));
     EXPECT_EQ(Recorded()->lastHandle, 7) << "removed";
     Call<void>(unloadedNotice, VexelEngine_SceneManagement_Scene_t{9});
+}
+} // namespace
+
+namespace
+{
+// A culling group's records reach its handler one by one in record order; none for a count of 0.
+TEST_F(EngineEvents, CullingGroupEventsReachTheHandlerInRecordOrder)
+{
+    QorvObject* group = qorv::codegen::New(EngineClass("CullingGroup"));
+    auto* record = reinterpret_cast<VexelEngine_CullingGroup_t*>(group);
+    record->m_OnStateChanged = Handler<VexelEngine_CullingGroup_StateChanged_t>(
+        EngineClass("CullingGroup/StateChanged"),
+        Member("EngineTests.EventRecorder", "Culled", {"VexelEngine.CullingGroupEvent"}));
+    VexelEngine_CullingGroupEvent_t events[3] = {};
+    for (int32_t i = 0; i < 3; ++i)
+        events[i].m_Index = i + 1;
+    const QorvMethod* send = nullptr;
+    void* cursor = nullptr;
+    while (const QorvMethod* method = qorv::vm::Class::GetMethods(EngineClass("CullingGroup"), &cursor))
+        if (std::string(method->name) == "SendEvents")
+            send = method;
+    ASSERT_NE(send, nullptr);
+    Recorded()->order = 0;
+    Call<void>(send, group, reinterpret_cast<intptr_t>(events), int32_t(0));
+    EXPECT_EQ(Recorded()->order, 0);
+    Call<void>(send, group, reinterpret_cast<intptr_t>(events), int32_t(3));
+    EXPECT_EQ(Recorded()->order, 123);
+    EXPECT_EQ(
+        RaisedBy(
+            [&]
+            { Call<void>(send, static_cast<QorvObject*>(nullptr), reinterpret_cast<intptr_t>(events), 1); }),
+        "System.NullReferenceException: Object reference not set to an instance of an object.");
+    // Without a handler the audio configuration change does nothing.
+    Call<void>(Member("VexelEngine.AudioSettings", "InvokeOnAudioConfigurationChanged", {"System.Boolean"}),
+               true);
 }
 } // namespace

@@ -2,6 +2,7 @@
 #include "EngineTests/DetachOnDisable.h"
 #include "EngineTests/EventRecorder.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/CullingGroupEvent.h"
 #include "VexelEngine/Scene.h"
 #include "EngineTests/LogRecorder.h"
 #include "EngineTests/Named.h"
@@ -82,4 +83,12 @@ extern "C" void EngineTests_EventRecorder_Loaded(VexelEngine_SceneManagement_Sce
     auto* statics = Recorder(QORV_CLASS("EngineTests.EventRecorder"));
     statics->lastHandle = scene.m_Handle;
     statics->lastMode = mode;
+}
+
+extern "C" void EngineTests_EventRecorder_Culled(VexelEngine_CullingGroupEvent_t sphere,
+                                                 const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(EngineTests_EventRecorder_Culled);
+    auto* statics = Recorder(QORV_CLASS("EngineTests.EventRecorder"));
+    statics->order = statics->order * 10 + sphere.m_Index;
 }
