@@ -334,6 +334,8 @@ TEST_F(DebugTest, DebugLinesReachTheEngineWithTheirDefaults)
     EXPECT_EQ(s_Drawn[3].end.y, 7.0f);
     EXPECT_EQ(s_Drawn[3].end.z, 9.0f);
     EXPECT_TRUE(s_Drawn[3].depthTest);
+    Scripting::RegisterInternalCall("VexelEngine.Debug::INTERNAL_CALL_DrawLine",
+                                    reinterpret_cast<const void*>(&VexelEngine_Debug_INTERNAL_CALL_DrawLine));
 }
 
 TEST_F(DebugTest, TheDebugBuildFlagIsTheBuildSettingsOne)

@@ -5,6 +5,8 @@
 #include "VexelEngine/CullingGroupEvent.h"
 #include "VexelEngine/Scene.h"
 #include "EngineTests/LogRecorder.h"
+#include "EngineTests/MouseReceiver.h"
+#include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "EngineTests/Named.h"
 #include "EngineTests/TwoSteps.h"
 #include "EngineTests/Scripts.usages.h"
@@ -92,3 +94,22 @@ extern "C" void EngineTests_EventRecorder_Culled(VexelEngine_CullingGroupEvent_t
     auto* statics = Recorder(QORV_CLASS("EngineTests.EventRecorder"));
     statics->order = statics->order * 10 + sphere.m_Index;
 }
+
+std::vector<std::string>& ReceivedMouseMessages()
+{
+    static std::vector<std::string> messages;
+    return messages;
+}
+
+#define ENGINE_TESTS_MOUSE_MESSAGE(name)                                                                     \
+    extern "C" void EngineTests_MouseReceiver_##name(EngineTests_MouseReceiver_t*, const QorvMethod*)        \
+    {                                                                                                        \
+        ReceivedMouseMessages().push_back(#name);                                                            \
+    }
+ENGINE_TESTS_MOUSE_MESSAGE(OnMouseDown)
+ENGINE_TESTS_MOUSE_MESSAGE(OnMouseDrag)
+ENGINE_TESTS_MOUSE_MESSAGE(OnMouseUp)
+ENGINE_TESTS_MOUSE_MESSAGE(OnMouseUpAsButton)
+ENGINE_TESTS_MOUSE_MESSAGE(OnMouseEnter)
+ENGINE_TESTS_MOUSE_MESSAGE(OnMouseOver)
+ENGINE_TESTS_MOUSE_MESSAGE(OnMouseExit)
