@@ -32,12 +32,22 @@ endif()
 # that every test file maps and faults in (over a second of system time per file on the virtual
 # machines here), yet it still pays: a cold build on 2 cores took 993 s with it and 1119 s without.
 option(SKARROW_TEST_PCH "Precompile GoogleTest and common headers for the tests" ON)
+
+# Test executables are compiled for fast building: the code they test is the libraries', built
+# with the configuration's flags, while the test files themselves (table-driven cases, assertion
+# templates) compile in less than half the time at -Og with line tables only (-g1 keeps file and
+# line in backtraces and debugger steps). The precompiled header takes the same flags, or GCC
+# would not use it. Configurations that already build without optimisation keep their flags.
+set(SKARROW_TEST_COMPILE_OPTIONS "")
+if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
+    set(SKARROW_TEST_COMPILE_OPTIONS -Og -g1)
+endif()
 function(_skarrow_test_pch)
     if(TARGET SkarrowTestPCH OR NOT SKARROW_TEST_PCH)
         return()
     endif()
     add_library(SkarrowTestPCH OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestPrecompiledHeader.cpp)
-    target_compile_options(SkarrowTestPCH PRIVATE ${SKARROW_WARNINGS})
+    target_compile_options(SkarrowTestPCH PRIVATE ${SKARROW_WARNINGS} ${SKARROW_TEST_COMPILE_OPTIONS})
     target_link_libraries(SkarrowTestPCH PRIVATE GTest::gtest GTest::gmock)
     target_precompile_headers(SkarrowTestPCH PRIVATE <gtest/gtest.h> <algorithm> <atomic> <cstdint> <cstring>
         <functional> <map> <memory> <string> <thread> <vector>)
@@ -142,7 +152,7 @@ function(skarrow_test name)
         _skarrow_test_pch()
         target_precompile_headers(${name} REUSE_FROM SkarrowTestPCH)
     endif()
-    target_compile_options(${name} PRIVATE ${SKARROW_WARNINGS})
+    target_compile_options(${name} PRIVATE ${SKARROW_WARNINGS} ${SKARROW_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE ${T_DEPS} TestSupportMain TestSupport GTest::gtest GTest::gmock)
     _skarrow_module_table(${name} ${T_DEPS})
     _skarrow_link_new_delete(${name})

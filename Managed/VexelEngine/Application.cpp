@@ -1,7 +1,10 @@
-// VexelEngine.Application (Application.decl): the managed end of the forwarding of log entries.
+// VexelEngine.Application (Application.decl): the managed end of the forwarding of log entries; the
+// resource request.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "VexelEngine/Application.h"
 #include "VexelEngine/Application.usages.h"
+#include "VexelEngine/ResourceRequest.h"
+#include "VexelEngine/Resources.h"
 #include "mscorlib/Delegate.h"
 
 namespace
@@ -50,4 +53,11 @@ extern "C" void VexelEngine_Application_CallLogCallback(QorvString* logString, Q
     if (statics->s_ThreadedLogHandler != nullptr)
         VexelEngine_Application_LogMessageCallback_Invoke(statics->s_ThreadedLogHandler, logString,
                                                           stackTrace, type, nullptr);
+}
+
+extern "C" VexelEngine_Object_t* VexelEngine_ResourceRequest_get_asset(VexelEngine_ResourceRequest_t* self,
+                                                                       const QorvMethod*)
+{
+    qorv::codegen::NullCheck(self);
+    return VexelEngine_Resources_Load_Wrapper(self->m_Path, self->m_Type, nullptr);
 }

@@ -10,10 +10,15 @@
 #include "VexelEngine/Coroutine.h"
 #include "VexelEngine/Coroutine.usages.h"
 #include "VexelEngine/SetupCoroutine.h"
+#include "VexelEngine/YieldInstruction.h"
 #include "mscorlib/IEnumerator.h"
 #include "mscorlib/Object.h"
 
-extern "C" void VexelEngine_Coroutine_ctor(VexelEngine_Coroutine_t* self, const QorvMethod* method) {}
+// The yield instruction's constructor only; the engine makes coroutine handles without it.
+extern "C" void VexelEngine_Coroutine_ctor(VexelEngine_Coroutine_t* self, const QorvMethod*)
+{
+    VexelEngine_YieldInstruction_ctor(reinterpret_cast<VexelEngine_YieldInstruction_t*>(self), nullptr);
+}
 
 // The base finalizer runs whatever the release does.
 extern "C" void VexelEngine_Coroutine_Finalize(VexelEngine_Coroutine_t* self, const QorvMethod* method)

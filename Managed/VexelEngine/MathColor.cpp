@@ -2,6 +2,7 @@
 // the vector rule, Equals exact, byte conversions that clamp and truncate.
 #include <cstdint>
 #include "Managed/VexelEngine/MathShared.h"
+#include "Managed/VexelEngine/ValueText.h"
 #include "VexelEngine/Color.h"
 #include "VexelEngine/Color32.h"
 #include "VexelEngine/MathColor.usages.h"
@@ -146,4 +147,20 @@ extern "C" ColorRGBA32 VexelEngine_Color32_op_Implicit_VexelEngine_Color(ColorRG
 extern "C" ColorRGBAf VexelEngine_Color32_op_Implicit_VexelEngine_Color32(ColorRGBA32 c, const QorvMethod*)
 {
     return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
+
+extern "C" QorvString* VexelEngine_Color_ToString(ColorRGBAf* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Color_ToString);
+    return vx::FormatValues(
+        QORV_METHOD("VexelEngine.StringFormat::Format"), QORV_STRING("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})"),
+        {vx::BoxedFloat(self->r), vx::BoxedFloat(self->g), vx::BoxedFloat(self->b), vx::BoxedFloat(self->a)});
+}
+
+extern "C" QorvString* VexelEngine_Color32_ToString(ColorRGBA32* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Color32_ToString);
+    return vx::FormatValues(
+        QORV_METHOD("VexelEngine.StringFormat::Format"), QORV_STRING("RGBA({0}, {1}, {2}, {3})"),
+        {vx::BoxedByte(self->r), vx::BoxedByte(self->g), vx::BoxedByte(self->b), vx::BoxedByte(self->a)});
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/VexelEngine/MathShared.h"
+#include "Managed/VexelEngine/ValueText.h"
 #include "VexelEngine/Bounds.h"
 #include "VexelEngine/MathGeometry.usages.h"
 #include "VexelEngine/Matrix4x4.h"
@@ -466,4 +467,47 @@ extern "C" Vector3f VexelEngine_RaycastHit_get_normal(VexelEngine_RaycastHit_t* 
 extern "C" float VexelEngine_RaycastHit_get_distance(VexelEngine_RaycastHit_t* self, const QorvMethod*)
 {
     return self->m_Distance;
+}
+
+// Row by row: the elements of row 0, columns 0 to 3, then row 1, ...
+extern "C" QorvString* VexelEngine_Matrix4x4_ToString(Matrix4x4f* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Matrix4x4_ToString);
+    QorvArray* elements = qorv::codegen::NewArray(qorv_defaults.objectClass, 16);
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 4; ++column)
+            qorv::codegen::ArrayElement<QorvObject*>(elements, row * 4 + column) =
+                vx::BoxedFloat(self->m_Data[row + 4 * column]);
+    return qorv::codegen::CallMethod<QorvString*>(
+        QORV_METHOD("VexelEngine.StringFormat::Format"),
+        QORV_STRING("{0:F5}\t{1:F5}\t{2:F5}\t{3:F5}\n{4:F5}\t{5:F5}\t{6:F5}\t{7:F5}\n{8:F5}\t{9:F5}\t{10:F5}"
+                    "\t{11:F5}\n{12:F5}\t{13:F5}\t{14:F5}\t{15:F5}\n"),
+        elements);
+}
+
+extern "C" QorvString* VexelEngine_Bounds_ToString(AABB* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Bounds_ToString);
+    QorvClass* vector = QORV_CLASS("VexelEngine.Vector3");
+    return vx::FormatValues(
+        QORV_METHOD("VexelEngine.StringFormat::Format"), QORV_STRING("Center: {0}, Extents: {1}"),
+        {qorv::codegen::Box(vector, self->m_Center), qorv::codegen::Box(vector, self->m_Extent)});
+}
+
+extern "C" QorvString* VexelEngine_Rect_ToString(Rectf* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Rect_ToString);
+    return vx::FormatValues(QORV_METHOD("VexelEngine.StringFormat::Format"),
+                            QORV_STRING("(x:{0:F2}, y:{1:F2}, width:{2:F2}, height:{3:F2})"),
+                            {vx::BoxedFloat(self->x), vx::BoxedFloat(self->y), vx::BoxedFloat(self->width),
+                             vx::BoxedFloat(self->height)});
+}
+
+extern "C" QorvString* VexelEngine_Ray_ToString(VexelEngine_Ray_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Ray_ToString);
+    QorvClass* vector = QORV_CLASS("VexelEngine.Vector3");
+    return vx::FormatValues(
+        QORV_METHOD("VexelEngine.StringFormat::Format"), QORV_STRING("Origin: {0}, Dir: {1}"),
+        {qorv::codegen::Box(vector, self->m_Origin), qorv::codegen::Box(vector, self->m_Direction)});
 }

@@ -2,6 +2,7 @@
 // are computed here; rotations are built and interpolated by the engine's internal calls.
 #include <cmath>
 #include "Managed/VexelEngine/MathShared.h"
+#include "Managed/VexelEngine/ValueText.h"
 #include "VexelEngine/MathQuaternion.usages.h"
 #include "VexelEngine/Quaternion.h"
 #include "VexelEngine/Vector3.h"
@@ -109,8 +110,8 @@ extern "C" Quaternionf VexelEngine_Quaternion_Slerp(Quaternionf a, Quaternionf b
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Quaternion_Slerp);
     Quaternionf result(0.0f, 0.0f, 0.0f, 0.0f);
-    VexelEngine_Quaternion_INTERNAL_CALL_Slerp_Wrapper(&a, &b, t, &result,
-                                               QORV_METHOD("VexelEngine.Quaternion::INTERNAL_CALL_Slerp"));
+    VexelEngine_Quaternion_INTERNAL_CALL_Slerp_Wrapper(
+        &a, &b, t, &result, QORV_METHOD("VexelEngine.Quaternion::INTERNAL_CALL_Slerp"));
     return result;
 }
 
@@ -128,8 +129,8 @@ extern "C" Quaternionf VexelEngine_Quaternion_Lerp(Quaternionf a, Quaternionf b,
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Quaternion_Lerp);
     Quaternionf result(0.0f, 0.0f, 0.0f, 0.0f);
-    VexelEngine_Quaternion_INTERNAL_CALL_Lerp_Wrapper(&a, &b, t, &result,
-                                              QORV_METHOD("VexelEngine.Quaternion::INTERNAL_CALL_Lerp"));
+    VexelEngine_Quaternion_INTERNAL_CALL_Lerp_Wrapper(
+        &a, &b, t, &result, QORV_METHOD("VexelEngine.Quaternion::INTERNAL_CALL_Lerp"));
     return result;
 }
 
@@ -247,4 +248,12 @@ extern "C" bool VexelEngine_Quaternion_Equals(Quaternionf* self, QorvObject* oth
 extern "C" int32_t VexelEngine_Quaternion_GetHashCode(Quaternionf* self, const QorvMethod*)
 {
     return vx::Hash(self->x) ^ (vx::Hash(self->y) << 2) ^ (vx::Hash(self->z) >> 2) ^ (vx::Hash(self->w) >> 1);
+}
+
+extern "C" QorvString* VexelEngine_Quaternion_ToString(Quaternionf* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Quaternion_ToString);
+    return vx::FormatValues(
+        QORV_METHOD("VexelEngine.StringFormat::Format"), QORV_STRING("({0:F1}, {1:F1}, {2:F1}, {3:F1})"),
+        {vx::BoxedFloat(self->x), vx::BoxedFloat(self->y), vx::BoxedFloat(self->z), vx::BoxedFloat(self->w)});
 }

@@ -9,6 +9,7 @@
 #include "VexelEngine/Mathf.h"
 #include "VexelEngine/MathfInternal.h"
 #include "VexelEngine/Random.h"
+#include "VexelEngine/Time.h"
 
 namespace vx = vexel::math;
 
@@ -261,9 +262,9 @@ extern "C" bool VexelEngine_Mathf_Approximately(float a, float b, const QorvMeth
 
 // A critically damped approach of target. A delta time of 0 or less (a paused game) leaves the
 // value and the velocity as they are: the overshoot step would divide by it.
-extern "C" float VexelEngine_Mathf_SmoothDamp(float current, float target, float* currentVelocity,
-                                              float smoothTime, float maxSpeed, float deltaTime,
-                                              const QorvMethod*)
+extern "C" float VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(
+    float current, float target, float* currentVelocity, float smoothTime, float maxSpeed, float deltaTime,
+    const QorvMethod*)
 {
     float* velocity = currentVelocity;
     if (!(deltaTime > 0.0f))
@@ -287,13 +288,39 @@ extern "C" float VexelEngine_Mathf_SmoothDamp(float current, float target, float
     return output;
 }
 
-extern "C" float VexelEngine_Mathf_SmoothDampAngle(float current, float target, float* currentVelocity,
-                                                   float smoothTime, float maxSpeed, float deltaTime,
-                                                   const QorvMethod* method)
+extern "C" float VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single(float current, float target,
+                                                                             float* currentVelocity,
+                                                                             float smoothTime,
+                                                                             const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single);
+    const float deltaTime =
+        VexelEngine_Time_get_deltaTime_Wrapper(QORV_METHOD("VexelEngine.Time::get_deltaTime"));
+    return VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(
+        current, target, currentVelocity, smoothTime, std::numeric_limits<float>::infinity(), deltaTime,
+        method);
+}
+
+extern "C" float VexelEngine_Mathf_SmoothDampAngle_Single_Single_SingleRef_Single_Single_Single(
+    float current, float target, float* currentVelocity, float smoothTime, float maxSpeed, float deltaTime,
+    const QorvMethod* method)
 {
     target = current + vx::DeltaAngle(current, target);
-    return VexelEngine_Mathf_SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime,
-                                        method);
+    return VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(
+        current, target, currentVelocity, smoothTime, maxSpeed, deltaTime, method);
+}
+
+extern "C" float VexelEngine_Mathf_SmoothDampAngle_Single_Single_SingleRef_Single(float current, float target,
+                                                                                  float* currentVelocity,
+                                                                                  float smoothTime,
+                                                                                  const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Mathf_SmoothDampAngle_Single_Single_SingleRef_Single);
+    const float deltaTime =
+        VexelEngine_Time_get_deltaTime_Wrapper(QORV_METHOD("VexelEngine.Time::get_deltaTime"));
+    return VexelEngine_Mathf_SmoothDampAngle_Single_Single_SingleRef_Single_Single_Single(
+        current, target, currentVelocity, smoothTime, std::numeric_limits<float>::infinity(), deltaTime,
+        method);
 }
 
 extern "C" float VexelEngine_Mathf_Repeat(float t, float length, const QorvMethod*)
@@ -315,5 +342,15 @@ extern "C" float VexelEngine_Mathf_DeltaAngle(float current, float target, const
 extern "C" int32_t VexelEngine_Random_Range_Int32_Int32(int32_t min, int32_t max, const QorvMethod*)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Random_Range_Int32_Int32);
-    return VexelEngine_Random_RandomRangeInt_Wrapper(min, max, QORV_METHOD("VexelEngine.Random::RandomRangeInt"));
+    return VexelEngine_Random_RandomRangeInt_Wrapper(min, max,
+                                                     QORV_METHOD("VexelEngine.Random::RandomRangeInt"));
+}
+
+extern "C" Vector3f VexelEngine_Random_get_insideUnitSphere(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Random_get_insideUnitSphere);
+    Vector3f point(0.0f, 0.0f, 0.0f);
+    VexelEngine_Random_INTERNAL_get_insideUnitSphere_Wrapper(
+        &point, QORV_METHOD("VexelEngine.Random::INTERNAL_get_insideUnitSphere"));
+    return point;
 }

@@ -2,6 +2,7 @@
 // component-wise single-precision arithmetic; == by squared distance, Equals exact.
 #include <cmath>
 #include "Managed/VexelEngine/MathShared.h"
+#include "Managed/VexelEngine/ValueText.h"
 #include "VexelEngine/MathVector.usages.h"
 #include "VexelEngine/Vector2.h"
 #include "VexelEngine/Vector3.h"
@@ -443,4 +444,27 @@ extern "C" bool VexelEngine_Vector4_Equals(Vector4f* self, QorvObject* other, co
 extern "C" int32_t VexelEngine_Vector4_GetHashCode(Vector4f* self, const QorvMethod*)
 {
     return vx::Hash(self->x) ^ (vx::Hash(self->y) << 2) ^ (vx::Hash(self->z) >> 2) ^ (vx::Hash(self->w) >> 1);
+}
+
+extern "C" QorvString* VexelEngine_Vector2_ToString(Vector2f* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Vector2_ToString);
+    return vx::FormatValues(QORV_METHOD("VexelEngine.StringFormat::Format"), QORV_STRING("({0:F1}, {1:F1})"),
+                            {vx::BoxedFloat(self->x), vx::BoxedFloat(self->y)});
+}
+
+extern "C" QorvString* VexelEngine_Vector3_ToString(Vector3f* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Vector3_ToString);
+    return vx::FormatValues(QORV_METHOD("VexelEngine.StringFormat::Format"),
+                            QORV_STRING("({0:F1}, {1:F1}, {2:F1})"),
+                            {vx::BoxedFloat(self->x), vx::BoxedFloat(self->y), vx::BoxedFloat(self->z)});
+}
+
+extern "C" QorvString* VexelEngine_Vector4_ToString(Vector4f* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_Vector4_ToString);
+    return vx::FormatValues(
+        QORV_METHOD("VexelEngine.StringFormat::Format"), QORV_STRING("({0:F1}, {1:F1}, {2:F1}, {3:F1})"),
+        {vx::BoxedFloat(self->x), vx::BoxedFloat(self->y), vx::BoxedFloat(self->z), vx::BoxedFloat(self->w)});
 }

@@ -16,6 +16,12 @@
 
 using qorv::codegen::CallMethod;
 
+namespace
+{
+// The result code of the engine's exceptions (E_POINTER).
+constexpr int32_t kVexelExceptionResult = int32_t(0x80004003u);
+} // namespace
+
 extern "C" void VexelEngine_ScriptableObject_ctor(VexelEngine_ScriptableObject_t* self,
                                                   const QorvMethod* method)
 {
@@ -36,6 +42,7 @@ extern "C" void VexelEngine_VexelException_ctor(VexelEngine_VexelException_t* se
 {
     QORV_METHOD_PROLOGUE(VexelEngine_VexelException_ctor);
     CallMethod<void>(QORV_METHOD("System.Exception::.ctor()"), self);
+    self->hresult = kVexelExceptionResult;
 }
 
 extern "C" void VexelEngine_VexelException_ctor_String(VexelEngine_VexelException_t* self,
@@ -43,6 +50,7 @@ extern "C" void VexelEngine_VexelException_ctor_String(VexelEngine_VexelExceptio
 {
     QORV_METHOD_PROLOGUE(VexelEngine_VexelException_ctor_String);
     CallMethod<void>(QORV_METHOD("System.Exception::.ctor(System.String)"), self, message);
+    self->hresult = kVexelExceptionResult;
 }
 
 extern "C" void VexelEngine_UniquePerObjectAttribute_ctor(VexelEngine_UniquePerObjectAttribute_t* self,

@@ -1,8 +1,10 @@
 #include "Platform/Defaults/DefaultsStore.h"
 #include <cerrno>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +14,10 @@
 
 namespace
 {
-constexpr char kHeader[] = "SkarrowDefaults 1\n";
+constexpr char kHeader[] = "SkarrowDefaults 2\n";
+constexpr char kFormat1Header[] = "SkarrowDefaults 1\n";
 constexpr size_t kHeaderLength = sizeof(kHeader) - 1;
+static_assert(sizeof(kFormat1Header) == sizeof(kHeader));
 // A store file larger than this is not read: preferences are small.
 constexpr size_t kMaxDefaultsFileSize = 64u * 1024 * 1024;
 
@@ -35,6 +39,44 @@ bool ReadLength(const char*& cursor, const char* end, char delimiter, size_t& va
         return false;
     ++cursor;
     return true;
+}
+
+bool IsIntegerType(char type)
+{
+    return type != '\0' && std::strchr(kDefaultsIntegerTypes, type) != nullptr;
+}
+
+bool IsRealType(char type)
+{
+    return type != '\0' && std::strchr(kDefaultsRealTypes, type) != nullptr;
+}
+
+// The whole text is one decimal integer of 64 bits.
+bool ParseInteger(const EngineString& text, int64_t& value)
+{
+    const char* end = text.c_str() + text.size();
+    const auto result = std::from_chars(text.c_str(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// The whole text is one real number ("nan" and "inf" included).
+bool ParseReal(const EngineString& text, double& value)
+{
+    const char* end = text.c_str() + text.size();
+    const auto result = std::from_chars(text.c_str(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+// A value a file may hold: a string, or a number whose text reads as its type.
+bool IsValidValue(const DefaultsValue& value)
+{
+    if (value.type == kDefaultsStringType)
+        return true;
+    int64_t integer;
+    double real;
+    if (IsIntegerType(value.type))
+        return ParseInteger(value.text, integer);
+    return IsRealType(value.type) && ParseReal(value.text, real);
 }
 
 bool WriteAll(int fd, const char* bytes, size_t size)
@@ -127,25 +169,44 @@ EngineString GetDefaultsStorePath()
 bool ParseDefaultsFile(const char* bytes, size_t size, DefaultsMap& entries, const char* source)
 {
     entries.clear();
-    SK_REFUSE_IF(
-        size < kHeaderLength || std::memcmp(bytes, kHeader, kHeaderLength) != 0, false,
-        "Preferences file '%s' is not a preferences file (its first line is not \"SkarrowDefaults 1\")",
-        source);
+    const bool format2 = size >= kHeaderLength && std::memcmp(bytes, kHeader, kHeaderLength) == 0;
+    const bool format1 = size >= kHeaderLength && std::memcmp(bytes, kFormat1Header, kHeaderLength) == 0;
+    SK_REFUSE_IF(!format1 && !format2, false,
+                 "Preferences file '%s' is not a preferences file (its first line is not \"SkarrowDefaults "
+                 "2\" or \"SkarrowDefaults 1\")",
+                 source);
     const char* cursor = bytes + kHeaderLength;
     const char* end = bytes + size;
     while (cursor < end)
     {
-        size_t keyLength, valueLength;
-        const bool ok = ReadLength(cursor, end, ' ', keyLength) &&
-                        ReadLength(cursor, end, '\n', valueLength) && keyLength <= size_t(end - cursor) &&
-                        valueLength < size_t(end - cursor) - keyLength &&
-                        cursor[keyLength + valueLength] == '\n';
+        const char* const entryStart = cursor;
+        DefaultsValue value;
+        bool ok = true;
+        if (format2)
+        {
+            ok = end - cursor >= 2 && cursor[1] == ' ';
+            if (ok)
+            {
+                value.type = cursor[0];
+                cursor += 2;
+            }
+        }
+        size_t keyLength = 0, valueLength = 0;
+        ok = ok && ReadLength(cursor, end, ' ', keyLength) && ReadLength(cursor, end, '\n', valueLength) &&
+             keyLength <= size_t(end - cursor) && valueLength < size_t(end - cursor) - keyLength &&
+             cursor[keyLength + valueLength] == '\n';
+        if (ok)
+        {
+            value.text.assign(cursor + keyLength, valueLength);
+            ok = IsValidValue(value);
+        }
         if (!ok)
         {
             entries.clear();
-            SK_REFUSE(false, "Preferences file '%s' is damaged at byte %zu", source, size_t(cursor - bytes));
+            SK_REFUSE(false, "Preferences file '%s' is damaged at byte %zu", source,
+                      size_t(entryStart - bytes));
         }
-        entries[EngineString(cursor, keyLength)] = EngineString(cursor + keyLength, valueLength);
+        entries[EngineString(cursor, keyLength)] = value;
         cursor += keyLength + valueLength + 1;
     }
     return true;
@@ -157,10 +218,10 @@ EngineString FormatDefaultsFile(const DefaultsMap& entries)
     char line[64];
     for (const auto& [key, value] : entries)
     {
-        std::snprintf(line, sizeof(line), "%zu %zu\n", key.size(), value.size());
+        std::snprintf(line, sizeof(line), "%c %zu %zu\n", value.type, key.size(), value.text.size());
         text.append(line);
         text.append(key);
-        text.append(value);
+        text.append(value.text);
         text.push_back('\n');
     }
     return text;
@@ -174,13 +235,46 @@ DefaultsStore::DefaultsStore(const EngineString& path) : m_Path(path)
         ParseDefaultsFile(bytes.c_str(), bytes.size(), m_Entries, m_Path.c_str());
 }
 
-bool DefaultsStore::GetString(const EngineString& key, EngineString& value) const
+bool DefaultsStore::FindText(const EngineString& key, bool (*isKind)(char), EngineString& text) const
 {
     Mutex::AutoLock lock(m_Mutex);
     auto it = m_Entries.find(key);
-    if (it == m_Entries.end())
+    if (it == m_Entries.end() || !isKind(it->second.type))
         return false;
-    value = it->second;
+    text = it->second.text;
+    return true;
+}
+
+void DefaultsStore::Store(const EngineString& key, DefaultsValue value)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Entries[key] = std::move(value);
+    m_Dirty = true;
+}
+
+bool DefaultsStore::GetString(const EngineString& key, EngineString& value) const
+{
+    return FindText(
+        key, [](char type) { return type == kDefaultsStringType; }, value);
+}
+
+bool DefaultsStore::GetInt(const EngineString& key, int32_t& value) const
+{
+    EngineString text;
+    int64_t integer;
+    if (!FindText(key, &IsIntegerType, text) || !ParseInteger(text, integer))
+        return false;
+    value = int32_t(uint32_t(uint64_t(integer)));
+    return true;
+}
+
+bool DefaultsStore::GetFloat(const EngineString& key, float& value) const
+{
+    EngineString text;
+    double real;
+    if (!FindText(key, &IsRealType, text) || !ParseReal(text, real))
+        return false;
+    value = float(real);
     return true;
 }
 
@@ -192,9 +286,22 @@ bool DefaultsStore::HasKey(const EngineString& key) const
 
 void DefaultsStore::SetString(const EngineString& key, const EngineString& value)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    m_Entries[key] = value;
-    m_Dirty = true;
+    Store(key, DefaultsValue::String(value));
+}
+
+void DefaultsStore::SetInt(const EngineString& key, int32_t value)
+{
+    char text[16];
+    const auto result = std::to_chars(text, text + sizeof(text), value);
+    Store(key, DefaultsValue{kDefaultsIntType, EngineString(text, size_t(result.ptr - text))});
+}
+
+// The shortest text that reads back as the same float.
+void DefaultsStore::SetFloat(const EngineString& key, float value)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof(text), value);
+    Store(key, DefaultsValue{kDefaultsFloatType, EngineString(text, size_t(result.ptr - text))});
 }
 
 bool DefaultsStore::DeleteKey(const EngineString& key)

@@ -6,6 +6,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/Digest.h"
 
 namespace
 {
@@ -119,6 +120,73 @@ bool DeviceProcessorArchitecture(EngineString& architecture)
         return false;
     architecture = EngineString(names.machine);
     return true;
+}
+
+EngineString DeviceName()
+{
+    utsname names;
+    return EngineString(ReadUname(names) && names.nodename[0] != '\0' ? names.nodename : "localhost");
+}
+
+EngineString DeviceHardwareModel()
+{
+    char text[256];
+    size_t length = 0;
+    if (ReadSmallFile("/sys/devices/virtual/dmi/id/product_name", text, sizeof(text), length))
+    {
+        while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == ' '))
+            --length;
+        if (length > 0)
+            return EngineString(text, length);
+    }
+    EngineString architecture;
+    return DeviceProcessorArchitecture(architecture) ? architecture : EngineString();
+}
+
+EngineString VendorIdentifierFromMachineID(const char* machineID, size_t length)
+{
+    EngineString input("Skarrow vendor identifier:");
+    input.append(machineID, length);
+    uint8_t digest[kMD5DigestSize];
+    if (!ComputeMD5(input.c_str(), input.size(), digest))
+        return EngineString();
+    static const char kHex[] = "0123456789ABCDEF";
+    EngineString text;
+    for (size_t i = 0; i < kMD5DigestSize; ++i)
+    {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text.push_back('-');
+        text.push_back(kHex[digest[i] >> 4]);
+        text.push_back(kHex[digest[i] & 0xF]);
+    }
+    return text;
+}
+
+EngineString DeviceVendorIdentifier()
+{
+    static Mutex mutex;
+    static bool computed = false;
+    static char identifier[40];
+    Mutex::AutoLock lock(mutex);
+    if (!computed)
+    {
+        computed = true;
+        identifier[0] = '\0';
+        char machineID[128];
+        size_t length = 0;
+        if (ReadSmallFile("/etc/machine-id", machineID, sizeof(machineID), length))
+        {
+            while (length > 0 && (machineID[length - 1] == '\n' || machineID[length - 1] == ' '))
+                --length;
+            if (length > 0)
+            {
+                const EngineString text = VendorIdentifierFromMachineID(machineID, length);
+                strncpy(identifier, text.c_str(), sizeof(identifier) - 1);
+                identifier[sizeof(identifier) - 1] = '\0';
+            }
+        }
+    }
+    return EngineString(identifier);
 }
 
 float DeviceDPI()

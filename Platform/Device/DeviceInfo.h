@@ -17,6 +17,19 @@ EngineString DeviceSystemVersion();
 // The machine architecture of the running process ("x86_64"); false when unknown.
 bool DeviceProcessorArchitecture(EngineString& architecture);
 
+// The user-visible name of the device: the host name.
+EngineString DeviceName();
+// The hardware model identifier: the machine's product name from its firmware tables
+// (/sys/devices/virtual/dmi/id/product_name), else the machine architecture.
+EngineString DeviceHardwareModel();
+// The device's identifier for this application's vendor, computed once: a UUID text
+// ("XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", upper-case hex) derived one way from the machine id
+// (/etc/machine-id) and the vendor's name, so the machine id itself never leaves the device. Empty
+// when the system has no machine id.
+EngineString DeviceVendorIdentifier();
+// The UUID text of the derivation above from a given machine id text (tests).
+EngineString VendorIdentifierFromMachineID(const char* machineID, size_t length);
+
 // Dots per inch of the screen; default 326, the density of the 1136 x 640 screens the game is made
 // for.
 float DeviceDPI();

@@ -269,9 +269,11 @@ void Slerp(const Quaternionf& a, const Quaternionf& b, float t, Quaternionf& out
     }
     else
     {
-        // Nearly parallel (or NaN): the sine would vanish; interpolate linearly and renormalise.
+        // Nearly parallel (or NaN): the sine would vanish; interpolate linearly and renormalise. A
+        // result of length zero (zero inputs) has no direction: the identity.
         const Quaternionf q = a + t * (to - a);
-        out = q / Magnitude(q);
+        const float length = Magnitude(q);
+        out = length == 0.0f ? Quaternionf::identity : q / length;
     }
 }
 

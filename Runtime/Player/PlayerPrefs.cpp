@@ -1,9 +1,5 @@
 #include "Runtime/Player/PlayerPrefs.h"
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include "Platform/Defaults/DefaultsStore.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Threads/Mutex.h"
@@ -24,47 +20,72 @@ DefaultsStore& Store()
 
 namespace PlayerPrefs
 {
+EngineString EscapeKey(const char* key)
+{
+    EngineString escaped;
+    for (const char* c = key; *c != '\0'; ++c)
+    {
+        if (*c == '%')
+            escaped.append("%25");
+        else if (*c == '@')
+            escaped.append("%40");
+        else
+            escaped.push_back(*c);
+    }
+    return escaped;
+}
+
+bool TryGetString(const char* key, EngineString& value)
+{
+    return Store().GetString(EscapeKey(key), value);
+}
+
 EngineString GetString(const char* key, const char* defaultValue)
 {
     EngineString value;
-    if (!Store().GetString(EngineString(key), value))
+    if (!Store().GetString(EscapeKey(key), value))
         value.assign(defaultValue);
     return value;
 }
 
-void SetString(const char* key, const char* value)
+bool SetString(const char* key, const char* value)
 {
-    Store().SetString(EngineString(key), EngineString(value));
+    Store().SetString(EscapeKey(key), EngineString(value));
+    return true;
 }
 
 int32_t GetInt(const char* key, int32_t defaultValue)
 {
-    EngineString text;
-    if (!Store().GetString(EngineString(key), text) || text.empty())
-        return defaultValue;
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
-        return defaultValue;
-    return int32_t(value);
+    int32_t value = defaultValue;
+    return Store().GetInt(EscapeKey(key), value) ? value : defaultValue;
 }
 
-void SetInt(const char* key, int32_t value)
+bool SetInt(const char* key, int32_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", int(value));
-    Store().SetString(EngineString(key), EngineString(text));
+    Store().SetInt(EscapeKey(key), value);
+    return true;
+}
+
+float GetFloat(const char* key, float defaultValue)
+{
+    float value = defaultValue;
+    return Store().GetFloat(EscapeKey(key), value) ? value : defaultValue;
+}
+
+bool SetFloat(const char* key, float value)
+{
+    Store().SetFloat(EscapeKey(key), value);
+    return true;
 }
 
 bool HasKey(const char* key)
 {
-    return Store().HasKey(EngineString(key));
+    return Store().HasKey(EscapeKey(key));
 }
 
 void DeleteKey(const char* key)
 {
-    Store().DeleteKey(EngineString(key));
+    Store().DeleteKey(EscapeKey(key));
 }
 
 bool Sync()

@@ -79,6 +79,14 @@ TEST_F(ColorTest, ConvertsToBytesByClampingAndTruncating)
     EXPECT_EQ(VexelEngine_Color32_op_Implicit_VexelEngine_Color32(ColorRGBA32(51, 0, 0, 0), nullptr).r, 0.2f);
 }
 
+TEST_F(ColorTest, ToStringFormatsTheChannelsInOrder)
+{
+    ColorRGBAf c(1, 0.5f, 0.25f, 0);
+    ColorRGBA32 bytes(255, 0, 63, 7);
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Color_ToString(&c, nullptr)), "RGBA(1.000, 0.500, 0.250, 0.000)");
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Color32_ToString(&bytes, nullptr)), "RGBA(255, 0, 63, 7)");
+}
+
 } // namespace
 
 } // namespace vexel::test

@@ -189,6 +189,25 @@ TEST_F(GeometryTest, RayDirectionIsNormalised)
     ExpectVector(VexelEngine_Ray_GetPoint(&ray, 2, nullptr), Vector3f(0, 0, 2));
 }
 
+// The matrix row by row; bounds and rays through their vectors' own text.
+TEST_F(GeometryTest, ToStringFormatsTheFieldsInOrder)
+{
+    Matrix4x4f m = Numbered();
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Matrix4x4_ToString(&m, nullptr)),
+              "0.00000\t4.00000\t8.00000\t12.00000\n1.00000\t5.00000\t9.00000\t13.00000\n"
+              "2.00000\t6.00000\t10.00000\t14.00000\n3.00000\t7.00000\t11.00000\t15.00000\n");
+    AABB box(Vector3f(1, 2, 3), Vector3f(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Bounds_ToString(&box, nullptr)),
+              "Center: (1.0, 2.0, 3.0), Extents: (0.5, 0.5, 0.5)");
+    Rectf r(0, 1.5f, 10, 20.125f);
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Rect_ToString(&r, nullptr)),
+              "(x:0.00, y:1.50, width:10.00, height:20.13)");
+    VexelEngine_Ray_t ray;
+    VexelEngine_Ray_ctor(&ray, Vector3f(1, 2, 3), Vector3f(0, 0, 2), nullptr);
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Ray_ToString(&ray, nullptr)),
+              "Origin: (1.0, 2.0, 3.0), Dir: (0.0, 0.0, 1.0)");
+}
+
 } // namespace
 
 } // namespace vexel::test

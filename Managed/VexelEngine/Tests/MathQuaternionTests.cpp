@@ -162,6 +162,51 @@ TEST_F(QuaternionTest, LookRotationFacesForwardAndRefusesZero)
     EXPECT_TRUE(log.Contains("Look rotation viewing vector is zero"));
 }
 
+// A zero axis, or one of length 1e-6 or less, gives the identity; otherwise the axis is normalised.
+TEST_F(QuaternionTest, AngleAxisNormalisesItsAxis)
+{
+    struct Case
+    {
+        float angle;
+        Vector3f axis;
+        Quaternionf expected;
+    };
+    const Case cases[] = {{90, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)},
+                          {90, Vector3f(1e-7f, 0, 0), Quaternionf(0, 0, 0, 1)},
+                          {90, Vector3f(0, 0, 2), Quaternionf(0, 0, 0.70710677f, 0.70710677f)},
+                          {180, Vector3f(0, 3, 0), Quaternionf(0, 1, 0, 0)}};
+    for (const Case& c : cases)
+        ExpectQuaternion(VexelEngine_Quaternion_AngleAxis(c.angle, c.axis, nullptr), c.expected, 1e-6f);
+}
+
+// An interpolation whose result has no length gives the identity instead of dividing by zero;
+// opposite quaternions go the short way and stay of unit length.
+TEST_F(QuaternionTest, InterpolationsThroughZeroGiveAUnitResult)
+{
+    const Quaternionf zero(0, 0, 0, 0);
+    const Quaternionf identity(0, 0, 0, 1);
+    ExpectQuaternion(VexelEngine_Quaternion_Lerp(zero, zero, 0.5f, nullptr), identity);
+    // Nearly parallel inputs interpolate linearly and normalise: 2q + 2 (q - 2q) is zero.
+    ExpectQuaternion(VexelEngine_Quaternion_SlerpUnclamped(Quaternionf(0, 0, 0, 2), Quaternionf(0, 0, 0, 1),
+                                                           2.0f, nullptr),
+                     identity);
+    const Quaternionf q = VexelEngine_Quaternion_AngleAxis(40, Vector3f(1, 2, 3), nullptr);
+    for (float t : {0.0f, 0.25f, 0.5f, 1.0f})
+    {
+        const Quaternionf r = VexelEngine_Quaternion_Lerp(q, Quaternionf(-q.x, -q.y, -q.z, -q.w), t, nullptr);
+        EXPECT_NEAR(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w, 1.0f, 1e-6f) << t;
+        EXPECT_FALSE(std::isnan(r.w)) << t;
+    }
+    const Quaternionf half = VexelEngine_Quaternion_Lerp(identity, Quaternionf(0, 0, 0, -1), 0.5f, nullptr);
+    ExpectQuaternion(half, identity);
+}
+
+TEST_F(QuaternionTest, ToStringFormatsTheComponents)
+{
+    Quaternionf q(0, 0.5f, -1, 1);
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Quaternion_ToString(&q, nullptr)), "(0.0, 0.5, -1.0, 1.0)");
+}
+
 } // namespace
 
 } // namespace vexel::test

@@ -115,14 +115,16 @@ TEST_F(MathfTest, MinAndMaxOfArrays)
 TEST_F(MathfTest, SmoothDampApproachesAndStopsAtTheTarget)
 {
     float velocity = 0.0f;
-    EXPECT_EQ(VexelEngine_Mathf_SmoothDamp(4.0f, 4.0f, &velocity, 0.3f, kInfinity, 0.02f, nullptr), 4.0f);
+    EXPECT_EQ(VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(
+                  4.0f, 4.0f, &velocity, 0.3f, kInfinity, 0.02f, nullptr),
+              4.0f);
     EXPECT_EQ(velocity, 0.0f);
 
     float position = 0.0f;
     for (int frame = 0; frame < 600; ++frame)
     {
-        const float next =
-            VexelEngine_Mathf_SmoothDamp(position, 10.0f, &velocity, 0.3f, kInfinity, 1.0f / 60.0f, nullptr);
+        const float next = VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(
+            position, 10.0f, &velocity, 0.3f, kInfinity, 1.0f / 60.0f, nullptr);
         ASSERT_GE(next, position) << "frame " << frame;
         ASSERT_LE(next, 10.0f) << "frame " << frame;
         position = next;
@@ -146,13 +148,13 @@ TEST_F(MathfTest, SmoothDampWithoutElapsedTimeKeepsValueAndVelocity)
     for (const Case& c : cases)
     {
         float velocity = c.velocity;
-        EXPECT_EQ(VexelEngine_Mathf_SmoothDamp(c.current, c.target, &velocity, 0.3f, kInfinity, c.deltaTime,
-                                               nullptr),
+        EXPECT_EQ(VexelEngine_Mathf_SmoothDamp_Single_Single_SingleRef_Single_Single_Single(
+                      c.current, c.target, &velocity, 0.3f, kInfinity, c.deltaTime, nullptr),
                   c.current);
         EXPECT_EQ(velocity, c.velocity) << c.current << " -> " << c.target << " dt " << c.deltaTime;
         velocity = c.velocity;
-        EXPECT_EQ(VexelEngine_Mathf_SmoothDampAngle(c.current, c.target, &velocity, 0.3f, kInfinity,
-                                                    c.deltaTime, nullptr),
+        EXPECT_EQ(VexelEngine_Mathf_SmoothDampAngle_Single_Single_SingleRef_Single_Single_Single(
+                      c.current, c.target, &velocity, 0.3f, kInfinity, c.deltaTime, nullptr),
                   c.current);
         EXPECT_EQ(velocity, c.velocity);
     }
@@ -161,14 +163,17 @@ TEST_F(MathfTest, SmoothDampWithoutElapsedTimeKeepsValueAndVelocity)
 TEST_F(MathfTest, SmoothDampAngleTakesTheShortWay)
 {
     float velocity = 0.0f;
-    const float next =
-        VexelEngine_Mathf_SmoothDampAngle(350.0f, 10.0f, &velocity, 0.3f, kInfinity, 0.1f, nullptr);
+    const float next = VexelEngine_Mathf_SmoothDampAngle_Single_Single_SingleRef_Single_Single_Single(
+        350.0f, 10.0f, &velocity, 0.3f, kInfinity, 0.1f, nullptr);
     EXPECT_GT(next, 350.0f);
     EXPECT_GT(velocity, 0.0f);
 }
 
 TEST_F(MathfTest, GammaToLinearSpaceIsAnInternalCall)
 {
+    EXPECT_EQ(VexelEngine_Mathf_GammaToLinearSpace_Wrapper(0.04045f, nullptr), 0.04045f / 12.92f);
+    EXPECT_EQ(VexelEngine_Mathf_GammaToLinearSpace_Wrapper(1.0f, nullptr), 1.0f);
+    EXPECT_EQ(VexelEngine_Mathf_GammaToLinearSpace_Wrapper(2.0f, nullptr), std::pow(2.0f, 2.2f));
     EXPECT_FLOAT_EQ(VexelEngine_Mathf_GammaToLinearSpace_Wrapper(0.04f, nullptr), 0.04f / 12.92f);
     EXPECT_NEAR(VexelEngine_Mathf_GammaToLinearSpace_Wrapper(0.5f, nullptr), 0.214f, 1e-3f);
     EXPECT_EQ(VexelEngine_Mathf_GammaToLinearSpace_Wrapper(1.0f, nullptr), 1.0f);
@@ -230,6 +235,106 @@ TEST_F(RandomTest, FloatRangesIncludeBothEndsAndMayBeReversed)
         const float unit = VexelEngine_Random_get_value_Wrapper(nullptr);
         ASSERT_GE(unit, 0.0f);
         ASSERT_LE(unit, 1.0f);
+    }
+}
+
+// The Part's generator, written out independently: x = seed, each further word 1812433253 x the
+// previous + 1; a step shifts the words and yields the new w.
+struct Xorshift128
+{
+    uint32_t x, y, z, w;
+    explicit Xorshift128(uint32_t seed)
+        : x(seed), y(x * 1812433253u + 1u), z(y * 1812433253u + 1u), w(z * 1812433253u + 1u)
+    {
+    }
+    uint32_t Step()
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = (w ^ (w >> 19)) ^ (t ^ (t >> 8));
+        return w;
+    }
+    float Unit() { return float(Step() & 0x7FFFFFu) * (1.0f / 8388607.0f); }
+};
+
+// Every Random member steps the one global generator by the formula.
+TEST_F(RandomTest, ASeededSequenceFollowsTheGeneratorFormula)
+{
+    GetGlobalRand().SetSeed(20240601u);
+    Xorshift128 expected(20240601u);
+    for (int i = 0; i < 200; ++i)
+    {
+        ASSERT_EQ(VexelEngine_Random_get_value_Wrapper(nullptr), expected.Unit()) << i;
+        const float u = expected.Unit();
+        ASSERT_EQ(VexelEngine_Random_Range_Single_Single_Wrapper(-3.0f, 5.0f, nullptr),
+                  u * -3.0f + (1.0f - u) * 5.0f)
+            << i;
+        ASSERT_EQ(VexelEngine_Random_Range_Int32_Int32(2, 9, nullptr), int32_t(2 + expected.Step() % 7u))
+            << i;
+    }
+}
+
+// The low 23 bits of the step all ones give exactly 1, all zeros exactly 0. The seeds are ones
+// whose first step has that pattern.
+TEST_F(RandomTest, ValueReachesBothEndsExactly)
+{
+    struct Case
+    {
+        uint32_t seed;
+        uint32_t lowBits;
+        float value;
+    };
+    const Case cases[] = {{7597963u, 0x7FFFFFu, 1.0f}, {3351175u, 0u, 0.0f}};
+    for (const Case& c : cases)
+    {
+        Xorshift128 premise(c.seed);
+        ASSERT_EQ(premise.Step() & 0x7FFFFFu, c.lowBits) << c.seed;
+        GetGlobalRand().SetSeed(c.seed);
+        EXPECT_EQ(VexelEngine_Random_get_value_Wrapper(nullptr), c.value) << c.seed;
+    }
+}
+
+// min > max counts down from min: (10, 0) gives 1 to 10; (-5, 5) gives -5 to 4 (the modulo is of
+// the unsigned difference).
+TEST_F(RandomTest, IntegerRangesCoverTheirWholeSpan)
+{
+    struct Case
+    {
+        int32_t min, max, lowest, highest;
+    };
+    const Case cases[] = {{10, 0, 1, 10}, {-5, 5, -5, 4}, {0, 1, 0, 0}, {-1, -3, -2, -1}};
+    GetGlobalRand().SetSeed(99);
+    for (const Case& c : cases)
+    {
+        int32_t low = INT32_MAX, high = INT32_MIN;
+        for (int i = 0; i < 4000; ++i)
+        {
+            const int32_t value = VexelEngine_Random_Range_Int32_Int32(c.min, c.max, nullptr);
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        EXPECT_EQ(low, c.lowest) << c.min << ", " << c.max;
+        EXPECT_EQ(high, c.highest) << c.min << ", " << c.max;
+    }
+}
+
+// Three steps per point: the height, the angle and the cube root of the radius.
+TEST_F(RandomTest, InsideUnitSphereStaysInTheBall)
+{
+    GetGlobalRand().SetSeed(5);
+    Xorshift128 expected(5);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const Vector3f p = VexelEngine_Random_get_insideUnitSphere(nullptr);
+        ASSERT_LE(p.x * p.x + p.y * p.y + p.z * p.z, 1.0f + 1e-5f) << i;
+        const float z = 1.0f - 2.0f * expected.Unit();
+        const float u = expected.Unit();
+        const float angle = u * 0.0f + (1.0f - u) * 6.28318548f;
+        const float k = std::pow(expected.Unit(), 0.33333334f);
+        ASSERT_FLOAT_EQ(p.z, z * k) << i;
+        ASSERT_FLOAT_EQ(p.x, std::sqrt(1.0f - z * z) * std::cos(angle) * k) << i;
     }
 }
 

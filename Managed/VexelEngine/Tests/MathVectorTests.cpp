@@ -177,6 +177,17 @@ TEST_F(VectorTest, ArithmeticIsComponentWise)
     EXPECT_TRUE(std::isnan(divided.y));
 }
 
+// One placeholder per component, in order, through the string-format helper.
+TEST_F(VectorTest, ToStringFormatsTheComponentsInOrder)
+{
+    Vector2f v2(1.25f, -2);
+    Vector3f v3(1, 2.5f, -3);
+    Vector4f v4(0, 0.04f, 0.06f, 100);
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Vector2_ToString(&v2, nullptr)), "(1.3, -2.0)");
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Vector3_ToString(&v3, nullptr)), "(1.0, 2.5, -3.0)");
+    EXPECT_EQ(qorv::test::Utf8(VexelEngine_Vector4_ToString(&v4, nullptr)), "(0.0, 0.0, 0.1, 100.0)");
+}
+
 } // namespace
 
 } // namespace vexel::test

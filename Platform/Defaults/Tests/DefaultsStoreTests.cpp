@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -113,8 +114,10 @@ TEST_F(DefaultsStoreTest, ASaveKilledAtAnyMomentLeavesTheWholeOldOrTheWholeNewFi
     for (int i = 0; i < 1024; ++i)
     {
         const std::string key = "key " + std::to_string(i);
-        oldEntries[EngineString(key.c_str())] = EngineString(std::string(300, char('a' + i % 26)).c_str());
-        newEntries[EngineString(key.c_str())] = EngineString(std::string(1000, char('A' + i % 26)).c_str());
+        oldEntries[EngineString(key.c_str())] =
+            DefaultsValue::String(EngineString(std::string(300, char('a' + i % 26)).c_str()));
+        newEntries[EngineString(key.c_str())] =
+            DefaultsValue::String(EngineString(std::string(1000, char('A' + i % 26)).c_str()));
     }
     const std::string oldBytes = FormatDefaultsFile(oldEntries).c_str();
     const std::string newBytes = FormatDefaultsFile(newEntries).c_str();
@@ -123,7 +126,7 @@ TEST_F(DefaultsStoreTest, ASaveKilledAtAnyMomentLeavesTheWholeOldOrTheWholeNewFi
         DefaultsStore store(Path());
         store.DeleteAll();
         for (const auto& [key, value] : oldEntries)
-            store.SetString(key, value);
+            store.SetString(key, value.text);
         ASSERT_TRUE(store.Synchronize());
         ASSERT_EQ(ReadFile(Path().c_str()), oldBytes);
     };
@@ -137,7 +140,7 @@ TEST_F(DefaultsStoreTest, ASaveKilledAtAnyMomentLeavesTheWholeOldOrTheWholeNewFi
         }
         DefaultsStore store(Path());
         for (const auto& [key, value] : newEntries)
-            store.SetString(key, value);
+            store.SetString(key, value.text);
         store.Synchronize();
     };
 
@@ -195,7 +198,7 @@ TEST(DefaultsFile, DamagedFilesAreRefusedWhole)
     const char* const damaged[] = {
         "",
         "Skarrow",
-        "SkarrowDefaults 2\n",
+        "SkarrowDefaults 3\n",
         "SkarrowDefaults 1\n1 1\nab",    // no newline after the value
         "SkarrowDefaults 1\n1 1\nabX",   // not a newline
         "SkarrowDefaults 1\n5 1\nab\n",  // past the end
@@ -204,13 +207,20 @@ TEST(DefaultsFile, DamagedFilesAreRefusedWhole)
         "SkarrowDefaults 1\n1\nab\n",    // one length
         "SkarrowDefaults 1\n99999999999999999999 1\nab\n",
         "SkarrowDefaults 1\n1 1\nab\n1 1\nc", // the second entry is cut
+        "SkarrowDefaults 2\n1 1\nab\n",       // no type
+        "SkarrowDefaults 2\nx 1 1\nab\n",     // an unknown type
+        "SkarrowDefaults 2\ni 1 2\na1x\n",    // an int that is no number
+        "SkarrowDefaults 2\ni 1 0\na\n",      // an empty number
+        "SkarrowDefaults 2\ni 1 3\na1.5\n",   // a whole number with a fraction
+        "SkarrowDefaults 2\nf 1 3\na1,5\n",   // a real number in another notation
+        "SkarrowDefaults 2\n@",               // cut inside the type
     };
     for (const char* bytes : damaged)
     {
         SCOPED_TRACE(bytes);
         LogCapture log;
         DefaultsMap entries;
-        entries[EngineString("stale")] = EngineString("x");
+        entries[EngineString("stale")] = DefaultsValue::String(EngineString("x"));
         EXPECT_FALSE(ParseDefaultsFile(bytes, std::strlen(bytes), entries, "test"));
         EXPECT_TRUE(entries.empty());
         EXPECT_TRUE(log.Contains("Preferences file 'test'"));
@@ -218,6 +228,92 @@ TEST(DefaultsFile, DamagedFilesAreRefusedWhole)
     DefaultsMap entries;
     EXPECT_TRUE(ParseDefaultsFile("SkarrowDefaults 1\n", 18, entries, "test"));
     EXPECT_TRUE(entries.empty());
+    EXPECT_TRUE(ParseDefaultsFile("SkarrowDefaults 2\n", 18, entries, "test"));
+    EXPECT_TRUE(entries.empty());
+}
+
+// The older format holds strings only; they read as strings.
+TEST(DefaultsFile, FormatOneFilesReadAsStrings)
+{
+    const std::string bytes = "SkarrowDefaults 1\n5 2\nlevel12\n1 0\nx\n";
+    DefaultsMap entries;
+    ASSERT_TRUE(ParseDefaultsFile(bytes.c_str(), bytes.size(), entries, "test"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[EngineString("level")], DefaultsValue::String(EngineString("12")));
+    EXPECT_EQ(entries[EngineString("x")], DefaultsValue::String(EngineString("")));
+    EXPECT_EQ(std::string(FormatDefaultsFile(entries).c_str()),
+              "SkarrowDefaults 2\n@ 5 2\nlevel12\n@ 1 0\nx\n");
+}
+
+// A value keeps the kind it was stored as, also through the file: the getters of other kinds
+// answer nothing.
+TEST_F(DefaultsStoreTest, ValuesKeepTheirKindAcrossARestart)
+{
+    {
+        DefaultsStore store(Path());
+        store.SetInt(EngineString("level"), -7);
+        store.SetFloat(EngineString("volume"), 0.1f);
+        store.SetFloat(EngineString("whole"), 3.0f);
+        store.SetString(EngineString("name"), EngineString("12"));
+        ASSERT_TRUE(store.Synchronize());
+    }
+    const DefaultsStore store(Path());
+    struct Case
+    {
+        const char* key;
+        bool isInt, isFloat, isString;
+    };
+    const Case cases[] = {{"level", true, false, false},
+                          {"volume", false, true, false},
+                          {"whole", false, true, false},
+                          {"name", false, false, true},
+                          {"absent", false, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        int32_t integer = 99;
+        float real = 99.0f;
+        EngineString text("unchanged");
+        EXPECT_EQ(store.GetInt(EngineString(c.key), integer), c.isInt);
+        EXPECT_EQ(store.GetFloat(EngineString(c.key), real), c.isFloat);
+        EXPECT_EQ(store.GetString(EngineString(c.key), text), c.isString);
+        if (!c.isInt)
+        {
+            EXPECT_EQ(integer, 99);
+        }
+        if (!c.isString)
+        {
+            EXPECT_STREQ(text.c_str(), "unchanged");
+        }
+    }
+    int32_t level = 0;
+    float volume = 0.0f, whole = 0.0f;
+    ASSERT_TRUE(store.GetInt(EngineString("level"), level));
+    ASSERT_TRUE(store.GetFloat(EngineString("volume"), volume));
+    ASSERT_TRUE(store.GetFloat(EngineString("whole"), whole));
+    EXPECT_EQ(level, -7);
+    EXPECT_EQ(volume, 0.1f);
+    EXPECT_EQ(whole, 3.0f);
+}
+
+// A number of another width read from a file: a whole number past 32 bits reads as its low bits,
+// a double as the nearest float.
+TEST_F(DefaultsStoreTest, OtherNumberTypesReadAsTheirKind)
+{
+    mkdir((m_Temp / "Library").c_str(), 0755);
+    mkdir((m_Temp / "Library/Preferences").c_str(), 0755);
+    WriteFile(Path().c_str(), "SkarrowDefaults 2\nq 1 10\na4294967301\nd 1 5\nb0.125\nf 1 3\ncnan\n");
+    const DefaultsStore store(Path());
+    int32_t whole = 0;
+    float real = 0.0f, nan = 0.0f;
+    ASSERT_TRUE(store.GetInt(EngineString("a"), whole));
+    ASSERT_TRUE(store.GetFloat(EngineString("b"), real));
+    ASSERT_TRUE(store.GetFloat(EngineString("c"), nan));
+    EXPECT_EQ(whole, 5);
+    EXPECT_EQ(real, 0.125f);
+    EXPECT_TRUE(std::isnan(nan));
+    EXPECT_FALSE(store.GetFloat(EngineString("a"), real));
+    EXPECT_FALSE(store.GetInt(EngineString("b"), whole));
 }
 
 TEST_F(DefaultsStoreTest, ADamagedFileReadsAsEmptyAndStaysOnDisk)
@@ -260,8 +356,10 @@ TEST_F(DefaultsStoreTest, TheStoreFileIsInTheDeviceLibraryFolder)
 TEST(DefaultsFile, FormatRoundTrips)
 {
     DefaultsMap entries;
-    entries[EngineString("k")] = EngineString(std::string("v\0w", 3).c_str(), 3);
-    entries[EngineString("key with spaces")] = EngineString("12 34\n");
+    entries[EngineString("k")] = DefaultsValue::String(EngineString(std::string("v\0w", 3).c_str(), 3));
+    entries[EngineString("key with spaces")] = DefaultsValue::String(EngineString("12 34\n"));
+    entries[EngineString("level")] = DefaultsValue{kDefaultsIntType, EngineString("-12")};
+    entries[EngineString("volume")] = DefaultsValue{kDefaultsFloatType, EngineString("0.25")};
     const EngineString bytes = FormatDefaultsFile(entries);
     DefaultsMap parsed;
     ASSERT_TRUE(ParseDefaultsFile(bytes.c_str(), bytes.size(), parsed, "round trip"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include "Platform/Device/DeviceInfo.h"
 
 TEST(DeviceInfoTests, MeminfoGivesPageCounts)
@@ -60,4 +62,30 @@ TEST(DeviceInfoTests, AdvertisingIdentifierIsASetting)
     SetDeviceAdvertisingIdentifier(nullptr, false);
     EXPECT_TRUE(DeviceAdvertisingIdentifier().empty());
     EXPECT_FALSE(DeviceAdvertisingTrackingEnabled());
+}
+
+// The vendor identifier is a UUID text derived one way from the machine id: the same id gives the
+// same text, another id another, and the text does not contain the id.
+TEST(DeviceInfoTests, VendorIdentifiersAreUUIDsDerivedFromTheMachineID)
+{
+    const char machine[] = "0123456789abcdef0123456789abcdef";
+    const EngineString identifier = VendorIdentifierFromMachineID(machine, sizeof(machine) - 1);
+    ASSERT_EQ(identifier.size(), 36u);
+    for (size_t i = 0; i < identifier.size(); ++i)
+    {
+        const char c = identifier.c_str()[i];
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        EXPECT_EQ(c == '-', dash) << i;
+        if (!dash)
+        {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F')) << i;
+        }
+    }
+    EXPECT_EQ(identifier, VendorIdentifierFromMachineID(machine, sizeof(machine) - 1));
+    EXPECT_NE(identifier, VendorIdentifierFromMachineID(machine, sizeof(machine) - 2));
+    EXPECT_EQ(std::string(identifier.c_str()).find("0123456789"), std::string::npos);
+    const EngineString device = DeviceVendorIdentifier();
+    EXPECT_TRUE(device.empty() || device.size() == 36u);
+    EXPECT_EQ(device, DeviceVendorIdentifier()) << "computed once";
+    EXPECT_FALSE(DeviceName().empty());
 }
