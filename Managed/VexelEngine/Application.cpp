@@ -13,18 +13,29 @@ VexelEngine_Application_StaticFields* Statics(QorvClass* application)
 {
     return VexelEngine_Application_Statics(application);
 }
+
+using DelegateChange = System_Delegate_t* (*)(System_Delegate_t*, System_Delegate_t*, const QorvMethod*);
+
+// The main-thread handlers with the value combined in or removed; the result must be a log
+// callback.
+void ChangeMainThreadHandlers(QorvClass* application, QorvClass* callbackClass,
+                              VexelEngine_Application_LogMessageCallback_t* value, DelegateChange change)
+{
+    VexelEngine_Application_StaticFields* statics = Statics(application);
+    statics->s_MainThreadLogHandler = qorv::codegen::CastClass<VexelEngine_Application_LogMessageCallback_t>(
+        change(reinterpret_cast<System_Delegate_t*>(statics->s_MainThreadLogHandler),
+               reinterpret_cast<System_Delegate_t*>(value), nullptr),
+        callbackClass);
+}
 } // namespace
 
 extern "C" void VexelEngine_Application_add_messageLogged(VexelEngine_Application_LogMessageCallback_t* value,
                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Application_add_messageLogged);
-    VexelEngine_Application_StaticFields* statics = Statics(QORV_CLASS("VexelEngine.Application"));
-    System_Delegate_t* combined =
-        System_Delegate_Combine(reinterpret_cast<System_Delegate_t*>(statics->s_MainThreadLogHandler),
-                                reinterpret_cast<System_Delegate_t*>(value), nullptr);
-    statics->s_MainThreadLogHandler = qorv::codegen::CastClass<VexelEngine_Application_LogMessageCallback_t>(
-        combined, QORV_CLASS("VexelEngine.Application/LogMessageCallback"));
+    ChangeMainThreadHandlers(QORV_CLASS("VexelEngine.Application"),
+                             QORV_CLASS("VexelEngine.Application/LogMessageCallback"), value,
+                             &System_Delegate_Combine);
     VexelEngine_Application_SetLogCallbackDefined_Wrapper(true, nullptr);
 }
 
@@ -33,12 +44,9 @@ VexelEngine_Application_remove_messageLogged(VexelEngine_Application_LogMessageC
                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Application_remove_messageLogged);
-    VexelEngine_Application_StaticFields* statics = Statics(QORV_CLASS("VexelEngine.Application"));
-    System_Delegate_t* rest =
-        System_Delegate_Remove(reinterpret_cast<System_Delegate_t*>(statics->s_MainThreadLogHandler),
-                               reinterpret_cast<System_Delegate_t*>(value), nullptr);
-    statics->s_MainThreadLogHandler = qorv::codegen::CastClass<VexelEngine_Application_LogMessageCallback_t>(
-        rest, QORV_CLASS("VexelEngine.Application/LogMessageCallback"));
+    ChangeMainThreadHandlers(QORV_CLASS("VexelEngine.Application"),
+                             QORV_CLASS("VexelEngine.Application/LogMessageCallback"), value,
+                             &System_Delegate_Remove);
 }
 
 extern "C" void VexelEngine_Application_CallLogCallback(QorvString* logString, QorvString* stackTrace,

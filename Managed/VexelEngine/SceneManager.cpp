@@ -12,17 +12,20 @@ namespace
 {
 using SceneLoaded =
     VexelEngine_Events_EventAction_2_VexelEngine_SceneManagement_Scene_VexelEngine_SceneManagement_LoadSceneMode_t;
+using DelegateChange = System_Delegate_t* (*)(System_Delegate_t*, System_Delegate_t*, const QorvMethod*);
 
 // Combines or removes in a compare-and-swap loop over the static field, so a change that another
 // thread made in between is not lost; the stored value is checked to be the event's action type.
-template <class Change> void ChangeSceneLoaded(QorvClass* manager, QorvClass* actionClass, Change change)
+void ChangeSceneLoaded(QorvClass* manager, QorvClass* actionClass, SceneLoaded* value, DelegateChange change)
 {
     std::atomic_ref<SceneLoaded*> field(
         VexelEngine_SceneManagement_SceneManager_Statics(manager)->s_SceneLoaded);
     SceneLoaded* seen = field.load(std::memory_order_acquire);
     for (;;)
     {
-        auto* next = qorv::codegen::CastClass<SceneLoaded>(change(reinterpret_cast<System_Delegate_t*>(seen)),
+        auto* next = qorv::codegen::CastClass<SceneLoaded>(change(reinterpret_cast<System_Delegate_t*>(seen),
+                                                                  reinterpret_cast<System_Delegate_t*>(value),
+                                                                  nullptr),
                                                            actionClass);
         if (field.compare_exchange_weak(seen, next, std::memory_order_acq_rel, std::memory_order_acquire))
             return;
@@ -34,24 +37,20 @@ extern "C" void VexelEngine_SceneManagement_SceneManager_add_sceneLoaded(SceneLo
                                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_SceneManagement_SceneManager_add_sceneLoaded);
-    ChangeSceneLoaded(
-        QORV_CLASS("VexelEngine.SceneManagement.SceneManager"),
-        QORV_CLASS("VexelEngine.Events.EventAction<VexelEngine.SceneManagement.Scene,VexelEngine."
-                   "SceneManagement.LoadSceneMode>"),
-        [value](System_Delegate_t* old)
-        { return System_Delegate_Combine(old, reinterpret_cast<System_Delegate_t*>(value), nullptr); });
+    ChangeSceneLoaded(QORV_CLASS("VexelEngine.SceneManagement.SceneManager"),
+                      QORV_CLASS("VexelEngine.Events.EventAction<VexelEngine.SceneManagement.Scene,"
+                                 "VexelEngine.SceneManagement.LoadSceneMode>"),
+                      value, &System_Delegate_Combine);
 }
 
 extern "C" void VexelEngine_SceneManagement_SceneManager_remove_sceneLoaded(SceneLoaded* value,
                                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_SceneManagement_SceneManager_remove_sceneLoaded);
-    ChangeSceneLoaded(
-        QORV_CLASS("VexelEngine.SceneManagement.SceneManager"),
-        QORV_CLASS("VexelEngine.Events.EventAction<VexelEngine.SceneManagement.Scene,VexelEngine."
-                   "SceneManagement.LoadSceneMode>"),
-        [value](System_Delegate_t* old)
-        { return System_Delegate_Remove(old, reinterpret_cast<System_Delegate_t*>(value), nullptr); });
+    ChangeSceneLoaded(QORV_CLASS("VexelEngine.SceneManagement.SceneManager"),
+                      QORV_CLASS("VexelEngine.Events.EventAction<VexelEngine.SceneManagement.Scene,"
+                                 "VexelEngine.SceneManagement.LoadSceneMode>"),
+                      value, &System_Delegate_Remove);
 }
 
 extern "C" void

@@ -99,15 +99,22 @@ extern "C" QorvString* System_AppDomain_get_FriendlyName(System_AppDomain_t* sel
 
 namespace
 {
-// The domain's handler field replaced by compare-and-swap, so handlers added or removed on two
-// threads at once are all kept.
-template <class Change> void ChangeUnhandledExceptionHandlers(System_AppDomain_t* self, Change change)
+using DelegateChange = System_Delegate_t* (*)(System_Delegate_t*, System_Delegate_t*, const QorvMethod*);
+
+// The domain's handler field replaced by compare-and-swap (Combine or Remove with the value), so
+// handlers added or removed on two threads at once are all kept.
+void ChangeUnhandledExceptionHandlers(System_AppDomain_t* self,
+                                      System_UnhandledExceptionEventHandler_t* value, DelegateChange change)
 {
     std::atomic_ref<System_UnhandledExceptionEventHandler_t*> field(self->UnhandledException);
     System_UnhandledExceptionEventHandler_t* seen = field.load(std::memory_order_acquire);
-    while (!field.compare_exchange_weak(seen, change(seen), std::memory_order_acq_rel,
-                                        std::memory_order_acquire))
+    for (;;)
     {
+        auto* next = reinterpret_cast<System_UnhandledExceptionEventHandler_t*>(
+            change(reinterpret_cast<System_Delegate_t*>(seen), reinterpret_cast<System_Delegate_t*>(value),
+                   nullptr));
+        if (field.compare_exchange_weak(seen, next, std::memory_order_acq_rel, std::memory_order_acquire))
+            return;
     }
 }
 } // namespace
@@ -116,28 +123,14 @@ extern "C" void System_AppDomain_add_UnhandledException(System_AppDomain_t* self
                                                         System_UnhandledExceptionEventHandler_t* value,
                                                         const QorvMethod*)
 {
-    ChangeUnhandledExceptionHandlers(
-        self,
-        [value](System_UnhandledExceptionEventHandler_t* old)
-        {
-            return reinterpret_cast<System_UnhandledExceptionEventHandler_t*>(
-                System_Delegate_Combine(reinterpret_cast<System_Delegate_t*>(old),
-                                        reinterpret_cast<System_Delegate_t*>(value), nullptr));
-        });
+    ChangeUnhandledExceptionHandlers(self, value, &System_Delegate_Combine);
 }
 
 extern "C" void System_AppDomain_remove_UnhandledException(System_AppDomain_t* self,
                                                            System_UnhandledExceptionEventHandler_t* value,
                                                            const QorvMethod*)
 {
-    ChangeUnhandledExceptionHandlers(
-        self,
-        [value](System_UnhandledExceptionEventHandler_t* old)
-        {
-            return reinterpret_cast<System_UnhandledExceptionEventHandler_t*>(
-                System_Delegate_Remove(reinterpret_cast<System_Delegate_t*>(old),
-                                       reinterpret_cast<System_Delegate_t*>(value), nullptr));
-        });
+    ChangeUnhandledExceptionHandlers(self, value, &System_Delegate_Remove);
 }
 
 extern "C" void System_UnhandledExceptionEventArgs_ctor(System_UnhandledExceptionEventArgs_t* self,

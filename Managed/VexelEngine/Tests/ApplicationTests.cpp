@@ -135,19 +135,10 @@ TEST_F(EngineEvents, SceneNotificationsReachTheirHandlersUntilRemoved)
     QorvClass* manager =
         Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine.SceneManagement", "SceneManager");
     ASSERT_NE(manager, nullptr);
-    auto method = [manager](const char* name)
-    {
-        void* cursor = nullptr;
-        while (const QorvMethod* candidate = qorv::vm::Class::GetMethods(manager, &cursor))
-            if (std::string(candidate->name) == name)
-                return candidate;
-        ADD_FAILURE() << "no " << name;
-        return static_cast<const QorvMethod*>(nullptr);
-    };
-    const QorvMethod* add = method("add_sceneLoaded");
-    const QorvMethod* remove = method("remove_sceneLoaded");
-    const QorvMethod* loadedNotice = method("Internal_SceneLoaded");
-    const QorvMethod* unloadedNotice = method("Internal_SceneUnloaded");
+    const QorvMethod* add = MethodNamed(manager, "add_sceneLoaded");
+    const QorvMethod* remove = MethodNamed(manager, "remove_sceneLoaded");
+    const QorvMethod* loadedNotice = MethodNamed(manager, "Internal_SceneLoaded");
+    const QorvMethod* unloadedNotice = MethodNamed(manager, "Internal_SceneUnloaded");
     ASSERT_TRUE(add != nullptr && remove != nullptr && loadedNotice != nullptr && unloadedNotice != nullptr);
     QorvClass* action = qorv::vm::Class::FromType(add->parameters[0].parameterType);
     auto* loaded = Handler<System_Delegate_t>(
@@ -178,11 +169,7 @@ TEST_F(EngineEvents, CullingGroupEventsReachTheHandlerInRecordOrder)
     VexelEngine_CullingGroupEvent_t events[3] = {};
     for (int32_t i = 0; i < 3; ++i)
         events[i].m_Index = i + 1;
-    const QorvMethod* send = nullptr;
-    void* cursor = nullptr;
-    while (const QorvMethod* method = qorv::vm::Class::GetMethods(EngineClass("CullingGroup"), &cursor))
-        if (std::string(method->name) == "SendEvents")
-            send = method;
+    const QorvMethod* send = MethodNamed(EngineClass("CullingGroup"), "SendEvents");
     ASSERT_NE(send, nullptr);
     Recorded()->order = 0;
     Call<void>(send, group, reinterpret_cast<intptr_t>(events), int32_t(0));

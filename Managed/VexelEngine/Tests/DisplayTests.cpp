@@ -24,15 +24,6 @@ protected:
         qorv::vm::Class::Init(display);
         return VexelEngine_Display_Statics(display);
     }
-    static const QorvMethod* StaticMember(QorvClass* klass, const char* name)
-    {
-        void* cursor = nullptr;
-        while (const QorvMethod* method = qorv::vm::Class::GetMethods(klass, &cursor))
-            if (std::string(method->name) == name)
-                return method;
-        ADD_FAILURE() << "no " << name;
-        return nullptr;
-    }
 };
 
 TEST_F(DisplayApi, TheEngineRebuildsTheListAndTheFirstDisplayIsTheMainOne)
@@ -43,7 +34,7 @@ TEST_F(DisplayApi, TheEngineRebuildsTheListAndTheFirstDisplayIsTheMainOne)
               statics->s_MainDisplay);
     EXPECT_EQ(statics->s_MainDisplay->m_Ptr, 0);
 
-    const QorvMethod* recreate = StaticMember(EngineClass("Display"), "RecreateDisplayList");
+    const QorvMethod* recreate = MethodNamed(EngineClass("Display"), "RecreateDisplayList");
     QorvArray* handles = qorv::codegen::NewArray(qorv_defaults.intPtrClass, 2);
     Call<void>(recreate, handles);
     ASSERT_EQ(qorv::codegen::ArrayLength(statics->displays), 2);
@@ -59,7 +50,7 @@ TEST_F(DisplayApi, TheEngineRebuildsTheListAndTheFirstDisplayIsTheMainOne)
     EXPECT_EQ(RaisedBy([&] { Call<void>(recreate, qorv::codegen::NewArray(qorv_defaults.intPtrClass, 0)); })
                   .rfind("System.IndexOutOfRangeException", 0),
               0u);
-    Call<void>(StaticMember(EngineClass("Display"), "FireDisplaysUpdated")); // no handler: nothing
+    Call<void>(MethodNamed(EngineClass("Display"), "FireDisplaysUpdated")); // no handler: nothing
 }
 
 // The pointer's button as the input fakes report it this frame.
@@ -134,7 +125,7 @@ protected:
             hit = {reinterpret_cast<VexelEngine_GameObject_t*>(m_Target),
                    reinterpret_cast<VexelEngine_Camera_t*>(m_Camera)};
         ReceivedMouseMessages().clear();
-        Call<void>(StaticMember(EngineClass("SendMouseEvents"), "SendEvents"), int32_t(1), hit);
+        Call<void>(MethodNamed(EngineClass("SendMouseEvents"), "SendEvents"), int32_t(1), hit);
         return ReceivedMouseMessages();
     }
 
@@ -165,8 +156,8 @@ TEST_F(MouseMessages, APassWithThePointerTakenFindsNoHits)
     EXPECT_EQ(Frame(false, false, true), (Messages{"OnMouseEnter", "OnMouseOver"}));
     s_ButtonDown = s_ButtonHeld = false;
     ReceivedMouseMessages().clear();
-    Call<void>(StaticMember(EngineClass("SendMouseEvents"), "SetMouseMoved"));
-    Call<void>(StaticMember(EngineClass("SendMouseEvents"), "DoSendMouseEvents"), int32_t(1));
+    Call<void>(MethodNamed(EngineClass("SendMouseEvents"), "SetMouseMoved"));
+    Call<void>(MethodNamed(EngineClass("SendMouseEvents"), "DoSendMouseEvents"), int32_t(1));
     EXPECT_EQ(ReceivedMouseMessages(), (Messages{"OnMouseExit"}));
     QorvClass* klass = EngineClass("SendMouseEvents");
     EXPECT_FALSE(VexelEngine_SendMouseEvents_Statics(klass)->s_MouseUsed) << "the pass clears the flag";

@@ -129,3 +129,16 @@ std::string EngineScriptsTest::RaisedBy(const std::function<void()>& body)
         return "";
     return qorv::test::ClassName(&raised->object) + ": " + qorv::test::Utf8(raised->message);
 }
+
+const QorvMethod* EngineScriptsTest::MethodNamed(QorvClass* klass, const char* name)
+{
+    void* cursor = nullptr;
+    while (const QorvMethod* method =
+               klass != nullptr ? qorv::vm::Class::GetMethods(klass, &cursor) : nullptr)
+    {
+        if (std::string(method->name) == name)
+            return method;
+    }
+    ADD_FAILURE() << "no method " << name;
+    return nullptr;
+}
