@@ -1,7 +1,7 @@
 #pragma once
 // ImageReference: a view of pixels on the CPU (format, size, row bytes, first pixel; owns
 // nothing); Image: an image that owns its pixels. Rows are stored bottom row first, as textures
-// keep them. A view keeps its pixels only for a supported CPU format (1-8, 13-21, 23, 1000) and a
+// keep them. A view keeps its pixels only for a supported CPU format (1-8, 13-21, 23, 1000, 1001) and a
 // positive size; every operation on a view without pixels does nothing.
 //
 // Image buffers hold height x row bytes followed by 16 zero bytes (the scalers read one pixel past
