@@ -94,7 +94,7 @@ TEST(Image, AssignAndReformat)
     EXPECT_EQ(1, copy.GetWidth());
 }
 
-TEST(ImageBlitter, ResampleWorkingFormats)
+TEST(ImageResampleBlit, WorkingFormats)
 {
     EXPECT_EQ(kTexFormatARGB32, GetResampleWorkingFormat(kTexFormatARGB4444, kTexFormatRGB565));
     EXPECT_EQ(kTexFormatRGBA32, GetResampleWorkingFormat(kTexFormatRGBA4444, kTexFormatRGB565));
@@ -106,7 +106,7 @@ TEST(ImageBlitter, ResampleWorkingFormats)
     EXPECT_EQ(0, GetResampleWorkingFormat(kTexFormatRHalf, kTexFormatRGHalf));
 }
 
-TEST(ImageBlitter, ResampledImagesKeepFlatColoursAndSpreadPeaks)
+TEST(ImageResampleBlit, ResampledImagesKeepFlatColoursAndSpreadPeaks)
 {
     Image flat(8, 8, kTexFormatRGBA32);
     for (int i = 0; i < 64; ++i)
