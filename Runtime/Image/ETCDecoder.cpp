@@ -195,18 +195,58 @@ void DecodeAlphaBlock(const uint8_t* b, Block& block)
         block.rgba[i][3] = Clamp(base + table[index] * multiplier);
     }
 }
+// An EAC 11-bit channel (formats 41-44) into one byte channel: unsigned values 0-2047 and signed
+// values -1023 to 1023 are scaled to 0-255 with rounding.
+void DecodeChannel11Block(const uint8_t* b, bool isSigned, int channel, Block& block)
+{
+    int base = isSigned ? int(int8_t(b[0])) : int(b[0]);
+    if (base == -128)
+        base = -127;
+    const int multiplier = b[1] >> 4;
+    const int* table = kAlphaModifiers[b[1] & 15];
+    uint64_t bits = 0;
+    for (int i = 2; i < 8; ++i)
+        bits = (bits << 8) | b[i];
+    for (int i = 0; i < 16; ++i)
+    {
+        const int modifier = table[(bits >> (45 - 3 * i)) & 7];
+        // A multiplier of 0 counts as 1/8.
+        const int step = multiplier != 0 ? modifier * multiplier * 8 : modifier;
+        int value;
+        if (isSigned)
+        {
+            value = base * 8 + step;
+            value = value < -1023 ? -1023 : (value > 1023 ? 1023 : value);
+            value = ((value + 1023) * 255 + 1023) / 2046;
+        }
+        else
+        {
+            value = base * 8 + 4 + step;
+            value = value < 0 ? 0 : (value > 2047 ? 2047 : value);
+            value = (value * 255 + 1023) / 2047;
+        }
+        block.rgba[i][channel] = uint8_t(value);
+    }
+}
+
+bool IsEAC11Format(int32_t format)
+{
+    return format >= kTexFormatEAC_R && format <= kTexFormatEAC_RG_SIGNED;
+}
 } // namespace
 
 bool DecodeETCImage(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width, int32_t height,
                     uint8_t* destination, int32_t destinationRowBytes)
 {
     if (format != kTexFormatETC_RGB4 && format != kTexFormatETC2_RGB && format != kTexFormatETC2_RGBA1 &&
-        format != kTexFormatETC2_RGBA8)
+        format != kTexFormatETC2_RGBA8 && !IsEAC11Format(format))
         return false;
     if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 ||
         int64_t(destinationRowBytes) < int64_t(width) * 4)
         return false;
-    const size_t blockBytes = format == kTexFormatETC2_RGBA8 ? 16 : 8;
+    const size_t blockBytes =
+        format == kTexFormatETC2_RGBA8 || format == kTexFormatEAC_RG || format == kTexFormatEAC_RG_SIGNED ? 16
+                                                                                                          : 8;
     const size_t blocksX = (size_t(width) + 3) / 4, blocksY = (size_t(height) + 3) / 4;
     if (sourceSize / blockBytes < blocksX * blocksY)
         return false;
@@ -215,7 +255,16 @@ bool DecodeETCImage(int32_t format, const uint8_t* source, size_t sourceSize, in
         for (size_t bx = 0; bx < blocksX; ++bx)
         {
             const uint8_t* data = source + (by * blocksX + bx) * blockBytes;
-            if (format == kTexFormatETC2_RGBA8)
+            if (IsEAC11Format(format))
+            {
+                const bool isSigned = format == kTexFormatEAC_R_SIGNED || format == kTexFormatEAC_RG_SIGNED;
+                for (int i = 0; i < 16; ++i)
+                    SetPixel(block, i, 0, 0, 0, 255);
+                DecodeChannel11Block(data, isSigned, 0, block);
+                if (blockBytes == 16)
+                    DecodeChannel11Block(data + 8, isSigned, 1, block);
+            }
+            else if (format == kTexFormatETC2_RGBA8)
             {
                 DecodeColorBlock(data + 8, false, block);
                 DecodeAlphaBlock(data, block);
