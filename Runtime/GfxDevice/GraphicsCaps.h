@@ -223,3 +223,9 @@ void ResetGraphicsCaps();
 // Derives the flags that follow from the filled record and invokes the engine's device-created
 // callbacks (EngineCallbacks::graphicsDeviceCreated when present).
 void FinishGraphicsCaps(GraphicsCaps& caps);
+
+// True for a format of the compressed set (IsCompressedTextureFormat) whose support flag the
+// record does not set: the device uploads decode it on the CPU (Runtime/Image/TextureDecompression.h).
+bool NeedsSoftwareDecompression(const GraphicsCaps& caps, int32_t format);
+// The same against the device's record.
+bool NeedsSoftwareDecompression(int32_t format);

@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/GfxDevice/metal/TextureFormatsMetal.h"
 #include "Runtime/Image/Image.h"
+#include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/Check.h"
@@ -1481,11 +1483,19 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
                       width, height, depth);
     bool sRGB = colorSpace != 0;
     MetalTextureFormat target = TextureFormatToMetal(format, sRGB);
-    bool decode = IsCompressedTextureFormat(format) && format >= 0 && format < kTextureFormatCount &&
-                  !GetGraphicsCaps().supportsTextureFormat[format];
-    if (decode || target.pixelFormat == mtl::PixelFormatInvalid)
+    // Compressed formats without a Metal pixel format (DXT, BC4 to BC7, ATC, crunched) are decoded
+    // whatever the capability record says.
+    bool decode = NeedsSoftwareDecompression(format) ||
+                  (IsCompressedTextureFormat(format) && target.pixelFormat == mtl::PixelFormatInvalid);
+    if (decode)
     {
-        // No decoder for this format here: the texture is uploaded zero-filled as RGBA 8-bit.
+        // Decoded on the CPU into RGBA 8-bit (DecompressTextureImage; zero-filled without a decoder).
+        PrintDecompressionWarning(format);
+        target = {4, sRGB ? mtl::PixelFormatRGBA8Unorm_sRGB : mtl::PixelFormatRGBA8Unorm};
+    }
+    else if (target.pixelFormat == mtl::PixelFormatInvalid)
+    {
+        // The texture is uploaded zero-filled as RGBA 8-bit.
         FormatBuffer text(
             "Texture format %d is not supported by this device and has no decoder; the texture is "
             "uploaded blank.",
@@ -1502,10 +1512,12 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
     for (int32_t level = 0; level < levels && level < 32; ++level)
     {
         const int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
-        const int32_t blockMultiple = std::max(1, GetTextureFormatBlockMultiple(format));
-        const int32_t rows = IsCompressedTextureFormat(format) ? (h + blockMultiple - 1) / blockMultiple : h;
-        elementBytes += uint64_t(std::max(0, GetRowBytesFromWidthAndFormat(w, format))) * uint64_t(rows) *
-                        uint64_t(std::max(1, planes >> level));
+        // Block formats have no pixel size: their levels are measured by their blocks.
+        const uint64_t levelBytes =
+            IsCompressedTextureFormat(format)
+                ? uint64_t(std::max<int64_t>(0, ComputeTextureSize(w, h, format)))
+                : uint64_t(std::max(0, GetRowBytesFromWidthAndFormat(w, format))) * uint64_t(h);
+        elementBytes += levelBytes * uint64_t(std::max(1, planes >> level));
     }
     if (data != nullptr)
     {
@@ -1566,19 +1578,20 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         {
             int32_t w = std::max(1, width >> level), h = std::max(1, height >> level);
             int32_t d = std::max(1, planes >> level);
-            int32_t blockRows = IsCompressedTextureFormat(format)
-                                    ? (h + std::max(1, GetTextureFormatBlockMultiple(format)) - 1) /
-                                          std::max(1, GetTextureFormatBlockMultiple(format))
-                                    : h;
             uint32_t sourceImageBytes =
-                uint32_t(GetRowBytesFromWidthAndFormat(w, format)) * uint32_t(blockRows);
+                IsCompressedTextureFormat(format)
+                    ? uint32_t(std::max<int64_t>(0, ComputeTextureSize(w, h, format)))
+                    : uint32_t(GetRowBytesFromWidthAndFormat(w, format)) * uint32_t(h);
             uint32_t rowBytes = texture->LevelRowBytes(level);
             uint32_t levelBytes = rowBytes * uint32_t(h);
             for (int32_t plane = 0; plane < d; ++plane)
             {
                 std::vector<uint8_t> converted(levelBytes, 0);
                 const uint8_t* bytes = converted.data();
-                if (!decode && source != nullptr)
+                if (decode && source != nullptr && IsCompressedTextureFormat(format))
+                    DecompressTextureImage(format, target.uploadFormat, w, h, source, sourceImageBytes,
+                                           int32_t(rowBytes / 4), h, converted.data());
+                else if (!decode && source != nullptr)
                 {
                     if (target.uploadFormat == format)
                         bytes = source;
