@@ -168,6 +168,8 @@ struct GraphicsCaps
     bool has2DArrayTextures = false;
     bool hasCubeArrayTextures = false;
     int32_t npotSupport = 0; // 0 none, 1 restricted (no mip maps), 2 full
+    // Compressed textures need power-of-two sides on a device without full non-power-of-two support.
+    bool compressedTexturesNeedPowerOfTwo = false;
     int32_t npotRenderTextureSupport = 0;
     bool hasSRGBReadWrite = false;
     bool hasComputeShaders = false;

@@ -8,6 +8,7 @@
 // a row's end with weight 0), are 16-byte aligned and live under the label "NewDelete".
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Math/ColorRGBA32.h"
 
 // Blit modes of ImageReference::BlitImage: 0 copy/convert the overlapping top-left region without
 // scaling; 1 point and 2 bilinear scaling to the destination size; 3 filtered resampling.
@@ -17,12 +18,6 @@ enum BlitMode : int32_t
     kBlitPoint = 1,
     kBlitBilinear = 2,
     kBlitResample = 3,
-};
-
-// A 32-bit colour, bytes r, g, b, a in memory order.
-struct ColorRGBA32
-{
-    uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
 // Channel mask bits of ImageReference::ClearImage.

@@ -895,9 +895,7 @@ TEST(ImageBlitter, RefusedAndUnsupportedPairs)
 TEST(ImageBlitter, ClearFlipAndPlacedCopy)
 {
     Image packed(2, 1, kTexFormatRGB565);
-    ColorRGBA32 red;
-    red.r = 255;
-    red.a = 255;
+    const ColorRGBA32 red(255, 0, 0, 255);
     packed.ClearImage(red, kClearImageColor);
     EXPECT_EQ(0xf800, reinterpret_cast<const uint16_t*>(packed.GetImageData())[1]);
     Fill<uint16_t>(packed, {0x1234, 0x1234});
