@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -435,14 +438,38 @@ template <int Precision, uint32_t FieldMask> inline uint32_t BlendSpread(uint32_
     return ((a * ((1u << Precision) - w) + b * w) >> Precision) & FieldMask;
 }
 
-// 4-byte pixels: the even and the odd bytes as two 16-bit lanes each.
+// 4-byte pixels: the even and the odd bytes as two 16-bit lanes each (with SSE2, the four bytes of
+// both neighbours in eight 16-bit lanes). Every blend stays below 65536 in its lane, so both forms
+// truncate exactly as the per-channel formula does.
 void BilinearScale8888Row(const ScaleRowJob& job)
 {
     const uint32_t wy = job.yFraction >> 8;
     const uint32_t inside = PixelsWithRightNeighbour(job);
     uint8_t* out = job.destination;
     uint32_t x = job.xStart;
-    for (uint32_t i = 0; i < job.count; ++i, x += job.xStep, out += 4)
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wyLower = _mm_set1_epi16(int16_t(wy)), wyUpper = _mm_set1_epi16(int16_t(256 - wy));
+    for (; i < inside; ++i, x += job.xStep, out += 4)
+    {
+        const size_t k = size_t(x >> 16);
+        const int16_t wx = int16_t((x >> 8) & 255u), wxLeft = int16_t(256 - wx);
+        const __m128i weights = _mm_set_epi16(wx, wx, wx, wx, wxLeft, wxLeft, wxLeft, wxLeft);
+        // Pixels k and k + 1 of a row: lanes 0-3 and 4-7.
+        const __m128i u =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(job.upper + k * 4)), zero);
+        const __m128i l =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(job.lower + k * 4)), zero);
+        const __m128i pu = _mm_mullo_epi16(u, weights), pl = _mm_mullo_epi16(l, weights);
+        const __m128i hu = _mm_srli_epi16(_mm_add_epi16(pu, _mm_srli_si128(pu, 8)), 8);
+        const __m128i hl = _mm_srli_epi16(_mm_add_epi16(pl, _mm_srli_si128(pl, 8)), 8);
+        const __m128i v =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hu, wyUpper), _mm_mullo_epi16(hl, wyLower)), 8);
+        StorePixel<4>(out, uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, zero))));
+    }
+#endif
+    for (; i < job.count; ++i, x += job.xStep, out += 4)
     {
         const size_t k = size_t(x >> 16);
         const size_t k1 = i < inside ? k + 1 : k;
