@@ -54,17 +54,18 @@ void CountPixels(benchmark::State& state, int64_t pixels)
     state.SetBytesProcessed(int64_t(state.iterations()) * pixels * 4);
 }
 
-// ---- Conversion
+// ---- Conversion and scaling
 
-void BM_BlitterConvert(benchmark::State& state, int32_t format)
+// The blitter from the source into a destination of the given size and format.
+void BM_Blitter(benchmark::State& state, int32_t side, int32_t format, BlitMode mode)
 {
-    Image destination(kSide, kSide, format);
+    Image destination(side, side, format);
     for (auto _ : state)
     {
-        BlitImageData(Source(), destination, kBlitCopy);
+        BlitImageData(Source(), destination, mode);
         benchmark::DoNotOptimize(destination.GetImageData());
     }
-    CountPixels(state, int64_t(kSide) * kSide);
+    CountPixels(state, int64_t(side) * side);
 }
 
 pixman_image_t* WrapSource()
@@ -90,20 +91,7 @@ void BM_PixmanConvert(benchmark::State& state, pixman_format_code_t format, int3
     CountPixels(state, int64_t(kSide) * kSide);
 }
 
-// ---- Scaling
-
 constexpr int32_t kScaledSide = 3000;
-
-void BM_BlitterScale(benchmark::State& state, BlitMode mode)
-{
-    Image destination(kScaledSide, kScaledSide, kTexFormatRGBA32);
-    for (auto _ : state)
-    {
-        BlitImageData(Source(), destination, mode);
-        benchmark::DoNotOptimize(destination.GetImageData());
-    }
-    CountPixels(state, int64_t(kScaledSide) * kScaledSide);
-}
 
 void BM_PixmanScale(benchmark::State& state, pixman_filter_t filter)
 {
@@ -167,14 +155,20 @@ void BM_StbResize(benchmark::State& state, int32_t side, stbir_filter filter, st
 }
 } // namespace
 
-BENCHMARK_CAPTURE(BM_BlitterConvert, RGBA32_to_BGRA32, kTexFormatBGRA32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PixmanConvert, RGBA32_to_BGRA32, PIXMAN_a8r8g8b8, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BlitterConvert, RGBA32_to_RGB565, kTexFormatRGB565)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PixmanConvert, RGBA32_to_RGB565, PIXMAN_r5g6b5, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Blitter, Convert_RGBA32_to_BGRA32, kSide, kTexFormatBGRA32, kBlitCopy)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixmanConvert, Convert_RGBA32_to_BGRA32, PIXMAN_a8r8g8b8, 4)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Blitter, Convert_RGBA32_to_RGB565, kSide, kTexFormatRGB565, kBlitCopy)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PixmanConvert, Convert_RGBA32_to_RGB565, PIXMAN_r5g6b5, 2)
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(BM_BlitterScale, Point_to_3000, kBlitPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Blitter, Point_to_3000, kScaledSide, kTexFormatRGBA32, kBlitPoint)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PixmanScale, Nearest_to_3000, PIXMAN_FILTER_NEAREST)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_BlitterScale, Bilinear_to_3000, kBlitBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Blitter, Bilinear_to_3000, kScaledSide, kTexFormatRGBA32, kBlitBilinear)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PixmanScale, Bilinear_to_3000, PIXMAN_FILTER_BILINEAR)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_ResamplerResize, Mitchell_to_2048_linear, 2048, kFilterMitchell, kResampleLinear)

@@ -1,5 +1,6 @@
 #include "Runtime/Image/DXTDecoder.h"
 #include <cstring>
+#include "Runtime/Image/Internal/BlockImage.h"
 #include "Runtime/Image/TextureFormat.h"
 
 namespace
@@ -85,34 +86,21 @@ bool DecodeDXTImage(int32_t format, const uint8_t* source, size_t sourceSize, in
 {
     if (format != kTexFormatDXT1 && format != kTexFormatDXT3 && format != kTexFormatDXT5)
         return false;
-    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 ||
-        int64_t(destinationRowBytes) < int64_t(width) * 4)
-        return false;
-    const size_t blockBytes = format == kTexFormatDXT1 ? 8 : 16;
-    const size_t blocksX = (size_t(width) + 3) / 4, blocksY = (size_t(height) + 3) / 4;
-    if (sourceSize / blockBytes < blocksX * blocksY)
-        return false;
-    Block block;
-    for (size_t by = 0; by < blocksY; ++by)
-        for (size_t bx = 0; bx < blocksX; ++bx)
-        {
-            const uint8_t* data = source + (by * blocksX + bx) * blockBytes;
-            if (format == kTexFormatDXT1)
-                DecodeColourPart(data, true, block);
-            else
-            {
-                DecodeColourPart(data + 8, false, block);
-                if (format == kTexFormatDXT3)
-                    DecodeExplicitAlpha(data, block);
-                else
-                    DecodeInterpolatedAlpha(data, block);
-            }
-            for (size_t y = 0; y < 4 && by * 4 + y < size_t(height); ++y)
-            {
-                const size_t columns = bx * 4 + 4 <= size_t(width) ? 4 : size_t(width) - bx * 4;
-                std::memcpy(destination + (by * 4 + y) * size_t(destinationRowBytes) + bx * 16,
-                            block.rgba[y * 4], columns * 4);
-            }
-        }
-    return true;
+    return DecodeBlockImage(source, sourceSize, width, height, destination, destinationRowBytes,
+                            format == kTexFormatDXT1 ? 8 : 16, true,
+                            [format](const uint8_t* data, BlockPixels& pixels)
+                            {
+                                Block block;
+                                if (format == kTexFormatDXT1)
+                                    DecodeColourPart(data, true, block);
+                                else
+                                {
+                                    DecodeColourPart(data + 8, false, block);
+                                    if (format == kTexFormatDXT3)
+                                        DecodeExplicitAlpha(data, block);
+                                    else
+                                        DecodeInterpolatedAlpha(data, block);
+                                }
+                                std::memcpy(pixels, block.rgba, sizeof(block.rgba));
+                            });
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Image/ETCDecoder.h"
 #include <cstring>
+#include "Runtime/Image/Internal/BlockImage.h"
 #include "Runtime/Image/TextureFormat.h"
 
 namespace
@@ -181,19 +182,26 @@ void DecodeColorBlock(const uint8_t* b, bool punchThrough, Block& block)
         }
 }
 
-void DecodeAlphaBlock(const uint8_t* b, Block& block)
+// The modifiers of an EAC block's sixteen pixels: its table (low nibble of byte 1) indexed by the
+// 3-bit indices of bytes 2-7, read as a big-endian word.
+void EACModifiers(const uint8_t* b, int modifiers[16])
 {
-    const int base = b[0];
-    const int multiplier = b[1] >> 4;
     const int* table = kAlphaModifiers[b[1] & 15];
     uint64_t bits = 0;
     for (int i = 2; i < 8; ++i)
         bits = (bits << 8) | b[i];
     for (int i = 0; i < 16; ++i)
-    {
-        const int index = int((bits >> (45 - 3 * i)) & 7);
-        block.rgba[i][3] = Clamp(base + table[index] * multiplier);
-    }
+        modifiers[i] = table[(bits >> (45 - 3 * i)) & 7];
+}
+
+void DecodeAlphaBlock(const uint8_t* b, Block& block)
+{
+    const int base = b[0];
+    const int multiplier = b[1] >> 4;
+    int modifiers[16];
+    EACModifiers(b, modifiers);
+    for (int i = 0; i < 16; ++i)
+        block.rgba[i][3] = Clamp(base + modifiers[i] * multiplier);
 }
 // An EAC 11-bit channel (formats 41-44) into one byte channel: unsigned values 0-2047 and signed
 // values -1023 to 1023 are scaled to 0-255 with rounding.
@@ -203,15 +211,12 @@ void DecodeChannel11Block(const uint8_t* b, bool isSigned, int channel, Block& b
     if (base == -128)
         base = -127;
     const int multiplier = b[1] >> 4;
-    const int* table = kAlphaModifiers[b[1] & 15];
-    uint64_t bits = 0;
-    for (int i = 2; i < 8; ++i)
-        bits = (bits << 8) | b[i];
+    int modifiers[16];
+    EACModifiers(b, modifiers);
     for (int i = 0; i < 16; ++i)
     {
-        const int modifier = table[(bits >> (45 - 3 * i)) & 7];
         // A multiplier of 0 counts as 1/8.
-        const int step = multiplier != 0 ? modifier * multiplier * 8 : modifier;
+        const int step = multiplier != 0 ? modifiers[i] * multiplier * 8 : modifiers[i];
         int value;
         if (isSigned)
         {
@@ -241,20 +246,14 @@ bool DecodeETCImage(int32_t format, const uint8_t* source, size_t sourceSize, in
     if (format != kTexFormatETC_RGB4 && format != kTexFormatETC2_RGB && format != kTexFormatETC2_RGBA1 &&
         format != kTexFormatETC2_RGBA8 && !IsEAC11Format(format))
         return false;
-    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 ||
-        int64_t(destinationRowBytes) < int64_t(width) * 4)
-        return false;
     const size_t blockBytes =
         format == kTexFormatETC2_RGBA8 || format == kTexFormatEAC_RG || format == kTexFormatEAC_RG_SIGNED ? 16
                                                                                                           : 8;
-    const size_t blocksX = (size_t(width) + 3) / 4, blocksY = (size_t(height) + 3) / 4;
-    if (sourceSize / blockBytes < blocksX * blocksY)
-        return false;
-    Block block;
-    for (size_t by = 0; by < blocksY; ++by)
-        for (size_t bx = 0; bx < blocksX; ++bx)
+    return DecodeBlockImage(
+        source, sourceSize, width, height, destination, destinationRowBytes, blockBytes, false,
+        [format, blockBytes](const uint8_t* data, BlockPixels& pixels)
         {
-            const uint8_t* data = source + (by * blocksX + bx) * blockBytes;
+            Block block;
             if (IsEAC11Format(format))
             {
                 const bool isSigned = format == kTexFormatEAC_R_SIGNED || format == kTexFormatEAC_RG_SIGNED;
@@ -271,20 +270,6 @@ bool DecodeETCImage(int32_t format, const uint8_t* source, size_t sourceSize, in
             }
             else
                 DecodeColorBlock(data, format == kTexFormatETC2_RGBA1, block);
-            for (int y = 0; y < 4; ++y)
-            {
-                const size_t row = by * 4 + size_t(y);
-                if (row >= size_t(height))
-                    break;
-                for (int x = 0; x < 4; ++x)
-                {
-                    const size_t column = bx * 4 + size_t(x);
-                    if (column >= size_t(width))
-                        break;
-                    std::memcpy(destination + row * size_t(destinationRowBytes) + column * 4,
-                                block.rgba[x * 4 + y], 4);
-                }
-            }
-        }
-    return true;
+            std::memcpy(pixels, block.rgba, sizeof(block.rgba));
+        });
 }

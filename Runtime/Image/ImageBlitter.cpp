@@ -487,51 +487,51 @@ void BilinearScale8888Row(const ScaleRowJob& job)
     }
 }
 
-// RGB565: green moves to bits 21-26 so that red, green and blue blend in one word.
-void BilinearScale565Row(const ScaleRowJob& job)
+// The 16-bit packed formats: Spread moves the fields of a pixel far enough apart in a 32-bit word
+// that all of them blend at once with weights of Precision bits; Pack moves them back.
+// RGB565: green to bits 21-26 (5-bit weights); ARGB4444 and RGBA4444: the nibbles in four byte
+// lanes (4-bit weights).
+template <int Precision, uint32_t FieldMask, uint32_t (*Spread)(uint32_t), uint32_t (*Pack)(uint32_t)>
+void BilinearScalePackedRow(const ScaleRowJob& job)
 {
-    const uint32_t wy = job.yFraction >> 11;
+    const uint32_t wy = job.yFraction >> (16 - Precision);
     const uint32_t inside = PixelsWithRightNeighbour(job);
-    constexpr uint32_t kFields = 0x07e0f81fu;
-    auto spread = [](uint32_t p) { return (p & 0xf81fu) | ((p & 0x07e0u) << 16); };
     uint8_t* out = job.destination;
     uint32_t x = job.xStart;
     for (uint32_t i = 0; i < job.count; ++i, x += job.xStep, out += 2)
     {
         const size_t k = size_t(x >> 16);
         const size_t k1 = i < inside ? k + 1 : k;
-        const uint32_t wx = (x >> 11) & 31u;
-        const uint32_t hu = BlendSpread<5, kFields>(spread(LoadPixel<2>(job.upper + k * 2)),
-                                                    spread(LoadPixel<2>(job.upper + k1 * 2)), wx);
-        const uint32_t hl = BlendSpread<5, kFields>(spread(LoadPixel<2>(job.lower + k * 2)),
-                                                    spread(LoadPixel<2>(job.lower + k1 * 2)), wx);
-        const uint32_t v = BlendSpread<5, kFields>(hu, hl, wy);
-        StorePixel<2>(out, (v & 0xffffu) | ((v >> 16) & 0x07e0u));
+        const uint32_t wx = (x >> (16 - Precision)) & ((1u << Precision) - 1u);
+        const uint32_t hu = BlendSpread<Precision, FieldMask>(Spread(LoadPixel<2>(job.upper + k * 2)),
+                                                              Spread(LoadPixel<2>(job.upper + k1 * 2)), wx);
+        const uint32_t hl = BlendSpread<Precision, FieldMask>(Spread(LoadPixel<2>(job.lower + k * 2)),
+                                                              Spread(LoadPixel<2>(job.lower + k1 * 2)), wx);
+        StorePixel<2>(out, Pack(BlendSpread<Precision, FieldMask>(hu, hl, wy)));
     }
 }
 
-// ARGB4444 and RGBA4444: the four nibbles in four byte lanes.
-void BilinearScale4444Row(const ScaleRowJob& job)
+constexpr uint32_t Spread565(uint32_t p)
 {
-    const uint32_t wy = job.yFraction >> 12;
-    const uint32_t inside = PixelsWithRightNeighbour(job);
-    constexpr uint32_t kFields = 0x0f0f0f0fu;
-    auto spread = [](uint32_t p) { return (p & 0x0f0fu) | ((p & 0xf0f0u) << 12); };
-    uint8_t* out = job.destination;
-    uint32_t x = job.xStart;
-    for (uint32_t i = 0; i < job.count; ++i, x += job.xStep, out += 2)
-    {
-        const size_t k = size_t(x >> 16);
-        const size_t k1 = i < inside ? k + 1 : k;
-        const uint32_t wx = (x >> 12) & 15u;
-        const uint32_t hu = BlendSpread<4, kFields>(spread(LoadPixel<2>(job.upper + k * 2)),
-                                                    spread(LoadPixel<2>(job.upper + k1 * 2)), wx);
-        const uint32_t hl = BlendSpread<4, kFields>(spread(LoadPixel<2>(job.lower + k * 2)),
-                                                    spread(LoadPixel<2>(job.lower + k1 * 2)), wx);
-        const uint32_t v = BlendSpread<4, kFields>(hu, hl, wy);
-        StorePixel<2>(out, (v & 0x0f0fu) | ((v >> 12) & 0xf0f0u));
-    }
+    return (p & 0xf81fu) | ((p & 0x07e0u) << 16);
 }
+constexpr uint32_t Pack565(uint32_t v)
+{
+    return (v & 0xffffu) | ((v >> 16) & 0x07e0u);
+}
+constexpr uint32_t Spread4444(uint32_t p)
+{
+    return (p & 0x0f0fu) | ((p & 0xf0f0u) << 12);
+}
+constexpr uint32_t Pack4444(uint32_t v)
+{
+    return (v & 0x0f0fu) | ((v >> 12) & 0xf0f0u);
+}
+
+constexpr ScaleRowFunction BilinearScale565Row =
+    &BilinearScalePackedRow<5, 0x07e0f81fu, &Spread565, &Pack565>;
+constexpr ScaleRowFunction BilinearScale4444Row =
+    &BilinearScalePackedRow<4, 0x0f0f0f0fu, &Spread4444, &Pack4444>;
 
 constexpr ScaleRowFunction kPointScalers[4] = {&PointScaleRow<1>, &PointScaleRow<2>, &PointScaleRow<3>,
                                                &PointScaleRow<4>};
@@ -539,13 +539,13 @@ constexpr ScaleRowFunction kPointScalers[4] = {&PointScaleRow<1>, &PointScaleRow
 constexpr ScaleRowFunction kBilinearScalers[kIntegerFormatCount] = {
     &BilinearScaleBytesRow<1>, // Luminance8
     &BilinearScaleBytesRow<1>, // Alpha8
-    &BilinearScale565Row,      // RGB565
+    BilinearScale565Row,       // RGB565
     &BilinearScaleBytesRow<3>, // RGB24
-    &BilinearScale4444Row,     // ARGB4444
+    BilinearScale4444Row,      // ARGB4444
     &BilinearScale8888Row,     // ARGB32
     &BilinearScaleBytesRow<3>, // BGR24
     &BilinearScale8888Row,     // ABGR32
-    &BilinearScale4444Row,     // RGBA4444
+    BilinearScale4444Row,      // RGBA4444
     &BilinearScale8888Row,     // BGRA32
     &BilinearScale8888Row,     // RGBA32
 };
@@ -653,6 +653,21 @@ template <bool Half> inline float LoadComponent(const uint8_t* p)
     }
 }
 
+// A component stored as a half (the rounding conversion) or a float.
+template <bool Half> inline void StoreComponent(uint8_t* p, float v)
+{
+    if constexpr (Half)
+    {
+        const uint16_t bits = FloatToHalf(v);
+        std::memcpy(p, &bits, 2);
+    }
+    else
+        std::memcpy(p, &v, 4);
+}
+
+// The ARGB32 byte of each channel (red, green, blue, alpha).
+constexpr int kARGB32ByteOf[4] = {1, 2, 3, 0};
+
 // The stored component holding a channel, or -1.
 constexpr int ComponentOf(const FloatFormat& f, int channel)
 {
@@ -665,37 +680,23 @@ constexpr int ComponentOf(const FloatFormat& f, int channel)
 template <int F> void FloatFromARGB32Row(const PixelRowJob& job)
 {
     constexpr FloatFormat f = kFloatFormats[F];
-    constexpr int componentBytes = f.half ? 2 : 4;
-    // ARGB32 byte of each channel (red, green, blue, alpha).
-    constexpr int kByteOf[4] = {1, 2, 3, 0};
     const uint8_t* source = job.source;
     uint8_t* out = job.destination;
     for (uint32_t i = 0; i < job.count; ++i, source += 4)
-        for (int c = 0; c < f.count; ++c, out += componentBytes)
-        {
-            const float v = float(source[kByteOf[f.channel[c]]]) * kByteToFloat;
-            if constexpr (f.half)
-            {
-                const uint16_t bits = FloatToHalf(v);
-                std::memcpy(out, &bits, 2);
-            }
-            else
-                std::memcpy(out, &v, 4);
-        }
+        for (int c = 0; c < f.count; ++c, out += f.half ? 2 : 4)
+            StoreComponent<f.half>(out, float(source[kARGB32ByteOf[f.channel[c]]]) * kByteToFloat);
 }
 
 template <int F> void FloatToARGB32Row(const PixelRowJob& job)
 {
     constexpr FloatFormat f = kFloatFormats[F];
-    constexpr int componentBytes = f.half ? 2 : 4;
-    constexpr int kByteOf[4] = {1, 2, 3, 0};
     const uint8_t* source = job.source;
     uint8_t* out = job.destination;
     for (uint32_t i = 0; i < job.count; ++i, out += 4)
     {
         out[0] = out[1] = out[2] = out[3] = 255;
-        for (int c = 0; c < f.count; ++c, source += componentBytes)
-            out[kByteOf[f.channel[c]]] = FloatToByte(LoadComponent<f.half>(source));
+        for (int c = 0; c < f.count; ++c, source += f.half ? 2 : 4)
+            out[kARGB32ByteOf[f.channel[c]]] = FloatToByte(LoadComponent<f.half>(source));
     }
 }
 
@@ -722,16 +723,8 @@ template <int F, int T> void FloatToFloatRow(const PixelRowJob& job)
             const uint8_t* p = source + s * sourceBytes;
             if constexpr (f.half == t.half)
                 std::memcpy(out, p, destinationBytes);
-            else if constexpr (f.half)
-            {
-                const float v = LoadComponent<true>(p);
-                std::memcpy(out, &v, 4);
-            }
             else
-            {
-                const uint16_t bits = FloatToHalf(LoadComponent<false>(p));
-                std::memcpy(out, &bits, 2);
-            }
+                StoreComponent<t.half>(out, LoadComponent<f.half>(p));
         }
 }
 
