@@ -36,21 +36,13 @@ struct DecimalScan
     bool complete = false; // the whole text, with an exponent of 1 to 4 digits when there is one
 };
 
-// Four and eight bytes as little-endian words.
-uint32_t LoadFourBytes(const char* p)
+// Four or eight bytes as a little-endian word.
+template <class Word> Word LoadLittleEndian(const char* p)
 {
-    uint32_t word;
+    Word word;
     std::memcpy(&word, p, sizeof(word));
     if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap32(word);
-    return word;
-}
-uint64_t LoadEightBytes(const char* p)
-{
-    uint64_t word;
-    std::memcpy(&word, p, sizeof(word));
-    if constexpr (std::endian::native == std::endian::big)
-        word = __builtin_bswap64(word);
+        word = sizeof(Word) == 8 ? Word(__builtin_bswap64(word)) : Word(__builtin_bswap32(uint32_t(word)));
     return word;
 }
 
@@ -91,7 +83,7 @@ uint32_t EightDigitsValue(uint64_t word)
     uint64_t value = significand;
     while (last - p >= 8)
     {
-        const uint64_t word = LoadEightBytes(p);
+        const uint64_t word = LoadLittleEndian<uint64_t>(p);
         if (!AreAllDigits(word))
             break;
         value = value * 100000000u + EightDigitsValue(word);
@@ -99,7 +91,7 @@ uint32_t EightDigitsValue(uint64_t word)
     }
     if (last - p >= 4)
     {
-        const uint32_t word = LoadFourBytes(p);
+        const uint32_t word = LoadLittleEndian<uint32_t>(p);
         if (AreAllDigits(word))
         {
             value = value * 10000u + FourDigitsValue(word);
