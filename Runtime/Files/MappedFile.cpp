@@ -28,7 +28,7 @@ bool MappedFile::Map(const char* path)
     struct stat status;
     void* data = MAP_FAILED;
     if (fstat(descriptor, &status) == 0 && status.st_size > 0 && uint64_t(status.st_size) <= SIZE_MAX)
-        data = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, 0);
+        data = mmap(nullptr, size_t(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
     // The mapping keeps the file; the descriptor is no longer needed.
     close(descriptor);
     if (data == MAP_FAILED)
