@@ -1,13 +1,13 @@
 // Reading a serialized file of 100,000 small named objects (written once by the serialized-file
-// writer into a temporary folder, little-endian, format version 17, with type trees) against a
-// plain reader of the same records and layout, in the same run.
+// writer into a temporary folder, little-endian, format version 17, with type trees; every object
+// is named "asset") against a plain reader of the same records and layout, in the same run.
 //
 // "ReadAllObjects" is what loading the file does: one iteration opens the file from the disk
 // (header, metadata, type trees, object table), makes an object of its class for every entry
 // (through the class's factory, with an instance id and unregistered, as the persistent manager
 // makes the objects of a file) and reads it through its transfer function. The plain reader does
-// what a hand-written loader of this one layout does on the system allocator: it reads the file
-// into a std::vector, walks the header and metadata (stepping over the type trees), keeps the
+// what a hand-written loader of this one layout does on the system allocator: it reads the whole
+// file into one buffer (fread), walks the header and metadata (stepping over the type trees), keeps the
 // object table in a std::vector and reads each object's name, value and weight into a record of
 // its own (one std::vector of records). The objects and records live until the iteration ends and
 // are destroyed outside the timed part.
