@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -34,7 +36,12 @@ static_assert(alignof(CilBehaviour) <= kCilBehaviourAlignment);
 
 constexpr int32_t kFirstMessageSlot = kScriptFixedSlotCount;
 
-const CilBehaviourFieldTransfer* s_FieldTransfer = nullptr;
+// The functors that have command lists for script fields.
+template <class T>
+constexpr bool kIsScriptFieldFunctor =
+    std::is_same_v<T, StreamedWriter> || std::is_same_v<T, StreamedReader> ||
+    std::is_same_v<T, SwappedStreamedReader> || std::is_same_v<T, TypeTreeConvertingReader> ||
+    std::is_same_v<T, TypeTreeGenerator> || std::is_same_v<T, PPtrRemapper>;
 
 std::string FormatText(const char* format, const char* a, const char* b = "", const char* c = "")
 {
@@ -160,11 +167,6 @@ CilBehaviour::~CilBehaviour()
         SK_DELETE(m_GUIState, kMemCil);
         m_GUIState = nullptr;
     }
-}
-
-void SetCilBehaviourFieldTransfer(const CilBehaviourFieldTransfer* transfer)
-{
-    s_FieldTransfer = transfer;
 }
 
 void CilBehaviour::StopAllCoroutines()
@@ -822,15 +824,13 @@ template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& 
                 RebuildCilInstance(script->GetClass(), script, nullptr);
         }
     }
-    if constexpr (std::is_same_v<TransferFunction, StreamedWriter>)
+    if constexpr (kIsScriptFieldFunctor<TransferFunction>)
     {
-        if (s_FieldTransfer != nullptr && s_FieldTransfer->write != nullptr && InstanceAlive())
-            s_FieldTransfer->write(*this, transfer);
-    }
-    if constexpr (std::is_same_v<TransferFunction, StreamedReader>)
-    {
-        if (s_FieldTransfer != nullptr && s_FieldTransfer->read != nullptr && InstanceAlive())
-            s_FieldTransfer->read(*this, transfer);
+        if (QorvObject* instance = GetCachedScriptingObject())
+        {
+            QorvClass* klass = m_ScriptCache != nullptr ? m_ScriptCache->klass : instance->klass;
+            TransferScriptObject(transfer, instance, klass, m_ScriptCache);
+        }
     }
 }
 

@@ -114,7 +114,7 @@ SerializationCommandListSet* BuildSerializationCommandListSet(QorvClass* klass, 
     return set;
 }
 
-const SerializationCommandList* GetSerializationCommandList(CilScriptCache* cache,
+const SerializationCommandList* GetSerializationCommandList(const CilScriptCache* cache,
                                                             SerializationCommandKey key, bool* reported)
 {
     if (cache == nullptr)

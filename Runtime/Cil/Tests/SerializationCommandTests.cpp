@@ -18,6 +18,7 @@
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
+#include "Runtime/Cil/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -345,20 +346,6 @@ TEST_F(SerializationCommands, BooleanAndCharFieldsCarryTheirMetaFlagsAndWideEnum
     EXPECT_EQ(Find(list, "tint")->fields.subCommandCount, 0);
 }
 
-// A GUI module that reports the tests' Style class as its style class.
-class FakeStyleGUI : public IIMGUIBehaviours
-{
-public:
-    explicit FakeStyleGUI(QorvClass* style) : m_Style(style) {}
-    int32_t GetGUIOwnerID(QorvClass*) override { return 0; }
-    void AddGUIBehaviour(ListNode&, int32_t) override {}
-    void DoGUI(CilBehaviour&, ScriptingMethodRef, CilBehaviourGUIState&, int32_t) override {}
-    QorvClass* GetGUIStyleClass() override { return m_Style; }
-
-private:
-    QorvClass* m_Style;
-};
-
 TEST_F(SerializationCommands, TheStyleKindExistsOnlyWhileTheGUIModuleIsRegistered)
 {
     QorvClass* style = TestClass("Style");
@@ -375,8 +362,12 @@ TEST_F(SerializationCommands, TheStyleKindExistsOnlyWhileTheGUIModuleIsRegistere
 
     FakeStyleGUI gui(style);
     ScopedEngineService<IIMGUIBehaviours*> registered(&EngineServices::imguiBehaviours, &gui);
-    // With it the field is a style: never walked as a nested class.
-    EXPECT_EQ(Find(Build<StreamedWriter>("StyleHolder", kSerializationKeyStreamedWriter), "style"), nullptr);
+    // With it the field is a style: one command that owns no others (never walked as a nested
+    // class), kept by the references-only list too (styles refer to textures and fonts).
+    EXPECT_EQ(Describe(Build<StreamedWriter>("StyleHolder", kSerializationKeyStreamedWriter)),
+              (std::vector<std::string>{"style{0}"}));
+    EXPECT_EQ(Describe(Build<PPtrRemapper>("StyleHolder", kSerializationKeyRemapper)),
+              (std::vector<std::string>{"style{0}"}));
     CallInternalOnAfterDeserialize(object);
     EXPECT_EQ(afterReadCalls(), 1);
     CallInternalOnAfterDeserialize(nullptr);
@@ -440,7 +431,7 @@ TEST_F(SerializationCommands, TwoThreadsBuildingOneSetEndWithOneSetAndTheLoserFr
     static Gate* s_Release = nullptr;
     struct Hook
     {
-        static void BeforePublish(CilScriptCache*)
+        static void BeforePublish(const CilScriptCache*)
         {
             if (std::this_thread::get_id() != s_HeldThread.load())
                 return;

@@ -6,23 +6,8 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "Libraries/libqorv/utils/StringUtils.h"
-#include "Libraries/libqorv/vm/Class.h"
-#include "Libraries/libqorv/vm/QorvApi.h"
-#include "Runtime/Cil/CilScriptCache.h"
-#include "Runtime/Cil/ScriptingBindings.h"
-#include "Runtime/Cil/ScriptingClassLookup.h"
-#include "Runtime/Cil/Serialization/ScriptSerialization.h"
-#include "Runtime/Cil/Tests/CilScriptTestManager.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Cil/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
-#include "Runtime/Serialize/StreamedReader.h"
-#include "Runtime/Serialize/StreamedWriter.h"
-#include "Runtime/Serialize/SwappedStreamedReader.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeConvertingReader.h"
-#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -34,56 +19,15 @@ struct KeepIDs : GenerateIDFunctor
     int32_t GenerateInstanceID(int32_t id, TransferMetaFlags) override { return id; }
 };
 
-class SerializationTransfer : public CilScriptTestManager
+class SerializationTransfer : public ScriptFieldTest
 {
 protected:
-    void TearDown() override
-    {
-        for (CilScriptCache* cache : m_Caches)
-            cache->Release();
-        m_Caches.clear();
-        CilScriptTestManager::TearDown();
-    }
-
-    static QorvClass* TestClass(const char* name)
-    {
-        QorvClass* klass = Scripting::FindClassOptional("VexelEngine.dll", "SerializationTests", name);
-        EXPECT_NE(klass, nullptr) << name;
-        return klass;
-    }
-    // A new object with its constructor run.
-    static QorvObject* New(const char* name)
-    {
-        QorvObject* object = qorv_object_new(TestClass(name));
-        Scripting::RunParameterlessConstructor(object);
-        return object;
-    }
-    CilScriptCache* Cache(QorvClass* klass)
-    {
-        CilScriptCache* cache = BuildScriptCache(klass, nullptr, 0);
-        m_Caches.push_back(cache);
-        return cache;
-    }
-
-    template <class T> static T& Field(void* holder, const char* name, int32_t extraOffset = 0)
-    {
-        QorvClass* klass = static_cast<QorvObject*>(holder)->klass;
-        const QorvField* field = Class::GetFieldFromName(klass, name);
-        EXPECT_NE(field, nullptr) << name;
-        return *reinterpret_cast<T*>(static_cast<char*>(holder) + field->offset + extraOffset);
-    }
     // A Point element of a Point[] array: {x, y}.
     static int32_t* PointAt(QorvArray* array, int32_t index)
     {
         return static_cast<int32_t*>(
             Scripting::GetArrayElementAddress(array, index, array->object.klass->elementSize));
     }
-    static std::string Text(const QorvString* string)
-    {
-        return string == nullptr ? std::string("<null>")
-                                 : qorv::utils::StringUtils::Utf16ToUtf8(string->chars, string->length);
-    }
-
     // Carrier filled with before 1, inner 2, point {3, 4}, items [5, 6], points [{7, 8}], "abc",
     // after 9.
     static QorvObject* FilledCarrier()
@@ -114,46 +58,6 @@ protected:
         return carrier;
     }
 
-    static std::vector<uint8_t> Write(QorvObject* object, CilScriptCache* cache)
-    {
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        MemoryCacheWriter memory(bytes);
-        StreamedWriter writer;
-        writer.GetCachedWriter().InitWrite(memory);
-        TransferScriptObject(writer, object, object->klass, cache);
-        EXPECT_TRUE(writer.CompleteWriting());
-        return std::vector<uint8_t>(bytes.begin(), bytes.end());
-    }
-
-    template <class Reader>
-    static size_t Read(const std::vector<uint8_t>& bytes, QorvObject* object, CilScriptCache* cache,
-                       uint32_t flags = 0)
-    {
-        MemoryCacheReader memory(bytes.data(), bytes.size());
-        Reader reader(flags, kMemTempAlloc);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        TransferScriptObject(reader, object, object->klass, cache);
-        return reader.GetCachedReader().End();
-    }
-
-    static void GenerateTree(TypeTree& tree, QorvObject* object, CilScriptCache* cache)
-    {
-        TypeTreeGenerator generator(0, tree);
-        generator.BeginTransfer("Base", object->klass->name, nullptr, 0);
-        TransferScriptObject(generator, object, object->klass, cache);
-        generator.EndTransfer();
-    }
-
-    // "depth name type" per node.
-    static std::vector<std::string> Nodes(const TypeTree& tree)
-    {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < tree.GetNodeCount(); ++i)
-            out.push_back(std::to_string(tree.GetNode(i).m_Depth) + " " + tree.GetName(i) + " " +
-                          tree.GetTypeName(i));
-        return out;
-    }
-
     static void ExpectFilledValues(QorvObject* carrier, const char* reader)
     {
         EXPECT_EQ(Field<int32_t>(carrier, "before"), 1) << reader;
@@ -175,9 +79,6 @@ protected:
         EXPECT_EQ(Text(Field<QorvString*>(carrier, "label")), "abc") << reader;
         EXPECT_EQ(Field<int32_t>(carrier, "after"), 9) << reader;
     }
-
-private:
-    std::vector<CilScriptCache*> m_Caches;
 };
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words, bool bigEndian = false)
@@ -292,6 +193,8 @@ TEST_F(SerializationTransfer, FieldKindsDescribeThemselvesAsTheEngineTypes)
         {"letter", "UInt16", kScriptMetaUInt16IsChar},
         {"plain", "UInt8", 0},
         {"count", "int", 0},
+        {"flags", "vector", kScriptMetaUInt8IsBool},
+        {"letters", "vector", kScriptMetaUInt16IsChar},
         {"lane", "UInt8", 0},
         {"tint", "ColorRGBA", 0},
         {"label", "string", 0},
@@ -302,7 +205,8 @@ TEST_F(SerializationTransfer, FieldKindsDescribeThemselvesAsTheEngineTypes)
         if (tree.GetNode(i).m_Depth == 1)
             names.push_back(tree.GetName(i));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"flag", "letter", "plain", "count", "lane", "tint", "label"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"flag", "letter", "plain", "flags", "letters", "count", "lane",
+                                               "tint", "label"}));
     for (const Expected& e : expected)
     {
         for (size_t i = 0; i < tree.GetNodeCount(); ++i)

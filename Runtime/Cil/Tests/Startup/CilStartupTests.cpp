@@ -125,11 +125,11 @@ TEST_F(ScriptingManagerStartup, TheManagerWakesWithTheBuildersAssembliesAndBuild
 TEST_F(ScriptingManagerStartup, TheCoreClassTableIsBuiltOnceAndLogsItsMissingRequiredClasses)
 {
     ASSERT_TRUE(m_Started);
-    EXPECT_EQ(CountContaining(m_Log, "Unable to find type [VexelEngine.dll]VexelEngine.Gradient"), 1u);
+    EXPECT_EQ(CountContaining(m_Log, "Unable to find type [VexelEngine.dll]VexelEngine.Keyframe"), 1u);
     // An optional class is missing silently.
     EXPECT_EQ(CountContaining(m_Log, "VexelEngine.WWW"), 0u);
     EXPECT_NE(GetCoreScriptingClasses()->object, nullptr);
-    EXPECT_EQ(GetCoreScriptingClasses()->gradient, nullptr);
+    EXPECT_EQ(GetCoreScriptingClasses()->keyframe, nullptr);
 }
 
 // A file holding a script asset (path id 1), a game object (2) and its script behaviour (3) naming
