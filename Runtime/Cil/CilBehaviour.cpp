@@ -811,14 +811,18 @@ template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& 
     if constexpr (TransferFunction::IsReading())
     {
         // The managed instance exists before the script's fields arrive when the script is in
-        // memory with its class resolved. Binding touches the scripting manager and the runtime,
-        // which belong to the main thread; a behaviour read on the loading thread, or before its
-        // script woke, is bound when it wakes (AwakeFromLoad).
+        // memory or already read by the load in progress: a script not woken yet has its class
+        // resolved here (waking resolves it again to the same cache). Binding touches the
+        // scripting manager and the runtime, which belong to the main thread; a behaviour read on
+        // the loading thread, or before its script was read, is bound when it wakes
+        // (AwakeFromLoad) and its script's fields keep the values the constructor gives them.
         if (CurrentThread::IsMainThread())
         {
-            Object* object = Object::IDToPointer(m_Script.GetInstanceID());
+            Object* object = Object::InstanceIDToPointer(m_Script.GetInstanceID(), true);
             CilScript* script =
                 object != nullptr && object->Is<CilScript>() ? static_cast<CilScript*>(object) : nullptr;
+            if (script != nullptr && script->GetScriptCache() == nullptr && GetCilManagerPtr() != nullptr)
+                script->Rebuild();
             if (script != nullptr && script->GetScriptCache() != nullptr &&
                 script->GetScriptCache() != m_ScriptCache)
                 RebuildCilInstance(script->GetClass(), script, nullptr);
