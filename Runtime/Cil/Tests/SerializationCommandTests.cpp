@@ -126,6 +126,9 @@ TEST_F(SerializationCommands, FieldSelectionFollowsAccessAttributesAndFieldKinds
         {"Selection", "transient", false},  // NonSerialized
         {"Selection", "notify", false},     // delegate
         {"Selection", "self", true},        // its own class, but an engine object
+        {"Selection", "table", false},      // a generic dictionary
+        {"Selection", "lookup", false},     // a class derived from it
+        {"Selection", "numbers", true},     // a generic list
         {"PrivateVariables", "hidden", true},
         {"Node", "value", true},
         {"Node", "next", false}, // its own class, not an engine object: a cycle

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "TestSupport/LogCapture.h"
@@ -81,7 +82,7 @@ protected:
     }
 };
 
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words, bool bigEndian = false)
+std::vector<uint8_t> Words(const std::vector<uint32_t>& words, bool bigEndian = false)
 {
     std::vector<uint8_t> bytes;
     for (uint32_t word : words)
@@ -163,6 +164,27 @@ TEST_F(SerializationTransfer, TheConvertingReaderConvertsOtherTypesAndLeavesAbse
 
 TEST_F(SerializationTransfer, TheTypeTreeShowsNestedClassesAndArraysOfThem)
 {
+    // An array of nested classes whose class is not known has elements of "Generic Cil".
+    {
+        SerializationCommandBuildState state;
+        state.walkedClass = TestClass("Carrier");
+        state.listClass = state.walkedClass;
+        state.coreClasses = GetCoreScriptingClasses();
+        state.key = kSerializationKeyTypeTreeGenerator;
+        SerializationCommandList list;
+        BuildSerializationCommands<TypeTreeGenerator>(state, list, false, nullptr);
+        for (SerializationCommand& command : list.commands)
+            command.fields.elementClassName = nullptr;
+        TypeTree tree(kMemTempAlloc);
+        TypeTreeGenerator generator(0, tree);
+        generator.BeginTransfer("Base", "Carrier", nullptr, 0);
+        RunSerializationCommands(list, generator,
+                                 ScriptValueLocation{1, New("Carrier"), state.walkedClass, -1});
+        generator.EndTransfer();
+        EXPECT_EQ(Nodes(tree)[7], "1 items Generic Cil");
+        EXPECT_EQ(Nodes(tree)[10], "3 data Generic Cil");
+    }
+
     QorvObject* carrier = New("Carrier");
     TypeTree tree(kMemTempAlloc);
     GenerateTree(tree, carrier, Cache(carrier->klass));
@@ -221,28 +243,45 @@ TEST_F(SerializationTransfer, FieldKindsDescribeThemselvesAsTheEngineTypes)
 
 TEST_F(SerializationTransfer, EveryFunctorCreatesAMissingNestedObjectAndTheWriterWritesMissingArraysAsEmpty)
 {
+    // The nested class of LinkedHolder refers to an engine object, so the remapper walks it too.
+    const std::vector<uint8_t> stream = Write(New("LinkedHolder"));
+    ASSERT_EQ(stream, Words({7, 0, 0, 0})); // value, then the null reference's file and path ids
+    const std::vector<uint8_t> swapped = Words({7, 0, 0, 0}, true);
+    TypeTree tree(kMemTempAlloc);
+    GenerateTree(tree, New("LinkedHolder"));
     struct Case
     {
         const char* functor;
         std::function<void(QorvObject*)> run;
     };
     const Case cases[] = {
-        {"writer", [](QorvObject* o) { Write(o, nullptr); }},
+        {"writer", [](QorvObject* o) { Write(o); }},
         {"type tree",
          [](QorvObject* o)
          {
-             TypeTree tree(kMemTempAlloc);
-             GenerateTree(tree, o, nullptr);
+             TypeTree generated(kMemTempAlloc);
+             GenerateTree(generated, o);
+         }},
+        {"reader", [&](QorvObject* o) { Read<StreamedReader>(stream, o); }},
+        {"swapping reader",
+         [&](QorvObject* o) { Read<SwappedStreamedReader>(swapped, o, nullptr, kSwapEndianess); }},
+        {"converting reader", [&](QorvObject* o) { ReadConverted(stream, tree, o); }},
+        {"remapper",
+         [](QorvObject* o)
+         {
+             KeepIDs ids;
+             PPtrRemapper remapper(0, ids, false);
+             TransferScriptObject(remapper, o, o->klass, nullptr);
          }},
     };
     for (const Case& c : cases)
     {
-        QorvObject* carrier = New("Carrier");
-        ASSERT_EQ(Field<QorvObject*>(carrier, "inner"), nullptr);
-        c.run(carrier);
-        QorvObject* inner = Field<QorvObject*>(carrier, "inner");
-        ASSERT_NE(inner, nullptr) << c.functor;
-        EXPECT_EQ(Field<int32_t>(inner, "value"), 7) << c.functor << ": the constructor ran";
+        QorvObject* holder = New("LinkedHolder");
+        ASSERT_EQ(Field<QorvObject*>(holder, "linked"), nullptr);
+        c.run(holder);
+        QorvObject* linked = Field<QorvObject*>(holder, "linked");
+        ASSERT_NE(linked, nullptr) << c.functor;
+        EXPECT_EQ(Field<int32_t>(linked, "value"), 7) << c.functor << ": the constructor ran";
     }
 
     // Null arrays and a null string are written as empty ones; the writer stores no array.
@@ -317,5 +356,93 @@ TEST_F(SerializationTransfer, TheRemapperStoresArraysBackOnlyWithWriteBack)
     QorvArray* items = Field<QorvArray*>(with, "receivers");
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->maxLength, 0);
+}
+} // namespace
+
+namespace
+{
+class GenericLists : public ScriptFieldTest
+{
+protected:
+    // A new list of the field's class with `count` of `capacity` elements, stored into the field.
+    static QorvObject* NewListIn(QorvObject* holder, const char* name, int32_t capacity, int32_t count)
+    {
+        const QorvField* field = Class::GetFieldFromName(holder->klass, name);
+        QorvObject* list = NewOf(Class::FromType(field->type));
+        const QorvField* items = Scripting::GetGenericListItemsField(list->klass);
+        EXPECT_NE(items, nullptr);
+        QorvArray* array = Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), capacity);
+        Field<QorvArray*>(list, items->name) = array;
+        Field<int32_t>(list, items->name, int32_t(sizeof(QorvArray*))) = count;
+        Field<QorvObject*>(holder, name) = list;
+        return list;
+    }
+    static QorvArray* ItemsOf(QorvObject* list)
+    {
+        return Field<QorvArray*>(list, Scripting::GetGenericListItemsField(list->klass)->name);
+    }
+    static int32_t CountOf(QorvObject* list)
+    {
+        return Field<int32_t>(list, Scripting::GetGenericListItemsField(list->klass)->name,
+                              int32_t(sizeof(QorvArray*)));
+    }
+};
+
+TEST_F(GenericLists, ANullListIsWrittenEmptyAndReadIntoANewListObject)
+{
+    QorvObject* lists = New("Lists");
+    const std::vector<uint8_t> bytes = Write(lists);
+    EXPECT_EQ(bytes, Words({0, 0, 0}));
+    EXPECT_EQ(Field<QorvObject*>(lists, "numbers"), nullptr) << "writing stores nothing";
+
+    QorvObject* read = New("Lists");
+    EXPECT_EQ(Read<StreamedReader>(bytes, read), bytes.size());
+    for (const char* name : {"numbers", "names", "inners"})
+    {
+        QorvObject* list = Field<QorvObject*>(read, name);
+        ASSERT_NE(list, nullptr) << name;
+        ASSERT_NE(ItemsOf(list), nullptr) << name;
+        EXPECT_EQ(CountOf(list), 0) << name;
+    }
+
+    TypeTree tree(kMemTempAlloc);
+    GenerateTree(tree, lists);
+    EXPECT_EQ(Nodes(tree)[1], "1 numbers vector");
+    EXPECT_EQ(Nodes(tree)[4], "3 data int");
+}
+
+// The list's count, not its capacity, is the length: a list of capacity 8 holding 3 keeps its
+// array when 3 elements are read and gets a new one of 5 when 5 are.
+TEST_F(GenericLists, AListWritesItsCountAndKeepsItsArrayWhenTheCountIsRead)
+{
+    QorvObject* lists = New("Lists");
+    QorvObject* numbers = NewListIn(lists, "numbers", 8, 3);
+    for (int32_t i = 0; i < 8; ++i)
+        static_cast<int32_t*>(Scripting::GetArrayElementAddress(ItemsOf(numbers), i, 4))[0] = 10 + i;
+    EXPECT_EQ(Write(lists), Words({3, 10, 11, 12, 0, 0}));
+
+    struct Case
+    {
+        std::vector<uint32_t> stored;
+        bool keepsArray;
+    };
+    const Case cases[] = {{{3, 1, 2, 3}, true}, {{5, 1, 2, 3, 4, 5}, false}};
+    for (const Case& c : cases)
+    {
+        QorvObject* read = New("Lists");
+        QorvObject* list = NewListIn(read, "numbers", 8, 3);
+        QorvArray* array = ItemsOf(list);
+        std::vector<uint32_t> words = c.stored;
+        words.insert(words.end(), {0, 0});
+        Read<StreamedReader>(Words(words), read);
+        EXPECT_EQ(Field<QorvObject*>(read, "numbers"), list);
+        EXPECT_EQ(ItemsOf(list) == array, c.keepsArray) << c.stored[0];
+        EXPECT_EQ(CountOf(list), int32_t(c.stored[0]));
+        if (!c.keepsArray)
+        {
+            EXPECT_EQ(ItemsOf(list)->maxLength, int32_t(c.stored[0]));
+        }
+        EXPECT_EQ(static_cast<int32_t*>(Scripting::GetArrayElementAddress(ItemsOf(list), 2, 4))[0], 3);
+    }
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "VexelEngine/AnimationCurve.h"
 #include "VexelEngine/Gradient.h"
 #include "VexelEngine/Inner.h"
+#include "VexelEngine/Linked.h"
 #include "VexelEngine/RectOffset.h"
 #include "VexelEngine/NestedReceiver.h"
 #include "VexelEngine/Style.h"
@@ -47,6 +48,11 @@ SerializationTests_NestedReceiver_OnAfterDeserialize(SerializationTests_NestedRe
 }
 
 extern "C" void SerializationTests_Inner_ctor(SerializationTests_Inner_t* self, const QorvMethod*)
+{
+    self->value = 7;
+}
+
+extern "C" void SerializationTests_Linked_ctor(SerializationTests_Linked_t* self, const QorvMethod*)
 {
     self->value = 7;
 }
