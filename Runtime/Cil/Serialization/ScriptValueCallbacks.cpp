@@ -147,6 +147,24 @@ void StoreElements(ScriptArraySlot& slot, QorvClass* elementClass, const dynamic
                 values.size() * sizeof(Value));
 }
 
+// The elements of a streamed array read into place: one block when their memory bytes are their
+// stream bytes (and need no byte reversal), else one by one.
+template <class Reader, class Value> void ReadElementsInPlace(Reader& reader, Value* elements, int32_t count)
+{
+    using Traits = SerializeTraits<Value>;
+    constexpr bool kSwapped = std::is_same_v<Reader, SwappedStreamedReader>;
+    if constexpr (Traits::AllowTransferOptimization() && std::is_trivially_copyable_v<Value> &&
+                  (!kSwapped || (Traits::IsBasicType() && sizeof(Value) == 1)))
+    {
+        reader.GetCachedReader().Read(elements, size_t(count) * sizeof(Value));
+    }
+    else
+    {
+        for (int32_t i = 0; i < count && !reader.GetCachedReader().IsOutOfBounds(); ++i)
+            Traits::Transfer(elements[i], reader);
+    }
+}
+
 // The "vector" node of an array field: "Array" with its "size" and one "data" element node.
 template <class Element>
 void DescribeArrayField(TypeTreeGenerator& generator, const SerializationCommandFields* command,
@@ -189,14 +207,20 @@ void TransferValueArray(const SerializationCommandFields* command, ScriptTransfe
     }
     else if constexpr (kIsScriptStreamedReader<TransferFunction>)
     {
-        // The count is checked against the bytes that remain before anything is sized.
-        dynamic_array<Value> values(kMemTempAlloc);
-        transfer.TransferSTLStyleArray(values);
+        // The count is checked against the bytes that remain before anything is sized; the
+        // elements are read straight into the slot's array (the same one when the count is its
+        // length).
+        int32_t count = 0;
+        transfer.ReadCount(count, SerializeTraits<Value>::MinimumStreamSize());
+        SettleScriptArraySlot(slot, command->valueClass, count);
+        if (slot.array != nullptr && count > 0 && ScriptArrayElementSize(slot.array) == sizeof(Value))
+            ReadElementsInPlace(transfer,
+                                static_cast<Value*>(ScriptArrayElementAddress(slot.array, 0, sizeof(Value))),
+                                count);
         if constexpr (Layout::kAlignAfterElements)
             transfer.Align();
         if constexpr (Layout::kAlignAfterArray)
             transfer.Align();
-        StoreElements(slot, command->valueClass, values);
     }
     else if constexpr (kIsScriptConvertingReader<TransferFunction>)
     {
