@@ -36,12 +36,13 @@ static_assert(alignof(CilBehaviour) <= kCilBehaviourAlignment);
 
 constexpr int32_t kFirstMessageSlot = kScriptFixedSlotCount;
 
-// The functors that have command lists for script fields.
+// The functors that have command lists for script fields (all of the engine's).
 template <class T>
 constexpr bool kIsScriptFieldFunctor =
     std::is_same_v<T, StreamedWriter> || std::is_same_v<T, StreamedReader> ||
     std::is_same_v<T, SwappedStreamedReader> || std::is_same_v<T, TypeTreeConvertingReader> ||
-    std::is_same_v<T, TypeTreeGenerator> || std::is_same_v<T, PPtrRemapper>;
+    std::is_same_v<T, TypeTreeGenerator> || std::is_same_v<T, PPtrRemapper> || std::is_same_v<T, JSONWrite> ||
+    std::is_same_v<T, JSONRead>;
 
 std::string FormatText(const char* format, const char* a, const char* b = "", const char* c = "")
 {

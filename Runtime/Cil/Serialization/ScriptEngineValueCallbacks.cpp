@@ -69,12 +69,59 @@ public:
         return m_Values.back();
     }
     size_t Size() const { return m_Values.size(); }
+    // Keeps the first `count` values.
+    void Truncate(size_t count)
+    {
+        while (m_Values.size() > count)
+        {
+            m_Type.DeleteValue(m_Values.back());
+            m_Values.pop_back();
+        }
+    }
     void* operator[](size_t index) const { return m_Values[index]; }
 
 private:
     const ScriptEngineValueType& m_Type;
     dynamic_array<void*> m_Values{kMemTempAlloc};
 };
+
+// JSON members of native values: the value's own (JSON) transfer runs inside the member.
+template <class TransferFunction> void RunNativeValue(const ScriptJSONValue& member, void* transfer)
+{
+    static_cast<const ScriptEngineValueType*>(member.context)
+        ->Transfer(member.value, *static_cast<TransferFunction*>(transfer));
+}
+
+template <class TransferFunction>
+ScriptJSONValue NativeValueMember(const ScriptEngineValueType& type, void* value)
+{
+    ScriptJSONValue member;
+    member.run = &RunNativeValue<TransferFunction>;
+    member.context = &type;
+    member.value = value;
+    member.typeName = type.GetTypeName();
+    return member;
+}
+
+// A JSON list of native values; sizing it (when read) makes a default value per element.
+template <class TransferFunction> struct NativeValueListContext
+{
+    const ScriptEngineValueType* type;
+    NativeValues* values;
+};
+
+template <class TransferFunction> bool ResizeNativeValueList(ScriptJSONValueList& list, size_t count)
+{
+    const auto& context = *static_cast<const NativeValueListContext<TransferFunction>*>(list.context);
+    context.values->Truncate(count);
+    while (context.values->Size() < count)
+        context.values->Add();
+    if (!list.items.resize(count))
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        list.items[i] = NativeValueMember<TransferFunction>(*context.type, (*context.values)[i]);
+    return true;
+}
 
 template <ScriptFieldKind kKind> const ScriptEngineValueType* ValueTypeOf()
 {
@@ -171,6 +218,24 @@ void TransferEngineValueField(const SerializationCommandFields* command, ScriptT
         NativeToEngineValue(*type, klass, value, field);
         AfterRead<kKind>(*field);
     }
+    else if constexpr (kIsScriptJSONWrite<TransferFunction>)
+    {
+        // A null field writes the value of a throw-away new object and stays null.
+        QorvObject* reference = field != nullptr ? *field : nullptr;
+        EngineValueToNative(*type, klass, &reference, value);
+        ScriptJSONValue member = NativeValueMember<TransferFunction>(*type, value);
+        transfer.TransferWithTypeString(member, command->field.name, type->GetTypeName(), command->metaFlags);
+    }
+    else if constexpr (kIsScriptJSONRead<TransferFunction>)
+    {
+        // The member is read into a default value: members it lacks give defaults.
+        ScriptJSONValue member = NativeValueMember<TransferFunction>(*type, value);
+        transfer.TransferWithTypeString(member, command->field.name, type->GetTypeName(), command->metaFlags);
+        if (field == nullptr || !transfer.DidReadLastProperty())
+            return;
+        NativeToEngineValue(*type, klass, value, field);
+        AfterRead<kKind>(*field);
+    }
     else if constexpr (kIsScriptRemapper<TransferFunction>)
     {
         if (field == nullptr)
@@ -250,6 +315,26 @@ void TransferEngineValueArray(const SerializationCommandFields* command, ScriptT
         if (transfer.DidReadLastProperty())
             StoreIntoElements<kKind>(*type, slot, elementClass, values);
     }
+    else if constexpr (kIsScriptJSONWrite<TransferFunction>)
+    {
+        FillFromElements(*type, slot, values);
+        ScriptJSONValueList list;
+        list.items.resize(values.Size());
+        for (size_t i = 0; i < values.Size(); ++i)
+            list.items[i] = NativeValueMember<TransferFunction>(*type, values[i]);
+        transfer.Transfer(list, command->field.name, command->metaFlags);
+    }
+    else if constexpr (kIsScriptJSONRead<TransferFunction>)
+    {
+        // A missing member keeps the field's array; null empties it.
+        const NativeValueListContext<TransferFunction> listContext{type, &values};
+        ScriptJSONValueList list;
+        list.resize = &ResizeNativeValueList<TransferFunction>;
+        list.context = &listContext;
+        transfer.TransferArray(list, command->field.name, command->metaFlags);
+        if (transfer.DidReadLastProperty())
+            StoreIntoElements<kKind>(*type, slot, elementClass, values);
+    }
     else if constexpr (kIsScriptRemapper<TransferFunction>)
     {
         FillFromElements(*type, slot, values);
@@ -318,4 +403,6 @@ SK_INSTANTIATE_SCRIPT_ENGINE_VALUE_CALLBACKS(SwappedStreamedReader)
 SK_INSTANTIATE_SCRIPT_ENGINE_VALUE_CALLBACKS(TypeTreeConvertingReader)
 SK_INSTANTIATE_SCRIPT_ENGINE_VALUE_CALLBACKS(TypeTreeGenerator)
 SK_INSTANTIATE_SCRIPT_ENGINE_VALUE_CALLBACKS(PPtrRemapper)
+SK_INSTANTIATE_SCRIPT_ENGINE_VALUE_CALLBACKS(JSONWrite)
+SK_INSTANTIATE_SCRIPT_ENGINE_VALUE_CALLBACKS(JSONRead)
 #undef SK_INSTANTIATE_SCRIPT_ENGINE_VALUE_CALLBACKS

@@ -13,6 +13,8 @@
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Serialize/EngineSerializeTraits.h"
+#include "Runtime/Serialize/JSONRead.h"
+#include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamedReader.h"
@@ -38,10 +40,21 @@ public:
     void Transfer(void* value, TypeTreeConvertingReader& transfer) const override { Run(value, transfer); }
     void Transfer(void* value, TypeTreeGenerator& transfer) const override { Run(value, transfer); }
     void Transfer(void* value, PPtrRemapper& transfer) const override { Run(value, transfer); }
+    // The JSON functors run the type's own JSON shape when it has one (TransferJSON).
+    void Transfer(void* value, JSONWrite& transfer) const override { RunJSON(value, transfer); }
+    void Transfer(void* value, JSONRead& transfer) const override { RunJSON(value, transfer); }
 
 private:
     template <class TransferFunction> static void Run(void* value, TransferFunction& transfer)
     {
         SerializeTraits<Native>::Transfer(*static_cast<Native*>(value), transfer);
+    }
+    template <class TransferFunction> static void RunJSON(void* value, TransferFunction& transfer)
+    {
+        Native& native = *static_cast<Native*>(value);
+        if constexpr (requires { native.TransferJSON(transfer); })
+            native.TransferJSON(transfer);
+        else
+            SerializeTraits<Native>::Transfer(native, transfer);
     }
 };

@@ -10,6 +10,8 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/EngineSerializeTraits.h"
+#include "Runtime/Serialize/JSONRead.h"
+#include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/PPtrTransfer.h"
 #include "Runtime/Serialize/StreamedReader.h"
@@ -105,10 +107,19 @@ void TransferReferenceField(const SerializationCommandFields* command, ScriptTra
     {
         DescribeReference(transfer, command->field.name, command->valueClass, command->metaFlags);
     }
-    else if constexpr (kIsScriptWriter<TransferFunction>)
+    else if constexpr (kIsScriptWriting<TransferFunction>)
     {
-        int32_t instanceID = InstanceIDOfWrapper(ReferencedObject(command, context));
-        TransferPPtr(instanceID, transfer);
+        ScriptReferenceRecord record;
+        record.instanceID = InstanceIDOfWrapper(ReferencedObject(command, context));
+        transfer.Transfer(record, command->field.name, command->metaFlags);
+    }
+    else if constexpr (kIsScriptJSONRead<TransferFunction>)
+    {
+        // The id starts as 0: a member without "m_FileID" gives null.
+        ScriptReferenceRecord record;
+        transfer.Transfer(record, command->field.name, command->metaFlags);
+        if (field != nullptr && transfer.DidReadLastProperty())
+            StoreScriptReference(field, record.instanceID, command->valueClass, transfer.GetFlags());
     }
     else if constexpr (kIsScriptStreamedReader<TransferFunction>)
     {
@@ -160,10 +171,17 @@ void TransferReferenceArray(const SerializationCommandFields* command, ScriptTra
         transfer.EndArrayTransfer();
         transfer.EndTransfer();
     }
-    else if constexpr (kIsScriptWriter<TransferFunction>)
+    else if constexpr (kIsScriptWriting<TransferFunction>)
     {
         FillRecords(slot, records);
-        transfer.TransferSTLStyleArray(records);
+        transfer.Transfer(records, command->field.name, command->metaFlags);
+    }
+    else if constexpr (kIsScriptJSONRead<TransferFunction>)
+    {
+        // A missing member keeps the field's array.
+        transfer.TransferArray(records, command->field.name, command->metaFlags);
+        if (transfer.DidReadLastProperty())
+            StoreRecords(slot, command->valueClass, records, transfer.GetFlags());
     }
     else if constexpr (kIsScriptStreamedReader<TransferFunction>)
     {
@@ -246,4 +264,6 @@ SK_INSTANTIATE_SCRIPT_REFERENCE_CALLBACKS(SwappedStreamedReader)
 SK_INSTANTIATE_SCRIPT_REFERENCE_CALLBACKS(TypeTreeConvertingReader)
 SK_INSTANTIATE_SCRIPT_REFERENCE_CALLBACKS(TypeTreeGenerator)
 SK_INSTANTIATE_SCRIPT_REFERENCE_CALLBACKS(PPtrRemapper)
+SK_INSTANTIATE_SCRIPT_REFERENCE_CALLBACKS(JSONWrite)
+SK_INSTANTIATE_SCRIPT_REFERENCE_CALLBACKS(JSONRead)
 #undef SK_INSTANTIATE_SCRIPT_REFERENCE_CALLBACKS

@@ -45,6 +45,8 @@ class SwappedStreamedReader;
 class TypeTreeConvertingReader;
 class TypeTreeGenerator;
 class PPtrRemapper;
+class JSONWrite;
+class JSONRead;
 
 // Low byte: the transfer functor kind; high byte 1: a references-only list.
 using SerializationCommandKey = uint16_t;
@@ -54,6 +56,10 @@ constexpr SerializationCommandKey kSerializationKeyStreamedWriter = 3;
 constexpr SerializationCommandKey kSerializationKeyConvertingReader = 5;
 constexpr SerializationCommandKey kSerializationKeyTypeTreeGenerator = 6;
 constexpr SerializationCommandKey kSerializationKeyRemapper = 0x107;
+// The JSON functors' lists, added to every set by the hooks the scripting bridge registers while
+// the engine runs (RegisterScriptJSONCommandHooks).
+constexpr SerializationCommandKey kSerializationKeyJSONWrite = 8;
+constexpr SerializationCommandKey kSerializationKeyJSONRead = 9;
 constexpr SerializationCommandKey kSerializationKeyReferencesOnly = 0x100;
 
 // Meta flags the commands of bool and char values carry.
@@ -215,6 +221,8 @@ public:
     virtual void Transfer(void* value, TypeTreeConvertingReader& transfer) const = 0;
     virtual void Transfer(void* value, TypeTreeGenerator& transfer) const = 0;
     virtual void Transfer(void* value, PPtrRemapper& transfer) const = 0;
+    virtual void Transfer(void* value, JSONWrite& transfer) const = 0;
+    virtual void Transfer(void* value, JSONRead& transfer) const = 0;
 };
 
 // The value types of AnimationCurve, Gradient and RectOffset.
@@ -350,6 +358,13 @@ void FreeSerializationCommandListSet(SerializationCommandListSet* set);
 // Frees the set a cache published (called when the cache is destroyed).
 void FreeScriptCacheSerializationCommands(CilScriptCache* cache);
 
+// The hooks that add the JSON functors' lists (keys 8 and 9) to every set: registered when the
+// scripting bridge's module starts, unregistered when it stops.
+void BuildJSONReadCommands(QorvClass* klass, SerializationCommandListSet* set, bool* reported);
+void BuildJSONWriteCommands(QorvClass* klass, SerializationCommandListSet* set, bool* reported);
+void RegisterScriptJSONCommandHooks();
+void UnregisterScriptJSONCommandHooks();
+
 // Called after the built-in lists of a class are built; may append entries and set `reported`.
 using SerializationCommandHook = void (*)(QorvClass* klass, SerializationCommandListSet* set, bool* reported);
 // A hook registered twice is kept once; unregistering an absent hook does nothing.
@@ -397,6 +412,8 @@ SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(SwappedStreamedReader)
 SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(TypeTreeConvertingReader)
 SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(TypeTreeGenerator)
 SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(PPtrRemapper)
+SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(JSONWrite)
+SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(JSONRead)
 #undef SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS
 
 // --- What callbacks receive -------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // walk, the field-kind selection, the structural callbacks (nested-class header, array wrapper,
 // array of nested-class elements, receiver call) and the runner. The value callbacks of the kinds
 // are those of Internal/ScriptFieldCallbacks.h.
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -15,6 +17,8 @@
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/Serialization/Internal/ScriptFieldCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/JSONRead.h"
+#include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Serialize/StreamedReader.h"
@@ -80,15 +84,43 @@ void RunSubCommands(const SerializationCommandCursor& sub, TransferFunction& tra
     RunCursor(cursor, transfer, location);
 }
 
+// --- JSON members ----------------------------------------------------------------------------------
+
+// The commands of a nested class, run over one location inside a JSON member.
+struct NestedMemberContext
+{
+    SerializationCommandCursor sub;
+    ScriptValueLocation location;
+};
+
+template <class TransferFunction> void RunNestedMember(const ScriptJSONValue& member, void* transfer)
+{
+    const auto& context = *static_cast<const NestedMemberContext*>(member.context);
+    RunSubCommands(context.sub, *static_cast<TransferFunction*>(transfer), context.location);
+}
+
+// A nested object that could not be made gets no commands; the failure is reported once.
+void ReportMissingInstance(const QorvClass* klass)
+{
+    static std::atomic<bool> s_Reported{false};
+    if (s_Reported.exchange(true))
+        return;
+    EngineString message;
+    message.append("An object of the serializable class '");
+    message.append(klass != nullptr ? klass->name : "");
+    message.append("' could not be created: its serialized fields are not read.");
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
+}
+
 // --- Structural callbacks -------------------------------------------------------------------------
 
 template <class TransferFunction>
 void InvokeSerializationReceiver(const SerializationCommandFields* command, ScriptTransferContext* context)
 {
     bool invoke = false;
-    if constexpr (kIsScriptWriter<TransferFunction>)
+    if constexpr (kIsScriptWriting<TransferFunction>)
         invoke = command->isBeforeSerialize != 0;
-    else if constexpr (kIsScriptReader<TransferFunction>)
+    else if constexpr (kIsScriptReading<TransferFunction>)
         invoke = command->isAfterDeserialize != 0;
     else if constexpr (kIsScriptRemapper<TransferFunction>)
         invoke =
@@ -143,7 +175,25 @@ void TransferNestedClassCommand(const SerializationCommandFields* command, Scrip
     PrepareNestedLocation(command, context->location, location);
     const SerializationCommandCursor sub = TakeSubCommands(*context->cursor, command->subCommandCount);
     const char* typeName = command->valueClass != nullptr ? command->valueClass->name : kGenericCilTypeName;
-    if constexpr (kIsScriptConvertingReader<TransferFunction>)
+    if constexpr (kIsScriptReading<TransferFunction>)
+    {
+        if (context->location.pointer != nullptr && location.pointer == nullptr)
+        {
+            ReportMissingInstance(command->valueClass);
+            return;
+        }
+    }
+    if constexpr (kIsScriptJSONWrite<TransferFunction> || kIsScriptJSONRead<TransferFunction>)
+    {
+        // A JSON object under the field's name, its members the nested class's fields.
+        const NestedMemberContext nested{sub, location};
+        ScriptJSONValue member;
+        member.run = &RunNestedMember<TransferFunction>;
+        member.context = &nested;
+        member.typeName = typeName;
+        transfer.TransferWithTypeString(member, command->field.name, typeName, command->metaFlags);
+    }
+    else if constexpr (kIsScriptConvertingReader<TransferFunction>)
     {
         TypeTreeConversionFunction converter = nullptr;
         if (transfer.BeginTransfer(command->field.name, typeName, &converter, true) == kStoredFieldAbsent)
@@ -180,7 +230,7 @@ void TransferArrayCommand(const SerializationCommandFields* command, ScriptTrans
                                       command->field.field);
     if (hasHolder)
         slot = accessor.GetSlot();
-    if constexpr (kIsScriptWriter<TransferFunction> || kIsScriptRemapper<TransferFunction>)
+    if constexpr (kIsScriptWriting<TransferFunction> || kIsScriptRemapper<TransferFunction>)
     {
         if (slot.array == nullptr && command->valueClass != nullptr)
             slot = ScriptArraySlot{Scripting::NewArray(command->valueClass, 0), 0};
@@ -190,7 +240,7 @@ void TransferArrayCommand(const SerializationCommandFields* command, ScriptTrans
     if (command->elementCallback != nullptr)
         command->elementCallback(command, &elementContext);
     bool store = false;
-    if constexpr (kIsScriptReader<TransferFunction>)
+    if constexpr (kIsScriptReading<TransferFunction>)
         store = true;
     else if constexpr (kIsScriptRemapper<TransferFunction>)
         store = ScriptTransferFunctor<PPtrRemapper>(context).GetWriteBack();
@@ -225,7 +275,64 @@ void VisitElements(const SerializationCommandCursor& sub, TransferFunction& tran
     if (slot.array == nullptr)
         return;
     for (int32_t i = 0; i < slot.length; ++i)
-        RunSubCommands(sub, transfer, ElementLocation(slot.array, elementClass, i));
+    {
+        const ScriptValueLocation location = ElementLocation(slot.array, elementClass, i);
+        if (location.pointer == nullptr)
+        {
+            ReportMissingInstance(elementClass);
+            continue;
+        }
+        RunSubCommands(sub, transfer, location);
+    }
+}
+
+// The elements of an array of nested classes as JSON members.
+struct ElementListContext
+{
+    SerializationCommandCursor sub;
+    ScriptArraySlot* slot;
+    QorvClass* elementClass;
+    const char* elementName;
+};
+
+template <class TransferFunction> void RunElementMember(const ScriptJSONValue& member, void* transfer)
+{
+    const auto& context = *static_cast<const ElementListContext*>(member.context);
+    if (context.slot->array == nullptr)
+        return;
+    const ScriptValueLocation location =
+        ElementLocation(context.slot->array, context.elementClass, member.index);
+    if (location.pointer == nullptr)
+    {
+        ReportMissingInstance(context.elementClass);
+        return;
+    }
+    RunSubCommands(context.sub, *static_cast<TransferFunction*>(transfer), location);
+}
+
+template <class TransferFunction> void MakeElementMembers(ScriptJSONValueList& list, size_t count)
+{
+    const auto& context = *static_cast<const ElementListContext*>(list.context);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ScriptJSONValue& member = list.items[i];
+        member.run = &RunElementMember<TransferFunction>;
+        member.context = &context;
+        member.index = int32_t(i);
+        member.typeName = context.elementName;
+    }
+}
+
+// Sizing the list to the member's length settles the managed array: a new array of the element
+// class when the length differs (old elements are not carried over), the same one otherwise.
+template <class TransferFunction> bool ResizeElementList(ScriptJSONValueList& list, size_t count)
+{
+    const auto& context = *static_cast<const ElementListContext*>(list.context);
+    if (count > size_t(INT32_MAX) || !list.items.resize(count))
+        return false;
+    SettleScriptArraySlot(*context.slot, context.elementClass, int32_t(count));
+    MakeElementMembers<TransferFunction>(list, count);
+    return true;
 }
 
 template <class TransferFunction>
@@ -243,6 +350,26 @@ void TransferNestedElementArray(const SerializationCommandFields* command, Scrip
         int32_t length = slot.array != nullptr ? slot.length : 0;
         transfer.Transfer(length, "size");
         VisitElements(sub, transfer, slot, elementClass);
+    }
+    else if constexpr (kIsScriptJSONWrite<TransferFunction>)
+    {
+        // A JSON array of objects, one per element in order.
+        const ElementListContext listContext{sub, &slot, elementClass, elementName};
+        ScriptJSONValueList list;
+        list.context = &listContext;
+        const size_t length = slot.array != nullptr && slot.length > 0 ? size_t(slot.length) : 0;
+        list.items.resize(length);
+        MakeElementMembers<TransferFunction>(list, length);
+        transfer.Transfer(list, command->field.name, command->metaFlags);
+    }
+    else if constexpr (kIsScriptJSONRead<TransferFunction>)
+    {
+        // A missing member, or one that is no array, keeps the array; null empties it.
+        const ElementListContext listContext{sub, &slot, elementClass, elementName};
+        ScriptJSONValueList list;
+        list.context = &listContext;
+        list.resize = &ResizeElementList<TransferFunction>;
+        transfer.TransferWithTypeString(list, command->field.name, "Array", command->metaFlags);
     }
     else if constexpr (kIsScriptStreamedReader<TransferFunction>)
     {
@@ -589,6 +716,14 @@ template <> SerializationCommandKey GetSerializationCommandKey<PPtrRemapper>()
 {
     return kSerializationKeyRemapper;
 }
+template <> SerializationCommandKey GetSerializationCommandKey<JSONWrite>()
+{
+    return kSerializationKeyJSONWrite;
+}
+template <> SerializationCommandKey GetSerializationCommandKey<JSONRead>()
+{
+    return kSerializationKeyJSONRead;
+}
 
 template <class TransferFunction>
 void BuildSerializationCommands(const SerializationCommandBuildState& state, SerializationCommandList& list,
@@ -670,4 +805,6 @@ SK_INSTANTIATE_SCRIPT_SERIALIZATION(SwappedStreamedReader)
 SK_INSTANTIATE_SCRIPT_SERIALIZATION(TypeTreeConvertingReader)
 SK_INSTANTIATE_SCRIPT_SERIALIZATION(TypeTreeGenerator)
 SK_INSTANTIATE_SCRIPT_SERIALIZATION(PPtrRemapper)
+SK_INSTANTIATE_SCRIPT_SERIALIZATION(JSONWrite)
+SK_INSTANTIATE_SCRIPT_SERIALIZATION(JSONRead)
 #undef SK_INSTANTIATE_SCRIPT_SERIALIZATION

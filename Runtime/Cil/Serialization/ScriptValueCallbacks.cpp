@@ -17,6 +17,8 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Serialize/EngineSerializeTraits.h"
+#include "Runtime/Serialize/JSONRead.h"
+#include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/StreamedReader.h"
 #include "Runtime/Serialize/StreamedWriter.h"
@@ -105,15 +107,15 @@ void TransferStringField(const SerializationCommandFields* command, ScriptTransf
         TransferFunction& transfer = ScriptTransferFunctor<TransferFunction>(context);
         auto** field = static_cast<QorvString**>(ScriptFieldAddress(command, context));
         EngineString text(kMemTempAlloc);
-        if constexpr (!kIsScriptReader<TransferFunction>)
+        if constexpr (!kIsScriptReading<TransferFunction>)
         {
             if (field != nullptr)
                 text = Scripting::StringToNative(*field);
         }
         transfer.Transfer(text, command->field.name, command->metaFlags);
-        if constexpr (kIsScriptReader<TransferFunction>)
+        if constexpr (kIsScriptReading<TransferFunction>)
         {
-            if constexpr (kIsScriptConvertingReader<TransferFunction>)
+            if constexpr (kIsScriptConvertingReader<TransferFunction> || kIsScriptJSONRead<TransferFunction>)
             {
                 // An absent field keeps its string.
                 if (!transfer.DidReadLastProperty())
@@ -195,11 +197,11 @@ void TransferValueArray(const SerializationCommandFields* command, ScriptTransfe
         DescribeArrayField<Value>(transfer, command, Layout::kNodeFlags, Layout::kAlignAfterElements,
                                   Layout::kAlignAfterArray);
     }
-    else if constexpr (kIsScriptWriter<TransferFunction>)
+    else if constexpr (kIsScriptWriting<TransferFunction>)
     {
         dynamic_array<Value> view(kMemTempAlloc);
         BorrowElements(slot, view);
-        transfer.TransferSTLStyleArray(view);
+        transfer.Transfer(view, command->field.name, command->metaFlags);
         if constexpr (Layout::kAlignAfterElements)
             transfer.Align();
         if constexpr (Layout::kAlignAfterArray)
@@ -233,6 +235,14 @@ void TransferValueArray(const SerializationCommandFields* command, ScriptTransfe
         transfer.EndTransfer();
         StoreElements(slot, command->valueClass, values);
     }
+    else if constexpr (kIsScriptJSONRead<TransferFunction>)
+    {
+        // A missing member keeps the field's array; null (and a member that is no array) empties it.
+        dynamic_array<Value> values(kMemTempAlloc);
+        transfer.TransferArray(values, command->field.name, command->metaFlags);
+        if (transfer.DidReadLastProperty())
+            StoreElements(slot, command->valueClass, values);
+    }
 }
 
 // Puts the read texts into the slot's array as new managed strings.
@@ -257,7 +267,7 @@ void TransferStringArray(const SerializationCommandFields* command, ScriptTransf
     {
         DescribeArrayField<EngineString>(transfer, command, 0, false, false);
     }
-    else if constexpr (kIsScriptWriter<TransferFunction>)
+    else if constexpr (kIsScriptWriting<TransferFunction>)
     {
         // A null element is written as an empty string.
         dynamic_array<EngineString> texts(kMemTempAlloc);
@@ -268,7 +278,7 @@ void TransferStringArray(const SerializationCommandFields* command, ScriptTransf
                 texts[size_t(i)] = Scripting::StringToNative(
                     reinterpret_cast<QorvString*>(Scripting::GetArrayElement(slot.array, i)));
         }
-        transfer.TransferSTLStyleArray(texts);
+        transfer.Transfer(texts, command->field.name, command->metaFlags);
     }
     else if constexpr (kIsScriptStreamedReader<TransferFunction>)
     {
@@ -285,6 +295,13 @@ void TransferStringArray(const SerializationCommandFields* command, ScriptTransf
         transfer.TransferSTLStyleArray(texts);
         transfer.EndTransfer();
         StoreStrings(slot, command->valueClass, texts);
+    }
+    else if constexpr (kIsScriptJSONRead<TransferFunction>)
+    {
+        dynamic_array<EngineString> texts(kMemTempAlloc);
+        transfer.TransferArray(texts, command->field.name, command->metaFlags);
+        if (transfer.DidReadLastProperty())
+            StoreStrings(slot, command->valueClass, texts);
     }
 }
 
@@ -373,4 +390,6 @@ SK_INSTANTIATE_SCRIPT_VALUE_CALLBACKS(SwappedStreamedReader)
 SK_INSTANTIATE_SCRIPT_VALUE_CALLBACKS(TypeTreeConvertingReader)
 SK_INSTANTIATE_SCRIPT_VALUE_CALLBACKS(TypeTreeGenerator)
 SK_INSTANTIATE_SCRIPT_VALUE_CALLBACKS(PPtrRemapper)
+SK_INSTANTIATE_SCRIPT_VALUE_CALLBACKS(JSONWrite)
+SK_INSTANTIATE_SCRIPT_VALUE_CALLBACKS(JSONRead)
 #undef SK_INSTANTIATE_SCRIPT_VALUE_CALLBACKS

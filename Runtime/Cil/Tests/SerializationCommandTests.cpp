@@ -381,7 +381,7 @@ TEST_F(SerializationCommands, TheSetHoldsTheBuiltInKeysAndEveryEntryAHookAdds)
     static int s_HookCalls = 0;
     struct Hooks
     {
-        // Adds five lists: with the five built-in ones the set holds ten.
+        // Adds five lists: with the seven of the engine the set holds twelve.
         static void AddFive(QorvClass*, SerializationCommandListSet* set, bool*)
         {
             ++s_HookCalls;
@@ -400,10 +400,13 @@ TEST_F(SerializationCommands, TheSetHoldsTheBuiltInKeysAndEveryEntryAHookAdds)
 
     const auto* set = static_cast<const SerializationCommandListSet*>(cache->serializationCommands.load());
     ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->GetCount(), 10u);
+    // The five built-in lists, the two JSON lists the module's hooks add, and the test hook's five.
+    ASSERT_EQ(set->GetCount(), 12u);
     const SerializationCommandKey builtIn[] = {1, 3, 6, 0x107, 5};
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(set->GetKey(i), builtIn[i]);
+    EXPECT_NE(GetSerializationCommandList(cache, kSerializationKeyJSONWrite), nullptr);
+    EXPECT_NE(GetSerializationCommandList(cache, kSerializationKeyJSONRead), nullptr);
     for (SerializationCommandKey key = 0x20; key < 0x25; ++key)
     {
         const SerializationCommandList* list = GetSerializationCommandList(cache, key);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <type_traits>
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
+#include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 enum class ScriptFieldKind : uint8_t
 {
@@ -66,6 +68,8 @@ SK_SCRIPT_FIELD_CALLBACK_DECLARATIONS(SwappedStreamedReader)
 SK_SCRIPT_FIELD_CALLBACK_DECLARATIONS(TypeTreeConvertingReader)
 SK_SCRIPT_FIELD_CALLBACK_DECLARATIONS(TypeTreeGenerator)
 SK_SCRIPT_FIELD_CALLBACK_DECLARATIONS(PPtrRemapper)
+SK_SCRIPT_FIELD_CALLBACK_DECLARATIONS(JSONWrite)
+SK_SCRIPT_FIELD_CALLBACK_DECLARATIONS(JSONRead)
 #undef SK_SCRIPT_FIELD_CALLBACK_DECLARATIONS
 
 template <class TransferFunction>
@@ -98,6 +102,12 @@ constexpr bool kIsScriptStreamedReader =
     std::is_same_v<T, StreamedReader> || std::is_same_v<T, SwappedStreamedReader>;
 template <class T>
 constexpr bool kIsScriptReader = kIsScriptStreamedReader<T> || kIsScriptConvertingReader<T>;
+template <class T> constexpr bool kIsScriptJSONWrite = std::is_same_v<T, JSONWrite>;
+template <class T> constexpr bool kIsScriptJSONRead = std::is_same_v<T, JSONRead>;
+// The functors that write an object's values out (its "OnBeforeSerialize" runs first) and those
+// that read values into it ("OnAfterDeserialize" runs last; arrays are stored back).
+template <class T> constexpr bool kIsScriptWriting = kIsScriptWriter<T> || kIsScriptJSONWrite<T>;
+template <class T> constexpr bool kIsScriptReading = kIsScriptReader<T> || kIsScriptJSONRead<T>;
 
 template <class T> T& ScriptTransferFunctor(ScriptTransferContext* context)
 {
@@ -111,6 +121,86 @@ inline void* ScriptFieldAddress(const SerializationCommandFields* command,
     return context->location.pointer != nullptr ? context->location.FieldAddress(command->field.offset)
                                                 : nullptr;
 }
+
+// --- JSON members ----------------------------------------------------------------------------------
+
+// A value the JSON functors transfer as a member (an object, or an element of an array) by running
+// `run` over it: a nested script class or struct, an element of an array of them, or a native
+// value behind an engine value object.
+struct ScriptJSONValue
+{
+    using Run = void (*)(const ScriptJSONValue& self, void* transfer);
+    Run run = nullptr;
+    const void* context = nullptr;
+    void* value = nullptr;
+    int32_t index = 0;
+    // The member's type name (the nested class's name, the native value's type name).
+    const char* typeName = nullptr;
+
+    ScriptJSONValue() = default;
+    // User-provided copies: the elements a list makes when a reader sizes it are not to be reset
+    // as new plain elements are.
+    ScriptJSONValue(const ScriptJSONValue& other)
+        : run(other.run), context(other.context), value(other.value), index(other.index),
+          typeName(other.typeName)
+    {
+    }
+    ScriptJSONValue& operator=(const ScriptJSONValue& other)
+    {
+        run = other.run, context = other.context, value = other.value, index = other.index;
+        typeName = other.typeName;
+        return *this;
+    }
+};
+
+// The elements of an array the JSON functors transfer: `resize`, called when a reader sizes the
+// list to the member's length (0 for null), makes the elements and settles the managed side.
+struct ScriptJSONValueList
+{
+    using Resize = bool (*)(ScriptJSONValueList& list, size_t count);
+    dynamic_array<ScriptJSONValue> items{kMemTempAlloc};
+    Resize resize = nullptr;
+    const void* context = nullptr;
+
+    size_t size() const { return items.size(); }
+    ScriptJSONValue* begin() { return items.begin(); }
+    ScriptJSONValue* end() { return items.end(); }
+};
+
+template <> struct SerializeTraits<ScriptJSONValue>
+{
+    static const char* GetTypeString(const void* data = nullptr)
+    {
+        const auto* value = static_cast<const ScriptJSONValue*>(data);
+        return value != nullptr && value->typeName != nullptr ? value->typeName : "Generic Cil";
+    }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MightContainPPtr() { return true; }
+    static constexpr size_t MinimumStreamSize() { return 1; }
+    template <class TransferFunction> static void Transfer(ScriptJSONValue& value, TransferFunction& transfer)
+    {
+        if (value.run != nullptr)
+            value.run(value, &transfer);
+    }
+};
+
+template <>
+struct SerializeTraits<ScriptJSONValueList> : SerializeTraitsForArray<ScriptJSONValueList, ScriptJSONValue>
+{
+    static constexpr bool kContiguous = true;
+    static const char* GetTypeString(const void* = nullptr) { return "Array"; }
+    template <class TransferFunction>
+    static void Transfer(ScriptJSONValueList& list, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(list);
+    }
+    static bool Resize(ScriptJSONValueList& list, size_t count, MemLabelId)
+    {
+        return list.resize != nullptr ? list.resize(list, count) : list.items.resize(count);
+    }
+    static ScriptJSONValue* ElementData(ScriptJSONValueList& list) { return list.items.data(); }
+};
 
 // --- Managed arrays -------------------------------------------------------------------------------
 
