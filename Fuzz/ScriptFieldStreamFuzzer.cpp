@@ -13,21 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include "Libraries/libqorv/vm/Class.h"
-#include "Libraries/libqorv/vm/QorvApi.h"
-#include "Runtime/Cil/CilManager.h"
-#include "Runtime/Cil/CilScriptCache.h"
-#include "Runtime/Cil/CoreScriptingClasses.h"
-#include "Runtime/Cil/ScriptingBindings.h"
-#include "Runtime/Cil/ScriptingClassLookup.h"
-#include "Runtime/Cil/Serialization/ScriptSerialization.h"
-#include "Runtime/Engine/Engine.h"
-#include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Objects/ManagerContext.h"
+#include "Fuzz/ScriptFieldFuzzing.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -38,8 +27,6 @@
 #include "Runtime/Serialize/TypeTreeConvertingReader.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
 
-void QorvRegisterProgram();
-
 // The main thread's record keeps its lock in collector memory, which the leak checker does not
 // scan, and shutdown leaves that lock to the process's end.
 extern "C" const char* __lsan_default_suppressions()
@@ -49,33 +36,11 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
+using scriptfuzzing::Check;
+using scriptfuzzing::NewTarget;
 
-QorvClass* s_Target = nullptr;
-CilScriptCache* s_Cache = nullptr;
-TypeTree* s_OwnTree = nullptr;
-CilManager* s_Manager = nullptr;
-
-// The runtime's own records are released before the leak check at exit.
-void Shutdown()
-{
-    s_Cache->Release();
-    delete s_OwnTree;
-    SetManagerPtrInContext(ManagerContext::kCilManager, nullptr);
-    Object::DeleteObjectInternal(s_Manager);
-    ShutdownScriptingRuntime();
-}
-
-QorvObject* NewTarget()
-{
-    QorvObject* object = qorv_object_new(s_Target);
-    Scripting::RunParameterlessConstructor(object);
-    return object;
-}
+// The class's own type tree (the process keeps it to its end).
+const TypeTree* s_OwnTree = nullptr;
 
 dynamic_array<uint8_t> Write(QorvObject* object, uint32_t flags = 0)
 {
@@ -83,7 +48,7 @@ dynamic_array<uint8_t> Write(QorvObject* object, uint32_t flags = 0)
     MemoryCacheWriter memory(bytes);
     StreamedWriter writer(flags);
     writer.GetCachedWriter().InitWrite(memory);
-    TransferScriptObject(writer, object, s_Target, s_Cache);
+    TransferScriptObject(writer, object, scriptfuzzing::GetState().target, scriptfuzzing::GetState().cache);
     writer.CompleteWriting();
     return bytes;
 }
@@ -95,14 +60,16 @@ void Read(QorvObject* object, const uint8_t* data, size_t size, bool swapped)
     {
         SwappedStreamedReader reader(kSwapEndianess, kMemTempAlloc);
         reader.GetCachedReader().InitRead(memory, 0, size);
-        TransferScriptObject(reader, object, s_Target, s_Cache);
+        TransferScriptObject(reader, object, scriptfuzzing::GetState().target,
+                             scriptfuzzing::GetState().cache);
         reader.GetCachedReader().End();
     }
     else
     {
         StreamedReader reader(0, kMemTempAlloc);
         reader.GetCachedReader().InitRead(memory, 0, size);
-        TransferScriptObject(reader, object, s_Target, s_Cache);
+        TransferScriptObject(reader, object, scriptfuzzing::GetState().target,
+                             scriptfuzzing::GetState().cache);
         reader.GetCachedReader().End();
     }
 }
@@ -114,7 +81,7 @@ void ReadConverted(QorvObject* object, const TypeTree& tree, const uint8_t* data
     reader.InitRead(memory, 0, size);
     TypeTreeConversionFunction converter = nullptr;
     reader.BeginTransfer("Base", "Target", &converter);
-    TransferScriptObject(reader, object, s_Target, s_Cache);
+    TransferScriptObject(reader, object, scriptfuzzing::GetState().target, scriptfuzzing::GetState().cache);
     reader.EndTransfer();
     reader.End();
 }
@@ -137,44 +104,11 @@ void WriteSeed(const std::filesystem::path& folder, const char* name, uint8_t mo
     std::fclose(file);
 }
 
-template <class T> T& FieldOf(QorvObject* object, const char* name)
-{
-    const QorvField* field = qorv::vm::Class::GetFieldFromName(object->klass, name);
-    Check(field != nullptr);
-    return *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + field->offset);
-}
-
-QorvArray* NewArrayIn(QorvObject* object, const char* name, int32_t length)
-{
-    const QorvField* field = qorv::vm::Class::GetFieldFromName(object->klass, name);
-    QorvArray* array = Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), length);
-    FieldOf<QorvArray*>(object, name) = array;
-    return array;
-}
-
 void WriteSeeds(const char* folderName)
 {
     const std::filesystem::path folder(folderName);
     std::filesystem::create_directories(folder);
-    QorvObject* object = NewTarget();
-    FieldOf<uint8_t>(object, "flag") = 1;
-    FieldOf<uint16_t>(object, "letter") = 'Q';
-    FieldOf<int32_t>(object, "i32") = -123456;
-    FieldOf<int64_t>(object, "i64") = 0x0102030405060708;
-    FieldOf<double>(object, "f64") = 2.5;
-    FieldOf<QorvString*>(object, "text") = Scripting::NewStringFromUTF8("seed text");
-    NewArrayIn(object, "bytes", 5);
-    NewArrayIn(object, "shorts", 3);
-    int32_t* ints =
-        static_cast<int32_t*>(Scripting::GetArrayElementAddress(NewArrayIn(object, "ints", 2), 0, 4));
-    ints[0] = 7, ints[1] = -7;
-    QorvArray* texts = NewArrayIn(object, "texts", 2);
-    Scripting::SetArrayElement(texts, 0, reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8("one")));
-    NewArrayIn(object, "positions", 2);
-    NewArrayIn(object, "tints", 1);
-    NewArrayIn(object, "pairs", 2);
-    // Null elements of class arrays are made while the array is written.
-    NewArrayIn(object, "nesteds", 2);
+    QorvObject* object = scriptfuzzing::NewFilledTarget();
     const dynamic_array<uint8_t> native = Write(object);
 
     dynamic_array<uint8_t> swapped = native;
@@ -192,41 +126,16 @@ void WriteSeeds(const char* folderName)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    EngineStartOptions options;
-    options.level = kEngineLevelObjectModel;
-    Check(StartEngine(options));
-    // Corrupt data is logged as it is refused; the log's managed stack traces are not what this
-    // target reads, so the entries carry none.
-    SetAllStackTraceLogTypes(kStackTraceLogNone);
-    // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
-    const std::string data =
-        std::filesystem::path(FUZZ_SCRIPTS_METADATA).parent_path().parent_path().string();
-    const char* const arguments[] = {"ScriptFieldStreamFuzzer"};
-    QorvRegisterProgram();
-    Check(InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments));
-    // The scripting manager opens the assemblies whose classes are serialized as nested values.
-    auto* manager = static_cast<CilManager*>(
-        Object::Produce(CilManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    Check(manager != nullptr);
-    s_Manager = manager;
-    dynamic_array<EngineString> names(kMemString);
-    names.push_back(EngineString("VexelEngine.dll"));
-    names.push_back(EngineString("FuzzScripts.dll"));
-    manager->SetAssemblyNames(names);
-    SetManagerPtrInContext(ManagerContext::kCilManager, manager);
-    manager->AwakeFromLoad(0);
-    GetCoreScriptingClasses();
-    s_Target = Scripting::FindClassOptional("FuzzScripts.dll", "FuzzScripts", "Target");
-    Check(s_Target != nullptr);
-    s_Cache = BuildScriptCache(s_Target, nullptr, 0);
-    s_OwnTree = new TypeTree(kMemTypeTree);
-    TypeTreeGenerator generator(0, *s_OwnTree);
+    scriptfuzzing::Start("ScriptFieldStreamFuzzer");
+    auto* tree = new TypeTree(kMemTypeTree);
+    TypeTreeGenerator generator(0, *tree);
     generator.BeginTransfer("Base", "Target", nullptr, 0);
-    TransferScriptObject(generator, NewTarget(), s_Target, s_Cache);
+    TransferScriptObject(generator, NewTarget(), scriptfuzzing::GetState().target,
+                         scriptfuzzing::GetState().cache);
     generator.EndTransfer();
+    s_OwnTree = tree;
     if (const char* seeds = std::getenv("SKARROW_WRITE_FUZZ_SEEDS"))
         WriteSeeds(seeds);
-    std::atexit(&Shutdown);
     return 0;
 }
 
