@@ -11,8 +11,14 @@
 //     commands of the element class.
 //   - The lists of a class live in a SerializationCommandListSet kept by the class's CilScriptCache,
 //     one list per SerializationCommandKey (the five built-in keys, then what the registered hooks
-//     append). Key 2 (the byte-swapped reader) never enters a set: its list is built per transfer.
-//   - TransferScriptObject runs a list over an object with one functor.
+//     append: the JSON functors' keys 8 and 9 while the scripting bridge's module runs). Key 2 (the
+//     byte-swapped reader) never enters a set: its list is built per transfer.
+//   - TransferScriptObject runs a list over an object with one functor. The kinds of fields and
+//     their data: primitives and strings as the engine's basic types, arrays and generic lists as
+//     "vector", the engine's math and colour values as their native types, engine-object
+//     references as persistent pointers ("PPtr<$Class>"), AnimationCurve, Gradient, RectOffset and
+//     the GUI module's style as the native values behind their managed objects
+//     (ScriptEngineValueType).
 //
 // Field addresses: descriptor offsets are those of the runtime's records, which count the object
 // header (kObjectHeaderSize); a value held in place inside a buffer (a struct field or an array
