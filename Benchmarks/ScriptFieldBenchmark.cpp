@@ -5,30 +5,17 @@
 // transferred by name, and the array as a dynamic_array. Both are written with StreamedWriter into
 // one reused memory block and read back with StreamedReader; the streams are the same bytes.
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
-#include "Libraries/libqorv/vm/Class.h"
-#include "Libraries/libqorv/vm/QorvApi.h"
-#include "Runtime/Cil/CilScriptCache.h"
-#include "Runtime/Cil/CoreScriptingClasses.h"
-#include "Runtime/Cil/ScriptingBindings.h"
-#include "Runtime/Cil/ScriptingClassLookup.h"
-#include "Runtime/Cil/ScriptingObjects.h"
-#include "Runtime/Cil/ScriptingThreads.h"
-#include "Runtime/Cil/Serialization/ScriptSerialization.h"
+#include "Benchmarks/ScriptFieldBenchmarkSupport.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Serialize/EngineSerializeTraits.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/StreamedReader.h"
 #include "Runtime/Serialize/StreamedWriter.h"
-
-void QorvRegisterProgram();
 
 namespace
 {
@@ -93,31 +80,9 @@ struct NativeMixedFields
 };
 
 NativeMixedFields* s_Native = nullptr;
-// The managed object is held by a strong GC handle: the collector does not scan plain statics.
-int32_t s_ScriptHandle = 0;
-QorvClass* s_Class = nullptr;
-CilScriptCache* s_Cache = nullptr;
+scriptbenchmark::ScriptObject s_Script;
 dynamic_array<uint8_t>* s_ScriptStream = nullptr;
 dynamic_array<uint8_t>* s_NativeStream = nullptr;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
-QorvObject* ScriptObject()
-{
-    return Scripting::GetGCHandleTarget(s_ScriptHandle);
-}
-
-template <class T> T& FieldOf(QorvObject* object, const std::string& name)
-{
-    const QorvField* field = qorv::vm::Class::GetFieldFromName(object->klass, name.c_str());
-    if (field == nullptr)
-        Fail("A field of the benchmark's script class is missing.");
-    return *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + field->offset);
-}
 
 void WriteScript(dynamic_array<uint8_t>& bytes)
 {
@@ -125,7 +90,7 @@ void WriteScript(dynamic_array<uint8_t>& bytes)
     MemoryCacheWriter memory(bytes);
     StreamedWriter writer;
     writer.GetCachedWriter().InitWrite(memory);
-    TransferScriptObject(writer, ScriptObject(), s_Class, s_Cache);
+    TransferScriptObject(writer, s_Script.Get(), s_Script.klass, s_Script.cache);
     writer.CompleteWriting();
 }
 
@@ -170,7 +135,7 @@ void BM_ReadScriptObject(benchmark::State& state)
         MemoryCacheReader memory(bytes.data(), bytes.size());
         StreamedReader reader(0, kMemTempAlloc);
         reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        TransferScriptObject(reader, ScriptObject(), s_Class, s_Cache);
+        TransferScriptObject(reader, s_Script.Get(), s_Script.klass, s_Script.cache);
         benchmark::DoNotOptimize(reader.GetCachedReader().End());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
@@ -192,49 +157,32 @@ void BM_ReadNativeObject(benchmark::State& state)
 
 void Prepare()
 {
-    // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
-    const std::string data =
-        std::filesystem::path(BENCHMARK_SCRIPTS_METADATA).parent_path().parent_path().string();
-    const char* const arguments[] = {"ScriptFieldBenchmark"};
-    QorvRegisterProgram();
-    if (!InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments))
-        Fail("The script runtime failed to start.");
-    dynamic_array<EngineString> names(kMemString);
-    names.push_back(EngineString("VexelEngine.dll"));
-    names.push_back(EngineString("BenchmarkScripts.dll"));
-    GetCilAssemblyImages().Open(names);
-    GetScriptingClassMaps().Build();
-    GetCoreScriptingClasses();
-    s_Class = GetCilAssemblyImages().FindClass("BenchmarkScripts.dll", "BenchmarkScripts", "MixedFields");
-    if (s_Class == nullptr)
-        Fail("BenchmarkScripts.MixedFields is missing.");
-    s_Cache = BuildScriptCache(s_Class, nullptr, 0);
-    QorvObject* object = qorv_object_new(s_Class);
-    s_ScriptHandle = Scripting::NewGCHandle(object);
+    s_Script = scriptbenchmark::Start("ScriptFieldBenchmark", "MixedFields");
+    QorvObject* object = s_Script.Get();
     s_Native = new NativeMixedFields();
 
     // The same values on both sides.
     const FieldNames& fieldNames = Names();
     for (int k = 0; k < kInts; ++k)
-        s_Native->i[k] = FieldOf<int32_t>(object, fieldNames.i[size_t(k)]) = k * 1000;
+        s_Native->i[k] = scriptbenchmark::FieldOf<int32_t>(object, fieldNames.i[size_t(k)]) = k * 1000;
     for (int k = 0; k < kFloats; ++k)
-        s_Native->f[k] = FieldOf<float>(object, fieldNames.f[size_t(k)]) = float(k) * 0.5f;
+        s_Native->f[k] = scriptbenchmark::FieldOf<float>(object, fieldNames.f[size_t(k)]) = float(k) * 0.5f;
     for (int k = 0; k < kBools; ++k)
-        s_Native->b[k] = (FieldOf<uint8_t>(object, fieldNames.b[size_t(k)]) = uint8_t(k & 1)) != 0;
+        s_Native->b[k] =
+            (scriptbenchmark::FieldOf<uint8_t>(object, fieldNames.b[size_t(k)]) = uint8_t(k & 1)) != 0;
     for (int k = 0; k < kVectors; ++k)
-        s_Native->v[k] = FieldOf<Vector3f>(object, fieldNames.v[size_t(k)]) = Vector3f(float(k), 1, 2);
+        s_Native->v[k] = scriptbenchmark::FieldOf<Vector3f>(object, fieldNames.v[size_t(k)]) =
+            Vector3f(float(k), 1, 2);
     for (int k = 0; k < kShorts; ++k)
-        s_Native->h[k] = FieldOf<int16_t>(object, fieldNames.h[size_t(k)]) = int16_t(k);
+        s_Native->h[k] = scriptbenchmark::FieldOf<int16_t>(object, fieldNames.h[size_t(k)]) = int16_t(k);
     for (int k = 0; k < kStrings; ++k)
     {
         const std::string text = "text number " + std::to_string(k);
         s_Native->s[k].assign(text.c_str());
-        FieldOf<QorvString*>(object, fieldNames.s[size_t(k)]) = Scripting::NewStringFromUTF8(text.c_str());
+        scriptbenchmark::FieldOf<QorvString*>(object, fieldNames.s[size_t(k)]) =
+            Scripting::NewStringFromUTF8(text.c_str());
     }
-    QorvArray* samples = Scripting::NewArray(
-        ScriptArrayFieldAccessor::GetElementClass(qorv::vm::Class::GetFieldFromName(s_Class, "samples")),
-        kSamples);
-    FieldOf<QorvArray*>(object, "samples") = samples;
+    QorvArray* samples = scriptbenchmark::NewArrayIn(object, "samples", kSamples);
     s_Native->samples.resize_uninitialized(kSamples);
     for (int k = 0; k < kSamples; ++k)
         s_Native->samples[size_t(k)] =
@@ -246,7 +194,7 @@ void Prepare()
     WriteNative(*s_NativeStream);
     if (s_ScriptStream->size() != s_NativeStream->size() ||
         std::memcmp(s_ScriptStream->data(), s_NativeStream->data(), s_ScriptStream->size()) != 0)
-        Fail("The script object and the C++ class do not write the same stream.");
+        scriptbenchmark::Fail("The script object and the C++ class do not write the same stream.");
     benchmark::AddCustomContext("stream bytes", std::to_string(s_ScriptStream->size()));
 }
 } // namespace

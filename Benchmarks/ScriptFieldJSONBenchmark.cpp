@@ -5,29 +5,16 @@
 // a reused string buffer and reads them back from its in-place document parser (one reused value
 // pool) with a walk by member name, on the system allocator. Both sides write the same text.
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include "Benchmarks/BenchmarkEngine.h"
-#include "Libraries/libqorv/vm/Class.h"
-#include "Libraries/libqorv/vm/QorvApi.h"
-#include "Runtime/Cil/CilScriptCache.h"
-#include "Runtime/Cil/CoreScriptingClasses.h"
-#include "Runtime/Cil/ScriptingBindings.h"
-#include "Runtime/Cil/ScriptingClassLookup.h"
-#include "Runtime/Cil/ScriptingObjects.h"
-#include "Runtime/Cil/ScriptingThreads.h"
-#include "Runtime/Cil/Serialization/ScriptSerialization.h"
+#include "Benchmarks/ScriptFieldBenchmarkSupport.h"
 #include "Runtime/Serialize/JSONRead.h"
 #include "Runtime/Serialize/JSONSerialization.h"
 #include "Runtime/Serialize/JSONWrite.h"
-
-void QorvRegisterProgram();
 
 namespace
 {
@@ -66,35 +53,13 @@ struct Fields
 };
 
 Fields* s_Fields = nullptr;
-// The managed object is held by a strong GC handle: the collector does not scan plain statics.
-int32_t s_ScriptHandle = 0;
-QorvClass* s_Class = nullptr;
-CilScriptCache* s_Cache = nullptr;
+scriptbenchmark::ScriptObject s_Script;
 std::string* s_ScriptText = nullptr;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
-QorvObject* ScriptObject()
-{
-    return Scripting::GetGCHandleTarget(s_ScriptHandle);
-}
-
-template <class T> T& FieldOf(QorvObject* object, const std::string& name)
-{
-    const QorvField* field = qorv::vm::Class::GetFieldFromName(object->klass, name.c_str());
-    if (field == nullptr)
-        Fail("A field of the benchmark's script class is missing.");
-    return *reinterpret_cast<T*>(reinterpret_cast<char*>(object) + field->offset);
-}
 
 void EngineWrite(EngineString& text)
 {
     JSONWrite writer;
-    TransferScriptObject(writer, ScriptObject(), s_Class, s_Cache);
+    TransferScriptObject(writer, s_Script.Get(), s_Script.klass, s_Script.cache);
     writer.OutputToString(text, false);
 }
 
@@ -196,7 +161,7 @@ void BM_ReadScriptObjectJSON(benchmark::State& state)
         text = *s_ScriptText;
         EngineString error(kMemTempAlloc);
         JSONRead* reader = CreateJSONRead(&text[0], error, 0);
-        TransferScriptObject(*reader, ScriptObject(), s_Class, s_Cache);
+        TransferScriptObject(*reader, s_Script.Get(), s_Script.klass, s_Script.cache);
         DestroyJSONRead(reader);
         benchmark::ClobberMemory();
     }
@@ -222,51 +187,27 @@ void BM_ReadStructRapidJSON(benchmark::State& state)
 
 void Prepare()
 {
-    // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
-    const std::string data =
-        std::filesystem::path(BENCHMARK_SCRIPTS_METADATA).parent_path().parent_path().string();
-    const char* const arguments[] = {"ScriptFieldJSONBenchmark"};
-    QorvRegisterProgram();
-    if (!InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments))
-        Fail("The script runtime failed to start.");
-    dynamic_array<EngineString> assemblies(kMemString);
-    assemblies.push_back(EngineString("VexelEngine.dll"));
-    assemblies.push_back(EngineString("BenchmarkScripts.dll"));
-    GetCilAssemblyImages().Open(assemblies);
-    GetScriptingClassMaps().Build();
-    GetCoreScriptingClasses();
-    s_Class = GetCilAssemblyImages().FindClass("BenchmarkScripts.dll", "BenchmarkScripts", "JSONFields");
-    if (s_Class == nullptr)
-        Fail("BenchmarkScripts.JSONFields is missing.");
-    s_Cache = BuildScriptCache(s_Class, nullptr, 0);
-    QorvObject* object = qorv_object_new(s_Class);
-    s_ScriptHandle = Scripting::NewGCHandle(object);
+    s_Script = scriptbenchmark::Start("ScriptFieldJSONBenchmark", "JSONFields");
+    QorvObject* object = s_Script.Get();
     s_Fields = new Fields();
 
     // The same values on both sides.
     const Names& names = FieldNames();
     for (int k = 0; k < kInts; ++k)
-        s_Fields->i[k] = FieldOf<int32_t>(object, names.i[size_t(k)]) = k * 1009 - 7;
+        s_Fields->i[k] = scriptbenchmark::FieldOf<int32_t>(object, names.i[size_t(k)]) = k * 1009 - 7;
     for (int k = 0; k < kFloats; ++k)
-        s_Fields->f[k] = FieldOf<float>(object, names.f[size_t(k)]) = float(k) * 0.25f;
+        s_Fields->f[k] = scriptbenchmark::FieldOf<float>(object, names.f[size_t(k)]) = float(k) * 0.25f;
     for (int k = 0; k < kBools; ++k)
-        s_Fields->b[k] = (FieldOf<uint8_t>(object, names.b[size_t(k)]) = uint8_t(k & 1)) != 0;
+        s_Fields->b[k] =
+            (scriptbenchmark::FieldOf<uint8_t>(object, names.b[size_t(k)]) = uint8_t(k & 1)) != 0;
     for (int k = 0; k < kStrings; ++k)
     {
         s_Fields->s[k] = "text number " + std::to_string(k);
-        FieldOf<QorvString*>(object, names.s[size_t(k)]) =
+        scriptbenchmark::FieldOf<QorvString*>(object, names.s[size_t(k)]) =
             Scripting::NewStringFromUTF8(s_Fields->s[k].c_str());
     }
-    auto newArray = [&](const char* name)
-    {
-        QorvArray* array = Scripting::NewArray(
-            ScriptArrayFieldAccessor::GetElementClass(qorv::vm::Class::GetFieldFromName(s_Class, name)),
-            kElements);
-        FieldOf<QorvArray*>(object, name) = array;
-        return array;
-    };
-    QorvArray* numbers = newArray("numbers");
-    QorvArray* samples = newArray("samples");
+    QorvArray* numbers = scriptbenchmark::NewArrayIn(object, "numbers", kElements);
+    QorvArray* samples = scriptbenchmark::NewArrayIn(object, "samples", kElements);
     for (int k = 0; k < kElements; ++k)
     {
         s_Fields->numbers.push_back(k * 3);
@@ -281,7 +222,7 @@ void Prepare()
     rapidjson::StringBuffer buffer;
     PeerWrite(buffer);
     if (*s_ScriptText != std::string(buffer.GetString(), buffer.GetSize()))
-        Fail("The script object and the struct do not write the same text.");
+        scriptbenchmark::Fail("The script object and the struct do not write the same text.");
     benchmark::AddCustomContext("text bytes", std::to_string(s_ScriptText->size()));
 }
 } // namespace

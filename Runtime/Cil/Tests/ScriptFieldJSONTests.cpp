@@ -53,17 +53,6 @@ protected:
         DestroyJSONRead(reader);
         return true;
     }
-    static QorvArray* NewArrayIn(QorvObject* holder, const char* name, int32_t length)
-    {
-        const QorvField* field = Class::GetFieldFromName(holder->klass, name);
-        QorvArray* array = Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), length);
-        Field<QorvArray*>(holder, name) = array;
-        return array;
-    }
-    template <class T> static T* Elements(QorvArray* array)
-    {
-        return static_cast<T*>(Scripting::GetArrayElementAddress(array, 0, sizeof(T)));
-    }
 };
 
 TEST_F(ScriptFieldJSON, EveryKindIsWrittenAsTheJSONOfItsEngineType)

@@ -61,13 +61,6 @@ protected:
         const Object* object = ScriptingWrapper::GetCachedPointer(wrapper);
         return object != nullptr ? object->GetInstanceID() : 0;
     }
-    static QorvArray* NewArrayIn(QorvObject* holder, const char* name, int32_t length)
-    {
-        const QorvField* field = Class::GetFieldFromName(holder->klass, name);
-        QorvArray* array = Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), length);
-        Field<QorvArray*>(holder, name) = array;
-        return array;
-    }
 
     void ForgetGameObject(QorvObject* wrapper)
     {

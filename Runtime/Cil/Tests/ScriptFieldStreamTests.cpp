@@ -78,19 +78,6 @@ std::vector<uint8_t> Bytes(const std::vector<Item>& items, bool swapped)
 
 class ScriptFieldStreams : public ScriptFieldTest
 {
-protected:
-    // A new array of the field's element class, stored into the field.
-    static QorvArray* NewArrayIn(QorvObject* holder, const char* name, int32_t length)
-    {
-        const QorvField* field = Class::GetFieldFromName(holder->klass, name);
-        QorvArray* array = Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), length);
-        Field<QorvArray*>(holder, name) = array;
-        return array;
-    }
-    template <class T> static T* Elements(QorvArray* array)
-    {
-        return static_cast<T*>(Scripting::GetArrayElementAddress(array, 0, sizeof(T)));
-    }
 };
 
 struct StreamCase

@@ -77,6 +77,19 @@ protected:
         return string == nullptr ? std::string("<null>")
                                  : qorv::utils::StringUtils::Utf16ToUtf8(string->chars, string->length);
     }
+    // A new array of the field's element class, stored into the field.
+    static QorvArray* NewArrayIn(QorvObject* holder, const char* name, int32_t length)
+    {
+        const QorvField* field = qorv::vm::Class::GetFieldFromName(holder->klass, name);
+        QorvArray* array = Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), length);
+        Field<QorvArray*>(holder, name) = array;
+        return array;
+    }
+    // The first element of an array of elements of type T.
+    template <class T> static T* Elements(QorvArray* array)
+    {
+        return static_cast<T*>(Scripting::GetArrayElementAddress(array, 0, sizeof(T)));
+    }
     // The native value a wrapper's first field points at.
     template <class T> static T* NativeOf(QorvObject* wrapper)
     {
