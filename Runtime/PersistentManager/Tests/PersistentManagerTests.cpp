@@ -5,11 +5,16 @@
 #include <vector>
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/PersistentManager/Tests/PersistentManagerTestSupport.h"
 #include "Runtime/Serialize/ByteSwap.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/StreamedWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/SerializedFile/ObjectSerialization.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "TestSupport/LogCapture.h"
@@ -474,4 +479,40 @@ TEST_F(PersistentManagerTests, AFileOfABundleResolvesOnlyArchiveAndBuiltinExtern
     StoredAsset* outside = Load(source, 3);
     ASSERT_NE(outside, nullptr);
     EXPECT_EQ(outside->m_Other.GetInstanceID(), targets[2]);
+}
+
+namespace
+{
+struct ColourAndCount
+{
+    ColorRGBA32 colour;
+    int32_t count = 0;
+    static const char* GetTypeString() { return "ColourAndCount"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(colour, "colour");
+        transfer.Transfer(count, "count");
+    }
+};
+} // namespace
+
+// The bytes of a colour of four bytes are r, g, b, a in either byte order: swapping the data of a
+// file leaves them as they are and reverses the other values.
+TEST(SerializedFileWriterSwap, AColourOfFourBytesKeepsItsBytesWhileOtherValuesAreReversed)
+{
+    ColourAndCount value;
+    value.colour.SetUInt32(0x04030201u);
+    value.count = 0x0A0B0C0D;
+    TypeTree tree(kMemTempAlloc);
+    TypeTreeGenerator generator(0, tree);
+    generator.Transfer(value, "Base");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter memory(bytes);
+    StreamedWriter writer;
+    writer.GetCachedWriter().InitWrite(memory);
+    value.Transfer(writer);
+    writer.CompleteWriting();
+    ASSERT_TRUE(SwapBytesAlongTypeTree(tree, bytes, true));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+              (std::vector<uint8_t>{1, 2, 3, 4, 0x0A, 0x0B, 0x0C, 0x0D}));
 }
