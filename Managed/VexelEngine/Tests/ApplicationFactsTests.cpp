@@ -19,6 +19,7 @@
 #include "Runtime/Managers/ResourceManager.h"
 #include "Runtime/Objects/AsyncOperation.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/SceneLoading/RuntimeSceneManager.h"
 #include "Runtime/Screenshot/Screenshot.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
