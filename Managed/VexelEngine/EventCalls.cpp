@@ -7,6 +7,7 @@
 // The instances over object run for every reference type.
 #include "Managed/VexelEngine/EventCalls.h"
 #include <atomic>
+#include <string_view>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
@@ -215,17 +216,16 @@ const QorvGenericInst* TypeArgumentsOf(QorvClass* klass, QorvClass* closedInstan
     return nullptr;
 }
 
-VexelEngine_Events_EventCallBase_t* NewCall(QorvClass* callClass, QorvObject* target, QorvObject* method)
+VexelEngine_Events_EventCallBase_t* NewCall(QorvClass* callClass, void** arguments, uint8_t count)
 {
     const QorvMethod* constructor = nullptr;
     void* cursor = nullptr;
     while (const QorvMethod* candidate = vm::Class::GetMethods(callClass, &cursor))
     {
-        if (std::string(candidate->name) == ".ctor" && candidate->parameterCount == 2)
+        if (std::string_view(candidate->name) == ".ctor" && candidate->parameterCount == count)
             constructor = candidate;
     }
     QorvObject* call = vm::Object::New(callClass);
-    void* arguments[2] = {target, method};
     QorvException* raised = nullptr;
     vm::Runtime::Invoke(qorv::codegen::NullCheck(constructor), call, arguments, &raised);
     if (raised != nullptr)

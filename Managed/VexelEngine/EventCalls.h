@@ -16,9 +16,9 @@ QorvClass* CloseOver(QorvClass* closedInstance, const QorvType* const* arguments
 // The type arguments of the closest class in `klass`'s ancestry made from the same generic
 // definition as `closedInstance`; null when there is none.
 const QorvGenericInst* TypeArgumentsOf(QorvClass* klass, QorvClass* closedInstance);
-// A new call of the closed class, constructed with (target, method) through its two-parameter
-// constructor.
-VexelEngine_Events_EventCallBase_t* NewCall(QorvClass* callClass, QorvObject* target, QorvObject* method);
+// A new call of the closed class, constructed through its constructor of `count` parameters with
+// one pointer per argument (the value's address for value types); its exception passes on.
+VexelEngine_Events_EventCallBase_t* NewCall(QorvClass* callClass, void** arguments, uint8_t count);
 
 VexelEngine_Events_EventCallArray_t* NewArray(QorvClass* arrayClass, QorvClass* elementClass);
 void Append(VexelEngine_Events_EventCallArray_t* list, QorvClass* elementClass,

@@ -154,20 +154,8 @@ QorvClass* ObjectArgumentType(VexelEngine_Events_PersistentArguments_t* argument
 VexelEngine_Events_EventCallBase_t* NewFixedArgumentCall(QorvClass* callClass, QorvObject* target,
                                                          QorvObject* method, void* value)
 {
-    const QorvMethod* constructor = nullptr;
-    void* cursor = nullptr;
-    while (const QorvMethod* candidate = vm::Class::GetMethods(callClass, &cursor))
-    {
-        if (std::string_view(candidate->name) == ".ctor" && candidate->parameterCount == 3)
-            constructor = candidate;
-    }
-    QorvObject* call = vm::Object::New(callClass);
     void* arguments[3] = {target, method, value};
-    QorvException* raised = nullptr;
-    vm::Runtime::Invoke(qorv::codegen::NullCheck(constructor), call, arguments, &raised);
-    if (raised != nullptr)
-        vm::Exception::Raise(raised);
-    return reinterpret_cast<VexelEngine_Events_EventCallBase_t*>(call);
+    return EventCalls::NewCall(callClass, arguments, 3);
 }
 
 QorvObject* AsObject(void* object)
@@ -648,7 +636,8 @@ extern "C" VexelEngine_Events_EventCallBase_t* VexelEngine_Events_ScriptEvent_1_
         self->object.klass, QORV_CLASS("VexelEngine.Events.ScriptEvent<System.Object>")));
     QorvClass* callClass = EventCalls::CloseOver(QORV_CLASS("VexelEngine.Events.DelegateCall<System.Object>"),
                                                  types.data(), uint32_t(types.size()));
-    return EventCalls::NewCall(callClass, target, AsObject(theFunction));
+    void* arguments[2] = {target, theFunction};
+    return EventCalls::NewCall(callClass, arguments, 2);
 }
 
 extern "C" void
@@ -681,7 +670,8 @@ extern "C" VexelEngine_Events_EventCallBase_t* VexelEngine_Events_ScriptEvent_2_
     QorvClass* callClass =
         EventCalls::CloseOver(QORV_CLASS("VexelEngine.Events.DelegateCall<System.Object, System.Object>"),
                               types.data(), uint32_t(types.size()));
-    return EventCalls::NewCall(callClass, target, AsObject(theFunction));
+    void* arguments[2] = {target, theFunction};
+    return EventCalls::NewCall(callClass, arguments, 2);
 }
 
 extern "C" void VexelEngine_Events_ScriptEvent_3_ctor_Object_Object_Object(
@@ -717,7 +707,8 @@ VexelEngine_Events_ScriptEvent_3_CreateTypedCall_Object_Object_Object(
     QorvClass* callClass = EventCalls::CloseOver(
         QORV_CLASS("VexelEngine.Events.DelegateCall<System.Object, System.Object, System.Object>"),
         types.data(), uint32_t(types.size()));
-    return EventCalls::NewCall(callClass, target, AsObject(theFunction));
+    void* arguments[2] = {target, theFunction};
+    return EventCalls::NewCall(callClass, arguments, 2);
 }
 
 extern "C" void VexelEngine_Events_ScriptEvent_4_ctor_Object_Object_Object_Object(
@@ -756,5 +747,6 @@ VexelEngine_Events_ScriptEvent_4_CreateTypedCall_Object_Object_Object_Object(
         QORV_CLASS(
             "VexelEngine.Events.DelegateCall<System.Object, System.Object, System.Object, System.Object>"),
         types.data(), uint32_t(types.size()));
-    return EventCalls::NewCall(callClass, target, AsObject(theFunction));
+    void* arguments[2] = {target, theFunction};
+    return EventCalls::NewCall(callClass, arguments, 2);
 }

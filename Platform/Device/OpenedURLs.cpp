@@ -1,15 +1,7 @@
 #include "Platform/Device/OpenedURLs.h"
-#include "Runtime/Threads/Mutex.h"
 
 namespace
 {
-Mutex& ListMutex()
-{
-    static Mutex mutex;
-    return mutex;
-}
-
-// Guarded by ListMutex.
 std::vector<EngineString>& List()
 {
     static std::vector<EngineString> urls;
@@ -19,19 +11,15 @@ std::vector<EngineString>& List()
 
 void OpenURL(const char* url)
 {
-    const EngineString text(url != nullptr ? url : "");
-    Mutex::AutoLock lock(ListMutex());
-    List().push_back(text);
+    List().emplace_back(url != nullptr ? url : "");
 }
 
-std::vector<EngineString> GetOpenedURLs()
+const std::vector<EngineString>& GetOpenedURLs()
 {
-    Mutex::AutoLock lock(ListMutex());
     return List();
 }
 
 void ClearOpenedURLs()
 {
-    Mutex::AutoLock lock(ListMutex());
     List().clear();
 }

@@ -3,11 +3,11 @@
 // other application is started: the URL is kept in the list of opened URLs, which the headless
 // application and tests read. It is not logged: URLs may carry tokens.
 //
-// Thread rules: any thread; the list is guarded by a mutex.
+// Thread rules: main thread only (scripts open URLs there); no lock.
 #include <vector>
 #include "Runtime/Memory/EngineString.h"
 
 void OpenURL(const char* url);
 // The URLs opened since the start or the last clear, in order.
-std::vector<EngineString> GetOpenedURLs();
+const std::vector<EngineString>& GetOpenedURLs();
 void ClearOpenedURLs();

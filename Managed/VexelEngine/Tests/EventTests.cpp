@@ -198,19 +198,19 @@ TEST_F(Events, CallsOfDestroyedTargetsAreSkipped)
 {
     VexelEngine_Events_ScriptEvent_t* event = NewEvent();
     QorvObject* target = NewTarget();
-    auto* stored = qorv::codegen::New<VexelEngine_Events_DelegateCall_t>(EventsClass("DelegateCall"));
-    VexelEngine_Events_DelegateCall_ctor_Object_System_Reflection_MethodInfo(
-        stored, target, MethodInfo("EngineTests.ListenerBase", "Ping", {}), nullptr);
-    VexelEngine_Events_ScriptEventBase_AddCall(reinterpret_cast<VexelEngine_Events_ScriptEventBase_t*>(event),
-                                               reinterpret_cast<VexelEngine_Events_EventCallBase_t*>(stored),
-                                               nullptr);
-    QorvObject* plain = qorv::codegen::New(TestClass("PlainListener"));
-    auto* quack = qorv::codegen::New<VexelEngine_Events_DelegateCall_t>(EventsClass("DelegateCall"));
-    VexelEngine_Events_DelegateCall_ctor_Object_System_Reflection_MethodInfo(
-        quack, plain, MethodInfo("EngineTests.PlainListener", "Quack", {}), nullptr);
-    VexelEngine_Events_ScriptEventBase_AddCall(reinterpret_cast<VexelEngine_Events_ScriptEventBase_t*>(event),
-                                               reinterpret_cast<VexelEngine_Events_EventCallBase_t*>(quack),
-                                               nullptr);
+    // A runtime call of the target's parameterless method.
+    auto add = [&](QorvObject* listener, const char* className, const char* method)
+    {
+        auto* call = qorv::codegen::New<VexelEngine_Events_DelegateCall_t>(EventsClass("DelegateCall"));
+        VexelEngine_Events_DelegateCall_ctor_Object_System_Reflection_MethodInfo(
+            call, listener, MethodInfo(className, method, {}), nullptr);
+        VexelEngine_Events_ScriptEventBase_AddCall(
+            reinterpret_cast<VexelEngine_Events_ScriptEventBase_t*>(event),
+            reinterpret_cast<VexelEngine_Events_EventCallBase_t*>(call), nullptr);
+        return call;
+    };
+    VexelEngine_Events_DelegateCall_t* stored = add(target, "EngineTests.ListenerBase", "Ping");
+    add(qorv::codegen::New(TestClass("PlainListener")), "EngineTests.PlainListener", "Quack");
     Fire(event);
     EXPECT_EQ(Calls(), "PQ");
     Call<void>(Member("VexelEngine.Object", "DestroyImmediate", {"VexelEngine.Object"}), target);

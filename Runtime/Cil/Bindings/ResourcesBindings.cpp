@@ -51,11 +51,11 @@ QorvObject* MatchResource(Object* object, QorvObject* systemType, QorvClass* req
     return Scripting::SearchComponents(search);
 }
 
-// Procedural materials the load brought in finish their textures before the script sees them.
-void FinishProceduralMaterials()
+// Procedural materials the load brought in go on with their pending textures.
+void StepProceduralMaterials()
 {
     IProceduralMaterials* materials = GetEngineServices().proceduralMaterials;
-    while (materials != nullptr && materials->HasPendingWork())
+    if (materials != nullptr && materials->HasPendingWork())
         materials->Step(false);
 }
 } // namespace
@@ -89,7 +89,7 @@ extern "C"
                 result = MatchResource(entry->second.Dereference(), systemTypeInstance, requested);
             }
         }
-        FinishProceduralMaterials();
+        StepProceduralMaterials();
         return result;
     }
 
