@@ -1,6 +1,11 @@
-// Shaders: the tag registry of shader tag names and values. Its object-model level creates the
-// registry with its thirteen built-in strings; its stop frees it.
+// Shaders: the tag registry of shader tag names and values, the keyword table, the global shader
+// state and the graphics capabilities record. Its object-model level creates the capabilities
+// record, the tag registry with its thirteen built-in strings, the keyword table with its 28
+// built-in keywords and the global shader state; its stop frees them in reverse order.
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 SK_DECLARE_MODULE(GfxDevice);
@@ -11,13 +16,19 @@ namespace
 {
 bool StartShaders()
 {
+    CreateGraphicsCaps();
     CreateTagRegistry();
+    ShaderKeyword::InitializeTable();
+    GlobalShaderState::Create();
     return true;
 }
 
 void StopShaders()
 {
+    GlobalShaderState::Destroy();
+    ShaderKeyword::DestroyTable();
     DestroyTagRegistry();
+    DestroyGraphicsCaps();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kGfxDeviceModule, &kObjectsModule, &kMathModule};

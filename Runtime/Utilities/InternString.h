@@ -5,7 +5,9 @@
 // InternString looks text up under the read lock; on a miss it copies the text (label, 16-byte
 // alignment), calls the test hook (when set) with no lock held, takes the write lock and looks
 // again: when another thread inserted the text meanwhile its id is returned and the copy freed,
-// otherwise newID(copy) chooses the id (and may record the copy) and the pair is inserted.
+// otherwise newID(copy) chooses the id (and may record the copy) and the pair is inserted. A
+// negative id from newID refuses the text: the copy is freed, nothing is inserted and that id is
+// returned.
 #include <cstdint>
 #include <cstring>
 #include "Runtime/Memory/Memory.h"
@@ -34,6 +36,11 @@ int32_t InternString(ReadWriteLock& lock, Map& map, const char* text, MemLabelId
         return found->second;
     }
     const int32_t id = newID(copy);
+    if (id < 0)
+    {
+        SK_FREE(label, copy);
+        return id;
+    }
     map.emplace(copy, id);
     return id;
 }
