@@ -4,18 +4,6 @@
 #include "Runtime/Shaders/Internal/ShaderTransferHelpers.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-namespace
-{
-template <class T> bool ArraysEqual(const dynamic_array<T>& a, const dynamic_array<T>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i]))
-            return false;
-    return true;
-}
-} // namespace
 
 // ---- Transfers
 

@@ -1,6 +1,8 @@
 #pragma once
 // Transfer helpers of the stored shader records.
+#include <cstddef>
 #include <cstdint>
+#include "Runtime/Memory/DynamicArray.h"
 
 // A 32-bit signed member stored as "SInt8": read sign-extended, written as its low byte. A reader
 // that looks fields up by name keeps the member when the data lacks the field.
@@ -17,4 +19,15 @@ template <class TransferFunction> void TransferSInt8(TransferFunction& transfer,
         }
         value = stored;
     }
+}
+
+// Element-wise equality of two arrays (the records' comparisons).
+template <class T> bool ArraysEqual(const dynamic_array<T>& a, const dynamic_array<T>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i]))
+            return false;
+    return true;
 }
