@@ -80,6 +80,8 @@ public:
     // What the writer stores in the packed arrays (the shader builder's programs); nothing else
     // sets them, and a read does not keep them.
     void SetPackedPrograms(const ShaderPackedPrograms& programs);
+    // Null unless SetPackedPrograms gave the shader packed programs.
+    const ShaderPackedPrograms* GetPackedPrograms() const { return m_PackedPrograms; }
 
     // The current name of a shader an older project knew by `name` (78 built-in renames), or null.
     static const char* GetRenamedShaderName(const char* name);
