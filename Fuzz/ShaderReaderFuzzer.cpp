@@ -48,7 +48,8 @@ void FuzzPackedPrograms(const uint8_t* data, size_t size)
         packed.compressedLengths.push_back(Word(data + 8));
         packed.decompressedLengths.push_back(Word(data + 12) % (64 * 1024));
     }
-    dynamic_array<uint32_t>* arrays[] = {&packed.offsets, &packed.compressedLengths, &packed.decompressedLengths};
+    dynamic_array<uint32_t>* arrays[] = {&packed.offsets, &packed.compressedLengths,
+                                         &packed.decompressedLengths};
     for (int a = 0; a < 3; ++a)
         if ((cut & (1u << a)) != 0 && !arrays[a]->empty())
             arrays[a]->pop_back();
@@ -61,7 +62,8 @@ void FuzzPackedPrograms(const uint8_t* data, size_t size)
     fuzzing::ReadObject(*read, written.data(), written.size(), 0);
     // Without a device the first platform is the one unpacked.
     const size_t unpacked = read->GetProgramBlob().size();
-    Check(unpacked == 0 || (!packed.decompressedLengths.empty() && unpacked == packed.decompressedLengths[0]));
+    Check(unpacked == 0 ||
+          (!packed.decompressedLengths.empty() && unpacked == packed.decompressedLengths[0]));
 
     IDecompressor* decompressor = CreateDecompressor(kCompressionLz4Variant, kMemTempAlloc);
     for (uint32_t i = 0; i < count && i < packed.offsets.size() && i < packed.compressedLengths.size() &&
@@ -70,8 +72,8 @@ void FuzzPackedPrograms(const uint8_t* data, size_t size)
     {
         dynamic_array<uint8_t> blob(kMemTempAlloc);
         const Shader::UnpackResult result = Shader::DecompressBlobEntry(
-            *decompressor, packed.compressedBlob, blob, packed.decompressedLengths[i], packed.compressedLengths[i],
-            packed.offsets[i]);
+            *decompressor, packed.compressedBlob, blob, packed.decompressedLengths[i],
+            packed.compressedLengths[i], packed.offsets[i]);
         Check(result == Shader::kUnpacked ? blob.size() == packed.decompressedLengths[i] : blob.empty());
     }
     SK_DELETE(decompressor, kMemTempAlloc);

@@ -31,7 +31,8 @@ public:
     class ScopedKeywords
     {
     public:
-        ScopedKeywords(GlobalShaderState& state, const ShaderKeywordSet& added) : m_State(state), m_Saved(state.keywords)
+        ScopedKeywords(GlobalShaderState& state, const ShaderKeywordSet& added)
+            : m_State(state), m_Saved(state.keywords)
         {
             state.keywords.Add(added);
         }

@@ -6,8 +6,8 @@
 namespace
 {
 
-const char* const kProgramFieldNames[kProgramSlotCount] = {nullptr,   "progVertex", "progFragment", "progGeometry",
-                                                           "progHull", "progDomain"};
+const char* const kProgramFieldNames[kProgramSlotCount] = {nullptr,        "progVertex", "progFragment",
+                                                           "progGeometry", "progHull",   "progDomain"};
 
 // Calls visit(entry) for every named entry of a variant, in the table's numbering order.
 template <class Visit> void VisitNamedEntries(SerializedSubProgram& program, Visit&& visit)
@@ -57,7 +57,8 @@ void SerializedPass::PackNameIndices()
             continue;
         for (SerializedSubProgram& program : m_Programs[type].m_SubPrograms)
         {
-            VisitNamedEntries(program, [&](EngineString& name, int32_t& index) { index = GetNameIndex(name); });
+            VisitNamedEntries(program,
+                              [&](EngineString& name, int32_t& index) { index = GetNameIndex(name); });
             program.m_KeywordIndices.clear();
             for (int32_t keyword = 0; keyword < kMaxShaderKeywords; ++keyword)
                 if (program.m_KeywordSet.IsEnabled(keyword))
@@ -214,8 +215,8 @@ bool operator==(const SerializedProperties& a, const SerializedProperties& b)
 
 bool operator==(const SerializedShader& a, const SerializedShader& b)
 {
-    return a.m_PropInfo == b.m_PropInfo && ArraysEqual(a.m_SubShaders, b.m_SubShaders) && a.m_Name == b.m_Name &&
-           a.m_CustomEditorName == b.m_CustomEditorName && a.m_FallbackName == b.m_FallbackName &&
-           ArraysEqual(a.m_Dependencies, b.m_Dependencies) &&
+    return a.m_PropInfo == b.m_PropInfo && ArraysEqual(a.m_SubShaders, b.m_SubShaders) &&
+           a.m_Name == b.m_Name && a.m_CustomEditorName == b.m_CustomEditorName &&
+           a.m_FallbackName == b.m_FallbackName && ArraysEqual(a.m_Dependencies, b.m_Dependencies) &&
            a.m_DisableNoSubshadersMessage == b.m_DisableNoSubshadersMessage;
 }

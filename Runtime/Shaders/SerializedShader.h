@@ -38,8 +38,8 @@ enum ShaderProgramSlot : int32_t
     kProgramSlotCount = 6,
 };
 
-using ShaderNameIndexMap =
-    std::map<EngineString, int32_t, std::less<EngineString>, StlAllocator<std::pair<const EngineString, int32_t>, kMemShader>>;
+using ShaderNameIndexMap = std::map<EngineString, int32_t, std::less<EngineString>,
+                                    StlAllocator<std::pair<const EngineString, int32_t>, kMemShader>>;
 
 struct SerializedPass
 {

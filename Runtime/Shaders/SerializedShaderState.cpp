@@ -136,8 +136,8 @@ SK_INSTANTIATE_TRANSFER(SerializedShaderState)
 bool operator==(const SerializedShaderRTBlendState& a, const SerializedShaderRTBlendState& b)
 {
     return a.srcBlend == b.srcBlend && a.destBlend == b.destBlend && a.srcBlendAlpha == b.srcBlendAlpha &&
-           a.destBlendAlpha == b.destBlendAlpha && a.blendOp == b.blendOp && a.blendOpAlpha == b.blendOpAlpha &&
-           a.colMask == b.colMask;
+           a.destBlendAlpha == b.destBlendAlpha && a.blendOp == b.blendOp &&
+           a.blendOpAlpha == b.blendOpAlpha && a.colMask == b.colMask;
 }
 
 bool operator==(const SerializedShaderState& a, const SerializedShaderState& b)

@@ -4,7 +4,6 @@
 #include "Runtime/Shaders/Internal/ShaderTransferHelpers.h"
 #include "Runtime/Utilities/StringFormat.h"
 
-
 // ---- Transfers
 
 template <class TransferFunction> void ShaderBindChannel::Transfer(TransferFunction& transfer)
@@ -151,8 +150,10 @@ bool operator==(const SerializedSubProgram& a, const SerializedSubProgram& b)
     return a.m_BlobIndex == b.m_BlobIndex && a.m_Channels == b.m_Channels &&
            ArraysEqual(a.m_KeywordIndices, b.m_KeywordIndices) &&
            a.m_ShaderHardwareTier == b.m_ShaderHardwareTier && a.m_GpuProgramType == b.m_GpuProgramType &&
-           ArraysEqual(a.m_VectorParams, b.m_VectorParams) && ArraysEqual(a.m_MatrixParams, b.m_MatrixParams) &&
-           ArraysEqual(a.m_TextureParams, b.m_TextureParams) && ArraysEqual(a.m_BufferParams, b.m_BufferParams) &&
+           ArraysEqual(a.m_VectorParams, b.m_VectorParams) &&
+           ArraysEqual(a.m_MatrixParams, b.m_MatrixParams) &&
+           ArraysEqual(a.m_TextureParams, b.m_TextureParams) &&
+           ArraysEqual(a.m_BufferParams, b.m_BufferParams) &&
            ArraysEqual(a.m_ConstantBuffers, b.m_ConstantBuffers) &&
            ArraysEqual(a.m_ConstantBufferBindings, b.m_ConstantBufferBindings) &&
            ArraysEqual(a.m_UAVParams, b.m_UAVParams) && a.m_KeywordSet == b.m_KeywordSet &&
@@ -214,7 +215,8 @@ void SerializedSubProgram::AddMatrixParam(const char* name, int32_t index, int32
     parameter.m_RowCount = int8_t(rowCount);
 }
 
-void SerializedSubProgram::AddTextureParam(const char* name, int32_t index, int32_t samplerIndex, int32_t dimension)
+void SerializedSubProgram::AddTextureParam(const char* name, int32_t index, int32_t samplerIndex,
+                                           int32_t dimension)
 {
     TextureParameter& parameter = m_TextureParams.emplace_back();
     parameter.m_Name = name;
@@ -245,7 +247,8 @@ bool IsValidChannelBinding(int32_t source, int32_t target)
            (source >= 3 && source <= 7 && target >= 3 && target <= 11);
 }
 
-void SerializedSubProgram::AddChannelBinding(int32_t source, int32_t target, bool validate, ShaderErrors* errors)
+void SerializedSubProgram::AddChannelBinding(int32_t source, int32_t target, bool validate,
+                                             ShaderErrors* errors)
 {
     if (validate && !IsValidChannelBinding(source, target))
     {

@@ -58,7 +58,8 @@ uint32_t Shader::SelectPlatformIndex(const dynamic_array<uint32_t>& platforms, i
     for (size_t i = 0; i < platforms.size(); ++i)
         if (platforms[i] == platform)
             return uint32_t(i);
-    SK_LOG_ERROR(Format("Desired shader compiler platform %u is not available in shader blob", platform).c_str());
+    SK_LOG_ERROR(
+        Format("Desired shader compiler platform %u is not available in shader blob", platform).c_str());
     return 0;
 }
 
@@ -75,10 +76,12 @@ uint32_t Shader::SelectPlatformIndex(const dynamic_array<uint32_t>& platforms)
 
 Shader::UnpackResult Shader::DecompressBlobEntry(const IDecompressor& decompressor,
                                                  const dynamic_array<uint8_t>& compressed,
-                                                 dynamic_array<uint8_t>& destination, uint32_t decompressedLength,
-                                                 uint32_t compressedLength, uint32_t offset)
+                                                 dynamic_array<uint8_t>& destination,
+                                                 uint32_t decompressedLength, uint32_t compressedLength,
+                                                 uint32_t offset)
 {
-    if (decompressedLength == 0 || compressedLength == 0 || uint64_t(offset) + compressedLength > compressed.size())
+    if (decompressedLength == 0 || compressedLength == 0 ||
+        uint64_t(offset) + compressedLength > compressed.size())
         return kUnpackSkipped;
     if (uint64_t(decompressedLength) > uint64_t(compressedLength) * kMaxLz4Expansion + 16 ||
         !destination.resize_uninitialized(decompressedLength))
@@ -113,11 +116,12 @@ void Shader::UnpackPrograms(const ShaderPackedPrograms& packed)
         if (DecompressBlobEntry(*decompressor, packed.compressedBlob, m_ProgramBlob, decompressedLength,
                                 packed.compressedLengths[index], packed.offsets[index]) == kUnpackFailed)
         {
-            LogMessage(Format("Shader '%s': the programs of shader platform %u do not unpack (%u of %u bytes).",
-                              GetName(), packed.platforms[index], packed.compressedLengths[index],
-                              decompressedLength)
-                           .c_str(),
-                       0, __FILE__, __LINE__, kLogModeErrorAndScript, GetInstanceID());
+            LogMessage(
+                Format("Shader '%s': the programs of shader platform %u do not unpack (%u of %u bytes).",
+                       GetName(), packed.platforms[index], packed.compressedLengths[index],
+                       decompressedLength)
+                    .c_str(),
+                0, __FILE__, __LINE__, kLogModeErrorAndScript, GetInstanceID());
         }
     }
     SK_DELETE(decompressor, kMemTempAlloc);

@@ -106,7 +106,8 @@ public:
     };
     // Unpacks the compressedLength bytes at offset of compressed into destination, which must come
     // out exactly decompressedLength bytes long.
-    static UnpackResult DecompressBlobEntry(const IDecompressor& decompressor, const dynamic_array<uint8_t>& compressed,
+    static UnpackResult DecompressBlobEntry(const IDecompressor& decompressor,
+                                            const dynamic_array<uint8_t>& compressed,
                                             dynamic_array<uint8_t>& destination, uint32_t decompressedLength,
                                             uint32_t compressedLength, uint32_t offset);
 
@@ -118,8 +119,8 @@ public:
                                            const Shader* shader);
     // One variant, read from its entry of the shader's program blob when it names one; null when it
     // does not fit this device (tier, program type, texture or random-write parameter limits).
-    static Shadrix::SubProgram* CreateSubProgram(const SerializedSubProgram& parsed, ShaderPropertyNameSet* names,
-                                                 const Shader* shader);
+    static Shadrix::SubProgram* CreateSubProgram(const SerializedSubProgram& parsed,
+                                                 ShaderPropertyNameSet* names, const Shader* shader);
     // Whether the running device accepts the program type.
     static bool IsProgramTypeSupported(int32_t programType, const Shader* shader);
 

@@ -55,7 +55,7 @@ using KeywordMap =
 struct KeywordTable
 {
     ReadWriteLock lock;
-    KeywordMap map;                              // name -> index; the keys are owned
+    KeywordMap map;                             // name -> index; the keys are owned
     const char* names[kMaxShaderKeywords] = {}; // index -> the map's key
 
     ~KeywordTable()
@@ -72,10 +72,11 @@ Mutex s_CreateMutex;
 // The overflow text for a refused name, with the table's names in byte order (under a lock).
 EngineString OverflowMessage(const KeywordTable& table, const char* name)
 {
-    EngineString text = Format("Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\n"
-                               "You will have to delete some shaders or make them use less keywords.\n"
-                               "Keywords used in project now:",
-                               kMaxShaderKeywords, name);
+    EngineString text =
+        Format("Maximum number (%i) of shader keywords exceeded, keyword %s will be ignored.\n"
+               "You will have to delete some shaders or make them use less keywords.\n"
+               "Keywords used in project now:",
+               kMaxShaderKeywords, name);
     for (const auto& entry : table.map)
     {
         text += " ";
@@ -93,7 +94,7 @@ int32_t Insert(KeywordTable& table, const char* name, EngineString* overflow)
                             if (index >= kMaxShaderKeywords)
                             {
                                 *overflow = OverflowMessage(table, name);
-                                return int32_t(-1);
+                                return kInternStringRefused;
                             }
                             table.names[index] = copy;
                             return index;

@@ -52,7 +52,8 @@ void ShaderKeywordSet::GetNames(dynamic_array<EngineString>& names) const
         if (IsEnabled(index))
             names.push_back(EngineString(ShaderKeyword::GetName(index)));
     std::sort(names.begin(), names.end(),
-              [](const EngineString& a, const EngineString& b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
+              [](const EngineString& a, const EngineString& b)
+              { return std::strcmp(a.c_str(), b.c_str()) < 0; });
 }
 
 EngineString ShaderKeywordSet::ToString() const

@@ -21,7 +21,10 @@ public:
         if (IsIndex(index))
             m_Words[index >> 5] &= ~(1u << (index & 31));
     }
-    bool IsEnabled(int32_t index) const { return IsIndex(index) && (m_Words[index >> 5] >> (index & 31)) & 1u; }
+    bool IsEnabled(int32_t index) const
+    {
+        return IsIndex(index) && (m_Words[index >> 5] >> (index & 31)) & 1u;
+    }
     void Reset()
     {
         for (uint32_t& word : m_Words)

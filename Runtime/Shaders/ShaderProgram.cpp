@@ -31,7 +31,8 @@ const StereoBuffer kStereoBuffers[] = {
     {"VexelDrawCallInfo", 16},
 };
 
-void AddVectorAndMatrixParams(GpuProgramParameters& parameters, const dynamic_array<MatrixParameter>& matrices,
+void AddVectorAndMatrixParams(GpuProgramParameters& parameters,
+                              const dynamic_array<MatrixParameter>& matrices,
                               const dynamic_array<VectorParameter>& vectors, int32_t constantBuffer,
                               ShaderPropertyNameSet* names)
 {
@@ -56,10 +57,11 @@ int32_t ConstantBufferKind(const ConstantBuffer& buffer, int32_t deviceType, con
                     return 2;
             return 0;
         }
-        SK_LOG_WARNING(Format("Expected size of %s constant buffer is %i, but found %i in shader '%s'. Stereo "
-                              "rendering may not work.",
-                              stereo.name, stereo.size, buffer.m_Size, shaderName)
-                           .c_str());
+        SK_LOG_WARNING(
+            Format("Expected size of %s constant buffer is %i, but found %i in shader '%s'. Stereo "
+                   "rendering may not work.",
+                   stereo.name, stereo.size, buffer.m_Size, shaderName)
+                .c_str());
         break;
     }
     const bool instancing = buffer.m_Name == "VexelDrawCallInfo" ||
@@ -141,8 +143,9 @@ bool Shader::IsProgramTypeSupported(int32_t programType, const Shader*)
     return !IsGpuProgramTypeUnsupported(programType);
 }
 
-Shadrix::Program* Shader::CreateProgram(const SerializedProgram& parsed, int32_t programType, int32_t gpuProgramID,
-                                        ShaderPropertyNameSet* names, const Shader* shader)
+Shadrix::Program* Shader::CreateProgram(const SerializedProgram& parsed, int32_t programType,
+                                        int32_t gpuProgramID, ShaderPropertyNameSet* names,
+                                        const Shader* shader)
 {
     Shadrix::Program* program =
         SK_NEW(Shadrix::Program, kMemShader)(int32_t(parsed.m_SubPrograms.size()), programType);
@@ -159,8 +162,8 @@ Shadrix::Program* Shader::CreateProgram(const SerializedProgram& parsed, int32_t
     return program;
 }
 
-Shadrix::SubProgram* Shader::CreateSubProgram(const SerializedSubProgram& parsed, ShaderPropertyNameSet* names,
-                                              const Shader* shader)
+Shadrix::SubProgram* Shader::CreateSubProgram(const SerializedSubProgram& parsed,
+                                              ShaderPropertyNameSet* names, const Shader* shader)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (parsed.m_ShaderHardwareTier <= 2 && parsed.m_ShaderHardwareTier != caps.activeTier)
@@ -175,7 +178,8 @@ Shadrix::SubProgram* Shader::CreateSubProgram(const SerializedSubProgram& parsed
         const uint8_t* entry = nullptr;
         size_t entrySize = 0;
         const dynamic_array<uint8_t>* blob = shader != nullptr ? &shader->GetProgramBlob() : nullptr;
-        if (blob != nullptr && GetProgramBlobEntry(blob->data(), blob->size(), parsed.m_BlobIndex, entry, entrySize))
+        if (blob != nullptr &&
+            GetProgramBlobEntry(blob->data(), blob->size(), parsed.m_BlobIndex, entry, entrySize))
         {
             const int32_t entryType = PeekSubProgramBlobType(entry, entrySize);
             if (entryType != 0 && !IsProgramTypeSupported(entryType, shader))
@@ -187,7 +191,8 @@ Shadrix::SubProgram* Shader::CreateSubProgram(const SerializedSubProgram& parsed
                 SK_DELETE(read, kMemNewDelete);
                 return created;
             }
-            SK_LOG_WARNING(Format("Failed to load GpuProgram from binary shader data in '%s'.", shaderName).c_str());
+            SK_LOG_WARNING(
+                Format("Failed to load GpuProgram from binary shader data in '%s'.", shaderName).c_str());
         }
         else if (deviceType != kGfxRendererNone)
         {
@@ -218,23 +223,24 @@ Shadrix::SubProgram* Shader::CreateSubProgram(const SerializedSubProgram& parsed
         for (size_t b = 0; b < parsed.m_ConstantBufferBindings.size(); ++b)
             if (parsed.m_ConstantBufferBindings[b].m_Name == buffer.m_Name)
                 bindIndex = int32_t(b);
-        const int32_t index = parameters.AddConstantBuffer(buffer.m_Name.c_str(), size,
-                                                           ConstantBufferKind(buffer, deviceType, shaderName));
+        const int32_t index = parameters.AddConstantBuffer(
+            buffer.m_Name.c_str(), size, ConstantBufferKind(buffer, deviceType, shaderName));
         parameters.SetConstantBufferBindIndex(index, bindIndex);
         AddVectorAndMatrixParams(parameters, buffer.m_MatrixParams, buffer.m_VectorParams, index, names);
     }
 
     for (const TextureParameter& texture : parsed.m_TextureParams)
-        parameters.AddTextureParam(texture.m_Name.c_str(), texture.m_Index, texture.m_SamplerIndex, texture.m_Dim,
-                                   names);
+        parameters.AddTextureParam(texture.m_Name.c_str(), texture.m_Index, texture.m_SamplerIndex,
+                                   texture.m_Dim, names);
     const int32_t textureCount = int32_t(parameters.GetTextureParams().size());
     if (textureCount > caps.maxTexImageUnits)
     {
-        LogMessageOnce(Format("Shader '%s' uses %d texture parameters, more than the %d supported by the current "
-                              "graphics device.",
-                              shaderName, textureCount, caps.maxTexImageUnits)
-                           .c_str(),
-                       kLogModeWarning);
+        LogMessageOnce(
+            Format("Shader '%s' uses %d texture parameters, more than the %d supported by the current "
+                   "graphics device.",
+                   shaderName, textureCount, caps.maxTexImageUnits)
+                .c_str(),
+            kLogModeWarning);
         SK_DELETE(program, kMemShader);
         return nullptr;
     }

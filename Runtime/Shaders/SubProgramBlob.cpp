@@ -236,29 +236,29 @@ bool GetProgramBlobEntry(const uint8_t* blob, size_t blobSize, uint32_t index, c
     return true;
 }
 
-void SubProgramBlobEntry::AddTexture(const char* name, int32_t unit, int32_t samplerIndex, int32_t dimension)
+void SubProgramBlobEntry::AddParameter(const char* name, int32_t kind, uint32_t a, uint32_t b)
 {
     Parameter& parameter = parameters.emplace_back();
     parameter.name = name;
-    parameter.kind = 0;
-    parameter.a = uint32_t(unit);
-    parameter.b = (samplerIndex < 0 ? 0xFFFFFF00u : uint32_t(samplerIndex) << 8) | (uint32_t(dimension) & 0xFFu);
+    parameter.kind = kind;
+    parameter.a = a;
+    parameter.b = b;
+}
+
+void SubProgramBlobEntry::AddTexture(const char* name, int32_t unit, int32_t samplerIndex, int32_t dimension)
+{
+    AddParameter(name, 0, uint32_t(unit),
+                 (samplerIndex < 0 ? 0xFFFFFF00u : uint32_t(samplerIndex) << 8) | (uint32_t(dimension) & 0xFFu));
 }
 
 void SubProgramBlobEntry::AddBuffer(const char* name, int32_t index)
 {
-    Parameter& parameter = parameters.emplace_back();
-    parameter.name = name;
-    parameter.kind = 1;
-    parameter.a = uint32_t(index);
+    AddParameter(name, 1, uint32_t(index), 0);
 }
 
 void SubProgramBlobEntry::AddConstantBufferBinding(const char* name, int32_t index)
 {
-    Parameter& parameter = parameters.emplace_back();
-    parameter.name = name;
-    parameter.kind = 2;
-    parameter.a = uint32_t(index);
+    AddParameter(name, 2, uint32_t(index), 0);
 }
 
 void WriteSubProgramBlob(const SubProgramBlobEntry& entry, dynamic_array<uint8_t>& out)

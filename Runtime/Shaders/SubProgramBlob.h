@@ -88,6 +88,8 @@ struct SubProgramBlobEntry
     dynamic_array<Buffer> constantBuffers{kMemShader};
     dynamic_array<Parameter> parameters{kMemShader};
 
+    // A parameter of the kind (0 texture, 1 buffer, 2 constant-buffer binding, 3 random write).
+    void AddParameter(const char* name, int32_t kind, uint32_t a, uint32_t b);
     // Parameter helpers: a texture (samplerIndex -1 for none), a buffer, a constant-buffer binding.
     void AddTexture(const char* name, int32_t unit, int32_t samplerIndex, int32_t dimension);
     void AddBuffer(const char* name, int32_t index);

@@ -152,7 +152,8 @@ bool MakeGlobalManagers(FileObjects& out)
                 settings.scenes.push_back(EngineString(scene));
         }
         out[slot + 1] = manager;
-        if (slot == ManagerContext::kScriptMapper && !AddEngineShaders(static_cast<ScriptMapper&>(*manager), out))
+        if (slot == ManagerContext::kScriptMapper &&
+            !AddEngineShaders(static_cast<ScriptMapper&>(*manager), out))
             return false;
     }
     return true;

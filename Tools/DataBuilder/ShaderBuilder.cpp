@@ -9,6 +9,7 @@
 #include <map>
 #include "Runtime/Archives/Compression.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
@@ -42,15 +43,41 @@ struct NamedCode
 // The symbolic state values: blend factors, blend operations, comparisons, cull modes, stencil
 // operations and switches.
 const NamedCode kStateNames[] = {
-    {"Zero", 0},          {"One", 1},           {"DstColor", 2},        {"SrcColor", 3},
-    {"OneMinusDstColor", 4}, {"SrcAlpha", 5},   {"OneMinusSrcColor", 6}, {"DstAlpha", 7},
-    {"OneMinusDstAlpha", 8}, {"SrcAlphaSaturate", 9}, {"OneMinusSrcAlpha", 10},
-    {"Add", 0},           {"Sub", 1},           {"RevSub", 2},          {"Min", 3},
-    {"Max", 4},           {"Disabled", 0},      {"Never", 1},           {"Less", 2},
-    {"Equal", 3},         {"LEqual", 4},        {"Greater", 5},         {"NotEqual", 6},
-    {"GEqual", 7},        {"Always", 8},        {"Keep", 0},            {"Replace", 2},
-    {"IncrSat", 3},       {"DecrSat", 4},       {"Invert", 5},          {"IncrWrap", 6},
-    {"DecrWrap", 7},      {"Front", 1},         {"Back", 2},            {"On", 1},
+    {"Zero", 0},
+    {"One", 1},
+    {"DstColor", 2},
+    {"SrcColor", 3},
+    {"OneMinusDstColor", 4},
+    {"SrcAlpha", 5},
+    {"OneMinusSrcColor", 6},
+    {"DstAlpha", 7},
+    {"OneMinusDstAlpha", 8},
+    {"SrcAlphaSaturate", 9},
+    {"OneMinusSrcAlpha", 10},
+    {"Add", 0},
+    {"Sub", 1},
+    {"RevSub", 2},
+    {"Min", 3},
+    {"Max", 4},
+    {"Disabled", 0},
+    {"Never", 1},
+    {"Less", 2},
+    {"Equal", 3},
+    {"LEqual", 4},
+    {"Greater", 5},
+    {"NotEqual", 6},
+    {"GEqual", 7},
+    {"Always", 8},
+    {"Keep", 0},
+    {"Replace", 2},
+    {"IncrSat", 3},
+    {"DecrSat", 4},
+    {"Invert", 5},
+    {"IncrWrap", 6},
+    {"DecrWrap", 7},
+    {"Front", 1},
+    {"Back", 2},
+    {"On", 1},
     {"Off", 0},
 };
 
@@ -63,15 +90,22 @@ struct Attribute
     int32_t target;
 };
 const Attribute kAttributes[] = {
-    {{"_glesVertex", "in_POSITION0"}, 0, 0},      {{"_glesNormal", "in_NORMAL0"}, 1, 2},
-    {{"_glesColor", "in_COLOR0"}, 2, 1},          {{"_glesMultiTexCoord0", "in_TEXCOORD0"}, 3, 3},
-    {{"_glesMultiTexCoord1", "in_TEXCOORD1"}, 4, 4}, {{"_glesMultiTexCoord2", "in_TEXCOORD2"}, 5, 5},
-    {{"_glesMultiTexCoord3", "in_TEXCOORD3"}, 6, 6}, {{"_glesTANGENT", "in_TANGENT0"}, 7, 11},
+    {{"_glesVertex", "in_POSITION0"}, 0, 0},
+    {{"_glesNormal", "in_NORMAL0"}, 1, 2},
+    {{"_glesColor", "in_COLOR0"}, 2, 1},
+    {{"_glesMultiTexCoord0", "in_TEXCOORD0"}, 3, 3},
+    {{"_glesMultiTexCoord1", "in_TEXCOORD1"}, 4, 4},
+    {{"_glesMultiTexCoord2", "in_TEXCOORD2"}, 5, 5},
+    {{"_glesMultiTexCoord3", "in_TEXCOORD3"}, 6, 6},
+    {{"_glesTANGENT", "in_TANGENT0"}, 7, 11},
 };
 
 const NamedCode kPropertyTypes[] = {{"color", 0}, {"vector", 1}, {"float", 2}, {"range", 3}, {"texture", 4}};
-const NamedCode kTextureDimensions[] = {{"2D", kTexDim2D}, {"3D", kTexDim3D}, {"Cube", kTexDimCube},
-                                        {"2DArray", kTexDim2DArray}, {"CubeArray", kTexDimCubeArray}};
+const NamedCode kTextureDimensions[] = {{"2D", kTexDim2D},
+                                        {"3D", kTexDim3D},
+                                        {"Cube", kTexDimCube},
+                                        {"2DArray", kTexDim2DArray},
+                                        {"CubeArray", kTexDimCubeArray}};
 
 bool FindCode(const NamedCode* table, size_t count, const char* name, int32_t& code)
 {
@@ -94,26 +128,15 @@ bool ReadText(const std::filesystem::path& path, std::string& text)
 }
 
 // The text with a "#define <KEYWORD> 1" line per keyword after the leading "#version" and
-// "#extension" lines (and the white space around them).
+// "#extension" lines, where the OpenGL ES device puts its own lines.
 std::string WithDefines(const std::string& text, const std::vector<std::string>& keywords)
 {
-    size_t head = 0;
-    for (;;)
-    {
-        while (head < text.size() && std::isspace(static_cast<unsigned char>(text[head])))
-            ++head;
-        if (text.compare(head, 4, "#ver") != 0 && text.compare(head, 4, "#ext") != 0)
-            break;
-        const size_t end = text.find('\n', head);
-        head = end == std::string::npos ? text.size() : end + 1;
-    }
     std::string defines;
     for (const std::string& keyword : keywords)
         defines += "#define " + keyword + " 1\n";
-    std::string out = text.substr(0, head);
-    if (!out.empty() && out.back() != '\n')
-        out += '\n';
-    return out + defines + text.substr(head);
+    EngineString out(text.c_str(), text.size(), kMemTempAlloc);
+    InsertAfterDirectivesGLES(out, defines.c_str());
+    return std::string(out.c_str(), out.size());
 }
 
 std::string JoinKeywords(const std::vector<std::string>& keywords)
@@ -127,7 +150,8 @@ std::string JoinKeywords(const std::vector<std::string>& keywords)
 dynamic_array<uint8_t> Bytes(const std::string& text)
 {
     dynamic_array<uint8_t> bytes(kMemShader);
-    bytes.assign(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+    bytes.assign(reinterpret_cast<const uint8_t*>(text.data()),
+                 reinterpret_cast<const uint8_t*>(text.data()) + text.size());
     return bytes;
 }
 
@@ -157,8 +181,9 @@ public:
         rapidjson::Document document;
         document.Parse(text.c_str(), text.size());
         if (document.HasParseError())
-            return Failed(std::string("JSON parse error at byte ") + std::to_string(document.GetErrorOffset()) +
-                          ": " + rapidjson::GetParseError_En(document.GetParseError()));
+            return Failed(std::string("JSON parse error at byte ") +
+                          std::to_string(document.GetErrorOffset()) + ": " +
+                          rapidjson::GetParseError_En(document.GetParseError()));
         if (!document.IsObject())
             return Failed("the description is no JSON object");
         m_Shader = static_cast<Shader*>(
@@ -219,7 +244,8 @@ private:
         {
             if (!tag.value.IsString())
                 return Fail(std::string("the tag \"") + tag.name.GetString() + "\" has no string value");
-            tags.tags[ShaderTagID::Create(tag.name.GetString()).id] = ShaderTagID::Create(tag.value.GetString()).id;
+            tags.tags[ShaderTagID::Create(tag.name.GetString()).id] =
+                ShaderTagID::Create(tag.value.GetString()).id;
         }
         return true;
     }
@@ -235,7 +261,8 @@ private:
         parsed.m_Name = name.c_str();
         parsed.m_FallbackName = fallback.c_str();
         parsed.m_CustomEditorName = editor.c_str();
-        if (const auto silence = document.FindMember("disableNoSubshadersMessage"); silence != document.MemberEnd())
+        if (const auto silence = document.FindMember("disableNoSubshadersMessage");
+            silence != document.MemberEnd())
         {
             if (!silence->value.IsBool())
                 return Fail("\"disableNoSubshadersMessage\" is no bool");
@@ -249,7 +276,8 @@ private:
                 if (!ReadProperty(property, parsed.m_PropInfo.m_Props.emplace_back()))
                     return false;
         }
-        if (const auto dependencies = document.FindMember("dependencies"); dependencies != document.MemberEnd())
+        if (const auto dependencies = document.FindMember("dependencies");
+            dependencies != document.MemberEnd())
         {
             if (!dependencies->value.IsObject())
                 return Fail("\"dependencies\" is no object");
@@ -257,9 +285,9 @@ private:
             {
                 if (!dependency.value.IsString())
                     return Fail("a dependency names no shader");
-                parsed.m_Dependencies.push_back(SerializedShaderDependency{
-                    EngineString(dependency.name.GetString(), kMemShader),
-                    EngineString(dependency.value.GetString(), kMemShader)});
+                parsed.m_Dependencies.push_back(
+                    SerializedShaderDependency{EngineString(dependency.name.GetString(), kMemShader),
+                                               EngineString(dependency.value.GetString(), kMemShader)});
             }
         }
         const auto subShaders = document.FindMember("subShaders");
@@ -326,9 +354,8 @@ private:
         if (!String(json, "default", texture, false) || !String(json, "dimension", dimension, false))
             return false;
         property.m_DefTexture.m_DefaultName = texture.c_str();
-        if (property.m_Type == 4 &&
-            !FindCode(kTextureDimensions, std::size(kTextureDimensions), dimension.c_str(),
-                      property.m_DefTexture.m_TexDim))
+        if (property.m_Type == 4 && !FindCode(kTextureDimensions, std::size(kTextureDimensions),
+                                              dimension.c_str(), property.m_DefTexture.m_TexDim))
             return Fail("the texture \"" + name + "\" has the unknown dimension \"" + dimension + "\"");
         return true;
     }
@@ -380,7 +407,8 @@ private:
             return true;
         }
         if (!FindCode(kStateNames, std::size(kStateNames), text.c_str(), code))
-            return Fail(std::string("the state value \"") + what + "\" has the unknown name \"" + text + "\"");
+            return Fail(std::string("the state value \"") + what + "\" has the unknown name \"" + text +
+                        "\"");
         out.val = float(code);
         return true;
     }
@@ -405,8 +433,12 @@ private:
             SerializedShaderFloatValue* value;
         };
         const Single singles[] = {
-            {"zTest", &state.zTest},         {"zWrite", &state.zWrite},         {"cull", &state.culling},
-            {"alphaToMask", &state.alphaToMask}, {"colorMask", &blend.colMask}, {"blendOp", &blend.blendOp},
+            {"zTest", &state.zTest},
+            {"zWrite", &state.zWrite},
+            {"cull", &state.culling},
+            {"alphaToMask", &state.alphaToMask},
+            {"colorMask", &blend.colMask},
+            {"blendOp", &blend.blendOp},
             {"blendOpAlpha", &blend.blendOpAlpha},
         };
         for (const auto& member : json.GetObject())
@@ -426,8 +458,8 @@ private:
             {
                 if (!member.value.IsArray() || (member.value.Size() != 2 && member.value.Size() != 4))
                     return Fail("\"blend\" is no list of two or four factors");
-                SerializedShaderFloatValue* factors[4] = {&blend.srcBlend, &blend.destBlend, &blend.srcBlendAlpha,
-                                                          &blend.destBlendAlpha};
+                SerializedShaderFloatValue* factors[4] = {&blend.srcBlend, &blend.destBlend,
+                                                          &blend.srcBlendAlpha, &blend.destBlendAlpha};
                 for (rapidjson::SizeType i = 0; i < 4; ++i)
                     if (!StateValue(member.value[i % member.value.Size()], "blend", *factors[i]))
                         return false;
@@ -571,8 +603,8 @@ private:
         return true;
     }
 
-    bool AddVariant(SerializedPass& pass, const std::string& passName, const std::vector<std::string>& keywords,
-                    int32_t tier, const std::string* texts)
+    bool AddVariant(SerializedPass& pass, const std::string& passName,
+                    const std::vector<std::string>& keywords, int32_t tier, const std::string* texts)
     {
         ShaderKeywordSet keywordSet;
         for (const std::string& keyword : keywords)

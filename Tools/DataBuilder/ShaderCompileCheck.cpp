@@ -3,7 +3,7 @@
 #include <GLES3/gl3.h>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Memory/EngineString.h"
 
 namespace
@@ -32,7 +32,8 @@ struct GLFunctions
         bool ok = true;
         auto get = [&](auto& function, const char* name)
         {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(GetGLESProcAddress(name));
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(GetGLESProcAddress(name));
             ok = ok && function != nullptr;
         };
         get(CreateShader, "glCreateShader");
@@ -57,15 +58,6 @@ struct GLFunctions
 
 GLFunctions s_GL;
 
-std::string Trimmed(const EngineString& text)
-{
-    std::string out(text.c_str(), text.size());
-    const size_t first = out.find_first_not_of(" \n\r\t");
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = out.find_last_not_of(" \n\r\t");
-    return out.substr(first, last - first + 1);
-}
 
 GLuint Compile(GLenum stage, const std::string& source, std::string& log)
 {
@@ -97,12 +89,12 @@ bool ValueShape(GLenum type, int32_t& base, int32_t& rows, int32_t& columns, boo
         bool matrix;
     };
     static const Shape kShapes[] = {
-        {GL_FLOAT, 0, 1, 1, false},        {GL_FLOAT_VEC2, 0, 1, 2, false},   {GL_FLOAT_VEC3, 0, 1, 3, false},
-        {GL_FLOAT_VEC4, 0, 1, 4, false},   {GL_INT, 1, 1, 1, false},          {GL_INT_VEC2, 1, 1, 2, false},
-        {GL_INT_VEC3, 1, 1, 3, false},     {GL_INT_VEC4, 1, 1, 4, false},     {GL_BOOL, 2, 1, 1, false},
-        {GL_UNSIGNED_INT, 5, 1, 1, false}, {GL_FLOAT_MAT2, 0, 2, 2, true},    {GL_FLOAT_MAT3, 0, 3, 3, true},
-        {GL_FLOAT_MAT4, 0, 4, 4, true},    {GL_FLOAT_MAT2x3, 0, 3, 2, true},  {GL_FLOAT_MAT2x4, 0, 4, 2, true},
-        {GL_FLOAT_MAT3x2, 0, 2, 3, true},  {GL_FLOAT_MAT3x4, 0, 4, 3, true},  {GL_FLOAT_MAT4x2, 0, 2, 4, true},
+        {GL_FLOAT, 0, 1, 1, false},        {GL_FLOAT_VEC2, 0, 1, 2, false},  {GL_FLOAT_VEC3, 0, 1, 3, false},
+        {GL_FLOAT_VEC4, 0, 1, 4, false},   {GL_INT, 1, 1, 1, false},         {GL_INT_VEC2, 1, 1, 2, false},
+        {GL_INT_VEC3, 1, 1, 3, false},     {GL_INT_VEC4, 1, 1, 4, false},    {GL_BOOL, 2, 1, 1, false},
+        {GL_UNSIGNED_INT, 5, 1, 1, false}, {GL_FLOAT_MAT2, 0, 2, 2, true},   {GL_FLOAT_MAT3, 0, 3, 3, true},
+        {GL_FLOAT_MAT4, 0, 4, 4, true},    {GL_FLOAT_MAT2x3, 0, 3, 2, true}, {GL_FLOAT_MAT2x4, 0, 4, 2, true},
+        {GL_FLOAT_MAT3x2, 0, 2, 3, true},  {GL_FLOAT_MAT3x4, 0, 4, 3, true}, {GL_FLOAT_MAT4x2, 0, 2, 4, true},
         {GL_FLOAT_MAT4x3, 0, 3, 4, true},
     };
     for (const Shape& shape : kShapes)
@@ -117,31 +109,6 @@ bool ValueShape(GLenum type, int32_t& base, int32_t& rows, int32_t& columns, boo
     return false;
 }
 
-int32_t SamplerDimension(GLenum type)
-{
-    switch (type)
-    {
-    case GL_SAMPLER_2D:
-    case GL_SAMPLER_2D_SHADOW:
-    case GL_INT_SAMPLER_2D:
-    case GL_UNSIGNED_INT_SAMPLER_2D:
-        return kTexDim2D;
-    case GL_SAMPLER_3D:
-    case GL_INT_SAMPLER_3D:
-    case GL_UNSIGNED_INT_SAMPLER_3D:
-        return kTexDim3D;
-    case GL_SAMPLER_CUBE:
-    case GL_SAMPLER_CUBE_SHADOW:
-    case GL_INT_SAMPLER_CUBE:
-    case GL_UNSIGNED_INT_SAMPLER_CUBE:
-        return kTexDimCube;
-    case GL_SAMPLER_2D_ARRAY:
-    case GL_SAMPLER_2D_ARRAY_SHADOW:
-        return kTexDim2DArray;
-    default:
-        return kTexDimNone;
-    }
-}
 
 void Reflect(GLuint program, GLSLReflection& reflection)
 {
@@ -173,14 +140,15 @@ void Reflect(GLuint program, GLSLReflection& reflection)
         GLint block = -1, offset = 0;
         s_GL.GetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &block);
         s_GL.GetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &offset);
-        if (const int32_t dimension = SamplerDimension(type); dimension != kTexDimNone)
+        if (const int32_t dimension = SamplerDimensionGLES(type); dimension != kTexDimNone)
         {
             reflection.textures.push_back({text, int32_t(reflection.textures.size()), dimension});
             continue;
         }
         int32_t base = 0, rows = 0, columns = 0;
         bool matrix = false;
-        if (block < 0 || size_t(block) >= reflection.blocks.size() || !ValueShape(type, base, rows, columns, matrix))
+        if (block < 0 || size_t(block) >= reflection.blocks.size() ||
+            !ValueShape(type, base, rows, columns, matrix))
             continue;
         reflection.blocks[size_t(block)].members.push_back(
             {text, base, rows, columns, matrix, array || size > 1 ? int32_t(size) : 0, offset});
@@ -241,18 +209,16 @@ bool GLESProgramCheck::Link(const std::string& source, GLSLReflection& reflectio
         error = "the check has not begun";
         return false;
     }
-    // The stages as the OpenGL ES device forms them: the common text, then the stage's block.
-    EngineString vertexBlock(kMemTempAlloc), fragmentBlock(kMemTempAlloc), common(kMemTempAlloc),
-        rest(kMemTempAlloc);
-    ExtractIfdefBlock(vertexBlock, "VERTEX", source.c_str(), &rest);
-    ExtractIfdefBlock(fragmentBlock, "FRAGMENT", rest.c_str(), &common);
-    const std::string vertexSource = Trimmed(common + vertexBlock);
-    const std::string fragmentSource = Trimmed(common + fragmentBlock);
-    if (vertexBlock.empty() || fragmentBlock.empty())
+    // The stages as the OpenGL ES device forms them.
+    if (source.find("#ifdef VERTEX") == std::string::npos || source.find("#ifdef FRAGMENT") == std::string::npos)
     {
         error = "the text has no \"#ifdef VERTEX\" or no \"#ifdef FRAGMENT\" block";
         return false;
     }
+    GlslStageSourcesGLES stages;
+    SplitProgramStagesGLES(source.c_str(), stages);
+    const std::string vertexSource(stages.sources[0].c_str(), stages.sources[0].size());
+    const std::string fragmentSource(stages.sources[4].c_str(), stages.sources[4].size());
     std::string log;
     const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, log);
     if (vertex == 0)

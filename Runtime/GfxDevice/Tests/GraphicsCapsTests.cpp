@@ -48,7 +48,8 @@ TEST(GraphicsCapsTests, LinearRenderingIsRequiredOnlyOfLinearProjectsOnRealDevic
         caps.supportsLinearRendering = c.supportsLinear;
         const std::string message = Check(caps, c.renderer, c.colorSpace);
         EXPECT_EQ(c.refused ? "Your GPU (Test GPU) or driver doesn't support linear rendering" : "", message)
-            << "linear " << c.supportsLinear << " renderer " << c.renderer << " colour space " << c.colorSpace;
+            << "linear " << c.supportsLinear << " renderer " << c.renderer << " colour space "
+            << c.colorSpace;
     }
 }
 
@@ -109,8 +110,8 @@ TEST(GraphicsCapsTests, LegacyDeferredNeedsShaderLevel30ADepthTextureAndEnoughOr
         bool legacyDeferred;
     };
     const Case cases[] = {
-        {30, true, 0, true},   {30, true, 450, true},  {50, true, 2048, true}, {30, true, 449, false},
-        {29, true, 0, false},  {30, false, 0, false},  {20, false, 449, false},
+        {30, true, 0, true},  {30, true, 450, true}, {50, true, 2048, true},  {30, true, 449, false},
+        {29, true, 0, false}, {30, false, 0, false}, {20, false, 449, false},
     };
     for (const Case& c : cases)
     {

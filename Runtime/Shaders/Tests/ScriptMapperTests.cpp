@@ -161,7 +161,8 @@ TEST_F(ScriptMapperTest, ReadingKeepsTheFirstNameOfAShaderAndOrdersEqualNamesByI
     ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(stored, *mapper));
     const NameToObjectMap& shaders = mapper->GetShaders();
     ASSERT_EQ(shaders.m_ObjectToName.size(), 2u);
-    EXPECT_STREQ(shaders.m_ObjectToName.at(PPtr<Shader>(a.get())).c_str(), "Shared") << "the first pair stays";
+    EXPECT_STREQ(shaders.m_ObjectToName.at(PPtr<Shader>(a.get())).c_str(), "Shared")
+        << "the first pair stays";
     ASSERT_EQ(shaders.m_NameToObject.size(), 2u);
     const int32_t smaller = std::min(a->GetInstanceID(), b->GetInstanceID());
     EXPECT_EQ(shaders.m_NameToObject.begin()->second.GetInstanceID(), smaller);

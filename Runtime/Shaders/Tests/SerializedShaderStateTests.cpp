@@ -59,9 +59,9 @@ template <class Stored, class T> void ReadConverting(Stored& stored, T& value)
 
 void ExpectBlendDefaults(const SerializedShaderRTBlendState& blend, const char* what)
 {
-    const SerializedShaderFloatValue* values[] = {&blend.srcBlend,      &blend.destBlend, &blend.srcBlendAlpha,
-                                                  &blend.destBlendAlpha, &blend.blendOp,   &blend.blendOpAlpha,
-                                                  &blend.colMask};
+    const SerializedShaderFloatValue* values[] = {
+        &blend.srcBlend, &blend.destBlend,    &blend.srcBlendAlpha, &blend.destBlendAlpha,
+        &blend.blendOp,  &blend.blendOpAlpha, &blend.colMask};
     const float expected[] = {1, 0, 1, 0, 0, 0, 15};
     for (int i = 0; i < 7; ++i)
     {
@@ -77,10 +77,10 @@ TEST_F(SerializedShaderStateTest, AFreshStateBlendsOneZeroInAllEightTargets)
     for (int i = 0; i < SerializedShaderState::kRenderTargetCount; ++i)
         ExpectBlendDefaults(state.rtBlend[i], ("target " + std::to_string(i)).c_str());
     EXPECT_FALSE(state.rtSeparateBlend);
-    const SerializedShaderFloatValue* values[] = {&state.zTest,        &state.zWrite,         &state.culling,
-                                                  &state.offsetFactor, &state.offsetUnits,    &state.alphaToMask,
-                                                  &state.stencilOp.comp, &state.stencilOpBack.pass,
-                                                  &state.stencilRef,   &state.fogDensity,     &state.fogColor.w};
+    const SerializedShaderFloatValue* values[] = {
+        &state.zTest,       &state.zWrite,      &state.culling,        &state.offsetFactor,
+        &state.offsetUnits, &state.alphaToMask, &state.stencilOp.comp, &state.stencilOpBack.pass,
+        &state.stencilRef,  &state.fogDensity,  &state.fogColor.w};
     for (const SerializedShaderFloatValue* value : values)
     {
         EXPECT_EQ(value->val, 0.0f);

@@ -14,7 +14,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel)); }
     void TearDown() override { StopTestEngine(); }
 
-    static SerializedSubProgram Variant(std::initializer_list<const char*> vectors, std::initializer_list<const char*> keywords)
+    static SerializedSubProgram Variant(std::initializer_list<const char*> vectors,
+                                        std::initializer_list<const char*> keywords)
     {
         SerializedSubProgram program;
         int32_t index = 0;
@@ -40,7 +41,8 @@ protected:
         vertex.AddUAVParam("_Out", 2, 3);
         pass.GetProgram(kProgramSlotVertex).m_SubPrograms.push_back(vertex);
         pass.GetProgram(kProgramSlotVertex).m_SubPrograms.push_back(Variant({"_Color"}, {"FOG_EXP"}));
-        pass.GetProgram(kProgramSlotFragment).m_SubPrograms.push_back(Variant({"_Color", "FOG_LINEAR"}, {"FOG_LINEAR"}));
+        pass.GetProgram(kProgramSlotFragment)
+            .m_SubPrograms.push_back(Variant({"_Color", "FOG_LINEAR"}, {"FOG_LINEAR"}));
         pass.m_State.m_Name = "FORWARD";
         pass.m_Tags.tags[kShaderTagLightMode] = ShaderTagID::Create("ForwardBase").id;
         return pass;
@@ -94,8 +96,8 @@ TEST_F(SerializedShaderTest, ReadingResolvesNamesAndKeywordsOfThePresentPrograms
     pass.GetProgram(kProgramSlotGeometry).m_SubPrograms.push_back(Variant({"_Wind"}, {"SPOT"}));
     const dynamic_array<uint8_t> bytes = TransferTest::WriteToBytes(pass);
     // The stored mask follows the name table, the pass type and the state.
-    const size_t maskAt =
-        TransferTest::WriteToBytes(pass.m_NameIndices).size() + 4 + TransferTest::WriteToBytes(pass.m_State).size();
+    const size_t maskAt = TransferTest::WriteToBytes(pass.m_NameIndices).size() + 4 +
+                          TransferTest::WriteToBytes(pass.m_State).size();
     uint32_t storedMask;
     std::memcpy(&storedMask, bytes.data() + maskAt, 4);
     ASSERT_EQ(storedMask, 0x0Eu);
@@ -215,7 +217,8 @@ TEST_F(SerializedShaderTest, AWholeShaderRoundTrips)
     subShader.m_Passes.push_back(MakePass());
     subShader.m_Passes.push_back(SerializedPass());
     subShader.m_Passes.back().m_UseName = "SKARROW/UNLIT/BASE";
-    shader.m_Dependencies.push_back(SerializedShaderDependency{EngineString("ShadowPass"), EngineString("Skarrow/Shadow")});
+    shader.m_Dependencies.push_back(
+        SerializedShaderDependency{EngineString("ShadowPass"), EngineString("Skarrow/Shadow")});
     // The writer numbers the name tables: compare with the numbered form.
     subShader.m_Passes[0].PackNameIndices();
     EXPECT_TRUE(TransferRoundTrips(shader));

@@ -161,9 +161,9 @@ TEST(SerializedSubProgramTests, ChannelBindingsAreCheckedReplacedByTargetAndMark
         bool valid;
     };
     const Case cases[] = {
-        {0, 0, true},   {1, 2, true},  {2, 1, true},  {1, 3, false}, {3, 3, true},   {7, 11, true},
-        {7, 12, true},  {8, 3, false}, {3, 12, true}, {2, 27, true}, {2, 28, false}, {5, -1, true},
-        {0, 1, false},  {2, 2, false}, {3, 2, false}, {1, 1, false},
+        {0, 0, true},  {1, 2, true},  {2, 1, true},  {1, 3, false}, {3, 3, true},   {7, 11, true},
+        {7, 12, true}, {8, 3, false}, {3, 12, true}, {2, 27, true}, {2, 28, false}, {5, -1, true},
+        {0, 1, false}, {2, 2, false}, {3, 2, false}, {1, 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidChannelBinding(c.source, c.target), c.valid) << c.source << " to " << c.target;

@@ -68,11 +68,12 @@ TEST_F(ShaderKeywordTest, The257thNameGets255AndIsLoggedOnce)
     ASSERT_EQ(log.Messages().size(), 1u) << "the same text is logged once";
     const std::string& text = log.Messages()[0].message;
     EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
-    EXPECT_EQ(text.rfind("Maximum number (256) of shader keywords exceeded, keyword ONE_TOO_MANY will be ignored.\n"
-                         "You will have to delete some shaders or make them use less keywords.\n"
-                         "Keywords used in project now: DIRECTIONAL DIRECTIONAL_COOKIE",
-                         0),
-              0u)
+    EXPECT_EQ(
+        text.rfind("Maximum number (256) of shader keywords exceeded, keyword ONE_TOO_MANY will be ignored.\n"
+                   "You will have to delete some shaders or make them use less keywords.\n"
+                   "Keywords used in project now: DIRECTIONAL DIRECTIONAL_COOKIE",
+                   0),
+        0u)
         << text;
     EXPECT_NE(text.find(" KEYWORD_255"), std::string::npos);
     EXPECT_EQ(text.find("ONE_TOO_MANY", 80), std::string::npos) << "the refused name is not in the table";
@@ -163,7 +164,8 @@ TEST_F(ShaderKeywordTest, TheGlobalStateCopiesAndRestoresItsKeywords)
     catch (int)
     {
     }
-    EXPECT_STREQ(state.keywords.ToString().c_str(), "FOG_LINEAR") << "restored when the scope ends by an exception";
+    EXPECT_STREQ(state.keywords.ToString().c_str(), "FOG_LINEAR")
+        << "restored when the scope ends by an exception";
 
     state.reserved = 7;
     state.splitCameraWork = true;

@@ -22,7 +22,8 @@ class CountingDevice : public NullRenderDevice
 {
 public:
     explicit CountingDevice(int32_t renderer) : NullRenderDevice(renderer) {}
-    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreateOutput& output) override
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
+                                 GpuProgramCreateOutput& output) override
     {
         builtSources.push_back(source);
         return nullptr;
@@ -49,7 +50,8 @@ protected:
     {
         ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
         m_Device = std::make_unique<CountingDevice>(kGfxRendererOpenGLES3x);
-        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device.get());
+        m_Service =
+            std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device.get());
         GraphicsCaps& caps = GetGraphicsCaps();
         caps.gles.programKinds[0] = 4;
         caps.gles.programKindCount = 1;
@@ -96,7 +98,7 @@ TEST_F(ShaderProgramTest, VariantsOfOtherTiersAreSkipped)
         int32_t variantTier;
         bool kept;
     };
-    const Case cases[] = {{2, 1, false}, {2, 2, true}, {2, 3, true}, {2, 0, false},
+    const Case cases[] = {{2, 1, false}, {2, 2, true},  {2, 3, true}, {2, 0, false},
                           {1, 1, true},  {1, 2, false}, {0, 5, true}, {2, -1, false}};
     for (const Case& c : cases)
     {
@@ -171,9 +173,10 @@ TEST_F(ShaderProgramTest, ConstantBuffersAreRoundedBoundAndKinded)
     EXPECT_EQ(parameters.GetConstantBuffers()[3]->kind, 0) << "stereo globals on OpenGL ES";
     EXPECT_EQ(parameters.GetConstantBuffers()[4]->kind, 0);
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0].message,
-              "Expected size of VexelStereoEyeIndex constant buffer is 16, but found 32 in shader 'Test/Buffers'. "
-              "Stereo rendering may not work.");
+    EXPECT_EQ(
+        log.Messages()[0].message,
+        "Expected size of VexelStereoEyeIndex constant buffer is 16, but found 32 in shader 'Test/Buffers'. "
+        "Stereo rendering may not work.");
     EXPECT_EQ(log.Messages()[0].type, kLogTypeWarning);
     EXPECT_TRUE(names.Contains(FastPropertyName("_Global").index));
     EXPECT_TRUE(names.Contains(FastPropertyName("_Member").index));
@@ -190,9 +193,11 @@ TEST_F(ShaderProgramTest, ConstantBuffersAreRoundedBoundAndKinded)
     ASSERT_NE(onStereo, nullptr);
     EXPECT_EQ(onStereo->GetParameters().GetConstantBuffers()[0]->kind, 2);
     EXPECT_EQ(onStereo->GetParameters().GetConstantBuffers()[1]->kind, 2);
-    EXPECT_EQ(onStereo->GetParameters().GetConstantBuffers()[2]->kind, 1) << "of another size: the instancing kind";
-    EXPECT_TRUE(log.Contains("Expected size of VexelDrawCallInfo constant buffer is 16, but found 48 in shader "
-                             "'<unknown shader>'."));
+    EXPECT_EQ(onStereo->GetParameters().GetConstantBuffers()[2]->kind, 1)
+        << "of another size: the instancing kind";
+    EXPECT_TRUE(
+        log.Contains("Expected size of VexelDrawCallInfo constant buffer is 16, but found 48 in shader "
+                     "'<unknown shader>'."));
 }
 
 TEST_F(ShaderProgramTest, TooManyTexturesOrRandomWritesDropTheVariantWithOneWarning)
@@ -206,8 +211,9 @@ TEST_F(ShaderProgramTest, TooManyTexturesOrRandomWritesDropTheVariantWithOneWarn
     EXPECT_EQ(Create(textures, nullptr, shader.get()), nullptr);
     EXPECT_EQ(Create(textures, nullptr, shader.get()), nullptr);
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0].message, "Shader 'Test/Textures' uses 3 texture parameters, more than the 2 supported "
-                                         "by the current graphics device.");
+    EXPECT_EQ(log.Messages()[0].message,
+              "Shader 'Test/Textures' uses 3 texture parameters, more than the 2 supported "
+              "by the current graphics device.");
     textures.m_TextureParams.pop_back();
     EXPECT_NE(Create(textures, nullptr, shader.get()), nullptr);
 
@@ -216,8 +222,9 @@ TEST_F(ShaderProgramTest, TooManyTexturesOrRandomWritesDropTheVariantWithOneWarn
     log.Clear();
     EXPECT_EQ(Create(uav, nullptr, shader.get()), nullptr) << "the device allows no random writes";
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0].message, "Shader 'Test/Textures' uses 1 random write textures, more than the 0 "
-                                         "supported by the current graphics device.");
+    EXPECT_EQ(log.Messages()[0].message,
+              "Shader 'Test/Textures' uses 1 random write textures, more than the 0 "
+              "supported by the current graphics device.");
     GetGraphicsCaps().maxRandomWrites = 1;
     SubProgramPtr allowed = Create(uav, nullptr, shader.get());
     ASSERT_NE(allowed, nullptr);

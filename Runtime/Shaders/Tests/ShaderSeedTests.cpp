@@ -39,7 +39,8 @@ dynamic_array<uint8_t> Entry(int32_t programType, const char* code, const char* 
     entry.programType = programType;
     if (keyword != nullptr)
         entry.keywords.push_back(EngineString(keyword));
-    entry.code.assign(reinterpret_cast<const uint8_t*>(code), reinterpret_cast<const uint8_t*>(code) + std::strlen(code));
+    entry.code.assign(reinterpret_cast<const uint8_t*>(code),
+                      reinterpret_cast<const uint8_t*>(code) + std::strlen(code));
     entry.sourceMap = 1;
     entry.bindings.push_back({0, 0});
     entry.bindings.push_back({3, 3});
@@ -88,7 +89,8 @@ ShaderPackedPrograms Packed()
 
 Shader* MakeShader()
 {
-    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader = static_cast<Shader*>(
+        Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     shader->Reset();
     shader->SetName("Seed/Unlit");
     SerializedShader& parsed = shader->GetParsedForm();
@@ -166,13 +168,14 @@ TEST_F(ShaderSeedTest, TheStoredSeedsAreTheWritersOutput)
         {
             const std::string path = SeedPath(seed.path);
             std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(seed.bytes.data()),
-                                                        std::streamsize(seed.bytes.size()));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(seed.bytes.data()), std::streamsize(seed.bytes.size()));
         }
     for (const Seed& seed : seeds)
     {
         std::ifstream file(SeedPath(seed.path), std::ios::binary);
-        const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> stored((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
         EXPECT_EQ(stored, seed.bytes) << seed.path << " (rewrite with SKARROW_WRITE_SHADER_SEEDS=1)";
         EXPECT_LE(stored.size(), 4096u) << seed.path << ": the fuzzers read at most 4,096 bytes";
     }
@@ -181,7 +184,8 @@ TEST_F(ShaderSeedTest, TheStoredSeedsAreTheWritersOutput)
     const Seed& shaderSeed = seeds[2];
     dynamic_array<uint8_t> stream(kMemTest);
     stream.assign(shaderSeed.bytes.data() + 1, shaderSeed.bytes.data() + shaderSeed.bytes.size());
-    Shader* read = static_cast<Shader*>(Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* read = static_cast<Shader*>(
+        Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     EXPECT_TRUE(ObjectsTest::ReadObject(*read, stream, false));
     EXPECT_EQ(GetProgramBlobEntryCount(read->GetProgramBlob().data(), read->GetProgramBlob().size()), 2u);
     EXPECT_STREQ(read->GetParsedForm().m_Name.c_str(), "Seed/Unlit");

@@ -24,8 +24,8 @@ using ShaderPtr = std::unique_ptr<Shader, ShaderDeleter>;
 
 ShaderPtr MakeShader(const char* name)
 {
-    Shader* shader =
-        static_cast<Shader*>(Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader = static_cast<Shader*>(
+        Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     shader->Reset();
     shader->SetName(name);
     return ShaderPtr(shader);
@@ -34,7 +34,8 @@ ShaderPtr MakeShader(const char* name)
 dynamic_array<uint8_t> Bytes(const char* text)
 {
     dynamic_array<uint8_t> bytes(kMemTest);
-    bytes.assign(reinterpret_cast<const uint8_t*>(text), reinterpret_cast<const uint8_t*>(text) + std::strlen(text));
+    bytes.assign(reinterpret_cast<const uint8_t*>(text),
+                 reinterpret_cast<const uint8_t*>(text) + std::strlen(text));
     return bytes;
 }
 
@@ -80,7 +81,8 @@ protected:
     {
         m_Service.reset();
         m_Device = std::make_unique<NullRenderDevice>(renderer);
-        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device.get());
+        m_Service =
+            std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device.get());
     }
     // Writes a shader holding the packed programs and reads it into a fresh one.
     ShaderPtr WriteAndRead(const ShaderPackedPrograms& packed, const char* name = "Test/Packed")
@@ -107,7 +109,8 @@ TEST_F(ShaderTest, DeviceTypesSelectTheirShaderPlatform)
     EXPECT_EQ(Shader::SelectPlatformIndex(platforms, kGfxRendererOpenGLES3x), 1u);
     EXPECT_EQ(Shader::SelectPlatformIndex(platforms, kGfxRendererMetal), 2u);
     EXPECT_EQ(Shader::SelectPlatformIndex(platforms, kGfxRendererNone), 0u);
-    const uint32_t expected[] = {19, 1, 4, 19, 19, 19, 19, 19, 5, 19, 19, 9, 10, 11, 12, 13, 14, 15, 4, 16, 17, 18};
+    const uint32_t expected[] = {19, 1,  4,  19, 19, 19, 19, 19, 5,  19, 19,
+                                 9,  10, 11, 12, 13, 14, 15, 4,  16, 17, 18};
     for (int32_t type = 0; type < 22; ++type)
         EXPECT_EQ(Shader::GetShaderCompilerPlatform(type), expected[type]) << "device type " << type;
     EXPECT_EQ(Shader::GetShaderCompilerPlatform(22), 19u);
@@ -118,7 +121,8 @@ TEST_F(ShaderTest, DeviceTypesSelectTheirShaderPlatform)
     LogCapture log;
     EXPECT_EQ(Shader::SelectPlatformIndex(withoutMetal, kGfxRendererMetal), 0u);
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0].message, "Desired shader compiler platform 14 is not available in shader blob");
+    EXPECT_EQ(log.Messages()[0].message,
+              "Desired shader compiler platform 14 is not available in shader blob");
     EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
 }
 
@@ -134,7 +138,8 @@ TEST_F(ShaderTest, ReadingUnpacksTheRunningPlatformOnly)
     ShaderPtr metal = WriteAndRead(Pack({5}, {"gles2 programs"}));
     EXPECT_EQ(BlobText(*metal), "gles2 programs") << "[5] on Metal unpacks entry 0";
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0].message, "Desired shader compiler platform 14 is not available in shader blob");
+    EXPECT_EQ(log.Messages()[0].message,
+              "Desired shader compiler platform 14 is not available in shader blob");
 
     log.Clear();
     ShaderPtr none = WriteAndRead(Pack({}, {}));
@@ -146,8 +151,9 @@ TEST_F(ShaderTest, ReadingUnpacksTheRunningPlatformOnly)
     for (int array = 0; array < 3; ++array)
     {
         ShaderPackedPrograms packed = Pack({5, 9}, {"gles2", "gles3"});
-        dynamic_array<uint32_t>& shortened =
-            array == 0 ? packed.decompressedLengths : array == 1 ? packed.compressedLengths : packed.offsets;
+        dynamic_array<uint32_t>& shortened = array == 0   ? packed.decompressedLengths
+                                             : array == 1 ? packed.compressedLengths
+                                                          : packed.offsets;
         shortened.pop_back();
         ShaderPtr read = WriteAndRead(packed);
         EXPECT_TRUE(read->GetProgramBlob().empty()) << "array " << array;
@@ -155,55 +161,32 @@ TEST_F(ShaderTest, ReadingUnpacksTheRunningPlatformOnly)
     EXPECT_TRUE(log.Messages().empty());
 }
 
-TEST_F(ShaderTest, EntriesOutsideTheBlobOrOfLengthZeroLeaveTheBlobAlone)
+// Entries outside the blob or of length 0 leave the blob as it was; one that does not decompress to
+// its stored size empties the blob and names the shader and platform.
+TEST_F(ShaderTest, SpoiltEntriesLeaveTheBlobAloneOrEmptyItWithAnError)
 {
     UseDevice(kGfxRendererOpenGLES3x);
     struct Case
     {
         const char* what;
         void (*spoil)(ShaderPackedPrograms&);
+        const char* blobAfter;
+        const char* message; // "" when nothing is logged
     };
     const Case cases[] = {
-        {"offset past the end", [](ShaderPackedPrograms& p) { p.offsets[0] = uint32_t(p.compressedBlob.size()); }},
-        {"range past the end", [](ShaderPackedPrograms& p) { p.compressedLengths[0] += 1; }},
-        {"huge offset", [](ShaderPackedPrograms& p) { p.offsets[0] = 0xFFFFFFFFu; }},
-        {"no compressed bytes", [](ShaderPackedPrograms& p) { p.compressedLengths[0] = 0; }},
-        {"no decompressed bytes", [](ShaderPackedPrograms& p) { p.decompressedLengths[0] = 0; }},
-    };
-    for (const Case& c : cases)
-    {
-        ShaderPackedPrograms packed = Pack({9}, {"the programs"});
-        c.spoil(packed);
-        ShaderPtr source = MakeShader("Test/Spoilt");
-        source->SetPackedPrograms(packed);
-        const dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*source);
-        ShaderPtr read = MakeShader("");
-        read->GetProgramBlob() = Bytes("kept");
-        LogCapture log;
-        EXPECT_TRUE(ObjectsTest::ReadObject(*read, bytes, false)) << c.what;
-        EXPECT_EQ(BlobText(*read), "kept") << c.what;
-        EXPECT_TRUE(log.Messages().empty()) << c.what;
-    }
-}
-
-// An entry that does not decompress to its stored size empties the blob and names the shader.
-TEST_F(ShaderTest, AnEntryThatDoesNotUnpackExactlyEmptiesTheBlob)
-{
-    UseDevice(kGfxRendererOpenGLES3x);
-    struct Case
-    {
-        const char* what;
-        void (*spoil)(ShaderPackedPrograms&);
-        const char* message;
-    };
-    const Case cases[] = {
-        {"longer than stored", [](ShaderPackedPrograms& p) { p.decompressedLengths[0] += 5; },
+        {"offset past the end", [](ShaderPackedPrograms& p) { p.offsets[0] = uint32_t(p.compressedBlob.size()); },
+         "old", ""},
+        {"range past the end", [](ShaderPackedPrograms& p) { p.compressedLengths[0] += 1; }, "old", ""},
+        {"huge offset", [](ShaderPackedPrograms& p) { p.offsets[0] = 0xFFFFFFFFu; }, "old", ""},
+        {"no compressed bytes", [](ShaderPackedPrograms& p) { p.compressedLengths[0] = 0; }, "old", ""},
+        {"no decompressed bytes", [](ShaderPackedPrograms& p) { p.decompressedLengths[0] = 0; }, "old", ""},
+        {"longer than stored", [](ShaderPackedPrograms& p) { p.decompressedLengths[0] += 5; }, "",
          "Shader 'Test/Broken': the programs of shader platform 9 do not unpack (13 of 17 bytes)."},
-        {"shorter than stored", [](ShaderPackedPrograms& p) { p.decompressedLengths[0] -= 2; },
+        {"shorter than stored", [](ShaderPackedPrograms& p) { p.decompressedLengths[0] -= 2; }, "",
          "Shader 'Test/Broken': the programs of shader platform 9 do not unpack (13 of 10 bytes)."},
-        {"corrupt block", [](ShaderPackedPrograms& p) { p.compressedBlob[0] = 0xFF; },
+        {"corrupt block", [](ShaderPackedPrograms& p) { p.compressedBlob[0] = 0xFF; }, "",
          "Shader 'Test/Broken': the programs of shader platform 9 do not unpack (13 of 12 bytes)."},
-        {"impossible expansion", [](ShaderPackedPrograms& p) { p.decompressedLengths[0] = 0x7FFFFFFF; },
+        {"impossible expansion", [](ShaderPackedPrograms& p) { p.decompressedLengths[0] = 0x7FFFFFFF; }, "",
          "Shader 'Test/Broken': the programs of shader platform 9 do not unpack (13 of 2147483647 bytes)."},
     };
     for (const Case& c : cases)
@@ -218,7 +201,12 @@ TEST_F(ShaderTest, AnEntryThatDoesNotUnpackExactlyEmptiesTheBlob)
         read->GetProgramBlob() = Bytes("old");
         LogCapture log;
         EXPECT_TRUE(ObjectsTest::ReadObject(*read, bytes, false)) << c.what;
-        EXPECT_TRUE(read->GetProgramBlob().empty()) << c.what;
+        EXPECT_EQ(BlobText(*read), c.blobAfter) << c.what;
+        if (*c.message == '\0')
+        {
+            EXPECT_TRUE(log.Messages().empty()) << c.what;
+            continue;
+        }
         ASSERT_EQ(log.Messages().size(), 1u) << c.what;
         EXPECT_EQ(log.Messages()[0].message, c.message);
         EXPECT_EQ(log.Messages()[0].instanceID, read->GetInstanceID());
@@ -245,8 +233,13 @@ TEST_F(ShaderTest, AWrittenShaderCarriesNoProgramsAndReadsBackEqual)
     EXPECT_STREQ(copy->GetName(), "Skarrow/Unlit");
     EXPECT_TRUE(copy->GetParsedForm() == source->GetParsedForm());
     EXPECT_TRUE(swapped->GetParsedForm() == source->GetParsedForm());
-    EXPECT_STREQ(copy->GetParsedForm().m_SubShaders[0].m_Passes[0].GetProgram(1).m_SubPrograms[0]
-                     .m_TextureParams[0].m_Name.c_str(),
+    EXPECT_STREQ(copy->GetParsedForm()
+                     .m_SubShaders[0]
+                     .m_Passes[0]
+                     .GetProgram(1)
+                     .m_SubPrograms[0]
+                     .m_TextureParams[0]
+                     .m_Name.c_str(),
                  "_MainTex");
     ASSERT_EQ(copy->GetDependencies().size(), 1u);
     EXPECT_EQ(copy->GetDependencies()[0].GetInstanceID(), 1234);

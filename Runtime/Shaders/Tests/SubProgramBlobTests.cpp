@@ -33,7 +33,8 @@ protected:
         entry.keywords.push_back(EngineString("FOG_LINEAR"));
         entry.keywords.push_back(EngineString("_MY_KEYWORD"));
         const char code[] = "void main() {}";
-        entry.code.assign(reinterpret_cast<const uint8_t*>(code), reinterpret_cast<const uint8_t*>(code) + 14);
+        entry.code.assign(reinterpret_cast<const uint8_t*>(code),
+                          reinterpret_cast<const uint8_t*>(code) + 14);
         entry.sourceMap = 1u << 7;
         entry.bindings.push_back({0, 0});
         entry.bindings.push_back({3, 3});
@@ -53,14 +54,8 @@ protected:
         entry.AddTexture("_Ramp", 1, 3, 4);
         entry.AddBuffer("_Points", 2);
         entry.AddConstantBufferBinding("VexelPerMaterial", 1);
-        SubProgramBlobEntry::Parameter& uav = entry.parameters.emplace_back();
-        uav.name = "_Result";
-        uav.kind = 3;
-        uav.a = 5;
-        uav.b = 6;
-        SubProgramBlobEntry::Parameter& unknown = entry.parameters.emplace_back();
-        unknown.name = "_Unknown";
-        unknown.kind = 9;
+        entry.AddParameter("_Result", 3, 5, 6);
+        entry.AddParameter("_Unknown", 9, 0, 0);
         return entry;
     }
 };
@@ -117,7 +112,8 @@ TEST_F(SubProgramBlobTest, EveryShortenedEntryIsRefused)
     dynamic_array<uint8_t> bytes(kMemTest);
     WriteSubProgramBlob(MakeEntry(), bytes);
     for (size_t size = 0; size < bytes.size(); ++size)
-        EXPECT_EQ(Read(bytes, size), nullptr) << "an entry cut to " << size << " of " << bytes.size() << " bytes";
+        EXPECT_EQ(Read(bytes, size), nullptr)
+            << "an entry cut to " << size << " of " << bytes.size() << " bytes";
     EXPECT_NE(Read(bytes, bytes.size()), nullptr);
 }
 
@@ -139,7 +135,8 @@ TEST_F(SubProgramBlobTest, StringsAndCodeTakeTheirPadding)
 {
     // A 5-byte code block takes 8 bytes: the source map follows at the next word.
     SubProgramBlobEntry entry;
-    entry.code.assign(reinterpret_cast<const uint8_t*>("abcde"), reinterpret_cast<const uint8_t*>("abcde") + 5);
+    entry.code.assign(reinterpret_cast<const uint8_t*>("abcde"),
+                      reinterpret_cast<const uint8_t*>("abcde") + 5);
     entry.sourceMap = 0x5A;
     dynamic_array<uint8_t> bytes(kMemTest);
     WriteSubProgramBlob(entry, bytes);
@@ -189,16 +186,16 @@ TEST_F(SubProgramBlobTest, TextureParametersEncodeSamplerAndDimension)
         int32_t dimension;
     };
     const Case cases[] = {
-        {0xFFFFFF02u, -1, 2}, {0xFFFFFF00u, -1, 0}, {3 * 256 + 4, 3, 4},
-        {0xFFFFFEFFu, 0xFFFFFE, 0xFF}, {0, 0, 0},
+        {0xFFFFFF02u, -1, 2},
+        {0xFFFFFF00u, -1, 0},
+        {3 * 256 + 4, 3, 4},
+        {0xFFFFFEFFu, 0xFFFFFE, 0xFF},
+        {0, 0, 0},
     };
     for (const Case& c : cases)
     {
         SubProgramBlobEntry entry;
-        SubProgramBlobEntry::Parameter& texture = entry.parameters.emplace_back();
-        texture.name = "_T";
-        texture.a = 6;
-        texture.b = c.b;
+        entry.AddParameter("_T", 0, 6, c.b);
         dynamic_array<uint8_t> bytes(kMemTest);
         WriteSubProgramBlob(entry, bytes);
         SubProgramPtr program = Read(bytes, bytes.size());

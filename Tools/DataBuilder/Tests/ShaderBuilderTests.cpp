@@ -59,8 +59,8 @@ dynamic_array<uint8_t> Unpack(const Shader& shader, uint32_t platform)
         if (packed->platforms[i] == platform)
         {
             EXPECT_EQ(Shader::DecompressBlobEntry(*decompressor, packed->compressedBlob, blob,
-                                                  packed->decompressedLengths[i], packed->compressedLengths[i],
-                                                  packed->offsets[i]),
+                                                  packed->decompressedLengths[i],
+                                                  packed->compressedLengths[i], packed->offsets[i]),
                       Shader::kUnpacked);
         }
     }
@@ -138,7 +138,8 @@ TEST_F(ShaderBuilderTest, ADescriptionBecomesRecordsAndPerPlatformEntries)
     const SerializedShaderState& state = first.m_State;
     EXPECT_EQ(state.rtBlend[0].srcBlend.name, FastPropertyName("_SrcBlend"));
     EXPECT_EQ(state.rtBlend[0].destBlend.val, 10.0f);
-    EXPECT_EQ(state.rtBlend[0].srcBlendAlpha.name, FastPropertyName("_SrcBlend")) << "two factors serve alpha too";
+    EXPECT_EQ(state.rtBlend[0].srcBlendAlpha.name, FastPropertyName("_SrcBlend"))
+        << "two factors serve alpha too";
     EXPECT_EQ(state.rtBlend[0].colMask.val, 14.0f) << "RGB";
     EXPECT_EQ(state.zWrite.name, FastPropertyName("_ZWrite"));
     EXPECT_EQ(state.zTest.val, 4.0f) << "less or equal unless the state says otherwise";
@@ -157,7 +158,8 @@ TEST_F(ShaderBuilderTest, ADescriptionBecomesRecordsAndPerPlatformEntries)
 
     // Variants: vertex entries 0 and 2, fragment entries 1 and 3; the second pass 4 and 5.
     const dynamic_array<SerializedSubProgram>& vertex = first.m_Programs[kProgramSlotVertex].m_SubPrograms;
-    const dynamic_array<SerializedSubProgram>& fragment = first.m_Programs[kProgramSlotFragment].m_SubPrograms;
+    const dynamic_array<SerializedSubProgram>& fragment =
+        first.m_Programs[kProgramSlotFragment].m_SubPrograms;
     ASSERT_EQ(vertex.size(), 2u);
     ASSERT_EQ(fragment.size(), 2u);
     EXPECT_EQ(vertex[0].m_BlobIndex, 0u);
@@ -184,10 +186,12 @@ TEST_F(ShaderBuilderTest, ADescriptionBecomesRecordsAndPerPlatformEntries)
     ASSERT_TRUE(plain && fogged && fragmentEntry);
     EXPECT_EQ(plain->m_GpuProgramType, 4);
     EXPECT_EQ(Code(*plain).find("#define"), std::string::npos);
-    EXPECT_EQ(Code(*fogged).rfind("#version 300 es\n#define FOG_LINEAR 1\n#ifdef VERTEX", 0), 0u) << Code(*fogged);
+    EXPECT_EQ(Code(*fogged).rfind("#version 300 es\n#define FOG_LINEAR 1\n#ifdef VERTEX", 0), 0u)
+        << Code(*fogged);
     EXPECT_STREQ(fogged->m_KeywordSet.ToString().c_str(), "FOG_LINEAR");
     EXPECT_EQ(fragmentEntry->m_GpuProgramType, 4);
-    EXPECT_TRUE(fragmentEntry->m_ProgramCode.empty()) << "the GLSL program serves both stages from the vertex slot";
+    EXPECT_TRUE(fragmentEntry->m_ProgramCode.empty())
+        << "the GLSL program serves both stages from the vertex slot";
     EXPECT_EQ(plain->m_Channels.m_SourceMap, (1u << 0) | (1u << 2) | (1u << 3));
     ASSERT_EQ(plain->m_Channels.m_Channels.size(), 3u);
     EXPECT_EQ(plain->m_Channels.m_Channels[1], (ShaderBindChannel{2, 1}));
@@ -272,16 +276,21 @@ TEST_F(ShaderBuilderTest, BadDescriptionsAreRefusedWithTheirReason)
         {"[1, 2]", "the description is no JSON object"},
         {"{\"subShaders\": []}", "\"name\" is missing"},
         {"{\"name\": \"A\"}", "\"subShaders\" is missing or no array"},
-        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"name\": \"P\"}]}]}", "the pass \"P\" names no program text"},
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"name\": \"P\"}]}]}",
+         "the pass \"P\" names no program text"},
         {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"gles3\": \"Missing.glsl\"}]}]}",
          "the program text \"Missing.glsl\" cannot be read"},
-        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"state\": {\"zTest\": \"Sometimes\"}, \"gles3\": \"x\"}]}]}",
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"state\": {\"zTest\": \"Sometimes\"}, "
+         "\"gles3\": \"x\"}]}]}",
          "the state value \"zTest\" has the unknown name \"Sometimes\""},
-        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"state\": {\"wobble\": 1}, \"gles3\": \"x\"}]}]}",
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"state\": {\"wobble\": 1}, \"gles3\": "
+         "\"x\"}]}]}",
          "the state has the unknown or malformed line \"wobble\""},
-        {"{\"name\": \"A\", \"properties\": [{\"name\": \"_X\", \"type\": \"quaternion\"}], \"subShaders\": []}",
+        {"{\"name\": \"A\", \"properties\": [{\"name\": \"_X\", \"type\": \"quaternion\"}], \"subShaders\": "
+         "[]}",
          "the property \"_X\" has the unknown type \"quaternion\""},
-        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"keywords\": [[\"TWO WORDS\"]], \"gles3\": \"x\"}]}]}",
+        {"{\"name\": \"A\", \"subShaders\": [{\"passes\": [{\"keywords\": [[\"TWO WORDS\"]], \"gles3\": "
+         "\"x\"}]}]}",
          "a keyword is no name"},
     };
     for (const Case& c : cases)
@@ -325,7 +334,8 @@ TEST_F(ShaderBuilderTest, TheEngineShadersLoadFromASerializedFileAndLinkOnOpenGL
     ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
     for (size_t i = 0; i < shaders.size(); ++i)
     {
-        Object* object = Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), int64_t(i + 1)));
+        Object* object = Object::IDToPointer(
+            manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), int64_t(i + 1)));
         ASSERT_NE(object, nullptr);
         ASSERT_TRUE(object->Is<Shader>());
         const Shader& loaded = static_cast<const Shader&>(*object);
@@ -347,9 +357,11 @@ TEST_F(ShaderBuilderTest, TheEngineShadersLoadFromASerializedFileAndLinkOnOpenGL
                     GLSLReflection reflection;
                     std::string error;
                     EXPECT_TRUE(check->Link(Code(*entry), reflection, error))
-                        << loaded.GetName() << " " << variant.m_KeywordSet.ToString().c_str() << ": " << error;
+                        << loaded.GetName() << " " << variant.m_KeywordSet.ToString().c_str() << ": "
+                        << error;
                 }
-                for (const SerializedSubProgram& variant : pass.m_Programs[kProgramSlotFragment].m_SubPrograms)
+                for (const SerializedSubProgram& variant :
+                     pass.m_Programs[kProgramSlotFragment].m_SubPrograms)
                     EXPECT_TRUE(Entry(blob, variant.m_BlobIndex)->m_ProgramCode.empty());
             }
     }
@@ -365,8 +377,8 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
     const std::string managers = m_Temp / "globalgamemanagers";
     PersistentManager* manager = GetPersistentManagerInstance();
     ASSERT_EQ(manager->LoadFileCompletely(managers.c_str()), 0);
-    Object* object = Object::IDToPointer(
-        manager->GetInstanceIDFromPathAndLocalIdentifier(managers.c_str(), ManagerContext::kScriptMapper + 1));
+    Object* object = Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(
+        managers.c_str(), ManagerContext::kScriptMapper + 1));
     ASSERT_NE(object, nullptr);
     ASSERT_TRUE(object->Is<ScriptMapper>());
     ScriptMapper& mapper = static_cast<ScriptMapper&>(*object);
