@@ -248,7 +248,8 @@ void SubProgramBlobEntry::AddParameter(const char* name, int32_t kind, uint32_t 
 void SubProgramBlobEntry::AddTexture(const char* name, int32_t unit, int32_t samplerIndex, int32_t dimension)
 {
     AddParameter(name, 0, uint32_t(unit),
-                 (samplerIndex < 0 ? 0xFFFFFF00u : uint32_t(samplerIndex) << 8) | (uint32_t(dimension) & 0xFFu));
+                 (samplerIndex < 0 ? 0xFFFFFF00u : uint32_t(samplerIndex) << 8) |
+                     (uint32_t(dimension) & 0xFFu));
 }
 
 void SubProgramBlobEntry::AddBuffer(const char* name, int32_t index)

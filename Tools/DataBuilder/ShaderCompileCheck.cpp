@@ -58,7 +58,6 @@ struct GLFunctions
 
 GLFunctions s_GL;
 
-
 GLuint Compile(GLenum stage, const std::string& source, std::string& log)
 {
     const GLuint shader = s_GL.CreateShader(stage);
@@ -108,7 +107,6 @@ bool ValueShape(GLenum type, int32_t& base, int32_t& rows, int32_t& columns, boo
         }
     return false;
 }
-
 
 void Reflect(GLuint program, GLSLReflection& reflection)
 {
@@ -210,7 +208,8 @@ bool GLESProgramCheck::Link(const std::string& source, GLSLReflection& reflectio
         return false;
     }
     // The stages as the OpenGL ES device forms them.
-    if (source.find("#ifdef VERTEX") == std::string::npos || source.find("#ifdef FRAGMENT") == std::string::npos)
+    if (source.find("#ifdef VERTEX") == std::string::npos ||
+        source.find("#ifdef FRAGMENT") == std::string::npos)
     {
         error = "the text has no \"#ifdef VERTEX\" or no \"#ifdef FRAGMENT\" block";
         return false;

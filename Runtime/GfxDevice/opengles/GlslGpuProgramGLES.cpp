@@ -84,7 +84,6 @@ bool MatrixShape(GLenum type, int& rows, int& columns)
     return false;
 }
 
-
 bool IsImageType(GLenum type)
 {
     switch (type)

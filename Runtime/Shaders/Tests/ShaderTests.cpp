@@ -174,8 +174,8 @@ TEST_F(ShaderTest, SpoiltEntriesLeaveTheBlobAloneOrEmptyItWithAnError)
         const char* message; // "" when nothing is logged
     };
     const Case cases[] = {
-        {"offset past the end", [](ShaderPackedPrograms& p) { p.offsets[0] = uint32_t(p.compressedBlob.size()); },
-         "old", ""},
+        {"offset past the end",
+         [](ShaderPackedPrograms& p) { p.offsets[0] = uint32_t(p.compressedBlob.size()); }, "old", ""},
         {"range past the end", [](ShaderPackedPrograms& p) { p.compressedLengths[0] += 1; }, "old", ""},
         {"huge offset", [](ShaderPackedPrograms& p) { p.offsets[0] = 0xFFFFFFFFu; }, "old", ""},
         {"no compressed bytes", [](ShaderPackedPrograms& p) { p.compressedLengths[0] = 0; }, "old", ""},
