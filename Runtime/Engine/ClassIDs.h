@@ -33,6 +33,7 @@ enum : int32_t
     AudioSource = 82,
     RenderTexture = 84,
     Cubemap = 89,
+    ScriptMapper = 94,
     Animator = 95,
     DelayedCallManager = 98,
     CilBehaviour = 114,
