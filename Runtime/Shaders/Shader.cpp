@@ -9,6 +9,8 @@
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -19,7 +21,52 @@ constexpr uint32_t kPlatformOfDeviceType[] = {19, 1,  4,  19, 19, 19, 19, 19, 5,
 
 // An LZ4 block expands at most about 255 times; a larger stored length is not a block's.
 constexpr uint64_t kMaxLz4Expansion = 255;
+
+// Shaders whose programs failed while drawing; recording threads append, the main thread drains.
+struct ShaderQueues
+{
+    Mutex mutex;
+    dynamic_array<int32_t> reset{kMemShader};
+    dynamic_array<int32_t> revalidation{kMemShader};
+};
+constinit RuntimeStatic<ShaderQueues> s_Queues("Shaders", "ShaderQueues", kMemShader,
+                                               kRuntimeStaticCreateOnInitialize);
 } // namespace
+
+void Shader::CreateQueues()
+{
+    s_Queues.Create();
+}
+
+void Shader::QueueForReset(int32_t instanceID)
+{
+    if (ShaderQueues* queues = s_Queues.Get())
+    {
+        Mutex::AutoLock lock(queues->mutex);
+        queues->reset.push_back(instanceID);
+    }
+}
+
+void Shader::QueueForRevalidation(int32_t instanceID)
+{
+    if (ShaderQueues* queues = s_Queues.Get())
+    {
+        Mutex::AutoLock lock(queues->mutex);
+        queues->revalidation.push_back(instanceID);
+    }
+}
+
+void Shader::GetQueuedShaders(dynamic_array<int32_t>& reset, dynamic_array<int32_t>& revalidation)
+{
+    reset.clear();
+    revalidation.clear();
+    if (ShaderQueues* queues = s_Queues.Get())
+    {
+        Mutex::AutoLock lock(queues->mutex);
+        reset = queues->reset;
+        revalidation = queues->revalidation;
+    }
+}
 
 Shader::Shader(MemLabelId label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_ParsedForm(SK_NEW(SerializedShader, kMemShader)())

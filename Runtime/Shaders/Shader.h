@@ -124,6 +124,18 @@ public:
     // Whether the running device accepts the program type.
     static bool IsProgramTypeSupported(int32_t programType, const Shader* shader);
 
+    // ---- Shaders whose programs failed while drawing (ProcessQueues)
+    // Appends the shader's instance id (0 for none) to the reset list (its runtime shader is
+    // replaced by the default one) or the revalidation list (it loses the sub-shaders that no
+    // longer run). Any thread; the lists are guarded by one mutex.
+    static void QueueForReset(int32_t instanceID);
+    static void QueueForRevalidation(int32_t instanceID);
+    // The lists live from the Shaders module's start to the foundation's clean-up; ids queued
+    // outside that time are dropped.
+    static void CreateQueues();
+    // The queued ids (tests).
+    static void GetQueuedShaders(dynamic_array<int32_t>& reset, dynamic_array<int32_t>& revalidation);
+
 protected:
     ~Shader() override;
 

@@ -30,6 +30,7 @@ bool StartShaders()
     CreateTagRegistry();
     ShaderKeyword::InitializeTable();
     GlobalShaderState::Create();
+    Shader::CreateQueues();
     return true;
 }
 
