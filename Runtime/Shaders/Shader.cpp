@@ -8,6 +8,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
@@ -56,6 +57,19 @@ void Shader::QueueForRevalidation(int32_t instanceID)
     }
 }
 
+void Shader::TakeQueuedShaders(dynamic_array<int32_t>& reset, dynamic_array<int32_t>& revalidation)
+{
+    GetQueuedShaders(reset, revalidation);
+    if (ShaderQueues* queues = s_Queues.Get())
+    {
+        Mutex::AutoLock lock(queues->mutex);
+        // Ids queued since the copy stay for the next step.
+        queues->reset.erase(queues->reset.begin(), queues->reset.begin() + reset.size());
+        queues->revalidation.erase(queues->revalidation.begin(),
+                                   queues->revalidation.begin() + revalidation.size());
+    }
+}
+
 void Shader::GetQueuedShaders(dynamic_array<int32_t>& reset, dynamic_array<int32_t>& revalidation)
 {
     reset.clear();
@@ -69,12 +83,16 @@ void Shader::GetQueuedShaders(dynamic_array<int32_t>& reset, dynamic_array<int32
 }
 
 Shader::Shader(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_ParsedForm(SK_NEW(SerializedShader, kMemShader)())
+    : NamedObject(label, mode), m_RuntimeShader(Shadrix::GetDefaultRuntimeShader()),
+      m_ParsedForm(SK_NEW(SerializedShader, kMemShader)())
 {
+    if (mode != kCreateObjectWithoutRegistering)
+        UpdateRuntimeChoices();
 }
 
 Shader::~Shader()
 {
+    ForgetErrorShader(this);
     SK_DELETE(m_ParsedForm, kMemShader);
     SK_DELETE(m_PackedPrograms, kMemShader);
 }

@@ -330,11 +330,13 @@ TEST_F(ShaderBuilderTest, TheEngineShadersLoadFromASerializedFileAndLinkOnOpenGL
 
     NullRenderDevice device(kGfxRendererOpenGLES3x);
     ScopedEngineService<GfxDevice*> service(&EngineServices::gfxDevice, &device);
+    // Read without waking: an awake shader builds its runtime shader and frees what was read.
     PersistentManager* manager = GetPersistentManagerInstance();
-    ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
+    LoadProgress progress;
+    ASSERT_EQ(manager->LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, progress), 0);
     for (size_t i = 0; i < shaders.size(); ++i)
     {
-        Object* object = Object::IDToPointer(
+        Object* object = manager->FindLoadedObjectInActivationTable(
             manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), int64_t(i + 1)));
         ASSERT_NE(object, nullptr);
         ASSERT_TRUE(object->Is<Shader>());
@@ -364,6 +366,15 @@ TEST_F(ShaderBuilderTest, TheEngineShadersLoadFromASerializedFileAndLinkOnOpenGL
                      pass.m_Programs[kProgramSlotFragment].m_SubPrograms)
                     EXPECT_TRUE(Entry(blob, variant.m_BlobIndex)->m_ProgramCode.empty());
             }
+    }
+    manager->IntegrateAllLoadedObjects();
+    for (size_t i = 0; i < shaders.size(); ++i)
+    {
+        const Shader* loaded = static_cast<const Shader*>(Object::IDToPointer(
+            manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), int64_t(i + 1))));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(loaded->GetProgramBlob().empty()) << "freed once the runtime shader is built";
+        EXPECT_TRUE(loaded->GetParsedForm().m_SubShaders.empty());
     }
     manager->UnloadStream(path.c_str(), true);
     for (Shader* shader : shaders)
