@@ -44,7 +44,16 @@ void AddUnique(dynamic_array<ShaderKeywordSet>& list, const ShaderKeywordSet& ke
 
 ShaderState::ShaderState()
 {
+    // A state made without stored values tests depth less-or-equal, writes depth, culls back faces
+    // and leaves the stencil off, as a pass without state lines does.
     SetValues(SerializedShaderState());
+    zTest.value = 4.0f;
+    zWrite.value = 1.0f;
+    culling.value = 2.0f;
+    for (StencilOpValues* set : {&stencilOp, &stencilOpFront, &stencilOpBack})
+        set->comp.value = 8.0f;
+    stencilReadMask.value = 255.0f;
+    stencilWriteMask.value = 255.0f;
 }
 
 ShaderState::~ShaderState()

@@ -82,6 +82,7 @@ struct StateObjects
 class ShaderState
 {
 public:
+    // Depth less-or-equal with writes, back faces culled, the stencil off (see the .cpp).
     ShaderState();
     // Releases the programs.
     ~ShaderState();

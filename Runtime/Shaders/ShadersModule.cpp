@@ -21,6 +21,7 @@ SK_DECLARE_MODULE(Math);
 SK_DECLARE_MODULE(Archives);
 SK_DECLARE_MODULE(Managers);
 SK_DECLARE_MODULE(Player);
+SK_DECLARE_MODULE(Input);
 
 namespace
 {

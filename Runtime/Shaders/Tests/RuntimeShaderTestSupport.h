@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -46,7 +47,46 @@ public:
             return SK_NEW(FakeGpuProgram, kMemShader)(true, kGpuProgramKindVertexFragment);
         return SK_NEW(FakeGpuProgram, kMemShader)(code != "fail", 1);
     }
+    const DeviceBlendState* CreateBlendState(const GfxBlendStateDesc& desc) override
+    {
+        ++blendStatesMade;
+        return NullRenderDevice::CreateBlendState(desc);
+    }
+    void SetStencilState(const DeviceStencilState* state, int32_t stencilRef) override
+    {
+        NullRenderDevice::SetStencilState(state, stencilRef);
+        stencilStates.push_back(state);
+        stencilReferences.push_back(stencilRef);
+    }
+    void SetStencilReference(int32_t stencilRef) override { referencesAlone.push_back(stencilRef); }
+    void SetRasterState(const DeviceRasterState* state) override
+    {
+        NullRenderDevice::SetRasterState(state);
+        rasterState = state;
+    }
+    void SetDepthState(const DeviceDepthState* state) override
+    {
+        NullRenderDevice::SetDepthState(state);
+        depthState = state;
+    }
+    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override
+    {
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            boundPrograms[stage] = programs[stage];
+        ++programBindings;
+    }
+
     std::atomic<int> created{0};
+    int blendStatesMade = 0;
+    std::vector<const DeviceStencilState*> stencilStates;
+    std::vector<int32_t> stencilReferences;
+    std::vector<int32_t> referencesAlone;
+    const DeviceRasterState* rasterState = nullptr;
+    const DeviceDepthState* depthState = nullptr;
+    GpuProgram* boundPrograms[kShaderStageCount] = {};
+    int programBindings = 0;
     // When set, creation signals arrived and then waits for hold.
     Gate* arrived = nullptr;
     Gate* hold = nullptr;
