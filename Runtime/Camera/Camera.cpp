@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Camera/CameraFrameServices.h"
+#include "Runtime/Camera/GrabPasses.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -820,6 +821,8 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     manager->SetCurrentCamera(this);
     if (RenderManager::RenderStep step = manager->GetRenderStep())
         step(*this, results, renderFlags);
+    // Grab textures live to the end of the camera's render loop.
+    ReleaseGrabTextures();
     m_IsRendering = false;
     results.WaitForJobs();
 }
@@ -903,10 +906,12 @@ void Camera::InitializeClass()
     GetEngineServices().mainCameraType = GetTypeStatic();
     GetEngineServices().currentCameraPixelSize = &CurrentCameraPixelSize;
     InstallCameraFrameServices();
+    InstallGrabPasses();
 }
 
 void Camera::CleanupClass()
 {
+    UninstallGrabPasses();
     UninstallCameraFrameServices();
     GetEngineServices().currentCameraPixelSize = nullptr;
     GetEngineServices().mainCameraType = nullptr;

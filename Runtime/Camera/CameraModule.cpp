@@ -5,6 +5,7 @@
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Graphics);
+SK_DECLARE_MODULE(Shaders);
 SK_DECLARE_MODULE(Jobs);
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Transform);
@@ -16,7 +17,8 @@ void RegisterCameraClasses()
     RegisterClass_Camera();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kJobsModule, &kObjectsModule, &kTransformModule};
+const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kShadersModule, &kJobsModule, &kObjectsModule,
+                                          &kTransformModule};
 } // namespace
 
 SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, {});
