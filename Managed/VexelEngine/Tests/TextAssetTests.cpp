@@ -115,9 +115,13 @@ TEST_F(JsonUtilityApi, NullObjectsAndEmptyTextHaveFixedAnswers)
 // types and open generic definitions are never made from JSON.
 TEST_F(JsonUtilityApi, EngineTypesAreRefused)
 {
+    // A text asset, and a texture's wrapper: the check reads the managed class alone.
     QorvObject* text = MakeTextAsset("{}");
-    EXPECT_EQ(RaisedBy([&] { VexelEngine_JsonUtility_ToJson_Wrapper(text, true, nullptr); }),
-              "System.ArgumentException: JsonUtility.ToJson does not support engine types.");
+    QorvObject* texture = qorv::codegen::New(EngineClass("Texture2D"));
+    for (QorvObject* object : {text, texture})
+        EXPECT_EQ(RaisedBy([&] { VexelEngine_JsonUtility_ToJson_Wrapper(object, true, nullptr); }),
+                  "System.ArgumentException: JsonUtility.ToJson does not support engine types.")
+            << qorv::test::ClassName(object);
 
     struct Case
     {
