@@ -44,27 +44,10 @@ bool SameString(const QorvString* a, const QorvString* b)
     return memcmp(a->chars, b->chars, static_cast<size_t>(a->length) * sizeof(char16_t)) == 0;
 }
 
+// Every primitive type of fixed size, and strings (the element types from Boolean to String).
 bool IsComparedHere(const QorvField* field)
 {
-    switch (field->type->type)
-    {
-    case kQorvTypeBoolean:
-    case kQorvTypeI1:
-    case kQorvTypeU1:
-    case kQorvTypeChar:
-    case kQorvTypeI2:
-    case kQorvTypeU2:
-    case kQorvTypeI4:
-    case kQorvTypeU4:
-    case kQorvTypeI8:
-    case kQorvTypeU8:
-    case kQorvTypeR4:
-    case kQorvTypeR8:
-    case kQorvTypeString:
-        return true;
-    default:
-        return false;
-    }
+    return field->type->type >= kQorvTypeBoolean && field->type->type <= kQorvTypeString;
 }
 
 bool IsHashedHere(const QorvField* field)
