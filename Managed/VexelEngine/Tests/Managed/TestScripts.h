@@ -1,7 +1,10 @@
 #pragma once
 // What the tests' script classes record for the tests to read (Scripts.cpp).
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// The mouse messages the MouseReceiver scripts received, in order.
+// The mouse messages the MouseReceiver scripts received, in order, and beside each the native
+// address of the receiving behaviour.
 std::vector<std::string>& ReceivedMouseMessages();
+std::vector<intptr_t>& MouseMessageReceivers();
