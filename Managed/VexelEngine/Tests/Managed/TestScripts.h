@@ -8,3 +8,8 @@
 // address of the receiving behaviour.
 std::vector<std::string>& ReceivedMouseMessages();
 std::vector<intptr_t>& MouseMessageReceivers();
+
+// What the SocialAnswers callbacks were called with, in order: "flag true", "flag false error
+// text", "users Ann,Bo", "descriptions run,jump", "achievements run", "scores 900,800" (an empty
+// array gives the word alone, a null one "<word> null").
+std::vector<std::string>& SocialAnswers();
