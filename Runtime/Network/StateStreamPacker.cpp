@@ -47,6 +47,18 @@ bool WriteViewID(KitBitStream& stream, const NetworkViewID& viewID)
     return false;
 }
 
+// The fields of one form, whose bits the caller checked are there: an allocated id has no prefix.
+NetworkViewID ReadFields(KitBitStream& stream, bool allocated, int prefixBits, int idBits)
+{
+    uint32_t prefix = 0;
+    uint32_t id = 0;
+    if (!allocated)
+        stream.ReadBits(prefix, prefixBits);
+    stream.ReadBits(id, idBits);
+    return allocated ? NetworkViewID{0, id, NetworkViewID::kAllocated}
+                     : NetworkViewID{prefix, id, NetworkViewID::kScene};
+}
+
 // The whole form is checked against the bits left before anything is taken.
 bool ReadViewID(KitBitStream& stream, NetworkViewID& viewID)
 {
@@ -56,47 +68,26 @@ bool ReadViewID(KitBitStream& stream, NetworkViewID& viewID)
     bool second = false;
     stream.ReadBit(first);
     stream.ReadBit(second);
-    uint32_t prefix = 0;
-    uint32_t id = 0;
     if (first && second)
     {
         if (stream.GetBitsLeft() < 62)
             return false;
-        for (int i = 0; i < 62; i += 31)
-            stream.ReadBits(id, 31);
+        uint32_t skipped = 0;
+        stream.ReadBits(skipped, 31);
+        stream.ReadBits(skipped, 31);
         viewID = NetworkViewID{};
         return true;
     }
     if (!first)
     {
-        if (second)
-        {
-            stream.ReadBits(id, 14);
-            viewID = NetworkViewID{0, id, NetworkViewID::kAllocated};
-        }
-        else
-        {
-            stream.ReadBits(prefix, 4);
-            stream.ReadBits(id, 10);
-            viewID = NetworkViewID{prefix, id, NetworkViewID::kScene};
-        }
+        viewID = second ? ReadFields(stream, true, 0, 14) : ReadFields(stream, false, 4, 10);
         return true;
     }
     if (stream.GetBitsLeft() < 30)
         return false;
     bool allocated = false;
     stream.ReadBit(allocated);
-    if (allocated)
-    {
-        stream.ReadBits(id, 29);
-        viewID = NetworkViewID{0, id, NetworkViewID::kAllocated};
-    }
-    else
-    {
-        stream.ReadBits(prefix, 15);
-        stream.ReadBits(id, 14);
-        viewID = NetworkViewID{prefix, id, NetworkViewID::kScene};
-    }
+    viewID = allocated ? ReadFields(stream, true, 0, 29) : ReadFields(stream, false, 15, 14);
     return true;
 }
 } // namespace

@@ -153,6 +153,23 @@ protected:
                found->second.format == format && found->second.mipmap == mipmap && !found->second.linear;
     }
     static std::string Text(QorvString* string) { return Utf8(string); }
+    // After signing in, a GcLeaderboard for a new board "daily", not yet loaded.
+    static GcLeaderboard* SignedInRequest()
+    {
+        Platform* platform = NewPlatform();
+        SignIn(platform);
+        Leaderboard* board = NewLeaderboard(platform);
+        board->m_Id = NewString("daily");
+        auto* request = qorv::codegen::New<GcLeaderboard>(
+            Social("VexelEngine.SocialPlatforms.GameCenter", "GcLeaderboard"));
+        VexelEngine_SocialPlatforms_GameCenter_GcLeaderboard_ctor(request, board, nullptr);
+        return request;
+    }
+    static void LoadRequest(GcLeaderboard* request)
+    {
+        VexelEngine_SocialPlatforms_GameCenter_GcLeaderboard_Internal_LoadScores_Wrapper(
+            request, NewString("daily"), 1, 10, nullptr, 0, 2, nullptr, nullptr);
+    }
 };
 
 // --- The model classes ---------------------------------------------------------------------------
@@ -449,16 +466,9 @@ TEST_F(SocialPlatform, ALeaderboardLoadsItsScoresThroughItsNativeRecord)
 // harmless.
 TEST_F(SocialPlatform, LoadingAgainReleasesThePreviousNativeLeaderboard)
 {
-    Platform* platform = NewPlatform();
-    SignIn(platform);
-    Leaderboard* board = NewLeaderboard(platform);
-    board->m_Id = NewString("daily");
-    auto* request =
-        qorv::codegen::New<GcLeaderboard>(Social("VexelEngine.SocialPlatforms.GameCenter", "GcLeaderboard"));
-    VexelEngine_SocialPlatforms_GameCenter_GcLeaderboard_ctor(request, board, nullptr);
+    GcLeaderboard* request = SignedInRequest();
     for (int i = 0; i < 2; ++i)
-        VexelEngine_SocialPlatforms_GameCenter_GcLeaderboard_Internal_LoadScores_Wrapper(
-            request, NewString("daily"), 1, 10, nullptr, 0, 2, nullptr, nullptr);
+        LoadRequest(request);
     EXPECT_EQ(GetGameCenter().GetLiveLeaderboardCount(), 1u);
     EXPECT_EQ(Requests(GameCenterRequestKind::kReleaseLeaderboard), 1u);
     EXPECT_EQ(GetGameCenterLeaderboardRecordCount(), 1u);
@@ -476,15 +486,8 @@ TEST_F(SocialPlatform, LoadingAgainReleasesThePreviousNativeLeaderboard)
 // thread, which releases it at its next Game Center call.
 TEST_F(SocialPlatform, ADisposeOffTheMainThreadLeavesTheReleaseToTheMainThread)
 {
-    Platform* platform = NewPlatform();
-    SignIn(platform);
-    Leaderboard* board = NewLeaderboard(platform);
-    board->m_Id = NewString("daily");
-    auto* request =
-        qorv::codegen::New<GcLeaderboard>(Social("VexelEngine.SocialPlatforms.GameCenter", "GcLeaderboard"));
-    VexelEngine_SocialPlatforms_GameCenter_GcLeaderboard_ctor(request, board, nullptr);
-    VexelEngine_SocialPlatforms_GameCenter_GcLeaderboard_Internal_LoadScores_Wrapper(
-        request, NewString("daily"), 1, 10, nullptr, 0, 2, nullptr, nullptr);
+    GcLeaderboard* request = SignedInRequest();
+    LoadRequest(request);
     std::thread finalizer(
         [&]
         {
