@@ -1,6 +1,7 @@
 // VexelEngine.Display's list as the engine rebuilds it, and the mouse messages SendMouseEvents
 // sends to the game objects it hit.
 #include <gtest/gtest.h>
+#include <array>
 #include <limits>
 #include <map>
 #include <string>
@@ -9,11 +10,14 @@
 #include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/InternalCalls.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3f.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Display.h"
 #include "VexelEngine/Object.h"
@@ -60,8 +64,9 @@ TEST_F(DisplayApi, TheEngineRebuildsTheListAndTheFirstDisplayIsTheMainOne)
     Call<void>(MethodNamed(EngineClass("Display"), "FireDisplaysUpdated")); // no handler: nothing
 }
 
-// The fakes of the input and camera calls the pass makes, for every test of this file: the
-// wrappers keep the first body they resolve, so all tests share these bodies and set their state.
+// The fakes of the camera calls the pass makes, for every test of this file: the wrappers keep the
+// first body they resolve, so all tests share these bodies and set their state. The pointer and its
+// button are the input manager's.
 // One camera of the pass as the camera fakes report it.
 struct FakeCamera
 {
@@ -86,7 +91,6 @@ struct FakeCamera
 struct CameraPassState
 {
     std::vector<FakeCamera> cameras;
-    Vector3f pointer{10.0f, 10.0f, 0.0f};
     QorvObject* texture = nullptr;
 };
 CameraPassState* s_Pass = nullptr;
@@ -100,21 +104,6 @@ FakeCamera& CameraOf(QorvObject* wrapper)
     return s_Pass->cameras.front();
 }
 
-void PassPointer(Vector3f* position)
-{
-    *position = s_Pass->pointer;
-}
-// The pointer's button as the input fakes report it this frame.
-bool s_ButtonDown = false;
-bool s_ButtonHeld = false;
-bool ButtonDown(int32_t)
-{
-    return s_ButtonDown;
-}
-bool ButtonHeld(int32_t)
-{
-    return s_ButtonHeld;
-}
 int32_t PassCameraCount()
 {
     return int32_t(s_Pass->cameras.size());
@@ -171,9 +160,6 @@ QorvObject* RaycastTry2D(QorvObject* self, VexelEngine_Ray_t*, float, int32_t)
 }
 
 const std::pair<const char*, const void*> kCameraPassFakes[] = {
-    {"VexelEngine.Input::GetMouseButtonDown", reinterpret_cast<const void*>(&ButtonDown)},
-    {"VexelEngine.Input::GetMouseButton", reinterpret_cast<const void*>(&ButtonHeld)},
-    {"VexelEngine.Input::INTERNAL_get_mousePosition", reinterpret_cast<const void*>(&PassPointer)},
     {"VexelEngine.Camera::get_allCamerasCount", reinterpret_cast<const void*>(&PassCameraCount)},
     {"VexelEngine.Camera::GetAllCameras", reinterpret_cast<const void*>(&FillPassCameras)},
     {"VexelEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&TargetTexture)},
@@ -195,6 +181,12 @@ protected:
     {
         DisplayApi::SetUp();
         s_Pass = &m_NoCameras;
+        for (size_t i = 0; i < std::size(kCameraPassFakes); ++i)
+            m_EngineBodies[i] = qorv::vm::InternalCalls::Resolve(kCameraPassFakes[i].first);
+        // The pointer is the input manager's mouse button 0, at (0, 0).
+        m_Input = static_cast<InputManager*>(
+            Object::Produce(InputManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerPtrInContext(ManagerContext::kInputManager, m_Input);
         for (const auto& [name, body] : kCameraPassFakes)
             Scripting::RegisterInternalCall(name, body);
         ReceivedMouseMessages().clear();
@@ -208,19 +200,33 @@ protected:
         reinterpret_cast<VexelEngine_Camera_t*>(m_Camera)->m_NativePtr =
             reinterpret_cast<intptr_t>(ScriptingWrapper::GetCachedPointer(m_Target));
     }
-    // The fakes leave the registry as it was: these calls have no body of the engine.
+    // The fakes leave the registry as it was: the engine's bodies, or none, come back.
     void TearDown() override
     {
-        for (const auto& [name, body] : kCameraPassFakes)
-            Scripting::RegisterInternalCall(name, nullptr);
+        for (size_t i = 0; i < std::size(kCameraPassFakes); ++i)
+            Scripting::RegisterInternalCall(kCameraPassFakes[i].first, m_EngineBodies[i]);
         s_Pass = nullptr;
         DisplayApi::TearDown();
+    }
+    std::array<const void*, std::size(kCameraPassFakes)> m_EngineBodies = {};
+    CameraPassState m_NoCameras;
+    // A new frame in which the button was pressed (down, and held), is still held, or is up.
+    void SetButton(bool down, bool held)
+    {
+        constexpr int32_t kButton0 = kFirstMouseButtonKeyCode;
+        m_Input->EndOfFrameInput();
+        if (down || !held)
+        {
+            m_Input->SetKeyState(kButton0, false);
+            m_Input->EndOfFrameInput();
+        }
+        if (down || held)
+            m_Input->SetKeyState(kButton0, true);
     }
     // One frame of slot 1 with the button state and, when `over` is set, the target hit.
     std::vector<std::string> Frame(bool down, bool held, bool over)
     {
-        s_ButtonDown = down;
-        s_ButtonHeld = held;
+        SetButton(down, held);
         VexelEngine_SendMouseEvents_HitInfo_t hit{};
         if (over)
             hit = {reinterpret_cast<VexelEngine_GameObject_t*>(m_Target),
@@ -230,7 +236,7 @@ protected:
         return ReceivedMouseMessages();
     }
 
-    CameraPassState m_NoCameras;
+    InputManager* m_Input = nullptr;
     QorvObject* m_Target = nullptr;
     QorvObject* m_Camera = nullptr;
 };
@@ -282,7 +288,7 @@ TEST_F(MouseMessages, HitsAreTrueWithBothPartsAndCompareByEngineEquality)
 TEST_F(MouseMessages, APassWithThePointerTakenFindsNoHits)
 {
     EXPECT_EQ(Frame(false, false, true), (Messages{"OnMouseEnter", "OnMouseOver"}));
-    s_ButtonDown = s_ButtonHeld = false;
+    SetButton(false, false);
     ReceivedMouseMessages().clear();
     Call<void>(MethodNamed(EngineClass("SendMouseEvents"), "SetMouseMoved"));
     Call<void>(MethodNamed(EngineClass("SendMouseEvents"), "DoSendMouseEvents"), int32_t(1));
@@ -302,7 +308,14 @@ protected:
     void SetUp() override
     {
         DisplayApi::SetUp();
+        // The pointer at (10, 10), its button up: the input manager's.
+        auto* input = static_cast<InputManager*>(
+            Object::Produce(InputManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerPtrInContext(ManagerContext::kInputManager, input);
+        input->SetMousePosition(10.0f, 10.0f);
         s_Pass = &m_State;
+        for (size_t i = 0; i < std::size(kCameraPassFakes); ++i)
+            m_EngineBodies[i] = qorv::vm::InternalCalls::Resolve(kCameraPassFakes[i].first);
         for (const auto& [name, body] : kCameraPassFakes)
             Scripting::RegisterInternalCall(name, body);
         for (const char* name : {"First", "Second", "Third"})
@@ -326,8 +339,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto& [name, body] : kCameraPassFakes)
-            Scripting::RegisterInternalCall(name, nullptr);
+        for (size_t i = 0; i < std::size(kCameraPassFakes); ++i)
+            Scripting::RegisterInternalCall(kCameraPassFakes[i].first, m_EngineBodies[i]);
         for (FakeCamera& camera : m_State.cameras)
             qorv::gc::GCHandle::Free(camera.handle);
         s_Pass = nullptr;
@@ -364,6 +377,7 @@ protected:
     FakeCamera& B() { return m_State.cameras[1]; }
 
     CameraPassState m_State;
+    std::array<const void*, std::size(kCameraPassFakes)> m_EngineBodies = {};
     std::vector<QorvObject*> m_Targets;
     std::map<intptr_t, std::string> m_Names;
 };
