@@ -1,7 +1,8 @@
 // Cameras: the Camera class, whose class initialisation creates the render manager and fills the
 // main-camera type, the current camera's pixel size and the frame's render-loop services
-// (EngineServices), and culling.
+// (EngineServices), and culling; the GraphicsSettings manager.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Graphics);
@@ -15,6 +16,7 @@ namespace
 void RegisterCameraClasses()
 {
     RegisterClass_Camera();
+    RegisterClass_GraphicsSettings();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kShadersModule, &kJobsModule, &kObjectsModule,

@@ -25,6 +25,7 @@ enum : int32_t
     Renderer = 25,
     Texture = 27,
     Texture2D = 28,
+    GraphicsSettings = 30,
     Mesh = 43,
     QualitySettings = 47,
     Shader = 48,

@@ -8,6 +8,8 @@
 #include "Runtime/Archives/ArchiveStorageReader.h"
 #include "Runtime/Archives/ArchiveStorageWriter.h"
 #include "Runtime/Archives/PlayerDataArchive.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Logging/Check.h"
@@ -151,6 +153,13 @@ bool MakeGlobalManagers(FileObjects& out)
             settings.SetVersion(kEngineVersionText);
             for (const char* scene : kPlayerDataScenes)
                 settings.scenes.push_back(EngineString(scene));
+        }
+        if (slot == ManagerContext::kGraphicsSettings)
+        {
+            // Cameras that follow the settings render forward on every tier.
+            GraphicsSettings& settings = static_cast<GraphicsSettings&>(*manager);
+            for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+                settings.GetTierSettings(tier).renderingPath = Camera::kRenderPathForward;
         }
         out[slot + 1] = manager;
         if (slot == ManagerContext::kScriptMapper &&

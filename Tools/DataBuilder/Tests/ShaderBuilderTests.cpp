@@ -7,6 +7,8 @@
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Archives/Compression.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -403,5 +405,14 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
     ASSERT_NE(diffuse, nullptr) << "the old name finds the renamed shader";
     EXPECT_STREQ(diffuse->GetName(), "Legacy Shaders/Diffuse");
     EXPECT_EQ(mapper.FindShader("Specular"), nullptr);
+
+    Object* graphics = Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(
+        managers.c_str(), ManagerContext::kGraphicsSettings + 1));
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_TRUE(graphics->Is<GraphicsSettings>());
+    for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+        EXPECT_EQ(static_cast<GraphicsSettings*>(graphics)->GetTierSettings(tier).renderingPath,
+                  Camera::kRenderPathForward)
+            << "cameras that follow the settings render forward";
     manager->UnloadStream(managers.c_str(), true);
 }
