@@ -147,18 +147,17 @@ TEST_F(GrabPassTest, AnHDRCameraGrabsInTheDefaultHDRFormat)
 {
     Camera* camera = AddedCamera();
     bool already = false;
-    RenderTexture* plain =
-        GetGrabTexture(RectInt{0, 0, 64, 32}, false, FastPropertyName("_A").index, false, false, already);
-    RenderTexture* hdr =
-        GetGrabTexture(RectInt{0, 0, 64, 32}, true, FastPropertyName("_B").index, false, false, already);
+    RenderTexture* plain = GetGrabTexture(*camera, FastPropertyName("_A").index, false, false, already);
+    camera->SetHDR(true);
+    RenderTexture* hdr = GetGrabTexture(*camera, FastPropertyName("_B").index, false, false, already);
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(hdr, nullptr);
     EXPECT_EQ(hdr->GetColorFormat(), kRTFormatRGBAHalf);
+    EXPECT_EQ(hdr->GetWidth(), 1000) << "the camera's pixel rectangle";
     EXPECT_EQ(plain->GetColorFormat(), m_Device.GetDefaultRenderTextureFormat());
     EXPECT_EQ(GetGrabTexture(RectInt{0, 0, 0, 32}, false, FastPropertyName("_C").index, false, true, already),
               nullptr)
         << "an empty rectangle grabs nothing";
-    (void)camera;
 }
 
 TEST_F(GrabPassTest, PreparedGrabsCopyNamedOnesOnceAndUnnamedOnesEachTime)
