@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/Internal/TextureIdMap.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -38,6 +39,8 @@ GfxDevice::GfxDevice()
 
 GfxDevice::~GfxDevice()
 {
+    // The vertex formats must not hand out this device's declarations any more.
+    ForgetVertexDeclarations(this);
     EndAllGeometryJobs();
     SK_DELETE(m_GeometryJobs, kMemGfxDevice);
     m_GeometryJobs = nullptr;
