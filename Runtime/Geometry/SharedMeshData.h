@@ -41,6 +41,7 @@ struct SubMesh
 
     static const char* GetTypeString() { return "SubMesh"; }
     static constexpr bool MightContainPPtr() { return false; }
+    static constexpr size_t MinimumStreamSize() { return 44; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 

@@ -55,6 +55,18 @@ struct VertexChannelInfo
         return stream == other.stream && offset == other.offset && format == other.format &&
                dimension == other.dimension;
     }
+
+    // Stored as "ChannelInfo": "stream", "offset", "format", "dimension" (UInt8 each).
+    static const char* GetTypeString() { return "ChannelInfo"; }
+    static constexpr bool AllowTransferOptimization() { return true; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(stream, "stream");
+        transfer.Transfer(offset, "offset");
+        transfer.Transfer(format, "format");
+        transfer.Transfer(dimension, "dimension");
+    }
 };
 static_assert(sizeof(VertexChannelInfo) == 4, "a channel record is four bytes");
 using ChannelInfo = VertexChannelInfo;

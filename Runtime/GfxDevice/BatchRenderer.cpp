@@ -50,13 +50,7 @@ const SubMesh* SubMeshOf(const RenderNode& node, uint32_t subMesh)
     if (!HasMeshData(node) || node.mesh->subMeshes.empty())
         return nullptr;
     const size_t last = node.mesh->subMeshes.size() - 1;
-    const SubMesh* sub = &node.mesh->subMeshes[subMesh < last ? subMesh : last];
-    // A range outside the index buffer (possible only from loaded data the mesh refused to fix) is
-    // never drawn.
-    const uint64_t end = uint64_t(sub->firstByte) + 2ull * sub->indexCount;
-    if (end > node.mesh->indexBuffer.size() || (sub->firstByte & 1u) != 0)
-        return nullptr;
-    return sub;
+    return &node.mesh->subMeshes[subMesh < last ? subMesh : last];
 }
 
 // The channels of the mesh's layout within mask.
@@ -77,6 +71,13 @@ bool SameColorAndTexCoordFormats(const SharedMeshData& a, const SharedMeshData& 
             return false;
     }
     return true;
+}
+
+// Dynamic batching reads the sub-mesh's indices on the CPU: they must be there (a mesh that is not
+// readable gave its CPU copy back after the upload).
+bool HasCPUIndices(const SharedMeshData& mesh, const SubMesh& sub)
+{
+    return (sub.firstByte & 1u) == 0 && uint64_t(sub.firstByte) + 2ull * sub.indexCount <= mesh.indexBuffer.size();
 }
 
 uint32_t BatchIndexCount(const SubMesh& range)
@@ -408,7 +409,7 @@ void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, u
             FirstVertexBuffer(node) == nullptr || node.additionalData != nullptr ||
             sub->topology == kTopologyLineStrip || sub->indexCount + stripExtra >= kDynamicBatchMaxIndices ||
             !run.allowDynamicBatching || (node.materialFlags & kMaterialFlagNoDynamicBatching) != 0 ||
-            !CanDynamicBatchMesh(mesh, channelMask, sub->vertexCount);
+            !CanDynamicBatchMesh(mesh, channelMask, sub->vertexCount) || !HasCPUIndices(mesh, *sub);
         uint32_t end = i + 1;
         if (!alone)
         {
@@ -422,6 +423,7 @@ void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, u
                     (next.materialFlags & kMaterialFlagNoDynamicBatching) != 0 ||
                     nextSub->topology != sub->topology || FirstVertexBuffer(next) == nullptr ||
                     !CanDynamicBatchMesh(*next.mesh, channelMask, nextSub->vertexCount) ||
+                    !HasCPUIndices(*next.mesh, *nextSub) ||
                     vertices + nextSub->vertexCount >= kDynamicBatchMaxVertices ||
                     indices + BatchIndexCount(*nextSub) > kDynamicBatchMaxIndices ||
                     !SameColorAndTexCoordFormats(mesh, *next.mesh, channelMask) ||

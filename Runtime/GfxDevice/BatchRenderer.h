@@ -35,6 +35,9 @@ constexpr uint8_t kMaterialFlagNoDynamicBatching = 1u << 2;
 
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
                                         uint32_t channelMask);
+// Drops what a node's draw data holds once the node was drawn (through the device, so that a
+// threaded device releases after its render thread drew).
+using RenderNodeReleaseCallback = void (*)(GfxDevice& device, void* drawData);
 
 struct RenderNode
 {
@@ -51,6 +54,13 @@ struct RenderNode
     const SharedMeshRenderingData* meshRendering = nullptr;
     // Another shared object replacing the first stream (never dynamically batched).
     const void* additionalData = nullptr;
+    // The renderer's per-frame draw data, released by releaseCallback.
+    void* drawData = nullptr;
+    RenderNodeReleaseCallback releaseCallback = nullptr;
+    // Consecutive nodes of one sort id (the mesh's) may share a batch.
+    uint32_t sortID = 0;
+    // Bit 0: the renderer's node-flag byte is clear; bit 1: not statically batched.
+    uint32_t flags = 0;
 };
 
 struct RenderNodeQueue
