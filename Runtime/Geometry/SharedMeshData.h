@@ -84,4 +84,13 @@ template <class TransferFunction> void SubMesh::Transfer(TransferFunction& trans
     transfer.Transfer(firstVertex, "firstVertex");
     transfer.Transfer(vertexCount, "vertexCount");
     transfer.Transfer(localAABB, "localAABB");
+    // Version 1 stored only whether the sub-mesh is a strip.
+    if constexpr (TransferFunction::IsConvertingReader())
+        if (transfer.IsStoredVersionAtMost(1))
+        {
+            uint32_t isTriStrip = 0;
+            transfer.Transfer(isTriStrip, "isTriStrip");
+            if (transfer.DidReadLastProperty())
+                topology = isTriStrip != 0 ? kMeshTopologyTriangleStrip : kMeshTopologyTriangles;
+        }
 }

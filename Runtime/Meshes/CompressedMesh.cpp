@@ -171,7 +171,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         m_Triangles.m_NumItems > 2 * 3 * kMaxCompressedMeshVertices || m_UV.m_NumItems / 16 > kMaxCompressedMeshVertices ||
         m_Weights.m_NumItems / 4 > kMaxCompressedMeshVertices || m_BoneIndices.m_NumItems / 4 > kMaxCompressedMeshVertices)
     {
-        LogMessage(kCorruptCompressedMeshMessage, mesh.GetInstanceID(), __FILE__, __LINE__, kLogModeErrorAndScript);
+        SK_LOG_ERROR_OBJ(kCorruptCompressedMeshMessage, mesh.GetInstanceID());
         return false;
     }
     mesh.UnshareMeshData();

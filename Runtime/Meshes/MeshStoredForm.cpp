@@ -279,8 +279,7 @@ bool Mesh::ValidateAfterRead()
 
 void Mesh::RefuseLoadedData(const char* reason)
 {
-    LogMessage(Format("Mesh '%s' refused: %s", GetName(), reason).c_str(), GetInstanceID(), __FILE__, __LINE__,
-               kLogModeErrorAndScript);
+    SK_LOG_ERROR_OBJ(Format("Mesh '%s' refused: %s", GetName(), reason).c_str(), GetInstanceID());
     UnshareMeshData();
     SharedMeshData& data = *m_SharedData;
     VertexData empty;
