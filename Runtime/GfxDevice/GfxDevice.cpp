@@ -385,6 +385,12 @@ void GfxDevice::NewDynamicVBOFrame(int32_t frameIndex)
     GetDynamicVBO().NewFrame(frameIndex);
 }
 
+void GfxDevice::DestroyDynamicVBO()
+{
+    SK_DELETE(m_DynamicVBO.load(std::memory_order_acquire), kMemGfxDevice);
+    m_DynamicVBO.store(nullptr, std::memory_order_release);
+}
+
 DynamicVBO& GfxDevice::GetDynamicVBO()
 {
     DynamicVBO* vbo = m_DynamicVBO.load(std::memory_order_acquire);
