@@ -1,6 +1,9 @@
 // The mesh's stored form: plain and compressed data, older layouts read through the converting
 // reader, and loaded data that does not fit refused before anything reads it.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Meshes/CompressedMesh.h"
@@ -483,4 +486,74 @@ TEST_F(MeshStoredFormTest, TheColourOrderFlagIsClearedForWritingAndSetAgainAfter
     const dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*mesh);
     EXPECT_NE(mesh->GetStateFlags() & kMeshColorsInDeviceOrder, 0);
     Destroy(mesh);
+}
+
+// The writer's output in the three reading modes of the mesh reader fuzz target (a leading mode
+// byte: 0 plain, 1 the other byte order, 2 the converting reader with the mesh's own tree), plain
+// and compressed. With SKARROW_WRITE_MESH_FUZZ_SEEDS set to a folder the seeds are written there.
+TEST_F(MeshStoredFormTest, TheWritersOutputReadsBackInEveryModeOfTheFuzzTarget)
+{
+    const char* folder = std::getenv("SKARROW_WRITE_MESH_FUZZ_SEEDS");
+    for (int level : {0, 2, 3})
+    {
+        Mesh* source = NewRichMesh();
+        source->SetMeshCompression(uint8_t(level));
+        TypeTree tree(kMemTest);
+        ObjectsTest::GenerateObjectTypeTree(*source, tree);
+        const dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*source);
+        // The other byte order as a big-endian writer stores it: the type tree swaps the fields, and
+        // the bytes of the index buffer and the vertex block hold their values in that order too
+        // (the packed arrays of a compressed mesh are bytes of no byte order).
+        Mesh* otherOrder = NewMesh();
+        ASSERT_TRUE(ObjectsTest::ReadObject(*otherOrder, bytes, false));
+        if (level == 0)
+        {
+            otherOrder->ByteSwapIndices();
+            const_cast<VertexData&>(otherOrder->GetVertexData()).SwapEndianness();
+        }
+        const dynamic_array<uint8_t> otherBytes = ObjectsTest::WriteObject(*otherOrder);
+        Destroy(otherOrder);
+        dynamic_array<uint8_t> swapped(kMemTest);
+        std::string error;
+        ASSERT_TRUE(TransferTest::SwapStreamByTypeTree(tree, otherBytes, swapped, error)) << error;
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            SCOPED_TRACE(level * 10 + mode);
+            const dynamic_array<uint8_t>& input = mode == 1 ? swapped : bytes;
+            Mesh* read = NewMesh();
+            LogCapture log;
+            if (mode == 2)
+            {
+                MemoryCacheReader memory(input);
+                TypeTreeConvertingReader reader(tree, 0, read->GetMemoryLabel());
+                reader.InitRead(memory, 0, input.size());
+                read->VirtualRedirectTransfer(reader);
+                reader.End();
+            }
+            else
+                EXPECT_TRUE(ObjectsTest::ReadObject(*read, input, mode == 1));
+            EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0].message;
+            EXPECT_EQ(read->GetVertexCount(), 4u);
+            EXPECT_EQ(read->GetSubMeshCount(), 2u);
+            std::vector<int> triangles;
+            read->GetTriangles(triangles, 1);
+            EXPECT_EQ(triangles, (std::vector<int>{0, 2, 3}));
+            Vector3f positions[4];
+            read->ExtractVertexArray(positions);
+            EXPECT_NEAR(positions[3].z, 3.0f, 1e-3f) << "the vertex block is read in its own byte order";
+            Destroy(read);
+            if (folder != nullptr && *folder != 0)
+            {
+                const std::string path = std::string(folder) + "/" + (level == 0 ? "plain" : "compressed-" + std::to_string(level)) +
+                                         (mode == 0 ? "-native" : mode == 1 ? "-swapped" : "-converting-own-tree") + ".bin";
+                FILE* file = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(file, nullptr) << path;
+                const uint8_t modeByte = uint8_t(mode);
+                std::fwrite(&modeByte, 1, 1, file);
+                std::fwrite(input.data(), 1, input.size(), file);
+                std::fclose(file);
+            }
+        }
+        Destroy(source);
+    }
 }
