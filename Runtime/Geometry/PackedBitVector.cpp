@@ -198,7 +198,7 @@ void PackedFloatVector::PackFloats(const float* values, int itemsPerChunk, size_
     m_Range = maximum - minimum;
     int bits = bitSize;
     if (m_Range > 0.0f && adjustBitSize)
-        bits += int(std::ceil(std::log2(m_Range)));
+        bits += std::isfinite(m_Range) ? int(std::ceil(std::log2(m_Range))) : 32;
     // A range below 2^-bits can adjust the width below 1: such values keep their start.
     bits = minimum == maximum ? 0 : std::min(std::max(bits, 0), 32);
     m_Start = minimum;
@@ -215,7 +215,9 @@ void PackedFloatVector::PackFloats(const float* values, int itemsPerChunk, size_
     for (int c = 0; c < chunkCount; ++c)
         for (int k = 0; k < itemsPerChunk; ++k, position += uint32_t(bits))
         {
-            const float t = std::min(std::max((chunk(c)[k] - m_Start) * scale, 0.0f), 1.0f);
+            float t = (chunk(c)[k] - m_Start) * scale;
+            // NaN values (and the ones an infinite range scales to NaN) store 0.
+            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
             const float scaled = t * largest + 0.5f;
             // 2^32 - 1 rounds up to 2^32 in single precision: the largest value is kept instead.
             const uint64_t q = std::min<uint64_t>(uint64_t(scaled), Mask(uint32_t(bits)));
@@ -292,7 +294,8 @@ void PackedQuatVector::PackQuats(const Quaternionf* quaternions, int count)
             if (k == largest)
                 continue;
             const uint32_t bits = k == (largest + 1) % 4 ? 9u : 10u;
-            const float t = std::min(std::max((value[k] + 1.0f) * 0.5f, 0.0f), 1.0f);
+            float t = (value[k] + 1.0f) * 0.5f;
+            t = t > 0.0f ? std::min(t, 1.0f) : 0.0f;
             WriteBits(data, position, uint32_t(t * float(Mask(bits))), bits);
             position += bits;
         }

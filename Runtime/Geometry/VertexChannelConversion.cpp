@@ -86,12 +86,15 @@ void CopySameFormat(uint32_t count, const uint8_t* source, uint32_t sourceStride
 
 uint8_t VertexFloatToUNorm8(float value)
 {
-    value = std::min(std::max(value, 0.0f), 1.0f);
+    // NaN clamps to 0.
+    value = value > 0.0f ? std::min(value, 1.0f) : 0.0f;
     return uint8_t(value * 255.0f + 0.5f);
 }
 
 int8_t VertexFloatToSNorm8(float value)
 {
+    if (value != value)
+        value = 0.0f;
     value = std::min(std::max(value, -1.0f), 1.0f);
     float scaled = value * 127.0f + 0.5f;
     if (scaled < 0.0f)

@@ -201,9 +201,12 @@ void VertexData::SwapEndianness()
         return;
     for (const StreamInfo& stream : m_Streams)
     {
-        if (stream.channelMask == 0)
+        if (stream.channelMask == 0 || stream.stride == 0 || stream.offset >= m_DataSize)
             continue;
-        for (uint32_t v = 0; v < m_VertexCount; ++v)
+        // Only whole vertices inside the block: a block read from outside data may be shorter than
+        // its layout.
+        const uint32_t vertices = std::min<uint32_t>(m_VertexCount, (m_DataSize - stream.offset) / stream.stride);
+        for (uint32_t v = 0; v < vertices; ++v)
         {
             uint8_t* vertex = m_Data + stream.offset + size_t(v) * stream.stride;
             uint32_t offset = 0;
@@ -213,6 +216,10 @@ void VertexData::SwapEndianness()
                     continue;
                 const ChannelInfo& channel = m_Channels.channels[c];
                 const uint32_t componentSize = GetChannelFormatSize(channel.format);
+                // A layout read from outside data may not fit its 8-bit stride; nothing past the
+                // vertex record is touched.
+                if (offset + componentSize * channel.dimension > stream.stride)
+                    break;
                 if (channel.format == kVertexFormatFloat || channel.format == kVertexFormatFloat16)
                     for (uint32_t k = 0; k < channel.dimension; ++k)
                         std::reverse(vertex + offset + k * componentSize, vertex + offset + (k + 1) * componentSize);

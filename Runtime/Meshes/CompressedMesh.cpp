@@ -126,7 +126,8 @@ void CompressedMesh::Compress(const Mesh& mesh, const int bitSizes[4])
             while (stored < used && sum < kWeightScale && stored < 3)
             {
                 const float scaled = influence.weight[stored] * float(kWeightScale);
-                const uint32_t weight = scaled > 0.0f ? std::min<uint32_t>(uint32_t(scaled), kWeightScale) : 0u;
+                // Weights above 1 (or infinite) store 31; negative and NaN ones 0.
+                const uint32_t weight = scaled > 0.0f ? uint32_t(std::min(scaled, float(kWeightScale))) : 0u;
                 weights.push_back(weight);
                 bones.push_back(uint32_t(influence.boneIndex[stored]));
                 sum += weight;

@@ -242,6 +242,20 @@ TEST(VertexData, SwapEndiannessReversesFloatAndHalfComponentsOnly)
     EXPECT_EQ(std::memcmp(p, expected, sizeof(expected)), 0);
 }
 
+TEST(VertexData, SwappingABlockShorterThanItsLayoutStopsAtItsEnd)
+{
+    VertexData data;
+    data.CalculateLayout(3, Bit(kVertexChannelPosition), 0, kDefaultStreamMasks, kDefaultChannelFormats);
+    ASSERT_TRUE(data.AllocateData(20)); // a stored size below the 36 bytes the layout needs
+    uint8_t* p = data.GetDataPtr();
+    for (uint32_t i = 0; i < 20; ++i)
+        p[i] = uint8_t(i);
+    data.SwapEndianness();
+    EXPECT_EQ(p[0], 3);
+    EXPECT_EQ(p[11], 8);
+    EXPECT_EQ(p[12], 12) << "the second vertex does not fit: left as it is";
+}
+
 TEST(VertexData, SingleChannelViewsDescribeCallerMemory)
 {
     float values[6] = {1, 2, 3, 4, 5, 6};
