@@ -35,7 +35,7 @@ void WriteBits(uint8_t* data, uint64_t position, uint32_t value, uint32_t bits)
 }
 
 // Reads `bits` bits at bit position `position`; bits beyond `size` bytes read as 0.
-uint32_t ReadBits(const uint8_t* data, size_t size, uint64_t position, uint32_t bits)
+[[gnu::always_inline]] inline uint32_t ReadBits(const uint8_t* data, size_t size, uint64_t position, uint32_t bits)
 {
     if (bits == 0)
         return 0;
@@ -235,16 +235,18 @@ void PackedFloatVector::UnpackFloats(float* out, int itemsPerChunk, size_t chunk
     const double factor = bits == 0 ? double(m_Range) : double(m_Range) / double(Mask(bits));
     const uint8_t* data = m_Data.data();
     const size_t size = m_Data.size();
+    const double start = double(m_Start);
     uint64_t item = uint64_t(firstItem);
+    uint64_t position = item * bits;
     for (uint32_t c = 0; c < chunks; ++c)
     {
         float* target = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out) + chunkStride * c);
-        for (int k = 0; k < itemsPerChunk; ++k, ++item)
+        for (int k = 0; k < itemsPerChunk; ++k, ++item, position += bits)
         {
             if (item >= m_NumItems)
                 return;
-            const uint32_t q = ReadBits(data, size, item * bits, bits);
-            target[k] = float(factor * double(q) + double(m_Start));
+            const uint32_t q = ReadBits(data, size, position, bits);
+            target[k] = float(factor * double(q) + start);
         }
     }
 }
