@@ -4,7 +4,8 @@
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
 // abort-on-script-exception setting from the command line, registers the internal calls of the
-// program's table (the bodies in Runtime/Cil/Bindings), and keeps the loader's type order table while it runs.
+// program's table (the bodies in Runtime/Cil/Bindings), keeps the loader's type order table while it runs,
+// and adds the JSON functors' command lists to the script classes' command-list sets.
 #include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
@@ -57,17 +59,19 @@ bool StartCil()
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
+    RegisterScriptJSONCommandHooks();
     return true;
 }
 
 void StopCil()
 {
+    UnregisterScriptJSONCommandHooks();
     DestroyTypeOrderTable();
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kMathModule, &kSerializeModule,
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule,        &kMathModule,      &kSerializeModule,
                                           &kSerializedFileModule, &kTransformModule, &kManagersModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include <new>
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
@@ -41,4 +42,15 @@ void FinishGraphicsCaps(GraphicsCaps& caps)
     caps.supportsRenderTextures = caps.supportsRenderTextureFormat[0];
     caps.hasRenderTargetArrayIndexFromVertexShader = caps.has2DArrayTextures && caps.gles.hasGeometryShaders;
     EngineCallbacks::Get().graphicsDeviceCreated.Invoke();
+}
+
+bool NeedsSoftwareDecompression(const GraphicsCaps& caps, int32_t format)
+{
+    return IsCompressedTextureFormat(format) && format < kTextureFormatCount &&
+           !caps.supportsTextureFormat[format];
+}
+
+bool NeedsSoftwareDecompression(int32_t format)
+{
+    return NeedsSoftwareDecompression(GetGraphicsCaps(), format);
 }

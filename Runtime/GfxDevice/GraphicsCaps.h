@@ -168,6 +168,8 @@ struct GraphicsCaps
     bool has2DArrayTextures = false;
     bool hasCubeArrayTextures = false;
     int32_t npotSupport = 0; // 0 none, 1 restricted (no mip maps), 2 full
+    // Compressed textures need power-of-two sides on a device without full non-power-of-two support.
+    bool compressedTexturesNeedPowerOfTwo = false;
     int32_t npotRenderTextureSupport = 0;
     bool hasSRGBReadWrite = false;
     bool hasComputeShaders = false;
@@ -230,3 +232,9 @@ void ResetGraphicsCaps();
 // Derives the flags that follow from the filled record and invokes the engine's device-created
 // callbacks (EngineCallbacks::graphicsDeviceCreated when present).
 void FinishGraphicsCaps(GraphicsCaps& caps);
+
+// True for a format of the compressed set (IsCompressedTextureFormat) whose support flag the
+// record does not set: the device uploads decode it on the CPU (Runtime/Image/TextureDecompression.h).
+bool NeedsSoftwareDecompression(const GraphicsCaps& caps, int32_t format);
+// The same against the device's record.
+bool NeedsSoftwareDecompression(int32_t format);
