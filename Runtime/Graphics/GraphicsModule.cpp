@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
@@ -32,6 +33,7 @@ void RegisterGraphicsClasses()
     RegisterClass_Texture2D();
     RegisterClass_Texture2DArray();
     RegisterClass_Texture3D();
+    RegisterClass_Sprite();
     RegisterClass_RenderTexture();
     RegisterClass_Material();
     RegisterClass_Renderer();
