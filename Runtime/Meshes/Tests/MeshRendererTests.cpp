@@ -61,7 +61,8 @@ TEST_F(MeshRendererTest, TheFiltersMeshReachesTheRendererAndItsMessages)
 
 TEST_F(MeshRendererTest, AMeshAddedBeforeTheRendererReachesItWhenTheRendererIsAdded)
 {
-    GameObject* gameObject = CreateGameObjectWithHideFlags("Late", true, 0, "Transform", "MeshFilter", nullptr);
+    GameObject* gameObject =
+        CreateGameObjectWithHideFlags("Late", true, 0, "Transform", "MeshFilter", nullptr);
     Mesh* mesh = NewTriangleMesh(3, {0, 1, 2});
     gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
     MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponentByName(*gameObject, "MeshRenderer"));
@@ -128,21 +129,25 @@ TEST_F(MeshRendererTest, ADestroyedMeshStopsDrawingWithoutBeingTouchedAgain)
     MeshObject object = NewMeshObject("Orphan");
     Mesh* mesh = NewTriangleMesh(3, {0, 1, 2});
     object.filter->SetSharedMesh(mesh);
-    RenderNodeList list(*m_Device);
-    ASSERT_EQ(object.renderer->AddAsRenderNode(list), 0);
-    // A node drawn after the mesh went away still reads the records it pinned.
+    {
+        RenderNodeList frame(*m_Device);
+        ASSERT_EQ(object.renderer->AddAsRenderNode(frame), 0);
+        const RenderNodeRunEntry entry{0, 0};
+        RenderNodeRun run;
+        run.entries = &entry;
+        run.count = 1;
+        DrawRenderNodeRun(frame.GetQueue(), run, 1u << kVertexChannelPosition);
+    }
+    EXPECT_EQ(m_Device->Find("DrawBuffers").size(), 1u);
+    // Between frames the mesh goes: the renderer's pointers are cleared before the mesh is freed
+    // (the sanitizers see any later read), and the next frame has no node.
     Destroy(mesh);
     EXPECT_EQ(object.renderer->GetCachedMesh(), nullptr);
-    const RenderNodeRunEntry entry{0, 0};
-    RenderNodeRun run;
-    run.entries = &entry;
-    run.count = 1;
-    DrawRenderNodeRun(list.GetQueue(), run, 1u << kVertexChannelPosition);
-    list.Release();
     RenderNodeList next(*m_Device);
     EXPECT_EQ(object.renderer->AddAsRenderNode(next), -1);
     object.renderer->UpdateCachedMesh();
-    EXPECT_EQ(object.renderer->GetCachedMesh(), nullptr);
+    EXPECT_EQ(object.renderer->GetCachedMesh(), nullptr) << "the filter's id names no live mesh";
+    EXPECT_EQ(object.renderer->GetLocalAABB(), AABB::zero);
     DestroyObjectImmediate(object.gameObject);
 }
 
@@ -184,7 +189,7 @@ TEST_F(MeshRendererTest, AStaticallyBatchedRendererReportsTheUnionOfItsSubMeshes
 {
     MeshObject object = NewMeshObject("Batched");
     Mesh* mesh = NewMesh();
-    const Vector3f positions[6] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0),
+    const Vector3f positions[6] = {Vector3f(0, 0, 0),  Vector3f(1, 0, 0), Vector3f(0, 1, 0),
                                    Vector3f(-5, 0, 0), Vector3f(0, 0, 7), Vector3f(0, -2, 0)};
     mesh->SetVertices(positions, 6);
     mesh->SetSubMeshCount(4, false);
@@ -198,7 +203,8 @@ TEST_F(MeshRendererTest, AStaticallyBatchedRendererReportsTheUnionOfItsSubMeshes
     object.renderer->SetStaticBatchInfo(1, 2);
     object.renderer->SetBoundsDirty();
     EXPECT_EQ(object.renderer->GetLocalAABB().GetMin(), Vector3f(-5, -2, 0));
-    EXPECT_EQ(object.renderer->GetLocalAABB().GetMax(), Vector3f(1, 0, 7)) << "sub-mesh 0 is not in the batch";
+    EXPECT_EQ(object.renderer->GetLocalAABB().GetMax(), Vector3f(1, 0, 7))
+        << "sub-mesh 0 is not in the batch";
     EXPECT_EQ(object.renderer->GetStaticBatchMeshID(), mesh->GetInstanceID());
     DestroyObjectImmediate(object.gameObject);
     Destroy(mesh);
@@ -207,7 +213,8 @@ TEST_F(MeshRendererTest, AStaticallyBatchedRendererReportsTheUnionOfItsSubMeshes
 TEST_F(MeshRendererTest, TessellationDrawsStripsAsTrianglesAndQuadsAsTheyAre)
 {
     Mesh* mesh = NewMesh();
-    const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+    const Vector3f positions[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0),
+                                   Vector3f(0, 1, 0)};
     mesh->SetVertices(positions, 4);
     mesh->SetSubMeshCount(2, false);
     const uint16_t quad[4] = {0, 1, 2, 3}, strip[4] = {0, 1, 3, 2};
@@ -225,8 +232,10 @@ TEST_F(MeshRendererTest, TessellationDrawsStripsAsTrianglesAndQuadsAsTheyAre)
         uint32_t topology;
         uint32_t indexCount;
     };
-    const Case cases[] = {{false, 0, kMeshTopologyTriangles, 6}, {false, 1, kMeshTopologyTriangleStrip, 4},
-                          {true, 0, kMeshTopologyQuads, 4},      {true, 1, kMeshTopologyTriangles, 6},
+    const Case cases[] = {{false, 0, kMeshTopologyTriangles, 6},
+                          {false, 1, kMeshTopologyTriangleStrip, 4},
+                          {true, 0, kMeshTopologyQuads, 4},
+                          {true, 1, kMeshTopologyTriangles, 6},
                           {false, 7, kMeshTopologyTriangleStrip, 4}};
     TessellatingDevice tessellating;
     for (const Case& c : cases)
