@@ -126,12 +126,14 @@ void MakeCube(Scene& scene)
     for (uint16_t face = 0; face < 6; ++face)
         for (uint16_t index : {0, 1, 2, 2, 1, 3})
             scene.cubeIndices.push_back(uint16_t(face * 4 + index));
-    scene.mesh.vertexData.Resize(kCubeVertices, (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal), 0,
-                                 kDefaultStreamMasks, kDefaultChannelFormats);
+    scene.mesh.vertexData.Resize(kCubeVertices, (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal),
+                                 0, kDefaultStreamMasks, kDefaultChannelFormats);
     std::memcpy(scene.mesh.vertexData.GetDataPtr(), scene.cubeVertices.data(), scene.cubeVertices.size());
-    scene.mesh.indexBuffer.assign(reinterpret_cast<const uint8_t*>(scene.cubeIndices.data()),
-                                  reinterpret_cast<const uint8_t*>(scene.cubeIndices.data() + scene.cubeIndices.size()));
-    scene.rendering.vertexFormat = GetVertexFormatCache().GetVertexFormat(scene.mesh.vertexData.GetChannels());
+    scene.mesh.indexBuffer.assign(
+        reinterpret_cast<const uint8_t*>(scene.cubeIndices.data()),
+        reinterpret_cast<const uint8_t*>(scene.cubeIndices.data() + scene.cubeIndices.size()));
+    scene.rendering.vertexFormat =
+        GetVertexFormatCache().GetVertexFormat(scene.mesh.vertexData.GetChannels());
     SubMesh range;
     range.indexCount = kCubeIndices;
     range.vertexCount = kCubeVertices;

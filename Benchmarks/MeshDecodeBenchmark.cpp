@@ -53,7 +53,8 @@ Mesh* BuildMesh()
     const VertexData& data = mesh->GetVertexData();
     uint8_t* block = const_cast<uint8_t*>(data.GetDataPtr());
     for (uint32_t v = 0; v < kVertexCount; ++v)
-        std::memcpy(block + data.GetStream(0).offset + size_t(v) * data.GetStream(0).stride, &positions[v], 12);
+        std::memcpy(block + data.GetStream(0).offset + size_t(v) * data.GetStream(0).stride, &positions[v],
+                    12);
     mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kMeshTopologyTriangles, kMeshIndices16Bit);
     return mesh;
 }
@@ -76,15 +77,14 @@ struct Fixture
         const VertexData& data = decoded->GetVertexData();
         vertexSize = data.GetStream(0).stride;
         encodedVertices.resize(meshopt_encodeVertexBufferBound(kVertexCount, vertexSize));
-        encodedVertices.resize(
-            meshopt_encodeVertexBuffer(encodedVertices.data(), encodedVertices.size(), data.GetDataPtr(), kVertexCount,
-                                       vertexSize));
+        encodedVertices.resize(meshopt_encodeVertexBuffer(encodedVertices.data(), encodedVertices.size(),
+                                                          data.GetDataPtr(), kVertexCount, vertexSize));
         const SharedMeshData& shared = decoded->GetSharedData();
         indexCount = shared.GetIndexCount();
         std::vector<unsigned int> indices(shared.GetIndices(), shared.GetIndices() + indexCount);
         encodedIndices.resize(meshopt_encodeIndexBufferBound(indexCount, kVertexCount));
-        encodedIndices.resize(
-            meshopt_encodeIndexBuffer(encodedIndices.data(), encodedIndices.size(), indices.data(), indexCount));
+        encodedIndices.resize(meshopt_encodeIndexBuffer(encodedIndices.data(), encodedIndices.size(),
+                                                        indices.data(), indexCount));
         Object::DestroyAndFree(decoded);
     }
     ~Fixture() { Object::DestroyAndFree(source); }
@@ -106,9 +106,9 @@ void EngineCompressedMeshDecode(benchmark::State& state)
         benchmark::DoNotOptimize(mesh->GetVertexData().GetDataPtr());
     }
     state.SetItemsProcessed(state.iterations() * kVertexCount);
-    state.counters["bytes"] = double(fixture.compressed.m_Vertices.m_Data.size() + fixture.compressed.m_UV.m_Data.size() +
-                                     fixture.compressed.m_Normals.m_Data.size() +
-                                     fixture.compressed.m_Triangles.m_Data.size());
+    state.counters["bytes"] =
+        double(fixture.compressed.m_Vertices.m_Data.size() + fixture.compressed.m_UV.m_Data.size() +
+               fixture.compressed.m_Normals.m_Data.size() + fixture.compressed.m_Triangles.m_Data.size());
     Object::DestroyAndFree(mesh);
 }
 BENCHMARK(EngineCompressedMeshDecode)->Unit(benchmark::kMillisecond);
@@ -120,10 +120,10 @@ void MeshoptimizerDecode(benchmark::State& state)
     std::vector<uint16_t> indices(fixture.indexCount);
     for (auto _ : state)
     {
-        meshopt_decodeVertexBuffer(vertices.data(), kVertexCount, fixture.vertexSize, fixture.encodedVertices.data(),
-                                   fixture.encodedVertices.size());
-        meshopt_decodeIndexBuffer(indices.data(), fixture.indexCount, sizeof(uint16_t), fixture.encodedIndices.data(),
-                                  fixture.encodedIndices.size());
+        meshopt_decodeVertexBuffer(vertices.data(), kVertexCount, fixture.vertexSize,
+                                   fixture.encodedVertices.data(), fixture.encodedVertices.size());
+        meshopt_decodeIndexBuffer(indices.data(), fixture.indexCount, sizeof(uint16_t),
+                                  fixture.encodedIndices.data(), fixture.encodedIndices.size());
         benchmark::DoNotOptimize(vertices.data());
         benchmark::DoNotOptimize(indices.data());
     }

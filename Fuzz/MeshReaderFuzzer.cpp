@@ -34,7 +34,8 @@ void CheckVertexData(const Mesh& mesh)
         {
             const StreamInfo& stream = vertexData.GetStream(s);
             if (stream.channelMask != 0)
-                Check(uint64_t(stream.offset) + uint64_t(stream.stride) * vertices <= vertexData.GetDataSize());
+                Check(uint64_t(stream.offset) + uint64_t(stream.stride) * vertices <=
+                      vertexData.GetDataSize());
         }
 }
 

@@ -35,7 +35,8 @@ void WriteBits(uint8_t* data, uint64_t position, uint32_t value, uint32_t bits)
 }
 
 // Reads `bits` bits at bit position `position`; bits beyond `size` bytes read as 0.
-[[gnu::always_inline]] inline uint32_t ReadBits(const uint8_t* data, size_t size, uint64_t position, uint32_t bits)
+[[gnu::always_inline]] inline uint32_t ReadBits(const uint8_t* data, size_t size, uint64_t position,
+                                                uint32_t bits)
 {
     if (bits == 0)
         return 0;
@@ -126,7 +127,8 @@ void PackedBitVector::PackTimeKeys(const float* times, int count, size_t stride)
         Clear();
         return;
     }
-    auto timeAt = [&](int i) { return *reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(times) + stride * size_t(i)); };
+    auto timeAt = [&](int i)
+    { return *reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(times) + stride * size_t(i)); };
     float smallest = 0.0f;
     for (int i = 0; i < count; ++i)
         smallest = std::min(smallest, timeAt(i));
@@ -186,7 +188,10 @@ void PackedFloatVector::PackFloats(const float* values, int itemsPerChunk, size_
         return;
     }
     auto chunk = [&](int c)
-    { return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(values) + chunkStride * size_t(c)); };
+    {
+        return reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(values) +
+                                              chunkStride * size_t(c));
+    };
     float minimum = std::numeric_limits<float>::infinity();
     float maximum = -std::numeric_limits<float>::infinity();
     for (int c = 0; c < chunkCount; ++c)

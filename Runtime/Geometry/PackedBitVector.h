@@ -75,7 +75,8 @@ public:
                     bool adjustBitSize);
     // Writes chunkCount chunks (-1: m_NumItems / itemsPerChunk) starting at item firstItem. Items
     // beyond m_NumItems are left as they are.
-    void UnpackFloats(float* out, int itemsPerChunk, size_t chunkStride, int firstItem = 0, int chunkCount = -1) const;
+    void UnpackFloats(float* out, int itemsPerChunk, size_t chunkStride, int firstItem = 0,
+                      int chunkCount = -1) const;
 
     bool IsConsistent() const;
     void Clear();

@@ -1,7 +1,8 @@
 #include "Runtime/Geometry/SharedMeshData.h"
 
 SharedMeshData::SharedMeshData(MemLabelId label)
-    : indexBuffer(label), subMeshes(label), bindPoses(label), skin(label), boneWeights2(label), boneWeights1(label)
+    : indexBuffer(label), subMeshes(label), bindPoses(label), skin(label), boneWeights2(label),
+      boneWeights1(label)
 {
 }
 

@@ -165,6 +165,7 @@ void ConvertVertexChannels(uint32_t vertexCount, uint32_t channelMask, const Str
 void CopyVertexChannels(uint32_t vertexCount, uint32_t channelMask, const VertexData& source,
                         VertexData& destination)
 {
-    ConvertVertexChannels(vertexCount, channelMask, source.GetStreams(), source.GetChannels(), source.GetDataPtr(),
-                          destination.GetStreams(), destination.GetChannels(), destination.GetDataPtr());
+    ConvertVertexChannels(vertexCount, channelMask, source.GetStreams(), source.GetChannels(),
+                          source.GetDataPtr(), destination.GetStreams(), destination.GetChannels(),
+                          destination.GetDataPtr());
 }

@@ -105,7 +105,8 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
         Deallocate();
         return;
     }
-    if (oldData != nullptr && oldChannels == m_Channels && std::memcmp(oldStreams, m_Streams, sizeof(oldStreams)) == 0)
+    if (oldData != nullptr && oldChannels == m_Channels &&
+        std::memcmp(oldStreams, m_Streams, sizeof(oldStreams)) == 0)
     {
         void* block = ReallocateWithLabel(oldData, size_t(m_DataSize) + kBlockSpareBytes, kBlockAlignment,
                                           kMemVertexData, kAllocateMayFail, __FILE__, __LINE__);
@@ -128,8 +129,8 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t rem
     }
     uint8_t* block = AllocateVertexDataBlock(m_DataSize);
     if (block != nullptr && oldData != nullptr)
-        ConvertVertexChannels(std::min(oldCount, m_VertexCount), oldMask & m_CurrentChannels, oldStreams, oldChannels,
-                              oldData, m_Streams, m_Channels, block);
+        ConvertVertexChannels(std::min(oldCount, m_VertexCount), oldMask & m_CurrentChannels, oldStreams,
+                              oldChannels, oldData, m_Streams, m_Channels, block);
     FreeVertexDataBlock(oldData);
     m_Data = block;
     m_OwnsData = true;
@@ -151,11 +152,12 @@ void VertexData::CopyWithChannels(const VertexData& source, uint32_t mask)
     if (m_DataSize == source.m_DataSize)
         std::memcpy(m_Data, source.m_Data, m_DataSize);
     else
-        ConvertVertexChannels(m_VertexCount, m_CurrentChannels, source.m_Streams, source.m_Channels, source.m_Data,
-                              m_Streams, m_Channels, m_Data);
+        ConvertVertexChannels(m_VertexCount, m_CurrentChannels, source.m_Streams, source.m_Channels,
+                              source.m_Data, m_Streams, m_Channels, m_Data);
 }
 
-void VertexData::AttachSingleChannel(void* memory, uint32_t count, int channel, uint8_t format, uint8_t dimension)
+void VertexData::AttachSingleChannel(void* memory, uint32_t count, int channel, uint8_t format,
+                                     uint8_t dimension)
 {
     Deallocate();
     m_Channels = ChannelInfoArray();
@@ -205,7 +207,8 @@ void VertexData::SwapEndianness()
             continue;
         // Only whole vertices inside the block: a block read from outside data may be shorter than
         // its layout.
-        const uint32_t vertices = std::min<uint32_t>(m_VertexCount, (m_DataSize - stream.offset) / stream.stride);
+        const uint32_t vertices =
+            std::min<uint32_t>(m_VertexCount, (m_DataSize - stream.offset) / stream.stride);
         for (uint32_t v = 0; v < vertices; ++v)
         {
             uint8_t* vertex = m_Data + stream.offset + size_t(v) * stream.stride;
@@ -222,7 +225,8 @@ void VertexData::SwapEndianness()
                     break;
                 if (channel.format == kVertexFormatFloat || channel.format == kVertexFormatFloat16)
                     for (uint32_t k = 0; k < channel.dimension; ++k)
-                        std::reverse(vertex + offset + k * componentSize, vertex + offset + (k + 1) * componentSize);
+                        std::reverse(vertex + offset + k * componentSize,
+                                     vertex + offset + (k + 1) * componentSize);
                 offset += componentSize * channel.dimension;
             }
         }
@@ -323,7 +327,8 @@ uint32_t BuildMergedLayout(uint32_t firstMask, const ChannelFormats& firstFormat
     {
         if ((mask & (1u << c)) == 0)
             continue;
-        const ChannelFormat& format = (firstMask & (1u << c)) != 0 ? firstFormats.channels[c] : secondFormats.channels[c];
+        const ChannelFormat& format =
+            (firstMask & (1u << c)) != 0 ? firstFormats.channels[c] : secondFormats.channels[c];
         layout.channels[c] = ChannelInfo{0, uint8_t(offset), format.format, format.dimension};
         offset += GetChannelFormatSize(format.format) * format.dimension;
     }

@@ -96,8 +96,8 @@ public:
                          const StreamMasks& streams, const ChannelFormats& formats);
     // The same, keeping the contents: the channels present before and after are carried over (by
     // conversion when their format changed) for the smaller vertex count; new bytes are zero.
-    void Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels, const StreamMasks& streams,
-                const ChannelFormats& formats);
+    void Resize(uint32_t vertexCount, uint32_t addChannels, uint32_t removeChannels,
+                const StreamMasks& streams, const ChannelFormats& formats);
     // On an empty record: a copy of the source's channels within mask, each in its source stream and
     // format.
     void CopyWithChannels(const VertexData& source, uint32_t mask);
@@ -118,7 +118,10 @@ public:
 
     // False when position, normal or tangent is present in a format other than Float; otherwise
     // whether the texture coordinates take a multiple of 4 bytes together.
-    static bool IsBatchableLayout(const ChannelInfoArray& layout) { return IsSimpleVertexLayout(layout.channels); }
+    static bool IsBatchableLayout(const ChannelInfoArray& layout)
+    {
+        return IsSimpleVertexLayout(layout.channels);
+    }
 
     const ChannelInfoArray& GetChannels() const { return m_Channels; }
     const ChannelInfo& GetChannel(int channel) const { return m_Channels.channels[channel]; }

@@ -125,7 +125,8 @@ struct BoneInfluence4
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         static const char* const kWeights[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
-        static const char* const kIndices[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]", "boneIndex[3]"};
+        static const char* const kIndices[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]",
+                                                "boneIndex[3]"};
         for (int i = 0; i < 4; ++i)
             transfer.Transfer(weight[i], kWeights[i]);
         for (int i = 0; i < 4; ++i)

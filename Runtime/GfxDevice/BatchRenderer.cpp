@@ -36,7 +36,8 @@ uint32_t CountBits(uint32_t value)
 
 bool HasMeshData(const RenderNode& node)
 {
-    return node.mesh != nullptr && node.meshRendering != nullptr && (node.rendererType == 1 || node.rendererType >= 9);
+    return node.mesh != nullptr && node.meshRendering != nullptr &&
+           (node.rendererType == 1 || node.rendererType >= 9);
 }
 
 // The first stream's buffer of a node's mesh (null without one).
@@ -77,7 +78,8 @@ bool SameColorAndTexCoordFormats(const SharedMeshData& a, const SharedMeshData& 
 // readable gave its CPU copy back after the upload).
 bool HasCPUIndices(const SharedMeshData& mesh, const SubMesh& sub)
 {
-    return (sub.firstByte & 1u) == 0 && uint64_t(sub.firstByte) + 2ull * sub.indexCount <= mesh.indexBuffer.size();
+    return (sub.firstByte & 1u) == 0 &&
+           uint64_t(sub.firstByte) + 2ull * sub.indexCount <= mesh.indexBuffer.size();
 }
 
 uint32_t BatchIndexCount(const SubMesh& range)
@@ -188,7 +190,8 @@ bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint3
     if (vertexCount > kDynamicBatchMaxMeshVertices || data.GetDataPtr() == nullptr ||
         data.GetStream(0).channelMask != data.GetChannelMask())
         return false;
-    return vertexCount * CountBits(channelMask) <= kDynamicBatchMaxVertexChannelProducts && data.IsBatchable();
+    return vertexCount * CountBits(channelMask) <= kDynamicBatchMaxVertexChannelProducts &&
+           data.IsBatchable();
 }
 
 uint32_t WidenBatchChannelMask(uint32_t channelMask)
@@ -249,8 +252,8 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const Rend
         }
         ranges.push_back(range);
     }
-    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, ranges.data(), int(ranges.size()),
-                       buffers.declaration, channelMask);
+    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, ranges.data(),
+                       int(ranges.size()), buffers.declaration, channelMask);
     device.SetBatchingMode(0);
 }
 
@@ -392,7 +395,8 @@ void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, u
                 const RenderNode& next = queue.nodes[run.entries[end].node];
                 const SubMesh* nextSub = SubMeshOf(next, run.entries[end].subMesh);
                 if (!next.staticBatch || next.staticBatchID != node.staticBatchID || nextSub == nullptr ||
-                    nextSub->topology != sub->topology || FirstVertexBuffer(next) != FirstVertexBuffer(node) ||
+                    nextSub->topology != sub->topology ||
+                    FirstVertexBuffer(next) != FirstVertexBuffer(node) ||
                     ChannelsWithin(*next.mesh, channelMask) != ChannelsWithin(mesh, channelMask))
                     break;
                 const uint32_t more = nextSub->indexCount + (nextSub->topology == kTopologyStrip ? 3u : 0u);

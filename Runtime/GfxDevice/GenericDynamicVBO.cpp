@@ -34,9 +34,9 @@ uint32_t DivideRoundingUp(uint64_t value, uint32_t divisor)
 
 GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, int bufferMode, uint32_t minimumVertexBufferSize,
                                      uint32_t minimumIndexBufferSize)
-    : m_Device(device), m_Mode(bufferMode == 2 ? 2 : 1), m_VertexBuffers(kMemRenderer), m_IndexBuffers(kMemRenderer),
-      m_MinimumVertexBufferSize(minimumVertexBufferSize), m_MinimumIndexBufferSize(minimumIndexBufferSize),
-      m_Records(kMemRenderer), m_QuadScratch(kMemTempAlloc)
+    : m_Device(device), m_Mode(bufferMode == 2 ? 2 : 1), m_VertexBuffers(kMemRenderer),
+      m_IndexBuffers(kMemRenderer), m_MinimumVertexBufferSize(minimumVertexBufferSize),
+      m_MinimumIndexBufferSize(minimumIndexBufferSize), m_Records(kMemRenderer), m_QuadScratch(kMemTempAlloc)
 {
     m_Records.reserve(64);
 }
@@ -54,7 +54,8 @@ bool GenericDynamicVBO::IsValidHandle(const DynamicVBOChunkHandle& chunk) const
     return chunk.id != -1 && (chunk.frame & ~kOffMainThreadFrameBit) == uint32_t(GetFrame());
 }
 
-GenericDynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const DynamicVBOChunkHandle& chunk, bool create)
+GenericDynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const DynamicVBOChunkHandle& chunk,
+                                                                  bool create)
 {
     for (ChunkRecord& record : m_Records)
         if (record.id == chunk.id && record.frame == chunk.frame)
@@ -67,13 +68,14 @@ GenericDynamicVBO::ChunkRecord* GenericDynamicVBO::GetChunkRecord(const DynamicV
     return &record;
 }
 
-const GenericDynamicVBO::ChunkRecord* GenericDynamicVBO::FindChunkRecord(const DynamicVBOChunkHandle& chunk) const
+const GenericDynamicVBO::ChunkRecord*
+GenericDynamicVBO::FindChunkRecord(const DynamicVBOChunkHandle& chunk) const
 {
     return const_cast<GenericDynamicVBO*>(this)->GetChunkRecord(chunk, false);
 }
 
-bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, uint32_t topology,
-                                 DynamicVBOChunkHandle& chunk)
+bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices,
+                                 uint32_t topology, DynamicVBOChunkHandle& chunk)
 {
     if (!IsValidHandle(chunk))
         chunk = NewChunkHandle();
@@ -183,9 +185,9 @@ void* GenericDynamicVBO::AllocateVertexMemory(uint32_t bytes, ChunkRecord& recor
 
 void* GenericDynamicVBO::AllocateIndexMemory(uint32_t bytes, ChunkRecord& record)
 {
-    return AllocateMemory(
-        BufferSet{&m_IndexBuffers, &m_IndexWriteOffset, &m_CurrentIndexBuffer, m_MinimumIndexBufferSize, true},
-        bytes, record.stride, record.indexBuffer);
+    return AllocateMemory(BufferSet{&m_IndexBuffers, &m_IndexWriteOffset, &m_CurrentIndexBuffer,
+                                    m_MinimumIndexBufferSize, true},
+                          bytes, record.stride, record.indexBuffer);
 }
 
 void GenericDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexCount, uint32_t indexCount)
@@ -212,7 +214,8 @@ void GenericDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vert
                     uint16_t corners[4];
                     for (uint32_t k = 0; k < 4; ++k)
                         corners[k] = record.indexed ? m_QuadScratch[q + k] : uint16_t(q + k);
-                    const uint16_t quad[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
+                    const uint16_t quad[6] = {corners[0], corners[1], corners[2],
+                                              corners[0], corners[2], corners[3]};
                     std::copy(quad, quad + 6, triangles + q / 4 * 6);
                 }
                 record.topology = kPrimitiveTriangles;
@@ -256,7 +259,8 @@ void GenericDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t c
 }
 
 void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
-                                        VertexDeclaration* declaration, const DrawBuffersRange* ranges, int rangeCount)
+                                        VertexDeclaration* declaration, const DrawBuffersRange* ranges,
+                                        int rangeCount)
 {
     const ChunkRecord* record = FindChunkRecord(chunk);
     if (record == nullptr || record->vertexCount == 0 || (record->indexed && record->indexCount == 0) ||
@@ -298,7 +302,8 @@ void GenericDynamicVBO::DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint
 }
 
 void GenericDynamicVBO::DrawChunkInternal(const ChunkRecord& record, uint32_t channelMask,
-                                          VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount)
+                                          VertexDeclaration* declaration, DrawBuffersRange* ranges,
+                                          int rangeCount)
 {
     const uint32_t stride = record.stride;
     uint32_t vertexEnd = 0;
@@ -308,12 +313,12 @@ void GenericDynamicVBO::DrawChunkInternal(const ChunkRecord& record, uint32_t ch
         if (record.indexBuffer != nullptr)
         {
             range.firstIndexByte += record.indexByteOffset;
-            range.baseVertex =
-                DivideRoundingUp(uint64_t(record.vertexByteOffset) + uint64_t(range.baseVertex) * stride, stride);
+            range.baseVertex = DivideRoundingUp(
+                uint64_t(record.vertexByteOffset) + uint64_t(range.baseVertex) * stride, stride);
         }
         else
-            range.firstVertex =
-                DivideRoundingUp(uint64_t(record.vertexByteOffset) + uint64_t(range.firstVertex) * stride, stride);
+            range.firstVertex = DivideRoundingUp(
+                uint64_t(record.vertexByteOffset) + uint64_t(range.firstVertex) * stride, stride);
         vertexEnd = std::max(vertexEnd, range.baseVertex + range.firstVertex + range.vertexCount);
     }
     MeshBuffers buffers;
@@ -328,8 +333,8 @@ void GenericDynamicVBO::DrawChunkInternal(const ChunkRecord& record, uint32_t ch
                 available |= 1u << c;
         }
     AddDefaultVertexStreams(m_Device, buffers, int(vertexEnd), channelMask, available);
-    m_Device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, ranges, rangeCount, declaration,
-                         channelMask);
+    m_Device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, ranges, rangeCount,
+                         declaration, channelMask);
 }
 
 void GenericDynamicVBO::NewFrame(int32_t frameIndex)

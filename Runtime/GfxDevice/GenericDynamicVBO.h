@@ -31,11 +31,13 @@ public:
     bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, uint32_t topology,
                   DynamicVBOChunkHandle& chunk) override;
     void ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexCount, uint32_t indexCount) override;
-    void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask, VertexDeclaration* declaration) override;
+    void DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                   VertexDeclaration* declaration) override;
     // Ranges with indices and vertices counted within the chunk (the vertex range of an indexed
     // chunk as its base vertex).
-    void DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint32_t channelMask, VertexDeclaration* declaration,
-                         const DrawBuffersRange* ranges, int rangeCount) override;
+    void DrawChunkRanges(const DynamicVBOChunkHandle& chunk, uint32_t channelMask,
+                         VertexDeclaration* declaration, const DrawBuffersRange* ranges,
+                         int rangeCount) override;
     void NewFrame(int32_t frameIndex) override;
 
     int GetBufferMode() const { return m_Mode; }

@@ -309,8 +309,8 @@ void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& que
 }
 
 void DrawInstancedMesh(GfxDevice& device, const InstancingLayout& layout, const SharedMeshData& mesh,
-                       const SharedMeshRenderingData& rendering, uint32_t subMesh, const Matrix4x4f* matrices, uint32_t count, uint32_t channelMask,
-                       const ShaderPropertySheet* material)
+                       const SharedMeshRenderingData& rendering, uint32_t subMesh, const Matrix4x4f* matrices,
+                       uint32_t count, uint32_t channelMask, const ShaderPropertySheet* material)
 {
     if (count == 0)
         return;

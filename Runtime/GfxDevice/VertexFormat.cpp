@@ -9,8 +9,9 @@
 
 namespace
 {
-constinit RuntimeStatic<VertexFormatCache> s_VertexFormatCache("Managers", "MeshVertexFormatManager", kMemDefault,
-                                                               kRuntimeStaticCreateOnFirstUse, 0, 16);
+constinit RuntimeStatic<VertexFormatCache> s_VertexFormatCache("Managers", "MeshVertexFormatManager",
+                                                               kMemDefault, kRuntimeStaticCreateOnFirstUse, 0,
+                                                               16);
 
 struct StaticVertexFormatList
 {
@@ -69,8 +70,9 @@ ChannelInfoArray VertexFormat::BuildDeclarationLayout(uint32_t keyMask, const Ve
     ChannelInfoArray output = {};
     for (int c = 0; c < kVertexChannelCount && (1u << c) <= keyMask; ++c)
     {
-        const ChannelInfo& record =
-            second != nullptr && secondLayout.channels[c].dimension != 0 ? secondLayout.channels[c] : m_Layout.channels[c];
+        const ChannelInfo& record = second != nullptr && secondLayout.channels[c].dimension != 0
+                                        ? secondLayout.channels[c]
+                                        : m_Layout.channels[c];
         if (IsTexCoord(c) && record.dimension != 0)
             lastTexCoord = &record;
         if ((keyMask & (1u << c)) == 0)
@@ -84,7 +86,8 @@ ChannelInfoArray VertexFormat::BuildDeclarationLayout(uint32_t keyMask, const Ve
             int& stream = defaultStreams[GetDefaultStreamKind(c)];
             if (stream < 0)
                 stream = int(nextStream++);
-            output.channels[c] = ChannelInfo{uint8_t(stream), GetDefaultStreamOffset(c), kVertexFormatUNorm8, 4};
+            output.channels[c] =
+                ChannelInfo{uint8_t(stream), GetDefaultStreamOffset(c), kVertexFormatUNorm8, 4};
         }
     }
     return output;
@@ -102,11 +105,13 @@ VertexDeclaration* VertexFormat::GetVertexDeclaration(GfxDevice& device, uint32_
                                                       const VertexFormat* second)
 {
     const uint32_t keyMask =
-        wantedChannels & (m_AvailableChannels | GetGraphicsCaps().requiredVertexChannels | kVertexChannelMaskTexCoords);
+        wantedChannels &
+        (m_AvailableChannels | GetGraphicsCaps().requiredVertexChannels | kVertexChannelMaskTexCoords);
     const auto key = std::make_tuple(keyMask, second, static_cast<const GfxDevice*>(&device));
-    Entry* position = std::lower_bound(m_Declarations.begin(), m_Declarations.end(), key,
-                                       [](const Entry& entry, const decltype(key)& k)
-                                       { return std::make_tuple(entry.channelMask, entry.second, entry.device) < k; });
+    Entry* position =
+        std::lower_bound(m_Declarations.begin(), m_Declarations.end(), key,
+                         [](const Entry& entry, const decltype(key)& k)
+                         { return std::make_tuple(entry.channelMask, entry.second, entry.device) < k; });
     if (position != m_Declarations.end() && position->channelMask == keyMask && position->second == second &&
         position->device == &device)
         return position->declaration;
@@ -224,8 +229,8 @@ int GetDefaultStreamKind(int channel)
     return channel == kVertexChannelNormal || channel == kVertexChannelTangent ? 1 : 0;
 }
 
-void AddDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, int vertexCount, uint32_t wantedChannels,
-                             uint32_t availableChannels)
+void AddDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, int vertexCount,
+                             uint32_t wantedChannels, uint32_t availableChannels)
 {
     const uint32_t missing = wantedChannels & ~availableChannels & GetGraphicsCaps().requiredVertexChannels;
     bool added[2] = {false, false};

@@ -129,5 +129,5 @@ int GetDefaultStreamKind(int channel);
 // Appends the device's default streams for the channels that are wanted, not available and
 // required by the device, in channel order, each kind once. Streams beyond the fourth are dropped
 // (the declaration then reads none for those channels).
-void AddDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, int vertexCount, uint32_t wantedChannels,
-                             uint32_t availableChannels);
+void AddDefaultVertexStreams(GfxDevice& device, MeshBuffers& buffers, int vertexCount,
+                             uint32_t wantedChannels, uint32_t availableChannels);

@@ -3,7 +3,8 @@
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Memory/Memory.h"
 
-RenderNodeList::RenderNodeList(GfxDevice& device) : m_Device(device), m_Nodes(kMemRenderer), m_Blocks(kMemRenderer)
+RenderNodeList::RenderNodeList(GfxDevice& device)
+    : m_Device(device), m_Nodes(kMemRenderer), m_Blocks(kMemRenderer)
 {
 }
 
@@ -32,8 +33,8 @@ void* RenderNodeList::AllocateFrameMemory(size_t bytes)
     if (m_Blocks.empty() || m_Blocks.back().size - m_Blocks.back().used < bytes)
     {
         const size_t size = std::max(bytes, kFrameBlockSize);
-        uint8_t* memory = static_cast<uint8_t*>(
-            AllocateWithLabel(size, kDefaultMemoryAlignment, kMemRenderer, kAllocateMayFail, __FILE__, __LINE__));
+        uint8_t* memory = static_cast<uint8_t*>(AllocateWithLabel(size, kDefaultMemoryAlignment, kMemRenderer,
+                                                                  kAllocateMayFail, __FILE__, __LINE__));
         if (memory == nullptr)
             return nullptr;
         m_Blocks.push_back(Block{memory, size, 0});

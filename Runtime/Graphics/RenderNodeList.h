@@ -33,7 +33,10 @@ public:
     // Frame memory rounded up to 4 bytes (null when none can be had), valid until Release.
     void* AllocateFrameMemory(size_t bytes);
     // The queue the draw code reads.
-    RenderNodeQueue GetQueue() const { return RenderNodeQueue{&m_Device, m_Nodes.data(), uint32_t(m_Nodes.size())}; }
+    RenderNodeQueue GetQueue() const
+    {
+        return RenderNodeQueue{&m_Device, m_Nodes.data(), uint32_t(m_Nodes.size())};
+    }
     GfxDevice& GetDevice() const { return m_Device; }
     // Runs the release callbacks, empties the nodes and frees the frame memory.
     void Release();

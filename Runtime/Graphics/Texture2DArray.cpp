@@ -76,9 +76,12 @@ bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, i
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     const int32_t id = GetInstanceID();
-    SK_REFUSE_IF_OBJ(!caps.has2DArrayTextures, id, false, "Texture2DArray is not supported on this platform/GPU");
-    SK_REFUSE_IF_OBJ(!IsPowerOfTwo(width) || !IsPowerOfTwo(height), id, false, "Texture2DArray has non-power of two size");
-    SK_REFUSE_IF_OBJ(!IsValidTextureFormat(format), id, false, "Invalid texture format (%i) for Texture2DArray", int(format));
+    SK_REFUSE_IF_OBJ(!caps.has2DArrayTextures, id, false,
+                     "Texture2DArray is not supported on this platform/GPU");
+    SK_REFUSE_IF_OBJ(!IsPowerOfTwo(width) || !IsPowerOfTwo(height), id, false,
+                     "Texture2DArray has non-power of two size");
+    SK_REFUSE_IF_OBJ(!IsValidTextureFormat(format), id, false,
+                     "Invalid texture format (%i) for Texture2DArray", int(format));
     SK_REFUSE_IF_OBJ(width < 1 || width > caps.maxTextureSize, id, false,
                      "Texture2DArray has out of range width (got %i max supported %i)", int(width),
                      int(caps.maxTextureSize));
@@ -91,7 +94,8 @@ bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, i
     const int32_t mipCount = mipmap ? CalculateMipMapCount3D(width, height, 1) : 1;
     const int64_t sliceSize = ComputeMipChainSize(width, height, format, mipCount);
     const int64_t total = sliceSize * depth;
-    SK_REFUSE_IF_OBJ(total < 0 || total > INT32_MAX, id, false, "Texture2DArray is too large; only support up to 2GB sizes");
+    SK_REFUSE_IF_OBJ(total < 0 || total > INT32_MAX, id, false,
+                     "Texture2DArray is too large; only support up to 2GB sizes");
     if (!m_Pixels.Allocate(size_t(total), kNewArrayFill))
         return false;
     UnloadFromDevice(true);
@@ -112,8 +116,8 @@ void Texture2DArray::UploadTexture()
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || !GetGraphicsCaps().has2DArrayTextures || m_Pixels.IsEmpty() || m_SliceSize == 0)
         return;
-    device->UploadTexture2DArray(m_TexID, m_Pixels.GetData(), m_SliceSize, m_Width, m_Height, m_Depth, m_Format,
-                                 m_MipCount, 0, GetActiveTextureColorSpace());
+    device->UploadTexture2DArray(m_TexID, m_Pixels.GetData(), m_SliceSize, m_Width, m_Height, m_Depth,
+                                 m_Format, m_MipCount, 0, GetActiveTextureColorSpace());
     RegisterTextureID(m_TexID, this);
     ApplySettings();
     device->SetTextureName(m_TexID, GetName());
@@ -164,10 +168,10 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
             const int64_t slice = StoredImageSize(m_Width, m_Height, 1, m_Format, m_MipCount);
             const bool fits = slice >= 0 && m_Depth >= 0 && int64_t(size) == slice * m_Depth;
             if (!fits)
-                RefuseStoredTexture(*this, Format("%u bytes of pixels for %d slices of %d x %d (format %d, %d levels)",
-                                                  size, int(m_Depth), int(m_Width), int(m_Height), int(m_Format),
-                                                  int(m_MipCount))
-                                               .c_str());
+                RefuseStoredTexture(
+                    *this, Format("%u bytes of pixels for %d slices of %d x %d (format %d, %d levels)", size,
+                                  int(m_Depth), int(m_Width), int(m_Height), int(m_Format), int(m_MipCount))
+                               .c_str());
             if (fits && size != 0 && !m_Pixels.Allocate(size, 0))
                 RefuseStoredTexture(*this, "no memory for its pixels");
             transfer.TransferTypelessData(size, m_Pixels.IsEmpty() ? nullptr : m_Pixels.GetData());

@@ -35,7 +35,8 @@ public:
     bool CanReload() const override;
     void UnloadFromDevice(bool force) override;
     void UploadToDevice() override;
-    bool ExtractImage(ImageReference& destination, int32_t blitMode, bool chooseLevel, int32_t imageIndex) override;
+    bool ExtractImage(ImageReference& destination, int32_t blitMode, bool chooseLevel,
+                      int32_t imageIndex) override;
 
     bool InitTexture(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap);
     // Rebuilds the mip levels of every slice when asked, then uploads.

@@ -74,9 +74,10 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         {
             transfer.TransferTypeless(&dataSize, "image data", kHiddenFlags);
             if (oldMipFlag)
-                mipCount = storedMipMap ? CalculateMipMapCount3D(GetDeviceTextureSize(width, true, format),
-                                                                  GetDeviceTextureSize(height, true, format), 1)
-                                        : 1;
+                mipCount = storedMipMap
+                               ? CalculateMipMapCount3D(GetDeviceTextureSize(width, true, format),
+                                                        GetDeviceTextureSize(height, true, format), 1)
+                               : 1;
             UnloadFromDevice(true);
             ReleaseTextureData();
             m_Width = width;
@@ -91,19 +92,23 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
             const char* refusal = nullptr;
             EngineString reason(kMemTempAlloc);
             if (width != 0 && height != 0 && expected < 0)
-                reason = Format("format %d, %d x %d with %d levels is no texture", format, width, height, mipCount);
+                reason = Format("format %d, %d x %d with %d levels is no texture", format, width, height,
+                                mipCount);
             else if (width != 0 && height != 0 && expected != imageSize)
-                reason = Format("an image of %d x %d (format %d, %d levels) takes %lld bytes, not %d", width, height,
-                                format, mipCount, (long long)expected, imageSize);
-            else if (imageCount < 0 || (dataSize != 0 && int64_t(dataSize) != int64_t(imageSize) * imageCount))
-                reason = Format("%u bytes of pixels for %d images of %d bytes", dataSize, imageCount, imageSize);
+                reason = Format("an image of %d x %d (format %d, %d levels) takes %lld bytes, not %d", width,
+                                height, format, mipCount, (long long)expected, imageSize);
+            else if (imageCount < 0 ||
+                     (dataSize != 0 && int64_t(dataSize) != int64_t(imageSize) * imageCount))
+                reason =
+                    Format("%u bytes of pixels for %d images of %d bytes", dataSize, imageCount, imageSize);
             if (!reason.empty())
                 refusal = reason.c_str();
 
             const bool hasSize = width > 0 && height > 0 && imageCount > 0;
             if (refusal == nullptr && hasSize && (dataSize != 0 || m_IsReadable))
             {
-                const MemLabelId label = GetMemoryLabel() == kMemTextureCache ? kMemTextureCache : kMemTexture;
+                const MemLabelId label =
+                    GetMemoryLabel() == kMemTextureCache ? kMemTextureCache : kMemTexture;
                 m_TexData = SK_NEW(SharedTextureData, kMemTexture)(label, width, height, format, imageSize,
                                                                    imageCount, mipCount, true, true);
             }

@@ -78,21 +78,24 @@ bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, int32_
     const int32_t id = GetInstanceID();
     SK_REFUSE_IF_OBJ(!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || !IsPowerOfTwo(depth), id, false,
                      "Texture3D has non-power of two size (%dx%dx%d)", int(width), int(height), int(depth));
-    SK_REFUSE_IF_OBJ(!IsValidTextureFormat(format), id, false, "Invalid texture format (%d) for Texture3D", int(format));
+    SK_REFUSE_IF_OBJ(!IsValidTextureFormat(format), id, false, "Invalid texture format (%d) for Texture3D",
+                     int(format));
     SK_REFUSE_IF_OBJ(IsCompressedTextureFormat(format), id, false,
                      "Texture3D does not support compressed formats (format %d)", int(format));
     SK_REFUSE_IF_OBJ(uint32_t(width) > kMaxVolumeSide || uint32_t(height) > kMaxVolumeSide ||
                          uint32_t(depth) > kMaxVolumeSide,
-                     id, false, "Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)",
+                     id, false,
+                     "Texture3D has out of range width / height / depth (%dx%dx%d, max allowed %d)",
                      int(width), int(height), int(depth), int(kMaxVolumeSide));
     const int32_t mipCount = mipmap ? CalculateMipMapCount3D(width, height, depth) : 1;
     const int64_t pixel = GetBytesFromTextureFormat(format);
     int64_t size = 0;
     for (int32_t level = 0; level < mipCount; ++level)
-        size += pixel * std::max(width >> level, 1) * std::max(height >> level, 1) * std::max(depth >> level, 1);
+        size +=
+            pixel * std::max(width >> level, 1) * std::max(height >> level, 1) * std::max(depth >> level, 1);
     SK_REFUSE_IF_OBJ(size < 0 || size > INT32_MAX, id, false,
-                     "Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", int(width), int(height),
-                     int(depth));
+                     "Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", int(width),
+                     int(height), int(depth));
     if (!m_Pixels.Allocate(size_t(size + pixel), kNewVolumeFill))
         return false;
     UnloadFromDevice(true);
@@ -112,8 +115,8 @@ void Texture3D::UploadTexture()
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || !GetGraphicsCaps().has3DTextures)
         return;
-    device->UploadTexture3D(m_TexID, m_Pixels.GetData(), m_DataSize, m_Width, m_Height, m_Depth, m_Format, m_MipCount,
-                            0);
+    device->UploadTexture3D(m_TexID, m_Pixels.GetData(), m_DataSize, m_Width, m_Height, m_Depth, m_Format,
+                            m_MipCount, 0);
     RegisterTextureID(m_TexID, this);
     ApplySettings();
     device->SetTextureName(m_TexID, GetName());
@@ -184,10 +187,11 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
                                          : StoredImageSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount);
             const bool fits = expected >= 0 && int64_t(size) == expected;
             if (!fits)
-                RefuseStoredTexture(*this, Format("%u bytes of pixels for a volume of %d x %d x %d (format %d, %d levels)",
-                                                  size, int(m_Width), int(m_Height), int(m_Depth), int(m_Format),
-                                                  int(m_MipCount))
-                                               .c_str());
+                RefuseStoredTexture(
+                    *this,
+                    Format("%u bytes of pixels for a volume of %d x %d x %d (format %d, %d levels)", size,
+                           int(m_Width), int(m_Height), int(m_Depth), int(m_Format), int(m_MipCount))
+                        .c_str());
             const size_t pixel = size_t(GetBytesFromTextureFormat(m_Format));
             if (fits && !m_Pixels.Allocate(size + pixel, 0))
                 RefuseStoredTexture(*this, "no memory for its pixels");

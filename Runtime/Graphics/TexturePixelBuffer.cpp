@@ -6,7 +6,8 @@
 
 bool TexturePixelBuffer::Allocate(size_t bytes, uint8_t fill)
 {
-    void* block = AllocateWithLabel(bytes != 0 ? bytes : 1, 32, kMemTexture, kAllocateMayFail, __FILE__, __LINE__);
+    void* block =
+        AllocateWithLabel(bytes != 0 ? bytes : 1, 32, kMemTexture, kAllocateMayFail, __FILE__, __LINE__);
     if (block == nullptr)
         return false;
     std::memset(block, fill, bytes);

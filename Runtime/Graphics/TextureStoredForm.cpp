@@ -31,7 +31,8 @@ void SwapTexturePixelsForByteOrder(uint8_t* pixels, size_t size, int32_t format)
 
 void RefuseStoredTexture(const Texture& texture, const char* reason)
 {
-    SK_LOG_ERROR_OBJ(Format("Texture '%s' refused: %s", texture.GetName(), reason).c_str(), texture.GetInstanceID());
+    SK_LOG_ERROR_OBJ(Format("Texture '%s' refused: %s", texture.GetName(), reason).c_str(),
+                     texture.GetInstanceID());
 }
 
 int64_t StoredImageSize(int32_t width, int32_t height, int32_t depth, int32_t format, int32_t mipCount)
@@ -40,8 +41,8 @@ int64_t StoredImageSize(int32_t width, int32_t height, int32_t depth, int32_t fo
         height > kMaxStoredSide || depth > kMaxStoredSide || mipCount < 1 || mipCount > kMaxStoredLevels)
         return -1;
     // A level count for a padded device size may go one level past the chain the image itself has.
-    const int32_t levels =
-        std::min(mipCount, CalculateMipMapCount3D(std::max(width, 1), std::max(height, 1), std::max(depth, 1)));
+    const int32_t levels = std::min(
+        mipCount, CalculateMipMapCount3D(std::max(width, 1), std::max(height, 1), std::max(depth, 1)));
     if (depth <= 1)
         return ComputeMipChainSize(width, height, format, levels);
     int64_t size = 0;

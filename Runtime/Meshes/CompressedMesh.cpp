@@ -44,7 +44,8 @@ CompressedMesh::CompressedMesh(MemLabelId label)
 
 void CompressedMesh::Compress(const Mesh& mesh, const int bitSizes[4])
 {
-    const int positionBits = bitSizes[0], normalBits = bitSizes[1], uvBits = bitSizes[2], colorBits = bitSizes[3];
+    const int positionBits = bitSizes[0], normalBits = bitSizes[1], uvBits = bitSizes[2],
+              colorBits = bitSizes[3];
     const uint32_t n = mesh.GetVertexCount();
     const SharedMeshData& data = mesh.GetSharedData();
     const bool hasData = data.vertexData.GetDataPtr() != nullptr && n != 0;
@@ -169,8 +170,10 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     // The counts the check compares, then what the packed arrays must hold for them (outside data:
     // a count the bytes do not hold, or one no memory could hold, is refused the same way).
     if (!IsConsistent() || !PackedArraysFit() || m_Vertices.m_NumItems / 3 > kMaxCompressedMeshVertices ||
-        m_Triangles.m_NumItems > 2 * 3 * kMaxCompressedMeshVertices || m_UV.m_NumItems / 16 > kMaxCompressedMeshVertices ||
-        m_Weights.m_NumItems / 4 > kMaxCompressedMeshVertices || m_BoneIndices.m_NumItems / 4 > kMaxCompressedMeshVertices)
+        m_Triangles.m_NumItems > 2 * 3 * kMaxCompressedMeshVertices ||
+        m_UV.m_NumItems / 16 > kMaxCompressedMeshVertices ||
+        m_Weights.m_NumItems / 4 > kMaxCompressedMeshVertices ||
+        m_BoneIndices.m_NumItems / 4 > kMaxCompressedMeshVertices)
     {
         SK_LOG_ERROR_OBJ(kCorruptCompressedMeshMessage, mesh.GetInstanceID());
         return false;
@@ -223,7 +226,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     {
         ChannelIterator it = ChannelBegin(vertices, channel, kVertexFormatFloat, uint8_t(dimension));
         if (it.pointer != nullptr)
-            packed.UnpackFloats(reinterpret_cast<float*>(it.pointer), dimension, it.stride, firstItem, int(n));
+            packed.UnpackFloats(reinterpret_cast<float*>(it.pointer), dimension, it.stride, firstItem,
+                                int(n));
     };
     if ((channels & Bit(kVertexChannelPosition)) != 0)
         unpackInto(m_Vertices, kVertexChannelPosition, 3, 0);
@@ -239,8 +243,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         uvItem += uint64_t(n) * uint64_t(dimension);
     }
 
-    auto unpackDirections = [&](const PackedFloatVector& packed, const PackedBitVector& signs, int channel,
-                                int signsPerVertex)
+    auto unpackDirections =
+        [&](const PackedFloatVector& packed, const PackedBitVector& signs, int channel, int signsPerVertex)
     {
         dynamic_array<float> xy(kMemTempAlloc);
         dynamic_array<uint32_t> bits(kMemTempAlloc);
@@ -248,7 +252,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         bits.resize_initialized(signs.m_NumItems, 0u);
         packed.UnpackFloats(xy.data(), 2, 8);
         signs.UnpackInts(bits.data());
-        ChannelIterator it = ChannelBegin(vertices, channel, kVertexFormatFloat, channel == kVertexChannelTangent ? 4 : 3);
+        ChannelIterator it =
+            ChannelBegin(vertices, channel, kVertexFormatFloat, channel == kVertexChannelTangent ? 4 : 3);
         for (uint32_t v = 0; v < n && it.pointer != nullptr; ++v, ++it)
         {
             float* out = reinterpret_cast<float*>(it.pointer);

@@ -140,7 +140,8 @@ void AppendStrip(const uint16_t* indices, uint32_t count, std::vector<int>& out)
 void AppendQuads(const uint16_t* indices, uint32_t count, std::vector<int>& out)
 {
     for (uint32_t q = 0; q + 4 <= count; q += 4)
-        out.insert(out.end(), {indices[q], indices[q + 1], indices[q + 2], indices[q], indices[q + 2], indices[q + 3]});
+        out.insert(out.end(),
+                   {indices[q], indices[q + 1], indices[q + 2], indices[q], indices[q + 2], indices[q + 3]});
 }
 
 Vector3f NormalizeOrZero(const Vector3f& v)
@@ -225,7 +226,8 @@ void Mesh::UnshareRenderingData()
 {
     if (m_RenderingData->GetRefCount() == 1)
         return;
-    SharedMeshRenderingData* copy = SK_NEW(SharedMeshRenderingData, kSharedMeshRenderingDataLabel)(*m_RenderingData);
+    SharedMeshRenderingData* copy =
+        SK_NEW(SharedMeshRenderingData, kSharedMeshRenderingDataLabel)(*m_RenderingData);
     ThreadSharedObject::Release(m_RenderingData, kSharedMeshRenderingDataLabel);
     m_RenderingData = copy;
 }
@@ -359,7 +361,8 @@ void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
 {
     if (count > kMeshMaxVertices)
     {
-        SK_LOG_ERROR_OBJ("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.", GetInstanceID());
+        SK_LOG_ERROR_OBJ("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.",
+                         GetInstanceID());
         return;
     }
     const uint32_t previous = GetVertexCount();
@@ -369,9 +372,10 @@ void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
         for (uint32_t i = 0; i < m_SharedData->GetIndexCount(); ++i)
             if (indices[i] >= count)
             {
-                SK_LOG_ERROR_OBJ("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
-                                 "referenced by the triangles array.",
-                                 GetInstanceID());
+                SK_LOG_ERROR_OBJ(
+                    "Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                    "referenced by the triangles array.",
+                    GetInstanceID());
                 return;
             }
     }
@@ -603,22 +607,25 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
     }
     if (topology == kMeshTopologyTriangles && count % 3 != 0)
     {
-        SK_LOG_ERROR_OBJ("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.",
-                         GetInstanceID());
+        SK_LOG_ERROR_OBJ(
+            "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.",
+            GetInstanceID());
         return false;
     }
     const uint32_t vertices = GetVertexCount();
     const bool sixteen = (flags & kMeshIndices16Bit) != 0;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const uint32_t index = sixteen ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
+        const uint32_t index =
+            sixteen ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
         if (index >= vertices)
         {
-            SK_LOG_ERROR_OBJ(Format("Failed setting triangles. Some indices are referencing out of bounds vertices. "
-                                    "IndexCount: %d, VertexCount: %d",
-                                    int(count), int(vertices))
-                                 .c_str(),
-                             GetInstanceID());
+            SK_LOG_ERROR_OBJ(
+                Format("Failed setting triangles. Some indices are referencing out of bounds vertices. "
+                       "IndexCount: %d, VertexCount: %d",
+                       int(count), int(vertices))
+                    .c_str(),
+                GetInstanceID());
             return false;
         }
     }
@@ -644,7 +651,8 @@ void Mesh::SetIndexData(uint32_t subMesh, uint32_t count, const void* indices, i
     const size_t oldBytes = std::min<size_t>(size_t(sub.indexCount) * 2, data.indexBuffer.size() - first);
     const size_t newBytes = size_t(count) * 2;
     if (newBytes <= oldBytes)
-        data.indexBuffer.erase(data.indexBuffer.begin() + first, data.indexBuffer.begin() + first + (oldBytes - newBytes));
+        data.indexBuffer.erase(data.indexBuffer.begin() + first,
+                               data.indexBuffer.begin() + first + (oldBytes - newBytes));
     else
         data.indexBuffer.insert(data.indexBuffer.begin() + first + oldBytes, newBytes - oldBytes, uint8_t(0));
     sub.firstByte = uint32_t(first);
@@ -960,7 +968,8 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
     SharedMeshData& data = *m_SharedData;
     const uint32_t count = from.GetVertexCount();
     // Exactly the source's layout: every channel is re-added with its own format.
-    data.vertexData.Resize(count, from.GetChannelMask(), data.vertexData.GetChannelMask() & ~from.GetChannelMask(),
+    data.vertexData.Resize(count, from.GetChannelMask(),
+                           data.vertexData.GetChannelMask() & ~from.GetChannelMask(),
                            ExtractStreamMasks(from), ExtractChannelFormats(from.GetChannels()));
     VertexData& to = data.vertexData;
     if (from.GetDataPtr() != nullptr && to.GetDataPtr() != nullptr)
@@ -979,19 +988,24 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
             for (; it != end; ++it)
                 apply(reinterpret_cast<float*>(it.pointer));
         };
-        transform(kVertexChannelPosition, 3, [&](float* p)
+        transform(kVertexChannelPosition, 3,
+                  [&](float* p)
                   {
                       const Vector3f v = matrix.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
                       p[0] = v.x, p[1] = v.y, p[2] = v.z;
                   });
-        transform(kVertexChannelNormal, 3, [&](float* p)
+        transform(kVertexChannelNormal, 3,
+                  [&](float* p)
                   {
-                      const Vector3f v = NormalizeOrZero(normalMatrix.MultiplyVector3(Vector3f(p[0], p[1], p[2])));
+                      const Vector3f v =
+                          NormalizeOrZero(normalMatrix.MultiplyVector3(Vector3f(p[0], p[1], p[2])));
                       p[0] = v.x, p[1] = v.y, p[2] = v.z;
                   });
-        transform(kVertexChannelTangent, 4, [&](float* p)
+        transform(kVertexChannelTangent, 4,
+                  [&](float* p)
                   {
-                      const Vector3f v = NormalizeOrZero(tangentMatrix.MultiplyVector3(Vector3f(p[0], p[1], p[2])));
+                      const Vector3f v =
+                          NormalizeOrZero(tangentMatrix.MultiplyVector3(Vector3f(p[0], p[1], p[2])));
                       p[0] = v.x, p[1] = v.y, p[2] = v.z;
                   });
     }
@@ -1155,11 +1169,12 @@ const dynamic_array<MinMaxAABB>& Mesh::GetCachedBonesBounds()
             if (delta.index < vertices)
             {
                 const Vector3f moved = positions[delta.index] + delta.vertex;
-                low[delta.index] = Vector3f(std::min(low[delta.index].x, moved.x), std::min(low[delta.index].y, moved.y),
-                                            std::min(low[delta.index].z, moved.z));
-                high[delta.index] = Vector3f(std::max(high[delta.index].x, moved.x),
-                                             std::max(high[delta.index].y, moved.y),
-                                             std::max(high[delta.index].z, moved.z));
+                low[delta.index] =
+                    Vector3f(std::min(low[delta.index].x, moved.x), std::min(low[delta.index].y, moved.y),
+                             std::min(low[delta.index].z, moved.z));
+                high[delta.index] =
+                    Vector3f(std::max(high[delta.index].x, moved.x), std::max(high[delta.index].y, moved.y),
+                             std::max(high[delta.index].z, moved.z));
             }
     }
     for (uint32_t v = 0; v < vertices; ++v)
@@ -1234,7 +1249,8 @@ void Mesh::UploadMeshData()
         for (int s = 0; s < kMaxVertexStreams; ++s)
         {
             const StreamInfo& stream = vertexData.GetStream(s);
-            if (stream.channelMask != 0 && vertexData.GetVertexCount() > 0 && vertexData.GetDataPtr() != nullptr)
+            if (stream.channelMask != 0 && vertexData.GetVertexCount() > 0 &&
+                vertexData.GetDataPtr() != nullptr)
             {
                 if (rendering.streams[s].buffer == nullptr)
                     rendering.streams[s].buffer = device->CreateVertexBuffer();
@@ -1272,7 +1288,8 @@ void Mesh::UploadMeshData()
     FreeBoneWeightBuffers();
 }
 
-bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t shaderChannels, const Mesh* additionalStreams, bool append)
+bool Mesh::GetMeshBuffers(MeshBuffers& out, uint32_t shaderChannels, const Mesh* additionalStreams,
+                          bool append)
 {
     if ((m_IsReadable || m_KeepVertices) && IsDirty())
         UploadMeshData();
@@ -1355,7 +1372,8 @@ void* Mesh::GetTriangleCollisionMesh()
 {
     if (m_CollisionMesh.triangleMesh == nullptr)
         if (IPhysics* physics = GetIPhysics())
-            m_CollisionMesh.triangleMesh = physics->CookCollisionMesh(*this, IPhysics::kTriangleCollisionMesh);
+            m_CollisionMesh.triangleMesh =
+                physics->CookCollisionMesh(*this, IPhysics::kTriangleCollisionMesh);
     return m_CollisionMesh.triangleMesh;
 }
 

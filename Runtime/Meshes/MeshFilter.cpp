@@ -21,7 +21,8 @@ namespace
 {
 Mesh* ProduceMesh()
 {
-    return static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    return static_cast<Mesh*>(
+        Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
 }
 
 void SendFilterChanged(GameObject& gameObject)
@@ -147,14 +148,15 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(MeshFilter)
 void MeshFilter::InitializeClass()
 {
     RegisterAllowedFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
-    GetMessageHandler().RegisterMessageCallback(*GetTypeStatic(), kOnDidAddComponent,
-                                                &MessageMemberCallback<MeshFilter, &MeshFilter::OnDidAddComponent>,
-                                                kOnDidAddComponent.parameterType);
+    GetMessageHandler().RegisterMessageCallback(
+        *GetTypeStatic(), kOnDidAddComponent,
+        &MessageMemberCallback<MeshFilter, &MeshFilter::OnDidAddComponent>, kOnDidAddComponent.parameterType);
 }
 
 void MeshFilter::CleanupClass() {}
 
 void RegisterClass_MeshFilter()
 {
-    RegisterObjectClass<MeshFilter>(ClassID::MeshFilter, {&MeshFilter::InitializeClass, nullptr, &MeshFilter::CleanupClass});
+    RegisterObjectClass<MeshFilter>(ClassID::MeshFilter,
+                                    {&MeshFilter::InitializeClass, nullptr, &MeshFilter::CleanupClass});
 }

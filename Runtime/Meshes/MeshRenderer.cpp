@@ -30,7 +30,8 @@ void AppendSlots(MeshBuffers& out, const SharedMeshRenderingData& rendering, int
 bool MeshDrawData::GetMeshBuffers(GfxDevice& device, uint32_t channels, MeshBuffers& out, bool append,
                                   bool previousPositions) const
 {
-    if (mesh == nullptr || rendering == nullptr || rendering->vertexFormat == nullptr || mesh->GetVertexCount() == 0)
+    if (mesh == nullptr || rendering == nullptr || rendering->vertexFormat == nullptr ||
+        mesh->GetVertexCount() == 0)
     {
         out = MeshBuffers();
         return false;
@@ -85,7 +86,8 @@ bool MeshDrawData::GetSubMeshBuffers(GfxDevice& device, uint32_t channels, uint3
     range.baseVertex = 0;
     range.firstVertex = sub.firstVertex;
     range.vertexCount = sub.vertexCount;
-    const bool tessellated = device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
+    const bool tessellated =
+        device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
     const int32_t converted = tessellated ? kMeshTopologyTriangleStrip : kMeshTopologyQuads;
     if (sub.topology == converted)
     {
@@ -108,7 +110,8 @@ void MeshDrawData::Release(GfxDevice& device, void* data)
     *draw = MeshDrawData();
 }
 
-void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh, uint32_t channelMask)
+void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
+                         uint32_t channelMask)
 {
     if (queue.device == nullptr || nodeIndex >= queue.count)
         return;
@@ -119,8 +122,8 @@ void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint3
     DrawBuffersRange range;
     if (!data->GetSubMeshBuffers(*queue.device, channelMask, subMesh, buffers, range, false))
         return;
-    queue.device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.declaration,
-                              channelMask);
+    queue.device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
+                              buffers.declaration, channelMask);
 }
 
 // ---- MeshRenderer
@@ -191,7 +194,8 @@ void MeshRenderer::UpdateLocalAABB()
     MinMaxAABB box;
     box.Init();
     bool any = false;
-    for (uint32_t i = batch.firstSubMesh; i < uint32_t(batch.firstSubMesh) + batch.subMeshCount && i < subMeshes; ++i)
+    for (uint32_t i = batch.firstSubMesh;
+         i < uint32_t(batch.firstSubMesh) + batch.subMeshCount && i < subMeshes; ++i)
     {
         box.Encapsulate(MinMaxAABB(m_CachedMesh->GetSubMesh(i).localAABB));
         any = true;
@@ -201,7 +205,8 @@ void MeshRenderer::UpdateLocalAABB()
 
 int32_t MeshRenderer::GetStaticBatchMeshID() const
 {
-    return GetStaticBatchInfo().subMeshCount != 0 && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID() : 0;
+    return GetStaticBatchInfo().subMeshCount != 0 && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID()
+                                                                             : 0;
 }
 
 int MeshRenderer::AddAsRenderNode(RenderNodeList& list)
@@ -223,7 +228,8 @@ int MeshRenderer::AddAsRenderNode(RenderNodeList& list)
     if (m_CachedAdditionalMesh != nullptr)
     {
         draw->additionalMesh = m_CachedAdditionalMesh->AcquireSharedMeshData();
-        draw->additionalRendering = const_cast<SharedMeshRenderingData*>(&m_CachedAdditionalMesh->GetRenderingData());
+        draw->additionalRendering =
+            const_cast<SharedMeshRenderingData*>(&m_CachedAdditionalMesh->GetRenderingData());
         draw->additionalRendering->AddRef();
     }
     draw->rendererInstanceID = GetInstanceID();
@@ -265,9 +271,11 @@ void MeshRenderer::InitializeClass()
 {
     MessageHandler& handler = GetMessageHandler();
     handler.RegisterMessageCallback(*GetTypeStatic(), kOnDidModifyMesh,
-                                    &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshChanged>, nullptr);
+                                    &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshChanged>,
+                                    nullptr);
     handler.RegisterMessageCallback(*GetTypeStatic(), kOnDidModifyMeshBounds,
-                                    &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshChanged>, nullptr);
+                                    &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshChanged>,
+                                    nullptr);
     handler.RegisterMessageCallback(*GetTypeStatic(), kOnDidModifyMeshDelete,
                                     &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshDeleted>,
                                     kOnDidModifyMeshDelete.parameterType);

@@ -38,7 +38,8 @@ struct MeshDrawData
 };
 
 // The draw callback of mesh nodes: one sub-mesh through the device.
-void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh, uint32_t channelMask);
+void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
+                         uint32_t channelMask);
 
 class MeshRenderer : public Renderer
 {

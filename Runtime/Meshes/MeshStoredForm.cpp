@@ -48,7 +48,8 @@ struct MeshStoredForm
 {
     // "VertexData": channel mask, vertex count, channel records, then the data block as typeless
     // bytes. The stored offsets are recomputed from the stored streams, never trusted.
-    template <class TransferFunction> static void TransferVertexData(TransferFunction& transfer, VertexData& data)
+    template <class TransferFunction>
+    static void TransferVertexData(TransferFunction& transfer, VertexData& data)
     {
         uint32_t currentChannels = data.GetChannelMask();
         uint32_t vertexCount = data.GetVertexCount();
@@ -94,7 +95,8 @@ struct MeshStoredForm
         }
         else if (stored.empty())
         {
-            mask = (storedChannels & 0x1Fu) | ((storedChannels & 0x20u) != 0 ? Bit(kVertexChannelTangent) : 0u);
+            mask =
+                (storedChannels & 0x1Fu) | ((storedChannels & 0x20u) != 0 ? Bit(kVertexChannelTangent) : 0u);
             records = ChannelInfoArray();
         }
         else
@@ -165,7 +167,8 @@ struct MeshStoredForm
         copy(kVertexChannelColor, colors.data(), colors.size(), 4);
     }
 
-    template <class TransferFunction> static void TransferIndexBuffer(TransferFunction& transfer, dynamic_array<uint8_t>& indices)
+    template <class TransferFunction>
+    static void TransferIndexBuffer(TransferFunction& transfer, dynamic_array<uint8_t>& indices)
     {
         transfer.Transfer(indices, "m_IndexBuffer");
         transfer.Align();
@@ -186,15 +189,17 @@ bool Mesh::ValidateAfterRead()
         const ChannelInfo& channel = vertices.GetChannel(c);
         if (channel.dimension != 0 && (channel.format >= kVertexFormatCount || channel.dimension > 4))
         {
-            RefuseLoadedData(Format("channel %d has format %d and dimension %d", c, channel.format, channel.dimension).c_str());
+            RefuseLoadedData(
+                Format("channel %d has format %d and dimension %d", c, channel.format, channel.dimension)
+                    .c_str());
             return false;
         }
     }
     const uint64_t required = RequiredDataSize(vertices);
     if (vertices.GetDataPtr() != nullptr && vertices.GetDataSize() < required)
     {
-        RefuseLoadedData(Format("its vertex data holds %u bytes, its layout needs %llu", vertices.GetDataSize(),
-                                (unsigned long long)required)
+        RefuseLoadedData(Format("its vertex data holds %u bytes, its layout needs %llu",
+                                vertices.GetDataSize(), (unsigned long long)required)
                              .c_str());
         return false;
     }
@@ -204,15 +209,16 @@ bool Mesh::ValidateAfterRead()
         const SubMesh& sub = data.subMeshes[s];
         if ((sub.firstByte & 1u) != 0 || uint64_t(sub.firstByte) + 2ull * sub.indexCount > indexBytes)
         {
-            RefuseLoadedData(Format("sub-mesh %zu's indices (first byte %u, %u indices) lie outside its %zu index bytes", s,
-                                    sub.firstByte, sub.indexCount, indexBytes)
-                                 .c_str());
+            RefuseLoadedData(
+                Format("sub-mesh %zu's indices (first byte %u, %u indices) lie outside its %zu index bytes",
+                       s, sub.firstByte, sub.indexCount, indexBytes)
+                    .c_str());
             return false;
         }
         if (uint64_t(sub.firstVertex) + sub.vertexCount > vertexCount)
         {
-            RefuseLoadedData(Format("sub-mesh %zu's vertices (%u from %u) lie outside its %u vertices", s, sub.vertexCount,
-                                    sub.firstVertex, vertexCount)
+            RefuseLoadedData(Format("sub-mesh %zu's vertices (%u from %u) lie outside its %u vertices", s,
+                                    sub.vertexCount, sub.firstVertex, vertexCount)
                                  .c_str());
             return false;
         }
@@ -227,8 +233,8 @@ bool Mesh::ValidateAfterRead()
     for (size_t v = 0; v < m_Shapes.vertices.size(); ++v)
         if (m_Shapes.vertices[v].index >= vertexCount)
         {
-            RefuseLoadedData(Format("blend-shape vertex %zu names vertex %u of %u", v, m_Shapes.vertices[v].index,
-                                    vertexCount)
+            RefuseLoadedData(Format("blend-shape vertex %zu names vertex %u of %u", v,
+                                    m_Shapes.vertices[v].index, vertexCount)
                                  .c_str());
             return false;
         }
@@ -259,7 +265,8 @@ bool Mesh::ValidateAfterRead()
     {
         if (data.skin.size() != vertexCount)
         {
-            RefuseLoadedData(Format("it has %zu bone weights for %u vertices", data.skin.size(), vertexCount).c_str());
+            RefuseLoadedData(
+                Format("it has %zu bone weights for %u vertices", data.skin.size(), vertexCount).c_str());
             return false;
         }
         const size_t bones = data.bindPoses.size();
@@ -394,11 +401,11 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
             if (IPhysics* physics = GetIPhysics())
             {
                 if (!bakedConvex.empty())
-                    m_CollisionMesh.convexMesh =
-                        physics->CreateCollisionMeshFromBakedData(true, bakedConvex.data(), bakedConvex.size());
+                    m_CollisionMesh.convexMesh = physics->CreateCollisionMeshFromBakedData(
+                        true, bakedConvex.data(), bakedConvex.size());
                 if (!bakedTriangles.empty())
-                    m_CollisionMesh.triangleMesh =
-                        physics->CreateCollisionMeshFromBakedData(false, bakedTriangles.data(), bakedTriangles.size());
+                    m_CollisionMesh.triangleMesh = physics->CreateCollisionMeshFromBakedData(
+                        false, bakedTriangles.data(), bakedTriangles.size());
             }
             // Outside data is checked before any reader of the mesh sees it.
             ValidateAfterRead();

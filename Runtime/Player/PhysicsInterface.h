@@ -24,5 +24,6 @@ public:
     virtual void ReleaseTriangleCollisionMesh(CollisionMeshHandle mesh) = 0;
     virtual void ReleaseConvexCollisionMesh(CollisionMeshHandle mesh) = 0;
     // A collision mesh from baked bytes of a serialized mesh.
-    virtual CollisionMeshHandle CreateCollisionMeshFromBakedData(bool convex, const void* bytes, size_t size) = 0;
+    virtual CollisionMeshHandle CreateCollisionMeshFromBakedData(bool convex, const void* bytes,
+                                                                 size_t size) = 0;
 };

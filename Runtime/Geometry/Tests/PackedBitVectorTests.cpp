@@ -166,7 +166,8 @@ TEST(PackedFloatVector, ChunksAreReadWithTheirStrideFromAnyItem)
 
 TEST(PackedQuatVector, UnitQuaternionsRoundTripInThirtyTwoBits)
 {
-    const Quaternionf values[3] = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.5f, -0.5f, 0.5f, -0.5f}, {0.0f, -0.8f, 0.6f, 0.0f}};
+    const Quaternionf values[3] = {
+        {0.0f, 0.0f, 0.0f, 1.0f}, {0.5f, -0.5f, 0.5f, -0.5f}, {0.0f, -0.8f, 0.6f, 0.0f}};
     PackedQuatVector vector;
     vector.PackQuats(values, 3);
     EXPECT_EQ(vector.m_Data.size(), 12u);

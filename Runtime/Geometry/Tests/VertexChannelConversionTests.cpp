@@ -74,8 +74,9 @@ TEST(VertexChannelConversion, FloatToHalfTruncates)
         uint16_t half;
     };
     const Case cases[] = {
-        {65520.0f, 0x7BFF}, {1.0e-8f, 0x0000}, {-1.0f, 0xBC00}, {1.0f / 3.0f, 0x3555}, {1.0e6f, 0x7C00},
-        {std::ldexp(1.0f, -24), 0x0001}, {-0.0f, 0x8000},
+        {65520.0f, 0x7BFF},    {1.0e-8f, 0x0000}, {-1.0f, 0xBC00},
+        {1.0f / 3.0f, 0x3555}, {1.0e6f, 0x7C00},  {std::ldexp(1.0f, -24), 0x0001},
+        {-0.0f, 0x8000},
     };
     for (const Case& c : cases)
     {
@@ -123,8 +124,9 @@ TEST(VertexChannelConversion, UnsupportedPairsAreLoggedAndLeftZero)
     {
         uint8_t from, to;
     };
-    for (const Case& c : {Case{kVertexFormatUInt32, kVertexFormatFloat}, Case{kVertexFormatFloat, kVertexFormatUInt32},
-                          Case{kVertexFormatFloat16, kVertexFormatUNorm8}})
+    for (const Case& c :
+         {Case{kVertexFormatUInt32, kVertexFormatFloat}, Case{kVertexFormatFloat, kVertexFormatUInt32},
+          Case{kVertexFormatFloat16, kVertexFormatUNorm8}})
     {
         SCOPED_TRACE(int(c.from) * 10 + c.to);
         // Two channels: the unsupported one stays zero, the other is still copied.

@@ -75,11 +75,12 @@ TEST(VertexData, TwoStreamsStartOnSixteenByteBoundaries)
     {
         SCOPED_TRACE(c.vertices);
         VertexData data;
-        const uint32_t channels = Bit(kVertexChannelPosition) | Bit(kVertexChannelNormal) | Bit(kVertexChannelTexCoord0);
-        data.CalculateLayout(c.vertices, channels, 0,
-                             Streams(Bit(kVertexChannelPosition) | Bit(kVertexChannelNormal),
-                                     Bit(kVertexChannelTexCoord0)),
-                             kDefaultChannelFormats);
+        const uint32_t channels =
+            Bit(kVertexChannelPosition) | Bit(kVertexChannelNormal) | Bit(kVertexChannelTexCoord0);
+        data.CalculateLayout(
+            c.vertices, channels, 0,
+            Streams(Bit(kVertexChannelPosition) | Bit(kVertexChannelNormal), Bit(kVertexChannelTexCoord0)),
+            kDefaultChannelFormats);
         EXPECT_EQ(data.GetStream(0).stride, 24);
         EXPECT_EQ(data.GetStream(0).offset, 0u);
         EXPECT_EQ(data.GetStream(1).stride, 8);
@@ -206,7 +207,8 @@ TEST(VertexData, FillDefaultsWritesOpaqueWhiteColoursAndZeroElsewhere)
     for (uint32_t v = 1; v < 3; ++v)
     {
         const uint8_t* colour = ChannelAt(data, kVertexChannelColor, v).pointer;
-        const float* position = reinterpret_cast<const float*>(ChannelAt(data, kVertexChannelPosition, v).pointer);
+        const float* position =
+            reinterpret_cast<const float*>(ChannelAt(data, kVertexChannelPosition, v).pointer);
         EXPECT_EQ(colour[0] & colour[1] & colour[2] & colour[3], 0xFF);
         EXPECT_EQ(position[0], 0.0f);
     }

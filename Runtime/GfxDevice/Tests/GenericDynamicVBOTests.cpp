@@ -15,7 +15,10 @@ protected:
     void SetUp() override { ResetGraphicsCaps(); }
     void TearDown() override { ResetGraphicsCaps(); }
 
-    const std::vector<uint8_t>& Bytes(GfxBuffer* buffer) { return static_cast<NullGfxBuffer*>(buffer)->bytes; }
+    const std::vector<uint8_t>& Bytes(GfxBuffer* buffer)
+    {
+        return static_cast<NullGfxBuffer*>(buffer)->bytes;
+    }
     VertexDeclaration* Declaration()
     {
         ChannelInfoArray layout = {};

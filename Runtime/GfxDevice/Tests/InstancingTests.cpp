@@ -131,7 +131,8 @@ TEST(Instancing, OnlyPlainPerInstanceValuesAreCompatible)
 namespace
 {
 // One vertex of positions drawn from `buffer`, with empty sub-meshes.
-void MakePositionMesh(SharedMeshData& mesh, SharedMeshRenderingData& rendering, GfxBuffer* buffer, int subMeshes)
+void MakePositionMesh(SharedMeshData& mesh, SharedMeshRenderingData& rendering, GfxBuffer* buffer,
+                      int subMeshes)
 {
     mesh.vertexData.Resize(1, 1u << kVertexChannelPosition, 0, kDefaultStreamMasks, kDefaultChannelFormats);
     for (int i = 0; i < subMeshes; ++i)

@@ -26,7 +26,8 @@ protected:
     void SetUp() override { ResetGraphicsCaps(); }
     void TearDown() override { ResetGraphicsCaps(); }
 
-    const ChannelInfoArray& Declared(VertexFormat& format, uint32_t wanted, const VertexFormat* second = nullptr)
+    const ChannelInfoArray& Declared(VertexFormat& format, uint32_t wanted,
+                                     const VertexFormat* second = nullptr)
     {
         VertexDeclaration* declaration = format.GetVertexDeclaration(m_Device, wanted, second);
         EXPECT_NE(declaration, nullptr);
@@ -62,10 +63,12 @@ TEST_F(VertexFormatTest, StreamCountFollowsTheHighestStream)
 TEST_F(VertexFormatTest, MissingTextureCoordinatesReadTheNearestLowerSet)
 {
     VertexFormat format(1, Layout(Bit(kVertexChannelPosition) | Bit(kVertexChannelTexCoord0)));
-    const ChannelInfoArray& layout = Declared(format, Bit(kVertexChannelPosition) | Bit(kVertexChannelTexCoord2));
+    const ChannelInfoArray& layout =
+        Declared(format, Bit(kVertexChannelPosition) | Bit(kVertexChannelTexCoord2));
     EXPECT_EQ(layout.channels[kVertexChannelTexCoord2], format.GetLayout().channels[kVertexChannelTexCoord0]);
     EXPECT_EQ(layout.channels[kVertexChannelTexCoord2].offset, 12);
-    EXPECT_EQ(layout.channels[kVertexChannelTexCoord0].dimension, 0) << "only the wanted channels are declared";
+    EXPECT_EQ(layout.channels[kVertexChannelTexCoord0].dimension, 0)
+        << "only the wanted channels are declared";
     // The wanted set decides what is declared: texture coordinate 0 itself is not.
     EXPECT_EQ(Declared(format, Bit(kVertexChannelTexCoord2)).channels[kVertexChannelPosition].dimension, 0);
 }
@@ -73,11 +76,13 @@ TEST_F(VertexFormatTest, MissingTextureCoordinatesReadTheNearestLowerSet)
 TEST_F(VertexFormatTest, MissingChannelsReadDefaultStreamsOnlyWhenTheDeviceRequiresThem)
 {
     VertexFormat format(1, Layout(Bit(kVertexChannelPosition)));
-    EXPECT_EQ(Declared(format, 0x1 | Bit(kVertexChannelTexCoord1)).channels[kVertexChannelTexCoord1].dimension, 0);
+    EXPECT_EQ(
+        Declared(format, 0x1 | Bit(kVertexChannelTexCoord1)).channels[kVertexChannelTexCoord1].dimension, 0);
 
     GetGraphicsCaps().requiredVertexChannels = Bit(kVertexChannelTexCoord1);
     VertexFormat required(2, Layout(Bit(kVertexChannelPosition)));
-    const ChannelInfo uv1 = Declared(required, 0x1 | Bit(kVertexChannelTexCoord1)).channels[kVertexChannelTexCoord1];
+    const ChannelInfo uv1 =
+        Declared(required, 0x1 | Bit(kVertexChannelTexCoord1)).channels[kVertexChannelTexCoord1];
     EXPECT_EQ(uv1.stream, 1);
     EXPECT_EQ(uv1.offset, 4);
     EXPECT_EQ(uv1.format, kVertexFormatUNorm8);
@@ -90,7 +95,8 @@ TEST_F(VertexFormatTest, RequiredNormalAndTangentShareOneStreamAfterTheFormatsOw
     ChannelInfoArray twoStreams = Layout(Bit(kVertexChannelPosition));
     twoStreams.channels[kVertexChannelColor] = {1, 0, kVertexFormatUNorm8, 4};
     VertexFormat format(1, twoStreams);
-    const uint32_t wanted = Bit(kVertexChannelPosition) | Bit(kVertexChannelNormal) | Bit(kVertexChannelTangent);
+    const uint32_t wanted =
+        Bit(kVertexChannelPosition) | Bit(kVertexChannelNormal) | Bit(kVertexChannelTangent);
     const ChannelInfoArray& layout = Declared(format, wanted);
     EXPECT_EQ(layout.channels[kVertexChannelNormal].stream, 2);
     EXPECT_EQ(layout.channels[kVertexChannelNormal].offset, 0);
@@ -141,12 +147,13 @@ TEST_F(VertexFormatTest, DefaultStreamsAreAppendedOncePerKind)
     GetGraphicsCaps().requiredVertexChannels = 0xFF;
     MeshBuffers buffers;
     buffers.AppendStream(nullptr, 12);
-    const uint32_t wanted = Bit(kVertexChannelNormal) | Bit(kVertexChannelColor) | Bit(kVertexChannelTangent) |
-                            Bit(kVertexChannelTexCoord1);
+    const uint32_t wanted = Bit(kVertexChannelNormal) | Bit(kVertexChannelColor) |
+                            Bit(kVertexChannelTangent) | Bit(kVertexChannelTexCoord1);
     AddDefaultVertexStreams(m_Device, buffers, 5, wanted, Bit(kVertexChannelPosition));
     ASSERT_EQ(buffers.streamCount, 3);
     uint32_t stride = 0;
-    EXPECT_EQ(buffers.streams[1].buffer, m_Device.GetDefaultVertexStream(1, 5, stride)) << "normal comes first";
+    EXPECT_EQ(buffers.streams[1].buffer, m_Device.GetDefaultVertexStream(1, 5, stride))
+        << "normal comes first";
     EXPECT_EQ(buffers.streams[2].buffer, m_Device.GetDefaultVertexStream(0, 5, stride));
     EXPECT_EQ(buffers.streams[2].stride, 8u);
 

@@ -65,7 +65,9 @@ TEST_F(SpriteTest, TextureCoordinatesDivideByTheTexturesDeviceSize)
     };
     SpriteRenderData& data = sprite->GetRenderData();
     data.textureRect = Rectf(0.0f, 0.0f, 64.0f, 32.0f);
-    const Case cases[] = {{1, Vector2f(0.0f, 0.25f)}, {2, Vector2f(0.25f, 0.0f)}, {3, Vector2f(0.0f, 0.0f)},
+    const Case cases[] = {{1, Vector2f(0.0f, 0.25f)},
+                          {2, Vector2f(0.25f, 0.0f)},
+                          {3, Vector2f(0.0f, 0.0f)},
                           {4, Vector2f(32.0f / 256.0f, 64.0f / 128.0f)}};
     for (const Case& c : cases)
     {

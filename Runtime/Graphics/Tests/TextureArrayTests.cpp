@@ -60,7 +60,8 @@ protected:
         return static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     }
     // The one message of a refused creation.
-    template <class T> static std::string Refusal(int32_t w, int32_t h, int32_t d, int32_t format, bool mipmap = false)
+    template <class T>
+    static std::string Refusal(int32_t w, int32_t h, int32_t d, int32_t format, bool mipmap = false)
     {
         T* texture = New<T>();
         LogCapture log;
@@ -90,7 +91,8 @@ TEST_F(TextureArrayTest, ArrayCreationChecksInTheirOrder)
         << "the size is checked before the format";
     EXPECT_EQ(Refusal<Texture2DArray>(64, 64, 1, 28), "Invalid texture format (28) for Texture2DArray");
     GetGraphicsCaps().has2DArrayTextures = false;
-    EXPECT_EQ(Refusal<Texture2DArray>(100, 64, 1, 28), "Texture2DArray is not supported on this platform/GPU");
+    EXPECT_EQ(Refusal<Texture2DArray>(100, 64, 1, 28),
+              "Texture2DArray is not supported on this platform/GPU");
 }
 
 TEST_F(TextureArrayTest, VolumeCreationChecksInTheirOrder)
@@ -104,7 +106,8 @@ TEST_F(TextureArrayTest, VolumeCreationChecksInTheirOrder)
         << "the power of two comes first";
     EXPECT_EQ(Refusal<Texture3D>(4, 4, -4, kTexFormatAlpha8), "Texture3D has non-power of two size (4x4x-4)");
     EXPECT_EQ(Refusal<Texture3D>(4, 4, 4, 99), "Invalid texture format (99) for Texture3D");
-    EXPECT_EQ(Refusal<Texture3D>(4, 4, 4, kTexFormatDXT1), "Texture3D does not support compressed formats (format 10)");
+    EXPECT_EQ(Refusal<Texture3D>(4, 4, 4, kTexFormatDXT1),
+              "Texture3D does not support compressed formats (format 10)");
 }
 
 TEST_F(TextureArrayTest, NewVolumesReadCDAndNewArraysFF)
@@ -194,7 +197,8 @@ TEST_F(TextureArrayTest, MipRebuildsOfCompressedFormatsAreRefused)
     LogCapture log;
     array->Apply(true);
     ASSERT_FALSE(log.Messages().empty());
-    EXPECT_EQ(log.Messages()[0].message, "Rebuilding mipmaps of compressed 2DArray textures is not supported");
+    EXPECT_EQ(log.Messages()[0].message,
+              "Rebuilding mipmaps of compressed 2DArray textures is not supported");
 
     // An uncompressed array's levels are rebuilt slice by slice from its first level.
     Texture2DArray* plain = New<Texture2DArray>();

@@ -61,7 +61,8 @@ protected:
             WriteSeed((std::string(seedName) + (bigEndian ? "-big-endian.bin" : ".bin")).c_str(), bytes);
 
             SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
-            ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
+            ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0),
+                      SerializedFile::kInitReady);
             std::vector<Object*> read;
             LogCapture log;
             pathID = 1;

@@ -119,7 +119,8 @@ protected:
     }
     template <class T> static T* New(const char* name = "T")
     {
-        T* texture = static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        T* texture =
+            static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         texture->SetName(name);
         return texture;
     }
@@ -139,7 +140,8 @@ TEST_F(TextureStoredFormTest, ATextureRoundTripsWithItsPixels)
     EXPECT_EQ(copy->GetWidth(), 4);
     EXPECT_EQ(copy->CountMipmaps(), 3);
     EXPECT_EQ(copy->GetTextureData()->GetImageSize(), source->GetTextureData()->GetImageSize());
-    EXPECT_EQ(std::memcmp(Pixels(*copy), Pixels(*source), size_t(source->GetTextureData()->GetImageSize())), 0);
+    EXPECT_EQ(std::memcmp(Pixels(*copy), Pixels(*source), size_t(source->GetTextureData()->GetImageSize())),
+              0);
     EXPECT_EQ(copy->GetTexelSizeX(), 0.25f);
     for (Texture2D* t : {source, copy, swapped})
         DestroyObjectImmediate(t);
@@ -208,7 +210,8 @@ TEST_F(TextureStoredFormTest, TheOtherByteOrderSwapsOnlyThePackedFormats)
     const Case cases[] = {
         {kTexFormatRGB565, {0x12, 0x34, 0x56, 0x78}, {0x34, 0x12, 0x78, 0x56}},
         {kTexFormatRGBAHalf, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {kTexFormatARGBFloat, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+        {kTexFormatARGBFloat,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
          {4, 3, 2, 1, 8, 7, 6, 5, 12, 11, 10, 9, 16, 15, 14, 13}},
     };
     for (const Case& c : cases)
@@ -256,7 +259,8 @@ TEST_F(TextureStoredFormTest, StoredSizesThatDoNotFitTheirPixelsRefuseTheTexture
         LogCapture log;
         ObjectsTest::ReadObjectFromStoredLayout(stored, *texture);
         ASSERT_EQ(log.Messages().size(), 1u);
-        EXPECT_EQ(log.Messages()[0].message.rfind("Texture 'Broken' refused: ", 0), 0u) << log.Messages()[0].message;
+        EXPECT_EQ(log.Messages()[0].message.rfind("Texture 'Broken' refused: ", 0), 0u)
+            << log.Messages()[0].message;
         EXPECT_EQ(log.Messages()[0].instanceID, texture->GetInstanceID());
         EXPECT_EQ(texture->GetTextureData(), nullptr);
         EXPECT_EQ(texture->GetWidth(), 0);
@@ -286,7 +290,8 @@ TEST_F(TextureStoredFormTest, ArraysAndVolumesRoundTrip)
     EXPECT_TRUE(ObjectsTest::ObjectTransferRoundTrips(*volume, *volumeCopy, *volumeSwapped));
     EXPECT_EQ(volumeCopy->GetDataSize(), 64u + 8u + 1u);
     EXPECT_EQ(volumeCopy->GetPixels()[0], 0xCD);
-    for (Texture* t : std::initializer_list<Texture*>{array, arrayCopy, arraySwapped, volume, volumeCopy, volumeSwapped})
+    for (Texture* t :
+         std::initializer_list<Texture*>{array, arrayCopy, arraySwapped, volume, volumeCopy, volumeSwapped})
         DestroyObjectImmediate(t);
 }
 

@@ -40,7 +40,8 @@ std::vector<uint32_t> Unpacked(const PackedBitVector& vector)
 TEST_F(CompressedMeshTest, SkinWeightsAreStoredInThirtyFirsts)
 {
     Mesh* mesh = NewMeshWithUV(2, {});
-    const BoneInfluence weights[2] = {{{0.5f, 0.5f, 0, 0}, {3, 4, 0, 0}}, {{0.4f, 0.3f, 0.2f, 0.1f}, {5, 6, 7, 8}}};
+    const BoneInfluence weights[2] = {{{0.5f, 0.5f, 0, 0}, {3, 4, 0, 0}},
+                                      {{0.4f, 0.3f, 0.2f, 0.1f}, {5, 6, 7, 8}}};
     mesh->SetBoneWeights(weights, 2);
     CompressedMesh compressed;
     compressed.Compress(*mesh, kMeshCompressionBitSizes[2]);
@@ -140,7 +141,8 @@ TEST_F(CompressedMeshTest, ColoursBeyondTheUnitRangeKeepAFloatChannel)
         compressed.m_FloatColors.PackFloats(colour, 4, 16, 1, 8, false);
         Mesh* mesh = NewMesh();
         ASSERT_TRUE(compressed.Decompress(*mesh));
-        EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelColor).format, c.format) << c.low << " " << c.high;
+        EXPECT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelColor).format, c.format)
+            << c.low << " " << c.high;
         Destroy(mesh);
     }
 }

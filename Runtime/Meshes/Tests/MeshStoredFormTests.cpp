@@ -101,7 +101,8 @@ template <class SubMeshType> StoredMesh<SubMeshType> ThreeVertexRecord()
     for (int i = 0; i < 9; ++i)
         p[i] = float(i);
     const uint16_t triangle[3] = {0, 1, 2};
-    stored.indexBuffer.assign(reinterpret_cast<const uint8_t*>(triangle), reinterpret_cast<const uint8_t*>(triangle) + 6);
+    stored.indexBuffer.assign(reinterpret_cast<const uint8_t*>(triangle),
+                              reinterpret_cast<const uint8_t*>(triangle) + 6);
     SubMeshType sub;
     sub.indexCount = 3;
     sub.vertexCount = 3;
@@ -325,7 +326,8 @@ TEST_F(MeshStoredFormTest, SixStoredChannelsPutTheLastOneInTheTangent)
     Mesh* mesh = NewMesh();
     ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(stored, *mesh));
     const VertexData& vertices = mesh->GetVertexData();
-    EXPECT_EQ(mesh->GetChannelsMask(), Bit(kVertexChannelPosition) | Bit(kVertexChannelColor) | Bit(kVertexChannelTangent));
+    EXPECT_EQ(mesh->GetChannelsMask(),
+              Bit(kVertexChannelPosition) | Bit(kVertexChannelColor) | Bit(kVertexChannelTangent));
     EXPECT_EQ(vertices.GetChannel(kVertexChannelColor).dimension, 4);
     EXPECT_EQ(vertices.GetChannel(kVertexChannelTangent).offset, 16) << "offsets are recomputed";
     EXPECT_EQ(vertices.GetStream(0).stride, 32);
@@ -389,10 +391,12 @@ TEST_F(MeshStoredFormTest, LoadedDataThatDoesNotFitIsRefusedWithTheMeshesName)
     const Case cases[] = {
         {"a sub-mesh past the index buffer", [](StoredMesh<SubMesh>& m) { m.subMeshes[0].indexCount = 4; },
          "sub-mesh 0's indices"},
-        {"an odd first byte", [](StoredMesh<SubMesh>& m) { m.subMeshes[0].firstByte = 1; }, "sub-mesh 0's indices"},
+        {"an odd first byte", [](StoredMesh<SubMesh>& m) { m.subMeshes[0].firstByte = 1; },
+         "sub-mesh 0's indices"},
         {"a vertex range past the vertices", [](StoredMesh<SubMesh>& m) { m.subMeshes[0].vertexCount = 9; },
          "sub-mesh 0's vertices"},
-        {"an index past the vertices", [](StoredMesh<SubMesh>& m) { m.indexBuffer[4] = 3; }, "index 2 names vertex 3"},
+        {"an index past the vertices", [](StoredMesh<SubMesh>& m) { m.indexBuffer[4] = 3; },
+         "index 2 names vertex 3"},
         {"a short data block", [](StoredMesh<SubMesh>& m) { m.vertexData.data.resize_uninitialized(35); },
          "its vertex data holds 35 bytes, its layout needs 36"},
         {"a blend-shape vertex past the vertices",
@@ -544,8 +548,12 @@ TEST_F(MeshStoredFormTest, TheWritersOutputReadsBackInEveryModeOfTheFuzzTarget)
             Destroy(read);
             if (folder != nullptr && *folder != 0)
             {
-                const std::string path = std::string(folder) + "/" + (level == 0 ? "plain" : "compressed-" + std::to_string(level)) +
-                                         (mode == 0 ? "-native" : mode == 1 ? "-swapped" : "-converting-own-tree") + ".bin";
+                const std::string path = std::string(folder) + "/" +
+                                         (level == 0 ? "plain" : "compressed-" + std::to_string(level)) +
+                                         (mode == 0   ? "-native"
+                                          : mode == 1 ? "-swapped"
+                                                      : "-converting-own-tree") +
+                                         ".bin";
                 FILE* file = std::fopen(path.c_str(), "wb");
                 ASSERT_NE(file, nullptr) << path;
                 const uint8_t modeByte = uint8_t(mode);

@@ -21,7 +21,8 @@ void MeshTest::TearDown()
 
 Mesh* MeshTest::NewMesh(const char* name)
 {
-    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    Mesh* mesh =
+        static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     mesh->Reset();
     mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
     mesh->SetName(name);

@@ -57,7 +57,8 @@ TEST_F(MeshTest, VertexCountsUpTo65535AreAccepted)
     EXPECT_EQ(mesh->GetVertexCount(), 65535u);
     mesh->SetVertices(many.data(), 65536);
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0].message, "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.");
+    EXPECT_EQ(log.Messages()[0].message,
+              "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.");
     EXPECT_EQ(log.Messages()[0].instanceID, mesh->GetInstanceID());
     EXPECT_EQ(mesh->GetVertexCount(), 65535u) << "left unchanged";
     Destroy(mesh);
@@ -70,8 +71,9 @@ TEST_F(MeshTest, ShrinkingBelowAnIndexInUseIsRefused)
     LogCapture log;
     mesh->SetVertices(fewer.data(), 5);
     ASSERT_EQ(log.Messages().size(), 1u);
-    EXPECT_EQ(log.Messages()[0].message, "Mesh.vertices is too small. The supplied vertex array has less vertices "
-                                         "than are referenced by the triangles array.");
+    EXPECT_EQ(log.Messages()[0].message,
+              "Mesh.vertices is too small. The supplied vertex array has less vertices "
+              "than are referenced by the triangles array.");
     EXPECT_EQ(mesh->GetVertexCount(), 6u);
     Vector3f positions[6];
     mesh->ExtractVertexArray(positions);
@@ -88,7 +90,8 @@ TEST_F(MeshTest, BoundsFollowTheVertexCountNotEveryRewrite)
     EXPECT_EQ(mesh->GetLocalAABB().GetExtent(), Vector3f(1.0f, 0.0f, 0.0f));
     positions[2] = Vector3f(10.0f, 0.0f, 0.0f);
     mesh->SetVertices(positions.data(), 3);
-    EXPECT_EQ(mesh->GetLocalAABB().GetCenter(), Vector3f(1.0f, 0.0f, 0.0f)) << "same count: bounds as they were";
+    EXPECT_EQ(mesh->GetLocalAABB().GetCenter(), Vector3f(1.0f, 0.0f, 0.0f))
+        << "same count: bounds as they were";
     positions.push_back(Vector3f(0.0f, 4.0f, 0.0f));
     mesh->SetVertices(positions.data(), 4);
     EXPECT_EQ(mesh->GetLocalAABB().GetCenter(), Vector3f(5.0f, 2.0f, 0.0f));
@@ -130,10 +133,12 @@ TEST_F(MeshTest, ChannelArraysOfTheWrongLengthAreRefused)
     mesh->SetUv(4, uv, 2, 3); // a set above 3: nothing, silently
     mesh->SetUv(0, uv, 5, 3); // a dimension above 4: nothing, silently
     ASSERT_EQ(log.Messages().size(), 2u);
-    EXPECT_EQ(log.Messages()[0].message, "Mesh.tangents is out of bounds. The supplied array needs to be the same size "
-                                         "as the Mesh.vertices array.");
-    EXPECT_EQ(log.Messages()[1].message, "Mesh.uv2 is out of bounds. The supplied array needs to be the same size as "
-                                         "the Mesh.vertices array.");
+    EXPECT_EQ(log.Messages()[0].message,
+              "Mesh.tangents is out of bounds. The supplied array needs to be the same size "
+              "as the Mesh.vertices array.");
+    EXPECT_EQ(log.Messages()[1].message,
+              "Mesh.uv2 is out of bounds. The supplied array needs to be the same size as "
+              "the Mesh.vertices array.");
     EXPECT_EQ(mesh->GetChannelsMask(), Bit(kVertexChannelPosition));
     const float uv3[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     mesh->SetUv(2, uv3, 3, 3);
@@ -167,7 +172,8 @@ TEST_F(MeshTest, TriangleIndexChecks)
         {four, 4, 0, kMeshTopologyTriangles,
          "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3."},
         {outside, 3, 0, kMeshTopologyTriangles,
-         "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, VertexCount: 4"},
+         "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, "
+         "VertexCount: 4"},
     };
     for (const Case& c : cases)
     {
@@ -264,7 +270,8 @@ TEST_F(MeshTest, ClearingKeepsTheLayoutOnlyWhenAskedAndNeverTheBoundsChange)
         EXPECT_EQ(mesh->GetVertexCount(), 0u);
         EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
         EXPECT_TRUE(mesh->GetSharedData().indexBuffer.empty());
-        EXPECT_EQ(mesh->GetChannelsMask(), keep ? Bit(kVertexChannelPosition) | Bit(kVertexChannelTexCoord0) : 0u);
+        EXPECT_EQ(mesh->GetChannelsMask(),
+                  keep ? Bit(kVertexChannelPosition) | Bit(kVertexChannelTexCoord0) : 0u);
         EXPECT_EQ(mesh->GetLocalAABB(), bounds);
         Destroy(mesh);
     }
@@ -288,7 +295,8 @@ TEST_F(MeshTest, ANegativeBoneIndexEmptiesTheBoneBoundsWithAMessage)
     Mesh* mesh = NewTriangleMesh(3, {0, 1, 2});
     const Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
     mesh->SetBindPoses(poses, 2);
-    BoneInfluence weights[3] = {{{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
+    BoneInfluence weights[3] = {
+        {{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}};
     mesh->SetBoneWeights(weights, 3);
     const dynamic_array<MinMaxAABB>& bounds = mesh->GetCachedBonesBounds();
     ASSERT_EQ(bounds.size(), 2u);
@@ -332,7 +340,8 @@ TEST_F(MeshTest, EditsCopyTheSharedDataOnlyWhileSomeoneElseHoldsIt)
     const std::vector<Vector3f> again = Line(3, 9.0f);
     mesh->SetVertices(again.data(), 3);
     EXPECT_NE(&mesh->GetSharedData(), held);
-    const float* old = reinterpret_cast<const float*>(held->vertexData.GetChannelDataPtr(kVertexChannelPosition));
+    const float* old =
+        reinterpret_cast<const float*>(held->vertexData.GetChannelDataPtr(kVertexChannelPosition));
     EXPECT_EQ(old[1], 7.0f) << "the holder still reads what it took";
     ThreadSharedObject::Release(held, kSharedMeshDataLabel);
     Destroy(mesh);
@@ -354,7 +363,8 @@ TEST_F(MeshTest, UploadFillsOneBufferPerStreamAndAppendsTriangleListsOfQuads)
     EXPECT_EQ(BufferSize(rendering.streams[0].buffer), 48u);
     ASSERT_EQ(BufferSize(rendering.indexBuffer), 20u);
     const uint16_t* uploaded = reinterpret_cast<const uint16_t*>(BufferBytes(rendering.indexBuffer));
-    EXPECT_EQ(std::vector<uint16_t>(uploaded, uploaded + 10), (std::vector<uint16_t>{0, 1, 2, 3, 0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(std::vector<uint16_t>(uploaded, uploaded + 10),
+              (std::vector<uint16_t>{0, 1, 2, 3, 0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(mesh->GetSubMesh(0).triangleListFirstByte, 8u);
     EXPECT_EQ(mesh->GetSubMesh(0).triangleListIndexCount, 6u);
 
