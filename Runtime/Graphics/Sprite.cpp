@@ -110,50 +110,26 @@ template <class TransferFunction> void SpriteRenderData::Transfer(TransferFuncti
         m_UVDirty = true;
 }
 
-// ---- Users
-
-void SpriteUserNode::Unlink()
-{
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = next = nullptr;
-}
-
 // ---- Sprite
 
-Sprite::Sprite(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
-{
-    m_Users.prev = m_Users.next = &m_Users;
-}
+Sprite::Sprite(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
-Sprite::~Sprite()
-{
-    while (m_Users.next != &m_Users)
-        m_Users.next->Unlink();
-}
+Sprite::~Sprite() = default;
 
 void Sprite::AddUser(SpriteUserNode& node)
 {
-    node.Unlink();
-    node.next = m_Users.next;
-    node.prev = &m_Users;
-    m_Users.next->prev = &node;
-    m_Users.next = &node;
+    m_Users.PushFront(node);
 }
 
 void Sprite::CleanupBeforeDestroy()
 {
-    for (SpriteUserNode* node = m_Users.next; node != &m_Users;)
-    {
-        SpriteUserNode* next = node->next;
-        if (node->owner != nullptr)
-            node->owner->ClearCachedSprite();
-        node = next;
-    }
-    while (m_Users.next != &m_Users)
-        m_Users.next->Unlink();
+    m_Users.ForEach(
+        [](SpriteUserNode& node)
+        {
+            if (node.owner != nullptr)
+                node.owner->ClearCachedSprite();
+        });
+    m_Users.Clear();
     Super::CleanupBeforeDestroy();
 }
 

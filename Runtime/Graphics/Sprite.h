@@ -19,6 +19,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
@@ -94,20 +95,7 @@ protected:
     ~ISpriteUser() = default;
 };
 
-struct SpriteUserNode
-{
-    SpriteUserNode* prev = nullptr;
-    SpriteUserNode* next = nullptr;
-    ISpriteUser* owner = nullptr;
-
-    SpriteUserNode() = default;
-    explicit SpriteUserNode(ISpriteUser* nodeOwner) : owner(nodeOwner) {}
-    ~SpriteUserNode() { Unlink(); }
-    SpriteUserNode(const SpriteUserNode&) = delete;
-    SpriteUserNode& operator=(const SpriteUserNode&) = delete;
-    bool IsLinked() const { return next != nullptr; }
-    void Unlink();
-};
+using SpriteUserNode = OwnerListNode<ISpriteUser>;
 
 class Sprite : public NamedObject
 {
@@ -139,7 +127,7 @@ protected:
 
 private:
     SpriteRenderData m_RD;
-    SpriteUserNode m_Users;
+    OwnerList<ISpriteUser> m_Users;
 };
 
 // The local bounds of a sprite: its rectangle in world units around the pivot, moved by extraOffset,

@@ -14,63 +14,9 @@
 namespace
 {
 constexpr uint8_t kNewArrayFill = 0xFF;
-
-bool IsPowerOfTwo(int32_t v)
-{
-    return (uint32_t(v) & (uint32_t(v) - 1u)) == 0;
-}
 } // namespace
 
-Texture2DArray::Texture2DArray(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode) {}
-
-void Texture2DArray::CleanupBeforeDestroy()
-{
-    UnloadFromDevice(true);
-    m_Pixels.Free();
-    Super::CleanupBeforeDestroy();
-}
-
-void Texture2DArray::AwakeFromLoad(int32_t mode)
-{
-    Super::AwakeFromLoad(mode);
-    if ((mode & 4) == 0 || !m_Pixels.IsEmpty())
-        UploadTexture();
-}
-
-void Texture2DArray::Reset()
-{
-    Super::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool Texture2DArray::CanReload() const
-{
-    return !m_Pixels.IsEmpty() || IsReloadableFromDisk();
-}
-
-void Texture2DArray::UnloadFromDevice(bool force)
-{
-    if (m_Locked && !force)
-        return;
-    if (!m_Uploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_Uploaded = false;
-}
-
-void Texture2DArray::UploadToDevice()
-{
-    if (m_Locked)
-        return;
-    if (!ReloadFromDiskKeepSettings(!m_Pixels.IsEmpty(), m_IsReadable))
-        UploadTexture();
-}
-
-bool Texture2DArray::ExtractImage(ImageReference& destination, int32_t blitMode, bool, int32_t)
-{
-    return BlitFirstTextureLayer(m_Pixels.GetData(), m_Width, m_Height, m_Format, destination, blitMode);
-}
+Texture2DArray::Texture2DArray(MemLabelId label, ObjectCreationMode mode) : PixelBufferTexture(label, mode) {}
 
 bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap)
 {
@@ -118,10 +64,7 @@ void Texture2DArray::UploadTexture()
         return;
     device->UploadTexture2DArray(m_TexID, m_Pixels.GetData(), m_SliceSize, m_Width, m_Height, m_Depth,
                                  m_Format, m_MipCount, 0, GetActiveTextureColorSpace());
-    RegisterTextureID(m_TexID, this);
-    ApplySettings();
-    device->SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
+    FinishUpload();
 }
 
 void Texture2DArray::RebuildMipMaps()
@@ -132,13 +75,6 @@ void Texture2DArray::RebuildMipMaps()
                           "Rebuilding mipmaps of compressed 2DArray textures is not supported");
     for (int32_t slice = 0; slice < m_Depth; ++slice)
         CreateMipMaps(m_Pixels.GetData() + size_t(slice) * m_SliceSize, m_Width, m_Height, 1, m_Format);
-}
-
-void Texture2DArray::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMaps();
-    UploadTexture();
 }
 
 template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction& transfer)
@@ -163,8 +99,6 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
         transfer.TransferTypeless(&size, "image data", kMetaHidden);
         if constexpr (TransferFunction::IsReading())
         {
-            UnloadFromDevice(true);
-            m_Pixels.Free();
             const int64_t slice = StoredImageSize(m_Width, m_Height, 1, m_Format, m_MipCount);
             const bool fits = slice >= 0 && m_Depth >= 0 && int64_t(size) == slice * m_Depth;
             if (!fits)
@@ -172,18 +106,9 @@ template <class TransferFunction> void Texture2DArray::Transfer(TransferFunction
                     *this, Format("%u bytes of pixels for %d slices of %d x %d (format %d, %d levels)", size,
                                   int(m_Depth), int(m_Width), int(m_Height), int(m_Format), int(m_MipCount))
                                .c_str());
-            if (fits && size != 0 && !m_Pixels.Allocate(size, 0))
-                RefuseStoredTexture(*this, "no memory for its pixels");
-            transfer.TransferTypelessData(size, m_Pixels.IsEmpty() ? nullptr : m_Pixels.GetData());
-            m_DataSize = uint32_t(m_Pixels.GetSize());
+            transfer.TransferTypelessData(size, BeginStoredPixels(size, fits, 0));
+            EndStoredPixels(size, fits);
             m_SliceSize = m_DataSize != 0 && m_Depth != 0 ? m_DataSize / uint32_t(m_Depth) : 0u;
-            if (!fits)
-            {
-                m_Width = m_Height = m_Depth = 0;
-                m_MipCount = 1;
-            }
-            m_TexelSizeX = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
-            m_TexelSizeY = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
         }
         else
             transfer.TransferTypelessData(size, m_Pixels.GetData());

@@ -13,61 +13,27 @@
 //
 // Thread rules: main thread.
 #include <cstdint>
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/TexturePixelBuffer.h"
+#include "Runtime/Graphics/PixelBufferTexture.h"
 
-class Texture2DArray : public Texture
+class Texture2DArray : public PixelBufferTexture
 {
     SK_DECLARE_OBJECT_CLASS(Texture2DArray, Texture)
 public:
     Texture2DArray(MemLabelId label, ObjectCreationMode mode);
 
-    void CleanupBeforeDestroy() override;
-    // Uploads unless the mode is the threaded load step (bit 2) and there are no pixels.
-    void AwakeFromLoad(int32_t mode) override;
-    void Reset() override;
-    size_t GetExtraMemorySize() const override { return m_DataSize; }
-
-    int32_t GetWidth() const override { return m_Width; }
-    int32_t GetHeight() const override { return m_Height; }
-    int32_t GetImageCount() const override { return m_Depth; }
     int32_t GetDimension() const override { return 5; }
-    bool CanReload() const override;
-    void UnloadFromDevice(bool force) override;
-    void UploadToDevice() override;
-    bool ExtractImage(ImageReference& destination, int32_t blitMode, bool chooseLevel,
-                      int32_t imageIndex) override;
 
     bool InitTexture(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap);
-    // Rebuilds the mip levels of every slice when asked, then uploads.
-    void Apply(bool updateMipmaps);
-    void RebuildMipMaps();
-
-    int32_t GetDepth() const { return m_Depth; }
-    int32_t GetFormat() const { return m_Format; }
-    uint8_t* GetPixels() const { return m_Pixels.GetData(); }
-    uint32_t GetDataSize() const { return m_DataSize; }
+    // Rebuilds the mip levels of every slice.
+    void RebuildMipMaps() override;
     uint32_t GetSliceSize() const { return m_SliceSize; }
-    bool IsUploaded() const { return m_Uploaded; }
-    bool IsReadable() const { return m_IsReadable; }
-    void SetIsReadable(bool readable) { m_IsReadable = readable; }
 
 protected:
     ~Texture2DArray() override = default;
 
 private:
-    void UploadTexture();
-
-    int32_t m_Width = 0;
-    int32_t m_Height = 0;
-    int32_t m_Depth = 0;
-    int32_t m_Format = 5; // ARGB32
-    TexturePixelBuffer m_Pixels;
-    uint32_t m_DataSize = 0;
+    void UploadTexture() override;
     uint32_t m_SliceSize = 0;
-    bool m_Uploaded = false;
-    bool m_IsReadable = true;
-    bool m_Locked = false;
 };
 
 void RegisterClass_Texture2DArray();

@@ -15,63 +15,9 @@ namespace
 {
 constexpr uint8_t kNewVolumeFill = 0xCD;
 constexpr uint32_t kMaxVolumeSide = 2048;
-
-bool IsPowerOfTwo(int32_t v)
-{
-    return (uint32_t(v) & (uint32_t(v) - 1u)) == 0;
-}
 } // namespace
 
-Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode) : Texture(label, mode) {}
-
-void Texture3D::CleanupBeforeDestroy()
-{
-    UnloadFromDevice(true);
-    m_Pixels.Free();
-    Super::CleanupBeforeDestroy();
-}
-
-void Texture3D::AwakeFromLoad(int32_t mode)
-{
-    Super::AwakeFromLoad(mode);
-    if ((mode & 4) == 0 || !m_Pixels.IsEmpty())
-        UploadTexture();
-}
-
-void Texture3D::Reset()
-{
-    Super::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool Texture3D::CanReload() const
-{
-    return !m_Pixels.IsEmpty() || IsReloadableFromDisk();
-}
-
-void Texture3D::UnloadFromDevice(bool force)
-{
-    if (m_Locked && !force)
-        return;
-    if (!m_Uploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevice())
-        device->DeleteTexture(m_TexID);
-    m_Uploaded = false;
-}
-
-void Texture3D::UploadToDevice()
-{
-    if (m_Locked)
-        return;
-    if (!ReloadFromDiskKeepSettings(!m_Pixels.IsEmpty(), m_IsReadable))
-        UploadTexture();
-}
-
-bool Texture3D::ExtractImage(ImageReference& destination, int32_t blitMode, bool, int32_t)
-{
-    return BlitFirstTextureLayer(m_Pixels.GetData(), m_Width, m_Height, m_Format, destination, blitMode);
-}
+Texture3D::Texture3D(MemLabelId label, ObjectCreationMode mode) : PixelBufferTexture(label, mode) {}
 
 bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipmap)
 {
@@ -117,10 +63,7 @@ void Texture3D::UploadTexture()
         return;
     device->UploadTexture3D(m_TexID, m_Pixels.GetData(), m_DataSize, m_Width, m_Height, m_Depth, m_Format,
                             m_MipCount, 0);
-    RegisterTextureID(m_TexID, this);
-    ApplySettings();
-    device->SetTextureName(m_TexID, GetName());
-    m_Uploaded = true;
+    FinishUpload();
     if (!m_IsReadable)
     {
         m_Pixels.Free();
@@ -135,13 +78,6 @@ void Texture3D::RebuildMipMaps()
     SK_REFUSE_IF_OBJ_VOID(IsCompressedTextureFormat(m_Format), GetInstanceID(),
                           "Rebuilding mipmaps of compressed textures is not supported");
     CreateMipMaps(m_Pixels.GetData(), m_Width, m_Height, m_Depth, m_Format);
-}
-
-void Texture3D::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMaps();
-    UploadTexture();
 }
 
 template <class TransferFunction> void Texture3D::Transfer(TransferFunction& transfer)
@@ -180,8 +116,6 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
         transfer.TransferTypeless(&size, "image data", kMetaHidden);
         if constexpr (TransferFunction::IsReading())
         {
-            UnloadFromDevice(true);
-            m_Pixels.Free();
             const int64_t expected = IsCompressedTextureFormat(m_Format)
                                          ? -1
                                          : StoredImageSize(m_Width, m_Height, m_Depth, m_Format, m_MipCount);
@@ -192,18 +126,10 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
                     Format("%u bytes of pixels for a volume of %d x %d x %d (format %d, %d levels)", size,
                            int(m_Width), int(m_Height), int(m_Depth), int(m_Format), int(m_MipCount))
                         .c_str());
+            // One spare pixel after the chain.
             const size_t pixel = size_t(GetBytesFromTextureFormat(m_Format));
-            if (fits && !m_Pixels.Allocate(size + pixel, 0))
-                RefuseStoredTexture(*this, "no memory for its pixels");
-            transfer.TransferTypelessData(size, m_Pixels.IsEmpty() ? nullptr : m_Pixels.GetData());
-            m_DataSize = m_Pixels.IsEmpty() ? 0u : size;
-            if (!fits)
-            {
-                m_Width = m_Height = m_Depth = 0;
-                m_MipCount = 1;
-            }
-            m_TexelSizeX = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
-            m_TexelSizeY = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
+            transfer.TransferTypelessData(size, BeginStoredPixels(size, fits, pixel));
+            EndStoredPixels(size, fits);
         }
         else
             transfer.TransferTypelessData(size, m_Pixels.GetData());

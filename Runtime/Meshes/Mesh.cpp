@@ -123,6 +123,23 @@ uint32_t AvailableIndices(const SharedMeshData& data, const SubMesh& sub)
     return uint32_t(std::min<uint64_t>(sub.indexCount, (size - sub.firstByte) / 2));
 }
 
+// The bounds of the positions a sub-mesh's indices reach (indices past the vertices are skipped).
+AABB SubMeshBounds(const SharedMeshData& data, const SubMesh& sub, const PositionReader& positions)
+{
+    const uint32_t count = AvailableIndices(data, sub);
+    const uint16_t* indices = data.GetIndices() + sub.firstByte / 2;
+    MinMaxAABB box;
+    box.Init();
+    bool any = false;
+    for (uint32_t i = 0; i < count; ++i)
+        if (indices[i] < positions.Count())
+        {
+            box.Encapsulate(positions[indices[i]]);
+            any = true;
+        }
+    return BoundsOf(box, any);
+}
+
 void AppendStrip(const uint16_t* indices, uint32_t count, std::vector<int>& out)
 {
     for (uint32_t j = 0; j + 2 < count; ++j)
@@ -158,26 +175,6 @@ const char* GetMeshChannelName(int channel)
     return channel >= 0 && channel < kVertexChannelCount ? kNames[channel] : "";
 }
 
-// ---- List nodes
-
-void MeshUserNode::Unlink()
-{
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = next = nullptr;
-}
-
-void MeshListenerNode::Unlink()
-{
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = next = nullptr;
-}
-
 // ---- Creation, copy-on-write and clean-up
 
 Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
@@ -186,17 +183,12 @@ Mesh::Mesh(MemLabelId label, ObjectCreationMode mode)
     m_SharedData = SK_NEW(SharedMeshData, kSharedMeshDataLabel)(label);
     m_RenderingData = SK_NEW(SharedMeshRenderingData, kSharedMeshRenderingDataLabel)();
     m_SharedData->subMeshes.push_back(SubMesh());
-    m_Users.prev = m_Users.next = &m_Users;
-    m_Listeners.prev = m_Listeners.next = &m_Listeners;
 }
 
 Mesh::~Mesh()
 {
-    // A mesh destroyed without its clean-up (never registered) still leaves no node pointing at it.
-    while (m_Users.next != nullptr && m_Users.next != &m_Users)
-        m_Users.next->Unlink();
-    while (m_Listeners.next != nullptr && m_Listeners.next != &m_Listeners)
-        m_Listeners.next->Unlink();
+    // A mesh destroyed without its clean-up (never registered) still leaves no node pointing at it:
+    // the lists detach their nodes.
     ThreadSharedObject::Release(m_SharedData, kSharedMeshDataLabel);
     ThreadSharedObject::Release(m_RenderingData, kSharedMeshRenderingDataLabel);
 }
@@ -241,14 +233,13 @@ SharedMeshData* Mesh::AcquireSharedMeshData() const
 void Mesh::CleanupBeforeDestroy()
 {
     NotifyObjectUsers(kOnDidModifyMeshDelete);
-    while (m_Users.next != &m_Users)
-        m_Users.next->Unlink();
-    while (m_Listeners.next != &m_Listeners)
+    m_Users.Clear();
+    while (!m_Listeners.IsEmpty())
     {
-        MeshListenerNode* node = m_Listeners.next;
-        node->Unlink();
-        if (node->listener != nullptr)
-            node->listener->OnMeshDestroyed(*this);
+        MeshListenerNode& node = m_Listeners.Front();
+        node.Unlink();
+        if (node.owner != nullptr)
+            node.owner->OnMeshDestroyed(*this);
     }
     if (IPhysics* physics = GetIPhysics())
     {
@@ -396,48 +387,41 @@ void Mesh::SetVertices(const Vector3f* vertices, uint32_t count)
         RecalculateBounds();
 }
 
-void Mesh::SetNormals(const Vector3f* normals, int count)
+bool Mesh::ReplaceChannel(int channel, const void* source, int count, int format, int dimension,
+                          uint32_t componentSize)
 {
     UnshareMeshData();
-    if (normals == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelsMask() & ~kNormalBit);
-    else if (uint32_t(count) != GetVertexCount())
+    if (source == nullptr || count == 0)
+    {
+        ResizeVertices(GetVertexCount(), GetChannelsMask() & ~(1u << channel));
+        return true;
+    }
+    if (uint32_t(count) != GetVertexCount())
     {
         LogMessage(Format("Mesh.%s is out of bounds. The supplied array needs to be the same size as the "
                           "Mesh.vertices array.",
-                          "normals")
+                          GetMeshChannelName(channel))
                        .c_str(),
                    0, __FILE__, __LINE__, kLogModeErrorAndScript);
+        return false;
+    }
+    FormatVertexChannel(channel, format, dimension);
+    WriteChannel(channel, source, componentSize, uint32_t(dimension));
+    return true;
+}
+
+void Mesh::SetNormals(const Vector3f* normals, int count)
+{
+    if (!ReplaceChannel(kVertexChannelNormal, normals, count, kVertexFormatFloat, 3, sizeof(float)))
         return;
-    }
-    else
-    {
-        FormatVertexChannel(kVertexChannelNormal, kVertexFormatFloat, 3);
-        WriteChannel(kVertexChannelNormal, normals, sizeof(float), 3);
-    }
     m_StateFlags |= kMeshVerticesDirty;
     NotifyObjectUsers(kOnDidModifyMesh);
 }
 
 void Mesh::SetTangents(const Vector4f* tangents, int count)
 {
-    UnshareMeshData();
-    if (tangents == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelsMask() & ~kTangentBit);
-    else if (uint32_t(count) != GetVertexCount())
-    {
-        LogMessage(Format("Mesh.%s is out of bounds. The supplied array needs to be the same size as the "
-                          "Mesh.vertices array.",
-                          "tangents")
-                       .c_str(),
-                   0, __FILE__, __LINE__, kLogModeErrorAndScript);
+    if (!ReplaceChannel(kVertexChannelTangent, tangents, count, kVertexFormatFloat, 4, sizeof(float)))
         return;
-    }
-    else
-    {
-        FormatVertexChannel(kVertexChannelTangent, kVertexFormatFloat, 4);
-        WriteChannel(kVertexChannelTangent, tangents, sizeof(float), 4);
-    }
     m_StateFlags |= kMeshVerticesDirty;
     NotifyObjectUsers(kOnDidModifyMesh);
 }
@@ -447,46 +431,15 @@ void Mesh::SetUv(int set, const float* values, int dimension, int count)
     if (set < 0 || set > 3 || dimension < 1 || dimension > 4)
         return;
     const int channel = kVertexChannelTexCoord0 + set;
-    const uint32_t bit = 1u << channel;
-    UnshareMeshData();
-    if (values == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelsMask() & ~bit);
-    else if (uint32_t(count) != GetVertexCount())
-    {
-        LogMessage(Format("Mesh.%s is out of bounds. The supplied array needs to be the same size as the "
-                          "Mesh.vertices array.",
-                          GetMeshChannelName(channel))
-                       .c_str(),
-                   0, __FILE__, __LINE__, kLogModeErrorAndScript);
+    if (!ReplaceChannel(channel, values, count, kVertexFormatFloat, dimension, sizeof(float)))
         return;
-    }
-    else
-    {
-        FormatVertexChannel(channel, kVertexFormatFloat, dimension);
-        WriteChannel(channel, values, sizeof(float), uint32_t(dimension));
-    }
-    SetChannelsDirty(bit, false);
+    SetChannelsDirty(1u << channel, false);
 }
 
 void Mesh::SetColors(const ColorRGBAf* colors, int count)
 {
-    UnshareMeshData();
-    if (colors == nullptr || count == 0)
-        ResizeVertices(GetVertexCount(), GetChannelsMask() & ~kColorBit);
-    else if (uint32_t(count) != GetVertexCount())
-    {
-        LogMessage(Format("Mesh.%s is out of bounds. The supplied array needs to be the same size as the "
-                          "Mesh.vertices array.",
-                          "colors")
-                       .c_str(),
-                   0, __FILE__, __LINE__, kLogModeErrorAndScript);
+    if (!ReplaceChannel(kVertexChannelColor, colors, count, kVertexFormatFloat, 4, sizeof(float)))
         return;
-    }
-    else
-    {
-        FormatVertexChannel(kVertexChannelColor, kVertexFormatFloat, 4);
-        WriteChannel(kVertexChannelColor, colors, sizeof(float), 4);
-    }
     m_StateFlags &= uint8_t(~kMeshColorsInDeviceOrder);
     m_StateFlags |= kMeshVerticesDirty;
     NotifyObjectUsers(kOnDidModifyMesh);
@@ -494,30 +447,12 @@ void Mesh::SetColors(const ColorRGBAf* colors, int count)
 
 void Mesh::SetColors32(const ColorRGBA32* colors, int count)
 {
-    UnshareMeshData();
-    if (colors == nullptr || count == 0)
-    {
-        ResizeVertices(GetVertexCount(), GetChannelsMask() & ~kColorBit);
-        m_StateFlags &= uint8_t(~kMeshColorsInDeviceOrder);
-    }
-    else if (uint32_t(count) != GetVertexCount())
-    {
-        LogMessage(Format("Mesh.%s is out of bounds. The supplied array needs to be the same size as the "
-                          "Mesh.vertices array.",
-                          "colors")
-                       .c_str(),
-                   0, __FILE__, __LINE__, kLogModeErrorAndScript);
+    if (!ReplaceChannel(kVertexChannelColor, colors, count, kVertexFormatUNorm8, 4, 1))
         return;
-    }
+    if (colors != nullptr && count != 0 && GetGraphicsCaps().hasDeviceOrderVertexColors)
+        m_StateFlags |= kMeshColorsInDeviceOrder;
     else
-    {
-        FormatVertexChannel(kVertexChannelColor, kVertexFormatUNorm8, 4);
-        if (GetGraphicsCaps().hasDeviceOrderVertexColors)
-            m_StateFlags |= kMeshColorsInDeviceOrder;
-        else
-            m_StateFlags &= uint8_t(~kMeshColorsInDeviceOrder);
-        WriteChannel(kVertexChannelColor, colors, 1, 4);
-    }
+        m_StateFlags &= uint8_t(~kMeshColorsInDeviceOrder);
     m_StateFlags |= kMeshVerticesDirty;
     NotifyObjectUsers(kOnDidModifyMesh);
 }
@@ -811,28 +746,8 @@ void Mesh::RecalculateBounds()
             box.Encapsulate(positions[delta.index] + delta.vertex);
     m_LocalAABB = BoundsOf(box, GetVertexCount() != 0 && positions.Count() != 0);
     for (SubMesh& sub : m_SharedData->subMeshes)
-    {
-        const uint32_t count = AvailableIndices(*m_SharedData, sub);
-        const uint16_t* indices = m_SharedData->GetIndices() + sub.firstByte / 2;
-        MinMaxAABB subBox;
-        subBox.Init();
-        bool any = false;
-        for (uint32_t i = 0; i < count; ++i)
-            if (indices[i] < positions.Count())
-            {
-                subBox.Encapsulate(positions[indices[i]]);
-                any = true;
-            }
-        sub.localAABB = BoundsOf(subBox, any);
-    }
-    NotifyObjectUsers(kOnDidModifyMeshBounds);
-    for (MeshListenerNode* node = m_Listeners.next; node != &m_Listeners;)
-    {
-        MeshListenerNode* next = node->next;
-        if (node->listener != nullptr)
-            node->listener->OnMeshBoundsChanged(*this);
-        node = next;
-    }
+        sub.localAABB = SubMeshBounds(*m_SharedData, sub, positions);
+    NotifyBoundsChanged();
 }
 
 void Mesh::RecalculateSubMeshBounds(uint32_t subMesh)
@@ -842,26 +757,19 @@ void Mesh::RecalculateSubMeshBounds(uint32_t subMesh)
         return;
     const PositionReader positions(m_SharedData->vertexData);
     SubMesh& sub = m_SharedData->subMeshes[subMesh];
-    const uint32_t count = AvailableIndices(*m_SharedData, sub);
-    const uint16_t* indices = m_SharedData->GetIndices() + sub.firstByte / 2;
-    MinMaxAABB box;
-    box.Init();
-    bool any = false;
-    for (uint32_t i = 0; i < count; ++i)
-        if (indices[i] < positions.Count())
-        {
-            box.Encapsulate(positions[indices[i]]);
-            any = true;
-        }
-    sub.localAABB = BoundsOf(box, any);
+    sub.localAABB = SubMeshBounds(*m_SharedData, sub, positions);
+    NotifyBoundsChanged();
+}
+
+void Mesh::NotifyBoundsChanged()
+{
     NotifyObjectUsers(kOnDidModifyMeshBounds);
-    for (MeshListenerNode* node = m_Listeners.next; node != &m_Listeners;)
-    {
-        MeshListenerNode* next = node->next;
-        if (node->listener != nullptr)
-            node->listener->OnMeshBoundsChanged(*this);
-        node = next;
-    }
+    m_Listeners.ForEach(
+        [this](MeshListenerNode& node)
+        {
+            if (node.owner != nullptr)
+                node.owner->OnMeshBoundsChanged(*this);
+        });
 }
 
 // ---- State and notifications
@@ -883,13 +791,8 @@ void Mesh::SetChannelsDirty(uint32_t changedChannels, bool indicesChanged)
 
 void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
 {
-    for (MeshUserNode* node = m_Users.next; node != nullptr && node != &m_Users;)
-    {
-        // A user may unlink itself while it is told.
-        MeshUserNode* next = node->next;
-        SendToOwner(node->owner, message);
-        node = next;
-    }
+    // A user may unlink itself while it is told.
+    m_Users.ForEach([&message](MeshUserNode& node) { SendToOwner(node.owner, message); });
 }
 
 void Mesh::MarkDynamic()
@@ -910,28 +813,17 @@ void Mesh::SetDeviceHint(bool hint)
 
 void Mesh::AddObjectUser(MeshUserNode& node)
 {
-    node.Unlink();
-    node.next = m_Users.next;
-    node.prev = &m_Users;
-    m_Users.next->prev = &node;
-    m_Users.next = &node;
+    m_Users.PushFront(node);
 }
 
 void Mesh::AddListener(MeshListenerNode& node)
 {
-    node.Unlink();
-    node.next = m_Listeners.next;
-    node.prev = &m_Listeners;
-    m_Listeners.next->prev = &node;
-    m_Listeners.next = &node;
+    m_Listeners.PushFront(node);
 }
 
 size_t Mesh::CountUsers() const
 {
-    size_t count = 0;
-    for (const MeshUserNode* node = m_Users.next; node != &m_Users; node = node->next)
-        ++count;
-    return count;
+    return m_Users.Size();
 }
 
 void Mesh::Clear(bool keepVertexLayout)

@@ -39,6 +39,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Meshes/BlendShapeData.h"
+#include "Runtime/Objects/ListNode.h"
 #include "Runtime/Objects/NamedObject.h"
 
 class GfxBuffer;
@@ -71,20 +72,7 @@ enum MeshStateFlags : uint8_t
 };
 
 // A node of a mesh's user list (a renderer drawing it); the owner gets the mesh messages.
-struct MeshUserNode
-{
-    MeshUserNode* prev = nullptr;
-    MeshUserNode* next = nullptr;
-    Object* owner = nullptr;
-
-    MeshUserNode() = default;
-    explicit MeshUserNode(Object* nodeOwner) : owner(nodeOwner) {}
-    ~MeshUserNode() { Unlink(); }
-    MeshUserNode(const MeshUserNode&) = delete;
-    MeshUserNode& operator=(const MeshUserNode&) = delete;
-    bool IsLinked() const { return next != nullptr; }
-    void Unlink();
-};
+using MeshUserNode = OwnerListNode<Object>;
 
 // What a mesh tells its listeners.
 class IMeshListener
@@ -97,20 +85,8 @@ protected:
     ~IMeshListener() = default;
 };
 
-struct MeshListenerNode
-{
-    MeshListenerNode* prev = nullptr;
-    MeshListenerNode* next = nullptr;
-    IMeshListener* listener = nullptr;
-
-    MeshListenerNode() = default;
-    explicit MeshListenerNode(IMeshListener* nodeListener) : listener(nodeListener) {}
-    ~MeshListenerNode() { Unlink(); }
-    MeshListenerNode(const MeshListenerNode&) = delete;
-    MeshListenerNode& operator=(const MeshListenerNode&) = delete;
-    bool IsLinked() const { return next != nullptr; }
-    void Unlink();
-};
+// A node of a mesh's listener list; the owner hears of the mesh's bounds and destruction.
+using MeshListenerNode = OwnerListNode<IMeshListener>;
 
 // The collision meshes the physics module made of this mesh.
 struct MeshCollisionData
@@ -198,6 +174,8 @@ public:
     // --- State and notifications -----------------------------------------------------------------
     void SetChannelsDirty(uint32_t changedChannels, bool indicesChanged);
     void NotifyObjectUsers(const MessageIdentifier& message);
+    // Users get the bounds message, then every listener OnMeshBoundsChanged.
+    void NotifyBoundsChanged();
     void MarkDynamic();
     void Clear(bool keepVertexLayout);
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
@@ -267,6 +245,10 @@ private:
     SharedMeshData& WriteData() { return *m_SharedData; }
     StreamMasks DefaultStreamsFor(uint32_t channels) const;
     void WriteChannel(int channel, const void* source, uint32_t componentSize, uint32_t components);
+    // A null or empty array removes the channel; an array of another length than the vertices is
+    // refused with an error (false); otherwise the channel takes the format and the values.
+    bool ReplaceChannel(int channel, const void* source, int count, int format, int dimension,
+                        uint32_t componentSize);
     // The colours of a UNorm8 colour channel between stored and device order.
     void SwapColorOrder(bool toDeviceOrder);
     void FreeBoneWeightBuffers();
@@ -290,8 +272,8 @@ private:
     MeshCollisionData m_CollisionMesh;
     int32_t m_MeshUsageFlags = 0;
     uint32_t m_SortID = 0;
-    MeshUserNode m_Users;
-    MeshListenerNode m_Listeners;
+    OwnerList<Object> m_Users;
+    OwnerList<IMeshListener> m_Listeners;
     int32_t m_Owner = 0;
 };
 

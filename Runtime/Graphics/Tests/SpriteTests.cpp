@@ -158,8 +158,8 @@ TEST_F(SpriteTest, UsersForgetTheSpriteWhenItGoes)
     DestroyObjectImmediate(sprite);
     EXPECT_EQ(first.cleared, 1);
     EXPECT_EQ(second.cleared, 1);
-    EXPECT_FALSE(a.IsLinked());
-    EXPECT_FALSE(b.IsLinked());
+    EXPECT_FALSE(a.IsInList());
+    EXPECT_FALSE(b.IsInList());
 }
 
 TEST_F(SpriteTest, TheStoredFormRoundTripsAndRefusesIndicesPastTheVertices)
