@@ -178,6 +178,13 @@ PointerFreeLists* g_ListRegistry = nullptr;
 size_t g_ExtraBytes = 0;
 GC_push_other_roots_proc g_PushOtherRoots = nullptr;
 std::atomic<GarbageCollector::RefillHook> g_RefillHook{nullptr};
+std::atomic<bool> g_CollectBeforeAllocation{false};
+
+void CollectIfAsked()
+{
+    if (g_CollectBeforeAllocation.load(std::memory_order_relaxed)) [[unlikely]]
+        GC_gcollect();
+}
 
 thread_local PointerFreeLists* t_Lists = nullptr;
 
@@ -356,11 +363,13 @@ void GarbageCollector::FreeFixed(void* block)
 
 void* GarbageCollector::Allocate(size_t size)
 {
+    CollectIfAsked();
     return GC_MALLOC(size);
 }
 
 void* GarbageCollector::AllocateAtomic(size_t size)
 {
+    CollectIfAsked();
     const size_t granules = (size + g_ExtraBytes + kGranuleBytes - 1) / kGranuleBytes;
     if (granules < kFirstListedGranules || granules > kLastListedGranules)
         return GC_MALLOC_ATOMIC(size);
@@ -395,8 +404,14 @@ void GarbageCollector::SetPointerFreeRefillHook(RefillHook hook)
     g_RefillHook.store(hook, std::memory_order_release);
 }
 
+void GarbageCollector::SetCollectBeforeEachAllocation(bool on)
+{
+    g_CollectBeforeAllocation.store(on, std::memory_order_relaxed);
+}
+
 void* GarbageCollector::AllocateTyped(size_t size, const void* classRecord)
 {
+    CollectIfAsked();
     return GC_gcj_malloc(size, const_cast<void*>(classRecord));
 }
 

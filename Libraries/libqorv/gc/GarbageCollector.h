@@ -77,6 +77,11 @@ public:
     // before its first block is taken. nullptr removes it.
     using RefillHook = void (*)(size_t blockBytes);
     static void SetPointerFreeRefillHook(RefillHook hook);
+    // Test hook: while on, every allocation of managed memory (Allocate, AllocateAtomic,
+    // AllocateTyped) first runs a full collection (none while collections are disabled), so an
+    // object that only unscanned memory refers to is collected at the next allocation and its
+    // block reused. Any thread may switch it.
+    static void SetCollectBeforeEachAllocation(bool on);
     // True for an address inside the collector's heap.
     static bool IsHeapPointer(const void* address);
     // The memory kind of a block the collector gave out (diagnostics and tests).
