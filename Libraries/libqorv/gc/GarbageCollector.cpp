@@ -119,10 +119,17 @@ void FinalizerThreadBody(void* argument)
         GarbageCollector::UnregisterThread();
 }
 
+// The run of the runtime whose objects' finalisers may run: each registration carries the run it
+// was made in, and a run's end moves this on (ForgetTypedObjectClasses), so an object of an
+// earlier run, whose class went with that run's metadata, is never finalised by a later one.
+std::atomic<uintptr_t> g_FinalizerRun{1};
+
 // Runs the object's Finalize method: the vtable method at System.Object's Finalize slot. A
 // C++ exception thrown by converted code stops there; it never leaves the finaliser thread.
-void RunObjectFinalizer(void* object, void*)
+void RunObjectFinalizer(void* object, void* run)
 {
+    if (reinterpret_cast<uintptr_t>(run) != g_FinalizerRun.load(std::memory_order_acquire))
+        return;
     auto* managed = static_cast<QorvObject*>(object);
     const QorvClass* klass = managed->klass;
     const int32_t slot = vm::Class::GetFinalizerSlot();
@@ -450,6 +457,8 @@ void GarbageCollector::ForgetTypedObjectClasses()
     // The enumeration reads the mark bits of the collection that has just ended.
     GC_gcollect();
     GC_call_with_alloc_lock(&ClearTypedClassWords, nullptr);
+    // Finalisers still registered or queued belong to the run that ends.
+    g_FinalizerRun.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void* GarbageCollector::CallWithAllocLockHeld(LockedFunction function, void* argument)
@@ -459,7 +468,9 @@ void* GarbageCollector::CallWithAllocLockHeld(LockedFunction function, void* arg
 
 void GarbageCollector::RegisterFinalizerForNewObject(QorvObject* object)
 {
-    GC_register_finalizer_no_order(object, &RunObjectFinalizer, nullptr, nullptr, nullptr);
+    GC_register_finalizer_no_order(object, &RunObjectFinalizer,
+                                   reinterpret_cast<void*>(g_FinalizerRun.load(std::memory_order_acquire)),
+                                   nullptr, nullptr);
 }
 
 void GarbageCollector::RegisterFinalizerWithCallback(void* object, FinalizerCallback callback, void* argument)

@@ -108,7 +108,9 @@ public:
     // keeps: the reachable ones and those waiting for their finaliser. Called when the runtime
     // releases its class records, after the last managed allocation: a later collection then
     // skips these objects instead of reading a mark descriptor through a released class record,
-    // and a finaliser still queued for one of them sees no class.
+    // and a finaliser still queued for one of them sees no class. Objects of every other kind keep
+    // their class word, so the run's registered finalisers end with it: a later run never calls
+    // them (their class may be gone).
     static void ForgetTypedObjectClasses();
 
     using LockedFunction = void* (*)(void* argument);
