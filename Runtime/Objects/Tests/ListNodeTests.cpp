@@ -66,11 +66,13 @@ TEST(OwnerList, NewestFirstAndANodeMayLeaveWhileItIsVisited)
     EXPECT_EQ(list.Size(), 3u);
     EXPECT_EQ(&list.Front(), &c);
     std::vector<int> seen;
-    list.ForEach([&](OwnerListNode<int>& node) {
-        seen.push_back(*node.owner);
-        if (*node.owner == 1)
-            node.Unlink();
-    });
+    list.ForEach(
+        [&](OwnerListNode<int>& node)
+        {
+            seen.push_back(*node.owner);
+            if (*node.owner == 1)
+                node.Unlink();
+        });
     EXPECT_EQ(seen, (std::vector<int>{2, 1, 0}));
     EXPECT_FALSE(b.IsInList());
     EXPECT_EQ(list.Size(), 2u);
