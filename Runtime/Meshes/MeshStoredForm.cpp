@@ -249,6 +249,13 @@ bool Mesh::ValidateAfterRead()
             return false;
         }
     }
+    if (m_Shapes.fullWeights.size() < m_Shapes.shapes.size())
+    {
+        RefuseLoadedData(Format("its %zu blend-shape frames have %zu full weights", m_Shapes.shapes.size(),
+                                m_Shapes.fullWeights.size())
+                             .c_str());
+        return false;
+    }
     for (size_t c = 0; c < m_Shapes.channels.size(); ++c)
     {
         const MeshBlendShapeChannel& channel = m_Shapes.channels[c];

@@ -407,6 +407,44 @@ TEST_F(MeshStoredFormTest, LoadedDataThatDoesNotFitIsRefusedWithTheMeshesName)
              m.shapes.vertices.push_back(delta);
          },
          "blend-shape vertex 0 names vertex 3"},
+        {"a blend-shape frame past the blend-shape vertices",
+         [](StoredMesh<SubMesh>& m)
+         {
+             m.shapes.vertices.push_back(BlendShapeVertex());
+             MeshBlendShape frame;
+             frame.firstVertex = 1;
+             frame.vertexCount = 1;
+             m.shapes.shapes.push_back(frame);
+             m.shapes.fullWeights.push_back(100.0f);
+         },
+         "blend-shape frame 0 lies outside the 1 blend-shape vertices"},
+        {"frames without their full weights",
+         [](StoredMesh<SubMesh>& m)
+         {
+             m.shapes.vertices.push_back(BlendShapeVertex());
+             MeshBlendShape frame;
+             frame.vertexCount = 1;
+             m.shapes.shapes.push_back(frame);
+             m.shapes.shapes.push_back(frame);
+             m.shapes.fullWeights.push_back(100.0f);
+         },
+         "its 2 blend-shape frames have 1 full weights"},
+        {"a blend-shape channel past the frames",
+         [](StoredMesh<SubMesh>& m)
+         {
+             MeshBlendShapeChannel channel;
+             channel.frameIndex = 0;
+             channel.frameCount = 1;
+             m.shapes.channels.push_back(channel);
+         },
+         "blend-shape channel 0's frames lie outside the 0 frames"},
+        {"bone weights for another vertex count",
+         [](StoredMesh<SubMesh>& m)
+         {
+             m.bindPoses.resize_initialized(1, Matrix4x4f::identity);
+             m.skin.resize_initialized(2, BoneInfluence{{1, 0, 0, 0}, {0, 0, 0, 0}});
+         },
+         "it has 2 bone weights for 3 vertices"},
         {"a bone past the bind poses",
          [](StoredMesh<SubMesh>& m)
          {
@@ -442,6 +480,9 @@ TEST_F(MeshStoredFormTest, LoadedDataThatDoesNotFitIsRefusedWithTheMeshesName)
         EXPECT_EQ(mesh->GetVertexCount(), 0u);
         EXPECT_TRUE(mesh->GetSharedData().indexBuffer.empty());
         EXPECT_EQ(mesh->GetSubMeshCount(), 1u);
+        EXPECT_TRUE(mesh->GetBlendShapeData().vertices.empty());
+        EXPECT_TRUE(mesh->GetBlendShapeData().shapes.empty());
+        EXPECT_EQ(mesh->GetBlendShapeChannelCount(), 0);
         mesh->RecalculateBounds();
         mesh->UploadMeshData();
         Destroy(mesh);
