@@ -280,6 +280,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     if (m_ComputeEncoder)
         m_ComputeEncoder->endEncoding();
     m_CommandBuffer.reset();
+    // The dynamic vertex buffer deletes its buffers through this device.
+    DestroyDynamicVBO();
     ReleaseImmediateAndDefaultStreams();
     delete m_ClearVertex;
     delete m_ClearFragment;
