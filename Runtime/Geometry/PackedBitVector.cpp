@@ -34,6 +34,14 @@ void WriteBits(uint8_t* data, uint64_t position, uint32_t value, uint32_t bits)
     }
 }
 
+// The value masked out of the eight bytes at bit position `position` (all inside the data).
+[[gnu::always_inline]] inline uint32_t ReadBitsInside(const uint8_t* data, uint64_t position, uint32_t mask)
+{
+    uint64_t word;
+    std::memcpy(&word, data + (position >> 3), 8);
+    return uint32_t(word >> (position & 7)) & mask;
+}
+
 // Reads `bits` bits at bit position `position`; bits beyond `size` bytes read as 0.
 [[gnu::always_inline]] inline uint32_t ReadBits(const uint8_t* data, size_t size, uint64_t position,
                                                 uint32_t bits)
@@ -43,11 +51,7 @@ void WriteBits(uint8_t* data, uint64_t position, uint32_t value, uint32_t bits)
     const uint64_t byte = position >> 3;
     const uint32_t shift = uint32_t(position & 7);
     if (byte + 8 <= size)
-    {
-        uint64_t word;
-        std::memcpy(&word, data + byte, 8);
-        return uint32_t(word >> shift) & Mask(bits);
-    }
+        return ReadBitsInside(data, position, Mask(bits));
     uint64_t word = 0;
     for (uint64_t i = 0; i < 8 && byte + i < size; ++i)
         word |= uint64_t(data[byte + i]) << (8 * i);
@@ -82,14 +86,44 @@ template <class T> int PackIntegers(PackedBitVector& vector, const T* values, in
     return count;
 }
 
+// How many items from bit `position` on can be read as eight whole bytes inside `size` bytes.
+uint64_t WholeWordReads(uint64_t position, uint32_t bits, size_t size)
+{
+    if (bits == 0 || size < 8)
+        return 0;
+    const uint64_t lastStart = uint64_t(size - 8) * 8; // the bit where the last such read may start
+    return lastStart >= position ? (lastStart - position) / bits + 1 : 0;
+}
+
 template <class T> void UnpackIntegers(const PackedBitVector& vector, T* out)
 {
     const uint32_t bits = std::min<uint32_t>(vector.m_BitSize, 32);
     const uint8_t* data = vector.m_Data.data();
     const size_t size = vector.m_Data.size();
+    const uint32_t mask = Mask(bits);
+    const uint32_t fast = uint32_t(std::min<uint64_t>(vector.m_NumItems, WholeWordReads(0, bits, size)));
     uint64_t position = 0;
-    for (uint32_t i = 0; i < vector.m_NumItems; ++i, position += bits)
+    uint32_t i = 0;
+    for (; i < fast; ++i, position += bits)
+        out[i] = T(ReadBitsInside(data, position, mask));
+    for (; i < vector.m_NumItems; ++i, position += bits)
         out[i] = T(ReadBits(data, size, position, bits));
+}
+
+// Unpacks `chunks` whole chunks of ItemsPerChunk items (0: `itemsPerChunk` items) from bit
+// `position`, every read inside the bytes (the caller checked).
+template <int ItemsPerChunk>
+void UnpackWholeChunks(const uint8_t* data, uint64_t position, uint32_t bits, double factor, double start,
+                       uint8_t* out, size_t chunkStride, uint32_t chunks, int itemsPerChunk)
+{
+    const int items = ItemsPerChunk != 0 ? ItemsPerChunk : itemsPerChunk;
+    const uint32_t mask = Mask(bits);
+    for (uint32_t c = 0; c < chunks; ++c, out += chunkStride)
+    {
+        float* target = reinterpret_cast<float*>(out);
+        for (int k = 0; k < items; ++k, position += bits)
+            target[k] = float(factor * double(ReadBitsInside(data, position, mask)) + start);
+    }
 }
 } // namespace
 
@@ -243,9 +277,39 @@ void PackedFloatVector::UnpackFloats(float* out, int itemsPerChunk, size_t chunk
     const double start = double(m_Start);
     uint64_t item = uint64_t(firstItem);
     uint64_t position = item * bits;
-    for (uint32_t c = 0; c < chunks; ++c)
+
+    // Whole chunks whose items all lie below m_NumItems and whose reads of eight bytes all lie
+    // inside the data go through the loop without checks; the rest item by item.
+    uint64_t fastChunks = 0;
+    if (item < m_NumItems)
+        fastChunks =
+            std::min<uint64_t>({uint64_t(chunks), (uint64_t(m_NumItems) - item) / uint64_t(itemsPerChunk),
+                                WholeWordReads(position, bits, size) / uint64_t(itemsPerChunk)});
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
+    switch (itemsPerChunk)
     {
-        float* target = reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(out) + chunkStride * c);
+    case 2:
+        UnpackWholeChunks<2>(data, position, bits, factor, start, bytes, chunkStride, uint32_t(fastChunks),
+                             2);
+        break;
+    case 3:
+        UnpackWholeChunks<3>(data, position, bits, factor, start, bytes, chunkStride, uint32_t(fastChunks),
+                             3);
+        break;
+    case 4:
+        UnpackWholeChunks<4>(data, position, bits, factor, start, bytes, chunkStride, uint32_t(fastChunks),
+                             4);
+        break;
+    default:
+        UnpackWholeChunks<0>(data, position, bits, factor, start, bytes, chunkStride, uint32_t(fastChunks),
+                             itemsPerChunk);
+        break;
+    }
+    item += fastChunks * uint64_t(itemsPerChunk);
+    position += fastChunks * uint64_t(itemsPerChunk) * bits;
+    for (uint64_t c = fastChunks; c < chunks; ++c)
+    {
+        float* target = reinterpret_cast<float*>(bytes + chunkStride * c);
         for (int k = 0; k < itemsPerChunk; ++k, ++item, position += bits)
         {
             if (item >= m_NumItems)

@@ -9,6 +9,15 @@ std::vector<uint8_t> Bytes(const dynamic_array<uint8_t>& data)
 {
     return std::vector<uint8_t>(data.begin(), data.end());
 }
+// The value of `bits` bits at bit `position`, read one bit at a time.
+uint32_t BitByBit(const dynamic_array<uint8_t>& data, uint64_t position, uint32_t bits)
+{
+    uint32_t value = 0;
+    for (uint32_t b = 0; b < bits; ++b, ++position)
+        if ((data[size_t(position >> 3)] >> (position & 7)) & 1u)
+            value |= 1u << b;
+    return value;
+}
 } // namespace
 
 TEST(PackedBitVector, IntegersPackAtTheBitLengthOfTheLargest)
@@ -96,6 +105,56 @@ TEST(PackedBitVector, TimeKeysStoreHundredthsAsDifferences)
     vector.UnpackTimeKeys(back, sizeof(float));
     EXPECT_EQ(back[0], 0.0f);
     EXPECT_EQ(back[1], 0.75f);
+}
+
+// Every item reads what its bits hold, whether it lies well inside the bytes or among the last
+// seven (where a read of eight bytes would run past them), for every chunk width and first item.
+TEST(PackedBitVector, EveryItemReadsItsOwnBitsUpToTheLastByte)
+{
+    for (uint32_t bits : {1u, 3u, 7u, 8u, 13u, 16u, 24u, 31u, 32u})
+        for (uint32_t count : {1u, 5u, 17u, 64u, 301u})
+        {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << count << " items");
+            std::vector<uint32_t> values(count);
+            for (uint32_t i = 0; i < count; ++i)
+                values[i] = uint32_t((uint64_t(i) * 2654435761u + 12345u) &
+                                     (bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u));
+            values[0] = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u; // the largest sets the width
+            PackedBitVector integers;
+            integers.PackInts(values.data(), int(count));
+            ASSERT_EQ(integers.m_BitSize, bits);
+            std::vector<uint32_t> back(count);
+            integers.UnpackInts(back.data());
+            EXPECT_EQ(back, values);
+
+            std::vector<float> floats(count);
+            for (uint32_t i = 0; i < count; ++i)
+                floats[i] = float(values[i] % 1000u) * 0.25f - 7.0f;
+            floats[0] = -7.0f;
+            if (count > 1)
+                floats[1] = 300.0f;
+            PackedFloatVector packed;
+            packed.PackFloats(floats.data(), 1, sizeof(float), int(count), int(bits), false);
+            const uint32_t width = packed.m_BitSize;
+            const double factor =
+                width == 0 ? double(packed.m_Range)
+                           : double(packed.m_Range) / double(width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1u);
+            for (int perChunk : {1, 2, 3, 4, 5})
+                for (uint32_t first : {0u, 1u, count / 2, count - 1})
+                {
+                    std::vector<float> out(count + 8, -1.0f);
+                    packed.UnpackFloats(out.data(), perChunk, size_t(perChunk) * sizeof(float), int(first));
+                    const uint32_t chunks = packed.m_NumItems / uint32_t(perChunk);
+                    const uint32_t written = std::min(chunks * uint32_t(perChunk), count - first);
+                    for (uint32_t i = 0; i < written; ++i)
+                    {
+                        const uint32_t q = BitByBit(packed.m_Data, uint64_t(first + i) * width, width);
+                        ASSERT_EQ(out[i], float(factor * double(q) + double(packed.m_Start)))
+                            << perChunk << " per chunk from " << first << ", item " << i;
+                    }
+                    EXPECT_EQ(out[written], -1.0f) << "nothing past the last item";
+                }
+        }
 }
 
 TEST(PackedFloatVector, QuantisesOverTheRange)
