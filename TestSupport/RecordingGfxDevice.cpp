@@ -416,6 +416,22 @@ void RecordingGfxDevice::UploadTexture2D(int32_t textureID, int32_t dimension, c
               uploadFlags, usageMode, colorSpace));
 }
 
+void RecordingGfxDevice::UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                           int32_t size, int32_t format, int32_t mipCount,
+                                           uint32_t uploadFlags, int32_t colorSpace)
+{
+    Add(Entry("UploadTextureCube", textureID, Bytes(data, data != nullptr ? size_t(faceDataSize) * 6 : 0),
+              faceDataSize, size, format, mipCount, uploadFlags, colorSpace));
+}
+
+void RecordingGfxDevice::UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
+                                         int32_t width, int32_t height, int32_t depth, int32_t format,
+                                         int32_t mipCount, uint32_t uploadFlags)
+{
+    Add(Entry("UploadTexture3D", textureID, Bytes(data, dataSize), width, height, depth, format, mipCount,
+              uploadFlags));
+}
+
 void RecordingGfxDevice::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
                                                 int32_t mipLevel, int32_t x, int32_t y, int32_t width,
                                                 int32_t height, int32_t format, int32_t colorSpace)

@@ -85,6 +85,12 @@ public:
     void UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t mipLevel,
                                 int32_t x, int32_t y, int32_t width, int32_t height, int32_t format,
                                 int32_t colorSpace) override;
+    void UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize, int32_t size,
+                           int32_t format, int32_t mipCount, uint32_t uploadFlags,
+                           int32_t colorSpace) override;
+    void UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t width,
+                         int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags) override;
     void DeleteTexture(int32_t textureID) override;
     void BeginFrame() override;
     void EndFrame() override;

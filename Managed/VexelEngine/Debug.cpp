@@ -204,6 +204,49 @@ extern "C" void VexelEngine_Debug_LogException_System_Exception_VexelEngine_Obje
                  exception, context);
 }
 
+// The debug lines: the defaults are duration 0 and depth test on; a direction line ends at
+// start + direction.
+extern "C" void
+VexelEngine_Debug_DrawLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color_Single_Boolean(
+    Vector3f start, Vector3f end, ColorRGBAf color, float duration, bool depthTest, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_Debug_DrawLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color_Single_Boolean);
+    VexelEngine_Debug_Statics(QORV_CLASS("VexelEngine.Debug"));
+    VexelEngine_Debug_INTERNAL_CALL_DrawLine_Wrapper(&start, &end, &color, duration, depthTest, nullptr);
+}
+
+extern "C" void VexelEngine_Debug_DrawLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color_Single(
+    Vector3f start, Vector3f end, ColorRGBAf color, float duration, const QorvMethod*)
+{
+    VexelEngine_Debug_DrawLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color_Single_Boolean(
+        start, end, color, duration, true, nullptr);
+}
+
+extern "C" void VexelEngine_Debug_DrawLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color(
+    Vector3f start, Vector3f end, ColorRGBAf color, const QorvMethod*)
+{
+    VexelEngine_Debug_DrawLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color_Single_Boolean(
+        start, end, color, 0.0f, true, nullptr);
+}
+
+extern "C" void
+VexelEngine_Debug_DrawDirectionLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color_Single_Boolean(
+    Vector3f start, Vector3f dir, ColorRGBAf color, float duration, bool depthTest, const QorvMethod*)
+{
+    VexelEngine_Debug_DrawLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color_Single_Boolean(
+        start, Vector3f(start.x + dir.x, start.y + dir.y, start.z + dir.z), color, duration, depthTest,
+        nullptr);
+}
+
+extern "C" void
+VexelEngine_Debug_DrawDirectionLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color_Single(
+    Vector3f start, Vector3f dir, ColorRGBAf color, float duration, const QorvMethod*)
+{
+    VexelEngine_Debug_DrawDirectionLine_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_Color_Single_Boolean(
+        start, dir, color, duration, true, nullptr);
+}
+
 extern "C" void VexelEngine_DebugLogHandler_ctor(VexelEngine_DebugLogHandler_t* self,
                                                  const QorvMethod* method)
 {
@@ -215,8 +258,8 @@ extern "C" void VexelEngine_DebugLogHandler_LogFormat(VexelEngine_DebugLogHandle
 {
     QORV_METHOD_PROLOGUE(VexelEngine_DebugLogHandler_LogFormat);
     QorvString* text = System_String_Format_String_ObjectArray(format, args, nullptr);
-    VexelEngine_DebugLogHandler_Internal_Log_Wrapper(logType, text, context,
-                                             QORV_METHOD("VexelEngine.DebugLogHandler::Internal_Log"));
+    VexelEngine_DebugLogHandler_Internal_Log_Wrapper(
+        logType, text, context, QORV_METHOD("VexelEngine.DebugLogHandler::Internal_Log"));
 }
 
 extern "C" void VexelEngine_DebugLogHandler_LogException(VexelEngine_DebugLogHandler_t* self,

@@ -5,7 +5,8 @@
 //
 //   GetComponent<T>()                 GetComponentThroughSlot(self, T, fast path of the class)
 //   GameObject.GetComponentInChildren<T>(inactive), GetComponentInParent<T>(), Instantiate<T>
-//   (original) and (original, parent, flag), FindObjectOfType<T>(), ScriptableObject
+//   (original), (original, parent, flag), (original, position, rotation) and (original, position,
+//   rotation, parent), FindObjectOfType<T>(), ScriptableObject
 //   .CreateInstance<T>()              CastTo(the non-generic member with the type of T, T)
 //   GameObject.GetComponents<T>(), GetComponentsInChildren<T>(inactive),
 //   GetComponentsInParent<T>(inactive)

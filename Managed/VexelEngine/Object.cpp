@@ -141,6 +141,59 @@ extern "C" VexelEngine_Object_t* VexelEngine_Object_Instantiate_VexelEngine_Obje
                                                                                            false, nullptr);
 }
 
+extern "C" VexelEngine_Object_t* VexelEngine_Object_Internal_InstantiateSingle(VexelEngine_Object_t* data,
+                                                                               Vector3f pos, Quaternionf rot,
+                                                                               const QorvMethod*)
+{
+    return VexelEngine_Object_INTERNAL_CALL_Internal_InstantiateSingle_Wrapper(data, &pos, &rot, nullptr);
+}
+
+extern "C" VexelEngine_Object_t*
+VexelEngine_Object_Internal_InstantiateSingleWithParent(VexelEngine_Object_t* data,
+                                                        VexelEngine_Transform_t* parent, Vector3f pos,
+                                                        Quaternionf rot, const QorvMethod*)
+{
+    return VexelEngine_Object_INTERNAL_CALL_Internal_InstantiateSingleWithParent_Wrapper(data, parent, &pos,
+                                                                                         &rot, nullptr);
+}
+
+extern "C" VexelEngine_Object_t*
+VexelEngine_Object_Instantiate_VexelEngine_Object_VexelEngine_Vector3_VexelEngine_Quaternion(
+    VexelEngine_Object_t* original, Vector3f position, Quaternionf rotation, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_Object_Instantiate_VexelEngine_Object_VexelEngine_Vector3_VexelEngine_Quaternion);
+    VexelEngine_Object_Statics(QORV_CLASS("VexelEngine.Object"));
+    VexelEngine_Object_RequireNonNullArgument(reinterpret_cast<QorvObject*>(original),
+                                              QORV_STRING("The Object you want to instantiate is null."),
+                                              nullptr);
+    if (qorv::codegen::IsInst<QorvObject>(reinterpret_cast<QorvObject*>(original),
+                                          QORV_CLASS("VexelEngine.ScriptableObject")) != nullptr)
+        qorv::codegen::Throw(qorv::vm::Exception::GetArgumentException(
+            "", "Cannot instantiate a ScriptableObject with a position and rotation"));
+    return VexelEngine_Object_Internal_InstantiateSingle(original, position, rotation, nullptr);
+}
+
+// A parent equal to null (a destroyed one too) places the clone at the root without the checks of
+// the three-argument form.
+extern "C" VexelEngine_Object_t*
+VexelEngine_Object_Instantiate_VexelEngine_Object_VexelEngine_Vector3_VexelEngine_Quaternion_VexelEngine_Transform(
+    VexelEngine_Object_t* original, Vector3f position, Quaternionf rotation, VexelEngine_Transform_t* parent,
+    const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_Object_Instantiate_VexelEngine_Object_VexelEngine_Vector3_VexelEngine_Quaternion_VexelEngine_Transform);
+    VexelEngine_Object_Statics(QORV_CLASS("VexelEngine.Object"));
+    if (VexelEngine_Object_CompareBaseObjects(reinterpret_cast<VexelEngine_Object_t*>(parent), nullptr,
+                                              nullptr))
+        return VexelEngine_Object_Internal_InstantiateSingle(original, position, rotation, nullptr);
+    VexelEngine_Object_RequireNonNullArgument(reinterpret_cast<QorvObject*>(original),
+                                              QORV_STRING("The Object you want to instantiate is null."),
+                                              nullptr);
+    return VexelEngine_Object_Internal_InstantiateSingleWithParent(original, parent, position, rotation,
+                                                                   nullptr);
+}
+
 extern "C" void VexelEngine_Object_Destroy_VexelEngine_Object(VexelEngine_Object_t* obj,
                                                               const QorvMethod* method)
 {

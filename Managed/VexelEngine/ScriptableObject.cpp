@@ -1,5 +1,5 @@
-// VexelEngine.ScriptableObject (ScriptableObject.decl), VexelEngine.VexelException and the
-// attribute classes of AttributeHelperEngine.decl.
+// VexelEngine.ScriptableObject and VexelEngine.UnhandledExceptionHandler (ScriptableObject.decl),
+// VexelEngine.VexelException and the attribute classes of AttributeHelperEngine.decl.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "VexelEngine/DefaultExecutionOrder.h"
 #include "VexelEngine/RequiredComponentsAttribute.h"
@@ -7,7 +7,12 @@
 #include "VexelEngine/ScriptableObject.h"
 #include "VexelEngine/ScriptableObject.usages.h"
 #include "VexelEngine/UniquePerObjectAttribute.h"
+#include "VexelEngine/UnhandledExceptionHandler.h"
 #include "VexelEngine/VexelException.h"
+#include "mscorlib/AppDomain.h"
+#include "mscorlib/Exception.h"
+#include "mscorlib/UnhandledExceptionEventArgs.h"
+#include "mscorlib/UnhandledExceptionEventHandler.h"
 
 using qorv::codegen::CallMethod;
 
@@ -101,4 +106,51 @@ extern "C" void VexelEngine_RequiredComponentsAttribute_ctor_System_Type_System_
 {
     VexelEngine_RequiredComponentsAttribute_ctor_System_Type_System_Type_System_Type(
         self, requiredComponent, requiredComponent2, nullptr, nullptr);
+}
+
+// --- UnhandledExceptionHandler -----------------------------------------------------------------
+
+// The handler is made once; taking it out before adding it keeps it registered once when the
+// scripting manager wakes again in the same domain.
+extern "C" void VexelEngine_UnhandledExceptionHandler_RegisterUECatcher(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_UnhandledExceptionHandler_RegisterUECatcher);
+    VexelEngine_UnhandledExceptionHandler_StaticFields* statics =
+        VexelEngine_UnhandledExceptionHandler_Statics(QORV_CLASS("VexelEngine.UnhandledExceptionHandler"));
+    if (statics->s_Handler == nullptr)
+    {
+        auto* handler = qorv::codegen::New<System_UnhandledExceptionEventHandler_t>(
+            QORV_CLASS("System.UnhandledExceptionEventHandler"));
+        System_UnhandledExceptionEventHandler_ctor(
+            handler, nullptr,
+            reinterpret_cast<intptr_t>(
+                QORV_METHOD("VexelEngine.UnhandledExceptionHandler::HandleUnhandledException")),
+            nullptr);
+        statics->s_Handler = handler;
+    }
+    System_AppDomain_t* domain = qorv::codegen::NullCheck(System_AppDomain_get_CurrentDomain(nullptr));
+    System_AppDomain_remove_UnhandledException(domain, statics->s_Handler, nullptr);
+    System_AppDomain_add_UnhandledException(domain, statics->s_Handler, nullptr);
+}
+
+extern "C" void VexelEngine_UnhandledExceptionHandler_HandleUnhandledException(
+    QorvObject* sender, System_UnhandledExceptionEventArgs_t* args, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_UnhandledExceptionHandler_HandleUnhandledException);
+    QorvObject* thrown =
+        System_UnhandledExceptionEventArgs_get_ExceptionObject(qorv::codegen::NullCheck(args), nullptr);
+    if (auto* exception = qorv::codegen::IsInst<System_Exception_t>(thrown, QORV_CLASS("System.Exception")))
+        VexelEngine_UnhandledExceptionHandler_PrintException(exception, nullptr);
+    VexelEngine_UnhandledExceptionHandler_NativeUnhandledExceptionHandler_Wrapper(nullptr);
+}
+
+// The exception and then each inner exception as the log's exception entry.
+extern "C" void VexelEngine_UnhandledExceptionHandler_PrintException(System_Exception_t* exception,
+                                                                     const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_UnhandledExceptionHandler_PrintException);
+    for (System_Exception_t* current = exception; current != nullptr;
+         current = System_Exception_get_InnerException(current, nullptr))
+        qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Debug::LogException(System.Exception)"),
+                                        current);
 }

@@ -1,6 +1,7 @@
 // The smaller core classes: delegates, type objects, the domain, the environment, threads,
 // versions, cultures and the singletons DBNull.Value and Missing.Value.
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include "Libraries/libqorv/os/Time.h"
 #include "Libraries/libqorv/vm/Domain.h"
@@ -20,6 +21,8 @@
 #include "mscorlib/ObsoleteAttribute.h"
 #include "mscorlib/Thread.h"
 #include "mscorlib/Type.h"
+#include "mscorlib/UnhandledExceptionEventArgs.h"
+#include "mscorlib/UnhandledExceptionEventHandler.h"
 #include "mscorlib/Version.h"
 
 using qorv::corlib::NewString;
@@ -92,6 +95,64 @@ extern "C" QorvString* System_AppDomain_get_FriendlyName(System_AppDomain_t* sel
     const auto* domain = reinterpret_cast<const QorvDomain*>(self->data);
     return qorv::vm::String::New(domain != nullptr && domain->friendlyName != nullptr ? domain->friendlyName
                                                                                       : "");
+}
+
+namespace
+{
+using DelegateChange = System_Delegate_t* (*)(System_Delegate_t*, System_Delegate_t*, const QorvMethod*);
+
+// The domain's handler field replaced by compare-and-swap (Combine or Remove with the value), so
+// handlers added or removed on two threads at once are all kept.
+void ChangeUnhandledExceptionHandlers(System_AppDomain_t* self,
+                                      System_UnhandledExceptionEventHandler_t* value, DelegateChange change)
+{
+    std::atomic_ref<System_UnhandledExceptionEventHandler_t*> field(self->UnhandledException);
+    System_UnhandledExceptionEventHandler_t* seen = field.load(std::memory_order_acquire);
+    for (;;)
+    {
+        auto* next = reinterpret_cast<System_UnhandledExceptionEventHandler_t*>(
+            change(reinterpret_cast<System_Delegate_t*>(seen), reinterpret_cast<System_Delegate_t*>(value),
+                   nullptr));
+        if (field.compare_exchange_weak(seen, next, std::memory_order_acq_rel, std::memory_order_acquire))
+            return;
+    }
+}
+} // namespace
+
+extern "C" void System_AppDomain_add_UnhandledException(System_AppDomain_t* self,
+                                                        System_UnhandledExceptionEventHandler_t* value,
+                                                        const QorvMethod*)
+{
+    ChangeUnhandledExceptionHandlers(self, value, &System_Delegate_Combine);
+}
+
+extern "C" void System_AppDomain_remove_UnhandledException(System_AppDomain_t* self,
+                                                           System_UnhandledExceptionEventHandler_t* value,
+                                                           const QorvMethod*)
+{
+    ChangeUnhandledExceptionHandlers(self, value, &System_Delegate_Remove);
+}
+
+extern "C" void System_UnhandledExceptionEventArgs_ctor(System_UnhandledExceptionEventArgs_t* self,
+                                                        QorvObject* exception, bool isTerminating,
+                                                        const QorvMethod*)
+{
+    self->m_Exception = exception;
+    self->m_IsTerminating = isTerminating;
+}
+
+extern "C" QorvObject*
+System_UnhandledExceptionEventArgs_get_ExceptionObject(System_UnhandledExceptionEventArgs_t* self,
+                                                       const QorvMethod*)
+{
+    return self->m_Exception;
+}
+
+extern "C" bool
+System_UnhandledExceptionEventArgs_get_IsTerminating(System_UnhandledExceptionEventArgs_t* self,
+                                                     const QorvMethod*)
+{
+    return self->m_IsTerminating;
 }
 
 extern "C" QorvString* System_Environment_get_NewLine(const QorvMethod*)

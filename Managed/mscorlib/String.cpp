@@ -2,6 +2,9 @@
 // culture's order: letters compare without case first, then lower case before upper case),
 // concatenation, searching, case mapping, trimming, padding, splitting and composite formatting.
 #include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <climits>
 #include <cstring>
 #include <string>
@@ -71,15 +74,32 @@ void CheckComparison(int32_t comparison)
 static_assert(std::endian::native == std::endian::little,
               "FirstDifference reads units little-endian from words");
 
-// The first unit at which a and b differ, n when none: whole blocks compared with memcmp, then
-// the differing block four units (one word) at a time, the lowest differing unit of a word
-// being its lowest set bit's.
+// The first unit at which a and b differ, n when none: vector compares of sixteen units while they
+// are equal, then of eight units, whose byte mask gives the lowest differing unit, then four units
+// (one word) at a time, the lowest differing unit of a word being its lowest set bit's.
 size_t FirstDifference(const char16_t* a, const char16_t* b, size_t n)
 {
-    constexpr size_t kBlockUnits = 16;
     size_t i = 0;
-    while (i + kBlockUnits <= n && memcmp(a + i, b + i, kBlockUnits * sizeof(char16_t)) == 0)
-        i += kBlockUnits;
+#if defined(__SSE2__)
+    // Sixteen units per step while they are equal.
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m128i* x = reinterpret_cast<const __m128i*>(a + i);
+        const __m128i* y = reinterpret_cast<const __m128i*>(b + i);
+        const __m128i equal = _mm_and_si128(_mm_cmpeq_epi16(_mm_loadu_si128(x), _mm_loadu_si128(y)),
+                                            _mm_cmpeq_epi16(_mm_loadu_si128(x + 1), _mm_loadu_si128(y + 1)));
+        if (_mm_movemask_epi8(equal) != 0xFFFF)
+            break;
+    }
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const unsigned differing = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(x, y))) ^ 0xFFFFu;
+        if (differing != 0)
+            return i + static_cast<size_t>(std::countr_zero(differing)) / 2;
+    }
+#endif
     for (; i + 4 <= n; i += 4)
     {
         uint64_t x, y;
@@ -132,6 +152,27 @@ template <class Map> int32_t MappedOrdinal(TextView a, TextView b, Map map, size
     return 0;
 }
 
+// The invariant culture's case mappings with the ASCII range inline, where they map only A-Z and
+// a-z (checked against the tables by the core library's tests).
+struct LowerInvariant
+{
+    char16_t operator()(char16_t c) const
+    {
+        if (c < 0x80)
+            return uint32_t(c) - u'A' < 26u ? char16_t(c + 32) : c;
+        return qorv::corlib::ToLowerInvariant(c);
+    }
+};
+struct UpperInvariant
+{
+    char16_t operator()(char16_t c) const
+    {
+        if (c < 0x80)
+            return uint32_t(c) - u'a' < 26u ? char16_t(c - 32) : c;
+        return qorv::corlib::ToUpperInvariant(c);
+    }
+};
+
 int32_t Sign(int32_t value)
 {
     return value < 0 ? -1 : value > 0 ? 1 : 0;
@@ -149,10 +190,10 @@ int32_t Cultural(const QorvString* a, const QorvString* b, bool ignoreCase)
         return 1;
     const TextView x = View(a);
     size_t caseDifference = TextView::npos;
-    const int32_t folded = MappedOrdinal(x, View(b), &qorv::corlib::ToLowerInvariant, &caseDifference);
+    const int32_t folded = MappedOrdinal(x, View(b), LowerInvariant(), &caseDifference);
     if (folded != 0 || ignoreCase || caseDifference == TextView::npos)
         return folded;
-    return qorv::corlib::ToLowerInvariant(x[caseDifference]) == x[caseDifference] ? -1 : 1;
+    return LowerInvariant()(x[caseDifference]) == x[caseDifference] ? -1 : 1;
 }
 
 int32_t CompareWith(const QorvString* a, const QorvString* b, int32_t comparison)
@@ -168,7 +209,7 @@ int32_t CompareWith(const QorvString* a, const QorvString* b, int32_t comparison
     {
         if (a == nullptr || b == nullptr)
             return a == b ? 0 : a == nullptr ? -1 : 1;
-        return MappedOrdinal(View(a), View(b), &qorv::corlib::ToUpperInvariant);
+        return MappedOrdinal(View(a), View(b), UpperInvariant());
     }
     return Cultural(a, b, IgnoresCase(comparison));
 }
@@ -293,8 +334,7 @@ extern "C" bool System_String_Equals_String_System_StringComparison(QorvString* 
         return false;
     if (!IgnoresCase(comparisonType))
         return SameUnits(View(self), View(value));
-    return self->length == value->length &&
-           MappedOrdinal(View(self), View(value), &qorv::corlib::ToUpperInvariant) == 0;
+    return self->length == value->length && MappedOrdinal(View(self), View(value), UpperInvariant()) == 0;
 }
 
 extern "C" bool System_String_Equals_String_String(QorvString* a, QorvString* b, const QorvMethod*)

@@ -8,6 +8,12 @@
 //   links. An entry without a body stays unregistered: its wrapper raises
 //   System.MissingMethodException with the call's full name.
 //
+// The other two registrations of the engine are views of the module table too, and need no
+// function of their own here: every engine class is registered when the object-model level runs
+// each linked module's class registration (RegisterEngineClasses, Runtime/Engine/Engine.h), the
+// message parameter types 100000 to 100011 with them; and a module starts and stops through the
+// stages of its descriptor, so a module joins both when it is linked.
+//
 // Thread rules: main thread, while the engine or the script runtime starts.
 #include <cstddef>
 

@@ -1,4 +1,5 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/Bindings/ApplicationBindings.h"
 #include <cstring>
 #include <string_view>
 #include "Libraries/libqorv/vm/Assembly.h"
@@ -69,6 +70,7 @@ bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder
 void ShutdownScriptingRuntime()
 {
     SetScriptStackTraceCallback(nullptr);
+    StopScriptLogForwarding();
     Scripting::ResetStackTraceProjectFolder();
     GetCilAssemblyImages().Clear();
     // The cached methods are records of the runtime that goes now.

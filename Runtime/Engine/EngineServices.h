@@ -112,6 +112,10 @@ struct EngineServices
     // Provider: the scene manager (SceneLoading). The scenes' lists of root transforms; without
     // it transforms belong to no scene.
     const SceneRootHooks* sceneRoots = nullptr;
+    // Provider: the scene manager (SceneLoading). Keeps a root game object (or that of a component
+    // on one) across scene loads; anything else is refused with a logged warning. False when
+    // refused.
+    bool (*dontDestroyOnLoad)(Object& object) = nullptr;
 
     // ---- Script behaviours (Cil, CilBehaviourServices.h) ----
     // Provider: the immediate-mode GUI module. The list of OnGUI receivers; null when stripped.

@@ -1,10 +1,12 @@
 // Scene loading: the preload data class; its services level fills the player loop's preload step
 // (the frame's integration of loaded objects within the budget) and creates the runtime scene
-// manager, which provides the transforms' scene roots; the preload manager itself is made on first
+// manager, which provides the transforms' scene roots and keeps objects across scene loads
+// (EngineServices::dontDestroyOnLoad); the preload manager itself is made on first
 // use. Stopping the services releases the scenes, stops the loading thread (queued operations are
 // released) and destroys it. Its foundation level sets up the start options' device root and data
 // folder, its scene level is the player's data start-up (PlayerStartup.h): the global managers and
 // the first scene.
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/SceneLoading/PlayerStartup.h"
@@ -30,15 +32,23 @@ void PreloadStepPhase()
     GetPreloadManager().UpdatePreloading();
 }
 
+bool KeepAcrossSceneLoads(Object& object)
+{
+    RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr();
+    return scenes != nullptr && scenes->DontDestroyOnLoad(object);
+}
+
 bool StartSceneLoading()
 {
     GetPlayerLoopCallbacks().slots[kPlayerLoopPreloadStep] = &PreloadStepPhase;
     CreateRuntimeSceneManager();
+    GetEngineServices().dontDestroyOnLoad = &KeepAcrossSceneLoads;
     return true;
 }
 
 void StopSceneLoading()
 {
+    GetEngineServices().dontDestroyOnLoad = nullptr;
     GetPlayerLoopCallbacks().slots[kPlayerLoopPreloadStep] = nullptr;
     if (RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr())
         scenes->ReleaseLoadingScenes();

@@ -143,6 +143,18 @@ public:
         m_Writer.position = start + size;
         return m_Buffer + start;
     }
+    // The same reservation when it needs neither a wrap nor a look at the reader's progress: null
+    // (nothing reserved) where GetWriteDataPointer would take its slow path. A caller that writes
+    // a run of pieces takes them as one reservation this way, at the positions the pieces would
+    // get one by one. size at most kMaxBufferSize, alignment valid.
+    void* TryGetWriteDataPointer(uint32_t size, uint32_t alignment)
+    {
+        const uint32_t start = AlignUp(m_Writer.position, alignment);
+        if (start + size > m_Writer.limit)
+            return nullptr;
+        m_Writer.position = start + size;
+        return m_Buffer + start;
+    }
     template <class T> bool WriteValueType(const T& value, uint32_t alignment = alignof(T))
     {
         void* target = GetWriteDataPointer(sizeof(T), alignment);
@@ -171,6 +183,20 @@ public:
         }
         m_Reader.position = start + size;
         return m_Buffer + start;
+    }
+    // The next size bytes from the aligned reader position when they are readable without a wrap
+    // or a look at the writer's progress, without taking them; null otherwise. TakeReadData then
+    // takes a prefix of them, so that a reader who learns a piece's size from the bytes before it
+    // takes the run as one reservation, at the positions the pieces would get one by one.
+    const uint8_t* PeekReadData(uint32_t size, uint32_t alignment) const
+    {
+        const uint32_t start = AlignUp(m_Reader.position, alignment);
+        return start + size <= m_Reader.limit ? m_Buffer + start : nullptr;
+    }
+    // Takes count bytes from peeked (the answer of the last PeekReadData) on.
+    void TakeReadData(const uint8_t* peeked, uint32_t count)
+    {
+        m_Reader.position = uint32_t(peeked - m_Buffer) + count;
     }
     template <class T> bool ReadValueType(T& value, uint32_t alignment = alignof(T))
     {

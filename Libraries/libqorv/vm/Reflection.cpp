@@ -160,8 +160,8 @@ void Reflection::Cleanup()
 {
     ReflectionState& state = State();
     os::FastMutex::AutoLock lock(state.lock);
-    for (PairCache* cache :
-         {&state.assemblies, &state.fields, &state.methods, &state.properties, &state.events, &state.modules})
+    for (PairCache* cache : {&state.assemblies, &state.fields, &state.methods, &state.properties, &state.events,
+                             &state.modules, &state.parameters})
         cache->Clear();
     state.types.Clear();
 }

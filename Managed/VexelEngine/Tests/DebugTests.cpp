@@ -13,9 +13,13 @@
 #include "Runtime/Cil/Bindings/DebugBindings.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -216,7 +220,9 @@ TEST_F(DebugTest, TheLoggerPassesOnlyWhatItsFilterAndSwitchAllow)
         EXPECT_EQ(Logger(logger, "Log", {&type, Text("filtered")}), nullptr);
         ASSERT_EQ(log.Messages().size(), c.passes ? 1u : 0u) << "type " << c.type;
         if (c.passes)
+        {
             EXPECT_EQ(log.Messages()[0].mode, c.mode) << "type " << c.type;
+        }
     }
     {
         // The forms with a context reach the logger as a log handler and are filtered the same way.
@@ -278,13 +284,72 @@ TEST_F(DebugTest, AnEntryFromAWorkerThreadHasNoContext)
     QorvObject* context = Context();
     QorvString* text = Text("from a worker");
     LogCapture log;
-    std::thread([&] { VexelEngine_DebugLogHandler_Internal_Log(3, text, context); })
-        .join();
+    std::thread([&] { VexelEngine_DebugLogHandler_Internal_Log(3, text, context); }).join();
     VexelEngine_DebugLogHandler_Internal_Log(3, text, context);
     ASSERT_EQ(log.Messages().size(), 2u);
     EXPECT_EQ(log.Messages()[0].instanceID, 0);
     EXPECT_EQ(log.Messages()[1].instanceID, m_Owner->GetInstanceID());
     EXPECT_EQ(FirstLine(log.Messages()[0]), "from a worker");
+}
+
+// What the debug lines hand the engine: the shorter forms fill in duration 0 and depth test on,
+// and a direction line ends at start + direction. A recording body stands in for the native one.
+struct DrawnLine
+{
+    Vector3f start, end;
+    ColorRGBAf color;
+    float duration;
+    bool depthTest;
+};
+std::vector<DrawnLine> s_Drawn;
+void RecordLine(const Vector3f* start, const Vector3f* end, const ColorRGBAf* color, float duration,
+                bool depthTest)
+{
+    s_Drawn.push_back({*start, *end, *color, duration, depthTest});
+}
+
+TEST_F(DebugTest, DebugLinesReachTheEngineWithTheirDefaults)
+{
+    Scripting::RegisterInternalCall("VexelEngine.Debug::INTERNAL_CALL_DrawLine",
+                                    reinterpret_cast<const void*>(&RecordLine));
+    s_Drawn.clear();
+    Vector3f start(1.0f, 2.0f, 3.0f);
+    Vector3f end(4.0f, 5.0f, 6.0f);
+    ColorRGBAf red(1.0f, 0.0f, 0.0f, 1.0f);
+    float duration = 2.5f;
+    bool depthTest = false;
+    EXPECT_EQ(Debug("DrawLine", {&start, &end, &red}), nullptr);
+    EXPECT_EQ(Debug("DrawLine", {&start, &end, &red, &duration}), nullptr);
+    EXPECT_EQ(Debug("DrawLine", {&start, &end, &red, &duration, &depthTest}), nullptr);
+    EXPECT_EQ(Debug("DrawDirectionLine", {&start, &end, &red, &duration}), nullptr);
+    ASSERT_EQ(s_Drawn.size(), 4u);
+    EXPECT_EQ(s_Drawn[0].duration, 0.0f);
+    EXPECT_TRUE(s_Drawn[0].depthTest);
+    EXPECT_EQ(s_Drawn[0].end.z, 6.0f);
+    EXPECT_EQ(s_Drawn[0].color.r, 1.0f);
+    EXPECT_EQ(s_Drawn[1].duration, 2.5f);
+    EXPECT_TRUE(s_Drawn[1].depthTest);
+    EXPECT_FALSE(s_Drawn[2].depthTest);
+    EXPECT_EQ(s_Drawn[3].end.x, 5.0f);
+    EXPECT_EQ(s_Drawn[3].end.y, 7.0f);
+    EXPECT_EQ(s_Drawn[3].end.z, 9.0f);
+    EXPECT_TRUE(s_Drawn[3].depthTest);
+    Scripting::RegisterInternalCall("VexelEngine.Debug::INTERNAL_CALL_DrawLine",
+                                    reinterpret_cast<const void*>(&VexelEngine_Debug_INTERNAL_CALL_DrawLine));
+}
+
+TEST_F(DebugTest, TheDebugBuildFlagIsTheBuildSettingsOne)
+{
+    ASSERT_EQ(GetBuildSettingsPtr(), nullptr);
+    EXPECT_TRUE(VexelEngine_Debug_get_isDebugBuild()) << "without build settings";
+    Object* settings =
+        Object::Produce(BuildSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+    SetManagerPtrInContext(ManagerContext::kBuildSettings, settings);
+    static_cast<BuildSettings*>(settings)->isDebugBuild = false;
+    QorvObject* flag = InvokeOk(Method(m_Debug, "get_isDebugBuild", 0), nullptr, nullptr);
+    EXPECT_FALSE(*static_cast<bool*>(qorv::vm::Object::Unbox(flag)));
+    SetManagerPtrInContext(ManagerContext::kBuildSettings, nullptr);
+    DestroyObjectImmediate(settings);
 }
 
 } // namespace

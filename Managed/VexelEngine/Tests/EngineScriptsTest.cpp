@@ -22,7 +22,8 @@ void QorvRegisterProgram();
 namespace
 {
 // The test scripts the scripting manager knows as script assets.
-constexpr const char* kScriptClasses[] = {"Enemy", "NeedsTransform", "Settings", "UniqueBase"};
+constexpr const char* kScriptClasses[] = {"Enemy", "NeedsTransform", "Settings", "AbstractSettings",
+                                          "UniqueBase"};
 
 template <class T> T* ProduceManager(int32_t slot)
 {
@@ -127,4 +128,17 @@ std::string EngineScriptsTest::RaisedBy(const std::function<void()>& body)
     if (raised == nullptr)
         return "";
     return qorv::test::ClassName(&raised->object) + ": " + qorv::test::Utf8(raised->message);
+}
+
+const QorvMethod* EngineScriptsTest::MethodNamed(QorvClass* klass, const char* name)
+{
+    void* cursor = nullptr;
+    while (const QorvMethod* method =
+               klass != nullptr ? qorv::vm::Class::GetMethods(klass, &cursor) : nullptr)
+    {
+        if (std::string(method->name) == name)
+            return method;
+    }
+    ADD_FAILURE() << "no method " << name;
+    return nullptr;
 }

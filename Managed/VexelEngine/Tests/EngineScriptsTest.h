@@ -31,6 +31,9 @@ protected:
     // name and those parameter types (full names, "System.Single"); fails the test when missing.
     static const QorvMethod* Member(const char* className, const char* name,
                                     std::initializer_list<const char*> parameterTypes);
+    // The first method of the class with that name, whatever its parameters (for members of other
+    // namespaces and nested classes); fails the test when missing.
+    static const QorvMethod* MethodNamed(QorvClass* klass, const char* name);
     template <class R, class... A> static R Call(const QorvMethod* method, A... arguments)
     {
         return qorv::codegen::CallMethod<R>(method, arguments...);

@@ -2,17 +2,21 @@
 // engine object, the Instantiate shapes, object texts, finds, and the missing-body error.
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 #include "EngineTests/GenericInstances.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/EngineObjectBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 
 namespace
@@ -172,6 +176,84 @@ TEST_F(ObjectApi, InstantiateUnderAParentKeepsTheLocalPlacementAndTheGenericForm
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(TransformOf(world).GetParent(), &TransformOf(parent));
     EXPECT_TRUE(CompareApproximately(TransformOf(world).GetPosition(), Vector3f(1.0f, 2.0f, 3.0f)));
+}
+
+// The shapes with a position and rotation place the clone in the world: at the root, or under a
+// parent; a null source raises where the shape checks it, and a scriptable object cannot be placed.
+TEST_F(ObjectApi, InstantiateWithAPositionAndRotationPlacesTheCloneInTheWorld)
+{
+    QorvObject* parent = NewGameObject("Parent");
+    QorvObject* source = NewGameObject("Source");
+    SetPosition(TransformOf(parent), Vector3f(10.0f, 0.0f, 0.0f));
+    QorvObject* parentTransform = Wrap(&TransformOf(parent));
+    const QorvMethod* placed =
+        Member("VexelEngine.Object", "Instantiate",
+               {"VexelEngine.Object", "VexelEngine.Vector3", "VexelEngine.Quaternion"});
+    const QorvMethod* placedUnder = Member(
+        "VexelEngine.Object", "Instantiate",
+        {"VexelEngine.Object", "VexelEngine.Vector3", "VexelEngine.Quaternion", "VexelEngine.Transform"});
+    const Vector3f position(1.0f, 2.0f, 3.0f);
+    const Quaternionf rotation = AxisAngleToQuaternion(Vector3f(0.0f, 1.0f, 0.0f), 1.0f);
+
+    QorvObject* root = Call<QorvObject*>(placed, source, position, rotation);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Name(root), "Source(Clone)");
+    EXPECT_EQ(TransformOf(root).GetParent(), nullptr);
+    EXPECT_TRUE(CompareApproximately(TransformOf(root).GetPosition(), position));
+    EXPECT_TRUE(CompareRotations(TransformOf(root).GetRotation(), rotation));
+
+    QorvObject* under = Call<QorvObject*>(placedUnder, source, position, rotation, parentTransform);
+    ASSERT_NE(under, nullptr);
+    EXPECT_EQ(TransformOf(under).GetParent(), &TransformOf(parent));
+    EXPECT_TRUE(CompareApproximately(TransformOf(under).GetPosition(), position)) << "world placement";
+    QorvObject* generic = reinterpret_cast<QorvObject*>(
+        VexelEngine_Object_Instantiate_M0_VexelEngine_Vector3_VexelEngine_Quaternion_VexelEngine_Transform__VexelEngine_GameObject(
+            reinterpret_cast<VexelEngine_GameObject_t*>(source), position, rotation,
+            reinterpret_cast<VexelEngine_Transform_t*>(parentTransform), nullptr));
+    ASSERT_NE(generic, nullptr);
+    EXPECT_EQ(generic->klass, EngineClass("GameObject"));
+    EXPECT_TRUE(CompareApproximately(TransformOf(generic).GetPosition(), position));
+
+    const std::string argument = "System.ArgumentException: The Object you want to instantiate is null.";
+    QorvObject* none = nullptr;
+    EXPECT_EQ(RaisedBy([&] { Call<QorvObject*>(placed, none, position, rotation); }), argument);
+    EXPECT_EQ(RaisedBy([&] { Call<QorvObject*>(placedUnder, none, position, rotation, parentTransform); }),
+              argument);
+    // Without a parent the fourth shape is the third without its checks: the native body refuses.
+    EXPECT_EQ(RaisedBy([&] { Call<QorvObject*>(placedUnder, none, position, rotation, none); }),
+              "System.NullReferenceException: ");
+    LogCapture quiet; // new on a scriptable object warns
+    QorvObject* settings = qorv::codegen::New(TestClass("Settings"));
+    Call<void>(Member("VexelEngine.ScriptableObject", ".ctor", {}), settings);
+    EXPECT_EQ(RaisedBy([&] { Call<QorvObject*>(placed, settings, position, rotation); }),
+              "System.ArgumentException: Cannot instantiate a ScriptableObject with a position and rotation");
+}
+
+// DontDestroyOnLoad hands the live engine object to the scene manager, which decides; null and dead
+// targets reach nothing, and without a scene manager the call does nothing.
+std::vector<Object*> s_KeptAcrossLoads;
+bool RecordKept(Object& object)
+{
+    s_KeptAcrossLoads.push_back(&object);
+    return true;
+}
+
+TEST_F(ObjectApi, DontDestroyOnLoadHandsTheEngineObjectToTheSceneManager)
+{
+    QorvObject* player = NewGameObject("Player");
+    QorvObject* transform = Wrap(&TransformOf(player));
+    QorvObject* dead = NewGameObject("Dead");
+    DestroyImmediate(dead);
+    const QorvMethod* keep = Member("VexelEngine.Object", "DontDestroyOnLoad", {"VexelEngine.Object"});
+    Call<void>(keep, player);
+    s_KeptAcrossLoads.clear();
+    ScopedEngineService<bool (*)(Object&)> scenes(&EngineServices::dontDestroyOnLoad, &RecordKept);
+    Call<void>(keep, player);
+    Call<void>(keep, transform);
+    Call<void>(keep, dead);
+    Call<void>(keep, static_cast<QorvObject*>(nullptr));
+    EXPECT_EQ(s_KeptAcrossLoads,
+              (std::vector<Object*>{static_cast<Object*>(&Native(player)), &TransformOf(player)}));
 }
 
 TEST_F(ObjectApi, ObjectTextsNameTheClassAndADeadWrapperIsNull)

@@ -5,6 +5,14 @@
 #include <thread>
 #include <vector>
 #include "EngineTests/GenericInstances.h"
+#include "EngineTests/Named.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/Object.h"
+#include "Libraries/libqorv/vm/Runtime.h"
+#include "Runtime/Cil/ScriptingThreads.h"
+#include "mscorlib/AppDomain.h"
+#include "mscorlib/Exception.h"
+#include "mscorlib/MulticastDelegate.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
@@ -95,6 +103,22 @@ TEST_F(ScriptClasses, CreateInstanceRefusesBehaviourScriptsAndUnknownNames)
         log.Contains("Instance of Nothing couldn't be created because there is no script with that name."));
 }
 
+// The generic form hands the refusal on: null, not an invalid-cast exception.
+TEST_F(ScriptClasses, TheGenericCreateInstanceOfARefusedClassIsNull)
+{
+    LogCapture log;
+    QorvObject* made = nullptr;
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      made = reinterpret_cast<QorvObject*>(
+                          VexelEngine_ScriptableObject_CreateInstance__EngineTests_AbstractSettings(nullptr));
+                  }),
+              "");
+    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(log.Contains("Instance of EngineTests.AbstractSettings couldn't be created."));
+}
+
 TEST_F(ScriptClasses, RequiredComponentsFollowTheClassChain)
 {
     QorvClass* transform = EngineClass("Transform");
@@ -141,5 +165,106 @@ TEST_F(ScriptClasses, TheNativeUnhandledExceptionHandlerEndsTheProcessOnTheMainT
         });
     worker.join();
     EXPECT_TRUE(returned);
+}
+} // namespace
+
+namespace
+{
+// What the engine's coroutine steps and calls by name use: MoveNext's result as one byte, and a
+// method found by name whose parameter takes the argument (none when the argument is null).
+TEST_F(ScriptClasses, SetupCoroutineStepsAnEnumeratorAndCallsAMemberByName)
+{
+    const QorvMethod* moveNext = Member("VexelEngine.SetupCoroutine", "InvokeMoveNext",
+                                        {"System.Collections.IEnumerator", "System.IntPtr"});
+    QorvObject* steps = qorv::codegen::New(TestClass("TwoSteps"));
+    uint8_t moved = 7;
+    const intptr_t address = reinterpret_cast<intptr_t>(&moved);
+    std::vector<uint8_t> results;
+    for (int i = 0; i < 3; ++i)
+    {
+        Call<void>(moveNext, steps, address);
+        results.push_back(moved);
+    }
+    EXPECT_EQ(results, (std::vector<uint8_t>{1, 1, 0}));
+    EXPECT_EQ(
+        RaisedBy([&] { Call<void>(moveNext, steps, intptr_t(0)); }).rfind("System.ArgumentException", 0), 0u);
+    EXPECT_EQ(RaisedBy([&] { Call<void>(moveNext, static_cast<QorvObject*>(nullptr), address); }),
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
+
+    const QorvMethod* invokeMember = Member("VexelEngine.SetupCoroutine", "InvokeMember",
+                                            {"System.Object", "System.String", "System.Object"});
+    QorvObject* named = qorv::codegen::New(TestClass("Named"));
+    auto* record = reinterpret_cast<EngineTests_Named_t*>(named);
+    Call<QorvObject*>(invokeMember, named, qorv::codegen::NewString("Take"),
+                      static_cast<QorvObject*>(nullptr));
+    EXPECT_EQ(record->plainCalls, 1) << "a null variable calls the parameterless method";
+    EXPECT_EQ(record->received, nullptr);
+    QorvString* text = qorv::codegen::NewString("coins");
+    Call<QorvObject*>(invokeMember, named, qorv::codegen::NewString("Take"),
+                      reinterpret_cast<QorvObject*>(text));
+    EXPECT_EQ(record->received, reinterpret_cast<QorvObject*>(text));
+    EXPECT_EQ(record->plainCalls, 1);
+    int32_t seven = 7;
+    QorvObject* boxed = qorv::vm::Object::Box(qorv_defaults.int32Class, &seven);
+    EXPECT_EQ(
+        RaisedBy([&] { Call<QorvObject*>(invokeMember, named, qorv::codegen::NewString("Take"), boxed); }),
+        "System.MissingMethodException: Method 'Named.Take' not found.");
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      Call<QorvObject*>(invokeMember, static_cast<QorvObject*>(nullptr),
+                                        qorv::codegen::NewString("Take"), static_cast<QorvObject*>(nullptr));
+                  }),
+              "System.NullReferenceException: Object reference not set to an instance of an object.");
+}
+} // namespace
+
+namespace
+{
+// An exception nothing caught reaches the handler the scripting manager registered (once, however
+// often it registers): the exception and its inner exceptions are logged outermost first, then
+// the engine's handler runs, which on a worker thread returns.
+TEST_F(ScriptClasses, AnUnhandledExceptionIsLoggedWithItsInnerExceptionsOutermostFirst)
+{
+    const QorvMethod* registerCatcher =
+        Member("VexelEngine.UnhandledExceptionHandler", "RegisterUECatcher", {});
+    Call<void>(registerCatcher);
+    Call<void>(registerCatcher);
+    auto* domain = System_AppDomain_get_CurrentDomain(nullptr);
+    ASSERT_NE(domain->UnhandledException, nullptr);
+    auto* handlers = reinterpret_cast<System_MulticastDelegate_t*>(domain->UnhandledException);
+    EXPECT_TRUE(handlers->delegates == nullptr || qorv::codegen::ArrayLength(handlers->delegates) <= 1)
+        << "registered once";
+
+    auto make = [](const char* message, System_Exception_t* inner)
+    {
+        auto* exception = qorv::codegen::New<System_Exception_t>(qorv_defaults.exceptionClass);
+        System_Exception_ctor_String_System_Exception(exception, qorv::codegen::NewString(message), inner,
+                                                      nullptr);
+        return exception;
+    };
+    System_Exception_t* outer = make("outer", make("middle", make("inner", nullptr)));
+    LogCapture log;
+    std::thread worker(
+        [&]
+        {
+            if (Scripting::AttachCurrentThread() == nullptr)
+                return;
+            qorv::vm::Runtime::UnhandledException(reinterpret_cast<QorvException*>(outer));
+            Scripting::DetachCurrentThread();
+        });
+    worker.join();
+    // Each entry names its exception's chain: the first the three, the last the inner one alone.
+    ASSERT_EQ(log.Messages().size(), 3u);
+    std::vector<std::string> outermost;
+    for (const CapturedLog& entry : log.Messages())
+    {
+        const std::string& text = entry.message;
+        outermost.push_back(text.find("outer") != std::string::npos    ? "outer"
+                            : text.find("middle") != std::string::npos ? "middle"
+                                                                       : "inner");
+        EXPECT_NE(text.find("Exception: inner"), std::string::npos);
+    }
+    EXPECT_EQ(outermost, (std::vector<std::string>{"outer", "middle", "inner"}));
 }
 } // namespace

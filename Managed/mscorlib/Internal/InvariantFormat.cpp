@@ -440,11 +440,6 @@ void SetStaticReference(QorvClass* klass, const char* fieldName, QorvObject* val
     memcpy(static_cast<uint8_t*>(klass->staticFields) + field->offset, &value, sizeof(value));
 }
 
-std::u16string_view View(const QorvString* string)
-{
-    return string == nullptr ? std::u16string_view() : std::u16string_view(string->chars, string->length);
-}
-
 QorvString* NewString(std::u16string_view text)
 {
     return vm::String::NewUtf16(text.data(), static_cast<int32_t>(text.size()));

@@ -11,7 +11,12 @@
 namespace qorv::corlib
 {
 
-std::u16string_view View(const QorvString* string);
+// The string's units; empty for null.
+inline std::u16string_view View(const QorvString* string)
+{
+    return string == nullptr ? std::u16string_view()
+                             : std::u16string_view(string->chars, size_t(string->length));
+}
 QorvString* NewString(std::u16string_view text);
 std::u16string Utf16(std::string_view ascii);
 

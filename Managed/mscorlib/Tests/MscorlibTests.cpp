@@ -15,6 +15,7 @@
 #include "Libraries/libqorv/vm/Type.h"
 #include "Libraries/libqorv/vm/WaitHandle.h"
 #include "Libraries/libqorv/os/Handle.h"
+#include "Managed/mscorlib/Internal/InvariantFormat.h"
 #include "mscorlib/AppDomain.h"
 #include "mscorlib/ArgumentOutOfRangeException.h"
 #include "mscorlib/Array.h"
@@ -655,6 +656,19 @@ TEST_F(MscorlibTest, StringOrderEqualityAndJoiningAgreeWithAUnitByUnitReading)
     vm::Array::Element<QorvString*>(parts, 2) = nullptr;
     vm::Array::Element<QorvString*>(parts, 3) = nullptr;
     EXPECT_EQ(System_String_Concat_StringArray(parts, nullptr), vm::String::Empty());
+}
+
+// String comparisons map ASCII units inline, on the promise that the invariant culture's tables
+// change only A-Z and a-z below 0x80.
+TEST_F(MscorlibTest, InvariantCaseTablesChangeOnlyAsciiLettersBelow0x80)
+{
+    for (char16_t c = 0; c < 0x80; ++c)
+    {
+        const bool upperLetter = c >= u'A' && c <= u'Z';
+        const bool lowerLetter = c >= u'a' && c <= u'z';
+        EXPECT_EQ(corlib::ToLowerInvariant(c), upperLetter ? char16_t(c + 32) : c) << int(c);
+        EXPECT_EQ(corlib::ToUpperInvariant(c), lowerLetter ? char16_t(c - 32) : c) << int(c);
+    }
 }
 
 TEST_F(MscorlibTest, StringBuilderGrowsAndFormats)

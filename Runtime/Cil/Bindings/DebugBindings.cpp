@@ -2,6 +2,7 @@
 #include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Managers/BuildSettings.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Threads/CurrentThread.h"
 
@@ -26,17 +27,30 @@ int ScriptLogMode(int32_t logType)
     return mode | kNoFileAndLineInStackTrace;
 }
 
-extern "C" {
-void VexelEngine_DebugLogHandler_Internal_Log(int32_t level, QorvString* msg, QorvObject* obj)
+extern "C"
 {
-    const EngineString text = Scripting::StringToNative(msg);
-    LogMessage(text.c_str(), 0, kScriptLogFile, kScriptLogLine, ScriptLogMode(level), ContextInstanceID(obj));
-}
+    void VexelEngine_DebugLogHandler_Internal_Log(int32_t level, QorvString* msg, QorvObject* obj)
+    {
+        const EngineString text = Scripting::StringToNative(msg);
+        LogMessage(text.c_str(), 0, kScriptLogFile, kScriptLogLine, ScriptLogMode(level),
+                   ContextInstanceID(obj));
+    }
 
-void VexelEngine_DebugLogHandler_Internal_LogException(QorvException* exception, QorvObject* obj)
-{
-    Scripting::LogException(exception, ContextInstanceID(obj), nullptr);
-}
+    void VexelEngine_DebugLogHandler_Internal_LogException(QorvException* exception, QorvObject* obj)
+    {
+        Scripting::LogException(exception, ContextInstanceID(obj), nullptr);
+    }
 
-void VexelEngine_Debug_Break() {}
+    void VexelEngine_Debug_Break() {}
+
+    void VexelEngine_Debug_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*, const ColorRGBAf*, float,
+                                                  bool)
+    {
+    }
+
+    bool VexelEngine_Debug_get_isDebugBuild()
+    {
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        return settings == nullptr || settings->isDebugBuild;
+    }
 } // extern "C"

@@ -18,9 +18,11 @@
 // NativeUnhandledExceptionHandler, whose purpose is to tell threads apart.
 #include <cstdint>
 
+struct Quaternionf;
 struct QorvArray;
 struct QorvObject;
 struct QorvString;
+struct Vector3f;
 
 namespace EngineBindings
 {
@@ -47,79 +49,87 @@ constexpr const char* kScriptNotCompiledError =
 
 } // namespace EngineBindings
 
-extern "C" {
-// --- VexelEngine.Object ----------------------------------------------------------------------
-QorvObject* VexelEngine_Object_Internal_CloneSingle(QorvObject* data);
-QorvObject* VexelEngine_Object_Internal_CloneSingleWithParent(QorvObject* data, QorvObject* parent,
-                                                              bool worldPositionStays);
-// The byte offset of the instance id inside every engine object.
-int32_t VexelEngine_Object_GetOffsetOfInstanceIDInCPlusPlusObject();
-void VexelEngine_Object_EnsureRunningOnMainThread();
-void VexelEngine_Object_Destroy(QorvObject* object, float delay);
-void VexelEngine_Object_DestroyObject(QorvObject* object, float delay);
-void VexelEngine_Object_DestroyImmediate(QorvObject* object, bool allowDestroyingAssets);
-QorvArray* VexelEngine_Object_FindObjectsOfType(QorvObject* type);
-QorvArray* VexelEngine_Object_FindSceneObjectsOfType(QorvObject* type);
-QorvArray* VexelEngine_Object_FindObjectsOfTypeIncludingAssets(QorvObject* type);
-QorvString* VexelEngine_Object_get_name(QorvObject* self);
-void VexelEngine_Object_set_name(QorvObject* self, QorvString* value);
-int32_t VexelEngine_Object_get_hideFlags(QorvObject* self);
-void VexelEngine_Object_set_hideFlags(QorvObject* self, int32_t value);
-// "null" for a null or dead wrapper, else "<name> (<class>)".
-QorvString* VexelEngine_Object_ToString(QorvObject* self);
-bool VexelEngine_Object_DoesObjectWithInstanceIDExist(int32_t instanceID);
+extern "C"
+{
+    // --- VexelEngine.Object ----------------------------------------------------------------------
+    QorvObject* VexelEngine_Object_Internal_CloneSingle(QorvObject* data);
+    QorvObject* VexelEngine_Object_Internal_CloneSingleWithParent(QorvObject* data, QorvObject* parent,
+                                                                  bool worldPositionStays);
+    QorvObject* VexelEngine_Object_INTERNAL_CALL_Internal_InstantiateSingle(QorvObject* data,
+                                                                            const Vector3f* position,
+                                                                            const Quaternionf* rotation);
+    QorvObject* VexelEngine_Object_INTERNAL_CALL_Internal_InstantiateSingleWithParent(
+        QorvObject* data, QorvObject* parent, const Vector3f* position, const Quaternionf* rotation);
+    // The byte offset of the instance id inside every engine object.
+    int32_t VexelEngine_Object_GetOffsetOfInstanceIDInCPlusPlusObject();
+    void VexelEngine_Object_EnsureRunningOnMainThread();
+    void VexelEngine_Object_Destroy(QorvObject* object, float delay);
+    void VexelEngine_Object_DestroyObject(QorvObject* object, float delay);
+    void VexelEngine_Object_DestroyImmediate(QorvObject* object, bool allowDestroyingAssets);
+    QorvArray* VexelEngine_Object_FindObjectsOfType(QorvObject* type);
+    QorvArray* VexelEngine_Object_FindSceneObjectsOfType(QorvObject* type);
+    QorvArray* VexelEngine_Object_FindObjectsOfTypeIncludingAssets(QorvObject* type);
+    QorvString* VexelEngine_Object_get_name(QorvObject* self);
+    void VexelEngine_Object_set_name(QorvObject* self, QorvString* value);
+    int32_t VexelEngine_Object_get_hideFlags(QorvObject* self);
+    void VexelEngine_Object_set_hideFlags(QorvObject* self, int32_t value);
+    // "null" for a null or dead wrapper, else "<name> (<class>)".
+    QorvString* VexelEngine_Object_ToString(QorvObject* self);
+    void VexelEngine_Object_DontDestroyOnLoad(QorvObject* target);
+    bool VexelEngine_Object_DoesObjectWithInstanceIDExist(int32_t instanceID);
 
-// --- VexelEngine.Component -------------------------------------------------------------------
-QorvObject* VexelEngine_Component_get_transform(QorvObject* self);
-QorvObject* VexelEngine_Component_get_gameObject(QorvObject* self);
-// Writes the component (or null) into the word before `oneFurtherThanResult`.
-void VexelEngine_Component_GetComponentFastPath(QorvObject* self, QorvObject* type,
-                                                intptr_t oneFurtherThanResult);
-QorvObject* VexelEngine_Component_GetComponent(QorvObject* self, QorvString* typeName);
-void VexelEngine_Component_GetComponentsForListInternal(QorvObject* self, QorvObject* type, QorvObject* list);
-bool VexelEngine_Component_CompareTag(QorvObject* self, QorvString* tag);
-void VexelEngine_Component_SendMessageUpwards(QorvObject* self, QorvString* name, QorvObject* value,
-                                              int32_t options);
-void VexelEngine_Component_SendMessage(QorvObject* self, QorvString* name, QorvObject* value,
-                                       int32_t options);
-void VexelEngine_Component_BroadcastMessage(QorvObject* self, QorvString* name, QorvObject* value,
+    // --- VexelEngine.Component -------------------------------------------------------------------
+    QorvObject* VexelEngine_Component_get_transform(QorvObject* self);
+    QorvObject* VexelEngine_Component_get_gameObject(QorvObject* self);
+    // Writes the component (or null) into the word before `oneFurtherThanResult`.
+    void VexelEngine_Component_GetComponentFastPath(QorvObject* self, QorvObject* type,
+                                                    intptr_t oneFurtherThanResult);
+    QorvObject* VexelEngine_Component_GetComponent(QorvObject* self, QorvString* typeName);
+    void VexelEngine_Component_GetComponentsForListInternal(QorvObject* self, QorvObject* type,
+                                                            QorvObject* list);
+    bool VexelEngine_Component_CompareTag(QorvObject* self, QorvString* tag);
+    void VexelEngine_Component_SendMessageUpwards(QorvObject* self, QorvString* name, QorvObject* value,
+                                                  int32_t options);
+    void VexelEngine_Component_SendMessage(QorvObject* self, QorvString* name, QorvObject* value,
+                                           int32_t options);
+    void VexelEngine_Component_BroadcastMessage(QorvObject* self, QorvString* name, QorvObject* value,
+                                                int32_t options);
+
+    // --- VexelEngine.GameObject ------------------------------------------------------------------
+    QorvObject* VexelEngine_GameObject_GetComponent(QorvObject* self, QorvObject* type);
+    void VexelEngine_GameObject_GetComponentFastPath(QorvObject* self, QorvObject* type,
+                                                     intptr_t oneFurtherThanResult);
+    QorvObject* VexelEngine_GameObject_GetComponentInChildren(QorvObject* self, QorvObject* type,
+                                                              bool includeInactive);
+    QorvObject* VexelEngine_GameObject_GetComponentInParent(QorvObject* self, QorvObject* type);
+    QorvObject* VexelEngine_GameObject_GetComponentsInternal(QorvObject* self, QorvObject* type,
+                                                             bool useSearchTypeAsArrayReturnType,
+                                                             bool recursive, bool includeInactive,
+                                                             bool reverse, QorvObject* list);
+    QorvObject* VexelEngine_GameObject_get_transform(QorvObject* self);
+    int32_t VexelEngine_GameObject_get_layer(QorvObject* self);
+    void VexelEngine_GameObject_set_layer(QorvObject* self, int32_t layer);
+    void VexelEngine_GameObject_SetActive(QorvObject* self, bool value);
+    bool VexelEngine_GameObject_get_activeSelf(QorvObject* self);
+    bool VexelEngine_GameObject_get_activeInHierarchy(QorvObject* self);
+    QorvString* VexelEngine_GameObject_get_tag(QorvObject* self);
+    void VexelEngine_GameObject_set_tag(QorvObject* self, QorvString* tag);
+    bool VexelEngine_GameObject_CompareTag(QorvObject* self, QorvString* tag);
+    void VexelEngine_GameObject_SendMessage(QorvObject* self, QorvString* name, QorvObject* value,
                                             int32_t options);
+    void VexelEngine_GameObject_BroadcastMessage(QorvObject* self, QorvString* name, QorvObject* value,
+                                                 int32_t options);
+    QorvObject* VexelEngine_GameObject_Internal_AddComponentWithType(QorvObject* self, QorvObject* type);
+    void VexelEngine_GameObject_Internal_CreateGameObject(QorvObject* self, QorvString* name);
+    QorvObject* VexelEngine_GameObject_Find(QorvString* name);
 
-// --- VexelEngine.GameObject ------------------------------------------------------------------
-QorvObject* VexelEngine_GameObject_GetComponent(QorvObject* self, QorvObject* type);
-void VexelEngine_GameObject_GetComponentFastPath(QorvObject* self, QorvObject* type,
-                                                 intptr_t oneFurtherThanResult);
-QorvObject* VexelEngine_GameObject_GetComponentInChildren(QorvObject* self, QorvObject* type,
-                                                          bool includeInactive);
-QorvObject* VexelEngine_GameObject_GetComponentInParent(QorvObject* self, QorvObject* type);
-QorvObject* VexelEngine_GameObject_GetComponentsInternal(QorvObject* self, QorvObject* type,
-                                                         bool useSearchTypeAsArrayReturnType, bool recursive,
-                                                         bool includeInactive, bool reverse,
-                                                         QorvObject* list);
-QorvObject* VexelEngine_GameObject_get_transform(QorvObject* self);
-int32_t VexelEngine_GameObject_get_layer(QorvObject* self);
-void VexelEngine_GameObject_set_layer(QorvObject* self, int32_t layer);
-void VexelEngine_GameObject_SetActive(QorvObject* self, bool value);
-bool VexelEngine_GameObject_get_activeSelf(QorvObject* self);
-bool VexelEngine_GameObject_get_activeInHierarchy(QorvObject* self);
-QorvString* VexelEngine_GameObject_get_tag(QorvObject* self);
-void VexelEngine_GameObject_set_tag(QorvObject* self, QorvString* tag);
-bool VexelEngine_GameObject_CompareTag(QorvObject* self, QorvString* tag);
-void VexelEngine_GameObject_SendMessage(QorvObject* self, QorvString* name, QorvObject* value,
-                                        int32_t options);
-void VexelEngine_GameObject_BroadcastMessage(QorvObject* self, QorvString* name, QorvObject* value,
-                                             int32_t options);
-QorvObject* VexelEngine_GameObject_Internal_AddComponentWithType(QorvObject* self, QorvObject* type);
-void VexelEngine_GameObject_Internal_CreateGameObject(QorvObject* self, QorvString* name);
-QorvObject* VexelEngine_GameObject_Find(QorvString* name);
+    // --- VexelEngine.Behaviour -------------------------------------------------------------------
+    bool VexelEngine_Behaviour_get_enabled(QorvObject* self);
+    void VexelEngine_Behaviour_set_enabled(QorvObject* self, bool value);
 
-// --- VexelEngine.Behaviour -------------------------------------------------------------------
-bool VexelEngine_Behaviour_get_enabled(QorvObject* self);
-void VexelEngine_Behaviour_set_enabled(QorvObject* self, bool value);
-
-// --- VexelEngine.ScriptableObject and VexelEngine.UnhandledExceptionHandler -------------------
-void VexelEngine_ScriptableObject_Internal_CreateScriptableObject(QorvObject* self);
-QorvObject* VexelEngine_ScriptableObject_CreateInstance(QorvString* className);
-QorvObject* VexelEngine_ScriptableObject_CreateInstanceFromType(QorvObject* type);
-void VexelEngine_UnhandledExceptionHandler_NativeUnhandledExceptionHandler();
+    // --- VexelEngine.ScriptableObject and VexelEngine.UnhandledExceptionHandler -------------------
+    void VexelEngine_ScriptableObject_Internal_CreateScriptableObject(QorvObject* self);
+    QorvObject* VexelEngine_ScriptableObject_CreateInstance(QorvString* className);
+    QorvObject* VexelEngine_ScriptableObject_CreateInstanceFromType(QorvObject* type);
+    void VexelEngine_UnhandledExceptionHandler_NativeUnhandledExceptionHandler();
 } // extern "C"

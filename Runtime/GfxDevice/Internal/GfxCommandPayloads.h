@@ -89,6 +89,32 @@ struct GfxCmdUploadTexture2DHeader
     int32_t colorSpace;
 };
 
+// Followed by the six faces' bytes (six times faceDataSize, none without data).
+struct GfxCmdUploadTextureCubeHeader
+{
+    int32_t textureID;
+    uint32_t faceDataSize;
+    uint32_t dataSize;
+    int32_t size;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+    int32_t colorSpace;
+};
+
+// Followed by dataSize bytes (none without data).
+struct GfxCmdUploadTexture3DHeader
+{
+    int32_t textureID;
+    uint32_t dataSize;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+};
+
 struct GfxCmdUploadSubData2DHeader
 {
     int32_t textureID;

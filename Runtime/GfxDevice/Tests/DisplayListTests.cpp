@@ -225,6 +225,29 @@ TEST_P(DisplayListTest, AListReplaysWithEachCallsValues)
     GfxDisplayList::Release(list);
 }
 
+// Outside a recording the programs travel as a command with a copy of their values (the caller
+// reuses its buffer at once) and play where the device lives; the device is never handed over.
+TEST_P(DisplayListTest, ProgramsSetOutsideARecordingCarryACopyOfTheirValues)
+{
+    m_Client->Finish();
+    const size_t handOvers = m_Device->CountOf("AcquireThreadOwnership");
+    for (float cutoff : {1.0f, 2.0f})
+    {
+        ShaderPropertySheet sheet;
+        sheet.SetFloat(FastPropertyName("_Cutoff").index, cutoff);
+        SetShaders(sheet);
+    }
+    m_Client->Finish();
+    ASSERT_EQ(2u, m_Device->shaderValues.size());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(0u, m_Device->shaderValues[size_t(i)].find("_Cutoff=" + std::to_string(i + 1) + ";"))
+            << m_Device->shaderValues[size_t(i)];
+    for (std::thread::id thread : m_Device->threads)
+        EXPECT_EQ(GetParam(), thread != std::this_thread::get_id()) << "played where the device lives";
+    EXPECT_EQ(handOvers, m_Device->CountOf("AcquireThreadOwnership")) << "the device changed threads";
+    EXPECT_TRUE(m_Client->IsShaderActive(ShaderStage(0)));
+}
+
 // The render thread is held before it plays any of three queued calls, and the owner drops its
 // reference meanwhile: each call still plays with its own values and the list lives until the last
 // call has ended.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -226,4 +228,77 @@ TEST(GfxCommandStream, AFullBatchIsReadableWhileTheWriterStopsWithoutPublishing)
     EXPECT_EQ(reader.ReadCommand(), kGfxCmdQuit);
     reader.ReleaseReads();
     writerThread.join();
+}
+
+TEST(GfxCommandStream, CommandsTakenAtOnceAndPieceByPieceMeetAtTheSamePositions)
+{
+    // A writer that writes id and payload as one reservation and a reader that takes them from a
+    // peek must agree with the piece-by-piece forms on either side, also where a payload would
+    // straddle the ring's end: texture names of changing length move every command to another
+    // offset, across many wraps of a small ring.
+    struct Case
+    {
+        const char* what;
+        bool writerAtOnce;
+        bool readerAtOnce;
+    };
+    const Case cases[] = {
+        {"at once on both sides", true, true},
+        {"written at once, read piece by piece", true, false},
+        {"written piece by piece, read at once", false, true},
+    };
+    constexpr int kCommands = 20000;
+    for (const Case& c : cases)
+    {
+        CommandRingBuffer ring;
+        ASSERT_TRUE(ring.Create(CommandRingBuffer::kModeTwoThreads, 1024));
+        std::thread writerThread(
+            [&]
+            {
+                GfxCommandWriter writer(ring);
+                for (int i = 0; i < kCommands; ++i)
+                {
+                    const RectInt rect{i, -i, i % 640, 480};
+                    if (c.writerAtOnce)
+                        writer.WriteCommand(kGfxCmdSetViewport, rect);
+                    else
+                    {
+                        writer.WriteCommand(kGfxCmdSetViewport);
+                        writer.WriteValue(rect);
+                    }
+                    writer.WriteCommand(kGfxCmdSetTextureName);
+                    writer.WriteValue<int32_t>(i);
+                    writer.WriteString(std::string(size_t(i % 29), 'n').c_str());
+                }
+                writer.WriteCommand(kGfxCmdQuit);
+                writer.Publish();
+            });
+        GfxCommandReader reader(ring);
+        for (int i = 0; i < kCommands; ++i)
+        {
+            const RectInt expected{i, -i, i % 640, 480};
+            const uint8_t* peeked = c.readerAtOnce ? reader.PeekCommand(sizeof(RectInt)) : nullptr;
+            if (peeked != nullptr)
+            {
+                int32_t command;
+                RectInt rect;
+                std::memcpy(&command, peeked, sizeof(command));
+                std::memcpy(&rect, peeked + sizeof(command), sizeof(rect));
+                ASSERT_EQ(command, kGfxCmdSetViewport) << c.what << ", command " << i;
+                ASSERT_EQ(rect, expected) << c.what << ", command " << i;
+                reader.TakePeeked(peeked, uint32_t(sizeof(command) + sizeof(rect)));
+            }
+            else
+            {
+                ASSERT_EQ(reader.ReadCommand(), kGfxCmdSetViewport) << c.what << ", command " << i;
+                ASSERT_EQ(reader.ReadValue<RectInt>(), expected) << c.what << ", command " << i;
+            }
+            ASSERT_EQ(reader.ReadCommand(), kGfxCmdSetTextureName) << c.what << ", command " << i;
+            ASSERT_EQ(reader.ReadValue<int32_t>(), i) << c.what;
+            ASSERT_EQ(std::string(reader.ReadString()), std::string(size_t(i % 29), 'n')) << c.what;
+        }
+        EXPECT_EQ(reader.ReadCommand(), kGfxCmdQuit) << c.what;
+        reader.ReleaseReads();
+        writerThread.join();
+    }
 }

@@ -389,6 +389,88 @@ TEST_F(GfxDeviceClientTest, SmallStateCallsArePublishedOncePerBatch)
     m_Client->Finish();
 }
 
+namespace
+{
+// Counts the viewports it replays, readable from any thread.
+class ViewportCountingDevice : public RecordingGfxDevice
+{
+public:
+    ViewportCountingDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    void SetViewport(const RectInt& rect) override
+    {
+        RecordingGfxDevice::SetViewport(rect);
+        viewports.fetch_add(1, std::memory_order_release);
+    }
+    std::atomic<int> viewports{0};
+};
+
+// Holds the render thread once at one step of its way to sleep, until the test lets it go.
+struct RenderThreadHold
+{
+    CommandRingBuffer::WaitStep step;
+    std::atomic<int> held{0};
+    std::atomic<bool> release{false};
+};
+
+void HoldRenderThread(void* userData, bool isWriter, CommandRingBuffer::WaitStep step)
+{
+    RenderThreadHold& hold = *static_cast<RenderThreadHold*>(userData);
+    if (isWriter || step != hold.step || hold.held.fetch_add(1) != 0)
+        return;
+    while (!hold.release.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+} // namespace
+
+// The writer publishes a whole batch with one store, by itself, while the render thread is held at
+// each racy step of its way to sleep: after its last look but before its flag (it must find the
+// batch when it looks again behind the flag), and after that look but before it sleeps (the
+// publication must find the flag and wake it). A lost wake-up leaves the batch unplayed until the
+// next explicit publication, which the test never makes before it checks.
+TEST_F(GfxDeviceClientTest, ABatchPublishedWhileTheRenderThreadGoesToSleepWakesIt)
+{
+    for (CommandRingBuffer::WaitStep step :
+         {CommandRingBuffer::kWaitStepBeforeSleep, CommandRingBuffer::kWaitStepBeforeFlag})
+    {
+        const char* what =
+            step == CommandRingBuffer::kWaitStepBeforeFlag ? "before its flag" : "before its sleep";
+        // Kept alive (leaked) when the render thread hangs, since its hook still points at it.
+        auto* hold = new RenderThreadHold;
+        hold->step = step;
+        ViewportCountingDevice* real = SK_NEW(ViewportCountingDevice, kMemGfxDevice)();
+        m_Client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(true, 1u, kTestRingSize);
+        m_Client->GetMainStream().SetSpinCount(0);
+        m_Client->GetMainStream().SetWaitStepHook(&HoldRenderThread, hold);
+        ASSERT_TRUE(m_Client->AttachRealDevice(real));
+        while (hold->held.load() == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+
+        // One batch and one more call: the call after the batch publishes it.
+        constexpr int kBatch = int(kStreamPublishBatch / 20u) + 1;
+        for (int i = 0; i <= kBatch; ++i)
+            m_Client->SetViewport(RectInt{i, 0, 8, 8});
+        EXPECT_LT(m_Client->GetWriter().GetUnpublished(), kStreamPublishBatch)
+            << "the batch went out by itself";
+        hold->release.store(true, std::memory_order_release);
+
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (real->viewports.load(std::memory_order_acquire) < kBatch &&
+               std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GE(real->viewports.load(), kBatch) << "held " << what << ": the wake-up was lost";
+        GfxDeviceClient* client = m_Client;
+        if (!EndsWithin(std::chrono::seconds(10), [client] { client->Finish(); }))
+        {
+            m_Client = nullptr;
+            FAIL() << "held " << what << ": Finish never saw the render thread again";
+        }
+        EXPECT_EQ(real->viewports.load(), kBatch + 1) << what;
+        SK_DELETE(m_Client, kMemGfxDevice);
+        m_Client = nullptr;
+        delete hold;
+    }
+}
+
 TEST_F(GfxDeviceClientTest, NullStateObjectsReplayAsNull)
 {
     RecordingGfxDevice direct(kGfxRendererMetal);
@@ -496,6 +578,30 @@ TEST_F(GfxDeviceClientTest, ShaderPropertiesTravelWithTheirCommandWithoutTakingT
     ASSERT_TRUE(sheet.WriteTo(expected));
     ASSERT_EQ(real->sheets.size(), 1u);
     EXPECT_EQ(real->sheets[0], std::vector<uint8_t>(expected.begin(), expected.end()));
+}
+
+TEST_F(GfxDeviceClientTest, CubeAndVolumeUploadsTravelWithTheirBytesWithoutTakingTheDevice)
+{
+    RecordingGfxDevice direct(kGfxRendererMetal);
+    RecordingGfxDevice& real = MakeClient();
+    m_Client->Finish();
+    const size_t handOvers = real.recorded.size() - DeviceCalls(real).size();
+    // The cube's six faces exceed half the test ring, so they travel in chunks.
+    std::vector<uint8_t> bytes(6 * 8192);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 13u + 5u);
+    for (GfxDevice* device : {static_cast<GfxDevice*>(&direct), static_cast<GfxDevice*>(m_Client)})
+    {
+        device->UploadTextureCube(3, bytes.data(), 8192, 64, 4, 1, 0, 1);
+        device->UploadTextureCube(4, nullptr, 8192, 64, 4, 1, 0, 0);
+        device->UploadTexture3D(5, bytes.data(), 999, 8, 8, 4, 4, 1, 0);
+        device->UploadTexture3D(6, nullptr, 0, 8, 8, 4, 4, 1, 0);
+        device->Finish();
+    }
+    EXPECT_EQ(real.recorded.size() - DeviceCalls(real).size(), handOvers) << "the device changed threads";
+    std::vector<std::string> replayed = DeviceCalls(real);
+    replayed.erase(replayed.begin()); // the first Finish
+    EXPECT_EQ(replayed, DeviceCalls(direct));
 }
 
 TEST(ShaderPropertySheet, BytesThatEndInsideAPropertyAreRefused)

@@ -8,7 +8,9 @@
 // 8 bytes here where the 32-bit stream had 4 (kStreamPointerSlotSize). The writer reserves each
 // command piece by piece (id, fixed blocks, arrays, bulk parts) and the reader takes the same
 // pieces in the same order, so a piece that does not fit before the end of the ring starts at 0
-// on both sides.
+// on both sides. Either side may take a command's id and fixed payload as one reservation when
+// both fit before its limit (which never passes the ring's end): that run needs no wrap, so its
+// pieces lie where they would one by one, and the other side cannot tell.
 //
 // Variable-size data (texture bindings, draw ranges, names, uploads, buffer contents) of any size
 // goes through one path, WriteBlock/ReadBlock, in the form ChooseBulkForm gives for its size: inline
@@ -89,6 +91,28 @@ public:
             Publish();
         WriteValue<int32_t>(int32_t(command));
     }
+    // A command with one fixed-size payload: the pieces of WriteCommand and WriteValue, taken as
+    // one reservation when both fit before the writer's limit (the reader cannot tell).
+    template <class T> void WriteCommand(GfxCommand command, const T& payload)
+    {
+        constexpr uint32_t kPayloadSize = AlignStreamSize(uint32_t(sizeof(T)));
+        constexpr uint32_t kSize = uint32_t(sizeof(int32_t)) + kPayloadSize;
+        if (m_Unpublished > m_PublishThreshold)
+            Publish();
+        uint8_t* target = static_cast<uint8_t*>(m_Stream->TryGetWriteDataPointer(kSize, kStreamAlignment));
+        if (target == nullptr)
+        {
+            WriteValue<int32_t>(int32_t(command));
+            WriteValue(payload);
+            return;
+        }
+        m_Unpublished += kSize;
+        const int32_t id = int32_t(command);
+        std::memcpy(target, &id, sizeof(id));
+        if constexpr (kPayloadSize != sizeof(T))
+            std::memset(target + sizeof(id) + sizeof(T), 0, kPayloadSize - sizeof(T));
+        std::memcpy(target + sizeof(id), &payload, sizeof(T));
+    }
     // One reservation of sizeof(T) padded to 4.
     template <class T> void WriteValue(const T& value)
     {
@@ -137,6 +161,22 @@ public:
         if (m_Unreleased > m_ReleaseThreshold)
             ReleaseReads();
         return ReadValue<int32_t>();
+    }
+    // The next command's id and maxPayload bytes after it, not taken, when all are readable
+    // without a wait or a wrap (releasing first as ReadCommand does); null otherwise. A reader that
+    // learns the payload's size from the id takes id and payload with TakePeeked, at the positions
+    // ReadCommand and ReadValue would give them.
+    const uint8_t* PeekCommand(uint32_t maxPayload)
+    {
+        if (m_Unreleased > m_ReleaseThreshold)
+            ReleaseReads();
+        return m_Stream->PeekReadData(uint32_t(sizeof(int32_t)) + maxPayload, kStreamAlignment);
+    }
+    // Takes count bytes of those PeekCommand answered, from its start.
+    void TakePeeked(const uint8_t* peeked, uint32_t count)
+    {
+        m_Unreleased += count;
+        m_Stream->TakeReadData(peeked, count);
     }
     template <class T> T ReadValue()
     {

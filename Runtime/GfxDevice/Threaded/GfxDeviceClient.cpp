@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -241,6 +242,7 @@ GfxDeviceClient::~GfxDeviceClient()
 bool GfxDeviceClient::AttachRealDevice(GfxDevice* real)
 {
     m_Real = real;
+    m_RealThreadable = dynamic_cast<GfxThreadableDevice*>(real);
     SetRenderer(real->GetRenderer());
     SetDefaultDepthFormat(real->GetDefaultDepthFormat());
     m_MaxBufferedFrames = real->GetMaxBufferedFrames();
@@ -619,21 +621,28 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
             active[kShaderStageVertex] = active[kShaderStageFragment] = true;
     }
     std::memcpy(m_StageActive, active, sizeof(m_StageActive));
-    if (m_RecordingDepth > 0 && m_Serializing)
+    // Recorded without a wait: the values travel as a copy with the command.
+    if (m_Serializing)
     {
         RecordShaders(programs, parameters, values);
         return;
     }
-    ScopedRealDevice own(*this);
-    m_Real->SetShadersMainThread(programs, parameters, values);
+    if (m_RealThreadable != nullptr)
+        m_RealThreadable->SetShadersThreadable(programs, parameters, values);
+    else
+        m_Real->SetShadersMainThread(programs, parameters, values);
 }
 
 void GfxDeviceClient::RecordShaders(GpuProgram* const programs[kShaderStageCount],
                                     const GpuProgramParameters* const parameters[kShaderStageCount],
                                     const uint8_t* const values[kShaderStageCount])
 {
-    std::memcpy(m_Recording.stageFlags, m_StageActive, sizeof(m_StageActive));
-    m_Recording.stageFlagsValid = true;
+    const bool recording = m_RecordingDepth > 0;
+    if (recording)
+    {
+        std::memcpy(m_Recording.stageFlags, m_StageActive, sizeof(m_StageActive));
+        m_Recording.stageFlagsValid = true;
+    }
     GfxCmdSetShadersHeader header = {};
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
@@ -649,6 +658,11 @@ void GfxDeviceClient::RecordShaders(GpuProgram* const programs[kShaderStageCount
     {
         if (header.valueSizes[stage] == 0)
             continue;
+        if (!recording)
+        {
+            m_Writer.WriteBlock(values[stage], header.valueSizes[stage]);
+            continue;
+        }
         // Growable streams carry blocks inline at the (4-aligned) write position.
         const uint32_t offset = m_Recording.stream.GetDataSize();
         m_Writer.WriteBlock(values[stage], header.valueSizes[stage]);
@@ -1386,8 +1400,19 @@ void GfxDeviceClient::UploadTextureCube(int32_t textureID, const uint8_t* data, 
                                         int32_t colorSpace)
 {
     MarkUncacheable();
-    ScopedRealDevice own(*this);
-    m_Real->UploadTextureCube(textureID, data, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
+    if (!m_Serializing)
+    {
+        m_Real->UploadTextureCube(textureID, data, faceDataSize, size, format, mipCount, uploadFlags,
+                                  colorSpace);
+        return;
+    }
+    const uint64_t total = data != nullptr ? uint64_t(faceDataSize) * 6u : 0u;
+    SK_REFUSE_IF_VOID(total > UINT32_MAX, "UploadTextureCube refused: six faces of %u bytes are too large",
+                      faceDataSize);
+    m_Writer.WriteCommand(kGfxCmdUploadTextureCube);
+    m_Writer.WriteValue(GfxCmdUploadTextureCubeHeader{textureID, faceDataSize, uint32_t(total), size, format,
+                                                      mipCount, uploadFlags, colorSpace});
+    m_Writer.WriteBlock(data, uint32_t(total));
 }
 
 void GfxDeviceClient::UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
@@ -1395,8 +1420,17 @@ void GfxDeviceClient::UploadTexture3D(int32_t textureID, const uint8_t* data, ui
                                       int32_t mipCount, uint32_t uploadFlags)
 {
     MarkUncacheable();
-    ScopedRealDevice own(*this);
-    m_Real->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount, uploadFlags);
+    if (!m_Serializing)
+    {
+        m_Real->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount,
+                                uploadFlags);
+        return;
+    }
+    const uint32_t size = data != nullptr ? dataSize : 0;
+    m_Writer.WriteCommand(kGfxCmdUploadTexture3D);
+    m_Writer.WriteValue(
+        GfxCmdUploadTexture3DHeader{textureID, size, width, height, depth, format, mipCount, uploadFlags});
+    m_Writer.WriteBlock(data, size);
 }
 
 void GfxDeviceClient::DeleteTexture(int32_t textureID)

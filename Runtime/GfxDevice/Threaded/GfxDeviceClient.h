@@ -7,7 +7,8 @@
 // - answers from state it mirrors (viewport, scissor, render targets, sRGB write, wireframe);
 // - records it and waits for the worker (Finish, screenshots);
 // - calls the real device itself between AcquireThreadOwnership and ReleaseThreadOwnership, for
-//   the operations whose results callers need at once (native objects). Shader properties travel
+//   the operations whose results callers need at once (native objects). Operations that answer
+//   nothing never wait: shader properties, the values of GPU programs and texture uploads travel
 //   as a copy with their command.
 // GPU programs are created on the render thread through the worker's request queue while the
 // caller waits; read-backs are recorded and waited for.
@@ -27,6 +28,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 class GfxDeviceWorker;
+class GfxThreadableDevice;
 
 // A client state object: the descriptor callers read and the real device's object behind it,
 // which the render thread fills in when it runs the creation command.
@@ -298,8 +300,7 @@ private:
     void Record(GfxCommand command, bool publish = false);
     template <class T> void Record(GfxCommand command, const T& payload, bool publish = false)
     {
-        m_Writer.WriteCommand(command);
-        m_Writer.WriteValue(payload);
+        m_Writer.WriteCommand(command, payload);
         if (publish)
             m_Writer.Publish();
     }
@@ -325,6 +326,8 @@ private:
     uint32_t m_Flags;
     bool m_Serializing;
     GfxDevice* m_Real = nullptr;
+    // The real device when it takes programs from any thread (SetShadersThreadable), else null.
+    GfxThreadableDevice* m_RealThreadable = nullptr;
     GfxDeviceWorker* m_Worker = nullptr;
     CommandRingBuffer m_Stream;
     GfxCommandWriter m_Writer;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Logging/Check.h"
@@ -65,6 +66,8 @@ bool ReleasesAtOnce(int32_t command)
     case kGfxCmdDeallocRenderSurface:
     case kGfxCmdUploadTexture2D:
     case kGfxCmdUploadTextureSubData2D:
+    case kGfxCmdUploadTextureCube:
+    case kGfxCmdUploadTexture3D:
     case kGfxCmdDeleteTexture:
     case kGfxCmdPresentFrame:
     case kGfxCmdFlush:
@@ -86,38 +89,58 @@ bool ReleasesAtOnce(int32_t command)
         return false;
     }
 }
+// The payload of a state command read in place from bytes the reader has peeked (the pieces
+// GfxCommandReader would take one by one, at the same positions).
+struct PeekedPayload
+{
+    const uint8_t* at;
+    template <class T> T ReadValue()
+    {
+        T value;
+        std::memcpy(&value, at, sizeof(T));
+        at += AlignStreamSize(uint32_t(sizeof(T)));
+        return value;
+    }
+    bool ReadFlag() { return (ReadValue<uint32_t>() & 0xFFu) != 0; }
+    template <class T> T* ReadPointer() { return reinterpret_cast<T*>(ReadValue<uintptr_t>()); }
+};
+
+// The largest payload of a state command (a matrix).
+constexpr uint32_t kLargestStatePayload = uint32_t(sizeof(Matrix4x4f));
+
 // The state setters a frame sends most, replayed without the full switch's frame; false for every
-// other command.
-inline bool RunStateCommand(GfxCommandReader& reader, GfxDevice& device, int32_t command)
+// other command. Source is the GfxCommandReader or a PeekedPayload.
+template <class Source>
+__attribute__((always_inline)) inline bool RunStateCommand(Source& reader, GfxDevice& device, int32_t command)
 {
     switch (command)
     {
     case kGfxCmdSetBlendState:
-        device.SetBlendState(RealState(reader.ReadPointer<ClientBlendState>()));
+        device.SetBlendState(RealState(reader.template ReadPointer<ClientBlendState>()));
         return true;
     case kGfxCmdSetDepthState:
-        device.SetDepthState(RealState(reader.ReadPointer<ClientDepthState>()));
+        device.SetDepthState(RealState(reader.template ReadPointer<ClientDepthState>()));
         return true;
     case kGfxCmdSetStencilState:
     {
-        const auto stencil = reader.ReadValue<GfxCmdStencilPayload>();
+        const auto stencil = reader.template ReadValue<GfxCmdStencilPayload>();
         device.SetStencilState(RealState(stencil.state), stencil.stencilRef);
         return true;
     }
     case kGfxCmdSetRasterState:
-        device.SetRasterState(RealState(reader.ReadPointer<ClientRasterState>()));
+        device.SetRasterState(RealState(reader.template ReadPointer<ClientRasterState>()));
         return true;
     case kGfxCmdSetSRGBWrite:
         device.SetSRGBWrite(reader.ReadFlag());
         return true;
     case kGfxCmdSetWorldMatrix:
-        device.SetWorldMatrix(reader.ReadValue<Matrix4x4f>());
+        device.SetWorldMatrix(reader.template ReadValue<Matrix4x4f>());
         return true;
     case kGfxCmdSetViewMatrix:
-        device.SetViewMatrix(reader.ReadValue<Matrix4x4f>());
+        device.SetViewMatrix(reader.template ReadValue<Matrix4x4f>());
         return true;
     case kGfxCmdSetProjectionMatrix:
-        device.SetProjectionMatrix(reader.ReadValue<Matrix4x4f>());
+        device.SetProjectionMatrix(reader.template ReadValue<Matrix4x4f>());
         return true;
     case kGfxCmdUpdateViewProjectionMatrix:
         device.UpdateViewProjectionMatrix();
@@ -126,10 +149,10 @@ inline bool RunStateCommand(GfxCommandReader& reader, GfxDevice& device, int32_t
         device.SetWindingInverted(reader.ReadFlag());
         return true;
     case kGfxCmdSetViewport:
-        device.SetViewport(reader.ReadValue<RectInt>());
+        device.SetViewport(reader.template ReadValue<RectInt>());
         return true;
     case kGfxCmdSetScissorRect:
-        device.SetScissorRect(reader.ReadValue<RectInt>());
+        device.SetScissorRect(reader.template ReadValue<RectInt>());
         return true;
     case kGfxCmdDisableScissor:
         device.DisableScissor();
@@ -138,6 +161,8 @@ inline bool RunStateCommand(GfxCommandReader& reader, GfxDevice& device, int32_t
         return false;
     }
 }
+static_assert(sizeof(GfxCmdStencilPayload) <= kLargestStatePayload &&
+              sizeof(RectInt) <= kLargestStatePayload);
 } // namespace
 
 namespace
@@ -217,6 +242,12 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
 }
 
+void GfxDeviceWorker::SetRealDevice(GfxDevice* device)
+{
+    m_Device = device;
+    m_ThreadableDevice = dynamic_cast<GfxThreadableDevice*>(device);
+}
+
 void GfxDeviceWorker::ReportUnknownCommand(int32_t lastCommand, int32_t command)
 {
     SK_LOG_ERROR(Format(kGfxCommandNotHandledFormat, command, lastCommand).c_str());
@@ -248,7 +279,8 @@ void GfxDeviceWorker::Run()
     int sinceRelease = 0;
     while (!m_Quit)
     {
-        RunCommand();
+        if (!RunPeekedStateCommand())
+            RunReadCommand();
         if (ring && ++sinceRelease >= kCommandsPerRelease)
         {
             m_Reader.ReleaseReads();
@@ -312,7 +344,30 @@ void GfxDeviceWorker::ProcessRequests()
     }
 }
 
+// A state command and its payload in one reservation when the largest payload's bytes are
+// readable already; they are taken once the device has run the command.
+__attribute__((always_inline)) inline bool GfxDeviceWorker::RunPeekedStateCommand()
+{
+    const uint8_t* peeked = m_Reader.PeekCommand(kLargestStatePayload);
+    if (peeked == nullptr)
+        return false;
+    int32_t command;
+    std::memcpy(&command, peeked, sizeof(command));
+    PeekedPayload payload{peeked + sizeof(command)};
+    if (!RunStateCommand(payload, *m_Device, command))
+        return false;
+    m_Reader.TakePeeked(peeked, uint32_t(payload.at - peeked));
+    m_LastCommand = command;
+    return true;
+}
+
 void GfxDeviceWorker::RunCommand()
+{
+    if (!RunPeekedStateCommand())
+        RunReadCommand();
+}
+
+void GfxDeviceWorker::RunReadCommand()
 {
     const int32_t command = m_Reader.ReadCommand();
     // Ids no writer produces end in the full switch's report.
@@ -616,7 +671,10 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         for (int stage = 0; stage < kShaderStageCount; ++stage)
             if (header.valueSizes[stage] != 0)
                 values[stage] = static_cast<const uint8_t*>(ReadBufferData(header.valueSizes[stage]));
-        device.SetShadersMainThread(header.programs, header.parameters, values);
+        if (m_ThreadableDevice != nullptr)
+            m_ThreadableDevice->SetShadersThreadable(header.programs, header.parameters, values);
+        else
+            device.SetShadersMainThread(header.programs, header.parameters, values);
         break;
     }
     case kGfxCmdCallDisplayList:
@@ -734,6 +792,22 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
         device.UploadTextureSubData2D(h.textureID, data, h.dataSize, h.mipLevel, h.x, h.y, h.width, h.height,
                                       h.format, h.colorSpace);
+        break;
+    }
+    case kGfxCmdUploadTextureCube:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdUploadTextureCubeHeader>();
+        const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
+        device.UploadTextureCube(h.textureID, data, h.faceDataSize, h.size, h.format, h.mipCount,
+                                 h.uploadFlags, h.colorSpace);
+        break;
+    }
+    case kGfxCmdUploadTexture3D:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdUploadTexture3DHeader>();
+        const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
+        device.UploadTexture3D(h.textureID, data, h.dataSize, h.width, h.height, h.depth, h.format,
+                               h.mipCount, h.uploadFlags);
         break;
     }
     case kGfxCmdDeleteTexture:

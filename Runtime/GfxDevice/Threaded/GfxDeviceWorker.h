@@ -20,6 +20,7 @@
 #include "Runtime/Threads/Thread.h"
 
 class GfxDevice;
+class GfxThreadableDevice;
 class GpuProgram;
 class ThreadedDisplayList;
 struct GpuProgramCreateOutput;
@@ -87,7 +88,7 @@ public:
     virtual void Run();
 
     // The real device; the worker destroys it.
-    void SetRealDevice(GfxDevice* device) { m_Device = device; }
+    void SetRealDevice(GfxDevice* device);
     GfxDevice* GetRealDevice() const { return m_Device; }
     // Starts the render thread "VexelGfxDeviceWorker" (the creating thread gives up the device
     // first). False when the platform refused the thread.
@@ -124,6 +125,11 @@ public:
 
 private:
     static void* ThreadEntry(void* worker);
+    // The frequent state setters, id and payload taken at once; false (nothing taken) for other
+    // commands or bytes not yet readable.
+    bool RunPeekedStateCommand();
+    // One command read piece by piece.
+    void RunReadCommand();
     void ExecuteCommand(int32_t command);
     void ProcessRequests();
     const void* ReadBufferData(uint32_t size) { return m_Reader.ReadBlock(size); }
@@ -151,6 +157,8 @@ private:
     GfxDeviceStats m_Stats;
     int32_t m_LastCommand = 0;
     GfxDevice* m_Device = nullptr;
+    // The real device when it takes programs from any thread (SetShadersThreadable), else null.
+    GfxThreadableDevice* m_ThreadableDevice = nullptr;
     Thread m_Thread;
     std::atomic<int32_t> m_PassedFence{0};
     std::atomic<int32_t> m_PresentedFrame{0};

@@ -385,6 +385,10 @@ TEST_F(ReflectionTest, ParameterObjects)
     QorvArray* none = Reflection::GetParamObjects(run, nullptr);
     EXPECT_EQ(Array::GetLength(none), 0);
     EXPECT_NE(Reflection::GetParamObjects(run, nullptr), none);
+
+    // The clean-up of a runtime's end forgets them: a later run makes its own, of its own classes.
+    Reflection::Cleanup();
+    EXPECT_NE(Reflection::GetParamObjects(configure, nullptr), parameters);
 }
 
 TEST_F(ReflectionTest, DeclaringTypesAndGenericArguments)

@@ -95,6 +95,33 @@ VexelEngine_Object_Instantiate_M0_VexelEngine_Transform__VexelEngine_GameObject(
         original, parent, true, nullptr);
 }
 
+extern "C" VexelEngine_GameObject_t*
+VexelEngine_Object_Instantiate_M0_VexelEngine_Vector3_VexelEngine_Quaternion__VexelEngine_GameObject(
+    VexelEngine_GameObject_t* original, Vector3f position, Quaternionf rotation, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_Object_Instantiate_M0_VexelEngine_Vector3_VexelEngine_Quaternion__VexelEngine_GameObject);
+    return reinterpret_cast<VexelEngine_GameObject_t*>(
+        CastTo(CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.Object::Instantiate(VexelEngine.Object,"
+                                                   "VexelEngine.Vector3,VexelEngine.Quaternion)"),
+                                       original, position, rotation),
+               QORV_CLASS("VexelEngine.GameObject")));
+}
+
+extern "C" VexelEngine_GameObject_t*
+VexelEngine_Object_Instantiate_M0_VexelEngine_Vector3_VexelEngine_Quaternion_VexelEngine_Transform__VexelEngine_GameObject(
+    VexelEngine_GameObject_t* original, Vector3f position, Quaternionf rotation,
+    VexelEngine_Transform_t* parent, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_Object_Instantiate_M0_VexelEngine_Vector3_VexelEngine_Quaternion_VexelEngine_Transform__VexelEngine_GameObject);
+    return reinterpret_cast<VexelEngine_GameObject_t*>(CastTo(
+        CallMethod<QorvObject*>(QORV_METHOD("VexelEngine.Object::Instantiate(VexelEngine.Object,VexelEngine."
+                                            "Vector3,VexelEngine.Quaternion,VexelEngine.Transform)"),
+                                original, position, rotation, parent),
+        QORV_CLASS("VexelEngine.GameObject")));
+}
+
 extern "C" QorvArray* VexelEngine_Object_FindObjectsOfType__VexelEngine_GameObject(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Object_FindObjectsOfType__VexelEngine_GameObject);
@@ -120,6 +147,17 @@ VexelEngine_ScriptableObject_CreateInstance__EngineTests_Settings(const QorvMeth
     QORV_METHOD_PROLOGUE(VexelEngine_ScriptableObject_CreateInstance__EngineTests_Settings);
     QorvClass* t = QORV_CLASS("EngineTests.Settings");
     return reinterpret_cast<EngineTests_Settings_t*>(
+        CastTo(CallMethod<QorvObject*>(
+                   QORV_METHOD("VexelEngine.ScriptableObject::CreateInstance(System.Type)"), TypeOf(t)),
+               t));
+}
+
+extern "C" EngineTests_AbstractSettings_t*
+VexelEngine_ScriptableObject_CreateInstance__EngineTests_AbstractSettings(const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(VexelEngine_ScriptableObject_CreateInstance__EngineTests_AbstractSettings);
+    QorvClass* t = QORV_CLASS("EngineTests.AbstractSettings");
+    return reinterpret_cast<EngineTests_AbstractSettings_t*>(
         CastTo(CallMethod<QorvObject*>(
                    QORV_METHOD("VexelEngine.ScriptableObject::CreateInstance(System.Type)"), TypeOf(t)),
                t));
