@@ -61,6 +61,12 @@ bool ResolveUrl(const char* base, const char* reference, std::string& out)
     return handle.Get(CURLUPART_URL, out);
 }
 
+bool NormalizeUrl(const char* url, std::string& out)
+{
+    UrlHandle handle;
+    return handle.Set(url) && handle.Get(CURLUPART_URL, out);
+}
+
 std::string GetUrlScheme(const char* url)
 {
     return LowerPart(url, CURLUPART_SCHEME);

@@ -19,6 +19,10 @@
 // without "//" such as "mailto:"); spaces of a relative reference are percent-encoded.
 bool ResolveUrl(const char* base, const char* reference, std::string& out);
 
+// The absolute URL in its normal form (the scheme in lower case, the path with "." and ".."
+// segments resolved) into `out`; false (out untouched) when the text is no absolute URL.
+bool NormalizeUrl(const char* url, std::string& out);
+
 // The scheme of an absolute URL in lower case ("https"); empty when the text has none.
 std::string GetUrlScheme(const char* url);
 

@@ -4,8 +4,10 @@
 // object-model stage tells the awake queue the execution order of scripts and gives engine objects
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
 // abort-on-script-exception setting from the command line, registers the internal calls of the
-// program's table (the bodies in Runtime/Cil/Bindings), and keeps the loader's type order table while it runs.
+// program's table (the bodies in Runtime/Cil/Bindings), keeps the loader's type order table while it runs,
+// and resolves web request redirects through the script API's WebRequestUtils.RedirectTo.
 #include "Libraries/libqorv/vm/Class.h"
+#include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
@@ -24,6 +26,7 @@ SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(SerializedFile);
 SK_DECLARE_MODULE(Transform);
 SK_DECLARE_MODULE(Managers);
+SK_DECLARE_MODULE(WebRequest);
 
 namespace
 {
@@ -55,6 +58,7 @@ bool StartCil()
     Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
+    GetEngineServices().resolveWebRequestRedirect = &ResolveWebRequestRedirectThroughScripts;
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
     return true;
@@ -65,10 +69,12 @@ void StopCil()
     DestroyTypeOrderTable();
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
+    GetEngineServices().resolveWebRequestRedirect = nullptr;
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kMathModule, &kSerializeModule,
-                                          &kSerializedFileModule, &kTransformModule, &kManagersModule};
+                                          &kSerializedFileModule, &kTransformModule, &kManagersModule,
+                                          &kWebRequestModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 
