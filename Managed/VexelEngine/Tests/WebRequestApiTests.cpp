@@ -172,6 +172,7 @@ protected:
         m_Server.Route("/308", Redirect(308, "/echo"));
         m_Server.Route("/no-location", Redirect(302, ""));
         m_Server.Route("/to-file", Redirect(302, "file:///etc/passwd"));
+        m_Server.Route("/to-script", Redirect(302, "javascript:alert(1)"));
         m_Server.Route(
             "/chain",
             [](const LoopbackRequest& request, LoopbackResponse& response)
@@ -535,6 +536,19 @@ TEST_F(WebRequestApi, ARedirectThroughTheScriptApiToAnotherSchemeEndsTheRequest)
     SendAndWait(request);
     EXPECT_EQ(Error(request), "Encountered invalid redirect (missing Location header?)");
     EXPECT_TRUE(log.Contains("Redirect refused"));
+    Dispose(request);
+}
+
+// RedirectTo raises for a Location that is no URL: the exception is logged with its prefix and the
+// request ends as a refused redirect, without a second request.
+TEST_F(WebRequestApi, ALocationRedirectToCannotReadIsLoggedAndEndsTheRequest)
+{
+    Request* request = VexelEngine_Networking_VexelWebRequest_Get(Text(Url("/to-script")), nullptr);
+    LogCapture log;
+    SendAndWait(request);
+    EXPECT_TRUE(log.Contains("VexelWebRequest redirect failed: "));
+    EXPECT_EQ(Error(request), "Encountered invalid redirect (missing Location header?)");
+    EXPECT_EQ(m_Server.RequestCount(), 1u);
     Dispose(request);
 }
 
