@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/mscorlib/TextEncoding.h"
+#include "Managed/VexelEngine/ManagedFinalizer.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/VexelException.h"
 #include "VexelEngine/WWW.h"
@@ -178,16 +179,9 @@ extern "C" void VexelEngine_WWW_ctor_String_ByteArray_System_Collections_Generic
 extern "C" void VexelEngine_WWW_Finalize(VexelEngine_WWW_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_WWW_Finalize);
-    try
-    {
-        VexelEngine_WWW_DestroyWWW_Wrapper(self, false, QORV_METHOD("VexelEngine.WWW::DestroyWWW"));
-    }
-    catch (...)
-    {
-        System_Object_Finalize(&self->object, QORV_METHOD("System.Object::Finalize"));
-        throw;
-    }
-    System_Object_Finalize(&self->object, QORV_METHOD("System.Object::Finalize"));
+    FinalizeAfter(
+        &self->object, QORV_METHOD("System.Object::Finalize"),
+        [&] { VexelEngine_WWW_DestroyWWW_Wrapper(self, false, QORV_METHOD("VexelEngine.WWW::DestroyWWW")); });
 }
 
 extern "C" void VexelEngine_WWW_Dispose(VexelEngine_WWW_t* self, const QorvMethod* method)

@@ -11,6 +11,7 @@
 #include "Platform/Web/WebUrl.h"
 #include "VexelEngine/DownloadHandler.h"
 #include "VexelEngine/DownloadHandlerBuffer.h"
+#include "Managed/VexelEngine/ManagedFinalizer.h"
 #include "VexelEngine/GenericInstances.h"
 #include "VexelEngine/UploadHandler.h"
 #include "VexelEngine/UploadHandlerRaw.h"
@@ -113,17 +114,12 @@ extern "C" void VexelEngine_Networking_DownloadHandler_ctor(Download*, const Qor
 extern "C" void VexelEngine_Networking_DownloadHandler_Finalize(Download* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Networking_DownloadHandler_Finalize);
-    try
-    {
-        VexelEngine_Networking_DownloadHandler_InternalDestroy_Wrapper(
-            self, QORV_METHOD("VexelEngine.Networking.DownloadHandler::InternalDestroy"));
-    }
-    catch (...)
-    {
-        System_Object_Finalize(&self->object, QORV_METHOD("System.Object::Finalize"));
-        throw;
-    }
-    System_Object_Finalize(&self->object, QORV_METHOD("System.Object::Finalize"));
+    FinalizeAfter(&self->object, QORV_METHOD("System.Object::Finalize"),
+                  [&]
+                  {
+                      VexelEngine_Networking_DownloadHandler_InternalDestroy_Wrapper(
+                          self, QORV_METHOD("VexelEngine.Networking.DownloadHandler::InternalDestroy"));
+                  });
 }
 
 extern "C" void VexelEngine_Networking_DownloadHandler_Dispose(Download* self, const QorvMethod* method)
@@ -200,17 +196,12 @@ extern "C" void VexelEngine_Networking_UploadHandler_ctor(Upload*, const QorvMet
 extern "C" void VexelEngine_Networking_UploadHandler_Finalize(Upload* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Networking_UploadHandler_Finalize);
-    try
-    {
-        VexelEngine_Networking_UploadHandler_InternalDestroy_Wrapper(
-            self, QORV_METHOD("VexelEngine.Networking.UploadHandler::InternalDestroy"));
-    }
-    catch (...)
-    {
-        System_Object_Finalize(&self->object, QORV_METHOD("System.Object::Finalize"));
-        throw;
-    }
-    System_Object_Finalize(&self->object, QORV_METHOD("System.Object::Finalize"));
+    FinalizeAfter(&self->object, QORV_METHOD("System.Object::Finalize"),
+                  [&]
+                  {
+                      VexelEngine_Networking_UploadHandler_InternalDestroy_Wrapper(
+                          self, QORV_METHOD("VexelEngine.Networking.UploadHandler::InternalDestroy"));
+                  });
 }
 
 extern "C" void VexelEngine_Networking_UploadHandler_Dispose(Upload* self, const QorvMethod* method)
@@ -279,17 +270,12 @@ VexelEngine_Networking_VexelWebRequest_ctor_String_String_VexelEngine_Networking
 extern "C" void VexelEngine_Networking_VexelWebRequest_Finalize(Request* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Networking_VexelWebRequest_Finalize);
-    try
-    {
-        VexelEngine_Networking_VexelWebRequest_InternalDestroy_Wrapper(
-            self, QORV_METHOD("VexelEngine.Networking.VexelWebRequest::InternalDestroy"));
-    }
-    catch (...)
-    {
-        System_Object_Finalize(&self->object, QORV_METHOD("System.Object::Finalize"));
-        throw;
-    }
-    System_Object_Finalize(&self->object, QORV_METHOD("System.Object::Finalize"));
+    FinalizeAfter(&self->object, QORV_METHOD("System.Object::Finalize"),
+                  [&]
+                  {
+                      VexelEngine_Networking_VexelWebRequest_InternalDestroy_Wrapper(
+                          self, QORV_METHOD("VexelEngine.Networking.VexelWebRequest::InternalDestroy"));
+                  });
 }
 
 extern "C" Request* VexelEngine_Networking_VexelWebRequest_Get(QorvString* uri, const QorvMethod* method)

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <strings.h>
 #include <thread>
+#include "TestSupport/Gate.h"
 
 struct LoopbackHttpServer::State
 {
@@ -78,6 +79,54 @@ void Answer(const LoopbackHandler* handler, const LoopbackRequest& request, http
                              });
 }
 } // namespace
+
+LoopbackHandler LoopbackEcho(std::vector<std::string> echoedHeaders)
+{
+    return [echoedHeaders](const LoopbackRequest& request, LoopbackResponse& response)
+    {
+        response.body = request.method + ":" + request.body;
+        for (const std::string& name : echoedHeaders)
+            response.headers.emplace_back("X-Echo-" + name, request.Header(name));
+    };
+}
+
+LoopbackHandler LoopbackRedirect(int status, std::string location)
+{
+    return [status, location](const LoopbackRequest&, LoopbackResponse& response)
+    {
+        response.status = status;
+        if (!location.empty())
+            response.headers = {{"Location", location}};
+        response.body = "redirect body";
+    };
+}
+
+LoopbackHandler LoopbackRedirectChain(std::string path, std::string target)
+{
+    return [path, target](const LoopbackRequest& request, LoopbackResponse& response)
+    {
+        const int left = std::stoi(request.query);
+        response.status = 302;
+        response.headers = {{"Location", left > 1 ? path + "?" + std::to_string(left - 1) : target}};
+    };
+}
+
+LoopbackHandler LoopbackHeldBody(Gate& arrived, Gate& release, std::atomic<bool>* restSent)
+{
+    return [&arrived, &release, restSent](const LoopbackRequest&, LoopbackResponse& response)
+    {
+        response.chunks = {"first", "second"};
+        response.beforeChunk = [&arrived, &release, restSent](size_t index)
+        {
+            if (index != 1)
+                return;
+            arrived.Open();
+            release.Wait();
+            if (restSent != nullptr)
+                restSent->store(true);
+        };
+    };
+}
 
 std::string LoopbackRequest::Header(const std::string& name) const
 {

@@ -18,6 +18,7 @@
 //
 // Thread rules: routes are added before Start on the test's thread; handlers run on the server's
 // threads; Requests may be read from any thread (a lock guards the record).
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -54,6 +55,20 @@ struct LoopbackResponse
 };
 
 using LoopbackHandler = std::function<void(const LoopbackRequest&, LoopbackResponse&)>;
+
+class Gate;
+
+// Routes the web tests share:
+// - the body "<method>:<request body>", and for each name given the response header
+//   "X-Echo-<name>" with the request's value of that header;
+LoopbackHandler LoopbackEcho(std::vector<std::string> echoedHeaders = {});
+// - the status with a Location (none when empty) and a short body;
+LoopbackHandler LoopbackRedirect(int status, std::string location);
+// - for "<path>?n": a 302 to "<path>?n-1", and to `target` from "<path>?1" (a chain of n redirects);
+LoopbackHandler LoopbackRedirectChain(std::string path, std::string target);
+// - the body "first" "second" in two pieces with its Content-Length: before the second piece
+//   `arrived` opens and the server waits for `release`, then sets `restSent` (when given).
+LoopbackHandler LoopbackHeldBody(Gate& arrived, Gate& release, std::atomic<bool>* restSent = nullptr);
 
 class LoopbackHttpServer
 {

@@ -79,19 +79,7 @@ protected:
                            response.body = "caf\xC3\xA9";
                            response.contentType = "text/plain; charset=klingon";
                        });
-        m_Server.Route("/slow",
-                       [this](const LoopbackRequest&, LoopbackResponse& response)
-                       {
-                           response.chunks = {"first", "second"};
-                           response.beforeChunk = [this](size_t index)
-                           {
-                               if (index == 1)
-                               {
-                                   m_Arrived.Open();
-                                   m_Release.Wait();
-                               }
-                           };
-                       });
+        m_Server.Route("/slow", LoopbackHeldBody(m_Arrived, m_Release));
         m_Server.Start();
     }
     void TearDown() override

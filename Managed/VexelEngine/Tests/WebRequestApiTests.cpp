@@ -135,16 +135,6 @@ void Dispose(Request* request)
     VexelEngine_Networking_VexelWebRequest_Dispose(request, nullptr);
 }
 
-LoopbackHandler Redirect(int status, std::string location)
-{
-    return [status, location](const LoopbackRequest&, LoopbackResponse& response)
-    {
-        response.status = status;
-        if (!location.empty())
-            response.headers = {{"Location", location}};
-    };
-}
-
 class WebRequestApi : public EngineScriptsTest
 {
 protected:
@@ -156,31 +146,22 @@ protected:
         m_Server.Route("/echo",
                        [](const LoopbackRequest& request, LoopbackResponse& response)
                        {
-                           response.body = request.method + ":" + request.body;
-                           response.headers = {{"X-Echo-Type", request.Header("Content-Type")},
-                                               {"X-Echo-Token", request.Header("X-Token")},
-                                               {"X-Twice", "one"},
-                                               {"X-Twice", "two"}};
+                           LoopbackEcho({"Content-Type", "X-Token"})(request, response);
+                           response.headers.emplace_back("X-Twice", "one");
+                           response.headers.emplace_back("X-Twice", "two");
                        });
         m_Server.Route("/hello", [](const LoopbackRequest&, LoopbackResponse& response)
                        { response.body = "h\xC3\xA9llo"; });
-        m_Server.Route("/302", Redirect(302, "/echo"));
-        m_Server.Route("/303", Redirect(303, "/echo"));
-        m_Server.Route("/307", Redirect(307, "/echo"));
-        m_Server.Route("/304", Redirect(304, "/echo"));
-        m_Server.Route("/306", Redirect(306, "/echo"));
-        m_Server.Route("/308", Redirect(308, "/echo"));
-        m_Server.Route("/no-location", Redirect(302, ""));
-        m_Server.Route("/to-file", Redirect(302, "file:///etc/passwd"));
-        m_Server.Route("/to-script", Redirect(302, "javascript:alert(1)"));
-        m_Server.Route(
-            "/chain",
-            [](const LoopbackRequest& request, LoopbackResponse& response)
-            {
-                const int left = std::stoi(request.query);
-                response.status = 302;
-                response.headers = {{"Location", left > 1 ? "/chain?" + std::to_string(left - 1) : "/echo"}};
-            });
+        m_Server.Route("/302", LoopbackRedirect(302, "/echo"));
+        m_Server.Route("/303", LoopbackRedirect(303, "/echo"));
+        m_Server.Route("/307", LoopbackRedirect(307, "/echo"));
+        m_Server.Route("/304", LoopbackRedirect(304, "/echo"));
+        m_Server.Route("/306", LoopbackRedirect(306, "/echo"));
+        m_Server.Route("/308", LoopbackRedirect(308, "/echo"));
+        m_Server.Route("/no-location", LoopbackRedirect(302, ""));
+        m_Server.Route("/to-file", LoopbackRedirect(302, "file:///etc/passwd"));
+        m_Server.Route("/to-script", LoopbackRedirect(302, "javascript:alert(1)"));
+        m_Server.Route("/chain", LoopbackRedirectChain("/chain", "/echo"));
         m_Server.Route("/silent",
                        [this](const LoopbackRequest&, LoopbackResponse& response)
                        {
@@ -444,13 +425,13 @@ TEST_F(WebRequestApi, ResponseHeadersAreNullBeforeTheEndAndFoundInAnyLetterCaseA
     StringMap* headers = VexelEngine_Networking_VexelWebRequest_GetResponseHeaders(request, nullptr);
     ASSERT_NE(headers, nullptr);
     EXPECT_EQ(Utf8(System_Collections_Generic_Dictionary_2_get_Item_String_String(
-                  headers, Text("x-echo-token"), nullptr)),
+                  headers, Text("x-echo-x-token"), nullptr)),
               "secret");
     EXPECT_EQ(Utf8(System_Collections_Generic_Dictionary_2_get_Item_String_String(headers, Text("X-TWICE"),
                                                                                   nullptr)),
               "one,two");
     EXPECT_EQ(Utf8(VexelEngine_Networking_VexelWebRequest_GetResponseHeader_Wrapper(
-                  request, Text("x-echo-token"), nullptr)),
+                  request, Text("x-echo-x-token"), nullptr)),
               "secret");
     EXPECT_EQ(
         VexelEngine_Networking_VexelWebRequest_GetResponseHeader_Wrapper(request, Text("Missing"), nullptr),

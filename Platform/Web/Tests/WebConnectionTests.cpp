@@ -171,8 +171,7 @@ TEST_F(WebConnectionTest, AGetSendsTheHeadersAndNoBodyAndReportsTheResponseThenT
 
 TEST_F(WebConnectionTest, BodiesGoOutWithTheirLengthAndABodilessPostSaysItsLengthIsZero)
 {
-    m_Server.Route("/echo", [](const LoopbackRequest& request, LoopbackResponse& response)
-                   { response.body = request.method + ":" + request.body; });
+    m_Server.Route("/echo", LoopbackEcho());
     m_Server.Start();
     struct Case
     {
@@ -236,20 +235,9 @@ TEST_F(WebConnectionTest, ABlockingExchangeReportsARedirectWithAnAbsoluteLocatio
 
 TEST_F(WebConnectionTest, ABackgroundExchangeFollowsRedirectsAndReportsTheLastResponseOnly)
 {
-    m_Server.Route("/see-other",
-                   [](const LoopbackRequest&, LoopbackResponse& response)
-                   {
-                       response.status = 303;
-                       response.headers = {{"Location", "final"}};
-                   });
-    m_Server.Route("/temporary",
-                   [](const LoopbackRequest&, LoopbackResponse& response)
-                   {
-                       response.status = 307;
-                       response.headers = {{"Location", "/final"}};
-                   });
-    m_Server.Route("/final", [](const LoopbackRequest& request, LoopbackResponse& response)
-                   { response.body = request.method + ":" + request.body; });
+    m_Server.Route("/see-other", LoopbackRedirect(303, "final"));
+    m_Server.Route("/temporary", LoopbackRedirect(307, "/final"));
+    m_Server.Route("/final", LoopbackEcho());
     m_Server.Start();
 
     RecordingClient seeOther;
@@ -264,24 +252,9 @@ TEST_F(WebConnectionTest, ABackgroundExchangeFollowsRedirectsAndReportsTheLastRe
 
 TEST_F(WebConnectionTest, ARedirectElsewhereThanHttpOrHttpsAndAnEndlessChainFail)
 {
-    m_Server.Route("/to-ftp",
-                   [](const LoopbackRequest&, LoopbackResponse& response)
-                   {
-                       response.status = 302;
-                       response.headers = {{"Location", "ftp://127.0.0.1/file"}};
-                   });
-    m_Server.Route("/to-file",
-                   [](const LoopbackRequest&, LoopbackResponse& response)
-                   {
-                       response.status = 301;
-                       response.headers = {{"Location", "file:///etc/passwd"}};
-                   });
-    m_Server.Route("/loop",
-                   [](const LoopbackRequest&, LoopbackResponse& response)
-                   {
-                       response.status = 302;
-                       response.headers = {{"Location", "/loop"}};
-                   });
+    m_Server.Route("/to-ftp", LoopbackRedirect(302, "ftp://127.0.0.1/file"));
+    m_Server.Route("/to-file", LoopbackRedirect(301, "file:///etc/passwd"));
+    m_Server.Route("/loop", LoopbackRedirect(302, "/loop"));
     m_Server.Start();
     for (const char* path : {"/to-ftp", "/to-file"})
     {
@@ -369,21 +342,12 @@ class HeldTransfer : public WebConnectionTest
 protected:
     void SetUp() override
     {
-        m_Server.Route("/slow",
-                       [this](const LoopbackRequest&, LoopbackResponse& response)
-                       {
-                           response.chunks = {"first", "second"};
-                           response.beforeChunk = [this](size_t index)
-                           {
-                               if (index == 1)
-                                   m_Release.Wait();
-                           };
-                       });
+        m_Server.Route("/slow", LoopbackHeldBody(m_Arrived, m_Release));
         m_Server.Start();
     }
     void TearDown() override { m_Release.Open(); }
 
-    Gate m_Release;
+    Gate m_Arrived, m_Release;
 };
 
 TEST_F(HeldTransfer, AnAbortInTheMiddleEndsTheWaitAndNothingIsReportedAfterIt)

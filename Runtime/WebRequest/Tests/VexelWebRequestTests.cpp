@@ -26,40 +26,22 @@ std::string Contents(const DownloadHandlerBuffer& handler)
     return bytes;
 }
 
-// A redirect route: `status` to `location` (none when empty).
-LoopbackHandler RedirectTo(int status, std::string location)
-{
-    return [status, location](const LoopbackRequest&, LoopbackResponse& response)
-    {
-        response.status = status;
-        if (!location.empty())
-            response.headers = {{"Location", location}};
-        response.body = "redirect body";
-    };
-}
-
 class WebRequestTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
-        m_Server.Route("/echo",
-                       [](const LoopbackRequest& request, LoopbackResponse& response)
-                       {
-                           response.body = request.method + ":" + request.body;
-                           response.headers = {{"X-Seen-Type", request.Header("Content-Type")},
-                                               {"X-Seen-Version", request.Header("X-Vexel-Version")}};
-                       });
-        m_Server.Route("/301", RedirectTo(301, "/echo"));
-        m_Server.Route("/302", RedirectTo(302, "/echo"));
-        m_Server.Route("/303", RedirectTo(303, "/echo"));
-        m_Server.Route("/307", RedirectTo(307, "/echo"));
-        m_Server.Route("/304", RedirectTo(304, "/echo"));
-        m_Server.Route("/306", RedirectTo(306, "/echo"));
-        m_Server.Route("/308", RedirectTo(308, "/echo"));
-        m_Server.Route("/no-location", RedirectTo(302, ""));
-        m_Server.Route("/to-ftp", RedirectTo(302, "ftp://127.0.0.1/file"));
+        m_Server.Route("/echo", LoopbackEcho({"Content-Type", "X-Vexel-Version"}));
+        m_Server.Route("/301", LoopbackRedirect(301, "/echo"));
+        m_Server.Route("/302", LoopbackRedirect(302, "/echo"));
+        m_Server.Route("/303", LoopbackRedirect(303, "/echo"));
+        m_Server.Route("/307", LoopbackRedirect(307, "/echo"));
+        m_Server.Route("/304", LoopbackRedirect(304, "/echo"));
+        m_Server.Route("/306", LoopbackRedirect(306, "/echo"));
+        m_Server.Route("/308", LoopbackRedirect(308, "/echo"));
+        m_Server.Route("/no-location", LoopbackRedirect(302, ""));
+        m_Server.Route("/to-ftp", LoopbackRedirect(302, "ftp://127.0.0.1/file"));
         m_Server.Route("/not-found",
                        [](const LoopbackRequest&, LoopbackResponse& response)
                        {
@@ -67,14 +49,7 @@ protected:
                            response.body = "nothing here";
                        });
         // /chain?n counts down to /echo through n redirects.
-        m_Server.Route(
-            "/chain",
-            [](const LoopbackRequest& request, LoopbackResponse& response)
-            {
-                const int left = std::stoi(request.query);
-                response.status = 302;
-                response.headers = {{"Location", left > 1 ? "/chain?" + std::to_string(left - 1) : "/echo"}};
-            });
+        m_Server.Route("/chain", LoopbackRedirectChain("/chain", "/echo"));
         m_Server.Start();
     }
     void TearDown() override
@@ -151,8 +126,8 @@ TEST_F(WebRequestTest, AGetRunsToTheEndWithTheResponseAndTheEngineVersion)
     EXPECT_EQ(Body(*request), "GET:");
     const StatusHelper* response = request->GetFinishedLastResponse();
     ASSERT_NE(response, nullptr);
-    EXPECT_STREQ(response->GetHeaders().FindHeader("x-seen-version")->c_str(), "5.5.1v1");
-    EXPECT_STREQ(response->GetHeaders().FindHeader("X-Seen-Type")->c_str(), "");
+    EXPECT_STREQ(response->GetHeaders().FindHeader("x-echo-x-vexel-version")->c_str(), "5.5.1v1");
+    EXPECT_STREQ(response->GetHeaders().FindHeader("X-Echo-Content-Type")->c_str(), "");
     EXPECT_TRUE(request->GetDownloadHandler()->IsDone());
 }
 
@@ -162,7 +137,7 @@ TEST_F(WebRequestTest, AnUploadWithoutContentTypeGoesAsOctetStreamAndAGivenTypeI
     AttachBody(*plain, "payload");
     Run(*plain);
     EXPECT_EQ(Body(*plain), "POST:payload");
-    EXPECT_STREQ(plain->GetFinishedLastResponse()->GetHeaders().FindHeader("X-Seen-Type")->c_str(),
+    EXPECT_STREQ(plain->GetFinishedLastResponse()->GetHeaders().FindHeader("X-Echo-Content-Type")->c_str(),
                  "application/octet-stream");
 
     VexelWebRequest* typed = NewRequest("/echo", kWebRequestMethodPut);
@@ -170,7 +145,7 @@ TEST_F(WebRequestTest, AnUploadWithoutContentTypeGoesAsOctetStreamAndAGivenTypeI
     ASSERT_EQ(typed->SetRequestHeader("content-type", 12, "application/json", 16), kWebRequestOK);
     Run(*typed);
     EXPECT_EQ(Body(*typed), "PUT:{}");
-    EXPECT_STREQ(typed->GetFinishedLastResponse()->GetHeaders().FindHeader("X-Seen-Type")->c_str(),
+    EXPECT_STREQ(typed->GetFinishedLastResponse()->GetHeaders().FindHeader("X-Echo-Content-Type")->c_str(),
                  "application/json");
 }
 
@@ -397,19 +372,7 @@ TEST(WebRequestSystem, StoppingTheModuleAbortsTheRequestsOnTheirWay)
     ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
     LoopbackHttpServer server;
     Gate release, arrived;
-    server.Route("/slow",
-                 [&](const LoopbackRequest&, LoopbackResponse& response)
-                 {
-                     response.chunks = {"a", "b"};
-                     response.beforeChunk = [&](size_t index)
-                     {
-                         if (index == 1)
-                         {
-                             arrived.Open();
-                             release.Wait();
-                         }
-                     };
-                 });
+    server.Route("/slow", LoopbackHeldBody(arrived, release));
     server.Start();
     VexelWebRequest* request = CreateWebRequest();
     const std::string url = server.Url("/slow");

@@ -38,18 +38,11 @@ protected:
         m_Server.Route("/echo",
                        [](const LoopbackRequest& request, LoopbackResponse& response)
                        {
-                           response.body = request.method + ":" + request.body;
-                           response.headers = {{"X-Seen-Version", request.Header("X-Vexel-Version")},
-                                               {"X-Seen-Extra", request.Header("X-Extra")},
-                                               {"Set-Cookie", "a=1"},
-                                               {"Set-Cookie", "b=2"}};
+                           LoopbackEcho({"X-Vexel-Version", "X-Extra"})(request, response);
+                           response.headers.emplace_back("Set-Cookie", "a=1");
+                           response.headers.emplace_back("Set-Cookie", "b=2");
                        });
-        m_Server.Route("/moved",
-                       [](const LoopbackRequest&, LoopbackResponse& response)
-                       {
-                           response.status = 302;
-                           response.headers = {{"Location", "/echo"}};
-                       });
+        m_Server.Route("/moved", LoopbackRedirect(302, "/echo"));
         m_Server.Route("/missing",
                        [](const LoopbackRequest&, LoopbackResponse& response)
                        {
@@ -84,8 +77,8 @@ TEST_F(WWWTest, AGetDownloadsTheBodyWithTheEngineVersionAndTheGivenHeaders)
     EXPECT_EQ(download->GetUploadProgress(), 1.0f);
     EXPECT_EQ(download->GetEstimatedRemainingTime(), 0.0);
     const std::string text = download->GetResponseHeaders().c_str();
-    EXPECT_NE(text.find("X-Seen-Version: 5.5.1v1\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("X-Seen-Extra: given\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("X-Echo-X-Vexel-Version: 5.5.1v1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("X-Echo-X-Extra: given\r\n"), std::string::npos) << text;
     // A header received twice comes back once, its values joined.
     EXPECT_NE(text.find("Set-Cookie: a=1,b=2\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.rfind("Status: HTTP/1.1 200 no error\r\n"), text.find("Status:")) << text;
@@ -155,20 +148,7 @@ class HeldWWW : public WWWTest
 protected:
     void SetUp() override
     {
-        m_Server.Route("/slow",
-                       [this](const LoopbackRequest&, LoopbackResponse& response)
-                       {
-                           response.chunks = {"first", "second"};
-                           response.beforeChunk = [this](size_t index)
-                           {
-                               if (index == 1)
-                               {
-                                   m_Arrived.Open();
-                                   m_Release.Wait();
-                                   m_SecondSent = true;
-                               }
-                           };
-                       });
+        m_Server.Route("/slow", LoopbackHeldBody(m_Arrived, m_Release, &m_SecondSent));
         WWWTest::SetUp();
     }
     void TearDown() override

@@ -36,8 +36,7 @@ class WebRequestTransportTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Server.Route("/echo", [](const LoopbackRequest& request, LoopbackResponse& response)
-                       { response.body = request.method + ":" + request.body; });
+        m_Server.Route("/echo", LoopbackEcho());
         m_Server.Route("/moved",
                        [](const LoopbackRequest&, LoopbackResponse& response)
                        {
