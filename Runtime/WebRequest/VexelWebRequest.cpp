@@ -14,28 +14,54 @@
 #include "Runtime/WebRequest/UploadHandler.h"
 #include "Runtime/WebRequest/WebRequestError.h"
 
-// The module's state: the live requests (changed only under the mutex, which the shutdown walk
-// holds too), the job queue and the initialised flag (main thread).
+// The module's state: the live requests (an intrusive list changed only under its mutex, which the
+// shutdown walk holds too; it allocates nothing, so it outlives every request), the job queue and the
+// initialised flag (main thread).
 class WebRequestModuleState
 {
 public:
     static Mutex& LiveMutex()
     {
-        static Mutex mutex;
-        return mutex;
+        static Mutex* mutex = new Mutex();
+        return *mutex;
     }
-    static dynamic_array<VexelWebRequest*>& Live()
-    {
-        static dynamic_array<VexelWebRequest*> live(kMemWebRequest);
-        return live;
-    }
+    static VexelWebRequest* s_FirstLive;
+    static size_t s_LiveCount;
     static BackgroundWorker* s_Queue;
     static std::atomic<bool> s_Initialized;
 
-    static bool WasBegun(const VexelWebRequest& request) { return request.m_Begun.load(); }
-    static WebRequestTransport& TransportOf(VexelWebRequest& request) { return request.m_Transport; }
+    static void Link(VexelWebRequest& request)
+    {
+        Mutex::AutoLock lock(LiveMutex());
+        request.m_NextLive = s_FirstLive;
+        if (s_FirstLive != nullptr)
+            s_FirstLive->m_PreviousLive = &request;
+        s_FirstLive = &request;
+        ++s_LiveCount;
+    }
+    static void Unlink(VexelWebRequest& request)
+    {
+        Mutex::AutoLock lock(LiveMutex());
+        if (request.m_PreviousLive != nullptr)
+            request.m_PreviousLive->m_NextLive = request.m_NextLive;
+        else
+            s_FirstLive = request.m_NextLive;
+        if (request.m_NextLive != nullptr)
+            request.m_NextLive->m_PreviousLive = request.m_PreviousLive;
+        --s_LiveCount;
+    }
+    // Aborts the requests whose job was handed out and has not finished.
+    static void CancelRunning()
+    {
+        Mutex::AutoLock lock(LiveMutex());
+        for (VexelWebRequest* request = s_FirstLive; request != nullptr; request = request->m_NextLive)
+            if (request->m_Begun.load() && !request->IsFinished())
+                request->m_Transport.Cancel();
+    }
 };
 
+VexelWebRequest* WebRequestModuleState::s_FirstLive = nullptr;
+size_t WebRequestModuleState::s_LiveCount = 0;
 BackgroundWorker* WebRequestModuleState::s_Queue = nullptr;
 std::atomic<bool> WebRequestModuleState::s_Initialized{false};
 
@@ -134,24 +160,12 @@ float VexelWebRequestAsyncOperation::GetProgress() const
 
 VexelWebRequest::VexelWebRequest()
 {
-    Mutex::AutoLock lock(State::LiveMutex());
-    State::Live().push_back(this);
+    State::Link(*this);
 }
 
 VexelWebRequest::~VexelWebRequest()
 {
-    {
-        Mutex::AutoLock lock(State::LiveMutex());
-        dynamic_array<VexelWebRequest*>& live = State::Live();
-        for (size_t i = 0; i < live.size();)
-            if (live[i] == this)
-            {
-                live[i] = live.back();
-                live.pop_back();
-            }
-            else
-                ++i;
-    }
+    State::Unlink(*this);
     if (m_Upload != nullptr)
         m_Upload->Release();
     if (m_Download != nullptr)
@@ -462,13 +476,8 @@ void ShutdownWebRequestSystem()
 {
     if (!State::s_Initialized.exchange(false, std::memory_order_acq_rel))
         return;
-    {
-        // Requests on their way end now instead of keeping the shutdown waiting.
-        Mutex::AutoLock lock(State::LiveMutex());
-        for (VexelWebRequest* request : State::Live())
-            if (State::WasBegun(*request) && !request->IsFinished())
-                State::TransportOf(*request).Cancel();
-    }
+    // Requests on their way end now instead of keeping the shutdown waiting.
+    State::CancelRunning();
     BackgroundWorker* queue = State::s_Queue;
     State::s_Queue = nullptr;
     SK_DELETE(queue, kMemWebRequest);
@@ -477,5 +486,5 @@ void ShutdownWebRequestSystem()
 size_t GetLiveWebRequestCount()
 {
     Mutex::AutoLock lock(State::LiveMutex());
-    return State::Live().size();
+    return State::s_LiveCount;
 }

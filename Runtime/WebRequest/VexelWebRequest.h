@@ -160,6 +160,9 @@ private:
     std::atomic<int32_t> m_State{kWebRequestStateUnsent};
     std::atomic<bool> m_Begun{false};
     VexelWebRequestAsyncOperation* m_Operation = nullptr;
+    // The module's list of live requests (under its mutex).
+    VexelWebRequest* m_PreviousLive = nullptr;
+    VexelWebRequest* m_NextLive = nullptr;
 
     friend class WebRequestModuleState;
 };
