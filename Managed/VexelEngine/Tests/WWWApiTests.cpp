@@ -9,6 +9,8 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/VexelEngine/Tests/KeptManagedObjects.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -85,12 +87,13 @@ protected:
     void TearDown() override
     {
         m_Release.Open();
+        ReleaseKeptObjects(Scripting::FindClassOptional("mscorlib.dll", "System", "IDisposable"));
         EngineScriptsTest::TearDown();
     }
 
     VexelEngine_WWW_t* Download(const std::string& path)
     {
-        auto* www = qorv::codegen::New<VexelEngine_WWW_t>(EngineClass("WWW"));
+        auto* www = Keep(qorv::codegen::New<VexelEngine_WWW_t>(EngineClass("WWW")));
         VexelEngine_WWW_ctor_String(www, Text(m_Server.Url(path)), nullptr);
         return www;
     }
@@ -125,7 +128,7 @@ TEST_F(WWWApi, AFormWithTwoFieldsGivesAUrlEncodedBodyAndItsContentType)
     EXPECT_EQ(Get(headers, "Content-Type"), "application/x-www-form-urlencoded");
 
     // Posted as a WWW: the body and the content type reach the server.
-    auto* www = qorv::codegen::New<VexelEngine_WWW_t>(EngineClass("WWW"));
+    auto* www = Keep(qorv::codegen::New<VexelEngine_WWW_t>(EngineClass("WWW")));
     VexelEngine_WWW_ctor_String_VexelEngine_WWWForm(www, Text(m_Server.Url("/echo")), form, nullptr);
     WaitUntilDone(www);
     EXPECT_EQ(Utf8(VexelEngine_WWW_get_text(www, nullptr)),
@@ -268,7 +271,7 @@ TEST_F(WWWApi, AFlattenedHeaderArrayOfThreeEntriesSendsTheFirstPairOnly)
     qorv::codegen::ArrayElement<QorvString*>(flat, 0) = Text("X-Extra");
     qorv::codegen::ArrayElement<QorvString*>(flat, 1) = Text("yes");
     qorv::codegen::ArrayElement<QorvString*>(flat, 2) = Text("X-Dangling");
-    auto* www = qorv::codegen::New<VexelEngine_WWW_t>(EngineClass("WWW"));
+    auto* www = Keep(qorv::codegen::New<VexelEngine_WWW_t>(EngineClass("WWW")));
     VexelEngine_WWW_InitWWW_Wrapper(www, Text(m_Server.Url("/echo")), nullptr, flat, nullptr);
     WaitUntilDone(www);
     const LoopbackRequest request = m_Server.Requests().back();

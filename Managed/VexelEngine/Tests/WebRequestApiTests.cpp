@@ -6,6 +6,7 @@
 #include <thread>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/VexelEngine/Tests/KeptManagedObjects.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/AsyncOperation.h"
@@ -60,7 +61,7 @@ std::string BytesOf(QorvArray* array)
 
 Request* NewRequest(const std::string& url, const char* method)
 {
-    auto* request = qorv::codegen::New<Request>(NetworkingClass("VexelWebRequest"));
+    auto* request = Keep(qorv::codegen::New<Request>(NetworkingClass("VexelWebRequest")));
     VexelEngine_Networking_VexelWebRequest_ctor_String_String(request, Text(url), Text(method), nullptr);
     return request;
 }
@@ -79,6 +80,17 @@ Upload* NewRaw(QorvArray* data)
         qorv::codegen::New<VexelEngine_Networking_UploadHandlerRaw_t>(NetworkingClass("UploadHandlerRaw"));
     VexelEngine_Networking_UploadHandlerRaw_ctor(upload, data, nullptr);
     return reinterpret_cast<Upload*>(upload);
+}
+
+// VexelWebRequest.Get and Post, their requests kept for the clean-up.
+Request* KeptGet(QorvString* url, const QorvMethod*)
+{
+    return Keep(VexelEngine_Networking_VexelWebRequest_Get(url, nullptr));
+}
+
+Request* KeptPost(QorvString* url, VexelEngine_WWWForm_t* form, const QorvMethod*)
+{
+    return Keep(VexelEngine_Networking_VexelWebRequest_Post(url, form, nullptr));
 }
 
 std::string DownloadedText(Request* request)
@@ -174,6 +186,7 @@ protected:
     void TearDown() override
     {
         m_SilentRelease.Open();
+        ReleaseKeptObjects(Scripting::FindClassOptional("mscorlib.dll", "System", "IDisposable"));
         EngineScriptsTest::TearDown();
     }
 
@@ -185,7 +198,7 @@ protected:
 
 TEST_F(WebRequestApi, GetSendsAndTheBufferGivesTheBodyAsTextAndAsNewBytesEachTime)
 {
-    Request* request = VexelEngine_Networking_VexelWebRequest_Get(Text(Url("/hello")), nullptr);
+    Request* request = KeptGet(Text(Url("/hello")), nullptr);
     EXPECT_EQ(ResponseCode(request), -1);
     SendAndWait(request);
     EXPECT_EQ(ResponseCode(request), 200);
@@ -244,7 +257,7 @@ TEST_F(WebRequestApi, RedirectLimitsAboveOneHundredTwentyEightAreRefused)
 
 TEST_F(WebRequestApi, ASecondSendAndChangesAfterSendingRaise)
 {
-    Request* request = VexelEngine_Networking_VexelWebRequest_Get(Text(Url("/echo")), nullptr);
+    Request* request = KeptGet(Text(Url("/echo")), nullptr);
     VexelEngine_AsyncOperation_t* operation = VexelEngine_Networking_VexelWebRequest_Send(request, nullptr);
     EXPECT_EQ(
         RaisedBy([&] { VexelEngine_Networking_VexelWebRequest_Send(request, nullptr); }),
@@ -272,14 +285,14 @@ TEST_F(WebRequestApi, ASecondSendAndChangesAfterSendingRaise)
 
 TEST_F(WebRequestApi, TheResponseCodeIsZeroWithoutAResponseAndTheLastHopsOtherwise)
 {
-    Request* chain = VexelEngine_Networking_VexelWebRequest_Get(Text(Url("/302")), nullptr);
+    Request* chain = KeptGet(Text(Url("/302")), nullptr);
     SendAndWait(chain);
     EXPECT_EQ(ResponseCode(chain), 200);
     EXPECT_EQ(DownloadedText(chain), "GET:");
     Dispose(chain);
 
     // Aborted while the server has not answered yet: done, no status.
-    Request* silent = VexelEngine_Networking_VexelWebRequest_Get(Text(Url("/silent")), nullptr);
+    Request* silent = KeptGet(Text(Url("/silent")), nullptr);
     VexelEngine_AsyncOperation_t* operation = VexelEngine_Networking_VexelWebRequest_Send(silent, nullptr);
     m_SilentReached.Wait();
     VexelEngine_Networking_VexelWebRequest_Abort(silent, nullptr);
@@ -320,7 +333,7 @@ TEST_F(WebRequestApi, RedirectFailuresAreErrorsWithTheirTexts)
     };
     for (const Case& c : cases)
     {
-        Request* request = VexelEngine_Networking_VexelWebRequest_Get(Text(Url(c.path)), nullptr);
+        Request* request = KeptGet(Text(Url(c.path)), nullptr);
         if (c.limit != -2)
             VexelEngine_Networking_VexelWebRequest_set_redirectLimit_Wrapper(request, c.limit, nullptr);
         SendAndWait(request);
@@ -337,7 +350,7 @@ TEST_F(WebRequestApi, NotModifiedAndThe306And308AreNotFollowedAndA303TurnsAPostI
 {
     for (const char* path : {"/304", "/306", "/308"})
     {
-        Request* request = VexelEngine_Networking_VexelWebRequest_Get(Text(Url(path)), nullptr);
+        Request* request = KeptGet(Text(Url(path)), nullptr);
         SendAndWait(request);
         EXPECT_EQ(ResponseCode(request), std::stoi(path + 1)) << path;
         Dispose(request);
@@ -443,7 +456,7 @@ TEST_F(WebRequestApi, APostOfAnEmptyFormMakesAnUploadWithoutPayload)
 {
     auto* form = qorv::codegen::New<VexelEngine_WWWForm_t>(EngineClass("WWWForm"));
     VexelEngine_WWWForm_ctor(form, nullptr);
-    Request* request = VexelEngine_Networking_VexelWebRequest_Post(Text(Url("/echo")), form, nullptr);
+    Request* request = KeptPost(Text(Url("/echo")), form, nullptr);
     EXPECT_NE(VexelEngine_Networking_VexelWebRequest_get_uploadHandler_Wrapper(request, nullptr), nullptr);
     SendAndWait(request);
     EXPECT_EQ(DownloadedText(request), "POST:");
@@ -452,7 +465,7 @@ TEST_F(WebRequestApi, APostOfAnEmptyFormMakesAnUploadWithoutPayload)
     Dispose(request);
 
     VexelEngine_WWWForm_AddField_String_String(form, Text("a"), Text("1 2"), nullptr);
-    Request* filled = VexelEngine_Networking_VexelWebRequest_Post(Text(Url("/echo")), form, nullptr);
+    Request* filled = KeptPost(Text(Url("/echo")), form, nullptr);
     SendAndWait(filled);
     EXPECT_EQ(DownloadedText(filled), "POST:a=1+2");
     Dispose(filled);
@@ -460,7 +473,7 @@ TEST_F(WebRequestApi, APostOfAnEmptyFormMakesAnUploadWithoutPayload)
 
 TEST_F(WebRequestApi, HandlersTheRequestDoesNotDisposeStayUsable)
 {
-    Request* request = VexelEngine_Networking_VexelWebRequest_Get(Text(Url("/hello")), nullptr);
+    Request* request = KeptGet(Text(Url("/hello")), nullptr);
     VexelEngine_Networking_VexelWebRequest_set_disposesDownloadHandler(request, false, nullptr);
     SendAndWait(request);
     Download* handler = VexelEngine_Networking_VexelWebRequest_get_downloadHandler_Wrapper(request, nullptr);
@@ -512,7 +525,7 @@ TEST_F(WebRequestApi, MakeAbsoluteUrlCompletesSchemeRelativePathAndBareHostUrls)
 
 TEST_F(WebRequestApi, ARedirectThroughTheScriptApiToAnotherSchemeEndsTheRequest)
 {
-    Request* request = VexelEngine_Networking_VexelWebRequest_Get(Text(Url("/to-file")), nullptr);
+    Request* request = KeptGet(Text(Url("/to-file")), nullptr);
     LogCapture log;
     SendAndWait(request);
     EXPECT_EQ(Error(request), "Encountered invalid redirect (missing Location header?)");
@@ -524,7 +537,7 @@ TEST_F(WebRequestApi, ARedirectThroughTheScriptApiToAnotherSchemeEndsTheRequest)
 // request ends as a refused redirect, without a second request.
 TEST_F(WebRequestApi, ALocationRedirectToCannotReadIsLoggedAndEndsTheRequest)
 {
-    Request* request = VexelEngine_Networking_VexelWebRequest_Get(Text(Url("/to-script")), nullptr);
+    Request* request = KeptGet(Text(Url("/to-script")), nullptr);
     LogCapture log;
     SendAndWait(request);
     EXPECT_TRUE(log.Contains("VexelWebRequest redirect failed: "));
@@ -533,11 +546,19 @@ TEST_F(WebRequestApi, ALocationRedirectToCannotReadIsLoggedAndEndsTheRequest)
     Dispose(request);
 }
 
-using WebRequestApiWithoutServices = EngineScriptsTest;
+class WebRequestApiWithoutServices : public EngineScriptsTest
+{
+protected:
+    void TearDown() override
+    {
+        ReleaseKeptObjects(Scripting::FindClassOptional("mscorlib.dll", "System", "IDisposable"));
+        EngineScriptsTest::TearDown();
+    }
+};
 
 TEST_F(WebRequestApiWithoutServices, AnUninitialisedSystemLogsAndEveryLaterCallRaisesTheDestroyedText)
 {
-    auto* request = qorv::codegen::New<Request>(NetworkingClass("VexelWebRequest"));
+    auto* request = Keep(qorv::codegen::New<Request>(NetworkingClass("VexelWebRequest")));
     LogCapture log;
     EXPECT_EQ(RaisedBy(
                   [&]
