@@ -1,17 +1,26 @@
 // Reading a serialized file of 100,000 small named objects (written once by the serialized-file
-// writer, little-endian, format version 17) against a plain reader of the same records and layout
-// and against copying the same bytes with memcpy into a std::vector, in the same run. One
-// iteration opens the file from memory (header, metadata, type trees, object table) and reads
-// every object by path id into an engine object through its transfer function; the object is made
-// once and reused, so the figure is the reader's alone. The plain reader does what a hand-written
-// loader of this one layout does on the system allocator: it copies the file, walks the header
-// and metadata (stepping over the type trees), keeps the object table in a std::vector and reads
-// each object's name, value and weight into a reused record.
+// writer into a temporary folder, little-endian, format version 17, with type trees; every object
+// is named "asset") against a plain reader of the same records and layout, in the same run.
+//
+// "ReadAllObjects" is what loading the file does: one iteration opens the file from the disk
+// (header, metadata, type trees, object table), makes an object of its class for every entry
+// (through the class's factory, with an instance id and unregistered, as the persistent manager
+// makes the objects of a file) and reads it through its transfer function. The plain reader does
+// what a hand-written loader of this one layout does on the system allocator: it reads the whole
+// file into one buffer (fread), walks the header and metadata (stepping over the type trees), keeps the
+// object table in a std::vector and reads each object's name, value and weight into a record of
+// its own (one std::vector of records). The objects and records live until the iteration ends and
+// are destroyed outside the timed part.
+//
+// "ReadIntoOneObject" is the reader alone: the file opened from bytes in memory, every object read
+// into one engine object made once (and the plain reader's into one record).
 //
 // A hostile object table of format 16 (every object of a type of its own, then objects of one
 // type with many script indices) measures the table's reading alone.
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
@@ -20,7 +29,9 @@
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/SerializedFile/FileCacherRead.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
+#include "TestSupport/TempFolder.h"
 
 namespace
 {
@@ -41,6 +52,19 @@ dynamic_array<uint8_t>& FileBytes()
     return bytes;
 }
 
+TempFolder& Folder()
+{
+    static TempFolder folder;
+    return folder;
+}
+
+// The written file on the disk.
+const std::string& FilePath()
+{
+    static const std::string path = Folder().Path() + "/benchmark.assets";
+    return path;
+}
+
 void WriteBenchmarkFile()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
@@ -57,12 +81,56 @@ void WriteBenchmarkFile()
     }
     FileBytes().resize_uninitialized(0);
     writer.WriteToMemory("benchmark.assets", FileBytes());
+    if (std::FILE* file = std::fopen(FilePath().c_str(), "wb"))
+    {
+        std::fwrite(FileBytes().data(), 1, FileBytes().size(), file);
+        std::fclose(file);
+    }
     for (Object* object : objects)
         Object::DeleteObjectInternal(object);
     benchmark::AddCustomContext("serialized file bytes", std::to_string(FileBytes().size()));
 }
 
 void BM_SerializedFileReadAllObjects(benchmark::State& state)
+{
+    std::vector<Object*> made;
+    made.reserve(kObjectCount);
+    int64_t sum = 0;
+    for (auto _ : state)
+    {
+        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+        if (file->InitializeRead(FilePath().c_str(), nullptr, FileCacherRead::kDefaultCacheSize, 0) !=
+            SerializedFile::kInitReady)
+        {
+            state.SkipWithError("the written file does not open");
+            file->Release();
+            break;
+        }
+        int32_t instanceID = 0;
+        for (const ObjectInfo& info : file->GetObjects())
+        {
+            instanceID += 2;
+            Object* object = Object::Produce(file->GetTypeRecord(info.pathID), instanceID, kMemBaseObject,
+                                             kCreateObjectWithoutRegistering);
+            file->ReadObject(info.pathID, 0, true, nullptr, nullptr, *object);
+            made.push_back(object);
+        }
+        file->Release();
+        state.PauseTiming();
+        for (Object* object : made)
+        {
+            sum += static_cast<SmallAsset*>(object)->m_Value;
+            Object::DestroyAndFree(object);
+        }
+        made.clear();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    state.SetBytesProcessed(state.iterations() * int64_t(FileBytes().size()));
+}
+
+void BM_SerializedFileReadIntoOneObject(benchmark::State& state)
 {
     const dynamic_array<uint8_t>& bytes = FileBytes();
     auto* target = static_cast<SmallAsset*>(
@@ -153,17 +221,17 @@ uint32_t PlainBigEndian32(const uint8_t* at)
     return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | at[3];
 }
 
-// Reads the file's objects; returns the sum of their values (-1 when the layout does not hold).
-int64_t PlainReadFile(const uint8_t* source, size_t size)
+// Reads the records of a file's bytes: `records.Next()` gives the record each object is read into,
+// after `records.Reserve(count)`. Returns the sum of their values (-1 when the layout does not hold).
+template <class Records> int64_t PlainReadRecords(const uint8_t* file, size_t size, Records& records)
 {
-    std::vector<uint8_t> file(source, source + size);
-    if (file.size() < 20)
+    if (size < 20)
         return -1;
-    const uint32_t metadataSize = PlainBigEndian32(file.data());
-    const uint32_t dataOffset = PlainBigEndian32(file.data() + 12);
-    if (20 + uint64_t(metadataSize) > file.size())
+    const uint32_t metadataSize = PlainBigEndian32(file);
+    const uint32_t dataOffset = PlainBigEndian32(file + 12);
+    if (20 + uint64_t(metadataSize) > size)
         return -1;
-    PlainCursor meta(file.data() + 20, file.data() + 20 + metadataSize);
+    PlainCursor meta(file + 20, file + 20 + metadataSize);
     meta.SkipString(); // engine version
     meta.Read<int32_t>();
     const bool typeTrees = meta.Read<uint8_t>() != 0;
@@ -198,16 +266,17 @@ int64_t PlainReadFile(const uint8_t* source, size_t size)
         return -1;
 
     int64_t sum = 0;
-    PlainAsset asset;
+    records.Reserve(objects.size());
     for (const PlainObjectEntry& entry : objects)
     {
         const uint64_t start = uint64_t(dataOffset) + entry.byteStart;
-        if (start + entry.byteSize > file.size())
+        if (start + entry.byteSize > size)
             return -1;
-        PlainCursor in(file.data() + start, file.data() + start + entry.byteSize);
+        PlainCursor in(file + start, file + start + entry.byteSize);
         const int32_t length = in.Read<int32_t>();
         if (length < 0 || size_t(length) > entry.byteSize)
             return -1;
+        PlainAsset& asset = records.Next();
         asset.name.assign(reinterpret_cast<const char*>(in.At()), size_t(length));
         in.Skip(size_t(length));
         in.Align();
@@ -220,13 +289,79 @@ int64_t PlainReadFile(const uint8_t* source, size_t size)
     return sum;
 }
 
+// Every object into one record.
+struct OneRecord
+{
+    PlainAsset asset;
+    void Reserve(size_t) {}
+    PlainAsset& Next() { return asset; }
+};
+
+// Every object into a record of its own.
+struct AllRecords
+{
+    std::vector<PlainAsset> assets;
+    void Reserve(size_t count) { assets.reserve(count); }
+    PlainAsset& Next() { return assets.emplace_back(); }
+};
+
+// Reads the whole file from the disk.
+bool PlainReadFileBytes(const char* path, std::unique_ptr<uint8_t[]>& bytes, size_t& size)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    bool read = std::fseek(file, 0, SEEK_END) == 0;
+    const long length = read ? std::ftell(file) : -1;
+    read = length > 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (read)
+    {
+        size = size_t(length);
+        bytes.reset(new uint8_t[size]);
+        read = std::fread(bytes.get(), 1, size, file) == size;
+    }
+    std::fclose(file);
+    return read;
+}
+
 void BM_PlainReaderReadAllObjects(benchmark::State& state)
+{
+    int64_t sum = 0;
+    for (auto _ : state)
+    {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+        AllRecords records;
+        const int64_t read = PlainReadFileBytes(FilePath().c_str(), bytes, size)
+                                 ? PlainReadRecords(bytes.get(), size, records)
+                                 : -1;
+        state.PauseTiming();
+        if (read < 0 || records.assets.size() != size_t(kObjectCount))
+        {
+            state.SkipWithError("the plain reader does not understand the written file");
+            state.ResumeTiming();
+            break;
+        }
+        sum += read;
+        records.assets = std::vector<PlainAsset>();
+        bytes.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * kObjectCount);
+    state.SetBytesProcessed(state.iterations() * int64_t(FileBytes().size()));
+}
+
+void BM_PlainReaderReadIntoOneRecord(benchmark::State& state)
 {
     const dynamic_array<uint8_t>& bytes = FileBytes();
     int64_t sum = 0;
     for (auto _ : state)
     {
-        const int64_t read = PlainReadFile(bytes.data(), bytes.size());
+        // Like the engine's reader from memory, the plain reader takes its own copy of the bytes.
+        std::vector<uint8_t> file(bytes.data(), bytes.data() + bytes.size());
+        OneRecord record;
+        const int64_t read = PlainReadRecords(file.data(), file.size(), record);
         if (read < 0)
         {
             state.SkipWithError("the plain reader does not understand the written file");
@@ -360,6 +495,8 @@ SK_IMPLEMENT_OBJECT_SERIALIZE(SmallAsset)
 
 BENCHMARK(BM_SerializedFileReadAllObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderReadAllObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializedFileReadIntoOneObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReaderReadIntoOneRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyFileBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializedFileHostileObjectTable)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -34,7 +36,13 @@ static_assert(alignof(CilBehaviour) <= kCilBehaviourAlignment);
 
 constexpr int32_t kFirstMessageSlot = kScriptFixedSlotCount;
 
-const CilBehaviourFieldTransfer* s_FieldTransfer = nullptr;
+// The functors that have command lists for script fields (all of the engine's).
+template <class T>
+constexpr bool kIsScriptFieldFunctor =
+    std::is_same_v<T, StreamedWriter> || std::is_same_v<T, StreamedReader> ||
+    std::is_same_v<T, SwappedStreamedReader> || std::is_same_v<T, TypeTreeConvertingReader> ||
+    std::is_same_v<T, TypeTreeGenerator> || std::is_same_v<T, PPtrRemapper> || std::is_same_v<T, JSONWrite> ||
+    std::is_same_v<T, JSONRead>;
 
 std::string FormatText(const char* format, const char* a, const char* b = "", const char* c = "")
 {
@@ -160,11 +168,6 @@ CilBehaviour::~CilBehaviour()
         SK_DELETE(m_GUIState, kMemCil);
         m_GUIState = nullptr;
     }
-}
-
-void SetCilBehaviourFieldTransfer(const CilBehaviourFieldTransfer* transfer)
-{
-    s_FieldTransfer = transfer;
 }
 
 void CilBehaviour::StopAllCoroutines()
@@ -809,28 +812,30 @@ template <class TransferFunction> void CilBehaviour::Transfer(TransferFunction& 
     if constexpr (TransferFunction::IsReading())
     {
         // The managed instance exists before the script's fields arrive when the script is in
-        // memory with its class resolved. Binding touches the scripting manager and the runtime,
-        // which belong to the main thread; a behaviour read on the loading thread, or before its
-        // script woke, is bound when it wakes (AwakeFromLoad).
+        // memory or already read by the load in progress: a script not woken yet has its class
+        // resolved here (waking resolves it again to the same cache). Binding touches the
+        // scripting manager and the runtime, which belong to the main thread; a behaviour read on
+        // the loading thread, or before its script was read, is bound when it wakes
+        // (AwakeFromLoad) and its script's fields keep the values the constructor gives them.
         if (CurrentThread::IsMainThread())
         {
-            Object* object = Object::IDToPointer(m_Script.GetInstanceID());
+            Object* object = Object::InstanceIDToPointer(m_Script.GetInstanceID(), true);
             CilScript* script =
                 object != nullptr && object->Is<CilScript>() ? static_cast<CilScript*>(object) : nullptr;
+            if (script != nullptr && script->GetScriptCache() == nullptr && GetCilManagerPtr() != nullptr)
+                script->Rebuild();
             if (script != nullptr && script->GetScriptCache() != nullptr &&
                 script->GetScriptCache() != m_ScriptCache)
                 RebuildCilInstance(script->GetClass(), script, nullptr);
         }
     }
-    if constexpr (std::is_same_v<TransferFunction, StreamedWriter>)
+    if constexpr (kIsScriptFieldFunctor<TransferFunction>)
     {
-        if (s_FieldTransfer != nullptr && s_FieldTransfer->write != nullptr && InstanceAlive())
-            s_FieldTransfer->write(*this, transfer);
-    }
-    if constexpr (std::is_same_v<TransferFunction, StreamedReader>)
-    {
-        if (s_FieldTransfer != nullptr && s_FieldTransfer->read != nullptr && InstanceAlive())
-            s_FieldTransfer->read(*this, transfer);
+        if (QorvObject* instance = GetCachedScriptingObject())
+        {
+            QorvClass* klass = m_ScriptCache != nullptr ? m_ScriptCache->klass : instance->klass;
+            TransferScriptObject(transfer, instance, klass, m_ScriptCache);
+        }
     }
 }
 

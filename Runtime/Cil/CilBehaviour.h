@@ -14,9 +14,11 @@
 // script joins no manager and receives no update or message.
 //
 // Serialized form: Behaviour's fields, "m_Script" (PPtr<CilScript>), "m_Name" (string), then the
-// serialized fields of the script class when there is a managed instance (through the script-field
-// hook, SetCilBehaviourFieldTransfer). A read binds the script read when it is in memory with its
-// class resolved (else waking does); a pointer remap that changes "m_Script" binds the new script.
+// serialized fields of the script class when there is a managed instance, through the class's
+// command lists (Serialization/ScriptSerialization.h), described and read against the class of the
+// behaviour's script cache. A read binds the script read when it is in memory with its class
+// resolved (else waking does) before the script's fields are read; a pointer remap that changes
+// "m_Script" binds the new script.
 //
 // The type record's factory is ProduceCilBehaviour, which the object loader reaches through
 // Object::Produce for every object of class id 114 it reads.
@@ -178,18 +180,6 @@ private:
     bool m_BeingDestroyed = false;
     int32_t m_AudioFilter = 0;
 };
-
-// The serialized fields of the script class, run after "m_Name" for a behaviour with a managed
-// instance. The field serialization code installs them; without it the script's fields are not
-// written, and on reading they are left to the reader's skipping.
-class StreamedWriter;
-class StreamedReader;
-struct CilBehaviourFieldTransfer
-{
-    void (*write)(CilBehaviour& behaviour, StreamedWriter& transfer) = nullptr;
-    void (*read)(CilBehaviour& behaviour, StreamedReader& transfer) = nullptr;
-};
-void SetCilBehaviourFieldTransfer(const CilBehaviourFieldTransfer* transfer);
 
 // The factory of CilBehaviour's type record: one CilBehaviour allocated under the label (alignment
 // 16) and constructed with (label, mode). When the construction fails the memory is released under

@@ -14,6 +14,7 @@ class CilBehaviour;
 class GameObject;
 class ListNode;
 class Object;
+class ScriptEngineValueType;
 
 // The per-behaviour state of its OnGUI calls; only the GUI module reads the array.
 struct CilBehaviourGUIState
@@ -36,6 +37,10 @@ public:
     // and a style read into a script field gets its "InternalOnAfterDeserialize" call. Null when the
     // module has none.
     virtual QorvClass* GetGUIStyleClass() { return nullptr; }
+    // The native style behind a managed style object (its first field points at one), in the
+    // style's serialized form; null when the module has none, and style fields are then left as
+    // they are.
+    virtual const ScriptEngineValueType* GetGUIStyleValueType() { return nullptr; }
 };
 
 // The camera's call of an image filter: the behaviour and the source and destination textures.

@@ -5,7 +5,8 @@
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
 // abort-on-script-exception setting from the command line, registers the internal calls of the
 // program's table (the bodies in Runtime/Cil/Bindings), keeps the loader's type order table while it runs,
-// and resolves web request redirects through the script API's WebRequestUtils.RedirectTo.
+// resolves web request redirects through the script API's WebRequestUtils.RedirectTo, and adds the JSON
+// functors' command lists to the script classes' command-list sets.
 #include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
@@ -61,18 +63,20 @@ bool StartCil()
     GetEngineServices().resolveWebRequestRedirect = &ResolveWebRequestRedirectThroughScripts;
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
+    RegisterScriptJSONCommandHooks();
     return true;
 }
 
 void StopCil()
 {
+    UnregisterScriptJSONCommandHooks();
     DestroyTypeOrderTable();
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
     GetEngineServices().resolveWebRequestRedirect = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kMathModule, &kSerializeModule,
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule,        &kMathModule,      &kSerializeModule,
                                           &kSerializedFileModule, &kTransformModule, &kManagersModule,
                                           &kWebRequestModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};

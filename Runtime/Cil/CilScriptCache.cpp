@@ -356,7 +356,7 @@ void CilScriptCache::Release()
         DestroyScriptCache(this);
 }
 
-void* CilScriptCache::PublishSerializationCommands(void* set)
+void* CilScriptCache::PublishSerializationCommands(void* set) const
 {
     void* expected = nullptr;
     if (serializationCommands.compare_exchange_strong(expected, set, std::memory_order_acq_rel))

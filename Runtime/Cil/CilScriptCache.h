@@ -106,8 +106,9 @@ struct CilScriptCache
     // taken from the class.
     int32_t executionOrder = 0;
     // The serialization command lists of the class (a SerializationCommandListSet), made on first
-    // use and freed with the cache.
-    std::atomic<void*> serializationCommands{nullptr};
+    // use and freed with the cache. Publication does not change the class's description, so a
+    // const cache publishes too.
+    mutable std::atomic<void*> serializationCommands{nullptr};
 
     // The method of a slot; the empty reference for a slot the cache does not have.
     ScriptingMethodRef GetMethod(int32_t slot) const
@@ -125,7 +126,7 @@ struct CilScriptCache
 
     // Publishes the serialization command set unless another thread did first. Answers the set in
     // use; a loser's `set` is not taken (the caller destroys it).
-    void* PublishSerializationCommands(void* set);
+    void* PublishSerializationCommands(void* set) const;
 };
 
 // The scripting manager's cache for the class when it maps one (a non-zero execution order is

@@ -198,10 +198,15 @@ QorvField* GetGenericListItemsField(QorvClass* klass)
 {
     if (!IsGenericList(klass))
         return nullptr;
+    constexpr uint32_t kStaticField = 0x10;
+    constexpr uint32_t kSZArrayElementType = 29;
     void* cursor = nullptr;
-    if (qorv::vm::Class::GetFields(klass, &cursor) == nullptr)
-        return nullptr;
-    return qorv::vm::Class::GetFields(klass, &cursor);
+    while (QorvField* field = qorv::vm::Class::GetFields(klass, &cursor))
+    {
+        if ((field->type->attrs & kStaticField) == 0 && field->type->type == kSZArrayElementType)
+            return field;
+    }
+    return nullptr;
 }
 
 void FormatUnsupportedEnumMessage(EngineString& out, const QorvField* field)

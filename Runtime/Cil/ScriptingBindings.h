@@ -112,7 +112,8 @@ template <class T> T* RaiseIfNull(T* pointer)
 
 // The core library's generic list: named exactly "List`1" and in the core library's image.
 bool IsGenericList(const QorvClass* klass);
-// The field holding a generic list's element array (its second field), null for other classes.
+// The field holding a generic list's element array (its first instance field of an array type; the
+// 32-bit count follows it), null for other classes.
 QorvField* GetGenericListItemsField(QorvClass* klass);
 // Public access of ECMA-335: the low four bits of the field attributes are 6.
 inline bool IsPublicField(uint32_t fieldAttributes)

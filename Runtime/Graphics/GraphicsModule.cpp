@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 SK_DECLARE_MODULE(Image);
 SK_DECLARE_MODULE(GfxDevice);
@@ -26,6 +27,7 @@ namespace
 void RegisterGraphicsClasses()
 {
     RegisterClass_Texture();
+    RegisterClass_Texture2D();
     RegisterClass_RenderTexture();
     RegisterClass_Material();
     RegisterClass_Renderer();

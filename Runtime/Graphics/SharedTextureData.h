@@ -8,8 +8,9 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
-// The byte the pixels of a fresh block are filled with when asked.
-constexpr uint8_t kSharedTextureFillByte = 0xCD;
+// The byte the pixels of a fresh block are filled with when asked: a new texture is black and
+// transparent.
+constexpr uint8_t kSharedTextureFillByte = 0;
 
 // Bytes per pixel when sizing a block: 0 for block-compressed formats.
 int32_t GetBytesPerPixelForTextureData(int32_t format);

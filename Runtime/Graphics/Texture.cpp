@@ -5,6 +5,8 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Objects/OpenHashMap.h"
+#include "Runtime/Objects/PersistentManagerInterface.h"
+#include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Serialize/Serialize.h"
 
 namespace
@@ -21,6 +23,7 @@ struct TextureIDTraits
 using TextureIDMap = OpenHashMap<int32_t, Texture*, TextureIDTraits>;
 
 TextureIDMap* s_TextureIDs = nullptr;
+int32_t s_MasterTextureLimit = 0;
 } // namespace
 
 Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
@@ -102,6 +105,50 @@ void Texture::SetStoredColorSpace(int32_t space)
         return;
     m_ColorSpace = space;
     ApplySettings();
+}
+
+bool Texture::ExtractImage(ImageReference&, int32_t, bool, int32_t)
+{
+    return false;
+}
+
+bool Texture::IsReloadableFromDisk() const
+{
+    if (!IsPersistent())
+        return false;
+    IPersistentManager* manager = GetPersistentManager();
+    return manager != nullptr && manager->IsInstanceIDLoadable(GetInstanceID());
+}
+
+bool Texture::ReloadFromDiskKeepSettings(bool hasData, bool isReadable)
+{
+    (void)hasData;
+    (void)isReadable;
+    return false;
+}
+
+void Texture::SetMasterTextureLimit(int32_t limit, bool reloadTextures)
+{
+    if (limit == s_MasterTextureLimit)
+        return;
+    s_MasterTextureLimit = limit;
+    if (!reloadTextures)
+        return;
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    Object::FindObjectsOfType(*Texture::GetTypeStatic(), textures);
+    for (Object* object : textures)
+    {
+        Texture* texture = static_cast<Texture*>(object);
+        if (!texture->CanReload())
+            continue;
+        texture->UnloadFromDevice(false);
+        texture->UploadToDevice();
+    }
+}
+
+int32_t Texture::GetMasterTextureLimit()
+{
+    return s_MasterTextureLimit;
 }
 
 Texture* Texture::FindTextureByID(int32_t textureID)

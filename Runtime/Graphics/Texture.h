@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Objects/NamedObject.h"
 
+class ImageReference;
+
 class SharedTextureData;
 
 class Texture : public NamedObject
@@ -37,10 +39,22 @@ public:
     virtual int32_t GetImageCount() const { return 1; }
     virtual int32_t GetDimension() const { return 2; }
     virtual int32_t GetVRUsage() const { return 0; }
+    // Whether the texture can be uploaded again after UnloadFromDevice (from its CPU pixels or
+    // its file).
+    virtual bool CanReload() const { return true; }
+    // Deletes the device texture; a locked texture keeps it unless force is set.
+    virtual void UnloadFromDevice(bool force) {}
+    // Creates the device texture again after UnloadFromDevice.
+    virtual void UploadToDevice() {}
+    // Copies image `imageIndex` into the destination with the blit mode (converting and scaling);
+    // with chooseLevel the mip level that best covers the destination is the source.
+    virtual bool ExtractImage(ImageReference& destination, int32_t blitMode, bool chooseLevel,
+                              int32_t imageIndex);
 
-    int32_t GetTextureID() const { return m_TexID; }
-    float GetTexelSizeX() const { return m_TexelSizeX; }
-    float GetTexelSizeY() const { return m_TexelSizeY; }
+    // The id the render side samples (Texture2D answers its unscaled copy's id when it has one).
+    virtual int32_t GetTextureID() const { return m_TexID; }
+    virtual float GetTexelSizeX() const { return m_TexelSizeX; }
+    virtual float GetTexelSizeY() const { return m_TexelSizeY; }
     const GLTextureSettings& GetSettings() const { return m_TextureSettings; }
     GLTextureSettings& GetSettings() { return m_TextureSettings; }
     int32_t GetUsageMode() const { return m_UsageMode; }
@@ -54,6 +68,11 @@ public:
     // Stores the colour space without re-applying the settings (while the texture is created).
     void SetStoredColorSpaceNoDirty(int32_t space) { m_ColorSpace = space; }
 
+    // How many top mip levels every 2D upload skips (never below an 8 x 8 level); initially 0.
+    // A new limit with reload unloads and uploads again every live texture that CanReload.
+    static void SetMasterTextureLimit(int32_t limit, bool reloadTextures);
+    static int32_t GetMasterTextureLimit();
+
     // The texture-id registry: the texture behind a device id (null when none).
     static Texture* FindTextureByID(int32_t textureID);
     static void RegisterTextureID(int32_t textureID, Texture* texture);
@@ -66,6 +85,12 @@ protected:
     ~Texture() override = default;
     // The colour-space word the device gets: the stored one in linear colour space, else 0.
     int32_t GetActiveTextureColorSpace() const;
+    // Whether the object can be read again from its serialized file: persistent, and its file's
+    // object is loadable.
+    bool IsReloadableFromDisk() const;
+    // Re-reading an object from its file is not offered by the persistent manager here: the
+    // answer is always false (not reloaded), and the caller uploads from its CPU pixels.
+    bool ReloadFromDiskKeepSettings(bool hasData, bool isReadable);
 
     GLTextureSettings m_TextureSettings;
     int32_t m_TexID = 0;

@@ -1,5 +1,6 @@
 #include "Runtime/Image/ETCDecoder.h"
 #include <cstring>
+#include "Runtime/Image/Internal/BlockImage.h"
 #include "Runtime/Image/TextureFormat.h"
 
 namespace
@@ -181,19 +182,61 @@ void DecodeColorBlock(const uint8_t* b, bool punchThrough, Block& block)
         }
 }
 
-void DecodeAlphaBlock(const uint8_t* b, Block& block)
+// The modifiers of an EAC block's sixteen pixels: its table (low nibble of byte 1) indexed by the
+// 3-bit indices of bytes 2-7, read as a big-endian word.
+void EACModifiers(const uint8_t* b, int modifiers[16])
 {
-    const int base = b[0];
-    const int multiplier = b[1] >> 4;
     const int* table = kAlphaModifiers[b[1] & 15];
     uint64_t bits = 0;
     for (int i = 2; i < 8; ++i)
         bits = (bits << 8) | b[i];
     for (int i = 0; i < 16; ++i)
+        modifiers[i] = table[(bits >> (45 - 3 * i)) & 7];
+}
+
+void DecodeAlphaBlock(const uint8_t* b, Block& block)
+{
+    const int base = b[0];
+    const int multiplier = b[1] >> 4;
+    int modifiers[16];
+    EACModifiers(b, modifiers);
+    for (int i = 0; i < 16; ++i)
+        block.rgba[i][3] = Clamp(base + modifiers[i] * multiplier);
+}
+// An EAC 11-bit channel (formats 41-44) into one byte channel: unsigned values 0-2047 and signed
+// values -1023 to 1023 are scaled to 0-255 with rounding.
+void DecodeChannel11Block(const uint8_t* b, bool isSigned, int channel, Block& block)
+{
+    int base = isSigned ? int(int8_t(b[0])) : int(b[0]);
+    if (base == -128)
+        base = -127;
+    const int multiplier = b[1] >> 4;
+    int modifiers[16];
+    EACModifiers(b, modifiers);
+    for (int i = 0; i < 16; ++i)
     {
-        const int index = int((bits >> (45 - 3 * i)) & 7);
-        block.rgba[i][3] = Clamp(base + table[index] * multiplier);
+        // A multiplier of 0 counts as 1/8.
+        const int step = multiplier != 0 ? modifiers[i] * multiplier * 8 : modifiers[i];
+        int value;
+        if (isSigned)
+        {
+            value = base * 8 + step;
+            value = value < -1023 ? -1023 : (value > 1023 ? 1023 : value);
+            value = ((value + 1023) * 255 + 1023) / 2046;
+        }
+        else
+        {
+            value = base * 8 + 4 + step;
+            value = value < 0 ? 0 : (value > 2047 ? 2047 : value);
+            value = (value * 255 + 1023) / 2047;
+        }
+        block.rgba[i][channel] = uint8_t(value);
     }
+}
+
+bool IsEAC11Format(int32_t format)
+{
+    return format >= kTexFormatEAC_R && format <= kTexFormatEAC_RG_SIGNED;
 }
 } // namespace
 
@@ -201,41 +244,32 @@ bool DecodeETCImage(int32_t format, const uint8_t* source, size_t sourceSize, in
                     uint8_t* destination, int32_t destinationRowBytes)
 {
     if (format != kTexFormatETC_RGB4 && format != kTexFormatETC2_RGB && format != kTexFormatETC2_RGBA1 &&
-        format != kTexFormatETC2_RGBA8)
+        format != kTexFormatETC2_RGBA8 && !IsEAC11Format(format))
         return false;
-    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0 ||
-        int64_t(destinationRowBytes) < int64_t(width) * 4)
-        return false;
-    const size_t blockBytes = format == kTexFormatETC2_RGBA8 ? 16 : 8;
-    const size_t blocksX = (size_t(width) + 3) / 4, blocksY = (size_t(height) + 3) / 4;
-    if (sourceSize / blockBytes < blocksX * blocksY)
-        return false;
-    Block block;
-    for (size_t by = 0; by < blocksY; ++by)
-        for (size_t bx = 0; bx < blocksX; ++bx)
+    const size_t blockBytes =
+        format == kTexFormatETC2_RGBA8 || format == kTexFormatEAC_RG || format == kTexFormatEAC_RG_SIGNED ? 16
+                                                                                                          : 8;
+    return DecodeBlockImage(
+        source, sourceSize, width, height, destination, destinationRowBytes, blockBytes, false,
+        [format, blockBytes](const uint8_t* data, BlockPixels& pixels)
         {
-            const uint8_t* data = source + (by * blocksX + bx) * blockBytes;
-            if (format == kTexFormatETC2_RGBA8)
+            Block block;
+            if (IsEAC11Format(format))
+            {
+                const bool isSigned = format == kTexFormatEAC_R_SIGNED || format == kTexFormatEAC_RG_SIGNED;
+                for (int i = 0; i < 16; ++i)
+                    SetPixel(block, i, 0, 0, 0, 255);
+                DecodeChannel11Block(data, isSigned, 0, block);
+                if (blockBytes == 16)
+                    DecodeChannel11Block(data + 8, isSigned, 1, block);
+            }
+            else if (format == kTexFormatETC2_RGBA8)
             {
                 DecodeColorBlock(data + 8, false, block);
                 DecodeAlphaBlock(data, block);
             }
             else
                 DecodeColorBlock(data, format == kTexFormatETC2_RGBA1, block);
-            for (int y = 0; y < 4; ++y)
-            {
-                const size_t row = by * 4 + size_t(y);
-                if (row >= size_t(height))
-                    break;
-                for (int x = 0; x < 4; ++x)
-                {
-                    const size_t column = bx * 4 + size_t(x);
-                    if (column >= size_t(width))
-                        break;
-                    std::memcpy(destination + row * size_t(destinationRowBytes) + column * 4,
-                                block.rgba[x * 4 + y], 4);
-                }
-            }
-        }
-    return true;
+            std::memcpy(pixels, block.rgba, sizeof(block.rgba));
+        });
 }

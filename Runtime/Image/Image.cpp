@@ -20,7 +20,7 @@ int64_t BufferMeasure(int32_t width, int32_t height, int32_t format)
 bool IsSupportedImageFormat(int32_t format)
 {
     return (format >= 1 && format <= 8) || (format >= 13 && format <= 21) || format == 23 ||
-           format == kTexFormatABGR32;
+           format == kTexFormatABGR32 || format == kTexFormatLuminance8;
 }
 
 ImageReference::ImageReference(int32_t width, int32_t height, int32_t rowBytes, int32_t format, void* pixels)

@@ -1,13 +1,14 @@
 #pragma once
 // ImageReference: a view of pixels on the CPU (format, size, row bytes, first pixel; owns
 // nothing); Image: an image that owns its pixels. Rows are stored bottom row first, as textures
-// keep them. A view keeps its pixels only for a supported CPU format (1-8, 13-21, 23, 1000) and a
+// keep them. A view keeps its pixels only for a supported CPU format (1-8, 13-21, 23, 1000, 1001) and a
 // positive size; every operation on a view without pixels does nothing.
 //
 // Image buffers hold height x row bytes followed by 16 zero bytes (the scalers read one pixel past
 // a row's end with weight 0), are 16-byte aligned and live under the label "NewDelete".
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Math/ColorRGBA32.h"
 
 // Blit modes of ImageReference::BlitImage: 0 copy/convert the overlapping top-left region without
 // scaling; 1 point and 2 bilinear scaling to the destination size; 3 filtered resampling.
@@ -17,12 +18,6 @@ enum BlitMode : int32_t
     kBlitPoint = 1,
     kBlitBilinear = 2,
     kBlitResample = 3,
-};
-
-// A 32-bit colour, bytes r, g, b, a in memory order.
-struct ColorRGBA32
-{
-    uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
 // Channel mask bits of ImageReference::ClearImage.

@@ -1,6 +1,13 @@
 #include "Runtime/Image/ImageBlitter.h"
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -11,233 +18,607 @@ const char* const kClearFloatImageMessage = "Clearing float images not supported
 const char* const kBilinearFloatFormatsMessage =
     "Bilinear floating-point blitter is not supported for different pixel formats";
 const char* const kUnsupportedBlitFormatsFormat = "Image blit from format %d to format %d is not supported";
+const char* const kBlitScaleTooLargeFormat = "Image blit cannot scale %d x %d to %d x %d: sides above 65535";
 
 namespace
 {
-// ---- Pixel layouts
+// ---- Pixel layout descriptors
 
-// An integer format: bytes per pixel and the channel masks within the little-endian pixel word.
-struct IntegerLayout
+constexpr PixelLayoutChannel IntegerChannel(uint32_t mask)
+{
+    if (mask == 0)
+        return {0, 0, 0};
+    return {uint32_t(std::popcount(mask)), uint32_t(std::countr_zero(mask)), mask};
+}
+
+constexpr PixelLayoutChannel ComponentChannel(int index)
+{
+    if (index < 0)
+        return {0, 0, 0};
+    return {1, uint32_t(index), 1u << index};
+}
+
+constexpr PixelLayout IntegerDescriptor(int32_t bytes, uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return {1,
+            0,
+            0,
+            bytes,
+            {0, 0, 0},
+            IntegerChannel(a),
+            IntegerChannel(r),
+            IntegerChannel(g),
+            IntegerChannel(b)};
+}
+
+// Component indices of alpha, red, green and blue (-1: absent).
+constexpr PixelLayout FloatDescriptor(bool half, int32_t bytes, int a, int r, int g, int b)
+{
+    return {0,
+            uint8_t(half ? 0 : 1),
+            uint8_t(half ? 1 : 0),
+            bytes,
+            {0, 0, 0},
+            ComponentChannel(a),
+            ComponentChannel(r),
+            ComponentChannel(g),
+            ComponentChannel(b)};
+}
+
+struct LayoutEntry
+{
+    int32_t format;
+    PixelLayout layout;
+};
+
+constexpr LayoutEntry kLayouts[] = {
+    {kTexFormatAlpha8, IntegerDescriptor(1, 0xff, 0, 0, 0)},
+    {kTexFormatARGB4444, IntegerDescriptor(2, 0xf000, 0x0f00, 0x00f0, 0x000f)},
+    {kTexFormatRGB24, IntegerDescriptor(3, 0, 0x0000ff, 0x00ff00, 0xff0000)},
+    {kTexFormatRGBA32, IntegerDescriptor(4, 0xff000000u, 0x000000ff, 0x0000ff00, 0x00ff0000)},
+    {kTexFormatARGB32, IntegerDescriptor(4, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000u)},
+    {kTexFormatARGBFloat, FloatDescriptor(false, 16, 0, 1, 2, 3)},
+    {kTexFormatRGB565, IntegerDescriptor(2, 0, 0xf800, 0x07e0, 0x001f)},
+    {kTexFormatBGR24, IntegerDescriptor(3, 0, 0xff0000, 0x00ff00, 0x0000ff)},
+    {kTexFormatRGBA4444, IntegerDescriptor(2, 0x000f, 0xf000, 0x0f00, 0x00f0)},
+    {kTexFormatBGRA32, IntegerDescriptor(4, 0xff000000u, 0x00ff0000, 0x0000ff00, 0x000000ff)},
+    {kTexFormatRHalf, FloatDescriptor(true, 2, -1, 0, -1, -1)},
+    {kTexFormatRGHalf, FloatDescriptor(true, 4, -1, 0, 1, -1)},
+    {kTexFormatRGBAHalf, FloatDescriptor(true, 8, 3, 0, 1, 2)},
+    {kTexFormatRFloat, FloatDescriptor(false, 4, -1, 0, -1, -1)},
+    {kTexFormatRGFloat, FloatDescriptor(false, 8, -1, 0, 1, -1)},
+    {kTexFormatRGBAFloat, FloatDescriptor(false, 16, 3, 0, 1, 2)},
+    {kTexFormatRGBFloat, FloatDescriptor(false, 12, -1, 0, 1, 2)},
+    {kTexFormatABGR32, IntegerDescriptor(4, 0x000000ff, 0xff000000u, 0x00ff0000, 0x0000ff00)},
+};
+
+const PixelLayout* FindPixelLayout(int32_t format)
+{
+    for (const LayoutEntry& entry : kLayouts)
+        if (entry.format == format)
+            return &entry.layout;
+    return nullptr;
+}
+
+// ---- The luminance weight table
+
+// Entry i = {trunc(i x 0.299), trunc(i x 0.587), trunc(i x 0.114), 0}, each product in single
+// precision.
+struct LuminanceWeights
+{
+    uint8_t entry[256][4];
+};
+
+constexpr LuminanceWeights MakeLuminanceWeights()
+{
+    LuminanceWeights weights{};
+    for (int i = 0; i < 256; ++i)
+    {
+        weights.entry[i][0] = uint8_t(float(i) * 0.299f);
+        weights.entry[i][1] = uint8_t(float(i) * 0.587f);
+        weights.entry[i][2] = uint8_t(float(i) * 0.114f);
+        weights.entry[i][3] = 0;
+    }
+    return weights;
+}
+
+constexpr LuminanceWeights gLuminanceWeights = MakeLuminanceWeights();
+
+inline uint32_t Luminance(uint32_t r, uint32_t g, uint32_t b)
+{
+    return uint32_t(gLuminanceWeights.entry[r][0]) + gLuminanceWeights.entry[g][1] +
+           gLuminanceWeights.entry[b][2];
+}
+
+// ---- Row jobs and row function types
+
+struct PixelRowJob
+{
+    uint8_t* destination;
+    const uint8_t* source;
+    uint32_t reserved;
+    uint32_t count;
+};
+
+// sourceWidth bounds the pixel after the sampled one: at the right edge (where its weight is 0) the
+// sampled pixel stands in for it, so no scaler reads past a row.
+struct ScaleRowJob
+{
+    uint8_t* destination;
+    const uint8_t* upper;
+    const uint8_t* lower;
+    uint32_t count;
+    uint32_t xStart;
+    uint32_t xStep;
+    uint32_t yFraction;
+    uint32_t sourceWidth;
+};
+
+struct FloatScaleRowJob
+{
+    uint8_t* destination;
+    const uint8_t* upper;
+    const uint8_t* lower;
+    uint32_t count;
+    uint32_t xStart;
+    uint32_t xStep;
+    float yFraction;
+    uint32_t sourceWidth;
+};
+
+using PixelRowFunction = void (*)(const PixelRowJob&);
+using ScaleRowFunction = void (*)(const ScaleRowJob&);
+using FloatScaleRowFunction = void (*)(const FloatScaleRowJob&);
+
+// ---- Pixel words
+
+template <int Bytes> inline uint32_t LoadPixel(const uint8_t* p)
+{
+    if constexpr (Bytes == 1)
+        return p[0];
+    else if constexpr (Bytes == 2)
+    {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    else if constexpr (Bytes == 3)
+        return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+    else
+    {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+}
+
+template <int Bytes> inline void StorePixel(uint8_t* p, uint32_t v)
+{
+    if constexpr (Bytes == 1)
+        p[0] = uint8_t(v);
+    else if constexpr (Bytes == 2)
+    {
+        const uint16_t w = uint16_t(v);
+        std::memcpy(p, &w, 2);
+    }
+    else if constexpr (Bytes == 3)
+    {
+        p[0] = uint8_t(v);
+        p[1] = uint8_t(v >> 8);
+        p[2] = uint8_t(v >> 16);
+    }
+    else
+        std::memcpy(p, &v, 4);
+}
+
+// A channel of the word widened to 8 bits by replicating its top bits; `absent` when the mask is 0.
+template <uint32_t Mask, uint32_t Absent> inline uint32_t Widen(uint32_t word)
+{
+    if constexpr (Mask == 0)
+        return Absent;
+    else
+    {
+        constexpr int bits = std::popcount(Mask);
+        constexpr int shift = std::countr_zero(Mask);
+        const uint32_t v = (word & Mask) >> shift;
+        if constexpr (bits == 8)
+            return v;
+        else if constexpr (bits == 4)
+            return v * 17;
+        else if constexpr (bits == 5)
+            return (v << 3) | (v >> 2);
+        else
+        {
+            static_assert(bits == 6, "channels are 4, 5, 6 or 8 bits wide");
+            return (v << 2) | (v >> 4);
+        }
+    }
+}
+
+// An 8-bit channel narrowed to the mask's width (top bits kept) and placed in the word.
+template <uint32_t Mask> inline uint32_t Narrow(uint32_t value)
+{
+    if constexpr (Mask == 0)
+        return 0;
+    else
+    {
+        constexpr int bits = std::popcount(Mask);
+        constexpr int shift = std::countr_zero(Mask);
+        return (value >> (8 - bits)) << shift;
+    }
+}
+
+// ---- Integer formats of the row tables
+
+struct IntegerFormat
 {
     int32_t format;
     int32_t bytes;
     uint32_t alpha, red, green, blue;
+    bool luminance;
 };
 
-constexpr IntegerLayout kIntegerLayouts[] = {
-    {kTexFormatAlpha8, 1, 0xff, 0, 0, 0},
-    {kTexFormatARGB4444, 2, 0xf000, 0x0f00, 0x00f0, 0x000f},
-    {kTexFormatRGB24, 3, 0, 0x0000ff, 0x00ff00, 0xff0000},
-    {kTexFormatRGBA32, 4, 0xff000000u, 0x000000ff, 0x0000ff00, 0x00ff0000},
-    {kTexFormatARGB32, 4, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000u},
-    {kTexFormatRGB565, 2, 0, 0xf800, 0x07e0, 0x001f},
-    {kTexFormatBGR24, 3, 0, 0xff0000, 0x00ff00, 0x0000ff},
-    {kTexFormatRGBA4444, 2, 0x000f, 0xf000, 0x0f00, 0x00f0},
-    {kTexFormatBGRA32, 4, 0xff000000u, 0x00ff0000, 0x0000ff00, 0x000000ff},
-    {kTexFormatABGR32, 4, 0x000000ff, 0xff000000u, 0x00ff0000, 0x0000ff00},
-    // Luminance8 has no channel masks: it is converted by the luminance rules.
-    {kTexFormatLuminance8, 1, 0, 0, 0, 0},
-};
-
-const IntegerLayout* FindIntegerLayout(int32_t format)
+enum IntegerIndex
 {
-    for (const IntegerLayout& layout : kIntegerLayouts)
-        if (layout.format == format)
-            return &layout;
-    return nullptr;
+    kIntLuminance8,
+    kIntAlpha8,
+    kIntRGB565,
+    kIntRGB24,
+    kIntARGB4444,
+    kIntARGB32,
+    kIntBGR24,
+    kIntABGR32,
+    kIntRGBA4444,
+    kIntBGRA32,
+    kIntRGBA32,
+    kIntegerFormatCount
+};
+
+constexpr IntegerFormat kIntegerFormats[kIntegerFormatCount] = {
+    {kTexFormatLuminance8, 1, 0, 0, 0, 0, true},
+    {kTexFormatAlpha8, 1, 0xff, 0, 0, 0, false},
+    {kTexFormatRGB565, 2, 0, 0xf800, 0x07e0, 0x001f, false},
+    {kTexFormatRGB24, 3, 0, 0x0000ff, 0x00ff00, 0xff0000, false},
+    {kTexFormatARGB4444, 2, 0xf000, 0x0f00, 0x00f0, 0x000f, false},
+    {kTexFormatARGB32, 4, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000u, false},
+    {kTexFormatBGR24, 3, 0, 0xff0000, 0x00ff00, 0x0000ff, false},
+    {kTexFormatABGR32, 4, 0x000000ff, 0xff000000u, 0x00ff0000, 0x0000ff00, false},
+    {kTexFormatRGBA4444, 2, 0x000f, 0xf000, 0x0f00, 0x00f0, false},
+    {kTexFormatBGRA32, 4, 0xff000000u, 0x00ff0000, 0x0000ff00, 0x000000ff, false},
+    {kTexFormatRGBA32, 4, 0xff000000u, 0x000000ff, 0x0000ff00, 0x00ff0000, false},
+};
+
+int IntegerIndexOf(int32_t format)
+{
+    for (int i = 0; i < kIntegerFormatCount; ++i)
+        if (kIntegerFormats[i].format == format)
+            return i;
+    return -1;
 }
 
-// A half or float format: its components in storage order (0 red, 1 green, 2 blue, 3 alpha).
-struct FloatLayout
+// One converter: every channel through 8 bits (what each of the direct converters computes; the
+// compiler folds the masks of a pair into plain shifts and byte moves).
+template <int From, int To> void ConvertIntegerRow(const PixelRowJob& job)
+{
+    constexpr IntegerFormat f = kIntegerFormats[From];
+    constexpr IntegerFormat t = kIntegerFormats[To];
+    const uint8_t* source = job.source;
+    uint8_t* destination = job.destination;
+    for (uint32_t i = 0; i < job.count; ++i, source += f.bytes, destination += t.bytes)
+    {
+        const uint32_t word = LoadPixel<f.bytes>(source);
+        uint32_t a, r, g, b;
+        if constexpr (f.luminance)
+        {
+            r = g = b = word;
+            a = 255;
+        }
+        else
+        {
+            a = Widen<f.alpha, 255>(word);
+            r = Widen<f.red, 0>(word);
+            g = Widen<f.green, 0>(word);
+            b = Widen<f.blue, 0>(word);
+        }
+        uint32_t out;
+        if constexpr (t.luminance)
+            out = Luminance(r, g, b);
+        else
+            out = Narrow<t.alpha>(a) | Narrow<t.red>(r) | Narrow<t.green>(g) | Narrow<t.blue>(b);
+        StorePixel<t.bytes>(destination, out);
+    }
+}
+
+struct IntegerConverterTable
+{
+    PixelRowFunction row[kIntegerFormatCount][kIntegerFormatCount];
+};
+
+// The 37 direct converters; every other pair goes through ARGB32.
+constexpr IntegerConverterTable MakeIntegerConverterTable()
+{
+    IntegerConverterTable t{};
+#define SK_DIRECT(a, b) t.row[a][b] = &ConvertIntegerRow<a, b>
+    SK_DIRECT(kIntLuminance8, kIntRGB565);
+    SK_DIRECT(kIntLuminance8, kIntRGB24);
+    SK_DIRECT(kIntLuminance8, kIntARGB4444);
+    SK_DIRECT(kIntLuminance8, kIntARGB32);
+    SK_DIRECT(kIntAlpha8, kIntARGB32);
+    SK_DIRECT(kIntRGB565, kIntLuminance8);
+    SK_DIRECT(kIntRGB565, kIntRGB24);
+    SK_DIRECT(kIntRGB565, kIntARGB4444);
+    SK_DIRECT(kIntRGB565, kIntARGB32);
+    SK_DIRECT(kIntRGB565, kIntBGR24);
+    SK_DIRECT(kIntRGB24, kIntLuminance8);
+    SK_DIRECT(kIntRGB24, kIntRGB565);
+    SK_DIRECT(kIntRGB24, kIntARGB4444);
+    SK_DIRECT(kIntRGB24, kIntARGB32);
+    SK_DIRECT(kIntARGB4444, kIntLuminance8);
+    SK_DIRECT(kIntARGB4444, kIntRGB565);
+    SK_DIRECT(kIntARGB4444, kIntRGB24);
+    SK_DIRECT(kIntARGB4444, kIntARGB32);
+    SK_DIRECT(kIntARGB4444, kIntABGR32);
+    SK_DIRECT(kIntARGB32, kIntLuminance8);
+    SK_DIRECT(kIntARGB32, kIntAlpha8);
+    SK_DIRECT(kIntARGB32, kIntRGB565);
+    SK_DIRECT(kIntARGB32, kIntRGB24);
+    SK_DIRECT(kIntARGB32, kIntARGB4444);
+    SK_DIRECT(kIntARGB32, kIntBGR24);
+    SK_DIRECT(kIntARGB32, kIntABGR32);
+    SK_DIRECT(kIntARGB32, kIntRGBA4444);
+    SK_DIRECT(kIntARGB32, kIntBGRA32);
+    SK_DIRECT(kIntARGB32, kIntRGBA32);
+    SK_DIRECT(kIntBGR24, kIntARGB32);
+    SK_DIRECT(kIntABGR32, kIntARGB32);
+    SK_DIRECT(kIntRGBA4444, kIntARGB32);
+    SK_DIRECT(kIntRGBA4444, kIntABGR32);
+    SK_DIRECT(kIntBGRA32, kIntARGB32);
+    SK_DIRECT(kIntBGRA32, kIntABGR32);
+    SK_DIRECT(kIntRGBA32, kIntARGB32);
+    SK_DIRECT(kIntRGBA32, kIntABGR32);
+#undef SK_DIRECT
+    return t;
+}
+
+constexpr IntegerConverterTable kIntegerConverters = MakeIntegerConverterTable();
+
+// ---- Integer scalers
+
+// The number of leading destination pixels whose sample has a pixel after it in the row.
+inline uint32_t PixelsWithRightNeighbour(const ScaleRowJob& job)
+{
+    if (job.sourceWidth < 2)
+        return 0;
+    const uint64_t limit = uint64_t(job.sourceWidth - 1) << 16;
+    if (job.xStart >= limit)
+        return 0;
+    if (job.xStep == 0)
+        return job.count;
+    const uint64_t n = (limit - job.xStart + job.xStep - 1) / job.xStep;
+    return n < job.count ? uint32_t(n) : job.count;
+}
+
+template <int Bytes> void PointScaleRow(const ScaleRowJob& job)
+{
+    uint8_t* out = job.destination;
+    uint32_t x = job.xStart;
+    for (uint32_t i = 0; i < job.count; ++i, x += job.xStep, out += Bytes)
+        std::memcpy(out, job.upper + size_t(x >> 16) * Bytes, Bytes);
+}
+
+// Bytes-per-pixel 1 and 3: every byte a channel.
+template <int Bytes> void BilinearScaleBytesRow(const ScaleRowJob& job)
+{
+    const uint32_t wy = job.yFraction >> 8;
+    const uint32_t inside = PixelsWithRightNeighbour(job);
+    uint8_t* out = job.destination;
+    uint32_t x = job.xStart;
+    for (uint32_t i = 0; i < job.count; ++i, x += job.xStep, out += Bytes)
+    {
+        const size_t k = size_t(x >> 16);
+        const size_t k1 = i < inside ? k + 1 : k;
+        const uint32_t wx = (x >> 8) & 255u;
+        const uint8_t* u0 = job.upper + k * Bytes;
+        const uint8_t* u1 = job.upper + k1 * Bytes;
+        const uint8_t* l0 = job.lower + k * Bytes;
+        const uint8_t* l1 = job.lower + k1 * Bytes;
+        for (int c = 0; c < Bytes; ++c)
+        {
+            const uint32_t hu = (u0[c] * (256 - wx) + u1[c] * wx) >> 8;
+            const uint32_t hl = (l0[c] * (256 - wx) + l1[c] * wx) >> 8;
+            out[c] = uint8_t((hu * (256 - wy) + hl * wy) >> 8);
+        }
+    }
+}
+
+// A packed-field blend: the fields of `spread` words sit far enough apart that a weight of at most
+// 1 << Precision never carries into the next field.
+template <int Precision, uint32_t FieldMask> inline uint32_t BlendSpread(uint32_t a, uint32_t b, uint32_t w)
+{
+    return ((a * ((1u << Precision) - w) + b * w) >> Precision) & FieldMask;
+}
+
+// 4-byte pixels: the even and the odd bytes as two 16-bit lanes each (with SSE2, the four bytes of
+// both neighbours in eight 16-bit lanes). Every blend stays below 65536 in its lane, so both forms
+// truncate exactly as the per-channel formula does.
+void BilinearScale8888Row(const ScaleRowJob& job)
+{
+    const uint32_t wy = job.yFraction >> 8;
+    const uint32_t inside = PixelsWithRightNeighbour(job);
+    uint8_t* out = job.destination;
+    uint32_t x = job.xStart;
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wyLower = _mm_set1_epi16(int16_t(wy)), wyUpper = _mm_set1_epi16(int16_t(256 - wy));
+    for (; i < inside; ++i, x += job.xStep, out += 4)
+    {
+        const size_t k = size_t(x >> 16);
+        const int16_t wx = int16_t((x >> 8) & 255u), wxLeft = int16_t(256 - wx);
+        const __m128i weights = _mm_set_epi16(wx, wx, wx, wx, wxLeft, wxLeft, wxLeft, wxLeft);
+        // Pixels k and k + 1 of a row: lanes 0-3 and 4-7.
+        const __m128i u =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(job.upper + k * 4)), zero);
+        const __m128i l =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(job.lower + k * 4)), zero);
+        const __m128i pu = _mm_mullo_epi16(u, weights), pl = _mm_mullo_epi16(l, weights);
+        const __m128i hu = _mm_srli_epi16(_mm_add_epi16(pu, _mm_srli_si128(pu, 8)), 8);
+        const __m128i hl = _mm_srli_epi16(_mm_add_epi16(pl, _mm_srli_si128(pl, 8)), 8);
+        const __m128i v =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(hu, wyUpper), _mm_mullo_epi16(hl, wyLower)), 8);
+        StorePixel<4>(out, uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, zero))));
+    }
+#endif
+    for (; i < job.count; ++i, x += job.xStep, out += 4)
+    {
+        const size_t k = size_t(x >> 16);
+        const size_t k1 = i < inside ? k + 1 : k;
+        const uint32_t wx = (x >> 8) & 255u;
+        const uint32_t u0 = LoadPixel<4>(job.upper + k * 4), u1 = LoadPixel<4>(job.upper + k1 * 4);
+        const uint32_t l0 = LoadPixel<4>(job.lower + k * 4), l1 = LoadPixel<4>(job.lower + k1 * 4);
+        constexpr uint32_t kLanes = 0x00ff00ffu;
+        const uint32_t ue = BlendSpread<8, kLanes>(u0 & kLanes, u1 & kLanes, wx);
+        const uint32_t uo = BlendSpread<8, kLanes>((u0 >> 8) & kLanes, (u1 >> 8) & kLanes, wx);
+        const uint32_t le = BlendSpread<8, kLanes>(l0 & kLanes, l1 & kLanes, wx);
+        const uint32_t lo = BlendSpread<8, kLanes>((l0 >> 8) & kLanes, (l1 >> 8) & kLanes, wx);
+        const uint32_t even = BlendSpread<8, kLanes>(ue, le, wy);
+        const uint32_t odd = BlendSpread<8, kLanes>(uo, lo, wy);
+        StorePixel<4>(out, even | (odd << 8));
+    }
+}
+
+// The 16-bit packed formats: Spread moves the fields of a pixel far enough apart in a 32-bit word
+// that all of them blend at once with weights of Precision bits; Pack moves them back.
+// RGB565: green to bits 21-26 (5-bit weights); ARGB4444 and RGBA4444: the nibbles in four byte
+// lanes (4-bit weights).
+template <int Precision, uint32_t FieldMask, uint32_t (*Spread)(uint32_t), uint32_t (*Pack)(uint32_t)>
+void BilinearScalePackedRow(const ScaleRowJob& job)
+{
+    const uint32_t wy = job.yFraction >> (16 - Precision);
+    const uint32_t inside = PixelsWithRightNeighbour(job);
+    uint8_t* out = job.destination;
+    uint32_t x = job.xStart;
+    for (uint32_t i = 0; i < job.count; ++i, x += job.xStep, out += 2)
+    {
+        const size_t k = size_t(x >> 16);
+        const size_t k1 = i < inside ? k + 1 : k;
+        const uint32_t wx = (x >> (16 - Precision)) & ((1u << Precision) - 1u);
+        const uint32_t hu = BlendSpread<Precision, FieldMask>(Spread(LoadPixel<2>(job.upper + k * 2)),
+                                                              Spread(LoadPixel<2>(job.upper + k1 * 2)), wx);
+        const uint32_t hl = BlendSpread<Precision, FieldMask>(Spread(LoadPixel<2>(job.lower + k * 2)),
+                                                              Spread(LoadPixel<2>(job.lower + k1 * 2)), wx);
+        StorePixel<2>(out, Pack(BlendSpread<Precision, FieldMask>(hu, hl, wy)));
+    }
+}
+
+constexpr uint32_t Spread565(uint32_t p)
+{
+    return (p & 0xf81fu) | ((p & 0x07e0u) << 16);
+}
+constexpr uint32_t Pack565(uint32_t v)
+{
+    return (v & 0xffffu) | ((v >> 16) & 0x07e0u);
+}
+constexpr uint32_t Spread4444(uint32_t p)
+{
+    return (p & 0x0f0fu) | ((p & 0xf0f0u) << 12);
+}
+constexpr uint32_t Pack4444(uint32_t v)
+{
+    return (v & 0x0f0fu) | ((v >> 12) & 0xf0f0u);
+}
+
+constexpr ScaleRowFunction BilinearScale565Row =
+    &BilinearScalePackedRow<5, 0x07e0f81fu, &Spread565, &Pack565>;
+constexpr ScaleRowFunction BilinearScale4444Row =
+    &BilinearScalePackedRow<4, 0x0f0f0f0fu, &Spread4444, &Pack4444>;
+
+constexpr ScaleRowFunction kPointScalers[4] = {&PointScaleRow<1>, &PointScaleRow<2>, &PointScaleRow<3>,
+                                               &PointScaleRow<4>};
+
+constexpr ScaleRowFunction kBilinearScalers[kIntegerFormatCount] = {
+    &BilinearScaleBytesRow<1>, // Luminance8
+    &BilinearScaleBytesRow<1>, // Alpha8
+    BilinearScale565Row,       // RGB565
+    &BilinearScaleBytesRow<3>, // RGB24
+    BilinearScale4444Row,      // ARGB4444
+    &BilinearScale8888Row,     // ARGB32
+    &BilinearScaleBytesRow<3>, // BGR24
+    &BilinearScale8888Row,     // ABGR32
+    BilinearScale4444Row,      // RGBA4444
+    &BilinearScale8888Row,     // BGRA32
+    &BilinearScale8888Row,     // RGBA32
+};
+
+PixelRowFunction GetIntegerConverter(int32_t from, int32_t to)
+{
+    const int a = IntegerIndexOf(from), b = IntegerIndexOf(to);
+    return a < 0 || b < 0 ? nullptr : kIntegerConverters.row[a][b];
+}
+
+ScaleRowFunction GetIntegerScaler(int32_t format, BlitMode mode)
+{
+    const int index = IntegerIndexOf(format);
+    if (index < 0)
+        return nullptr;
+    if (mode == kBlitBilinear)
+        return kBilinearScalers[index];
+    return kPointScalers[kIntegerFormats[index].bytes - 1];
+}
+
+// ---- Half and float formats
+
+struct FloatFormat
 {
     int32_t format;
     bool half;
     int32_t count;
+    // The channel each stored component holds: 0 red, 1 green, 2 blue, 3 alpha.
     int8_t channel[4];
 };
 
-constexpr FloatLayout kFloatLayouts[] = {
-    {kTexFormatRFloat, false, 1, {0}},
-    {kTexFormatRGFloat, false, 2, {0, 1}},
-    {kTexFormatRGBFloat, false, 3, {0, 1, 2}},
-    {kTexFormatRGBAFloat, false, 4, {0, 1, 2, 3}},
-    {kTexFormatARGBFloat, false, 4, {3, 0, 1, 2}},
-    {kTexFormatRHalf, true, 1, {0}},
-    {kTexFormatRGHalf, true, 2, {0, 1}},
-    {kTexFormatRGBAHalf, true, 4, {0, 1, 2, 3}},
+enum FloatIndex
+{
+    kFloatR,
+    kFloatRG,
+    kFloatRGB,
+    kFloatRGBA,
+    kFloatARGB,
+    kHalfR,
+    kHalfRG,
+    kHalfRGBA,
+    kFloatFormatCount
 };
 
-const FloatLayout* FindFloatLayout(int32_t format)
-{
-    for (const FloatLayout& layout : kFloatLayouts)
-        if (layout.format == format)
-            return &layout;
-    return nullptr;
-}
-
-int32_t PixelBytes(int32_t format)
-{
-    return GetBytesFromTextureFormat(format);
-}
-
-// ---- Channel arithmetic
-
-int LowestBit(uint32_t mask)
-{
-    return mask == 0 ? 0 : __builtin_ctz(mask);
-}
-
-int BitCount(uint32_t mask)
-{
-    return __builtin_popcount(mask);
-}
-
-uint8_t Widen(uint32_t value, int bits)
-{
-    switch (bits)
-    {
-    case 4:
-        return uint8_t(value * 17);
-    case 5:
-        return uint8_t((value << 3) | (value >> 2));
-    case 6:
-        return uint8_t((value << 2) | (value >> 4));
-    default:
-        return uint8_t(value);
-    }
-}
-
-uint32_t ReadWord(const uint8_t* pixel, int bytes)
-{
-    uint32_t word = 0;
-    for (int i = 0; i < bytes; ++i)
-        word |= uint32_t(pixel[i]) << (8 * i);
-    return word;
-}
-
-void WriteWord(uint8_t* pixel, int bytes, uint32_t word)
-{
-    for (int i = 0; i < bytes; ++i)
-        pixel[i] = uint8_t(word >> (8 * i));
-}
-
-struct LuminanceWeights
-{
-    uint8_t red[256], green[256], blue[256];
-    LuminanceWeights()
-    {
-        for (int i = 0; i < 256; ++i)
-        {
-            red[i] = uint8_t(float(i) * 0.299f);
-            green[i] = uint8_t(float(i) * 0.587f);
-            blue[i] = uint8_t(float(i) * 0.114f);
-        }
-    }
+constexpr FloatFormat kFloatFormats[kFloatFormatCount] = {
+    {kTexFormatRFloat, false, 1, {0, -1, -1, -1}}, {kTexFormatRGFloat, false, 2, {0, 1, -1, -1}},
+    {kTexFormatRGBFloat, false, 3, {0, 1, 2, -1}}, {kTexFormatRGBAFloat, false, 4, {0, 1, 2, 3}},
+    {kTexFormatARGBFloat, false, 4, {3, 0, 1, 2}}, {kTexFormatRHalf, true, 1, {0, -1, -1, -1}},
+    {kTexFormatRGHalf, true, 2, {0, 1, -1, -1}},   {kTexFormatRGBAHalf, true, 4, {0, 1, 2, 3}},
 };
 
-const LuminanceWeights& GetLuminanceWeights()
+int FloatIndexOf(int32_t format)
 {
-    static const LuminanceWeights weights;
-    return weights;
+    for (int i = 0; i < kFloatFormatCount; ++i)
+        if (kFloatFormats[i].format == format)
+            return i;
+    return -1;
 }
 
-// Pixels in ARGB32 byte order: a, r, g, b.
-void UnpackToARGB32(const IntegerLayout& layout, const uint8_t* source, uint8_t* argb, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i, source += layout.bytes, argb += 4)
-    {
-        if (layout.format == kTexFormatLuminance8)
-        {
-            argb[0] = 255;
-            argb[1] = argb[2] = argb[3] = source[0];
-            continue;
-        }
-        const uint32_t word = ReadWord(source, layout.bytes);
-        const uint32_t masks[4] = {layout.alpha, layout.red, layout.green, layout.blue};
-        for (int c = 0; c < 4; ++c)
-        {
-            if (masks[c] == 0)
-                argb[c] = c == 0 ? 255 : 0;
-            else
-                argb[c] = Widen((word & masks[c]) >> LowestBit(masks[c]), BitCount(masks[c]));
-        }
-    }
-}
+// The single-precision value nearest 1/255; 255 times it is exactly 1.0.
+constexpr float kByteToFloat = 1.0f / 255.0f;
 
-void PackFromARGB32(const IntegerLayout& layout, const uint8_t* argb, uint8_t* destination, int32_t count)
-{
-    const LuminanceWeights& weights = GetLuminanceWeights();
-    for (int32_t i = 0; i < count; ++i, destination += layout.bytes, argb += 4)
-    {
-        if (layout.format == kTexFormatLuminance8)
-        {
-            destination[0] = uint8_t(weights.red[argb[1]] + weights.green[argb[2]] + weights.blue[argb[3]]);
-            continue;
-        }
-        const uint32_t masks[4] = {layout.alpha, layout.red, layout.green, layout.blue};
-        uint32_t word = 0;
-        for (int c = 0; c < 4; ++c)
-            if (masks[c] != 0)
-                word |= (uint32_t(argb[c]) >> (8 - BitCount(masks[c]))) << LowestBit(masks[c]);
-        WriteWord(destination, layout.bytes, word);
-    }
-}
-
-// Float pixels as red, green, blue, alpha; channels the format lacks read as 1.0.
-void UnpackToFloat(const FloatLayout& layout, const uint8_t* source, float* rgba, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i, rgba += 4)
-    {
-        rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1.0f;
-        for (int c = 0; c < layout.count; ++c)
-        {
-            if (layout.half)
-            {
-                uint16_t bits;
-                std::memcpy(&bits, source, 2);
-                rgba[layout.channel[c]] = HalfToFloat(bits);
-                source += 2;
-            }
-            else
-            {
-                std::memcpy(&rgba[layout.channel[c]], source, 4);
-                source += 4;
-            }
-        }
-    }
-}
-
-void PackFromFloat(const FloatLayout& layout, const float* rgba, uint8_t* destination, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i, rgba += 4)
-        for (int c = 0; c < layout.count; ++c)
-        {
-            if (layout.half)
-            {
-                const uint16_t bits = FloatToHalf(rgba[layout.channel[c]]);
-                std::memcpy(destination, &bits, 2);
-                destination += 2;
-            }
-            else
-            {
-                std::memcpy(destination, &rgba[layout.channel[c]], 4);
-                destination += 4;
-            }
-        }
-}
-
-uint8_t FloatToByte(float v)
+inline uint8_t FloatToByte(float v)
 {
     if (!(v >= 0.0f))
         return 0;
-    return uint8_t(std::trunc((v < 1.0f ? v : 1.0f) * 255.0f + 0.5f));
+    return uint8_t((v < 1.0f ? v : 1.0f) * 255.0f + 0.5f);
 }
 
-// Float to half by truncation of the mantissa (the scalers' rounding).
+// Float to half by truncation of the mantissa (the scalers' conversion).
 uint16_t FloatToHalfTruncating(float value)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
     const uint32_t sign = (bits >> 16) & 0x8000u;
     const int32_t exponent = int32_t((bits >> 23) & 0xff);
     const uint32_t mantissa = bits & 0x7fffffu;
@@ -256,114 +637,277 @@ uint16_t FloatToHalfTruncating(float value)
     return uint16_t(sign | (uint32_t(halfExponent) << 10) | (mantissa >> 13));
 }
 
-// ---- Row conversion between any two formats of the blitter
+template <bool Half> inline float LoadComponent(const uint8_t* p)
+{
+    if constexpr (Half)
+    {
+        uint16_t bits;
+        std::memcpy(&bits, p, 2);
+        return HalfToFloat(bits);
+    }
+    else
+    {
+        float v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+}
 
-// Converts `count` pixels; false when the pair has no conversion.
-class RowConverter
+// A component stored as a half (the rounding conversion) or a float.
+template <bool Half> inline void StoreComponent(uint8_t* p, float v)
+{
+    if constexpr (Half)
+    {
+        const uint16_t bits = FloatToHalf(v);
+        std::memcpy(p, &bits, 2);
+    }
+    else
+        std::memcpy(p, &v, 4);
+}
+
+// The ARGB32 byte of each channel (red, green, blue, alpha).
+constexpr int kARGB32ByteOf[4] = {1, 2, 3, 0};
+
+// The stored component holding a channel, or -1.
+constexpr int ComponentOf(const FloatFormat& f, int channel)
+{
+    for (int i = 0; i < f.count; ++i)
+        if (f.channel[i] == channel)
+            return i;
+    return -1;
+}
+
+template <int F> void FloatFromARGB32Row(const PixelRowJob& job)
+{
+    constexpr FloatFormat f = kFloatFormats[F];
+    const uint8_t* source = job.source;
+    uint8_t* out = job.destination;
+    for (uint32_t i = 0; i < job.count; ++i, source += 4)
+        for (int c = 0; c < f.count; ++c, out += f.half ? 2 : 4)
+            StoreComponent<f.half>(out, float(source[kARGB32ByteOf[f.channel[c]]]) * kByteToFloat);
+}
+
+template <int F> void FloatToARGB32Row(const PixelRowJob& job)
+{
+    constexpr FloatFormat f = kFloatFormats[F];
+    const uint8_t* source = job.source;
+    uint8_t* out = job.destination;
+    for (uint32_t i = 0; i < job.count; ++i, out += 4)
+    {
+        out[0] = out[1] = out[2] = out[3] = 255;
+        for (int c = 0; c < f.count; ++c, source += f.half ? 2 : 4)
+            out[kARGB32ByteOf[f.channel[c]]] = FloatToByte(LoadComponent<f.half>(source));
+    }
+}
+
+template <int F, int T> void FloatToFloatRow(const PixelRowJob& job)
+{
+    constexpr FloatFormat f = kFloatFormats[F];
+    constexpr FloatFormat t = kFloatFormats[T];
+    constexpr int sourceBytes = f.half ? 2 : 4;
+    constexpr int destinationBytes = t.half ? 2 : 4;
+    const uint8_t* source = job.source;
+    uint8_t* out = job.destination;
+    for (uint32_t i = 0; i < job.count; ++i, source += f.count * sourceBytes)
+        for (int c = 0; c < t.count; ++c, out += destinationBytes)
+        {
+            const int s = ComponentOf(f, t.channel[c]);
+            if (s < 0)
+            {
+                if constexpr (t.half)
+                    StorePixel<2>(out, 0x3c00u);
+                else
+                    StorePixel<4>(out, 0x3f800000u);
+                continue;
+            }
+            const uint8_t* p = source + s * sourceBytes;
+            if constexpr (f.half == t.half)
+                std::memcpy(out, p, destinationBytes);
+            else
+                StoreComponent<t.half>(out, LoadComponent<f.half>(p));
+        }
+}
+
+template <int F> void FloatBilinearRow(const FloatScaleRowJob& job)
+{
+    constexpr FloatFormat f = kFloatFormats[F];
+    constexpr int componentBytes = f.half ? 2 : 4;
+    constexpr int pixelBytes = componentBytes * f.count;
+    const float fy = job.yFraction;
+    uint32_t inside = 0;
+    if (job.sourceWidth >= 2)
+    {
+        const ScaleRowJob probe{nullptr,    nullptr,   nullptr, job.count,
+                                job.xStart, job.xStep, 0,       job.sourceWidth};
+        inside = PixelsWithRightNeighbour(probe);
+    }
+    uint8_t* out = job.destination;
+    uint32_t x = job.xStart;
+    for (uint32_t i = 0; i < job.count; ++i, x += job.xStep)
+    {
+        const size_t k = size_t(x >> 16);
+        const size_t k1 = i < inside ? k + 1 : k;
+        const float fx = float(x & 0xffffu) * (1.0f / 65536.0f);
+        for (int c = 0; c < f.count; ++c, out += componentBytes)
+        {
+            const size_t offset = size_t(c) * componentBytes;
+            const float top = (1.0f - fx) * LoadComponent<f.half>(job.upper + k * pixelBytes + offset) +
+                              fx * LoadComponent<f.half>(job.upper + k1 * pixelBytes + offset);
+            const float bottom = (1.0f - fx) * LoadComponent<f.half>(job.lower + k * pixelBytes + offset) +
+                                 fx * LoadComponent<f.half>(job.lower + k1 * pixelBytes + offset);
+            const float result = (1.0f - fy) * top + fy * bottom;
+            if constexpr (f.half)
+            {
+                const uint16_t bits = FloatToHalfTruncating(result);
+                std::memcpy(out, &bits, 2);
+            }
+            else
+                std::memcpy(out, &result, 4);
+        }
+    }
+}
+
+template <size_t... I> constexpr auto MakeFromARGB32(std::index_sequence<I...>)
+{
+    return std::array<PixelRowFunction, sizeof...(I)>{&FloatFromARGB32Row<int(I)>...};
+}
+template <size_t... I> constexpr auto MakeToARGB32(std::index_sequence<I...>)
+{
+    return std::array<PixelRowFunction, sizeof...(I)>{&FloatToARGB32Row<int(I)>...};
+}
+template <size_t... I> constexpr auto MakeFloatScalers(std::index_sequence<I...>)
+{
+    return std::array<FloatScaleRowFunction, sizeof...(I)>{&FloatBilinearRow<int(I)>...};
+}
+
+template <int F, size_t... T>
+constexpr std::array<PixelRowFunction, kFloatFormatCount> MakeFloatConverterRow(std::index_sequence<T...>)
+{
+    return {(int(T) == F ? nullptr : &FloatToFloatRow<F, int(T)>)...};
+}
+template <size_t... F> constexpr auto MakeFloatConverters(std::index_sequence<F...>)
+{
+    return std::array<std::array<PixelRowFunction, kFloatFormatCount>, kFloatFormatCount>{
+        MakeFloatConverterRow<int(F)>(std::make_index_sequence<kFloatFormatCount>())...};
+}
+
+constexpr auto kFloatFromARGB32 = MakeFromARGB32(std::make_index_sequence<kFloatFormatCount>());
+constexpr auto kFloatToARGB32 = MakeToARGB32(std::make_index_sequence<kFloatFormatCount>());
+constexpr auto kFloatScalers = MakeFloatScalers(std::make_index_sequence<kFloatFormatCount>());
+// The 56 direct converters between two distinct half/float formats.
+constexpr auto kFloatConverters = MakeFloatConverters(std::make_index_sequence<kFloatFormatCount>());
+
+PixelRowFunction GetFloatConverter(int32_t from, int32_t to)
+{
+    const int a = FloatIndexOf(from), b = FloatIndexOf(to);
+    return a < 0 || b < 0 ? nullptr : kFloatConverters[size_t(a)][size_t(b)];
+}
+
+// ---- Converter chains
+
+// One or two converters; a two-step chain owns the temporary row between them.
+class ConverterChain
 {
 public:
-    RowConverter(int32_t from, int32_t to)
-        : m_FromInt(FindIntegerLayout(from)), m_ToInt(FindIntegerLayout(to)),
-          m_FromFloat(FindFloatLayout(from)), m_ToFloat(FindFloatLayout(to)), m_Same(from == to),
-          m_Bytes(PixelBytes(from))
+    ConverterChain() = default;
+    ConverterChain(PixelRowFunction first, PixelRowFunction second, int32_t intermediateBytes)
+        : m_TwoStep(second != nullptr), m_First(first), m_Second(second),
+          m_IntermediateBytes(intermediateBytes)
     {
     }
-    ~RowConverter() { SK_FREE(kMemTempAlloc, m_Temp); }
-    RowConverter(const RowConverter&) = delete;
-    RowConverter& operator=(const RowConverter&) = delete;
-
-    bool IsValid() const
+    ~ConverterChain() { SK_FREE(kMemTempAlloc, m_TempRow); }
+    ConverterChain(const ConverterChain&) = delete;
+    ConverterChain& operator=(const ConverterChain&) = delete;
+    ConverterChain(ConverterChain&& other) noexcept { *this = std::move(other); }
+    ConverterChain& operator=(ConverterChain&& other) noexcept
     {
-        return m_Same || ((m_FromInt != nullptr || m_FromFloat != nullptr) &&
-                          (m_ToInt != nullptr || m_ToFloat != nullptr));
+        std::swap(m_TwoStep, other.m_TwoStep);
+        std::swap(m_First, other.m_First);
+        std::swap(m_Second, other.m_Second);
+        std::swap(m_TempRow, other.m_TempRow);
+        std::swap(m_TempCapacity, other.m_TempCapacity);
+        std::swap(m_IntermediateBytes, other.m_IntermediateBytes);
+        return *this;
     }
 
-    void Convert(const uint8_t* source, uint8_t* destination, int32_t count)
+    bool IsValid() const { return m_First != nullptr; }
+
+    void Run(const PixelRowJob& job)
     {
-        if (m_Same)
+        if (!m_TwoStep)
         {
-            std::memmove(destination, source, size_t(count) * size_t(m_Bytes));
+            m_First(job);
             return;
         }
-        Reserve(count);
-        if (m_FromInt != nullptr && m_ToInt != nullptr)
-        {
-            UnpackToARGB32(*m_FromInt, source, m_Bytes8, count);
-            PackFromARGB32(*m_ToInt, m_Bytes8, destination, count);
-            return;
-        }
-        if (m_FromInt != nullptr)
-        {
-            UnpackToARGB32(*m_FromInt, source, m_Bytes8, count);
-            // The single-precision value nearest 1/255; 255 gives exactly 1.0.
-            const float k = 1.0f / 255.0f;
-            for (int32_t i = 0; i < count; ++i)
-            {
-                const uint8_t* argb = m_Bytes8 + 4 * i;
-                float* rgba = m_Floats + 4 * i;
-                rgba[0] = float(argb[1]) * k;
-                rgba[1] = float(argb[2]) * k;
-                rgba[2] = float(argb[3]) * k;
-                rgba[3] = float(argb[0]) * k;
-            }
-            PackFromFloat(*m_ToFloat, m_Floats, destination, count);
-            return;
-        }
-        UnpackToFloat(*m_FromFloat, source, m_Floats, count);
-        if (m_ToFloat != nullptr)
-        {
-            PackFromFloat(*m_ToFloat, m_Floats, destination, count);
-            return;
-        }
-        for (int32_t i = 0; i < count; ++i)
-        {
-            const float* rgba = m_Floats + 4 * i;
-            uint8_t* argb = m_Bytes8 + 4 * i;
-            argb[0] = FloatToByte(rgba[3]);
-            argb[1] = FloatToByte(rgba[0]);
-            argb[2] = FloatToByte(rgba[1]);
-            argb[3] = FloatToByte(rgba[2]);
-        }
-        PackFromARGB32(*m_ToInt, m_Bytes8, destination, count);
+        EnsureBuffer(job.count);
+        m_First(PixelRowJob{m_TempRow, job.source, 0, job.count});
+        m_Second(PixelRowJob{job.destination, m_TempRow, 0, job.count});
     }
 
 private:
-    void Reserve(int32_t count)
+    void EnsureBuffer(uint32_t count)
     {
-        if (count <= m_Capacity)
+        if (m_TempCapacity >= count)
             return;
-        SK_FREE(kMemTempAlloc, m_Temp);
-        // One block: float pixels, then ARGB32 pixels.
-        m_Temp = static_cast<uint8_t*>(SK_MALLOC(kMemTempAlloc, size_t(count) * 20 + 16));
-        m_Floats = reinterpret_cast<float*>(m_Temp);
-        m_Bytes8 = m_Temp + size_t(count) * 16;
-        m_Capacity = count;
+        SK_FREE(kMemTempAlloc, m_TempRow);
+        const size_t bytes = (size_t(count) + 1) * size_t(m_IntermediateBytes);
+        m_TempRow = static_cast<uint8_t*>(SK_MALLOC(kMemTempAlloc, bytes));
+        std::memset(m_TempRow + bytes - size_t(m_IntermediateBytes), 0, size_t(m_IntermediateBytes));
+        m_TempCapacity = count;
     }
 
-    const IntegerLayout* m_FromInt;
-    const IntegerLayout* m_ToInt;
-    const FloatLayout* m_FromFloat;
-    const FloatLayout* m_ToFloat;
-    bool m_Same;
-    int32_t m_Bytes;
-    uint8_t* m_Temp = nullptr;
-    float* m_Floats = nullptr;
-    uint8_t* m_Bytes8 = nullptr;
-    int32_t m_Capacity = 0;
+    bool m_TwoStep = false;
+    PixelRowFunction m_First = nullptr;
+    PixelRowFunction m_Second = nullptr;
+    uint8_t* m_TempRow = nullptr;
+    uint32_t m_TempCapacity = 0;
+    int32_t m_IntermediateBytes = 0;
 };
 
-bool ConvertImageRows(const ImageReference& source, ImageReference& destination)
+// The direct converter, else two steps through ARGB32. Invalid when either format is not one of
+// the integer formats.
+ConverterChain MakeIntegerConverterChain(int32_t from, int32_t to)
 {
-    RowConverter converter(source.GetFormat(), destination.GetFormat());
-    SK_REFUSE_UNLESS(converter.IsValid(), false, kUnsupportedBlitFormatsFormat, source.GetFormat(),
-                     destination.GetFormat());
-    const int32_t rows =
-        source.GetHeight() < destination.GetHeight() ? source.GetHeight() : destination.GetHeight();
-    const int32_t width =
-        source.GetWidth() < destination.GetWidth() ? source.GetWidth() : destination.GetWidth();
+    if (IntegerIndexOf(from) < 0 || IntegerIndexOf(to) < 0 || from == to)
+        return {};
+    if (PixelRowFunction direct = GetIntegerConverter(from, to))
+        return {direct, nullptr, 0};
+    return {GetIntegerConverter(from, kTexFormatARGB32), GetIntegerConverter(kTexFormatARGB32, to), 4};
+}
+
+// Integer to half/float: from ARGB32 directly, else the integer format to ARGB32 first.
+ConverterChain MakeToFloatChain(int32_t from, int32_t to)
+{
+    const int f = FloatIndexOf(to);
+    if (f < 0 || IntegerIndexOf(from) < 0)
+        return {};
+    if (from == kTexFormatARGB32)
+        return {kFloatFromARGB32[size_t(f)], nullptr, 0};
+    return {GetIntegerConverter(from, kTexFormatARGB32), kFloatFromARGB32[size_t(f)], 4};
+}
+
+// Half/float to integer: to ARGB32 directly, else ARGB32 to the integer format second.
+ConverterChain MakeFromFloatChain(int32_t from, int32_t to)
+{
+    const int f = FloatIndexOf(from);
+    if (f < 0 || IntegerIndexOf(to) < 0)
+        return {};
+    if (to == kTexFormatARGB32)
+        return {kFloatToARGB32[size_t(f)], nullptr, 0};
+    return {kFloatToARGB32[size_t(f)], GetIntegerConverter(kTexFormatARGB32, to), 4};
+}
+
+int32_t MinInt(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+
+void ConvertImageRows(ImageReference& destination, const ImageReference& source, ConverterChain& chain)
+{
+    const int32_t rows = MinInt(source.GetHeight(), destination.GetHeight());
+    const uint32_t count = uint32_t(MinInt(source.GetWidth(), destination.GetWidth()));
     for (int32_t row = 0; row < rows; ++row)
-        converter.Convert(source.GetRowPtr(row), destination.GetRowPtr(row), width);
-    return true;
+        chain.Run(PixelRowJob{destination.GetRowPtr(row), source.GetRowPtr(row), 0, count});
 }
 
 // ---- Scaling
@@ -376,13 +920,14 @@ struct AxisSteps
 
 AxisSteps BilinearSteps(int32_t source, int32_t destination)
 {
+    const uint64_t s = uint64_t(uint32_t(source)) << 16;
     if (destination < source)
     {
-        const uint32_t step = uint32_t((uint64_t(uint32_t(source)) << 16) / uint32_t(destination));
+        const uint32_t step = uint32_t(s / uint32_t(destination));
         return {(step >> 1) - 32768u, step};
     }
-    const int32_t divisor = destination - 1 > 1 ? destination - 1 : 1;
-    return {0u, uint32_t(((uint64_t(uint32_t(source)) << 16) - 65536u) / uint32_t(divisor))};
+    const uint32_t divisor = uint32_t(destination - 1 > 1 ? destination - 1 : 1);
+    return {0u, uint32_t((s - 65536u) / divisor)};
 }
 
 AxisSteps PointSteps(int32_t source, int32_t destination)
@@ -391,239 +936,306 @@ AxisSteps PointSteps(int32_t source, int32_t destination)
     return {step >> 1, step};
 }
 
-int32_t NextIndex(int32_t index, int32_t size)
+AxisSteps StepsFor(BlitMode mode, int32_t source, int32_t destination)
 {
-    return index + 1 < size ? index + 1 : index;
+    return mode == kBlitBilinear ? BilinearSteps(source, destination) : PointSteps(source, destination);
 }
 
-enum ScaleFamily
+// The source row of a 16.16 position, kept inside the image.
+int32_t SourceRow(uint32_t y, int32_t height)
 {
-    kFamilyBytes,
-    kFamily565,
-    kFamily4444,
-};
-
-// a x (1 - w) + b x w with the weight w in 1/2^precision, truncated.
-uint32_t BlendField(uint32_t a, uint32_t b, uint32_t weight, int precision)
-{
-    return (a * ((1u << precision) - weight) + b * weight) >> precision;
+    const int32_t row = int32_t(y >> 16);
+    return row < height ? row : height - 1;
 }
 
-// Scales a source image of format W into a destination image of the same format.
-void ScaleIntegerImage(const ImageReference& source, ImageReference& destination, bool bilinear)
+// Fixed-point positions hold 16 bits of pixel index.
+bool FitsFixedPoint(const ImageReference& a, const ImageReference& b)
 {
-    const int32_t bytes = PixelBytes(source.GetFormat());
+    return a.GetWidth() <= 65535 && a.GetHeight() <= 65535 && b.GetWidth() <= 65535 && b.GetHeight() <= 65535;
+}
+
+// Scales between two integer formats through the working format W: source rows are converted to W
+// (each at most once, through a two-row cache), scaled, and converted to the destination.
+void ScaleIntegerImage(const ImageReference& source, ImageReference& destination, BlitMode mode)
+{
+    const int32_t from = source.GetFormat(), to = destination.GetFormat();
+    const bool bilinear = mode == kBlitBilinear;
+    int32_t working = from;
+    if (from != to)
+    {
+        if (!bilinear)
+            working = source.GetWidth() > destination.GetWidth() ? from : to;
+        else
+        {
+            static const int32_t kPreference[] = {kTexFormatARGB32, kTexFormatABGR32,    kTexFormatBGRA32,
+                                                  kTexFormatRGBA32, kTexFormatRGB24,     kTexFormatBGR24,
+                                                  kTexFormatRGB565, kTexFormatARGB4444,  kTexFormatRGBA4444,
+                                                  kTexFormatAlpha8, kTexFormatLuminance8};
+            working = 0;
+            for (int32_t format : kPreference)
+                if (format == from || format == to)
+                {
+                    working = format;
+                    break;
+                }
+        }
+    }
+    ScaleRowFunction scaler = GetIntegerScaler(working, mode);
+    if (scaler == nullptr)
+    {
+        working = kTexFormatARGB32;
+        scaler = GetIntegerScaler(working, mode);
+    }
+    ConverterChain chain1 = working != from ? MakeIntegerConverterChain(from, working) : ConverterChain();
+    ConverterChain chain2 = working != to ? MakeIntegerConverterChain(working, to) : ConverterChain();
+
     const int32_t sw = source.GetWidth(), sh = source.GetHeight();
     const int32_t dw = destination.GetWidth(), dh = destination.GetHeight();
-    const AxisSteps xs = bilinear ? BilinearSteps(sw, dw) : PointSteps(sw, dw);
-    const AxisSteps ys = bilinear ? BilinearSteps(sh, dh) : PointSteps(sh, dh);
-    const int32_t format = source.GetFormat();
-    const ScaleFamily family = format == kTexFormatRGB565                                     ? kFamily565
-                               : format == kTexFormatARGB4444 || format == kTexFormatRGBA4444 ? kFamily4444
-                                                                                              : kFamilyBytes;
+    const AxisSteps xs = StepsFor(mode, sw, dw);
+    const AxisSteps ys = StepsFor(mode, sh, dh);
+
+    // Temporary rows: upper (and lower) converted source rows, then the output row.
+    const size_t workingBytes = size_t(GetBytesFromTextureFormat(working));
+    const int32_t wIn = chain1.IsValid() ? sw : 0, wOut = chain2.IsValid() ? dw : 0;
+    const size_t rowBytes = workingBytes * size_t((wIn > wOut ? wIn : wOut) + 1);
+    const int rowCount = (chain1.IsValid() ? (bilinear ? 2 : 1) : 0) + (chain2.IsValid() ? 1 : 0);
+    uint8_t* block =
+        rowCount > 0 ? static_cast<uint8_t*>(SK_MALLOC(kMemTempAlloc, rowBytes * size_t(rowCount))) : nullptr;
+    if (block != nullptr)
+        std::memset(block, 0, rowBytes * size_t(rowCount));
+    uint8_t* rowA = block;
+    uint8_t* rowB = chain1.IsValid() && bilinear ? block + rowBytes : nullptr;
+    uint8_t* output = chain2.IsValid() ? block + rowBytes * size_t(rowCount - 1) : nullptr;
+    int32_t heldA = -1, heldB = -1;
+
     for (int32_t j = 0; j < dh; ++j)
     {
         const uint32_t y = ys.start + uint32_t(j) * ys.step;
-        const int32_t r0 = int32_t(y >> 16) < sh ? int32_t(y >> 16) : sh - 1;
-        const uint8_t* upper = source.GetRowPtr(r0);
-        const uint8_t* lower = source.GetRowPtr(NextIndex(r0, sh));
-        uint8_t* out = destination.GetRowPtr(j);
-        for (int32_t i = 0; i < dw; ++i, out += bytes)
+        const int32_t r0 = SourceRow(y, sh);
+        const int32_t r1 = r0 + 1 < sh ? r0 + 1 : r0;
+        const uint8_t* upper;
+        const uint8_t* lower;
+        if (chain1.IsValid())
         {
-            const uint32_t x = xs.start + uint32_t(i) * xs.step;
-            const int32_t k = int32_t(x >> 16) < sw ? int32_t(x >> 16) : sw - 1;
-            if (!bilinear)
+            if (heldA != r0)
             {
-                std::memcpy(out, upper + size_t(k) * size_t(bytes), size_t(bytes));
-                continue;
-            }
-            // The pixel after k has weight 0 at the right edge: the edge pixel stands in for it.
-            const int32_t k1 = NextIndex(k, sw);
-            const uint8_t* u0 = upper + size_t(k) * size_t(bytes);
-            const uint8_t* u1 = upper + size_t(k1) * size_t(bytes);
-            const uint8_t* l0 = lower + size_t(k) * size_t(bytes);
-            const uint8_t* l1 = lower + size_t(k1) * size_t(bytes);
-            if (family == kFamilyBytes)
-            {
-                const uint32_t wx = (x >> 8) & 255u, wy = (y & 0xffffu) >> 8;
-                for (int32_t c = 0; c < bytes; ++c)
+                if (bilinear && heldB == r0)
                 {
-                    const uint32_t hu = BlendField(u0[c], u1[c], wx, 8);
-                    const uint32_t hl = BlendField(l0[c], l1[c], wx, 8);
-                    out[c] = uint8_t(BlendField(hu, hl, wy, 8));
+                    std::swap(rowA, rowB);
+                    std::swap(heldA, heldB);
                 }
-                continue;
+                else
+                {
+                    chain1.Run(PixelRowJob{rowA, source.GetRowPtr(r0), 0, uint32_t(sw)});
+                    heldA = r0;
+                }
             }
-            const int precision = family == kFamily565 ? 5 : 4;
-            const uint32_t wx = (x >> (16 - precision)) & ((1u << precision) - 1u);
-            const uint32_t wy = (y & 0xffffu) >> (16 - precision);
-            static const uint32_t k565Fields[3][2] = {{11, 0x1f}, {5, 0x3f}, {0, 0x1f}};
-            static const uint32_t k4444Fields[4][2] = {{12, 0xf}, {8, 0xf}, {4, 0xf}, {0, 0xf}};
-            const uint32_t(*fields)[2] = family == kFamily565 ? k565Fields : k4444Fields;
-            const int fieldCount = family == kFamily565 ? 3 : 4;
-            const uint32_t wu0 = ReadWord(u0, 2), wu1 = ReadWord(u1, 2), wl0 = ReadWord(l0, 2),
-                           wl1 = ReadWord(l1, 2);
-            uint32_t word = 0;
-            for (int f = 0; f < fieldCount; ++f)
+            if (bilinear && heldB != r1)
             {
-                const uint32_t shift = fields[f][0], mask = fields[f][1];
-                const uint32_t hu = BlendField((wu0 >> shift) & mask, (wu1 >> shift) & mask, wx, precision);
-                const uint32_t hl = BlendField((wl0 >> shift) & mask, (wl1 >> shift) & mask, wx, precision);
-                word |= (BlendField(hu, hl, wy, precision) & mask) << shift;
+                chain1.Run(PixelRowJob{rowB, source.GetRowPtr(r1), 0, uint32_t(sw)});
+                heldB = r1;
             }
-            WriteWord(out, 2, word);
+            upper = rowA;
+            lower = bilinear ? rowB : rowA;
         }
+        else
+        {
+            upper = source.GetRowPtr(r0);
+            lower = source.GetRowPtr(r1);
+        }
+        uint8_t* target = output != nullptr ? output : destination.GetRowPtr(j);
+        scaler(ScaleRowJob{target, upper, lower, uint32_t(dw), xs.start, xs.step, y & 0xffffu, uint32_t(sw)});
+        if (output != nullptr)
+            chain2.Run(PixelRowJob{destination.GetRowPtr(j), output, 0, uint32_t(dw)});
     }
+    SK_FREE(kMemTempAlloc, block);
 }
 
-void ScaleFloatImage(const ImageReference& source, ImageReference& destination)
+void BilinearBlitFloat(const ImageReference& source, ImageReference& destination)
 {
-    const FloatLayout& layout = *FindFloatLayout(source.GetFormat());
+    SK_REFUSE_IF_VOID(source.GetFormat() != destination.GetFormat(), "%s", kBilinearFloatFormatsMessage);
+    const int f = FloatIndexOf(source.GetFormat());
+    if (f < 0)
+        return;
+    const FloatScaleRowFunction scaler = kFloatScalers[size_t(f)];
     const int32_t sw = source.GetWidth(), sh = source.GetHeight();
     const int32_t dw = destination.GetWidth(), dh = destination.GetHeight();
     const AxisSteps xs = BilinearSteps(sw, dw);
     const AxisSteps ys = BilinearSteps(sh, dh);
-    const int32_t componentBytes = layout.half ? 2 : 4;
-    const int32_t pixelBytes = componentBytes * layout.count;
-    auto sample = [&](const uint8_t* row, int32_t pixel, int c)
-    {
-        const uint8_t* p = row + size_t(pixel) * size_t(pixelBytes) + size_t(c) * size_t(componentBytes);
-        if (layout.half)
-        {
-            uint16_t bits;
-            std::memcpy(&bits, p, 2);
-            return HalfToFloat(bits);
-        }
-        float value;
-        std::memcpy(&value, p, 4);
-        return value;
-    };
     for (int32_t j = 0; j < dh; ++j)
     {
         const uint32_t y = ys.start + uint32_t(j) * ys.step;
-        const int32_t r0 = int32_t(y >> 16) < sh ? int32_t(y >> 16) : sh - 1;
-        const uint8_t* upper = source.GetRowPtr(r0);
-        const uint8_t* lower = source.GetRowPtr(NextIndex(r0, sh));
+        const int32_t r0 = SourceRow(y, sh);
+        const int32_t r1 = r0 + 1 < sh ? r0 + 1 : r0;
         const float fy = float(y & 0xffffu) * (1.0f / 65536.0f);
-        uint8_t* out = destination.GetRowPtr(j);
-        for (int32_t i = 0; i < dw; ++i)
-        {
-            const uint32_t x = xs.start + uint32_t(i) * xs.step;
-            const int32_t k = int32_t(x >> 16) < sw ? int32_t(x >> 16) : sw - 1;
-            const int32_t k1 = NextIndex(k, sw);
-            const float fx = float(x & 0xffffu) * (1.0f / 65536.0f);
-            for (int c = 0; c < layout.count; ++c)
-            {
-                const float top = (1.0f - fx) * sample(upper, k, c) + fx * sample(upper, k1, c);
-                const float bottom = (1.0f - fx) * sample(lower, k, c) + fx * sample(lower, k1, c);
-                const float result = (1.0f - fy) * top + fy * bottom;
-                if (layout.half)
-                {
-                    const uint16_t bits = FloatToHalfTruncating(result);
-                    std::memcpy(out, &bits, 2);
-                }
-                else
-                    std::memcpy(out, &result, 4);
-                out += componentBytes;
-            }
-        }
+        scaler(FloatScaleRowJob{destination.GetRowPtr(j), source.GetRowPtr(r0), source.GetRowPtr(r1),
+                                uint32_t(dw), xs.start, xs.step, fy, uint32_t(sw)});
     }
 }
 
-// The bilinear working format: the first of the preference list that is either format.
-int32_t BilinearWorkingFormat(int32_t a, int32_t b)
+void ConvertImageToFloat(const ImageReference& source, ImageReference& destination)
 {
-    static const int32_t kPreference[] = {kTexFormatARGB32, kTexFormatABGR32,    kTexFormatBGRA32,
-                                          kTexFormatRGBA32, kTexFormatRGB24,     kTexFormatBGR24,
-                                          kTexFormatRGB565, kTexFormatARGB4444,  kTexFormatRGBA4444,
-                                          kTexFormatAlpha8, kTexFormatLuminance8};
-    for (int32_t format : kPreference)
-        if (format == a || format == b)
-            return format;
-    return kTexFormatARGB32;
+    ConverterChain chain = MakeToFloatChain(source.GetFormat(), destination.GetFormat());
+    SK_REFUSE_UNLESS_VOID(chain.IsValid(), kUnsupportedBlitFormatsFormat, source.GetFormat(),
+                          destination.GetFormat());
+    ConvertImageRows(destination, source, chain);
 }
 
-void ScaleImage(const ImageReference& source, ImageReference& destination, BlitMode mode)
+void ConvertImageFromFloat(const ImageReference& source, ImageReference& destination)
+{
+    ConverterChain chain = MakeFromFloatChain(source.GetFormat(), destination.GetFormat());
+    SK_REFUSE_UNLESS_VOID(chain.IsValid(), kUnsupportedBlitFormatsFormat, source.GetFormat(),
+                          destination.GetFormat());
+    ConvertImageRows(destination, source, chain);
+}
+
+void BlitFloatImage(const ImageReference& source, ImageReference& destination, BlitMode mode)
 {
     const int32_t from = source.GetFormat(), to = destination.GetFormat();
-    const bool fromFloat = FindFloatLayout(from) != nullptr, toFloat = FindFloatLayout(to) != nullptr;
-    if (fromFloat || toFloat)
-    {
-        if (fromFloat && toFloat)
-        {
-            SK_REFUSE_IF_VOID(from != to, "%s", kBilinearFloatFormatsMessage);
-            ScaleFloatImage(source, destination);
-            return;
-        }
-        if (fromFloat)
-        {
-            Image scaled(destination.GetWidth(), destination.GetHeight(), from);
-            ScaleFloatImage(source, scaled);
-            ConvertImageRows(scaled, destination);
-            return;
-        }
-        Image converted(source.GetWidth(), source.GetHeight(), to);
-        if (ConvertImageRows(source, converted))
-            ScaleFloatImage(converted, destination);
-        return;
-    }
-    SK_REFUSE_IF_VOID(FindIntegerLayout(from) == nullptr || FindIntegerLayout(to) == nullptr,
+    const bool scale =
+        (mode == kBlitPoint || mode == kBlitBilinear) &&
+        (source.GetWidth() != destination.GetWidth() || source.GetHeight() != destination.GetHeight());
+    const bool fromFloat = FloatIndexOf(from) >= 0, toFloat = FloatIndexOf(to) >= 0;
+    SK_REFUSE_IF_VOID((!fromFloat && IntegerIndexOf(from) < 0) || (!toFloat && IntegerIndexOf(to) < 0),
                       kUnsupportedBlitFormatsFormat, from, to);
-    const bool bilinear = mode == kBlitBilinear;
-    int32_t working = from;
-    if (from != to)
-        working = bilinear ? BilinearWorkingFormat(from, to)
-                           : (source.GetWidth() > destination.GetWidth() ? from : to);
-    Image convertedSource;
-    const ImageReference* input = &source;
-    if (working != from)
+    SK_REFUSE_IF_VOID(scale && !FitsFixedPoint(source, destination), kBlitScaleTooLargeFormat,
+                      source.GetWidth(), source.GetHeight(), destination.GetWidth(), destination.GetHeight());
+    if (fromFloat && toFloat)
     {
-        convertedSource.Reallocate(source.GetWidth(), source.GetHeight(), working);
-        ConvertImageRows(source, convertedSource);
-        input = &convertedSource;
-    }
-    if (working == to)
-    {
-        ScaleIntegerImage(*input, destination, bilinear);
+        if (scale)
+        {
+            BilinearBlitFloat(source, destination);
+            return;
+        }
+        ConverterChain chain(GetFloatConverter(from, to), nullptr, 0);
+        ConvertImageRows(destination, source, chain);
         return;
     }
-    Image scaled(destination.GetWidth(), destination.GetHeight(), working);
-    ScaleIntegerImage(*input, scaled, bilinear);
-    ConvertImageRows(scaled, destination);
+    if (fromFloat)
+    {
+        if (!scale)
+        {
+            ConvertImageFromFloat(source, destination);
+            return;
+        }
+        Image scaled(destination.GetWidth(), destination.GetHeight(), from);
+        BilinearBlitFloat(source, scaled);
+        ConvertImageFromFloat(scaled, destination);
+        return;
+    }
+    if (!scale)
+    {
+        ConvertImageToFloat(source, destination);
+        return;
+    }
+    Image converted(source.GetWidth(), source.GetHeight(), to);
+    ConvertImageToFloat(source, converted);
+    BilinearBlitFloat(converted, destination);
+}
+
+// ---- Clearing and flipping
+
+template <int Bytes> void MaskedFillRow(uint8_t* row, int32_t count, uint32_t value, uint32_t clearMask)
+{
+    for (int32_t i = 0; i < count; ++i, row += Bytes)
+        StorePixel<Bytes>(row, value | (LoadPixel<Bytes>(row) & ~clearMask));
+}
+
+using MaskedFillFunction = void (*)(uint8_t*, int32_t, uint32_t, uint32_t);
+constexpr MaskedFillFunction kMaskedFills[4] = {&MaskedFillRow<1>, &MaskedFillRow<2>, &MaskedFillRow<3>,
+                                                &MaskedFillRow<4>};
+
+// The colour byte placed so that its bit 7 lands on the mask's highest bit, limited to the mask's
+// top 8 bits.
+uint32_t PlaceColorByte(uint8_t byte, uint32_t mask)
+{
+    if (mask == 0)
+        return 0;
+    const int top = 31 - std::countl_zero(mask);
+    const uint32_t placed = top >= 7 ? uint32_t(byte) << (top - 7) : uint32_t(byte) >> (7 - top);
+    const uint32_t topBits = top >= 7 ? (0xffu << (top - 7)) : (0xffu >> (7 - top));
+    return placed & mask & topBits;
+}
+
+void SwapRows(uint8_t* a, uint8_t* b, size_t bytes)
+{
+    uint8_t temp[256];
+    while (bytes > 0)
+    {
+        const size_t n = bytes < sizeof(temp) ? bytes : sizeof(temp);
+        std::memcpy(temp, a, n);
+        std::memcpy(a, b, n);
+        std::memcpy(b, temp, n);
+        a += n;
+        b += n;
+        bytes -= n;
+    }
 }
 } // namespace
+
+const PixelLayout& GetPixelLayout(int32_t format)
+{
+    const PixelLayout* layout = FindPixelLayout(format);
+    return layout != nullptr ? *layout : *FindPixelLayout(kTexFormatRGBA32);
+}
+
+bool HasPixelLayout(int32_t format)
+{
+    return FindPixelLayout(format) != nullptr;
+}
 
 void BlitImageData(const ImageReference& source, ImageReference& destination, BlitMode mode)
 {
     if (!source.IsValid() || !destination.IsValid())
         return;
+    const int32_t from = source.GetFormat(), to = destination.GetFormat();
     const bool scale =
         (mode == kBlitPoint || mode == kBlitBilinear) &&
         (source.GetWidth() != destination.GetWidth() || source.GetHeight() != destination.GetHeight());
-    if (scale)
-        ScaleImage(source, destination, mode);
-    else
-        ConvertImageRows(source, destination);
+    if (!scale && from == to)
+    {
+        const int32_t rows = MinInt(source.GetHeight(), destination.GetHeight());
+        const size_t bytes = size_t(MinInt(source.GetWidth(), destination.GetWidth())) *
+                             size_t(GetBytesFromTextureFormat(from));
+        for (int32_t row = 0; row < rows; ++row)
+            std::memmove(destination.GetRowPtr(row), source.GetRowPtr(row), bytes);
+        return;
+    }
+    if (FloatIndexOf(from) >= 0 || FloatIndexOf(to) >= 0)
+    {
+        BlitFloatImage(source, destination, mode);
+        return;
+    }
+    SK_REFUSE_IF_VOID(IntegerIndexOf(from) < 0 || IntegerIndexOf(to) < 0, kUnsupportedBlitFormatsFormat, from,
+                      to);
+    if (!scale)
+    {
+        ConverterChain chain = MakeIntegerConverterChain(from, to);
+        ConvertImageRows(destination, source, chain);
+        return;
+    }
+    SK_REFUSE_IF_VOID(!FitsFixedPoint(source, destination), kBlitScaleTooLargeFormat, source.GetWidth(),
+                      source.GetHeight(), destination.GetWidth(), destination.GetHeight());
+    ScaleIntegerImage(source, destination, mode);
 }
 
 void BlitImageAt(const ImageReference& source, ImageReference& destination, int32_t x, int32_t y)
 {
     if (!source.IsValid() || !destination.IsValid())
         return;
-    const int32_t left = x > 0 ? x : 0, top = y > 0 ? y : 0;
-    const int64_t sourceRight = int64_t(x) + source.GetWidth(),
-                  sourceBottom = int64_t(y) + source.GetHeight();
-    const int64_t right = sourceRight < destination.GetWidth() ? sourceRight : destination.GetWidth();
-    const int64_t bottom = sourceBottom < destination.GetHeight() ? sourceBottom : destination.GetHeight();
+    // The destination rectangle intersected with the source placed at (x, y).
+    const int64_t left = x > 0 ? x : 0, top = y > 0 ? y : 0;
+    const int64_t right = std::min<int64_t>(destination.GetWidth(), int64_t(x) + source.GetWidth());
+    const int64_t bottom = std::min<int64_t>(destination.GetHeight(), int64_t(y) + source.GetHeight());
     if (right <= left || bottom <= top)
         return;
     const int32_t width = int32_t(right - left), height = int32_t(bottom - top);
     ImageReference target(width, height, destination.GetRowBytes(), destination.GetFormat(),
-                          destination.GetRowPtr(top) +
-                              size_t(left) * size_t(PixelBytes(destination.GetFormat())));
+                          destination.GetRowPtr(int32_t(top)) +
+                              size_t(left) * size_t(GetBytesFromTextureFormat(destination.GetFormat())));
     const ImageReference from(width, height, source.GetRowBytes(), source.GetFormat(),
-                              source.GetRowPtr(top - y) +
-                                  size_t(left - x) * size_t(PixelBytes(source.GetFormat())));
+                              source.GetRowPtr(int32_t(top - y)) +
+                                  size_t(left - x) * size_t(GetBytesFromTextureFormat(source.GetFormat())));
     BlitImageData(from, target, kBlitCopy);
 }
 
@@ -631,45 +1243,37 @@ void ClearImageData(ImageReference& image, ColorRGBA32 color, uint32_t flags)
 {
     if (!image.IsValid())
         return;
-    SK_REFUSE_IF_VOID(FindFloatLayout(image.GetFormat()) != nullptr, "%s", kClearFloatImageMessage);
-    const IntegerLayout* layout = FindIntegerLayout(image.GetFormat());
-    if (layout == nullptr)
+    const int32_t format = image.GetFormat();
+    SK_REFUSE_IF_VOID(FloatIndexOf(format) >= 0, "%s", kClearFloatImageMessage);
+    if (format == kTexFormatLuminance8)
+    {
+        if ((flags & 1u) == 0)
+            return;
+        const uint32_t grey = Luminance(color.r, color.g, color.b);
+        for (int32_t row = 0; row < image.GetHeight(); ++row)
+            std::memset(image.GetRowPtr(row), int(grey), size_t(image.GetWidth()));
         return;
-    auto place = [](uint8_t byte, uint32_t mask) -> uint32_t
-    {
-        if (mask == 0)
-            return 0;
-        const int top = 31 - __builtin_clz(mask);
-        const uint32_t placed = top >= 7 ? uint32_t(byte) << (top - 7) : uint32_t(byte) >> (7 - top);
-        const uint32_t topBits = top >= 7 ? (0xffu << (top - 7)) : (0xffu >> (7 - top));
-        return placed & mask & topBits;
-    };
-    const uint32_t colorMasks = layout->red | layout->green | layout->blue;
-    const uint32_t clearMask = ((flags & kClearImageColor) != 0 ? colorMasks : 0u) |
-                               ((flags & kClearImageAlpha) != 0 ? layout->alpha : 0u);
-    const uint32_t value = clearMask & (place(color.r, layout->red) | place(color.g, layout->green) |
-                                        place(color.b, layout->blue) | place(color.a, layout->alpha));
-    for (int32_t row = 0; row < image.GetHeight(); ++row)
-    {
-        uint8_t* pixel = image.GetRowPtr(row);
-        for (int32_t i = 0; i < image.GetWidth(); ++i, pixel += layout->bytes)
-            WriteWord(pixel, layout->bytes, value | (ReadWord(pixel, layout->bytes) & ~clearMask));
     }
+    const PixelLayout* layout = FindPixelLayout(format);
+    if (layout == nullptr || layout->bytesPerPixel < 1 || layout->bytesPerPixel > 4)
+        return;
+    const uint32_t clearMask =
+        ((flags & 1u) != 0 ? layout->red.mask | layout->green.mask | layout->blue.mask : 0u) |
+        ((flags & 2u) != 0 ? layout->alpha.mask : 0u);
+    const uint32_t value =
+        clearMask &
+        (PlaceColorByte(color.r, layout->red.mask) | PlaceColorByte(color.g, layout->green.mask) |
+         PlaceColorByte(color.b, layout->blue.mask) | PlaceColorByte(color.a, layout->alpha.mask));
+    const MaskedFillFunction fill = kMaskedFills[layout->bytesPerPixel - 1];
+    for (int32_t row = 0; row < image.GetHeight(); ++row)
+        fill(image.GetRowPtr(row), image.GetWidth(), value, clearMask);
 }
 
 void FlipImageDataY(ImageReference& image)
 {
     if (!image.IsValid())
         return;
-    const size_t bytes = size_t(image.GetWidth()) * size_t(PixelBytes(image.GetFormat()));
-    uint8_t* temp = static_cast<uint8_t*>(SK_MALLOC(kMemTempAlloc, bytes));
+    const size_t bytes = size_t(image.GetWidth()) * size_t(GetBytesFromTextureFormat(image.GetFormat()));
     for (int32_t i = 0; i < image.GetHeight() / 2; ++i)
-    {
-        uint8_t* a = image.GetRowPtr(i);
-        uint8_t* b = image.GetRowPtr(image.GetHeight() - 1 - i);
-        std::memcpy(temp, a, bytes);
-        std::memcpy(a, b, bytes);
-        std::memcpy(b, temp, bytes);
-    }
-    SK_FREE(kMemTempAlloc, temp);
+        SwapRows(image.GetRowPtr(i), image.GetRowPtr(image.GetHeight() - 1 - i), bytes);
 }

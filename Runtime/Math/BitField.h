@@ -1,7 +1,8 @@
 #pragma once
 // BitField: a 32-bit mask (the layer mask of the scripting API). Serialized as "BitField" version 2
-// with the one field "m_Bits". JSON data of version 1 (no "serializedVersion") whose bit 5 is set
-// is read with the upper 16 bits set as well (32 reads as 0xFFFF0020); version 2 is taken as it is.
+// with the one field "m_Bits". Data of version 1 (JSON without "serializedVersion", or a stored
+// type tree whose "BitField" node has version 1) whose bit 5 is set is read with the upper 16 bits
+// set as well (32 reads as 0xFFFF0020); version 2 is taken as it is.
 #include <cstdint>
 
 struct BitField
@@ -26,6 +27,11 @@ struct BitField
         if constexpr (TransferFunction::IsReadingJSON())
         {
             if (transfer.GetDataVersion() == 1 && (m_Bits & 32u) != 0)
+                m_Bits |= 0xFFFF0000u;
+        }
+        if constexpr (TransferFunction::IsConvertingReader())
+        {
+            if (transfer.IsStoredVersion(1) && (m_Bits & 32u) != 0)
                 m_Bits |= 0xFFFF0000u;
         }
     }

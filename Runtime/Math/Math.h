@@ -1,7 +1,7 @@
 #pragma once
 // The engine's mathematics module:
 //   value types   Vector2f, Vector3f, Vector4f, Quaternionf, Matrix3x3f, Matrix4x4f,
-//                 ColorRGBA32, ColorRGBAf, AABB, MinMaxAABB, Plane
+//                 ColorRGBA32, ColorRGBAf, AABB, MinMaxAABB, Plane, RectOffset
 //   rotations     Euler angles in six orders (ZXY default), slerp, look and from-to rotations
 //   curves        AnimationCurve (float), AnimationCurveVec3, AnimationCurveQuat, Keyframe
 //   colours       Gradient, ParseHtmlColor, GetActiveColorSpace
@@ -31,6 +31,7 @@
 #include "Runtime/Math/PolygonClipping.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Math/Rand.h"
+#include "Runtime/Math/RectOffset.h"
 #include "Runtime/Math/RendererBounds.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/SpookyHash.h"

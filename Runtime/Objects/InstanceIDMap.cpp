@@ -13,7 +13,7 @@ InstanceIDMap::~InstanceIDMap()
 {
     auto release = [this](Table* table)
     {
-        FreeWithLabel(table->values, m_Label);
+        FreeWithLabel(table->buckets, m_Label);
         SK_DELETE(table, m_Label);
     };
     release(m_Table.load(std::memory_order_relaxed));
@@ -30,7 +30,7 @@ InstanceIDMap::~InstanceIDMap()
 
 void InstanceIDMap::Publish(Table* table)
 {
-    const uintptr_t address = reinterpret_cast<uintptr_t>(table->values);
+    const uintptr_t address = reinterpret_cast<uintptr_t>(table->buckets);
     SK_ASSERT((address & kShiftMask) == 0);
     m_Table.store(table, std::memory_order_release);
     m_Published.store(address | uintptr_t(std::countr_zero(table->bucketCount)), std::memory_order_release);
@@ -45,17 +45,14 @@ InstanceIDMap::Table* InstanceIDMap::TakeTable(uint32_t bucketCount)
     else
     {
         table = SK_NEW(Table, m_Label)();
-        // One block: the values, then the keys.
-        void* block = AllocateWithLabel((sizeof(std::atomic<Object*>) + sizeof(std::atomic<int32_t>)) *
-                                            size_t(bucketCount),
-                                        64, m_Label, 0, __FILE__, __LINE__);
-        table->values = static_cast<std::atomic<Object*>*>(block);
-        table->keys = reinterpret_cast<std::atomic<int32_t>*>(table->values + bucketCount);
+        void* block =
+            AllocateWithLabel(sizeof(Bucket) * size_t(bucketCount), 64, m_Label, 0, __FILE__, __LINE__);
+        table->buckets = static_cast<Bucket*>(block);
         table->bucketCount = bucketCount;
         for (uint32_t i = 0; i < bucketCount; ++i)
         {
-            new (&table->keys[i]) std::atomic<int32_t>(kEmptyKey);
-            new (&table->values[i]) std::atomic<Object*>(nullptr);
+            new (&table->buckets[i].key) std::atomic<int32_t>(kEmptyKey);
+            new (&table->buckets[i].value) std::atomic<Object*>(nullptr);
         }
         table->nextInPool = nullptr;
         return table;
@@ -63,8 +60,8 @@ InstanceIDMap::Table* InstanceIDMap::TakeTable(uint32_t bucketCount)
     table->nextInPool = nullptr;
     for (uint32_t i = 0; i < bucketCount; ++i)
     {
-        table->keys[i].store(kEmptyKey, std::memory_order_relaxed);
-        table->values[i].store(nullptr, std::memory_order_relaxed);
+        table->buckets[i].key.store(kEmptyKey, std::memory_order_relaxed);
+        table->buckets[i].value.store(nullptr, std::memory_order_relaxed);
     }
     return table;
 }
@@ -76,7 +73,7 @@ uint32_t InstanceIDMap::Probe(const Table& table, int32_t key, bool& found) cons
     uint32_t firstDeleted = UINT32_MAX;
     for (uint32_t step = 1;; ++step)
     {
-        const int32_t stored = table.keys[index].load(std::memory_order_relaxed);
+        const int32_t stored = table.buckets[index].key.load(std::memory_order_relaxed);
         if (stored == kEmptyKey)
         {
             found = false;
@@ -104,13 +101,14 @@ void InstanceIDMap::Rebuild(uint32_t bucketCount)
     m_Growth.Reset(bucketCount);
     for (uint32_t i = 0; i < old->bucketCount; ++i)
     {
-        const int32_t key = old->keys[i].load(std::memory_order_relaxed);
+        const int32_t key = old->buckets[i].key.load(std::memory_order_relaxed);
         if (key == kEmptyKey || key == kDeletedKey)
             continue;
         bool found;
         const uint32_t index = Probe(*table, key, found);
-        table->values[index].store(old->values[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
-        table->keys[index].store(key, std::memory_order_relaxed);
+        table->buckets[index].value.store(old->buckets[i].value.load(std::memory_order_relaxed),
+                                          std::memory_order_relaxed);
+        table->buckets[index].key.store(key, std::memory_order_relaxed);
         m_Growth.Added(false);
     }
     Publish(table);
@@ -122,9 +120,11 @@ void InstanceIDMap::Rebuild(uint32_t bucketCount)
 
 void InstanceIDMap::PrepareForInsert()
 {
-    if (const uint32_t buckets = m_Growth.ShrinkBeforeInsert(m_Table.load(std::memory_order_relaxed)->bucketCount))
+    if (const uint32_t buckets =
+            m_Growth.ShrinkBeforeInsert(m_Table.load(std::memory_order_relaxed)->bucketCount))
         Rebuild(buckets);
-    if (const uint32_t buckets = m_Growth.GrowBeforeInsert(m_Table.load(std::memory_order_relaxed)->bucketCount))
+    if (const uint32_t buckets =
+            m_Growth.GrowBeforeInsert(m_Table.load(std::memory_order_relaxed)->bucketCount))
         Rebuild(buckets);
 }
 
@@ -139,9 +139,10 @@ bool InstanceIDMap::Insert(int32_t key, Object* value)
     const uint32_t index = Probe(table, key, found);
     if (!found)
     {
-        m_Growth.Added(table.keys[index].load(std::memory_order_relaxed) == kDeletedKey);
-        table.values[index].store(value, std::memory_order_relaxed);
-        table.keys[index].store(key, std::memory_order_relaxed);
+        Bucket& bucket = table.buckets[index];
+        m_Growth.Added(bucket.key.load(std::memory_order_relaxed) == kDeletedKey);
+        bucket.value.store(value, std::memory_order_relaxed);
+        bucket.key.store(key, std::memory_order_relaxed);
     }
     EndChange();
     return !found;
@@ -154,11 +155,12 @@ bool InstanceIDMap::EraseIfValue(int32_t key, Object* expected)
     Table& table = *m_Table.load(std::memory_order_relaxed);
     bool found;
     const uint32_t index = Probe(table, key, found);
-    if (!found || table.values[index].load(std::memory_order_relaxed) != expected)
+    Bucket& bucket = table.buckets[index];
+    if (!found || bucket.value.load(std::memory_order_relaxed) != expected)
         return false;
     BeginChange();
-    table.keys[index].store(kDeletedKey, std::memory_order_relaxed);
-    table.values[index].store(nullptr, std::memory_order_relaxed);
+    bucket.key.store(kDeletedKey, std::memory_order_relaxed);
+    bucket.value.store(nullptr, std::memory_order_relaxed);
     m_Growth.Erased();
     EndChange();
     return true;

@@ -59,14 +59,6 @@ Object::Object(MemLabelId label, ObjectCreationMode)
 
 Object::~Object() = default;
 
-void Object::SetIsPersistent(bool persistent)
-{
-    if (persistent)
-        m_Flags |= kPersistentBit;
-    else
-        m_Flags &= ~kPersistentBit;
-}
-
 void Object::SetHideFlags(uint32_t flags)
 {
     m_Flags = (m_Flags & ~kHideFlagsMask) | ((flags & 0x7Fu) << kHideFlagsShift);
@@ -473,7 +465,8 @@ void Object::StaticInitialize()
     {
         Mutex::AutoLock lock(ObjectLock());
         std::lock_guard<std::mutex> write(IDMapLock());
-        s_IDMap.store(SK_NEW(InstanceIDMap, kMemBaseObject)(kMemSTL, kInstanceIDMapBuckets), std::memory_order_release);
+        s_IDMap.store(SK_NEW(InstanceIDMap, kMemBaseObject)(kMemSTL, kInstanceIDMapBuckets),
+                      std::memory_order_release);
         // The object model starts once per process; a test that starts it again starts afresh.
         s_InstanceIDCounter = kInitialInstanceIDCounter;
     }

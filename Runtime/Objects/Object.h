@@ -66,7 +66,10 @@ public:
     MemLabelId GetMemoryLabel() const { return MemLabelId(m_Flags & kMemLabelMask); }
     uint32_t GetHideFlags() const { return (m_Flags & kHideFlagsMask) >> kHideFlagsShift; }
     bool IsPersistent() const { return (m_Flags & kPersistentBit) != 0; }
-    void SetIsPersistent(bool persistent);
+    void SetIsPersistent(bool persistent)
+    {
+        m_Flags = persistent ? (m_Flags | kPersistentBit) : (m_Flags & ~kPersistentBit);
+    }
     // The type index cached when the id was assigned; kUnsetTypeIndex before.
     uint32_t GetRuntimeTypeIndex() const { return m_Flags >> kTypeIndexShift; }
     bool IsDerivedFrom(const RTTI& type) const { return ::IsDerivedFrom(GetRuntimeTypeIndex(), type); }

@@ -87,6 +87,13 @@ bool SwapNode(TypeTreeIterator node, dynamic_array<uint8_t>& bytes, size_t& posi
         if (position > bytes.size())
             return false;
     }
+    else if (record.m_Version == 2 && record.m_ByteSize == 4 && std::strcmp(node.Type(), "ColorRGBA") == 0)
+    {
+        // A colour of four bytes keeps them in the order r, g, b, a in either byte order.
+        if (position + 4 > bytes.size())
+            return false;
+        position += 4;
+    }
     else if (TypeTreeIterator child = node.Children())
     {
         for (; child; child = child.Next())

@@ -41,7 +41,8 @@ private:
 };
 
 // Reverses the bytes of every value wider than one byte in `bytes`, walking them as `tree`
-// describes (counts are read before they are reversed when `countsInMachineOrder`). False when the
-// tree does not describe the bytes exactly.
+// describes (counts are read before they are reversed when `countsInMachineOrder`); a colour of
+// four bytes ("ColorRGBA" of version 2) keeps its bytes, which are in the order r, g, b, a in
+// either byte order. False when the tree does not describe the bytes exactly.
 class TypeTree;
 bool SwapBytesAlongTypeTree(const TypeTree& tree, dynamic_array<uint8_t>& bytes, bool countsInMachineOrder);

@@ -132,9 +132,9 @@ constexpr bool EntriesFitTheirSlots()
 }
 static_assert(EntriesFitTheirSlots(), "common strings overlap or do not fill the table");
 
-constexpr std::array<char, CommonStringTable::kByteSize> BuildTable()
+constexpr CommonStringTable::Bytes BuildTable()
 {
-    std::array<char, CommonStringTable::kByteSize> table{};
+    CommonStringTable::Bytes table{};
     for (const CommonStringEntry& entry : kEntries)
     {
         std::string_view text(entry.text);
@@ -144,69 +144,74 @@ constexpr std::array<char, CommonStringTable::kByteSize> BuildTable()
     return table;
 }
 
-constexpr std::array<char, CommonStringTable::kByteSize> kTable = BuildTable();
+} // namespace
 
-// h = h * 16 + c with the top four bits folded back into the low bits.
-uint32_t HashName(const char* text)
+constexpr CommonStringTable::Bytes CommonStringTable::kBytes = BuildTable();
+
+namespace
 {
-    uint32_t h = 0;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
-    {
-        h = (h << 4) + *p;
-        uint32_t top = h & 0xF0000000u;
-        if (top != 0)
-            h ^= top >> 24;
-        h &= ~top;
-    }
-    return h;
+const CommonStringTable::Bytes& kTable = CommonStringTable::kBytes;
+
+// Every lookup is answered from a constant table (no initialisation at run time): 256 buckets
+// chosen by the text's length and its first and last bytes, open addressing with linear probing,
+// each holding a string's number + 1 (0: empty). A text of a length no common string has is
+// rejected before anything else is read.
+constexpr size_t kLongestCommonString = 32;
+constexpr size_t kLookupBuckets = 256;
+
+constexpr uint32_t LookupHash(size_t length, unsigned char first, unsigned char last)
+{
+    return uint32_t(length * 0x9Du + first * 0x3Bu + last * 0x11u) & (kLookupBuckets - 1);
 }
 
-// A 20-bucket hash set over the table's strings, built once and never changed; entries of one
-// bucket lie together in `order`.
 struct CommonStringLookup
 {
-    static constexpr uint32_t kBucketCount = 20;
-    uint32_t hashes[CommonStringTable::kStringCount];
-    uint8_t order[CommonStringTable::kStringCount];
-    uint8_t bucketBegin[kBucketCount + 1];
+    uint8_t slots[kLookupBuckets];
+    uint8_t lengths[CommonStringTable::kStringCount];
+    // Bit n: some common string is n bytes long.
+    uint64_t lengthMask;
 
-    CommonStringLookup()
+    constexpr CommonStringLookup() : slots{}, lengths{}, lengthMask(0)
     {
-        uint8_t counts[kBucketCount] = {};
         for (size_t i = 0; i < CommonStringTable::kStringCount; ++i)
         {
-            hashes[i] = HashName(kEntries[i].text);
-            ++counts[hashes[i] % kBucketCount];
+            const std::string_view text(kEntries[i].text);
+            lengths[i] = uint8_t(text.size());
+            lengthMask |= uint64_t(1) << text.size();
+            uint32_t b = LookupHash(text.size(), static_cast<unsigned char>(text.front()),
+                                    static_cast<unsigned char>(text.back()));
+            while (slots[b] != 0)
+                b = (b + 1) & (kLookupBuckets - 1);
+            slots[b] = uint8_t(i + 1);
         }
-        bucketBegin[0] = 0;
-        for (uint32_t b = 0; b < kBucketCount; ++b)
-            bucketBegin[b + 1] = uint8_t(bucketBegin[b] + counts[b]);
-        uint8_t fill[kBucketCount];
-        for (uint32_t b = 0; b < kBucketCount; ++b)
-            fill[b] = bucketBegin[b];
-        for (size_t i = 0; i < CommonStringTable::kStringCount; ++i)
-            order[fill[hashes[i] % kBucketCount]++] = uint8_t(i);
     }
 
-    int Find(const char* text) const
+    int Find(const char* text, size_t length) const
     {
-        uint32_t h = HashName(text);
-        uint32_t b = h % kBucketCount;
-        for (uint32_t k = bucketBegin[b]; k < bucketBegin[b + 1]; ++k)
+        if (length == 0 || length > kLongestCommonString || (lengthMask & (uint64_t(1) << length)) == 0)
+            return -1;
+        uint32_t b = LookupHash(length, static_cast<unsigned char>(text[0]),
+                                static_cast<unsigned char>(text[length - 1]));
+        for (uint8_t slot; (slot = slots[b]) != 0; b = (b + 1) & (kLookupBuckets - 1))
         {
-            int i = order[k];
-            if (hashes[i] == h && std::strcmp(kEntries[i].text, text) == 0)
+            const int i = slot - 1;
+            if (lengths[i] == length && std::memcmp(kEntries[i].text, text, length) == 0)
                 return i;
         }
         return -1;
     }
 };
 
-const CommonStringLookup& GetLookup()
+constexpr bool LongestFits()
 {
-    static const CommonStringLookup lookup;
-    return lookup;
+    for (const CommonStringEntry& entry : kEntries)
+        if (std::string_view(entry.text).size() > kLongestCommonString)
+            return false;
+    return true;
 }
+static_assert(LongestFits(), "the lookup's length mask covers the common strings");
+
+constexpr CommonStringLookup kLookup;
 } // namespace
 
 namespace CommonStringTable
@@ -216,20 +221,20 @@ const char* GetBuffer()
     return kTable.data();
 }
 
-bool Contains(const void* pointer)
-{
-    auto p = reinterpret_cast<uintptr_t>(pointer);
-    auto begin = reinterpret_cast<uintptr_t>(kTable.data());
-    return p >= begin && p < begin + kByteSize;
-}
-
 const char* Find(const char* text)
 {
     if (text == nullptr)
         return nullptr;
     if (Contains(text))
         return text;
-    int index = GetLookup().Find(text);
+    return Find(text, std::strlen(text));
+}
+
+const char* Find(const char* text, size_t length)
+{
+    if (text == nullptr)
+        return nullptr;
+    const int index = kLookup.Find(text, length);
     return index < 0 ? nullptr : kTable.data() + kEntries[index].offset;
 }
 

@@ -16,9 +16,25 @@ const char* GetBuffer();
 // The table's own copy of the text, or null when the text is not one of the table's strings. A
 // pointer that already lies inside the table is returned as it is.
 const char* Find(const char* text);
+// The table's copy of the common string of exactly the `length` bytes at `text` (which need not be
+// terminated), or null (also for bytes holding a 0). Looked up by content alone.
+const char* Find(const char* text, size_t length);
 
-// True when the pointer lies inside the table's bytes.
-bool Contains(const void* pointer);
+// The table's bytes, in constant data.
+struct Bytes
+{
+    char bytes[kByteSize];
+    constexpr char& operator[](size_t i) { return bytes[i]; }
+    constexpr const char* data() const { return bytes; }
+};
+extern const Bytes kBytes;
+
+// True when the pointer lies inside the table's bytes. Inline: every copy and release of a
+// SharedString asks it.
+inline bool Contains(const void* pointer)
+{
+    return reinterpret_cast<uintptr_t>(pointer) - reinterpret_cast<uintptr_t>(kBytes.bytes) < kByteSize;
+}
 
 // True when the offset is where one of the table's strings begins.
 bool IsStringStart(uint32_t offset);

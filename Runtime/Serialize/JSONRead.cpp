@@ -110,7 +110,10 @@ bool IsValidUTF8(const char* text, size_t length)
 class DepthLimitedHandler
 {
 public:
-    explicit DepthLimitedHandler(JSONDocument& document) : m_Document(document) {}
+    DepthLimitedHandler(JSONDocument& document, bool checkEncoding)
+        : m_Document(document), m_CheckEncoding(checkEncoding)
+    {
+    }
     bool tooDeep = false;
     bool numberTooBig = false;
     bool invalidEncoding = false;
@@ -168,7 +171,7 @@ public:
 private:
     bool CheckEncoding(const char* text, size_t length)
     {
-        if (IsValidUTF8(text, length))
+        if (!m_CheckEncoding || IsValidUTF8(text, length))
             return true;
         invalidEncoding = true;
         return false;
@@ -183,8 +186,31 @@ private:
     }
 
     JSONDocument& m_Document;
+    // False when the whole text is ASCII without escapes: then every string is valid UTF-8.
+    bool m_CheckEncoding;
     int m_Depth = 0;
 };
+
+// Whether the parser may meet a string that is no UTF-8: the text holds a byte outside ASCII, or an
+// escape (which may write a lone surrogate). Texts are mostly plain ASCII: one pass over all of it
+// costs less than a check of each of its strings and names.
+bool MayHoldInvalidStrings(const char* text)
+{
+    const size_t length = std::strlen(text);
+    if (std::memchr(text, '\\', length) != nullptr)
+        return true;
+    uint64_t highBits = 0;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, text + i, sizeof(word));
+        highBits |= word;
+    }
+    for (; i < length; ++i)
+        highBits |= uint8_t(text[i]);
+    return (highBits & 0x8080808080808080ull) != 0;
+}
 
 // Numbers come as text to DepthLimitedHandler::RawNumber, which converts them correctly rounded, so
 // that every double the writer prints reads back the same. Strings are checked for UTF-8 by the
@@ -206,11 +232,11 @@ struct ParseGenerator
 
     bool operator()(JSONDocument& document)
     {
-        DepthLimitedHandler handler(document);
-        rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator> reader(
-            stackAllocator);
         static char empty[1] = {0};
         char* source = text != nullptr ? text : empty;
+        DepthLimitedHandler handler(document, MayHoldInvalidStrings(source));
+        rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator> reader(
+            stackAllocator);
         if (inPlace)
         {
             rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(source);

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-MemoryCacheReader::MemoryCacheReader(const void* data, size_t size)
-    : m_Data(static_cast<const uint8_t*>(data)), m_Size(data == nullptr ? 0 : size)
+MemoryCacheReader::MemoryCacheReader(const void* data, size_t size, const char* name)
+    : m_Data(static_cast<const uint8_t*>(data)), m_Size(data == nullptr ? 0 : size), m_Name(name)
 {
 }
 

@@ -84,19 +84,11 @@ void SharedString::Assign(const char* text, size_t length, MemLabelId label)
     if (same == length && m_Text[length] == 0 && (IsConstantText(m_Text) || HeaderOf(m_Text)->label == label))
         return;
     length = strnlen(text, length);
-    // Common strings are short; the lookup needs a terminated copy since `text` may not be.
-    constexpr size_t kLongestCommonString = 32;
-    if (length <= kLongestCommonString)
+    if (const char* common = CommonStringTable::Find(text, length))
     {
-        char terminated[kLongestCommonString + 1];
-        std::memcpy(terminated, text, length);
-        terminated[length] = 0;
-        if (const char* common = CommonStringTable::Find(terminated))
-        {
-            Release();
-            m_Text = common;
-            return;
-        }
+        Release();
+        m_Text = common;
+        return;
     }
     void* block = AllocateWithLabel(sizeof(CountedTextHeader) + length + 1, alignof(CountedTextHeader), label,
                                     kAllocateOptionNone, __FILE__, __LINE__);

@@ -14,6 +14,7 @@
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Serialize/CachedReader.h"
 #include "Runtime/Serialize/SharedString.h"
+#include "Runtime/Serialize/SharedStringCache.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
 
@@ -24,6 +25,9 @@ public:
 
     static constexpr bool IsReading() { return true; }
     CachedReader& GetCachedReader() { return m_Cache; }
+    // Strings read into SharedStrings share the texts the cache holds (null: every string is a
+    // copy of its own under kMemString). The cache must outlive the reader's transfers.
+    void SetStringCache(SharedStringCache* cache) { m_StringCache = cache; }
 
     template <class T> void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
     {
@@ -145,7 +149,10 @@ public:
         }
         if (const uint8_t* bytes = m_Cache.ReadInPlace(size_t(count)))
         {
-            data.Assign(reinterpret_cast<const char*>(bytes), size_t(count), kMemString);
+            if (m_StringCache != nullptr)
+                m_StringCache->Assign(data, reinterpret_cast<const char*>(bytes), size_t(count));
+            else
+                data.Assign(reinterpret_cast<const char*>(bytes), size_t(count), kMemString);
         }
         else
         {
@@ -159,7 +166,10 @@ public:
             else
             {
                 m_Cache.Read(&text[0], size_t(count));
-                data.Assign(text.c_str(), text.size(), kMemString);
+                if (m_StringCache != nullptr)
+                    m_StringCache->Assign(data, text.c_str(), text.size());
+                else
+                    data.Assign(text.c_str(), text.size(), kMemString);
             }
         }
         m_Cache.Align();
@@ -199,4 +209,5 @@ protected:
     Derived& AsDerived() { return static_cast<Derived&>(*this); }
 
     CachedReader m_Cache;
+    SharedStringCache* m_StringCache = nullptr;
 };

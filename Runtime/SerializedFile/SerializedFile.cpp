@@ -11,9 +11,11 @@
 #include "Runtime/Memory/StlAllocator.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Files/MappedFile.h"
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/SharedStringCache.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/FileCacherRead.h"
 #include "Runtime/SerializedFile/ObjectSerialization.h"
@@ -183,6 +185,10 @@ SerializedFile::~SerializedFile()
 {
     if (m_Reader != nullptr)
         DestroyWithLabel(m_Reader, kMemFile);
+    if (m_Mapping != nullptr)
+        DestroyWithLabel(m_Mapping, kMemFile);
+    if (m_StringCache != nullptr)
+        DestroyWithLabel(m_StringCache, kMemSerialization);
     for (ResourceImage*& image : m_ResourceImages)
         if (image != nullptr)
             DestroyWithLabel(image, kMemResource);
@@ -203,7 +209,20 @@ int32_t SerializedFile::InitializeRead(const char* path, ResourceImage* const* r
     m_Path.assign(path);
     for (int i = 0; i < kResourceImageCount; ++i)
         m_ResourceImages[i] = resourceImages != nullptr ? resourceImages[i] : nullptr;
-    m_Reader = SK_NEW(FileCacherRead, kMemFile)(path, cacheSize);
+    m_Mapping = SK_NEW(MappedFile, kMemFile)();
+    if (m_Mapping->Map(path))
+    {
+        m_InPlaceBytes = m_Mapping->GetData();
+        m_InPlaceSize = m_Mapping->GetSize();
+        m_Reader =
+            SK_NEW(MemoryCacheReader, kMemFile)(m_InPlaceBytes, m_InPlaceSize, m_Mapping->GetPath().c_str());
+    }
+    else
+    {
+        DestroyWithLabel(m_Mapping, kMemFile);
+        m_Mapping = nullptr;
+        m_Reader = SK_NEW(FileCacherRead, kMemFile)(path, cacheSize);
+    }
     m_Endianness = (flags & kSwapEndianess) != 0 ? 1 : 0;
     m_ReadFlags = flags | kSerializedFileRead;
     m_StartOffset = startOffset;
@@ -220,6 +239,8 @@ int32_t SerializedFile::InitializeReadFromMemory(const void* data, size_t size, 
     if (size != 0)
         std::memcpy(m_MemoryCopy.data(), data, size);
     m_Reader = SK_NEW(MemoryCacheReader, kMemFile)(m_MemoryCopy.data(), size);
+    m_InPlaceBytes = m_MemoryCopy.data();
+    m_InPlaceSize = size;
     m_Endianness = (flags & kSwapEndianess) != 0 ? 1 : 0;
     m_ReadFlags = flags | kSerializedFileRead;
     m_StartOffset = 0;
@@ -275,9 +296,9 @@ int32_t SerializedFile::ReadHeader()
     // Bytes in memory are read where they lie; a file's metadata is read into a buffer first.
     dynamic_array<uint8_t> metadata(kMemSerialization);
     const uint8_t* metadataBytes;
-    if (!m_MemoryCopy.empty())
+    if (m_InPlaceBytes != nullptr)
     {
-        metadataBytes = m_MemoryCopy.data() + m_StartOffset + metadataStart;
+        metadataBytes = m_InPlaceBytes + m_StartOffset + metadataStart;
     }
     else
     {
@@ -708,16 +729,23 @@ const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
 {
     const ObjectInfo* begin = m_Objects.begin();
     const ObjectInfo* end = m_Objects.end();
-    const uint32_t hint = m_NextObjectHint.load(std::memory_order_relaxed);
-    const ObjectInfo* found = begin + hint;
-    if (hint >= m_Objects.size() || found->pathID != pathID)
+    const size_t count = m_Objects.size();
+    // The object found last (asked about again: a loader asks for an object's type, then reads it)
+    // or the one after it (the next object of the file) are looked at before bisecting.
+    const uint32_t last = m_LastObjectFound.load(std::memory_order_relaxed);
+    const ObjectInfo* found = nullptr;
+    if (last < count && begin[last].pathID == pathID)
+        found = begin + last;
+    else if (size_t(last) + 1 < count && begin[last + 1].pathID == pathID)
+        found = begin + last + 1;
+    else
     {
         found = std::lower_bound(begin, end, pathID,
                                  [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
         if (found == end || found->pathID != pathID)
             return nullptr;
     }
-    m_NextObjectHint.store(uint32_t(found - begin) + 1, std::memory_order_relaxed);
+    m_LastObjectFound.store(uint32_t(found - begin), std::memory_order_relaxed);
     return found;
 }
 
@@ -831,9 +859,11 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
             CachedReader& cache = reader.GetCachedReader();
             for (int i = 0; i < kResourceImageCount; ++i)
                 cache.SetResourceImage(i, m_ResourceImages[i]);
-            if (!m_MemoryCopy.empty())
-                cache.InitReadInPlace(*m_Reader, m_MemoryCopy.data(), m_MemoryCopy.size(), position,
-                                      info->byteSize);
+            if (m_StringCache == nullptr)
+                m_StringCache = SK_NEW(SharedStringCache, kMemSerialization)(kMemString);
+            reader.SetStringCache(m_StringCache);
+            if (m_InPlaceBytes != nullptr)
+                cache.InitReadInPlace(*m_Reader, m_InPlaceBytes, m_InPlaceSize, position, info->byteSize);
             else
                 cache.InitRead(*m_Reader, position, info->byteSize);
             object.VirtualRedirectTransfer(reader);

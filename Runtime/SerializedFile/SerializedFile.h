@@ -19,7 +19,9 @@
 #include "Runtime/Memory/MemoryLabels.h"
 
 class CacheReaderBase;
+class MappedFile;
 class Object;
+class SharedStringCache;
 class ResourceImage;
 class TypeTree;
 struct RTTI;
@@ -85,7 +87,9 @@ public:
 
     // Opens the file at `path` (resource images: up to three, taken over; null entries allowed).
     // `limit` is the absolute position in the underlying file the serialized file must not pass
-    // (-1: the file's length). Returns an InitResult.
+    // (-1: the file's length). Returns an InitResult. A file of the local disk is mapped and read
+    // where it lies, like bytes in memory (MappedFile.h); any other file (in the player data
+    // archive, a mounted name space) is read in blocks of `cacheSize` bytes (FileCacherRead.h).
     int32_t InitializeRead(const char* path, ResourceImage* const* resourceImages, size_t cacheSize,
                            uint32_t flags, uint64_t startOffset = 0, int64_t limit = -1);
     // The same over bytes in memory (copied).
@@ -145,6 +149,11 @@ private:
     std::atomic<int32_t> m_RefCount{1};
     CacheReaderBase* m_Reader = nullptr;
     dynamic_array<uint8_t> m_MemoryCopy{kMemSerialization};
+    MappedFile* m_Mapping = nullptr;
+    // The whole underlying file when it lies in memory (the copy or the mapping): metadata and
+    // objects are read where they lie. Null when the file is read in blocks.
+    const uint8_t* m_InPlaceBytes = nullptr;
+    size_t m_InPlaceSize = 0;
     EngineString m_Path{kMemSerialization};
     uint64_t m_StartOffset = 0;
     uint64_t m_Limit = 0;
@@ -160,7 +169,9 @@ private:
     dynamic_array<ScriptReference> m_ScriptReferences{kMemSerialization};
     dynamic_array<FileIdentifier> m_Externals{kMemSerialization};
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};
-    // The table index after the last object found: objects are mostly read in path id order, so
-    // the next one is looked at before bisecting.
-    mutable std::atomic<uint32_t> m_NextObjectHint{0};
+    // The texts the objects of this file read last (made on the first read).
+    SharedStringCache* m_StringCache = nullptr;
+    // The table index of the last object found: objects are mostly looked up several times each,
+    // in path id order, so that one and the next are looked at before bisecting.
+    mutable std::atomic<uint32_t> m_LastObjectFound{UINT32_MAX};
 };

@@ -1,5 +1,7 @@
 #include "Runtime/Utilities/NumberText.h"
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -34,9 +36,78 @@ struct DecimalScan
     bool complete = false; // the whole text, with an exponent of 1 to 4 digits when there is one
 };
 
+// Four or eight bytes as a little-endian word.
+template <class Word> Word LoadLittleEndian(const char* p)
+{
+    Word word;
+    std::memcpy(&word, p, sizeof(word));
+    if constexpr (std::endian::native == std::endian::big)
+        word = sizeof(Word) == 8 ? Word(__builtin_bswap64(word)) : Word(__builtin_bswap32(uint32_t(word)));
+    return word;
+}
+
+// Whether all bytes of the word are ASCII digits: each byte's high half is 3, and stays 3 when 6
+// is added (a carry out of a byte only happens from a byte that is no digit, which fails anyway).
+template <class Word> bool AreAllDigits(Word word)
+{
+    constexpr Word kHigh = Word(0xF0F0F0F0F0F0F0F0ull);
+    constexpr Word kSix = Word(0x0606060606060606ull);
+    constexpr Word kThrees = Word(0x3333333333333333ull);
+    return ((word & kHigh) | (((word + kSix) & kHigh) >> 4)) == kThrees;
+}
+
+// The value of four or eight ASCII digits, the first in the lowest byte: digits are combined in
+// pairs, then quadruples, by multiplication instead of one dependent step of value * 10 + digit each.
+uint32_t FourDigitsValue(uint32_t word)
+{
+    word -= 0x30303030u;
+    word = (word * 10) + (word >> 8);
+    return (word & 0xFF) * 100 + ((word >> 16) & 0xFF);
+}
+uint32_t EightDigitsValue(uint64_t word)
+{
+    word -= 0x3030303030303030ull;
+    word = (word * 10) + (word >> 8);
+    word = (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
+    return uint32_t(word);
+}
+
+// Appends the run of digits at p to the significand (modulo 2^64, as one digit at a time would)
+// and counts them; returns where the run ends.
+[[gnu::always_inline]] inline const char* AccumulateDigits(const char* p, const char* last,
+                                                           uint64_t& significand, int& digits)
+{
+    const char* const start = p;
+    uint64_t value = significand;
+    while (last - p >= 8)
+    {
+        const uint64_t word = LoadLittleEndian<uint64_t>(p);
+        if (!AreAllDigits(word))
+            break;
+        value = value * 100000000u + EightDigitsValue(word);
+        p += 8;
+    }
+    if (last - p >= 4)
+    {
+        const uint32_t word = LoadLittleEndian<uint32_t>(p);
+        if (AreAllDigits(word))
+        {
+            value = value * 10000u + FourDigitsValue(word);
+            p += 4;
+        }
+    }
+    for (; p != last && IsDigit(*p); ++p)
+        value = value * 10 + uint64_t(*p - '0');
+    significand = value;
+    digits += int(p - start);
+    return p;
+}
+
 // Locals, not the struct, hold the running values: the text's chars may alias anything, so stores
 // through `scan` would be reloaded on every digit.
-void ScanDecimal(const char* p, const char* last, DecimalScan& scan)
+[[gnu::always_inline]] inline void ScanDecimal(const char* p, const char* last, DecimalScan& scan)
 {
     const bool negative = *p == '-';
     if (negative)
@@ -46,13 +117,13 @@ void ScanDecimal(const char* p, const char* last, DecimalScan& scan)
     int exponent = 0;
     bool integer = true;
     bool complete = false;
-    for (; p != last && IsDigit(*p); ++p, ++digits)
-        significand = significand * 10 + uint64_t(*p - '0');
+    p = AccumulateDigits(p, last, significand, digits);
     if (p != last && *p == '.')
     {
         integer = false;
-        for (++p; p != last && IsDigit(*p); ++p, ++digits, --exponent)
-            significand = significand * 10 + uint64_t(*p - '0');
+        const int before = digits;
+        p = AccumulateDigits(p + 1, last, significand, digits);
+        exponent -= digits - before;
     }
     if (p != last && (*p == 'e' || *p == 'E'))
     {
@@ -81,7 +152,7 @@ void ScanDecimal(const char* p, const char* last, DecimalScan& scan)
 // The nearest double when one exact operation gives it: at most 19 digits whose value is at most
 // 2^53, scaled by a power of ten that a double holds exactly (10^0 to 10^22), so the result is
 // correctly rounded. False for every other number, which then goes to std::from_chars.
-bool ExactDecimal(const DecimalScan& scan, double& value)
+[[gnu::always_inline]] inline bool ExactDecimal(const DecimalScan& scan, double& value)
 {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,

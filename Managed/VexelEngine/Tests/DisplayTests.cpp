@@ -1,14 +1,17 @@
 // VexelEngine.Display's list as the engine rebuilds it, and the mouse messages SendMouseEvents
 // sends to the game objects it hit.
 #include <gtest/gtest.h>
+#include <array>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/InternalCalls.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "Runtime/Cil/ScriptingBindings.h"
-#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "VexelEngine/Camera.h"
 #include "VexelEngine/Display.h"
 #include "VexelEngine/SendMouseEvents.h"
@@ -53,22 +56,6 @@ TEST_F(DisplayApi, TheEngineRebuildsTheListAndTheFirstDisplayIsTheMainOne)
     Call<void>(MethodNamed(EngineClass("Display"), "FireDisplaysUpdated")); // no handler: nothing
 }
 
-// The pointer's button as the input fakes report it this frame.
-bool s_ButtonDown = false;
-bool s_ButtonHeld = false;
-bool ButtonDown(int32_t)
-{
-    return s_ButtonDown;
-}
-bool ButtonHeld(int32_t)
-{
-    return s_ButtonHeld;
-}
-
-void NoPointer(Vector3f* position)
-{
-    *position = Vector3f(0.0f, 0.0f, 0.0f);
-}
 int32_t NoCameras()
 {
     return 0;
@@ -84,12 +71,12 @@ protected:
     void SetUp() override
     {
         DisplayApi::SetUp();
-        Scripting::RegisterInternalCall("VexelEngine.Input::GetMouseButtonDown",
-                                        reinterpret_cast<const void*>(&ButtonDown));
-        Scripting::RegisterInternalCall("VexelEngine.Input::GetMouseButton",
-                                        reinterpret_cast<const void*>(&ButtonHeld));
-        Scripting::RegisterInternalCall("VexelEngine.Input::INTERNAL_get_mousePosition",
-                                        reinterpret_cast<const void*>(&NoPointer));
+        for (size_t i = 0; i < kFakedCalls.size(); ++i)
+            m_EngineBodies[i] = qorv::vm::InternalCalls::Resolve(kFakedCalls[i]);
+        // The pointer is the input manager's mouse button 0, at (0, 0).
+        m_Input = static_cast<InputManager*>(
+            Object::Produce(InputManager::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerPtrInContext(ManagerContext::kInputManager, m_Input);
         Scripting::RegisterInternalCall("VexelEngine.Camera::get_allCamerasCount",
                                         reinterpret_cast<const void*>(&NoCameras));
         Scripting::RegisterInternalCall("VexelEngine.Camera::GetAllCameras",
@@ -105,21 +92,33 @@ protected:
         reinterpret_cast<VexelEngine_Camera_t*>(m_Camera)->m_NativePtr =
             reinterpret_cast<intptr_t>(ScriptingWrapper::GetCachedPointer(m_Target));
     }
-    // The fakes leave the registry as it was: these calls have no body of the engine.
+    // The fakes leave the registry as it was: the engine's bodies, or none, come back.
     void TearDown() override
     {
-        for (const char* name :
-             {"VexelEngine.Input::GetMouseButtonDown", "VexelEngine.Input::GetMouseButton",
-              "VexelEngine.Input::INTERNAL_get_mousePosition", "VexelEngine.Camera::get_allCamerasCount",
-              "VexelEngine.Camera::GetAllCameras"})
-            Scripting::RegisterInternalCall(name, nullptr);
+        for (size_t i = 0; i < kFakedCalls.size(); ++i)
+            Scripting::RegisterInternalCall(kFakedCalls[i], m_EngineBodies[i]);
         DisplayApi::TearDown();
+    }
+    static constexpr std::array<const char*, 2> kFakedCalls = {"VexelEngine.Camera::get_allCamerasCount",
+                                                               "VexelEngine.Camera::GetAllCameras"};
+    std::array<const void*, 2> m_EngineBodies = {};
+    // A new frame in which the button was pressed (down, and held), is still held, or is up.
+    void SetButton(bool down, bool held)
+    {
+        constexpr int32_t kButton0 = kFirstMouseButtonKeyCode;
+        m_Input->EndOfFrameInput();
+        if (down || !held)
+        {
+            m_Input->SetKeyState(kButton0, false);
+            m_Input->EndOfFrameInput();
+        }
+        if (down || held)
+            m_Input->SetKeyState(kButton0, true);
     }
     // One frame of slot 1 with the button state and, when `over` is set, the target hit.
     std::vector<std::string> Frame(bool down, bool held, bool over)
     {
-        s_ButtonDown = down;
-        s_ButtonHeld = held;
+        SetButton(down, held);
         VexelEngine_SendMouseEvents_HitInfo_t hit{};
         if (over)
             hit = {reinterpret_cast<VexelEngine_GameObject_t*>(m_Target),
@@ -129,6 +128,7 @@ protected:
         return ReceivedMouseMessages();
     }
 
+    InputManager* m_Input = nullptr;
     QorvObject* m_Target = nullptr;
     QorvObject* m_Camera = nullptr;
 };
@@ -154,7 +154,7 @@ TEST_F(MouseMessages, PressDragAndReleaseSendTheirMessagesInOrder)
 TEST_F(MouseMessages, APassWithThePointerTakenFindsNoHits)
 {
     EXPECT_EQ(Frame(false, false, true), (Messages{"OnMouseEnter", "OnMouseOver"}));
-    s_ButtonDown = s_ButtonHeld = false;
+    SetButton(false, false);
     ReceivedMouseMessages().clear();
     Call<void>(MethodNamed(EngineClass("SendMouseEvents"), "SetMouseMoved"));
     Call<void>(MethodNamed(EngineClass("SendMouseEvents"), "DoSendMouseEvents"), int32_t(1));

@@ -9,7 +9,6 @@
 #include "Managed/VexelEngine/Tests/KeptManagedObjects.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/Objects/AsyncOperation.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -110,29 +109,24 @@ int64_t ResponseCode(Request* request)
     return VexelEngine_Networking_VexelWebRequest_get_responseCode_Wrapper(request, nullptr);
 }
 
-// The native operation behind a managed AsyncOperation.
-AsyncOperation* OperationOf(VexelEngine_AsyncOperation_t* operation)
-{
-    return reinterpret_cast<AsyncOperation*>(operation->m_Ptr);
-}
-
-// Runs main-thread jobs until the operation is done, then drops the wrapper's reference (what the
-// operation's own disposal does).
+// Polls the operation through its managed isDone, running main-thread jobs meanwhile, then lets the
+// managed operation release the native one (what its finalizer does).
 void WaitAndRelease(VexelEngine_AsyncOperation_t* operation)
 {
-    AsyncOperation* native = OperationOf(operation);
+    Keep(operation);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!native->IsDone() && std::chrono::steady_clock::now() < deadline)
+    while (!VexelEngine_AsyncOperation_get_isDone_Wrapper(operation, nullptr) &&
+           std::chrono::steady_clock::now() < deadline)
     {
         ExecuteMainThreadJobs();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    EXPECT_TRUE(native->IsDone());
+    EXPECT_TRUE(VexelEngine_AsyncOperation_get_isDone_Wrapper(operation, nullptr));
+    EXPECT_EQ(VexelEngine_AsyncOperation_get_progress_Wrapper(operation, nullptr), 1.0f);
     while (ExecuteMainThreadJobs())
     {
     }
-    native->Release();
-    operation->m_Ptr = 0;
+    VexelEngine_AsyncOperation_InternalDestroy_Wrapper(operation, nullptr);
 }
 
 void SendAndWait(Request* request)

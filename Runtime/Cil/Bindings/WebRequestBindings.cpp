@@ -8,8 +8,8 @@
 //
 // Thread rules: main thread.
 #include <cstring>
-#include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Runtime/Cil/Bindings/AsyncOperationBindings.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -200,15 +200,8 @@ extern "C"
             operation->Release();
             RaiseForCode(code);
         }
-        QorvClass* klass = GetCoreScriptingClasses()->asyncOperation;
-        if (klass == nullptr)
-        {
-            operation->Release();
-            Scripting::RaiseInvalidOperationException("VexelEngine.AsyncOperation is missing");
-        }
-        QorvObject* wrapper = qorv::codegen::New(klass);
-        SetNativeOf(wrapper, operation); // the wrapper owns the creation reference
-        return wrapper;
+        // The managed operation owns the creation reference (null, and released, without the class).
+        return Scripting::NewManagedAsyncOperation(operation, GetCoreScriptingClasses()->asyncOperation);
     }
 
     void VexelEngine_Networking_VexelWebRequest_InternalAbort(QorvObject* self)

@@ -319,6 +319,12 @@ QorvClass* GetScriptGUIStyleClass()
     return imgui != nullptr ? imgui->GetGUIStyleClass() : nullptr;
 }
 
+const ScriptEngineValueType* GetScriptGUIStyleValueType()
+{
+    IIMGUIBehaviours* imgui = GetEngineServices().imguiBehaviours;
+    return imgui != nullptr ? imgui->GetGUIStyleValueType() : nullptr;
+}
+
 void CallInternalOnAfterDeserialize(QorvObject* object)
 {
     if (object == nullptr)

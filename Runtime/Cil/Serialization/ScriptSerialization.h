@@ -11,8 +11,14 @@
 //     commands of the element class.
 //   - The lists of a class live in a SerializationCommandListSet kept by the class's CilScriptCache,
 //     one list per SerializationCommandKey (the five built-in keys, then what the registered hooks
-//     append). Key 2 (the byte-swapped reader) never enters a set: its list is built per transfer.
-//   - TransferScriptObject runs a list over an object with one functor.
+//     append: the JSON functors' keys 8 and 9 while the scripting bridge's module runs). Key 2 (the
+//     byte-swapped reader) never enters a set: its list is built per transfer.
+//   - TransferScriptObject runs a list over an object with one functor. The kinds of fields and
+//     their data: primitives and strings as the engine's basic types, arrays and generic lists as
+//     "vector", the engine's math and colour values as their native types, engine-object
+//     references as persistent pointers ("PPtr<$Class>"), AnimationCurve, Gradient, RectOffset and
+//     the GUI module's style as the native values behind their managed objects
+//     (ScriptEngineValueType).
 //
 // Field addresses: descriptor offsets are those of the runtime's records, which count the object
 // header (kObjectHeaderSize); a value held in place inside a buffer (a struct field or an array
@@ -45,6 +51,8 @@ class SwappedStreamedReader;
 class TypeTreeConvertingReader;
 class TypeTreeGenerator;
 class PPtrRemapper;
+class JSONWrite;
+class JSONRead;
 
 // Low byte: the transfer functor kind; high byte 1: a references-only list.
 using SerializationCommandKey = uint16_t;
@@ -54,6 +62,10 @@ constexpr SerializationCommandKey kSerializationKeyStreamedWriter = 3;
 constexpr SerializationCommandKey kSerializationKeyConvertingReader = 5;
 constexpr SerializationCommandKey kSerializationKeyTypeTreeGenerator = 6;
 constexpr SerializationCommandKey kSerializationKeyRemapper = 0x107;
+// The JSON functors' lists, added to every set by the hooks the scripting bridge registers while
+// the engine runs (RegisterScriptJSONCommandHooks).
+constexpr SerializationCommandKey kSerializationKeyJSONWrite = 8;
+constexpr SerializationCommandKey kSerializationKeyJSONRead = 9;
 constexpr SerializationCommandKey kSerializationKeyReferencesOnly = 0x100;
 
 // Meta flags the commands of bool and char values carry.
@@ -190,6 +202,53 @@ private:
     ScriptValueLocation m_ListHolder;
 };
 
+// --- Engine value types ---------------------------------------------------------------------------
+
+// The native value behind the managed objects of an engine value class (AnimationCurve, Gradient,
+// RectOffset and the GUI module's style): the managed object's first field points at one, which
+// its managed constructor makes. Script fields of such a class are transferred as that native
+// value in its own serialized form; the value is copied out of the object before a write and into
+// it after a read. ScriptEngineValueTypeOf<Native> (ScriptEngineValueType.h) implements it for a
+// native type.
+class ScriptEngineValueType
+{
+public:
+    virtual ~ScriptEngineValueType() = default;
+    // The type name of the value's node ("AnimationCurve", "GUIStyle").
+    virtual const char* GetTypeName() const = 0;
+    // A default value, and its release.
+    virtual void* NewValue() const = 0;
+    virtual void DeleteValue(void* value) const = 0;
+    virtual void CopyValue(void* destination, const void* source) const = 0;
+    // The value's transfer with each functor.
+    virtual void Transfer(void* value, StreamedWriter& transfer) const = 0;
+    virtual void Transfer(void* value, StreamedReader& transfer) const = 0;
+    virtual void Transfer(void* value, SwappedStreamedReader& transfer) const = 0;
+    virtual void Transfer(void* value, TypeTreeConvertingReader& transfer) const = 0;
+    virtual void Transfer(void* value, TypeTreeGenerator& transfer) const = 0;
+    virtual void Transfer(void* value, PPtrRemapper& transfer) const = 0;
+    virtual void Transfer(void* value, JSONWrite& transfer) const = 0;
+    virtual void Transfer(void* value, JSONRead& transfer) const = 0;
+};
+
+// The value types of AnimationCurve, Gradient and RectOffset.
+const ScriptEngineValueType& GetAnimationCurveValueType();
+const ScriptEngineValueType& GetGradientValueType();
+const ScriptEngineValueType& GetRectOffsetValueType();
+// The GUI module's style value type, or null without the module (or without a style type).
+const ScriptEngineValueType* GetScriptGUIStyleValueType();
+
+// --- Engine-object references ---------------------------------------------------------------------
+
+// The managed object of an instance id: the engine object (loaded when needed; with
+// kFindLoadedObjectsOnly only one in memory) and its managed wrapper, created on first request.
+// Null for 0 and for ids that name no object.
+QorvObject* InstanceIDToScriptingObject(int32_t instanceID, uint32_t transferFlags);
+// Stores the object of the id into the slot; an object whose class is neither the declared class
+// nor derived from it is stored as null.
+void StoreScriptReference(QorvObject** destination, int32_t instanceID, QorvClass* declaredClass,
+                          uint32_t transferFlags);
+
 // The GUI module's style class (GetEngineServices().imguiBehaviours), or null without the module.
 QorvClass* GetScriptGUIStyleClass();
 // Calls the style class's instance method "InternalOnAfterDeserialize" on the object (readers call it
@@ -294,8 +353,9 @@ struct SerializationCommandBuildState
 // The list of `key` in the cache's set (built and published on first use), or null for a null
 // cache or a key the set has no list for. `reported` (may be null) receives whether building the
 // set reported the depth limit.
-const SerializationCommandList*
-GetSerializationCommandList(CilScriptCache* cache, SerializationCommandKey key, bool* reported = nullptr);
+const SerializationCommandList* GetSerializationCommandList(const CilScriptCache* cache,
+                                                            SerializationCommandKey key,
+                                                            bool* reported = nullptr);
 // A new set of the built-in lists for the class, then the hooks' entries.
 SerializationCommandListSet* BuildSerializationCommandListSet(QorvClass* klass, bool* reported);
 const SerializationCommandList* FindSerializationCommandList(const SerializationCommandListSet* set,
@@ -303,6 +363,13 @@ const SerializationCommandList* FindSerializationCommandList(const Serialization
 void FreeSerializationCommandListSet(SerializationCommandListSet* set);
 // Frees the set a cache published (called when the cache is destroyed).
 void FreeScriptCacheSerializationCommands(CilScriptCache* cache);
+
+// The hooks that add the JSON functors' lists (keys 8 and 9) to every set: registered when the
+// scripting bridge's module starts, unregistered when it stops.
+void BuildJSONReadCommands(QorvClass* klass, SerializationCommandListSet* set, bool* reported);
+void BuildJSONWriteCommands(QorvClass* klass, SerializationCommandListSet* set, bool* reported);
+void RegisterScriptJSONCommandHooks();
+void UnregisterScriptJSONCommandHooks();
 
 // Called after the built-in lists of a class are built; may append entries and set `reported`.
 using SerializationCommandHook = void (*)(QorvClass* klass, SerializationCommandListSet* set, bool* reported);
@@ -312,7 +379,7 @@ void UnregisterSerializationCommandHook(SerializationCommandHook hook);
 
 // Test hook: called by GetSerializationCommandList after a set is built and before it is
 // published, so a test can let another thread publish first. Null in the engine.
-using SerializationCommandPublishHook = void (*)(CilScriptCache* cache);
+using SerializationCommandPublishHook = void (*)(const CilScriptCache* cache);
 void SetSerializationCommandPublishHook(SerializationCommandPublishHook hook);
 
 // --- Building and running, one instance per transfer functor -----------------------------------
@@ -328,7 +395,7 @@ void BuildSerializationCommands(const SerializationCommandBuildState& state, Ser
 // built for this call when there is no cache or the key has none).
 template <class TransferFunction>
 void TransferScriptObject(TransferFunction& transfer, QorvObject* object, QorvClass* klass,
-                          CilScriptCache* cache);
+                          const CilScriptCache* cache);
 
 template <class TransferFunction>
 void RunSerializationCommands(const SerializationCommandList& list, TransferFunction& transfer,
@@ -340,7 +407,8 @@ template <class TransferFunction> SerializationCommandKey GetSerializationComman
 #define SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(Functor)                                                \
     extern template void BuildSerializationCommands<Functor>(                                                \
         const SerializationCommandBuildState&, SerializationCommandList&, bool, const ScriptFieldInfo*);     \
-    extern template void TransferScriptObject<Functor>(Functor&, QorvObject*, QorvClass*, CilScriptCache*);  \
+    extern template void TransferScriptObject<Functor>(Functor&, QorvObject*, QorvClass*,                    \
+                                                       const CilScriptCache*);                               \
     extern template void RunSerializationCommands<Functor>(const SerializationCommandList&, Functor&,        \
                                                            const ScriptValueLocation&);                      \
     template <> SerializationCommandKey GetSerializationCommandKey<Functor>();
@@ -350,6 +418,8 @@ SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(SwappedStreamedReader)
 SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(TypeTreeConvertingReader)
 SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(TypeTreeGenerator)
 SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(PPtrRemapper)
+SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(JSONWrite)
+SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS(JSONRead)
 #undef SK_SCRIPT_SERIALIZATION_FUNCTOR_DECLARATIONS
 
 // --- What callbacks receive -------------------------------------------------------------------

@@ -1,9 +1,12 @@
 // Building and running the command lists of script classes, once per transfer functor: the class
 // walk, the field-kind selection, the structural callbacks (nested-class header, array wrapper,
-// array of nested-class elements, receiver call), the value callbacks of primitives, strings and
-// Color32, and the runner.
+// array of nested-class elements, receiver call) and the runner. The value callbacks of the kinds
+// are those of Internal/ScriptFieldCallbacks.h.
+#include <atomic>
+#include <climits>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Object.h"
@@ -12,9 +15,10 @@
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
-#include "Runtime/Cil/Serialization/ScriptSerialization.h"
+#include "Runtime/Cil/Serialization/Internal/ScriptFieldCallbacks.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Serialize/JSONRead.h"
+#include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Serialize/StreamedReader.h"
@@ -31,20 +35,6 @@ namespace
 constexpr const char* kGenericCilTypeName = "Generic Cil";
 // The line the unsupported-enum error names.
 constexpr int kUnsupportedEnumLogLine = 165;
-
-template <class T> constexpr bool kIsWriter = std::is_same_v<T, StreamedWriter>;
-template <class T> constexpr bool kIsGenerator = std::is_same_v<T, TypeTreeGenerator>;
-template <class T> constexpr bool kIsConvertingReader = std::is_same_v<T, TypeTreeConvertingReader>;
-template <class T> constexpr bool kIsRemapper = std::is_same_v<T, PPtrRemapper>;
-template <class T>
-constexpr bool kIsStreamedReader =
-    std::is_same_v<T, StreamedReader> || std::is_same_v<T, SwappedStreamedReader>;
-template <class T> constexpr bool kIsReader = kIsStreamedReader<T> || kIsConvertingReader<T>;
-
-template <class T> T& FunctorOf(ScriptTransferContext* context)
-{
-    return *static_cast<T*>(context->transfer);
-}
 
 // --- Running ------------------------------------------------------------------------------------
 
@@ -94,65 +84,32 @@ void RunSubCommands(const SerializationCommandCursor& sub, TransferFunction& tra
     RunCursor(cursor, transfer, location);
 }
 
-// --- Value callbacks ------------------------------------------------------------------------------
+// --- JSON members ----------------------------------------------------------------------------------
 
-// A primitive or engine value held in place in the field. Without an instance (the type-tree walk
-// of a nested class) a zeroed stand-in is described.
-template <class TransferFunction, class Value>
-void TransferValueField(const SerializationCommandFields* command, ScriptTransferContext* context)
+// The commands of a nested class, run over one location inside a JSON member.
+struct NestedMemberContext
 {
-    if constexpr (kIsRemapper<TransferFunction>)
-    {
-        (void)command;
-        (void)context;
-    }
-    else
-    {
-        TransferFunction& transfer = FunctorOf<TransferFunction>(context);
-        Value standIn{};
-        Value* value = context->location.pointer != nullptr
-                           ? static_cast<Value*>(context->location.FieldAddress(command->field.offset))
-                           : &standIn;
-        transfer.Transfer(*value, command->field.name, command->metaFlags);
-        if constexpr (sizeof(Value) < 4)
-            transfer.Align();
-    }
+    SerializationCommandCursor sub;
+    ScriptValueLocation location;
+};
+
+template <class TransferFunction> void RunNestedMember(const ScriptJSONValue& member, void* transfer)
+{
+    const auto& context = *static_cast<const NestedMemberContext*>(member.context);
+    RunSubCommands(context.sub, *static_cast<TransferFunction*>(transfer), context.location);
 }
 
-template <class TransferFunction>
-void TransferStringField(const SerializationCommandFields* command, ScriptTransferContext* context)
+// A nested object that could not be made gets no commands; the failure is reported once.
+void ReportMissingInstance(const QorvClass* klass)
 {
-    if constexpr (kIsRemapper<TransferFunction>)
-    {
-        (void)command;
-        (void)context;
-    }
-    else
-    {
-        TransferFunction& transfer = FunctorOf<TransferFunction>(context);
-        QorvString** field =
-            context->location.pointer != nullptr
-                ? static_cast<QorvString**>(context->location.FieldAddress(command->field.offset))
-                : nullptr;
-        EngineString text(kMemTempAlloc);
-        if constexpr (!kIsReader<TransferFunction>)
-        {
-            if (field != nullptr)
-                text = Scripting::StringToNative(*field);
-        }
-        transfer.Transfer(text, command->field.name, command->metaFlags);
-        if constexpr (kIsReader<TransferFunction>)
-        {
-            if constexpr (kIsConvertingReader<TransferFunction>)
-            {
-                // An absent field keeps its string.
-                if (!transfer.DidReadLastProperty())
-                    return;
-            }
-            if (field != nullptr)
-                *field = Scripting::NewStringFromUTF8Length(text.data(), uint32_t(text.size()));
-        }
-    }
+    static std::atomic<bool> s_Reported{false};
+    if (s_Reported.exchange(true))
+        return;
+    EngineString message;
+    message.append("An object of the serializable class '");
+    message.append(klass != nullptr ? klass->name : "");
+    message.append("' could not be created: its serialized fields are not read.");
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
 }
 
 // --- Structural callbacks -------------------------------------------------------------------------
@@ -161,13 +118,14 @@ template <class TransferFunction>
 void InvokeSerializationReceiver(const SerializationCommandFields* command, ScriptTransferContext* context)
 {
     bool invoke = false;
-    if constexpr (kIsWriter<TransferFunction>)
+    if constexpr (kIsScriptWriting<TransferFunction>)
         invoke = command->isBeforeSerialize != 0;
-    else if constexpr (kIsReader<TransferFunction>)
+    else if constexpr (kIsScriptReading<TransferFunction>)
         invoke = command->isAfterDeserialize != 0;
-    else if constexpr (kIsRemapper<TransferFunction>)
-        invoke = command->isBeforeSerialize != 0 ||
-                 (command->isAfterDeserialize != 0 && FunctorOf<PPtrRemapper>(context).GetWriteBack());
+    else if constexpr (kIsScriptRemapper<TransferFunction>)
+        invoke =
+            command->isBeforeSerialize != 0 ||
+            (command->isAfterDeserialize != 0 && ScriptTransferFunctor<PPtrRemapper>(context).GetWriteBack());
     if (!invoke || context->location.pointer == nullptr)
         return;
     const ScriptValueLocation& location = context->location;
@@ -212,12 +170,30 @@ void PrepareNestedLocation(const SerializationCommandFields* command, const Scri
 template <class TransferFunction>
 void TransferNestedClassCommand(const SerializationCommandFields* command, ScriptTransferContext* context)
 {
-    TransferFunction& transfer = FunctorOf<TransferFunction>(context);
+    TransferFunction& transfer = ScriptTransferFunctor<TransferFunction>(context);
     ScriptValueLocation location;
     PrepareNestedLocation(command, context->location, location);
     const SerializationCommandCursor sub = TakeSubCommands(*context->cursor, command->subCommandCount);
     const char* typeName = command->valueClass != nullptr ? command->valueClass->name : kGenericCilTypeName;
-    if constexpr (kIsConvertingReader<TransferFunction>)
+    if constexpr (kIsScriptReading<TransferFunction>)
+    {
+        if (context->location.pointer != nullptr && location.pointer == nullptr)
+        {
+            ReportMissingInstance(command->valueClass);
+            return;
+        }
+    }
+    if constexpr (kIsScriptJSONWrite<TransferFunction> || kIsScriptJSONRead<TransferFunction>)
+    {
+        // A JSON object under the field's name, its members the nested class's fields.
+        const NestedMemberContext nested{sub, location};
+        ScriptJSONValue member;
+        member.run = &RunNestedMember<TransferFunction>;
+        member.context = &nested;
+        member.typeName = typeName;
+        transfer.TransferWithTypeString(member, command->field.name, typeName, command->metaFlags);
+    }
+    else if constexpr (kIsScriptConvertingReader<TransferFunction>)
     {
         TypeTreeConversionFunction converter = nullptr;
         if (transfer.BeginTransfer(command->field.name, typeName, &converter, true) == kStoredFieldAbsent)
@@ -225,13 +201,13 @@ void TransferNestedClassCommand(const SerializationCommandFields* command, Scrip
         RunSubCommands(sub, transfer, location);
         transfer.EndTransfer();
     }
-    else if constexpr (kIsGenerator<TransferFunction>)
+    else if constexpr (kIsScriptGenerator<TransferFunction>)
     {
         transfer.BeginTransfer(command->field.name, typeName, nullptr, command->metaFlags);
         RunSubCommands(sub, transfer, location);
         transfer.EndTransfer();
     }
-    else if constexpr (kIsRemapper<TransferFunction>)
+    else if constexpr (kIsScriptRemapper<TransferFunction>)
     {
         if (command->metaFlags != 0)
             transfer.PushMetaFlag(command->metaFlags);
@@ -254,7 +230,7 @@ void TransferArrayCommand(const SerializationCommandFields* command, ScriptTrans
                                       command->field.field);
     if (hasHolder)
         slot = accessor.GetSlot();
-    if constexpr (kIsWriter<TransferFunction> || kIsRemapper<TransferFunction>)
+    if constexpr (kIsScriptWriting<TransferFunction> || kIsScriptRemapper<TransferFunction>)
     {
         if (slot.array == nullptr && command->valueClass != nullptr)
             slot = ScriptArraySlot{Scripting::NewArray(command->valueClass, 0), 0};
@@ -264,10 +240,10 @@ void TransferArrayCommand(const SerializationCommandFields* command, ScriptTrans
     if (command->elementCallback != nullptr)
         command->elementCallback(command, &elementContext);
     bool store = false;
-    if constexpr (kIsReader<TransferFunction>)
+    if constexpr (kIsScriptReading<TransferFunction>)
         store = true;
-    else if constexpr (kIsRemapper<TransferFunction>)
-        store = FunctorOf<PPtrRemapper>(context).GetWriteBack();
+    else if constexpr (kIsScriptRemapper<TransferFunction>)
+        store = ScriptTransferFunctor<PPtrRemapper>(context).GetWriteBack();
     if (store && hasHolder && slot.length != -1)
         accessor.SetSlot(slot);
 }
@@ -292,15 +268,6 @@ ScriptValueLocation ElementLocation(QorvArray* array, QorvClass* elementClass, i
     return ScriptValueLocation{1, element, elementClass, -1};
 }
 
-// A reader's new length: a different length gives a new array (old elements are not copied).
-void ResizeSlot(ScriptArraySlot& slot, QorvClass* elementClass, int32_t length)
-{
-    if (length == slot.length && slot.array != nullptr)
-        return;
-    slot.array = elementClass != nullptr ? Scripting::NewArray(elementClass, length) : nullptr;
-    slot.length = slot.array != nullptr ? length : -1;
-}
-
 template <class TransferFunction>
 void VisitElements(const SerializationCommandCursor& sub, TransferFunction& transfer,
                    const ScriptArraySlot& slot, QorvClass* elementClass)
@@ -308,34 +275,111 @@ void VisitElements(const SerializationCommandCursor& sub, TransferFunction& tran
     if (slot.array == nullptr)
         return;
     for (int32_t i = 0; i < slot.length; ++i)
-        RunSubCommands(sub, transfer, ElementLocation(slot.array, elementClass, i));
+    {
+        const ScriptValueLocation location = ElementLocation(slot.array, elementClass, i);
+        if (location.pointer == nullptr)
+        {
+            ReportMissingInstance(elementClass);
+            continue;
+        }
+        RunSubCommands(sub, transfer, location);
+    }
+}
+
+// The elements of an array of nested classes as JSON members.
+struct ElementListContext
+{
+    SerializationCommandCursor sub;
+    ScriptArraySlot* slot;
+    QorvClass* elementClass;
+    const char* elementName;
+};
+
+template <class TransferFunction> void RunElementMember(const ScriptJSONValue& member, void* transfer)
+{
+    const auto& context = *static_cast<const ElementListContext*>(member.context);
+    if (context.slot->array == nullptr)
+        return;
+    const ScriptValueLocation location =
+        ElementLocation(context.slot->array, context.elementClass, member.index);
+    if (location.pointer == nullptr)
+    {
+        ReportMissingInstance(context.elementClass);
+        return;
+    }
+    RunSubCommands(context.sub, *static_cast<TransferFunction*>(transfer), location);
+}
+
+template <class TransferFunction> void MakeElementMembers(ScriptJSONValueList& list, size_t count)
+{
+    const auto& context = *static_cast<const ElementListContext*>(list.context);
+    for (size_t i = 0; i < count; ++i)
+    {
+        ScriptJSONValue& member = list.items[i];
+        member.run = &RunElementMember<TransferFunction>;
+        member.context = &context;
+        member.index = int32_t(i);
+        member.typeName = context.elementName;
+    }
+}
+
+// Sizing the list to the member's length settles the managed array: a new array of the element
+// class when the length differs (old elements are not carried over), the same one otherwise.
+template <class TransferFunction> bool ResizeElementList(ScriptJSONValueList& list, size_t count)
+{
+    const auto& context = *static_cast<const ElementListContext*>(list.context);
+    if (count > size_t(INT32_MAX) || !list.items.resize(count))
+        return false;
+    SettleScriptArraySlot(*context.slot, context.elementClass, int32_t(count));
+    MakeElementMembers<TransferFunction>(list, count);
+    return true;
 }
 
 template <class TransferFunction>
 void TransferNestedElementArray(const SerializationCommandFields* command, ScriptTransferContext* context)
 {
-    TransferFunction& transfer = FunctorOf<TransferFunction>(context);
+    TransferFunction& transfer = ScriptTransferFunctor<TransferFunction>(context);
     const SerializationCommandCursor sub = TakeSubCommands(*context->cursor, command->subCommandCount);
     ScriptArraySlot& slot = *context->slot;
     QorvClass* elementClass = command->valueClass;
     const char* elementName =
         command->elementClassName != nullptr ? command->elementClassName : kGenericCilTypeName;
 
-    if constexpr (kIsWriter<TransferFunction>)
+    if constexpr (kIsScriptWriter<TransferFunction>)
     {
         int32_t length = slot.array != nullptr ? slot.length : 0;
         transfer.Transfer(length, "size");
         VisitElements(sub, transfer, slot, elementClass);
     }
-    else if constexpr (kIsStreamedReader<TransferFunction>)
+    else if constexpr (kIsScriptJSONWrite<TransferFunction>)
+    {
+        // A JSON array of objects, one per element in order.
+        const ElementListContext listContext{sub, &slot, elementClass, elementName};
+        ScriptJSONValueList list;
+        list.context = &listContext;
+        const size_t length = slot.array != nullptr && slot.length > 0 ? size_t(slot.length) : 0;
+        list.items.resize(length);
+        MakeElementMembers<TransferFunction>(list, length);
+        transfer.Transfer(list, command->field.name, command->metaFlags);
+    }
+    else if constexpr (kIsScriptJSONRead<TransferFunction>)
+    {
+        // A missing member, or one that is no array, keeps the array; null empties it.
+        const ElementListContext listContext{sub, &slot, elementClass, elementName};
+        ScriptJSONValueList list;
+        list.context = &listContext;
+        list.resize = &ResizeElementList<TransferFunction>;
+        transfer.TransferWithTypeString(list, command->field.name, "Array", command->metaFlags);
+    }
+    else if constexpr (kIsScriptStreamedReader<TransferFunction>)
     {
         int32_t length = 0;
         // Each element takes at least one byte of the data: a longer count is refused by the reader.
         transfer.ReadCount(length, 1);
-        ResizeSlot(slot, elementClass, length);
+        SettleScriptArraySlot(slot, elementClass, length);
         VisitElements(sub, transfer, slot, elementClass);
     }
-    else if constexpr (kIsRemapper<TransferFunction>)
+    else if constexpr (kIsScriptRemapper<TransferFunction>)
     {
         if (command->metaFlags != 0)
             transfer.PushMetaFlag(command->metaFlags);
@@ -343,7 +387,7 @@ void TransferNestedElementArray(const SerializationCommandFields* command, Scrip
         if (command->metaFlags != 0)
             transfer.PopMetaFlag();
     }
-    else if constexpr (kIsGenerator<TransferFunction>)
+    else if constexpr (kIsScriptGenerator<TransferFunction>)
     {
         transfer.BeginTransfer(command->field.name, elementName, nullptr, command->metaFlags);
         int32_t count = 0;
@@ -354,7 +398,7 @@ void TransferNestedElementArray(const SerializationCommandFields* command, Scrip
         transfer.EndArrayTransfer();
         transfer.EndTransfer();
     }
-    else if constexpr (kIsConvertingReader<TransferFunction>)
+    else if constexpr (kIsScriptConvertingReader<TransferFunction>)
     {
         TypeTreeConversionFunction converter = nullptr;
         if (transfer.BeginTransfer(command->field.name, elementName, &converter, true) == kStoredFieldAbsent)
@@ -364,7 +408,7 @@ void TransferNestedElementArray(const SerializationCommandFields* command, Scrip
         {
             if (length >= 0)
             {
-                ResizeSlot(slot, elementClass, length);
+                SettleScriptArraySlot(slot, elementClass, length);
                 for (int32_t i = 0; slot.array != nullptr && i < slot.length; ++i)
                 {
                     if (transfer.BeginTransfer("data", elementName, &converter, true) == kStoredFieldAbsent)
@@ -381,85 +425,81 @@ void TransferNestedElementArray(const SerializationCommandFields* command, Scrip
 
 // --- Field-kind selection ---------------------------------------------------------------------------
 
-bool IsPrimitiveCode(int32_t code)
-{
-    return code >= kScriptTypeBoolean && code <= kScriptTypeString;
-}
-
-template <class TransferFunction>
-SerializationCommandCallback SelectPrimitiveCallback(int32_t code, SerializationCommandFields& command)
+// The kind of an ECMA-335 primitive element type; bool and char add their meta flags to the
+// command.
+ScriptFieldKind SelectPrimitiveKind(int32_t code, SerializationCommandFields& command)
 {
     switch (code)
     {
     case kScriptTypeBoolean:
         command.metaFlags |= kScriptMetaUInt8IsBool;
-        return &TransferValueField<TransferFunction, uint8_t>;
+        return ScriptFieldKind::kUInt8;
     case kScriptTypeChar:
         command.metaFlags |= kScriptMetaUInt16IsChar;
-        return &TransferValueField<TransferFunction, uint16_t>;
+        return ScriptFieldKind::kUInt16;
     case kScriptTypeI1:
-        return &TransferValueField<TransferFunction, int8_t>;
+        return ScriptFieldKind::kSInt8;
     case kScriptTypeU1:
-        return &TransferValueField<TransferFunction, uint8_t>;
+        return ScriptFieldKind::kUInt8;
     case kScriptTypeI2:
-        return &TransferValueField<TransferFunction, int16_t>;
+        return ScriptFieldKind::kSInt16;
     case kScriptTypeU2:
-        return &TransferValueField<TransferFunction, uint16_t>;
+        return ScriptFieldKind::kUInt16;
     case kScriptTypeI4:
-        return &TransferValueField<TransferFunction, int32_t>;
+        return ScriptFieldKind::kInt32;
     case kScriptTypeU4:
-        return &TransferValueField<TransferFunction, uint32_t>;
+        return ScriptFieldKind::kUInt32;
     case kScriptTypeI8:
-        return &TransferValueField<TransferFunction, int64_t>;
+        return ScriptFieldKind::kSInt64;
     case kScriptTypeU8:
-        return &TransferValueField<TransferFunction, uint64_t>;
+        return ScriptFieldKind::kUInt64;
     case kScriptTypeR4:
-        return &TransferValueField<TransferFunction, float>;
+        return ScriptFieldKind::kFloat;
     case kScriptTypeR8:
-        return &TransferValueField<TransferFunction, double>;
+        return ScriptFieldKind::kDouble;
     case kScriptTypeString:
-        return &TransferStringField<TransferFunction>;
+        return ScriptFieldKind::kString;
     default:
-        return nullptr;
+        return ScriptFieldKind::kNone;
     }
 }
 
-// Element callbacks of arrays and lists: only the Boolean and char meta flags are given here; the
-// element kinds have no callbacks of their own in this table.
-SerializationCommandCallback SelectPrimitiveElementCallback(int32_t code, SerializationCommandFields& command)
+// The engine value classes, compared by identity in this order.
+ScriptFieldKind SelectEngineValueKind(const QorvClass* klass, const CoreScriptingClasses* core)
 {
-    if (code == kScriptTypeBoolean)
-        command.metaFlags |= kScriptMetaUInt8IsBool;
-    else if (code == kScriptTypeChar)
-        command.metaFlags |= kScriptMetaUInt16IsChar;
-    return nullptr;
+    if (klass == nullptr || core == nullptr)
+        return ScriptFieldKind::kNone;
+    const std::pair<const QorvClass*, ScriptFieldKind> classes[] = {
+        {core->vector3, ScriptFieldKind::kVector3},
+        {core->vector2, ScriptFieldKind::kVector2},
+        {core->vector4, ScriptFieldKind::kVector4},
+        {core->rect, ScriptFieldKind::kRect},
+        {core->quaternion, ScriptFieldKind::kQuaternion},
+        {core->matrix4x4, ScriptFieldKind::kMatrix4x4},
+        {core->bounds, ScriptFieldKind::kBounds},
+        {core->color, ScriptFieldKind::kColor},
+        {core->color32, ScriptFieldKind::kColor32},
+        {core->layerMask, ScriptFieldKind::kLayerMask},
+        {core->animationCurve, ScriptFieldKind::kAnimationCurve},
+        {core->gradient, ScriptFieldKind::kGradient},
+        {core->rectOffset, ScriptFieldKind::kRectOffset},
+    };
+    for (const auto& [candidate, kind] : classes)
+    {
+        if (candidate != nullptr && candidate == klass)
+            return kind;
+    }
+    return ScriptFieldKind::kNone;
 }
 
-// What the selection found: a callback, or a kind that is decided (an engine value class, an
-// unsupported enum, an engine-object reference) but has no callback here and must not be walked as
-// a nested class.
+// What the selection found: a callback, or a kind that is decided (an unsupported enum) without
+// one, which must not be walked as a nested class.
 struct FieldKindSelection
 {
     SerializationCommandCallback callback = nullptr;
     bool decided = false;
     bool holdsReferences = false;
 };
-
-bool IsEngineValueClass(const QorvClass* klass, const CoreScriptingClasses* core)
-{
-    if (klass == nullptr || core == nullptr)
-        return false;
-    const QorvClass* const classes[] = {
-        core->vector3,        core->vector2,  core->vector4,   core->rect,    core->quaternion,
-        core->matrix4x4,      core->bounds,   core->color,     core->color32, core->layerMask,
-        core->animationCurve, core->gradient, core->rectOffset};
-    for (const QorvClass* c : classes)
-    {
-        if (c != nullptr && c == klass)
-            return true;
-    }
-    return false;
-}
 
 template <class TransferFunction, bool kElement>
 FieldKindSelection SelectKind(const ScriptFieldInfo& info, SerializationCommandFields& command)
@@ -468,52 +508,40 @@ FieldKindSelection SelectKind(const ScriptFieldInfo& info, SerializationCommandF
     QorvClass* klass = kElement ? info.elementClass : info.typeClass;
     const int32_t code = kElement ? info.elementCode : info.typeCode;
     CoreScriptingClasses* core = info.coreClasses;
+    auto select = [&](ScriptFieldKind kind, bool holdsReferences)
+    {
+        selection.callback = GetScriptFieldCallback<TransferFunction>(kind, kElement);
+        selection.decided = true;
+        selection.holdsReferences = holdsReferences;
+        return selection;
+    };
 
-    selection.callback = kElement ? SelectPrimitiveElementCallback(code, command)
-                                  : SelectPrimitiveCallback<TransferFunction>(code, command);
-    if (selection.callback != nullptr || (kElement && IsPrimitiveCode(code)))
-    {
-        selection.decided = true;
-        return selection;
-    }
-    if (IsEngineValueClass(klass, core))
-    {
-        selection.decided = true;
-        if (!kElement && klass == core->color32)
-            selection.callback = &TransferValueField<TransferFunction, ColorRGBA32>;
-        return selection;
-    }
+    if (const ScriptFieldKind kind = SelectPrimitiveKind(code, command); kind != ScriptFieldKind::kNone)
+        return select(kind, false);
+    if (const ScriptFieldKind kind = SelectEngineValueKind(klass, core); kind != ScriptFieldKind::kNone)
+        return select(kind, false);
+    // Styles hold references to fonts and textures.
     if (QorvClass* style = GetScriptGUIStyleClass(); style != nullptr && klass == style)
-    {
-        // Styles hold references to fonts and textures.
-        selection.decided = true;
-        selection.holdsReferences = true;
-        return selection;
-    }
+        return select(ScriptFieldKind::kGUIStyle, true);
     if (klass != nullptr && Class::IsEnum(klass))
     {
-        selection.decided = true;
         const QorvType* underlying = Class::GetElementType(klass);
         const int32_t underlyingCode = underlying != nullptr ? int32_t(underlying->type) : 0;
         if (underlyingCode != kScriptTypeI8 && underlyingCode != kScriptTypeU8)
         {
-            selection.callback = kElement
-                                     ? SelectPrimitiveElementCallback(underlyingCode, command)
-                                     : SelectPrimitiveCallback<TransferFunction>(underlyingCode, command);
-            if (selection.callback != nullptr || (kElement && IsPrimitiveCode(underlyingCode)))
-                return selection;
+            if (const ScriptFieldKind kind = SelectPrimitiveKind(underlyingCode, command);
+                kind != ScriptFieldKind::kNone)
+                return select(kind, false);
         }
         EngineString message;
         Scripting::FormatUnsupportedEnumMessage(message, info.field);
         LogMessage(message.c_str(), 0, "", kUnsupportedEnumLogLine, kLogModeError);
+        selection.decided = true;
         return selection;
     }
     if (code == kScriptTypeClass && core != nullptr && core->object != nullptr && klass != nullptr &&
         Class::IsSubclassOf(klass, core->object, false))
-    {
-        selection.decided = true;
-        selection.holdsReferences = true;
-    }
+        return select(ScriptFieldKind::kReference, true);
     return selection;
 }
 
@@ -688,6 +716,14 @@ template <> SerializationCommandKey GetSerializationCommandKey<PPtrRemapper>()
 {
     return kSerializationKeyRemapper;
 }
+template <> SerializationCommandKey GetSerializationCommandKey<JSONWrite>()
+{
+    return kSerializationKeyJSONWrite;
+}
+template <> SerializationCommandKey GetSerializationCommandKey<JSONRead>()
+{
+    return kSerializationKeyJSONRead;
+}
 
 template <class TransferFunction>
 void BuildSerializationCommands(const SerializationCommandBuildState& state, SerializationCommandList& list,
@@ -738,7 +774,7 @@ void RunSerializationCommands(const SerializationCommandList& list, TransferFunc
 
 template <class TransferFunction>
 void TransferScriptObject(TransferFunction& transfer, QorvObject* object, QorvClass* klass,
-                          CilScriptCache* cache)
+                          const CilScriptCache* cache)
 {
     const SerializationCommandKey key = GetSerializationCommandKey<TransferFunction>();
     const SerializationCommandList* list = GetSerializationCommandList(cache, key);
@@ -760,7 +796,7 @@ void TransferScriptObject(TransferFunction& transfer, QorvObject* object, QorvCl
 #define SK_INSTANTIATE_SCRIPT_SERIALIZATION(Functor)                                                         \
     template void BuildSerializationCommands<Functor>(                                                       \
         const SerializationCommandBuildState&, SerializationCommandList&, bool, const ScriptFieldInfo*);     \
-    template void TransferScriptObject<Functor>(Functor&, QorvObject*, QorvClass*, CilScriptCache*);         \
+    template void TransferScriptObject<Functor>(Functor&, QorvObject*, QorvClass*, const CilScriptCache*);   \
     template void RunSerializationCommands<Functor>(const SerializationCommandList&, Functor&,               \
                                                     const ScriptValueLocation&);
 SK_INSTANTIATE_SCRIPT_SERIALIZATION(StreamedWriter)
@@ -769,4 +805,6 @@ SK_INSTANTIATE_SCRIPT_SERIALIZATION(SwappedStreamedReader)
 SK_INSTANTIATE_SCRIPT_SERIALIZATION(TypeTreeConvertingReader)
 SK_INSTANTIATE_SCRIPT_SERIALIZATION(TypeTreeGenerator)
 SK_INSTANTIATE_SCRIPT_SERIALIZATION(PPtrRemapper)
+SK_INSTANTIATE_SCRIPT_SERIALIZATION(JSONWrite)
+SK_INSTANTIATE_SCRIPT_SERIALIZATION(JSONRead)
 #undef SK_INSTANTIATE_SCRIPT_SERIALIZATION

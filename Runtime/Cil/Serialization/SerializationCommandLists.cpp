@@ -7,6 +7,8 @@
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Serialize/JSONRead.h"
+#include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "Runtime/Serialize/StreamedReader.h"
 #include "Runtime/Serialize/StreamedWriter.h"
@@ -25,6 +27,7 @@ constexpr size_t kMaxSerializationCommandHooks = 16;
 SerializationCommandHook s_Hooks[kMaxSerializationCommandHooks] = {};
 size_t s_HookCount = 0;
 
+// Builds the functor's list for the class into a new entry of the set.
 template <class TransferFunction>
 void BuildBuiltInList(QorvClass* klass, CoreScriptingClasses* core, SerializationCommandListSet& set,
                       bool& reported)
@@ -114,7 +117,7 @@ SerializationCommandListSet* BuildSerializationCommandListSet(QorvClass* klass, 
     return set;
 }
 
-const SerializationCommandList* GetSerializationCommandList(CilScriptCache* cache,
+const SerializationCommandList* GetSerializationCommandList(const CilScriptCache* cache,
                                                             SerializationCommandKey key, bool* reported)
 {
     if (cache == nullptr)
@@ -165,4 +168,32 @@ void UnregisterSerializationCommandHook(SerializationCommandHook hook)
 void SetSerializationCommandPublishHook(SerializationCommandPublishHook hook)
 {
     s_PublishHook = hook;
+}
+
+void BuildJSONReadCommands(QorvClass* klass, SerializationCommandListSet* set, bool* reported)
+{
+    bool anyReported = reported != nullptr && *reported;
+    BuildBuiltInList<JSONRead>(klass, GetCoreScriptingClasses(), *set, anyReported);
+    if (reported != nullptr)
+        *reported = anyReported;
+}
+
+void BuildJSONWriteCommands(QorvClass* klass, SerializationCommandListSet* set, bool* reported)
+{
+    bool anyReported = reported != nullptr && *reported;
+    BuildBuiltInList<JSONWrite>(klass, GetCoreScriptingClasses(), *set, anyReported);
+    if (reported != nullptr)
+        *reported = anyReported;
+}
+
+void RegisterScriptJSONCommandHooks()
+{
+    RegisterSerializationCommandHook(&BuildJSONReadCommands);
+    RegisterSerializationCommandHook(&BuildJSONWriteCommands);
+}
+
+void UnregisterScriptJSONCommandHooks()
+{
+    UnregisterSerializationCommandHook(&BuildJSONReadCommands);
+    UnregisterSerializationCommandHook(&BuildJSONWriteCommands);
 }

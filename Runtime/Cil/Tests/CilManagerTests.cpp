@@ -142,11 +142,11 @@ TEST_F(ScriptingManager, ABareAssemblyNameOpensTheDllAndEveryWakeBuildsTheCoreTa
     EXPECT_EQ(Manager().GetCommonClasses().engineImage, images.GetImage(0));
     EXPECT_EQ(RegisterUECatcherCalls(), callsBefore + 1);
 
-    size_t gradientErrors = 0;
+    size_t keyframeErrors = 0;
     for (const CapturedLog& entry : log.Messages())
-        gradientErrors +=
-            entry.message == "Unable to find type [VexelEngine.dll]VexelEngine.Gradient" ? 1 : 0;
-    EXPECT_EQ(gradientErrors, 1u);
+        keyframeErrors +=
+            entry.message == "Unable to find type [VexelEngine.dll]VexelEngine.Keyframe" ? 1 : 0;
+    EXPECT_EQ(keyframeErrors, 1u);
     // What the core library lacks of the common classes is logged and stays null.
     EXPECT_TRUE(log.Contains("Unable to find type [mscorlib.dll]System.Collections.Hashtable"));
     EXPECT_EQ(Manager().GetCommonClasses().hashtable, nullptr);

@@ -50,8 +50,9 @@ protected:
     static QorvClass* EngineClass(const char* name)
     {
         const QorvAssembly* assembly = qorv::vm::Assembly::Load("VexelEngine");
-        return assembly == nullptr ? nullptr
-                                   : Class::FromName(qorv::vm::Assembly::GetImage(assembly), "VexelEngine", name);
+        return assembly == nullptr
+                   ? nullptr
+                   : Class::FromName(qorv::vm::Assembly::GetImage(assembly), "VexelEngine", name);
     }
 
     // The int field "resets" of a Resettable.

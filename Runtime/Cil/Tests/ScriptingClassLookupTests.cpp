@@ -117,10 +117,10 @@ TEST_F(ScriptingClassLookup, TheCoreTableIsBuiltOnceAndAnewWhenTheTablesAreRebui
     // A rebuild makes a new record against the assemblies open now.
     Scripting::RebuildScriptingClassTables();
     table = GetCoreScriptingClasses();
-    EXPECT_TRUE(log.Contains("Unable to find type [VexelEngine.dll]VexelEngine.Gradient"));
+    EXPECT_TRUE(log.Contains("Unable to find type [VexelEngine.dll]VexelEngine.Keyframe"));
     EXPECT_FALSE(log.Contains("WWW")) << "an optional class is missing silently";
     EXPECT_EQ(table->www, nullptr);
-    EXPECT_EQ(table->gradient, nullptr);
+    EXPECT_EQ(table->keyframe, nullptr);
     EXPECT_EQ(table->object, Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Object"));
     EXPECT_NE(table->object, nullptr);
     EXPECT_NE(table->vexelException, nullptr);

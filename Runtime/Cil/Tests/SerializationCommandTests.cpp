@@ -18,6 +18,7 @@
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
+#include "Runtime/Cil/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -125,6 +126,9 @@ TEST_F(SerializationCommands, FieldSelectionFollowsAccessAttributesAndFieldKinds
         {"Selection", "transient", false},  // NonSerialized
         {"Selection", "notify", false},     // delegate
         {"Selection", "self", true},        // its own class, but an engine object
+        {"Selection", "table", false},      // a generic dictionary
+        {"Selection", "lookup", false},     // a class derived from it
+        {"Selection", "numbers", true},     // a generic list
         {"PrivateVariables", "hidden", true},
         {"Node", "value", true},
         {"Node", "next", false}, // its own class, not an engine object: a cycle
@@ -345,20 +349,6 @@ TEST_F(SerializationCommands, BooleanAndCharFieldsCarryTheirMetaFlagsAndWideEnum
     EXPECT_EQ(Find(list, "tint")->fields.subCommandCount, 0);
 }
 
-// A GUI module that reports the tests' Style class as its style class.
-class FakeStyleGUI : public IIMGUIBehaviours
-{
-public:
-    explicit FakeStyleGUI(QorvClass* style) : m_Style(style) {}
-    int32_t GetGUIOwnerID(QorvClass*) override { return 0; }
-    void AddGUIBehaviour(ListNode&, int32_t) override {}
-    void DoGUI(CilBehaviour&, ScriptingMethodRef, CilBehaviourGUIState&, int32_t) override {}
-    QorvClass* GetGUIStyleClass() override { return m_Style; }
-
-private:
-    QorvClass* m_Style;
-};
-
 TEST_F(SerializationCommands, TheStyleKindExistsOnlyWhileTheGUIModuleIsRegistered)
 {
     QorvClass* style = TestClass("Style");
@@ -375,8 +365,12 @@ TEST_F(SerializationCommands, TheStyleKindExistsOnlyWhileTheGUIModuleIsRegistere
 
     FakeStyleGUI gui(style);
     ScopedEngineService<IIMGUIBehaviours*> registered(&EngineServices::imguiBehaviours, &gui);
-    // With it the field is a style: never walked as a nested class.
-    EXPECT_EQ(Find(Build<StreamedWriter>("StyleHolder", kSerializationKeyStreamedWriter), "style"), nullptr);
+    // With it the field is a style: one command that owns no others (never walked as a nested
+    // class), kept by the references-only list too (styles refer to textures and fonts).
+    EXPECT_EQ(Describe(Build<StreamedWriter>("StyleHolder", kSerializationKeyStreamedWriter)),
+              (std::vector<std::string>{"style{0}"}));
+    EXPECT_EQ(Describe(Build<PPtrRemapper>("StyleHolder", kSerializationKeyRemapper)),
+              (std::vector<std::string>{"style{0}"}));
     CallInternalOnAfterDeserialize(object);
     EXPECT_EQ(afterReadCalls(), 1);
     CallInternalOnAfterDeserialize(nullptr);
@@ -387,7 +381,7 @@ TEST_F(SerializationCommands, TheSetHoldsTheBuiltInKeysAndEveryEntryAHookAdds)
     static int s_HookCalls = 0;
     struct Hooks
     {
-        // Adds five lists: with the five built-in ones the set holds ten.
+        // Adds five lists: with the seven of the engine the set holds twelve.
         static void AddFive(QorvClass*, SerializationCommandListSet* set, bool*)
         {
             ++s_HookCalls;
@@ -406,10 +400,13 @@ TEST_F(SerializationCommands, TheSetHoldsTheBuiltInKeysAndEveryEntryAHookAdds)
 
     const auto* set = static_cast<const SerializationCommandListSet*>(cache->serializationCommands.load());
     ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->GetCount(), 10u);
+    // The five built-in lists, the two JSON lists the module's hooks add, and the test hook's five.
+    ASSERT_EQ(set->GetCount(), 12u);
     const SerializationCommandKey builtIn[] = {1, 3, 6, 0x107, 5};
     for (size_t i = 0; i < 5; ++i)
         EXPECT_EQ(set->GetKey(i), builtIn[i]);
+    EXPECT_NE(GetSerializationCommandList(cache, kSerializationKeyJSONWrite), nullptr);
+    EXPECT_NE(GetSerializationCommandList(cache, kSerializationKeyJSONRead), nullptr);
     for (SerializationCommandKey key = 0x20; key < 0x25; ++key)
     {
         const SerializationCommandList* list = GetSerializationCommandList(cache, key);
@@ -440,7 +437,7 @@ TEST_F(SerializationCommands, TwoThreadsBuildingOneSetEndWithOneSetAndTheLoserFr
     static Gate* s_Release = nullptr;
     struct Hook
     {
-        static void BeforePublish(CilScriptCache*)
+        static void BeforePublish(const CilScriptCache*)
         {
             if (std::this_thread::get_id() != s_HeldThread.load())
                 return;

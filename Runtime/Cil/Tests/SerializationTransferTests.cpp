@@ -6,23 +6,9 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "Libraries/libqorv/utils/StringUtils.h"
-#include "Libraries/libqorv/vm/Class.h"
-#include "Libraries/libqorv/vm/QorvApi.h"
-#include "Runtime/Cil/CilScriptCache.h"
-#include "Runtime/Cil/ScriptingBindings.h"
-#include "Runtime/Cil/ScriptingClassLookup.h"
-#include "Runtime/Cil/Serialization/ScriptSerialization.h"
-#include "Runtime/Cil/Tests/CilScriptTestManager.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
+#include "Runtime/Cil/Tests/ScriptFieldTestSupport.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
-#include "Runtime/Serialize/StreamedReader.h"
-#include "Runtime/Serialize/StreamedWriter.h"
-#include "Runtime/Serialize/SwappedStreamedReader.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Serialize/TypeTreeConvertingReader.h"
-#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -34,56 +20,15 @@ struct KeepIDs : GenerateIDFunctor
     int32_t GenerateInstanceID(int32_t id, TransferMetaFlags) override { return id; }
 };
 
-class SerializationTransfer : public CilScriptTestManager
+class SerializationTransfer : public ScriptFieldTest
 {
 protected:
-    void TearDown() override
-    {
-        for (CilScriptCache* cache : m_Caches)
-            cache->Release();
-        m_Caches.clear();
-        CilScriptTestManager::TearDown();
-    }
-
-    static QorvClass* TestClass(const char* name)
-    {
-        QorvClass* klass = Scripting::FindClassOptional("VexelEngine.dll", "SerializationTests", name);
-        EXPECT_NE(klass, nullptr) << name;
-        return klass;
-    }
-    // A new object with its constructor run.
-    static QorvObject* New(const char* name)
-    {
-        QorvObject* object = qorv_object_new(TestClass(name));
-        Scripting::RunParameterlessConstructor(object);
-        return object;
-    }
-    CilScriptCache* Cache(QorvClass* klass)
-    {
-        CilScriptCache* cache = BuildScriptCache(klass, nullptr, 0);
-        m_Caches.push_back(cache);
-        return cache;
-    }
-
-    template <class T> static T& Field(void* holder, const char* name, int32_t extraOffset = 0)
-    {
-        QorvClass* klass = static_cast<QorvObject*>(holder)->klass;
-        const QorvField* field = Class::GetFieldFromName(klass, name);
-        EXPECT_NE(field, nullptr) << name;
-        return *reinterpret_cast<T*>(static_cast<char*>(holder) + field->offset + extraOffset);
-    }
     // A Point element of a Point[] array: {x, y}.
     static int32_t* PointAt(QorvArray* array, int32_t index)
     {
         return static_cast<int32_t*>(
             Scripting::GetArrayElementAddress(array, index, array->object.klass->elementSize));
     }
-    static std::string Text(const QorvString* string)
-    {
-        return string == nullptr ? std::string("<null>")
-                                 : qorv::utils::StringUtils::Utf16ToUtf8(string->chars, string->length);
-    }
-
     // Carrier filled with before 1, inner 2, point {3, 4}, items [5, 6], points [{7, 8}], "abc",
     // after 9.
     static QorvObject* FilledCarrier()
@@ -114,46 +59,6 @@ protected:
         return carrier;
     }
 
-    static std::vector<uint8_t> Write(QorvObject* object, CilScriptCache* cache)
-    {
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        MemoryCacheWriter memory(bytes);
-        StreamedWriter writer;
-        writer.GetCachedWriter().InitWrite(memory);
-        TransferScriptObject(writer, object, object->klass, cache);
-        EXPECT_TRUE(writer.CompleteWriting());
-        return std::vector<uint8_t>(bytes.begin(), bytes.end());
-    }
-
-    template <class Reader>
-    static size_t Read(const std::vector<uint8_t>& bytes, QorvObject* object, CilScriptCache* cache,
-                       uint32_t flags = 0)
-    {
-        MemoryCacheReader memory(bytes.data(), bytes.size());
-        Reader reader(flags, kMemTempAlloc);
-        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
-        TransferScriptObject(reader, object, object->klass, cache);
-        return reader.GetCachedReader().End();
-    }
-
-    static void GenerateTree(TypeTree& tree, QorvObject* object, CilScriptCache* cache)
-    {
-        TypeTreeGenerator generator(0, tree);
-        generator.BeginTransfer("Base", object->klass->name, nullptr, 0);
-        TransferScriptObject(generator, object, object->klass, cache);
-        generator.EndTransfer();
-    }
-
-    // "depth name type" per node.
-    static std::vector<std::string> Nodes(const TypeTree& tree)
-    {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < tree.GetNodeCount(); ++i)
-            out.push_back(std::to_string(tree.GetNode(i).m_Depth) + " " + tree.GetName(i) + " " +
-                          tree.GetTypeName(i));
-        return out;
-    }
-
     static void ExpectFilledValues(QorvObject* carrier, const char* reader)
     {
         EXPECT_EQ(Field<int32_t>(carrier, "before"), 1) << reader;
@@ -175,12 +80,9 @@ protected:
         EXPECT_EQ(Text(Field<QorvString*>(carrier, "label")), "abc") << reader;
         EXPECT_EQ(Field<int32_t>(carrier, "after"), 9) << reader;
     }
-
-private:
-    std::vector<CilScriptCache*> m_Caches;
 };
 
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words, bool bigEndian = false)
+std::vector<uint8_t> Words(const std::vector<uint32_t>& words, bool bigEndian = false)
 {
     std::vector<uint8_t> bytes;
     for (uint32_t word : words)
@@ -262,6 +164,27 @@ TEST_F(SerializationTransfer, TheConvertingReaderConvertsOtherTypesAndLeavesAbse
 
 TEST_F(SerializationTransfer, TheTypeTreeShowsNestedClassesAndArraysOfThem)
 {
+    // An array of nested classes whose class is not known has elements of "Generic Cil".
+    {
+        SerializationCommandBuildState state;
+        state.walkedClass = TestClass("Carrier");
+        state.listClass = state.walkedClass;
+        state.coreClasses = GetCoreScriptingClasses();
+        state.key = kSerializationKeyTypeTreeGenerator;
+        SerializationCommandList list;
+        BuildSerializationCommands<TypeTreeGenerator>(state, list, false, nullptr);
+        for (SerializationCommand& command : list.commands)
+            command.fields.elementClassName = nullptr;
+        TypeTree tree(kMemTempAlloc);
+        TypeTreeGenerator generator(0, tree);
+        generator.BeginTransfer("Base", "Carrier", nullptr, 0);
+        RunSerializationCommands(list, generator,
+                                 ScriptValueLocation{1, New("Carrier"), state.walkedClass, -1});
+        generator.EndTransfer();
+        EXPECT_EQ(Nodes(tree)[7], "1 items Generic Cil");
+        EXPECT_EQ(Nodes(tree)[10], "3 data Generic Cil");
+    }
+
     QorvObject* carrier = New("Carrier");
     TypeTree tree(kMemTempAlloc);
     GenerateTree(tree, carrier, Cache(carrier->klass));
@@ -292,6 +215,8 @@ TEST_F(SerializationTransfer, FieldKindsDescribeThemselvesAsTheEngineTypes)
         {"letter", "UInt16", kScriptMetaUInt16IsChar},
         {"plain", "UInt8", 0},
         {"count", "int", 0},
+        {"flags", "vector", kScriptMetaUInt8IsBool},
+        {"letters", "vector", kScriptMetaUInt16IsChar},
         {"lane", "UInt8", 0},
         {"tint", "ColorRGBA", 0},
         {"label", "string", 0},
@@ -302,7 +227,8 @@ TEST_F(SerializationTransfer, FieldKindsDescribeThemselvesAsTheEngineTypes)
         if (tree.GetNode(i).m_Depth == 1)
             names.push_back(tree.GetName(i));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"flag", "letter", "plain", "count", "lane", "tint", "label"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"flag", "letter", "plain", "flags", "letters", "count", "lane",
+                                               "tint", "label"}));
     for (const Expected& e : expected)
     {
         for (size_t i = 0; i < tree.GetNodeCount(); ++i)
@@ -317,28 +243,45 @@ TEST_F(SerializationTransfer, FieldKindsDescribeThemselvesAsTheEngineTypes)
 
 TEST_F(SerializationTransfer, EveryFunctorCreatesAMissingNestedObjectAndTheWriterWritesMissingArraysAsEmpty)
 {
+    // The nested class of LinkedHolder refers to an engine object, so the remapper walks it too.
+    const std::vector<uint8_t> stream = Write(New("LinkedHolder"));
+    ASSERT_EQ(stream, Words({7, 0, 0, 0})); // value, then the null reference's file and path ids
+    const std::vector<uint8_t> swapped = Words({7, 0, 0, 0}, true);
+    TypeTree tree(kMemTempAlloc);
+    GenerateTree(tree, New("LinkedHolder"));
     struct Case
     {
         const char* functor;
         std::function<void(QorvObject*)> run;
     };
     const Case cases[] = {
-        {"writer", [](QorvObject* o) { Write(o, nullptr); }},
+        {"writer", [](QorvObject* o) { Write(o); }},
         {"type tree",
          [](QorvObject* o)
          {
-             TypeTree tree(kMemTempAlloc);
-             GenerateTree(tree, o, nullptr);
+             TypeTree generated(kMemTempAlloc);
+             GenerateTree(generated, o);
+         }},
+        {"reader", [&](QorvObject* o) { Read<StreamedReader>(stream, o); }},
+        {"swapping reader",
+         [&](QorvObject* o) { Read<SwappedStreamedReader>(swapped, o, nullptr, kSwapEndianess); }},
+        {"converting reader", [&](QorvObject* o) { ReadConverted(stream, tree, o); }},
+        {"remapper",
+         [](QorvObject* o)
+         {
+             KeepIDs ids;
+             PPtrRemapper remapper(0, ids, false);
+             TransferScriptObject(remapper, o, o->klass, nullptr);
          }},
     };
     for (const Case& c : cases)
     {
-        QorvObject* carrier = New("Carrier");
-        ASSERT_EQ(Field<QorvObject*>(carrier, "inner"), nullptr);
-        c.run(carrier);
-        QorvObject* inner = Field<QorvObject*>(carrier, "inner");
-        ASSERT_NE(inner, nullptr) << c.functor;
-        EXPECT_EQ(Field<int32_t>(inner, "value"), 7) << c.functor << ": the constructor ran";
+        QorvObject* holder = New("LinkedHolder");
+        ASSERT_EQ(Field<QorvObject*>(holder, "linked"), nullptr);
+        c.run(holder);
+        QorvObject* linked = Field<QorvObject*>(holder, "linked");
+        ASSERT_NE(linked, nullptr) << c.functor;
+        EXPECT_EQ(Field<int32_t>(linked, "value"), 7) << c.functor << ": the constructor ran";
     }
 
     // Null arrays and a null string are written as empty ones; the writer stores no array.
@@ -413,5 +356,93 @@ TEST_F(SerializationTransfer, TheRemapperStoresArraysBackOnlyWithWriteBack)
     QorvArray* items = Field<QorvArray*>(with, "receivers");
     ASSERT_NE(items, nullptr);
     EXPECT_EQ(items->maxLength, 0);
+}
+} // namespace
+
+namespace
+{
+class GenericLists : public ScriptFieldTest
+{
+protected:
+    // A new list of the field's class with `count` of `capacity` elements, stored into the field.
+    static QorvObject* NewListIn(QorvObject* holder, const char* name, int32_t capacity, int32_t count)
+    {
+        const QorvField* field = Class::GetFieldFromName(holder->klass, name);
+        QorvObject* list = NewOf(Class::FromType(field->type));
+        const QorvField* items = Scripting::GetGenericListItemsField(list->klass);
+        EXPECT_NE(items, nullptr);
+        QorvArray* array = Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), capacity);
+        Field<QorvArray*>(list, items->name) = array;
+        Field<int32_t>(list, items->name, int32_t(sizeof(QorvArray*))) = count;
+        Field<QorvObject*>(holder, name) = list;
+        return list;
+    }
+    static QorvArray* ItemsOf(QorvObject* list)
+    {
+        return Field<QorvArray*>(list, Scripting::GetGenericListItemsField(list->klass)->name);
+    }
+    static int32_t CountOf(QorvObject* list)
+    {
+        return Field<int32_t>(list, Scripting::GetGenericListItemsField(list->klass)->name,
+                              int32_t(sizeof(QorvArray*)));
+    }
+};
+
+TEST_F(GenericLists, ANullListIsWrittenEmptyAndReadIntoANewListObject)
+{
+    QorvObject* lists = New("Lists");
+    const std::vector<uint8_t> bytes = Write(lists);
+    EXPECT_EQ(bytes, Words({0, 0, 0}));
+    EXPECT_EQ(Field<QorvObject*>(lists, "numbers"), nullptr) << "writing stores nothing";
+
+    QorvObject* read = New("Lists");
+    EXPECT_EQ(Read<StreamedReader>(bytes, read), bytes.size());
+    for (const char* name : {"numbers", "names", "inners"})
+    {
+        QorvObject* list = Field<QorvObject*>(read, name);
+        ASSERT_NE(list, nullptr) << name;
+        ASSERT_NE(ItemsOf(list), nullptr) << name;
+        EXPECT_EQ(CountOf(list), 0) << name;
+    }
+
+    TypeTree tree(kMemTempAlloc);
+    GenerateTree(tree, lists);
+    EXPECT_EQ(Nodes(tree)[1], "1 numbers vector");
+    EXPECT_EQ(Nodes(tree)[4], "3 data int");
+}
+
+// The list's count, not its capacity, is the length: a list of capacity 8 holding 3 keeps its
+// array when 3 elements are read and gets a new one of 5 when 5 are.
+TEST_F(GenericLists, AListWritesItsCountAndKeepsItsArrayWhenTheCountIsRead)
+{
+    QorvObject* lists = New("Lists");
+    QorvObject* numbers = NewListIn(lists, "numbers", 8, 3);
+    for (int32_t i = 0; i < 8; ++i)
+        static_cast<int32_t*>(Scripting::GetArrayElementAddress(ItemsOf(numbers), i, 4))[0] = 10 + i;
+    EXPECT_EQ(Write(lists), Words({3, 10, 11, 12, 0, 0}));
+
+    struct Case
+    {
+        std::vector<uint32_t> stored;
+        bool keepsArray;
+    };
+    const Case cases[] = {{{3, 1, 2, 3}, true}, {{5, 1, 2, 3, 4, 5}, false}};
+    for (const Case& c : cases)
+    {
+        QorvObject* read = New("Lists");
+        QorvObject* list = NewListIn(read, "numbers", 8, 3);
+        QorvArray* array = ItemsOf(list);
+        std::vector<uint32_t> words = c.stored;
+        words.insert(words.end(), {0, 0});
+        Read<StreamedReader>(Words(words), read);
+        EXPECT_EQ(Field<QorvObject*>(read, "numbers"), list);
+        EXPECT_EQ(ItemsOf(list) == array, c.keepsArray) << c.stored[0];
+        EXPECT_EQ(CountOf(list), int32_t(c.stored[0]));
+        if (!c.keepsArray)
+        {
+            EXPECT_EQ(ItemsOf(list)->maxLength, int32_t(c.stored[0]));
+        }
+        EXPECT_EQ(static_cast<int32_t*>(Scripting::GetArrayElementAddress(ItemsOf(list), 2, 4))[0], 3);
+    }
 }
 } // namespace

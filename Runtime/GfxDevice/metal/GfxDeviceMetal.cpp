@@ -10,10 +10,9 @@
 #include "Runtime/GfxDevice/metal/GraphicsCapsMetal.h"
 #include "Runtime/GfxDevice/metal/ShaderValuesMetal.h"
 #include "Runtime/GfxDevice/metal/TextureFormatsMetal.h"
-#include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
-#include "Runtime/Image/ETCDecoder.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/Check.h"
@@ -103,12 +102,6 @@ mtl::VertexFormat VertexFormatFor(const ChannelInfo& channel)
     default:
         return mtl::VertexFormatInvalid;
     }
-}
-
-// The compressed formats the software ETC decoder reads (ETCDecoder.h).
-bool IsETCDecodableFormat(int32_t format)
-{
-    return format == kTexFormatETC_RGB4 || (format >= kTexFormatETC2_RGB && format <= kTexFormatETC2_RGBA8);
 }
 
 // Attachment level and slice of a surface for the active set-up.
@@ -1687,19 +1680,16 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
                       width, height, depth);
     bool sRGB = colorSpace != 0;
     MetalTextureFormat target = TextureFormatToMetal(format, sRGB);
-    // Compressed data the GPU cannot sample (or Metal has no pixel format for) is decoded to RGBA
-    // 8-bit where a decoder exists (the ETC family); without one, and for uncompressed formats
-    // Metal has no pixel format for, the texture is uploaded zero-filled as RGBA 8-bit, never from
-    // memory nobody wrote.
+    // Compressed data the GPU cannot sample, or that Metal has no pixel format for, is decoded on
+    // the CPU into RGBA 8-bit after the warning of its family (DecompressTextureImage zero-fills
+    // what it has no decoder for); an uncompressed format Metal has no pixel format for is
+    // uploaded zero-filled as RGBA 8-bit: never from memory nobody wrote.
     const bool compressed = IsCompressedTextureFormat(format);
     bool decode =
-        compressed &&
-        (target.pixelFormat == mtl::PixelFormatInvalid ||
-         (format >= 0 && format < kTextureFormatCount && !GetGraphicsCaps().supportsTextureFormat[format]));
-    const bool decodable = decode && IsETCDecodableFormat(format);
+        compressed && (target.pixelFormat == mtl::PixelFormatInvalid || NeedsSoftwareDecompression(format));
     if (decode)
-        PrintUnsupportedFormatWarningGLES(format);
-    if ((decode && !decodable) || (!compressed && target.pixelFormat == mtl::PixelFormatInvalid))
+        PrintDecompressionWarning(format);
+    if (!compressed && target.pixelFormat == mtl::PixelFormatInvalid)
     {
         FormatBuffer text(
             "Texture format %d is not supported by this device and has no decoder; the texture is "
@@ -1791,9 +1781,9 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
             for (int32_t plane = 0; plane < d; ++plane)
             {
                 std::vector<uint8_t> converted(levelBytes, 0);
-                if (source != nullptr && decodable)
-                    DecodeETCImage(format, source, sourceImageBytes, w, h, converted.data(),
-                                   int32_t(rowBytes));
+                if (source != nullptr && decode && compressed)
+                    DecompressTextureImage(format, target.uploadFormat, w, h, source, sourceImageBytes,
+                                           int32_t(rowBytes / 4), h, converted.data());
                 else if (source != nullptr && !decode && target.uploadFormat != format)
                 {
                     ImageReference from(w, h, int32_t(sourceRowBytes), format, const_cast<uint8_t*>(source));

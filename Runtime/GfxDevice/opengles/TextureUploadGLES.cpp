@@ -4,8 +4,8 @@
 #include <utility>
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
-#include "Runtime/Image/ETCDecoder.h"
 #include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Image/ImageOperations.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Check.h"
@@ -17,11 +17,6 @@
 
 namespace
 {
-bool IsDecompressibleFamily(int32_t format)
-{
-    return (format >= 10 && format <= 12) || (format >= 24 && format <= 36) || (format >= 41 && format <= 59);
-}
-
 bool Supported(const GraphicsCaps& caps, int32_t format)
 {
     return format >= 0 && format < kTextureFormatCount && caps.supportsTextureFormat[format];
@@ -30,7 +25,7 @@ bool Supported(const GraphicsCaps& caps, int32_t format)
 
 bool IsCompressedFormatUnsupportedGLES(const GraphicsCaps& caps, int32_t format)
 {
-    return IsDecompressibleFamily(format) && !Supported(caps, format);
+    return NeedsSoftwareDecompression(caps, format);
 }
 
 int32_t GetUploadFormatGLES(const GraphicsCaps& caps, int32_t format)
@@ -58,15 +53,7 @@ int32_t GetUploadFormatGLES(const GraphicsCaps& caps, int32_t format)
 
 void PrintUnsupportedFormatWarningGLES(int32_t format)
 {
-    FormatBuffer text;
-    if (format >= 30 && format <= 33)
-        text.Format("WARNING: PVRTC texture format is not supported, decompressing texture\n");
-    else if (format >= 48 && format <= 59)
-        text.Format("WARNING: ASTC texture format is not supported, decompressing texture\n");
-    else
-        text.Format("WARNING: Compressed texture format (%d) is not supported, decompressing texture\n",
-                    int(format));
-    LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeWarning);
+    PrintDecompressionWarning(format);
 }
 
 int32_t DecompressedPixelBytesGLES(int32_t uploadFormat)
@@ -74,27 +61,11 @@ int32_t DecompressedPixelBytesGLES(int32_t uploadFormat)
     return uploadFormat == 17 ? 8 : 4;
 }
 
-void ReorderDecompressedPixelsGLES(uint8_t* pixels, size_t pixelCount)
-{
-    for (size_t i = 0; i < pixelCount; ++i, pixels += 4)
-    {
-        std::swap(pixels[0], pixels[3]);
-        std::swap(pixels[1], pixels[2]);
-    }
-}
-
 bool DecompressTextureImageGLES(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width,
                                 int32_t height, int32_t uploadFormat, uint8_t* destination)
 {
-    const int32_t pixelBytes = DecompressedPixelBytesGLES(uploadFormat);
-    const size_t bytes = size_t(width) * size_t(height) * size_t(pixelBytes);
-    const bool etc =
-        format == kTexFormatETC_RGB4 || (format >= kTexFormatETC2_RGB && format <= kTexFormatETC2_RGBA8);
-    if (etc && uploadFormat == kTexFormatRGBA32 && source != nullptr &&
-        DecodeETCImage(format, source, sourceSize, width, height, destination, width * pixelBytes))
-        return true;
-    std::memset(destination, 0, bytes);
-    return false;
+    return DecompressTextureImage(format, uploadFormat, width, height, source, sourceSize, width, height,
+                                  destination);
 }
 
 namespace
@@ -198,8 +169,6 @@ uint64_t UploadTextureGLES(GLDispatchGLES& dispatch, TextureRecordGLES& record, 
                     uint8_t* out = buffer.data() + slice * storedSliceBytes;
                     DecompressTextureImageGLES(format, source + slice * sourceSliceBytes,
                                                size_t(sourceSliceBytes), w, h, upload, out);
-                    if (format == 11 || format == 12)
-                        ReorderDecompressedPixelsGLES(out, size_t(w) * size_t(h));
                 }
                 levelData = buffer.data();
             }

@@ -12,13 +12,11 @@
 struct GraphicsCaps;
 
 // True for the compressed families (DXT, BC4 to BC7, crunched, PVRTC, ETC, ATC, EAC/ETC2, ASTC)
-// when the device cannot sample the format.
+// when the device cannot sample the format (NeedsSoftwareDecompression).
 bool IsCompressedFormatUnsupportedGLES(const GraphicsCaps& caps, int32_t format);
 // The texture format actually stored for a given one.
 int32_t GetUploadFormatGLES(const GraphicsCaps& caps, int32_t format);
-// Logs the decompression warning of the format's family ("WARNING: PVRTC texture format is not
-// supported, decompressing texture", the ASTC one, else "WARNING: Compressed texture format (%d) is
-// not supported, decompressing texture").
+// Prints the decompression warning of the format's family on the console (PrintDecompressionWarning).
 void PrintUnsupportedFormatWarningGLES(int32_t format);
 // Bytes per pixel of the formats compressed textures are decompressed to (4 for 8-bit RGBA, 8 for
 // four half floats).
@@ -27,12 +25,10 @@ int32_t DecompressedPixelBytesGLES(int32_t uploadFormat);
 struct TextureRecordGLES;
 class GLDispatchGLES;
 
-// Swaps bytes 0 and 3 and bytes 1 and 2 of every 4-byte pixel (the order DXT3 and DXT5 images
-// come out of the decompressor in).
-void ReorderDecompressedPixelsGLES(uint8_t* pixels, size_t pixelCount);
 // Decompresses one image of a compressed format the device cannot sample into its upload format
-// (rows width x pixel bytes). ETC1, ETC2 RGB, punch-through and RGBA8 are decoded; the other
-// families have no decoder on the device and give a zero-filled image (false).
+// (rows width x pixel bytes) through DecompressTextureImage: PVRTC, ETC, EAC, DXT and ASTC are
+// decoded to 8-bit RGBA; the other families (and BC6H's half-float target) give a zero-filled
+// image (false).
 bool DecompressTextureImageGLES(int32_t format, const uint8_t* source, size_t sourceSize, int32_t width,
                                 int32_t height, int32_t uploadFormat, uint8_t* destination);
 

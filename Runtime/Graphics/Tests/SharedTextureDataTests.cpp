@@ -40,7 +40,7 @@ TEST(SharedTextureData, FreshBlocksAreFilledOnlyWhenAsked)
 {
     SharedTextureData* filled = MakeData(4, 4, kTexFormatRGBA32, 64, 1, 1);
     for (uint8_t byte : filled->GetData())
-        ASSERT_EQ(0xCD, byte);
+        ASSERT_EQ(0, byte);
     Drop(filled);
     SharedTextureData* empty = MakeData(4, 4, kTexFormatRGBA32, 64, 1, 1, true, false);
     EXPECT_TRUE(empty->GetData().empty());

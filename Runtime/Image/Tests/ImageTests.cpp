@@ -25,9 +25,9 @@ TEST(Image, ViewsKeepPixelsOnlyForSupportedFormatsAndSizes)
         int32_t width, height, format;
         bool valid;
     };
-    const Case cases[] = {{2, 2, 4, true},    {2, 2, 9, false}, {2, 2, 22, false}, {2, 2, 10, false},
-                          {0, 2, 4, false},   {2, 0, 4, false}, {2, 2, 21, true},  {2, 2, 23, true},
-                          {2, 2, 1000, true}, {2, 2, 0, false}};
+    const Case cases[] = {{2, 2, 4, true},    {2, 2, 9, false},   {2, 2, 22, false}, {2, 2, 10, false},
+                          {0, 2, 4, false},   {2, 0, 4, false},   {2, 2, 21, true},  {2, 2, 23, true},
+                          {2, 2, 1000, true}, {2, 2, 1001, true}, {2, 2, 0, false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.valid, ImageReference(c.width, c.height, 16, c.format, pixels).IsValid()) << c.format;
     EXPECT_FALSE(ImageReference(2, 2, 8, 4, nullptr).IsValid());
@@ -94,215 +94,7 @@ TEST(Image, AssignAndReformat)
     EXPECT_EQ(1, copy.GetWidth());
 }
 
-TEST(ImageBlitter, CopyTakesTheOverlappingTopLeftRegion)
-{
-    Image source(4, 4, kTexFormatAlpha8);
-    for (int i = 0; i < 16; ++i)
-        source.GetImageData()[i] = uint8_t(i);
-    Image small(2, 2, kTexFormatAlpha8);
-    ImageReference::BlitImage(source, small, kBlitCopy);
-    const uint8_t expected[4] = {0, 1, 4, 5};
-    EXPECT_EQ(0, std::memcmp(small.GetImageData(), expected, 4));
-
-    Image large(8, 8, kTexFormatAlpha8);
-    std::memset(large.GetImageData(), 99, 64);
-    ImageReference::BlitImage(source, large, kBlitCopy);
-    EXPECT_EQ(5, large.GetRowPtr(1)[1]);
-    EXPECT_EQ(99, large.GetRowPtr(1)[4]);
-    EXPECT_EQ(99, large.GetRowPtr(5)[0]);
-
-    // Point and bilinear modes copy when the sizes are equal.
-    Image same(4, 4, kTexFormatAlpha8);
-    ImageReference::BlitImage(source, same, kBlitBilinear);
-    EXPECT_EQ(0, std::memcmp(same.GetImageData(), source.GetImageData(), 16));
-}
-
-TEST(ImageBlitter, IntegerConversions)
-{
-    Image rgb565(1, 1, kTexFormatRGB565);
-    Fill<uint16_t>(rgb565, {0xffff});
-    Image argb(1, 1, kTexFormatARGB32);
-    ImageReference::BlitImage(rgb565, argb, kBlitCopy);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    EXPECT_EQ(0, std::memcmp(argb.GetImageData(), white, 4));
-
-    Fill<uint8_t>(argb, {255, 7, 0, 0});
-    ImageReference::BlitImage(argb, rgb565, kBlitCopy);
-    EXPECT_EQ(0, *reinterpret_cast<uint16_t*>(rgb565.GetImageData()) >> 11);
-
-    Image alpha(1, 1, kTexFormatAlpha8);
-    Fill<uint8_t>(alpha, {200});
-    Image rgba(1, 1, kTexFormatRGBA32);
-    ImageReference::BlitImage(alpha, rgba, kBlitCopy);
-    const uint8_t onlyAlpha[4] = {0, 0, 0, 200};
-    EXPECT_EQ(0, std::memcmp(rgba.GetImageData(), onlyAlpha, 4));
-
-    // RGB24 to RGBA32 gets opaque alpha; ARGB4444 widens by 17.
-    Image rgb(1, 1, kTexFormatRGB24);
-    Fill<uint8_t>(rgb, {1, 2, 3});
-    ImageReference::BlitImage(rgb, rgba, kBlitCopy);
-    const uint8_t opaque[4] = {1, 2, 3, 255};
-    EXPECT_EQ(0, std::memcmp(rgba.GetImageData(), opaque, 4));
-    Image nibbles(1, 1, kTexFormatARGB4444);
-    Fill<uint16_t>(nibbles, {0xf1a2});
-    Image bgra(1, 1, kTexFormatBGRA32);
-    ImageReference::BlitImage(nibbles, bgra, kBlitCopy);
-    const uint8_t widened[4] = {34, 170, 17, 255};
-    EXPECT_EQ(0, std::memcmp(bgra.GetImageData(), widened, 4));
-}
-
-TEST(ImageBlitter, FloatConversions)
-{
-    Image red(4, 1, kTexFormatRFloat);
-    Fill<float>(red, {1.5f, -0.1f, std::numeric_limits<float>::quiet_NaN(), 0.5f});
-    Image argb(4, 1, kTexFormatARGB32);
-    ImageReference::BlitImage(red, argb, kBlitCopy);
-    const uint8_t expected[16] = {255, 255, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 128, 255, 255};
-    EXPECT_EQ(0, std::memcmp(argb.GetImageData(), expected, 16));
-
-    Image rgbaFloat(4, 1, kTexFormatRGBAFloat);
-    ImageReference::BlitImage(red, rgbaFloat, kBlitCopy);
-    const float* f = reinterpret_cast<const float*>(rgbaFloat.GetImageData());
-    EXPECT_FLOAT_EQ(1.5f, f[0]);
-    EXPECT_FLOAT_EQ(1.0f, f[1]);
-    EXPECT_FLOAT_EQ(1.0f, f[2]);
-    EXPECT_FLOAT_EQ(1.0f, f[3]);
-
-    Image halfRed(1, 1, kTexFormatRHalf);
-    Fill<uint16_t>(halfRed, {FloatToHalf(0.25f)});
-    Image halfRGBA(1, 1, kTexFormatRGBAHalf);
-    ImageReference::BlitImage(halfRed, halfRGBA, kBlitCopy);
-    const uint16_t* h = reinterpret_cast<const uint16_t*>(halfRGBA.GetImageData());
-    EXPECT_EQ(FloatToHalf(0.25f), h[0]);
-    EXPECT_EQ(0x3c00, h[1]);
-    EXPECT_EQ(0x3c00, h[3]);
-
-    // 8-bit to float: 255 is exactly 1.0.
-    Image bytes(1, 1, kTexFormatRGBA32);
-    Fill<uint8_t>(bytes, {255, 0, 51, 255});
-    Image floats(1, 1, kTexFormatARGBFloat);
-    ImageReference::BlitImage(bytes, floats, kBlitCopy);
-    const float* argbFloat = reinterpret_cast<const float*>(floats.GetImageData());
-    EXPECT_EQ(1.0f, argbFloat[0]);
-    EXPECT_EQ(1.0f, argbFloat[1]);
-    EXPECT_EQ(0.0f, argbFloat[2]);
-    EXPECT_FLOAT_EQ(0.2f, argbFloat[3]);
-}
-
-TEST(ImageBlitter, BilinearAndPointScaling)
-{
-    Image row(2, 1, kTexFormatAlpha8);
-    Fill<uint8_t>(row, {0, 255});
-    Image grown(4, 1, kTexFormatAlpha8);
-    ImageReference::BlitImage(row, grown, kBlitBilinear);
-    const uint8_t up[4] = {0, 84, 169, 254};
-    EXPECT_EQ(0, std::memcmp(grown.GetImageData(), up, 4));
-
-    Image four(4, 1, kTexFormatAlpha8);
-    Fill<uint8_t>(four, {10, 20, 30, 40});
-    Image two(2, 1, kTexFormatAlpha8);
-    ImageReference::BlitImage(four, two, kBlitBilinear);
-    EXPECT_EQ(15, two.GetImageData()[0]);
-    EXPECT_EQ(35, two.GetImageData()[1]);
-
-    Image three(3, 1, kTexFormatAlpha8);
-    ImageReference::BlitImage(four, three, kBlitPoint);
-    const uint8_t picked[3] = {10, 20, 40};
-    EXPECT_EQ(0, std::memcmp(three.GetImageData(), picked, 3));
-
-    // One source row repeats in every destination row.
-    Image tall(2, 3, kTexFormatAlpha8);
-    ImageReference::BlitImage(four, tall, kBlitBilinear);
-    for (int y = 0; y < 3; ++y)
-        EXPECT_EQ(0, std::memcmp(tall.GetRowPtr(y), two.GetImageData(), 2)) << y;
-
-    // A 4x4 float image scaled in point mode is filtered bilinearly.
-    Image floats(4, 4, kTexFormatRGBAFloat);
-    float* f = reinterpret_cast<float*>(floats.GetImageData());
-    for (int i = 0; i < 64; ++i)
-        f[i] = float(i / 4 % 4);
-    Image halfSize(2, 2, kTexFormatRGBAFloat);
-    ImageReference::BlitImage(floats, halfSize, kBlitPoint);
-    EXPECT_FLOAT_EQ(0.5f, reinterpret_cast<const float*>(halfSize.GetImageData())[0]);
-}
-
-TEST(ImageBlitter, PackedFormatsScaleFieldByField)
-{
-    // RGB565 red 31 and 1 average to 16 (5-bit weights).
-    Image packed(2, 1, kTexFormatRGB565);
-    Fill<uint16_t>(packed, {uint16_t(31 << 11), uint16_t(1 << 11)});
-    Image one(1, 1, kTexFormatRGB565);
-    ImageReference::BlitImage(packed, one, kBlitBilinear);
-    EXPECT_EQ(16, *reinterpret_cast<const uint16_t*>(one.GetImageData()) >> 11);
-
-    Image nibbles(2, 1, kTexFormatRGBA4444);
-    Fill<uint16_t>(nibbles, {0xf00f, 0x100f});
-    Image half(1, 1, kTexFormatRGBA4444);
-    ImageReference::BlitImage(nibbles, half, kBlitBilinear);
-    EXPECT_EQ(0x800f, *reinterpret_cast<const uint16_t*>(half.GetImageData()));
-}
-
-TEST(ImageBlitter, RefusedAndUnsupportedPairs)
-{
-    LogCapture log;
-    Image floats(4, 4, kTexFormatRGBAFloat);
-    Image halves(2, 2, kTexFormatRGBAHalf);
-    std::memset(halves.GetImageData(), 0x11, 16);
-    ImageReference::BlitImage(floats, halves, kBlitBilinear);
-    EXPECT_TRUE(log.Contains("Bilinear floating-point blitter is not supported for different pixel formats"));
-    EXPECT_EQ(0x11, halves.GetImageData()[0]);
-
-    Image sameSize(4, 4, kTexFormatRGBAHalf);
-    log.Clear();
-    ImageReference::BlitImage(floats, sameSize, kBlitBilinear);
-    EXPECT_TRUE(log.Messages().empty());
-
-    // Format 21 has no channel layout: only a copy onto itself works.
-    Image odd(2, 2, 21);
-    Image rgba(2, 2, kTexFormatRGBA32);
-    ImageReference::BlitImage(odd, rgba, kBlitCopy);
-    EXPECT_TRUE(log.Contains("Image blit from format 21 to format 4 is not supported"));
-}
-
-TEST(ImageBlitter, ClearFlipAndPlacedCopy)
-{
-    Image packed(2, 1, kTexFormatRGB565);
-    ColorRGBA32 red;
-    red.r = 255;
-    red.a = 255;
-    packed.ClearImage(red, kClearImageColor);
-    EXPECT_EQ(0xf800, reinterpret_cast<const uint16_t*>(packed.GetImageData())[1]);
-    Fill<uint16_t>(packed, {0x1234, 0x1234});
-    packed.ClearImage(red, kClearImageAlpha);
-    EXPECT_EQ(0x1234, reinterpret_cast<const uint16_t*>(packed.GetImageData())[0]);
-    Image nibbles(1, 1, kTexFormatARGB4444);
-    Fill<uint16_t>(nibbles, {0x0abc});
-    nibbles.ClearImage(red, kClearImageAlpha);
-    EXPECT_EQ(0xfabc, *reinterpret_cast<const uint16_t*>(nibbles.GetImageData()));
-
-    LogCapture log;
-    Image floats(1, 1, kTexFormatRFloat);
-    floats.ClearImage(red);
-    EXPECT_TRUE(log.Contains("Clearing float images not supported in player"));
-
-    Image rows(1, 3, kTexFormatAlpha8);
-    Fill<uint8_t>(rows, {1, 2, 3});
-    rows.FlipImageY();
-    const uint8_t flipped[3] = {3, 2, 1};
-    EXPECT_EQ(0, std::memcmp(rows.GetImageData(), flipped, 3));
-
-    Image source(2, 1, kTexFormatAlpha8);
-    Fill<uint8_t>(source, {7, 8});
-    Image target(2, 2, kTexFormatAlpha8);
-    std::memset(target.GetImageData(), 0, 4);
-    target.BlitImageAt(-1, 1, source);
-    EXPECT_EQ(8, target.GetRowPtr(1)[0]);
-    EXPECT_EQ(0, target.GetRowPtr(1)[1]);
-    target.BlitImageAt(5, 5, source);
-    EXPECT_EQ(0, target.GetRowPtr(0)[0]);
-}
-
-TEST(ImageBlitter, ResampleWorkingFormats)
+TEST(ImageResampleBlit, WorkingFormats)
 {
     EXPECT_EQ(kTexFormatARGB32, GetResampleWorkingFormat(kTexFormatARGB4444, kTexFormatRGB565));
     EXPECT_EQ(kTexFormatRGBA32, GetResampleWorkingFormat(kTexFormatRGBA4444, kTexFormatRGB565));
@@ -314,7 +106,7 @@ TEST(ImageBlitter, ResampleWorkingFormats)
     EXPECT_EQ(0, GetResampleWorkingFormat(kTexFormatRHalf, kTexFormatRGHalf));
 }
 
-TEST(ImageBlitter, ResampledImagesKeepFlatColoursAndSpreadPeaks)
+TEST(ImageResampleBlit, ResampledImagesKeepFlatColoursAndSpreadPeaks)
 {
     Image flat(8, 8, kTexFormatRGBA32);
     for (int i = 0; i < 64; ++i)

@@ -2,7 +2,8 @@
 // The instance-id map: instance id -> live object, read on every persistent-pointer dereference
 // from any thread. It keeps OpenHashMap's behaviour (power-of-two buckets, probing +1, +2, +3...,
 // deleted markers, growth past 50% of the buckets, shrinking below 20% after an erase, iteration
-// in bucket order) but lets lookups run without a lock:
+// in bucket order) with (key, value) buckets hashed by the id's own bits, and lets lookups run
+// without a lock:
 //
 // - Writers (Insert, EraseIfValue, rebuilds) are serialised by the caller. Each change runs inside
 //   a sequence bracket: the sequence word is odd while buckets change.
@@ -70,42 +71,40 @@ public:
         const Table& table = *m_Table.load(std::memory_order_relaxed);
         for (uint32_t i = 0; i < table.bucketCount; ++i)
         {
-            const int32_t key = table.keys[i].load(std::memory_order_relaxed);
+            const int32_t key = table.buckets[i].key.load(std::memory_order_relaxed);
             if (key != kEmptyKey && key != kDeletedKey)
-                function(key, table.values[i].load(std::memory_order_relaxed));
+                function(key, table.buckets[i].value.load(std::memory_order_relaxed));
         }
     }
 
     uint32_t size() const { return m_Growth.size(); }
     uint32_t GetBucketCount() const { return m_Table.load(std::memory_order_relaxed)->bucketCount; }
 
-    // The hash of an instance id (a 32-bit integer mix).
-    static uint32_t Hash(int32_t key)
-    {
-        uint32_t a = uint32_t(key);
-        a = (a + 0x7ED55D16u) + (a << 12);
-        a = (a ^ 0xC761C23Cu) ^ (a >> 19);
-        a = (a + 0x165667B1u) + (a << 5);
-        a = (a + 0xD3A2646Cu) ^ (a << 9);
-        a = (a + 0xFD7046C5u) + (a << 3);
-        a = (a ^ 0xB55A4F09u) ^ (a >> 16);
-        return a;
-    }
+    // The hash of an instance id: its own bits above the lowest. Ids are even and handed out in
+    // runs (in-memory ids count down from -12, a file's objects take a run of ids upwards), so a
+    // run fills neighbouring buckets, each id in its home bucket, and the lookups of objects made
+    // together read neighbouring cache lines instead of lines spread over the whole table.
+    static uint32_t Hash(int32_t key) { return uint32_t(key) >> 1; }
 
 private:
-    // Keys and values are two arrays of one block: a probe reads only keys, four times as many
-    // to a cache line as (key, value) pairs would give, and then the one value it found.
+    // One bucket: the key and its value side by side, four to a cache line, so that a probe reads
+    // one line for both, and the next bucket of the probe path mostly lies in the same line.
+    struct Bucket
+    {
+        std::atomic<int32_t> key;
+        std::atomic<Object*> value;
+    };
+    static_assert(sizeof(Bucket) == 16 && 64 % sizeof(Bucket) == 0);
     struct Table
     {
-        std::atomic<Object*>* values;
-        std::atomic<int32_t>* keys;
+        Bucket* buckets;
         uint32_t bucketCount;
         Table* nextInPool;
     };
     static constexpr int kPoolSize = 32; // one list per power of two
-    // Lookups read the published table as one word: the address of its block (64-byte aligned),
-    // with log2 of the bucket count in the low bits. The block's two arrays and their size then
-    // come from one load, without the dependent loads of a Table record.
+    // Lookups read the published table as one word: the address of its bucket array (64-byte
+    // aligned), with log2 of the bucket count in the low bits. The array and its size then come
+    // from one load, without the dependent loads of a Table record.
     static constexpr uintptr_t kShiftMask = 63;
     void Publish(Table* table);
 
@@ -118,7 +117,8 @@ private:
 
     // When stored == key: value = storedValue and matched = stored; otherwise both are left as
     // they are. A conditional move on x86-64, where the compiler would otherwise branch.
-    static void SelectIfEqual(int32_t stored, int32_t key, Object* storedValue, Object*& value, int32_t& matched)
+    static void SelectIfEqual(int32_t stored, int32_t key, Object* storedValue, Object*& value,
+                              int32_t& matched)
     {
 #if defined(__x86_64__)
         asm("cmpl %[stored], %[key]\n\t"
@@ -140,19 +140,19 @@ private:
     {
         const uint32_t bucketCount = uint32_t(1) << (published & kShiftMask);
         const uint32_t mask = bucketCount - 1;
-        const std::atomic<Object*>* values = reinterpret_cast<const std::atomic<Object*>*>(published & ~kShiftMask);
-        const std::atomic<int32_t>* keys = reinterpret_cast<const std::atomic<int32_t>*>(values + bucketCount);
-        // Four keys in five sit in their home bucket and most of the rest in the next one. Both
-        // buckets' keys and values are read at once and the match picked without a branch: which
-        // of the two holds the key is data the processor cannot predict, and a mispredicted
-        // branch here costs about a full memory latency.
+        const Bucket* buckets = reinterpret_cast<const Bucket*>(published & ~kShiftMask);
+        // Most keys sit in their home bucket and most of the rest in the next one. Both
+        // buckets are read at once and the match picked without a branch: which of the two holds
+        // the key is data the processor cannot predict, and a mispredicted branch here costs about
+        // a full memory latency.
         uint32_t index = hash & mask;
         const uint32_t next = (index + 1) & mask;
-        Object* const homeValue = values[index].load(std::memory_order_relaxed);
-        Object* const nextValue = values[next].load(std::memory_order_relaxed);
-        const int32_t homeKey = keys[index].load(std::memory_order_relaxed);
-        const int32_t nextKey = keys[next].load(std::memory_order_relaxed);
-        Object* value = nextValue;
+        const Bucket& home = buckets[index];
+        const Bucket& after = buckets[next];
+        const int32_t homeKey = home.key.load(std::memory_order_relaxed);
+        Object* const homeValue = home.value.load(std::memory_order_relaxed);
+        const int32_t nextKey = after.key.load(std::memory_order_relaxed);
+        Object* value = after.value.load(std::memory_order_relaxed);
         int32_t matched = nextKey;
         SelectIfEqual(homeKey, key, homeValue, value, matched);
         if (__builtin_expect(matched == key, 1))
@@ -164,9 +164,9 @@ private:
         // bounds it, and the sequence check then repeats the lookup.
         for (uint32_t step = 3; step <= bucketCount; ++step)
         {
-            const int32_t stored = keys[index].load(std::memory_order_relaxed);
+            const int32_t stored = buckets[index].key.load(std::memory_order_relaxed);
             if (stored == key)
-                return values[index].load(std::memory_order_relaxed);
+                return buckets[index].value.load(std::memory_order_relaxed);
             if (stored == kEmptyKey)
                 return nullptr;
             index = (index + step) & mask;

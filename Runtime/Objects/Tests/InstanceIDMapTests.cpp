@@ -93,6 +93,42 @@ TEST(InstanceIDMap, FindsEveryPlaceAlongAProbePath)
     }
 }
 
+// Ids are hashed by their own bits: a run of ids fills neighbouring buckets, and a second run
+// whose ids are a whole table apart lands on the same buckets. Every id of both runs is found,
+// also once the first run is erased, in-memory (negative) ids included.
+TEST(InstanceIDMap, RunsOfIdsOnTheSameBucketsAreAllFound)
+{
+    constexpr int32_t kBuckets = 32;
+    for (const int32_t first : {2, -12})
+    {
+        SCOPED_TRACE(first);
+        const int32_t step = first > 0 ? 2 : -2;
+        InstanceIDMap map(kMemTest, kBuckets);
+        std::vector<int32_t> runA, runB;
+        for (int32_t i = 0; i < 9; ++i)
+            runA.push_back(first + step * i);
+        for (int32_t i = 0; i < 6; ++i)
+            runB.push_back(first + step * i + 2 * kBuckets);
+        for (size_t i = 0; i < runA.size(); ++i)
+        {
+            ASSERT_TRUE(map.Insert(runA[i], Fake(runA[i])));
+            if (i < runB.size())
+                ASSERT_TRUE(map.Insert(runB[i], Fake(runB[i])));
+        }
+        ASSERT_EQ(map.GetBucketCount(), uint32_t(kBuckets));
+        EXPECT_EQ(InstanceIDMap::Hash(runA[0]) % kBuckets, InstanceIDMap::Hash(runB[0]) % kBuckets);
+        for (int32_t id : runA)
+            EXPECT_EQ(map.Find(id), Fake(id)) << id;
+        for (int32_t id : runB)
+            EXPECT_EQ(map.Find(id), Fake(id)) << id;
+        EXPECT_EQ(map.Find(first + step * 9 + 2 * kBuckets), nullptr);
+        for (int32_t id : runA)
+            ASSERT_TRUE(map.EraseIfValue(id, Fake(id)));
+        for (int32_t id : runB)
+            EXPECT_EQ(map.Find(id), Fake(id)) << id << " behind the erased run";
+    }
+}
+
 // Readers look up entries that stay in the map the whole time while the writer inserts and erases
 // others, growing and shrinking the table many times: a stable entry is never missed and never
 // answered with another object.

@@ -3,11 +3,18 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Objects/Object.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/PersistentManager/Tests/PersistentManagerTestSupport.h"
 #include "Runtime/Serialize/ByteSwap.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/StreamedWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeGenerator.h"
 #include "Runtime/SerializedFile/ObjectSerialization.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "TestSupport/LogCapture.h"
@@ -106,6 +113,45 @@ TEST_F(PersistentManagerTests, WrittenFilesReadBackObjectForObjectInBothByteOrde
         EXPECT_EQ(readFirst->m_AwakeMode, kAwakeFromLoadAfterLoading);
         EXPECT_EQ(Load(path, 2), nullptr);
     }
+}
+
+// A file of the disk is read where it lies (mapped), and one of the memory file system in blocks:
+// both read every object as written, and the objects of one file whose names repeat share one
+// copy of each name.
+TEST_F(PersistentManagerTests, RepeatedNamesOfAFileShareOneTextFromTheDiskAndFromMemoryFiles)
+{
+    std::vector<StoredAsset*> written = {NewAsset(1), NewAsset(2), NewAsset(3), NewAsset(4), NewAsset(5)};
+    const char* names[] = {"Coin", "a repeated name longer than sixteen bytes", "Coin", "Other",
+                           "a repeated name longer than sixteen bytes"};
+    SerializedFileWriter writer;
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        written[i]->SetName(names[i]);
+        ASSERT_TRUE(writer.AddObject(*written[i], int64_t(i + 1)));
+    }
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(writer.WriteToMemory("names.assets", bytes));
+    const std::string diskPath = WriteBytes(bytes, "names.assets");
+    GetFileSystem()->AcquireMemoryFileSystem();
+    const std::string memoryPath = "mem:/names.assets";
+    ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), EngineString(memoryPath.c_str())));
+    for (const std::string& path : {diskPath, memoryPath})
+    {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        std::vector<StoredAsset*> read;
+        for (int64_t pathID = 1; pathID <= int64_t(written.size()); ++pathID)
+        {
+            read.push_back(Load(path, pathID));
+            ASSERT_NE(read.back(), nullptr);
+            ExpectSameAsset(*read.back(), *written[size_t(pathID - 1)]);
+        }
+        EXPECT_TRUE(log.Messages().empty());
+        EXPECT_EQ(read[0]->GetName(), read[2]->GetName()) << "one copy of a repeated name";
+        EXPECT_EQ(read[1]->GetName(), read[4]->GetName());
+        EXPECT_NE(read[0]->GetName(), read[3]->GetName());
+    }
+    GetFileSystem()->ReleaseMemoryFileSystem();
 }
 
 // A file in memory is read where it lies: in either byte order and in any order of path ids the
@@ -433,4 +479,40 @@ TEST_F(PersistentManagerTests, AFileOfABundleResolvesOnlyArchiveAndBuiltinExtern
     StoredAsset* outside = Load(source, 3);
     ASSERT_NE(outside, nullptr);
     EXPECT_EQ(outside->m_Other.GetInstanceID(), targets[2]);
+}
+
+namespace
+{
+struct ColourAndCount
+{
+    ColorRGBA32 colour;
+    int32_t count = 0;
+    static const char* GetTypeString() { return "ColourAndCount"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(colour, "colour");
+        transfer.Transfer(count, "count");
+    }
+};
+} // namespace
+
+// The bytes of a colour of four bytes are r, g, b, a in either byte order: swapping the data of a
+// file leaves them as they are and reverses the other values.
+TEST(SerializedFileWriterSwap, AColourOfFourBytesKeepsItsBytesWhileOtherValuesAreReversed)
+{
+    ColourAndCount value;
+    value.colour.SetUInt32(0x04030201u);
+    value.count = 0x0A0B0C0D;
+    TypeTree tree(kMemTempAlloc);
+    TypeTreeGenerator generator(0, tree);
+    generator.Transfer(value, "Base");
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter memory(bytes);
+    StreamedWriter writer;
+    writer.GetCachedWriter().InitWrite(memory);
+    value.Transfer(writer);
+    writer.CompleteWriting();
+    ASSERT_TRUE(SwapBytesAlongTypeTree(tree, bytes, true));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+              (std::vector<uint8_t>{1, 2, 3, 4, 0x0A, 0x0B, 0x0C, 0x0D}));
 }

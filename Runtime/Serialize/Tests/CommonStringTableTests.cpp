@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
 #include "Runtime/Serialize/CommonStringTable.h"
 
 namespace
@@ -163,4 +164,33 @@ TEST(CommonStringTable, FindAnswersNullForOtherTextsAndKeepsPointersIntoTheTable
     EXPECT_EQ(CommonStringTable::Find(inner), inner);
     char copy[] = "PPtr<Transform>";
     EXPECT_EQ(CommonStringTable::Find(copy), CommonStringTable::GetBuffer() + 718);
+}
+
+// The lookup by length reads exactly the bytes it is given: every common string is found inside a
+// longer text, and texts that share a string's length and its first and last bytes, prefixes and
+// texts holding a 0 byte are not found.
+TEST(CommonStringTable, FindByLengthTakesExactlyTheGivenBytes)
+{
+    const char* table = CommonStringTable::GetBuffer();
+    for (const Expected& e : kExpected)
+    {
+        SCOPED_TRACE(e.text);
+        const std::string longer = std::string(e.text) + "tail";
+        const size_t length = std::strlen(e.text);
+        EXPECT_EQ(CommonStringTable::Find(longer.data(), length), table + e.offset);
+        EXPECT_EQ(CommonStringTable::Find(longer.data(), length + 1), nullptr);
+        EXPECT_EQ(CommonStringTable::Find(longer.data(), length - 1), nullptr);
+        if (length >= 3)
+        {
+            std::string changed(e.text);
+            changed[length / 2] = changed[length / 2] == '#' ? '$' : '#';
+            EXPECT_EQ(CommonStringTable::Find(changed.data(), length), nullptr);
+            changed[length / 2] = 0;
+            EXPECT_EQ(CommonStringTable::Find(changed.data(), length), nullptr);
+        }
+    }
+    EXPECT_EQ(CommonStringTable::Find("int", 0), nullptr);
+    EXPECT_EQ(CommonStringTable::Find(nullptr, 3), nullptr);
+    const std::string long64(64, 'a');
+    EXPECT_EQ(CommonStringTable::Find(long64.data(), long64.size()), nullptr);
 }

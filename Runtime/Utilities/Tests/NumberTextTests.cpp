@@ -117,6 +117,47 @@ TEST(NumberText, DecimalTextToDoubleIsCorrectlyRoundedAndZeroBelowTheSmallestDou
         EXPECT_EQ(value, 7.0) << text.substr(0, 30);
     }
 }
+// Digits are read eight and four at a time where they run on: runs of every length up to 20, split
+// by the point anywhere, with and without an exponent, read as the C library reads them; a byte
+// that is no digit at any place of such a run ends the number there, so the text is refused.
+TEST(NumberText, DigitRunsOfEveryLengthReadAsTheCLibraryReadsThem)
+{
+    const std::string digits = "98765432109876543210";
+    for (size_t length = 1; length <= digits.size(); ++length)
+    {
+        for (size_t point = 1; point <= length; ++point)
+        {
+            std::string text = digits.substr(0, point);
+            if (point < length)
+                text += "." + digits.substr(point, length - point);
+            for (const std::string& written : {text, "-" + text, text + "e-7", text + "e12"})
+            {
+                double value = 0.0;
+                ASSERT_TRUE(DecimalTextToDouble(written.data(), written.data() + written.size(), value))
+                    << written;
+                EXPECT_EQ(value, std::strtod(written.c_str(), nullptr)) << written;
+            }
+            if (point == length && length <= 19)
+            {
+                DecimalNumber number;
+                ASSERT_TRUE(ReadDecimalNumber(text.data(), text.data() + text.size(), number)) << text;
+                EXPECT_EQ(number.kind, DecimalNumber::kUnsigned) << text;
+                EXPECT_EQ(number.unsignedValue, std::strtoull(text.c_str(), nullptr, 10)) << text;
+            }
+        }
+        for (size_t stray = 1; stray < length; ++stray)
+        {
+            for (const char c : {'/', ':', 'a', '\x80'})
+            {
+                std::string text = digits.substr(0, length);
+                text[stray] = c;
+                double value = 7.0;
+                EXPECT_FALSE(DecimalTextToDouble(text.data(), text.data() + text.size(), value)) << text;
+            }
+        }
+    }
+}
+
 TEST(NumberText, ReadDecimalNumberKeepsIntegersWithinSixtyFourBits)
 {
     struct Case

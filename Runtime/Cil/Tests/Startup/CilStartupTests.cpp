@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Image.h"
+#include "Libraries/libqorv/vm/QorvApi.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -17,6 +18,14 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilScript.h"
+#include "Runtime/Cil/Serialization/ScriptSerialization.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/RectOffset.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/StreamedWriter.h"
+#include "VexelEngine/Everything.h"
+#include "VexelEngine/Inner.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -29,6 +38,9 @@
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 void QorvRegisterProgram();
+// The tests' engine assembly (SerializationFixtureValues.h): releases the native values its wrapper
+// constructors made.
+void ReleaseSerializationFixtureValues();
 
 namespace
 {
@@ -73,6 +85,7 @@ protected:
     void TearDown() override
     {
         StopTestEngine();
+        ReleaseSerializationFixtureValues();
         GetFileSystem()->SetCurrentDirectory(m_PreviousFolder);
         if (m_RuntimeStarted)
             ShutdownScriptingRuntime();
@@ -125,11 +138,11 @@ TEST_F(ScriptingManagerStartup, TheManagerWakesWithTheBuildersAssembliesAndBuild
 TEST_F(ScriptingManagerStartup, TheCoreClassTableIsBuiltOnceAndLogsItsMissingRequiredClasses)
 {
     ASSERT_TRUE(m_Started);
-    EXPECT_EQ(CountContaining(m_Log, "Unable to find type [VexelEngine.dll]VexelEngine.Gradient"), 1u);
+    EXPECT_EQ(CountContaining(m_Log, "Unable to find type [VexelEngine.dll]VexelEngine.Keyframe"), 1u);
     // An optional class is missing silently.
     EXPECT_EQ(CountContaining(m_Log, "VexelEngine.WWW"), 0u);
     EXPECT_NE(GetCoreScriptingClasses()->object, nullptr);
-    EXPECT_EQ(GetCoreScriptingClasses()->gradient, nullptr);
+    EXPECT_EQ(GetCoreScriptingClasses()->keyframe, nullptr);
 }
 
 // A file holding a script asset (path id 1), a game object (2) and its script behaviour (3) naming
@@ -196,5 +209,146 @@ TEST_F(ScriptingManagerStartup, AScriptBehaviourWhoseClassIsMissingKeepsNoInstan
     EXPECT_EQ(behaviour->GetCachedScriptingObject(), nullptr);
     EXPECT_TRUE(log.Contains("The referenced script on this Behaviour (Game Object 'Lost') is missing!"));
     manager->UnloadStream(path.c_str(), true);
+}
+
+// --- Script fields in serialized files ------------------------------------------------------------
+
+QorvObject* NewScriptObject(const char* namespaceName, const char* name)
+{
+    QorvObject* object = qorv_object_new(GetCilManager().FindClass("VexelEngine.dll", namespaceName, name));
+    Scripting::RunParameterlessConstructor(object);
+    return object;
+}
+
+template <class T> T* NativeValueOf(QorvObject* wrapper)
+{
+    return *reinterpret_cast<T**>(reinterpret_cast<char*>(wrapper) + kNativePointerOffset);
+}
+
+QorvArray* NewArrayOf(QorvObject* holder, const char* fieldName, int32_t length)
+{
+    const QorvField* field = qorv::vm::Class::GetFieldFromName(holder->klass, fieldName);
+    return Scripting::NewArray(ScriptArrayFieldAccessor::GetElementClass(field), length);
+}
+
+// Every field of the script set to a value of its own.
+void FillEverything(SerializationTests_Everything_t* e)
+{
+    QorvObject* self = &e->object;
+    e->i8 = -8, e->u8 = 8, e->i16 = -16, e->u16 = 16, e->i32 = -32, e->u32 = 32;
+    e->i64 = -0x123456789, e->u64 = 0xFEDCBA9876543210u, e->f32 = 0.25f, e->f64 = -1.5;
+    e->flag = 1, e->letter = 'Z', e->count = 1;
+    e->text = Scripting::NewStringFromUTF8("every kind");
+    e->bytes = NewArrayOf(self, "bytes", 3);
+    for (int i = 0; i < 3; ++i)
+        static_cast<uint8_t*>(Scripting::GetArrayElementAddress(e->bytes, i, 1))[0] = uint8_t(i + 1);
+    e->ints = NewArrayOf(self, "ints", 2);
+    static_cast<int32_t*>(Scripting::GetArrayElementAddress(e->ints, 1, 4))[0] = 77;
+    e->flags = NewArrayOf(self, "flags", 1);
+    static_cast<uint8_t*>(Scripting::GetArrayElementAddress(e->flags, 0, 1))[0] = 1;
+    e->texts = NewArrayOf(self, "texts", 2);
+    Scripting::SetArrayElement(e->texts, 1,
+                               reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8("two")));
+    e->position = Vector3f(1, 2, 3), e->uv = Vector2f(4, 5), e->tangent = Vector4f(6, 7, 8, 9);
+    e->area = Rectf(10, 11, 12, 13), e->rotation = Quaternionf(0, 0, 1, 0);
+    for (int i = 0; i < 16; ++i)
+        e->matrix.m_Data[i] = float(i);
+    e->box.SetCenterAndExtent(Vector3f(1, 1, 1), Vector3f(2, 2, 2));
+    e->tint = ColorRGBAf(0.5f, 0.25f, 1, 1), e->tint32.SetUInt32(0x04030201u), e->mask.m_Bits = 0x21;
+    e->positions = NewArrayOf(self, "positions", 1);
+    *static_cast<Vector3f*>(Scripting::GetArrayElementAddress(e->positions, 0, sizeof(Vector3f))) =
+        Vector3f(3, 2, 1);
+    e->inner = reinterpret_cast<SerializationTests_Inner_t*>(NewScriptObject("SerializationTests", "Inner"));
+    e->inner->value = 41;
+    e->point.x = 5, e->point.y = 6;
+    e->points = NewArrayOf(self, "points", 2);
+    static_cast<int32_t*>(Scripting::GetArrayElementAddress(e->points, 1, 8))[1] = 9;
+    e->inners = NewArrayOf(self, "inners", 1);
+    QorvObject* item = NewScriptObject("SerializationTests", "Inner");
+    reinterpret_cast<SerializationTests_Inner_t*>(item)->value = 42;
+    Scripting::SetArrayElement(e->inners, 0, item);
+    QorvObject* curve = NewScriptObject("VexelEngine", "AnimationCurve");
+    const Keyframe keys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 3.0f)};
+    NativeValueOf<AnimationCurve>(curve)->SetKeys(keys, 2);
+    e->curve = reinterpret_cast<decltype(e->curve)>(curve);
+    QorvObject* gradient = NewScriptObject("VexelEngine", "Gradient");
+    NativeValueOf<Gradient>(gradient)->SetMode(1);
+    e->gradient = reinterpret_cast<decltype(e->gradient)>(gradient);
+    QorvObject* offset = NewScriptObject("VexelEngine", "RectOffset");
+    *NativeValueOf<RectOffset>(offset) = RectOffset{1, 2, 3, 4};
+    e->offset = reinterpret_cast<decltype(e->offset)>(offset);
+    e->offsets = NewArrayOf(self, "offsets", 1);
+    QorvObject* element = NewScriptObject("VexelEngine", "RectOffset");
+    *NativeValueOf<RectOffset>(element) = RectOffset{5, 6, 7, 8};
+    Scripting::SetArrayElement(e->offsets, 0, element);
+}
+
+// The script fields as the writer streams them, without the trailing reference (12 bytes).
+std::vector<uint8_t> ValueStream(CilBehaviour& behaviour)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter memory(bytes);
+    StreamedWriter writer;
+    writer.GetCachedWriter().InitWrite(memory);
+    QorvObject* instance = behaviour.GetCachedScriptingObject();
+    TransferScriptObject(writer, instance, instance->klass, behaviour.GetScriptCache());
+    writer.CompleteWriting();
+    EXPECT_GE(bytes.size(), 12u);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end() - 12);
+}
+
+TEST_F(ScriptingManagerStartup, AScriptWithAFieldOfEveryKindRoundTripsThroughASerializedFile)
+{
+    ASSERT_TRUE(m_Started);
+    for (bool bigEndian : {false, true})
+    {
+        const std::string path = m_Temp.Path() + (bigEndian ? "/everything-big" : "/everything");
+        std::vector<uint8_t> written;
+        {
+            CilScript* script = CreateCilScriptForClass(
+                GetCilManager().FindClass("VexelEngine.dll", "SerializationTests", "Everything"));
+            ASSERT_NE(script, nullptr);
+            GameObject* gameObject = CreateGameObject("Holder", nullptr);
+            auto* behaviour =
+                static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+            behaviour->SetScript(script);
+            auto* everything =
+                reinterpret_cast<SerializationTests_Everything_t*>(behaviour->GetCachedScriptingObject());
+            ASSERT_NE(everything, nullptr);
+            FillEverything(everything);
+            everything->owner = reinterpret_cast<decltype(everything->owner)>(
+                Scripting::GetOrCreateManagedObject(gameObject));
+            written = ValueStream(*behaviour);
+            SerializedFileWriter writer(bigEndian);
+            ASSERT_TRUE(writer.AddObject(*script, 1) && writer.AddObject(*gameObject, 2) &&
+                        writer.AddObject(*behaviour, 3) && writer.WriteToFile(path.c_str(), path.c_str()));
+            DestroyObjectImmediate(gameObject, true);
+            Object::DeleteObjectInternal(script);
+        }
+
+        PersistentManager* manager = GetPersistentManagerInstance();
+        LogCapture log;
+        ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
+        EXPECT_EQ(log.Count(kLogTypeError), 0u) << bigEndian;
+        auto* behaviour = dynamic_cast<CilBehaviour*>(
+            Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 3)));
+        ASSERT_NE(behaviour, nullptr);
+        ASSERT_NE(behaviour->GetCachedScriptingObject(), nullptr);
+        EXPECT_EQ(ValueStream(*behaviour), written) << bigEndian;
+        auto* everything =
+            reinterpret_cast<SerializationTests_Everything_t*>(behaviour->GetCachedScriptingObject());
+        EXPECT_EQ(everything->u64, 0xFEDCBA9876543210u);
+        ASSERT_NE(everything->curve, nullptr);
+        EXPECT_EQ(
+            NativeValueOf<AnimationCurve>(reinterpret_cast<QorvObject*>(everything->curve))->GetKeyCount(),
+            2);
+        // The reference within the file comes back as the loaded game object.
+        GameObject* owner = behaviour->GetGameObjectPtr();
+        ASSERT_NE(owner, nullptr);
+        EXPECT_EQ(reinterpret_cast<QorvObject*>(everything->owner),
+                  Scripting::GetOrCreateManagedObject(owner))
+            << bigEndian;
+        manager->UnloadStream(path.c_str(), true);
+    }
 }
 } // namespace

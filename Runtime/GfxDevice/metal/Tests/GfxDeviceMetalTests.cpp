@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/NativePlugins/NativePlugins.h"
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 
 namespace
@@ -329,20 +332,44 @@ TEST_F(MetalDeviceTest, TexturesUploadLevelByLevelAndSubRectanglesLandInTheirLev
     EXPECT_FALSE(m_Device->FindTexture(id));
 }
 
-// A compressed format the device cannot sample and nothing here decodes is uploaded blank, with a
-// warning, never from memory nobody wrote.
-TEST_F(MetalDeviceTest, AnUndecodableCompressedFormatIsUploadedBlank)
+// A compressed format the device cannot sample is decoded on the CPU level by level, with the
+// warning of its family on the console; one without a decoder is uploaded blank, never from memory
+// nobody wrote.
+TEST_F(MetalDeviceTest, CompressedFormatsTheDeviceLacksAreDecodedOrUploadedBlank)
 {
-    GetGraphicsCaps().supportsTextureFormat[48] = false; // ASTC 4x4
-    std::vector<uint8_t> blocks(16 * 16, 0xAB);
-    LogCapture log;
-    m_Device->UploadTexture2D(80, kTexDim2D, blocks.data(), uint32_t(blocks.size()), 16, 16, 48, 1, 0, 0, 0);
+    // The Metal device has no pixel format for DXT.
+    // DXT1 8 x 8 (four blocks of opaque white), then its 4 x 4 level (one block of opaque red).
+    std::vector<uint8_t> blocks(5 * 8, 0);
+    for (size_t b = 0; b < 4; ++b)
+        blocks[b * 8] = blocks[b * 8 + 1] = 0xFF;
+    blocks[33] = 0xF8;
+    ConsoleCapture console;
+    m_Device->UploadTexture2D(80, kTexDim2D, blocks.data(), uint32_t(blocks.size()), 8, 8, kTexFormatDXT1, 2,
+                              0, 0, 0);
+    EXPECT_EQ(console.Text(), "WARNING: DXT texture format is not supported, decompressing texture\n");
     mtl::TexturePtr texture = m_Device->FindTexture(80);
     ASSERT_TRUE(texture);
     EXPECT_EQ(mtl::PixelFormatRGBA8Unorm, texture->pixelFormat());
-    const std::vector<uint8_t>& pixels = texture->Storage(0, 0);
+    const std::vector<uint8_t>& level0 = texture->Storage(0, 0);
+    EXPECT_TRUE(std::all_of(level0.begin(), level0.end(), [](uint8_t b) { return b == 255; }));
+    const std::vector<uint8_t>& level1 = texture->Storage(0, 1);
+    ASSERT_EQ(level1.size(), 4u * 4u * 4u);
+    for (size_t i = 0; i < level1.size(); i += 4)
+        EXPECT_EQ(std::vector<uint8_t>(level1.begin() + long(i), level1.begin() + long(i) + 4),
+                  (std::vector<uint8_t>{255, 0, 0, 255}))
+            << i / 4;
+
+    std::vector<uint8_t> atc(16 * 8, 0xAB);
+    ConsoleCapture atcConsole;
+    m_Device->UploadTexture2D(81, kTexDim2D, atc.data(), uint32_t(atc.size()), 16, 16, kTexFormatATC_RGB4, 1,
+                              0, 0, 0);
+    EXPECT_EQ(atcConsole.Text(), "WARNING: ATC texture format is not supported, decompressing texture\n");
+    mtl::TexturePtr blank = m_Device->FindTexture(81);
+    ASSERT_TRUE(blank);
+    const std::vector<uint8_t>& pixels = blank->Storage(0, 0);
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b == 0; }));
-    EXPECT_TRUE(log.Contains("Texture format 48 is not supported by this device"));
+    m_Device->DeleteTexture(80);
+    m_Device->DeleteTexture(81);
 }
 
 // The final blit keeps its pipeline while the screen's pixel format stays, and builds another

@@ -4,10 +4,11 @@
 #include "Runtime/GfxDevice/metal/Tests/MetalDeviceTest.h"
 #include "Runtime/Image/ETCDecoder.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 
 // ETC1 data, which Metal has no pixel format for, is decoded to RGBA 8-bit on upload after the
-// decompression warning; every level is decoded.
+// warning of its family on the console; every level is decoded.
 TEST_F(MetalDeviceTest, ETCDataTheGpuCannotSampleIsDecodedOnUpload)
 {
     // An 8 x 8 level (four blocks) and a 4 x 4 level (one block).
@@ -15,9 +16,10 @@ TEST_F(MetalDeviceTest, ETCDataTheGpuCannotSampleIsDecodedOnUpload)
     for (size_t i = 0; i < blocks.size(); ++i)
         blocks[i] = uint8_t(i * 37 + 11);
     LogCapture log;
+    ConsoleCapture console;
     m_Device->UploadTexture2D(400, kTexDim2D, blocks.data(), uint32_t(blocks.size()), 8, 8,
                               kTexFormatETC_RGB4, 2, 0, 0, 0);
-    EXPECT_TRUE(log.Contains("Compressed texture format (34) is not supported, decompressing texture"));
+    EXPECT_EQ(console.Text(), "WARNING: ETC texture format is not supported, decompressing texture\n");
     EXPECT_FALSE(log.Contains("has no decoder"));
     mtl::TexturePtr texture = m_Device->FindTexture(400);
     ASSERT_TRUE(texture);

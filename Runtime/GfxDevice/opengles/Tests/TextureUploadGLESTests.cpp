@@ -8,6 +8,9 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Image/PVRTCDecoder.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
 #include "TestSupport/RequireGLESDisplay.h"
@@ -67,16 +70,46 @@ protected:
 
 TEST_F(TextureUploadGLESTest, AnUndecodableCompressedTextureIsStoredZeroFilledWithTheWarning)
 {
-    ASSERT_FALSE(GetGraphicsCaps().supportsTextureFormat[30]); // no PVRTC on Mesa
+    ASSERT_FALSE(GetGraphicsCaps().supportsTextureFormat[kTexFormatATC_RGB4]); // no ATC on Mesa
     const std::vector<uint8_t> compressed(32, 0xAB);
-    LogCapture log;
-    m_Device->UploadTexture2D(900, kTexDim2D, compressed.data(), uint32_t(compressed.size()), 8, 8, 30, 1, 0,
-                              0, 0);
-    EXPECT_TRUE(log.Contains("WARNING: PVRTC texture format is not supported, decompressing texture"));
+    ConsoleCapture console;
+    m_Device->UploadTexture2D(900, kTexDim2D, compressed.data(), uint32_t(compressed.size()), 8, 8,
+                              kTexFormatATC_RGB4, 1, 0, 0, 0);
+    EXPECT_EQ(console.Text(), "WARNING: ATC texture format is not supported, decompressing texture\n");
     const GLuint texture = GLuint(m_Device->GetNativeTexturePointer(900));
     ASSERT_NE(texture, 0u);
     EXPECT_EQ(ReadTexture(texture, 8, 8), std::vector<uint8_t>(8 * 8 * 4, 0));
     m_Device->DeleteTexture(900);
+}
+
+TEST_F(TextureUploadGLESTest, PVRTCAndDXTWithoutDeviceSupportAreDecodedToRGBA)
+{
+    // PVRTC (never on Mesa): what the decoder gives for the same blocks.
+    ASSERT_FALSE(GetGraphicsCaps().supportsTextureFormat[kTexFormatPVRTC_RGBA4]);
+    std::vector<uint8_t> pvrtc(4 * 8);
+    for (size_t i = 0; i < pvrtc.size(); ++i)
+        pvrtc[i] = uint8_t(i * 29 + 7);
+    std::vector<uint8_t> expected(8 * 8 * 4);
+    ASSERT_TRUE(DecodePVRTCImage(pvrtc.data(), pvrtc.size(), 8, 8, false, expected.data(), 8, 8));
+    ConsoleCapture console;
+    m_Device->UploadTexture2D(901, kTexDim2D, pvrtc.data(), uint32_t(pvrtc.size()), 8, 8,
+                              kTexFormatPVRTC_RGBA4, 1, 0, 0, 0);
+    EXPECT_EQ(console.Text(), "WARNING: PVRTC texture format is not supported, decompressing texture\n");
+    EXPECT_EQ(ReadTexture(GLuint(m_Device->GetNativeTexturePointer(901)), 8, 8), expected);
+    m_Device->DeleteTexture(901);
+
+    // DXT5 on a context without S3TC: RGBA bytes as decoded, none swapped. Colour c0 red, alpha
+    // end points 255 and 0 with index 0 (alpha 255) everywhere.
+    GetGraphicsCaps().supportsTextureFormat[kTexFormatDXT5] = false;
+    const std::vector<uint8_t> dxt5 = {255, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xF8, 0, 0, 0, 0, 0, 0};
+    m_Device->UploadTexture2D(902, kTexDim2D, dxt5.data(), uint32_t(dxt5.size()), 4, 4, kTexFormatDXT5, 1, 0,
+                              0, 0);
+    const std::vector<uint8_t> pixels = ReadTexture(GLuint(m_Device->GetNativeTexturePointer(902)), 4, 4);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + long(i), pixels.begin() + long(i) + 4),
+                  (std::vector<uint8_t>{255, 0, 0, 255}))
+            << i / 4;
+    m_Device->DeleteTexture(902);
 }
 
 namespace
@@ -244,10 +277,9 @@ TEST_F(TextureUploadGLESTest, BC6HWithoutDeviceSupportIsStoredAsHalfFloats)
     caps.supportsTextureFormat[24] = false;
     ASSERT_TRUE(caps.supportsTextureFormat[17]);
     const std::vector<uint8_t> blocks(16 * 4, 0x3C);
-    LogCapture log;
+    ConsoleCapture console;
     m_Device->UploadTexture2D(930, kTexDim2D, blocks.data(), uint32_t(blocks.size()), 8, 8, 24, 1, 0, 0, 0);
-    EXPECT_TRUE(
-        log.Contains("WARNING: Compressed texture format (24) is not supported, decompressing texture"));
+    EXPECT_EQ(console.Text(), "WARNING: BC6H/BC7 texture format is not supported, decompressing texture\n");
     const TextureRecordGLES* record = GetTextureTableGLES().Find(930);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->formatRow, GLEnumTablesGLES::TextureFormatRow(17));
@@ -270,10 +302,9 @@ TEST_F(TextureUploadGLESTest, ETC2WithoutExtensionsIsDecodedInSoftware)
 
     // Differential mode: the left half decodes to (134, 2, 2), the right half to (158, 2, 2).
     const std::vector<uint8_t> block = {0x83, 0x00, 0x00, 0x02, 0, 0, 0, 0};
-    LogCapture log;
+    ConsoleCapture console;
     m_Device->UploadTexture2D(940, kTexDim2D, block.data(), uint32_t(block.size()), 4, 4, 45, 1, 0, 0, 0);
-    EXPECT_TRUE(
-        log.Contains("WARNING: Compressed texture format (45) is not supported, decompressing texture"));
+    EXPECT_EQ(console.Text(), "WARNING: ETC2 texture format is not supported, decompressing texture\n");
     const TextureRecordGLES* record = GetTextureTableGLES().Find(940);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->formatRow, GLEnumTablesGLES::TextureFormatRow(4));

@@ -1,0 +1,74 @@
+// The cache of texts a file's reader met: a text met again shares the copy the cache holds; texts
+// that differ, even in one byte of a word the comparison reads, stay apart.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "Runtime/Serialize/CommonStringTable.h"
+#include "Runtime/Serialize/SharedStringCache.h"
+
+TEST(SharedStringCache, ATextMetAgainSharesTheCopyOfTheFirst)
+{
+    SharedStringCache cache(kMemString);
+    for (size_t length = 1; length <= SharedStringCache::kLongestText + 2; ++length)
+    {
+        SCOPED_TRACE(length);
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text += char('a' + (i * 7 + length) % 26);
+        // The same bytes in another buffer, followed by other bytes: only `length` of them count.
+        const std::string again = text + "tail";
+        SharedString first, second;
+        cache.Assign(first, text.data(), length);
+        cache.Assign(second, again.data(), length);
+        EXPECT_EQ(std::string(first.c_str()), text);
+        EXPECT_EQ(std::string(second.c_str()), text);
+        EXPECT_EQ(first.c_str() == second.c_str(), length <= SharedStringCache::kLongestText)
+            << "texts up to the longest kept share one copy";
+        // One byte changed at each place: never taken for the cached text.
+        for (size_t at = 0; at < length; ++at)
+        {
+            std::string other = text;
+            other[at] = other[at] == 'z' ? 'y' : 'z';
+            SharedString changed;
+            cache.Assign(changed, other.data(), length);
+            EXPECT_EQ(std::string(changed.c_str()), other) << "changed at " << at;
+            cache.Assign(changed, text.data(), length);
+            EXPECT_EQ(std::string(changed.c_str()), text) << "back after " << at;
+        }
+    }
+}
+
+TEST(SharedStringCache, CommonTextsEmptyTextsAndTextsWithAZeroAreWhatAssignGives)
+{
+    SharedStringCache cache(kMemString);
+    SharedString value;
+    cache.Assign(value, "Transform", 9);
+    EXPECT_FALSE(value.IsCounted());
+    EXPECT_EQ(value.c_str(), CommonStringTable::Find("Transform"));
+    cache.Assign(value, "", 0);
+    EXPECT_TRUE(value.empty());
+    // A text cut at its 0 byte is not kept for the bytes it was read from.
+    const char cut[] = {'a', 'b', 0, 'c'};
+    cache.Assign(value, cut, sizeof(cut));
+    EXPECT_STREQ(value.c_str(), "ab");
+    SharedString plain;
+    cache.Assign(plain, "ab", 2);
+    EXPECT_STREQ(plain.c_str(), "ab");
+    SharedString again;
+    cache.Assign(again, cut, sizeof(cut));
+    EXPECT_STREQ(again.c_str(), "ab");
+}
+
+TEST(SharedStringCache, SharedTextsOutliveTheCacheAndTheOtherHolders)
+{
+    std::vector<SharedString> names(8);
+    {
+        SharedStringCache cache(kMemString);
+        for (SharedString& name : names)
+            cache.Assign(name, "a repeated name", 15);
+        for (const SharedString& name : names)
+            EXPECT_EQ(name.c_str(), names[0].c_str());
+    }
+    names.erase(names.begin(), names.begin() + 7);
+    EXPECT_STREQ(names[0].c_str(), "a repeated name");
+}
