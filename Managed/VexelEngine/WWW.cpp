@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/String.h"
+#include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/mscorlib/TextEncoding.h"
 #include "Managed/VexelEngine/ManagedFinalizer.h"
 #include "VexelEngine/GenericInstances.h"
@@ -29,6 +30,9 @@ namespace
 using StringMap = System_Collections_Generic_Dictionary_2_String_String_t;
 using StringList = System_Collections_Generic_List_1_String_t;
 using BytesList = System_Collections_Generic_List_1_ByteArray_t;
+using StringMapOps = qorv::corlib::DictionaryOps<StringMap, QorvString*, QorvString*>;
+using StringListOps = qorv::corlib::ListOps<StringList, QorvString*>;
+using BytesListOps = qorv::corlib::ListOps<BytesList, QorvArray*>;
 using Encoding = System_Text_Encoding_t;
 
 constexpr int32_t kBoundaryLength = 40;
@@ -93,18 +97,6 @@ uint8_t BoundaryByte()
             r += 6;
         return uint8_t(r);
     }
-}
-
-// A new Dictionary<string,string>, with the comparer when one is given.
-StringMap* NewHeaderMap(QorvClass* dictionaryClass, QorvObject* comparer)
-{
-    auto* map = New<StringMap>(dictionaryClass);
-    if (comparer == nullptr)
-        System_Collections_Generic_Dictionary_2_ctor_String_String(map, nullptr);
-    else
-        System_Collections_Generic_Dictionary_2_ctor_System_Collections_Generic_IEqualityComparer_1_TKey_String_String(
-            map, comparer, nullptr);
-    return map;
 }
 
 std::u16string_view Trim(std::u16string_view text, std::u16string_view characters)
@@ -257,15 +249,14 @@ extern "C" QorvArray* VexelEngine_WWW_FlattenHeaders(StringMap* headers, const Q
 {
     if (headers == nullptr)
         return nullptr;
-    const int32_t count = System_Collections_Generic_Dictionary_2_get_Count_String_String(headers, nullptr);
-    QorvArray* flat = qorv::codegen::NewArray(qorv_defaults.stringClass, count * 2);
-    auto entries = System_Collections_Generic_Dictionary_2_GetEnumerator_String_String(headers, nullptr);
+    QorvArray* flat = qorv::codegen::NewArray(qorv_defaults.stringClass, StringMapOps::Count(headers) * 2);
     int32_t index = 0;
-    while (System_Collections_Generic_Dictionary_2_Enumerator_MoveNext_String_String(&entries, nullptr))
-    {
-        qorv::codegen::ArrayElement<QorvString*>(flat, index++) = entries._current.key;
-        qorv::codegen::ArrayElement<QorvString*>(flat, index++) = entries._current.value;
-    }
+    StringMapOps::ForEach(headers,
+                          [&](QorvString* key, QorvString* value)
+                          {
+                              qorv::codegen::ArrayElement<QorvString*>(flat, index++) = key;
+                              qorv::codegen::ArrayElement<QorvString*>(flat, index++) = value;
+                          });
     return flat;
 }
 
@@ -276,9 +267,9 @@ extern "C" StringMap* VexelEngine_WWW_ParseHeaderText(QorvString* input, const Q
         qorv::codegen::Throw(
             qorv::vm::Exception::GetArgumentException("input", "input was null to parse headers"));
     StringMap* headers =
-        NewHeaderMap(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
-                     reinterpret_cast<QorvObject*>(System_StringComparer_get_OrdinalIgnoreCase(
-                         QORV_METHOD("System.StringComparer::get_OrdinalIgnoreCase"))));
+        StringMapOps::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0,
+                          reinterpret_cast<QorvObject*>(System_StringComparer_get_OrdinalIgnoreCase(
+                              QORV_METHOD("System.StringComparer::get_OrdinalIgnoreCase"))));
     const std::u16string_view text = qorv::codegen::StringView(input);
     bool first = true;
     for (size_t start = 0; start < text.size();)
@@ -292,9 +283,8 @@ extern "C" StringMap* VexelEngine_WWW_ParseHeaderText(QorvString* input, const Q
         start = end + 1;
         if (first && line.substr(0, 5) == u"HTTP/")
         {
-            System_Collections_Generic_Dictionary_2_set_Item_String_String(
-                headers, QORV_STRING("STATUS"), qorv::vm::String::NewUtf16(line.data(), int32_t(line.size())),
-                nullptr);
+            StringMapOps::Set(headers, QORV_STRING("STATUS"),
+                              qorv::vm::String::NewUtf16(line.data(), int32_t(line.size())));
             first = false;
             continue;
         }
@@ -307,12 +297,10 @@ extern "C" StringMap* VexelEngine_WWW_ParseHeaderText(QorvString* input, const Q
                                     qorv::vm::String::NewUtf16(line.data(), int32_t(separator)));
         const std::u16string_view value = line.substr(separator + 2);
         QorvString* old = nullptr;
-        if (System_Collections_Generic_Dictionary_2_TryGetValue_String_String(headers, key, &old, nullptr))
-            System_Collections_Generic_Dictionary_2_set_Item_String_String(
-                headers, key, Concat(qorv::codegen::StringView(old), u", ", value), nullptr);
+        if (StringMapOps::TryGetValue(headers, key, &old))
+            StringMapOps::Set(headers, key, Concat(qorv::codegen::StringView(old), u", ", value));
         else
-            System_Collections_Generic_Dictionary_2_set_Item_String_String(
-                headers, key, qorv::vm::String::NewUtf16(value.data(), int32_t(value.size())), nullptr);
+            StringMapOps::Set(headers, key, qorv::vm::String::NewUtf16(value.data(), int32_t(value.size())));
     }
     return headers;
 }
@@ -325,8 +313,7 @@ extern "C" Encoding* VexelEngine_WWW_GetTextEncoding(VexelEngine_WWW_t* self, co
     StringMap* headers =
         VexelEngine_WWW_get_responseHeaders(self, QORV_METHOD("VexelEngine.WWW::get_responseHeaders"));
     QorvString* contentType = nullptr;
-    if (System_Collections_Generic_Dictionary_2_TryGetValue_String_String(
-            headers, QORV_STRING("CONTENT-TYPE"), &contentType, nullptr))
+    if (StringMapOps::TryGetValue(headers, QORV_STRING("CONTENT-TYPE"), &contentType))
     {
         const std::u16string_view value = qorv::codegen::StringView(contentType);
         const size_t keyword = FindNoCase(value, u"charset");
@@ -364,15 +351,11 @@ extern "C" Encoding* VexelEngine_WWW_GetTextEncoding(VexelEngine_WWW_t* self, co
 extern "C" void VexelEngine_WWWForm_ctor(VexelEngine_WWWForm_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_WWWForm_ctor);
-    auto* data = New<BytesList>(QORV_CLASS("System.Collections.Generic.List<System.Byte[]>"));
-    System_Collections_Generic_List_1_ctor_ByteArray(data, nullptr);
-    self->fieldData = data;
-    StringList** lists[] = {&self->fieldNames, &self->fileNames, &self->contentTypes};
-    for (StringList** list : lists)
-    {
-        *list = New<StringList>(QORV_CLASS("System.Collections.Generic.List<System.String>"));
-        System_Collections_Generic_List_1_ctor_String(*list, nullptr);
-    }
+    self->fieldData = BytesListOps::New(QORV_CLASS("System.Collections.Generic.List<System.Byte[]>"));
+    QorvClass* strings = QORV_CLASS("System.Collections.Generic.List<System.String>");
+    self->fieldNames = StringListOps::New(strings);
+    self->fileNames = StringListOps::New(strings);
+    self->contentTypes = StringListOps::New(strings);
     self->boundary = qorv::codegen::NewArray(qorv_defaults.byteClass, kBoundaryLength);
     for (int32_t i = 0; i < kBoundaryLength; ++i)
         qorv::codegen::ArrayElement<uint8_t>(self->boundary, i) = BoundaryByte();
@@ -392,22 +375,20 @@ extern "C" void VexelEngine_WWWForm_AddField_String_String_System_Text_Encoding(
     VexelEngine_WWWForm_t* self, QorvString* fieldName, QorvString* value, Encoding* e, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    System_Collections_Generic_List_1_Add_String(self->fieldNames, fieldName, nullptr);
-    System_Collections_Generic_List_1_Add_String(self->fileNames, nullptr, nullptr);
-    System_Collections_Generic_List_1_Add_ByteArray(self->fieldData,
-                                                    GetBytes(qorv::codegen::NullCheck(e), value), nullptr);
+    StringListOps::Add(self->fieldNames, fieldName);
+    StringListOps::Add(self->fileNames, nullptr);
+    BytesListOps::Add(self->fieldData, GetBytes(qorv::codegen::NullCheck(e), value));
     QorvString* charset = CallVirtual<QorvString*>(e, System_Text_Encoding_get_WebName_Slot);
-    System_Collections_Generic_List_1_Add_String(
-        self->contentTypes, Concat(u"text/plain; charset=\"", qorv::codegen::StringView(charset), u"\""),
-        nullptr);
+    StringListOps::Add(self->contentTypes,
+                       Concat(u"text/plain; charset=\"", qorv::codegen::StringView(charset), u"\""));
 }
 
 extern "C" StringMap* VexelEngine_WWWForm_get_headers(VexelEngine_WWWForm_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_WWWForm_get_headers);
     qorv::codegen::NullCheck(self);
-    StringMap* headers = NewHeaderMap(
-        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), nullptr);
+    StringMap* headers = StringMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), 0, nullptr);
     QorvString* type = nullptr;
     if (self->hasFiles)
     {
@@ -417,8 +398,7 @@ extern "C" StringMap* VexelEngine_WWWForm_get_headers(VexelEngine_WWWForm_t* sel
     }
     else
         type = qorv::codegen::NewString(kUrlEncodedContentType);
-    System_Collections_Generic_Dictionary_2_set_Item_String_String(headers, QORV_STRING("Content-Type"), type,
-                                                                   nullptr);
+    StringMapOps::Set(headers, QORV_STRING("Content-Type"), type);
     return headers;
 }
 
@@ -448,7 +428,7 @@ extern "C" QorvArray* VexelEngine_WWWForm_get_data(VexelEngine_WWWForm_t* self, 
 {
     QORV_METHOD_PROLOGUE(VexelEngine_WWWForm_get_data);
     qorv::codegen::NullCheck(self);
-    const int32_t count = System_Collections_Generic_List_1_get_Count_String(self->fieldNames, nullptr);
+    const int32_t count = StringListOps::Count(self->fieldNames);
     Encoding* utf8 = System_Text_Encoding_get_UTF8(QORV_METHOD("System.Text.Encoding::get_UTF8"));
     const QorvMethod* urlEncode = QORV_METHOD("VexelEngine.WWWEncoder::URLEncode(System.Byte[])");
     std::string body;
@@ -459,13 +439,10 @@ extern "C" QorvArray* VexelEngine_WWWForm_get_data(VexelEngine_WWWForm_t* self, 
         {
             if (i > 0)
                 body += '&';
-            QorvString* name =
-                System_Collections_Generic_List_1_get_Item_String(self->fieldNames, i, nullptr);
+            QorvString* name = StringListOps::Get(self->fieldNames, i);
             body.append(View(UrlEncodeBytes(GetBytes(utf8, name), urlEncode)));
             body += '=';
-            body.append(View(UrlEncodeBytes(
-                System_Collections_Generic_List_1_get_Item_ByteArray(self->fieldData, i, nullptr),
-                urlEncode)));
+            body.append(View(UrlEncodeBytes(BytesListOps::Get(self->fieldData, i), urlEncode)));
         }
         return Bytes(body);
     }
@@ -474,18 +451,14 @@ extern "C" QorvArray* VexelEngine_WWWForm_get_data(VexelEngine_WWWForm_t* self, 
     for (int32_t i = 0; i < count; ++i)
     {
         body.append("\r\n--").append(boundary).append("\r\n");
-        body.append("Content-Type: ")
-            .append(Utf8(System_Collections_Generic_List_1_get_Item_String(self->contentTypes, i, nullptr)))
-            .append("\r\n");
+        body.append("Content-Type: ").append(Utf8(StringListOps::Get(self->contentTypes, i))).append("\r\n");
         body.append("Content-disposition: form-data; name=\"")
-            .append(DispositionName(
-                System_Collections_Generic_List_1_get_Item_String(self->fieldNames, i, nullptr), qpEncode,
-                utf8))
+            .append(DispositionName(StringListOps::Get(self->fieldNames, i), qpEncode, utf8))
             .append("\"");
-        if (QorvString* file = System_Collections_Generic_List_1_get_Item_String(self->fileNames, i, nullptr))
+        if (QorvString* file = StringListOps::Get(self->fileNames, i))
             body.append("; filename=\"").append(DispositionName(file, qpEncode, utf8)).append("\"");
         body.append("\r\n\r\n");
-        body.append(View(System_Collections_Generic_List_1_get_Item_ByteArray(self->fieldData, i, nullptr)));
+        body.append(View(BytesListOps::Get(self->fieldData, i)));
     }
     body.append("\r\n--").append(boundary).append("--\r\n");
     return Bytes(body);

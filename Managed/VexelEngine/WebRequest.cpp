@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/mscorlib/TextEncoding.h"
 #include "Platform/Web/WebUrl.h"
 #include "VexelEngine/DownloadHandler.h"
@@ -32,6 +33,7 @@ using Request = VexelEngine_Networking_VexelWebRequest_t;
 using Download = VexelEngine_Networking_DownloadHandler_t;
 using Upload = VexelEngine_Networking_UploadHandler_t;
 using StringMap = System_Collections_Generic_Dictionary_2_String_String_t;
+using StringMapOps = qorv::corlib::DictionaryOps<StringMap, QorvString*, QorvString*>;
 
 // The URL relative URLs are made absolute against.
 constexpr const char* kDefaultLocalUrl = "http://localhost/";
@@ -328,11 +330,10 @@ extern "C" Request* VexelEngine_Networking_VexelWebRequest_Post(QorvString* uri,
     {
         StringMap* headers =
             VexelEngine_WWWForm_get_headers(formData, QORV_METHOD("VexelEngine.WWWForm::get_headers"));
-        auto entries = System_Collections_Generic_Dictionary_2_GetEnumerator_String_String(headers, nullptr);
-        while (System_Collections_Generic_Dictionary_2_Enumerator_MoveNext_String_String(&entries, nullptr))
-            VexelEngine_Networking_VexelWebRequest_SetRequestHeader(
-                request, entries._current.key, entries._current.value,
-                QORV_METHOD("VexelEngine.Networking.VexelWebRequest::SetRequestHeader"));
+        const QorvMethod* setHeader = QORV_METHOD("VexelEngine.Networking.VexelWebRequest::SetRequestHeader");
+        StringMapOps::ForEach(
+            headers, [&](QorvString* name, QorvString* value)
+            { VexelEngine_Networking_VexelWebRequest_SetRequestHeader(request, name, value, setHeader); });
     }
     return request;
 }
@@ -443,19 +444,16 @@ extern "C" StringMap* VexelEngine_Networking_VexelWebRequest_GetResponseHeaders(
     if (keys == nullptr)
         return nullptr;
     const int32_t count = qorv::codegen::ArrayLength(keys);
-    auto* headers =
-        New<StringMap>(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"));
-    System_Collections_Generic_Dictionary_2_ctor_Int32_System_Collections_Generic_IEqualityComparer_1_TKey_String_String(
-        headers, count,
+    StringMap* headers = StringMapOps::New(
+        QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"), count,
         reinterpret_cast<QorvObject*>(System_StringComparer_get_OrdinalIgnoreCase(
-            QORV_METHOD("System.StringComparer::get_OrdinalIgnoreCase"))),
-        nullptr);
+            QORV_METHOD("System.StringComparer::get_OrdinalIgnoreCase"))));
     for (int32_t i = 0; i < count; ++i)
     {
         QorvString* key = qorv::codegen::ArrayElement<QorvString*>(keys, i);
         QorvString* value = VexelEngine_Networking_VexelWebRequest_GetResponseHeader_Wrapper(
             self, key, QORV_METHOD("VexelEngine.Networking.VexelWebRequest::GetResponseHeader"));
-        System_Collections_Generic_Dictionary_2_Add_String_String(headers, key, value, nullptr);
+        StringMapOps::Add(headers, key, value);
     }
     return headers;
 }

@@ -38,12 +38,6 @@ void RaiseIndexOutOfRangeArgument(const char* parameter)
                             "the collection.");
 }
 
-void RaiseCollectionChanged()
-{
-    vm::Exception::Raise(vm::Exception::GetInvalidOperationException(
-        "Collection was modified; enumeration operation may not execute."));
-}
-
 void RaiseKeyNotFound()
 {
     vm::Exception::Raise(vm::Exception::FromNameAndMessage(

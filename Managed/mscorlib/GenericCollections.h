@@ -1,21 +1,25 @@
 #pragma once
-// The bodies of the core library's generic collections (Collections.decl), written once as
-// templates over a closed instance's generated struct: the assembly that adds an instance
-// (List<string>, Dictionary<string,string>...) defines its methods in a line each.
+// Native code's way to make, read and change the core library's generic collections
+// (Collections.decl), as templates over a closed instance's generated struct; the classes declare
+// no managed methods, so no program has to write code for every instance it names.
 //
-//   extern "C" void System_Collections_Generic_List_1_Add_String(List_String* self, QorvString* item,
-//                                                                 const QorvMethod*)
-//   {
-//       qorv::corlib::ListOps<List_String, QorvString*>::Add(self, item);
-//   }
+//   using Headers = qorv::corlib::DictionaryOps<StringMap, QorvString*, QorvString*>;
+//   StringMap* map =
+//   Headers::New(QORV_CLASS("System.Collections.Generic.Dictionary<System.String,System.String>"),
+//                                 0, comparer);
+//   Headers::Set(map, key, value);
+//   Headers::ForEach(map, [](QorvString* key, QorvString* value) { ... });
 //
 // List<T>: _items holds the elements, the first _size of them the list's; it grows by doubling
 // (from 4). Dictionary<TKey,TValue>: per entry its key, value, hash (-1 once removed) and the next
 // entry of its hash bucket; buckets hold their first entry (index + 1). Entries keep the order of
 // their adding, removed ones stay as holes until the table grows. Keys are references (strings,
 // objects), compared with the dictionary's comparer (an IEqualityComparer<TKey>) or, without one,
-// with their own virtual Equals and GetHashCode. A change of either bumps _version, which the
-// enumerator checks.
+// with their own virtual Equals and GetHashCode. A change bumps _version.
+//
+// Failures raise what the managed collections raise: System.ArgumentNullException for a null key,
+// System.ArgumentException for a key added twice, System.Collections.Generic.KeyNotFoundException
+// for a key not there, System.ArgumentOutOfRangeException for an index or capacity out of range.
 //
 // Thread rules: those of the managed classes (not thread-safe); the runtime's collector keeps the
 // arrays alive through the fields.
@@ -32,7 +36,6 @@ QorvClass* FieldClass(QorvClass* klass, const char* field);
 // A new array of `length` elements of the element class.
 QorvArray* NewArrayOf(QorvClass* elementClass, int32_t length);
 [[noreturn]] void RaiseIndexOutOfRangeArgument(const char* parameter);
-[[noreturn]] void RaiseCollectionChanged();
 [[noreturn]] void RaiseKeyNotFound();
 [[noreturn]] void RaiseDuplicateKey();
 [[noreturn]] void RaiseNullKey();
@@ -44,32 +47,26 @@ bool KeysEqual(QorvObject* comparer, QorvClass* comparerInterface, QorvObject* a
 template <class List, class E> class ListOps
 {
 public:
-    static void Construct(List* self, int32_t capacity)
+    // A new list of the closed class with room for `capacity` elements.
+    static List* New(QorvClass* listClass, int32_t capacity = 0)
     {
         if (capacity < 0)
             RaiseIndexOutOfRangeArgument("capacity");
-        self->_items = NewArrayOf(ArrayFieldElementClass(self->object.klass, "_items"), capacity);
-        self->_size = 0;
+        List* self = codegen::New<List>(listClass);
+        self->_items = NewArrayOf(ArrayFieldElementClass(listClass, "_items"), capacity);
+        return self;
     }
     static int32_t Count(List* self) { return codegen::NullCheck(self)->_size; }
-    static int32_t Capacity(List* self) { return codegen::ArrayLength(codegen::NullCheck(self)->_items); }
     static E Get(List* self, int32_t index)
     {
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(Count(self)))
             RaiseIndexOutOfRangeArgument("index");
         return codegen::ArrayElement<E>(self->_items, index);
     }
-    static void Set(List* self, int32_t index, E value)
-    {
-        if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(Count(self)))
-            RaiseIndexOutOfRangeArgument("index");
-        codegen::ArrayElement<E>(self->_items, index) = value;
-        ++self->_version;
-    }
     static void Add(List* self, E item)
     {
         codegen::NullCheck(self);
-        const int32_t capacity = codegen::ArrayLength(self->_items);
+        const int32_t capacity = self->_items != nullptr ? codegen::ArrayLength(self->_items) : 0;
         if (self->_size == capacity)
         {
             QorvArray* grown = NewArrayOf(ArrayFieldElementClass(self->object.klass, "_items"),
@@ -82,41 +79,26 @@ public:
         codegen::ArrayElement<E>(self->_items, self->_size++) = item;
         ++self->_version;
     }
-    static void Clear(List* self)
-    {
-        codegen::NullCheck(self);
-        if (self->_size > 0)
-            std::memset(&codegen::ArrayElement<E>(self->_items, 0), 0, sizeof(E) * size_t(self->_size));
-        self->_size = 0;
-        ++self->_version;
-    }
-    static QorvArray* ToArray(List* self)
-    {
-        codegen::NullCheck(self);
-        QorvArray* copy = NewArrayOf(ArrayFieldElementClass(self->object.klass, "_items"), self->_size);
-        if (self->_size > 0)
-            std::memcpy(&codegen::ArrayElement<E>(copy, 0), &codegen::ArrayElement<E>(self->_items, 0),
-                        sizeof(E) * size_t(self->_size));
-        return copy;
-    }
 };
 
-template <class Dictionary, class Enumerator, class Pair, class K, class V> class DictionaryOps
+template <class Dictionary, class K, class V> class DictionaryOps
 {
 public:
-    static void Construct(Dictionary* self, int32_t capacity, QorvObject* comparer)
+    // A new dictionary of the closed class; a null comparer compares the keys themselves.
+    static Dictionary* New(QorvClass* dictionaryClass, int32_t capacity, QorvObject* comparer)
     {
         if (capacity < 0)
             RaiseIndexOutOfRangeArgument("capacity");
+        Dictionary* self = codegen::New<Dictionary>(dictionaryClass);
         self->_comparer = comparer;
         Allocate(self, capacity < 3 ? 3 : capacity);
+        return self;
     }
     static int32_t Count(Dictionary* self)
     {
         codegen::NullCheck(self);
         return self->_count - self->_removed;
     }
-    static QorvObject* Comparer(Dictionary* self) { return codegen::NullCheck(self)->_comparer; }
     static V Get(Dictionary* self, K key)
     {
         const int32_t entry = Find(self, key);
@@ -145,36 +127,13 @@ public:
         ++self->_version;
         return true;
     }
-    static void Clear(Dictionary* self)
+    // Calls visit(key, value) for each entry in the order of their adding.
+    template <class Visit> static void ForEach(Dictionary* self, Visit&& visit)
     {
         codegen::NullCheck(self);
-        Allocate(self, codegen::ArrayLength(self->_keys));
-        ++self->_version;
-    }
-    static Enumerator GetEnumerator(Dictionary* self)
-    {
-        Enumerator enumerator{};
-        enumerator._dictionary = codegen::NullCheck(self);
-        enumerator._version = self->_version;
-        return enumerator;
-    }
-    static bool MoveNext(Enumerator* self)
-    {
-        Dictionary* dictionary = codegen::NullCheck(self->_dictionary);
-        if (self->_version != dictionary->_version)
-            RaiseCollectionChanged();
-        while (self->_index < dictionary->_count)
-        {
-            const int32_t entry = self->_index++;
-            if (codegen::ArrayElement<int32_t>(dictionary->_hashes, entry) >= 0)
-            {
-                self->_current.key = codegen::ArrayElement<K>(dictionary->_keys, entry);
-                self->_current.value = Value(dictionary, entry);
-                return true;
-            }
-        }
-        self->_current = Pair{};
-        return false;
+        for (int32_t entry = 0; entry < self->_count; ++entry)
+            if (codegen::ArrayElement<int32_t>(self->_hashes, entry) >= 0)
+                visit(codegen::ArrayElement<K>(self->_keys, entry), Value(self, entry));
     }
 
 private:

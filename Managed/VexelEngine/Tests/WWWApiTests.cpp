@@ -9,6 +9,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/VexelEngine/Tests/KeptManagedObjects.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "TestSupport/Gate.h"
@@ -26,6 +27,7 @@ namespace
 {
 using qorv::test::Utf8;
 using StringMap = System_Collections_Generic_Dictionary_2_String_String_t;
+using StringMapOps = qorv::corlib::DictionaryOps<StringMap, QorvString*, QorvString*>;
 
 QorvString* Text(const std::string& text)
 {
@@ -48,7 +50,7 @@ System_Text_Encoding_t* Utf8Encoding()
 std::string Get(StringMap* map, const char* key)
 {
     QorvString* value = nullptr;
-    if (!System_Collections_Generic_Dictionary_2_TryGetValue_String_String(map, Text(key), &value, nullptr))
+    if (!StringMapOps::TryGetValue(map, Text(key), &value))
         return "(absent)";
     return Utf8(value);
 }
@@ -124,7 +126,7 @@ TEST_F(WWWApi, AFormWithTwoFieldsGivesAUrlEncodedBodyAndItsContentType)
     EXPECT_EQ(BytesOf(VexelEngine_WWWForm_get_data(form, nullptr)),
               "player+name=Ann+%26+Bob&score=caf%c3%a9%3d1");
     StringMap* headers = VexelEngine_WWWForm_get_headers(form, nullptr);
-    EXPECT_EQ(System_Collections_Generic_Dictionary_2_get_Count_String_String(headers, nullptr), 1);
+    EXPECT_EQ(StringMapOps::Count(headers), 1);
     EXPECT_EQ(Get(headers, "Content-Type"), "application/x-www-form-urlencoded");
 
     // Posted as a WWW: the body and the content type reach the server.
@@ -199,7 +201,7 @@ TEST_F(WWWApi, HeaderTextIsParsedIntoUpperCaseKeysWithRepeatedValuesJoined)
     EXPECT_EQ(Get(headers, "STATUS"), "HTTP/1.1 200 OK");
     EXPECT_EQ(Get(headers, "content-type"), "text/html");
     EXPECT_EQ(Get(headers, "SET-COOKIE"), "a=1, b=2");
-    EXPECT_EQ(System_Collections_Generic_Dictionary_2_get_Count_String_String(headers, nullptr), 3);
+    EXPECT_EQ(StringMapOps::Count(headers), 3);
     EXPECT_EQ(RaisedBy([] { VexelEngine_WWW_ParseHeaderText(nullptr, nullptr); })
                   .rfind("System.ArgumentException", 0),
               0u);
@@ -284,40 +286,35 @@ TEST_F(WWWApi, DictionariesKeepTheOrderOfAddingAndFindKeysThroughTheirComparer)
 {
     // An empty header text gives a new dictionary with the ordinal case-insensitive comparer.
     StringMap* map = VexelEngine_WWW_ParseHeaderText(Text(""), nullptr);
-    ASSERT_EQ(System_Collections_Generic_Dictionary_2_get_Comparer_String_String(map, nullptr),
+    ASSERT_EQ(map->_comparer,
               reinterpret_cast<QorvObject*>(System_StringComparer_get_OrdinalIgnoreCase(nullptr)));
     for (int i = 0; i < 20; ++i)
-        System_Collections_Generic_Dictionary_2_Add_String_String(map, Text("Key" + std::to_string(i)),
-                                                                  Text(std::to_string(i)), nullptr);
+        StringMapOps::Add(map, Text("Key" + std::to_string(i)), Text(std::to_string(i)));
     EXPECT_EQ(Get(map, "KEY7"), "7");
-    EXPECT_TRUE(System_Collections_Generic_Dictionary_2_Remove_String_String(map, Text("key3"), nullptr));
-    EXPECT_FALSE(
-        System_Collections_Generic_Dictionary_2_ContainsKey_String_String(map, Text("Key3"), nullptr));
-    EXPECT_EQ(System_Collections_Generic_Dictionary_2_get_Count_String_String(map, nullptr), 19);
-    EXPECT_EQ(RaisedBy(
-                  [&] {
-                      System_Collections_Generic_Dictionary_2_Add_String_String(map, Text("KEY1"), Text("x"),
-                                                                                nullptr);
-                  })
+    EXPECT_TRUE(StringMapOps::Remove(map, Text("key3")));
+    EXPECT_FALSE(StringMapOps::ContainsKey(map, Text("Key3")));
+    EXPECT_FALSE(StringMapOps::Remove(map, Text("key3")));
+    EXPECT_EQ(StringMapOps::Count(map), 19);
+    EXPECT_EQ(RaisedBy([&] { StringMapOps::Add(map, Text("KEY1"), Text("x")); })
                   .rfind("System.ArgumentException", 0),
               0u);
     EXPECT_EQ(
-        RaisedBy(
-            [&]
-            { System_Collections_Generic_Dictionary_2_get_Item_String_String(map, Text("none"), nullptr); }),
+        RaisedBy([&] { StringMapOps::Get(map, Text("none")); }),
         "System.Collections.Generic.KeyNotFoundException: The given key was not present in the dictionary.");
+    EXPECT_EQ(RaisedBy([&] { StringMapOps::Set(map, nullptr, Text("x")); })
+                  .rfind("System.ArgumentNullException", 0),
+              0u);
+    // The removed key's hole stays until the table grows; a key set again keeps its place.
+    StringMapOps::Set(map, Text("key5"), Text("five"));
     std::string order;
-    auto entries = System_Collections_Generic_Dictionary_2_GetEnumerator_String_String(map, nullptr);
-    while (System_Collections_Generic_Dictionary_2_Enumerator_MoveNext_String_String(&entries, nullptr))
-        order += Utf8(entries._current.value) + ",";
-    EXPECT_EQ(order, "0,1,2,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,");
-    auto changed = System_Collections_Generic_Dictionary_2_GetEnumerator_String_String(map, nullptr);
-    System_Collections_Generic_Dictionary_2_set_Item_String_String(map, Text("new"), Text("v"), nullptr);
-    EXPECT_EQ(
-        RaisedBy(
-            [&]
-            { System_Collections_Generic_Dictionary_2_Enumerator_MoveNext_String_String(&changed, nullptr); })
-            .rfind("System.InvalidOperationException", 0),
-        0u);
+    StringMapOps::ForEach(map, [&](QorvString*, QorvString* value) { order += Utf8(value) + ","; });
+    EXPECT_EQ(order, "0,1,2,4,five,6,7,8,9,10,11,12,13,14,15,16,17,18,19,");
+
+    // Without a comparer the keys' own Equals decides: letter case counts.
+    StringMap* exact = StringMapOps::New(map->object.klass, 0, nullptr);
+    StringMapOps::Set(exact, Text("a"), Text("1"));
+    StringMapOps::Set(exact, Text("A"), Text("2"));
+    EXPECT_EQ(StringMapOps::Count(exact), 2);
+    EXPECT_EQ(Get(exact, "a"), "1");
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/VexelEngine/Tests/KeptManagedObjects.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -31,6 +32,7 @@ using Request = VexelEngine_Networking_VexelWebRequest_t;
 using Download = VexelEngine_Networking_DownloadHandler_t;
 using Upload = VexelEngine_Networking_UploadHandler_t;
 using StringMap = System_Collections_Generic_Dictionary_2_String_String_t;
+using StringMapOps = qorv::corlib::DictionaryOps<StringMap, QorvString*, QorvString*>;
 
 QorvClass* NetworkingClass(const char* name)
 {
@@ -431,12 +433,8 @@ TEST_F(WebRequestApi, ResponseHeadersAreNullBeforeTheEndAndFoundInAnyLetterCaseA
     SendAndWait(request);
     StringMap* headers = VexelEngine_Networking_VexelWebRequest_GetResponseHeaders(request, nullptr);
     ASSERT_NE(headers, nullptr);
-    EXPECT_EQ(Utf8(System_Collections_Generic_Dictionary_2_get_Item_String_String(
-                  headers, Text("x-echo-x-token"), nullptr)),
-              "secret");
-    EXPECT_EQ(Utf8(System_Collections_Generic_Dictionary_2_get_Item_String_String(headers, Text("X-TWICE"),
-                                                                                  nullptr)),
-              "one,two");
+    EXPECT_EQ(Utf8(StringMapOps::Get(headers, Text("x-echo-x-token"))), "secret");
+    EXPECT_EQ(Utf8(StringMapOps::Get(headers, Text("X-TWICE"))), "one,two");
     EXPECT_EQ(Utf8(VexelEngine_Networking_VexelWebRequest_GetResponseHeader_Wrapper(
                   request, Text("x-echo-x-token"), nullptr)),
               "secret");
