@@ -195,6 +195,13 @@ void LoopbackHttpServer::Start()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void LoopbackHttpServer::RouteRedirects(const std::string& target)
+{
+    for (int status : {301, 302, 303, 304, 306, 307, 308})
+        Route("/" + std::to_string(status), LoopbackRedirect(status, target));
+    Route("/no-location", LoopbackRedirect(302, ""));
+}
+
 int LoopbackHttpServer::Port() const
 {
     return m_State->port;

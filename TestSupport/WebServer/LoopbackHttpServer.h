@@ -80,6 +80,9 @@ public:
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
     void Route(const std::string& path, LoopbackHandler handler);
+    // "/301", "/302", "/303", "/304", "/306", "/307" and "/308" answer their status with a Location
+    // of `target`; "/no-location" answers 302 without one.
+    void RouteRedirects(const std::string& target);
     // Starts listening; returns once the server accepts connections.
     void Start();
     int Port() const;

@@ -160,13 +160,7 @@ protected:
                        });
         m_Server.Route("/hello", [](const LoopbackRequest&, LoopbackResponse& response)
                        { response.body = "h\xC3\xA9llo"; });
-        m_Server.Route("/302", LoopbackRedirect(302, "/echo"));
-        m_Server.Route("/303", LoopbackRedirect(303, "/echo"));
-        m_Server.Route("/307", LoopbackRedirect(307, "/echo"));
-        m_Server.Route("/304", LoopbackRedirect(304, "/echo"));
-        m_Server.Route("/306", LoopbackRedirect(306, "/echo"));
-        m_Server.Route("/308", LoopbackRedirect(308, "/echo"));
-        m_Server.Route("/no-location", LoopbackRedirect(302, ""));
+        m_Server.RouteRedirects("/echo");
         m_Server.Route("/to-file", LoopbackRedirect(302, "file:///etc/passwd"));
         m_Server.Route("/to-script", LoopbackRedirect(302, "javascript:alert(1)"));
         m_Server.Route("/chain", LoopbackRedirectChain("/chain", "/echo"));

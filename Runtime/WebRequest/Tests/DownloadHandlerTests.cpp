@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Runtime/WebRequest/Tests/BufferContents.h"
 #include <atomic>
 #include <string>
 #include <thread>
@@ -21,14 +22,6 @@ private:
     std::atomic<int>& m_Destroyed;
 };
 
-std::string Contents(const DownloadHandlerBuffer& handler)
-{
-    std::string bytes;
-    handler.ReadData([&](const uint8_t* data, uint32_t count)
-                     { bytes.assign(reinterpret_cast<const char*>(data), count); });
-    return bytes;
-}
-
 void Receive(DownloadHandler& handler, const std::string& bytes)
 {
     EXPECT_EQ(handler.ReceiveData(reinterpret_cast<const uint8_t*>(bytes.data()), uint32_t(bytes.size())),
@@ -46,7 +39,7 @@ TEST(DownloadHandler, ANewBufferHandlerStartsEmptyWithOneReference)
     EXPECT_EQ(handler->GetDataSize(), 0u);
     EXPECT_EQ(handler->GetCapacity(), 0u);
     EXPECT_EQ(handler->GetProgress(), 0.0f);
-    EXPECT_EQ(Contents(*handler), "");
+    EXPECT_EQ(BufferContents(*handler), "");
     handler->Release();
 }
 
@@ -111,7 +104,7 @@ TEST(DownloadHandler, AKnownContentLengthMakesProgressTheShareReceived)
     handler->OnComplete();
     EXPECT_TRUE(handler->IsDone());
     EXPECT_EQ(handler->GetProgress(), 1.0f);
-    EXPECT_EQ(Contents(*handler), std::string(500, 'a') + std::string(500, 'b'));
+    EXPECT_EQ(BufferContents(*handler), std::string(500, 'a') + std::string(500, 'b'));
     EXPECT_EQ(handler->GetReceivedByteCount(), 1000u);
     handler->Release();
 }

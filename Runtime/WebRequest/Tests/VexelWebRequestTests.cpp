@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Runtime/WebRequest/Tests/BufferContents.h"
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -18,14 +19,6 @@
 
 namespace
 {
-std::string Contents(const DownloadHandlerBuffer& handler)
-{
-    std::string bytes;
-    handler.ReadData([&](const uint8_t* data, uint32_t count)
-                     { bytes.assign(reinterpret_cast<const char*>(data), count); });
-    return bytes;
-}
-
 class WebRequestTest : public testing::Test
 {
 protected:
@@ -33,14 +26,7 @@ protected:
     {
         ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
         m_Server.Route("/echo", LoopbackEcho({"Content-Type", "X-Vexel-Version"}));
-        m_Server.Route("/301", LoopbackRedirect(301, "/echo"));
-        m_Server.Route("/302", LoopbackRedirect(302, "/echo"));
-        m_Server.Route("/303", LoopbackRedirect(303, "/echo"));
-        m_Server.Route("/307", LoopbackRedirect(307, "/echo"));
-        m_Server.Route("/304", LoopbackRedirect(304, "/echo"));
-        m_Server.Route("/306", LoopbackRedirect(306, "/echo"));
-        m_Server.Route("/308", LoopbackRedirect(308, "/echo"));
-        m_Server.Route("/no-location", LoopbackRedirect(302, ""));
+        m_Server.RouteRedirects("/echo");
         m_Server.Route("/to-ftp", LoopbackRedirect(302, "ftp://127.0.0.1/file"));
         m_Server.Route("/not-found",
                        [](const LoopbackRequest&, LoopbackResponse& response)
@@ -106,7 +92,7 @@ protected:
     }
     static std::string Body(const VexelWebRequest& request)
     {
-        return Contents(*static_cast<DownloadHandlerBuffer*>(request.GetDownloadHandler()));
+        return BufferContents(*static_cast<DownloadHandlerBuffer*>(request.GetDownloadHandler()));
     }
 
     LoopbackHttpServer m_Server;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Runtime/WebRequest/Tests/BufferContents.h"
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -13,14 +14,6 @@
 
 namespace
 {
-std::string Bytes(const WWW& download)
-{
-    std::string bytes;
-    download.ReadData([&](const uint8_t* data, uint32_t count)
-                      { bytes.assign(reinterpret_cast<const char*>(data), count); });
-    return bytes;
-}
-
 void WaitUntilDone(const WWW& download)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -71,7 +64,7 @@ TEST_F(WWWTest, AGetDownloadsTheBodyWithTheEngineVersionAndTheGivenHeaders)
     headers.SetHeader("X-Vexel-Version", "overwritten", true);
     WWW* download = Start("/echo", "", -1, headers.GetHeaders());
     WaitUntilDone(*download);
-    EXPECT_EQ(Bytes(*download), "GET:");
+    EXPECT_EQ(BufferContents(*download), "GET:");
     EXPECT_TRUE(download->GetError().empty());
     EXPECT_EQ(download->GetProgress(), 1.0f);
     EXPECT_EQ(download->GetUploadProgress(), 1.0f);
@@ -89,12 +82,12 @@ TEST_F(WWWTest, PostDataMakesAPostAndAnEmptyOneAGet)
 {
     WWW* post = Start("/echo", "a=1", 3);
     WaitUntilDone(*post);
-    EXPECT_EQ(Bytes(*post), "POST:a=1");
+    EXPECT_EQ(BufferContents(*post), "POST:a=1");
     DestroyWWW(post, false);
 
     WWW* empty = Start("/echo", "ignored", 0);
     WaitUntilDone(*empty);
-    EXPECT_EQ(Bytes(*empty), "GET:");
+    EXPECT_EQ(BufferContents(*empty), "GET:");
     DestroyWWW(empty, false);
 }
 
@@ -102,13 +95,13 @@ TEST_F(WWWTest, RedirectsAreFollowedAndAnHttpErrorKeepsItsBodyWithAnErrorText)
 {
     WWW* moved = Start("/moved");
     WaitUntilDone(*moved);
-    EXPECT_EQ(Bytes(*moved), "GET:");
+    EXPECT_EQ(BufferContents(*moved), "GET:");
     EXPECT_TRUE(moved->GetError().empty());
     DestroyWWW(moved, false);
 
     WWW* missing = Start("/missing");
     WaitUntilDone(*missing);
-    EXPECT_EQ(Bytes(*missing), "not here");
+    EXPECT_EQ(BufferContents(*missing), "not here");
     EXPECT_STREQ(missing->GetError().c_str(), "not found");
     DestroyWWW(missing, false);
 }
@@ -123,13 +116,13 @@ TEST_F(WWWTest, TheVersionHeaderGoesOnlyToLowerCaseHttpUrls)
     std::fclose(file);
     WWW* local = WWW::Create(("file://" + path).c_str(), nullptr, -1, {});
     WaitUntilDone(*local);
-    EXPECT_EQ(Bytes(*local), "file bytes");
+    EXPECT_EQ(BufferContents(*local), "file bytes");
     DestroyWWW(local, false);
 
     const std::string upper = "HTTP://127.0.0.1:" + std::to_string(m_Server.Port()) + "/echo";
     WWW* shouted = WWW::Create(upper.c_str(), nullptr, -1, {});
     WaitUntilDone(*shouted);
-    EXPECT_EQ(Bytes(*shouted), "GET:");
+    EXPECT_EQ(BufferContents(*shouted), "GET:");
     EXPECT_EQ(m_Server.Requests().back().Header("X-Vexel-Version"), "");
     DestroyWWW(shouted, false);
 }
@@ -139,7 +132,7 @@ TEST_F(WWWTest, AFailedDownloadIsDoneWithThePlatformsDescription)
     WWW* refused = WWW::Create("http://127.0.0.1:1/", nullptr, -1, {});
     WaitUntilDone(*refused);
     EXPECT_FALSE(refused->GetError().empty());
-    EXPECT_EQ(Bytes(*refused), "");
+    EXPECT_EQ(BufferContents(*refused), "");
     DestroyWWW(refused, false);
 }
 

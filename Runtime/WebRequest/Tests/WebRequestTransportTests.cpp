@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Runtime/WebRequest/Tests/BufferContents.h"
 #include <string>
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/WebRequest/DownloadHandler.h"
@@ -22,14 +23,6 @@ public:
     }
     int completions = 0;
 };
-
-std::string Contents(const DownloadHandlerBuffer& handler)
-{
-    std::string bytes;
-    handler.ReadData([&](const uint8_t* data, uint32_t count)
-                     { bytes.assign(reinterpret_cast<const char*>(data), count); });
-    return bytes;
-}
 
 class WebRequestTransportTest : public testing::Test
 {
@@ -82,7 +75,7 @@ TEST_F(WebRequestTransportTest, TheMethodNumberChoosesTheMethodText)
     UploadHandlerRaw* upload =
         SK_NEW(UploadHandlerRaw, kMemWebRequest)(reinterpret_cast<const uint8_t*>(payload.data()), 4);
     EXPECT_EQ(Send("/echo", kWebRequestMethodCustom, "PATCH", upload), kWebRequestOK);
-    EXPECT_EQ(Contents(*m_Buffer), "PATCH:body");
+    EXPECT_EQ(BufferContents(*m_Buffer), "PATCH:body");
     EXPECT_EQ(m_Record.GetStatus(), 200);
     EXPECT_STREQ(m_Record.GetHeaders().FindHeader("status")->c_str(), "HTTP/1.1 200 no error");
     upload->Release();
@@ -92,7 +85,7 @@ TEST_F(WebRequestTransportTest, TheBodyOfARedirectIsNotDeliveredEvenWithoutALoca
 {
     EXPECT_EQ(Send("/moved", kWebRequestMethodGet), kWebRequestOK);
     EXPECT_EQ(m_Transport.GetStatus(), 302);
-    EXPECT_EQ(Contents(*m_Buffer), "");
+    EXPECT_EQ(BufferContents(*m_Buffer), "");
     EXPECT_EQ(std::string(m_Record.GetHeaders().FindHeader("Location")->c_str()), m_Server.Url("/echo"));
 
     StatusHelper second;
@@ -100,7 +93,7 @@ TEST_F(WebRequestTransportTest, TheBodyOfARedirectIsNotDeliveredEvenWithoutALoca
                                       nullptr, nullptr, m_Buffer, &second),
               kWebRequestOK);
     EXPECT_EQ(second.GetStatus(), 301);
-    EXPECT_EQ(Contents(*m_Buffer), "");
+    EXPECT_EQ(BufferContents(*m_Buffer), "");
     EXPECT_EQ(m_Buffer->completions, 0);
 }
 
@@ -109,7 +102,7 @@ TEST_F(WebRequestTransportTest, AnAbortBeforeAnySendIsIgnoredAndOneAfterASendRef
     EXPECT_FALSE(m_Transport.Abort());
     EXPECT_EQ(m_Transport.CheckAborted(), kWebRequestOK);
     EXPECT_EQ(Send("/echo", kWebRequestMethodGet), kWebRequestOK);
-    EXPECT_EQ(Contents(*m_Buffer), "GET:");
+    EXPECT_EQ(BufferContents(*m_Buffer), "GET:");
     EXPECT_TRUE(m_Transport.Abort());
     EXPECT_EQ(m_Transport.CheckAborted(), kWebRequestErrorAborted);
     const size_t requests = m_Server.RequestCount();
@@ -139,7 +132,7 @@ TEST_F(WebRequestTransportTest, AnUploadHandlerWithoutPayloadSendsNoBody)
 {
     UploadHandlerRaw* empty = SK_NEW(UploadHandlerRaw, kMemWebRequest)(nullptr, 0);
     EXPECT_EQ(Send("/echo", kWebRequestMethodPut, "", empty), kWebRequestOK);
-    EXPECT_EQ(Contents(*m_Buffer), "PUT:");
+    EXPECT_EQ(BufferContents(*m_Buffer), "PUT:");
     EXPECT_EQ(m_Server.Requests().back().body, "");
     empty->Release();
 }
