@@ -3,8 +3,8 @@
 // connection it opened (one per hop of a redirect chain); the transport fills the current one.
 //
 // Status classes: a redirect is 300, 301, 302, 303, 305 or 307 (300 to 307 but 304 and 306); a
-// final status is any other than a redirect, 100 or 101; an error is 400 or more. Platform failures
-// leave the platform's negative code as the status (final, not an error).
+// final status is any other than a redirect, 100 or 101; an error is 400 or more. A platform failure
+// leaves the status as it was (0, final, when nothing arrived); the transport keeps the failure.
 //
 // Thread rules: filled by the transport's connection thread while the request's job waits, read
 // by the job and, once the request has finished, by the main thread.

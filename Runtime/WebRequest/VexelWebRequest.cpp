@@ -354,6 +354,11 @@ uint32_t VexelWebRequest::SendHop()
 
 uint32_t VexelWebRequest::FollowRedirect()
 {
+    // An abort or a platform failure ends the request with its code, whatever arrived before it.
+    if (const uint32_t aborted = m_Transport.CheckAborted())
+        return aborted;
+    if (const uint32_t failure = GetWebRequestErrorForPlatformError(m_Transport.GetPlatformError()))
+        return failure;
     StatusHelper& record = *m_Responses.back();
     const int32_t status = m_Transport.GetStatus();
     record.SetStatus(status);

@@ -10,11 +10,11 @@
 //   ... operation->IsDone() ...
 //   request->Release();
 //
-// States: 1 unsent, 2 in progress (each send), 3 done (ended with a code below 2), 4 failed. A
-// platform failure or an abort while a connection runs ends in state 3 with the status received
-// (the platform's negative code, 0 when nothing arrived); HTTP error statuses are responses, not
-// failures; redirect failures (18, 30), an abort between two sends (17) and a refused redirect
-// target (30) end in state 4.
+// States: 1 unsent, 2 in progress (each send), 3 done (ended with a code below 2), 4 failed. HTTP
+// error statuses are responses, not failures. A platform failure ends in state 4 with its code
+// (GetWebRequestErrorForPlatformError: 8 for a host that refuses, 14 for a timeout, ...), an abort
+// with 17, redirect failures with 18 or 30 and a refused redirect target with 30; the response code
+// stays the status that arrived (0 when none did).
 //
 // The job: prepares the request (the upload handler rewound and "Content-Type" defaulted from it
 // or to "application/octet-stream"; "X-Vexel-Version" set to the engine's version; the download

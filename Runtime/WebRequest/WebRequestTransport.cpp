@@ -25,6 +25,43 @@ const char* GetWebRequestMethodText(int32_t method, const char* customMethod)
     }
 }
 
+uint32_t GetWebRequestErrorForPlatformError(int32_t platformError)
+{
+    switch (platformError)
+    {
+    case 0:
+        return kWebRequestOK;
+    case kWebErrorCancelled:
+        return kWebRequestErrorAborted;
+    case kWebErrorBadURL:
+        return kWebRequestErrorMalformattedUrl;
+    case kWebErrorTimedOut:
+        return kWebRequestErrorTimeout;
+    case kWebErrorUnsupportedURL:
+        return kWebRequestErrorUnsupportedProtocol;
+    case kWebErrorCannotFindHost:
+        return kWebRequestErrorCannotResolveHost;
+    case kWebErrorCannotConnectToHost:
+        return kWebRequestErrorCannotConnectToHost;
+    case kWebErrorConnectionLost:
+        return kWebRequestErrorFailedToReceiveData;
+    case kWebErrorTooManyRedirects:
+        return kWebRequestErrorTooManyRedirects;
+    case kWebErrorRedirectRefused:
+        return kWebRequestErrorInvalidRedirect;
+    case kWebErrorUserAuthenticationRequired:
+        return kWebRequestErrorLoginFailed;
+    case kWebErrorFileDoesNotExist:
+        return kWebRequestErrorReadError;
+    case kWebErrorSecureConnectionFailed:
+        return kWebRequestErrorSSLCannotConnect;
+    case kWebErrorServerCertificateUntrusted:
+        return kWebRequestErrorSSLCertificateError;
+    default:
+        return kWebRequestErrorUnknown;
+    }
+}
+
 WebRequestTransport::~WebRequestTransport()
 {
     ReleaseConnection();
@@ -46,6 +83,7 @@ uint32_t WebRequestTransport::Send(const char* url, int32_t completionMode, int3
     m_Upload = upload;
     m_Download = download;
     m_Record = record;
+    m_PlatformError.store(0, std::memory_order_release);
     m_CompleteDownloadOnEnd = completionMode == -1 && download != nullptr;
 
     // The whole body is read before the connection starts.
@@ -152,7 +190,9 @@ void WebRequestTransport::OnWebResponse(int32_t status, uint32_t expectedLength,
 
 void WebRequestTransport::OnWebError(int32_t code, const char* message)
 {
-    if (m_Record != nullptr)
+    if (code < 0)
+        m_PlatformError.store(code, std::memory_order_release);
+    else if (m_Record != nullptr)
         m_Record->SetStatus(code);
     if (message != nullptr)
     {

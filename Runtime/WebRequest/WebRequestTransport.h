@@ -48,6 +48,12 @@ enum WebRequestMethod : int32_t
 // "GET", "POST", "PUT", "HEAD", the custom text for 4, and "unknown" for any other number.
 const char* GetWebRequestMethodText(int32_t method, const char* customMethod);
 
+// The request core's status code for a platform failure (a negative WebConnectionError): 7 for a
+// host that is not found, 8 for one that refuses, 14 for a timeout, 16 and 23 for the secure
+// connection and its certificate, 22 for a connection lost, 17 for a cancelled exchange, 30 for a
+// refused redirect, and so on; 2 for a code it does not know; 0 for 0.
+uint32_t GetWebRequestErrorForPlatformError(int32_t platformError);
+
 class WebRequestTransport : private WebConnectionClient
 {
 public:
@@ -86,6 +92,8 @@ public:
     bool IsDone() const;
     // The record's status; -1 without a record.
     int32_t GetStatus() const;
+    // The platform failure of the last exchange (a negative WebConnectionError), 0 when it had none.
+    int32_t GetPlatformError() const { return m_PlatformError.load(std::memory_order_acquire); }
     // The last error or status text the platform gave; empty when none.
     EngineString GetErrorText() const;
 
@@ -104,5 +112,6 @@ private:
     Mutex m_ConnectionMutex;
     WebConnection* m_Connection = nullptr;
     std::atomic<bool> m_Aborted{false};
+    std::atomic<int32_t> m_PlatformError{0};
     bool m_CompleteDownloadOnEnd = false;
 };

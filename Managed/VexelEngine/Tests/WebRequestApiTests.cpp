@@ -281,14 +281,15 @@ TEST_F(WebRequestApi, TheResponseCodeIsZeroWithoutAResponseAndTheLastHopsOtherwi
     EXPECT_EQ(DownloadedText(chain), "GET:");
     Dispose(chain);
 
-    // Aborted while the server has not answered yet: done, no status.
+    // Aborted while the server has not answered yet: failed, no status.
     Request* silent = KeptGet(Text(Url("/silent")), nullptr);
     VexelEngine_AsyncOperation_t* operation = VexelEngine_Networking_VexelWebRequest_Send(silent, nullptr);
     m_SilentReached.Wait();
     VexelEngine_Networking_VexelWebRequest_Abort(silent, nullptr);
     WaitAndRelease(operation);
     EXPECT_EQ(ResponseCode(silent), 0);
-    EXPECT_FALSE(VexelEngine_Networking_VexelWebRequest_get_isError_Wrapper(silent, nullptr));
+    EXPECT_TRUE(VexelEngine_Networking_VexelWebRequest_get_isError_Wrapper(silent, nullptr));
+    EXPECT_EQ(Error(silent), "Request aborted");
     m_SilentRelease.Open();
     Dispose(silent);
 }

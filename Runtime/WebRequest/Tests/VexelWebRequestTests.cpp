@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include "Runtime/WebRequest/Tests/BufferContents.h"
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -224,7 +228,49 @@ TEST_F(WebRequestTest, ARedirectToGetWithoutDownloadHandlerWarns)
     EXPECT_EQ(request->GetResponseCode(), 200);
 }
 
-TEST_F(WebRequestTest, HttpErrorsArePlainResponsesAndPlatformFailuresGiveANegativeCode)
+// A one-shot listener on a loopback port that answers its first connection with `reply` and closes.
+class RawReplyServer
+{
+public:
+    explicit RawReplyServer(std::string reply) : m_Reply(std::move(reply))
+    {
+        m_Socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(listen(m_Socket, 1), 0);
+        socklen_t length = sizeof(address);
+        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_Port = ntohs(address.sin_port);
+        m_Thread = std::thread(
+            [this]
+            {
+                const int client = accept(m_Socket, nullptr, nullptr);
+                if (client < 0)
+                    return;
+                char request[4096];
+                (void)recv(client, request, sizeof(request), 0);
+                (void)send(client, m_Reply.data(), m_Reply.size(), MSG_NOSIGNAL);
+                close(client);
+            });
+    }
+    ~RawReplyServer()
+    {
+        shutdown(m_Socket, SHUT_RDWR);
+        m_Thread.join();
+        close(m_Socket);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/"; }
+
+private:
+    std::string m_Reply;
+    int m_Socket = -1;
+    int m_Port = 0;
+    std::thread m_Thread;
+};
+
+TEST_F(WebRequestTest, HttpErrorsArePlainResponsesAndPlatformFailuresEndWithTheirCode)
 {
     VexelWebRequest* missing = NewRequest("/not-found");
     Run(*missing);
@@ -232,14 +278,29 @@ TEST_F(WebRequestTest, HttpErrorsArePlainResponsesAndPlatformFailuresGiveANegati
     EXPECT_EQ(missing->GetResponseCode(), 404);
     EXPECT_EQ(Body(*missing), "nothing here");
 
-    VexelWebRequest* refused = CreateWebRequest();
-    m_Requests.push_back(refused);
-    const char* url = "http://127.0.0.1:1/";
-    refused->SetUrl(url, strlen(url));
-    Run(*refused);
-    EXPECT_EQ(refused->GetState(), kWebRequestStateDone);
-    EXPECT_EQ(refused->GetError(), kWebRequestOK);
-    EXPECT_LT(refused->GetResponseCode(), 0);
+    // A body cut short keeps the status that arrived.
+    RawReplyServer truncated("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nshort");
+    const struct
+    {
+        std::string url;
+        uint32_t error;
+        int64_t responseCode;
+    } cases[] = {
+        {"http://127.0.0.1:1/", kWebRequestErrorCannotConnectToHost, 0},
+        {"nosuch://127.0.0.1/", kWebRequestErrorUnsupportedProtocol, 0},
+        {"http://[::1/", kWebRequestErrorMalformattedUrl, 0},
+        {truncated.Url(), kWebRequestErrorFailedToReceiveData, 200},
+    };
+    for (const auto& c : cases)
+    {
+        VexelWebRequest* failed = CreateWebRequest();
+        m_Requests.push_back(failed);
+        failed->SetUrl(c.url.data(), c.url.size());
+        Run(*failed);
+        EXPECT_EQ(failed->GetState(), kWebRequestStateFailed) << c.url;
+        EXPECT_EQ(failed->GetError(), c.error) << c.url;
+        EXPECT_EQ(failed->GetResponseCode(), c.responseCode) << c.url;
+    }
 }
 
 TEST_F(WebRequestTest, ProgressIsTheMeanOfTheHandlersPresent)
@@ -369,6 +430,8 @@ TEST(WebRequestSystem, StoppingTheModuleAbortsTheRequestsOnTheirWay)
     arrived.Wait();
     StopTestEngine(); // returns although the server still holds the body
     EXPECT_TRUE(request->IsFinished());
+    EXPECT_EQ(request->GetState(), kWebRequestStateFailed);
+    EXPECT_EQ(request->GetError(), kWebRequestErrorAborted);
     release.Open();
     operation->Release();
     request->Release();

@@ -123,8 +123,14 @@ TEST_F(WebRequestTransportTest, CompletionModeMinusOneCompletesTheHandlerOnceEve
                                       failed, &record),
               kWebRequestOK);
     EXPECT_EQ(failed->completions, 1);
-    EXPECT_LT(record.GetStatus(), 0);
+    // The failure is the transport's; the record keeps that no response arrived.
+    EXPECT_EQ(record.GetStatus(), 0);
+    EXPECT_EQ(m_Transport.GetPlatformError(), kWebErrorCannotConnectToHost);
     EXPECT_FALSE(m_Transport.GetErrorText().empty());
+
+    // The next exchange starts without the failure of the last.
+    EXPECT_EQ(Send("/echo", kWebRequestMethodGet), kWebRequestOK);
+    EXPECT_EQ(m_Transport.GetPlatformError(), 0);
     failed->Release();
 }
 
