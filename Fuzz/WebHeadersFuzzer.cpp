@@ -2,7 +2,7 @@
 // sends (parsed into a header map, serialised again, its names and values checked the way script
 // headers are) and a redirect's Location, resolved against a base URL and put to the redirect
 // rule. The input's first line is the base URL, the second the Location, the whole text the header
-// block.
+// block. Origin comparison is symmetric.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,7 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         std::string target;
         if (ResolveUrl(from.c_str(), location.c_str(), target))
+        {
             IsFollowableRedirect(from.c_str(), target.c_str());
+            // Origins compare alike both ways round.
+            if (IsSameOrigin(from.c_str(), target.c_str()) != IsSameOrigin(target.c_str(), from.c_str()))
+                __builtin_trap();
+        }
     }
     std::string stripped, user, password;
     SplitUrlCredentials(base.c_str(), stripped, user, password);

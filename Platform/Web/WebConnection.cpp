@@ -400,6 +400,9 @@ void RunConnection(WebConnection& c)
                     method = "GET";
                     sendBody = false;
                 }
+                if (!IsSameOrigin(c.hopUrl.c_str(), c.followTarget.c_str()))
+                    std::erase_if(c.headers, [](const auto& header)
+                                  { return IsCredentialHeader(header.first.c_str()); });
                 c.hopUrl = c.followTarget;
                 continue;
             }

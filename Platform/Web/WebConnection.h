@@ -28,8 +28,10 @@
 // A start that does not block follows redirects itself (301, 302, 303, 307 and 308, at most
 // kMaxFollowedRedirects; 303, and 301 or 302 after a POST, continue as GET without a body) and
 // reports the final response only. Either way a redirect is followed only when IsFollowableRedirect
-// allows it (WebUrl.h): otherwise the exchange fails with kWebErrorRedirectRefused. Credentials
-// written into the URL are answered to the authentication challenges of the URL's own host only.
+// allows it (WebUrl.h): otherwise the exchange fails with kWebErrorRedirectRefused; one followed to
+// another origin (IsSameOrigin) goes without the request's credential fields (IsCredentialHeader).
+// Credentials written into the URL are answered to the authentication challenges of the URL's own
+// host only.
 //
 // Abort. WWWConnectionAbort stops the exchange and marks the connection done at once; once it has
 // returned, the client hears nothing more of this connection.

@@ -1,4 +1,5 @@
 #include "Platform/Web/WebUrl.h"
+#include <strings.h>
 #include <cstring>
 #include <curl/curl.h>
 
@@ -83,6 +84,34 @@ bool IsFollowableRedirect(const char* from, const char* to)
     if (target != "http" && target != "https")
         return false;
     return !(target == "http" && GetUrlScheme(from) == "https");
+}
+
+bool IsSameOrigin(const char* a, const char* b)
+{
+    UrlHandle first, second;
+    if (!first.Set(a) || !second.Set(b))
+        return false;
+    for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT})
+    {
+        std::string x, y;
+        const bool hasX = first.Get(part, x, CURLU_DEFAULT_PORT);
+        const bool hasY = second.Get(part, y, CURLU_DEFAULT_PORT);
+        ToLower(x);
+        ToLower(y);
+        if (hasX != hasY || x != y)
+            return false;
+    }
+    return true;
+}
+
+bool IsCredentialHeader(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    for (const char* credential : {"Authorization", "Proxy-Authorization", "Cookie"})
+        if (strcasecmp(name, credential) == 0)
+            return true;
+    return false;
 }
 
 bool SplitUrlCredentials(const char* url, std::string& stripped, std::string& user, std::string& password)

@@ -2,7 +2,8 @@
 // URL handling of the web transport, over libcurl's URL parser: resolving a reference against a
 // base URL (RFC 3986: absolute references stay as they are, "//host/x" takes the base's scheme,
 // "/x" the base's scheme and host, "x" joins the base's path), the scheme of a URL, the credentials
-// written into a URL, and the rule that decides whether a redirect may be followed.
+// written into a URL, the rule that decides whether a redirect may be followed, and the origin
+// check that decides whether it keeps the request's credential fields.
 //
 // Redirect rule: a redirect is followed only to an http or https URL, and never from an https URL
 // to an http one; every other target (another scheme, a file URL, a text that is no URL) is refused.
@@ -32,6 +33,15 @@ std::string GetUrlHost(const char* url);
 // Whether a redirect from the absolute URL `from` to the absolute URL `to` may be followed (the
 // rule above).
 bool IsFollowableRedirect(const char* from, const char* to);
+
+// Whether two absolute URLs share their origin: scheme and host (letter case ignored) and port
+// (the scheme's default when none is written). False when either is no absolute URL.
+bool IsSameOrigin(const char* a, const char* b);
+
+// The request fields that carry the sender's credentials ("Authorization", "Proxy-Authorization",
+// "Cookie", letter case ignored). A redirect to another origin goes on without them, so that a
+// server cannot send a request's secrets elsewhere by redirecting it.
+bool IsCredentialHeader(const char* name);
 
 // Splits the user and password written into a URL ("https://user:secret@host/x") off: `stripped`
 // becomes the URL without them (query and fragment kept), `user` and `password` the decoded parts

@@ -59,6 +59,11 @@ public:
     const WebHeaderMap& GetHeaders() const { return m_Headers; }
     size_t GetCount() const { return m_Headers.size(); }
     void Clear() { m_Headers.clear(); }
+    // Removes every entry whose name `drop` accepts.
+    template <class Predicate> void RemoveHeaders(Predicate drop)
+    {
+        std::erase_if(m_Headers, [&](const auto& entry) { return drop(entry.first.c_str()); });
+    }
 
 private:
     WebHeaderMap m_Headers;

@@ -380,6 +380,8 @@ uint32_t VexelWebRequest::FollowRedirect()
             LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeWarning);
             return kWebRequestErrorInvalidRedirect;
         }
+        if (!IsSameOrigin(m_Url.c_str(), newUrl.c_str()))
+            m_RequestHeaders.RemoveHeaders(&IsCredentialHeader);
         m_Url = newUrl;
         if (IsGetRedirect(status))
         {

@@ -26,7 +26,9 @@
 // it), needs a Location (30 without), and is resolved against the current URL by the engine's
 // resolver (EngineServices::resolveWebRequestRedirect, run as a job of the engine's job queue; the
 // URL parser of the web transport when there is none). The new URL must be followable
-// (IsFollowableRedirect: http or https, never from https to http), else the request ends with 30.
+// (IsFollowableRedirect: http or https, never from https to http), else the request ends with 30;
+// one to another origin (IsSameOrigin) drops the request's credential fields ("Authorization",
+// "Proxy-Authorization", "Cookie") for the rest of the chain.
 // 302 and 303 continue as GET ("Redirect to %s expects a GET, but DownloadHandler is not set" is
 // logged without a download handler); only after a 307 is the body sent again.
 //

@@ -250,6 +250,39 @@ TEST_F(WebConnectionTest, ABackgroundExchangeFollowsRedirectsAndReportsTheLastRe
     EXPECT_EQ(temporary.Body(), "POST:form");
 }
 
+TEST_F(WebConnectionTest, ABackgroundRedirectToAnotherOriginDropsTheCredentialFields)
+{
+    LoopbackHttpServer elsewhere;
+    elsewhere.Route("/final", LoopbackEcho());
+    elsewhere.Start();
+    m_Server.Route("/away", LoopbackRedirect(302, elsewhere.Url("/final")));
+    m_Server.Route("/near", LoopbackRedirect(302, "/final"));
+    m_Server.Route("/final", LoopbackEcho());
+    m_Server.Start();
+    const WebHeaderList headers = {
+        {"Authorization", "Bearer secret"}, {"cookie", "session=1"}, {"X-Token", "kept"}};
+    auto follow = [&](const char* path)
+    {
+        RecordingClient client;
+        WebConnection* connection = WWWConnectionCreate(&client, "GET", &headers, m_Server.Url(path).c_str());
+        WWWConnectionStart(connection, nullptr, 0, false);
+        WWWConnectionWait(connection);
+        WWWConnectionDestroy(connection);
+        EXPECT_EQ(client.Body(), "GET:") << path;
+    };
+    follow("/near");
+    const LoopbackRequest near = m_Server.Requests().back();
+    follow("/away");
+    EXPECT_EQ(m_Server.Requests().back().Header("Authorization"), "Bearer secret");
+    EXPECT_EQ(near.path, "/final");
+    EXPECT_EQ(near.Header("Authorization"), "Bearer secret");
+    EXPECT_EQ(near.Header("Cookie"), "session=1");
+    const LoopbackRequest away = elsewhere.Requests().back();
+    EXPECT_FALSE(away.HasHeader("Authorization"));
+    EXPECT_FALSE(away.HasHeader("Cookie"));
+    EXPECT_EQ(away.Header("X-Token"), "kept");
+}
+
 TEST_F(WebConnectionTest, ARedirectElsewhereThanHttpOrHttpsAndAnEndlessChainFail)
 {
     m_Server.Route("/to-ftp", LoopbackRedirect(302, "ftp://127.0.0.1/file"));

@@ -75,6 +75,36 @@ TEST(WebUrl, RedirectsAreFollowedToHttpAndHttpsOnlyAndNeverDownFromHttps)
         EXPECT_EQ(IsFollowableRedirect(c.from, c.to), c.followed) << c.from << " -> " << c.to;
 }
 
+struct OriginCase
+{
+    const char* a;
+    const char* b;
+    bool same;
+};
+
+const OriginCase kOriginCases[] = {
+    {"http://a.example/x", "http://a.example/y?z", true},
+    {"HTTP://A.example/x", "http://a.EXAMPLE/", true},
+    {"http://a.example/", "http://a.example:80/", true},
+    {"https://a.example/", "https://a.example:443/x", true},
+    {"http://a.example/", "https://a.example/", false},
+    {"http://a.example/", "http://b.example/", false},
+    {"http://a.example/", "http://a.example:8080/", false},
+    {"http://127.0.0.1:1000/", "http://localhost:1000/", false},
+    {"http://a.example/", "/relative", false},
+    {"not a url", "not a url", false},
+};
+
+TEST(WebUrl, OriginsAreSchemeHostAndPortWithTheSchemesDefaultPort)
+{
+    for (const OriginCase& c : kOriginCases)
+        EXPECT_EQ(IsSameOrigin(c.a, c.b), c.same) << c.a << " ~ " << c.b;
+    for (const char* name : {"Authorization", "authorization", "Proxy-Authorization", "COOKIE"})
+        EXPECT_TRUE(IsCredentialHeader(name)) << name;
+    for (const char* name : {"Set-Cookie", "X-Authorization", "Content-Type", ""})
+        EXPECT_FALSE(IsCredentialHeader(name)) << name;
+}
+
 TEST(WebUrl, SchemesAndHostsComeInLowerCase)
 {
     EXPECT_EQ(GetUrlScheme("HTTPS://Example.COM/Path"), "https");

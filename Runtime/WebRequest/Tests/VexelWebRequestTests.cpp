@@ -218,6 +218,36 @@ TEST_F(WebRequestTest, RedirectLimitsZeroAndThirtyTwoEndAtTheFirstAndTheThirtyTh
     EXPECT_EQ(unlimited->GetState(), kWebRequestStateDone);
 }
 
+TEST_F(WebRequestTest, ARedirectToAnotherOriginGoesOnWithoutTheCredentialFields)
+{
+    // Another port is another origin.
+    LoopbackHttpServer elsewhere;
+    elsewhere.Route("/away", LoopbackRedirect(302, m_Server.Url("/echo")));
+    elsewhere.Start();
+    const struct
+    {
+        std::string url;
+        bool kept;
+    } cases[] = {{m_Server.Url("/302"), true}, {elsewhere.Url("/away"), false}};
+    for (const auto& c : cases)
+    {
+        VexelWebRequest* request = NewRequest("/");
+        EXPECT_EQ(request->SetUrl(c.url.data(), c.url.size()), kWebRequestOK);
+        EXPECT_EQ(request->SetRequestHeader("Authorization", 13, "Bearer secret", 13), kWebRequestOK);
+        EXPECT_EQ(request->SetRequestHeader("Cookie", 6, "session=1", 9), kWebRequestOK);
+        EXPECT_EQ(request->SetRequestHeader("X-Token", 7, "kept", 4), kWebRequestOK);
+        Run(*request);
+        EXPECT_EQ(request->GetResponseCode(), 200) << c.url;
+        const LoopbackRequest last = m_Server.Requests().back();
+        EXPECT_EQ(last.path, "/echo") << c.url;
+        EXPECT_EQ(last.HasHeader("Authorization"), c.kept) << c.url;
+        EXPECT_EQ(last.HasHeader("Cookie"), c.kept) << c.url;
+        EXPECT_EQ(last.Header("X-Token"), "kept") << c.url;
+    }
+    // The first hop carried them to the origin that was asked.
+    EXPECT_EQ(elsewhere.Requests().back().Header("Authorization"), "Bearer secret");
+}
+
 TEST_F(WebRequestTest, ARedirectToGetWithoutDownloadHandlerWarns)
 {
     LogCapture log;
