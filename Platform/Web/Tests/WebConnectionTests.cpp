@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -347,11 +346,7 @@ TEST_F(WebConnectionTest, AClosedPortAndAMalformedUrlFailWithThePlatformsCodes)
 TEST_F(WebConnectionTest, FileUrlsReportStatus200WithoutHeaders)
 {
     TempFolder folder;
-    const std::string path = folder / "page.txt";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs("local bytes", file);
-    std::fclose(file);
+    const std::string path = folder.WriteFile("page.txt", "local bytes");
     RecordingClient client;
     ExchangeInBackground(client, "GET", "file://" + path);
     EXPECT_EQ(client.Events(), (Events{"response 200 0", "data", "done"}));

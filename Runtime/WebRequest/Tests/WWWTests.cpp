@@ -2,7 +2,6 @@
 #include "Runtime/WebRequest/Tests/BufferContents.h"
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include "Runtime/Jobs/JobSystem.h"
@@ -109,11 +108,7 @@ TEST_F(WWWTest, RedirectsAreFollowedAndAnHttpErrorKeepsItsBodyWithAnErrorText)
 TEST_F(WWWTest, TheVersionHeaderGoesOnlyToLowerCaseHttpUrls)
 {
     TempFolder folder;
-    const std::string path = folder / "local.txt";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fputs("file bytes", file);
-    std::fclose(file);
+    const std::string path = folder.WriteFile("local.txt", "file bytes");
     WWW* local = WWW::Create(("file://" + path).c_str(), nullptr, -1, {});
     WaitUntilDone(*local);
     EXPECT_EQ(BufferContents(*local), "file bytes");
