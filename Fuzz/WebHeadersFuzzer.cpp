@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         IsHeaderToken(name.c_str(), name.size());
         IsHeaderValue(value.c_str(), value.size(), false);
         IsHeaderValue(value.c_str(), value.size(), true);
+        IsTransmittableHeaderValue(value.c_str(), value.size());
     }
     HeaderHelper checked;
     checked.SetRequestHeader(text.data(), text.size() / 2, text.data() + text.size() / 2,

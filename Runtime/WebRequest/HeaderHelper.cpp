@@ -80,6 +80,22 @@ bool IsHeaderToken(const char* name, size_t length)
     return true;
 }
 
+bool IsTransmittableHeaderValue(const char* value, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (value[i] == '\0' || value[i] == '\n')
+            return false;
+        if (value[i] == '\r')
+        {
+            if (i + 2 >= length || value[i + 1] != '\n' || !IsSpace(value[i + 2]))
+                return false;
+            i += 1;
+        }
+    }
+    return true;
+}
+
 bool IsHeaderValue(const char* value, size_t length, bool commentsAllowed)
 {
     bool quoted = false;

@@ -39,6 +39,10 @@ bool IsHeaderToken(const char* name, size_t length);
 // and not 0x7F or above. Quotes and comments must be closed at the end.
 bool IsHeaderValue(const char* value, size_t length, bool commentsAllowed);
 
+// Whether a header value can go out as one field: no NUL, and every CR or LF part of a folded line
+// (CR LF, then a space or tab). Anything else would end the field early and start another.
+bool IsTransmittableHeaderValue(const char* value, size_t length);
+
 class HeaderHelper
 {
 public:

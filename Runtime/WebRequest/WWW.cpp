@@ -2,6 +2,8 @@
 #include <cstring>
 #include "Platform/Device/PlatformClock.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Utilities/Version.h"
 
@@ -61,7 +63,21 @@ void WWW::Start(const char* url, const uint8_t* postData, int32_t postLength, co
         m_Upload = SK_NEW(WWWUploadHandler, kMemWebRequest)(*this, postData, uint32_t(postLength));
     m_Record.GetUrl().assign(url != nullptr ? url : "");
     for (const auto& [name, value] : headers)
+    {
+        // A field that cannot go out as one field is left out, so that a script's text cannot add
+        // fields or requests of its own.
+        if (!IsHeaderToken(name.c_str(), name.size()) ||
+            !IsTransmittableHeaderValue(value.c_str(), value.size()))
+        {
+            FormatBuffer text(
+                "WWW: the request header \"%s\" is not sent: its name or value holds characters "
+                "a header field cannot carry",
+                name.c_str());
+            LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+            continue;
+        }
         m_RequestHeaders.SetHeader(name.c_str(), name.size(), value.c_str(), value.size(), true);
+    }
     const EngineString& target = m_Record.GetUrl();
     if (target.size() > 3 && std::strncmp(target.c_str(), "http", 4) == 0)
         m_RequestHeaders.SetHeader("X-Vexel-Version", kEngineVersionText, true);

@@ -1,7 +1,9 @@
 #pragma once
 // WWW: the engine's older download object, behind the script class VexelEngine.WWW. It runs one
 // exchange over the web transport without blocking: a GET, or a POST of the given body, with the
-// given headers plus "X-Vexel-Version" (the engine's version) for URLs that begin with "http".
+// given headers plus "X-Vexel-Version" (the engine's version) for URLs that begin with "http". A
+// given header whose name is no HTTP token or whose value holds a NUL, or a CR or LF outside a
+// folded line, is logged and left out.
 // The transport follows redirects itself (only to http or https, never from https to http) and
 // completes the download buffer when the connection ends, on success or failure.
 //

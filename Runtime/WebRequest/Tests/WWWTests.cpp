@@ -7,6 +7,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/WebRequest/WWW.h"
 #include "TestSupport/Gate.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
@@ -74,6 +75,28 @@ TEST_F(WWWTest, AGetDownloadsTheBodyWithTheEngineVersionAndTheGivenHeaders)
     // A header received twice comes back once, its values joined.
     EXPECT_NE(text.find("Set-Cookie: a=1,b=2\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.rfind("Status: HTTP/1.1 200 no error\r\n"), text.find("Status:")) << text;
+    DestroyWWW(download, false);
+}
+
+TEST_F(WWWTest, AHeaderThatWouldEndItsFieldEarlyIsLoggedAndLeftOut)
+{
+    HeaderHelper headers;
+    headers.SetHeader("X-Split", "a\r\nX-Injected: yes", true);
+    headers.SetHeader("X-Bare", "a\nX-Injected: yes", true);
+    headers.SetHeader("X-Nul", 5, "a\0b", 3, true);
+    headers.SetHeader("Bad Name", "v", true);
+    headers.SetHeader("X-Folded", "one\r\n two", true);
+    headers.SetHeader("X-Plain", "caf\xC3\xA9", true);
+    LogCapture log;
+    WWW* download = Start("/echo", "", -1, headers.GetHeaders());
+    WaitUntilDone(*download);
+    EXPECT_EQ(log.Count(kLogTypeError), 4u);
+    EXPECT_TRUE(log.Contains("WWW: the request header \"X-Split\" is not sent"));
+    const LoopbackRequest sent = m_Server.Requests().back();
+    for (const char* name : {"X-Split", "X-Bare", "X-Nul", "Bad Name", "X-Injected"})
+        EXPECT_FALSE(sent.HasHeader(name)) << name;
+    EXPECT_TRUE(sent.HasHeader("X-Folded"));
+    EXPECT_EQ(sent.Header("X-Plain"), "caf\xC3\xA9");
     DestroyWWW(download, false);
 }
 
