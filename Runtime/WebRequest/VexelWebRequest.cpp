@@ -321,6 +321,12 @@ uint32_t VexelWebRequest::GetUploadedBytes() const
 
 uint32_t VexelWebRequest::Prepare()
 {
+    // The method goes into the request line as it is: it must be one HTTP token.
+    const bool namedMethod = m_Method >= kWebRequestMethodGet && m_Method <= kWebRequestMethodHead;
+    const bool tokenMethod = m_Method == kWebRequestMethodCustom && !m_CustomMethod.empty() &&
+                             IsHeaderToken(m_CustomMethod.c_str(), m_CustomMethod.size());
+    if (!namedMethod && !tokenMethod)
+        return kWebRequestErrorInvalidMethod;
     if (m_Upload != nullptr)
     {
         m_Upload->Rewind();

@@ -16,7 +16,8 @@
 // with 17, redirect failures with 18 or 30 and a refused redirect target with 30; the response code
 // stays the status that arrived (0 when none did).
 //
-// The job: prepares the request (the upload handler rewound and "Content-Type" defaulted from it
+// The job: prepares the request (a method number outside 0 to 4, or a custom method that is no
+// HTTP token, ends it with 36; the upload handler rewound and "Content-Type" defaulted from it
 // or to "application/octet-stream"; "X-Vexel-Version" set to the engine's version; the download
 // handler's Prepare), then sends hop after hop while the last response is not final, running the
 // redirect step after each send, and finishes (the connection released, the download handler

@@ -319,6 +319,7 @@ TEST_F(WebRequestTest, HttpErrorsArePlainResponsesAndPlatformFailuresEndWithThei
         {"http://127.0.0.1:1/", kWebRequestErrorCannotConnectToHost, 0},
         {"nosuch://127.0.0.1/", kWebRequestErrorUnsupportedProtocol, 0},
         {"http://[::1/", kWebRequestErrorMalformattedUrl, 0},
+        {m_Server.Url("/echo\r\nX-Injected: yes"), kWebRequestErrorMalformattedUrl, 0},
         {truncated.Url(), kWebRequestErrorFailedToReceiveData, 200},
     };
     for (const auto& c : cases)
@@ -331,6 +332,30 @@ TEST_F(WebRequestTest, HttpErrorsArePlainResponsesAndPlatformFailuresEndWithThei
         EXPECT_EQ(failed->GetError(), c.error) << c.url;
         EXPECT_EQ(failed->GetResponseCode(), c.responseCode) << c.url;
     }
+}
+
+TEST_F(WebRequestTest, AMethodThatIsNoHttpTokenEndsTheRequestWith36BeforeAnythingIsSent)
+{
+    const std::string injected = "GET /other HTTP/1.1\r\nX-Injected: yes\r\n\r\nGET";
+    for (const std::string& method : {injected, std::string("TWO WORDS"), std::string("")})
+    {
+        VexelWebRequest* request = NewRequest("/echo");
+        EXPECT_EQ(request->SetCustomMethod(method.data(), method.size()), kWebRequestOK);
+        Run(*request);
+        EXPECT_EQ(request->GetState(), kWebRequestStateFailed) << method;
+        EXPECT_EQ(request->GetError(), kWebRequestErrorInvalidMethod) << method;
+        EXPECT_EQ(request->GetResponseCode(), 0) << method;
+    }
+    VexelWebRequest* numbered = NewRequest("/echo");
+    EXPECT_EQ(numbered->SetMethod(7), kWebRequestOK);
+    Run(*numbered);
+    EXPECT_EQ(numbered->GetError(), kWebRequestErrorInvalidMethod);
+    EXPECT_EQ(m_Server.RequestCount(), 0u);
+
+    VexelWebRequest* patch = NewRequest("/echo");
+    EXPECT_EQ(patch->SetCustomMethod("PATCH", 5), kWebRequestOK);
+    Run(*patch);
+    EXPECT_EQ(Body(*patch), "PATCH:");
 }
 
 TEST_F(WebRequestTest, ProgressIsTheMeanOfTheHandlersPresent)
