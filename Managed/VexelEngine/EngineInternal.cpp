@@ -1,9 +1,17 @@
-// VexelEngineInternal.DelegateUtils (EngineInternal.decl): delegates made from a method object and
-// the method object of a delegate, over the core library's delegate creation and the runtime's
-// reflection objects.
+// VexelEngineInternal.EngineStack and DelegateUtils (EngineInternal.decl): the GUI layout's stack
+// over the core library's Stack; delegates made from a method object and the method object of a
+// delegate, over the core library's delegate creation and the runtime's reflection objects.
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "VexelEngine/DelegateUtils.h"
+#include "VexelEngine/EngineStack.h"
 #include "mscorlib/Delegate.h"
+#include "mscorlib/Stack.h"
+
+extern "C" void VexelEngineInternal_EngineStack_ctor(VexelEngineInternal_EngineStack_t* self,
+                                                     const QorvMethod*)
+{
+    System_Collections_Stack_ctor(reinterpret_cast<System_Collections_Stack_t*>(self), nullptr);
+}
 
 extern "C" System_Delegate_t*
 VexelEngineInternal_DelegateUtils_CreateDelegate(System_Reflection_MethodInfo_t* method, System_Type_t* type,

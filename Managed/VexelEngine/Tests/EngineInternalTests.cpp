@@ -1,5 +1,6 @@
-// VexelEngineInternal.DelegateUtils: a delegate made from a method object calls that method, and
-// its method object is found again; refused types and a null delegate.
+// VexelEngineInternal: the GUI layout's stack starts with room for 16 elements and is a Stack;
+// DelegateUtils: a delegate made from a method object calls that method, and its method object is
+// found again; refused types and a null delegate.
 #include <gtest/gtest.h>
 #include <string>
 #include "EngineTests/ListenerLog.h"
@@ -9,12 +10,14 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "VexelEngine/DelegateUtils.h"
+#include "VexelEngine/EngineStack.h"
 #include "VexelEngine/EventAction.h"
 #include "mscorlib/Delegate.h"
+#include "mscorlib/Stack.h"
 
 namespace
 {
-class DelegateUtils : public EngineScriptsTest
+class EngineInternal : public EngineScriptsTest
 {
 protected:
     void SetUp() override
@@ -46,7 +49,20 @@ protected:
     }
 };
 
-TEST_F(DelegateUtils, ADelegateMadeFromAMethodCallsItAndGivesItsMethodBack)
+TEST_F(EngineInternal, TheEngineStackIsAStackWithRoomForSixteen)
+{
+    QorvClass* klass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngineInternal", "EngineStack");
+    ASSERT_NE(klass, nullptr);
+    auto* stack = qorv::codegen::New<VexelEngineInternal_EngineStack_t>(klass);
+    VexelEngineInternal_EngineStack_ctor(stack, nullptr);
+    auto* base = reinterpret_cast<System_Collections_Stack_t*>(stack);
+    EXPECT_EQ(base->_array->maxLength, 16);
+    QorvObject* group = TypeOf(klass);
+    System_Collections_Stack_Push(base, group, nullptr);
+    EXPECT_EQ(System_Collections_Stack_Pop(base, nullptr), group);
+}
+
+TEST_F(EngineInternal, ADelegateMadeFromAMethodCallsItAndGivesItsMethodBack)
 {
     const QorvMethod* second = Member("EngineTests.EventListeners", "Second", {});
     System_Delegate_t* made = VexelEngineInternal_DelegateUtils_CreateDelegate(
@@ -64,7 +80,7 @@ TEST_F(DelegateUtils, ADelegateMadeFromAMethodCallsItAndGivesItsMethodBack)
     EXPECT_EQ(VexelEngineInternal_DelegateUtils_GetMethodInfo(nullptr, nullptr), nullptr);
 }
 
-TEST_F(DelegateUtils, ATypeThatIsNoDelegateAndAMissingMethodAreRefused)
+TEST_F(EngineInternal, ATypeThatIsNoDelegateAndAMissingMethodAreRefused)
 {
     System_Reflection_MethodInfo_t* second = MethodInfoOf(Member("EngineTests.EventListeners", "Second", {}));
     EXPECT_EQ(RaisedBy(
