@@ -150,9 +150,9 @@ bool EnsureBuiltinShaderMaterial(const PPtr<Shader>& reference, Material*& slot,
     }
     if (slot == nullptr)
         slot =
-            Material::CreateMaterial(shader->GetInstanceID(), shader->GetName(), kBuiltinMaterialHideFlags);
+            Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
     else if (slot->GetShaderInstanceID() != shader->GetInstanceID())
-        slot->SetShaderInstanceID(shader->GetInstanceID());
+        slot->SetShader(shader);
     return slot != nullptr;
 }
 

@@ -24,6 +24,7 @@ SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Player);
 SK_DECLARE_MODULE(Transform);
 SK_DECLARE_MODULE(Managers);
+SK_DECLARE_MODULE(Shaders);
 
 namespace
 {
@@ -55,7 +56,8 @@ void StopGraphicsAssets()
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kImageModule,  &kGfxDeviceModule, &kObjectsModule,
-                                          &kPlayerModule, &kTransformModule, &kManagersModule};
+                                          &kPlayerModule, &kTransformModule, &kManagersModule,
+                                          &kShadersModule};
 const ModuleStage kStages[] = {{kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
 } // namespace
 
