@@ -149,8 +149,7 @@ bool EnsureBuiltinShaderMaterial(const PPtr<Shader>& reference, Material*& slot,
         return false;
     }
     if (slot == nullptr)
-        slot =
-            Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
+        slot = Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
     else if (slot->GetShaderInstanceID() != shader->GetInstanceID())
         slot->SetShader(shader);
     return slot != nullptr;

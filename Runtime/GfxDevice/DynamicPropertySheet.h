@@ -15,7 +15,10 @@
 class DynamicPropertySheet : public ShaderPropertySheet
 {
 public:
-    explicit DynamicPropertySheet(MemLabelId label = kMemShader) : ShaderPropertySheet(label), m_Pending(label) {}
+    explicit DynamicPropertySheet(MemLabelId label = kMemShader)
+        : ShaderPropertySheet(label), m_Pending(label)
+    {
+    }
 
     // The caller knows the name is not in the sheet yet (nor pending). False, logged, when the
     // value block is full.

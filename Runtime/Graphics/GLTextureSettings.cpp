@@ -14,10 +14,12 @@ std::atomic<int32_t> s_MaximumAniso{16};
 
 void GLTextureSettings::CheckConsistency()
 {
-    filterMode = filterMode < kTexFilterNearest ? kTexFilterNearest
+    filterMode = filterMode < kTexFilterNearest     ? kTexFilterNearest
                  : filterMode > kTexFilterTrilinear ? kTexFilterTrilinear
                                                     : filterMode;
-    wrapMode = wrapMode < kTexWrapRepeat ? kTexWrapRepeat : wrapMode > kTexWrapClamp ? kTexWrapClamp : wrapMode;
+    wrapMode = wrapMode < kTexWrapRepeat  ? kTexWrapRepeat
+               : wrapMode > kTexWrapClamp ? kTexWrapClamp
+                                          : wrapMode;
 }
 
 void GLTextureSettings::AdjustForTextureFormat(int32_t textureFormat)

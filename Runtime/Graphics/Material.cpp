@@ -137,14 +137,16 @@ using TagStringMap = std::map<EngineString, EngineString, std::less<EngineString
 int32_t SharedMaterialData::FindTag(int32_t nameID) const
 {
     auto it = std::lower_bound(tags.begin(), tags.end(), nameID,
-                               [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+                               [](const std::pair<int32_t, int32_t>& entry, int32_t id)
+                               { return entry.first < id; });
     return it != tags.end() && it->first == nameID ? it->second : -1;
 }
 
 void SharedMaterialData::SetTag(int32_t nameID, int32_t valueID)
 {
     auto it = std::lower_bound(tags.begin(), tags.end(), nameID,
-                               [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+                               [](const std::pair<int32_t, int32_t>& entry, int32_t id)
+                               { return entry.first < id; });
     const bool present = it != tags.end() && it->first == nameID;
     if (valueID < 0)
     {
@@ -207,7 +209,8 @@ void Material::UnshareMaterialData()
 {
     if (m_SharedData == nullptr || m_SharedData->GetRefCount() == 1)
         return;
-    SharedMaterialData* copy = new (LabelNewTag{kMemMaterial, 16, __FILE__, __LINE__}) SharedMaterialData(*m_SharedData);
+    SharedMaterialData* copy =
+        new (LabelNewTag{kMemMaterial, 16, __FILE__, __LINE__}) SharedMaterialData(*m_SharedData);
     ThreadSharedObject::Release(m_SharedData, kMemMaterial);
     m_SharedData = copy;
 }
@@ -306,7 +309,8 @@ Material* Material::InstantiateForRenderer(Material* material, const Object& ren
     copy->m_SharedData = nullptr;
     if (material->m_SharedData != nullptr)
     {
-        copy->m_SharedData = new (LabelNewTag{kMemMaterial, 16, __FILE__, __LINE__}) SharedMaterialData(*material->m_SharedData);
+        copy->m_SharedData = new (LabelNewTag{kMemMaterial, 16, __FILE__, __LINE__})
+            SharedMaterialData(*material->m_SharedData);
         copy->m_SharedData->ownerMaterial = copy->GetInstanceID();
     }
     copy->CopyCommonState(*material);
@@ -473,7 +477,10 @@ void Material::NotifyPropertyChanged(int32_t nameID)
     SharedMaterialData& data = EnsureSharedData();
     data.shader = shader;
     auto contains = [nameID](const dynamic_array<FastPropertyName>& names)
-    { return std::any_of(names.begin(), names.end(), [nameID](const FastPropertyName& n) { return n.index == nameID; }); };
+    {
+        return std::any_of(names.begin(), names.end(),
+                           [nameID](const FastPropertyName& n) { return n.index == nameID; });
+    };
     bool stale = false;
     if (const Shadrix::Pass* caster = shader->GetShadowCasterPass())
         stale = contains(caster->state.properties);
@@ -620,9 +627,8 @@ Vector4f Material::GetTextureScaleAndOffset(int32_t nameID)
 {
     const Vector4f identity(1, 1, 0, 0);
     EnsureBuilt();
-    const int32_t index = m_SharedData != nullptr
-                              ? m_SharedData->sheet.FindPropertyIndex(nameID, kShaderPropTexture)
-                              : -1;
+    const int32_t index =
+        m_SharedData != nullptr ? m_SharedData->sheet.FindPropertyIndex(nameID, kShaderPropTexture) : -1;
     if (index < 0)
     {
         auto saved = m_SavedProperties.textures.find(nameID);

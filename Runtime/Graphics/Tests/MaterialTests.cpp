@@ -185,7 +185,7 @@ TEST_F(MaterialTest, TheActualRenderQueueIsTheCustomOneUnlessNegative)
     DestroyObjectImmediate(material);
 }
 
-TEST_F(MaterialTest, ARendererCopySharesTheBuiltDataUntilOneSideWrites)
+TEST_F(MaterialTest, ARendererCopyAndAHeldRecordAreUntouchedByLaterWrites)
 {
     Material* shared = NewMaterial();
     shared->SetFloat(ID("_Glossiness"), 0.5f);

@@ -53,7 +53,8 @@ protected:
     }
     template <class T> static T* New()
     {
-        T* texture = static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        T* texture =
+            static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         texture->Reset();
         return texture;
     }
@@ -189,9 +190,14 @@ TEST(TextureFormatTest, PredicatesOfTheFormatTable)
     const struct
     {
         int32_t format, blockMultiple, minimumMip;
-    } cases[] = {{kTexFormatPVRTC_RGB2, 1, 16}, {kTexFormatPVRTC_RGBA4, 1, 8}, {kTexFormatASTC_RGB_4x4, 1, 1},
-                 {kTexFormatDXT1Crunched, 4, 1}, {kTexFormatDXT5, 4, 4},          {kTexFormatETC2_RGBA8, 4, 4},
-                 {60, 1, 8},                     {kTexFormatRGBA32, 1, 1}};
+    } cases[] = {{kTexFormatPVRTC_RGB2, 1, 16},
+                 {kTexFormatPVRTC_RGBA4, 1, 8},
+                 {kTexFormatASTC_RGB_4x4, 1, 1},
+                 {kTexFormatDXT1Crunched, 4, 1},
+                 {kTexFormatDXT5, 4, 4},
+                 {kTexFormatETC2_RGBA8, 4, 4},
+                 {60, 1, 8},
+                 {kTexFormatRGBA32, 1, 1}};
     for (const auto& c : cases)
     {
         EXPECT_EQ(GetTextureFormatBlockMultiple(c.format), c.blockMultiple) << c.format;
