@@ -43,6 +43,9 @@ protected:
     // A managed exception the body raised, as "Namespace.Class: message"; empty when none.
     static std::string RaisedBy(const std::function<void()>& body);
 
+    // Registers a suite's stand-in engine classes when the engine starts; set it in the suite's
+    // constructor.
+    void (*m_ExtraClasses)() = nullptr;
     CilManager* m_Manager = nullptr;
     TagManager* m_Tags = nullptr;
     DelayedCallManager* m_Delayed = nullptr;
