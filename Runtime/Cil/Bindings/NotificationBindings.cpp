@@ -130,13 +130,19 @@ NotificationUserInfo NativeDictionary(QorvObject* dictionary)
     const CommonScriptingClasses* common = GetCommonScriptingClasses();
     if (common == nullptr)
         return {};
+    QorvClass* enumerable = Scripting::FindClassOptional("mscorlib.dll", "System.Collections", "IEnumerable");
     QorvClass* enumeratorInterface =
         Scripting::FindClassOptional("mscorlib.dll", "System.Collections", "IDictionaryEnumerator");
-    QorvObject* enumerator = CallOn(dictionary, InterfaceMethod(common->iDictionary, "GetEnumerator"));
+    QorvObject* enumerator = CallOn(dictionary, InterfaceMethod(enumerable, "GetEnumerator"));
     NotificationUserInfo info;
     if (enumerator == nullptr)
         return info;
+    // A dictionary's enumerator gives its entries as keys and values.
+    if (enumeratorInterface == nullptr || qorv::vm::Object::IsInst(enumerator, enumeratorInterface) == nullptr)
+        Scripting::RaiseVexelException("Invalid key/value type.");
     const QorvMethod* moveNext = common->iEnumeratorMoveNext.method;
+    if (moveNext == nullptr)
+        Scripting::RaiseManagedException("System", "MissingMethodException", "%s", "MoveNext");
     const QorvMethod* getKey = InterfaceMethod(enumeratorInterface, "get_Key");
     const QorvMethod* getValue = InterfaceMethod(enumeratorInterface, "get_Value");
     while (*static_cast<bool*>(qorv::vm::Object::Unbox(CallOn(enumerator, moveNext))))
