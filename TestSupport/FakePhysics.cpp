@@ -177,6 +177,9 @@ void FakePhysics::RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t l
         hit.collider = &box;
         hits.push_back(hit);
     }
+    std::stable_sort(hits.begin(), hits.end(), [](const PhysicsRaycastHit& a, const PhysicsRaycastHit& b) {
+        return a.distance < b.distance;
+    });
 }
 
 bool FakePhysics::Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRaycastHit& hit, int32_t layerMask,
@@ -187,9 +190,7 @@ bool FakePhysics::Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRayca
     queries.back().kind = FakePhysicsQuery::kRaycast;
     if (hits.empty())
         return false;
-    hit = *std::min_element(hits.begin(), hits.end(), [](const PhysicsRaycastHit& a, const PhysicsRaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    hit = hits[0];
     return true;
 }
 

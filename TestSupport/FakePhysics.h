@@ -4,7 +4,7 @@
 // "CapsuleCollider", "CharacterController", "Collider2D", "BoxCollider2D"; register them with
 // RegisterClasses before the engine starts its classes). Ray queries are cast against the boxes of
 // the live box colliders, each standing at its centre in world space (transforms are not
-// followed); every query is recorded. Character-controller moves answer the collision flags of
+// followed); RaycastAll answers the hits nearest first, and every query is recorded. Character-controller moves answer the collision flags of
 // the script of moves.
 //
 //   FakePhysics physics;                         // in the fixture, before the engine starts
