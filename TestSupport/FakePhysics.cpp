@@ -50,8 +50,8 @@ bool OnLayer(const Vexel::Component& component, int32_t layerMask)
 
 // The entry distance of the ray into the box (slabs), with the entry face's normal; false when
 // the ray misses it or enters beyond maxDistance.
-bool CastBox(const PhysicsRay& ray, const Vector3f& minimum, const Vector3f& maximum, float maxDistance, float& t,
-             Vector3f& normal)
+bool CastBox(const PhysicsRay& ray, const Vector3f& minimum, const Vector3f& maximum, float maxDistance,
+             float& t, Vector3f& normal)
 {
     const float origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
     const float direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
@@ -159,7 +159,8 @@ void FakePhysics::RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t l
 {
     queries.push_back({FakePhysicsQuery::kRaycastAll, ray.origin, ray.direction, maxDistance, layerMask,
                        queryTriggerInteraction});
-    const bool hitTriggers = queryTriggerInteraction == 2 || (queryTriggerInteraction == 0 && queriesHitTriggers);
+    const bool hitTriggers =
+        queryTriggerInteraction == 2 || (queryTriggerInteraction == 0 && queriesHitTriggers);
     for (Object* object : Live<BoxCollider>())
     {
         auto& box = static_cast<BoxCollider&>(*object);
@@ -177,9 +178,9 @@ void FakePhysics::RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t l
         hit.collider = &box;
         hits.push_back(hit);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const PhysicsRaycastHit& a, const PhysicsRaycastHit& b) {
-        return a.distance < b.distance;
-    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const PhysicsRaycastHit& a, const PhysicsRaycastHit& b)
+                     { return a.distance < b.distance; });
 }
 
 bool FakePhysics::Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRaycastHit& hit, int32_t layerMask,
@@ -262,7 +263,8 @@ void FakePhysics::SetIsTrigger(Object& object, bool isTrigger)
 {
     if (Collider* collider = As<Collider>(object))
         collider->isTrigger = isTrigger;
-    if (Collider2D* collider = As<Collider2D>(object); collider != nullptr && collider->isTrigger != isTrigger)
+    if (Collider2D* collider = As<Collider2D>(object);
+        collider != nullptr && collider->isTrigger != isTrigger)
     {
         collider->isTrigger = isTrigger;
         ++collider->shapeBuilds;
@@ -367,8 +369,8 @@ void FakePhysics::SetDetectCollisions(Object& object, bool detect)
 
 // --- 2D ------------------------------------------------------------------------------------------
 
-int32_t FakePhysics::Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int32_t layerMask,
-                             float minDepth, float maxDepth, PhysicsRaycastHit2D& hit)
+int32_t FakePhysics::Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
+                             int32_t layerMask, float minDepth, float maxDepth, PhysicsRaycastHit2D& hit)
 {
     if (distance == kInfinity)
         distance = kUnboundedDistance2D;
@@ -378,7 +380,8 @@ int32_t FakePhysics::Raycast(const Vector2f& origin, const Vector2f& direction, 
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     if (!(length > 0.0f) || !AtDepth(minDepth, maxDepth))
         return 0;
-    const PhysicsRay ray{Vector3f(origin.x, origin.y, 0.0f), Vector3f(direction.x / length, direction.y / length, 0.0f)};
+    const PhysicsRay ray{Vector3f(origin.x, origin.y, 0.0f),
+                         Vector3f(direction.x / length, direction.y / length, 0.0f)};
     bool found = false;
     for (Object* object : Live<BoxCollider2D>())
     {
@@ -421,7 +424,8 @@ bool FakePhysics::GetRayIntersectionAll(const Vector3f& origin, const Vector3f& 
         auto& box = static_cast<BoxCollider2D&>(*object);
         Vector2f low, high;
         Box2D(box, low, high);
-        if (!OnLayer(box, layerMask) || point.x < low.x || point.x > high.x || point.y < low.y || point.y > high.y)
+        if (!OnLayer(box, layerMask) || point.x < low.x || point.x > high.x || point.y < low.y ||
+            point.y > high.y)
             continue;
         PhysicsRaycastHit2D hit;
         hit.centroid = hit.point = Vector2f(point.x, point.y);
@@ -437,8 +441,8 @@ void FakePhysics::OverlapPointAll(const Vector2f& point, int32_t layerMask, floa
                                   dynamic_array<Object*>& colliders)
 {
     DepthRange(minDepth, maxDepth);
-    queries.push_back({FakePhysicsQuery::kOverlapPoint2D, Vector3f(point.x, point.y, 0.0f), Vector3f(0.0f, 0.0f, 0.0f),
-                       0.0f, layerMask, 0, minDepth, maxDepth});
+    queries.push_back({FakePhysicsQuery::kOverlapPoint2D, Vector3f(point.x, point.y, 0.0f),
+                       Vector3f(0.0f, 0.0f, 0.0f), 0.0f, layerMask, 0, minDepth, maxDepth});
     if (!AtDepth(minDepth, maxDepth))
         return;
     for (Object* object : Live<BoxCollider2D>())
@@ -446,7 +450,8 @@ void FakePhysics::OverlapPointAll(const Vector2f& point, int32_t layerMask, floa
         auto& box = static_cast<BoxCollider2D&>(*object);
         Vector2f low, high;
         Box2D(box, low, high);
-        if (OnLayer(box, layerMask) && point.x >= low.x && point.x <= high.x && point.y >= low.y && point.y <= high.y)
+        if (OnLayer(box, layerMask) && point.x >= low.x && point.x <= high.x && point.y >= low.y &&
+            point.y <= high.y)
             colliders.push_back(&box);
     }
 }

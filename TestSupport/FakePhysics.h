@@ -4,8 +4,8 @@
 // "CapsuleCollider", "CharacterController", "Collider2D", "BoxCollider2D"; register them with
 // RegisterClasses before the engine starts its classes). Ray queries are cast against the boxes of
 // the live box colliders, each standing at its centre in world space (transforms are not
-// followed); RaycastAll answers the hits nearest first, and every query is recorded. Character-controller moves answer the collision flags of
-// the script of moves.
+// followed); RaycastAll answers the hits nearest first, and every query is recorded. Character-controller
+// moves answer the collision flags of the script of moves.
 //
 //   FakePhysics physics;                         // in the fixture, before the engine starts
 //   ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &FakePhysics::RegisterClasses));
@@ -146,8 +146,8 @@ public:
                  int32_t queryTriggerInteraction) override;
     bool RaycastTest(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
                      int32_t queryTriggerInteraction) override;
-    void RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction,
-                    dynamic_array<PhysicsRaycastHit>& hits) override;
+    void RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                    int32_t queryTriggerInteraction, dynamic_array<PhysicsRaycastHit>& hits) override;
     void IgnoreCollision(int32_t layer1, int32_t layer2, bool ignore) override;
     bool GetIgnoreCollision(int32_t layer1, int32_t layer2) override;
     void SetUseGravity(Object& rigidbody, bool useGravity) override;
@@ -172,8 +172,8 @@ public:
 
     int32_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int32_t layerMask,
                     float minDepth, float maxDepth, PhysicsRaycastHit2D& hit) override;
-    bool GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance, int32_t layerMask,
-                               dynamic_array<PhysicsRaycastHit2D>& hits) override;
+    bool GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
+                               int32_t layerMask, dynamic_array<PhysicsRaycastHit2D>& hits) override;
     Object* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth) override;
     void OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
                          dynamic_array<Object*>& colliders) override;

@@ -61,47 +61,52 @@ VexelEngine_Transform_t* TransformOf(VexelEngine_Component_t* component)
 Vector3f Normalized(const Vector3f& v)
 {
     const float magnitude = std::sqrt(Dot(v, v));
-    return magnitude > vexel::math::kNormalizeEpsilon ? Vector3f(v.x / magnitude, v.y / magnitude, v.z / magnitude)
-                                                      : Vector3f(0.0f, 0.0f, 0.0f);
+    return magnitude > vexel::math::kNormalizeEpsilon
+               ? Vector3f(v.x / magnitude, v.y / magnitude, v.z / magnitude)
+               : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
 bool Test(Vector3f origin, Vector3f direction, float maxDistance, int32_t layerMask, int32_t trigger)
 {
-    return VexelEngine_Physics_Internal_RaycastTest(origin, direction, maxDistance, layerMask, trigger, nullptr);
+    return VexelEngine_Physics_Internal_RaycastTest(origin, direction, maxDistance, layerMask, trigger,
+                                                    nullptr);
 }
 
-bool Hit(Vector3f origin, Vector3f direction, VexelEngine_RaycastHit_t* hit, float maxDistance, int32_t layerMask,
-         int32_t trigger)
+bool Hit(Vector3f origin, Vector3f direction, VexelEngine_RaycastHit_t* hit, float maxDistance,
+         int32_t layerMask, int32_t trigger)
 {
-    return VexelEngine_Physics_Internal_Raycast(origin, direction, hit, maxDistance, layerMask, trigger, nullptr);
+    return VexelEngine_Physics_Internal_Raycast(origin, direction, hit, maxDistance, layerMask, trigger,
+                                                nullptr);
 }
 
 QorvArray* All(Vector3f origin, Vector3f direction, float maxDistance, int32_t layerMask, int32_t trigger)
 {
-    return VexelEngine_Physics_INTERNAL_CALL_RaycastAll_Wrapper(&origin, &direction, maxDistance, layerMask, trigger,
-                                                                nullptr);
+    return VexelEngine_Physics_INTERNAL_CALL_RaycastAll_Wrapper(&origin, &direction, maxDistance, layerMask,
+                                                                trigger, nullptr);
 }
 } // namespace
 
 // --- Physics -------------------------------------------------------------------------------------
 
-extern "C" bool VexelEngine_Physics_Internal_Raycast(Vector3f origin, Vector3f direction, VexelEngine_RaycastHit_t* hitInfo,
-                                                     float maxDistance, int32_t layermask, int32_t queryTriggerInteraction,
+extern "C" bool VexelEngine_Physics_Internal_Raycast(Vector3f origin, Vector3f direction,
+                                                     VexelEngine_RaycastHit_t* hitInfo, float maxDistance,
+                                                     int32_t layermask, int32_t queryTriggerInteraction,
                                                      const QorvMethod*)
 {
-    return VexelEngine_Physics_INTERNAL_CALL_Internal_Raycast_Wrapper(&origin, &direction, hitInfo, maxDistance,
-                                                                      layermask, queryTriggerInteraction, nullptr);
+    return VexelEngine_Physics_INTERNAL_CALL_Internal_Raycast_Wrapper(
+        &origin, &direction, hitInfo, maxDistance, layermask, queryTriggerInteraction, nullptr);
 }
 
-extern "C" bool VexelEngine_Physics_Internal_RaycastTest(Vector3f origin, Vector3f direction, float maxDistance,
-                                                         int32_t layermask, int32_t queryTriggerInteraction,
-                                                         const QorvMethod*)
+extern "C" bool VexelEngine_Physics_Internal_RaycastTest(Vector3f origin, Vector3f direction,
+                                                         float maxDistance, int32_t layermask,
+                                                         int32_t queryTriggerInteraction, const QorvMethod*)
 {
-    return VexelEngine_Physics_INTERNAL_CALL_Internal_RaycastTest_Wrapper(&origin, &direction, maxDistance, layermask,
-                                                                          queryTriggerInteraction, nullptr);
+    return VexelEngine_Physics_INTERNAL_CALL_Internal_RaycastTest_Wrapper(
+        &origin, &direction, maxDistance, layermask, queryTriggerInteraction, nullptr);
 }
 
-extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3(Vector3f origin, Vector3f direction,
+extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3(Vector3f origin,
+                                                                                    Vector3f direction,
                                                                                     const QorvMethod*)
 {
     return Test(origin, direction, kInfinity, kDefaultLayers, kUseGlobal);
@@ -121,9 +126,10 @@ extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vect
     return Test(origin, direction, maxDistance, layerMask, kUseGlobal);
 }
 
-extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_Single_Int32_VexelEngine_QueryTriggerInteraction(
-    Vector3f origin, Vector3f direction, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction,
-    const QorvMethod*)
+extern "C" bool
+VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_Single_Int32_VexelEngine_QueryTriggerInteraction(
+    Vector3f origin, Vector3f direction, float maxDistance, int32_t layerMask,
+    int32_t queryTriggerInteraction, const QorvMethod*)
 {
     return Test(origin, direction, maxDistance, layerMask, queryTriggerInteraction);
 }
@@ -134,23 +140,26 @@ extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vect
     return Hit(origin, direction, hitInfo, kInfinity, kDefaultLayers, kUseGlobal);
 }
 
-extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef_Single(
-    Vector3f origin, Vector3f direction, VexelEngine_RaycastHit_t* hitInfo, float maxDistance, const QorvMethod*)
+extern "C" bool
+VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef_Single(
+    Vector3f origin, Vector3f direction, VexelEngine_RaycastHit_t* hitInfo, float maxDistance,
+    const QorvMethod*)
 {
     return Hit(origin, direction, hitInfo, maxDistance, kDefaultLayers, kUseGlobal);
 }
 
-extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef_Single_Int32(
-    Vector3f origin, Vector3f direction, VexelEngine_RaycastHit_t* hitInfo, float maxDistance, int32_t layerMask,
-    const QorvMethod*)
+extern "C" bool
+VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef_Single_Int32(
+    Vector3f origin, Vector3f direction, VexelEngine_RaycastHit_t* hitInfo, float maxDistance,
+    int32_t layerMask, const QorvMethod*)
 {
     return Hit(origin, direction, hitInfo, maxDistance, layerMask, kUseGlobal);
 }
 
 extern "C" bool
 VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef_Single_Int32_VexelEngine_QueryTriggerInteraction(
-    Vector3f origin, Vector3f direction, VexelEngine_RaycastHit_t* hitInfo, float maxDistance, int32_t layerMask,
-    int32_t queryTriggerInteraction, const QorvMethod*)
+    Vector3f origin, Vector3f direction, VexelEngine_RaycastHit_t* hitInfo, float maxDistance,
+    int32_t layerMask, int32_t queryTriggerInteraction, const QorvMethod*)
 {
     return Hit(origin, direction, hitInfo, maxDistance, layerMask, queryTriggerInteraction);
 }
@@ -166,21 +175,22 @@ extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Ray_Single(VexelEngine_R
     return Test(ray.m_Origin, ray.m_Direction, maxDistance, kDefaultLayers, kUseGlobal);
 }
 
-extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Ray_Single_Int32(VexelEngine_Ray_t ray, float maxDistance,
-                                                                         int32_t layerMask, const QorvMethod*)
+extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Ray_Single_Int32(VexelEngine_Ray_t ray,
+                                                                         float maxDistance, int32_t layerMask,
+                                                                         const QorvMethod*)
 {
     return Test(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, kUseGlobal);
 }
 
 extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Ray_Single_Int32_VexelEngine_QueryTriggerInteraction(
-    VexelEngine_Ray_t ray, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction, const QorvMethod*)
+    VexelEngine_Ray_t ray, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction,
+    const QorvMethod*)
 {
     return Test(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, queryTriggerInteraction);
 }
 
-extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Ray_VexelEngine_RaycastHitRef(VexelEngine_Ray_t ray,
-                                                                                      VexelEngine_RaycastHit_t* hitInfo,
-                                                                                      const QorvMethod*)
+extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Ray_VexelEngine_RaycastHitRef(
+    VexelEngine_Ray_t ray, VexelEngine_RaycastHit_t* hitInfo, const QorvMethod*)
 {
     return Hit(ray.m_Origin, ray.m_Direction, hitInfo, kInfinity, kDefaultLayers, kUseGlobal);
 }
@@ -192,29 +202,29 @@ extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Ray_VexelEngine_RaycastH
 }
 
 extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Ray_VexelEngine_RaycastHitRef_Single_Int32(
-    VexelEngine_Ray_t ray, VexelEngine_RaycastHit_t* hitInfo, float maxDistance, int32_t layerMask, const QorvMethod*)
+    VexelEngine_Ray_t ray, VexelEngine_RaycastHit_t* hitInfo, float maxDistance, int32_t layerMask,
+    const QorvMethod*)
 {
     return Hit(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, layerMask, kUseGlobal);
 }
 
-extern "C" bool VexelEngine_Physics_Raycast_VexelEngine_Ray_VexelEngine_RaycastHitRef_Single_Int32_VexelEngine_QueryTriggerInteraction(
+extern "C" bool
+VexelEngine_Physics_Raycast_VexelEngine_Ray_VexelEngine_RaycastHitRef_Single_Int32_VexelEngine_QueryTriggerInteraction(
     VexelEngine_Ray_t ray, VexelEngine_RaycastHit_t* hitInfo, float maxDistance, int32_t layerMask,
     int32_t queryTriggerInteraction, const QorvMethod*)
 {
     return Hit(ray.m_Origin, ray.m_Direction, hitInfo, maxDistance, layerMask, queryTriggerInteraction);
 }
 
-extern "C" QorvArray* VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3(Vector3f origin,
-                                                                                            Vector3f direction,
-                                                                                            const QorvMethod*)
+extern "C" QorvArray*
+VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3(Vector3f origin, Vector3f direction,
+                                                                       const QorvMethod*)
 {
     return All(origin, direction, kInfinity, kDefaultLayers, kUseGlobal);
 }
 
-extern "C" QorvArray* VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3_Single(Vector3f origin,
-                                                                                                   Vector3f direction,
-                                                                                                   float maxDistance,
-                                                                                                   const QorvMethod*)
+extern "C" QorvArray* VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3_Single(
+    Vector3f origin, Vector3f direction, float maxDistance, const QorvMethod*)
 {
     return All(origin, direction, maxDistance, kDefaultLayers, kUseGlobal);
 }
@@ -227,8 +237,8 @@ extern "C" QorvArray* VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEn
 
 extern "C" QorvArray*
 VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3_Single_Int32_VexelEngine_QueryTriggerInteraction(
-    Vector3f origin, Vector3f direction, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction,
-    const QorvMethod*)
+    Vector3f origin, Vector3f direction, float maxDistance, int32_t layerMask,
+    int32_t queryTriggerInteraction, const QorvMethod*)
 {
     return All(origin, direction, maxDistance, layerMask, queryTriggerInteraction);
 }
@@ -238,33 +248,39 @@ extern "C" QorvArray* VexelEngine_Physics_RaycastAll_VexelEngine_Ray(VexelEngine
     return All(ray.m_Origin, ray.m_Direction, kInfinity, kDefaultLayers, kUseGlobal);
 }
 
-extern "C" QorvArray* VexelEngine_Physics_RaycastAll_VexelEngine_Ray_Single(VexelEngine_Ray_t ray, float maxDistance,
-                                                                           const QorvMethod*)
+extern "C" QorvArray* VexelEngine_Physics_RaycastAll_VexelEngine_Ray_Single(VexelEngine_Ray_t ray,
+                                                                            float maxDistance,
+                                                                            const QorvMethod*)
 {
     return All(ray.m_Origin, ray.m_Direction, maxDistance, kDefaultLayers, kUseGlobal);
 }
 
 extern "C" QorvArray* VexelEngine_Physics_RaycastAll_VexelEngine_Ray_Single_Int32(VexelEngine_Ray_t ray,
-                                                                                 float maxDistance, int32_t layerMask,
-                                                                                 const QorvMethod*)
+                                                                                  float maxDistance,
+                                                                                  int32_t layerMask,
+                                                                                  const QorvMethod*)
 {
     return All(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, kUseGlobal);
 }
 
-extern "C" QorvArray* VexelEngine_Physics_RaycastAll_VexelEngine_Ray_Single_Int32_VexelEngine_QueryTriggerInteraction(
-    VexelEngine_Ray_t ray, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction, const QorvMethod*)
+extern "C" QorvArray*
+VexelEngine_Physics_RaycastAll_VexelEngine_Ray_Single_Int32_VexelEngine_QueryTriggerInteraction(
+    VexelEngine_Ray_t ray, float maxDistance, int32_t layerMask, int32_t queryTriggerInteraction,
+    const QorvMethod*)
 {
     return All(ray.m_Origin, ray.m_Direction, maxDistance, layerMask, queryTriggerInteraction);
 }
 
-extern "C" VexelEngine_Collider_t* VexelEngine_RaycastHit_get_collider(VexelEngine_RaycastHit_t* self, const QorvMethod*)
+extern "C" VexelEngine_Collider_t* VexelEngine_RaycastHit_get_collider(VexelEngine_RaycastHit_t* self,
+                                                                       const QorvMethod*)
 {
     return reinterpret_cast<VexelEngine_Collider_t*>(self->m_Collider);
 }
 
 // --- Components ----------------------------------------------------------------------------------
 
-extern "C" void VexelEngine_Rigidbody_set_position(VexelEngine_Rigidbody_t* self, Vector3f value, const QorvMethod*)
+extern "C" void VexelEngine_Rigidbody_set_position(VexelEngine_Rigidbody_t* self, Vector3f value,
+                                                   const QorvMethod*)
 {
     VexelEngine_Rigidbody_INTERNAL_set_position_Wrapper(self, &value, nullptr);
 }
@@ -304,8 +320,8 @@ SK_VECTOR_SETTER(BoxCollider2D, size, Vector2f)
 #undef SK_VECTOR_PROPERTY
 #undef SK_VECTOR_SETTER
 
-extern "C" int32_t VexelEngine_CharacterController_Move(VexelEngine_CharacterController_t* self, Vector3f motion,
-                                                        const QorvMethod*)
+extern "C" int32_t VexelEngine_CharacterController_Move(VexelEngine_CharacterController_t* self,
+                                                        Vector3f motion, const QorvMethod*)
 {
     return VexelEngine_CharacterController_INTERNAL_CALL_Move_Wrapper(self, &motion, nullptr);
 }
@@ -318,29 +334,33 @@ extern "C" void VexelEngine_Collision_ctor(VexelEngine_Collision_t* self, const 
     CallMethod<void>(QORV_METHOD("System.Object::.ctor"), self);
 }
 
-extern "C" Vector3f VexelEngine_Collision_get_relativeVelocity(VexelEngine_Collision_t* self, const QorvMethod*)
+extern "C" Vector3f VexelEngine_Collision_get_relativeVelocity(VexelEngine_Collision_t* self,
+                                                               const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_RelativeVelocity;
 }
 
-extern "C" VexelEngine_Rigidbody_t* VexelEngine_Collision_get_rigidbody(VexelEngine_Collision_t* self, const QorvMethod*)
+extern "C" VexelEngine_Rigidbody_t* VexelEngine_Collision_get_rigidbody(VexelEngine_Collision_t* self,
+                                                                        const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Rigidbody;
 }
 
-extern "C" VexelEngine_Collider_t* VexelEngine_Collision_get_collider(VexelEngine_Collision_t* self, const QorvMethod*)
+extern "C" VexelEngine_Collider_t* VexelEngine_Collision_get_collider(VexelEngine_Collision_t* self,
+                                                                      const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Collider;
 }
 
-extern "C" VexelEngine_Transform_t* VexelEngine_Collision_get_transform(VexelEngine_Collision_t* self, const QorvMethod*)
+extern "C" VexelEngine_Transform_t* VexelEngine_Collision_get_transform(VexelEngine_Collision_t* self,
+                                                                        const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return TransformOf(Chosen(self->m_Rigidbody, self->m_Collider));
 }
 
 extern "C" VexelEngine_GameObject_t* VexelEngine_Collision_get_gameObject(VexelEngine_Collision_t* self,
-                                                                         const QorvMethod*)
+                                                                          const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return GameObjectOf(Chosen(self->m_Rigidbody, self->m_Collider));
@@ -352,18 +372,21 @@ extern "C" QorvArray* VexelEngine_Collision_get_contacts(VexelEngine_Collision_t
 }
 
 // The contacts as they are now, boxed into a list whose enumerator is answered.
-extern "C" QorvObject* VexelEngine_Collision_GetEnumerator(VexelEngine_Collision_t* self, const QorvMethod* method)
+extern "C" QorvObject* VexelEngine_Collision_GetEnumerator(VexelEngine_Collision_t* self,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Collision_GetEnumerator);
     qorv::codegen::NullCheck(self);
-    auto* list = qorv::codegen::New<System_Collections_ArrayList_t>(QORV_CLASS("System.Collections.ArrayList"));
+    auto* list =
+        qorv::codegen::New<System_Collections_ArrayList_t>(QORV_CLASS("System.Collections.ArrayList"));
     CallMethod<void>(QORV_METHOD("System.Collections.ArrayList::.ctor()"), list);
     QorvClass* contactClass = QORV_CLASS("VexelEngine.ContactPoint");
     if (self->m_Contacts != nullptr)
         for (int32_t i = 0; i < qorv::codegen::ArrayLength(self->m_Contacts); ++i)
-            CallMethod<int32_t>(QORV_METHOD("System.Collections.ArrayList::Add"), list,
-                                qorv::codegen::Box(contactClass, qorv::codegen::ArrayElement<VexelEngine_ContactPoint_t>(
-                                                                     self->m_Contacts, i)));
+            CallMethod<int32_t>(
+                QORV_METHOD("System.Collections.ArrayList::Add"), list,
+                qorv::codegen::Box(contactClass, qorv::codegen::ArrayElement<VexelEngine_ContactPoint_t>(
+                                                     self->m_Contacts, i)));
     return CallMethod<QorvObject*>(QORV_METHOD("System.Collections.ArrayList::GetEnumerator"), list);
 }
 
@@ -372,13 +395,15 @@ extern "C" Vector3f VexelEngine_Collision_get_impulse(VexelEngine_Collision_t* s
     return qorv::codegen::NullCheck(self)->m_Impulse;
 }
 
-extern "C" Vector3f VexelEngine_Collision_get_frictionForceSum(VexelEngine_Collision_t* self, const QorvMethod*)
+extern "C" Vector3f VexelEngine_Collision_get_frictionForceSum(VexelEngine_Collision_t* self,
+                                                               const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return Vector3f(0.0f, 0.0f, 0.0f);
 }
 
-extern "C" VexelEngine_Component_t* VexelEngine_Collision_get_other(VexelEngine_Collision_t* self, const QorvMethod*)
+extern "C" VexelEngine_Component_t* VexelEngine_Collision_get_other(VexelEngine_Collision_t* self,
+                                                                    const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return Chosen(self->m_Rigidbody, self->m_Collider);
@@ -401,68 +426,72 @@ extern "C" float VexelEngine_ContactPoint_get_separation(VexelEngine_ContactPoin
 
 // --- ControllerColliderHit -----------------------------------------------------------------------
 
-extern "C" VexelEngine_CharacterController_t* VexelEngine_ControllerColliderHit_get_controller(
-    VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
+extern "C" VexelEngine_CharacterController_t*
+VexelEngine_ControllerColliderHit_get_controller(VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Controller;
 }
 
-extern "C" VexelEngine_Collider_t* VexelEngine_ControllerColliderHit_get_collider(VexelEngine_ControllerColliderHit_t* self,
-                                                                                 const QorvMethod*)
+extern "C" VexelEngine_Collider_t*
+VexelEngine_ControllerColliderHit_get_collider(VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Collider;
 }
 
-extern "C" VexelEngine_Rigidbody_t* VexelEngine_ControllerColliderHit_get_rigidbody(
-    VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
+extern "C" VexelEngine_Rigidbody_t*
+VexelEngine_ControllerColliderHit_get_rigidbody(VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
 {
     return reinterpret_cast<VexelEngine_Rigidbody_t*>(VexelEngine_Collider_get_attachedRigidbody_Wrapper(
         qorv::codegen::NullCheck(qorv::codegen::NullCheck(self)->m_Collider), nullptr));
 }
 
-extern "C" VexelEngine_GameObject_t* VexelEngine_ControllerColliderHit_get_gameObject(
-    VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
+extern "C" VexelEngine_GameObject_t*
+VexelEngine_ControllerColliderHit_get_gameObject(VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
 {
-    return GameObjectOf(reinterpret_cast<VexelEngine_Component_t*>(qorv::codegen::NullCheck(self)->m_Collider));
+    return GameObjectOf(
+        reinterpret_cast<VexelEngine_Component_t*>(qorv::codegen::NullCheck(self)->m_Collider));
 }
 
-extern "C" VexelEngine_Transform_t* VexelEngine_ControllerColliderHit_get_transform(
-    VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
+extern "C" VexelEngine_Transform_t*
+VexelEngine_ControllerColliderHit_get_transform(VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
 {
-    return TransformOf(reinterpret_cast<VexelEngine_Component_t*>(qorv::codegen::NullCheck(self)->m_Collider));
+    return TransformOf(
+        reinterpret_cast<VexelEngine_Component_t*>(qorv::codegen::NullCheck(self)->m_Collider));
 }
 
 extern "C" Vector3f VexelEngine_ControllerColliderHit_get_point(VexelEngine_ControllerColliderHit_t* self,
-                                                               const QorvMethod*)
+                                                                const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Point;
 }
 
 extern "C" Vector3f VexelEngine_ControllerColliderHit_get_normal(VexelEngine_ControllerColliderHit_t* self,
-                                                                const QorvMethod*)
+                                                                 const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Normal;
 }
 
-extern "C" Vector3f VexelEngine_ControllerColliderHit_get_moveDirection(VexelEngine_ControllerColliderHit_t* self,
-                                                                       const QorvMethod*)
+extern "C" Vector3f
+VexelEngine_ControllerColliderHit_get_moveDirection(VexelEngine_ControllerColliderHit_t* self,
+                                                    const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_MoveDirection;
 }
 
 extern "C" float VexelEngine_ControllerColliderHit_get_moveLength(VexelEngine_ControllerColliderHit_t* self,
-                                                                 const QorvMethod*)
+                                                                  const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_MoveLength;
 }
 
-extern "C" bool VexelEngine_ControllerColliderHit_get_push(VexelEngine_ControllerColliderHit_t* self, const QorvMethod*)
+extern "C" bool VexelEngine_ControllerColliderHit_get_push(VexelEngine_ControllerColliderHit_t* self,
+                                                           const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Push != 0;
 }
 
-extern "C" void VexelEngine_ControllerColliderHit_set_push(VexelEngine_ControllerColliderHit_t* self, bool value,
-                                                          const QorvMethod*)
+extern "C" void VexelEngine_ControllerColliderHit_set_push(VexelEngine_ControllerColliderHit_t* self,
+                                                           bool value, const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->m_Push = value ? 1 : 0;
 }
@@ -470,15 +499,17 @@ extern "C" void VexelEngine_ControllerColliderHit_set_push(VexelEngine_Controlle
 // --- Plane ---------------------------------------------------------------------------------------
 
 extern "C" void VexelEngine_Plane_ctor_VexelEngine_Vector3_VexelEngine_Vector3(VexelEngine_Plane_t* self,
-                                                                              Vector3f inNormal, Vector3f inPoint,
-                                                                              const QorvMethod*)
+                                                                               Vector3f inNormal,
+                                                                               Vector3f inPoint,
+                                                                               const QorvMethod*)
 {
     self->m_Normal = Normalized(inNormal);
     self->m_Distance = -Dot(self->m_Normal, inPoint);
 }
 
-extern "C" void VexelEngine_Plane_ctor_VexelEngine_Vector3_Single(VexelEngine_Plane_t* self, Vector3f inNormal, float d,
-                                                                 const QorvMethod*)
+extern "C" void VexelEngine_Plane_ctor_VexelEngine_Vector3_Single(VexelEngine_Plane_t* self,
+                                                                  Vector3f inNormal, float d,
+                                                                  const QorvMethod*)
 {
     self->m_Normal = Normalized(inNormal);
     self->m_Distance = d;
@@ -533,20 +564,23 @@ VexelEngine_RaycastHit2D_t Raycast2D(Vector2f origin, Vector2f direction, float 
                                      float minDepth, float maxDepth)
 {
     VexelEngine_RaycastHit2D_t hit{};
-    VexelEngine_Physics2D_Internal_Raycast(origin, direction, distance, layerMask, minDepth, maxDepth, &hit, nullptr);
+    VexelEngine_Physics2D_Internal_Raycast(origin, direction, distance, layerMask, minDepth, maxDepth, &hit,
+                                           nullptr);
     return hit;
 }
 
 QorvArray* Intersections(VexelEngine_Ray_t ray, float distance, int32_t layerMask)
 {
-    return VexelEngine_Physics2D_INTERNAL_CALL_GetRayIntersectionAll_Wrapper(&ray, distance, layerMask, nullptr);
+    return VexelEngine_Physics2D_INTERNAL_CALL_GetRayIntersectionAll_Wrapper(&ray, distance, layerMask,
+                                                                             nullptr);
 }
 } // namespace
 
 extern "C" void VexelEngine_Physics2D_cctor(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Physics2D_cctor);
-    auto* list = qorv::codegen::New<System_Collections_ArrayList_t>(QORV_CLASS("System.Collections.ArrayList"));
+    auto* list =
+        qorv::codegen::New<System_Collections_ArrayList_t>(QORV_CLASS("System.Collections.ArrayList"));
     CallMethod<void>(QORV_METHOD("System.Collections.ArrayList::.ctor()"), list);
     static_cast<VexelEngine_Physics2D_StaticFields*>(QORV_CLASS("VexelEngine.Physics2D")->staticFields)
         ->m_LastDisabledRigidbody2D = list;
@@ -554,27 +588,33 @@ extern "C" void VexelEngine_Physics2D_cctor(const QorvMethod* method)
 
 extern "C" void VexelEngine_Physics2D_Internal_Raycast(Vector2f origin, Vector2f direction, float distance,
                                                        int32_t layerMask, float minDepth, float maxDepth,
-                                                       VexelEngine_RaycastHit2D_t* raycastHit, const QorvMethod* method)
+                                                       VexelEngine_RaycastHit2D_t* raycastHit,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Physics2D_Internal_Raycast);
     EnsurePhysics2D(QORV_CLASS("VexelEngine.Physics2D"));
-    VexelEngine_Physics2D_INTERNAL_CALL_Internal_Raycast_Wrapper(&origin, &direction, distance, layerMask, minDepth,
-                                                                 maxDepth, raycastHit, nullptr);
+    VexelEngine_Physics2D_INTERNAL_CALL_Internal_Raycast_Wrapper(&origin, &direction, distance, layerMask,
+                                                                 minDepth, maxDepth, raycastHit, nullptr);
 }
 
-extern "C" VexelEngine_RaycastHit2D_t VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2(
-    Vector2f origin, Vector2f direction, const QorvMethod*)
+extern "C" VexelEngine_RaycastHit2D_t
+VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2(Vector2f origin, Vector2f direction,
+                                                                      const QorvMethod*)
 {
     return Raycast2D(origin, direction, kInfinity, kDefaultLayers, -kInfinity, kInfinity);
 }
 
-extern "C" VexelEngine_RaycastHit2D_t VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2_Single(
-    Vector2f origin, Vector2f direction, float distance, const QorvMethod*)
+extern "C" VexelEngine_RaycastHit2D_t
+VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2_Single(Vector2f origin,
+                                                                             Vector2f direction,
+                                                                             float distance,
+                                                                             const QorvMethod*)
 {
     return Raycast2D(origin, direction, distance, kDefaultLayers, -kInfinity, kInfinity);
 }
 
-extern "C" VexelEngine_RaycastHit2D_t VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2_Single_Int32(
+extern "C" VexelEngine_RaycastHit2D_t
+VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2_Single_Int32(
     Vector2f origin, Vector2f direction, float distance, int32_t layerMask, const QorvMethod*)
 {
     return Raycast2D(origin, direction, distance, layerMask, -kInfinity, kInfinity);
@@ -596,26 +636,24 @@ VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2_Single_Int
 }
 
 extern "C" QorvArray* VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray(VexelEngine_Ray_t ray,
-                                                                                 const QorvMethod* method)
+                                                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray);
     EnsurePhysics2D(QORV_CLASS("VexelEngine.Physics2D"));
     return Intersections(ray, kInfinity, kDefaultLayers);
 }
 
-extern "C" QorvArray* VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray_Single(VexelEngine_Ray_t ray,
-                                                                                        float distance,
-                                                                                        const QorvMethod* method)
+extern "C" QorvArray*
+VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray_Single(VexelEngine_Ray_t ray, float distance,
+                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray_Single);
     EnsurePhysics2D(QORV_CLASS("VexelEngine.Physics2D"));
     return Intersections(ray, distance, kDefaultLayers);
 }
 
-extern "C" QorvArray* VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray_Single_Int32(VexelEngine_Ray_t ray,
-                                                                                              float distance,
-                                                                                              int32_t layerMask,
-                                                                                              const QorvMethod* method)
+extern "C" QorvArray* VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray_Single_Int32(
+    VexelEngine_Ray_t ray, float distance, int32_t layerMask, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray_Single_Int32);
     EnsurePhysics2D(QORV_CLASS("VexelEngine.Physics2D"));
@@ -623,19 +661,21 @@ extern "C" QorvArray* VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ra
 }
 
 extern "C" VexelEngine_Collider2D_t* VexelEngine_Physics2D_OverlapPoint(Vector2f point, int32_t layerMask,
-                                                                       const QorvMethod* method)
+                                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Physics2D_OverlapPoint);
     EnsurePhysics2D(QORV_CLASS("VexelEngine.Physics2D"));
-    return VexelEngine_Physics2D_INTERNAL_CALL_OverlapPoint_Wrapper(&point, layerMask, -kInfinity, kInfinity, nullptr);
+    return VexelEngine_Physics2D_INTERNAL_CALL_OverlapPoint_Wrapper(&point, layerMask, -kInfinity, kInfinity,
+                                                                    nullptr);
 }
 
-extern "C" QorvArray* VexelEngine_Physics2D_OverlapPointAll(Vector2f point, int32_t layerMask, const QorvMethod* method)
+extern "C" QorvArray* VexelEngine_Physics2D_OverlapPointAll(Vector2f point, int32_t layerMask,
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Physics2D_OverlapPointAll);
     EnsurePhysics2D(QORV_CLASS("VexelEngine.Physics2D"));
-    return VexelEngine_Physics2D_INTERNAL_CALL_OverlapPointAll_Wrapper(&point, layerMask, -kInfinity, kInfinity,
-                                                                       nullptr);
+    return VexelEngine_Physics2D_INTERNAL_CALL_OverlapPointAll_Wrapper(&point, layerMask, -kInfinity,
+                                                                       kInfinity, nullptr);
 }
 
 extern "C" Vector2f VexelEngine_RaycastHit2D_get_point(VexelEngine_RaycastHit2D_t* self, const QorvMethod*)
@@ -659,17 +699,19 @@ extern "C" float VexelEngine_RaycastHit2D_get_fraction(VexelEngine_RaycastHit2D_
 }
 
 extern "C" VexelEngine_Collider2D_t* VexelEngine_RaycastHit2D_get_collider(VexelEngine_RaycastHit2D_t* self,
-                                                                          const QorvMethod*)
+                                                                           const QorvMethod*)
 {
     return self->m_Collider;
 }
 
-extern "C" Vector2f VexelEngine_ContactPoint2D_get_point(VexelEngine_ContactPoint2D_t* self, const QorvMethod*)
+extern "C" Vector2f VexelEngine_ContactPoint2D_get_point(VexelEngine_ContactPoint2D_t* self,
+                                                         const QorvMethod*)
 {
     return self->m_Point;
 }
 
-extern "C" Vector2f VexelEngine_ContactPoint2D_get_normal(VexelEngine_ContactPoint2D_t* self, const QorvMethod*)
+extern "C" Vector2f VexelEngine_ContactPoint2D_get_normal(VexelEngine_ContactPoint2D_t* self,
+                                                          const QorvMethod*)
 {
     return self->m_Normal;
 }
@@ -688,13 +730,13 @@ extern "C" bool VexelEngine_Collision2D_get_enabled(VexelEngine_Collision2D_t* s
 }
 
 extern "C" VexelEngine_Rigidbody2D_t* VexelEngine_Collision2D_get_rigidbody(VexelEngine_Collision2D_t* self,
-                                                                           const QorvMethod*)
+                                                                            const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Rigidbody;
 }
 
 extern "C" VexelEngine_Collider2D_t* VexelEngine_Collision2D_get_collider(VexelEngine_Collision2D_t* self,
-                                                                         const QorvMethod*)
+                                                                          const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Collider;
 }
@@ -704,20 +746,21 @@ extern "C" QorvArray* VexelEngine_Collision2D_get_contacts(VexelEngine_Collision
     return qorv::codegen::NullCheck(self)->m_Contacts;
 }
 
-extern "C" Vector2f VexelEngine_Collision2D_get_relativeVelocity(VexelEngine_Collision2D_t* self, const QorvMethod*)
+extern "C" Vector2f VexelEngine_Collision2D_get_relativeVelocity(VexelEngine_Collision2D_t* self,
+                                                                 const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_RelativeVelocity;
 }
 
 extern "C" VexelEngine_Transform_t* VexelEngine_Collision2D_get_transform(VexelEngine_Collision2D_t* self,
-                                                                         const QorvMethod*)
+                                                                          const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return TransformOf(Chosen(self->m_Rigidbody, self->m_Collider));
 }
 
 extern "C" VexelEngine_GameObject_t* VexelEngine_Collision2D_get_gameObject(VexelEngine_Collision2D_t* self,
-                                                                           const QorvMethod*)
+                                                                            const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
     return GameObjectOf(Chosen(self->m_Rigidbody, self->m_Collider));

@@ -26,25 +26,27 @@ extern "C" void VexelEngine_iOS_LocalNotification_cctor(const QorvMethod* method
                     "System.Int32,System.DateTimeKind)"));
     auto* statics = static_cast<VexelEngine_iOS_LocalNotification_StaticFields*>(
         QORV_CLASS("VexelEngine.iOS.LocalNotification")->staticFields);
-    statics->m_NSReferenceDateTicks = System_DateTime_get_Ticks(&reference, QORV_METHOD("System.DateTime::get_Ticks"));
+    statics->m_NSReferenceDateTicks =
+        System_DateTime_get_Ticks(&reference, QORV_METHOD("System.DateTime::get_Ticks"));
 }
 
 extern "C" void VexelEngine_iOS_LocalNotification_ctor(VexelEngine_iOS_LocalNotification_t* self,
-                                                      const QorvMethod* method)
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_iOS_LocalNotification_ctor);
     CallMethod<void>(QORV_METHOD("System.Object::.ctor"), self);
-    VexelEngine_iOS_LocalNotification_InitWrapper_Wrapper(self,
-                                                         QORV_METHOD("VexelEngine.iOS.LocalNotification::InitWrapper"));
+    VexelEngine_iOS_LocalNotification_InitWrapper_Wrapper(
+        self, QORV_METHOD("VexelEngine.iOS.LocalNotification::InitWrapper"));
 }
 
 extern "C" void VexelEngine_iOS_LocalNotification_Finalize(VexelEngine_iOS_LocalNotification_t* self,
-                                                          const QorvMethod* method)
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_iOS_LocalNotification_Finalize);
     try
     {
-        VexelEngine_iOS_LocalNotification_Destroy_Wrapper(self, QORV_METHOD("VexelEngine.iOS.LocalNotification::Destroy"));
+        VexelEngine_iOS_LocalNotification_Destroy_Wrapper(
+            self, QORV_METHOD("VexelEngine.iOS.LocalNotification::Destroy"));
     }
     catch (...)
     {
@@ -54,14 +56,16 @@ extern "C" void VexelEngine_iOS_LocalNotification_Finalize(VexelEngine_iOS_Local
     CallMethod<void>(QORV_METHOD("System.Object::Finalize"), self);
 }
 
-extern "C" System_DateTime_t VexelEngine_iOS_LocalNotification_get_fireDate(VexelEngine_iOS_LocalNotification_t* self,
-                                                                          const QorvMethod* method)
+extern "C" System_DateTime_t
+VexelEngine_iOS_LocalNotification_get_fireDate(VexelEngine_iOS_LocalNotification_t* self,
+                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_iOS_LocalNotification_get_fireDate);
     const int64_t reference =
-        VexelEngine_iOS_LocalNotification_Statics(QORV_CLASS("VexelEngine.iOS.LocalNotification"))->m_NSReferenceDateTicks;
-    const double seconds =
-        VexelEngine_iOS_LocalNotification_GetFireDate_Wrapper(self, QORV_METHOD("VexelEngine.iOS.LocalNotification::GetFireDate"));
+        VexelEngine_iOS_LocalNotification_Statics(QORV_CLASS("VexelEngine.iOS.LocalNotification"))
+            ->m_NSReferenceDateTicks;
+    const double seconds = VexelEngine_iOS_LocalNotification_GetFireDate_Wrapper(
+        self, QORV_METHOD("VexelEngine.iOS.LocalNotification::GetFireDate"));
     System_DateTime_t date{};
     System_DateTime_ctor_Int64(&date, reference + int64_t(seconds * kTicksPerSecond),
                                QORV_METHOD("System.DateTime::.ctor(System.Int64)"));
@@ -69,25 +73,29 @@ extern "C" System_DateTime_t VexelEngine_iOS_LocalNotification_get_fireDate(Vexe
 }
 
 extern "C" void VexelEngine_iOS_LocalNotification_set_fireDate(VexelEngine_iOS_LocalNotification_t* self,
-                                                              System_DateTime_t value, const QorvMethod* method)
+                                                               System_DateTime_t value,
+                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_iOS_LocalNotification_set_fireDate);
     const int64_t reference =
-        VexelEngine_iOS_LocalNotification_Statics(QORV_CLASS("VexelEngine.iOS.LocalNotification"))->m_NSReferenceDateTicks;
+        VexelEngine_iOS_LocalNotification_Statics(QORV_CLASS("VexelEngine.iOS.LocalNotification"))
+            ->m_NSReferenceDateTicks;
     System_DateTime_t universal =
         System_DateTime_ToUniversalTime(&value, QORV_METHOD("System.DateTime::ToUniversalTime"));
     const int64_t ticks = System_DateTime_get_Ticks(&universal, QORV_METHOD("System.DateTime::get_Ticks"));
-    VexelEngine_iOS_LocalNotification_SetFireDate_Wrapper(self, double(ticks - reference) / kTicksPerSecond,
-                                                         QORV_METHOD("VexelEngine.iOS.LocalNotification::SetFireDate"));
+    VexelEngine_iOS_LocalNotification_SetFireDate_Wrapper(
+        self, double(ticks - reference) / kTicksPerSecond,
+        QORV_METHOD("VexelEngine.iOS.LocalNotification::SetFireDate"));
 }
 
 extern "C" void VexelEngine_iOS_RemoteNotification_Finalize(VexelEngine_iOS_RemoteNotification_t* self,
-                                                           const QorvMethod* method)
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_iOS_RemoteNotification_Finalize);
     try
     {
-        VexelEngine_iOS_RemoteNotification_Destroy_Wrapper(self, QORV_METHOD("VexelEngine.iOS.RemoteNotification::Destroy"));
+        VexelEngine_iOS_RemoteNotification_Destroy_Wrapper(
+            self, QORV_METHOD("VexelEngine.iOS.RemoteNotification::Destroy"));
     }
     catch (...)
     {
@@ -97,12 +105,15 @@ extern "C" void VexelEngine_iOS_RemoteNotification_Finalize(VexelEngine_iOS_Remo
     CallMethod<void>(QORV_METHOD("System.Object::Finalize"), self);
 }
 
-extern "C" void VexelEngine_iOS_NotificationServices_RegisterForNotifications_VexelEngine_iOS_NotificationType(
+extern "C" void
+VexelEngine_iOS_NotificationServices_RegisterForNotifications_VexelEngine_iOS_NotificationType(
     int32_t notificationTypes, const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(VexelEngine_iOS_NotificationServices_RegisterForNotifications_VexelEngine_iOS_NotificationType);
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_iOS_NotificationServices_RegisterForNotifications_VexelEngine_iOS_NotificationType);
     VexelEngine_iOS_NotificationServices_RegisterForNotifications_VexelEngine_iOS_NotificationType_Boolean_Wrapper(
         notificationTypes, true,
-        QORV_METHOD("VexelEngine.iOS.NotificationServices::RegisterForNotifications(VexelEngine.iOS.NotificationType,"
-                    "System.Boolean)"));
+        QORV_METHOD(
+            "VexelEngine.iOS.NotificationServices::RegisterForNotifications(VexelEngine.iOS.NotificationType,"
+            "System.Boolean)"));
 }

@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr const char* kCalendarIdentifiers[] = {"gregorian", "buddhist", "chinese", "hebrew",
+constexpr const char* kCalendarIdentifiers[] = {"gregorian", "buddhist",      "chinese",  "hebrew",
                                                 "islamic",   "islamic-civil", "japanese", "roc",
                                                 "persian",   "indian",        "iso8601"};
 constexpr int32_t kCalendarCount = int32_t(sizeof(kCalendarIdentifiers) / sizeof(kCalendarIdentifiers[0]));

@@ -104,13 +104,14 @@ public:
     // The 2D queries on the default 2D scene. Raycast normalizes the direction, casts an infinite
     // distance as 100000 units and reads the depth range as told below; it answers the number of
     // results (0 or 1).
-    virtual int32_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int32_t layerMask,
-                            float minDepth, float maxDepth, PhysicsRaycastHit2D& hit) = 0;
+    virtual int32_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
+                            int32_t layerMask, float minDepth, float maxDepth, PhysicsRaycastHit2D& hit) = 0;
     virtual bool GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
                                        int32_t layerMask, dynamic_array<PhysicsRaycastHit2D>& hits) = 0;
     // Depth limits: negative infinity is the lowest finite float, positive infinity the largest,
     // and the two swap when the minimum is not below the maximum.
-    virtual Object* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth) = 0;
+    virtual Object* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth,
+                                 float maxDepth) = 0;
     virtual void OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
                                  dynamic_array<Object*>& colliders) = 0;
 

@@ -33,6 +33,23 @@ constexpr int32_t kUtc = 1;
 constexpr int32_t kLocal = 2;
 constexpr int64_t kTicksPerSecond = 10000000;
 
+void Destroy(Local* notification)
+{
+    VexelEngine_iOS_LocalNotification_Destroy_Wrapper(notification, nullptr);
+}
+void Destroy(Remote* notification)
+{
+    VexelEngine_iOS_RemoteNotification_Destroy_Wrapper(notification, nullptr);
+}
+
+// Frees a native notification when the test ends: the runtime's stop runs no finalizers. The
+// guard lives on the stack, where the collector sees the object.
+template <class T> struct DestroyAtEnd
+{
+    T* object;
+    ~DestroyAtEnd() { Destroy(object); }
+};
+
 class NotificationApi : public EngineScriptsTest
 {
 protected:
@@ -62,8 +79,8 @@ protected:
     static System_DateTime_t Date(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t kind)
     {
         System_DateTime_t date{};
-        System_DateTime_ctor_Int32_Int32_Int32_Int32_Int32_Int32_System_DateTimeKind(&date, year, month, day, hour, 0, 0,
-                                                                                      kind, nullptr);
+        System_DateTime_ctor_Int32_Int32_Int32_Int32_Int32_Int32_System_DateTimeKind(
+            &date, year, month, day, hour, 0, 0, kind, nullptr);
         return date;
     }
     static int64_t Ticks(System_DateTime_t date) { return System_DateTime_get_Ticks(&date, nullptr); }
@@ -77,12 +94,13 @@ protected:
     }
     static void Add(QorvObject* table, QorvObject* key, QorvObject* value)
     {
-        System_Collections_Hashtable_Add(reinterpret_cast<System_Collections_Hashtable_t*>(table), key, value, nullptr);
+        System_Collections_Hashtable_Add(reinterpret_cast<System_Collections_Hashtable_t*>(table), key, value,
+                                         nullptr);
     }
     static std::string Lookup(QorvObject* table, const char* key)
     {
-        QorvObject* value = System_Collections_Hashtable_get_Item(reinterpret_cast<System_Collections_Hashtable_t*>(table),
-                                                                  &NewString(key)->object, nullptr);
+        QorvObject* value = System_Collections_Hashtable_get_Item(
+            reinterpret_cast<System_Collections_Hashtable_t*>(table), &NewString(key)->object, nullptr);
         return value != nullptr ? Utf8(reinterpret_cast<QorvString*>(value)) : "(none)";
     }
     static Remote* GetRemote(int32_t index)
@@ -96,6 +114,7 @@ protected:
 TEST_F(NotificationApi, FireDatesCountSecondsFromTheReferenceDate)
 {
     Local* notification = NewLocal();
+    const DestroyAtEnd<Local> destroyNotification{notification};
     const System_DateTime_t reference = Date(2001, 1, 1, 0, kUtc);
     EXPECT_EQ(Ticks(VexelEngine_iOS_LocalNotification_get_fireDate(notification, nullptr)), Ticks(reference))
         << "unset";
@@ -116,6 +135,7 @@ TEST_F(NotificationApi, FireDatesCountSecondsFromTheReferenceDate)
 TEST_F(NotificationApi, ALocalFireDateIsConvertedToUniversalTimeFirst)
 {
     Local* notification = NewLocal();
+    const DestroyAtEnd<Local> destroyNotification{notification};
     System_DateTime_t local = Date(2015, 7, 4, 9, kLocal);
     const System_DateTime_t universal = System_DateTime_ToUniversalTime(&local, nullptr);
     VexelEngine_iOS_LocalNotification_set_fireDate(notification, local, nullptr);
@@ -128,6 +148,7 @@ TEST_F(NotificationApi, ALocalFireDateIsConvertedToUniversalTimeFirst)
 TEST_F(NotificationApi, TextsNumbersAndTheCalendarPassThrough)
 {
     Local* n = NewLocal();
+    const DestroyAtEnd<Local> destroyN{n};
     EXPECT_EQ(VexelEngine_iOS_LocalNotification_get_alertBody_Wrapper(n, nullptr), nullptr);
     EXPECT_EQ(VexelEngine_iOS_LocalNotification_get_timeZone_Wrapper(n, nullptr), nullptr);
     VexelEngine_iOS_LocalNotification_set_alertBody_Wrapper(n, NewString("Your energy is full"), nullptr);
@@ -138,7 +159,8 @@ TEST_F(NotificationApi, TextsNumbersAndTheCalendarPassThrough)
     VexelEngine_iOS_LocalNotification_set_hasAction_Wrapper(n, false, nullptr);
     VexelEngine_iOS_LocalNotification_set_repeatInterval_Wrapper(n, 16, nullptr);
     VexelEngine_iOS_LocalNotification_set_repeatCalendar_Wrapper(n, 3, nullptr);
-    EXPECT_EQ(Text(VexelEngine_iOS_LocalNotification_get_alertBody_Wrapper(n, nullptr)), "Your energy is full");
+    EXPECT_EQ(Text(VexelEngine_iOS_LocalNotification_get_alertBody_Wrapper(n, nullptr)),
+              "Your energy is full");
     EXPECT_EQ(Text(VexelEngine_iOS_LocalNotification_get_alertAction_Wrapper(n, nullptr)), "Play");
     EXPECT_EQ(Text(VexelEngine_iOS_LocalNotification_get_soundName_Wrapper(n, nullptr)), "chime.caf");
     EXPECT_EQ(Text(VexelEngine_iOS_LocalNotification_get_timeZone_Wrapper(n, nullptr)), "Europe/Berlin");
@@ -166,10 +188,12 @@ TEST_F(NotificationApi, TextsNumbersAndTheCalendarPassThrough)
 TEST_F(NotificationApi, UserInfoCrossesAsStringsOnly)
 {
     Local* n = NewLocal();
+    const DestroyAtEnd<Local> destroyN{n};
     EXPECT_EQ(VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr), nullptr);
     QorvObject* info = NewHashtable();
     Add(info, &NewString("event")->object, &NewString("energy")->object);
-    EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_set_userInfo_Wrapper(n, info, nullptr); }), "");
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_set_userInfo_Wrapper(n, info, nullptr); }),
+              "");
     EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr); }), "");
     QorvObject* back = VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr);
     ASSERT_NE(back, nullptr);
@@ -192,20 +216,27 @@ TEST_F(NotificationApi, UserInfoCrossesAsStringsOnly)
 TEST_F(NotificationApi, DestroyTwiceDoesNothingAndLaterAccessorsRaise)
 {
     Local* n = NewLocal();
+    const DestroyAtEnd<Local> destroyN{n};
     ASSERT_NE(n->m_Ptr, 0);
     VexelEngine_iOS_LocalNotification_Destroy_Wrapper(n, nullptr);
     EXPECT_EQ(n->m_Ptr, 0);
     EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_Destroy_Wrapper(n, nullptr); }), "");
     const std::string kNull = "System.NullReferenceException: ";
     EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_get_alertBody_Wrapper(n, nullptr); }), kNull);
-    EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_set_alertBody_Wrapper(n, NewString("x"), nullptr); }),
-              kNull);
+    EXPECT_EQ(
+        RaisedBy([&]
+                 { VexelEngine_iOS_LocalNotification_set_alertBody_Wrapper(n, NewString("x"), nullptr); }),
+        kNull);
     EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_GetFireDate_Wrapper(n, nullptr); }), kNull);
     EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_LocalNotification_get_userInfo_Wrapper(n, nullptr); }), kNull);
-    EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_NotificationServices_ScheduleLocalNotification_Wrapper(n, nullptr); }),
-              kNull);
-    EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_NotificationServices_ScheduleLocalNotification_Wrapper(nullptr, nullptr); }),
-              "System.NullReferenceException: (null)");
+    EXPECT_EQ(
+        RaisedBy([&] { VexelEngine_iOS_NotificationServices_ScheduleLocalNotification_Wrapper(n, nullptr); }),
+        kNull);
+    EXPECT_EQ(
+        RaisedBy(
+            [&]
+            { VexelEngine_iOS_NotificationServices_ScheduleLocalNotification_Wrapper(nullptr, nullptr); }),
+        "System.NullReferenceException: (null)");
     EXPECT_TRUE(GetNotificationCenter().GetScheduledNotifications().empty());
 
     // The finalizer's Destroy after an explicit one finds nothing to free.
@@ -232,18 +263,23 @@ TEST_F(NotificationApi, RemoteNotificationsAreCopiesAndIndexesAreChecked)
 
     Remote* first = GetRemote(0);
     Remote* again = GetRemote(0);
+    Remote* second = GetRemote(1);
+    const DestroyAtEnd<Remote> destroyFirst{first}, destroyAgain{again}, destroySecond{second};
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->object.klass, IOSClass("RemoteNotification"));
     EXPECT_NE(first->m_Ptr, again->m_Ptr) << "a copy per call";
-    EXPECT_EQ(Text(VexelEngine_iOS_RemoteNotification_get_alertBody_Wrapper(first, nullptr)), "A friend beat you");
+    EXPECT_EQ(Text(VexelEngine_iOS_RemoteNotification_get_alertBody_Wrapper(first, nullptr)),
+              "A friend beat you");
     EXPECT_FALSE(VexelEngine_iOS_RemoteNotification_get_hasAction_Wrapper(first, nullptr));
     EXPECT_EQ(VexelEngine_iOS_RemoteNotification_get_applicationIconBadgeNumber_Wrapper(first, nullptr), 2);
     EXPECT_EQ(Text(VexelEngine_iOS_RemoteNotification_get_soundName_Wrapper(first, nullptr)), "beat.caf");
-    EXPECT_EQ(Lookup(VexelEngine_iOS_RemoteNotification_get_userInfo_Wrapper(first, nullptr), "friend"), "Ann");
-    EXPECT_EQ(VexelEngine_iOS_RemoteNotification_get_alertBody_Wrapper(GetRemote(1), nullptr), nullptr);
+    EXPECT_EQ(Lookup(VexelEngine_iOS_RemoteNotification_get_userInfo_Wrapper(first, nullptr), "friend"),
+              "Ann");
+    EXPECT_EQ(VexelEngine_iOS_RemoteNotification_get_alertBody_Wrapper(second, nullptr), nullptr);
 
     VexelEngine_iOS_NotificationServices_ClearRemoteNotifications_Wrapper(nullptr);
-    EXPECT_EQ(Text(VexelEngine_iOS_RemoteNotification_get_alertBody_Wrapper(again, nullptr)), "A friend beat you")
+    EXPECT_EQ(Text(VexelEngine_iOS_RemoteNotification_get_alertBody_Wrapper(again, nullptr)),
+              "A friend beat you")
         << "copies outlive the list";
     VexelEngine_iOS_RemoteNotification_Destroy_Wrapper(first, nullptr);
     EXPECT_EQ(RaisedBy([&] { VexelEngine_iOS_RemoteNotification_Destroy_Wrapper(first, nullptr); }), "");
@@ -266,7 +302,8 @@ TEST_F(NotificationApi, TheDeviceTokenIsNullUntilRegisteredThenAFreshCopy)
         kNotificationAlert | kNotificationSound, nullptr);
     ASSERT_EQ(GetNotificationCenter().GetRequests().size(), 1u);
     EXPECT_TRUE(GetNotificationCenter().GetRequests()[0].remote);
-    EXPECT_EQ(VexelEngine_iOS_NotificationServices_get_enabledNotificationTypes_Wrapper(nullptr), kNotificationAlert);
+    EXPECT_EQ(VexelEngine_iOS_NotificationServices_get_enabledNotificationTypes_Wrapper(nullptr),
+              kNotificationAlert);
 
     QorvArray* token = VexelEngine_iOS_NotificationServices_get_deviceToken_Wrapper(nullptr);
     ASSERT_NE(token, nullptr);

@@ -6,7 +6,12 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <cstring>
+#include <functional>
+#include "Managed/VexelEngine/NativeForms.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Runtime/Cil/Bindings/PhysicsScriptingClasses.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
@@ -75,10 +80,7 @@ protected:
         box.center = center;
         return box;
     }
-    template <class T> static T* Wrapper(Object& object)
-    {
-        return reinterpret_cast<T*>(Wrap(&object));
-    }
+    template <class T> static T* Wrapper(Object& object) { return reinterpret_cast<T*>(Wrap(&object)); }
     static VexelEngine_RaycastHit_t Garbage()
     {
         VexelEngine_RaycastHit_t hit{};
@@ -97,8 +99,9 @@ TEST_F(PhysicsApi, AZeroDirectionMissesWithoutAQuery)
     const Vector3f origin(0, 0, -5), zero(0, 0, 0);
     EXPECT_FALSE(VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3(origin, zero, nullptr));
     VexelEngine_RaycastHit_t hit = Garbage();
-    EXPECT_FALSE(VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef(
-        origin, zero, &hit, nullptr));
+    EXPECT_FALSE(
+        VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef(
+            origin, zero, &hit, nullptr));
     EXPECT_EQ(hit.m_Collider, nullptr);
     QorvArray* all = VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3(
         origin, Vector3f(0, 0.000005f, 0), nullptr);
@@ -144,8 +147,8 @@ TEST_F(PhysicsApi, AHitMakesTheCollidersWrapperOnce)
         Vector3f(0, 0, 0), Vector3f(0, 0, 1), &second, nullptr));
     EXPECT_EQ(second.m_Collider, first.m_Collider);
 
-    QorvArray* all = VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3(Vector3f(0, 0, 0),
-                                                                                           Vector3f(0, 0, 2), nullptr);
+    QorvArray* all = VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3(
+        Vector3f(0, 0, 0), Vector3f(0, 0, 2), nullptr);
     ASSERT_EQ(ArrayLength(all), 2);
     const auto& a = ArrayElement<VexelEngine_RaycastHit_t>(all, 0);
     const auto& b = ArrayElement<VexelEngine_RaycastHit_t>(all, 1);
@@ -165,9 +168,11 @@ TEST_F(PhysicsApi, TheDefaultsCastFarAndSkipLayerTwo)
     const Vector3f origin(0, 0, 0), forward(0, 0, 1);
     const VexelEngine_Ray_t ray{origin, forward};
     VexelEngine_RaycastHit_t hit{};
-    EXPECT_FALSE(VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3(origin, forward, nullptr));
-    EXPECT_FALSE(VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef(
-        origin, forward, &hit, nullptr));
+    EXPECT_FALSE(
+        VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3(origin, forward, nullptr));
+    EXPECT_FALSE(
+        VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_VexelEngine_RaycastHitRef(
+            origin, forward, &hit, nullptr));
     EXPECT_FALSE(VexelEngine_Physics_Raycast_VexelEngine_Ray(ray, nullptr));
     EXPECT_FALSE(VexelEngine_Physics_Raycast_VexelEngine_Ray_VexelEngine_RaycastHitRef(ray, &hit, nullptr));
     EXPECT_EQ(ArrayLength(VexelEngine_Physics_RaycastAll_VexelEngine_Ray(ray, nullptr)), 0);
@@ -183,9 +188,11 @@ TEST_F(PhysicsApi, TheDefaultsCastFarAndSkipLayerTwo)
     EXPECT_EQ(m_Physics.queries[4].kind, FakePhysicsQuery::kRaycastAll);
 
     EXPECT_TRUE(VexelEngine_Physics_Raycast_VexelEngine_Ray_Single_Int32(ray, 10.0f, 1 << 2, nullptr));
-    EXPECT_FALSE(VexelEngine_Physics_Raycast_VexelEngine_Ray_Single_Int32(ray, 4.0f, 1 << 2, nullptr)) << "too near";
-    EXPECT_TRUE(VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_Single_Int32_VexelEngine_QueryTriggerInteraction(
-        origin, forward, 10.0f, -1, 1, nullptr));
+    EXPECT_FALSE(VexelEngine_Physics_Raycast_VexelEngine_Ray_Single_Int32(ray, 4.0f, 1 << 2, nullptr))
+        << "too near";
+    EXPECT_TRUE(
+        VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3_Single_Int32_VexelEngine_QueryTriggerInteraction(
+            origin, forward, 10.0f, -1, 1, nullptr));
     EXPECT_EQ(m_Physics.queries.back().queryTriggerInteraction, 1);
 }
 
@@ -264,7 +271,8 @@ TEST_F(PhysicsApi, ComponentValuesReachTheModule)
     const AABB bounds = VexelEngine_Collider_get_bounds(asCollider, nullptr);
     EXPECT_TRUE(Same(bounds.m_Center, Vector3f(0, 1, 0)));
     EXPECT_TRUE(Same(bounds.m_Extent, Vector3f(1, 2, 3)));
-    EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_Collider_get_attachedRigidbody_Wrapper(asCollider, nullptr)),
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(
+                  VexelEngine_Collider_get_attachedRigidbody_Wrapper(asCollider, nullptr)),
               &rigidbody->object);
     EXPECT_TRUE(VexelEngine_Collider_get_enabled_Wrapper(asCollider, nullptr));
     VexelEngine_Collider_set_enabled_Wrapper(asCollider, false, nullptr);
@@ -294,8 +302,10 @@ TEST_F(PhysicsApi, WithoutAPhysicsModuleQueriesMiss)
     SetIPhysics(nullptr);
     SetIPhysics2D(nullptr);
     const Vector3f origin(0, 0, 0), forward(0, 0, 1);
-    EXPECT_FALSE(VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3(origin, forward, nullptr));
-    EXPECT_EQ(ArrayLength(VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3(origin, forward, nullptr)),
+    EXPECT_FALSE(
+        VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3(origin, forward, nullptr));
+    EXPECT_EQ(ArrayLength(VexelEngine_Physics_RaycastAll_VexelEngine_Vector3_VexelEngine_Vector3(
+                  origin, forward, nullptr)),
               0);
     EXPECT_EQ(ArrayLength(VexelEngine_Physics2D_OverlapPointAll(Vector2f(0, 0), -1, nullptr)), 0);
     EXPECT_FALSE(VexelEngine_Physics_GetIgnoreLayerCollision_Wrapper(1, 2, nullptr));
@@ -312,8 +322,8 @@ TEST_F(PhysicsApi, PlanesFromPointsNormalsAndTheirRayCasts)
     EXPECT_EQ(VexelEngine_Plane_get_distance(&plane, nullptr), 0.0f);
 
     VexelEngine_Plane_t lifted{};
-    VexelEngine_Plane_ctor_VexelEngine_Vector3_VexelEngine_Vector3(&lifted, Vector3f(0, 5, 0), Vector3f(3, 2, 1),
-                                                                   nullptr);
+    VexelEngine_Plane_ctor_VexelEngine_Vector3_VexelEngine_Vector3(&lifted, Vector3f(0, 5, 0),
+                                                                   Vector3f(3, 2, 1), nullptr);
     EXPECT_TRUE(Same(lifted.m_Normal, Vector3f(0, 1, 0)));
     EXPECT_EQ(lifted.m_Distance, -2.0f);
     VexelEngine_Plane_t given{};
@@ -357,13 +367,15 @@ TEST_F(PhysicsApi, ACollisionReportsItsRigidBodysGameObject)
     collision->m_Contacts = qorv::codegen::NewArray(EngineClass("ContactPoint"), 2);
     ArrayElement<VexelEngine_ContactPoint_t>(collision->m_Contacts, 1).m_Separation = -0.25f;
 
-    EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_Collision_get_gameObject(collision, nullptr)), parent);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_Collision_get_gameObject(collision, nullptr)),
+              parent);
     EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_Collision_get_transform(collision, nullptr)),
               Wrap(Native(parent).GetTransform()));
     EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_Collision_get_other(collision, nullptr)),
               &collision->m_Rigidbody->object);
     EXPECT_EQ(VexelEngine_Collision_get_contacts(collision, nullptr), collision->m_Contacts);
-    EXPECT_EQ(VexelEngine_Collision_get_contacts(collision, nullptr), VexelEngine_Collision_get_contacts(collision, nullptr));
+    EXPECT_EQ(VexelEngine_Collision_get_contacts(collision, nullptr),
+              VexelEngine_Collision_get_contacts(collision, nullptr));
     EXPECT_TRUE(Same(VexelEngine_Collision_get_impulse(collision, nullptr), Vector3f(0, 9, 0)));
     EXPECT_TRUE(Same(VexelEngine_Collision_get_frictionForceSum(collision, nullptr), Vector3f(0, 0, 0)));
 
@@ -384,9 +396,47 @@ TEST_F(PhysicsApi, ACollisionReportsItsRigidBodysGameObject)
     collision->m_Rigidbody = nullptr;
     EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_Collision_get_gameObject(collision, nullptr)), child);
     collision->m_Collider = nullptr;
-    EXPECT_EQ(RaisedBy([&] { VexelEngine_Collision_get_transform(collision, nullptr); }).rfind(
-                  "System.NullReferenceException", 0),
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_Collision_get_transform(collision, nullptr); })
+                  .rfind("System.NullReferenceException", 0),
               0u);
+}
+
+// The records hold components, so they have no native form: converting raises the runtime's
+// marshal-directive exception naming the first reference field and leaves the buffer alone.
+TEST_F(PhysicsApi, CollisionRecordsHaveNoNativeForm)
+{
+    unsigned char buffer[96];
+    std::memset(buffer, 0xA5, sizeof buffer);
+    VexelEngine_Collision_t collision{};
+    VexelEngine_Collision2D_t collision2D{};
+    VexelEngine_ControllerColliderHit_t hit{};
+    const std::string prefix =
+        "System.Runtime.InteropServices.MarshalDirectiveException: Cannot marshal field ";
+    const std::string reference = ": Reference type field marshaling is not supported.";
+    struct Case
+    {
+        std::function<void()> toNative, fromNative, release;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[&] { CollisionToNative(collision, buffer); }, [&] { CollisionFromNative(buffer, collision); },
+         [&] { CollisionFreeNative(buffer); }, "'m_Rigidbody' of type 'Collision'" + reference},
+        {[&] { Collision2DToNative(collision2D, buffer); },
+         [&] { Collision2DFromNative(buffer, collision2D); }, [&] { Collision2DFreeNative(buffer); },
+         "'m_Rigidbody' of type 'Collision2D'" + reference},
+        {[&] { ControllerColliderHitToNative(hit, buffer); },
+         [&] { ControllerColliderHitFromNative(buffer, hit); },
+         [&] { ControllerColliderHitFreeNative(buffer); },
+         "'m_Controller' of type 'ControllerColliderHit'" + reference},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(RaisedBy(c.toNative), prefix + c.message);
+        EXPECT_EQ(RaisedBy(c.fromNative), prefix + c.message);
+        EXPECT_EQ(RaisedBy(c.release), "");
+    }
+    for (unsigned char byte : buffer)
+        ASSERT_EQ(byte, 0xA5);
 }
 
 // A controller hit on a static collider has no rigid body; its game object is the collider's.
@@ -399,7 +449,8 @@ TEST_F(PhysicsApi, AControllerHitReadsItsColliderAndPush)
     hit->m_MoveLength = 0.5f;
     hit->m_MoveDirection = Vector3f(0, 0, 1);
     EXPECT_EQ(VexelEngine_ControllerColliderHit_get_rigidbody(hit, nullptr), nullptr);
-    EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_ControllerColliderHit_get_gameObject(hit, nullptr)), wall);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_ControllerColliderHit_get_gameObject(hit, nullptr)),
+              wall);
     EXPECT_EQ(VexelEngine_ControllerColliderHit_get_moveLength(hit, nullptr), 0.5f);
     EXPECT_FALSE(VexelEngine_ControllerColliderHit_get_push(hit, nullptr));
     VexelEngine_ControllerColliderHit_set_push(hit, true, nullptr);
@@ -417,7 +468,8 @@ TEST_F(PhysicsApi, A2DCollisionFallsBackToItsCollider)
     VexelEngine_Collision2D_ctor(collision, nullptr);
     collision->m_Collider = Wrapper<VexelEngine_Collider2D_t>(box);
     collision->m_Enabled = 1;
-    EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_Collision2D_get_gameObject(collision, nullptr)), tile);
+    EXPECT_EQ(reinterpret_cast<QorvObject*>(VexelEngine_Collision2D_get_gameObject(collision, nullptr)),
+              tile);
     EXPECT_TRUE(VexelEngine_Collision2D_get_enabled(collision, nullptr));
 }
 
@@ -429,7 +481,8 @@ TEST_F(PhysicsApi, The2DQueriesMissWithZeroedHitsAndEmptyArrays)
     fake::BoxCollider2D& box = Attach<fake::BoxCollider2D>(tile);
     box.offset = Vector2f(5, 0);
     const VexelEngine_RaycastHit2D_t miss =
-        VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2(Vector2f(0, 0), Vector2f(0, 1), nullptr);
+        VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2(Vector2f(0, 0), Vector2f(0, 1),
+                                                                              nullptr);
     EXPECT_EQ(miss.m_Collider, nullptr);
     EXPECT_EQ(miss.m_Distance, 0.0f);
     EXPECT_EQ(miss.m_Fraction, 0.0f);
@@ -439,8 +492,9 @@ TEST_F(PhysicsApi, The2DQueriesMissWithZeroedHitsAndEmptyArrays)
     EXPECT_EQ(m_Physics.queries[0].minDepth, std::numeric_limits<float>::lowest());
     EXPECT_EQ(m_Physics.queries[0].maxDepth, std::numeric_limits<float>::max());
 
-    const VexelEngine_RaycastHit2D_t hit = VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2_Single(
-        Vector2f(0, 0), Vector2f(2, 0), 10.0f, nullptr);
+    const VexelEngine_RaycastHit2D_t hit =
+        VexelEngine_Physics2D_Raycast_VexelEngine_Vector2_VexelEngine_Vector2_Single(
+            Vector2f(0, 0), Vector2f(2, 0), 10.0f, nullptr);
     EXPECT_EQ(reinterpret_cast<QorvObject*>(hit.m_Collider), box.GetCachedScriptingObject());
     EXPECT_EQ(hit.m_Distance, 4.5f);
     EXPECT_EQ(hit.m_Fraction, 0.45f);
@@ -458,7 +512,9 @@ TEST_F(PhysicsApi, The2DQueriesMissWithZeroedHitsAndEmptyArrays)
     QorvArray* through = VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray(down, nullptr);
     ASSERT_EQ(ArrayLength(through), 1);
     EXPECT_EQ(ArrayElement<VexelEngine_RaycastHit2D_t>(through, 0).m_Distance, 10.0f);
-    EXPECT_EQ(ArrayLength(VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray_Single(down, 5.0f, nullptr)), 0);
+    EXPECT_EQ(
+        ArrayLength(VexelEngine_Physics2D_GetRayIntersectionAll_VexelEngine_Ray_Single(down, 5.0f, nullptr)),
+        0);
 }
 
 // Each 2D setter rebuilds the shapes only when the value changes; a box keeps at least 0.0001.
@@ -477,5 +533,26 @@ TEST_F(PhysicsApi, The2DSettersRebuildOnlyOnChange)
     VexelEngine_Collider2D_set_isTrigger_Wrapper(collider, true, nullptr);
     EXPECT_TRUE(box.isTrigger);
     EXPECT_EQ(box.shapeBuilds, 3);
+}
+// The module tables find every class and method of the engine assembly, and are made anew when
+// the tables are rebuilt.
+TEST_F(PhysicsApi, TheModuleTablesFindTheirClassesAndMethods)
+{
+    LogCapture log;
+    Scripting::RebuildScriptingClassTables();
+    const PhysicsScriptingClasses& physics = GetPhysicsScriptingClasses();
+    EXPECT_EQ(physics.collision, EngineClass("Collision"));
+    EXPECT_EQ(physics.contactPoint, EngineClass("ContactPoint"));
+    EXPECT_EQ(physics.controllerColliderHit, EngineClass("ControllerColliderHit"));
+    EXPECT_EQ(physics.raycastHit, EngineClass("RaycastHit"));
+    ASSERT_NE(physics.physicsRaycast.method, nullptr);
+    ASSERT_NE(physics.physicsRaycastAll.method, nullptr);
+    const Physics2DScriptingClasses& physics2D = GetPhysics2DScriptingClasses();
+    EXPECT_EQ(physics2D.collision2D, EngineClass("Collision2D"));
+    EXPECT_EQ(physics2D.contactPoint2D, EngineClass("ContactPoint2D"));
+    EXPECT_EQ(physics2D.raycastHit2D, EngineClass("RaycastHit2D"));
+    EXPECT_NE(physics2D.physics2DRaycast.method, nullptr);
+    EXPECT_NE(physics2D.physics2DGetRayIntersectionAll.method, nullptr);
+    EXPECT_FALSE(log.Contains("Unable to find"));
 }
 } // namespace

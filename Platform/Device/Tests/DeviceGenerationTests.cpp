@@ -12,10 +12,11 @@ TEST(DeviceGeneration, ModelsMapThroughTheTable)
         const char* model;
         int32_t generation;
     };
-    const Case cases[] = {{"iPhone5,2", kDeviceGenerationiPhone5}, {"iPhone7,1", kDeviceGenerationiPhone6Plus},
-                          {"iPad4,4", kDeviceGenerationiPadMini2}, {"x86_64", kDeviceGenerationSimulator},
-                          {"iPhone5", kDeviceGenerationUnknown},   {"", kDeviceGenerationUnknown},
-                          {nullptr, kDeviceGenerationUnknown}};
+    const Case cases[] = {
+        {"iPhone5,2", kDeviceGenerationiPhone5}, {"iPhone7,1", kDeviceGenerationiPhone6Plus},
+        {"iPad4,4", kDeviceGenerationiPadMini2}, {"x86_64", kDeviceGenerationSimulator},
+        {"iPhone5", kDeviceGenerationUnknown},   {"", kDeviceGenerationUnknown},
+        {nullptr, kDeviceGenerationUnknown}};
     for (const Case& c : cases)
         EXPECT_EQ(DeviceGenerationForModel(c.model), c.generation) << (c.model ? c.model : "(null)");
 }

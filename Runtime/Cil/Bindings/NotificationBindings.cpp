@@ -80,8 +80,8 @@ std::optional<std::string> NativeText(QorvString* text)
 QorvObject* CallOn(QorvObject* target, const QorvMethod* method, void** arguments = nullptr)
 {
     QorvException* exception = nullptr;
-    QorvObject* result =
-        qorv::vm::Runtime::Invoke(qorv::vm::Object::GetVirtualMethod(target, method), target, arguments, &exception);
+    QorvObject* result = qorv::vm::Runtime::Invoke(qorv::vm::Object::GetVirtualMethod(target, method), target,
+                                                   arguments, &exception);
     if (exception != nullptr)
         qorv::vm::Exception::Raise(exception);
     return result;
@@ -89,7 +89,8 @@ QorvObject* CallOn(QorvObject* target, const QorvMethod* method, void** argument
 
 const QorvMethod* InterfaceMethod(QorvClass* klass, const char* name)
 {
-    const QorvMethod* method = klass != nullptr ? qorv::vm::Class::GetMethodFromName(klass, name, -1) : nullptr;
+    const QorvMethod* method =
+        klass != nullptr ? qorv::vm::Class::GetMethodFromName(klass, name, -1) : nullptr;
     if (method == nullptr)
         Scripting::RaiseManagedException("System", "MissingMethodException", "%s", name);
     return method;
@@ -138,7 +139,8 @@ NotificationUserInfo NativeDictionary(QorvObject* dictionary)
     if (enumerator == nullptr)
         return info;
     // A dictionary's enumerator gives its entries as keys and values.
-    if (enumeratorInterface == nullptr || qorv::vm::Object::IsInst(enumerator, enumeratorInterface) == nullptr)
+    if (enumeratorInterface == nullptr ||
+        qorv::vm::Object::IsInst(enumerator, enumeratorInterface) == nullptr)
         Scripting::RaiseVexelException("Invalid key/value type.");
     const QorvMethod* moveNext = common->iEnumeratorMoveNext.method;
     if (moveNext == nullptr)
@@ -248,9 +250,9 @@ extern "C"
     QorvString* VexelEngine_iOS_LocalNotification_get_##property(QorvObject* self)                           \
     {                                                                                                        \
         PlatformLocalNotification* notification = Local(self);                                               \
-        return notification != nullptr ? Text(notification->property) : nullptr;                            \
+        return notification != nullptr ? Text(notification->property) : nullptr;                             \
     }                                                                                                        \
-    void VexelEngine_iOS_LocalNotification_set_##property(QorvObject* self, QorvString* value)                \
+    void VexelEngine_iOS_LocalNotification_set_##property(QorvObject* self, QorvString* value)               \
     {                                                                                                        \
         if (PlatformLocalNotification* notification = Local(self))                                           \
             notification->property = NativeText(value);                                                      \
@@ -377,8 +379,8 @@ extern "C"
         if (klass == nullptr)
             return nullptr;
         QorvObject* wrapper = qorv::vm::Object::New(klass);
-        NativeField(wrapper) =
-            reinterpret_cast<intptr_t>(new PlatformRemoteNotification(*center.GetRemoteNotification(size_t(index))));
+        NativeField(wrapper) = reinterpret_cast<intptr_t>(
+            new PlatformRemoteNotification(*center.GetRemoteNotification(size_t(index))));
         return wrapper;
     }
 

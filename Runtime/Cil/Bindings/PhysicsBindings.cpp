@@ -53,7 +53,8 @@ FieldOffsets OffsetsOf(QorvClass* klass, const char* const (&names)[FieldOffsets
     FieldOffsets offsets;
     for (int32_t i = 0; i < FieldOffsets::kCount; ++i)
     {
-        const QorvField* field = klass != nullptr ? qorv::vm::Class::GetFieldFromName(klass, names[i]) : nullptr;
+        const QorvField* field =
+            klass != nullptr ? qorv::vm::Class::GetFieldFromName(klass, names[i]) : nullptr;
         offsets.at[i] = field != nullptr ? int32_t(field->offset - sizeof(QorvObject)) : -1;
     }
     return offsets;
@@ -102,7 +103,8 @@ void WriteHit2D(void* value, const FieldOffsets& fields, const PhysicsRaycastHit
 // The ray with the direction made unit length; false for a direction too short to have one.
 bool UnitRay(const Vector3f& origin, const Vector3f& direction, PhysicsRay& ray)
 {
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    const float length =
+        std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
     if (!(length > kMinimumDirectionLength))
         return false;
     ray.origin = origin;
@@ -139,7 +141,8 @@ extern "C"
     // --- Physics -------------------------------------------------------------------------------
 
     bool VexelEngine_Physics_INTERNAL_CALL_Internal_Raycast(const Vector3f* origin, const Vector3f* direction,
-                                                            void* hitInfo, float maxDistance, int32_t layerMask,
+                                                            void* hitInfo, float maxDistance,
+                                                            int32_t layerMask,
                                                             int32_t queryTriggerInteraction)
     {
         const FieldOffsets fields = OffsetsOf(GetPhysicsScriptingClasses().raycastHit, kHitFields);
@@ -155,8 +158,9 @@ extern "C"
         return true;
     }
 
-    bool VexelEngine_Physics_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin, const Vector3f* direction,
-                                                                float maxDistance, int32_t layerMask,
+    bool VexelEngine_Physics_INTERNAL_CALL_Internal_RaycastTest(const Vector3f* origin,
+                                                                const Vector3f* direction, float maxDistance,
+                                                                int32_t layerMask,
                                                                 int32_t queryTriggerInteraction)
     {
         PhysicsRay ray;
@@ -236,7 +240,8 @@ extern "C"
     {
         Object& collider = Receiver(self);
         IPhysics* physics = GetIPhysics();
-        return physics != nullptr ? Scripting::GetOrCreateManagedObject(physics->GetRigidbody(collider)) : nullptr;
+        return physics != nullptr ? Scripting::GetOrCreateManagedObject(physics->GetRigidbody(collider))
+                                  : nullptr;
     }
 
     bool VexelEngine_Collider_get_isTrigger(QorvObject* self)
@@ -257,19 +262,20 @@ extern "C"
     {
         Object& collider = Receiver(self);
         IPhysics* physics = GetIPhysics();
-        *value = physics != nullptr ? physics->GetBounds(collider) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        *value =
+            physics != nullptr ? physics->GetBounds(collider) : AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     }
 
     // --- Box, capsule and character controller -------------------------------------------------
 
 #define SK_PHYSICS_CENTER(Class)                                                                             \
-    void VexelEngine_##Class##_INTERNAL_get_center(QorvObject* self, Vector3f* value)                         \
+    void VexelEngine_##Class##_INTERNAL_get_center(QorvObject* self, Vector3f* value)                        \
     {                                                                                                        \
         Object& collider = Receiver(self);                                                                   \
         IPhysics* physics = GetIPhysics();                                                                   \
         *value = physics != nullptr ? physics->GetCenter(collider) : Vector3f(0, 0, 0);                      \
     }                                                                                                        \
-    void VexelEngine_##Class##_INTERNAL_set_center(QorvObject* self, const Vector3f* value)                   \
+    void VexelEngine_##Class##_INTERNAL_set_center(QorvObject* self, const Vector3f* value)                  \
     {                                                                                                        \
         Object& collider = Receiver(self);                                                                   \
         if (IPhysics* physics = GetIPhysics())                                                               \
@@ -350,8 +356,9 @@ extern "C"
 
     // --- Physics2D -----------------------------------------------------------------------------
 
-    void VexelEngine_Physics2D_INTERNAL_CALL_Internal_Raycast(const Vector2f* origin, const Vector2f* direction,
-                                                              float distance, int32_t layerMask, float minDepth,
+    void VexelEngine_Physics2D_INTERNAL_CALL_Internal_Raycast(const Vector2f* origin,
+                                                              const Vector2f* direction, float distance,
+                                                              int32_t layerMask, float minDepth,
                                                               float maxDepth, void* raycastHit)
     {
         IPhysics2D* physics = GetIPhysics2D();
@@ -379,12 +386,12 @@ extern "C"
     }
 
     QorvObject* VexelEngine_Physics2D_INTERNAL_CALL_OverlapPoint(const Vector2f* point, int32_t layerMask,
-                                                                float minDepth, float maxDepth)
+                                                                 float minDepth, float maxDepth)
     {
         IPhysics2D* physics = GetIPhysics2D();
-        return physics != nullptr
-                   ? Scripting::GetOrCreateManagedObject(physics->OverlapPoint(*point, layerMask, minDepth, maxDepth))
-                   : nullptr;
+        return physics != nullptr ? Scripting::GetOrCreateManagedObject(
+                                        physics->OverlapPoint(*point, layerMask, minDepth, maxDepth))
+                                  : nullptr;
     }
 
     QorvArray* VexelEngine_Physics2D_INTERNAL_CALL_OverlapPointAll(const Vector2f* point, int32_t layerMask,
