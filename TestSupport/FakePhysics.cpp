@@ -152,6 +152,22 @@ void FakePhysics::RegisterClasses()
     RegisterObjectClass<BoxCollider2D>(kBoxCollider2DID);
 }
 
+// --- Collision meshes ----------------------------------------------------------------------------
+
+CollisionMeshHandle FakePhysics::CookCollisionMesh(Mesh&, int)
+{
+    return nullptr;
+}
+
+void FakePhysics::ReleaseTriangleCollisionMesh(CollisionMeshHandle) {}
+
+void FakePhysics::ReleaseConvexCollisionMesh(CollisionMeshHandle) {}
+
+CollisionMeshHandle FakePhysics::CreateCollisionMeshFromBakedData(bool, const void*, size_t)
+{
+    return nullptr;
+}
+
 // --- 3D queries ----------------------------------------------------------------------------------
 
 void FakePhysics::RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t layerMask,

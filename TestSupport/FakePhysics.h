@@ -142,6 +142,13 @@ public:
     bool queriesHitTriggers = true;
     std::vector<FakePhysicsQuery> queries;
 
+    // No collision meshes: cooking answers null.
+    CollisionMeshHandle CookCollisionMesh(Mesh& mesh, int kind) override;
+    void ReleaseTriangleCollisionMesh(CollisionMeshHandle mesh) override;
+    void ReleaseConvexCollisionMesh(CollisionMeshHandle mesh) override;
+    CollisionMeshHandle CreateCollisionMeshFromBakedData(bool convex, const void* bytes,
+                                                         size_t size) override;
+
     bool Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRaycastHit& hit, int32_t layerMask,
                  int32_t queryTriggerInteraction) override;
     bool RaycastTest(const PhysicsRay& ray, float maxDistance, int32_t layerMask,

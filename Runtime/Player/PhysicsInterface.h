@@ -1,21 +1,27 @@
 #pragma once
-// What the engine's script bindings ask of the 3D and 2D physics modules through their module
-// slots (GetIPhysics and GetIPhysics2D, ModuleInterfaces.h): the physics manager's ray queries and
-// layer collision matrix, the 2D queries on the default 2D scene, and the stored values and
-// operations of the physics components. An empty slot means no physics: queries miss, getters
-// answer zero and setters change nothing.
+// What the core asks of the 3D and 2D physics modules through their module slots (GetIPhysics and
+// GetIPhysics2D, ModuleInterfaces.h): the collision meshes made from meshes, and for the script
+// bindings the physics manager's ray queries and layer collision matrix, the 2D queries on the
+// default 2D scene, and the stored values and operations of the physics components. An empty slot
+// means no physics: queries miss, getters answer zero and setters change nothing. The modules
+// extend the interfaces with their own operations.
 //
 // Component operations take the engine object of a script's wrapper; an object that is not of
 // the operation's component kind is ignored (getters answer zero, false or null).
 //
 // Thread rules: main thread.
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
 
+class Mesh;
 class Object;
+
+// The physics module's collision mesh (opaque to the engine).
+using CollisionMeshHandle = void*;
 
 // The layer collision matrix keeps layers 0 to 31.
 constexpr int32_t kPhysicsLayerCount = 32;
@@ -53,7 +59,21 @@ struct PhysicsRaycastHit2D
 class IPhysics
 {
 public:
+    enum CollisionMeshKind : int
+    {
+        kTriangleCollisionMesh = 0,
+        kConvexCollisionMesh = 1,
+    };
+
     virtual ~IPhysics() = default;
+
+    // A collision mesh cooked from the mesh's positions and triangles (null when none can be made).
+    virtual CollisionMeshHandle CookCollisionMesh(Mesh& mesh, int kind) = 0;
+    virtual void ReleaseTriangleCollisionMesh(CollisionMeshHandle mesh) = 0;
+    virtual void ReleaseConvexCollisionMesh(CollisionMeshHandle mesh) = 0;
+    // A collision mesh from baked bytes of a serialized mesh.
+    virtual CollisionMeshHandle CreateCollisionMeshFromBakedData(bool convex, const void* bytes,
+                                                                 size_t size) = 0;
 
     // The physics manager's queries: the closest hit, whether anything is hit, every hit. The
     // layer mask selects the layers hit; query-trigger interaction 0 follows the global setting,
