@@ -47,6 +47,9 @@ protected:
     // The engine level SetUp starts; a suite that needs the services (the job system, web
     // requests) raises it in its constructor.
     EngineLevel m_Level = kEngineLevelObjectModel;
+    // Registers a suite's stand-in engine classes when the engine starts; set it in the suite's
+    // constructor.
+    void (*m_ExtraClasses)() = nullptr;
     CilManager* m_Manager = nullptr;
     TagManager* m_Tags = nullptr;
     DelayedCallManager* m_Delayed = nullptr;
