@@ -20,6 +20,9 @@ class TagManager;
 class EngineScriptsTest : public testing::Test
 {
 protected:
+    EngineScriptsTest() = default;
+    // A fixture whose suites need stand-ins of engine classes registers them here.
+    explicit EngineScriptsTest(void (*registerExtraClasses)()) : m_ExtraClasses(registerExtraClasses) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -48,6 +51,7 @@ protected:
     DelayedCallManager* m_Delayed = nullptr;
 
 private:
+    void (*m_ExtraClasses)() = nullptr;
     class StillClocks : public ITimeClocks
     {
     public:

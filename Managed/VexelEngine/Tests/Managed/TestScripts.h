@@ -13,3 +13,7 @@ std::vector<intptr_t>& MouseMessageReceivers();
 // text", "users Ann,Bo", "descriptions run,jump", "achievements run", "scores 900,800" (an empty
 // array gives the word alone, a null one "<word> null").
 std::vector<std::string>& SocialAnswers();
+
+// What the AudioAnswers handlers were called with, in order: "first true", "second false",
+// "read <samples>", "position <samples>".
+std::vector<std::string>& AudioAnswers();
