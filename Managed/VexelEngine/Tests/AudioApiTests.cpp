@@ -11,6 +11,7 @@
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "EngineTests/AudioAnswers.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingThreads.h"
 #include "TestSupport/Bindings/FakeAudioScripting.h"
@@ -251,6 +252,9 @@ private:
 TEST_F(AudioPCM, AThreadWithoutAnAttachmentSlotOutputsSilence)
 {
     ScriptPCMSound sound = FedSound();
+    std::vector<float> warm(1);
+    ScriptPCMReadCallback(sound, warm.data(), sizeof(float)); // the table is built on the main thread
+    AudioAnswers().clear();
     LogCapture log;
     std::vector<std::unique_ptr<SlotHolder>> holders;
     for (int32_t i = 0; i < Scripting::kMaxAttachedThreads; ++i)
@@ -284,5 +288,43 @@ TEST_F(AudioPCM, AThreadWithoutAnAttachmentSlotOutputsSilence)
     later.join();
     EXPECT_EQ(third, std::vector<float>(2, 0.5f));
     EXPECT_EQ(Scripting::GetAttachedThreadCount(), 0);
+}
+// The main thread replaces the module table while the mixer's thread is inside a clip's callback:
+// the reader holds its own copy, so neither waits for the other and the read completes.
+TEST_F(AudioPCM, TheTableIsRebuiltWhileACallbackIsInFlight)
+{
+    ScriptPCMSound sound = FedSound();
+    std::vector<float> warm(1);
+    ScriptPCMReadCallback(sound, warm.data(), sizeof(float));
+    std::promise<void> inCallback;
+    std::promise<void> rebuilt;
+    std::future<void> entered = inCallback.get_future();
+    std::shared_future<void> release = rebuilt.get_future().share();
+    PCMReadHook() = [&]
+    {
+        inCallback.set_value();
+        release.wait();
+    };
+    std::vector<float> buffer(2, 7.0f);
+    std::thread mixer([&] { ScriptPCMReadCallback(sound, buffer.data(), 2 * sizeof(float)); });
+    entered.wait();
+    Scripting::RebuildScriptingClassTables();
+    EXPECT_NE(GetAudioScriptingClasses().audioClipInvokePCMReaderCallbackInternal.method, nullptr);
+    rebuilt.set_value();
+    mixer.join();
+    PCMReadHook() = nullptr;
+    EXPECT_EQ(buffer, std::vector<float>(2, 0.5f));
+}
+
+TEST_F(AudioPCM, TheModuleTableNamesTheManagedEntryPoints)
+{
+    const AudioScriptingClasses table = GetAudioScriptingClasses();
+    EXPECT_EQ(table.audioClipInvokePCMReaderCallbackInternal.method,
+              MethodNamed(EngineClass("AudioClip"), "InvokePCMReaderCallback_Internal"));
+    EXPECT_EQ(table.audioClipInvokePCMSetPositionCallbackInternal.method,
+              MethodNamed(EngineClass("AudioClip"), "InvokePCMSetPositionCallback_Internal"));
+    EXPECT_EQ(table.audioSettingsInvokeOnAudioConfigurationChanged.method,
+              MethodNamed(EngineClass("AudioSettings"), "InvokeOnAudioConfigurationChanged"));
+    EXPECT_EQ(table.webCamDevice, nullptr) << "looked up silently";
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/ClassRecords.h"
 #include "Runtime/Cil/Bindings/AnimationBindings.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -17,6 +18,43 @@
 
 namespace
 {
+constexpr const char* kEngineAssembly = "VexelEngine.dll";
+constexpr const char* kDirector = "VexelEngine.Experimental.Director";
+
+AnimationScriptingClasses s_Classes{};
+bool s_ClassesBuilt = false;
+
+void BuildAnimationScriptingClasses()
+{
+    auto required = [](const char* space, const char* name)
+    { return Scripting::FindClassRequired(kEngineAssembly, space, name); };
+    auto optional = [](const char* space, const char* name)
+    { return Scripting::FindClassOptional(kEngineAssembly, space, name); };
+    AnimationScriptingClasses& c = s_Classes;
+    c.animationEvent = required("VexelEngine", "AnimationEvent");
+    c.animationState = required("VexelEngine", "AnimationState");
+    c.animator = required("VexelEngine", "Animator");
+    c.animatorClipInfo = required("VexelEngine", "AnimatorClipInfo");
+    c.animatorControllerParameter = optional("VexelEngine", "AnimatorControllerParameter");
+    c.animatorStateInfo = required("VexelEngine", "AnimatorStateInfo");
+    c.animatorTransitionInfo = required("VexelEngine", "AnimatorTransitionInfo");
+    c.animationClipPlayable = optional(kDirector, "AnimationClipPlayable");
+    c.animationLayerMixerPlayable = optional(kDirector, "AnimationLayerMixerPlayable");
+    c.animationMixerPlayable = optional(kDirector, "AnimationMixerPlayable");
+    c.animationOffsetPlayable = optional(kDirector, "AnimationOffsetPlayable");
+    c.animationPlayable = optional(kDirector, "AnimationPlayable");
+    c.animatorControllerPlayable = optional(kDirector, "AnimatorControllerPlayable");
+    c.customAnimationPlayable = optional(kDirector, "CustomAnimationPlayable");
+    c.humanBone = required("VexelEngine", "HumanBone");
+    c.skeletonBone = required("VexelEngine", "SkeletonBone");
+}
+
+void ClearAnimationScriptingClasses()
+{
+    s_Classes = AnimationScriptingClasses{};
+    s_ClassesBuilt = false;
+}
+
 IAnimationScripting& Module()
 {
     return *Scripting::RaiseIfNull(GetEngineServices().animationScripting);
@@ -39,7 +77,7 @@ QorvObject* WrapState(AnimationState* state)
     static_assert(offsetof(AnimationState, scriptingHandle) == 0, "the handle is the state's first word");
     if (state == nullptr)
         return nullptr;
-    QorvClass* klass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "AnimationState");
+    QorvClass* klass = GetAnimationScriptingClasses().animationState;
     return Scripting::GetOrCreateGCHandleWrapper(&state->scriptingHandle, Scripting::RaiseIfNull(klass));
 }
 
@@ -71,6 +109,18 @@ template <class T> T FieldValue(QorvObject* object, int32_t position)
     return value;
 }
 } // namespace
+
+const AnimationScriptingClasses& GetAnimationScriptingClasses()
+{
+    if (!s_ClassesBuilt)
+    {
+        s_ClassesBuilt = true;
+        BuildAnimationScriptingClasses();
+        Scripting::RegisterScriptingClassTable(&BuildAnimationScriptingClasses,
+                                               &ClearAnimationScriptingClasses);
+    }
+    return s_Classes;
+}
 
 int32_t AnimatorStringToHash(const QorvString* name)
 {

@@ -18,6 +18,7 @@
 class Object;
 class Playable;
 struct PlayableHandle;
+struct QorvClass;
 struct QorvString;
 
 namespace AnimationBindingTexts
@@ -81,6 +82,32 @@ enum AnimatorParameterResult : int32_t
     kParameterDrivenByCurve = 16,
     kAnimatorNoController = 64,
 };
+
+// The animation module's scripting class table, looked up in "VexelEngine.dll": the classes the
+// module makes managed objects of. Classes this assembly does not declare (the animator's controller
+// parameter and the animation playables) are looked up silently and stay null; the others log
+// "Unable to find type [%s]%s.%s" when missing. Built on first use and made anew whenever the
+// scripting manager wakes; main thread only.
+struct AnimationScriptingClasses
+{
+    QorvClass* animationEvent;
+    QorvClass* animationState;
+    QorvClass* animator;
+    QorvClass* animatorClipInfo;
+    QorvClass* animatorControllerParameter; // optional
+    QorvClass* animatorStateInfo;
+    QorvClass* animatorTransitionInfo;
+    QorvClass* animationClipPlayable; // optional, and the five below
+    QorvClass* animationLayerMixerPlayable;
+    QorvClass* animationMixerPlayable;
+    QorvClass* animationOffsetPlayable;
+    QorvClass* animationPlayable;
+    QorvClass* animatorControllerPlayable;
+    QorvClass* customAnimationPlayable;
+    QorvClass* humanBone;
+    QorvClass* skeletonBone;
+};
+const AnimationScriptingClasses& GetAnimationScriptingClasses();
 
 class IAnimationScripting
 {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -14,10 +15,43 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CRC32.h"
 
 namespace
 {
+constexpr const char* kEngineAssembly = "VexelEngine.dll";
+
+Mutex& TableMutex()
+{
+    static Mutex* mutex = new Mutex();
+    return *mutex;
+}
+AudioScriptingClasses s_Table;
+bool s_TableBuilt = false;
+
+void BuildAudioScriptingClasses()
+{
+    AudioScriptingClasses table;
+    table.audioClipInvokePCMReaderCallbackInternal = Scripting::FindMethodRequired(
+        kEngineAssembly, "VexelEngine", "AudioClip", "InvokePCMReaderCallback_Internal");
+    table.audioClipInvokePCMSetPositionCallbackInternal = Scripting::FindMethodRequired(
+        kEngineAssembly, "VexelEngine", "AudioClip", "InvokePCMSetPositionCallback_Internal");
+    table.audioSettingsInvokeOnAudioConfigurationChanged = Scripting::FindMethodRequired(
+        kEngineAssembly, "VexelEngine", "AudioSettings", "InvokeOnAudioConfigurationChanged");
+    table.webCamDevice = Scripting::FindClassOptional(kEngineAssembly, "VexelEngine", "WebCamDevice");
+    Mutex::AutoLock lock(TableMutex());
+    s_Table = table;
+    s_TableBuilt = true;
+}
+
+void ClearAudioScriptingClasses()
+{
+    Mutex::AutoLock lock(TableMutex());
+    s_Table = AudioScriptingClasses{};
+    s_TableBuilt = false;
+}
+
 IAudioScripting& Module()
 {
     return *Scripting::RaiseIfNull(GetEngineServices().audioScripting);
@@ -76,6 +110,19 @@ Object* ScriptFedClip(const ScriptPCMSound& sound, const char* callback)
     return sound.clip;
 }
 } // namespace
+
+AudioScriptingClasses GetAudioScriptingClasses()
+{
+    {
+        Mutex::AutoLock lock(TableMutex());
+        if (s_TableBuilt || !CurrentThread::IsMainThread())
+            return s_Table;
+    }
+    BuildAudioScriptingClasses();
+    Scripting::RegisterScriptingClassTable(&BuildAudioScriptingClasses, &ClearAudioScriptingClasses);
+    Mutex::AutoLock lock(TableMutex());
+    return s_Table;
+}
 
 uint32_t ScriptPCMUserDataTag()
 {

@@ -14,8 +14,10 @@
 // thread) and the seek is skipped.
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Cil/ScriptingClassLookup.h"
 
 class Object;
+struct QorvClass;
 
 namespace AudioBindingTexts
 {
@@ -70,6 +72,24 @@ public:
     virtual bool IsPlaying(Object& source) = 0;
     virtual void PlayOneShot(Object& source, Object& clip, float volumeScale) = 0;
 };
+
+// The audio module's scripting class table: the managed entry points the audio manager calls, and
+// the web-camera device class, looked up in "VexelEngine.dll" (namespace "VexelEngine"). The three
+// methods log "Unable to find method %s in [%s]%s.%s" when missing; the class is looked up
+// silently. A missing entry is null and its caller skips the call. The table is built on its first
+// request from the main thread and made anew whenever the scripting manager wakes.
+//
+// Invariant: the record is built, rebuilt and copied only under its mutex, and readers get a copy,
+// so a reader on the mixer's thread never holds the record while the main thread replaces it.
+struct AudioScriptingClasses
+{
+    ScriptingMethodHandle audioClipInvokePCMReaderCallbackInternal;
+    ScriptingMethodHandle audioClipInvokePCMSetPositionCallbackInternal;
+    ScriptingMethodHandle audioSettingsInvokeOnAudioConfigurationChanged;
+    QorvClass* webCamDevice = nullptr;
+};
+// A copy of the table; on a thread other than the main thread, before the first build, all null.
+AudioScriptingClasses GetAudioScriptingClasses();
 
 // A sound record of the audio kit that a script-fed clip made: it carries the engine's user-data
 // tag (ScriptPCMUserDataTag) and the clip.

@@ -14,6 +14,12 @@ std::vector<std::string>& AudioAnswers()
     return answers;
 }
 
+std::function<void()>& PCMReadHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 namespace
 {
 template <class D>
@@ -70,6 +76,8 @@ extern "C" void EngineTests_AudioAnswers_OnSecond(bool deviceWasChanged, const Q
 
 extern "C" void EngineTests_AudioAnswers_OnRead(QorvArray* data, const QorvMethod*)
 {
+    if (PCMReadHook())
+        PCMReadHook()();
     const int32_t count = qorv::codegen::ArrayLength(data);
     for (int32_t i = 0; i < count; ++i)
         qorv::codegen::ArrayElement<float>(data, i) = 0.5f;

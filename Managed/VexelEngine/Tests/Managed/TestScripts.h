@@ -1,6 +1,7 @@
 #pragma once
 // What the tests' script classes record for the tests to read (Scripts.cpp).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,3 +18,5 @@ std::vector<std::string>& SocialAnswers();
 // What the AudioAnswers handlers were called with, in order: "first true", "second false",
 // "read <samples>", "position <samples>".
 std::vector<std::string>& AudioAnswers();
+// Runs inside the PCM reader handler, before it fills the array (tests hold the handler there).
+std::function<void()>& PCMReadHook();
