@@ -94,10 +94,18 @@ FakePlayable* FakeAnimationScripting::PlayableOf(const PlayableHandle& handle) c
 PlayableHandle FakeAnimationScripting::NewPlayable(int32_t kind, uint32_t flags)
 {
     m_Playables.push_back(std::make_unique<FakePlayable>(kind));
-    m_Nodes.push_back(std::make_unique<PlayableHandleNode>());
     FakePlayable& playable = *m_Playables.back();
     playable.flags = flags;
-    playable.node = m_Nodes.back().get();
+    return GetHandle(playable);
+}
+
+PlayableHandle FakeAnimationScripting::GetHandle(Playable& playable)
+{
+    if (playable.node == nullptr)
+    {
+        m_Nodes.push_back(std::make_unique<PlayableHandleNode>());
+        playable.node = m_Nodes.back().get();
+    }
     playable.node->playable = &playable;
     return PlayableHandle{playable.node, playable.node->version};
 }

@@ -98,7 +98,8 @@ public:
     // A state of the animation made now (not through BuildStates).
     static AnimationState& AddState(FakeAnimation& animation, const char* name, float length);
 
-    // The playable behind a handle the fake made, and a new playable of any kind with its handle.
+    // The playable behind a handle the fake made, and a new playable of any kind with its handle (its
+    // node is made on the first handle request).
     FakePlayable* PlayableOf(const PlayableHandle& handle) const;
     PlayableHandle NewPlayable(int32_t kind, uint32_t flags = 0);
 
@@ -149,6 +150,7 @@ public:
     AnimatorParameterResult SetBool(Object& animator, int32_t id, bool value) override;
     AnimatorParameterResult GetBool(Object& animator, int32_t id, bool& value) override;
 
+    PlayableHandle GetHandle(Playable& playable) override;
     PlayableHandle CreatePlayable(int32_t kind) override;
     void DestroyPlayable(Playable& playable) override;
     bool Connect(Playable* source, Playable& target, int32_t sourceOutputPort,

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <optional>
 #include <string>
-#include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/VexelEngine/AnimationNativeForms.h"
+#include "Managed/VexelEngine/Tests/FakeModuleTest.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/ScriptingThreads.h"
@@ -26,23 +26,10 @@
 
 namespace
 {
-class AnimationApi : public EngineScriptsTest
+class AnimationApi : public FakeModuleTest<FakeAnimationScripting>
 {
 protected:
-    AnimationApi() : EngineScriptsTest(&RegisterFakeAnimationClasses) {}
-    void SetUp() override
-    {
-        EngineScriptsTest::SetUp();
-        m_Fake.emplace();
-    }
-    void TearDown() override
-    {
-        m_Fake.reset();
-        EngineScriptsTest::TearDown();
-    }
-
-    FakeAnimationScripting& Fake() { return *m_Fake; }
-    template <class T> static T* Managed(Object& object) { return reinterpret_cast<T*>(Wrap(&object)); }
+    AnimationApi() : FakeModuleTest(&RegisterFakeAnimationClasses) {}
     static QorvString* Text(const char* text) { return qorv::codegen::NewString(text); }
     static int32_t Hash(const char* text) { return int32_t(ComputeCRC32(text)); }
 
@@ -58,8 +45,6 @@ protected:
     {
         return reinterpret_cast<AnimationState*>(state->m_Ptr);
     }
-
-    std::optional<FakeAnimationScripting> m_Fake;
 };
 
 TEST_F(AnimationApi, StateIndicesOutsideTheBuiltListRaise)
@@ -372,5 +357,47 @@ TEST_F(AnimationApi, AnEventFiredByAnAnimatorHasNoAnimationState)
     LogCapture log;
     VexelEngine_AnimationEvent_get_animatorClipInfo(event, nullptr);
     EXPECT_EQ(log.Count(kLogTypeError), 1u);
+}
+// A curve crosses as its native curve's address; a transition info widens its flag; an event,
+// which refers to its state, cannot cross at all.
+TEST_F(AnimationApi, NativeFormsOfTheAnimationRecords)
+{
+    VexelEngine_AnimationCurve_t curve{};
+    curve.m_Ptr = 0x1230;
+    AnimationCurveNativeForm nativeCurve{};
+    AnimationCurveToNative(curve, nativeCurve);
+    EXPECT_EQ(nativeCurve.curve, 0x1230);
+    nativeCurve.curve = 0x4560;
+    AnimationCurveFromNative(nativeCurve, curve);
+    AnimationCurveFreeNative(nativeCurve);
+    EXPECT_EQ(curve.m_Ptr, 0x4560);
+    EXPECT_EQ(nativeCurve.curve, 0x4560) << "cleaning up leaves the curve to its owner";
+
+    VexelEngine_AnimatorTransitionInfo_t transition{};
+    transition.m_Name = 9;
+    transition.m_AnyState = true;
+    transition.m_TransitionType = 6;
+    AnimatorTransitionInfoNativeForm nativeTransition{};
+    AnimatorTransitionInfoToNative(transition, nativeTransition);
+    EXPECT_EQ(nativeTransition.anyState, 1);
+    EXPECT_EQ(nativeTransition.name, 9);
+    nativeTransition.anyState = 7;
+    AnimatorTransitionInfoFromNative(nativeTransition, transition);
+    EXPECT_TRUE(transition.m_AnyState);
+    EXPECT_TRUE(VexelEngine_AnimatorTransitionInfo_get_entry(&transition, nullptr));
+    EXPECT_TRUE(VexelEngine_AnimatorTransitionInfo_get_exit(&transition, nullptr));
+
+    VexelEngine_AnimationEvent_t event{};
+    unsigned char buffer[64];
+    std::memset(buffer, 0xA5, sizeof(buffer));
+    const std::string refused =
+        "System.Runtime.InteropServices.MarshalDirectiveException: Cannot marshal field "
+        "'m_StateSender' of type 'AnimationEvent': Reference type field marshaling is not "
+        "supported.";
+    EXPECT_EQ(RaisedBy([&] { AnimationEventToNative(event, buffer); }), refused);
+    EXPECT_EQ(RaisedBy([&] { AnimationEventFromNative(buffer, event); }), refused);
+    EXPECT_EQ(RaisedBy([&] { AnimationEventFreeNative(buffer); }), "");
+    for (unsigned char byte : buffer)
+        ASSERT_EQ(byte, 0xA5);
 }
 } // namespace

@@ -5,10 +5,9 @@
 #include <future>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <vector>
-#include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/VexelEngine/Tests/FakeModuleTest.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "EngineTests/AudioAnswers.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
@@ -24,25 +23,15 @@ namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-class AudioApi : public EngineScriptsTest
+class AudioApi : public FakeModuleTest<FakeAudioScripting>
 {
 protected:
-    AudioApi() : EngineScriptsTest(&RegisterFakeAudioClasses) {}
+    AudioApi() : FakeModuleTest(&RegisterFakeAudioClasses) {}
     void SetUp() override
     {
-        EngineScriptsTest::SetUp();
-        m_Fake.emplace();
+        FakeModuleTest::SetUp();
         AudioAnswers().clear();
     }
-    void TearDown() override
-    {
-        m_Fake.reset();
-        EngineScriptsTest::TearDown();
-    }
-    FakeAudioScripting& Fake() { return *m_Fake; }
-    template <class T> static T* Managed(Object& object) { return reinterpret_cast<T*>(Wrap(&object)); }
-
-    std::optional<FakeAudioScripting> m_Fake;
 };
 
 TEST_F(AudioApi, InfiniteAndNaNPitchesAreRefusedWithAWarning)

@@ -3,11 +3,10 @@
 // destruction.
 #include <gtest/gtest.h>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/vm/Class.h"
-#include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/VexelEngine/Tests/FakeModuleTest.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "TestSupport/Bindings/FakeAnimationScripting.h"
 #include "TestSupport/LogCapture.h"
@@ -27,20 +26,10 @@ constexpr const char* kDefault =
     "System.InvalidOperationException: This playable is invalid. To create a valid "
     "playable, please use the Create method for your playable type";
 
-class PlayablesApi : public EngineScriptsTest
+class PlayablesApi : public FakeModuleTest<FakeAnimationScripting>
 {
 protected:
-    void SetUp() override
-    {
-        EngineScriptsTest::SetUp();
-        m_Fake.emplace();
-    }
-    void TearDown() override
-    {
-        m_Fake.reset();
-        EngineScriptsTest::TearDown();
-    }
-    FakeAnimationScripting& Fake() { return *m_Fake; }
+    PlayablesApi() : FakeModuleTest(&RegisterFakeAnimationClasses) {}
 
     static PlayableHandle Mixer()
     {
@@ -62,8 +51,6 @@ protected:
             EXPECT_TRUE(VexelEngine_Experimental_Director_Playables_Connect(Mixer(), mixer, -1, -1, nullptr));
         return mixer;
     }
-
-    std::optional<FakeAnimationScripting> m_Fake;
 };
 
 // The managed handle is the native record: its size and field offsets are the record's, not two

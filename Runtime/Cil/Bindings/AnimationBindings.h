@@ -167,6 +167,9 @@ public:
     virtual AnimatorParameterResult GetBool(Object& animator, int32_t id, bool& value) = 0;
 
     // --- The director's playables ---
+    // The playable's handle: its node (made from the director's node pool on the first request and
+    // kept by the playable) and the node's version.
+    virtual PlayableHandle GetHandle(Playable& playable) = 0;
     // A new playable of that kind (kGenericMixerPlayable for the generic mixer) and its handle.
     virtual PlayableHandle CreatePlayable(int32_t kind) = 0;
     // Removes it from the graph and frees it; its node's version grows by one.

@@ -56,13 +56,12 @@ void CheckArgument(const PlayableHandle* handle)
         Scripting::RaiseInvalidOperationException("%s", kDeletedArgument);
 }
 
-// The playable's handle; its node is made on the first request.
+// The playable's handle; the null handle for no playable.
 PlayableHandle HandleOf(Playable* playable)
 {
-    if (playable == nullptr || playable->node == nullptr)
+    if (playable == nullptr)
         return PlayableHandle{nullptr, 0};
-    playable->node->playable = playable;
-    return PlayableHandle{playable->node, playable->node->version};
+    return Module().GetHandle(*playable);
 }
 
 PlayableHandle SlotHandle(const dynamic_array<PlayableConnection>& slots, int32_t index)

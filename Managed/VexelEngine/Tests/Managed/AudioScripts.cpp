@@ -4,6 +4,7 @@
 #include "EngineTests/AudioScripts.usages.h"
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/VexelEngine/Tests/Managed/DelegateOver.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "VexelEngine/AudioClip.h"
 #include "VexelEngine/AudioSettings.h"
@@ -20,27 +21,15 @@ std::function<void()>& PCMReadHook()
     return hook;
 }
 
-namespace
-{
-template <class D>
-D* Over(QorvClass* delegateClass, const QorvMethod* target,
-        void (*construct)(D*, QorvObject*, intptr_t, const QorvMethod*))
-{
-    auto* made = qorv::codegen::New<D>(delegateClass);
-    construct(made, nullptr, reinterpret_cast<intptr_t>(target), nullptr);
-    return made;
-}
-} // namespace
-
 extern "C" VexelEngine_AudioSettings_AudioConfigurationChangeHandler_t*
 EngineTests_AudioAnswers_FirstThenSecond(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_AudioAnswers_FirstThenSecond);
     QorvClass* handler = QORV_CLASS("VexelEngine.AudioSettings/AudioConfigurationChangeHandler");
-    auto* first = Over(handler, QORV_METHOD("EngineTests.AudioAnswers::OnFirst"),
-                       &VexelEngine_AudioSettings_AudioConfigurationChangeHandler_ctor);
-    auto* second = Over(handler, QORV_METHOD("EngineTests.AudioAnswers::OnSecond"),
-                        &VexelEngine_AudioSettings_AudioConfigurationChangeHandler_ctor);
+    auto* first = DelegateOver(handler, QORV_METHOD("EngineTests.AudioAnswers::OnFirst"),
+                               &VexelEngine_AudioSettings_AudioConfigurationChangeHandler_ctor);
+    auto* second = DelegateOver(handler, QORV_METHOD("EngineTests.AudioAnswers::OnSecond"),
+                                &VexelEngine_AudioSettings_AudioConfigurationChangeHandler_ctor);
     return reinterpret_cast<VexelEngine_AudioSettings_AudioConfigurationChangeHandler_t*>(
         qorv::codegen::CombineDelegates(reinterpret_cast<QorvDelegate*>(first),
                                         reinterpret_cast<QorvDelegate*>(second)));
@@ -50,18 +39,18 @@ extern "C" VexelEngine_AudioClip_PCMReaderCallback_t*
 EngineTests_AudioAnswers_HalfFill(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_AudioAnswers_HalfFill);
-    return Over(QORV_CLASS("VexelEngine.AudioClip/PCMReaderCallback"),
-                QORV_METHOD("EngineTests.AudioAnswers::OnRead"),
-                &VexelEngine_AudioClip_PCMReaderCallback_ctor);
+    return DelegateOver(QORV_CLASS("VexelEngine.AudioClip/PCMReaderCallback"),
+                        QORV_METHOD("EngineTests.AudioAnswers::OnRead"),
+                        &VexelEngine_AudioClip_PCMReaderCallback_ctor);
 }
 
 extern "C" VexelEngine_AudioClip_PCMSetPositionCallback_t*
 EngineTests_AudioAnswers_RecordPosition(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_AudioAnswers_RecordPosition);
-    return Over(QORV_CLASS("VexelEngine.AudioClip/PCMSetPositionCallback"),
-                QORV_METHOD("EngineTests.AudioAnswers::OnSetPosition"),
-                &VexelEngine_AudioClip_PCMSetPositionCallback_ctor);
+    return DelegateOver(QORV_CLASS("VexelEngine.AudioClip/PCMSetPositionCallback"),
+                        QORV_METHOD("EngineTests.AudioAnswers::OnSetPosition"),
+                        &VexelEngine_AudioClip_PCMSetPositionCallback_ctor);
 }
 
 extern "C" void EngineTests_AudioAnswers_OnFirst(bool deviceWasChanged, const QorvMethod*)
