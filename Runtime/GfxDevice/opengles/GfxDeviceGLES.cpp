@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
@@ -22,16 +23,6 @@ const char* const kPluginErrorContext = "OPENGL NATIVE PLUG-IN ERROR";
 const char* const kDeviceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
 // The vertex streams one DrawBuffers call may read.
 constexpr int kMaxVertexStreamsGLES = 8;
-
-// A dynamic vertex buffer that has no chunks to give: drawing dynamic geometry needs the GLES
-// vertex input, which this device does not offer.
-class NoChunkDynamicVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(uint32_t, uint32_t, uint32_t, uint32_t, DynamicVBOChunkHandle&) override { return false; }
-    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
-    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, VertexDeclaration*) override {}
-};
 
 void* LoadGLEntry(const char* name)
 {
@@ -75,8 +66,10 @@ GfxDeviceGLES::GfxDeviceGLES() = default;
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (m_Initialised)
-    {
         MakeMasterContextCurrent();
+    DestroyDynamicVBO();
+    if (m_Initialised)
+    {
         while (!m_ComputeBuffers.empty())
             DestroyComputeBuffer(m_ComputeBuffers.begin()->first);
         for (auto& entry : m_ComputeConstantBuffers)
@@ -407,6 +400,14 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t ste
     m_Stencil = next;
     m_StencilRef = stencilRef;
     m_Dispatch.SetStencilState(next->gl, stencilRef);
+}
+
+void GfxDeviceGLES::SetStencilReference(int32_t stencilRef)
+{
+    if (m_Stencil == nullptr || stencilRef == m_StencilRef)
+        return;
+    m_StencilRef = stencilRef;
+    m_Dispatch.SetStencilState(m_Stencil->gl, stencilRef);
 }
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
@@ -1068,7 +1069,11 @@ int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    return SK_NEW(NoChunkDynamicVBO, kMemGfxDevice)();
+    // One buffer per chunk, or, when the capabilities ask for mapped appends, chunks appended into
+    // large buffers.
+    if (GetGraphicsCaps().gles.useMappedDynamicVBO)
+        return SK_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 2, 1u << 20, 64u << 10);
+    return SK_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 1, 0, 0);
 }
 
 // ---- Buffers
