@@ -25,7 +25,7 @@ SK_FAKE_ANIMATION_TRANSFER(Animator)
 void RegisterFakeAnimationClasses()
 {
     RegisterObjectClass<FakeAnimationClip>(ClassID::FirstTest + 960);
-    RegisterObjectClass<FakeAnimation>(ClassID::FirstTest + 961);
+    RegisterObjectClass<FakeLegacyAnimation>(ClassID::FirstTest + 961);
     RegisterObjectClass<FakeAnimator>(ClassID::Animator);
 }
 
@@ -38,9 +38,9 @@ std::string Text(double value)
     return out.str();
 }
 
-FakeAnimation& AnimationOf(Object& object)
+FakeLegacyAnimation& AnimationOf(Object& object)
 {
-    return static_cast<FakeAnimation&>(object);
+    return static_cast<FakeLegacyAnimation&>(object);
 }
 
 template <class T> T& Produce()
@@ -58,9 +58,9 @@ FakeAnimationScripting::FakeAnimationScripting() : m_Slot(&EngineServices::anima
 
 FakeAnimationScripting::~FakeAnimationScripting() = default;
 
-FakeAnimation& FakeAnimationScripting::NewAnimation()
+FakeLegacyAnimation& FakeAnimationScripting::NewAnimation()
 {
-    return Produce<FakeAnimation>();
+    return Produce<FakeLegacyAnimation>();
 }
 
 FakeAnimationClip& FakeAnimationScripting::NewClip(const char* name, float length, float sampleRate)
@@ -77,7 +77,8 @@ FakeAnimator& FakeAnimationScripting::NewAnimator()
     return Produce<FakeAnimator>();
 }
 
-AnimationState& FakeAnimationScripting::AddState(FakeAnimation& animation, const char* name, float length)
+AnimationState& FakeAnimationScripting::AddState(FakeLegacyAnimation& animation, const char* name,
+                                                 float length)
 {
     auto state = std::make_unique<AnimationState>();
     state->name = name;
@@ -231,7 +232,7 @@ AnimationState* FakeAnimationScripting::GetState(Object& animation, const char* 
 
 void FakeAnimationScripting::BuildStates(Object& animation)
 {
-    FakeAnimation& legacy = AnimationOf(animation);
+    FakeLegacyAnimation& legacy = AnimationOf(animation);
     if (!legacy.states.empty())
         return;
     for (FakeAnimationClip* clip : legacy.clips)

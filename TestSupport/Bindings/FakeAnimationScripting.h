@@ -6,7 +6,7 @@
 // EngineServices::animationScripting for the fake's lifetime.
 //
 //   FakeAnimationScripting animation;
-//   FakeAnimation& legacy = animation.NewAnimation();
+//   FakeLegacyAnimation& legacy = animation.NewAnimation();
 //   legacy.AddState("walk", 2.0f);
 //   ... call the managed API ...
 //   EXPECT_EQ(animation.calls.back(), "CrossFade walk 0.3 0");
@@ -65,7 +65,7 @@ protected:
 };
 } // namespace FakeAnimationClasses
 
-using FakeAnimation = FakeAnimationClasses::Animation;
+using FakeLegacyAnimation = FakeAnimationClasses::Animation;
 using FakeAnimationClip = FakeAnimationClasses::AnimationClip;
 using FakeAnimator = FakeAnimationClasses::Animator;
 
@@ -92,11 +92,11 @@ public:
     FakeAnimationScripting& operator=(const FakeAnimationScripting&) = delete;
 
     // New engine objects of the stand-in classes (they live until the test engine stops).
-    FakeAnimation& NewAnimation();
+    FakeLegacyAnimation& NewAnimation();
     FakeAnimationClip& NewClip(const char* name, float length, float sampleRate = 30.0f);
     FakeAnimator& NewAnimator();
     // A state of the animation made now (not through BuildStates).
-    static AnimationState& AddState(FakeAnimation& animation, const char* name, float length);
+    static AnimationState& AddState(FakeLegacyAnimation& animation, const char* name, float length);
 
     // The playable behind a handle the fake made, and a new playable of any kind with its handle (its
     // node is made on the first handle request).

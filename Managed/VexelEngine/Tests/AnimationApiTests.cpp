@@ -34,9 +34,9 @@ protected:
     static int32_t Hash(const char* text) { return int32_t(ComputeCRC32(text)); }
 
     // An animation whose clip list holds walk (2 s), run (1 s) and idle (0 s).
-    FakeAnimation& ThreeClips()
+    FakeLegacyAnimation& ThreeClips()
     {
-        FakeAnimation& animation = Fake().NewAnimation();
+        FakeLegacyAnimation& animation = Fake().NewAnimation();
         animation.clips = {&Fake().NewClip("walk", 2.0f), &Fake().NewClip("run", 1.0f),
                            &Fake().NewClip("idle", 0.0f)};
         return animation;
@@ -67,7 +67,7 @@ TEST_F(AnimationApi, StateIndicesOutsideTheBuiltListRaise)
 // and the old handle freed. A managed state without its native state raises "GetRef".
 TEST_F(AnimationApi, OneManagedStatePerNativeStateWhileItLives)
 {
-    FakeAnimation& native = ThreeClips();
+    FakeLegacyAnimation& native = ThreeClips();
     auto* animation = Managed<VexelEngine_Animation_t>(native);
     VexelEngine_AnimationState_t* first =
         VexelEngine_Animation_GetState_Wrapper(animation, Text("walk"), nullptr);
@@ -161,7 +161,7 @@ TEST_F(AnimationApi, StateFieldsAreStoredOrPassedOn)
 // The overloads without a fade, a mode or a frame range pass the documented defaults.
 TEST_F(AnimationApi, OverloadsPassTheirDefaults)
 {
-    FakeAnimation& native = ThreeClips();
+    FakeLegacyAnimation& native = ThreeClips();
     auto* animation = Managed<VexelEngine_Animation_t>(native);
     FakeAnimationClip& jump = Fake().NewClip("jump", 0.5f);
     struct Case
