@@ -12,8 +12,10 @@
 // sets up), and read from any thread in between.
 #include <cstdint>
 
+class IAnimationScripting;
 class IAsyncUploadManager;
 class IAudioBehaviourFilters;
+class IAudioScripting;
 class ICameraBehaviours;
 class IIMGUIBehaviours;
 class IGameObjectScriptingBridge;
@@ -125,6 +127,12 @@ struct EngineServices
     ICameraBehaviours* cameraBehaviours = nullptr;
     // Provider: the audio module. OnAudioFilterRead filters.
     IAudioBehaviourFilters* audioBehaviourFilters = nullptr;
+
+    // ---- Script bindings (Cil, Bindings/AnimationBindings.h and Bindings/AudioBindings.h) ----
+    // Provider: the animation module. The legacy animation, animator and playable operations.
+    IAnimationScripting* animationScripting = nullptr;
+    // Provider: the audio module. The audio source and clip operations and the mixer's rate.
+    IAudioScripting* audioScripting = nullptr;
 
     // ---- Managers ----
     // Provider: the scripting bridge. Runs the runtime-initialize-on-load methods.

@@ -21,6 +21,9 @@ class TagManager;
 class EngineScriptsTest : public testing::Test
 {
 protected:
+    EngineScriptsTest() = default;
+    // A fixture whose suites need stand-ins of engine classes registers them here.
+    explicit EngineScriptsTest(void (*registerExtraClasses)()) : m_ExtraClasses(registerExtraClasses) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -55,6 +58,7 @@ protected:
     DelayedCallManager* m_Delayed = nullptr;
 
 private:
+    void (*m_ExtraClasses)() = nullptr;
     class StillClocks : public ITimeClocks
     {
     public:
