@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class IAsyncUploadManager;
+struct AsyncResourceUploadHooks;
 class IAudioBehaviourFilters;
 class ICameraBehaviours;
 class IIMGUIBehaviours;
@@ -171,6 +172,9 @@ struct EngineServices
     // Provider: native plug-ins. Calls every plug-in's event callback with the code, each between
     // the real device's plug-in brackets (GfxDevice::SendPluginDeviceEvent).
     void (*sendNativePluginDeviceEvent)(int eventCode) = nullptr;
+    // Provider: the graphics assets (AsyncUploadManager). The asynchronous texture upload that the
+    // device's AsyncResourceUpload and SyncAsyncResourceUpload run.
+    const AsyncResourceUploadHooks* asyncResourceUpload = nullptr;
 
     // ---- Screenshots (Screenshot) ----
     // Provider: the render device, screen manager and render loop.

@@ -428,6 +428,21 @@ void GfxDevice::IssuePluginEvent(PluginEventCallback callback, int32_t eventID)
     AfterPluginEvent();
 }
 
+// ---- Asynchronous texture upload
+
+void GfxDevice::AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    if (const AsyncResourceUploadHooks* hooks = GetEngineServices().asyncResourceUpload)
+        hooks->step(*this, timeSliceMs, bufferSizeMB, 0);
+}
+
+void GfxDevice::SyncAsyncResourceUpload(int32_t textureID, uintptr_t request, int32_t version,
+                                        int32_t bufferSizeMB)
+{
+    if (const AsyncResourceUploadHooks* hooks = GetEngineServices().asyncResourceUpload)
+        hooks->sync(*this, textureID, request, version, bufferSizeMB);
+}
+
 // ---- Frame hooks
 
 void GfxDevice::CopyBuiltinState(const GfxDevice& other)

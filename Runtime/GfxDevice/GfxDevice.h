@@ -99,6 +99,18 @@ using ComputeBufferID = int32_t;
 // What a render-to-texture set-up reads back for a device's fence.
 using GfxCPUFence = uint32_t;
 
+// The asynchronous texture upload, which the graphics module provides through
+// EngineServices::asyncResourceUpload. Both run on the thread that executes device commands.
+struct AsyncResourceUploadHooks
+{
+    // One step: uploads for at most the time slice, stopping after the texture stopTextureID (0:
+    // none) has been uploaded.
+    void (*step)(GfxDevice& device, int32_t timeSliceMs, int32_t bufferSizeMB, int32_t stopTextureID);
+    // Steps until the request has left the version.
+    void (*sync)(GfxDevice& device, int32_t textureID, uintptr_t request, int32_t version,
+                 int32_t bufferSizeMB);
+};
+
 class GfxDevice
 {
 public:
@@ -238,9 +250,9 @@ public:
     // geometry-job table; EndGeometryJob waits for it and hands its memory back once.
     uint32_t AllocateGeometryJobFence();
     virtual void ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count);
-    virtual void ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction, void* jobData,
-                                             DynamicGeometryJobHeader* jobs, int jobCount, uint32_t fence,
-                                             uint32_t topology, DynamicVBOChunkHandle& chunk);
+    virtual void ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction,
+                                             void* jobData, DynamicGeometryJobHeader* jobs, int jobCount,
+                                             uint32_t fence, uint32_t topology, DynamicVBOChunkHandle& chunk);
     virtual void EndGeometryJob(uint32_t fence);
     virtual void EndAllGeometryJobs();
     // Waits for every fence handed to AddAsyncJobFence and forgets them; with graphics jobs on, the
@@ -564,9 +576,13 @@ public:
     virtual int32_t ReservedC() { return 0; }
     // 209
     virtual void SetActiveDisplay(int32_t displayIndex) {}
-    // 210, 211: the asynchronous texture upload's time slice for this device.
-    virtual void AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB) {}
-    virtual void SyncAsyncResourceUpload(int32_t handle) {}
+    // 210: one time slice of the asynchronous texture upload, on the thread that runs this
+    // device's commands (AsyncResourceUploadHooks; nothing without them).
+    virtual void AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB);
+    // 211: steps the upload until the request (an upload request of the hooks' owner) has left the
+    // given version, that is until it finished or failed.
+    virtual void SyncAsyncResourceUpload(int32_t textureID, uintptr_t request, int32_t version,
+                                         int32_t bufferSizeMB);
     // 212, 213: when AdvanceFrameAfterRender answers true the end of a rendered frame advances the
     // dynamic vertex buffer's frame; otherwise the module's frame-start callback does it.
     virtual bool SyncJobsAfterRender() const { return false; }
