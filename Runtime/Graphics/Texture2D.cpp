@@ -10,6 +10,7 @@
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/ImageEncoder.h"
 #include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Check.h"
@@ -600,40 +601,17 @@ void Texture2D::SetPixel(int32_t imageIndex, int32_t x, int32_t y, const ColorRG
                           kUnsupportedPixelFormatMessage);
     ImageReference view;
     SK_REFUSE_IF_OBJ_VOID(!ExtractImage(view, imageIndex, 0), id, "%s", kNoImageReferenceMessage);
-    const int32_t w = view.GetWidth(), h = view.GetHeight();
-    if (GetSettings().wrapMode == kTexWrapClamp)
-    {
-        x = x < 0 ? 0 : (x >= w ? w - 1 : x);
-        y = y < 0 ? 0 : (y >= h ? h - 1 : y);
-    }
-    else
-    {
-        x = ((x % w) + w) % w;
-        y = ((y % h) + h) % h;
-    }
-    ImageReference pixel = view.ClipImage(x, y, 1, 1);
-    const ImageReference source(1, 1, int32_t(sizeof(ColorRGBAf)), kTexFormatRGBAFloat,
-                                const_cast<ColorRGBAf*>(&color));
-    ImageReference::BlitImage(source, pixel, kBlitCopy);
+    SetPixelWrapped(view, x, y, GetSettings().wrapMode == kTexWrapClamp, color);
 }
 
 namespace
 {
-// The rectangle checks of the block reads and writes.
+// The rectangle checks of the float block read.
 bool CheckBlock(const ImageReference& level, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
-                int32_t colorCount, bool writing, int32_t instanceID)
+                int32_t instanceID)
 {
     SK_REFUSE_IF_OBJ(blockWidth < 1 || blockHeight < 1, instanceID, false,
                      "Width and height must be positive");
-    SK_REFUSE_IF_OBJ(writing && int64_t(colorCount) < int64_t(blockWidth) * blockHeight, instanceID, false,
-                     "Array size must be at least width*height");
-    if (writing)
-    {
-        SK_REFUSE_IF_OBJ(x < 0 || y < 0 || int64_t(x) + blockWidth > level.GetWidth() ||
-                             int64_t(y) + blockHeight > level.GetHeight(),
-                         instanceID, false, "Texture rectangle is out of bounds");
-        return true;
-    }
     // The reader names the last bound that fails.
     FormatBuffer text;
     if (x < 0)
@@ -665,12 +643,8 @@ void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t bloc
                           kUnsupportedPixelFormatMessage);
     ImageReference level;
     SK_REFUSE_IF_OBJ_VOID(!ExtractImage(level, imageIndex, mipLevel), id, "%s", kNoImageReferenceMessage);
-    if (colors == nullptr || !CheckBlock(level, x, y, blockWidth, blockHeight, colorCount, true, id))
-        return;
-    const ImageReference source(blockWidth, blockHeight, blockWidth * int32_t(sizeof(ColorRGBAf)),
-                                kTexFormatRGBAFloat, const_cast<ColorRGBAf*>(colors));
-    ImageReference target = level.ClipImage(x, y, blockWidth, blockHeight);
-    ImageReference::BlitImage(source, target, kBlitCopy);
+    SetPixelBlock(level.GetImageData(), level.GetWidth(), level.GetHeight(), level.GetFormat(), x, y,
+                  blockWidth, blockHeight, colors != nullptr ? colorCount : 0, colors);
 }
 
 bool Texture2D::GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel,
@@ -687,12 +661,16 @@ bool Texture2D::GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t bloc
                      kUnsupportedPixelFormatMessage);
     ImageReference level;
     SK_REFUSE_IF_OBJ(!ExtractImage(level, imageIndex, mipLevel), id, false, "%s", kNoImageReferenceMessage);
-    if (output == nullptr || !CheckBlock(level, x, y, blockWidth, blockHeight, 0, false, id))
+    if (output == nullptr || !CheckBlock(level, x, y, blockWidth, blockHeight, id))
         return false;
-    const ImageReference source = level.ClipImage(x, y, blockWidth, blockHeight);
-    ImageReference target(blockWidth, blockHeight, blockWidth * int32_t(sizeof(ColorRGBAf)),
-                          kTexFormatRGBAFloat, output);
-    ImageReference::BlitImage(source, target, kBlitCopy);
+    const int32_t bytesPerPixel = GetBytesFromTextureFormat(level.GetFormat());
+    for (int32_t j = 0; j < blockHeight; ++j)
+    {
+        const uint8_t* row = level.GetRowPtr(y + j) + int64_t(x) * bytesPerPixel;
+        for (int32_t i = 0; i < blockWidth; ++i)
+            output[int64_t(j) * blockWidth + i] =
+                UnpackColor(row + int64_t(i) * bytesPerPixel, level.GetFormat());
+    }
     return true;
 }
 
@@ -703,9 +681,15 @@ void Texture2D::SetPixels32(int32_t mipLevel, const ColorRGBA32* colors, int32_t
         return;
     if (int64_t(count) != int64_t(level.GetWidth()) * level.GetHeight())
         return;
-    const ImageReference source(level.GetWidth(), level.GetHeight(), level.GetWidth() * 4, kTexFormatRGBA32,
-                                const_cast<ColorRGBA32*>(colors));
-    ImageReference::BlitImage(source, level, kBlitCopy);
+    const int32_t bytesPerPixel = GetBytesFromTextureFormat(level.GetFormat());
+    for (int32_t y = 0; y < level.GetHeight(); ++y)
+    {
+        uint8_t* row = level.GetRowPtr(y);
+        for (int32_t x = 0; x < level.GetWidth(); ++x)
+            if (!PackColor32(row + int64_t(x) * bytesPerPixel, colors[int64_t(y) * level.GetWidth() + x],
+                             level.GetFormat()))
+                return;
+    }
 }
 
 void Texture2D::ReadPixels(int32_t imageIndex, int32_t x, int32_t y, int32_t width, int32_t height,
