@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/AsyncResourceUpload.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"

@@ -99,18 +99,6 @@ using ComputeBufferID = int32_t;
 // What a render-to-texture set-up reads back for a device's fence.
 using GfxCPUFence = uint32_t;
 
-// The asynchronous texture upload, which the graphics module provides through
-// EngineServices::asyncResourceUpload. Both run on the thread that executes device commands.
-struct AsyncResourceUploadHooks
-{
-    // One step: uploads for at most the time slice, stopping after the texture stopTextureID (0:
-    // none) has been uploaded.
-    void (*step)(GfxDevice& device, int32_t timeSliceMs, int32_t bufferSizeMB, int32_t stopTextureID);
-    // Steps until the request has left the version.
-    void (*sync)(GfxDevice& device, int32_t textureID, uintptr_t request, int32_t version,
-                 int32_t bufferSizeMB);
-};
-
 class GfxDevice
 {
 public:
@@ -577,7 +565,7 @@ public:
     // 209
     virtual void SetActiveDisplay(int32_t displayIndex) {}
     // 210: one time slice of the asynchronous texture upload, on the thread that runs this
-    // device's commands (AsyncResourceUploadHooks; nothing without them).
+    // device's commands (AsyncResourceUpload.h; nothing without its hooks).
     virtual void AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB);
     // 211: steps the upload until the request (an upload request of the hooks' owner) has left the
     // given version, that is until it finished or failed.

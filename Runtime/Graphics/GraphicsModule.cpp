@@ -1,10 +1,13 @@
 // Graphics assets: textures, render textures, materials, renderers, rect transforms, the quality
-// settings and the lightmap settings. The object-model level registers the classes (their class
+// settings and the lightmap settings. The services level creates the asynchronous texture upload
+// (its step fills player-loop phase 4). The object-model level registers the classes (their class
 // start-up creates the texture-id registry, the render-surface owner map, the list of render
 // textures and the renderer scene); the graphics level creates the temporary render-texture pool;
 // when it stops, the pool destroys its textures and every render texture gives its surfaces back
 // before the render device goes away.
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RectTransform.h"
@@ -14,8 +17,11 @@
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 
 SK_DECLARE_MODULE(Image);
+SK_DECLARE_MODULE(Files);
+SK_DECLARE_MODULE(Jobs);
 SK_DECLARE_MODULE(GfxDevice);
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Player);
@@ -36,6 +42,27 @@ void RegisterGraphicsClasses()
     RegisterClass_LightmapSettings();
 }
 
+// The asynchronous upload lives from the services level on: loading uses it before graphics start.
+bool StartAsyncUpload()
+{
+    CreateAsyncUploadManager();
+    EngineServices& services = GetEngineServices();
+    services.asyncResourceUpload = &kAsyncResourceUploadHooks;
+    services.asyncUploadManager = GetAsyncUploadManager();
+    GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] = &UpdateAsyncResourceUpload;
+    return true;
+}
+
+void StopAsyncUpload()
+{
+    if (GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] == &UpdateAsyncResourceUpload)
+        GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] = nullptr;
+    EngineServices& services = GetEngineServices();
+    services.asyncResourceUpload = nullptr;
+    services.asyncUploadManager = nullptr;
+    DestroyAsyncUploadManager();
+}
+
 bool StartGraphicsAssets()
 {
     CreateTempBufferManager();
@@ -48,9 +75,11 @@ void StopGraphicsAssets()
     RenderTexture::ReleaseAll();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kImageModule,  &kGfxDeviceModule, &kObjectsModule,
-                                          &kPlayerModule, &kTransformModule, &kManagersModule};
-const ModuleStage kStages[] = {{kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
+const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,   &kJobsModule,
+                                          &kGfxDeviceModule, &kObjectsModule, &kPlayerModule,
+                                          &kTransformModule, &kManagersModule};
+const ModuleStage kStages[] = {{kEngineLevelServices, &StartAsyncUpload, &StopAsyncUpload},
+                               {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
 } // namespace
 
 SK_DEFINE_MODULE(Graphics, kNeeds, &RegisterGraphicsClasses, kStages);

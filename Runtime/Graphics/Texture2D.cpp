@@ -5,6 +5,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageBlitter.h"
@@ -122,7 +125,7 @@ int32_t ChooseMipForSize(int32_t sourceWidth, int32_t sourceHeight, int32_t dest
 
 void UploadTexture2DData(const TextureUploadDesc& desc)
 {
-    GfxDevice* device = GetGfxDevice();
+    GfxDevice* device = desc.device != nullptr ? desc.device : GetGfxDevice();
     if (device == nullptr || desc.pixels == nullptr || desc.mipCount < 1)
         return;
     const int32_t maximum = GetGraphicsCaps().maxTextureSize;
@@ -174,6 +177,8 @@ Texture2D::~Texture2D()
 
 void Texture2D::CleanupBeforeDestroy()
 {
+    // An upload in flight would fill the texture id after its texture is gone.
+    FinishStreamedUpload();
     UnloadFromDevice(true);
     if (m_SecondTexID != 0)
     {
@@ -806,6 +811,107 @@ void Texture2D::UpdateImageData()
 {
     RebuildMipMaps();
     UploadTexture();
+}
+
+// ---- Streamed pixels
+
+bool Texture2D::QueueStreamedUpload(const StreamedResource& source)
+{
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (manager == nullptr || source.m_Source.empty() || source.m_Size == 0 || m_Format < 0)
+        return false;
+    FinishStreamedUpload();
+    AsyncUploadRequest& request = *manager->GetFreeRequest();
+    request.textureID = m_TexID;
+    request.sourceFormat = m_Format;
+    request.path = source.m_Source;
+    request.name = GetName();
+    request.fileOffset = source.m_Offset;
+    request.dataWidth = GetDataWidth();
+    request.dataHeight = GetDataHeight();
+    request.uploadFlags = kTextureUploadCreate;
+    request.mipBias = m_TextureSettings.mipBias;
+    request.texture = this;
+    request.SetFields(m_MipCount, m_TextureSettings.aniso, GetDimension(), GetUsageMode(),
+                      m_TextureSettings.filterMode, m_TextureSettings.wrapMode, GetActiveTextureColorSpace(),
+                      HasMipMap());
+    FillUploadRequest(request);
+    // The flags again: the texture may have changed its settings (a cubemap clamps).
+    request.SetFields(m_MipCount, m_TextureSettings.aniso, GetDimension(), GetUsageMode(),
+                      m_TextureSettings.filterMode, m_TextureSettings.wrapMode, GetActiveTextureColorSpace(),
+                      HasMipMap());
+    const AsyncUploadTicket ticket = manager->QueueUploadRequest(request);
+    m_UploadRequest = ticket.request;
+    m_UploadVersion = ticket.version;
+    RegisterTextureID(m_TexID, this);
+    m_Uploaded = true;
+    return true;
+}
+
+void Texture2D::FillUploadRequest(AsyncUploadRequest& request)
+{
+    const int32_t format = m_Format;
+    request.imageSize =
+        int32_t(std::min<int64_t>(ComputeMipChainSize(m_Width, m_Height, format, m_MipCount), INT32_MAX));
+    request.imageCount = 1;
+    request.width = m_Width;
+    request.height = m_Height;
+    const int32_t multiple = GetTextureFormatBlockMultiple(format);
+    const bool convert =
+        m_Width % multiple != 0 || m_Height % multiple != 0 || (!m_PowerOfTwo && !IsNonPowerOfTwoAllowed());
+    m_TexelSizeX = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
+    m_TexelSizeY = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
+    if (!convert)
+        return;
+    // The device takes the data only at its device size: the pixels scaled there (decoded when
+    // compressed) and the unscaled ones padded there.
+    request.flags |= kAsyncUploadConvert;
+    auto images = [&](int32_t imageFormat)
+    {
+        AsyncUploadImages set;
+        set.imageSize = int32_t(std::min<int64_t>(
+            ComputeMipChainSize(m_DeviceWidth, m_DeviceHeight, imageFormat, m_MipCount), INT32_MAX));
+        set.width = m_DeviceWidth;
+        set.height = m_DeviceHeight;
+        set.imageCount = 1;
+        set.format = imageFormat;
+        return set;
+    };
+    request.decodedImage = images(IsCompressedTextureFormat(format) ? kTexFormatRGBA32 : format);
+    request.sourceFormatImage = images(format);
+    m_TexelSizeX = m_DeviceWidth > 0 ? 1.0f / float(m_DeviceWidth) : 1.0f;
+    m_TexelSizeY = m_DeviceHeight > 0 ? 1.0f / float(m_DeviceHeight) : 1.0f;
+    if (GetUsageMode() != kUsageAlwaysPadded && (m_DeviceWidth != m_Width || m_DeviceHeight != m_Height))
+    {
+        request.flags |= kAsyncUploadSecondTexture;
+        request.secondTextureID = m_SecondTexID;
+        m_HasUnscaledCopy = true;
+    }
+}
+
+bool Texture2D::GetUploadTicket(AsyncUploadRequest*& request, int32_t& version) const
+{
+    if (m_UploadRequest == nullptr ||
+        AsyncUploadManager::IsTicketFinished(AsyncUploadTicket{m_UploadRequest, m_UploadVersion}))
+        return false;
+    request = m_UploadRequest;
+    version = m_UploadVersion;
+    return true;
+}
+
+void Texture2D::FinishStreamedUpload()
+{
+    AsyncUploadRequest* request = nullptr;
+    int32_t version = 0;
+    GfxDevice* device = GetGfxDevice();
+    if (GetUploadTicket(request, version) && device != nullptr)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        device->SyncAsyncResourceUpload(m_TexID, reinterpret_cast<uintptr_t>(request), version,
+                                        quality != nullptr ? quality->GetCurrent().asyncUploadBufferSize : 4);
+    }
+    m_UploadRequest = nullptr;
+    m_UploadVersion = 0;
 }
 
 template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)

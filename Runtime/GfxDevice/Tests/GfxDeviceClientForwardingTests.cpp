@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/AsyncResourceUpload.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
