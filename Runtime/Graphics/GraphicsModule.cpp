@@ -8,6 +8,8 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RectTransform.h"
@@ -34,6 +36,8 @@ void RegisterGraphicsClasses()
 {
     RegisterClass_Texture();
     RegisterClass_Texture2D();
+    RegisterClass_Cubemap();
+    RegisterClass_CubemapArray();
     RegisterClass_RenderTexture();
     RegisterClass_Material();
     RegisterClass_Renderer();
