@@ -24,6 +24,8 @@
 
 const char* const kAsyncUploadFailedMessage = "AsyncResourceUpload failed.";
 const char* const kAsyncTextureLoadFailedFormat = "async texture load: failed to load %s from %s\n";
+const char* const kAsyncUploadShapeRefusedFormat = "async texture load: %s from %s: %d bytes do not hold the "
+                                                   "%dx%d pixels of format %d with %d levels it describes";
 const char* const kAsyncReadRefusedFormat = "async texture load: %s from %s asks for %llu bytes at offset "
                                             "%llu; the file has %llu and at most %u are read";
 
@@ -154,6 +156,33 @@ GLTextureSettings SettingsOf(const AsyncUploadRequest& request)
 bool IsPowerOfTwo(int32_t v)
 {
     return v > 0 && (v & (v - 1)) == 0;
+}
+
+// Whether the bytes a set holds cover the levels its description names (sizes of serialized files:
+// an upload or a conversion must not read past them).
+bool CoversLevels(int64_t bytes, int32_t width, int32_t height, int32_t format, int32_t mipCount)
+{
+    constexpr int32_t kMaxSide = 16384;
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide && mipCount >= 1 &&
+           (IsValidTextureFormat(format) || format == kTexFormatABGR32) &&
+           ComputeMipChainSize(width, height, format, mipCount) <= bytes;
+}
+
+bool DescribesItsBytes(const AsyncUploadRequest& request)
+{
+    const int32_t mips = std::max(1, request.GetMipCount());
+    if (request.GetDimension() == 4)
+        return request.faceSize >= 0 && int64_t(request.faceSize) * 6 <= request.imageSize &&
+               CoversLevels(request.faceSize, request.width, request.width, request.sourceFormat, mips);
+    if (!CoversLevels(request.imageSize, request.width, request.height, request.sourceFormat, mips))
+        return false;
+    if ((request.flags & kAsyncUploadConvert) == 0)
+        return true;
+    for (const AsyncUploadImages* set : {&request.decodedImage, &request.sourceFormatImage})
+        if (set->imageCount < request.imageCount ||
+            !CoversLevels(set->imageSize, set->width, set->height, set->format, mips))
+            return false;
+    return true;
 }
 
 AsyncUploadRequest* RequestOf(AtomicNode* node)
@@ -587,7 +616,20 @@ bool AsyncUploadManager::IssueRead(AtomicNode* node, int slot)
                        int64_t(images->imageSize) * images->imageCount <= kMaxAsyncUploadReadBytes;
         bytes += setBytes(request.decodedImage) + setBytes(request.sourceFormatImage);
     }
-    if (!sane || !setsSane)
+    const bool described = sane && setsSane && DescribesItsBytes(request);
+    if (sane && setsSane && !described)
+    {
+        SK_LOG_ERROR(FormatBuffer(kAsyncUploadShapeRefusedFormat, request.name.c_str(), request.path.c_str(),
+                                  int(request.imageSize), int(request.width), int(request.height),
+                                  int(request.sourceFormat), int(request.GetMipCount()))
+                         .Text());
+        request.ringBytes = 0;
+        ++m_Issued;
+        FinishFailed(request);
+        m_PendingNodePool.Push(node);
+        return true;
+    }
+    if (!described)
     {
         const FormatBuffer text(kAsyncReadRefusedFormat, request.name.c_str(), request.path.c_str(),
                                 static_cast<unsigned long long>(readBytes < 0 ? 0 : readBytes),

@@ -19,7 +19,9 @@
 //
 // A read size comes from a serialized file: it is refused, and the request finishes without an
 // upload, when it passes the side file's end or kMaxAsyncUploadReadBytes ("async texture load: %s
-// from %s asks for %llu bytes at offset %llu; the file has %llu and at most %u are read").
+// from %s asks for %llu bytes at offset %llu; the file has %llu and at most %u are read"), and so
+// is a request whose bytes do not hold the levels its sizes and format describe (the upload and the
+// conversion read exactly those).
 //
 // Invariant: QueueUploadRequest, GetFreeRequest and IsUploadFinished may run on any thread (the
 // pending queue and the node and request pools are lock-free stacks and queues, the queued count
@@ -47,9 +49,10 @@ constexpr uint32_t kMaxAsyncUploadReadBytes = 256u * 1024u * 1024u;
 constexpr int kAsyncUploadReadSlots = 32;
 constexpr int kAsyncUploadPoolSize = 32;
 
-extern const char* const kAsyncUploadFailedMessage;     // "AsyncResourceUpload failed."
-extern const char* const kAsyncTextureLoadFailedFormat; // "async texture load: failed to load %s from %s\n"
-extern const char* const kAsyncReadRefusedFormat;       // the refused read size, see above
+extern const char* const kAsyncUploadFailedMessage;      // "AsyncResourceUpload failed."
+extern const char* const kAsyncTextureLoadFailedFormat;  // "async texture load: failed to load %s from %s\n"
+extern const char* const kAsyncReadRefusedFormat;        // the refused read size, see above
+extern const char* const kAsyncUploadShapeRefusedFormat; // bytes that do not hold what the request describes
 
 // Bits of AsyncUploadRequest::flags.
 enum AsyncUploadFlags : uint32_t

@@ -2,12 +2,13 @@
 // settings and the lightmap settings. The services level creates the asynchronous texture upload
 // (its step fills player-loop phase 4). The object-model level registers the classes (their class
 // start-up creates the texture-id registry, the render-surface owner map, the list of render
-// textures and the renderer scene); the graphics level creates the temporary render-texture pool;
-// when it stops, the pool destroys its textures and every render texture gives its surfaces back
-// before the render device goes away.
+// textures and the renderer scene); the graphics level creates the temporary render-texture pool
+// and the built-in textures; when it stops, the built-in textures and the pool's go, and every
+// render texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -70,11 +71,13 @@ void StopAsyncUpload()
 bool StartGraphicsAssets()
 {
     CreateTempBufferManager();
+    InitializeBuiltinTextures();
     return true;
 }
 
 void StopGraphicsAssets()
 {
+    CleanupBuiltinTextures();
     DestroyTempBufferManager();
     RenderTexture::ReleaseAll();
 }

@@ -111,12 +111,13 @@ public:
         return *m_Manager;
     }
     // A 2D RGBA32 request of width x height without mips, reading from offset.
+    // imageSize 0: the size the pixels take.
     AsyncUploadTicket Queue(int32_t textureID, int32_t width, int32_t height, uint64_t offset,
-                            const std::string& path = std::string())
+                            const std::string& path = std::string(), int32_t imageSize = 0)
     {
         AsyncUploadRequest& request = *Manager().GetFreeRequest();
         request.textureID = textureID;
-        request.imageSize = width * height * 4;
+        request.imageSize = imageSize != 0 ? imageSize : width * height * 4;
         request.width = request.dataWidth = width;
         request.height = request.dataHeight = height;
         request.sourceFormat = kTexFormatRGBA32;
@@ -286,19 +287,22 @@ TEST_F(AsyncUploadTest, ReadSizesFromTheFileAreBoundedByTheSideFileAndTheLimit)
         int32_t width, height;
         uint64_t offset;
         std::string path;
+        int32_t imageSize; // 0: what the size describes
     };
     const Case cases[] = {
-        {"past the end of the file", 1024, 1024, 0, ""},
-        {"an offset past the end", 4, 4, uint64_t(1) << 40, ""},
-        {"above the fixed maximum", 16384, 8192, 0, ""},
-        {"a file that does not exist", 4, 4, 0, m_Temp / "missing.resS"},
+        {"past the end of the file", 1024, 1024, 0, "", 0},
+        {"an offset past the end", 4, 4, uint64_t(1) << 40, "", 0},
+        {"above the fixed maximum", 16384, 8192, 0, "", 0},
+        {"a file that does not exist", 4, 4, 0, m_Temp / "missing.resS", 0},
+        {"fewer bytes than the pixels it describes", 64, 64, 0, "", 64 * 63 * 4},
+        {"a negative size", 64, 64, 0, "", -4},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         LogCapture log;
         ConsoleCapture console;
-        const AsyncUploadTicket ticket = Queue(71, c.width, c.height, c.offset, c.path);
+        const AsyncUploadTicket ticket = Queue(71, c.width, c.height, c.offset, c.path, c.imageSize);
         Manager().SyncAsyncResourceUpload(m_Device, 71, ticket, 4);
         EXPECT_TRUE(AsyncUploadManager::IsTicketFinished(ticket));
         EXPECT_EQ(log.Count(kLogTypeError), 1u);
