@@ -20,11 +20,15 @@
 
 namespace
 {
-void Check(bool condition)
+// Aborts with the failed condition's line.
+void CheckAt(bool condition, int line)
 {
-    if (!condition)
-        std::abort();
+    if (condition)
+        return;
+    std::fprintf(stderr, "AsyncUploadFuzzer: check at line %d failed\n", line);
+    std::abort();
 }
+#define Check(condition) CheckAt((condition), __LINE__)
 
 // A device that draws nothing and touches every byte it is handed, so that a read past the data
 // shows up under the address sanitizer.
@@ -213,20 +217,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         tickets.push_back(manager.QueueUploadRequest(request));
     }
+    // Every request finishes (a hang is the fuzzer's timeout); the ring stays within the limit.
     const int32_t bufferMB = 1 + int32_t(size % 3);
-    for (int step = 0; step < 20000; ++step)
+    for (size_t i = 0; i < tickets.size(); ++i)
     {
-        bool all = true;
-        for (const AsyncUploadTicket& ticket : tickets)
-            all = all && AsyncUploadManager::IsTicketFinished(ticket);
-        if (all)
-            break;
-        manager.AsyncResourceUpload(*g_Device, 1000, bufferMB, 0);
-        manager.WaitForOldestRead();
-        if (const AsyncUploadRingBuffer* ring = manager.GetRingBuffer())
-            Check(ring->GetCapacity() <= 4u * kMaxAsyncUploadReadBytes);
+        manager.SyncAsyncResourceUpload(*g_Device, int32_t(100 + i), tickets[i], bufferMB);
+        Check(AsyncUploadManager::IsTicketFinished(tickets[i]));
+        Check(manager.GetPeakRingBufferSize() <= 4u * kMaxAsyncUploadReadBytes);
     }
-    for (const AsyncUploadTicket& ticket : tickets)
-        Check(AsyncUploadManager::IsTicketFinished(ticket));
+    // The next step finds the manager idle and frees the ring.
+    manager.AsyncResourceUpload(*g_Device, 1000, bufferMB, 0);
+    Check(manager.GetRingBuffer() == nullptr);
     return 0;
 }

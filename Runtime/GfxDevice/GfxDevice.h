@@ -264,12 +264,16 @@ public:
     virtual void ReleaseSharedMeshData(ThreadSharedObject* object);
     virtual void ReleaseSharedTextureData(ThreadSharedObject* object);
     virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* object);
-    // 74-77: GPU skinning (nothing in the base).
+    // 74-77: GPU skinning (nothing in the base). SkinOnGPU skins vertexCount vertices of the source
+    // stream (positions, then normals and tangents as channelFlags say: bits 0, 1 and 7) with the
+    // skin data (per vertex its weights, then its bone indices) and the pose buffer's bones into the
+    // destination; requests may wait until one with flush set.
     virtual GfxBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) {}
     virtual void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) {}
-    virtual void SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
-                           GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame)
+    virtual void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                           GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags,
+                           bool flush)
     {
     }
 

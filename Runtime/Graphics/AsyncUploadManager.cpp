@@ -679,8 +679,13 @@ void AsyncUploadManager::WaitForOldestRead()
 {
     if (m_Queued.load(std::memory_order_acquire) == 0)
         return;
-    if (m_SlotRequests[m_OldestSlot] != nullptr)
-        AsyncReadWaitForRequest(m_Slots[m_OldestSlot]);
+    AsyncUploadRequest* oldest = m_SlotRequests[m_OldestSlot];
+    if (oldest == nullptr)
+        return;
+    AsyncReadWaitForRequest(m_Slots[m_OldestSlot]);
+    // Its bytes are of use once converted: wait for (and help with) its job rather than spin.
+    if (oldest->jobStarted)
+        SyncFenceNoClear(oldest->jobFence);
 }
 
 void AsyncUploadManager::SyncAsyncResourceUpload(GfxDevice& device, int32_t textureID,

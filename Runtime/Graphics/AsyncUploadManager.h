@@ -199,7 +199,8 @@ public:
     // Steps until the ticket's request finished (the base device's SyncAsyncResourceUpload).
     void SyncAsyncResourceUpload(GfxDevice& device, int32_t textureID, const AsyncUploadTicket& ticket,
                                  int32_t bufferSizeMB);
-    // When requests are queued: blocks until the oldest read has left "in progress".
+    // When requests are queued: blocks until the oldest read has left "in progress" (and, when it
+    // is being converted, until its conversion job is done).
     void WaitForOldestRead();
 
     // State, for tests.

@@ -273,13 +273,15 @@ struct GfxCmdUpdateSkinPoseHeader
 // GPU skinning with client wrappers (the worker passes their real buffers).
 struct GfxCmdSkinOnGPUPayload
 {
-    GfxBuffer* sourceMesh;
+    GfxBuffer* sourceBuffer;
+    uint32_t sourceStride;
+    GfxBuffer* skinData;
     GfxBuffer* poseBuffer;
     GfxBuffer* destination;
-    int32_t sourceVertexCount;
-    int32_t boneCount;
+    int32_t vertexCount;
     int32_t bonesPerVertex;
-    uint32_t lastThisFrame;
+    uint32_t channelFlags;
+    uint32_t flush;
 };
 
 struct GfxCmdNativeTexturePayload

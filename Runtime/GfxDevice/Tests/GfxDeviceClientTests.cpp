@@ -1064,16 +1064,21 @@ public:
         updates.push_back(boneCount > 0 ? bones[boneCount - 1][12] : -1.0f);
         lastBoneCount = boneCount;
     }
-    void SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
-                   GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame) override
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                   GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags,
+                   bool flush) override
     {
         skinnedWithPose = poseBuffer;
-        skinnedVertices = sourceVertexCount;
+        skinnedVertices = vertexCount;
+        skinnedStride = source.stride;
+        skinnedChannels = channelFlags;
     }
     int created = 0;
     int deleted = 0;
     int lastBoneCount = 0;
     int skinnedVertices = 0;
+    uint32_t skinnedStride = 0;
+    uint32_t skinnedChannels = 0;
     GfxBuffer* skinnedWithPose = nullptr;
     std::vector<float> updates;
 };
@@ -1097,12 +1102,15 @@ TEST_F(GfxDeviceClientTest, PoseBuffersAreWrappersWhoseRealBuffersTheRenderThrea
         m_Client->UpdateSkinPoseBuffer(pose, bones.data(), 2000);
         m_Client->UpdateSkinPoseBuffer(pose, bones.data(), 3);
         EXPECT_EQ(3, static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->GetBoneCount());
-        m_Client->SkinOnGPU(nullptr, 12, pose, nullptr, 3, 4, true);
+        m_Client->SkinOnGPU(GfxDevice::VertexStreamSource{nullptr, 40}, nullptr, pose, nullptr, 12, 4, 0x83u,
+                            true);
         m_Client->Finish();
         GfxBuffer* real = static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->real;
         EXPECT_NE(nullptr, real);
         EXPECT_EQ(real, device->skinnedWithPose) << "skinning reads the real pose buffer";
         EXPECT_EQ(12, device->skinnedVertices);
+        EXPECT_EQ(40u, device->skinnedStride);
+        EXPECT_EQ(0x83u, device->skinnedChannels);
         EXPECT_EQ((std::vector<float>{1999.0f, 2.0f}), device->updates);
         m_Client->DeleteGPUSkinPoseBuffer(pose);
         m_Client->Finish();

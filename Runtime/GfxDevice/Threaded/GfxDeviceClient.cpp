@@ -920,14 +920,15 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* 
     m_Writer.Publish();
 }
 
-void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
-                                GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame)
+void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                                GfxBuffer* destination, int vertexCount, int bonesPerVertex,
+                                uint32_t channelFlags, bool flush)
 {
     if (m_Serializing)
     {
         Record(kGfxCmdSkinOnGPU,
-               GfxCmdSkinOnGPUPayload{sourceMesh, poseBuffer, destination, sourceVertexCount, boneCount,
-                                      bonesPerVertex, lastThisFrame ? 1u : 0u},
+               GfxCmdSkinOnGPUPayload{source.buffer, source.stride, skinData, poseBuffer, destination,
+                                      vertexCount, bonesPerVertex, channelFlags, flush ? 1u : 0u},
                true);
         return;
     }
@@ -935,8 +936,9 @@ void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, Gf
     { return wrapper != nullptr ? static_cast<ThreadedBuffer*>(wrapper)->real : nullptr; };
     GfxBuffer* pose =
         poseBuffer != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer)->real : nullptr;
-    m_Real->SkinOnGPU(realBuffer(sourceMesh), sourceVertexCount, pose, realBuffer(destination), boneCount,
-                      bonesPerVertex, lastThisFrame);
+    const VertexStreamSource real = {realBuffer(source.buffer), source.stride};
+    m_Real->SkinOnGPU(real, realBuffer(skinData), pose, realBuffer(destination), vertexCount, bonesPerVertex,
+                      channelFlags, flush);
 }
 
 void GfxDeviceClient::ReleaseCachedVertexDeclarations()

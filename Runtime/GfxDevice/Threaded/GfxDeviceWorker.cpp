@@ -744,8 +744,9 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         const auto p = m_Reader.ReadValue<GfxCmdSkinOnGPUPayload>();
         GfxBuffer* pose =
             p.poseBuffer != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(p.poseBuffer)->real : nullptr;
-        device.SkinOnGPU(RealBuffer(p.sourceMesh), p.sourceVertexCount, pose, RealBuffer(p.destination),
-                         p.boneCount, p.bonesPerVertex, p.lastThisFrame != 0);
+        const GfxDevice::VertexStreamSource source = {RealBuffer(p.sourceBuffer), p.sourceStride};
+        device.SkinOnGPU(source, RealBuffer(p.skinData), pose, RealBuffer(p.destination), p.vertexCount,
+                         p.bonesPerVertex, p.channelFlags, p.flush != 0);
         break;
     }
     case kGfxCmdReleaseDynamicVBOChunk:
