@@ -14,6 +14,7 @@
 
 class IAsyncUploadManager;
 struct AsyncResourceUploadHooks;
+struct ClearQuadShader;
 class IAudioBehaviourFilters;
 class ICameraBehaviours;
 class IIMGUIBehaviours;
@@ -144,6 +145,9 @@ struct EngineServices
     bool (*currentCameraPixelSize)(int32_t& width, int32_t& height) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
+    // Provider: shaders. The internal clear shader that quad clears draw with (DrawHelpers.h);
+    // without it a quad clear draws nothing.
+    const ClearQuadShader* clearQuadShader = nullptr;
     // What the frame does with the platform's events (PlatformEvents.h).
     // Provider: the script API (VexelEngine.Display.FireDisplaysUpdated).
     void (*displaysUpdated)() = nullptr;

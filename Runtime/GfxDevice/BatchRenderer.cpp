@@ -206,19 +206,8 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const Rend
     for (uint32_t i = 0; i < count; ++i)
     {
         const SubMeshRange& sub = *SubMeshOf(queue.nodes[entries[i].node], entries[i].subMesh);
-        DrawBuffersRange range;
-        range.topology = sub.topology;
-        range.firstIndexByte = sub.firstIndexByte;
-        range.indexCount = sub.indexCount;
-        range.firstVertex = sub.firstVertex;
-        range.vertexCount = sub.vertexCount;
-        const uint32_t alternative = tessellated ? kTopologyStrip : kTopologyQuads;
-        if (sub.topology == alternative)
-        {
-            range.topology = kTopologyTriangles;
-            range.firstIndexByte = sub.triangleFirstIndexByte;
-            range.indexCount = sub.triangleIndexCount;
-        }
+        DrawBuffersRange range = MakeSubMeshDrawRange(sub, tessellated);
+        range.instanceCount = 0;
         if (!ranges.empty())
         {
             DrawBuffersRange& previous = ranges.back();
@@ -430,4 +419,23 @@ void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, u
         }
         i = end;
     }
+}
+
+DrawBuffersRange MakeSubMeshDrawRange(const SubMeshRange& sub, bool tessellated)
+{
+    DrawBuffersRange range;
+    range.topology = sub.topology;
+    range.firstIndexByte = sub.firstIndexByte;
+    range.indexCount = sub.indexCount;
+    range.firstVertex = sub.firstVertex;
+    range.vertexCount = sub.vertexCount;
+    range.instanceCount = 1;
+    const uint32_t alternative = tessellated ? kTopologyStrip : kTopologyQuads;
+    if (sub.topology == alternative)
+    {
+        range.topology = kTopologyTriangles;
+        range.firstIndexByte = sub.triangleFirstIndexByte;
+        range.indexCount = sub.triangleIndexCount;
+    }
+    return range;
 }

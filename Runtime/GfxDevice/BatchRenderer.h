@@ -10,6 +10,7 @@
 // Thread rules: DrawRenderNodeRun on the thread that owns the device; the batch jobs write only
 // their own part of the chunk (GeometryJobs.h).
 #include <cstdint>
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -61,6 +62,10 @@ struct SharedMeshData : ThreadSharedObject
     bool batchingAllowed = true;
 };
 
+// The draw range of a sub-mesh (one instance). Tessellated (a hull or domain program bound): a strip
+// sub-mesh draws its triangle-list form; otherwise a quad sub-mesh does.
+DrawBuffersRange MakeSubMeshDrawRange(const SubMeshRange& subMesh, bool tessellated);
+
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
                                         uint32_t channelMask);
 
@@ -78,6 +83,8 @@ struct RenderNode
     const SharedMeshData* mesh = nullptr;
     // Another shared object replacing the first stream (never dynamically batched).
     const void* additionalData = nullptr;
+    // The draw data of renderers without mesh data (a trail's geometry record, DrawHelpers.h).
+    const void* renderData = nullptr;
 };
 
 struct RenderNodeQueue

@@ -16,12 +16,13 @@ constexpr int32_t kFloatsPerBone = 12;
 // The row of four 32-bit floats in the GL format table.
 constexpr int kFloatTextureFormatRow = 25;
 constexpr int kTextureRing = 3;
-// Vertex channels of the skinning input.
-constexpr int kChannelPosition = 0;
-constexpr int kChannelNormal = 1;
-constexpr int kChannelBoneIndices = 4;
-constexpr int kChannelBoneWeights = 5;
-constexpr int kChannelTangent = 7;
+// Vertex channels of the skinning input: bone indices and weights ride in texture coordinates 1
+// and 2.
+constexpr int kChannelPosition = kVertexChannelPosition;
+constexpr int kChannelNormal = kVertexChannelNormal;
+constexpr int kChannelBoneIndices = kVertexChannelTexCoord1;
+constexpr int kChannelBoneWeights = kVertexChannelTexCoord2;
+constexpr int kChannelTangent = kVertexChannelTangent;
 
 std::string Decimal(int64_t value)
 {
