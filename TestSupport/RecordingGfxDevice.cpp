@@ -89,6 +89,15 @@ std::vector<std::string> RecordingGfxDevice::Find(const char* name) const
     return result;
 }
 
+std::vector<std::string> RecordingGfxDevice::DeviceCalls() const
+{
+    std::vector<std::string> calls;
+    for (const std::string& entry : recorded)
+        if (entry.rfind("AcquireThreadOwnership", 0) != 0 && entry.rfind("ReleaseThreadOwnership", 0) != 0)
+            calls.push_back(entry);
+    return calls;
+}
+
 void RecordingGfxDevice::InvalidateState()
 {
     Add(Entry("InvalidateState"));

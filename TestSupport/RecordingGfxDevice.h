@@ -22,6 +22,8 @@ public:
     // The entries that start with name followed by "(".
     std::vector<std::string> Find(const char* name) const;
     size_t CountOf(const char* name) const { return Find(name).size(); }
+    // The recorded calls without the ownership hand-overs between threads.
+    std::vector<std::string> DeviceCalls() const;
 
     void InvalidateState() override;
     void SetMaxBufferedFrames(int frames) override;

@@ -136,16 +136,6 @@ Answers DriveForwardedOperations(GfxDevice& device)
     return answers;
 }
 
-// The recorded calls without the ownership hand-overs between threads.
-std::vector<std::string> DeviceCalls(const RecordingGfxDevice& device)
-{
-    std::vector<std::string> calls;
-    for (const std::string& entry : device.recorded)
-        if (entry.rfind("AcquireThreadOwnership", 0) != 0 && entry.rfind("ReleaseThreadOwnership", 0) != 0)
-            calls.push_back(entry);
-    return calls;
-}
-
 // The recording device with a back buffer of its own, as a real device has.
 class BackBufferDevice : public RecordingGfxDevice
 {
@@ -250,8 +240,8 @@ TEST_F(GfxDeviceClientForwardingTest, EveryForwardedOperationReachesTheRealDevic
         SCOPED_TRACE(threaded ? "render thread" : "no render thread");
         RecordingGfxDevice& real = MakeClient(threaded);
         const Answers answers = DriveForwardedOperations(*m_Client);
-        const std::vector<std::string> calls = DeviceCalls(real);
-        EXPECT_EQ(calls, DeviceCalls(direct));
+        const std::vector<std::string> calls = real.DeviceCalls();
+        EXPECT_EQ(calls, direct.DeviceCalls());
         for (const char* operation : kForwardedOperations)
             EXPECT_GE(real.CountOf(operation), 1u) << operation << " did not reach the device";
 
@@ -280,7 +270,7 @@ TEST_F(GfxDeviceClientForwardingTest, OperationsThatNeedTheDeviceTakeItFromTheRe
     m_Client->SetComputeUniforms(program, 1, code, 2);
     m_Client->Finish();
     // The render thread made the program before the calling thread took the device for the uniforms.
-    const std::vector<std::string> calls = DeviceCalls(real);
+    const std::vector<std::string> calls = real.DeviceCalls();
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[1].rfind("CreateComputeProgram(", 0), 0u);
     EXPECT_EQ(calls[2], "SetComputeUniforms(#1,1,2:" + calls[2].substr(calls[2].find(':') + 1))

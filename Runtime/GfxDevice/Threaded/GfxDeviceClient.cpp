@@ -2373,7 +2373,13 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int count, const ComputeBuff
         m_Writer.WriteBlock(records, uint32_t(count) * uint32_t(sizeof(records[0])));
         return;
     }
-    ComputeBufferID real[kMaxComputeConstantBuffers] = {};
+    DestroyComputeConstantBufferRecords(*m_Real, count, records);
+}
+
+void DestroyComputeConstantBufferRecords(GfxDevice& device, int count,
+                                         ClientComputeConstantBuffer* const* records)
+{
+    ComputeBufferID real[GfxDeviceClient::kMaxComputeConstantBuffers] = {};
     int realCount = 0;
     for (int i = 0; i < count; ++i)
         if (records[i] != nullptr)
@@ -2382,7 +2388,7 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(int count, const ComputeBuff
             SK_DELETE(records[i], kMemGfxThread);
         }
     if (realCount > 0)
-        m_Real->DestroyComputeConstantBuffers(realCount, real);
+        device.DestroyComputeConstantBuffers(realCount, real);
 }
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags)

@@ -99,6 +99,11 @@ struct ClientComputeConstantBuffer
     uint32_t size = 0;
 };
 
+// Destroys the real buffers behind the given records (null entries skipped) and then the records,
+// on the thread that runs the destruction.
+void DestroyComputeConstantBufferRecords(GfxDevice& device, int count,
+                                         ClientComputeConstantBuffer* const* records);
+
 class GfxDeviceClient : public GfxDevice
 {
 public:

@@ -1170,16 +1170,7 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     {
         ClientComputeConstantBuffer* records[GfxDeviceClient::kMaxComputeConstantBuffers];
         const int count = ReadConstantBufferRecords(records);
-        ComputeBufferID real[GfxDeviceClient::kMaxComputeConstantBuffers];
-        int realCount = 0;
-        for (int i = 0; i < count; ++i)
-            if (records[i] != nullptr)
-            {
-                real[realCount++] = records[i]->real;
-                SK_DELETE(records[i], kMemGfxThread);
-            }
-        if (realCount > 0)
-            device.DestroyComputeConstantBuffers(realCount, real);
+        DestroyComputeConstantBufferRecords(device, count, records);
         break;
     }
     case kGfxCmdCreateComputeBuffer:

@@ -24,6 +24,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
+#include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/RecordingGfxDevice.h"
@@ -54,20 +55,6 @@ template <class T> T* Make()
     T* object = static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     object->Reset();
     return object;
-}
-
-void WriteSeed(const char* name, const dynamic_array<uint8_t>& bytes)
-{
-    const char* folder = std::getenv("SKARROW_WRITE_FUZZ_SEEDS");
-    if (folder == nullptr || *folder == 0)
-        return;
-    const std::string path = std::string(folder) + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    const uint8_t flags = 0;
-    std::fwrite(&flags, 1, 1, file);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
 }
 
 class CubemapTest : public TempFolderTest
@@ -304,7 +291,7 @@ TEST_F(CubemapTest, CubemapsReadBackFromSerializedFilesInEitherByteOrder)
         ASSERT_TRUE(writer.AddObject(*array, 2));
         dynamic_array<uint8_t> bytes(kMemTest);
         ASSERT_TRUE(writer.WriteToMemory("cubemaps.assets", bytes));
-        WriteSeed(bigEndian ? "cubemaps-big-endian.bin" : "cubemaps.bin", bytes);
+        WriteFuzzSeed(bigEndian ? "cubemaps-big-endian.bin" : "cubemaps.bin", bytes);
 
         SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
         ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
