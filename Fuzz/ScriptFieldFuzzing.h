@@ -3,7 +3,7 @@
 // the fuzz program (the engine's script API and FuzzScripts.dll, Fuzz/Managed), a scripting manager
 // that opened both assemblies, and the fixed class FuzzScripts.Target with its script cache; a new
 // target object, one filled with a value in many of its fields (the seeds), and the clean-up at
-// exit. The log's managed stack traces are switched off: they are not what the targets read.
+// exit.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +17,6 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Engine/Engine.h"
-#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ManagerContext.h"
 
 void QorvRegisterProgram();
@@ -66,7 +65,6 @@ inline void Start(const char* programName)
     EngineStartOptions options;
     options.level = kEngineLevelObjectModel;
     Check(StartEngine(options));
-    SetAllStackTraceLogTypes(kStackTraceLogNone);
     // The metadata lies at "<generated folder>/Metadata/global-metadata.dat".
     const std::string data =
         std::filesystem::path(FUZZ_SCRIPTS_METADATA).parent_path().parent_path().string();

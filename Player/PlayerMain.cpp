@@ -4,9 +4,10 @@
 // one StartEngine call whose options
 // carry the arguments, the data folder and the device root (printing each module as it starts; the
 // scene level loads the global managers and the first scene from the data folder), runs the player
-// loop for the asked number of frames on a headless screen (1136 x 640 unless the options size it), shuts the
-// player down (OnApplicationQuit, scenes unloaded), prints the memory used per label and stops the engine
-// again, modules in reverse order, then the script runtime. Exit code 0 after a full run; 1 when an option is
+// loop for the asked number of frames (fewer when a script quits) on a headless screen (1136 x 640
+// unless the options size it), shuts the player down (OnApplicationQuit, scenes unloaded), prints
+// the memory used per label and stops the engine again, modules in reverse order, then the script
+// runtime. Exit code 0 after a full run; 1 when an option is
 // invalid or the engine cannot start (a start stage that cannot do its job, such as loading the data).
 #include <cerrno>
 #include <cinttypes>
@@ -20,6 +21,8 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/PlayerDataFolder.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -270,8 +273,19 @@ int main(int argc, char** argv)
     std::printf("Screen %dx%d, orientation %d\n", int(screenWidth), int(screenHeight), int(orientation));
     PrintLoadedScenes();
 
+    // Each frame: the touches that arrived are published (the platform's input step), the frame
+    // runs, and a quit that a script asked for ends the run after it.
     for (long frame = 0; frame < frames; ++frame)
+    {
+        RunPlatformInputStep();
         RunPlayerFrame(IsBatchmode());
+        const InputManager* input = GetInputManagerPtr();
+        if (input != nullptr && input->IsQuitRequested())
+        {
+            std::printf("Quit requested: the player stops after frame %ld\n", frame + 1);
+            break;
+        }
+    }
     std::printf("Frames run: %" PRIu64 "\n", GetPlayerLoopFrameCount());
     PlayerShutdown(true);
 

@@ -67,5 +67,5 @@ extern "C" VexelEngine_Object_t* VexelEngine_ResourceRequest_get_asset(VexelEngi
                                                                        const QorvMethod*)
 {
     qorv::codegen::NullCheck(self);
-    return VexelEngine_Resources_Load_Wrapper(self->m_Path, self->m_Type, nullptr);
+    return VexelEngine_Resources_Load_String_System_Type_Wrapper(self->m_Path, self->m_Type, nullptr);
 }

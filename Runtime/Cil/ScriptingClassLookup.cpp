@@ -1,5 +1,6 @@
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/Bindings/ApplicationBindings.h"
+#include "Runtime/Cil/Bindings/GameCenterBindings.h"
 #include <cstring>
 #include <string_view>
 #include "Libraries/libqorv/vm/Assembly.h"
@@ -71,6 +72,7 @@ void ShutdownScriptingRuntime()
 {
     SetScriptStackTraceCallback(nullptr);
     StopScriptLogForwarding();
+    StopGameCenterBindings();
     Scripting::ResetStackTraceProjectFolder();
     GetCilAssemblyImages().Clear();
     // The cached methods are records of the runtime that goes now.

@@ -149,6 +149,12 @@ int32_t GpuProgramParameters::AddConstantBuffer(const char* name, int32_t size, 
     return int32_t(m_ConstantBuffers.size() - 1);
 }
 
+void GpuProgramParameters::SetConstantBufferBindIndex(int32_t constantBuffer, int32_t bindIndex)
+{
+    if (constantBuffer >= 0 && size_t(constantBuffer) < m_ConstantBuffers.size())
+        m_ConstantBuffers[size_t(constantBuffer)]->bindIndex = bindIndex;
+}
+
 void GpuProgramParameters::AddValueParam(const char* name, int32_t index, int32_t arraySize, int32_t type,
                                          int rows, int columns, int32_t constantBuffer, uint8_t flags,
                                          ShaderPropertyNameSet* nameSet)

@@ -131,6 +131,7 @@ public:
         int32_t size;
         ValueParameterList list;
         int32_t kind = 0;
+        int32_t bindIndex = -1; // the program's binding slot of the buffer, -1 when it names none
     };
     struct ImageParameter
     {
@@ -162,6 +163,7 @@ public:
     void AddImageParam(const char* name, int32_t unit);
     // Returns the new constant buffer's index.
     int32_t AddConstantBuffer(const char* name, int32_t size, int32_t kind);
+    void SetConstantBufferBindIndex(int32_t constantBuffer, int32_t bindIndex);
 
     // Sorts and classifies the value lists and computes the stream size.
     void Finish();

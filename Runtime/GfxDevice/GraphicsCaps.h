@@ -2,7 +2,21 @@
 // GraphicsCaps: the one process-wide record of what the render device can do. The device fills
 // it while it initialises (the OpenGL ES capability set-up, InitGraphicsCapsGLES); everything else
 // reads it through GetGraphicsCaps and never asks the graphics API for these facts again.
-// ResetGraphicsCaps returns it to its defaults when the device is destroyed.
+//
+// Life: the Shaders module's object-model stage creates it (CreateGraphicsCaps; a use before that
+// creates it too), the device fills it, FinishGraphicsCaps derives the flags that follow and
+// announces it, ResetGraphicsCaps returns it to its defaults when the device is destroyed, and
+// DestroyGraphicsCaps frees its strings when the module stops. The record itself lives in static
+// storage, so a late reader never finds it gone.
+//
+// The project check (GraphicsCaps::CheckProjectSupport) gives the reason why this device cannot run
+// the project, in these texts ("%s" the device name, "%i.%i" the driver's major and minor version):
+//   "Your GPU (%s) or driver doesn't support linear rendering"
+//   "OpenGL ES 3.1 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i"
+//   "OpenGL ES 2.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i"
+//   "Your GPU (%s) or driver doesn't support OpenGL ES 3"
+//   "OpenGL ES 3.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i"
+//   "OpenGL 3.2 is required. Your GPU (%s) or OpenGL drivers only supports OpenGL %i.%i"
 //
 // Field names are the ones the OpenGL ES capability rules use; docs/NAMES.md lists the names other
 // parts of the engine know them by.
@@ -123,8 +137,14 @@ struct GraphicsCaps
 
     float reservedFloat = 0.0f;
     int32_t reservedWord = 0;
+    // 20 = level 2.0, 30 = 3.0, ...; the legacy deferred path needs 30 or more.
     int32_t shaderLevel = 20;
+    // The hardware tier program variants of tier 0 to 2 must match (higher tiers fit any device).
     int32_t activeTier = 2;
+    // The most random-write (image or storage buffer) parameters one program may use.
+    int32_t maxRandomWrites = 0;
+    // The device renders into sRGB targets, so a project in linear colour space can run.
+    bool supportsLinearRendering = false;
     uint32_t requiredVertexChannels = 0;
     float videoMemoryMB = 0.0f;
     bool usesOpenGLClipSpace = false;
@@ -222,13 +242,32 @@ struct GraphicsCaps
     // Derived once the device has filled the record (FinishGraphicsCaps).
     bool supportsRenderTextures = false;
     bool hasRenderTargetArrayIndexFromVertexShader = false;
+    // Rendering path 2 (legacy deferred lighting): shader level 30 or more, a sampleable native
+    // depth texture for the lighting pass, and 450 MB of memory or more (or an unknown amount).
+    bool supportsLegacyDeferred = false;
+    // Rendering path 3 (deferred shading) and the passes of light mode "Deferred"; never on these
+    // devices.
+    bool supportsDeferredShading = false;
+
+    // The reason why this device cannot run the project, empty when it can (the texts above).
+    // renderer: the device's GfxRenderer code; colorSpace: the project's (ColorSpace.h).
+    static void CheckProjectSupport(EngineString& message, const GraphicsCaps& caps, int32_t renderer,
+                                    int colorSpace);
+    // The same for the running device (kGfxRendererNone without one) and the active colour space.
+    static void CheckProjectSupport(EngineString& message, const GraphicsCaps& caps);
 };
 
+// The record; created on first use when CreateGraphicsCaps has not run.
 GraphicsCaps& GetGraphicsCaps();
+// Creates the record when it does not exist.
+void CreateGraphicsCaps();
+// Back to the defaults, strings freed; the next use creates the record again.
+void DestroyGraphicsCaps();
 // Back to the defaults (the device is gone).
 void ResetGraphicsCaps();
 // Derives the flags that follow from the filled record and invokes the engine's device-created
-// callbacks (EngineCallbacks::graphicsDeviceCreated when present).
+// callbacks (EngineCallbacks::graphicsDeviceCreated when present). The memory figure of the legacy
+// deferred rule is the device's installed memory.
 void FinishGraphicsCaps(GraphicsCaps& caps);
 
 // True for a format of the compressed set (IsCompressedTextureFormat) whose support flag the
@@ -236,3 +275,5 @@ void FinishGraphicsCaps(GraphicsCaps& caps);
 bool NeedsSoftwareDecompression(const GraphicsCaps& caps, int32_t format);
 // The same against the device's record.
 bool NeedsSoftwareDecompression(int32_t format);
+// The derivation alone, with the installed memory in MB (0 when unknown).
+void ComputeDerivedGraphicsCaps(GraphicsCaps& caps, int32_t physicalMemoryMB);

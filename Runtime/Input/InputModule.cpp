@@ -1,16 +1,27 @@
-// Input and time: the time manager. Its object-model level hands the time manager (when one is in
-// slot 7) to the player loop and to the delayed calls (EngineServices::playerLoopTime and
-// timeClocks), and registers the manager for the start-up's reset before the first scene, for level
-// loads and for pauses.
+// Input and time: the time manager and the input manager. Its object-model level hands the time
+// manager (when one is in slot 7) to the player loop and to the delayed calls
+// (EngineServices::playerLoopTime and timeClocks), and registers the manager for the start-up's
+// reset before the first scene, for level loads and for pauses. Its services level fills the input
+// manager's player-loop phases (the axes while the world plays, the pointer-inside-window test,
+// the end-of-frame clearing) and the platform phase that shows a requested on-screen keyboard.
+#include "Platform/Input/OnScreenKeyboard.h"
+#include "Platform/Input/TouchTable.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Objects/TimeClocks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Serialize);
+SK_DECLARE_MODULE(Player);
 
 namespace
 {
@@ -79,6 +90,64 @@ void PauseChanged(bool paused)
 void RegisterInputClasses()
 {
     RegisterClass_TimeManager();
+    RegisterClass_InputManager();
+}
+
+void ProcessInputPhase()
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr && IsWorldPlayingThisFrame())
+        input->ProcessInput();
+}
+
+// Inside: the mouse position lies on the screen, edges included.
+void PointerInsideWindowPhase()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    const InputManager* input = GetInputManagerPtr();
+    if (screen == nullptr || input == nullptr || IsBatchmode())
+        return;
+    const float x = input->GetMousePosition()[0];
+    const float y = input->GetMousePosition()[1];
+    screen->SetFocused(x >= 0.0f && y >= 0.0f && x <= float(screen->GetWidth()) &&
+                       y <= float(screen->GetHeight()));
+}
+
+void EndOfFrameInputPhase()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->EndOfFrameInput();
+}
+
+constexpr struct
+{
+    int32_t slot;
+    PlayerLoopFunction function;
+} kInputPhases[] = {
+    {kPlayerLoopPointerInsideWindow, &PointerInsideWindowPhase},
+    {kPlayerLoopInputUpdate, &ProcessInputPhase},
+    {kPlayerLoopInputEndOfFrame, &EndOfFrameInputPhase},
+    {kPlayerLoopPlatformStep, &RunPlatformFrameStep},
+};
+
+// The touch table starts empty and the first frame's touches are those that arrive after it.
+bool StartInputServices()
+{
+    ResetTouchInputState();
+    for (const auto& phase : kInputPhases)
+        GetPlayerLoopCallbacks().slots[phase.slot] = phase.function;
+    return true;
+}
+
+void StopInputServices()
+{
+    for (const auto& phase : kInputPhases)
+    {
+        if (GetPlayerLoopCallbacks().slots[phase.slot] == phase.function)
+            GetPlayerLoopCallbacks().slots[phase.slot] = nullptr;
+    }
+    ResetTouchInputState();
+    DestroyOnScreenKeyboard();
 }
 
 bool StartInput()
@@ -104,8 +173,9 @@ void StopInput()
         GetEngineServices().timeClocks = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule};
-const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartInput, &StopInput}};
+const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kPlayerModule};
+const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartInput, &StopInput},
+                               {kEngineLevelServices, &StartInputServices, &StopInputServices}};
 } // namespace
 
 SK_DEFINE_MODULE(Input, kNeeds, &RegisterInputClasses, kStages);

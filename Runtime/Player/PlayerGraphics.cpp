@@ -15,7 +15,9 @@ const char* GetEngineRevision()
 bool StartPlayerGraphics()
 {
     ConsolePrintf("Initialize engine version: %s (%s)\n", kEngineVersionText, GetEngineRevision());
-    const EngineString& reason = GetGraphicsCaps().unsupportedReason;
+    EngineString reason = GetGraphicsCaps().unsupportedReason;
+    if (reason.empty())
+        GraphicsCaps::CheckProjectSupport(reason, GetGraphicsCaps());
     if (!reason.empty())
     {
         ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", reason.c_str());

@@ -1,4 +1,7 @@
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,8 +30,12 @@
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/Version.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
+#include "Tools/DataBuilder/ShaderCompileCheck.h"
 
 namespace
 {
@@ -70,6 +77,50 @@ void DestroyObjects(const FileObjects& objects)
             Object::DeleteObjectInternal(object);
 }
 
+// The engine's shaders, checked on the OpenGL ES driver when the machine has one; without a
+// display the check is passed over (a warning), except under CI=true.
+bool MakeEngineShaders(std::vector<Shader*>& shaders)
+{
+    GLESProgramCheck check;
+    std::string why;
+    const bool checked = IsGLESProgramCheckAvailable() && check.Begin(why);
+    if (!checked)
+    {
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::strcmp(ci, "true") == 0)
+        {
+            Fail("the shaders cannot be checked on OpenGL ES: " + (why.empty() ? "no EGL display" : why));
+            return false;
+        }
+        SK_LOG_WARNING("Player data: no OpenGL ES display; the shaders are written without a program check");
+    }
+    const bool built = BuildShadersOfFolder(GetEngineShaderFolder(), checked ? &check : nullptr, shaders);
+    check.End();
+    return built;
+}
+
+// The engine's shaders at path ids from kFirstShaderPathID, named in the ScriptMapper; nothing when
+// the build has no shader classes.
+bool AddEngineShaders(ScriptMapper& mapper, FileObjects& out)
+{
+    if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return true;
+    std::vector<Shader*> shaders;
+    if (!MakeEngineShaders(shaders))
+        return false;
+    // The ScriptMapper stores its shaders in instance-id order; path ids in that order give the
+    // shaders read back (numbered in path-id order) the same order.
+    std::sort(shaders.begin(), shaders.end(),
+              [](const Shader* a, const Shader* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    int64_t pathID = kFirstShaderPathID;
+    for (Shader* shader : shaders)
+    {
+        out[pathID++] = shader;
+        mapper.AddShader(*shader);
+    }
+    return true;
+}
+
 // Every registered global manager of slots 0-23 that can be made, at path id slot + 1.
 bool MakeGlobalManagers(FileObjects& out)
 {
@@ -101,6 +152,9 @@ bool MakeGlobalManagers(FileObjects& out)
                 settings.scenes.push_back(EngineString(scene));
         }
         out[slot + 1] = manager;
+        if (slot == ManagerContext::kScriptMapper &&
+            !AddEngineShaders(static_cast<ScriptMapper&>(*manager), out))
+            return false;
     }
     return true;
 }
@@ -186,6 +240,11 @@ bool VerifyFile(const std::string& path, const FileObjects& written)
             ok = false;
             continue;
         }
+        // A shader read back has unpacked its programs and dropped the packed ones: it writes them
+        // again as the builder gave them.
+        if (object->Is<Shader>() && entry.second->Is<Shader>())
+            if (const ShaderPackedPrograms* packed = static_cast<Shader*>(entry.second)->GetPackedPrograms())
+                static_cast<Shader*>(object)->SetPackedPrograms(*packed);
         rewriter.AddObject(*object, entry.first);
     }
     dynamic_array<uint8_t> onDisk(kMemTempAlloc), again(kMemTempAlloc);
@@ -228,10 +287,21 @@ bool WriteAssetsFile(const std::string& folder, const char* name, bool withText)
 {
     FileObjects objects;
     PreloadData* preload = Make<PreloadData>();
+    if (preload == nullptr)
+    {
+        Fail(std::string(name) + ": the PreloadData class is not registered");
+        return false;
+    }
     objects[1] = preload;
     if (withText)
     {
         TextAsset* text = Make<TextAsset>();
+        if (text == nullptr)
+        {
+            Fail(std::string(name) + ": the TextAsset class is not registered");
+            DestroyObjects(objects);
+            return false;
+        }
         text->SetName("Credits");
         text->SetScript("Skarrow");
         objects[2] = text;

@@ -4,7 +4,9 @@
 //
 //   "globalgamemanagers"         every global manager the build registers, the manager of slot i
 //                                at path id i + 1 (build settings list the scenes below, the
-//                                scripting manager the managed assemblies below)
+//                                scripting manager the managed assemblies below), and the engine's
+//                                shaders (ShaderBuilder.h) from path id kFirstShaderPathID, named in
+//                                the ScriptMapper (when the build registers the shader classes)
 //   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
 //   "level0", "level1"           a small hierarchy of game objects each; in level0 the game object
 //                                "Runner" holds a script component of the game's Game.FrameLogger
@@ -33,6 +35,9 @@ constexpr const char* kLevel0Roots[] = {"World", "Camera Rig"};
 constexpr int32_t kLevel0GameObjectCount = 6;
 constexpr const char* kLevel1Roots[] = {"Extras"};
 constexpr int32_t kLevel1GameObjectCount = 2;
+
+// The path id of the first shader in "globalgamemanagers".
+constexpr int64_t kFirstShaderPathID = 1000;
 
 // The files BuildPlayerDataFolder writes, in that order.
 constexpr const char* kPlayerDataFiles[] = {

@@ -1,5 +1,4 @@
 #include "Libraries/libqorv/codegen/DelegateCalls.h"
-#include <vector>
 #include "Libraries/libqorv/vm/Defaults.h"
 
 namespace qorv::codegen
@@ -8,35 +7,34 @@ namespace qorv::codegen
 namespace
 {
 
-// The single-target delegates a delegate calls, in order.
-std::vector<QorvDelegate*> InvocationList(QorvDelegate* delegate)
+// The single-target delegates a delegate calls, in order: its "delegates" array, or itself.
+int32_t ListLength(QorvDelegate* delegate)
 {
-    std::vector<QorvDelegate*> out;
-    QorvArray* list = reinterpret_cast<QorvMulticastDelegate*>(delegate)->delegates;
-    if (list == nullptr)
-    {
-        out.push_back(delegate);
-        return out;
-    }
-    for (int32_t i = 0; i < list->maxLength; ++i)
-        out.push_back(vm::Array::Element<QorvDelegate*>(list, static_cast<size_t>(i)));
-    return out;
+    const QorvArray* list = reinterpret_cast<QorvMulticastDelegate*>(delegate)->delegates;
+    return list == nullptr ? 1 : list->maxLength;
 }
 
-// A delegate of `klass` over the list: the single entry itself, or a new delegate that holds the
-// list and repeats its last entry's target (what Target and Method report for a combination).
-QorvDelegate* FromInvocationList(QorvClass* klass, const std::vector<QorvDelegate*>& entries)
+QorvDelegate* ListEntry(QorvDelegate* delegate, int32_t index)
 {
-    if (entries.empty())
-        return nullptr;
-    if (entries.size() == 1)
-        return entries[0];
-    QorvArray* list =
-        vm::Array::NewFromElementClass(qorv_defaults.delegateClass, static_cast<int32_t>(entries.size()));
-    for (size_t i = 0; i < entries.size(); ++i)
-        vm::Array::Element<QorvDelegate*>(list, i) = entries[i];
+    QorvArray* list = reinterpret_cast<QorvMulticastDelegate*>(delegate)->delegates;
+    return list == nullptr ? delegate : vm::Array::Element<QorvDelegate*>(list, static_cast<size_t>(index));
+}
+
+// A new invocation list of `length` entries, filled by the caller. The entries are copied from
+// delegates the caller keeps using after this allocation, never from native memory: a delegate
+// that only native memory refers to may be collected by the next allocation.
+QorvArray* NewList(int32_t length)
+{
+    return vm::Array::NewFromElementClass(qorv_defaults.delegateClass, length);
+}
+
+// A delegate of `klass` over the list (two entries or more) that repeats its last entry's target
+// (what Target and Method report for a combination).
+QorvDelegate* OverList(QorvClass* klass, QorvArray* list)
+{
     QorvMulticastDelegate* result = New<QorvMulticastDelegate>(klass);
-    const QorvDelegate* last = entries.back();
+    const QorvDelegate* last =
+        vm::Array::Element<QorvDelegate*>(list, static_cast<size_t>(list->maxLength - 1));
     result->delegate.methodPointer = last->methodPointer;
     result->delegate.invoker = last->invoker;
     result->delegate.target = last->target;
@@ -99,30 +97,39 @@ QorvDelegate* CombineDelegates(QorvDelegate* a, QorvDelegate* b)
     if (a->object.klass != b->object.klass)
         vm::Exception::Raise(
             vm::Exception::GetArgumentException(nullptr, "Delegates must be of the same type."));
-    std::vector<QorvDelegate*> entries = InvocationList(a);
-    const std::vector<QorvDelegate*> tail = InvocationList(b);
-    entries.insert(entries.end(), tail.begin(), tail.end());
-    return FromInvocationList(a->object.klass, entries);
+    const int32_t head = ListLength(a), tail = ListLength(b);
+    QorvArray* list = NewList(head + tail);
+    for (int32_t i = 0; i < head; ++i)
+        vm::Array::Element<QorvDelegate*>(list, static_cast<size_t>(i)) = ListEntry(a, i);
+    for (int32_t i = 0; i < tail; ++i)
+        vm::Array::Element<QorvDelegate*>(list, static_cast<size_t>(head + i)) = ListEntry(b, i);
+    return OverList(a->object.klass, list);
 }
 
 QorvDelegate* RemoveDelegate(QorvDelegate* source, QorvDelegate* value)
 {
     if (source == nullptr || value == nullptr)
         return source;
-    std::vector<QorvDelegate*> entries = InvocationList(source);
-    const std::vector<QorvDelegate*> run = InvocationList(value);
-    if (run.size() > entries.size())
+    const int32_t length = ListLength(source), run = ListLength(value);
+    if (run > length)
         return source;
-    for (size_t start = entries.size() - run.size() + 1; start-- > 0;)
+    for (int32_t start = length - run; start >= 0; --start)
     {
         bool match = true;
-        for (size_t i = 0; i < run.size() && match; ++i)
-            match = SameDelegateTarget(entries[start + i], run[i]);
+        for (int32_t i = 0; i < run && match; ++i)
+            match = SameDelegateTarget(ListEntry(source, start + i), ListEntry(value, i));
         if (!match)
             continue;
-        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(start),
-                      entries.begin() + static_cast<std::ptrdiff_t>(start + run.size()));
-        return FromInvocationList(source->object.klass, entries);
+        const int32_t left = length - run;
+        if (left == 0)
+            return nullptr;
+        if (left == 1)
+            return ListEntry(source, start == 0 ? run : 0);
+        QorvArray* list = NewList(left);
+        for (int32_t i = 0, kept = 0; i < length; ++i)
+            if (i < start || i >= start + run)
+                vm::Array::Element<QorvDelegate*>(list, static_cast<size_t>(kept++)) = ListEntry(source, i);
+        return OverList(source->object.klass, list);
     }
     return source;
 }

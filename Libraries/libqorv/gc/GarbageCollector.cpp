@@ -119,10 +119,17 @@ void FinalizerThreadBody(void* argument)
         GarbageCollector::UnregisterThread();
 }
 
+// The run of the runtime whose objects' finalisers may run: each registration carries the run it
+// was made in, and a run's end moves this on (ForgetTypedObjectClasses), so an object of an
+// earlier run, whose class went with that run's metadata, is never finalised by a later one.
+std::atomic<uintptr_t> g_FinalizerRun{1};
+
 // Runs the object's Finalize method: the vtable method at System.Object's Finalize slot. A
 // C++ exception thrown by converted code stops there; it never leaves the finaliser thread.
-void RunObjectFinalizer(void* object, void*)
+void RunObjectFinalizer(void* object, void* run)
 {
+    if (reinterpret_cast<uintptr_t>(run) != g_FinalizerRun.load(std::memory_order_acquire))
+        return;
     auto* managed = static_cast<QorvObject*>(object);
     const QorvClass* klass = managed->klass;
     const int32_t slot = vm::Class::GetFinalizerSlot();
@@ -178,6 +185,13 @@ PointerFreeLists* g_ListRegistry = nullptr;
 size_t g_ExtraBytes = 0;
 GC_push_other_roots_proc g_PushOtherRoots = nullptr;
 std::atomic<GarbageCollector::RefillHook> g_RefillHook{nullptr};
+std::atomic<bool> g_CollectBeforeAllocation{false};
+
+void CollectIfAsked()
+{
+    if (g_CollectBeforeAllocation.load(std::memory_order_relaxed)) [[unlikely]]
+        GC_gcollect();
+}
 
 thread_local PointerFreeLists* t_Lists = nullptr;
 
@@ -356,11 +370,13 @@ void GarbageCollector::FreeFixed(void* block)
 
 void* GarbageCollector::Allocate(size_t size)
 {
+    CollectIfAsked();
     return GC_MALLOC(size);
 }
 
 void* GarbageCollector::AllocateAtomic(size_t size)
 {
+    CollectIfAsked();
     const size_t granules = (size + g_ExtraBytes + kGranuleBytes - 1) / kGranuleBytes;
     if (granules < kFirstListedGranules || granules > kLastListedGranules)
         return GC_MALLOC_ATOMIC(size);
@@ -395,8 +411,14 @@ void GarbageCollector::SetPointerFreeRefillHook(RefillHook hook)
     g_RefillHook.store(hook, std::memory_order_release);
 }
 
+void GarbageCollector::SetCollectBeforeEachAllocation(bool on)
+{
+    g_CollectBeforeAllocation.store(on, std::memory_order_relaxed);
+}
+
 void* GarbageCollector::AllocateTyped(size_t size, const void* classRecord)
 {
+    CollectIfAsked();
     return GC_gcj_malloc(size, const_cast<void*>(classRecord));
 }
 
@@ -435,6 +457,8 @@ void GarbageCollector::ForgetTypedObjectClasses()
     // The enumeration reads the mark bits of the collection that has just ended.
     GC_gcollect();
     GC_call_with_alloc_lock(&ClearTypedClassWords, nullptr);
+    // Finalisers still registered or queued belong to the run that ends.
+    g_FinalizerRun.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void* GarbageCollector::CallWithAllocLockHeld(LockedFunction function, void* argument)
@@ -444,7 +468,9 @@ void* GarbageCollector::CallWithAllocLockHeld(LockedFunction function, void* arg
 
 void GarbageCollector::RegisterFinalizerForNewObject(QorvObject* object)
 {
-    GC_register_finalizer_no_order(object, &RunObjectFinalizer, nullptr, nullptr, nullptr);
+    GC_register_finalizer_no_order(object, &RunObjectFinalizer,
+                                   reinterpret_cast<void*>(g_FinalizerRun.load(std::memory_order_acquire)),
+                                   nullptr, nullptr);
 }
 
 void GarbageCollector::RegisterFinalizerWithCallback(void* object, FinalizerCallback callback, void* argument)

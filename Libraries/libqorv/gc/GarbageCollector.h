@@ -77,6 +77,11 @@ public:
     // before its first block is taken. nullptr removes it.
     using RefillHook = void (*)(size_t blockBytes);
     static void SetPointerFreeRefillHook(RefillHook hook);
+    // Test hook: while on, every allocation of managed memory (Allocate, AllocateAtomic,
+    // AllocateTyped) first runs a full collection (none while collections are disabled), so an
+    // object that only unscanned memory refers to is collected at the next allocation and its
+    // block reused. Any thread may switch it.
+    static void SetCollectBeforeEachAllocation(bool on);
     // True for an address inside the collector's heap.
     static bool IsHeapPointer(const void* address);
     // The memory kind of a block the collector gave out (diagnostics and tests).
@@ -103,7 +108,9 @@ public:
     // keeps: the reachable ones and those waiting for their finaliser. Called when the runtime
     // releases its class records, after the last managed allocation: a later collection then
     // skips these objects instead of reading a mark descriptor through a released class record,
-    // and a finaliser still queued for one of them sees no class.
+    // and a finaliser still queued for one of them sees no class. Objects of every other kind keep
+    // their class word, so the run's registered finalisers end with it: a later run never calls
+    // them (their class may be gone).
     static void ForgetTypedObjectClasses();
 
     using LockedFunction = void* (*)(void* argument);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -215,6 +216,41 @@ TEST_F(StackTraceUtilityTest, ExceptionChainsGiveTheInnermostHeadingAndEveryTrac
         ASSERT_NE(raised, nullptr);
         EXPECT_EQ(ClassName(&raised->object), "System.ArgumentException");
     }
+}
+
+// The log's stack-trace hook runs while errors are logged, at any point of the script heap's life:
+// with a collection before every allocation the texts come out as without, so no piece of text is
+// held only where the collector does not look.
+TEST_F(StackTraceUtilityTest, TextsComeOutWholeUnderACollectionAtEveryAllocation)
+{
+    SetProjectFolder("/work/runner/");
+    std::string raw;
+    for (int i = 0; i < 12; ++i)
+        raw += (i % 3 == 0 ? "System.String:Format(String) (at String.cs:"
+                           : "Game.Runner:Step(Int32) (at Runner.cs:") +
+               std::to_string(i) + ")\n";
+    QorvException* inner = Thrown(qorv::vm::Exception::GetArgumentException(nullptr, "no such lane"),
+                                  {CoreMethod(qorv_defaults.stringClass, "Trim", 0)});
+    QorvException* outer = Thrown(qorv::vm::Exception::GetInvalidOperationException("the run failed"),
+                                  {CoreMethod(StringBuilderClass(), "Clear", 0),
+                                   CoreMethod(qorv_defaults.stringClass, "Substring", 2)});
+    outer->innerException = inner;
+
+    const std::string stripped = Postprocess(raw.c_str(), true);
+    const std::string kept = Postprocess(raw.c_str(), false);
+    const Extracted extracted = Extract(&outer->object);
+    ASSERT_NE(stripped.find("Game.Runner:Step(Int32) (at Runner.cs:1)"), std::string::npos) << stripped;
+
+    qorv::gc::GarbageCollector::SetCollectBeforeEachAllocation(true);
+    const std::string strippedUnderCollections = Postprocess(raw.c_str(), true);
+    const std::string keptUnderCollections = Postprocess(raw.c_str(), false);
+    const Extracted extractedUnderCollections = Extract(&outer->object);
+    qorv::gc::GarbageCollector::SetCollectBeforeEachAllocation(false);
+
+    EXPECT_EQ(strippedUnderCollections, stripped);
+    EXPECT_EQ(keptUnderCollections, kept);
+    EXPECT_EQ(extractedUnderCollections.message, extracted.message);
+    EXPECT_EQ(extractedUnderCollections.stackTrace, extracted.stackTrace);
 }
 
 // The engine's exception log reports what the utility extracts: the message, then the stripped

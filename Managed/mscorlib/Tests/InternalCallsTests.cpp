@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/gc/GCHandle.h"
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -44,9 +45,9 @@ namespace qorv::corlib::test
 namespace
 {
 
-using qorv::test::Utf8;
-using qorv::test::Raised;
 using qorv::test::ClassName;
+using qorv::test::Raised;
+using qorv::test::Utf8;
 
 // The managed exception `body` raises, or null.
 #define EXPECT_RAISES(body, className)                                                                       \
@@ -526,6 +527,45 @@ TEST_F(InternalCallsTest, ValueTypesCompareTheirFields)
     ASSERT_NE(fields, nullptr);
     EXPECT_EQ(fields->maxLength, 6);
     EXPECT_TRUE(System_ValueType_Equals(reinterpret_cast<System_ValueType_t*>(x), y, nullptr));
+}
+
+// The boxes of fields the runtime does not compare itself are new objects: a collection while the
+// later ones (or the array) are allocated must not take the earlier ones.
+TEST_F(InternalCallsTest, BoxedFieldsSurviveCollectionsWhileTheyAreMade)
+{
+    // TypedReference: three IntPtr fields, boxed as they are handed back.
+    QorvClass* reference = CoreClass("System", "TypedReference");
+    intptr_t words[] = {11, 22, 33};
+    ASSERT_EQ(reference->instanceSize - vm::kObjectHeaderSize, sizeof(words));
+    QorvObject* x = vm::Object::Box(reference, words);
+    QorvObject* y = vm::Object::Box(reference, words);
+    QorvArray* equalFields = nullptr;
+    QorvArray* hashFields = nullptr;
+    gc::GarbageCollector::SetCollectBeforeEachAllocation(true);
+    const bool equal = System_ValueType_InternalEquals(x, y, &equalFields, nullptr);
+    System_ValueType_InternalGetHashCode(x, &hashFields, nullptr);
+    // Boxes of the same size take the blocks of any box that was collected.
+    for (int i = 0; i < 12; ++i)
+        Box(qorv_defaults.intPtrClass, intptr_t{-1});
+    gc::GarbageCollector::SetCollectBeforeEachAllocation(false);
+
+    EXPECT_FALSE(equal) << "the pairs are handed back to be compared";
+    const struct
+    {
+        QorvArray* fields;
+        std::vector<intptr_t> values;
+    } results[] = {{equalFields, {11, 11, 22, 22, 33, 33}}, {hashFields, {11, 22, 33}}};
+    for (const auto& result : results)
+    {
+        ASSERT_NE(result.fields, nullptr);
+        ASSERT_EQ(result.fields->maxLength, static_cast<int32_t>(result.values.size()));
+        for (size_t i = 0; i < result.values.size(); ++i)
+        {
+            QorvObject* box = vm::Array::Element<QorvObject*>(result.fields, i);
+            ASSERT_EQ(box->klass, qorv_defaults.intPtrClass) << "box " << i << " was collected";
+            EXPECT_EQ(*static_cast<intptr_t*>(vm::Object::Unbox(box)), result.values[i]);
+        }
+    }
 }
 
 // An array of values without references is filled from the field's data; arrays of references and

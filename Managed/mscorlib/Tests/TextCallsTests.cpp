@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Field.h"
@@ -33,8 +34,8 @@ namespace qorv::corlib::test
 namespace
 {
 
-using qorv::test::Utf8;
 using qorv::test::Raised;
+using qorv::test::Utf8;
 
 std::vector<std::string> Parts(QorvArray* array)
 {
@@ -109,6 +110,35 @@ TEST_F(TextCallsTest, SplitHonoursTheCountAndTheRemovalOfEmptyParts)
         << "no separators: white space";
     EXPECT_EQ(System_String_Split_CharArray_Int32(vm::String::New("x,y"), Commas(), 0, nullptr)->maxLength,
               0);
+}
+
+// The parts are new strings that nothing scanned refers to until the array holds them: a
+// collection while later parts (or the array) are allocated must not take the earlier ones.
+TEST_F(TextCallsTest, SplitPartsSurviveCollectionsWhileTheyAreMade)
+{
+    constexpr int kParts = 16;
+    std::string text;
+    std::vector<std::string> expected;
+    for (int i = 0; i < kParts; ++i)
+    {
+        expected.push_back("part" + std::to_string(10 + i));
+        text += (i == 0 ? "" : ",") + expected.back();
+    }
+    gc::GarbageCollector::SetCollectBeforeEachAllocation(true);
+    QorvArray* parts =
+        System_String_InternalSplit(vm::String::New(text.c_str()), Commas(), kParts, 0, nullptr);
+    // Strings of the parts' size take the blocks of any part that was collected.
+    for (int i = 0; i < 2 * kParts; ++i)
+        vm::String::New("######");
+    gc::GarbageCollector::SetCollectBeforeEachAllocation(false);
+
+    ASSERT_EQ(parts->maxLength, kParts);
+    for (int i = 0; i < kParts; ++i)
+    {
+        const QorvString* part = vm::Array::Element<QorvString*>(parts, static_cast<size_t>(i));
+        ASSERT_EQ(part->object.klass, qorv_defaults.stringClass) << "part " << i << " was collected";
+        EXPECT_EQ(Utf8(part), expected[static_cast<size_t>(i)]);
+    }
 }
 
 TEST_F(TextCallsTest, Base64DecodesPaddingAndRefusesMalformedText)

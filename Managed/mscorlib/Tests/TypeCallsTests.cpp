@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/codegen/DelegateCalls.h"
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/icalls/mscorlib/System/TypeSupport.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Assembly.h"
@@ -32,8 +34,8 @@ namespace qorv::corlib::test
 namespace
 {
 
-using qorv::test::Utf8;
 using qorv::test::Raised;
+using qorv::test::Utf8;
 
 using icalls::TypeObject;
 
@@ -394,6 +396,59 @@ TEST_F(TypeCallsTest, DelegatesAreMadeFromMethodObjects)
         [&] { System_Delegate_SetMulticastInvoke(reinterpret_cast<System_Delegate_t*>(made), nullptr); });
     ASSERT_NE(noInvoke, nullptr) << "a delegate class without Invoke";
     EXPECT_STREQ(noInvoke->object.klass->name, "InvalidOperationException");
+}
+
+// Combining and removing make new invocation lists: the entries of a delegate that only the call
+// refers to (a new handler, a list just made) must outlive the collections while the new list and
+// delegate are allocated.
+TEST_F(TypeCallsTest, CombinedDelegatesKeepEveryEntryUnderCollections)
+{
+    constexpr int kHandlers = 6;
+    const QorvMethod* toString = vm::Class::GetMethodFromName(qorv_defaults.stringClass, "ToString", 0);
+    ASSERT_NE(toString, nullptr);
+    QorvArray* targets = vm::Array::NewFromElementClass(qorv_defaults.stringClass, kHandlers);
+    for (int i = 0; i < kHandlers; ++i)
+        vm::Array::Element<QorvString*>(targets, size_t(i)) =
+            vm::String::New(("t" + std::to_string(i)).c_str());
+    auto handler = [&](int i)
+    {
+        auto* made = codegen::New<QorvDelegate>(qorv_defaults.multicastDelegateClass);
+        codegen::ConstructDelegate(made, &vm::Array::Element<QorvString*>(targets, size_t(i))->object,
+                                   toString);
+        return made;
+    };
+
+    gc::GarbageCollector::SetCollectBeforeEachAllocation(true);
+    QorvDelegate* combined = nullptr;
+    for (int i = 0; i < kHandlers; ++i)
+        combined = codegen::CombineDelegates(combined, handler(i));
+    // The last two, combined on their own, removed as one run.
+    QorvDelegate* removed = codegen::RemoveDelegate(
+        combined, codegen::CombineDelegates(handler(kHandlers - 2), handler(kHandlers - 1)));
+    for (int i = 0; i < 4 * kHandlers; ++i)
+        codegen::New<QorvDelegate>(qorv_defaults.multicastDelegateClass);
+    gc::GarbageCollector::SetCollectBeforeEachAllocation(false);
+
+    const struct
+    {
+        QorvDelegate* delegate;
+        int32_t entries;
+    } lists[] = {{combined, kHandlers}, {removed, kHandlers - 2}};
+    for (const auto& list : lists)
+    {
+        QorvArray* entries = reinterpret_cast<QorvMulticastDelegate*>(list.delegate)->delegates;
+        ASSERT_NE(entries, nullptr);
+        ASSERT_EQ(entries->object.klass->elementClass, qorv_defaults.delegateClass);
+        ASSERT_EQ(entries->maxLength, list.entries);
+        for (int32_t i = 0; i < list.entries; ++i)
+        {
+            const QorvDelegate* entry = vm::Array::Element<QorvDelegate*>(entries, size_t(i));
+            ASSERT_EQ(entry->object.klass, qorv_defaults.multicastDelegateClass)
+                << "entry " << i << " was collected";
+            EXPECT_EQ(entry->target, &vm::Array::Element<QorvString*>(targets, size_t(i))->object);
+            EXPECT_EQ(entry->method, toString);
+        }
+    }
 }
 
 } // namespace

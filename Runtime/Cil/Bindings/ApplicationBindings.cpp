@@ -1,5 +1,5 @@
-// The internal calls of VexelEngine.Application that the engine answers: the forwarding of log
-// entries to the managed log handlers.
+// The internal calls of VexelEngine.Application and VexelEngine.LayerMask: the forwarding of log
+// entries to the managed log handlers, and the player's facts.
 //
 // Once a script asks for it, every dispatched log entry goes to the managed static
 // VexelEngine.Application.CallLogCallback (text, stack trace, log type, main-thread flag) on the
@@ -9,11 +9,24 @@
 //
 // Thread rules: the switch is set on the main thread; the forwarding runs on any thread.
 #include "Libraries/libqorv/vm/QorvApi.h"
+#include "Platform/Device/DeviceFolders.h"
+#include "Platform/Device/DeviceInfo.h"
+#include "Platform/Device/OpenedURLs.h"
+#include "Platform/Device/SystemLanguage.h"
 #include "Runtime/Cil/Bindings/ApplicationBindings.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Managers/TagManager.h"
+#include "Runtime/Player/PlatformIdentity.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Screenshot/Screenshot.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
+#include "Runtime/Utilities/Version.h"
 
 namespace
 {
@@ -47,5 +60,163 @@ extern "C"
             logMessage.Unregister(&ForwardLogEntry);
         else if (!logMessage.IsRegistered(&ForwardLogEntry))
             logMessage.Register(&ForwardLogEntry);
+    }
+} // extern "C"
+
+// The player's state, folders, version and platform facts, URLs, the frame rate, the language and
+// the stack-trace settings, and the layers' names.
+//
+// The folder queries make their folder when it is missing; one that cannot be made is logged as an
+// error (which scripts see through their log handlers) and its path is still answered, so that a
+// save into it fails where it was meant to go instead of landing in the working folder.
+namespace
+{
+constexpr const char* kStoreInstallerName = "Apple Store";
+// How the application was installed; without a provisioning profile, as here, 0.
+constexpr int32_t kInstallModeWithoutProfile = 0;
+constexpr int32_t kInstallModeStore = 1;
+
+int32_t InstallMode()
+{
+    return kInstallModeWithoutProfile;
+}
+} // namespace
+
+extern "C"
+{
+    void VexelEngine_Application_Quit()
+    {
+        if (InputManager* input = GetInputManagerPtr())
+            input->RequestQuit();
+    }
+
+    bool VexelEngine_Application_get_isPlaying()
+    {
+        return IsWorldPlaying();
+    }
+
+    bool VexelEngine_Application_get_isEditor()
+    {
+        return false;
+    }
+
+    bool VexelEngine_Application_get_isWebPlayer()
+    {
+        return false;
+    }
+
+    int32_t VexelEngine_Application_get_platform()
+    {
+        return GetRuntimePlatform();
+    }
+
+    // The name must be a plain file name (the screenshot module refuses any other with an error);
+    // the factor is clamped to 0..16.
+    void VexelEngine_Application_CaptureScreenshot(QorvString* filename, int32_t superSize)
+    {
+        RequestScreenshot(Scripting::StringToNative(filename).c_str(), superSize);
+    }
+
+    // The engine's data folder: "Data" beside the player unless the player was given another.
+    QorvString* VexelEngine_Application_get_dataPath()
+    {
+        const EngineString folder = GetEngineStartOptions().dataFolder != nullptr
+                                        ? EngineString(GetEngineStartOptions().dataFolder)
+                                        : GetMainBundlePath() + "/Data";
+        return Scripting::NewStringFromUTF8(folder.c_str());
+    }
+
+    QorvString* VexelEngine_Application_get_persistentDataPath()
+    {
+        return Scripting::NewStringFromUTF8(GetDocumentsDirectory().c_str());
+    }
+
+    QorvString* VexelEngine_Application_get_temporaryCachePath()
+    {
+        return Scripting::NewStringFromUTF8(GetCachesDirectory().c_str());
+    }
+
+    QorvString* VexelEngine_Application_get_vexelVersion()
+    {
+        return Scripting::NewStringFromUTF8(kEngineVersionText);
+    }
+
+    // The application's version and identifier are those its bundle is built with: the player
+    // settings' bundle version and identifier.
+    QorvString* VexelEngine_Application_get_version()
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return Scripting::NewStringFromUTF8(settings != nullptr ? settings->bundleVersion.c_str() : "");
+    }
+
+    QorvString* VexelEngine_Application_get_installerName()
+    {
+        return Scripting::NewStringFromUTF8(InstallMode() == kInstallModeStore ? kStoreInstallerName : "");
+    }
+
+    QorvString* VexelEngine_Application_get_bundleIdentifier()
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return Scripting::NewStringFromUTF8(settings != nullptr ? settings->bundleIdentifier.c_str() : "");
+    }
+
+    int32_t VexelEngine_Application_get_installMode()
+    {
+        return InstallMode();
+    }
+
+    // The device's identifier is at hand at once: the callback is invoked before the call returns,
+    // with (identifier, tracking enabled, error text); an exception it raises is logged.
+    bool VexelEngine_Application_RequestAdvertisingIdentifierAsync(QorvObject* callback)
+    {
+        if (callback == nullptr)
+            return true;
+        ScriptingInvocation invocation(callback, "Invoke");
+        if (invocation.GetMethod() == nullptr)
+            return false;
+        invocation.AddString(DeviceAdvertisingIdentifier().c_str());
+        invocation.AddBoolean(DeviceAdvertisingTrackingEnabled());
+        invocation.AddString("");
+        invocation.Invoke();
+        return true;
+    }
+
+    void VexelEngine_Application_OpenURL(QorvString* url)
+    {
+        OpenURL(Scripting::StringToNative(url).c_str());
+    }
+
+    int32_t VexelEngine_Application_get_targetFrameRate()
+    {
+        return GetTargetFrameRate();
+    }
+
+    void VexelEngine_Application_set_targetFrameRate(int32_t value)
+    {
+        SetTargetFrameRate(value);
+    }
+
+    int32_t VexelEngine_Application_get_systemLanguage()
+    {
+        return GetSystemLanguage();
+    }
+
+    // Log types outside 0 to 4 answer none and are not stored.
+    int32_t VexelEngine_Application_GetStackTraceLogType(int32_t logType)
+    {
+        return logType >= 0 && logType <= kLogTypeException ? int32_t(GetStackTraceLogType(logType)) : 0;
+    }
+
+    void VexelEngine_Application_SetStackTraceLogType(int32_t logType, int32_t stackTraceType)
+    {
+        if (logType >= 0 && logType <= kLogTypeException && stackTraceType >= 0 && stackTraceType <= 2)
+            SetStackTraceLogType(logType, StackTraceLogType(stackTraceType));
+    }
+
+    // -1 when no layer has the name.
+    int32_t VexelEngine_LayerMask_NameToLayer(QorvString* layerName)
+    {
+        const TagManager* tags = GetTagManagerPtr();
+        return tags != nullptr ? tags->LayerFromName(Scripting::StringToNative(layerName).c_str()) : -1;
     }
 } // extern "C"

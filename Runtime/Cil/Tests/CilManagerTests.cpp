@@ -147,9 +147,10 @@ TEST_F(ScriptingManager, ABareAssemblyNameOpensTheDllAndEveryWakeBuildsTheCoreTa
         keyframeErrors +=
             entry.message == "Unable to find type [VexelEngine.dll]VexelEngine.Keyframe" ? 1 : 0;
     EXPECT_EQ(keyframeErrors, 1u);
-    // What the core library lacks of the common classes is logged and stays null.
-    EXPECT_TRUE(log.Contains("Unable to find type [mscorlib.dll]System.Collections.Hashtable"));
-    EXPECT_EQ(Manager().GetCommonClasses().hashtable, nullptr);
+    // The core library has every common class, the object collections among them.
+    EXPECT_FALSE(log.Contains("[mscorlib.dll]"));
+    EXPECT_NE(Manager().GetCommonClasses().hashtable, nullptr);
+    EXPECT_NE(Manager().GetCommonClasses().arrayList, nullptr);
 }
 
 // The log's script stack traces come from the manager that woke last, and go with it.

@@ -55,6 +55,7 @@ void InitializeMetalCaps(GraphicsCaps& caps, const mtl::Device& device)
     caps.maxTextureArraySlices = 2048;
     caps.maxMRTs = 4;
     caps.maxComputeBufferInputs = 8;
+    caps.maxRandomWrites = 8;
 
     caps.hasAnisoFilter = true;
     caps.hasMipLevelBias = true;
@@ -87,6 +88,7 @@ void InitializeMetalCaps(GraphicsCaps& caps, const mtl::Device& device)
     caps.npotSupport = 2;
     caps.npotRenderTextureSupport = 2;
     caps.hasSRGBReadWrite = true;
+    caps.supportsLinearRendering = true;
     caps.hasInstancing = true;
     caps.reservedFlagD = false;
     caps.has3DAndArrayTextures = true;

@@ -84,36 +84,6 @@ bool MatrixShape(GLenum type, int& rows, int& columns)
     return false;
 }
 
-int SamplerDimension(GLenum type)
-{
-    switch (type)
-    {
-    case GL_SAMPLER_2D:
-    case GL_SAMPLER_2D_SHADOW:
-    case GL_INT_SAMPLER_2D:
-    case GL_UNSIGNED_INT_SAMPLER_2D:
-    case GL_SAMPLER_2D_MULTISAMPLE:
-    case GL_INT_SAMPLER_2D_MULTISAMPLE:
-    case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE:
-        return kTexDim2D;
-    case GL_SAMPLER_3D:
-    case GL_INT_SAMPLER_3D:
-    case GL_UNSIGNED_INT_SAMPLER_3D:
-        return kTexDim3D;
-    case GL_SAMPLER_CUBE:
-    case GL_SAMPLER_CUBE_SHADOW:
-    case GL_INT_SAMPLER_CUBE:
-    case GL_UNSIGNED_INT_SAMPLER_CUBE:
-        return kTexDimCube;
-    case GL_SAMPLER_2D_ARRAY:
-        return kTexDim2DArray;
-    case GL_SAMPLER_CUBE_MAP_ARRAY:
-        return kTexDimCubeArray;
-    default:
-        return 0;
-    }
-}
-
 bool IsImageType(GLenum type)
 {
     switch (type)
@@ -183,6 +153,36 @@ bool VectorShape(GLenum type, int32_t& baseType, int& columns)
 } // namespace
 
 // ---- Sources
+
+int32_t SamplerDimensionGLES(uint32_t type)
+{
+    switch (type)
+    {
+    case GL_SAMPLER_2D:
+    case GL_SAMPLER_2D_SHADOW:
+    case GL_INT_SAMPLER_2D:
+    case GL_UNSIGNED_INT_SAMPLER_2D:
+    case GL_SAMPLER_2D_MULTISAMPLE:
+    case GL_INT_SAMPLER_2D_MULTISAMPLE:
+    case GL_UNSIGNED_INT_SAMPLER_2D_MULTISAMPLE:
+        return kTexDim2D;
+    case GL_SAMPLER_3D:
+    case GL_INT_SAMPLER_3D:
+    case GL_UNSIGNED_INT_SAMPLER_3D:
+        return kTexDim3D;
+    case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_CUBE_SHADOW:
+    case GL_INT_SAMPLER_CUBE:
+    case GL_UNSIGNED_INT_SAMPLER_CUBE:
+        return kTexDimCube;
+    case GL_SAMPLER_2D_ARRAY:
+        return kTexDim2DArray;
+    case GL_SAMPLER_CUBE_MAP_ARRAY:
+        return kTexDimCubeArray;
+    default:
+        return 0;
+    }
+}
 
 void SplitProgramStagesGLES(const char* text, GlslStageSourcesGLES& out)
 {
@@ -466,7 +466,7 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
             parameters.AddValueParam(parsed.name.c_str(), location, parsed.arraySize, kShaderParamFloat, rows,
                                      columns, constantBuffer, parsed.kindFlags, usedProperties);
         }
-        else if (const int dimension = SamplerDimension(parsed.type))
+        else if (const int dimension = SamplerDimensionGLES(parsed.type))
         {
             gl.glUniform1i(location, textureUnit);
             parameters.AddTextureParam(parsed.name.c_str(), textureUnit, -1, dimension, usedProperties);

@@ -31,6 +31,8 @@ struct GlslStageSourcesGLES
 // trimmed of spaces, tabs and newlines; geometry and tessellation sources only when their block is
 // longer than 2 characters.
 void SplitProgramStagesGLES(const char* text, GlslStageSourcesGLES& out);
+// The texture dimension (TextureDimension) of a GL sampler type; 0 for types that are no samplers.
+int32_t SamplerDimensionGLES(uint32_t type);
 // Inserts after the leading white space and the leading "#ext..." and "#ver..." lines.
 void InsertAfterDirectivesGLES(EngineString& source, const char* insertion);
 // On ES levels adds "precision highp float;" (or mediump where fragment highp is missing) unless

@@ -273,6 +273,7 @@ void InitGraphicsCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps, int32_t&
     caps.maxRenderTextureSize = dispatch.GetInteger(GL_MAX_RENDERBUFFER_SIZE);
     caps.hasNonES2Features = !es2;
     caps.maxComputeBufferInputs = 0;
+    caps.maxRandomWrites = 0;
     caps.hasAnisoFilter = caps.maxAnisotropy > 1;
     caps.hasMipLevelBias = desktop;
     caps.hasMipMaxLevel = es2 ? ext({"GL_APPLE_texture_max_level"}) : true;
@@ -332,6 +333,7 @@ void InitGraphicsCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps, int32_t&
     caps.hasSRGBReadWrite = (desktop || es3x)   ? true
                             : (es2 && !clamped) ? ext({"GL_EXT_sRGB"}) && ext({"GL_EXT_pvrtc_sRGB"})
                                                 : false;
+    caps.supportsLinearRendering = caps.hasSRGBReadWrite;
     if (gl43 || es31)
         caps.hasComputeShaders = true;
     else if (clamped)
@@ -400,6 +402,7 @@ void InitGraphicsCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps, int32_t&
         const GLint images = dispatch.GetInteger(GL_MAX_IMAGE_UNITS);
         caps.maxComputeBufferInputs =
             gles.maxShaderStorageBufferBindings < images ? gles.maxShaderStorageBufferBindings : images;
+        caps.maxRandomWrites = caps.maxComputeBufferInputs;
     }
     gles.maxVertexUniformComponents = es2 ? 4 * dispatch.GetInteger(GL_MAX_VERTEX_UNIFORM_VECTORS)
                                           : dispatch.GetInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);

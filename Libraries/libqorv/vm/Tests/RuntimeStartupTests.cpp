@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Libraries/libqorv/gc/Tests/CollectionSupport.h"
 #include "Libraries/libqorv/os/Environment.h"
 #include "Libraries/libqorv/os/Path.h"
 #include "Libraries/libqorv/vm/Class.h"
@@ -198,6 +200,39 @@ TEST_F(RuntimeStartupTest, ObjectsOutlivingARunNoLongerNameItsReleasedClasses)
     gc::GarbageCollector::Collect();
     gc::GarbageCollector::Collect();
     gc::GarbageCollector::FreeFixed(root);
+}
+
+// Objects of a run whose finalisers are still queued when it ends (the finaliser thread stops
+// before the run's last collection queues them) are never finalised by a later run: their class
+// records, which an object without a mark descriptor still names, went with the run.
+TEST_F(RuntimeStartupTest, ALaterRunNeverFinalisesTheObjectsOfAnEarlierOne)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    ASSERT_TRUE(Start());
+    QorvClass* klass = qorv_defaults.objectClass;
+    ASSERT_NE(klass, nullptr);
+    ASSERT_GE(Class::GetFinalizerSlot(), 0);
+    // Made on a thread of their own, so that no stale word of this stack keeps them.
+    std::thread maker(
+        [klass]
+        {
+            int position;
+            ASSERT_TRUE(gc::GarbageCollector::RegisterThread(&position));
+            for (int i = 0; i < 16; ++i)
+            {
+                auto* object = static_cast<QorvObject*>(gc::GarbageCollector::Allocate(klass->instanceSize));
+                object->klass = klass;
+                gc::GarbageCollector::RegisterFinalizerForNewObject(object);
+            }
+            gc::GarbageCollector::UnregisterThread();
+        });
+    maker.join();
+    Runtime::Shutdown();
+    const int afterTheRun = RuntimeProgramFinalizeCount();
+    ASSERT_TRUE(Start());
+    gc::GarbageCollector::Collect();
+    gc::GarbageCollector::WaitForPendingFinalizers();
+    EXPECT_EQ(RuntimeProgramFinalizeCount(), afterTheRun);
 }
 
 TEST_F(RuntimeStartupTest, DataAndConfigurationFolders)

@@ -1,7 +1,9 @@
-// The bodies of ApiScripts.decl: the counting enumerator, the custom yield instruction and the
-// closed JsonUtility.FromJson<Saved> (written the way every closed instance of it is).
+// The bodies of ApiScripts.decl: the counting enumerator, the custom yield instruction, Saved's
+// constructor and the closed JsonUtility.FromJson<Saved> (written the way every closed instance of
+// it is).
 #include "EngineTests/GenericInstances.h"
 #include "EngineTests/ApiScripts.usages.h"
+#include "EngineTests/Saved.h"
 #include "EngineTests/WaitsWhile.h"
 #include "EngineTests/YieldsOnce.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -24,6 +26,11 @@ extern "C" bool EngineTests_WaitsWhile_get_keepWaiting(EngineTests_WaitsWhile_t*
 {
     ++self->asked;
     return self->waiting;
+}
+
+extern "C" void EngineTests_Saved_ctor(EngineTests_Saved_t* self, const QorvMethod*)
+{
+    self->speed = 1.5f;
 }
 
 extern "C" EngineTests_Saved_t*

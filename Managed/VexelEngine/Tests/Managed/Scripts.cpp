@@ -101,10 +101,17 @@ std::vector<std::string>& ReceivedMouseMessages()
     return messages;
 }
 
+std::vector<intptr_t>& MouseMessageReceivers()
+{
+    static std::vector<intptr_t> receivers;
+    return receivers;
+}
+
 #define ENGINE_TESTS_MOUSE_MESSAGE(name)                                                                     \
-    extern "C" void EngineTests_MouseReceiver_##name(EngineTests_MouseReceiver_t*, const QorvMethod*)        \
+    extern "C" void EngineTests_MouseReceiver_##name(EngineTests_MouseReceiver_t* self, const QorvMethod*)   \
     {                                                                                                        \
         ReceivedMouseMessages().push_back(#name);                                                            \
+        MouseMessageReceivers().push_back(self->m_NativePtr);                                                \
     }
 ENGINE_TESTS_MOUSE_MESSAGE(OnMouseDown)
 ENGINE_TESTS_MOUSE_MESSAGE(OnMouseDrag)

@@ -1,7 +1,15 @@
 #pragma once
 // What the tests' script classes record for the tests to read (Scripts.cpp).
+#include <cstdint>
 #include <string>
 #include <vector>
 
-// The mouse messages the MouseReceiver scripts received, in order.
+// The mouse messages the MouseReceiver scripts received, in order, and beside each the native
+// address of the receiving behaviour.
 std::vector<std::string>& ReceivedMouseMessages();
+std::vector<intptr_t>& MouseMessageReceivers();
+
+// What the SocialAnswers callbacks were called with, in order: "flag true", "flag false error
+// text", "users Ann,Bo", "descriptions run,jump", "achievements run", "scores 900,800" (an empty
+// array gives the word alone, a null one "<word> null").
+std::vector<std::string>& SocialAnswers();

@@ -1,5 +1,4 @@
 // System.String: allocation and splitting; constructors are all redirected to managed code.
-#include <vector>
 #include "Libraries/libqorv/icalls/IcallSupport.h"
 #include "Libraries/libqorv/vm/Array.h"
 #include "Libraries/libqorv/vm/Defaults.h"
@@ -32,12 +31,19 @@ QorvString* Part(const QorvString* text, int32_t start, int32_t end)
     return vm::String::NewUtf16(text->chars + start, end - start);
 }
 
-QorvArray* Strings(const std::vector<QorvString*>& parts)
+// An array of `count` strings, filled by the caller. Each part goes into it as soon as it is
+// made: a new part is referred to only from native locals until then, and the next allocation may
+// collect it.
+QorvArray* Strings(int32_t count)
 {
-    QorvArray* array =
-        vm::Array::NewFromElementClass(qorv_defaults.stringClass, static_cast<int32_t>(parts.size()));
-    for (size_t i = 0; i < parts.size(); ++i)
-        vm::Array::Element<QorvString*>(array, i) = parts[i];
+    return vm::Array::NewFromElementClass(qorv_defaults.stringClass, count);
+}
+
+// The one part stays in a live parameter while the array is allocated.
+QorvArray* OneString(QorvString* part)
+{
+    QorvArray* array = Strings(1);
+    vm::Array::Element<QorvString*>(array, 0) = part;
     return array;
 }
 
@@ -67,9 +73,9 @@ QorvArray* InternalSplit(QorvString* self, QorvArray* separator, int32_t count, 
     const int32_t length = self->length;
     const char16_t* text = self->chars;
     if (!remove && (length == 0 || count < 2))
-        return Strings({self});
+        return OneString(self);
     if (remove && count >= 2 && length == 0)
-        return Strings({});
+        return Strings(0);
 
     int32_t parts = 1;
     if (!remove)
@@ -94,33 +100,31 @@ QorvArray* InternalSplit(QorvString* self, QorvArray* separator, int32_t count, 
             }
         }
         if (!seenText)
-            return Strings({});
+            return Strings(0);
     }
 
     if (parts == 1)
     {
         if (!remove || count == 1)
-            return Strings({self});
+            return OneString(self);
         int32_t start = 0, end = length;
         while (start < end && separators.Contains(text[start]))
             ++start;
         while (end > start && separators.Contains(text[end - 1]))
             --end;
-        return Strings({Part(self, start, end)});
+        return OneString(Part(self, start, end));
     }
 
-    std::vector<QorvString*> result;
-    result.reserve(static_cast<size_t>(parts));
-    int32_t cut = 0;
-    for (int32_t i = 0; i < length; ++i)
+    // Exactly `parts` parts follow: the last one holds the rest of the text.
+    QorvArray* result = Strings(parts);
+    int32_t made = 0, cut = 0;
+    for (int32_t i = 0; i < length && made < parts - 1; ++i)
     {
         if (!separators.Contains(text[i]))
             continue;
         if (!remove || i > cut)
-            result.push_back(Part(self, cut, i));
+            vm::Array::Element<QorvString*>(result, static_cast<size_t>(made++)) = Part(self, cut, i);
         cut = i + 1;
-        if (static_cast<int32_t>(result.size()) == parts - 1)
-            break;
     }
     int32_t start = cut, end = length;
     if (remove)
@@ -131,8 +135,8 @@ QorvArray* InternalSplit(QorvString* self, QorvArray* separator, int32_t count, 
             while (end > start && separators.Contains(text[end - 1]))
                 --end;
     }
-    result.push_back(Part(self, start, end));
-    return Strings(result);
+    vm::Array::Element<QorvString*>(result, static_cast<size_t>(made)) = Part(self, start, end);
+    return result;
 }
 
 } // namespace qorv::icalls::mscorlib::System::String

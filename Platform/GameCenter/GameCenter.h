@@ -1,0 +1,243 @@
+#pragma once
+// Game Center as the engine reaches it: the local player's authentication and facts, friends, user
+// look-ups, achievements and their descriptions, score reports and loads, leaderboards and the
+// system views. This machine has no Game Center, so this layer answers from a script of answers
+// (GameCenterScript) and records every request the game sent (GameCenterRequest), in order.
+//
+//   GameCenterScript script;
+//   script.friends = {{"Ann", "G:2", false}};
+//   GetGameCenter().Reset(script);
+//   GetGameCenter().SetReplies(&replies);        // the engine's receiver of the answers
+//   GetGameCenter().LoadFriends(callbackToken);  // -> replies.FriendsLoaded(callbackToken, ...)
+//
+// Answers go to the installed IGameCenterReplies, at once (inside the request) unless the script
+// holds them: then they wait, in request order, until DeliverHeldAnswers. A callback token is the
+// engine's handle for what the answer is for; the layer only hands it back, exactly once: with
+// the answer, or to IGameCenterReplies::Dropped when the answer will never come (a released
+// leaderboard, a reset, DropHeldAnswers). Without installed replies an answer is dropped the same
+// way. Failures the script asks for are logged with the texts of the device layer ("Failed to load
+// achievements %s\n" and the others) and answered empty or false.
+//
+// Thread rules: main thread only; answers are delivered on the calling thread.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct GameCenterPlayer
+{
+    std::string alias;
+    std::string id;
+    bool underage = false;
+};
+
+struct GameCenterAchievementDescription
+{
+    std::string id;
+    std::string title;
+    std::string achievedText;
+    std::string unachievedText;
+    bool hidden = false;
+    int32_t points = 0;
+};
+
+struct GameCenterAchievement
+{
+    std::string id;
+    double percentCompleted = 0.0;
+    bool completed = false;
+    bool hidden = false;
+    // Seconds since 1970-01-01 00:00:00 UTC.
+    int32_t lastReportedDate = 0;
+};
+
+struct GameCenterScore
+{
+    std::string category;
+    int64_t value = 0;
+    // Seconds since 1970-01-01 00:00:00 UTC.
+    int32_t date = 0;
+    std::string formattedValue;
+    std::string playerID;
+    int32_t rank = 0;
+};
+
+// A leaderboard as a load answers it.
+struct GameCenterBoard
+{
+    std::string id;
+    std::string title;
+    uint32_t maxRange = 0;
+    std::vector<GameCenterScore> scores;
+    GameCenterScore localPlayerScore;
+};
+
+// What the layer answers. An empty error text means success.
+struct GameCenterScript
+{
+    bool supported = true;
+    // The answer of the first authentication; later ones answer success at once once it succeeded.
+    bool authenticationSucceeds = true;
+    std::string authenticationError = "The requested operation has been cancelled or disabled by the user.";
+    GameCenterPlayer localPlayer{"Player", "G:1000000001", false};
+    std::vector<GameCenterPlayer> friends;
+    // Known users; a look-up answers those whose ids it asked for, in the asked order.
+    std::vector<GameCenterPlayer> users;
+    std::vector<GameCenterAchievementDescription> descriptions;
+    std::string descriptionsError;
+    std::vector<GameCenterAchievement> achievements;
+    std::string achievementsError;
+    bool reportsSucceed = true;
+    // Boards by id; loading a board the script lacks fails.
+    std::vector<GameCenterBoard> boards;
+    std::string scoresError;
+    bool resetSucceeds = true;
+    bool holdAnswers = false;
+};
+
+enum class GameCenterRequestKind
+{
+    kAuthenticate,
+    kLoadFriends,
+    kLoadUsers,
+    kLoadAchievementDescriptions,
+    kLoadAchievements,
+    kReportProgress,
+    kReportScore,
+    kLoadScores,
+    kLoadLeaderboard,
+    kReleaseLeaderboard,
+    kShowAchievements,
+    kShowLeaderboards,
+    kShowLeaderboard,
+    kResetAchievements,
+    kShowCompletionBanner,
+};
+
+// One request as the game sent it; the fields the kind does not use stay at their defaults.
+struct GameCenterRequest
+{
+    GameCenterRequestKind kind;
+    std::string id; // achievement, category or board id
+    double progress = 0.0;
+    int64_t score = 0;
+    std::vector<std::string> ids; // user ids
+    int32_t from = 0;
+    int32_t count = 0;
+    int32_t playerScope = 0;
+    int32_t timeScope = 0;
+    bool flag = false;
+};
+
+// A leaderboard request: loading until its answer is delivered.
+struct GameCenterLeaderboard
+{
+    bool loading = false;
+};
+
+class IGameCenterReplies
+{
+public:
+    virtual ~IGameCenterReplies() = default;
+    virtual void Authenticated(bool success, const char* error) = 0;
+    virtual void FriendsLoaded(uint32_t callback, const std::vector<GameCenterPlayer>& friends) = 0;
+    virtual void UsersLoaded(uint32_t callback, const std::vector<GameCenterPlayer>& users) = 0;
+    virtual void
+    AchievementDescriptionsLoaded(uint32_t callback,
+                                  const std::vector<GameCenterAchievementDescription>& descriptions) = 0;
+    virtual void AchievementsLoaded(uint32_t callback,
+                                    const std::vector<GameCenterAchievement>& achievements) = 0;
+    virtual void ProgressReported(uint32_t callback, bool success) = 0;
+    virtual void ScoreReported(uint32_t callback, bool success) = 0;
+    virtual void ScoresLoaded(uint32_t callback, const std::vector<GameCenterScore>& scores) = 0;
+    // `owner` is the token given with the leaderboard request.
+    virtual void LeaderboardLoaded(uint32_t owner, uint32_t callback, bool success,
+                                   const GameCenterBoard& board) = 0;
+    virtual void AchievementsReset(bool success) = 0;
+    // A token whose answer will never come.
+    virtual void Dropped(uint32_t token) = 0;
+};
+
+class GameCenter
+{
+public:
+    GameCenter() = default;
+    GameCenter(const GameCenter&) = delete;
+    GameCenter& operator=(const GameCenter&) = delete;
+    // Frees the leaderboards still live; held answers are not delivered.
+    ~GameCenter();
+
+    // Forgets the authentication, the requests, the banner flag and every held answer (their
+    // tokens are dropped), and takes the script.
+    void Reset(const GameCenterScript& script);
+    void SetReplies(IGameCenterReplies* replies) { m_Replies = replies; }
+    IGameCenterReplies* GetReplies() const { return m_Replies; }
+
+    bool IsSupported() const { return m_Script.supported; }
+    // Not supported: answers (false, "GameCenter is not supported"); authenticated: (true, null).
+    void Authenticate();
+    // False or empty unless supported and authenticated.
+    bool IsAuthenticated() const;
+    std::string UserName() const;
+    std::string UserID() const;
+    bool IsUnderage() const;
+
+    void LoadFriends(uint32_t callback);
+    void LoadUsers(const std::vector<std::string>& ids, uint32_t callback);
+    void LoadAchievementDescriptions(uint32_t callback);
+    void LoadAchievements(uint32_t callback);
+    void ReportProgress(const std::string& id, double progress, uint32_t callback);
+    void ReportScore(int64_t score, const std::string& category, uint32_t callback);
+    // The board's first score, all time (range 1, 1).
+    void LoadScores(const std::string& category, uint32_t callback);
+    void ShowAchievementsUI();
+    void ShowLeaderboardUI();
+    void ShowSpecificLeaderboardUI(const std::string& id, int32_t timeScope);
+    void ResetAllAchievements();
+    void SetShowDefaultAchievementBanner(bool show);
+    bool GetShowDefaultAchievementBanner() const { return m_ShowBanner; }
+
+    // A new leaderboard that loads the range of the board for the users; the answer goes to
+    // LeaderboardLoaded with `owner`. The caller releases it with ReleaseLeaderboard.
+    GameCenterLeaderboard* CreateLeaderboardAndLoad(uint32_t owner, const std::vector<std::string>& userIDs,
+                                                    const std::string& boardID, int32_t from, int32_t count,
+                                                    int32_t playerScope, int32_t timeScope,
+                                                    uint32_t callback);
+    bool IsLeaderboardLoading(const GameCenterLeaderboard* leaderboard) const;
+    // Drops its held answer (both tokens) and frees it; null is ignored.
+    void ReleaseLeaderboard(GameCenterLeaderboard* leaderboard);
+
+    // Delivers the held answers in request order (answers that delivering adds are delivered too).
+    void DeliverHeldAnswers();
+    // Drops the held answers' tokens without answering.
+    void DropHeldAnswers();
+    size_t GetHeldAnswerCount() const { return m_Held.size(); }
+
+    const std::vector<GameCenterRequest>& GetRequests() const { return m_Requests; }
+    // The leaderboards made and not yet released.
+    size_t GetLiveLeaderboardCount() const { return m_Leaderboards.size(); }
+
+private:
+    struct HeldAnswer
+    {
+        std::function<void(IGameCenterReplies&)> deliver;
+        std::vector<uint32_t> tokens;
+        GameCenterLeaderboard* leaderboard = nullptr;
+    };
+    void Record(GameCenterRequest request);
+    // Delivers now, or holds it when the script holds answers.
+    void Answer(std::function<void(IGameCenterReplies&)> deliver, std::vector<uint32_t> tokens,
+                GameCenterLeaderboard* leaderboard = nullptr);
+    void Drop(const std::vector<uint32_t>& tokens);
+
+    GameCenterScript m_Script;
+    IGameCenterReplies* m_Replies = nullptr;
+    bool m_Authenticated = false;
+    bool m_ShowBanner = false;
+    std::vector<GameCenterRequest> m_Requests;
+    std::vector<HeldAnswer> m_Held;
+    std::vector<GameCenterLeaderboard*> m_Leaderboards;
+};
+
+// The process's Game Center, made on first use with the default script.
+GameCenter& GetGameCenter();

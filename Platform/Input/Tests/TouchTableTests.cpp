@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "Platform/Input/TouchTable.h"
+#include "TestSupport/LogCapture.h"
+
+namespace
+{
+// A frame of touch events as the headless application hands them over: the changed touches, and
+// every touch on the screen (the changed ones plus `alsoDown`).
+class TouchTableTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetTouchInputState();
+        SetTouchViewGeometry(0.0f, 0.0f, 0, 0);
+    }
+    void TearDown() override { ResetTouchInputState(); }
+
+    static TouchEvent Event(uint64_t touch, int32_t phase, float x, float y, double time = 0.0)
+    {
+        TouchEvent event;
+        event.touch = touch;
+        event.phase = phase;
+        event.location[0] = event.previousLocation[0] = x;
+        event.location[1] = event.previousLocation[1] = y;
+        event.timestamp = time;
+        return event;
+    }
+    static void Send(std::vector<TouchEvent> events, std::vector<uint64_t> alsoDown = {})
+    {
+        std::vector<uint64_t> all = alsoDown;
+        for (const TouchEvent& event : events)
+            all.push_back(event.touch);
+        ProcessTouches(events.data(), events.size(), all.data(), all.size());
+    }
+    static TouchRecord Published(uint32_t index)
+    {
+        TouchRecord record{};
+        EXPECT_TRUE(GetTouchRecord(index, record));
+        return record;
+    }
+};
+} // namespace
+
+// A tap between two frames is seen as began in one and as ended in the next, never skipped, and
+// its slot is free after that.
+TEST_F(TouchTableTest, ATapWithinOneFrameIsPublishedAsBeganThenEnded)
+{
+    Send({Event(7, kTouchBegan, 10, 20), Event(7, kTouchEnded, 10, 20)});
+    CommitTouchesForFrame();
+    ASSERT_EQ(TouchCount(), 1u);
+    EXPECT_EQ(Published(0).m_Phase, kTouchBegan);
+    EXPECT_EQ(Published(0).m_Position[0], 10.0f);
+    EXPECT_EQ(ActiveTouchCount(), 1);
+
+    CommitTouchesForFrame();
+    ASSERT_EQ(TouchCount(), 1u);
+    EXPECT_EQ(Published(0).m_Phase, kTouchEnded);
+    EXPECT_EQ(ActiveTouchCount(), 0);
+
+    CommitTouchesForFrame();
+    EXPECT_EQ(TouchCount(), 0u);
+    TouchRecord untouched{};
+    untouched.m_TapCount = 99;
+    EXPECT_FALSE(GetTouchRecord(0, untouched));
+    EXPECT_EQ(untouched.m_TapCount, 99) << "nothing copied past the count";
+}
+
+// The first event of a frame starts the frame's delta afresh; later moves add to it; a frame
+// without events publishes the touch as stationary with no movement.
+TEST_F(TouchTableTest, MovesOfOneFrameAddUpAndAQuietFrameIsStationary)
+{
+    Send({Event(1, kTouchBegan, 0, 0, 1.0)});
+    CommitTouchesForFrame();
+    TouchEvent move = Event(1, kTouchMoved, 5, 0, 1.25);
+    move.previousLocation[0] = 0;
+    TouchEvent again = Event(1, kTouchMoved, 8, 1, 1.5);
+    again.previousLocation[0] = 5;
+    again.previousLocation[1] = 0;
+    Send({move});
+    Send({again});
+    CommitTouchesForFrame();
+    TouchRecord moved = Published(0);
+    EXPECT_EQ(moved.m_Phase, kTouchMoved);
+    EXPECT_EQ(moved.m_PositionDelta[0], 8.0f);
+    EXPECT_EQ(moved.m_PositionDelta[1], 1.0f);
+    EXPECT_FLOAT_EQ(moved.m_TimeDelta, 0.5f);
+
+    CommitTouchesForFrame();
+    TouchRecord still = Published(0);
+    EXPECT_EQ(still.m_Phase, kTouchStationary);
+    EXPECT_EQ(still.m_PositionDelta[0], 0.0f);
+    EXPECT_EQ(still.m_Position[0], 8.0f);
+}
+
+// Slots, and so finger ids, are handed out lowest first and kept for a touch's life; the 129th
+// touch is dropped with the error.
+TEST_F(TouchTableTest, FingerIdsAreSlotsAndTheTableHolds128Touches)
+{
+    std::vector<TouchEvent> events;
+    for (uint64_t touch = 1; touch <= kTouchSlotCount; ++touch)
+        events.push_back(Event(touch, kTouchBegan, float(touch), 0));
+    Send(events);
+    LogCapture log;
+    std::vector<uint64_t> all;
+    for (const TouchEvent& event : events)
+        all.push_back(event.touch);
+    Send({Event(500, kTouchBegan, 1, 1)}, all);
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].message, kOutOfFreeTouchesMessage);
+    CommitTouchesForFrame();
+    ASSERT_EQ(TouchCount(), kTouchSlotCount);
+    EXPECT_EQ(Published(127).m_FingerId, 127);
+
+    // Touch 3 (slot 2) lifts; the next new touch takes slot 2.
+    all.erase(all.begin() + 2);
+    Send({Event(3, kTouchEnded, 3, 0)}, all);
+    CommitTouchesForFrame();
+    CommitTouchesForFrame();
+    all.push_back(600);
+    Send({Event(600, kTouchBegan, 9, 9)}, all);
+    CommitTouchesForFrame();
+    EXPECT_EQ(Published(2).m_FingerId, 2);
+    EXPECT_EQ(Published(2).m_Position[0], 9.0f);
+}
+
+// A live touch missing from an event's touches is cancelled with the error; an indirect touch is
+// published but not active.
+TEST_F(TouchTableTest, StaleTouchesAreCancelledAndIndirectOnesAreNotActive)
+{
+    TouchEvent pointer = Event(2, kTouchBegan, 4, 4);
+    pointer.type = kTouchIndirect;
+    Send({Event(1, kTouchBegan, 0, 0), pointer});
+    CommitTouchesForFrame();
+    EXPECT_EQ(TouchCount(), 2u);
+    EXPECT_EQ(ActiveTouchCount(), 1);
+
+    LogCapture log;
+    Send({Event(2, kTouchMoved, 5, 5)});
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].message, kStaleTouchMessage);
+    CommitTouchesForFrame();
+    EXPECT_EQ(Published(0).m_Phase, kTouchCanceled);
+    CommitTouchesForFrame();
+    EXPECT_EQ(TouchCount(), 1u) << "the cancelled touch was published once";
+}
+
+// View points become screen pixels with the origin moved to the bottom left; the raw position
+// stays in view points.
+TEST_F(TouchTableTest, LocationsAreConvertedFromViewPointsToScreenPixels)
+{
+    SetTouchViewGeometry(568.0f, 320.0f, 1136, 640);
+    Send({Event(1, kTouchBegan, 0, 0), Event(2, kTouchBegan, 568, 320)});
+    CommitTouchesForFrame();
+    EXPECT_EQ(Published(0).m_Position[0], 0.0f);
+    EXPECT_EQ(Published(0).m_Position[1], 640.0f);
+    EXPECT_EQ(Published(1).m_Position[0], 1136.0f);
+    EXPECT_EQ(Published(1).m_Position[1], 0.0f);
+    EXPECT_EQ(Published(1).m_RawPosition[0], 568.0f);
+    EXPECT_EQ(Published(0).m_Pressure, 1.0f) << "fingers report no force";
+}
