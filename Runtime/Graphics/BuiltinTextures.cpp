@@ -64,10 +64,12 @@ const char* const kNames[kBuiltinCount] = {
     "VexelNHxRoughness",
 };
 
-// One built-in texture: the object when it is one, its device id and dimension.
+// One built-in texture: the instance id of its object when it is one (resolved on use: the world's
+// teardown deletes every object, these included, before the graphics assets stop), its device id
+// and dimension.
 struct Builtin
 {
-    Texture* object;
+    int32_t instanceID;
     int32_t textureID;
     int32_t dimension;
     bool deviceOnly;
@@ -227,8 +229,8 @@ void Generate(Texture2D& texture, Generator generator, int32_t width, int32_t he
 
 void Keep(BuiltinIndex index, Texture* texture, int32_t dimension)
 {
-    s_State.textures[index] =
-        Builtin{texture, texture != nullptr ? texture->GetTextureID() : 0, dimension, false};
+    s_State.textures[index] = Builtin{texture != nullptr ? texture->GetInstanceID() : 0,
+                                      texture != nullptr ? texture->GetTextureID() : 0, dimension, false};
 }
 
 Texture2D* Make2D(BuiltinIndex index, int32_t width, int32_t height, int32_t format,
@@ -290,7 +292,7 @@ void MakeDeviceTexture(GfxDevice& device, BuiltinIndex index, int32_t dimension,
         settings.filterMode = kTexFilterNearest;
     settings.Apply(device, id, dimension, false, colorSpace, false);
     device.SetTextureName(id, kNames[index]);
-    s_State.textures[index] = Builtin{nullptr, id, dimension, true};
+    s_State.textures[index] = Builtin{0, id, dimension, true};
 }
 
 void SetRecord(BuiltinTextureRecord& record, int32_t textureID, int32_t dimension)
@@ -305,6 +307,12 @@ void SetRecord(BuiltinTextureRecord& record, int32_t textureID, int32_t dimensio
 const Builtin& Get(BuiltinIndex index)
 {
     return s_State.textures[index];
+}
+
+// The live object of a built-in texture; null when it has none or it was destroyed.
+Texture* ObjectOf(const Builtin& texture)
+{
+    return static_cast<Texture*>(Object::IDToPointer(texture.instanceID));
 }
 } // namespace
 
@@ -491,11 +499,11 @@ void CleanupBuiltinTextures()
     }
     for (Builtin& texture : s_State.textures)
     {
-        if (texture.object != nullptr)
+        if (Texture* object = ObjectOf(texture))
         {
             // Their hide flags forbid destruction by anyone else.
-            texture.object->SetHideFlags(0);
-            DestroyObjectImmediate(texture.object);
+            object->SetHideFlags(0);
+            DestroyObjectImmediate(object);
         }
         else if (texture.deviceOnly && device != nullptr)
         {
@@ -516,11 +524,11 @@ bool AreBuiltinTexturesInitialized()
 
 Texture2D* GetWhiteTexture()
 {
-    return static_cast<Texture2D*>(Get(kWhite).object);
+    return static_cast<Texture2D*>(ObjectOf(Get(kWhite)));
 }
 Texture2D* GetBlackTexture()
 {
-    return static_cast<Texture2D*>(Get(kBlack).object);
+    return static_cast<Texture2D*>(ObjectOf(Get(kBlack)));
 }
 int32_t GetBlackTextureID()
 {
@@ -528,15 +536,15 @@ int32_t GetBlackTextureID()
 }
 Texture2D* GetAttenuationTexture()
 {
-    return static_cast<Texture2D*>(Get(kAttenuation).object);
+    return static_cast<Texture2D*>(ObjectOf(Get(kAttenuation)));
 }
 Texture2D* GetHaloTexture()
 {
-    return static_cast<Texture2D*>(Get(kHalo).object);
+    return static_cast<Texture2D*>(ObjectOf(Get(kHalo)));
 }
 Cubemap* GetBlackCubeTexture()
 {
-    return static_cast<Cubemap*>(Get(kBlackCube).object);
+    return static_cast<Cubemap*>(ObjectOf(Get(kBlackCube)));
 }
 int32_t GetBlackCubeTextureID()
 {
@@ -557,7 +565,7 @@ Texture2D* FindBuiltinTexture2D(const char* name)
 {
     for (int32_t i = 0; i < kBuiltinCount; ++i)
         if (std::strcmp(kNames[i], name) == 0 && s_State.textures[i].dimension == 2)
-            return static_cast<Texture2D*>(s_State.textures[i].object);
+            return static_cast<Texture2D*>(ObjectOf(s_State.textures[i]));
     return nullptr;
 }
 

@@ -2,6 +2,7 @@
 // rotations), the formats chosen by device support, the defaults per dimension and the device's
 // built-in texture bindings.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -244,6 +245,29 @@ TEST_F(BuiltinTexturesTest, TheDevicesBuiltinTexturesAndTheDefaultsPointAtTheirT
     EXPECT_EQ(Bound(0).values[0], 0);
     EXPECT_EQ(GetDefaultTextureID(2), 0);
     EXPECT_EQ(GetEngineServices().defaultTextureID, nullptr);
+}
+
+TEST_F(BuiltinTexturesTest, TexturesDeletedByTheWorldsTeardownAreGoneForTheAccessorsAndTheCleanup)
+{
+    Start({true, true});
+    const int32_t white = FindBuiltinTextureID("VexelWhite");
+    const int32_t black = GetBlackTextureID();
+    // The world's teardown deletes every object, hidden ones included, before graphics stop.
+    Object::DeleteObjectNoLock(GetWhiteTexture());
+    Object::DeleteObjectNoLock(GetBlackCubeTexture());
+    EXPECT_EQ(GetWhiteTexture(), nullptr);
+    EXPECT_EQ(GetBlackCubeTexture(), nullptr);
+    EXPECT_EQ(FindBuiltinTexture2D("VexelWhite"), nullptr);
+    EXPECT_NE(GetBlackTexture(), nullptr);
+    CleanupBuiltinTextures();
+    EXPECT_FALSE(AreBuiltinTexturesInitialized());
+    EXPECT_EQ(Texture::FindTextureByID(white), nullptr);
+    EXPECT_EQ(Texture::FindTextureByID(black), nullptr) << "destroyed by the clean-up";
+    for (const int32_t id : {white, black})
+        EXPECT_EQ(std::count(m_Device.recorded.begin(), m_Device.recorded.end(),
+                             "DeleteTexture(" + std::to_string(id) + ")"),
+                  1)
+            << "device texture " << id;
 }
 
 TEST_F(BuiltinTexturesTest, RandomRotationsAreUnitVectorsAndTheRampCountsUp)
