@@ -661,6 +661,49 @@ void RecordingGfxDevice::ReleaseSharedTextureData(ThreadSharedObject* object)
     NullRenderDevice::ReleaseSharedTextureData(object);
 }
 
+void RecordingGfxDevice::ReleaseSharedMeshData(ThreadSharedObject* object)
+{
+    Add(Entry("ReleaseSharedMeshData", Object(object)));
+    m_ObjectNumbers.erase(object);
+    NullRenderDevice::ReleaseSharedMeshData(object);
+}
+
+void RecordingGfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination,
+                                               const RenderSurfaceBase* source)
+{
+    Add(Entry("CopyRenderSurfaceDesc", Object(destination), Object(source)));
+    NullRenderDevice::CopyRenderSurfaceDesc(destination, source);
+}
+
+void RecordingGfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    Add(Entry("SetBackBufferColorDepthSurface", Object(color), Object(depth)));
+    NullRenderDevice::SetBackBufferColorDepthSurface(color, depth);
+}
+
+void RecordingGfxDevice::SendPluginDeviceEvent(int32_t eventCode)
+{
+    Add(Entry("SendPluginDeviceEvent", eventCode));
+    NullRenderDevice::SendPluginDeviceEvent(eventCode);
+}
+
+void RecordingGfxDevice::IssuePluginEvent(PluginEventCallback callback, int32_t eventID)
+{
+    Add(Entry("IssuePluginEvent", Object(reinterpret_cast<const void*>(callback)), eventID));
+    NullRenderDevice::IssuePluginEvent(callback, eventID);
+}
+
+void RecordingGfxDevice::PresentFrameWithHint(int32_t hint)
+{
+    Add(Entry("PresentFrameWithHint", hint));
+    NullRenderDevice::PresentFrame();
+}
+
+void RecordingGfxDevice::ReloadResources()
+{
+    Add(Entry("ReloadResources"));
+}
+
 void RecordingGfxDevice::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* object)
 {
     Add(Entry("ReleaseAsyncCommandArg", Object(object)));

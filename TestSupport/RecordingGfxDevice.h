@@ -125,6 +125,13 @@ public:
     void DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
                                          uint32_t argumentOffset) override;
     void ReleaseSharedTextureData(ThreadSharedObject* object) override;
+    void ReleaseSharedMeshData(ThreadSharedObject* object) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void SendPluginDeviceEvent(int32_t eventCode) override;
+    void IssuePluginEvent(PluginEventCallback callback, int32_t eventID) override;
+    void PresentFrameWithHint(int32_t hint) override;
+    void ReloadResources() override;
     void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* object) override;
     void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture) override;
     void UnregisterNativeTexture(int32_t textureID) override;

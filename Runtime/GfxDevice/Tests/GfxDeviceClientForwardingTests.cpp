@@ -4,6 +4,7 @@
 // Called through the client, each reaches the real device on the render thread in the order called
 // with the values a direct call gives; those that answer something answer the real device's value.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -136,6 +137,105 @@ Answers DriveForwardedOperations(GfxDevice& device)
     return answers;
 }
 
+std::atomic<int> g_PluginEvents{0};
+void CountPluginEvent(int eventID)
+{
+    g_PluginEvents.fetch_add(eventID);
+}
+
+// The state, surface, frame, statistics, plug-in and immediate-mode operations that travel as
+// commands of their own, each once, with values no default holds.
+void DriveCommandOperations(GfxDevice& device)
+{
+    const std::vector<uint8_t> bytes = Pattern(40000);
+    static int subProgramStandIn;
+    ShaderSubProgram* subProgram = reinterpret_cast<ShaderSubProgram*>(&subProgramStandIn);
+
+    device.SetMaxBufferedFrames(2);
+    device.BlendBarrier();
+    device.SetUserBackfaceMode(true);
+    device.SetForceCullMode(kCullFront);
+    device.UpdateViewProjectionMatrix();
+    device.DestroySubProgram(subProgram);
+    device.ReleaseSharedMeshData(SK_NEW(SharedBlock, kMemVertexData)());
+
+    RenderSurfaceHandle color = device.CreateRenderColorSurface(80, 16, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle resolved = device.CreateRenderColorSurface(81, 16, 8, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle depth = device.CreateRenderDepthSurface(82, 16, 8, 1, kTexDim2D, 1, 0);
+    device.ResolveColorSurface(color, resolved);
+    device.ResolveDepthIntoTexture(resolved, depth);
+    device.GrabIntoRenderTexture(resolved, depth, 1, 2, 3, 4);
+    device.CopyRenderSurfaceDesc(resolved, color);
+    device.SetBackBufferColorDepthSurface(color, depth);
+    // The second upload exceeds half the test ring: it travels in chunks.
+    device.UploadTextureSubData2D(83, bytes.data(), 64, 1, 2, 3, 4, 4, 4, 1);
+    device.UploadTextureSubData2D(83, bytes.data(), 36000, 0, 0, 0, 100, 90, 4, 0);
+
+    device.ImmediateBegin(2, nullptr);
+    device.ImmediateNormal(0.25f, 0.5f, 0.75f);
+    device.ImmediateTexCoordAll(0.125f, 0.375f, 0.625f);
+    device.ImmediateTexCoord(1, 0.5f, 0.25f, 1.5f);
+    device.ImmediateVertex(1.0f, 2.0f, 3.0f);
+    device.ImmediateFlush();
+
+    device.SendPluginDeviceEvent(5);
+    device.IssuePluginEvent(&CountPluginEvent, 9);
+    device.SetStereoTarget(1);
+    device.SetStereoMode(2);
+    device.SetActiveDisplay(1);
+    device.ResetFrameStats();
+    device.BeginFrameStats();
+    device.AddBatchingStats(3, 4, 5);
+    device.EndFrameStats();
+    device.SaveStats();
+    device.RestoreStats();
+    device.BeginFrame();
+    device.NewDynamicVBOFrame(3);
+    device.EndFrame();
+    device.PresentFrameWithHint(7);
+    device.Flush();
+    device.ReloadResources();
+    device.DestroyRenderSurface(depth);
+    device.DestroyRenderSurface(resolved);
+    device.DestroyRenderSurface(color);
+    device.Finish();
+}
+
+// Each with its arguments, as a direct call records them.
+const char* const kCommandOperations[] = {
+    "SetMaxBufferedFrames(2)",
+    "BlendBarrier()",
+    "SetUserBackfaceMode(1)",
+    "SetForceCullMode(1)",
+    "UpdateViewProjectionMatrix()",
+    "DestroySubProgram(",
+    "ReleaseSharedMeshData(",
+    "ResolveColorSurface(",
+    "ResolveDepthIntoTexture(",
+    "GrabIntoRenderTexture(",
+    "CopyRenderSurfaceDesc(",
+    "SetBackBufferColorDepthSurface(",
+    "UploadTextureSubData2D(83,",
+    "ImmediateNormal(",
+    "ImmediateTexCoordAll(",
+    "ImmediateTexCoord(1,",
+    "SendPluginDeviceEvent(5)",
+    "IssuePluginEvent(",
+    "SetStereoTarget(1)",
+    "SetStereoMode(2)",
+    "SetActiveDisplay(1)",
+    "ResetFrameStats()",
+    "BeginFrameStats()",
+    "AddBatchingStats(3,4,5)",
+    "EndFrameStats()",
+    "SaveStats()",
+    "RestoreStats()",
+    "NewDynamicVBOFrame(3)",
+    "PresentFrameWithHint(7)",
+    "Flush()",
+    "ReloadResources()",
+};
+
 // The recording device with a back buffer of its own, as a real device has.
 class BackBufferDevice : public RecordingGfxDevice
 {
@@ -255,6 +355,34 @@ TEST_F(GfxDeviceClientForwardingTest, EveryForwardedOperationReachesTheRealDevic
         EXPECT_EQ(answers.backBufferHeight, 0x30);
         EXPECT_TRUE(answers.vertexPointer && answers.indexPointer);
         EXPECT_EQ(answers.computePointer, expected.computePointer);
+        SK_DELETE(m_Client, kMemGfxDevice);
+        m_Client = nullptr;
+    }
+}
+
+TEST_F(GfxDeviceClientForwardingTest, CommandOperationsReachTheRealDeviceWithTheirArguments)
+{
+    g_PluginEvents = 0;
+    BackBufferDevice direct;
+    DriveCommandOperations(direct);
+    ASSERT_EQ(g_PluginEvents.load(), 9);
+    const std::vector<std::string> expected = direct.DeviceCalls();
+    for (const char* operation : kCommandOperations)
+        EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
+                                [&](const std::string& call) { return call.rfind(operation, 0) == 0; }))
+            << operation << " is not recorded by the device";
+
+    for (bool threaded : {true, false})
+    {
+        SCOPED_TRACE(threaded ? "render thread" : "no render thread");
+        g_PluginEvents = 0;
+        RecordingGfxDevice& real = MakeClient(threaded);
+        DriveCommandOperations(*m_Client);
+        const std::vector<std::string> calls = real.DeviceCalls();
+        ASSERT_EQ(calls.size(), expected.size());
+        for (size_t i = 0; i < calls.size(); ++i)
+            EXPECT_EQ(calls[i], expected[i]) << "call " << i;
+        EXPECT_EQ(g_PluginEvents.load(), 9) << "the plug-in callback ran once with its event";
         SK_DELETE(m_Client, kMemGfxDevice);
         m_Client = nullptr;
     }
