@@ -121,9 +121,10 @@ void CubemapArray::RebuildMipMaps()
         return;
     SK_REFUSE_IF_OBJ_VOID(IsCompressedTextureFormat(m_Format), GetInstanceID(),
                           "Rebuilding mipmaps of compressed CubemapArray textures is not supported");
-    // Only faces that hold the whole chain they claim.
-    if (m_FaceSize <
-        ComputeMipChainSize(m_Width, m_Width, m_Format, CalculateMipMapCount3D(m_Width, m_Width, 1)))
+    // Only faces of a known size and format that hold the whole chain they claim.
+    if (m_Width < 1 || !IsValidTextureFormat(m_Format) ||
+        m_FaceSize <
+            ComputeMipChainSize(m_Width, m_Width, m_Format, CalculateMipMapCount3D(m_Width, m_Width, 1)))
         return;
     for (int64_t face = 0; face < int64_t(m_CubemapCount) * kFaces; ++face)
         CreateMipMaps(m_Pixels + face * m_FaceSize, m_Width, m_Width, 1, m_Format);

@@ -3,6 +3,7 @@
 // set to a folder, the files are written there as seeds of the serialized-file reader fuzz target
 // (a leading flag byte 0, then the file).
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -396,6 +397,32 @@ TEST_F(CubemapTest, ABlockLengthBeyondTheStreamReadsAsNoPixelsAndIsNotUploaded)
     EXPECT_EQ(short_->GetFaceSize(), 64u);
     short_->Apply(false);
     EXPECT_EQ(m_Device.CountOf("UploadTextureCubeArray"), 0u);
+
+    // Mip rebuilds of stored sizes and formats that describe no faces leave the block alone.
+    const struct
+    {
+        const char* name;
+        size_t at;
+        int32_t value;
+    } spoilt[] = {{"a negative width", 4, -4}, {"a zero width", 4, 0}, {"an unknown format", 12, 9999}};
+    for (const auto& c : spoilt)
+    {
+        SCOPED_TRACE(c.name);
+        dynamic_array<uint8_t> stored = ObjectsTest::WriteObject(*array);
+        const int32_t twoLevels = 2;
+        std::memcpy(stored.data() + mipCountAt, &twoLevels, 4);
+        std::memcpy(stored.data() + c.at, &c.value, 4);
+        CubemapArray* spoiltArray = Make<CubemapArray>();
+        ASSERT_TRUE(ObjectsTest::ReadObject(*spoiltArray, stored, false));
+        ASSERT_NE(spoiltArray->GetPixels(), nullptr);
+        EXPECT_EQ(c.at == 4 ? spoiltArray->GetWidth() : spoiltArray->GetFormat(), c.value);
+        const std::vector<uint8_t> before(spoiltArray->GetPixels(),
+                                          spoiltArray->GetPixels() + spoiltArray->GetDataSize());
+        spoiltArray->Apply(true);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), spoiltArray->GetPixels()));
+        EXPECT_EQ(m_Device.CountOf("UploadTextureCubeArray"), 0u);
+        DestroyObjectImmediate(spoiltArray);
+    }
     array->Apply(false);
     EXPECT_EQ(m_Device.CountOf("UploadTextureCubeArray"), 1u) << "the sound one is";
     DestroyObjectImmediate(array);
