@@ -42,30 +42,9 @@ DrawBuffersRange TrailRange(const TrailGeometry& trail)
     return range;
 }
 
-// Index bytes the sub-meshes reach.
-uint32_t IndexBytesOf(const SharedMeshData& mesh)
-{
-    uint32_t end = 0;
-    for (const SubMeshRange& sub : mesh.subMeshes)
-        end = std::max({end, sub.firstIndexByte + sub.indexCount * 2u,
-                        sub.triangleFirstIndexByte + sub.triangleIndexCount * 2u});
-    return end;
-}
 } // namespace
 
 // ---- Meshes
-
-bool GetMeshBuffers(const SharedMeshData& mesh, uint32_t channelMask, MeshBuffers& buffers)
-{
-    buffers = MeshBuffers();
-    if (mesh.vertexBuffer == nullptr)
-        return false;
-    buffers.indexBuffer = mesh.indexBuffer;
-    buffers.streams[0] = {mesh.vertexBuffer, mesh.stride};
-    buffers.streamCount = 1;
-    buffers.declaration = mesh.declaration;
-    return true;
-}
 
 void DrawSubMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const SharedMeshData& mesh,
                         uint32_t channelMask, int subMeshIndex)
@@ -81,81 +60,64 @@ void DrawSubMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const Sha
                        buffers.declaration, channelMask);
 }
 
-void DrawSubMesh(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh, int subMeshIndex)
+void DrawSubMesh(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh,
+                 const SharedMeshRenderingData& rendering, int subMeshIndex)
 {
     MeshBuffers buffers;
-    if (GetMeshBuffers(mesh, channelMask, buffers))
+    if (FillMeshBuffers(device, mesh, rendering, channelMask, buffers))
         DrawSubMeshBuffers(device, buffers, mesh, channelMask, subMeshIndex);
 }
 
 void DrawMeshWithMatrix(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh,
-                        const Matrix4x4f& matrix, int subMeshIndex, uint32_t transformType)
+                        const SharedMeshRenderingData& rendering, const Matrix4x4f& matrix, int subMeshIndex,
+                        uint32_t transformType)
 {
     const Matrix4x4f kept = device.GetWorldMatrix();
     device.SetWorldMatrixAndType(matrix, transformType);
     if (subMeshIndex == -1)
     {
         for (size_t i = 0; i < mesh.subMeshes.size(); ++i)
-            DrawSubMesh(device, channelMask, mesh, int(i));
+            DrawSubMesh(device, channelMask, mesh, rendering, int(i));
     }
     else
-        DrawSubMesh(device, channelMask, mesh, subMeshIndex);
+        DrawSubMesh(device, channelMask, mesh, rendering, subMeshIndex);
     device.SetWorldMatrix(kept);
 }
 
-void DrawMeshDynamic(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh)
+void DrawMeshDynamic(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh,
+                     const SharedMeshRenderingData& rendering)
 {
     if (uint32_t(device.GetRenderer()) != kRendererDynamicMeshes)
     {
-        DrawSubMesh(device, channelMask, mesh, 0);
+        DrawSubMesh(device, channelMask, mesh, rendering, 0);
         return;
     }
-    if (mesh.vertexData == nullptr || mesh.stride == 0 || mesh.vertexCount == 0)
+    const StreamInfo& stream = mesh.vertexData.GetStream(0);
+    const uint32_t vertexCount = mesh.GetVertexCount();
+    if (rendering.vertexFormat == nullptr || stream.stride == 0 || vertexCount == 0 ||
+        uint64_t(stream.offset) + uint64_t(stream.stride) * vertexCount > mesh.vertexData.GetDataSize())
         return;
     DynamicVBO& vbo = device.GetDynamicVBO();
-    const uint32_t indexCount = mesh.indexData != nullptr ? IndexBytesOf(mesh) / 2 : 0;
+    const uint32_t indexCount = mesh.GetIndexCount();
     DynamicVBOChunkHandle chunk;
-    if (!vbo.GetChunk(mesh.stride, mesh.vertexCount, indexCount, 0, chunk))
+    if (!vbo.GetChunk(stream.stride, vertexCount, indexCount, 0, chunk))
         return;
     if (chunk.vertices != nullptr)
-        std::memcpy(chunk.vertices, mesh.vertexData, size_t(mesh.stride) * mesh.vertexCount);
+        std::memcpy(chunk.vertices, mesh.vertexData.GetDataPtr() + stream.offset,
+                    size_t(stream.stride) * vertexCount);
     if (chunk.indices != nullptr && indexCount != 0)
-        std::memcpy(chunk.indices, mesh.indexData, size_t(indexCount) * 2);
-    vbo.ReleaseChunk(chunk, mesh.vertexCount, indexCount);
-    vbo.DrawChunk(chunk, channelMask, mesh.declaration);
+        std::memcpy(chunk.indices, mesh.GetIndices(), size_t(indexCount) * 2);
+    vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+    vbo.DrawChunk(chunk, channelMask, rendering.vertexFormat->GetVertexDeclaration(device, channelMask));
 }
 
 // ---- Render nodes
-
-void DrawMeshNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
-                          uint32_t channelMask)
-{
-    if (queue.device == nullptr || nodeIndex >= queue.count)
-        return;
-    const RenderNode& node = queue.nodes[nodeIndex];
-    MeshBuffers buffers;
-    if (node.mesh == nullptr || !GetMeshBuffers(*node.mesh, channelMask, buffers) ||
-        node.mesh->subMeshes.empty())
-        return;
-    // Another shared object replaces the first stream.
-    if (node.additionalData != nullptr)
-        buffers.streams[0].buffer = static_cast<GfxBuffer*>(const_cast<void*>(node.additionalData));
-    ApplyProperties(*queue.device, node);
-    DrawSubMeshBuffers(*queue.device, buffers, *node.mesh, channelMask, int(subMesh));
-}
-
-void ReleaseMeshNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex)
-{
-    if (queue.device == nullptr || nodeIndex >= queue.count || queue.nodes[nodeIndex].mesh == nullptr)
-        return;
-    queue.device->ReleaseSharedMeshData(const_cast<SharedMeshData*>(queue.nodes[nodeIndex].mesh));
-}
 
 ChannelInfoArray GetTrailVertexLayout()
 {
     ChannelInfoArray layout = {};
     layout.channels[kVertexChannelPosition] = {0, 0, kVertexFormatFloat, 3};
-    layout.channels[kVertexChannelColor] = {0, 12, kVertexFormatColor, 4};
+    layout.channels[kVertexChannelColor] = {0, 12, kVertexFormatUNorm8, 4};
     layout.channels[kVertexChannelTexCoord0] = {0, 16, kVertexFormatFloat, 2};
     return layout;
 }
@@ -163,11 +125,11 @@ ChannelInfoArray GetTrailVertexLayout()
 void DrawTrailNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
                            uint32_t channelMask)
 {
-    if (queue.device == nullptr || nodeIndex >= queue.count || queue.nodes[nodeIndex].renderData == nullptr)
+    if (queue.device == nullptr || nodeIndex >= queue.count || queue.nodes[nodeIndex].drawData == nullptr)
         return;
     GfxDevice& device = *queue.device;
     const RenderNode& node = queue.nodes[nodeIndex];
-    const TrailGeometry& trail = *static_cast<const TrailGeometry*>(node.renderData);
+    const TrailGeometry& trail = *static_cast<const TrailGeometry*>(node.drawData);
     Matrix4x4f identity;
     identity.SetIdentity();
     device.SetWorldMatrixAndType(identity, 0);
@@ -201,7 +163,7 @@ void DrawTrailNodeRunCallback(const RenderNodeQueue& queue, const RenderNodeRunE
         if (entries[i].node >= queue.count)
             continue;
         const RenderNode& node = queue.nodes[entries[i].node];
-        const auto* trail = static_cast<const TrailGeometry*>(node.renderData);
+        const auto* trail = static_cast<const TrailGeometry*>(node.drawData);
         if (trail == nullptr)
             continue;
         first = first != nullptr ? first : trail;

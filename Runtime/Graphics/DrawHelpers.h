@@ -1,12 +1,10 @@
 #pragma once
 // The small layer between renderers and the render device: one draw of a mesh's sub-mesh (or of
-// every sub-mesh under a temporary world matrix), the draw callbacks of mesh and trail render
-// nodes, geometry without vertex buffers (procedural draws), clearing the bound target (with a
-// shaded quad where the device cannot clear just the viewport), an immediate-mode textured quad,
-// binding render targets from surface lists and preparing the parameter values of a pass's stages.
-//
-// Meshes are their shared device data (SharedMeshData, BatchRenderer.h): one vertex stream, its
-// declaration and its sub-meshes.
+// every sub-mesh under a temporary world matrix), the draw callbacks of trail render nodes (those
+// of mesh nodes belong to the mesh renderers, MeshRenderer.h), geometry without vertex buffers (procedural
+// draws), clearing the bound target (with a shaded quad where the device cannot clear just the viewport), an
+// immediate-mode textured quad, binding render targets from surface lists and preparing the parameter values
+// of a pass's stages.
 //
 // Texts (errors without an object): "Can't do instanced Graphics.DrawProcedural", "Can't do
 // indirect Graphics.DrawProcedural", "Graphics.DrawProcedural with invalid buffer".
@@ -16,6 +14,8 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/SharedMeshRenderingData.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Memory/DynamicArray.h"
 
@@ -28,37 +28,29 @@ extern const char* const kIndirectProceduralMessage;      // "Can't do indirect 
 extern const char* const kInvalidProceduralBufferMessage; // "Graphics.DrawProcedural with invalid buffer"
 
 // ---- Meshes
+// A mesh is its shared CPU record (sub-meshes, vertices, 16-bit indices) with its device record
+// (buffers and vertex format); the buffers for a channel mask come from FillMeshBuffers.
 
-// The buffers of a mesh for a channel mask: its index buffer, its vertex stream and declaration.
-struct MeshBuffers
-{
-    GfxBuffer* indexBuffer = nullptr;
-    GfxDevice::VertexStreamSource streams[4];
-    int streamCount = 0;
-    VertexDeclaration* declaration = nullptr;
-};
-// False when the mesh has no device data (no vertex buffer).
-bool GetMeshBuffers(const SharedMeshData& mesh, uint32_t channelMask, MeshBuffers& buffers);
 // The sub-mesh index is clamped to the last sub-mesh; it is drawn as patches when a hull or domain
 // program is bound; a range without indices draws nothing.
 void DrawSubMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const SharedMeshData& mesh,
                         uint32_t channelMask, int subMeshIndex);
-void DrawSubMesh(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh, int subMeshIndex);
+// Nothing when the mesh has no vertex format or no vertices.
+void DrawSubMesh(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh,
+                 const SharedMeshRenderingData& rendering, int subMeshIndex);
 // Draws under the matrix (sub-mesh -1: every sub-mesh in order) and restores the device's world
 // matrix afterwards.
 void DrawMeshWithMatrix(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh,
-                        const Matrix4x4f& matrix, int subMeshIndex, uint32_t transformType = 1);
-// Sub-mesh 0; on renderer code 18 the whole mesh through the dynamic vertex buffer instead.
-void DrawMeshDynamic(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh);
+                        const SharedMeshRenderingData& rendering, const Matrix4x4f& matrix, int subMeshIndex,
+                        uint32_t transformType = 1);
+// Sub-mesh 0; on renderer code 18 the whole mesh (its first vertex stream and every index) through
+// the dynamic vertex buffer instead.
+void DrawMeshDynamic(GfxDevice& device, uint32_t channelMask, const SharedMeshData& mesh,
+                     const SharedMeshRenderingData& rendering);
 
 // ---- Render nodes
 
-// The draw and clean-up callbacks of mesh renderers' nodes (their `mesh`).
-void DrawMeshNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
-                          uint32_t channelMask);
-void ReleaseMeshNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex);
-
-// A trail renderer's geometry (a node's `renderData`): its chunk of the dynamic vertex buffer, the
+// A trail renderer's geometry (a node's `drawData`): its chunk of the dynamic vertex buffer, the
 // first vertex of the trail in it and the vertex count.
 struct TrailGeometry
 {

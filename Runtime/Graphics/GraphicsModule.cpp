@@ -16,11 +16,14 @@
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 
 SK_DECLARE_MODULE(Image);
 SK_DECLARE_MODULE(Files);
@@ -39,6 +42,9 @@ void RegisterGraphicsClasses()
     RegisterClass_Texture2D();
     RegisterClass_Cubemap();
     RegisterClass_CubemapArray();
+    RegisterClass_Texture2DArray();
+    RegisterClass_Texture3D();
+    RegisterClass_Sprite();
     RegisterClass_RenderTexture();
     RegisterClass_Material();
     RegisterClass_Renderer();

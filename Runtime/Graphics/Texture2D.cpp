@@ -914,13 +914,6 @@ void Texture2D::FinishStreamedUpload()
     m_UploadVersion = 0;
 }
 
-template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-
-SK_IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
-
 void RegisterClass_Texture2D()
 {
     RegisterObjectClass<Texture2D>(ClassID::Texture2D);

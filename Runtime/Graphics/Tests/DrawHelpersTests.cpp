@@ -1,5 +1,5 @@
 // The draw helpers: sub-mesh draws with their clamped index and tessellated form, draws under a
-// matrix, mesh and trail render nodes, procedural draws and their refusals, device and quad clears,
+// matrix, trail render nodes, procedural draws and their refusals, device and quad clears,
 // the immediate quad, render targets from surfaces and the stages' parameter values.
 #include <gtest/gtest.h>
 #include <string>
@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/DrawHelpers.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
@@ -30,56 +31,60 @@ protected:
     void SetUp() override
     {
         ResetGraphicsCaps();
-        m_Mesh.vertexBuffer = m_Device.CreateVertexBuffer();
-        m_Mesh.indexBuffer = m_Device.CreateIndexBuffer();
-        m_Mesh.stride = 12;
-        m_Mesh.declaration = m_Device.GetVertexDeclaration(ChannelInfoArray());
+        // 30 vertices of a position (12 bytes each) in one stream; three sub-meshes of 30 indices.
+        m_Mesh.vertexData.Resize(30, 1u << kVertexChannelPosition, 0, kDefaultStreamMasks,
+                                 kDefaultChannelFormats);
+        m_Mesh.indexBuffer.resize_initialized(500, 0);
         for (uint32_t i = 0; i < 3; ++i)
         {
-            SubMeshRange sub;
-            sub.firstIndexByte = 60 * i;
+            SubMesh sub;
+            sub.firstByte = 60 * i;
             sub.indexCount = 30;
-            sub.topology = i == 1 ? 1 : 0; // sub-mesh 1 is a strip
-            sub.triangleFirstIndexByte = 400;
-            sub.triangleIndexCount = 42;
+            sub.topology = i == 1 ? kMeshTopologyTriangleStrip : kMeshTopologyTriangles;
+            sub.triangleListFirstByte = 400;
+            sub.triangleListIndexCount = 42;
             sub.firstVertex = 10 * i;
             sub.vertexCount = 10;
             m_Mesh.subMeshes.push_back(sub);
         }
+        m_Rendering.streams[0] = {m_Device.CreateVertexBuffer(), m_Mesh.vertexData.GetStream(0).stride};
+        m_Rendering.indexBuffer = m_Device.CreateIndexBuffer();
+        m_Rendering.vertexFormat = GetVertexFormatCache().GetVertexFormat(m_Mesh.vertexData.GetChannels());
         m_Device.recorded.clear();
     }
     void TearDown() override
     {
-        m_Device.DeleteBuffer(m_Mesh.vertexBuffer);
-        m_Device.DeleteBuffer(m_Mesh.indexBuffer);
+        m_Rendering.ReleaseBuffers(m_Device);
+        ForgetVertexDeclarations(&m_Device);
         ResetGraphicsCaps();
     }
     HelperDevice m_Device;
-    SharedMeshData m_Mesh;
+    SharedMeshData m_Mesh{kMemVertexData};
+    SharedMeshRenderingData m_Rendering;
 };
 } // namespace
 
 TEST_F(DrawHelpersTest, ASubMeshBeyondTheLastDrawsTheLastAndAStripDrawsItsTrianglesWhenTessellated)
 {
-    DrawSubMesh(m_Device, 1u, m_Mesh, 7);
-    DrawSubMesh(m_Device, 1u, m_Mesh, 1);
+    DrawSubMesh(m_Device, 1u, m_Mesh, m_Rendering, 7);
+    DrawSubMesh(m_Device, 1u, m_Mesh, m_Rendering, 1);
     m_Device.hull = true;
-    DrawSubMesh(m_Device, 1u, m_Mesh, 1);
+    DrawSubMesh(m_Device, 1u, m_Mesh, m_Rendering, 1);
     const std::vector<std::string> draws = m_Device.Find("DrawBuffers");
     ASSERT_EQ(draws.size(), 3u);
-    EXPECT_EQ(draws[0], "DrawBuffers(#2;#1/12;0,120,30,0,20,10,1,#3,1)") << "sub-mesh 2";
-    EXPECT_EQ(draws[1], "DrawBuffers(#2;#1/12;1,60,30,0,10,10,1,#3,1)") << "the strip as it is";
-    EXPECT_EQ(draws[2], "DrawBuffers(#2;#1/12;0,400,42,0,10,10,1,#3,1)")
+    EXPECT_EQ(draws[0], "DrawBuffers(#2;#1/12;0,120,30,0,20,10,0,#3,1)") << "sub-mesh 2";
+    EXPECT_EQ(draws[1], "DrawBuffers(#2;#1/12;1,60,30,0,10,10,0,#3,1)") << "the strip as it is";
+    EXPECT_EQ(draws[2], "DrawBuffers(#2;#1/12;0,400,42,0,10,10,0,#3,1)")
         << "the strip's triangles as patches";
     // A range without indices draws nothing.
     m_Mesh.subMeshes[0].indexCount = 0;
     m_Device.hull = false;
-    DrawSubMesh(m_Device, 1u, m_Mesh, 0);
+    DrawSubMesh(m_Device, 1u, m_Mesh, m_Rendering, 0);
     EXPECT_EQ(m_Device.CountOf("DrawBuffers"), 3u);
-    // Nor does a mesh without device data.
-    SharedMeshData empty;
-    empty.subMeshes = m_Mesh.subMeshes;
-    DrawSubMesh(m_Device, 1u, empty, 1);
+    // Nor does a mesh without a vertex format.
+    SharedMeshRenderingData noFormat;
+    noFormat.streams[0] = m_Rendering.streams[0];
+    DrawSubMesh(m_Device, 1u, m_Mesh, noFormat, 1);
     EXPECT_EQ(m_Device.CountOf("DrawBuffers"), 3u);
 }
 
@@ -92,37 +97,15 @@ TEST_F(DrawHelpersTest, AMatrixDrawOfEverySubMeshLeavesTheWorldMatrixAsItWas)
     Matrix4x4f matrix;
     matrix.SetIdentity();
     matrix[13] = 2.0f;
-    DrawMeshWithMatrix(m_Device, 1u, m_Mesh, matrix, -1);
+    DrawMeshWithMatrix(m_Device, 1u, m_Mesh, m_Rendering, matrix, -1);
     EXPECT_EQ(m_Device.CountOf("DrawBuffers"), 3u);
     EXPECT_EQ(m_Device.GetWorldMatrix()[12], 5.0f);
     EXPECT_EQ(m_Device.GetWorldMatrix()[13], 0.0f);
     const std::vector<std::string> worlds = m_Device.Find("SetWorldMatrix");
     ASSERT_EQ(worlds.size(), 3u);
     EXPECT_NE(worlds[1].find(" 2 "), std::string::npos) << worlds[1];
-    DrawMeshDynamic(m_Device, 1u, m_Mesh);
+    DrawMeshDynamic(m_Device, 1u, m_Mesh, m_Rendering);
     EXPECT_EQ(m_Device.CountOf("DrawBuffers"), 4u) << "sub-mesh 0 on this renderer";
-}
-
-TEST_F(DrawHelpersTest, MeshNodesApplyTheirPropertiesAndReplaceTheFirstStream)
-{
-    ShaderPropertySheet properties;
-    GfxBuffer* replacement = m_Device.CreateVertexBuffer();
-    RenderNode nodes[2];
-    nodes[0].mesh = &m_Mesh;
-    nodes[0].properties = &properties;
-    nodes[1].mesh = &m_Mesh;
-    nodes[1].additionalData = replacement;
-    const RenderNodeQueue queue{&m_Device, nodes, 2};
-    m_Device.recorded.clear();
-    DrawMeshNodeCallback(queue, 0, 0, 1u);
-    DrawMeshNodeCallback(queue, 1, 2, 1u);
-    DrawMeshNodeCallback(queue, 5, 0, 1u);
-    const std::vector<std::string> draws = m_Device.Find("DrawBuffers");
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(m_Device.CountOf("SetShaderPropertiesCopied"), 1u) << "only the node with a block";
-    EXPECT_NE(draws[0].find(";#1/12;"), std::string::npos) << "the mesh's stream: " << draws[0];
-    EXPECT_NE(draws[1].find(";#3/12;"), std::string::npos) << "the replacement, made third: " << draws[1];
-    m_Device.DeleteBuffer(replacement);
 }
 
 TEST_F(DrawHelpersTest, ATrailRunOfThreeNodesIsOneChunkDrawWithThreeRanges)
@@ -143,7 +126,7 @@ TEST_F(DrawHelpersTest, ATrailRunOfThreeNodesIsOneChunkDrawWithThreeRanges)
     for (int i = 0; i < 3; ++i)
     {
         nodes[i].rendererType = 4;
-        nodes[i].renderData = &trails[i];
+        nodes[i].drawData = &trails[i];
         nodes[i].properties = i == 2 ? &properties : nullptr;
     }
     const RenderNodeQueue queue{&m_Device, nodes, 3};
