@@ -198,6 +198,24 @@ void Texture2D::AwakeFromLoad(int32_t mode)
         return;
     if (m_TexData != nullptr)
         UploadTexture();
+    else if (m_StreamData.size != 0)
+        QueueLoadedStreamData();
+}
+
+void Texture2D::QueueLoadedStreamData()
+{
+    // The stored byte count must hold every image the stored sizes describe; the upload reads no
+    // more than that from the side file (and no more than the side file holds).
+    const int64_t needed = ComputeMipChainSize(m_Width, m_Height, m_Format, m_MipCount) * GetImageCount();
+    SK_REFUSE_IF_OBJ_VOID(m_Width < 1 || m_Height < 1 || needed <= 0 || int64_t(m_StreamData.size) < needed,
+                          GetInstanceID(),
+                          "Texture '%s' refused its streamed data: %u bytes of '%s' for %lld", GetName(),
+                          m_StreamData.size, m_StreamData.path.c_str(), (long long)needed);
+    StreamedResource source;
+    source.m_Source = m_StreamData.path.c_str();
+    source.m_Offset = m_StreamData.offset;
+    source.m_Size = m_StreamData.size;
+    QueueStreamedUpload(source);
 }
 
 void Texture2D::Reset()

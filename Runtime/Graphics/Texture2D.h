@@ -158,6 +158,9 @@ public:
     bool GetUploadTicket(AsyncUploadRequest*& request, int32_t& version) const;
     // Steps the upload until the queued request finished (nothing when none is in flight).
     void FinishStreamedUpload();
+    // After a load without pixels but with streamed data: the data's upload is queued (refused,
+    // with an error naming the texture, when its byte count is short of what the sizes describe).
+    void QueueLoadedStreamData();
     // Adds what the texture itself decides to a request QueueStreamedUpload filled: sizes, the
     // conversion into two image sets when the device cannot take the data as it is, and the second
     // texture.

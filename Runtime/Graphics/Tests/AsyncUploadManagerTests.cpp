@@ -15,12 +15,14 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/RecordingGfxDevice.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
@@ -528,4 +530,75 @@ TEST_F(StreamedTextureTest, DestroyingATextureFinishesItsUploadBeforeTheDeviceTe
     const std::vector<std::string> deletes = m_Device.Find("DeleteTexture");
     ASSERT_FALSE(deletes.empty());
     EXPECT_EQ(deletes[0], "DeleteTexture(" + std::to_string(textureID) + ")");
+}
+
+namespace
+{
+// The stored form of a texture whose pixels are streamed: its own "image data" is empty and its
+// stream data names a byte range of the file.
+dynamic_array<uint8_t> WithStreamData(Texture2D& texture, uint32_t offset, uint32_t size,
+                                      const std::string& path)
+{
+    dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(texture);
+    // The stored form ends with the image data's length and bytes, then the stream data: offset,
+    // size and an empty path.
+    const uint32_t pixelBytes =
+        uint32_t(texture.GetTextureData()->GetImageSize() * texture.GetTextureData()->GetImageCount());
+    bytes.resize_uninitialized(bytes.size() - 12 - pixelBytes - 4);
+    auto word = [&](uint32_t value)
+    {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + 4);
+    };
+    word(0);
+    word(offset);
+    word(size);
+    word(uint32_t(path.size()));
+    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(path.data()),
+                 reinterpret_cast<const uint8_t*>(path.data()) + path.size());
+    while (bytes.size() % 4 != 0)
+        bytes.push_back(0);
+    return bytes;
+}
+} // namespace
+
+TEST_F(StreamedTextureTest, ALoadedTextureWithStreamDataQueuesItsUploadAndAShortRangeIsRefused)
+{
+    Texture2D* source = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    source->Reset();
+    ASSERT_TRUE(source->InitTexture(16, 8, kTexFormatRGBA32, 0));
+    source->SetName("streamed");
+    source->SetIsReadable(false);
+    for (const bool shortRange : {false, true})
+    {
+        SCOPED_TRACE(shortRange ? "short" : "whole");
+        const uint32_t bytes = 16 * 8 * 4;
+        Texture2D* loaded = MakeStreamed(4, 4);
+        ASSERT_TRUE(ObjectsTest::ReadObject(
+            *loaded, WithStreamData(*source, 4096, shortRange ? bytes - 4 : bytes, m_File), false));
+        EXPECT_EQ(loaded->GetStreamData().offset, 4096u);
+        EXPECT_EQ(loaded->GetTextureData(), nullptr) << "no pixels of its own";
+        LogCapture log;
+        loaded->AwakeFromLoad(0);
+        AsyncUploadRequest* request = nullptr;
+        int32_t version = 0;
+        if (shortRange)
+        {
+            EXPECT_TRUE(log.Contains("refused its streamed data"));
+            EXPECT_FALSE(loaded->GetUploadTicket(request, version));
+            EXPECT_EQ(m_Device.Find(loaded->GetTextureID()), nullptr);
+        }
+        else
+        {
+            EXPECT_TRUE(log.Messages().empty()) << log.Messages().front().message;
+            ASSERT_TRUE(loaded->GetUploadTicket(request, version));
+            loaded->FinishStreamedUpload();
+            const UploadDevice::Upload* upload = m_Device.Find(loaded->GetTextureID());
+            ASSERT_NE(upload, nullptr);
+            EXPECT_EQ(upload->bytes, FileBytes(4096, bytes));
+        }
+        DestroyObjectImmediate(loaded);
+    }
+    DestroyObjectImmediate(source);
 }

@@ -279,6 +279,9 @@ TEST_F(CubemapTest, CubemapsReadBackFromSerializedFilesInEitherByteOrder)
 {
     Cubemap* cube = Make<Cubemap>();
     cube->SetName("cube");
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32));
+    const int32_t faceBytes = cube->GetTextureData()->GetImageSize();
+    const_cast<SharedTextureData*>(cube->GetTextureData())->GetRawData()[5 * faceBytes + 3] = 0x34;
     CubemapArray* array = Make<CubemapArray>();
     array->SetName("cubes");
     ASSERT_TRUE(array->InitTexture(4, 4, 2, kTexFormatRGBA32, true));
@@ -305,6 +308,9 @@ TEST_F(CubemapTest, CubemapsReadBackFromSerializedFilesInEitherByteOrder)
         EXPECT_TRUE(log.Messages().empty());
         EXPECT_STREQ(readCube->GetName(), "cube");
         EXPECT_EQ(readCube->GetSourceTextures().size(), 6u);
+        ASSERT_NE(readCube->GetTextureData(), nullptr);
+        EXPECT_EQ(readCube->GetTextureData()->GetImageCount(), 6) << "six faces";
+        EXPECT_EQ(readCube->GetTextureData()->GetData()[5 * faceBytes + 3], 0x34) << "the last face's bytes";
         EXPECT_EQ(readArray->GetCubemapCount(), 2);
         EXPECT_EQ(readArray->CountMipmaps(), 3);
         EXPECT_EQ(readArray->GetDataSize(), array->GetDataSize());
