@@ -10,6 +10,8 @@
 #include "Runtime/Graphics/GLTextureSettings.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/DestroyObject.h"
 
@@ -72,7 +74,6 @@ struct Builtin
     int32_t instanceID;
     int32_t textureID;
     int32_t dimension;
-    bool deviceOnly;
 };
 
 // Constant data until the textures are made: every entry empty, every record (0, 0, 1, 0, -1).
@@ -230,7 +231,7 @@ void Generate(Texture2D& texture, Generator generator, int32_t width, int32_t he
 void Keep(BuiltinIndex index, Texture* texture, int32_t dimension)
 {
     s_State.textures[index] = Builtin{texture != nullptr ? texture->GetInstanceID() : 0,
-                                      texture != nullptr ? texture->GetTextureID() : 0, dimension, false};
+                                      texture != nullptr ? texture->GetTextureID() : 0, dimension};
 }
 
 Texture2D* Make2D(BuiltinIndex index, int32_t width, int32_t height, int32_t format,
@@ -274,25 +275,29 @@ Cubemap* MakeCube(BuiltinIndex index, uint8_t value)
     return cube;
 }
 
-// A device texture without an object: a 3D texture or a 2D array of 8-bit pixels.
-void MakeDeviceTexture(GfxDevice& device, BuiltinIndex index, int32_t dimension, const uint8_t* pixels,
-                       int32_t width, int32_t height, int32_t depth, int32_t format, int32_t colorSpace,
-                       bool point)
+// A volume or a 2D array of one level filled from the given pixels.
+template <class T>
+void MakePixelBufferTexture(BuiltinIndex index, int32_t dimension, const uint8_t* pixels, int32_t width,
+                            int32_t height, int32_t depth, int32_t format, int32_t colorSpace, bool point)
 {
-    const int32_t id = device.CreateTextureID();
-    const uint32_t size = uint32_t(width * height * depth * GetBytesFromTextureFormat(format));
-    if (dimension == 3)
-        device.UploadTexture3D(id, pixels, size, width, height, depth, format, 1, kTextureUploadCreate);
-    else
-        device.UploadTexture2DArray(id, pixels, size / uint32_t(depth), width, height, depth, format, 1,
-                                    kTextureUploadCreate, colorSpace);
-    GLTextureSettings settings;
-    settings.aniso = 0;
+    T* texture =
+        static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    texture->SetHideFlags(kHideFlagsOther);
+    if (!texture->InitTexture(width, height, depth, format, false) || texture->GetPixels() == nullptr)
+    {
+        DestroyObjectImmediate(texture);
+        return;
+    }
+    std::memcpy(texture->GetPixels(), pixels,
+                size_t(width) * height * depth * GetBytesFromTextureFormat(format));
+    texture->SetStoredColorSpaceNoDirty(colorSpace);
+    texture->SetName(kNames[index]);
+    texture->GetSettings().aniso = 0;
     if (point)
-        settings.filterMode = kTexFilterNearest;
-    settings.Apply(device, id, dimension, false, colorSpace, false);
-    device.SetTextureName(id, kNames[index]);
-    s_State.textures[index] = Builtin{0, id, dimension, true};
+        texture->GetSettings().filterMode = kTexFilterNearest;
+    texture->Apply(false);
+    Keep(index, texture, dimension);
 }
 
 void SetRecord(BuiltinTextureRecord& record, int32_t textureID, int32_t dimension)
@@ -411,9 +416,10 @@ void InitializeBuiltinTextures()
     Make2D(kDefault2D, 16, 16, kTexFormatRGBA32, &Default2DPixel, 1, false, false);
     static const uint8_t kGreyPixel[4] = {128, 128, 128, 128};
     if (caps.has3DTextures)
-        MakeDeviceTexture(*device, kDefault3D, 3, kGreyPixel, 1, 1, 1, kTexFormatRGBA32, 1, false);
+        MakePixelBufferTexture<Texture3D>(kDefault3D, 3, kGreyPixel, 1, 1, 1, kTexFormatRGBA32, 1, false);
     if (caps.has2DArrayTextures)
-        MakeDeviceTexture(*device, kDefault2DArray, 5, kGreyPixel, 1, 1, 1, kTexFormatRGBA32, 1, false);
+        MakePixelBufferTexture<Texture2DArray>(kDefault2DArray, 5, kGreyPixel, 1, 1, 1, kTexFormatRGBA32, 1,
+                                               false);
     if (caps.hasCubeArrayTextures)
     {
         CubemapArray* array = static_cast<CubemapArray*>(
@@ -439,7 +445,7 @@ void InitializeBuiltinTextures()
         uint8_t masks[256];
         for (int32_t i = 0; i < 256; ++i)
             masks[i] = BuiltinDitherByte(i / 16, i % 16);
-        MakeDeviceTexture(*device, kDitherMask3D, 3, masks, 4, 4, 16, kTexFormatAlpha8, 0, true);
+        MakePixelBufferTexture<Texture3D>(kDitherMask3D, 3, masks, 4, 4, 16, kTexFormatAlpha8, 0, true);
     }
     {
         Texture2D* specular = MakeTexture2D(kNames[kNHxRoughness], 256, 64, lookupFormat, 0, false);
@@ -504,11 +510,6 @@ void CleanupBuiltinTextures()
             // Their hide flags forbid destruction by anyone else.
             object->SetHideFlags(0);
             DestroyObjectImmediate(object);
-        }
-        else if (texture.deviceOnly && device != nullptr)
-        {
-            device->DeleteTexture(texture.textureID);
-            device->FreeTextureID(texture.textureID);
         }
         texture = Builtin{};
     }

@@ -11,7 +11,7 @@
 // Textures of a kind the device lacks (3D, 2D arrays, cubemap arrays) are absent: their default
 // texture ids stay 0 and their bindings empty. The attenuation and specular lookups are 16-bit
 // where the device takes format 9, else 8-bit with the same curves. The textures are hidden from
-// scripts and never saved; the 3D and 2D-array ones are device textures only.
+// scripts and never saved.
 //
 // Thread rules: main thread; created by the graphics assets' start after the device, destroyed by
 // their stop before it.
@@ -47,7 +47,7 @@ int32_t GetDefaultTextureID(int32_t dimension);
 const BuiltinTextureRecord& GetDefaultTexEnv(int32_t dimension);
 // Any built-in texture by name (null when absent or not a Texture2D).
 Texture2D* FindBuiltinTexture2D(const char* name);
-// The device texture id of any built-in texture by name, the device-only ones included (0 when absent).
+// The device texture id of any built-in texture by name (0 when absent).
 int32_t FindBuiltinTextureID(const char* name);
 
 // Makes a Texture2D from code: hide flags 125, one image of the size and format (with its mip chain

@@ -238,6 +238,13 @@ TEST_F(BuiltinTexturesTest, TheDevicesBuiltinTexturesAndTheDefaultsPointAtTheirT
     EXPECT_EQ(Pixels(FindBuiltinTexture2D("VexelDefault2D"))[0], 128);
     EXPECT_EQ(FindBuiltinTexture2D("VexelRed")->CountMipmaps(), 3);
     EXPECT_EQ(m_Device.Find("UploadTextureCubeArray").size(), 1u);
+    for (const char* name : {"VexelDefault3D", "VexelDitherMask3D", "VexelDefault2DArray"})
+    {
+        const Texture* texture = Texture::FindTextureByID(FindBuiltinTextureID(name));
+        ASSERT_NE(texture, nullptr) << name << " is an engine object";
+        EXPECT_EQ(texture->GetHideFlags(), 61u) << name;
+        EXPECT_STREQ(texture->GetName(), name);
+    }
 
     const int32_t white = FindBuiltinTextureID("VexelWhite");
     CleanupBuiltinTextures();
