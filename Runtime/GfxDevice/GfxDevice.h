@@ -591,6 +591,9 @@ public:
     virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
 
     // ---- Operations the player loop adds after the fixed order
+    // The stencil reference alone, for passes applied without their stencil state object (the
+    // current stencil state stays). Nothing in the base.
+    virtual void SetStencilReference(int32_t stencilRef) {}
     // Whether the frame that has just ended may be presented at once; false defers the present to
     // the start of the next frame.
     virtual bool CanPresentFrame() const { return true; }
@@ -603,6 +606,8 @@ public:
     }
 
     // ---- Non-virtual helpers
+    // A shader pass is being applied (GfxDeviceStats::kSetPassCalls).
+    void NotePassSet() { m_Stats.Add(GfxDeviceStats::kSetPassCalls, 1); }
     DynamicVBO& GetDynamicVBO();
     void SetRenderTargetsWithState(const RenderTargetSetup& setup);
     RenderSurfaceBase* CreateRenderSurfaceAlias(int32_t textureID, const RenderSurfaceBase* surface);
