@@ -236,30 +236,15 @@ const char* const kCommandOperations[] = {
     "ReloadResources()",
 };
 
-// The recording device with a back buffer of its own, as a real device has.
+// The recording device with an 8 x 8 back buffer.
 class BackBufferDevice : public RecordingGfxDevice
 {
 public:
     BackBufferDevice() : RecordingGfxDevice(kGfxRendererMetal)
     {
-        m_Color = AllocRenderSurface(true);
-        m_Depth = AllocRenderSurface(false);
-        m_Color->width = 8;
-        m_Color->height = 8;
-        m_BackBufferColor = m_Color;
-        m_BackBufferDepth = m_Depth;
+        m_BackBufferColor->width = 8;
+        m_BackBufferColor->height = 8;
     }
-    ~BackBufferDevice() override
-    {
-        m_BackBufferColor = nullptr;
-        m_BackBufferDepth = nullptr;
-        DeallocRenderSurface(m_Color);
-        DeallocRenderSurface(m_Depth);
-    }
-
-private:
-    RenderSurfaceBase* m_Color;
-    RenderSurfaceBase* m_Depth;
 };
 
 class GfxDeviceClientForwardingTest : public ::testing::Test
