@@ -14,6 +14,8 @@
 
 class IAnimationScripting;
 class IAsyncUploadManager;
+struct AsyncResourceUploadHooks;
+struct ClearQuadShader;
 class IAudioBehaviourFilters;
 class IAudioScripting;
 class ICameraBehaviours;
@@ -153,6 +155,9 @@ struct EngineServices
     bool (*currentCameraPixelSize)(int32_t& width, int32_t& height) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
+    // Provider: shaders. The internal clear shader that quad clears draw with (DrawHelpers.h);
+    // without it a quad clear draws nothing.
+    const ClearQuadShader* clearQuadShader = nullptr;
     // Provider: the camera module (the Camera class's initialisation). The grab passes that pass
     // application runs (Runtime/Shaders/GrabPassServices.h); without it grab passes do nothing.
     IGrabPasses* grabPasses = nullptr;
@@ -184,6 +189,9 @@ struct EngineServices
     // Provider: native plug-ins. Calls every plug-in's event callback with the code, each between
     // the real device's plug-in brackets (GfxDevice::SendPluginDeviceEvent).
     void (*sendNativePluginDeviceEvent)(int eventCode) = nullptr;
+    // Provider: the graphics assets (AsyncUploadManager). The asynchronous texture upload that the
+    // device's AsyncResourceUpload and SyncAsyncResourceUpload run.
+    const AsyncResourceUploadHooks* asyncResourceUpload = nullptr;
 
     // ---- Screenshots (Screenshot) ----
     // Provider: the render device, screen manager and render loop.
