@@ -1,0 +1,257 @@
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/TransferInstantiation.h"
+
+namespace
+{
+void SetLine(AnimationCurve& curve, float value)
+{
+    const Keyframe keys[2] = {Keyframe(0.0f, value), Keyframe(1.0f, value)};
+    curve.SetKeys(keys, 2);
+}
+
+bool UsesMinCurve(int16_t state)
+{
+    return state == kMMCTwoCurves || state == kMMCTwoConstants;
+}
+
+void Widen(Vector2f& minMax, float value)
+{
+    minMax.x = std::min(minMax.x, value);
+    minMax.y = std::max(minMax.y, value);
+}
+
+// The roots of the derivative 3a t^2 + 2b t + c.
+int DerivativeRoots(const float (&c)[4], float roots[2])
+{
+    const double a = 3.0 * c[0], b = 2.0 * c[1], k = c[2];
+    if (std::fabs(a) < kPolynomialRootTolerance)
+    {
+        if (std::fabs(b) > kPolynomialRootTolerance)
+        {
+            roots[0] = float(-k / b);
+            return 1;
+        }
+        return 0;
+    }
+    const double discriminant = b * b - 4.0 * a * k;
+    if (discriminant < 0.0)
+        return 0;
+    const double root = std::sqrt(discriminant);
+    roots[0] = float((-b + root) / (2.0 * a));
+    roots[1] = float((-b - root) / (2.0 * a));
+    return 2;
+}
+
+Vector2f Combine(const Vector2f& a, const Vector2f& b)
+{
+    return Vector2f(std::min(a.x, b.x), std::max(a.y, b.y));
+}
+} // namespace
+
+void FindMinMaxOfCurve(const AnimationCurve& curve, Vector2f& minMax)
+{
+    const int keys = curve.GetKeyCount();
+    if (keys == 0)
+        return;
+    Widen(minMax, curve.GetKey(0).value);
+    for (int i = 0; i + 1 < keys; ++i)
+    {
+        AnimationCurve::Cache cache;
+        curve.CalculateCacheData(cache, i, i + 1, 0.0f);
+        const float length = curve.GetKey(i + 1).time - curve.GetKey(i).time;
+        float roots[2];
+        const int count = DerivativeRoots(cache.coeff, roots);
+        for (int r = 0; r < count; ++r)
+        {
+            const float t = roots[r];
+            if (t >= 0.0f && t < length)
+                Widen(minMax,
+                      ((cache.coeff[0] * t + cache.coeff[1]) * t + cache.coeff[2]) * t + cache.coeff[3]);
+        }
+        Widen(minMax, curve.GetKey(i + 1).value);
+    }
+}
+
+// --- Pairs of forms --------------------------------------------------------------------------
+
+bool MinMaxOptimizedPolyCurves::BuildOptimizedCurves(const AnimationCurve& maxCurve,
+                                                     const AnimationCurve& minCurve, float scalar,
+                                                     int16_t state)
+{
+    if (!max.Build(maxCurve, scalar))
+        return false;
+    return min.Build(UsesMinCurve(state) ? minCurve : maxCurve, scalar);
+}
+
+void MinMaxOptimizedPolyCurves::Integrate()
+{
+    max.Integrate();
+    min.Integrate();
+}
+
+void MinMaxOptimizedPolyCurves::DoubleIntegrate()
+{
+    max.DoubleIntegrate();
+    min.DoubleIntegrate();
+}
+
+void MinMaxOptimizedPolyCurves::FindMinMaxIntegrated(Vector2f& minMax) const
+{
+    Vector2f a, b;
+    max.FindMinMaxIntegrated(a);
+    min.FindMinMaxIntegrated(b);
+    minMax = Combine(a, b);
+}
+
+void MinMaxOptimizedPolyCurves::FindMinMaxDoubleIntegrated(Vector2f& minMax) const
+{
+    Vector2f a, b;
+    max.FindMinMaxDoubleIntegrated(a);
+    min.FindMinMaxDoubleIntegrated(b);
+    minMax = Combine(a, b);
+}
+
+bool MinMaxPolyCurves::BuildCurves(const AnimationCurve& maxCurve, const AnimationCurve& minCurve,
+                                   float scalar, int16_t state)
+{
+    const bool maxFits = max.Build(maxCurve, scalar);
+    const bool minFits = min.Build(UsesMinCurve(state) ? minCurve : maxCurve, scalar);
+    return maxFits && minFits;
+}
+
+void MinMaxPolyCurves::Integrate()
+{
+    max.Integrate();
+    min.Integrate();
+}
+
+void MinMaxPolyCurves::DoubleIntegrate()
+{
+    max.DoubleIntegrate();
+    min.DoubleIntegrate();
+}
+
+void MinMaxPolyCurves::FindMinMaxIntegrated(Vector2f& minMax) const
+{
+    Vector2f a, b;
+    max.FindMinMaxIntegrated(a);
+    min.FindMinMaxIntegrated(b);
+    minMax = Combine(a, b);
+}
+
+void MinMaxPolyCurves::FindMinMaxDoubleIntegrated(Vector2f& minMax) const
+{
+    Vector2f a, b;
+    max.FindMinMaxDoubleIntegrated(a);
+    min.FindMinMaxDoubleIntegrated(b);
+    minMax = Combine(a, b);
+}
+
+// --- MinMaxCurve -----------------------------------------------------------------------------
+
+MinMaxCurve::MinMaxCurve() : scalar(1.0f), minMaxState(kMMCScalar), isOptimizedCurve(false)
+{
+    SetLine(maxCurve, 1.0f);
+    polyCurves.max.Build(maxCurve, 1.0f);
+    SetLine(minCurve, 0.0f);
+    polyCurves.min.Build(minCurve, 1.0f);
+}
+
+bool MinMaxCurve::BuildOptimizedCurves()
+{
+    isOptimizedCurve = polyCurves.BuildOptimizedCurves(maxCurve, minCurve, scalar, minMaxState);
+    return isOptimizedCurve;
+}
+
+bool MinMaxCurve::IsValidForPolynomial() const
+{
+    if (!PolynomialCurve::IsValidCurve(maxCurve))
+        return false;
+    return !UsesMinCurve(minMaxState) || PolynomialCurve::IsValidCurve(minCurve);
+}
+
+Vector2f MinMaxCurve::FindMinMax() const
+{
+    Vector2f minMax(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity());
+    FindMinMaxOfCurve(maxCurve, minMax);
+    if (UsesMinCurve(minMaxState))
+        FindMinMaxOfCurve(minCurve, minMax);
+    return Vector2f(minMax.x * scalar, minMax.y * scalar);
+}
+
+Vector2f MinMaxCurve::FindMinMaxIntegrated() const
+{
+    Vector2f minMax;
+    if (isOptimizedCurve)
+    {
+        MinMaxOptimizedPolyCurves forms = polyCurves;
+        forms.Integrate();
+        forms.FindMinMaxIntegrated(minMax);
+        return minMax;
+    }
+    MinMaxPolyCurves forms;
+    forms.BuildCurves(maxCurve, minCurve, scalar, minMaxState);
+    forms.Integrate();
+    forms.FindMinMaxIntegrated(minMax);
+    return minMax;
+}
+
+Vector2f MinMaxCurve::FindMinMaxDoubleIntegrated() const
+{
+    Vector2f minMax;
+    if (isOptimizedCurve)
+    {
+        MinMaxOptimizedPolyCurves forms = polyCurves;
+        forms.DoubleIntegrate();
+        forms.FindMinMaxDoubleIntegrated(minMax);
+        return minMax;
+    }
+    MinMaxPolyCurves forms;
+    forms.BuildCurves(maxCurve, minCurve, scalar, minMaxState);
+    forms.DoubleIntegrate();
+    forms.FindMinMaxDoubleIntegrated(minMax);
+    return minMax;
+}
+
+float MinMaxCurve::Evaluate(float t, float random) const
+{
+    if (minMaxState == kMMCScalar)
+        return scalar;
+    const bool two = UsesMinCurve(minMaxState);
+    if (isOptimizedCurve)
+    {
+        const float max = polyCurves.max.Evaluate(t);
+        if (!two)
+            return max;
+        const float min = polyCurves.min.Evaluate(t);
+        return min + (max - min) * random;
+    }
+    const float max = maxCurve.EvaluateWithoutCache(t) * scalar;
+    if (!two)
+        return max;
+    const float min = minCurve.EvaluateWithoutCache(t) * scalar;
+    return min + (max - min) * random;
+}
+
+template <class TransferFunction> void MinMaxCurve::Transfer(TransferFunction& transfer)
+{
+    // No persistent pointers: the remapper has nothing to visit.
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        return;
+    else
+    {
+        transfer.Transfer(scalar, "scalar");
+        transfer.Transfer(maxCurve, "maxCurve");
+        transfer.Transfer(minCurve, "minCurve");
+        transfer.Transfer(minMaxState, "minMaxState");
+        transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+            BuildOptimizedCurves();
+    }
+}
+
+SK_INSTANTIATE_TRANSFER(MinMaxCurve)

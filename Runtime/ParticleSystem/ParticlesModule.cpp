@@ -1,0 +1,11 @@
+// ParticleSystem: the particle curves and the size-by-speed module. Nothing to start: the module
+// is code.
+#include "Runtime/Engine/ModuleDescriptor.h"
+
+SK_DECLARE_MODULE(Math);
+SK_DECLARE_MODULE(Serialize);
+namespace
+{
+const ModuleDescriptor* const kNeeds[] = {&kMathModule, &kSerializeModule};
+}
+SK_DEFINE_MODULE(Particles, kNeeds, nullptr, {});
