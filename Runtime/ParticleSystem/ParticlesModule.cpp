@@ -4,8 +4,9 @@
 
 SK_DECLARE_MODULE(Math);
 SK_DECLARE_MODULE(Serialize);
+SK_DECLARE_MODULE(Player);
 namespace
 {
-const ModuleDescriptor* const kNeeds[] = {&kMathModule, &kSerializeModule};
+const ModuleDescriptor* const kNeeds[] = {&kMathModule, &kSerializeModule, &kPlayerModule};
 }
 SK_DEFINE_MODULE(Particles, kNeeds, nullptr, {});

@@ -43,6 +43,8 @@ protected:
     // A managed exception the body raised, as "Namespace.Class: message"; empty when none.
     static std::string RaisedBy(const std::function<void()>& body);
 
+    // Stand-in classes a suite registers before the engine starts (set in its constructor).
+    void (*m_ExtraClasses)() = nullptr;
     CilManager* m_Manager = nullptr;
     TagManager* m_Tags = nullptr;
     DelayedCallManager* m_Delayed = nullptr;
