@@ -24,6 +24,17 @@ Iterator* NewIterator(QorvClass* delegateClass, QorvObject* target, const QorvMe
                                                      nullptr);
     return iterator;
 }
+
+// Play and Clear walk with a delegate over their static method, made on first use and kept in
+// `slot`.
+void IterateWithCachedIterator(VexelEngine_ParticleSystem_t* self, bool withChildren, Iterator** slot,
+                               QorvClass* delegateClass, const QorvMethod* iteratorMethod)
+{
+    if (*slot == nullptr)
+        *slot = NewIterator(delegateClass, nullptr, iteratorMethod);
+    VexelEngine_ParticleSystem_IterateParticleSystems(qorv::codegen::NullCheck(self), withChildren, *slot,
+                                                      nullptr);
+}
 } // namespace
 
 // --- MinMaxCurve -------------------------------------------------------------------------------
@@ -217,14 +228,11 @@ extern "C" void VexelEngine_ParticleSystem_Play_Boolean(VexelEngine_ParticleSyst
                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_ParticleSystem_Play_Boolean);
-    VexelEngine_ParticleSystem_StaticFields* statics =
-        VexelEngine_ParticleSystem_Statics(QORV_CLASS("VexelEngine.ParticleSystem"));
-    if (statics->s_PlayIterator == nullptr)
-        statics->s_PlayIterator =
-            NewIterator(QORV_CLASS("VexelEngine.ParticleSystem/IteratorDelegate"), nullptr,
-                        QORV_METHOD("VexelEngine.ParticleSystem::PlayIterator"));
-    VexelEngine_ParticleSystem_IterateParticleSystems(qorv::codegen::NullCheck(self), withChildren,
-                                                      statics->s_PlayIterator, nullptr);
+    IterateWithCachedIterator(
+        self, withChildren,
+        &VexelEngine_ParticleSystem_Statics(QORV_CLASS("VexelEngine.ParticleSystem"))->s_PlayIterator,
+        QORV_CLASS("VexelEngine.ParticleSystem/IteratorDelegate"),
+        QORV_METHOD("VexelEngine.ParticleSystem::PlayIterator"));
 }
 
 extern "C" void VexelEngine_ParticleSystem_Play(VexelEngine_ParticleSystem_t* self, const QorvMethod*)
@@ -255,14 +263,11 @@ extern "C" void VexelEngine_ParticleSystem_Clear_Boolean(VexelEngine_ParticleSys
                                                          bool withChildren, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_ParticleSystem_Clear_Boolean);
-    VexelEngine_ParticleSystem_StaticFields* statics =
-        VexelEngine_ParticleSystem_Statics(QORV_CLASS("VexelEngine.ParticleSystem"));
-    if (statics->s_ClearIterator == nullptr)
-        statics->s_ClearIterator =
-            NewIterator(QORV_CLASS("VexelEngine.ParticleSystem/IteratorDelegate"), nullptr,
-                        QORV_METHOD("VexelEngine.ParticleSystem::ClearIterator"));
-    VexelEngine_ParticleSystem_IterateParticleSystems(qorv::codegen::NullCheck(self), withChildren,
-                                                      statics->s_ClearIterator, nullptr);
+    IterateWithCachedIterator(
+        self, withChildren,
+        &VexelEngine_ParticleSystem_Statics(QORV_CLASS("VexelEngine.ParticleSystem"))->s_ClearIterator,
+        QORV_CLASS("VexelEngine.ParticleSystem/IteratorDelegate"),
+        QORV_METHOD("VexelEngine.ParticleSystem::ClearIterator"));
 }
 
 extern "C" void VexelEngine_ParticleSystem_Clear(VexelEngine_ParticleSystem_t* self, const QorvMethod*)

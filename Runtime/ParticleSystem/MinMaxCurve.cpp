@@ -24,28 +24,6 @@ void Widen(Vector2f& minMax, float value)
     minMax.y = std::max(minMax.y, value);
 }
 
-// The roots of the derivative 3a t^2 + 2b t + c.
-int DerivativeRoots(const float (&c)[4], float roots[2])
-{
-    const double a = 3.0 * c[0], b = 2.0 * c[1], k = c[2];
-    if (std::fabs(a) < kPolynomialRootTolerance)
-    {
-        if (std::fabs(b) > kPolynomialRootTolerance)
-        {
-            roots[0] = float(-k / b);
-            return 1;
-        }
-        return 0;
-    }
-    const double discriminant = b * b - 4.0 * a * k;
-    if (discriminant < 0.0)
-        return 0;
-    const double root = std::sqrt(discriminant);
-    roots[0] = float((-b + root) / (2.0 * a));
-    roots[1] = float((-b - root) / (2.0 * a));
-    return 2;
-}
-
 Vector2f Combine(const Vector2f& a, const Vector2f& b)
 {
     return Vector2f(std::min(a.x, b.x), std::max(a.y, b.y));
@@ -64,7 +42,9 @@ void FindMinMaxOfCurve(const AnimationCurve& curve, Vector2f& minMax)
         curve.CalculateCacheData(cache, i, i + 1, 0.0f);
         const float length = curve.GetKey(i + 1).time - curve.GetKey(i).time;
         float roots[2];
-        const int count = DerivativeRoots(cache.coeff, roots);
+        // The extremes lie where the derivative 3a t^2 + 2b t + c is 0.
+        const int count = SolveQuadratic(3.0 * cache.coeff[0], 2.0 * cache.coeff[1], cache.coeff[2],
+                                         kPolynomialRootTolerance, roots);
         for (int r = 0; r < count; ++r)
         {
             const float t = roots[r];
@@ -78,6 +58,37 @@ void FindMinMaxOfCurve(const AnimationCurve& curve, Vector2f& minMax)
 
 // --- Pairs of forms --------------------------------------------------------------------------
 
+template <class Form> void MinMaxFormPair<Form>::Integrate()
+{
+    max.Integrate();
+    min.Integrate();
+}
+
+template <class Form> void MinMaxFormPair<Form>::DoubleIntegrate()
+{
+    max.DoubleIntegrate();
+    min.DoubleIntegrate();
+}
+
+template <class Form> void MinMaxFormPair<Form>::FindMinMaxIntegrated(Vector2f& minMax) const
+{
+    Vector2f a, b;
+    max.FindMinMaxIntegrated(a);
+    min.FindMinMaxIntegrated(b);
+    minMax = Combine(a, b);
+}
+
+template <class Form> void MinMaxFormPair<Form>::FindMinMaxDoubleIntegrated(Vector2f& minMax) const
+{
+    Vector2f a, b;
+    max.FindMinMaxDoubleIntegrated(a);
+    min.FindMinMaxDoubleIntegrated(b);
+    minMax = Combine(a, b);
+}
+
+template struct MinMaxFormPair<OptimizedPolynomialCurve>;
+template struct MinMaxFormPair<PolynomialCurve>;
+
 bool MinMaxOptimizedPolyCurves::BuildOptimizedCurves(const AnimationCurve& maxCurve,
                                                      const AnimationCurve& minCurve, float scalar,
                                                      int16_t state)
@@ -87,68 +98,12 @@ bool MinMaxOptimizedPolyCurves::BuildOptimizedCurves(const AnimationCurve& maxCu
     return min.Build(UsesMinCurve(state) ? minCurve : maxCurve, scalar);
 }
 
-void MinMaxOptimizedPolyCurves::Integrate()
-{
-    max.Integrate();
-    min.Integrate();
-}
-
-void MinMaxOptimizedPolyCurves::DoubleIntegrate()
-{
-    max.DoubleIntegrate();
-    min.DoubleIntegrate();
-}
-
-void MinMaxOptimizedPolyCurves::FindMinMaxIntegrated(Vector2f& minMax) const
-{
-    Vector2f a, b;
-    max.FindMinMaxIntegrated(a);
-    min.FindMinMaxIntegrated(b);
-    minMax = Combine(a, b);
-}
-
-void MinMaxOptimizedPolyCurves::FindMinMaxDoubleIntegrated(Vector2f& minMax) const
-{
-    Vector2f a, b;
-    max.FindMinMaxDoubleIntegrated(a);
-    min.FindMinMaxDoubleIntegrated(b);
-    minMax = Combine(a, b);
-}
-
 bool MinMaxPolyCurves::BuildCurves(const AnimationCurve& maxCurve, const AnimationCurve& minCurve,
                                    float scalar, int16_t state)
 {
     const bool maxFits = max.Build(maxCurve, scalar);
     const bool minFits = min.Build(UsesMinCurve(state) ? minCurve : maxCurve, scalar);
     return maxFits && minFits;
-}
-
-void MinMaxPolyCurves::Integrate()
-{
-    max.Integrate();
-    min.Integrate();
-}
-
-void MinMaxPolyCurves::DoubleIntegrate()
-{
-    max.DoubleIntegrate();
-    min.DoubleIntegrate();
-}
-
-void MinMaxPolyCurves::FindMinMaxIntegrated(Vector2f& minMax) const
-{
-    Vector2f a, b;
-    max.FindMinMaxIntegrated(a);
-    min.FindMinMaxIntegrated(b);
-    minMax = Combine(a, b);
-}
-
-void MinMaxPolyCurves::FindMinMaxDoubleIntegrated(Vector2f& minMax) const
-{
-    Vector2f a, b;
-    max.FindMinMaxDoubleIntegrated(a);
-    min.FindMinMaxDoubleIntegrated(b);
-    minMax = Combine(a, b);
 }
 
 // --- MinMaxCurve -----------------------------------------------------------------------------

@@ -21,32 +21,35 @@ enum MinMaxCurveState : int16_t
 };
 
 // The forms of a MinMaxCurve's curves: the maximum curve first, then the curve used as minimum
-// (the minimum curve in states 2 and 3, else the maximum one again).
-struct MinMaxOptimizedPolyCurves
+// (the minimum curve in states 2 and 3, else the maximum one again). Defined for the two form
+// types below.
+template <class Form> struct MinMaxFormPair
 {
-    OptimizedPolynomialCurve max;
-    OptimizedPolynomialCurve min;
+    Form max;
+    Form min;
 
-    // Both forms built with scale scalar; false as soon as one does not fit.
-    bool BuildOptimizedCurves(const AnimationCurve& maxCurve, const AnimationCurve& minCurve, float scalar,
-                              int16_t state);
     void Integrate();
     void DoubleIntegrate();
+    // The smaller of the minima and the larger of the maxima of both forms.
     void FindMinMaxIntegrated(Vector2f& minMax) const;
     void FindMinMaxDoubleIntegrated(Vector2f& minMax) const;
 };
 
-struct MinMaxPolyCurves
-{
-    PolynomialCurve max;
-    PolynomialCurve min;
+extern template struct MinMaxFormPair<OptimizedPolynomialCurve>;
+extern template struct MinMaxFormPair<PolynomialCurve>;
 
+struct MinMaxOptimizedPolyCurves : MinMaxFormPair<OptimizedPolynomialCurve>
+{
+    // Both forms built with scale scalar; false as soon as one does not fit.
+    bool BuildOptimizedCurves(const AnimationCurve& maxCurve, const AnimationCurve& minCurve, float scalar,
+                              int16_t state);
+};
+
+struct MinMaxPolyCurves : MinMaxFormPair<PolynomialCurve>
+{
+    // False when a curve needs more than eight segments (its form is then the constant 0).
     bool BuildCurves(const AnimationCurve& maxCurve, const AnimationCurve& minCurve, float scalar,
                      int16_t state);
-    void Integrate();
-    void DoubleIntegrate();
-    void FindMinMaxIntegrated(Vector2f& minMax) const;
-    void FindMinMaxDoubleIntegrated(Vector2f& minMax) const;
 };
 
 class MinMaxCurve

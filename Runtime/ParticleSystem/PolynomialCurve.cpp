@@ -44,27 +44,6 @@ void Widen(Vector2f& minMax, float value)
     minMax.y = std::max(minMax.y, value);
 }
 
-// Roots of a t^2 + b t + c with the given tolerance on a (a line, then nothing, below it).
-int SolveQuadratic(double a, double b, double c, double tolerance, float* roots)
-{
-    if (std::fabs(a) < tolerance)
-    {
-        if (std::fabs(b) > kPolynomialRootTolerance)
-        {
-            roots[0] = float(-c / b);
-            return 1;
-        }
-        return 0;
-    }
-    const double discriminant = b * b - 4.0 * a * c;
-    if (discriminant < 0.0)
-        return 0;
-    const double root = std::sqrt(discriminant);
-    roots[0] = float((-b + root) / (2.0 * a));
-    roots[1] = float((-b - root) / (2.0 * a));
-    return 2;
-}
-
 // Adds the integrated segment's values at the roots of its derivative (the segment's own cubic,
 // whose coefficients are the integrated ones times 4, 3, 2, 1) inside [0, length).
 template <class Value>
@@ -93,6 +72,26 @@ template <class Form> void SampleDoubleIntegrated(const Form& form, Vector2f& mi
     }
 }
 } // namespace
+
+int SolveQuadratic(double a, double b, double c, double tolerance, float* roots)
+{
+    if (std::fabs(a) < tolerance)
+    {
+        if (std::fabs(b) > kPolynomialRootTolerance)
+        {
+            roots[0] = float(-c / b);
+            return 1;
+        }
+        return 0;
+    }
+    const double discriminant = b * b - 4.0 * a * c;
+    if (discriminant < 0.0)
+        return 0;
+    const double root = std::sqrt(discriminant);
+    roots[0] = float((-b + root) / (2.0 * a));
+    roots[1] = float((-b - root) / (2.0 * a));
+    return 2;
+}
 
 int SolveCubic(double a, double b, double c, double d, float roots[3])
 {

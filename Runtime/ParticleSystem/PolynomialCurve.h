@@ -24,6 +24,10 @@ constexpr float kPolynomialLastSegmentEnd = 1.01f;
 // Double-integrated ranges are sampled at 0.05, 0.10, ..., 1.00.
 constexpr int kDoubleIntegrationSampleCount = 20;
 
+// The real roots of a t^2 + b t + c: a line when |a| is below `tolerance` (no root when |b| is
+// below the root tolerance too), none for a negative discriminant, else two. Returns how many were
+// written to roots.
+int SolveQuadratic(double a, double b, double c, double tolerance, float roots[2]);
 // Up to three real roots of a t^3 + b t^2 + c t + d (a quadratic or line when a is near 0), in
 // double precision. Returns how many were written to roots.
 int SolveCubic(double a, double b, double c, double d, float roots[3]);

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 #include <string>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/FontBindings.h"
@@ -204,12 +206,20 @@ TEST_F(FontApi, ARebuiltTextureCallsTheStaticHandlersBeforeTheFontsCallback)
     VexelEngine_Font_remove_textureRebuilt(handler, nullptr);
 }
 
+// Each test finalizes its offsets itself and takes them off the collector's list, so that no
+// finalizer runs in a later test's runtime.
 class RectOffsetApi : public EngineScriptsTest
 {
 protected:
-    VexelEngine_RectOffset_t* NewOwned()
+    static VexelEngine_RectOffset_t* NewOffset()
     {
         auto* offset = qorv::codegen::New<VexelEngine_RectOffset_t>(EngineClass("RectOffset"));
+        qorv::gc::GarbageCollector::SuppressFinalize(&offset->object);
+        return offset;
+    }
+    static VexelEngine_RectOffset_t* NewOwned()
+    {
+        VexelEngine_RectOffset_t* offset = NewOffset();
         Call<void>(Member("VexelEngine.RectOffset", ".ctor", {}), offset);
         return offset;
     }
@@ -242,8 +252,8 @@ TEST_F(RectOffsetApi, AnOwnedRecordStartsAtZeroAndSumsItsSides)
 TEST_F(RectOffsetApi, ARecordOfAStyleIsReadThroughAndNeverFreed)
 {
     RectOffset* record = SK_NEW(RectOffset, kMemNewDelete)(RectOffset{1, 2, 3, 4});
-    QorvObject* style = qorv::codegen::New(EngineClass("RectOffset"));
-    auto* offset = qorv::codegen::New<VexelEngine_RectOffset_t>(EngineClass("RectOffset"));
+    QorvObject* style = qorv::codegen::New(qorv_defaults.objectClass);
+    VexelEngine_RectOffset_t* offset = NewOffset();
     Call<void>(Member("VexelEngine.RectOffset", ".ctor", {"System.Object", "System.IntPtr"}), offset, style,
                reinterpret_cast<intptr_t>(record));
     EXPECT_EQ(VexelEngine_RectOffset_get_bottom(Object(offset)), 4);
@@ -256,7 +266,7 @@ TEST_F(RectOffsetApi, ARecordOfAStyleIsReadThroughAndNeverFreed)
 
 TEST_F(RectOffsetApi, AZeroPointerRaisesExceptInCleanup)
 {
-    auto* empty = qorv::codegen::New<VexelEngine_RectOffset_t>(EngineClass("RectOffset"));
+    VexelEngine_RectOffset_t* empty = NewOffset();
     EXPECT_EQ(RaisedBy([&] { VexelEngine_RectOffset_get_left(Object(empty)); })
                   .rfind("System.NullReferenceException", 0),
               0u);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <string>
 #include <vector>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/ParticleSystemBindings.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -64,8 +65,15 @@ protected:
         m_Curves.emplace_back();
         std::vector<Keyframe> list(keys);
         m_Curves.back().SetKeys(list.data(), int(list.size()));
-        auto* curve = qorv::codegen::New<VexelEngine_AnimationCurve_t>(EngineClass("AnimationCurve"));
+        VexelEngine_AnimationCurve_t* curve = CurveObject();
         curve->m_Ptr = reinterpret_cast<intptr_t>(&m_Curves.back());
+        return curve;
+    }
+    // A script curve object whose finalizer never runs: the native curves are the test's.
+    static VexelEngine_AnimationCurve_t* CurveObject()
+    {
+        auto* curve = qorv::codegen::New<VexelEngine_AnimationCurve_t>(EngineClass("AnimationCurve"));
+        qorv::gc::GarbageCollector::SuppressFinalize(&curve->object);
         return curve;
     }
     static void SetStartSpeed(FakeParticles::ParticleSystem* system, const Curve& curve)
@@ -122,7 +130,7 @@ TEST_F(ParticleSystemApi, StartSpeedFromCurvesCopiesThemOrFallsBackToTheDefaultC
     EXPECT_FLOAT_EQ(speed.Evaluate(0.7f, 0.0f), 4.0f);
 
     // Mode 2: both curves copied; a curve object without a native curve counts as null.
-    auto* orphan = qorv::codegen::New<VexelEngine_AnimationCurve_t>(EngineClass("AnimationCurve"));
+    VexelEngine_AnimationCurve_t* orphan = CurveObject();
     SetStartSpeed(system,
                   Curve{2, 2.0f, ScriptCurve({Keyframe(0.0f, 0.5f), Keyframe(1.0f, 0.5f)}), orphan, 0, 0});
     EXPECT_EQ(speed.minMaxState, kMMCTwoCurves);
