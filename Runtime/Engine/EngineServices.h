@@ -17,6 +17,7 @@ class IAudioBehaviourFilters;
 class ICameraBehaviours;
 class IIMGUIBehaviours;
 class IGameObjectScriptingBridge;
+class IGrabPasses;
 class GfxDevice;
 class IProceduralMaterials;
 class IPersistentManager;
@@ -143,6 +144,9 @@ struct EngineServices
     bool (*currentCameraPixelSize)(int32_t& width, int32_t& height) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
+    // Provider: the camera module (the Camera class's initialisation). The grab passes that pass
+    // application runs (Runtime/Shaders/GrabPassServices.h); without it grab passes do nothing.
+    IGrabPasses* grabPasses = nullptr;
     // What the frame does with the platform's events (PlatformEvents.h).
     // Provider: the script API (VexelEngine.Display.FireDisplaysUpdated).
     void (*displaysUpdated)() = nullptr;
