@@ -27,6 +27,7 @@ class IRenderLoopServices;
 class IRuntimeInitializeScripting;
 class IShaderServices;
 class ITimeClocks;
+class EngineString;
 class Object;
 struct DefaultCursorBinding;
 struct GarbageCollectorState;
@@ -179,6 +180,13 @@ struct EngineServices
     // ---- Screenshots (Screenshot) ----
     // Provider: the render device, screen manager and render loop.
     const ScreenshotServices* screenshot = nullptr;
+
+    // ---- Web requests (WebRequest) ----
+    // Provider: the scripting bridge. The new URL of a web request's redirect: the script API's
+    // WebRequestUtils.RedirectTo(current URL, Location); empty when it failed. Runs as a job of the
+    // engine's job queue.
+    void (*resolveWebRequestRedirect)(const char* currentUrl, const char* location,
+                                      EngineString& newUrl) = nullptr;
 };
 
 // The process-wide record (constant-initialised: usable before the engine starts).
