@@ -3,6 +3,7 @@
 // gizmo calls, which pass their values to internal calls that draw nothing.
 #include <atomic>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/VexelEngine/ParticleAndGlyphNativeForms.h"
 #include "Managed/VexelEngine/ValueText.h"
 #include "VexelEngine/CharacterInfo.h"
 #include "VexelEngine/Font.h"
@@ -222,4 +223,28 @@ extern "C" void VexelEngine_Gizmos_DrawWireCube(Vector3f center, Vector3f size, 
 extern "C" void VexelEngine_Gizmos_set_color(ColorRGBAf value, const QorvMethod*)
 {
     VexelEngine_Gizmos_INTERNAL_set_color_Wrapper(&value, nullptr);
+}
+
+// --- CharacterInfo's native form ---------------------------------------------------------------
+
+void CharacterInfoToNative(const VexelEngine_CharacterInfo_t& managed, CharacterInfoNativeForm& native)
+{
+    native.index = managed.index;
+    native.uv = managed.uv;
+    native.vert = managed.vert;
+    native.width = managed.width;
+    native.size = managed.size;
+    native.style = managed.style;
+    native.flipped = managed.flipped ? 1 : 0;
+}
+
+void CharacterInfoFromNative(const CharacterInfoNativeForm& native, VexelEngine_CharacterInfo_t& managed)
+{
+    managed.index = native.index;
+    managed.uv = native.uv;
+    managed.vert = native.vert;
+    managed.width = native.width;
+    managed.size = native.size;
+    managed.style = native.style;
+    managed.flipped = native.flipped != 0;
 }

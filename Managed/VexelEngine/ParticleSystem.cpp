@@ -2,7 +2,10 @@
 // and, when asked, the child systems below it; the main and emission modules, which hold only
 // their system and hand it to their internal calls; the MinMaxCurve made from one constant.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/Reflection.h"
+#include "Managed/VexelEngine/ParticleAndGlyphNativeForms.h"
+#include "VexelEngine/AnimationCurve.h"
 #include "VexelEngine/Component.h"
 #include "VexelEngine/GameObject.h"
 #include "VexelEngine/Object.h"
@@ -273,4 +276,56 @@ extern "C" void VexelEngine_ParticleSystem_Clear_Boolean(VexelEngine_ParticleSys
 extern "C" void VexelEngine_ParticleSystem_Clear(VexelEngine_ParticleSystem_t* self, const QorvMethod*)
 {
     VexelEngine_ParticleSystem_Clear_Boolean(self, true, nullptr);
+}
+
+// --- Native forms ------------------------------------------------------------------------------
+
+namespace
+{
+[[noreturn]] void RefuseMarshal(const char* message)
+{
+    qorv::vm::Exception::Raise(qorv::vm::Exception::GetMarshalDirectiveException(message));
+}
+
+constexpr const char* kMainModuleMarshal = "Cannot marshal field 'm_ParticleSystem' of type 'MainModule': "
+                                           "Reference type field marshaling is not supported.";
+constexpr const char* kEmissionModuleMarshal =
+    "Cannot marshal field 'm_ParticleSystem' of type 'EmissionModule': "
+    "Reference type field marshaling is not supported.";
+
+AnimationCurve* NativeCurveOf(const VexelEngine_AnimationCurve_t* curve)
+{
+    return curve != nullptr ? reinterpret_cast<AnimationCurve*>(curve->m_Ptr) : nullptr;
+}
+} // namespace
+
+void MinMaxCurveToNative(const VexelEngine_ParticleSystem_MinMaxCurve_t& managed,
+                         MinMaxCurveNativeForm& native)
+{
+    native.m_Mode = managed.m_Mode;
+    native.m_CurveMultiplier = managed.m_CurveMultiplier;
+    native.m_CurveMin = NativeCurveOf(managed.m_CurveMin);
+    native.m_CurveMax = NativeCurveOf(managed.m_CurveMax);
+    native.m_ConstantMin = managed.m_ConstantMin;
+    native.m_ConstantMax = managed.m_ConstantMax;
+}
+
+void MainModuleToNative(const VexelEngine_ParticleSystem_MainModule_t&, void*)
+{
+    RefuseMarshal(kMainModuleMarshal);
+}
+
+void MainModuleFromNative(const void*, VexelEngine_ParticleSystem_MainModule_t&)
+{
+    RefuseMarshal(kMainModuleMarshal);
+}
+
+void EmissionModuleToNative(const VexelEngine_ParticleSystem_EmissionModule_t&, void*)
+{
+    RefuseMarshal(kEmissionModuleMarshal);
+}
+
+void EmissionModuleFromNative(const void*, VexelEngine_ParticleSystem_EmissionModule_t&)
+{
+    RefuseMarshal(kEmissionModuleMarshal);
 }

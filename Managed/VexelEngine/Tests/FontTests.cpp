@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Method.h"
+#include "Managed/VexelEngine/ParticleAndGlyphNativeForms.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/FontBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -162,6 +163,33 @@ TEST_F(FontApi, CharacterInfoDerivesExtentsAdvanceAndCorners)
     EXPECT_EQ(VexelEngine_CharacterInfo_get_uvTopLeft(&info, nullptr), bottomRight);
     EXPECT_EQ(VexelEngine_CharacterInfo_get_uvBottomRightUnFlipped(&info, nullptr), bottomRight);
     EXPECT_EQ(VexelEngine_CharacterInfo_get_uvTopLeftUnFlipped(&info, nullptr), topLeft);
+}
+
+TEST_F(FontApi, CharacterInfoCrossesWithItsFlagAsAWholeNumber)
+{
+    Info info{};
+    info.index = 65;
+    info.uv = Rectf(0.5f, 0.25f, 0.125f, 0.0625f);
+    info.vert = Rectf(1, 2, 3, 4);
+    info.width = 6.5f;
+    info.size = 12;
+    info.style = 3;
+    info.flipped = true;
+    CharacterInfoNativeForm native{};
+    CharacterInfoToNative(info, native);
+    EXPECT_EQ(native.flipped, 1);
+    EXPECT_EQ(native.vert, Rectf(1, 2, 3, 4));
+    EXPECT_EQ(native.style, 3);
+    native.flipped = 7;
+    Info back{};
+    CharacterInfoFromNative(native, back);
+    EXPECT_TRUE(back.flipped);
+    EXPECT_EQ(back.index, 65);
+    EXPECT_EQ(back.uv, info.uv);
+    EXPECT_FLOAT_EQ(back.width, 6.5f);
+    native.flipped = 0;
+    CharacterInfoFromNative(native, back);
+    EXPECT_FALSE(back.flipped);
 }
 
 TEST_F(FontApi, ARebuiltTextureCallsTheStaticHandlersBeforeTheFontsCallback)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Managed/VexelEngine/ParticleAndGlyphNativeForms.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/ParticleSystemBindings.h"
 #include "Runtime/Objects/AddComponent.h"
@@ -274,5 +275,34 @@ TEST_F(ParticleSystemApi, SystemCallsOnADestroyedSystemRaiseTheNullReference)
               "System.NullReferenceException: ");
     EXPECT_EQ(RaisedBy([&] { VexelEngine_ParticleSystem_Internal_Clear_Wrapper(script, nullptr); }),
               "System.NullReferenceException: ");
+}
+
+TEST_F(ParticleSystemApi, TheCurveCrossesAsNativeCurvesAndTheModulesDoNotCross)
+{
+    VexelEngine_AnimationCurve_t* curve = ScriptCurve({Keyframe(0.0f, 2.0f)});
+    MinMaxCurveNativeForm native{};
+    MinMaxCurveToNative(Curve{2, 1.5f, nullptr, curve, -1.0f, 4.0f}, native);
+    EXPECT_EQ(native.m_Mode, 2);
+    EXPECT_FLOAT_EQ(native.m_CurveMultiplier, 1.5f);
+    EXPECT_EQ(native.m_CurveMin, nullptr);
+    EXPECT_EQ(native.m_CurveMax, &m_Curves.back());
+    EXPECT_FLOAT_EQ(native.m_ConstantMin, -1.0f);
+    EXPECT_FLOAT_EQ(native.m_ConstantMax, 4.0f);
+
+    const std::string main =
+        "System.Runtime.InteropServices.MarshalDirectiveException: Cannot marshal field "
+        "'m_ParticleSystem' of type 'MainModule': Reference type field marshaling is not "
+        "supported.";
+    const std::string emission =
+        "System.Runtime.InteropServices.MarshalDirectiveException: Cannot marshal field "
+        "'m_ParticleSystem' of type 'EmissionModule': Reference type field marshaling is "
+        "not supported.";
+    VexelEngine_ParticleSystem_MainModule_t mainModule{};
+    VexelEngine_ParticleSystem_EmissionModule_t emissionModule{};
+    char buffer[16] = {};
+    EXPECT_EQ(RaisedBy([&] { MainModuleToNative(mainModule, buffer); }), main);
+    EXPECT_EQ(RaisedBy([&] { MainModuleFromNative(buffer, mainModule); }), main);
+    EXPECT_EQ(RaisedBy([&] { EmissionModuleToNative(emissionModule, buffer); }), emission);
+    EXPECT_EQ(RaisedBy([&] { EmissionModuleFromNative(buffer, emissionModule); }), emission);
 }
 } // namespace
