@@ -28,6 +28,33 @@ Vector2f Combine(const Vector2f& a, const Vector2f& b)
 {
     return Vector2f(std::min(a.x, b.x), std::max(a.y, b.y));
 }
+
+// The range of the forms' integral (or double integral), on a copy.
+template <class Pair> Vector2f IntegratedRangeOfForms(Pair forms, bool twice)
+{
+    Vector2f minMax;
+    if (twice)
+    {
+        forms.DoubleIntegrate();
+        forms.FindMinMaxDoubleIntegrated(minMax);
+    }
+    else
+    {
+        forms.Integrate();
+        forms.FindMinMaxIntegrated(minMax);
+    }
+    return minMax;
+}
+
+// The optimized forms when they are valid, else the general forms built for the query.
+Vector2f IntegratedRange(const MinMaxCurve& curve, bool twice)
+{
+    if (curve.isOptimizedCurve)
+        return IntegratedRangeOfForms(curve.polyCurves, twice);
+    MinMaxPolyCurves forms;
+    forms.BuildCurves(curve.maxCurve, curve.minCurve, curve.scalar, curve.minMaxState);
+    return IntegratedRangeOfForms(forms, twice);
+}
 } // namespace
 
 void FindMinMaxOfCurve(const AnimationCurve& curve, Vector2f& minMax)
@@ -140,36 +167,12 @@ Vector2f MinMaxCurve::FindMinMax() const
 
 Vector2f MinMaxCurve::FindMinMaxIntegrated() const
 {
-    Vector2f minMax;
-    if (isOptimizedCurve)
-    {
-        MinMaxOptimizedPolyCurves forms = polyCurves;
-        forms.Integrate();
-        forms.FindMinMaxIntegrated(minMax);
-        return minMax;
-    }
-    MinMaxPolyCurves forms;
-    forms.BuildCurves(maxCurve, minCurve, scalar, minMaxState);
-    forms.Integrate();
-    forms.FindMinMaxIntegrated(minMax);
-    return minMax;
+    return IntegratedRange(*this, false);
 }
 
 Vector2f MinMaxCurve::FindMinMaxDoubleIntegrated() const
 {
-    Vector2f minMax;
-    if (isOptimizedCurve)
-    {
-        MinMaxOptimizedPolyCurves forms = polyCurves;
-        forms.DoubleIntegrate();
-        forms.FindMinMaxDoubleIntegrated(minMax);
-        return minMax;
-    }
-    MinMaxPolyCurves forms;
-    forms.BuildCurves(maxCurve, minCurve, scalar, minMaxState);
-    forms.DoubleIntegrate();
-    forms.FindMinMaxDoubleIntegrated(minMax);
-    return minMax;
+    return IntegratedRange(*this, true);
 }
 
 float MinMaxCurve::Evaluate(float t, float random) const
