@@ -59,7 +59,7 @@ TEST_F(GUIStyleApi, ScalarsRoundTripAndBooleansAreStoredAsZeroOrOne)
 {
     VexelEngine_GUIStyle_t* style = NewStyle();
     Call<void>(Member("VexelEngine.GUIStyle", "set_name", {"System.String"}), style, qorv::codegen::NewString("bütton"));
-    EXPECT_EQ(Utf8(Get<QorvString*>(style, "get_name")), "bütton");
+    EXPECT_EQ(qorv::codegen::StringView(Get<QorvString*>(style, "get_name")), u"bütton");
     EXPECT_EQ(std::string(Native(style).name.c_str()), "bütton");
     Call<void>(Member("VexelEngine.GUIStyle", "set_fontSize", {"System.Int32"}), style, 14);
     EXPECT_EQ(Get<int32_t>(style, "get_fontSize"), 14);
@@ -139,7 +139,8 @@ TEST_F(GUIStyleApi, StateWrappersBorrowTheStyleAndAssigningCopiesTheState)
     VexelEngine_GUIStyleState_t* own = NewState();
     EXPECT_EQ(own->m_SourceStyle, nullptr);
     EXPECT_EQ(reinterpret_cast<GUIStyleState*>(own->m_Ptr)->textColor.a, 1.0f);
-    EXPECT_EQ(RaisedBy([&] { VexelEngine_GUIStyle_set_normal(target, nullptr, nullptr); }).find("NullReference"), 8u);
+    EXPECT_NE(RaisedBy([&] { VexelEngine_GUIStyle_set_normal(target, nullptr, nullptr); }).find("NullReference"),
+              std::string::npos);
 }
 
 TEST_F(GUIStyleApi, OffsetWrappersShowTheStylesOffsetsAndAssigningCopiesThem)

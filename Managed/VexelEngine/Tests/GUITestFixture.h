@@ -2,15 +2,19 @@
 // The fixture of the GUI API's tests: the engine script runtime with the immediate-mode GUI's
 // stand-in installed, and helpers that make events and styles the way scripts do. Every object
 // made here is finalized in TearDown (its native record freed) and taken off the collector's list,
-// the master event included.
+// the master event and the styles of the skins made here included.
+#include <set>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Libraries/libqorv/vm/Class.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Input/GUIStyle.h"
 #include "Runtime/Input/InputEvent.h"
 #include "TestSupport/FakeIMGUI.h"
+#include "TestSupport/LogCapture.h"
 #include "VexelEngine/Event.h"
+#include "VexelEngine/GUISkin.h"
 #include "VexelEngine/GUIStyle.h"
 #include "VexelEngine/GUIStyleState.h"
 
@@ -19,15 +23,28 @@ class GUITest : public EngineScriptsTest
 protected:
     void TearDown() override
     {
-        if (QorvClass* eventClass = EngineClass("Event"))
-            if (VexelEngine_Event_t* master = VexelEngine_Event_Statics(eventClass)->s_MasterEvent)
-                m_Events.push_back(master);
+        if (VexelEngine_Event_t* master = EventStatics()->s_MasterEvent)
+            m_Events.push_back(master);
         for (VexelEngine_Event_t* event : m_Events)
         {
             VexelEngine_Event_Finalize(event, nullptr);
             qorv::gc::GarbageCollector::SuppressFinalize(&event->object);
         }
-        for (VexelEngine_GUIStyle_t* style : m_Styles)
+        std::set<VexelEngine_GUIStyle_t*> styles(m_Styles.begin(), m_Styles.end());
+        for (VexelEngine_GUISkin_t* skin : m_Skins)
+        {
+            for (VexelEngine_GUIStyle_t** slot = &skin->m_box; slot <= &skin->m_ScrollView; ++slot)
+                if (*slot != nullptr)
+                    styles.insert(*slot);
+            for (int32_t i = 0; skin->m_CustomStyles != nullptr && i < qorv::codegen::ArrayLength(skin->m_CustomStyles); ++i)
+                if (auto* style = qorv::codegen::ArrayElement<VexelEngine_GUIStyle_t*>(skin->m_CustomStyles, i))
+                    styles.insert(style);
+        }
+        QorvClass* skinClass = EngineClass("GUISkin");
+        qorv::vm::Class::Init(skinClass);
+        if (VexelEngine_GUIStyle_t* error = VexelEngine_GUISkin_Statics(skinClass)->ms_Error)
+            styles.insert(error);
+        for (VexelEngine_GUIStyle_t* style : styles)
         {
             VexelEngine_GUIStyle_Finalize(style, nullptr);
             qorv::gc::GarbageCollector::SuppressFinalize(&style->object);
@@ -40,6 +57,12 @@ protected:
         EngineScriptsTest::TearDown();
     }
 
+    static VexelEngine_Event_StaticFields* EventStatics()
+    {
+        QorvClass* klass = EngineClass("Event");
+        qorv::vm::Class::Init(klass);
+        return VexelEngine_Event_Statics(klass);
+    }
     // new Event(display), its native event.
     VexelEngine_Event_t* NewEvent(int32_t display = 0)
     {
@@ -64,7 +87,7 @@ protected:
     // Makes the event the current one of its display and Event.current, as a GUI pass does.
     void MakeCurrent(VexelEngine_Event_t* event)
     {
-        VexelEngine_Event_Statics(EngineClass("Event"))->s_Current = event;
+        EventStatics()->s_Current = event;
         m_GUI.SetCurrentEvent(*m_GUI.GetGUIState(Native(event).displayIndex), &Native(event));
     }
 
@@ -92,7 +115,18 @@ protected:
         return state;
     }
 
+    // A skin the way scripts make one with new (the warning about new is kept out of the log).
+    VexelEngine_GUISkin_t* NewSkin()
+    {
+        LogCapture quiet;
+        auto* skin = qorv::codegen::New<VexelEngine_GUISkin_t>(EngineClass("GUISkin"));
+        VexelEngine_GUISkin_ctor(skin, nullptr);
+        m_Skins.push_back(skin);
+        return skin;
+    }
+
     FakeIMGUI m_GUI;
+    std::vector<VexelEngine_GUISkin_t*> m_Skins;
     std::vector<VexelEngine_Event_t*> m_Events;
     std::vector<VexelEngine_GUIStyle_t*> m_Styles;
     std::vector<VexelEngine_GUIStyleState_t*> m_States;
