@@ -8,6 +8,7 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Managed/VexelEngine/Tests/GUITestFixture.h"
+#include "Runtime/Cil/Bindings/IMGUIScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "TestSupport/LogCapture.h"
@@ -320,5 +321,29 @@ TEST_F(GUIApi, WithoutTheModuleGUICallsAreRefusedWithZeroAnswers)
     VexelEngine_Event_t* press = EventOf(kInputEventMouseDown);
     EXPECT_EQ(Call<int32_t>(Member("VexelEngine.Event", "get_type", {}), press), kInputEventMouseDown);
     SetIIMGUI(installed);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GUIApi, TheModulesClassTableFindsEveryMethodAndClassItCalls)
+{
+    LogCapture log;
+    const IMGUIScriptingClasses* table = GetIMGUIScriptingClasses();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_NE(table->eventInternalMakeMasterEventCurrent.method, nullptr);
+    EXPECT_NE(table->guiCallWindowDelegate.method, nullptr);
+    EXPECT_NE(table->guiTargetAttributeGetGUITargetAttrValue.method, nullptr);
+    EXPECT_NE(table->guiUtilityEndGUIFromException.method, nullptr);
+    EXPECT_NE(table->guiUtilityBeginGUI.method, nullptr);
+    EXPECT_NE(table->guiUtilityEndGUI.method, nullptr);
+    EXPECT_EQ(table->guiSkin, EngineClass("GUISkin"));
+    EXPECT_EQ(table->guiStyle, EngineClass("GUIStyle"));
+    EXPECT_EQ(table->rectOffset, EngineClass("RectOffset"));
+    EXPECT_EQ(table->sliderState, EngineClass("SliderState"));
+    // The engine's GUI pass runs through the table's entries.
+    Call<void>(table->eventInternalMakeMasterEventCurrent.method, 2);
+    EXPECT_EQ(Native(EventStatics()->s_Current).displayIndex, 2);
 }
 } // namespace
