@@ -12,7 +12,8 @@
 // (ParticleSystemInterface.h), IAudio (AudioInterface.h) and the binding registry of IAnimation
 // (AnimationInterface.h) are declared by the core: the frame calls the first, the shut-down and the
 // single-mode scene load call the second, class start-up registers animation bindings with the
-// third.
+// third. IIMGUI is declared beside the input manager (Runtime/Input/IMGUIInterface.h), where the
+// script bindings of the GUI find it.
 class IAnimation;
 class IAnimationStateNetworkProvider;
 class IAudio;
