@@ -2,14 +2,40 @@
 // hash, the master event shared by every display, and the checks on the addresses and pointers
 // that scripts hand the engine.
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include "Managed/VexelEngine/Tests/GUITestFixture.h"
+#include "Runtime/Cil/Bindings/EventBindingsTesting.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
+
+// The native body, as the collector's finalizer thread reaches it through Event's finalizer.
+extern "C" void VexelEngine_Event_Cleanup(QorvObject* self);
 
 namespace
 {
 using qorv::test::Utf8;
+
+// The finalizer thread's Cleanup of one event, started from inside Internal_SetNativeEvent.
+struct RacingCleanup
+{
+    static inline QorvObject* event = nullptr;
+    static inline std::atomic<bool> started{false};
+    static inline std::thread thread;
+    static void Start()
+    {
+        thread = std::thread([] {
+            started = true;
+            VexelEngine_Event_Cleanup(event);
+        });
+        while (!started)
+            std::this_thread::yield();
+        // Time for an unguarded Cleanup to free the event before it is made current.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+};
 
 class EventApi : public GUITest
 {
@@ -186,6 +212,21 @@ TEST_F(EventApi, OnlyEventsTheEngineMadeCanBecomeCurrent)
         EXPECT_TRUE(m_GUI.GetGUIState(0)->ownsCurrentEvent);
     }
     EXPECT_EQ(m_GUI.freedEvents, 0);
+}
+
+TEST_F(EventApi, ACleanupOnTheFinalizerThreadWaitsUntilTheEventIsCurrentAndThenTakesItOut)
+{
+    VexelEngine_Event_t* event = NewEvent(0);
+    RacingCleanup::event = &event->object;
+    RacingCleanup::started = false;
+    SetNativeEventTestHook(&RacingCleanup::Start);
+    SetNativeEvent(event->m_Ptr);
+    SetNativeEventTestHook(nullptr);
+    RacingCleanup::thread.join();
+    EXPECT_EQ(event->m_Ptr, 0);
+    // Made current first, then forgotten by the Cleanup that waited: the state keeps no freed event.
+    EXPECT_EQ(m_GUI.GetGUIState(0)->currentEvent, nullptr);
+    EXPECT_EQ(m_GUI.freedEvents, 1);
 }
 
 TEST_F(EventApi, CleanupOfAZeroPointerDoesNothingAndDataAccessRaises)

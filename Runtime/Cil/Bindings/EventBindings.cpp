@@ -5,10 +5,17 @@
 // current.
 //
 // The events that Init made are kept in a list: Internal_SetNativeEvent accepts only those, so a
-// script cannot hand the GUI state an arbitrary address. Main thread only.
+// script cannot hand the GUI state an arbitrary address. Script calls run on the main thread, but
+// Cleanup also runs from the collector's finalizer thread.
+//
+// Invariant: the list, and the step that makes a listed event current (or takes a freed one out of
+// its GUI state), change only under s_EventsLock, so an event is never made current after Cleanup
+// has begun to free it.
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include "Runtime/Cil/Bindings/EventBindingsTesting.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Input/IMGUIInterface.h"
 #include "Runtime/Logging/Check.h"
@@ -21,6 +28,9 @@
 namespace
 {
 constexpr size_t kEventAlignment = 16;
+
+std::mutex s_EventsLock;
+void (*s_SetNativeEventTestHook)() = nullptr;
 
 dynamic_array<InputEvent*>& EngineEvents()
 {
@@ -58,6 +68,11 @@ bool IsEngineMadeInputEvent(const InputEvent* event)
 }
 } // namespace
 
+void SetNativeEventTestHook(void (*hook)())
+{
+    s_SetNativeEventTestHook = hook;
+}
+
 // Bodies named after their internal calls; the generated registrar binds them.
 extern "C"
 {
@@ -67,7 +82,10 @@ extern "C"
         InputEvent*& slot = EventSlot(Scripting::RaiseIfNull(self));
         void* block = SK_MALLOC_ALIGNED(kMemEditorGui, sizeof(InputEvent), kEventAlignment);
         InputEvent* event = new (block) InputEvent(displayIndex);
-        EngineEvents().push_back(event);
+        {
+            std::lock_guard<std::mutex> lock(s_EventsLock);
+            EngineEvents().push_back(event);
+        }
         slot = event;
     }
 
@@ -76,13 +94,16 @@ extern "C"
         if (self == nullptr || EventSlot(self) == nullptr)
             return;
         InputEvent* event = EventSlot(self);
-        dynamic_array<InputEvent*>& events = EngineEvents();
-        events.erase(std::remove(events.begin(), events.end(), event), events.end());
-        // A GUI state that still shows the event forgets it rather than keep a freed address.
-        if (IIMGUI* gui = GetIIMGUI())
-            if (GUIState* state = gui->GetGUIState(event->displayIndex))
-                if (state->currentEvent == event && !state->ownsCurrentEvent)
-                    state->currentEvent = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(s_EventsLock);
+            dynamic_array<InputEvent*>& events = EngineEvents();
+            events.erase(std::remove(events.begin(), events.end(), event), events.end());
+            // A GUI state that still shows the event forgets it rather than keep a freed address.
+            if (IIMGUI* gui = GetIIMGUI())
+                if (GUIState* state = gui->GetGUIState(event->displayIndex))
+                    if (state->currentEvent == event && !state->ownsCurrentEvent)
+                        state->currentEvent = nullptr;
+        }
         event->~InputEvent();
         SK_FREE(kMemEditorGui, event);
         EventSlot(self) = nullptr;
@@ -144,15 +165,25 @@ extern "C"
     void VexelEngine_Event_Internal_SetNativeEvent(intptr_t pointer)
     {
         InputEvent* event = reinterpret_cast<InputEvent*>(pointer);
+        std::unique_lock<std::mutex> lock(s_EventsLock);
         if (!IsEngineMadeInputEvent(event))
+        {
+            lock.unlock();
             Scripting::RaiseArgumentException("Internal_SetNativeEvent: 0x%llx is not an event the engine made",
                                               static_cast<unsigned long long>(pointer));
+        }
+        if (s_SetNativeEventTestHook != nullptr)
+            s_SetNativeEventTestHook();
         IIMGUI* gui = GetIIMGUI();
         if (gui == nullptr)
             return;
         GUIState* state = gui->GetGUIState(event->displayIndex);
-        SK_REFUSE_IF_VOID(state == nullptr, "Internal_SetNativeEvent: the event's display %d has no GUI state",
-                          event->displayIndex);
+        if (state == nullptr)
+        {
+            const int32_t display = event->displayIndex;
+            lock.unlock();
+            SK_REFUSE_VOID("Internal_SetNativeEvent: the event's display %d has no GUI state", display);
+        }
         gui->SetCurrentEvent(*state, event);
     }
 
