@@ -18,7 +18,8 @@ bool IsPointerDriven(int32_t type)
            type == kInputEventDragPerform || type == kInputEventContextClick;
 }
 
-FakeIMGUI::Call Record(const char* name, const Rectf& position, const GUIContentRecord& content, int32_t id = 0)
+FakeIMGUI::Call Record(const char* name, const Rectf& position, const GUIContentRecord& content,
+                       int32_t id = 0)
 {
     FakeIMGUI::Call call;
     call.name = name;
@@ -88,14 +89,16 @@ int32_t FakeIMGUI::FilterEventType(const GUIState& state, const InputEvent& even
 {
     const int32_t type = event.type;
     if (!state.enabled)
-        return type == kInputEventRepaint || type == kInputEventLayout || type == kInputEventUsed ? type
-                                                                                                   : kInputEventIgnore;
+        return type == kInputEventRepaint || type == kInputEventLayout || type == kInputEventUsed
+                   ? type
+                   : kInputEventIgnore;
     if (IsPointerDriven(type) && !m_Displays[state.displayIndex].mouseInside)
         return kInputEventIgnore;
     return type;
 }
 
-int32_t FakeIMGUI::FilterEventTypeForControl(const GUIState& state, const InputEvent& event, int32_t controlID)
+int32_t FakeIMGUI::FilterEventTypeForControl(const GUIState& state, const InputEvent& event,
+                                             int32_t controlID)
 {
     const int32_t hot = m_Shared.hotControl;
     const int32_t type = event.type;
@@ -157,8 +160,8 @@ bool FakeIMGUI::DoButton(GUIState&, const Rectf& position, const GUIContentRecor
     return answers.button;
 }
 
-bool FakeIMGUI::DoToggle(GUIState&, const Rectf& position, bool value, const GUIContentRecord& content, GUIStyle&,
-                         int32_t controlID)
+bool FakeIMGUI::DoToggle(GUIState&, const Rectf& position, bool value, const GUIContentRecord& content,
+                         GUIStyle&, int32_t controlID)
 {
     calls.push_back(Record("Toggle", position, content, controlID));
     return value;
@@ -169,8 +172,9 @@ Rectf FakeIMGUI::DoWindow(GUIState&, int32_t id, const Rectf& clientRect, QorvOb
 {
     if (m_CurrentWindow != -1)
     {
-        SK_LOG_ERROR("GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a "
-                     "OnGUI code path.");
+        SK_LOG_ERROR(
+            "GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a "
+            "OnGUI code path.");
         return Rectf(0.0f, 0.0f, 0.0f, 0.0f);
     }
     calls.push_back(Record("Window", clientRect, title, id));
@@ -277,22 +281,23 @@ void FakeIMGUI::DrawStyle(GUIState&, GUIStyle&, const Rectf& position, const GUI
     calls.push_back(call);
 }
 
-void FakeIMGUI::DrawStyleForControl(GUIState&, GUIStyle&, const Rectf& position, const GUIContentRecord& content,
-                                    int32_t controlID, bool on)
+void FakeIMGUI::DrawStyleForControl(GUIState&, GUIStyle&, const Rectf& position,
+                                    const GUIContentRecord& content, int32_t controlID, bool on)
 {
     Call call = Record("DrawForControl", position, content, controlID);
     call.flags.on = on;
     calls.push_back(call);
 }
 
-void FakeIMGUI::DrawCursor(GUIState&, GUIStyle&, const Rectf& position, const GUIContentRecord& content, int32_t,
-                           const ColorRGBAf&)
+void FakeIMGUI::DrawCursor(GUIState&, GUIStyle&, const Rectf& position, const GUIContentRecord& content,
+                           int32_t, const ColorRGBAf&)
 {
     calls.push_back(Record("DrawCursor", position, content));
 }
 
-void FakeIMGUI::DrawWithTextSelection(GUIState&, GUIStyle&, const Rectf& position, const GUIContentRecord& content,
-                                      const GUIStyleDrawFlags& flags, const GUITextSelection&)
+void FakeIMGUI::DrawWithTextSelection(GUIState&, GUIStyle&, const Rectf& position,
+                                      const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
+                                      const GUITextSelection&)
 {
     Call call = Record("DrawWithTextSelection", position, content);
     call.flags = flags;

@@ -66,21 +66,27 @@ public:
     void BeginPass(int32_t displayIndex);
     void EndPass();
     // Whether the pointer counts as inside the current clip; the event filters read it.
-    void SetMouseInsideClip(int32_t displayIndex, bool inside) { m_Displays[displayIndex].mouseInside = inside; }
+    void SetMouseInsideClip(int32_t displayIndex, bool inside)
+    {
+        m_Displays[displayIndex].mouseInside = inside;
+    }
 
     GUIState* GetGUIState(int32_t displayIndex) override;
     GUIState& GetCurrentGUIState() override;
     int32_t FilterEventType(const GUIState& state, const InputEvent& event) override;
-    int32_t FilterEventTypeForControl(const GUIState& state, const InputEvent& event, int32_t controlID) override;
+    int32_t FilterEventTypeForControl(const GUIState& state, const InputEvent& event,
+                                      int32_t controlID) override;
     void SetCurrentEvent(GUIState& state, InputEvent* event) override;
     int32_t GetControlID(GUIState& state, int32_t hint, int32_t focusType, const Rectf* rect) override;
-    void DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content, GUIStyle& style) override;
+    void DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                 GUIStyle& style) override;
     bool DoButton(GUIState& state, const Rectf& position, const GUIContentRecord& content, GUIStyle& style,
                   int32_t controlID) override;
     bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContentRecord& content,
                   GUIStyle& style, int32_t controlID) override;
     Rectf DoWindow(GUIState& state, int32_t id, const Rectf& clientRect, QorvObject* windowFunction,
-                   const GUIContentRecord& title, GUIStyle& style, QorvObject* skin, bool forceRectOnLayout) override;
+                   const GUIContentRecord& title, GUIStyle& style, QorvObject* skin,
+                   bool forceRectOnLayout) override;
     void DragWindow(GUIState& state, const Rectf& position) override;
     bool GetWindowRect(GUIState& state, int32_t id, Rectf& rect) override;
     void MoveWindow(GUIState& state, int32_t id, const Rectf& rect) override;
@@ -91,8 +97,8 @@ public:
     Object* GetBuiltinSkin(int32_t number) override;
     void DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
                    const GUIStyleDrawFlags& flags) override;
-    void DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
-                             int32_t controlID, bool on) override;
+    void DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
+                             const GUIContentRecord& content, int32_t controlID, bool on) override;
     void DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
                     int32_t index, const ColorRGBAf& cursorColor) override;
     void DrawWithTextSelection(GUIState& state, GUIStyle& style, const Rectf& position,
@@ -110,7 +116,8 @@ public:
     Vector2f CalcSizeWithConstraints(GUIStyle& style, const GUIContentRecord& content,
                                      const Vector2f& constraints) override;
     float CalcHeight(GUIStyle& style, const GUIContentRecord& content, float width) override;
-    void CalcMinMaxWidth(GUIStyle& style, const GUIContentRecord& content, float& minWidth, float& maxWidth) override;
+    void CalcMinMaxWidth(GUIStyle& style, const GUIContentRecord& content, float& minWidth,
+                         float& maxWidth) override;
     float GetLineHeight(GUIStyle& style) override;
     void SetDefaultFont(Object* font) override { defaultFont = font; }
 

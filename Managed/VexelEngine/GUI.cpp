@@ -39,7 +39,8 @@ bool Contains(const Rectf& r, const Vector2f& p)
 
 QorvClass* ClassOf(System_Type_t* type)
 {
-    return type != nullptr ? qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(type)) : nullptr;
+    return type != nullptr ? qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(type))
+                           : nullptr;
 }
 } // namespace
 
@@ -48,7 +49,8 @@ QorvClass* ClassOf(System_Type_t* type)
 extern "C" void VexelEngine_GUIUtility_CheckOnGUI(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_CheckOnGUI);
-    if (VexelEngine_GUIUtility_Internal_GetGUIDepth_Wrapper(QORV_METHOD("VexelEngine.GUIUtility::Internal_GetGUIDepth")) <= 0)
+    if (VexelEngine_GUIUtility_Internal_GetGUIDepth_Wrapper(
+            QORV_METHOD("VexelEngine.GUIUtility::Internal_GetGUIDepth")) <= 0)
         qorv::codegen::Throw(qorv::vm::Exception::GetArgumentException(
             nullptr, "You can only call GUI functions from inside OnGUI."));
 }
@@ -58,19 +60,22 @@ extern "C" int32_t VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusTy
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_VexelEngine_Rect);
     return VexelEngine_GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2_Wrapper(
-        hint, focus, &position, QORV_METHOD("VexelEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2"));
+        hint, focus, &position,
+        QORV_METHOD("VexelEngine.GUIUtility::INTERNAL_CALL_Internal_GetNextControlID2"));
 }
 
 extern "C" int32_t VexelEngine_GUIUtility_get_hotControl(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_get_hotControl);
-    return VexelEngine_GUIUtility_Internal_GetHotControl_Wrapper(QORV_METHOD("VexelEngine.GUIUtility::Internal_GetHotControl"));
+    return VexelEngine_GUIUtility_Internal_GetHotControl_Wrapper(
+        QORV_METHOD("VexelEngine.GUIUtility::Internal_GetHotControl"));
 }
 
 extern "C" void VexelEngine_GUIUtility_set_hotControl(int32_t value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_set_hotControl);
-    VexelEngine_GUIUtility_Internal_SetHotControl_Wrapper(value, QORV_METHOD("VexelEngine.GUIUtility::Internal_SetHotControl"));
+    VexelEngine_GUIUtility_Internal_SetHotControl_Wrapper(
+        value, QORV_METHOD("VexelEngine.GUIUtility::Internal_SetHotControl"));
 }
 
 extern "C" float VexelEngine_GUIUtility_get_pixelsPerPoint(const QorvMethod* method)
@@ -89,18 +94,20 @@ extern "C" VexelEngine_GUISkin_t* VexelEngine_GUIUtility_GetDefaultSkin(const Qo
 }
 
 extern "C" QorvObject* VexelEngine_GUIUtility_GetStateObject(System_Type_t* t, int32_t controlID,
-                                                            const QorvMethod* method)
+                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_GetStateObject);
-    return VexelEngine_GUIControlStateCache_GetStateObject(t, controlID,
-                                                           QORV_METHOD("VexelEngine.GUIControlStateCache::GetStateObject"));
+    return VexelEngine_GUIControlStateCache_GetStateObject(
+        t, controlID, QORV_METHOD("VexelEngine.GUIControlStateCache::GetStateObject"));
 }
 
 // The pass's layout (useGUILayout) belongs to the automatic layout, which this pass does not run.
-extern "C" void VexelEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t, const QorvMethod* method)
+extern "C" void VexelEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t,
+                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_BeginGUI);
-    VexelEngine_GUIUtility_StaticFields* statics = VexelEngine_GUIUtility_Statics(QORV_CLASS("VexelEngine.GUIUtility"));
+    VexelEngine_GUIUtility_StaticFields* statics =
+        VexelEngine_GUIUtility_Statics(QORV_CLASS("VexelEngine.GUIUtility"));
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
     VexelEngine_GUI_set_skin(nullptr, QORV_METHOD("VexelEngine.GUI::set_skin"));
@@ -117,13 +124,15 @@ extern "C" void VexelEngine_GUIUtility_EndGUI(int32_t, const QorvMethod* method)
     }
     catch (...)
     {
-        VexelEngine_GUIUtility_Internal_ExitGUI_Wrapper(QORV_METHOD("VexelEngine.GUIUtility::Internal_ExitGUI"));
+        VexelEngine_GUIUtility_Internal_ExitGUI_Wrapper(
+            QORV_METHOD("VexelEngine.GUIUtility::Internal_ExitGUI"));
         throw;
     }
     VexelEngine_GUIUtility_Internal_ExitGUI_Wrapper(QORV_METHOD("VexelEngine.GUIUtility::Internal_ExitGUI"));
 }
 
-extern "C" bool VexelEngine_GUIUtility_IsExitGUIException(System_Exception_t* exception, const QorvMethod* method)
+extern "C" bool VexelEngine_GUIUtility_IsExitGUIException(System_Exception_t* exception,
+                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_IsExitGUIException);
     QorvClass* wrapper = QORV_CLASS("System.Reflection.TargetInvocationException");
@@ -132,10 +141,12 @@ extern "C" bool VexelEngine_GUIUtility_IsExitGUIException(System_Exception_t* ex
     return exception != nullptr && exception->object.klass == QORV_CLASS("VexelEngine.GUIExitException");
 }
 
-extern "C" bool VexelEngine_GUIUtility_EndGUIFromException(System_Exception_t* exception, const QorvMethod* method)
+extern "C" bool VexelEngine_GUIUtility_EndGUIFromException(System_Exception_t* exception,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_EndGUIFromException);
-    if (!VexelEngine_GUIUtility_IsExitGUIException(exception, QORV_METHOD("VexelEngine.GUIUtility::IsExitGUIException")))
+    if (!VexelEngine_GUIUtility_IsExitGUIException(exception,
+                                                   QORV_METHOD("VexelEngine.GUIUtility::IsExitGUIException")))
         return false;
     VexelEngine_GUIUtility_Internal_ExitGUI_Wrapper(QORV_METHOD("VexelEngine.GUIUtility::Internal_ExitGUI"));
     return true;
@@ -144,7 +155,7 @@ extern "C" bool VexelEngine_GUIUtility_EndGUIFromException(System_Exception_t* e
 // --- GUIControlStateCache -----------------------------------------------------------------------
 
 extern "C" QorvObject* VexelEngine_GUIControlStateCache_GetStateObject(System_Type_t* t, int32_t controlID,
-                                                                      const QorvMethod* method)
+                                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIControlStateCache_GetStateObject);
     QorvClass* klass = ClassOf(qorv::codegen::NullCheck(t));
@@ -152,13 +163,14 @@ extern "C" QorvObject* VexelEngine_GUIControlStateCache_GetStateObject(System_Ty
         VexelEngine_GUIControlStateCache_Statics(QORV_CLASS("VexelEngine.GUIControlStateCache"));
     if (statics->s_StateCache == nullptr)
     {
-        auto* table = qorv::codegen::New<System_Collections_Hashtable_t>(QORV_CLASS("System.Collections.Hashtable"));
+        auto* table =
+            qorv::codegen::New<System_Collections_Hashtable_t>(QORV_CLASS("System.Collections.Hashtable"));
         CallMethod<void>(QORV_METHOD("System.Collections.Hashtable::.ctor()"), table);
         statics->s_StateCache = table;
     }
     QorvObject* key = qorv::codegen::Box(QORV_CLASS("System.Int32"), controlID);
-    QorvObject* found =
-        CallMethod<QorvObject*>(QORV_METHOD("System.Collections.Hashtable::get_Item"), statics->s_StateCache, key);
+    QorvObject* found = CallMethod<QorvObject*>(QORV_METHOD("System.Collections.Hashtable::get_Item"),
+                                                statics->s_StateCache, key);
     if (found != nullptr && found->klass == klass)
         return found;
     qorv::vm::Class::Init(klass);
@@ -171,15 +183,16 @@ extern "C" QorvObject* VexelEngine_GUIControlStateCache_GetStateObject(System_Ty
 
 // --- GUITargetAttribute and GUIExitException ----------------------------------------------------
 
-extern "C" void VexelEngine_GUITargetAttribute_ctor(VexelEngine_GUITargetAttribute_t* self, const QorvMethod* method)
+extern "C" void VexelEngine_GUITargetAttribute_ctor(VexelEngine_GUITargetAttribute_t* self,
+                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUITargetAttribute_ctor);
     CallMethod<void>(QORV_METHOD("System.Attribute::.ctor"), self);
     self->displayMask = -1;
 }
 
-extern "C" void VexelEngine_GUITargetAttribute_ctor_Int32(VexelEngine_GUITargetAttribute_t* self, int32_t displayIndex,
-                                                         const QorvMethod* method)
+extern "C" void VexelEngine_GUITargetAttribute_ctor_Int32(VexelEngine_GUITargetAttribute_t* self,
+                                                          int32_t displayIndex, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUITargetAttribute_ctor_Int32);
     CallMethod<void>(QORV_METHOD("System.Attribute::.ctor"), self);
@@ -188,8 +201,9 @@ extern "C" void VexelEngine_GUITargetAttribute_ctor_Int32(VexelEngine_GUITargetA
 
 // The instance method of that name (public or not, declared or inherited), then the first of its
 // attributes whose class is exactly GUITargetAttribute.
-extern "C" int32_t VexelEngine_GUITargetAttribute_GetGUITargetAttrValue(System_Type_t* klass, QorvString* methodName,
-                                                                       const QorvMethod* method)
+extern "C" int32_t VexelEngine_GUITargetAttribute_GetGUITargetAttrValue(System_Type_t* klass,
+                                                                        QorvString* methodName,
+                                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUITargetAttribute_GetGUITargetAttrValue);
     QorvClass* owner = ClassOf(klass);
@@ -211,7 +225,8 @@ extern "C" int32_t VexelEngine_GUITargetAttribute_GetGUITargetAttrValue(System_T
     return -1;
 }
 
-extern "C" void VexelEngine_GUIExitException_ctor(VexelEngine_GUIExitException_t* self, const QorvMethod* method)
+extern "C" void VexelEngine_GUIExitException_ctor(VexelEngine_GUIExitException_t* self,
+                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIExitException_ctor);
     CallMethod<void>(QORV_METHOD("System.Exception::.ctor()"), self);
@@ -221,7 +236,8 @@ extern "C" void VexelEngine_GUIExitException_ctor(VexelEngine_GUIExitException_t
 
 namespace
 {
-void SetContent(VexelEngine_GUIContent_t* content, QorvString* text, VexelEngine_Texture_t* image, QorvString* tooltip)
+void SetContent(VexelEngine_GUIContent_t* content, QorvString* text, VexelEngine_Texture_t* image,
+                QorvString* tooltip)
 {
     content->m_Text = text;
     content->m_Image = image;
@@ -256,7 +272,7 @@ extern "C" void VexelEngine_GUIContent_ctor(VexelEngine_GUIContent_t* self, cons
 }
 
 extern "C" void VexelEngine_GUIContent_ctor_String(VexelEngine_GUIContent_t* self, QorvString* text,
-                                                  const QorvMethod* method)
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIContent_ctor_String);
     CallMethod<void>(QORV_METHOD("System.Object::.ctor"), self);
@@ -264,7 +280,7 @@ extern "C" void VexelEngine_GUIContent_ctor_String(VexelEngine_GUIContent_t* sel
 }
 
 extern "C" void VexelEngine_GUIContent_ctor_String_String(VexelEngine_GUIContent_t* self, QorvString* text,
-                                                         QorvString* tooltip, const QorvMethod* method)
+                                                          QorvString* tooltip, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIContent_ctor_String_String);
     CallMethod<void>(QORV_METHOD("System.Object::.ctor"), self);
@@ -272,10 +288,10 @@ extern "C" void VexelEngine_GUIContent_ctor_String_String(VexelEngine_GUIContent
 }
 
 extern "C" void VexelEngine_GUIContent_ctor_String_VexelEngine_Texture_String(VexelEngine_GUIContent_t* self,
-                                                                             QorvString* text,
-                                                                             VexelEngine_Texture_t* image,
-                                                                             QorvString* tooltip,
-                                                                             const QorvMethod* method)
+                                                                              QorvString* text,
+                                                                              VexelEngine_Texture_t* image,
+                                                                              QorvString* tooltip,
+                                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIContent_ctor_String_VexelEngine_Texture_String);
     CallMethod<void>(QORV_METHOD("System.Object::.ctor"), self);
@@ -283,7 +299,8 @@ extern "C" void VexelEngine_GUIContent_ctor_String_VexelEngine_Texture_String(Ve
 }
 
 extern "C" void VexelEngine_GUIContent_ctor_VexelEngine_GUIContent(VexelEngine_GUIContent_t* self,
-                                                                  VexelEngine_GUIContent_t* src, const QorvMethod* method)
+                                                                   VexelEngine_GUIContent_t* src,
+                                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIContent_ctor_VexelEngine_GUIContent);
     CallMethod<void>(QORV_METHOD("System.Object::.ctor"), self);
@@ -296,18 +313,20 @@ extern "C" QorvString* VexelEngine_GUIContent_get_text(VexelEngine_GUIContent_t*
     return qorv::codegen::NullCheck(self)->m_Text;
 }
 
-extern "C" void VexelEngine_GUIContent_set_text(VexelEngine_GUIContent_t* self, QorvString* value, const QorvMethod*)
+extern "C" void VexelEngine_GUIContent_set_text(VexelEngine_GUIContent_t* self, QorvString* value,
+                                                const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->m_Text = value;
 }
 
-extern "C" VexelEngine_Texture_t* VexelEngine_GUIContent_get_image(VexelEngine_GUIContent_t* self, const QorvMethod*)
+extern "C" VexelEngine_Texture_t* VexelEngine_GUIContent_get_image(VexelEngine_GUIContent_t* self,
+                                                                   const QorvMethod*)
 {
     return qorv::codegen::NullCheck(self)->m_Image;
 }
 
 extern "C" void VexelEngine_GUIContent_set_image(VexelEngine_GUIContent_t* self, VexelEngine_Texture_t* value,
-                                                const QorvMethod*)
+                                                 const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->m_Image = value;
 }
@@ -318,25 +337,28 @@ extern "C" QorvString* VexelEngine_GUIContent_get_tooltip(VexelEngine_GUIContent
 }
 
 extern "C" void VexelEngine_GUIContent_set_tooltip(VexelEngine_GUIContent_t* self, QorvString* value,
-                                                  const QorvMethod*)
+                                                   const QorvMethod*)
 {
     qorv::codegen::NullCheck(self)->m_Tooltip = value;
 }
 
-extern "C" VexelEngine_GUIContent_t* VexelEngine_GUIContent_Temp_String(QorvString* t, const QorvMethod* method)
+extern "C" VexelEngine_GUIContent_t* VexelEngine_GUIContent_Temp_String(QorvString* t,
+                                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIContent_Temp_String);
-    VexelEngine_GUIContent_t* content = VexelEngine_GUIContent_Statics(QORV_CLASS("VexelEngine.GUIContent"))->s_Text;
+    VexelEngine_GUIContent_t* content =
+        VexelEngine_GUIContent_Statics(QORV_CLASS("VexelEngine.GUIContent"))->s_Text;
     content->m_Text = t;
     content->m_Tooltip = QORV_STRING("");
     return content;
 }
 
 extern "C" VexelEngine_GUIContent_t* VexelEngine_GUIContent_Temp_VexelEngine_Texture(VexelEngine_Texture_t* i,
-                                                                                    const QorvMethod* method)
+                                                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIContent_Temp_VexelEngine_Texture);
-    VexelEngine_GUIContent_t* content = VexelEngine_GUIContent_Statics(QORV_CLASS("VexelEngine.GUIContent"))->s_Image;
+    VexelEngine_GUIContent_t* content =
+        VexelEngine_GUIContent_Statics(QORV_CLASS("VexelEngine.GUIContent"))->s_Image;
     content->m_Image = i;
     content->m_Tooltip = QORV_STRING("");
     return content;
@@ -345,7 +367,8 @@ extern "C" VexelEngine_GUIContent_t* VexelEngine_GUIContent_Temp_VexelEngine_Tex
 extern "C" void VexelEngine_GUIContent_ClearStaticCache(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIContent_ClearStaticCache);
-    VexelEngine_GUIContent_StaticFields* statics = VexelEngine_GUIContent_Statics(QORV_CLASS("VexelEngine.GUIContent"));
+    VexelEngine_GUIContent_StaticFields* statics =
+        VexelEngine_GUIContent_Statics(QORV_CLASS("VexelEngine.GUIContent"));
     statics->s_Text->m_Text = nullptr;
     statics->s_Text->m_Tooltip = QORV_STRING("");
     statics->s_Image->m_Image = nullptr;
@@ -357,7 +380,7 @@ extern "C" void VexelEngine_GUIContent_ClearStaticCache(const QorvMethod* method
 // --- GUIClip and GUILayoutUtility ---------------------------------------------------------------
 
 extern "C" void VexelEngine_GUIClip_Push(Rectf screenRect, Vector2f scrollOffset, Vector2f renderOffset,
-                                        bool resetOffset, const QorvMethod* method)
+                                         bool resetOffset, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIClip_Push);
     VexelEngine_GUIClip_INTERNAL_CALL_Push_Wrapper(&screenRect, &scrollOffset, &renderOffset, resetOffset,
@@ -367,7 +390,8 @@ extern "C" void VexelEngine_GUIClip_Push(Rectf screenRect, Vector2f scrollOffset
 extern "C" void VexelEngine_GUIClip_SetMatrix(Matrix4x4f m, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIClip_SetMatrix);
-    VexelEngine_GUIClip_INTERNAL_CALL_SetMatrix_Wrapper(&m, QORV_METHOD("VexelEngine.GUIClip::INTERNAL_CALL_SetMatrix"));
+    VexelEngine_GUIClip_INTERNAL_CALL_SetMatrix_Wrapper(
+        &m, QORV_METHOD("VexelEngine.GUIClip::INTERNAL_CALL_SetMatrix"));
 }
 
 extern "C" Rectf VexelEngine_GUILayoutUtility_GetWindowRect(int32_t windowID, const QorvMethod* method)
@@ -466,7 +490,8 @@ extern "C" void VexelEngine_GUI_DoSetSkin(VexelEngine_GUISkin_t* newSkin, const 
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_DoSetSkin);
     if (!CallMethod<bool>(QORV_METHOD("VexelEngine.Object::op_Implicit"), newSkin))
-        newSkin = VexelEngine_GUIUtility_GetDefaultSkin(QORV_METHOD("VexelEngine.GUIUtility::GetDefaultSkin"));
+        newSkin =
+            VexelEngine_GUIUtility_GetDefaultSkin(QORV_METHOD("VexelEngine.GUIUtility::GetDefaultSkin"));
     VexelEngine_GUI_Statics(QORV_CLASS("VexelEngine.GUI"))->s_Skin = newSkin;
     if (newSkin != nullptr)
         VexelEngine_GUISkin_MakeCurrent(newSkin, QORV_METHOD("VexelEngine.GUISkin::MakeCurrent"));
@@ -481,7 +506,8 @@ extern "C" void VexelEngine_GUI_set_color(ColorRGBAf value, const QorvMethod* me
 extern "C" void VexelEngine_GUI_set_contentColor(ColorRGBAf value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_set_contentColor);
-    VexelEngine_GUI_INTERNAL_set_contentColor_Wrapper(&value, QORV_METHOD("VexelEngine.GUI::INTERNAL_set_contentColor"));
+    VexelEngine_GUI_INTERNAL_set_contentColor_Wrapper(
+        &value, QORV_METHOD("VexelEngine.GUI::INTERNAL_set_contentColor"));
 }
 
 extern "C" void VexelEngine_GUI_set_matrix(Matrix4x4f value, const QorvMethod* method)
@@ -506,7 +532,8 @@ VexelEngine_Event_t* CurrentEvent(const QorvMethod* getCurrent)
 } // namespace
 
 extern "C" void VexelEngine_GUI_Label_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
-    Rectf position, VexelEngine_GUIContent_t* content, VexelEngine_GUIStyle_t* style, const QorvMethod* method)
+    Rectf position, VexelEngine_GUIContent_t* content, VexelEngine_GUIStyle_t* style,
+    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Label_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
@@ -514,35 +541,38 @@ extern "C" void VexelEngine_GUI_Label_VexelEngine_Rect_VexelEngine_GUIContent_Ve
                                                   QORV_METHOD("VexelEngine.GUI::INTERNAL_CALL_DoLabel"));
 }
 
-extern "C" void VexelEngine_GUI_Label_VexelEngine_Rect_String_VexelEngine_GUIStyle(Rectf position, QorvString* text,
-                                                                                   VexelEngine_GUIStyle_t* style,
-                                                                                   const QorvMethod* method)
+extern "C" void VexelEngine_GUI_Label_VexelEngine_Rect_String_VexelEngine_GUIStyle(
+    Rectf position, QorvString* text, VexelEngine_GUIStyle_t* style, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Label_VexelEngine_Rect_String_VexelEngine_GUIStyle);
     VexelEngine_GUI_Label_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
-        position, VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)")),
+        position,
+        VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)")),
         style, nullptr);
 }
 
-extern "C" void VexelEngine_GUI_Label_VexelEngine_Rect_String(Rectf position, QorvString* text, const QorvMethod* method)
+extern "C" void VexelEngine_GUI_Label_VexelEngine_Rect_String(Rectf position, QorvString* text,
+                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Label_VexelEngine_Rect_String);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
-    VexelEngine_GUIStyle_t* style =
-        VexelEngine_GUISkin_get_label(CurrentSkin(QORV_CLASS("VexelEngine.GUI")), QORV_METHOD("VexelEngine.GUISkin::get_label"));
+    VexelEngine_GUIStyle_t* style = VexelEngine_GUISkin_get_label(
+        CurrentSkin(QORV_CLASS("VexelEngine.GUI")), QORV_METHOD("VexelEngine.GUISkin::get_label"));
     VexelEngine_GUI_Label_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
-        position, VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)")),
+        position,
+        VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)")),
         style, nullptr);
 }
 
-extern "C" void VexelEngine_GUI_Box(Rectf position, VexelEngine_GUIContent_t* content, VexelEngine_GUIStyle_t* style,
-                                   const QorvMethod* method)
+extern "C" void VexelEngine_GUI_Box(Rectf position, VexelEngine_GUIContent_t* content,
+                                    VexelEngine_GUIStyle_t* style, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Box);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
     const int32_t hint = VexelEngine_GUI_Statics(QORV_CLASS("VexelEngine.GUI"))->s_BoxHint;
-    const int32_t id = VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(hint, VexelEngine_FocusType_Passive,
-                                                                   QORV_METHOD("VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType)"));
+    const int32_t id = VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(
+        hint, VexelEngine_FocusType_Passive,
+        QORV_METHOD("VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType)"));
     VexelEngine_Event_t* current = CurrentEvent(QORV_METHOD("VexelEngine.Event::get_current"));
     if (VexelEngine_Event_get_type_Wrapper(current, QORV_METHOD("VexelEngine.Event::get_type")) ==
         VexelEngine_EventType_Repaint)
@@ -552,55 +582,63 @@ extern "C" void VexelEngine_GUI_Box(Rectf position, VexelEngine_GUIContent_t* co
 }
 
 extern "C" bool VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
-    Rectf position, VexelEngine_GUIContent_t* content, VexelEngine_GUIStyle_t* style, const QorvMethod* method)
+    Rectf position, VexelEngine_GUIContent_t* content, VexelEngine_GUIStyle_t* style,
+    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
-    return VexelEngine_GUI_INTERNAL_CALL_DoButton_Wrapper(&position, content, qorv::codegen::NullCheck(style)->m_Ptr,
-                                                          QORV_METHOD("VexelEngine.GUI::INTERNAL_CALL_DoButton"));
+    return VexelEngine_GUI_INTERNAL_CALL_DoButton_Wrapper(
+        &position, content, qorv::codegen::NullCheck(style)->m_Ptr,
+        QORV_METHOD("VexelEngine.GUI::INTERNAL_CALL_DoButton"));
 }
 
-extern "C" bool VexelEngine_GUI_Button_VexelEngine_Rect_String(Rectf position, QorvString* text, const QorvMethod* method)
+extern "C" bool VexelEngine_GUI_Button_VexelEngine_Rect_String(Rectf position, QorvString* text,
+                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Button_VexelEngine_Rect_String);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
-    VexelEngine_GUIStyle_t* style = VexelEngine_GUISkin_get_button(CurrentSkin(QORV_CLASS("VexelEngine.GUI")),
-                                                                   QORV_METHOD("VexelEngine.GUISkin::get_button"));
+    VexelEngine_GUIStyle_t* style = VexelEngine_GUISkin_get_button(
+        CurrentSkin(QORV_CLASS("VexelEngine.GUI")), QORV_METHOD("VexelEngine.GUISkin::get_button"));
     return VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
-        position, VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)")),
+        position,
+        VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)")),
         style, nullptr);
 }
 
 extern "C" bool VexelEngine_GUI_Toggle(Rectf position, bool value, VexelEngine_GUIContent_t* content,
-                                      VexelEngine_GUIStyle_t* style, const QorvMethod* method)
+                                       VexelEngine_GUIStyle_t* style, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Toggle);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
     const int32_t hint = VexelEngine_GUI_Statics(QORV_CLASS("VexelEngine.GUI"))->s_ToggleHint;
     const int32_t id = VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_VexelEngine_Rect(
         hint, VexelEngine_FocusType_Passive, position,
-        QORV_METHOD("VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType,VexelEngine.Rect)"));
-    return VexelEngine_GUI_INTERNAL_CALL_DoToggle_Wrapper(&position, id, value, content,
-                                                          qorv::codegen::NullCheck(style)->m_Ptr,
-                                                          QORV_METHOD("VexelEngine.GUI::INTERNAL_CALL_DoToggle"));
+        QORV_METHOD(
+            "VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType,VexelEngine.Rect)"));
+    return VexelEngine_GUI_INTERNAL_CALL_DoToggle_Wrapper(
+        &position, id, value, content, qorv::codegen::NullCheck(style)->m_Ptr,
+        QORV_METHOD("VexelEngine.GUI::INTERNAL_CALL_DoToggle"));
 }
 
 extern "C" bool VexelEngine_GUI_DoRepeatButton(Rectf position, VexelEngine_GUIContent_t* content,
-                                              VexelEngine_GUIStyle_t* style, int32_t focusType,
-                                              const QorvMethod* method)
+                                               VexelEngine_GUIStyle_t* style, int32_t focusType,
+                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_DoRepeatButton);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
     const int32_t hint = VexelEngine_GUI_Statics(QORV_CLASS("VexelEngine.GUI"))->s_RepeatButtonHint;
     const int32_t id = VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_VexelEngine_Rect(
         hint, focusType, position,
-        QORV_METHOD("VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType,VexelEngine.Rect)"));
+        QORV_METHOD(
+            "VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType,VexelEngine.Rect)"));
     VexelEngine_Event_t* current = CurrentEvent(QORV_METHOD("VexelEngine.Event::get_current"));
     const QorvMethod* getHot = QORV_METHOD("VexelEngine.GUIUtility::get_hotControl");
     const QorvMethod* setHot = QORV_METHOD("VexelEngine.GUIUtility::set_hotControl");
     const QorvMethod* use = QORV_METHOD("VexelEngine.Event::Use");
-    const Vector2f mouse = VexelEngine_Event_get_mousePosition(current, QORV_METHOD("VexelEngine.Event::get_mousePosition"));
-    switch (VexelEngine_Event_GetTypeForControl_Wrapper(current, id, QORV_METHOD("VexelEngine.Event::GetTypeForControl")))
+    const Vector2f mouse =
+        VexelEngine_Event_get_mousePosition(current, QORV_METHOD("VexelEngine.Event::get_mousePosition"));
+    switch (VexelEngine_Event_GetTypeForControl_Wrapper(current, id,
+                                                        QORV_METHOD("VexelEngine.Event::GetTypeForControl")))
     {
     case VexelEngine_EventType_MouseDown:
         if (Contains(position, mouse))
@@ -626,7 +664,7 @@ extern "C" bool VexelEngine_GUI_DoRepeatButton(Rectf position, VexelEngine_GUICo
 }
 
 extern "C" bool VexelEngine_GUI_RepeatButton(Rectf position, VexelEngine_GUIContent_t* content,
-                                            VexelEngine_GUIStyle_t* style, const QorvMethod* method)
+                                             VexelEngine_GUIStyle_t* style, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_RepeatButton);
     return VexelEngine_GUI_DoRepeatButton(position, content, style, VexelEngine_FocusType_Native,
@@ -635,36 +673,43 @@ extern "C" bool VexelEngine_GUI_RepeatButton(Rectf position, VexelEngine_GUICont
 
 // --- GUI: windows -------------------------------------------------------------------------------
 
-extern "C" Rectf VexelEngine_GUI_DoWindow(int32_t id, Rectf clientRect, VexelEngine_GUI_WindowFunction_t* func,
-                                         VexelEngine_GUIContent_t* title, VexelEngine_GUIStyle_t* style,
-                                         VexelEngine_GUISkin_t* skin, bool forceRectOnLayout, const QorvMethod* method)
+extern "C" Rectf VexelEngine_GUI_DoWindow(int32_t id, Rectf clientRect,
+                                          VexelEngine_GUI_WindowFunction_t* func,
+                                          VexelEngine_GUIContent_t* title, VexelEngine_GUIStyle_t* style,
+                                          VexelEngine_GUISkin_t* skin, bool forceRectOnLayout,
+                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_DoWindow);
     Rectf result(0.0f, 0.0f, 0.0f, 0.0f);
-    VexelEngine_GUI_INTERNAL_CALL_DoWindow_Wrapper(id, &clientRect, func, title, style, skin, forceRectOnLayout, &result,
+    VexelEngine_GUI_INTERNAL_CALL_DoWindow_Wrapper(id, &clientRect, func, title, style, skin,
+                                                   forceRectOnLayout, &result,
                                                    QORV_METHOD("VexelEngine.GUI::INTERNAL_CALL_DoWindow"));
     return result;
 }
 
-extern "C" Rectf VexelEngine_GUI_Window_Int32_VexelEngine_Rect_VexelEngine_GUI_WindowFunction_VexelEngine_GUIContent_VexelEngine_GUIStyle(
+extern "C" Rectf
+VexelEngine_GUI_Window_Int32_VexelEngine_Rect_VexelEngine_GUI_WindowFunction_VexelEngine_GUIContent_VexelEngine_GUIStyle(
     int32_t id, Rectf clientRect, VexelEngine_GUI_WindowFunction_t* func, VexelEngine_GUIContent_t* content,
     VexelEngine_GUIStyle_t* style, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(
         VexelEngine_GUI_Window_Int32_VexelEngine_Rect_VexelEngine_GUI_WindowFunction_VexelEngine_GUIContent_VexelEngine_GUIStyle);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
-    return VexelEngine_GUI_DoWindow(id, clientRect, func, content, style, CurrentSkin(QORV_CLASS("VexelEngine.GUI")),
-                                    true, QORV_METHOD("VexelEngine.GUI::DoWindow"));
+    return VexelEngine_GUI_DoWindow(id, clientRect, func, content, style,
+                                    CurrentSkin(QORV_CLASS("VexelEngine.GUI")), true,
+                                    QORV_METHOD("VexelEngine.GUI::DoWindow"));
 }
 
 extern "C" Rectf VexelEngine_GUI_Window_Int32_VexelEngine_Rect_VexelEngine_GUI_WindowFunction_String(
-    int32_t id, Rectf clientRect, VexelEngine_GUI_WindowFunction_t* func, QorvString* text, const QorvMethod* method)
+    int32_t id, Rectf clientRect, VexelEngine_GUI_WindowFunction_t* func, QorvString* text,
+    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Window_Int32_VexelEngine_Rect_VexelEngine_GUI_WindowFunction_String);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
     VexelEngine_GUISkin_t* skin = CurrentSkin(QORV_CLASS("VexelEngine.GUI"));
     return VexelEngine_GUI_DoWindow(
-        id, clientRect, func, VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)")),
+        id, clientRect, func,
+        VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)")),
         VexelEngine_GUISkin_get_window(skin, QORV_METHOD("VexelEngine.GUISkin::get_window")), skin, true,
         QORV_METHOD("VexelEngine.GUI::DoWindow"));
 }
@@ -672,8 +717,8 @@ extern "C" Rectf VexelEngine_GUI_Window_Int32_VexelEngine_Rect_VexelEngine_GUI_W
 // The window's layout belongs to the automatic layout; this runs the function under the window's
 // skin. An exception of the function goes on, and the skin is then not restored.
 extern "C" void VexelEngine_GUI_CallWindowDelegate(VexelEngine_GUI_WindowFunction_t* func, int32_t id,
-                                                  VexelEngine_GUISkin_t* _skin, int32_t, float, float,
-                                                  VexelEngine_GUIStyle_t*, const QorvMethod* method)
+                                                   VexelEngine_GUISkin_t* _skin, int32_t, float, float,
+                                                   VexelEngine_GUIStyle_t*, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_CallWindowDelegate);
     VexelEngine_GUISkin_t* remembered = VexelEngine_GUI_get_skin(QORV_METHOD("VexelEngine.GUI::get_skin"));
@@ -686,5 +731,6 @@ extern "C" void VexelEngine_GUI_CallWindowDelegate(VexelEngine_GUI_WindowFunctio
 extern "C" void VexelEngine_GUI_DragWindow(Rectf position, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_DragWindow);
-    VexelEngine_GUI_INTERNAL_CALL_DragWindow_Wrapper(&position, QORV_METHOD("VexelEngine.GUI::INTERNAL_CALL_DragWindow"));
+    VexelEngine_GUI_INTERNAL_CALL_DragWindow_Wrapper(
+        &position, QORV_METHOD("VexelEngine.GUI::INTERNAL_CALL_DragWindow"));
 }

@@ -30,7 +30,8 @@ bool IsMouse(int32_t type)
 
 } // namespace
 
-extern "C" void VexelEngine_Event_ctor(VexelEngine_Event_t* self, int32_t displayIndex, const QorvMethod* method)
+extern "C" void VexelEngine_Event_ctor(VexelEngine_Event_t* self, int32_t displayIndex,
+                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Event_ctor);
     CallMethod<void>(QORV_METHOD("System.Object::.ctor"), self);
@@ -57,8 +58,8 @@ extern "C" Vector2f VexelEngine_Event_get_mousePosition(VexelEngine_Event_t* sel
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Event_get_mousePosition);
     Vector2f value(0.0f, 0.0f);
-    VexelEngine_Event_Internal_GetMousePosition_Wrapper(self, &value,
-                                                        QORV_METHOD("VexelEngine.Event::Internal_GetMousePosition"));
+    VexelEngine_Event_Internal_GetMousePosition_Wrapper(
+        self, &value, QORV_METHOD("VexelEngine.Event::Internal_GetMousePosition"));
     return value;
 }
 
@@ -66,8 +67,8 @@ extern "C" Vector2f VexelEngine_Event_get_delta(VexelEngine_Event_t* self, const
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Event_get_delta);
     Vector2f value(0.0f, 0.0f);
-    VexelEngine_Event_Internal_GetMouseDelta_Wrapper(self, &value,
-                                                     QORV_METHOD("VexelEngine.Event::Internal_GetMouseDelta"));
+    VexelEngine_Event_Internal_GetMouseDelta_Wrapper(
+        self, &value, QORV_METHOD("VexelEngine.Event::Internal_GetMouseDelta"));
     return value;
 }
 
@@ -89,7 +90,8 @@ extern "C" void VexelEngine_Event_Use(VexelEngine_Event_t* self, const QorvMetho
     const int32_t type = VexelEngine_Event_get_type_Wrapper(self, QORV_METHOD("VexelEngine.Event::get_type"));
     if (type == VexelEngine_EventType_Repaint || type == VexelEngine_EventType_Layout)
     {
-        const std::string text = std::string("Event.Use() should not be called for events of type ") + EventTypeName(type);
+        const std::string text =
+            std::string("Event.Use() should not be called for events of type ") + EventTypeName(type);
         CallMethod<void>(QORV_METHOD("VexelEngine.Debug::LogWarning(System.Object)"),
                          qorv::codegen::NewString(text.c_str()));
     }
@@ -102,7 +104,8 @@ extern "C" VexelEngine_Event_t* VexelEngine_Event_get_current(const QorvMethod* 
     return VexelEngine_Event_Statics(QORV_CLASS("VexelEngine.Event"))->s_Current;
 }
 
-extern "C" void VexelEngine_Event_Internal_MakeMasterEventCurrent(int32_t displayIndex, const QorvMethod* method)
+extern "C" void VexelEngine_Event_Internal_MakeMasterEventCurrent(int32_t displayIndex,
+                                                                  const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Event_Internal_MakeMasterEventCurrent);
     QorvClass* klass = QORV_CLASS("VexelEngine.Event");
@@ -114,10 +117,11 @@ extern "C" void VexelEngine_Event_Internal_MakeMasterEventCurrent(int32_t displa
         statics->s_MasterEvent = event;
     }
     VexelEngine_Event_t* master = statics->s_MasterEvent;
-    VexelEngine_Event_set_displayIndex_Wrapper(master, displayIndex, QORV_METHOD("VexelEngine.Event::set_displayIndex"));
+    VexelEngine_Event_set_displayIndex_Wrapper(master, displayIndex,
+                                               QORV_METHOD("VexelEngine.Event::set_displayIndex"));
     statics->s_Current = master;
-    VexelEngine_Event_Internal_SetNativeEvent_Wrapper(master->m_Ptr,
-                                                      QORV_METHOD("VexelEngine.Event::Internal_SetNativeEvent"));
+    VexelEngine_Event_Internal_SetNativeEvent_Wrapper(
+        master->m_Ptr, QORV_METHOD("VexelEngine.Event::Internal_SetNativeEvent"));
 }
 
 extern "C" bool VexelEngine_Event_Equals(VexelEngine_Event_t* self, QorvObject* obj, const QorvMethod* method)
@@ -162,10 +166,12 @@ extern "C" int32_t VexelEngine_Event_GetHashCode(VexelEngine_Event_t* self, cons
     const int32_t type = VexelEngine_Event_get_type_Wrapper(self, QORV_METHOD("VexelEngine.Event::get_type"));
     int32_t hash = 1;
     if (IsKey(type))
-        hash = int32_t(uint16_t(VexelEngine_Event_get_keyCode_Wrapper(self, QORV_METHOD("VexelEngine.Event::get_keyCode"))));
+        hash = int32_t(uint16_t(
+            VexelEngine_Event_get_keyCode_Wrapper(self, QORV_METHOD("VexelEngine.Event::get_keyCode"))));
     if (IsMouse(type))
     {
-        Vector2f position = VexelEngine_Event_get_mousePosition(self, QORV_METHOD("VexelEngine.Event::get_mousePosition"));
+        Vector2f position =
+            VexelEngine_Event_get_mousePosition(self, QORV_METHOD("VexelEngine.Event::get_mousePosition"));
         hash = CallMethod<int32_t>(QORV_METHOD("VexelEngine.Vector2::GetHashCode"), &position);
     }
     const int32_t modifiers =
@@ -182,27 +188,30 @@ extern "C" QorvString* VexelEngine_Event_ToString(VexelEngine_Event_t* self, con
     char text[256];
     if (IsKey(type))
     {
-        const int32_t keyCode = VexelEngine_Event_get_keyCode_Wrapper(self, QORV_METHOD("VexelEngine.Event::get_keyCode"));
+        const int32_t keyCode =
+            VexelEngine_Event_get_keyCode_Wrapper(self, QORV_METHOD("VexelEngine.Event::get_keyCode"));
         const uint16_t character =
             VexelEngine_Event_get_character_Wrapper(self, QORV_METHOD("VexelEngine.Event::get_character"));
         if (character != 0)
-            std::snprintf(text, sizeof(text), "Event:%s   Character:\\0%o   Modifiers:%d   KeyCode:%d", EventTypeName(type),
-                          unsigned(character), modifiers, keyCode);
+            std::snprintf(text, sizeof(text), "Event:%s   Character:\\0%o   Modifiers:%d   KeyCode:%d",
+                          EventTypeName(type), unsigned(character), modifiers, keyCode);
         else
-            std::snprintf(text, sizeof(text), "Event:%s   Modifiers:%d   KeyCode:%d", EventTypeName(type), modifiers,
-                          keyCode);
+            std::snprintf(text, sizeof(text), "Event:%s   Modifiers:%d   KeyCode:%d", EventTypeName(type),
+                          modifiers, keyCode);
         return qorv::codegen::NewString(text);
     }
     if (IsMouse(type))
     {
-        const Vector2f p = VexelEngine_Event_get_mousePosition(self, QORV_METHOD("VexelEngine.Event::get_mousePosition"));
-        std::snprintf(text, sizeof(text), "Event: %s   Position: (%.1f, %.1f) Modifiers: %d", EventTypeName(type), p.x, p.y,
-                      modifiers);
+        const Vector2f p =
+            VexelEngine_Event_get_mousePosition(self, QORV_METHOD("VexelEngine.Event::get_mousePosition"));
+        std::snprintf(text, sizeof(text), "Event: %s   Position: (%.1f, %.1f) Modifiers: %d",
+                      EventTypeName(type), p.x, p.y, modifiers);
         return qorv::codegen::NewString(text);
     }
     if (type == VexelEngine_EventType_ValidateCommand || type == VexelEngine_EventType_ExecuteCommand)
     {
-        QorvString* name = VexelEngine_Event_get_commandName_Wrapper(self, QORV_METHOD("VexelEngine.Event::get_commandName"));
+        QorvString* name = VexelEngine_Event_get_commandName_Wrapper(
+            self, QORV_METHOD("VexelEngine.Event::get_commandName"));
         const std::string command = vexel::gui::Utf8Of(name);
         std::snprintf(text, sizeof(text), "Event: %s  \"%s\"", EventTypeName(type), command.c_str());
         return qorv::codegen::NewString(text);

@@ -17,7 +17,8 @@ inline std::string Utf8Of(QorvString* string)
     for (size_t i = 0; i < units.size(); ++i)
     {
         uint32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000)
             c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
         else if (c >= 0xD800 && c < 0xE000)
             c = 0xFFFD;
@@ -48,11 +49,10 @@ inline std::string Utf8Of(QorvString* string)
 // The EventType member's name, or "Unknown".
 inline const char* EventTypeName(int32_t type)
 {
-    static const char* const kNames[] = {"MouseDown",   "MouseUp",     "MouseMove",      "MouseDrag",
-                                         "KeyDown",     "KeyUp",       "ScrollWheel",    "Repaint",
-                                         "Layout",      "DragUpdated", "DragPerform",    "Ignore",
-                                         "Used",        "ValidateCommand", "ExecuteCommand", "DragExited",
-                                         "ContextClick"};
+    static const char* const kNames[] = {
+        "MouseDown",   "MouseUp",         "MouseMove",      "MouseDrag",   "KeyDown",     "KeyUp",
+        "ScrollWheel", "Repaint",         "Layout",         "DragUpdated", "DragPerform", "Ignore",
+        "Used",        "ValidateCommand", "ExecuteCommand", "DragExited",  "ContextClick"};
     if (type >= 0 && type < int32_t(sizeof(kNames) / sizeof(kNames[0])))
         return kNames[type];
     return "Unknown";

@@ -79,7 +79,8 @@ public:
 
     // The event type as GUI code on the state's display sees it, for any control or for one.
     virtual int32_t FilterEventType(const GUIState& state, const InputEvent& event) = 0;
-    virtual int32_t FilterEventTypeForControl(const GUIState& state, const InputEvent& event, int32_t controlID) = 0;
+    virtual int32_t FilterEventTypeForControl(const GUIState& state, const InputEvent& event,
+                                              int32_t controlID) = 0;
     // Makes event current: nothing when it already is; a previous owned event is destroyed and
     // freed under kMemEditorGui; the state does not own the new one.
     virtual void SetCurrentEvent(GUIState& state, InputEvent* event) = 0;
@@ -89,8 +90,8 @@ public:
 
     virtual void DoLabel(GUIState& state, const Rectf& position, const GUIContentRecord& content,
                          GUIStyle& style) = 0;
-    virtual bool DoButton(GUIState& state, const Rectf& position, const GUIContentRecord& content, GUIStyle& style,
-                          int32_t controlID) = 0;
+    virtual bool DoButton(GUIState& state, const Rectf& position, const GUIContentRecord& content,
+                          GUIStyle& style, int32_t controlID) = 0;
     virtual bool DoToggle(GUIState& state, const Rectf& position, bool value, const GUIContentRecord& content,
                           GUIStyle& style, int32_t controlID) = 0;
 
@@ -112,12 +113,13 @@ public:
     // The built-in skin (number 0 is the one the bindings ask for), loaded on first use.
     virtual Object* GetBuiltinSkin(int32_t number) = 0;
 
-    virtual void DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
-                           const GUIStyleDrawFlags& flags) = 0;
+    virtual void DrawStyle(GUIState& state, GUIStyle& style, const Rectf& position,
+                           const GUIContentRecord& content, const GUIStyleDrawFlags& flags) = 0;
     virtual void DrawStyleForControl(GUIState& state, GUIStyle& style, const Rectf& position,
                                      const GUIContentRecord& content, int32_t controlID, bool on) = 0;
-    virtual void DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
-                            int32_t index, const ColorRGBAf& cursorColor) = 0;
+    virtual void DrawCursor(GUIState& state, GUIStyle& style, const Rectf& position,
+                            const GUIContentRecord& content, int32_t index,
+                            const ColorRGBAf& cursorColor) = 0;
     virtual void DrawWithTextSelection(GUIState& state, GUIStyle& style, const Rectf& position,
                                        const GUIContentRecord& content, const GUIStyleDrawFlags& flags,
                                        const GUITextSelection& selection) = 0;
@@ -125,10 +127,10 @@ public:
     virtual void SetMouseTooltip(GUIState& state, const char16_t* text, int32_t count) = 0;
     virtual float GetCursorFlashOffset() = 0;
 
-    virtual Vector2f GetCursorPixelPosition(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
-                                            int32_t index) = 0;
-    virtual int32_t GetCursorStringIndex(GUIStyle& style, const Rectf& position, const GUIContentRecord& content,
-                                         const Vector2f& pixelPosition) = 0;
+    virtual Vector2f GetCursorPixelPosition(GUIStyle& style, const Rectf& position,
+                                            const GUIContentRecord& content, int32_t index) = 0;
+    virtual int32_t GetCursorStringIndex(GUIStyle& style, const Rectf& position,
+                                         const GUIContentRecord& content, const Vector2f& pixelPosition) = 0;
     virtual int32_t GetNumCharactersThatFitWithinWidth(GUIStyle& style, const char16_t* text, int32_t count,
                                                        float width) = 0;
     virtual Vector2f CalcSize(GUIStyle& style, const GUIContentRecord& content) = 0;

@@ -26,10 +26,12 @@ struct RacingCleanup
     static inline std::thread thread;
     static void Start()
     {
-        thread = std::thread([] {
-            started = true;
-            VexelEngine_Event_Cleanup(event);
-        });
+        thread = std::thread(
+            []
+            {
+                started = true;
+                VexelEngine_Event_Cleanup(event);
+            });
         while (!started)
             std::this_thread::yield();
         // Time for an unguarded Cleanup to free the event before it is made current.
@@ -48,7 +50,10 @@ protected:
     {
         return Call<int32_t>(Member("VexelEngine.Event", "get_rawType", {}), event);
     }
-    int32_t Type(VexelEngine_Event_t* event) { return Call<int32_t>(Member("VexelEngine.Event", "get_type", {}), event); }
+    int32_t Type(VexelEngine_Event_t* event)
+    {
+        return Call<int32_t>(Member("VexelEngine.Event", "get_type", {}), event);
+    }
     void SetNativeEvent(intptr_t pointer)
     {
         Call<void>(Member("VexelEngine.Event", "Internal_SetNativeEvent", {"System.IntPtr"}), pointer);
@@ -57,7 +62,10 @@ protected:
     {
         Call<void>(Member("VexelEngine.Event", "Internal_MakeMasterEventCurrent", {"System.Int32"}), display);
     }
-    VexelEngine_Event_t* Current() { return Call<VexelEngine_Event_t*>(Member("VexelEngine.Event", "get_current", {})); }
+    VexelEngine_Event_t* Current()
+    {
+        return Call<VexelEngine_Event_t*>(Member("VexelEngine.Event", "get_current", {}));
+    }
 };
 
 TEST_F(EventApi, AFreshEventIsIgnoredWithoutCommandNameOnItsDisplay)
@@ -205,9 +213,11 @@ TEST_F(EventApi, OnlyEventsTheEngineMadeCanBecomeCurrent)
     VexelEngine_Event_t* freed = NewEvent(0);
     const intptr_t freedAddress = freed->m_Ptr;
     Call<void>(Member("VexelEngine.Event", "Cleanup", {}), freed);
-    for (intptr_t address : {intptr_t(0), reinterpret_cast<intptr_t>(&outside), freedAddress, intptr_t(0x1234)})
+    for (intptr_t address :
+         {intptr_t(0), reinterpret_cast<intptr_t>(&outside), freedAddress, intptr_t(0x1234)})
     {
-        EXPECT_NE(RaisedBy([&] { SetNativeEvent(address); }).find("System.ArgumentException"), std::string::npos)
+        EXPECT_NE(RaisedBy([&] { SetNativeEvent(address); }).find("System.ArgumentException"),
+                  std::string::npos)
             << address;
         EXPECT_TRUE(m_GUI.GetGUIState(0)->ownsCurrentEvent);
     }

@@ -37,7 +37,8 @@ TEST_F(GUISkinApi, LookupsIgnoreASCIICase)
     EXPECT_EQ(GetStyle(skin, "button"), button);
     EXPECT_EQ(GetStyle(skin, "Button"), button);
     EXPECT_EQ(std::string(Native(button).name.c_str()), "button");
-    EXPECT_EQ(GetStyle(skin, "HorizontalScrollbarThumb"), VexelEngine_GUISkin_get_horizontalScrollbarThumb(skin, nullptr));
+    EXPECT_EQ(GetStyle(skin, "HorizontalScrollbarThumb"),
+              VexelEngine_GUISkin_get_horizontalScrollbarThumb(skin, nullptr));
 }
 
 TEST_F(GUISkinApi, ACustomStyleHidesABuiltInOneInLookupsOnly)
@@ -83,12 +84,14 @@ TEST_F(GUISkinApi, ASkinWithoutItsObjectFindsNothingAfterAnError)
 TEST_F(GUISkinApi, AStyleNameConvertsThroughTheCurrentSkin)
 {
     LogCapture log;
-    EXPECT_EQ(VexelEngine_GUIStyle_op_Implicit(Text("label"), nullptr), VexelEngine_GUISkin_get_error(nullptr));
+    EXPECT_EQ(VexelEngine_GUIStyle_op_Implicit(Text("label"), nullptr),
+              VexelEngine_GUISkin_get_error(nullptr));
     EXPECT_EQ(log.Count(kLogTypeError), 1u);
     VexelEngine_GUISkin_t* skin = NewSkin();
     VexelEngine_GUISkin_MakeCurrent(skin, nullptr);
     EXPECT_EQ(VexelEngine_GUISkin_Statics(EngineClass("GUISkin"))->current, skin);
-    EXPECT_EQ(VexelEngine_GUIStyle_op_Implicit(Text("LABEL"), nullptr), VexelEngine_GUISkin_get_label(skin, nullptr));
+    EXPECT_EQ(VexelEngine_GUIStyle_op_Implicit(Text("LABEL"), nullptr),
+              VexelEngine_GUISkin_get_label(skin, nullptr));
     VexelEngine_GUISkin_CleanupRoots(nullptr);
     EXPECT_EQ(VexelEngine_GUISkin_Statics(EngineClass("GUISkin"))->current, nullptr);
 }

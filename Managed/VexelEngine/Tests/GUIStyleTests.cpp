@@ -22,11 +22,13 @@ protected:
     }
     intptr_t StatePtr(VexelEngine_GUIStyle_t* style, int32_t index)
     {
-        return Call<intptr_t>(Member("VexelEngine.GUIStyle", "GetStyleStatePtr", {"System.Int32"}), style, index);
+        return Call<intptr_t>(Member("VexelEngine.GUIStyle", "GetStyleStatePtr", {"System.Int32"}), style,
+                              index);
     }
     intptr_t OffsetPtr(VexelEngine_GUIStyle_t* style, int32_t index)
     {
-        return Call<intptr_t>(Member("VexelEngine.GUIStyle", "GetRectOffsetPtr", {"System.Int32"}), style, index);
+        return Call<intptr_t>(Member("VexelEngine.GUIStyle", "GetRectOffsetPtr", {"System.Int32"}), style,
+                              index);
     }
     VexelEngine_GUIContent_t* Content(const char* text)
     {
@@ -58,7 +60,8 @@ TEST_F(GUIStyleApi, ANewStyleHasTheDefaults)
 TEST_F(GUIStyleApi, ScalarsRoundTripAndBooleansAreStoredAsZeroOrOne)
 {
     VexelEngine_GUIStyle_t* style = NewStyle();
-    Call<void>(Member("VexelEngine.GUIStyle", "set_name", {"System.String"}), style, qorv::codegen::NewString("bütton"));
+    Call<void>(Member("VexelEngine.GUIStyle", "set_name", {"System.String"}), style,
+               qorv::codegen::NewString("bütton"));
     EXPECT_EQ(qorv::codegen::StringView(Get<QorvString*>(style, "get_name")), u"bütton");
     EXPECT_EQ(std::string(Native(style).name.c_str()), "bütton");
     Call<void>(Member("VexelEngine.GUIStyle", "set_fontSize", {"System.Int32"}), style, 14);
@@ -106,16 +109,22 @@ TEST_F(GUIStyleApi, StateAndOffsetPointersLieInsideTheRecordAndOtherIndicesRaise
     for (int32_t i = 0; i < kGUIStyleOffsetCount; ++i)
         EXPECT_EQ(OffsetPtr(style, i), reinterpret_cast<intptr_t>(&Native(style).offsets[i]));
     for (int32_t bad : {-1, 8, 1000000})
-        EXPECT_NE(RaisedBy([&] { StatePtr(style, bad); }).find("System.IndexOutOfRangeException"), std::string::npos)
+        EXPECT_NE(RaisedBy([&] { StatePtr(style, bad); }).find("System.IndexOutOfRangeException"),
+                  std::string::npos)
             << bad;
     for (int32_t bad : {-1, 4, 99})
-        EXPECT_NE(RaisedBy([&] { OffsetPtr(style, bad); }).find("System.IndexOutOfRangeException"), std::string::npos)
+        EXPECT_NE(RaisedBy([&] { OffsetPtr(style, bad); }).find("System.IndexOutOfRangeException"),
+                  std::string::npos)
             << bad;
     VexelEngine_GUIStyleState_t* state = NewState();
-    EXPECT_NE(RaisedBy([&] {
-                  Call<void>(Member("VexelEngine.GUIStyle", "AssignStyleState", {"System.Int32", "System.IntPtr"}),
-                             style, 8, state->m_Ptr);
-              }).find("System.IndexOutOfRangeException"),
+    EXPECT_NE(RaisedBy(
+                  [&]
+                  {
+                      Call<void>(Member("VexelEngine.GUIStyle", "AssignStyleState",
+                                        {"System.Int32", "System.IntPtr"}),
+                                 style, 8, state->m_Ptr);
+                  })
+                  .find("System.IndexOutOfRangeException"),
               std::string::npos);
 }
 
@@ -139,8 +148,9 @@ TEST_F(GUIStyleApi, StateWrappersBorrowTheStyleAndAssigningCopiesTheState)
     VexelEngine_GUIStyleState_t* own = NewState();
     EXPECT_EQ(own->m_SourceStyle, nullptr);
     EXPECT_EQ(reinterpret_cast<GUIStyleState*>(own->m_Ptr)->textColor.a, 1.0f);
-    EXPECT_NE(RaisedBy([&] { VexelEngine_GUIStyle_set_normal(target, nullptr, nullptr); }).find("NullReference"),
-              std::string::npos);
+    EXPECT_NE(
+        RaisedBy([&] { VexelEngine_GUIStyle_set_normal(target, nullptr, nullptr); }).find("NullReference"),
+        std::string::npos);
 }
 
 TEST_F(GUIStyleApi, OffsetWrappersShowTheStylesOffsetsAndAssigningCopiesThem)
@@ -199,8 +209,8 @@ TEST_F(GUIStyleApi, MeasuringAsksTheGUIModule)
     VexelEngine_GUIStyle_CalcMinMaxWidth(style, content, &low, &high, nullptr);
     EXPECT_EQ(low, 3.0f);
     EXPECT_EQ(high, 33.0f);
-    EXPECT_EQ(VexelEngine_GUIStyle_GetNumCharactersThatFitWithinWidth(style, qorv::codegen::NewString("hello"), 5.0f,
-                                                                      nullptr),
+    EXPECT_EQ(VexelEngine_GUIStyle_GetNumCharactersThatFitWithinWidth(
+                  style, qorv::codegen::NewString("hello"), 5.0f, nullptr),
               4);
 }
 
@@ -217,10 +227,12 @@ TEST_F(GUIStyleApi, DrawingPassesTheFlagsAndANullContentDrawsNothing)
     EXPECT_TRUE(m_GUI.calls[0].flags.on);
     EXPECT_FALSE(m_GUI.calls[0].flags.isActive);
     LogCapture log;
-    VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Int32(style, Rectf(), nullptr, 3, nullptr);
+    VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Int32(style, Rectf(), nullptr, 3,
+                                                                            nullptr);
     EXPECT_EQ(m_GUI.calls.size(), 1u);
     EXPECT_EQ(log.Count(kLogTypeError), 1u);
-    VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Int32(style, Rectf(), content, 3, nullptr);
+    VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Int32(style, Rectf(), content, 3,
+                                                                            nullptr);
     ASSERT_EQ(m_GUI.calls.size(), 2u);
     EXPECT_EQ(m_GUI.calls[1].name, "DrawForControl");
     EXPECT_EQ(m_GUI.calls[1].controlID, 3);

@@ -36,8 +36,10 @@ protected:
             for (VexelEngine_GUIStyle_t** slot = &skin->m_box; slot <= &skin->m_ScrollView; ++slot)
                 if (*slot != nullptr)
                     styles.insert(*slot);
-            for (int32_t i = 0; skin->m_CustomStyles != nullptr && i < qorv::codegen::ArrayLength(skin->m_CustomStyles); ++i)
-                if (auto* style = qorv::codegen::ArrayElement<VexelEngine_GUIStyle_t*>(skin->m_CustomStyles, i))
+            for (int32_t i = 0;
+                 skin->m_CustomStyles != nullptr && i < qorv::codegen::ArrayLength(skin->m_CustomStyles); ++i)
+                if (auto* style =
+                        qorv::codegen::ArrayElement<VexelEngine_GUIStyle_t*>(skin->m_CustomStyles, i))
                     styles.insert(style);
         }
         QorvClass* skinClass = EngineClass("GUISkin");
@@ -71,10 +73,13 @@ protected:
         m_Events.push_back(event);
         return event;
     }
-    static InputEvent& Native(VexelEngine_Event_t* event) { return *reinterpret_cast<InputEvent*>(event->m_Ptr); }
+    static InputEvent& Native(VexelEngine_Event_t* event)
+    {
+        return *reinterpret_cast<InputEvent*>(event->m_Ptr);
+    }
     // An event of that type at that position with those modifiers and key code.
-    VexelEngine_Event_t* EventOf(int32_t type, Vector2f position = Vector2f(0.0f, 0.0f), int32_t modifiers = 0,
-                                 uint16_t keyCode = 0, int32_t display = 0)
+    VexelEngine_Event_t* EventOf(int32_t type, Vector2f position = Vector2f(0.0f, 0.0f),
+                                 int32_t modifiers = 0, uint16_t keyCode = 0, int32_t display = 0)
     {
         VexelEngine_Event_t* event = NewEvent(display);
         InputEvent& native = Native(event);
@@ -106,7 +111,10 @@ protected:
         VexelEngine_GUIStyle_ctor_VexelEngine_GUIStyle(style, other, nullptr);
         return style;
     }
-    static GUIStyle& Native(VexelEngine_GUIStyle_t* style) { return *reinterpret_cast<GUIStyle*>(style->m_Ptr); }
+    static GUIStyle& Native(VexelEngine_GUIStyle_t* style)
+    {
+        return *reinterpret_cast<GUIStyle*>(style->m_Ptr);
+    }
     VexelEngine_GUIStyleState_t* NewState()
     {
         auto* state = qorv::codegen::New<VexelEngine_GUIStyleState_t>(EngineClass("GUIStyleState"));

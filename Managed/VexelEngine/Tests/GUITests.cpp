@@ -84,7 +84,8 @@ TEST_F(GUIApi, AnUnknownWindowIsAllZeroAndMovingToTheSameRectangleDoesNotMarkIt)
 
 TEST_F(GUIApi, ControlIDsComeFromTheCounterOutsideAPassAndAreMinusOneInTheUsedEvent)
 {
-    const QorvMethod* getID = Member("VexelEngine.GUIUtility", "GetControlID", {"System.Int32", "VexelEngine.FocusType"});
+    const QorvMethod* getID =
+        Member("VexelEngine.GUIUtility", "GetControlID", {"System.Int32", "VexelEngine.FocusType"});
     const int32_t first = Call<int32_t>(getID, 5, 0);
     EXPECT_EQ(Call<int32_t>(getID, 5, 0), first + 1);
 
@@ -102,7 +103,9 @@ TEST_F(GUIApi, ControlIDsComeFromTheCounterOutsideAPassAndAreMinusOneInTheUsedEv
     Native(layout).type = kInputEventUsed;
     m_GUI.BeginPass(0);
     EXPECT_EQ(Call<int32_t>(getID, 1, 0), -1);
-    EXPECT_EQ(VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_VexelEngine_Rect(1, 1, Rectf(), nullptr), -1);
+    EXPECT_EQ(VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_VexelEngine_Rect(1, 1, Rectf(),
+                                                                                               nullptr),
+              -1);
     m_GUI.EndPass();
 }
 
@@ -126,8 +129,13 @@ TEST_F(GUIApi, ANullSkinInstallsTheBuiltInOneAndMakesItCurrent)
 
 TEST_F(GUIApi, GUIOperationsOutsideAPassRaiseAnArgumentError)
 {
-    EXPECT_NE(RaisedBy([&] { VexelEngine_GUI_get_skin(nullptr); }).find("System.ArgumentException"), std::string::npos);
-    EXPECT_NE(RaisedBy([&] { VexelEngine_GUI_Label_VexelEngine_Rect_String(Rectf(), qorv::codegen::NewString("x"), nullptr); })
+    EXPECT_NE(RaisedBy([&] { VexelEngine_GUI_get_skin(nullptr); }).find("System.ArgumentException"),
+              std::string::npos);
+    EXPECT_NE(RaisedBy(
+                  [&] {
+                      VexelEngine_GUI_Label_VexelEngine_Rect_String(Rectf(), qorv::codegen::NewString("x"),
+                                                                    nullptr);
+                  })
                   .find("System.ArgumentException"),
               std::string::npos);
     EXPECT_TRUE(m_GUI.calls.empty());
@@ -138,8 +146,8 @@ TEST_F(GUIApi, LabelAndButtonReachTheModuleWithTheirContent)
     VexelEngine_GUIStyle_t* style = NewStyle();
     m_GUI.BeginPass(0);
     MakeCurrent(EventOf(kInputEventRepaint));
-    VexelEngine_GUI_Label_VexelEngine_Rect_String_VexelEngine_GUIStyle(Rectf(1, 2, 3, 4), qorv::codegen::NewString("hi"),
-                                                                      style, nullptr);
+    VexelEngine_GUI_Label_VexelEngine_Rect_String_VexelEngine_GUIStyle(
+        Rectf(1, 2, 3, 4), qorv::codegen::NewString("hi"), style, nullptr);
     m_GUI.answers.button = true;
     EXPECT_TRUE(VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
         Rectf(0, 0, 10, 10), Temp("ok"), style, nullptr));
@@ -150,11 +158,14 @@ TEST_F(GUIApi, LabelAndButtonReachTheModuleWithTheirContent)
     EXPECT_EQ(m_GUI.calls[1].name, "Button");
     EXPECT_EQ(m_GUI.calls[1].text, "ok");
     EXPECT_GT(m_GUI.calls[1].controlID, 0);
-    EXPECT_NE(RaisedBy([&] {
-                  m_GUI.BeginPass(0);
-                  VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(Rectf(), Temp("x"),
-                                                                                                      nullptr, nullptr);
-              }).find("System.NullReferenceException"),
+    EXPECT_NE(RaisedBy(
+                  [&]
+                  {
+                      m_GUI.BeginPass(0);
+                      VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
+                          Rectf(), Temp("x"), nullptr, nullptr);
+                  })
+                  .find("System.NullReferenceException"),
               std::string::npos);
     m_GUI.EndPass();
 }
@@ -207,8 +218,8 @@ TEST_F(GUIApi, TempReusesItsObjectAndTheEndOfThePassClearsIt)
     VexelEngine_GUIUtility_EndGUI(0, nullptr);
     EXPECT_EQ(a->m_Text, nullptr);
     auto* copy = qorv::codegen::New<VexelEngine_GUIContent_t>(EngineClass("GUIContent"));
-    VexelEngine_GUIContent_ctor_String_String(copy, qorv::codegen::NewString("t"), qorv::codegen::NewString("tip"),
-                                              nullptr);
+    VexelEngine_GUIContent_ctor_String_String(copy, qorv::codegen::NewString("t"),
+                                              qorv::codegen::NewString("tip"), nullptr);
     auto* second = qorv::codegen::New<VexelEngine_GUIContent_t>(EngineClass("GUIContent"));
     VexelEngine_GUIContent_ctor_VexelEngine_GUIContent(second, copy, nullptr);
     EXPECT_EQ(Utf8(second->m_Tooltip), "tip");
@@ -224,12 +235,14 @@ TEST_F(GUIApi, WindowsRunTheirContentsAndDragByTheHotControl)
               std::string::npos);
 
     const Rectf drag(0.0f, 0.0f, 100.0f, 20.0f);
-    m_GUI.windowContents = [&](int32_t, QorvObject*, QorvObject*) { VexelEngine_GUI_DragWindow(drag, nullptr); };
+    m_GUI.windowContents = [&](int32_t, QorvObject*, QorvObject*)
+    { VexelEngine_GUI_DragWindow(drag, nullptr); };
     VexelEngine_GUISkin_t* skin = NewSkin();
-    const auto window = [&] {
+    const auto window = [&]
+    {
         m_GUI.BeginPass(0);
-        const Rectf r = VexelEngine_GUI_DoWindow(3, Rectf(50.0f, 60.0f, 200.0f, 100.0f), nullptr, Temp("w"), style,
-                                                 skin, true, nullptr);
+        const Rectf r = VexelEngine_GUI_DoWindow(3, Rectf(50.0f, 60.0f, 200.0f, 100.0f), nullptr, Temp("w"),
+                                                 style, skin, true, nullptr);
         m_GUI.EndPass();
         return r;
     };
@@ -264,10 +277,12 @@ TEST_F(GUIApi, OnlyTheExitSignalEndsAPassQuietlyThroughAnyNumberOfInvocationWrap
         VexelEngine_GUIExitException_ctor(reinterpret_cast<VexelEngine_GUIExitException_t*>(signal), nullptr);
         exit = reinterpret_cast<QorvException*>(signal);
     }
-    QorvClass* wrapperClass = qorv::vm::Class::FromName(qorv_defaults.corlib, "System.Reflection", "TargetInvocationException");
+    QorvClass* wrapperClass =
+        qorv::vm::Class::FromName(qorv_defaults.corlib, "System.Reflection", "TargetInvocationException");
     ASSERT_NE(wrapperClass, nullptr);
     const QorvMethod* wrap = qorv::vm::Class::GetMethodFromName(wrapperClass, ".ctor", 1);
-    auto wrapped = [&](System_Exception_t* inner) {
+    auto wrapped = [&](System_Exception_t* inner)
+    {
         auto* outer = qorv::codegen::New<System_Exception_t>(wrapperClass);
         Call<void>(wrap, outer, inner);
         return outer;
@@ -275,7 +290,8 @@ TEST_F(GUIApi, OnlyTheExitSignalEndsAPassQuietlyThroughAnyNumberOfInvocationWrap
     auto* signal = reinterpret_cast<System_Exception_t*>(exit);
     EXPECT_TRUE(VexelEngine_GUIUtility_EndGUIFromException(signal, nullptr));
     EXPECT_TRUE(VexelEngine_GUIUtility_EndGUIFromException(wrapped(wrapped(signal)), nullptr));
-    auto* other = reinterpret_cast<System_Exception_t*>(qorv::vm::Exception::GetArgumentException(nullptr, "x"));
+    auto* other =
+        reinterpret_cast<System_Exception_t*>(qorv::vm::Exception::GetArgumentException(nullptr, "x"));
     EXPECT_FALSE(VexelEngine_GUIUtility_EndGUIFromException(other, nullptr));
     EXPECT_FALSE(VexelEngine_GUIUtility_EndGUIFromException(wrapped(other), nullptr));
     EXPECT_FALSE(VexelEngine_GUIUtility_EndGUIFromException(wrapped(nullptr), nullptr));
@@ -285,7 +301,8 @@ TEST_F(GUIApi, OnlyTheExitSignalEndsAPassQuietlyThroughAnyNumberOfInvocationWrap
 TEST_F(GUIApi, TheDisplayMaskOfAGUIMethodComesFromItsExactAttribute)
 {
     QorvObject* type = TypeOf(TestClass("TargetedGUI"));
-    const auto mask = [&](const char* name) {
+    const auto mask = [&](const char* name)
+    {
         return VexelEngine_GUITargetAttribute_GetGUITargetAttrValue(reinterpret_cast<System_Type_t*>(type),
                                                                     qorv::codegen::NewString(name), nullptr);
     };
@@ -314,7 +331,9 @@ TEST_F(GUIApi, WithoutTheModuleGUICallsAreRefusedWithZeroAnswers)
     IIMGUI* installed = GetIIMGUI();
     SetIIMGUI(nullptr);
     LogCapture log;
-    EXPECT_EQ(Call<int32_t>(Member("VexelEngine.GUIUtility", "GetControlID", {"System.Int32", "VexelEngine.FocusType"}), 1, 0),
+    EXPECT_EQ(Call<int32_t>(
+                  Member("VexelEngine.GUIUtility", "GetControlID", {"System.Int32", "VexelEngine.FocusType"}),
+                  1, 0),
               0);
     EXPECT_EQ(VexelEngine_GUILayoutUtility_GetWindowRect(1, nullptr), Rectf(0.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(log.Count(kLogTypeError), 2u);

@@ -169,8 +169,9 @@ extern "C"
         if (!IsEngineMadeInputEvent(event))
         {
             lock.unlock();
-            Scripting::RaiseArgumentException("Internal_SetNativeEvent: 0x%llx is not an event the engine made",
-                                              static_cast<unsigned long long>(pointer));
+            Scripting::RaiseArgumentException(
+                "Internal_SetNativeEvent: 0x%llx is not an event the engine made",
+                static_cast<unsigned long long>(pointer));
         }
         if (s_SetNativeEventTestHook != nullptr)
             s_SetNativeEventTestHook();

@@ -549,12 +549,13 @@ extern "C"
     {
         GUIStyle& style = StyleAt(arguments->target);
         SK_GUI_OR_RETURN_VOID();
-        gui->DrawStyle(state, style, arguments->position, ConvertContent(content),
-                       Flags(arguments->isHover, arguments->isActive, arguments->on, arguments->hasKeyboardFocus));
+        gui->DrawStyle(
+            state, style, arguments->position, ConvertContent(content),
+            Flags(arguments->isHover, arguments->isActive, arguments->on, arguments->hasKeyboardFocus));
     }
 
     void VexelEngine_GUIStyle_INTERNAL_CALL_Internal_Draw2(intptr_t target, const Rectf* position,
-                                                          QorvObject* content, int32_t controlID, uint8_t on)
+                                                           QorvObject* content, int32_t controlID, uint8_t on)
     {
         GUIStyle& style = StyleAt(target);
         SK_GUI_OR_RETURN_VOID();
@@ -562,7 +563,7 @@ extern "C"
     }
 
     void VexelEngine_GUIStyle_INTERNAL_CALL_SetMouseTooltip(QorvObject* self, QorvString* tooltip,
-                                                           const Rectf* screenRect)
+                                                            const Rectf* screenRect)
     {
         GetRef<GUIStyle>(self);
         (void)screenRect;
@@ -574,8 +575,8 @@ extern "C"
     }
 
     void VexelEngine_GUIStyle_INTERNAL_CALL_Internal_DrawPrefixLabel(intptr_t target, const Rectf* position,
-                                                                    QorvObject* content, int32_t controlID,
-                                                                    uint8_t on)
+                                                                     QorvObject* content, int32_t controlID,
+                                                                     uint8_t on)
     {
         GUIStyle& style = StyleAt(target);
         SK_GUI_OR_RETURN_VOID();
@@ -589,8 +590,8 @@ extern "C"
     }
 
     void VexelEngine_GUIStyle_INTERNAL_CALL_Internal_DrawCursor(intptr_t target, const Rectf* position,
-                                                               QorvObject* content, int32_t index,
-                                                               const ColorRGBAf* cursorColor)
+                                                                QorvObject* content, int32_t index,
+                                                                const ColorRGBAf* cursorColor)
     {
         GUIStyle& style = StyleAt(target);
         SK_GUI_OR_RETURN_VOID();
@@ -610,7 +611,8 @@ extern "C"
         selection.drawSelectionAsComposition = arguments->drawSelectionAsComposition != 0;
         gui->DrawWithTextSelection(
             state, style, arguments->position, ConvertContent(content),
-            Flags(arguments->isHover, arguments->isActive, arguments->on, arguments->hasKeyboardFocus), selection);
+            Flags(arguments->isHover, arguments->isActive, arguments->on, arguments->hasKeyboardFocus),
+            selection);
     }
 
     void VexelEngine_GUIStyle_SetDefaultFont(QorvObject* font)
@@ -619,9 +621,8 @@ extern "C"
         gui->SetDefaultFont(ScriptingWrapper::GetCachedPointer(font));
     }
 
-    void VexelEngine_GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(intptr_t target, const Rectf* position,
-                                                                           QorvObject* content,
-                                                                           int32_t cursorStringIndex, Vector2f* ret)
+    void VexelEngine_GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(
+        intptr_t target, const Rectf* position, QorvObject* content, int32_t cursorStringIndex, Vector2f* ret)
     {
         GUIStyle& style = StyleAt(target);
         *ret = Vector2f(0.0f, 0.0f);
@@ -629,17 +630,16 @@ extern "C"
         *ret = gui->GetCursorPixelPosition(style, *position, ConvertContent(content), cursorStringIndex);
     }
 
-    int32_t VexelEngine_GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(intptr_t target, const Rectf* position,
-                                                                            QorvObject* content,
-                                                                            const Vector2f* cursorPixelPosition)
+    int32_t VexelEngine_GUIStyle_INTERNAL_CALL_Internal_GetCursorStringIndex(
+        intptr_t target, const Rectf* position, QorvObject* content, const Vector2f* cursorPixelPosition)
     {
         GUIStyle& style = StyleAt(target);
         SK_GUI_OR_RETURN(0);
         return gui->GetCursorStringIndex(style, *position, ConvertContent(content), *cursorPixelPosition);
     }
 
-    int32_t VexelEngine_GUIStyle_Internal_GetNumCharactersThatFitWithinWidth(intptr_t target, QorvString* text,
-                                                                            float width)
+    int32_t VexelEngine_GUIStyle_Internal_GetNumCharactersThatFitWithinWidth(intptr_t target,
+                                                                             QorvString* text, float width)
     {
         GUIStyle& style = StyleAt(target);
         SK_GUI_OR_RETURN(0);
@@ -656,8 +656,10 @@ extern "C"
         *ret = gui->CalcSize(style, ConvertContent(content));
     }
 
-    void VexelEngine_GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(intptr_t target, QorvObject* content,
-                                                                            const Vector2f* maxSize, Vector2f* ret)
+    void VexelEngine_GUIStyle_INTERNAL_CALL_Internal_CalcSizeWithConstraints(intptr_t target,
+                                                                             QorvObject* content,
+                                                                             const Vector2f* maxSize,
+                                                                             Vector2f* ret)
     {
         GUIStyle& style = StyleAt(target);
         *ret = Vector2f(0.0f, 0.0f);
@@ -703,7 +705,7 @@ extern "C"
     }
 
     int32_t VexelEngine_GUIUtility_INTERNAL_CALL_Internal_GetNextControlID2(int32_t hint, int32_t focus,
-                                                                           const Rectf* rect)
+                                                                            const Rectf* rect)
     {
         SK_GUI_OR_RETURN(0);
         return gui->GetControlID(state, hint, focus, rect);

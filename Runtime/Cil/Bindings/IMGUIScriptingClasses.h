@@ -13,16 +13,18 @@ struct QorvClass;
 
 struct IMGUIScriptingClasses
 {
-    ScriptingMethodHandle eventInternalMakeMasterEventCurrent;     // VexelEngine.Event::Internal_MakeMasterEventCurrent
-    ScriptingMethodHandle guiCallWindowDelegate;                   // VexelEngine.GUI::CallWindowDelegate
-    ScriptingMethodHandle guiTargetAttributeGetGUITargetAttrValue; // VexelEngine.GUITargetAttribute::GetGUITargetAttrValue
-    ScriptingMethodHandle guiUtilityEndGUIFromException;           // VexelEngine.GUIUtility::EndGUIFromException
-    ScriptingMethodHandle guiUtilityBeginGUI;                      // VexelEngine.GUIUtility::BeginGUI
-    ScriptingMethodHandle guiUtilityEndGUI;                        // VexelEngine.GUIUtility::EndGUI
-    QorvClass* guiSkin;                                            // VexelEngine.GUISkin
-    QorvClass* guiStyle;                                           // VexelEngine.GUIStyle
-    QorvClass* rectOffset;                                         // VexelEngine.RectOffset (optional)
-    QorvClass* sliderState;                                        // VexelEngine.SliderState
+    ScriptingMethodHandle
+        eventInternalMakeMasterEventCurrent;     // VexelEngine.Event::Internal_MakeMasterEventCurrent
+    ScriptingMethodHandle guiCallWindowDelegate; // VexelEngine.GUI::CallWindowDelegate
+    ScriptingMethodHandle
+        guiTargetAttributeGetGUITargetAttrValue; // VexelEngine.GUITargetAttribute::GetGUITargetAttrValue
+    ScriptingMethodHandle guiUtilityEndGUIFromException; // VexelEngine.GUIUtility::EndGUIFromException
+    ScriptingMethodHandle guiUtilityBeginGUI;            // VexelEngine.GUIUtility::BeginGUI
+    ScriptingMethodHandle guiUtilityEndGUI;              // VexelEngine.GUIUtility::EndGUI
+    QorvClass* guiSkin;                                  // VexelEngine.GUISkin
+    QorvClass* guiStyle;                                 // VexelEngine.GUIStyle
+    QorvClass* rectOffset;                               // VexelEngine.RectOffset (optional)
+    QorvClass* sliderState;                              // VexelEngine.SliderState
 };
 
 // The current table; builds and registers it on the first call.

@@ -6,7 +6,8 @@
 
 using qorv::codegen::CallMethod;
 
-extern "C" void EngineTests_NarrowTargetAttribute_ctor(EngineTests_NarrowTargetAttribute_t* self, const QorvMethod* method)
+extern "C" void EngineTests_NarrowTargetAttribute_ctor(EngineTests_NarrowTargetAttribute_t* self,
+                                                       const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_NarrowTargetAttribute_ctor);
     CallMethod<void>(QORV_METHOD("VexelEngine.GUITargetAttribute::.ctor(System.Int32)"), self, 2);

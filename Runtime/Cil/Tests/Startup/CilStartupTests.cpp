@@ -414,11 +414,12 @@ TEST_F(ScriptingManagerStartup, AGUISkinOfStylesRoundTripsThroughASerializedFile
     {
         const std::string path = m_Temp.Path() + (bigEndian ? "/skin-big" : "/skin");
         {
-            CilScript* script =
-                CreateCilScriptForClass(GetCilManager().FindClass("VexelEngine.dll", "SerializationTests", "Skin"));
+            CilScript* script = CreateCilScriptForClass(
+                GetCilManager().FindClass("VexelEngine.dll", "SerializationTests", "Skin"));
             ASSERT_NE(script, nullptr);
             GameObject* gameObject = CreateGameObject("Skin", nullptr);
-            auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+            auto* behaviour =
+                static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
             behaviour->SetScript(script);
             auto* skin = reinterpret_cast<SerializationTests_Skin_t*>(behaviour->GetCachedScriptingObject());
             ASSERT_NE(skin, nullptr);
@@ -426,7 +427,10 @@ TEST_F(ScriptingManagerStartup, AGUISkinOfStylesRoundTripsThroughASerializedFile
             {
                 const char* name;
                 SerializationTests_Style_t** slot;
-            } slots[] = {{"box", &skin->box}, {"button", &skin->button}, {"label", &skin->label}, {"window", &skin->window}};
+            } slots[] = {{"box", &skin->box},
+                         {"button", &skin->button},
+                         {"label", &skin->label},
+                         {"window", &skin->window}};
             for (const auto& slot : slots)
             {
                 QorvObject* style = NewScriptObject("SerializationTests", "Style");
