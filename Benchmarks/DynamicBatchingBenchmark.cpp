@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/SharedMeshRenderingData.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/Memory.h"
 #include "Benchmarks/BenchmarkEngine.h"
@@ -101,7 +102,8 @@ struct Scene
     GLint matrixLocation = -1;
     std::vector<uint8_t> cubeVertices;
     std::vector<uint16_t> cubeIndices;
-    SharedMeshData mesh;
+    SharedMeshData mesh{kMemVertexData};
+    SharedMeshRenderingData rendering;
     std::vector<RenderNode> nodes;
     std::vector<RenderNodeRunEntry> entries;
 };
@@ -124,13 +126,15 @@ void MakeCube(Scene& scene)
     for (uint16_t face = 0; face < 6; ++face)
         for (uint16_t index : {0, 1, 2, 2, 1, 3})
             scene.cubeIndices.push_back(uint16_t(face * 4 + index));
-    scene.mesh.layout.channels[kVertexChannelPosition] = {0, 0, kVertexFormatFloat, 3};
-    scene.mesh.layout.channels[kVertexChannelNormal] = {0, 12, kVertexFormatFloat, 3};
-    scene.mesh.stride = kStride;
-    scene.mesh.vertexCount = kCubeVertices;
-    scene.mesh.vertexData = scene.cubeVertices.data();
-    scene.mesh.indexData = scene.cubeIndices.data();
-    SubMeshRange range;
+    scene.mesh.vertexData.Resize(kCubeVertices, (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal),
+                                 0, kDefaultStreamMasks, kDefaultChannelFormats);
+    std::memcpy(scene.mesh.vertexData.GetDataPtr(), scene.cubeVertices.data(), scene.cubeVertices.size());
+    scene.mesh.indexBuffer.assign(
+        reinterpret_cast<const uint8_t*>(scene.cubeIndices.data()),
+        reinterpret_cast<const uint8_t*>(scene.cubeIndices.data() + scene.cubeIndices.size()));
+    scene.rendering.vertexFormat =
+        GetVertexFormatCache().GetVertexFormat(scene.mesh.vertexData.GetChannels());
+    SubMesh range;
     range.indexCount = kCubeIndices;
     range.vertexCount = kCubeVertices;
     scene.mesh.subMeshes.push_back(range);
@@ -168,6 +172,7 @@ bool Open(Scene& scene, benchmark::State& state)
         node.worldMatrix[12] = float(i % 40) - 20.0f;
         node.worldMatrix[13] = float(i / 40) - 12.0f;
         node.mesh = &scene.mesh;
+        node.meshRendering = &scene.rendering;
         scene.entries.push_back({i, 0});
     }
     return true;
@@ -195,8 +200,8 @@ void EngineDynamicBatching(benchmark::State& state)
     identity.SetIdentity();
     dispatch.gl.glUniformMatrix4fv(scene.matrixLocation, 1, GL_FALSE, identity.GetPtr());
     // The mesh's own device buffer (the batch reads its CPU copy).
-    scene.mesh.vertexBuffer = scene.device->CreateVertexBuffer();
-    scene.device->UpdateBuffer(scene.mesh.vertexBuffer, 0, 0, uint32_t(scene.cubeVertices.size()),
+    scene.rendering.streams[0] = {scene.device->CreateVertexBuffer(), kStride};
+    scene.device->UpdateBuffer(scene.rendering.streams[0].buffer, 0, 0, uint32_t(scene.cubeVertices.size()),
                                scene.cubeVertices.data());
     RenderNodeQueue queue{scene.device, scene.nodes.data(), kMeshCount};
     RenderNodeRun run;
@@ -216,7 +221,7 @@ void EngineDynamicBatching(benchmark::State& state)
     state.counters["draws"] = double(static_cast<StreamChunkVBO&>(scene.device->GetDynamicVBO()).draws) /
                               double(state.iterations() + kWarmUpFrames);
     DestroyJobQueue();
-    scene.device->DeleteBuffer(scene.mesh.vertexBuffer);
+    scene.device->DeleteBuffer(scene.rendering.streams[0].buffer);
     Close(scene);
 }
 

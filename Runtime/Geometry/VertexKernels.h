@@ -117,6 +117,21 @@ struct BoneInfluence4
 {
     float weight[4];
     int32_t boneIndex[4];
+
+    // Stored as "BoneInfluence": "weight[0]" to "weight[3]", then "boneIndex[0]" to "boneIndex[3]".
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    static constexpr bool AllowTransferOptimization() { return true; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kWeights[4] = {"weight[0]", "weight[1]", "weight[2]", "weight[3]"};
+        static const char* const kIndices[4] = {"boneIndex[0]", "boneIndex[1]", "boneIndex[2]",
+                                                "boneIndex[3]"};
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(weight[i], kWeights[i]);
+        for (int i = 0; i < 4; ++i)
+            transfer.Transfer(boneIndex[i], kIndices[i]);
+    }
 };
 
 // Source and destination vertex layouts: position (3 floats); position and normal (6 floats);

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Instancing.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/SharedMeshRenderingData.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -35,10 +36,17 @@ uint32_t CountBits(uint32_t value)
 
 bool HasMeshData(const RenderNode& node)
 {
-    return node.mesh != nullptr && (node.rendererType == 1 || node.rendererType >= 9);
+    return node.mesh != nullptr && node.meshRendering != nullptr &&
+           (node.rendererType == 1 || node.rendererType >= 9);
 }
 
-const SubMeshRange* SubMeshOf(const RenderNode& node, uint32_t subMesh)
+// The first stream's buffer of a node's mesh (null without one).
+const GfxBuffer* FirstVertexBuffer(const RenderNode& node)
+{
+    return node.meshRendering->streams[0].buffer;
+}
+
+const SubMesh* SubMeshOf(const RenderNode& node, uint32_t subMesh)
 {
     if (!HasMeshData(node) || node.mesh->subMeshes.empty())
         return nullptr;
@@ -49,11 +57,7 @@ const SubMeshRange* SubMeshOf(const RenderNode& node, uint32_t subMesh)
 // The channels of the mesh's layout within mask.
 uint32_t ChannelsWithin(const SharedMeshData& mesh, uint32_t mask)
 {
-    uint32_t channels = 0;
-    for (int c = 0; c < kVertexChannelCount; ++c)
-        if (mesh.layout.channels[c].dimension != 0)
-            channels |= 1u << c;
-    return channels & mask;
+    return mesh.vertexData.GetChannelMask() & mask;
 }
 
 bool SameColorAndTexCoordFormats(const SharedMeshData& a, const SharedMeshData& b, uint32_t mask)
@@ -62,15 +66,23 @@ bool SameColorAndTexCoordFormats(const SharedMeshData& a, const SharedMeshData& 
     {
         if ((mask & (1u << c)) == 0)
             continue;
-        const ChannelInfo& x = a.layout.channels[c];
-        const ChannelInfo& y = b.layout.channels[c];
+        const ChannelInfo& x = a.vertexData.GetChannel(c);
+        const ChannelInfo& y = b.vertexData.GetChannel(c);
         if (x.format != y.format || x.dimension != y.dimension)
             return false;
     }
     return true;
 }
 
-uint32_t BatchIndexCount(const SubMeshRange& range)
+// Dynamic batching reads the sub-mesh's indices on the CPU: they must be there (a mesh that is not
+// readable gave its CPU copy back after the upload).
+bool HasCPUIndices(const SharedMeshData& mesh, const SubMesh& sub)
+{
+    return (sub.firstByte & 1u) == 0 &&
+           uint64_t(sub.firstByte) + 2ull * sub.indexCount <= mesh.indexBuffer.size();
+}
+
+uint32_t BatchIndexCount(const SubMesh& range)
 {
     if (range.topology == kTopologyQuads)
         return range.indexCount / 4 * 6;
@@ -97,7 +109,7 @@ struct BatchMesh
 {
     Matrix4x4f worldMatrix;
     const SharedMeshData* mesh;
-    SubMeshRange range;
+    SubMesh range;
 };
 
 // One block (kMemTempJobAlloc) for a batch's jobs, freed by the clean-up after the last job.
@@ -131,9 +143,9 @@ void DynamicBatchJob(void* userData, uint32_t jobIndex)
     for (uint32_t m = 0; m < job.count; ++m)
     {
         const BatchMesh& batchMesh = data.meshes[job.first + m];
-        const SubMeshRange& range = batchMesh.range;
+        const SubMesh& range = batchMesh.range;
         const SharedMeshData& mesh = *batchMesh.mesh;
-        const uint16_t* indices = mesh.indexData + range.firstIndexByte / 2;
+        const uint16_t* indices = mesh.GetIndices() + range.firstByte / 2;
         if (indexWrite != nullptr)
         {
             if (data.topology == kTopologyQuads)
@@ -159,9 +171,9 @@ void DynamicBatchJob(void* userData, uint32_t jobIndex)
         if (vertexWrite != nullptr)
         {
             BatchMeshSource source;
-            source.layout = mesh.layout;
-            source.vertices = mesh.vertexData;
-            source.stride = mesh.stride;
+            source.layout = mesh.vertexData.GetChannels();
+            source.vertices = mesh.vertexData.GetDataPtr();
+            source.stride = mesh.vertexData.GetStream(0).stride;
             vertexWrite += size_t(TransformBatchVertices(vertexWrite, data.layout, data.stride,
                                                          data.transformMask, source, batchMesh.worldMatrix,
                                                          range.firstVertex, range.vertexCount)) *
@@ -174,10 +186,12 @@ void DynamicBatchJob(void* userData, uint32_t jobIndex)
 
 bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint32_t vertexCount)
 {
-    if (vertexCount > kDynamicBatchMaxMeshVertices || mesh.vertexData == nullptr)
+    const VertexData& data = mesh.vertexData;
+    if (vertexCount > kDynamicBatchMaxMeshVertices || data.GetDataPtr() == nullptr ||
+        data.GetStream(0).channelMask != data.GetChannelMask())
         return false;
     return vertexCount * CountBits(channelMask) <= kDynamicBatchMaxVertexChannelProducts &&
-           mesh.batchingAllowed;
+           data.IsBatchable();
 }
 
 uint32_t WidenBatchChannelMask(uint32_t channelMask)
@@ -196,7 +210,9 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const Rend
     if (count == 0)
         return;
     const RenderNode& first = queue.nodes[entries[0].node];
-    const SharedMeshData& mesh = *first.mesh;
+    MeshBuffers buffers;
+    if (!FillMeshBuffers(device, *first.mesh, *first.meshRendering, channelMask, buffers))
+        return;
     device.SetBatchingMode(1);
     device.SetWorldMatrixAndType(first.worldMatrix, 0);
     const bool tessellated =
@@ -205,19 +221,19 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const Rend
     ranges.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
-        const SubMeshRange& sub = *SubMeshOf(queue.nodes[entries[i].node], entries[i].subMesh);
+        const SubMesh& sub = *SubMeshOf(queue.nodes[entries[i].node], entries[i].subMesh);
         DrawBuffersRange range;
-        range.topology = sub.topology;
-        range.firstIndexByte = sub.firstIndexByte;
+        range.topology = uint32_t(sub.topology);
+        range.firstIndexByte = sub.firstByte;
         range.indexCount = sub.indexCount;
         range.firstVertex = sub.firstVertex;
         range.vertexCount = sub.vertexCount;
         const uint32_t alternative = tessellated ? kTopologyStrip : kTopologyQuads;
-        if (sub.topology == alternative)
+        if (range.topology == alternative)
         {
             range.topology = kTopologyTriangles;
-            range.firstIndexByte = sub.triangleFirstIndexByte;
-            range.indexCount = sub.triangleIndexCount;
+            range.firstIndexByte = sub.triangleListFirstByte;
+            range.indexCount = sub.triangleListIndexCount;
         }
         if (!ranges.empty())
         {
@@ -236,9 +252,8 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const Rend
         }
         ranges.push_back(range);
     }
-    const GfxDevice::VertexStreamSource stream{mesh.vertexBuffer, mesh.stride};
-    device.DrawBuffers(mesh.indexBuffer, &stream, 1, ranges.data(), int(ranges.size()), mesh.declaration,
-                       channelMask);
+    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, ranges.data(),
+                       int(ranges.size()), buffers.declaration, channelMask);
     device.SetBatchingMode(0);
 }
 
@@ -253,7 +268,7 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
     const uint32_t mask =
         channelMask | (GetGraphicsCaps().requiredVertexChannels & ChannelsWithin(*first.mesh, 0xFFu));
     ChannelInfoArray layout;
-    const uint32_t stride = BuildBatchLayout(first.mesh->layout, mask, layout);
+    const uint32_t stride = BuildBatchLayout(first.mesh->vertexData.GetChannels(), mask, layout);
 
     const int workers = std::max(GetJobWorkerCount(), 1);
     // Strips are joined mesh to mesh, so one job writes them all.
@@ -273,7 +288,7 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         while (i < count && (strips || job.count < kDynamicBatchMaxMeshesPerJob) &&
                header.indexCount < budget)
         {
-            const SubMeshRange& sub = *SubMeshOf(queue.nodes[entries[i].node], entries[i].subMesh);
+            const SubMesh& sub = *SubMeshOf(queue.nodes[entries[i].node], entries[i].subMesh);
             uint32_t indices = topology == kTopologyQuads ? sub.indexCount / 4 * 6 : sub.indexCount;
             if (topology == kTopologyStrip)
                 indices += (job.count != 0 ? 2u : 0u) + (sub.indexCount & 1u);
@@ -363,7 +378,7 @@ void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, u
     {
         const RenderNodeRunEntry& entry = run.entries[i];
         const RenderNode& node = queue.nodes[entry.node];
-        const SubMeshRange* sub = SubMeshOf(node, entry.subMesh);
+        const SubMesh* sub = SubMeshOf(node, entry.subMesh);
         if (sub == nullptr)
         {
             DrawAlone(queue, entry, channelMask);
@@ -378,9 +393,10 @@ void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, u
             for (; end < run.count; ++end)
             {
                 const RenderNode& next = queue.nodes[run.entries[end].node];
-                const SubMeshRange* nextSub = SubMeshOf(next, run.entries[end].subMesh);
+                const SubMesh* nextSub = SubMeshOf(next, run.entries[end].subMesh);
                 if (!next.staticBatch || next.staticBatchID != node.staticBatchID || nextSub == nullptr ||
-                    nextSub->topology != sub->topology || next.mesh->vertexBuffer != mesh.vertexBuffer ||
+                    nextSub->topology != sub->topology ||
+                    FirstVertexBuffer(next) != FirstVertexBuffer(node) ||
                     ChannelsWithin(*next.mesh, channelMask) != ChannelsWithin(mesh, channelMask))
                     break;
                 const uint32_t more = nextSub->indexCount + (nextSub->topology == kTopologyStrip ? 3u : 0u);
@@ -394,10 +410,10 @@ void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, u
         }
         const uint32_t stripExtra = sub->topology == kTopologyStrip ? 1u : 0u;
         const bool alone =
-            mesh.vertexBuffer == nullptr || node.additionalData != nullptr ||
+            FirstVertexBuffer(node) == nullptr || node.additionalData != nullptr ||
             sub->topology == kTopologyLineStrip || sub->indexCount + stripExtra >= kDynamicBatchMaxIndices ||
             !run.allowDynamicBatching || (node.materialFlags & kMaterialFlagNoDynamicBatching) != 0 ||
-            !CanDynamicBatchMesh(mesh, channelMask, sub->vertexCount);
+            !CanDynamicBatchMesh(mesh, channelMask, sub->vertexCount) || !HasCPUIndices(mesh, *sub);
         uint32_t end = i + 1;
         if (!alone)
         {
@@ -406,11 +422,12 @@ void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, u
             for (; end < run.count; ++end)
             {
                 const RenderNode& next = queue.nodes[run.entries[end].node];
-                const SubMeshRange* nextSub = SubMeshOf(next, run.entries[end].subMesh);
+                const SubMesh* nextSub = SubMeshOf(next, run.entries[end].subMesh);
                 if (nextSub == nullptr || next.staticBatch || next.additionalData != nullptr ||
                     (next.materialFlags & kMaterialFlagNoDynamicBatching) != 0 ||
-                    nextSub->topology != sub->topology || next.mesh->vertexBuffer == nullptr ||
+                    nextSub->topology != sub->topology || FirstVertexBuffer(next) == nullptr ||
                     !CanDynamicBatchMesh(*next.mesh, channelMask, nextSub->vertexCount) ||
+                    !HasCPUIndices(*next.mesh, *nextSub) ||
                     vertices + nextSub->vertexCount >= kDynamicBatchMaxVertices ||
                     indices + BatchIndexCount(*nextSub) > kDynamicBatchMaxIndices ||
                     !SameColorAndTexCoordFormats(mesh, *next.mesh, channelMask) ||

@@ -4,19 +4,20 @@
 // meshes are transformed on job threads into one chunk of the dynamic vertex buffer and drawn
 // together; every other node is drawn by its own callback.
 //
-// The render-node records here carry what batching reads of the render loops' nodes and of the
-// meshes' shared device data.
+// The render-node records here carry what batching reads of the render loops' nodes; a node of a
+// mesh points at the mesh's shared CPU data (SharedMeshData: vertices, indices, sub-meshes) and its
+// device data (SharedMeshRenderingData: buffers and vertex format).
 //
 // Thread rules: DrawRenderNodeRun on the thread that owns the device; the batch jobs write only
 // their own part of the chunk (GeometryJobs.h).
 #include <cstdint>
+#include "Runtime/Geometry/SharedMeshData.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Math/Matrix4x4f.h"
-#include "Runtime/Memory/DynamicArray.h"
-#include "Runtime/Utilities/ThreadSharedObject.h"
 
 class GfxBuffer;
 class GfxDevice;
+class SharedMeshRenderingData;
 class ShaderPropertySheet;
 struct InstancingLayout;
 struct RenderNodeQueue;
@@ -32,37 +33,11 @@ constexpr uint32_t kDynamicBatchMaxJobs = 88;
 // Bit of RenderNode::materialFlags that forbids dynamic batching.
 constexpr uint8_t kMaterialFlagNoDynamicBatching = 1u << 2;
 
-// One sub-mesh of a mesh's device data: its index range and topology, and the triangle-list form
-// of strips and quads.
-struct SubMeshRange
-{
-    uint32_t firstIndexByte = 0;
-    uint32_t indexCount = 0;
-    uint32_t topology = 0;
-    uint32_t firstVertex = 0;
-    uint32_t vertexCount = 0;
-    uint32_t triangleFirstIndexByte = 0;
-    uint32_t triangleIndexCount = 0;
-};
-
-// A mesh's device data shared with render code: buffers and their layout (one vertex stream), CPU
-// copies of vertices and 16-bit indices for batching, and its sub-meshes.
-struct SharedMeshData : ThreadSharedObject
-{
-    GfxBuffer* indexBuffer = nullptr;
-    GfxBuffer* vertexBuffer = nullptr;
-    VertexDeclaration* declaration = nullptr;
-    ChannelInfoArray layout = {};
-    uint32_t stride = 0;
-    uint32_t vertexCount = 0;
-    const uint8_t* vertexData = nullptr;
-    const uint16_t* indexData = nullptr;
-    dynamic_array<SubMeshRange> subMeshes;
-    bool batchingAllowed = true;
-};
-
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
                                         uint32_t channelMask);
+// Drops what a node's draw data holds once the node was drawn (through the device, so that a
+// threaded device releases after its render thread drew).
+using RenderNodeReleaseCallback = void (*)(GfxDevice& device, void* drawData);
 
 struct RenderNode
 {
@@ -76,8 +51,16 @@ struct RenderNode
     float lodFade = 0.0f;
     RenderNodeDrawCallback drawCallback = nullptr;
     const SharedMeshData* mesh = nullptr;
+    const SharedMeshRenderingData* meshRendering = nullptr;
     // Another shared object replacing the first stream (never dynamically batched).
     const void* additionalData = nullptr;
+    // The renderer's per-frame draw data, released by releaseCallback.
+    void* drawData = nullptr;
+    RenderNodeReleaseCallback releaseCallback = nullptr;
+    // Consecutive nodes of one sort id (the mesh's) may share a batch.
+    uint32_t sortID = 0;
+    // Bit 0: the renderer's node-flag byte is clear; bit 1: not statically batched.
+    uint32_t flags = 0;
 };
 
 struct RenderNodeQueue
@@ -102,8 +85,9 @@ struct RenderNodeRun
     const InstancingLayout* instancing = nullptr;
 };
 
-// False above 300 vertices or without vertex data; else whether vertexCount x the channels of
-// channelMask stays at or below 900 and the mesh allows batching.
+// False above 300 vertices, without vertex data or with vertices in more than one stream; else
+// whether vertexCount x the channels of channelMask stays at or below 900 and the mesh's layout is
+// batchable.
 bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, uint32_t vertexCount);
 // Among the colour and texture-coordinate bits (0x7C), every bit between the lowest and the highest
 // set one is set as well.

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateMode.h"
 #include "Runtime/GfxDevice/Internal/TextureIdMap.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -38,6 +39,8 @@ GfxDevice::GfxDevice()
 
 GfxDevice::~GfxDevice()
 {
+    // The vertex formats must not hand out this device's declarations any more.
+    ForgetVertexDeclarations(this);
     EndAllGeometryJobs();
     SK_DELETE(m_GeometryJobs, kMemGfxDevice);
     m_GeometryJobs = nullptr;
@@ -380,6 +383,12 @@ void GfxDevice::CreateComputeConstantBuffers(int count, const uint32_t* sizes, C
 void GfxDevice::NewDynamicVBOFrame(int32_t frameIndex)
 {
     GetDynamicVBO().NewFrame(frameIndex);
+}
+
+void GfxDevice::DestroyDynamicVBO()
+{
+    SK_DELETE(m_DynamicVBO.load(std::memory_order_acquire), kMemGfxDevice);
+    m_DynamicVBO.store(nullptr, std::memory_order_release);
 }
 
 DynamicVBO& GfxDevice::GetDynamicVBO()

@@ -676,6 +676,9 @@ protected:
     // Made on first use by the geometry-job and batching operations (owning thread only).
     GeometryJobTable* m_GeometryJobs = nullptr;
     GeometryJobTable& GetGeometryJobs();
+    // Destroys the dynamic vertex buffer while the derived device can still delete its buffers
+    // (implementations call it from their destructor; the base destructor's own step then finds none).
+    void DestroyDynamicVBO();
     GfxBuffer* m_BufferLists[kGfxBufferKindCount] = {};
 
 private:

@@ -1,14 +1,16 @@
 // The render device: the device interface and its base, creation and global access, built-in
 // shader parameters, GPU program parameters, vertex declarations, immediate-mode geometry and the
 // render command stream. Its object-model level builds the built-in parameter tables and the
-// shader property-name table (resolving the names declared before it); its
-// graphics level creates the device for the graphics API the platform set up.
+// shader property-name table (resolving the names declared before it) and resolves the static
+// vertex formats (those registered later resolve at once); its graphics level creates the device
+// for the graphics API the platform set up.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Instancing.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Logging/LogAssert.h"
 
 SK_DECLARE_MODULE(Math);
@@ -21,11 +23,13 @@ bool StartBuiltinParams()
     InitBuiltinShaderParams();
     CreatePropertyNameTable();
     RegisterInstancingSupportCallback();
+    ResolveStaticVertexFormats();
     return true;
 }
 
 void StopBuiltinParams()
 {
+    ResetStaticVertexFormats();
     UnregisterInstancingSupportCallback();
     DestroyPropertyNameTable();
     CleanupBuiltinShaderParams();

@@ -206,6 +206,13 @@ struct GraphicsCaps
     bool isDesktopLevelCopy = false;
     bool hasGPUSkinning = false;
     bool hasVertexHalfFloat = false;
+    // Vertex input of normalised signed bytes (a mesh's SNorm8 channels are drawn as they are).
+    bool hasVertexSNorm8 = true;
+    // The device draws quad lists; without it dynamic chunks of quads are drawn as triangles.
+    bool hasNativeQuad = false;
+    // 32-bit vertex colours are kept in the device's preferred byte order (the mesh's colour-order
+    // flag takes this value).
+    bool hasDeviceOrderVertexColors = false;
     bool hasSparseTextures = false;
     uint32_t copyTextureSupport = 0;
     bool isES2Level = false;

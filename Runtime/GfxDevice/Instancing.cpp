@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/SharedMeshRenderingData.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
@@ -267,6 +268,7 @@ void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& que
     for (uint32_t batchStart = 0; batchStart < count;)
     {
         const SharedMeshData* mesh = queue.nodes[entries[batchStart].node].mesh;
+        const SharedMeshRenderingData* rendering = queue.nodes[entries[batchStart].node].meshRendering;
         uint32_t batchEnd = batchStart + 1;
         while (batchEnd < count && batchEnd - batchStart < layout.maxInstances &&
                queue.nodes[entries[batchEnd].node].mesh == mesh)
@@ -280,22 +282,25 @@ void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& que
             uint32_t drawEnd = drawStart + 1;
             while (drawEnd < batchEnd && entries[drawEnd].subMesh == entries[drawStart].subMesh)
                 ++drawEnd;
-            if (mesh != nullptr && mesh->vertexBuffer != nullptr && !mesh->subMeshes.empty())
+            MeshBuffers buffers;
+            if (mesh != nullptr && rendering != nullptr && !mesh->subMeshes.empty() &&
+                FillMeshBuffers(device, *mesh, *rendering, channelMask, buffers) && buffers.streamCount > 0)
             {
                 ShaderPropertySheet base;
                 base.SetFloat(GetBaseInstanceIDName(), float(drawStart - batchStart) + 0.5f);
                 device.SetShaderPropertiesCopied(base);
                 const size_t last = mesh->subMeshes.size() - 1;
-                const SubMeshRange& sub = mesh->subMeshes[std::min<size_t>(entries[drawStart].subMesh, last)];
+                const SubMesh& sub = mesh->subMeshes[std::min<size_t>(entries[drawStart].subMesh, last)];
                 DrawBuffersRange range;
-                range.topology = sub.topology;
-                range.firstIndexByte = sub.firstIndexByte;
+                range.topology = uint32_t(sub.topology);
+                range.firstIndexByte = sub.firstByte;
                 range.indexCount = sub.indexCount;
                 range.firstVertex = sub.firstVertex;
                 range.vertexCount = sub.vertexCount;
                 range.instanceCount = drawEnd - drawStart;
-                const GfxDevice::VertexStreamSource stream{mesh->vertexBuffer, mesh->stride};
-                device.DrawBuffers(mesh->indexBuffer, &stream, 1, &range, 1, mesh->declaration, channelMask);
+                if (uint64_t(sub.firstByte) + 2ull * sub.indexCount <= mesh->indexBuffer.size())
+                    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
+                                       buffers.declaration, channelMask);
             }
             drawStart = drawEnd;
         }
@@ -304,8 +309,8 @@ void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& que
 }
 
 void DrawInstancedMesh(GfxDevice& device, const InstancingLayout& layout, const SharedMeshData& mesh,
-                       uint32_t subMesh, const Matrix4x4f* matrices, uint32_t count, uint32_t channelMask,
-                       const ShaderPropertySheet* material)
+                       const SharedMeshRenderingData& rendering, uint32_t subMesh, const Matrix4x4f* matrices,
+                       uint32_t count, uint32_t channelMask, const ShaderPropertySheet* material)
 {
     if (count == 0)
         return;
@@ -319,6 +324,7 @@ void DrawInstancedMesh(GfxDevice& device, const InstancingLayout& layout, const 
     {
         nodes[i].worldMatrix = matrices[i];
         nodes[i].mesh = &mesh;
+        nodes[i].meshRendering = &rendering;
         entries[i].node = i;
         entries[i].subMesh = subMesh;
     }

@@ -12,7 +12,8 @@
 class GfxDevice;
 class GpuProgramParameters;
 class Matrix4x4f;
-struct SharedMeshData;
+class SharedMeshData;
+class SharedMeshRenderingData;
 class ShaderPropertySheet;
 struct RenderNodeQueue;
 struct RenderNodeRunEntry;
@@ -75,8 +76,8 @@ void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& que
 // Draws one mesh's sub-mesh once per matrix (the explicit instanced draws of command buffers): the
 // same batches, sheets and base instance ids as DrawInstancedRun over nodes at those matrices.
 void DrawInstancedMesh(GfxDevice& device, const InstancingLayout& layout, const SharedMeshData& mesh,
-                       uint32_t subMesh, const Matrix4x4f* matrices, uint32_t count, uint32_t channelMask,
-                       const ShaderPropertySheet* material = nullptr);
+                       const SharedMeshRenderingData& rendering, uint32_t subMesh, const Matrix4x4f* matrices,
+                       uint32_t count, uint32_t channelMask, const ShaderPropertySheet* material = nullptr);
 
 // Whether the device draws instanced: the capabilities' hasInstancing as of the last device
 // creation while the callback is registered (false before).

@@ -4,26 +4,7 @@
 // stream, byte offset, format and dimension; a dimension of 0 means the channel is absent. Layouts
 // compare byte-wise over all 32 bytes.
 #include <cstdint>
-#include <cstring>
 #include "Runtime/Geometry/VertexLayout.h"
-
-// A device's name for one channel record.
-using ChannelInfo = VertexChannelInfo;
-
-struct ChannelInfoArray
-{
-    ChannelInfo channels[kVertexChannelCount];
-
-    bool operator<(const ChannelInfoArray& other) const
-    {
-        return std::memcmp(this, &other, sizeof(*this)) < 0;
-    }
-    bool operator==(const ChannelInfoArray& other) const
-    {
-        return std::memcmp(this, &other, sizeof(*this)) == 0;
-    }
-};
-static_assert(sizeof(ChannelInfoArray) == 32, "a channel layout is eight 4-byte channel records");
 
 // A device's immutable description of one layout; back-ends derive their own.
 class VertexDeclaration

@@ -10,10 +10,13 @@
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture2DArray.h"
+#include "Runtime/Graphics/Texture3D.h"
 
 SK_DECLARE_MODULE(Image);
 SK_DECLARE_MODULE(GfxDevice);
@@ -28,6 +31,9 @@ void RegisterGraphicsClasses()
 {
     RegisterClass_Texture();
     RegisterClass_Texture2D();
+    RegisterClass_Texture2DArray();
+    RegisterClass_Texture3D();
+    RegisterClass_Sprite();
     RegisterClass_RenderTexture();
     RegisterClass_Material();
     RegisterClass_Renderer();

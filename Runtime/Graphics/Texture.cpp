@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -132,6 +133,8 @@ void Texture::SetMasterTextureLimit(int32_t limit, bool reloadTextures)
     if (limit == s_MasterTextureLimit)
         return;
     s_MasterTextureLimit = limit;
+    // Sprites divide by their texture's device size, which the limit may change.
+    Sprite::MarkAllUVsDirty();
     if (!reloadTextures)
         return;
     dynamic_array<Object*> textures(kMemTempAlloc);

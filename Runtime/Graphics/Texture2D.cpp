@@ -824,13 +824,6 @@ void Texture2D::UpdateImageData()
     UploadTexture();
 }
 
-template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
-
-SK_IMPLEMENT_OBJECT_SERIALIZE(Texture2D)
-
 void RegisterClass_Texture2D()
 {
     RegisterObjectClass<Texture2D>(ClassID::Texture2D);

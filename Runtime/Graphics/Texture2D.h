@@ -21,12 +21,17 @@
 // is not readable, the texture memory can not be accessed from scripts. You can make the texture
 // readable in the Texture Import Settings.").
 //
+// The stored form (Texture2DStoredForm.cpp) is checked before its pixels are read: a stored image
+// size or pixel byte count that does not match the width, height, format, mip and image counts
+// refuses the texture ("Texture '%s' refused: ...") and leaves it without data.
+//
 // Thread rules: main thread. The store is shared with pending device uploads through its
 // reference count: every upload hands one reference to the device, which releases it when done;
 // the texture copies a shared store before it writes to it.
 #include <cstdint>
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 
 struct ColorRGBAf;
 struct ColorRGBA32;
@@ -149,6 +154,8 @@ public:
     bool IsLocked() const { return m_Locked; }
     const SharedTextureData* GetTextureData() const { return m_TexData; }
     uint32_t GetCreationFlags() const { return m_CreationFlags; }
+    // Where the pixels of a texture loaded with streamed data lie ("m_StreamData").
+    const StreamingInfo& GetStreamData() const { return m_StreamData; }
 
 protected:
     ~Texture2D() override;
@@ -179,6 +186,7 @@ protected:
     bool m_Locked = false;
     bool m_NativeRegistered = false;
     int32_t m_SecondTexID = 0;
+    StreamingInfo m_StreamData;
 };
 
 void RegisterClass_Texture2D();

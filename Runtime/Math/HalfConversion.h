@@ -10,3 +10,7 @@ uint16_t FloatToHalf(float value);
 // The general conversion of a float's bit pattern: subnormal halves keep their sign, values
 // below the smallest subnormal become +0, overflow becomes infinity, and a NaN stays a NaN.
 uint16_t FloatToHalfSlow(uint32_t floatBits);
+// The truncating conversion of vertex compression and lighting data (HalfTables.cpp): the mantissa
+// is cut, never rounded; values beyond the half range become infinity, below it zero (subnormals
+// kept), and a NaN stays a NaN.
+uint16_t FloatToHalfTruncated(float value);

@@ -1,4 +1,5 @@
 #include "Runtime/Math/Internal/HalfTables.h"
+#include "Runtime/Math/HalfConversion.h"
 
 #include <cstring>
 

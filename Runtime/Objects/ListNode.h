@@ -1,9 +1,11 @@
 #pragma once
-// Intrusive doubly linked lists for the behaviour update lists. A list is circular around a head
+// Intrusive doubly linked lists: the behaviour update lists, and lists of owners of any type (the
+// users and listeners of meshes and sprites). A list is circular around a head
 // element of its own (an empty list's head points to itself); a node that is in no list has null
 // links. Nodes are owned by the object that embeds them, never by the list: a list only relinks.
 //
 // Thread rules: main thread; no lock.
+#include <cstddef>
 #include <cstdint>
 
 class Behaviour;
@@ -50,6 +52,7 @@ protected:
 
 private:
     friend class BehaviourList;
+    template <class Owner> friend class OwnerList;
     ListElement* m_Prev = nullptr;
     ListElement* m_Next = nullptr;
 };
@@ -115,6 +118,62 @@ public:
             m_Head.m_Next->Unlink();
     }
 
+    size_t Size() const
+    {
+        size_t count = 0;
+        for (const ListElement* e = m_Head.m_Next; e != &m_Head; e = e->m_Next)
+            ++count;
+        return count;
+    }
+
+private:
+    class Head : public ListElement
+    {
+    };
+    Head m_Head;
+};
+
+// A node naming an owner of any type. A node destroyed while linked leaves its list first.
+template <class Owner> class OwnerListNode : public ListElement
+{
+public:
+    explicit OwnerListNode(Owner* nodeOwner = nullptr) : owner(nodeOwner) {}
+    ~OwnerListNode() { Unlink(); }
+
+    Owner* owner;
+};
+
+// A circular list of OwnerListNodes around its own head, newest first. Destroying a list detaches
+// the nodes still in it.
+template <class Owner> class OwnerList
+{
+public:
+    using Node = OwnerListNode<Owner>;
+
+    OwnerList() { m_Head.m_Prev = m_Head.m_Next = &m_Head; }
+    ~OwnerList() { Clear(); }
+    OwnerList(const OwnerList&) = delete;
+    OwnerList& operator=(const OwnerList&) = delete;
+
+    bool IsEmpty() const { return m_Head.m_Next == &m_Head; }
+    Node& Front() const { return static_cast<Node&>(*m_Head.m_Next); }
+    // Links the node at the front, taking it out of any list it was in first.
+    void PushFront(Node& node) { ListElement::InsertBefore(*m_Head.m_Next, node); }
+    void Clear()
+    {
+        while (!IsEmpty())
+            m_Head.m_Next->Unlink();
+    }
+    // Calls f(node) for every node, front to back; f may unlink the node it is given.
+    template <class F> void ForEach(F&& f) const
+    {
+        for (ListElement* e = m_Head.m_Next; e != &m_Head;)
+        {
+            ListElement* next = e->m_Next;
+            f(static_cast<Node&>(*e));
+            e = next;
+        }
+    }
     size_t Size() const
     {
         size_t count = 0;

@@ -78,10 +78,10 @@ TEST(VertexLayout, SimpleLayouts)
         {"float normal", kVertexChannelNormal, Channel(kVertexFormatFloat, 3), true},
         {"half-float normal", kVertexChannelNormal, Channel(kVertexFormatFloat16, 3), false},
         {"half-float position", kVertexChannelPosition, Channel(kVertexFormatFloat16, 3), false},
-        {"byte tangent", kVertexChannelTangent, Channel(kVertexFormatByte, 4), false},
+        {"byte tangent", kVertexChannelTangent, Channel(kVertexFormatSNorm8, 4), false},
         {"two half-float coordinates", kVertexChannelTexCoord1, Channel(kVertexFormatFloat16, 2), true},
-        {"three byte coordinates", kVertexChannelTexCoord0, Channel(kVertexFormatColor, 3), false},
-        {"byte colour is not counted", kVertexChannelColor, Channel(kVertexFormatColor, 3), true},
+        {"three byte coordinates", kVertexChannelTexCoord0, Channel(kVertexFormatUNorm8, 3), false},
+        {"byte colour is not counted", kVertexChannelColor, Channel(kVertexFormatUNorm8, 3), true},
         {"unknown format", kVertexChannelTexCoord2, Channel(9, 4), false},
         {"absent channel with any format", kVertexChannelNormal, Channel(kVertexFormatFloat16, 0), true},
     };
@@ -98,9 +98,9 @@ TEST(VertexLayout, SimpleLayouts)
 TEST(VertexLayout, CoordinateSizesAddUpAcrossChannels)
 {
     VertexChannelInfo channels[kVertexChannelCount] = {};
-    channels[kVertexChannelTexCoord0] = Channel(kVertexFormatByte, 3);
+    channels[kVertexChannelTexCoord0] = Channel(kVertexFormatSNorm8, 3);
     EXPECT_FALSE(IsSimpleVertexLayout(channels));
-    channels[kVertexChannelTexCoord3] = Channel(kVertexFormatColor, 1); // 3 + 1 bytes
+    channels[kVertexChannelTexCoord3] = Channel(kVertexFormatUNorm8, 1); // 3 + 1 bytes
     EXPECT_TRUE(IsSimpleVertexLayout(channels));
 }
 } // namespace

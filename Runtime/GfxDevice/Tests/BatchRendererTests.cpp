@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/SharedMeshRenderingData.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Memory/Memory.h"
@@ -23,47 +24,42 @@ void CountAlone(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, uint32_t)
     g_DrawnAlone.push_back(nodeIndex);
 }
 
-// A mesh of float channels (position and normal 3, colour 4 bytes, texture coordinates 2), one
-// sub-mesh over all its vertices.
+// Fills a mesh of float channels (position and normal 3, colour 4 bytes, texture coordinates 2) in
+// one stream, one sub-mesh over all its vertices, drawn from `buffer`.
+void FillTestMesh(SharedMeshData& data, SharedMeshRenderingData& rendering, uint32_t vertexCount,
+                  uint32_t channelMask, uint32_t topology, uint32_t indexCount, GfxBuffer* buffer)
+{
+    ChannelFormats formats = kDefaultChannelFormats;
+    for (int c = kVertexChannelTexCoord0; c <= kVertexChannelTexCoord3; ++c)
+        formats.channels[c] = {kVertexFormatFloat, 2};
+    data.vertexData.Resize(vertexCount, channelMask, 0, kDefaultStreamMasks, formats);
+    uint8_t* vertices = data.vertexData.GetDataPtr();
+    const float one = 1.0f;
+    for (size_t b = 0; b + 4 <= data.vertexData.GetDataSize(); b += 4)
+        std::memcpy(vertices + b, &one, 4);
+    data.indexBuffer.resize_initialized(size_t(indexCount) * 2, 0);
+    uint16_t* indices = reinterpret_cast<uint16_t*>(data.indexBuffer.data());
+    for (uint32_t i = 0; i < indexCount; ++i)
+        indices[i] = uint16_t(i % vertexCount);
+    SubMesh range;
+    range.topology = int32_t(topology);
+    range.indexCount = indexCount;
+    range.vertexCount = vertexCount;
+    data.subMeshes.push_back(range);
+    rendering.streams[0] = {buffer, data.vertexData.GetStream(0).stride};
+    rendering.indexBuffer = buffer;
+    rendering.vertexFormat = GetVertexFormatCache().GetVertexFormat(data.vertexData.GetChannels());
+}
+
 struct TestMesh
 {
-    SharedMeshData data;
-    std::vector<uint8_t> vertices;
-    std::vector<uint16_t> indices;
+    SharedMeshData data{kMemVertexData};
+    SharedMeshRenderingData rendering;
 
     TestMesh(uint32_t vertexCount, uint32_t channelMask, uint32_t topology, uint32_t indexCount,
              GfxBuffer* buffer)
     {
-        uint32_t offset = 0;
-        for (int c = 0; c < kVertexChannelCount; ++c)
-        {
-            if ((channelMask & (1u << c)) == 0)
-                continue;
-            const uint8_t format = c == kVertexChannelColor ? kVertexFormatColor : kVertexFormatFloat;
-            const uint8_t dimension = c == kVertexChannelColor                                       ? 4
-                                      : c >= kVertexChannelTexCoord0 && c <= kVertexChannelTexCoord3 ? 2
-                                                                                                     : 3;
-            data.layout.channels[c] = {0, uint8_t(offset), format, dimension};
-            offset += GetVertexFormatSize(format) * dimension;
-        }
-        data.stride = offset;
-        data.vertexCount = vertexCount;
-        vertices.assign(size_t(offset) * vertexCount, 0);
-        const float one = 1.0f;
-        for (size_t b = 0; b + 4 <= vertices.size(); b += 4)
-            std::memcpy(vertices.data() + b, &one, 4);
-        indices.resize(indexCount);
-        for (uint32_t i = 0; i < indexCount; ++i)
-            indices[i] = uint16_t(i % vertexCount);
-        data.vertexData = vertices.data();
-        data.indexData = indices.data();
-        data.vertexBuffer = buffer;
-        data.indexBuffer = buffer;
-        SubMeshRange range;
-        range.topology = topology;
-        range.indexCount = indexCount;
-        range.vertexCount = vertexCount;
-        data.subMeshes.push_back(range);
+        FillTestMesh(data, rendering, vertexCount, channelMask, topology, indexCount, buffer);
     }
 };
 
@@ -82,7 +78,7 @@ protected:
     void TearDown() override { m_Device.DeleteBuffer(m_Buffer); }
 
     // Draws every node of meshes once, in order, as one run; answers the dynamic batches drawn.
-    size_t DrawRun(const std::vector<const SharedMeshData*>& meshes, uint32_t channelMask,
+    size_t DrawRun(const std::vector<const TestMesh*>& meshes, uint32_t channelMask,
                    std::vector<RenderNode>* customNodes = nullptr)
     {
         std::vector<RenderNode> nodes(meshes.size());
@@ -93,7 +89,8 @@ protected:
         std::vector<RenderNodeRunEntry> entries;
         for (size_t i = 0; i < meshes.size(); ++i)
         {
-            nodes[i].mesh = meshes[i];
+            nodes[i].mesh = &meshes[i]->data;
+            nodes[i].meshRendering = &meshes[i]->rendering;
             nodes[i].drawCallback = &CountAlone;
             entries.push_back({uint32_t(i), 0});
         }
@@ -140,7 +137,7 @@ TEST_F(BatchRendererTest, SmallMeshesShareADynamicBatchAndOthersDrawAlone)
     {
         g_DrawnAlone.clear();
         TestMesh mesh(c.vertices, c.channels, c.topology, c.indices, m_Buffer);
-        EXPECT_EQ(c.batches, DrawRun({&mesh.data, &mesh.data}, c.channels)) << c.what;
+        EXPECT_EQ(c.batches, DrawRun({&mesh, &mesh}, c.channels)) << c.what;
         EXPECT_EQ(c.alone, g_DrawnAlone.size()) << c.what;
     }
     // The batch holds both cubes' vertices and indices; quads became 6 indices each.
@@ -157,16 +154,16 @@ TEST_F(BatchRendererTest, SmallMeshesShareADynamicBatchAndOthersDrawAlone)
 
 TEST_F(BatchRendererTest, AdjacentStaticBatchSubMeshesDrawAsOneRange)
 {
-    TestMesh combined(48, kPositionNormal, 0, 72, m_Buffer);
+    TestMesh combined(48, kPositionNormal, 0, 240, m_Buffer);
     combined.data.subMeshes.clear();
-    SubMeshRange first;
+    SubMesh first;
     first.indexCount = 36;
     first.vertexCount = 24;
-    SubMeshRange second = first;
-    second.firstIndexByte = 72;
+    SubMesh second = first;
+    second.firstByte = 72;
     second.firstVertex = 24;
-    SubMeshRange apart = first;
-    apart.firstIndexByte = 400;
+    SubMesh apart = first;
+    apart.firstByte = 400;
     combined.data.subMeshes.push_back(first);
     combined.data.subMeshes.push_back(second);
     combined.data.subMeshes.push_back(apart);
@@ -182,6 +179,7 @@ TEST_F(BatchRendererTest, AdjacentStaticBatchSubMeshesDrawAsOneRange)
     {
         nodes[i].worldMatrix.SetIdentity();
         nodes[i].mesh = &combined.data;
+        nodes[i].meshRendering = &combined.rendering;
         nodes[i].drawCallback = &CountAlone;
     }
     RenderNodeQueue queue{&m_Device, nodes.data(), 3};
@@ -200,7 +198,7 @@ TEST_F(BatchRendererTest, ABatchOfMoreMeshesThanOneJobTakesKeepsEveryMeshAtItsOw
     // The jobs run on worker threads.
     CreateJobQueue("Batch Test Jobs", kJobWorkerThreadName, 3);
     TestMesh mesh(24, kPositionNormal, 0, 36, m_Buffer);
-    std::vector<const SharedMeshData*> meshes(100, &mesh.data);
+    std::vector<const TestMesh*> meshes(100, &mesh);
     std::vector<RenderNode> nodes(100);
     for (size_t i = 0; i < nodes.size(); ++i)
     {
@@ -237,6 +235,7 @@ TEST_F(BatchRendererTest, ADynamicBatchThroughTheThreadedClientReachesTheRealBuf
         nodes[i].worldMatrix.SetIdentity();
         nodes[i].worldMatrix[12] = float(i);
         nodes[i].mesh = &mesh.data;
+        nodes[i].meshRendering = &mesh.rendering;
     }
     RenderNodeQueue queue{client, nodes.data(), 2};
     RenderNodeRun run;
@@ -258,7 +257,7 @@ TEST_F(BatchRendererTest, ADynamicBatchThroughTheThreadedClientReachesTheRealBuf
 TEST_F(BatchRendererTest, ARunOfMoreTinyMeshesThanOneDispatchHoldsIsDrawnInSeveralBatches)
 {
     TestMesh mesh(3, kPositionNormal, 0, 3, m_Buffer);
-    std::vector<const SharedMeshData*> meshes(6000, &mesh.data);
+    std::vector<const TestMesh*> meshes(6000, &mesh);
     LogCapture log;
     const size_t batches = DrawRun(meshes, kPositionNormal);
     EXPECT_EQ(0u, log.Messages().size()) << (log.Messages().empty() ? "" : log.Messages()[0].message);
@@ -301,8 +300,7 @@ public:
 // A mesh on the heap that notes whether the batch's jobs had ended when it went away.
 struct WatchedMesh : SharedMeshData
 {
-    std::vector<uint8_t> vertices;
-    std::vector<uint16_t> indices;
+    WatchedMesh() : SharedMeshData(kMemVertexData) {}
     ~WatchedMesh() override
     {
         s_MeshDestroyedAfterJobs.store(s_BatchJobsEnded.load(std::memory_order_acquire));
@@ -324,19 +322,16 @@ TEST_F(BatchRendererTest, ABatchKeepsItsMeshesUntilItsJobsEndedOnTheRenderThread
     ASSERT_TRUE(client->AttachRealDevice(real));
     GfxBuffer* buffer = client->CreateVertexBuffer();
     {
-        TestMesh shape(24, kPositionNormal, 0, 36, buffer);
         auto* mesh = SK_NEW(WatchedMesh, kMemVertexData)();
-        static_cast<SharedMeshData&>(*mesh) = shape.data;
-        mesh->vertices = shape.vertices;
-        mesh->indices = shape.indices;
-        mesh->vertexData = mesh->vertices.data();
-        mesh->indexData = mesh->indices.data();
+        SharedMeshRenderingData rendering;
+        FillTestMesh(*mesh, rendering, 24, kPositionNormal, 0, 36, buffer);
         std::vector<RenderNode> nodes(2);
         std::vector<RenderNodeRunEntry> entries = {{0, 0}, {1, 0}};
         for (uint32_t i = 0; i < 2; ++i)
         {
             nodes[i].worldMatrix.SetIdentity();
             nodes[i].mesh = mesh;
+            nodes[i].meshRendering = &rendering;
         }
         RenderNodeQueue queue{client, nodes.data(), 2};
         RenderNodeRun run;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/Instancing.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/SharedMeshRenderingData.h"
 #include "TestSupport/RecordingGfxDevice.h"
 
 namespace
@@ -127,6 +128,20 @@ TEST(Instancing, OnlyPlainPerInstanceValuesAreCompatible)
     EXPECT_FALSE(IsPropertySheetInstancingCompatible(layout, withArray)) << "an array property";
 }
 
+namespace
+{
+// One vertex of positions drawn from `buffer`, with empty sub-meshes.
+void MakePositionMesh(SharedMeshData& mesh, SharedMeshRenderingData& rendering, GfxBuffer* buffer,
+                      int subMeshes)
+{
+    mesh.vertexData.Resize(1, 1u << kVertexChannelPosition, 0, kDefaultStreamMasks, kDefaultChannelFormats);
+    for (int i = 0; i < subMeshes; ++i)
+        mesh.subMeshes.push_back(SubMesh());
+    rendering.streams[0] = {buffer, 12};
+    rendering.vertexFormat = GetVertexFormatCache().GetVertexFormat(mesh.vertexData.GetChannels());
+}
+} // namespace
+
 TEST(Instancing, RunsAreCutAtTheMaximumAndEachDrawNamesItsBaseInstance)
 {
     ResetGraphicsCaps();
@@ -138,11 +153,9 @@ TEST(Instancing, RunsAreCutAtTheMaximumAndEachDrawNamesItsBaseInstance)
 
     InstancingDevice device;
     GfxBuffer* buffer = device.CreateVertexBuffer();
-    SharedMeshData mesh;
-    mesh.vertexBuffer = buffer;
-    mesh.stride = 12;
-    mesh.subMeshes.push_back(SubMeshRange());
-    mesh.subMeshes.push_back(SubMeshRange());
+    SharedMeshData mesh(kMemVertexData);
+    SharedMeshRenderingData rendering;
+    MakePositionMesh(mesh, rendering, buffer, 2);
     // 300 nodes of sub-mesh 0, except nodes 10 to 14 of sub-mesh 1.
     std::vector<RenderNode> nodes(300);
     std::vector<RenderNodeRunEntry> entries;
@@ -151,6 +164,7 @@ TEST(Instancing, RunsAreCutAtTheMaximumAndEachDrawNamesItsBaseInstance)
         nodes[i].worldMatrix.SetIdentity();
         nodes[i].worldMatrix[12] = float(i);
         nodes[i].mesh = &mesh;
+        nodes[i].meshRendering = &rendering;
         nodes[i].lodFade = 0.5f;
         entries.push_back({i, i >= 10 && i < 15 ? 1u : 0u});
     }
@@ -196,17 +210,16 @@ TEST(Instancing, AnInstancedMeshDrawIsCutAtTheMaximumWithItsOwnMatrices)
     BuildInstancingLayout(layout, stages);
     InstancingDevice device;
     GfxBuffer* buffer = device.CreateVertexBuffer();
-    SharedMeshData mesh;
-    mesh.vertexBuffer = buffer;
-    mesh.stride = 12;
-    mesh.subMeshes.push_back(SubMeshRange());
+    SharedMeshData mesh(kMemVertexData);
+    SharedMeshRenderingData rendering;
+    MakePositionMesh(mesh, rendering, buffer, 1);
     std::vector<Matrix4x4f> matrices(300);
     for (uint32_t i = 0; i < matrices.size(); ++i)
     {
         matrices[i].SetIdentity();
         matrices[i][12] = float(i);
     }
-    DrawInstancedMesh(device, layout, mesh, 0, matrices.data(), uint32_t(matrices.size()), 1);
+    DrawInstancedMesh(device, layout, mesh, rendering, 0, matrices.data(), uint32_t(matrices.size()), 1);
     EXPECT_EQ((std::vector<uint32_t>{250, 50}), device.instanceCounts);
     EXPECT_EQ((std::vector<float>{0.5f, 0.5f}), device.baseInstanceIDs);
     int32_t count = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include "Platform/Metal/PlatformMetal.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
@@ -160,15 +161,20 @@ const char kFinalBlitSource[] =
 
 // A vertex or index buffer: up to four Metal copies, each stamped with the frame that last drew
 // from it. A write never goes into a copy the GPU may still read: it moves to a free copy (or a
-// new one) first.
+// new one) first. A streamed buffer (usage 2, the dynamic vertex buffer's) is filled front to back
+// within a frame and never rewritten behind a draw: only a write at its start moves to a free copy
+// (without the old contents, which no later draw reads); writes further on go in place.
 class GfxBufferMetal : public GfxBuffer
 {
 public:
     static constexpr int kMaxCopies = 4;
+    static constexpr int32_t kUsageStream = 2;
     explicit GfxBufferMetal(GfxBufferKind kind) : GfxBuffer(kind) {}
 
     // The copy draws read.
     mtl::BufferPtr buffer;
+    // The usage of the last update.
+    int32_t usage = 0;
     // Called for every draw that reads the buffer.
     void MarkUsed(int32_t frame) { m_Frames[m_Current] = frame; }
     // Makes a copy of the given length that the GPU has finished with the current one; keep
@@ -216,61 +222,6 @@ private:
     int m_Current = 0;
 };
 
-// Per-frame geometry: each drawn chunk becomes a pair of Metal buffers drawn at once.
-class DynamicVBOMetal : public DynamicVBO
-{
-public:
-    explicit DynamicVBOMetal(GfxDeviceMetal& device) : m_Device(device) {}
-    bool GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, uint32_t topology,
-                  DynamicVBOChunkHandle& chunk) override
-    {
-        if (stride == 0 || maxVertices == 0 || uint64_t(stride) * maxVertices > (64u << 20))
-            return false;
-        m_Vertices.assign(size_t(stride) * maxVertices, 0);
-        m_Indices.assign(maxIndices, 0);
-        m_Stride = stride;
-        m_Topology = topology;
-        chunk.vertices = m_Vertices.data();
-        chunk.indices = maxIndices != 0 ? m_Indices.data() : nullptr;
-        chunk.id = 1;
-        return true;
-    }
-    void ReleaseChunk(DynamicVBOChunkHandle& chunk, uint32_t vertexCount, uint32_t indexCount) override
-    {
-        m_VertexCount = std::min<uint32_t>(vertexCount, uint32_t(m_Vertices.size() / std::max(1u, m_Stride)));
-        m_IndexCount = std::min<uint32_t>(indexCount, uint32_t(m_Indices.size()));
-        chunk = DynamicVBOChunkHandle();
-    }
-    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t channelMask,
-                   VertexDeclaration* declaration) override
-    {
-        if (m_VertexCount == 0)
-            return;
-        GfxBufferMetal vertices(kGfxBufferVertex);
-        vertices.buffer =
-            m_Device.GetMetalDevice().newBufferWithBytes(m_Vertices.data(), m_VertexCount * m_Stride);
-        GfxBufferMetal indices(kGfxBufferIndex);
-        GfxDevice::VertexStreamSource stream;
-        stream.buffer = &vertices;
-        stream.stride = m_Stride;
-        DrawBuffersRange range;
-        range.topology = m_Topology;
-        if (m_IndexCount != 0)
-        {
-            indices.buffer = m_Device.GetMetalDevice().newBufferWithBytes(m_Indices.data(), m_IndexCount * 2);
-            range.indexCount = m_IndexCount;
-        }
-        range.vertexCount = m_VertexCount;
-        m_Device.DrawBuffers(m_IndexCount != 0 ? &indices : nullptr, &stream, 1, &range, 1, declaration,
-                             channelMask);
-    }
-
-private:
-    GfxDeviceMetal& m_Device;
-    std::vector<uint8_t> m_Vertices;
-    std::vector<uint16_t> m_Indices;
-    uint32_t m_Stride = 0, m_Topology = 0, m_VertexCount = 0, m_IndexCount = 0;
-};
 } // namespace
 
 int32_t GetMetalFrameCounter()
@@ -329,6 +280,8 @@ GfxDeviceMetal::~GfxDeviceMetal()
     if (m_ComputeEncoder)
         m_ComputeEncoder->endEncoding();
     m_CommandBuffer.reset();
+    // The dynamic vertex buffer deletes its buffers through this device.
+    DestroyDynamicVBO();
     ReleaseImmediateAndDefaultStreams();
     delete m_ClearVertex;
     delete m_ClearFragment;
@@ -1325,11 +1278,12 @@ GfxBuffer* GfxDeviceMetal::CreateVertexBuffer()
     return buffer;
 }
 
-void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, int32_t, int32_t, uint32_t size, const void* data)
+void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, int32_t usage, int32_t, uint32_t size, const void* data)
 {
     if (buffer == nullptr)
         return;
     GfxBufferMetal* metal = static_cast<GfxBufferMetal*>(buffer);
+    metal->usage = usage;
     metal->PrepareWrite(*m_Device, size, false);
     if (data != nullptr && size != 0)
     {
@@ -1354,8 +1308,17 @@ void* GfxDeviceMetal::BeginBufferWrite(GfxBuffer* buffer, uint32_t offset, uint3
     GfxBufferMetal* metal = static_cast<GfxBufferMetal*>(buffer);
     if (!metal->buffer || uint64_t(offset) + size > metal->buffer->length())
         return nullptr;
-    metal->PrepareWrite(*m_Device, metal->buffer->length(), true);
-    CountUpload(*metal, metal->buffer->length());
+    if (metal->usage == GfxBufferMetal::kUsageStream)
+    {
+        if (offset == 0)
+            metal->PrepareWrite(*m_Device, metal->buffer->length(), false);
+        CountUpload(*metal, size);
+    }
+    else
+    {
+        metal->PrepareWrite(*m_Device, metal->buffer->length(), true);
+        CountUpload(*metal, metal->buffer->length());
+    }
     return static_cast<uint8_t*>(metal->buffer->contents()) + offset;
 }
 
@@ -1382,7 +1345,8 @@ void GfxDeviceMetal::DeleteBuffer(GfxBuffer* buffer)
 
 DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 {
-    return SK_NEW(DynamicVBOMetal, kMemGfxDevice)(*this);
+    // Chunks appended into streamed buffers of at least 4 MiB of vertices and 64 KiB of indices.
+    return SK_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 2, 4u << 20, 64u << 10);
 }
 
 // ---- Programs

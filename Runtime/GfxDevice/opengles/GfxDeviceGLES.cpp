@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
@@ -22,16 +23,6 @@ const char* const kPluginErrorContext = "OPENGL NATIVE PLUG-IN ERROR";
 const char* const kDeviceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
 // The vertex streams one DrawBuffers call may read.
 constexpr int kMaxVertexStreamsGLES = 8;
-
-// A dynamic vertex buffer that has no chunks to give: drawing dynamic geometry needs the GLES
-// vertex input, which this device does not offer.
-class NoChunkDynamicVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(uint32_t, uint32_t, uint32_t, uint32_t, DynamicVBOChunkHandle&) override { return false; }
-    void ReleaseChunk(DynamicVBOChunkHandle&, uint32_t, uint32_t) override {}
-    void DrawChunk(const DynamicVBOChunkHandle&, uint32_t, VertexDeclaration*) override {}
-};
 
 void* LoadGLEntry(const char* name)
 {
@@ -75,8 +66,10 @@ GfxDeviceGLES::GfxDeviceGLES() = default;
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (m_Initialised)
-    {
         MakeMasterContextCurrent();
+    DestroyDynamicVBO();
+    if (m_Initialised)
+    {
         while (!m_ComputeBuffers.empty())
             DestroyComputeBuffer(m_ComputeBuffers.begin()->first);
         for (auto& entry : m_ComputeConstantBuffers)
@@ -1068,7 +1061,11 @@ int32_t GfxDeviceGLES::GetDefaultHDRRenderTextureFormat() const
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    return SK_NEW(NoChunkDynamicVBO, kMemGfxDevice)();
+    // One buffer per chunk, or, when the capabilities ask for mapped appends, chunks appended into
+    // large buffers.
+    if (GetGraphicsCaps().gles.useMappedDynamicVBO)
+        return SK_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 2, 1u << 20, 64u << 10);
+    return SK_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 1, 0, 0);
 }
 
 // ---- Buffers

@@ -20,9 +20,9 @@ GLenum VertexFormatTypeGLES(const GLDispatchGLES& dispatch, uint32_t format)
     {
     case kVertexFormatFloat16:
         return dispatch.tables.HalfFloatType();
-    case kVertexFormatColor:
+    case kVertexFormatUNorm8:
         return GL_UNSIGNED_BYTE;
-    case kVertexFormatByte:
+    case kVertexFormatSNorm8:
         return GL_BYTE;
     case kVertexFormatUInt32:
         return GL_UNSIGNED_INT;
@@ -71,7 +71,7 @@ void SetupVertexInputGLES(GLDispatchGLES& dispatch, uint32_t attributeMask,
             {
                 if (location < maxAttributes)
                 {
-                    const bool colour = info.format == kVertexFormatColor;
+                    const bool colour = info.format == kVertexFormatUNorm8;
                     const GLint components = colour ? 4 : GLint(info.dimension);
                     const uintptr_t offset = uintptr_t(info.offset) + uintptr_t(stride) * firstVertex;
                     dispatch.VertexAttribPointer(location, buffer, components,

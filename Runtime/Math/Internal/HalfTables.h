@@ -9,6 +9,4 @@
 extern const std::array<uint16_t, 256> HalfBaseTable;
 extern const std::array<uint8_t, 256> HalfShiftTable;
 
-// Truncating conversion through the tables; values beyond the half range become infinity and
-// a NaN stays a NaN.
-uint16_t FloatToHalfTruncated(float value);
+// FloatToHalfTruncated (HalfConversion.h) converts through these tables.

@@ -53,3 +53,45 @@ TEST(ListNode, InsertingANodeOfAnotherListMovesIt)
     EXPECT_EQ(Members(first), (std::vector<const ListNode*>{&c}));
     EXPECT_EQ(Members(second), (std::vector<const ListNode*>{&b, &d, &a}));
 }
+
+TEST(OwnerList, NewestFirstAndANodeMayLeaveWhileItIsVisited)
+{
+    int owners[3] = {0, 1, 2};
+    OwnerListNode<int> a(&owners[0]), b(&owners[1]), c(&owners[2]);
+    OwnerList<int> list;
+    EXPECT_TRUE(list.IsEmpty());
+    list.PushFront(a);
+    list.PushFront(b);
+    list.PushFront(c);
+    EXPECT_EQ(list.Size(), 3u);
+    EXPECT_EQ(&list.Front(), &c);
+    std::vector<int> seen;
+    list.ForEach(
+        [&](OwnerListNode<int>& node)
+        {
+            seen.push_back(*node.owner);
+            if (*node.owner == 1)
+                node.Unlink();
+        });
+    EXPECT_EQ(seen, (std::vector<int>{2, 1, 0}));
+    EXPECT_FALSE(b.IsInList());
+    EXPECT_EQ(list.Size(), 2u);
+    list.PushFront(a);
+    EXPECT_EQ(&list.Front(), &a) << "a node pushed again moves to the front";
+    EXPECT_EQ(list.Size(), 2u);
+}
+
+TEST(OwnerList, ANodeOrAListDestroyedFirstLeavesTheOtherSafe)
+{
+    OwnerListNode<int> kept;
+    {
+        OwnerList<int> list;
+        {
+            OwnerListNode<int> gone;
+            list.PushFront(gone);
+            list.PushFront(kept);
+        }
+        EXPECT_EQ(list.Size(), 1u) << "a destroyed node left its list";
+    }
+    EXPECT_FALSE(kept.IsInList()) << "a destroyed list detached its nodes";
+}

@@ -66,7 +66,7 @@ protected:
         // A mesh of position and texture coordinate 0 in stream 0 (20-byte vertices); normals from
         // the stream after it.
         m_Layout.channels[kVertexChannelPosition] = Channel(0, 0, kVertexFormatFloat, 3);
-        m_Layout.channels[kVertexChannelNormal] = Channel(1, 0, kVertexFormatByte, 3);
+        m_Layout.channels[kVertexChannelNormal] = Channel(1, 0, kVertexFormatSNorm8, 3);
         m_Layout.channels[kVertexChannelTexCoord0] = Channel(0, 12, kVertexFormatFloat, 2);
         m_Stream.buffer = m_Mesh;
         m_Stream.stride = 20;
@@ -124,7 +124,7 @@ TEST_F(VertexInputGLESTest, ChannelsTakeConsecutiveLocationsAndMissingOnesTheDef
 
 TEST_F(VertexInputGLESTest, AChannelBeyondTheStreamsIsSkippedAndItsLocationDisabled)
 {
-    m_Layout.channels[kVertexChannelNormal] = Channel(2, 0, kVertexFormatByte, 3);
+    m_Layout.channels[kVertexChannelNormal] = Channel(2, 0, kVertexFormatSNorm8, 3);
     SetupVertexInputGLES(m_Device->Dispatch(), kPositionNormalUV, Declaration(), &m_Stream, 0, 1, 4,
                          m_Defaults);
     EXPECT_EQ(Attribute(1, GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
@@ -135,7 +135,7 @@ TEST_F(VertexInputGLESTest, AChannelBeyondTheStreamsIsSkippedAndItsLocationDisab
 TEST_F(VertexInputGLESTest, ChannelsBeyondTheAttributeLimitAreReportedOnceEach)
 {
     GetGraphicsCaps().gles.maxVertexAttribs = 2;
-    m_Layout.channels[kVertexChannelColor] = Channel(0, 16, kVertexFormatColor, 1);
+    m_Layout.channels[kVertexChannelColor] = Channel(0, 16, kVertexFormatUNorm8, 1);
     const uint32_t mask = kPositionNormalUV | (1u << kVertexChannelColor);
     LogCapture log;
     SetupVertexInputGLES(m_Device->Dispatch(), mask, Declaration(), &m_Stream, 0, 1, 4, m_Defaults);
@@ -147,7 +147,7 @@ TEST_F(VertexInputGLESTest, ChannelsBeyondTheAttributeLimitAreReportedOnceEach)
 
 TEST_F(VertexInputGLESTest, AColourChannelIsFourNormalisedBytesAndABaseVertexAdvancesTheOffsets)
 {
-    m_Layout.channels[kVertexChannelColor] = Channel(0, 16, kVertexFormatColor, 1);
+    m_Layout.channels[kVertexChannelColor] = Channel(0, 16, kVertexFormatUNorm8, 1);
     const uint32_t mask = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor);
     SetupVertexInputGLES(m_Device->Dispatch(), mask, Declaration(), &m_Stream, 0, 1, 4, m_Defaults);
     SetupVertexInputGLES(m_Device->Dispatch(), mask, Declaration(), &m_Stream, 100, 1, 4, m_Defaults);

@@ -1,0 +1,290 @@
+#include "Runtime/Meshes/MeshRenderer.h"
+#include <algorithm>
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderNodeList.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Serialize/Serialize.h"
+
+namespace
+{
+constexpr uint32_t kMeshRendererKind = 1;
+
+void AppendSlots(MeshBuffers& out, const SharedMeshRenderingData& rendering, int& appended)
+{
+    int used = 0;
+    for (int s = 0; s < kMaxMeshBufferStreams; ++s)
+        if (rendering.streams[s].buffer != nullptr)
+            used = s + 1;
+    for (int s = 0; s < used; ++s)
+        if (out.AppendStream(rendering.streams[s].buffer, rendering.streams[s].stride))
+            ++appended;
+}
+} // namespace
+
+// ---- Draw data
+
+bool MeshDrawData::GetMeshBuffers(GfxDevice& device, uint32_t channels, MeshBuffers& out, bool append,
+                                  bool previousPositions) const
+{
+    if (mesh == nullptr || rendering == nullptr || rendering->vertexFormat == nullptr ||
+        mesh->GetVertexCount() == 0)
+    {
+        out = MeshBuffers();
+        return false;
+    }
+    if (!append)
+    {
+        out.indexBuffer = rendering->indexBuffer;
+        out.streamCount = 0;
+    }
+    const int firstStream = out.streamCount;
+    int own = 0;
+    AppendSlots(out, *rendering, own);
+    if (skinBuffer != nullptr)
+    {
+        if (own == 0)
+            out.AppendStream(skinBuffer, rendering->streams[0].stride);
+        else
+            out.streams[firstStream].buffer = skinBuffer;
+    }
+    uint32_t available = rendering->vertexFormat->GetAvailableChannels();
+    const VertexFormat* second = nullptr;
+    if (additionalRendering != nullptr && additionalRendering->vertexFormat != nullptr)
+    {
+        int extra = 0;
+        AppendSlots(out, *additionalRendering, extra);
+        if (extra > 0)
+        {
+            available |= additionalRendering->vertexFormat->GetAvailableChannels();
+            second = additionalRendering->vertexFormat;
+        }
+    }
+    // Previous positions come as a second format of their own; they need a free slot.
+    (void)previousPositions;
+    if (!append)
+    {
+        AddDefaultVertexStreams(device, out, int(mesh->GetVertexCount()), channels, available);
+        out.declaration = rendering->vertexFormat->GetVertexDeclaration(device, channels, second);
+    }
+    return out.indexBuffer != nullptr || out.streamCount > 0;
+}
+
+bool MeshDrawData::GetSubMeshBuffers(GfxDevice& device, uint32_t channels, uint32_t subMesh, MeshBuffers& out,
+                                     DrawBuffersRange& range, bool append) const
+{
+    if (!GetMeshBuffers(device, channels, out, append, false) || mesh->subMeshes.empty())
+        return false;
+    const SubMesh& sub = mesh->subMeshes[std::min<size_t>(subMesh, mesh->subMeshes.size() - 1)];
+    range = DrawBuffersRange();
+    range.topology = uint32_t(sub.topology);
+    range.firstIndexByte = sub.firstByte;
+    range.indexCount = sub.indexCount;
+    range.baseVertex = 0;
+    range.firstVertex = sub.firstVertex;
+    range.vertexCount = sub.vertexCount;
+    const bool tessellated =
+        device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
+    const int32_t converted = tessellated ? kMeshTopologyTriangleStrip : kMeshTopologyQuads;
+    if (sub.topology == converted)
+    {
+        range.topology = kMeshTopologyTriangles;
+        range.firstIndexByte = sub.triangleListFirstByte;
+        range.indexCount = sub.triangleListIndexCount;
+    }
+    return true;
+}
+
+void MeshDrawData::Release(GfxDevice& device, void* data)
+{
+    MeshDrawData* draw = static_cast<MeshDrawData*>(data);
+    if (draw == nullptr)
+        return;
+    device.ReleaseSharedMeshData(draw->mesh);
+    device.ReleaseSharedMeshData(draw->additionalMesh);
+    device.ReleaseSharedMeshData(draw->rendering);
+    device.ReleaseSharedMeshData(draw->additionalRendering);
+    *draw = MeshDrawData();
+}
+
+void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
+                         uint32_t channelMask)
+{
+    if (queue.device == nullptr || nodeIndex >= queue.count)
+        return;
+    const MeshDrawData* data = static_cast<const MeshDrawData*>(queue.nodes[nodeIndex].drawData);
+    if (data == nullptr)
+        return;
+    MeshBuffers buffers;
+    DrawBuffersRange range;
+    if (!data->GetSubMeshBuffers(*queue.device, channelMask, subMesh, buffers, range, false))
+        return;
+    queue.device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
+                              buffers.declaration, channelMask);
+}
+
+// ---- MeshRenderer
+
+MeshRenderer::MeshRenderer(MemLabelId label, ObjectCreationMode mode)
+    : Renderer(label, mode, kMeshRendererKind), m_MeshNode(this), m_AdditionalMeshNode(this)
+{
+}
+
+void MeshRenderer::AwakeFromLoad(int32_t mode)
+{
+    Super::AwakeFromLoad(mode);
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::CleanupBeforeDestroy()
+{
+    m_MeshNode.Unlink();
+    m_AdditionalMeshNode.Unlink();
+    m_CachedMesh = nullptr;
+    m_CachedAdditionalMesh = nullptr;
+    Super::CleanupBeforeDestroy();
+}
+
+void MeshRenderer::UpdateCachedMesh()
+{
+    Mesh* mesh = PPtr<Mesh>(m_MeshID);
+    if (mesh != m_CachedMesh)
+    {
+        if (m_CachedMesh != nullptr)
+            SetStaticBatchInfo(0, 0);
+        m_CachedMesh = mesh;
+        SetBoundsDirty();
+        m_MeshNode.Unlink();
+        if (mesh != nullptr)
+            mesh->AddObjectUser(m_MeshNode);
+    }
+    Mesh* additional = m_AdditionalVertexStreams;
+    if (additional != m_CachedAdditionalMesh)
+    {
+        m_CachedAdditionalMesh = additional;
+        m_AdditionalMeshNode.Unlink();
+        if (additional != nullptr)
+            additional->AddObjectUser(m_AdditionalMeshNode);
+    }
+}
+
+void MeshRenderer::SetAdditionalVertexStreams(Mesh* mesh)
+{
+    m_AdditionalVertexStreams = PPtr<Mesh>(mesh);
+    UpdateCachedMesh();
+}
+
+void MeshRenderer::UpdateLocalAABB()
+{
+    if (m_CachedMesh == nullptr)
+    {
+        m_LocalAABB = AABB::zero;
+        return;
+    }
+    const StaticBatchInfo& batch = GetStaticBatchInfo();
+    if (batch.subMeshCount == 0)
+    {
+        m_LocalAABB = m_CachedMesh->GetLocalAABB();
+        return;
+    }
+    const uint32_t subMeshes = m_CachedMesh->GetSubMeshCount();
+    MinMaxAABB box;
+    box.Init();
+    bool any = false;
+    for (uint32_t i = batch.firstSubMesh;
+         i < uint32_t(batch.firstSubMesh) + batch.subMeshCount && i < subMeshes; ++i)
+    {
+        box.Encapsulate(MinMaxAABB(m_CachedMesh->GetSubMesh(i).localAABB));
+        any = true;
+    }
+    m_LocalAABB = any ? AABB(box) : AABB::zero;
+}
+
+int32_t MeshRenderer::GetStaticBatchMeshID() const
+{
+    return GetStaticBatchInfo().subMeshCount != 0 && m_CachedMesh != nullptr ? m_CachedMesh->GetInstanceID()
+                                                                             : 0;
+}
+
+int MeshRenderer::AddAsRenderNode(RenderNodeList& list)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return -1;
+    if (mesh->IsDirty())
+        mesh->UploadMeshData();
+    if (m_CachedAdditionalMesh != nullptr && m_CachedAdditionalMesh->IsDirty())
+        m_CachedAdditionalMesh->UploadMeshData();
+    void* memory = list.AllocateFrameMemory(sizeof(MeshDrawData));
+    if (memory == nullptr)
+        return -1;
+    MeshDrawData* draw = new (memory) MeshDrawData();
+    draw->mesh = mesh->AcquireSharedMeshData();
+    draw->rendering = const_cast<SharedMeshRenderingData*>(&mesh->GetRenderingData());
+    draw->rendering->AddRef();
+    if (m_CachedAdditionalMesh != nullptr)
+    {
+        draw->additionalMesh = m_CachedAdditionalMesh->AcquireSharedMeshData();
+        draw->additionalRendering =
+            const_cast<SharedMeshRenderingData*>(&m_CachedAdditionalMesh->GetRenderingData());
+        draw->additionalRendering->AddRef();
+    }
+    draw->rendererInstanceID = GetInstanceID();
+
+    const int index = list.AddRenderNode(*this);
+    RenderNode& node = list.GetNode(index);
+    node.sortID = mesh->GetSortID();
+    node.mesh = draw->mesh;
+    node.meshRendering = draw->rendering;
+    node.additionalData = draw->additionalRendering;
+    node.drawData = draw;
+    node.drawCallback = &DrawMeshNodeSubMesh;
+    node.releaseCallback = &MeshDrawData::Release;
+    node.flags = (m_NodeFlag ? 0u : 1u) | (GetStaticBatchInfo().subMeshCount == 0 ? 2u : 0u);
+    return index;
+}
+
+void MeshRenderer::OnMeshChanged(MessageData&)
+{
+    SetBoundsDirty();
+}
+
+void MeshRenderer::OnMeshDeleted(MessageData&)
+{
+    m_CachedMesh = nullptr;
+    m_CachedAdditionalMesh = nullptr;
+    SetBoundsDirty();
+}
+
+template <class TransferFunction> void MeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AdditionalVertexStreams, "m_AdditionalVertexStreams", kMetaHidden);
+}
+
+SK_IMPLEMENT_OBJECT_SERIALIZE(MeshRenderer)
+
+void MeshRenderer::InitializeClass()
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(*GetTypeStatic(), kOnDidModifyMesh,
+                                    &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshChanged>,
+                                    nullptr);
+    handler.RegisterMessageCallback(*GetTypeStatic(), kOnDidModifyMeshBounds,
+                                    &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshChanged>,
+                                    nullptr);
+    handler.RegisterMessageCallback(*GetTypeStatic(), kOnDidModifyMeshDelete,
+                                    &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshDeleted>,
+                                    kOnDidModifyMeshDelete.parameterType);
+}
+
+void MeshRenderer::CleanupClass() {}
+
+void RegisterClass_MeshRenderer()
+{
+    RegisterObjectClass<MeshRenderer>(ClassID::MeshRenderer,
+                                      {&MeshRenderer::InitializeClass, nullptr, &MeshRenderer::CleanupClass});
+}

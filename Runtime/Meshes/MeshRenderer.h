@@ -1,0 +1,86 @@
+#pragma once
+// MeshRenderer: draws the mesh its game object's MeshFilter names (class "MeshRenderer", persistent
+// id 23, a renderer of kind 1; serialized after the renderer's fields "m_AdditionalVertexStreams", a
+// mesh whose vertex streams are added to the draw). It keeps direct pointers to both meshes while it
+// is linked into their user lists, listens to their messages and becomes one render node per
+// material, each with a MeshDrawData that pins the meshes' shared records for the draw.
+//
+// Thread rules: main thread; the draw data is read by the draw code (render thread).
+#include <cstdint>
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Meshes/Mesh.h"
+
+class RenderNodeList;
+struct RenderNodeQueue;
+struct DrawBuffersRange;
+
+// The per-node draw record: one reference to each shared record it names (released by Release).
+struct MeshDrawData
+{
+    SharedMeshData* mesh = nullptr;
+    SharedMeshData* additionalMesh = nullptr;
+    SharedMeshRenderingData* rendering = nullptr;
+    SharedMeshRenderingData* additionalRendering = nullptr;
+    int32_t rendererInstanceID = 0;
+    GfxBuffer* skinBuffer = nullptr;
+    GfxBuffer* previousPositionBuffer = nullptr;
+
+    // The buffers for the wanted channels (appending to `out` with append); false when the mesh has
+    // no format or no vertices.
+    bool GetMeshBuffers(GfxDevice& device, uint32_t channels, MeshBuffers& out, bool append,
+                        bool previousPositions) const;
+    // The buffers and the draw range of one sub-mesh (clamped to the last); strips (with a
+    // tessellation stage bound) or quads (without) are drawn from their triangle lists.
+    bool GetSubMeshBuffers(GfxDevice& device, uint32_t channels, uint32_t subMesh, MeshBuffers& out,
+                           DrawBuffersRange& range, bool append) const;
+    // Drops the references through the device.
+    static void Release(GfxDevice& device, void* data);
+};
+
+// The draw callback of mesh nodes: one sub-mesh through the device.
+void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
+                         uint32_t channelMask);
+
+class MeshRenderer : public Renderer
+{
+    SK_DECLARE_OBJECT_CLASS(MeshRenderer, Renderer)
+public:
+    MeshRenderer(MemLabelId label, ObjectCreationMode mode);
+
+    void AwakeFromLoad(int32_t mode) override;
+    void CleanupBeforeDestroy() override;
+    void UpdateLocalAABB() override;
+
+    // Re-reads the mesh id and the additional mesh and relinks the user nodes.
+    void UpdateCachedMesh();
+    void SetMeshID(int32_t meshInstanceID) { m_MeshID = meshInstanceID; }
+    int32_t GetMeshID() const { return m_MeshID; }
+    Mesh* GetCachedMesh() const { return m_CachedMesh; }
+    Mesh* GetCachedAdditionalMesh() const { return m_CachedAdditionalMesh; }
+    void SetAdditionalVertexStreams(Mesh* mesh);
+    // The cached mesh's id when the renderer is statically batched, else 0.
+    int32_t GetStaticBatchMeshID() const;
+    // One node (-1 without a mesh): the mesh uploaded when dirty, its sort id, the draw data and the
+    // callbacks. The caller sets the node's sub-mesh per material.
+    int AddAsRenderNode(RenderNodeList& list);
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+protected:
+    ~MeshRenderer() override = default;
+
+private:
+    void OnMeshChanged(MessageData& data);
+    void OnMeshDeleted(MessageData& data);
+
+    Mesh* m_CachedMesh = nullptr;
+    Mesh* m_CachedAdditionalMesh = nullptr;
+    bool m_NodeFlag = false;
+    MeshUserNode m_MeshNode;
+    MeshUserNode m_AdditionalMeshNode;
+    int32_t m_MeshID = 0;
+    PPtr<Mesh> m_AdditionalVertexStreams;
+};
+
+void RegisterClass_MeshRenderer();
