@@ -45,6 +45,7 @@ TEST_F(GUISkinApi, ACustomStyleHidesABuiltInOneInLookupsOnly)
 {
     VexelEngine_GUISkin_t* skin = NewSkin();
     VexelEngine_GUIStyle_t* builtin = NewStyle();
+    m_Styles.push_back(VexelEngine_GUISkin_get_button(skin, nullptr)); // replaced below, freed at the end
     VexelEngine_GUISkin_set_button(skin, builtin, nullptr);
     QorvArray* custom = qorv::codegen::NewArray(EngineClass("GUIStyle"), 2);
     VexelEngine_GUIStyle_t* mine = Named("Button");
@@ -92,6 +93,7 @@ TEST_F(GUISkinApi, AStyleNameConvertsThroughTheCurrentSkin)
     EXPECT_EQ(VexelEngine_GUISkin_Statics(EngineClass("GUISkin"))->current, skin);
     EXPECT_EQ(VexelEngine_GUIStyle_op_Implicit(Text("LABEL"), nullptr),
               VexelEngine_GUISkin_get_label(skin, nullptr));
+    m_Styles.push_back(VexelEngine_GUISkin_get_error(nullptr)); // forgotten below, freed at the end
     VexelEngine_GUISkin_CleanupRoots(nullptr);
     EXPECT_EQ(VexelEngine_GUISkin_Statics(EngineClass("GUISkin"))->current, nullptr);
 }
