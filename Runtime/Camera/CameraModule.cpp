@@ -1,10 +1,12 @@
 // Cameras: the Camera class, whose class initialisation creates the render manager and fills the
 // main-camera type, the current camera's pixel size and the frame's render-loop services
-// (EngineServices), and culling.
+// (EngineServices), and culling; the GraphicsSettings manager.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Graphics);
+SK_DECLARE_MODULE(Shaders);
 SK_DECLARE_MODULE(Jobs);
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Transform);
@@ -14,9 +16,11 @@ namespace
 void RegisterCameraClasses()
 {
     RegisterClass_Camera();
+    RegisterClass_GraphicsSettings();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kJobsModule, &kObjectsModule, &kTransformModule};
+const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kShadersModule, &kJobsModule, &kObjectsModule,
+                                          &kTransformModule};
 } // namespace
 
 SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, {});
