@@ -58,7 +58,6 @@ protected:
     DelayedCallManager* m_Delayed = nullptr;
 
 private:
-    void (*m_ExtraClasses)() = nullptr;
     class StillClocks : public ITimeClocks
     {
     public:
