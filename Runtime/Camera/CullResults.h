@@ -29,7 +29,6 @@ class Camera;
 class Shader;
 class BaseRenderer;
 
-constexpr int kSceneNodeListCount = 5;
 constexpr int kMaxCullingPlanes = 10;
 constexpr int kMinimumNodesPerCullJob = 256;
 
@@ -57,26 +56,8 @@ enum LayerCullMode : int32_t
     kLayerCullSphere = 2,
 };
 
-struct IndexList
-{
-    int32_t* indices = nullptr;
-    int32_t size = 0;
-    int32_t capacity = 0;
-};
 
-struct SceneNodeList
-{
-    const AABB* bounds = nullptr;
-    const SceneNode* nodes = nullptr;
-    int32_t count = 0;
-};
 
-// One LOD source's selection for a camera: a byte per LOD group (bit i: level i active).
-struct LODDataEntry
-{
-    const uint8_t* activeLevels = nullptr;
-    uint32_t groupCount = 0;
-};
 
 struct LODParameters
 {

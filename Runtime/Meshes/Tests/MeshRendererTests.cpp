@@ -1,7 +1,7 @@
 // Mesh filters and mesh renderers: the mesh reaching the renderer, private copies, render nodes with
 // their draw data, and what happens when the filter or the mesh goes away.
 #include "Runtime/GfxDevice/BatchRenderer.h"
-#include "Runtime/Graphics/RenderNodeList.h"
+#include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/Tests/MeshTestSupport.h"
@@ -77,7 +77,7 @@ TEST_F(MeshRendererTest, ARenderNodePinsTheMeshRecordsUntilTheListIsReleased)
     MeshObject object = NewMeshObject("Node");
     Mesh* mesh = NewTriangleMesh(3, {0, 1, 2});
     object.filter->SetSharedMesh(mesh);
-    RenderNodeList list(*m_Device);
+    RenderNodeQueue list(*m_Device);
     const int index = object.renderer->AddAsRenderNode(list);
     ASSERT_EQ(index, 0);
     const RenderNode& node = list.GetNode(index);
@@ -94,7 +94,7 @@ TEST_F(MeshRendererTest, ARenderNodePinsTheMeshRecordsUntilTheListIsReleased)
     EXPECT_EQ(pinned->GetRefCount(), 1);
 
     // Drawing the node draws its sub-mesh from the mesh's buffers.
-    const RenderNodeQueue queue = list.GetQueue();
+    const RenderNodeView queue = list.GetView();
     const RenderNodeRunEntry entry{0, 0};
     RenderNodeRun run;
     run.entries = &entry;
@@ -104,7 +104,7 @@ TEST_F(MeshRendererTest, ARenderNodePinsTheMeshRecordsUntilTheListIsReleased)
     const std::vector<std::string> draws = m_Device->Find("DrawBuffers");
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_NE(draws[0].find(";0,0,3,0,0,3,"), std::string::npos) << draws[0];
-    list.Release();
+    list.Cleanup();
     DestroyObjectImmediate(object.gameObject);
     Destroy(mesh);
 }
@@ -116,7 +116,7 @@ TEST_F(MeshRendererTest, RemovingTheFilterStopsTheNode)
     object.filter->SetSharedMesh(mesh);
     DestroyObjectImmediate(object.filter);
     EXPECT_EQ(object.renderer->GetMeshID(), 0);
-    RenderNodeList list(*m_Device);
+    RenderNodeQueue list(*m_Device);
     EXPECT_EQ(object.renderer->AddAsRenderNode(list), -1);
     EXPECT_EQ(list.GetNodeCount(), 0u);
     EXPECT_EQ(object.renderer->GetLocalAABB(), AABB::zero);
@@ -130,20 +130,20 @@ TEST_F(MeshRendererTest, ADestroyedMeshStopsDrawingWithoutBeingTouchedAgain)
     Mesh* mesh = NewTriangleMesh(3, {0, 1, 2});
     object.filter->SetSharedMesh(mesh);
     {
-        RenderNodeList frame(*m_Device);
+        RenderNodeQueue frame(*m_Device);
         ASSERT_EQ(object.renderer->AddAsRenderNode(frame), 0);
         const RenderNodeRunEntry entry{0, 0};
         RenderNodeRun run;
         run.entries = &entry;
         run.count = 1;
-        DrawRenderNodeRun(frame.GetQueue(), run, 1u << kVertexChannelPosition);
+        DrawRenderNodeRun(frame.GetView(), run, 1u << kVertexChannelPosition);
     }
     EXPECT_EQ(m_Device->Find("DrawBuffers").size(), 1u);
     // Between frames the mesh goes: the renderer's pointers are cleared before the mesh is freed
     // (the sanitizers see any later read), and the next frame has no node.
     Destroy(mesh);
     EXPECT_EQ(object.renderer->GetCachedMesh(), nullptr);
-    RenderNodeList next(*m_Device);
+    RenderNodeQueue next(*m_Device);
     EXPECT_EQ(object.renderer->AddAsRenderNode(next), -1);
     object.renderer->UpdateCachedMesh();
     EXPECT_EQ(object.renderer->GetCachedMesh(), nullptr) << "the filter's id names no live mesh";
