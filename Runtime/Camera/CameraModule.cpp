@@ -2,6 +2,7 @@
 // main-camera type, the current camera's pixel size and the frame's render-loop services
 // (EngineServices), and culling.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Graphics);
@@ -14,6 +15,7 @@ namespace
 void RegisterCameraClasses()
 {
     RegisterClass_Camera();
+    RegisterClass_Light();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kJobsModule, &kObjectsModule, &kTransformModule};
