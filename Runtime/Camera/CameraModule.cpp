@@ -8,6 +8,7 @@
 SK_DECLARE_MODULE(Graphics);
 SK_DECLARE_MODULE(Jobs);
 SK_DECLARE_MODULE(Objects);
+SK_DECLARE_MODULE(Shaders);
 SK_DECLARE_MODULE(Transform);
 
 namespace
@@ -18,7 +19,7 @@ void RegisterCameraClasses()
     RegisterClass_Light();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kJobsModule, &kObjectsModule, &kTransformModule};
+const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kJobsModule, &kObjectsModule, &kShadersModule, &kTransformModule};
 } // namespace
 
 SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, {});
