@@ -3,6 +3,7 @@
 // (EngineServices), and culling.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Graphics);
@@ -17,6 +18,7 @@ void RegisterCameraClasses()
 {
     RegisterClass_Camera();
     RegisterClass_Light();
+    RegisterClass_RenderSettings();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kJobsModule, &kObjectsModule, &kShadersModule, &kTransformModule};
