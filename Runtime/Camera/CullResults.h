@@ -26,6 +26,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 class Camera;
+class SharedRendererScene;
 class Shader;
 class BaseRenderer;
 
@@ -127,6 +128,9 @@ public:
 
     // Waits for the node culling.
     void WaitForJobs();
+    // The render loop's snapshot, built on the first call (its render node queue prepared from the
+    // visible lists with the lighting data); the results keep one reference.
+    SharedRendererScene* GetOrCreateSharedRendererScene();
     // Gives each visible list room for every node of its node list (size 0).
     void AllocateVisibleLists();
 
@@ -139,6 +143,7 @@ public:
     Shader* replacementShader = nullptr;
     int32_t replacementTag = -1;
     bool isValid = false;
+    SharedRendererScene* sharedRendererScene = nullptr;
 };
 
 // Gives every visible list room for every node of its node list, size 0.
