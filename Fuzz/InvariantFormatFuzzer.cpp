@@ -11,25 +11,7 @@
 #include "Libraries/libqorv/vm/Object.h"
 #include "Libraries/libqorv/vm/String.h"
 #include "Managed/mscorlib/Internal/InvariantFormat.h"
-#include "TestSupport/ScriptRuntime/ScriptRuntime.h"
-
-void QorvRegisterProgram();
-
-// The main thread's record keeps its lock in collector memory, which the leak checker does not
-// scan, and shutdown leaves that lock to the process's end.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:qorv::vm::Thread::Setup\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    if (!qorv::test::StartScriptRuntime(MSCORLIB_METADATA, &QorvRegisterProgram))
-        return 1;
-    // The runtime's own records (thread locks...) are released before the leak check at exit.
-    std::atexit([] { qorv::test::StopScriptRuntime(); });
-    return 0;
-}
+#include "Fuzz/CoreLibraryFuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

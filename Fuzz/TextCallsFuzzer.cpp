@@ -14,24 +14,7 @@
 #include "mscorlib/Convert.h"
 #include "mscorlib/Double.h"
 #include "mscorlib/String.h"
-#include "TestSupport/ScriptRuntime/ScriptRuntime.h"
-
-void QorvRegisterProgram();
-
-// The main thread's record keeps its lock in collector memory, which the leak checker does not
-// scan, and shutdown leaves that lock to the process's end.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:qorv::vm::Thread::Setup\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    if (!qorv::test::StartScriptRuntime(MSCORLIB_METADATA, &QorvRegisterProgram))
-        return 1;
-    std::atexit([] { qorv::test::StopScriptRuntime(); });
-    return 0;
-}
+#include "Fuzz/CoreLibraryFuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,4 +1,5 @@
 #include "TestSupport/TempFolder.h"
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -16,4 +17,17 @@ TempFolder::~TempFolder()
 {
     std::error_code ec;
     std::filesystem::remove_all(m_Path, ec);
+}
+
+std::string TempFolder::WriteFile(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = *this / name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr) << path;
+    if (file != nullptr)
+    {
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size()) << path;
+        std::fclose(file);
+    }
+    return path;
 }

@@ -15,6 +15,9 @@ public:
     const std::string& Path() const { return m_Path; }
     // Path of a name inside the folder.
     std::string operator/(const std::string& name) const { return m_Path + "/" + name; }
+    // Writes the bytes as the file `name` in the folder (a failure fails the test) and returns its
+    // path.
+    std::string WriteFile(const std::string& name, const std::string& bytes) const;
 
 private:
     std::string m_Path;

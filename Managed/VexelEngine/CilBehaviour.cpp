@@ -6,7 +6,7 @@
 #include "VexelEngine/Debug.h"
 
 extern "C" void VexelEngine_CilBehaviour_CancelInvoke_Managed(VexelEngine_CilBehaviour_t* self,
-                                                      const QorvMethod* method)
+                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_CilBehaviour_CancelInvoke_Managed);
     VexelEngine_CilBehaviour_Internal_CancelInvokeAll_Wrapper(
@@ -14,7 +14,7 @@ extern "C" void VexelEngine_CilBehaviour_CancelInvoke_Managed(VexelEngine_CilBeh
 }
 
 extern "C" bool VexelEngine_CilBehaviour_IsInvoking_Managed(VexelEngine_CilBehaviour_t* self,
-                                                    const QorvMethod* method)
+                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_CilBehaviour_IsInvoking_Managed);
     return VexelEngine_CilBehaviour_Internal_IsInvokingAll_Wrapper(
@@ -62,8 +62,8 @@ extern "C" void VexelEngine_CilBehaviour_StopCoroutine_VexelEngine_Coroutine(Vex
                                                                              const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_CilBehaviour_StopCoroutine_VexelEngine_Coroutine);
-    VexelEngine_CilBehaviour_StopCoroutine_Auto_Wrapper(self, routine,
-                                                QORV_METHOD("VexelEngine.CilBehaviour::StopCoroutine_Auto"));
+    VexelEngine_CilBehaviour_StopCoroutine_Auto_Wrapper(
+        self, routine, QORV_METHOD("VexelEngine.CilBehaviour::StopCoroutine_Auto"));
 }
 
 extern "C" void VexelEngine_CilBehaviour_print(QorvObject* message, const QorvMethod* method)

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Camera/CameraFrameServices.h"
+#include "Runtime/Camera/GrabPasses.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/ClassIDs.h"
@@ -543,9 +545,13 @@ bool Camera::IsValidToRender() const
 int32_t Camera::GetRenderingPath() const
 {
     int32_t path = m_RenderingPath;
-    // Without graphics settings the default path is forward.
+    // The active tier's path of the graphics settings; forward without settings.
     if (path == kRenderPathUseGraphicsSettings)
-        path = kRenderPathForward;
+    {
+        const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+        path = settings != nullptr ? settings->GetActiveTierSettings().renderingPath : kRenderPathForward;
+        path = std::clamp(path, int32_t(kRenderPathVertexLit), int32_t(kRenderPathDeferred));
+    }
     if (path == kRenderPathLegacyDeferred || path == kRenderPathDeferred)
     {
         // No device of this build offers the deferred paths; an off-centre or orthographic
@@ -820,6 +826,8 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     manager->SetCurrentCamera(this);
     if (RenderManager::RenderStep step = manager->GetRenderStep())
         step(*this, results, renderFlags);
+    // Grab textures live to the end of the camera's render loop.
+    ReleaseGrabTextures();
     m_IsRendering = false;
     results.WaitForJobs();
 }
@@ -903,10 +911,12 @@ void Camera::InitializeClass()
     GetEngineServices().mainCameraType = GetTypeStatic();
     GetEngineServices().currentCameraPixelSize = &CurrentCameraPixelSize;
     InstallCameraFrameServices();
+    InstallGrabPasses();
 }
 
 void Camera::CleanupClass()
 {
+    UninstallGrabPasses();
     UninstallCameraFrameServices();
     GetEngineServices().currentCameraPixelSize = nullptr;
     GetEngineServices().mainCameraType = nullptr;

@@ -1,15 +1,16 @@
 // Cameras: the Camera class, whose class initialisation creates the render manager and fills the
 // main-camera type, the current camera's pixel size and the frame's render-loop services
-// (EngineServices), and culling.
+// (EngineServices), and culling; the GraphicsSettings manager, lights and render settings.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Graphics);
+SK_DECLARE_MODULE(Shaders);
 SK_DECLARE_MODULE(Jobs);
 SK_DECLARE_MODULE(Objects);
-SK_DECLARE_MODULE(Shaders);
 SK_DECLARE_MODULE(Transform);
 
 namespace
@@ -17,11 +18,13 @@ namespace
 void RegisterCameraClasses()
 {
     RegisterClass_Camera();
+    RegisterClass_GraphicsSettings();
     RegisterClass_Light();
     RegisterClass_RenderSettings();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kJobsModule, &kObjectsModule, &kShadersModule, &kTransformModule};
+const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kShadersModule, &kJobsModule, &kObjectsModule,
+                                          &kTransformModule};
 } // namespace
 
 SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, {});

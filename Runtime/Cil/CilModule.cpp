@@ -5,8 +5,10 @@
 // the GC handles and dead-wrapper clearing of their managed wrappers; it also reads the
 // abort-on-script-exception setting from the command line, registers the internal calls of the
 // program's table (the bodies in Runtime/Cil/Bindings), keeps the loader's type order table while it runs,
-// and adds the JSON functors' command lists to the script classes' command-list sets.
+// resolves web request redirects through the script API's WebRequestUtils.RedirectTo, and adds the JSON
+// functors' command lists to the script classes' command-list sets.
 #include "Libraries/libqorv/vm/Class.h"
+#include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
@@ -26,6 +28,7 @@ SK_DECLARE_MODULE(Serialize);
 SK_DECLARE_MODULE(SerializedFile);
 SK_DECLARE_MODULE(Transform);
 SK_DECLARE_MODULE(Managers);
+SK_DECLARE_MODULE(WebRequest);
 
 namespace
 {
@@ -57,6 +60,7 @@ bool StartCil()
     Scripting::SetAbortOnScriptException(HasARGV(Scripting::kAbortOnScriptExceptionArgument));
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
+    GetEngineServices().resolveWebRequestRedirect = &ResolveWebRequestRedirectThroughScripts;
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
     RegisterScriptJSONCommandHooks();
@@ -69,10 +73,12 @@ void StopCil()
     DestroyTypeOrderTable();
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
+    GetEngineServices().resolveWebRequestRedirect = nullptr;
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule,        &kMathModule,      &kSerializeModule,
-                                          &kSerializedFileModule, &kTransformModule, &kManagersModule};
+                                          &kSerializedFileModule, &kTransformModule, &kManagersModule,
+                                          &kWebRequestModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 

@@ -26,6 +26,7 @@ enum : int32_t
     Renderer = 25,
     Texture = 27,
     Texture2D = 28,
+    GraphicsSettings = 30,
     MeshFilter = 33,
     Mesh = 43,
     QualitySettings = 47,

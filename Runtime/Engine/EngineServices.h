@@ -17,6 +17,7 @@ class IAudioBehaviourFilters;
 class ICameraBehaviours;
 class IIMGUIBehaviours;
 class IGameObjectScriptingBridge;
+class IGrabPasses;
 class GfxDevice;
 class IProceduralMaterials;
 class IPersistentManager;
@@ -26,6 +27,7 @@ class IRenderLoopServices;
 class IRuntimeInitializeScripting;
 class IShaderServices;
 class ITimeClocks;
+class EngineString;
 class Object;
 struct DefaultCursorBinding;
 struct GarbageCollectorState;
@@ -143,6 +145,9 @@ struct EngineServices
     bool (*currentCameraPixelSize)(int32_t& width, int32_t& height) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
+    // Provider: the camera module (the Camera class's initialisation). The grab passes that pass
+    // application runs (Runtime/Shaders/GrabPassServices.h); without it grab passes do nothing.
+    IGrabPasses* grabPasses = nullptr;
     // What the frame does with the platform's events (PlatformEvents.h).
     // Provider: the script API (VexelEngine.Display.FireDisplaysUpdated).
     void (*displaysUpdated)() = nullptr;
@@ -175,6 +180,13 @@ struct EngineServices
     // ---- Screenshots (Screenshot) ----
     // Provider: the render device, screen manager and render loop.
     const ScreenshotServices* screenshot = nullptr;
+
+    // ---- Web requests (WebRequest) ----
+    // Provider: the scripting bridge. The new URL of a web request's redirect: the script API's
+    // WebRequestUtils.RedirectTo(current URL, Location); empty when it failed. Runs as a job of the
+    // engine's job queue.
+    void (*resolveWebRequestRedirect)(const char* currentUrl, const char* location,
+                                      EngineString& newUrl) = nullptr;
 };
 
 // The process-wide record (constant-initialised: usable before the engine starts).

@@ -238,9 +238,9 @@ public:
     // geometry-job table; EndGeometryJob waits for it and hands its memory back once.
     uint32_t AllocateGeometryJobFence();
     virtual void ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count);
-    virtual void ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction, void* jobData,
-                                             DynamicGeometryJobHeader* jobs, int jobCount, uint32_t fence,
-                                             uint32_t topology, DynamicVBOChunkHandle& chunk);
+    virtual void ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction,
+                                             void* jobData, DynamicGeometryJobHeader* jobs, int jobCount,
+                                             uint32_t fence, uint32_t topology, DynamicVBOChunkHandle& chunk);
     virtual void EndGeometryJob(uint32_t fence);
     virtual void EndAllGeometryJobs();
     // Waits for every fence handed to AddAsyncJobFence and forgets them; with graphics jobs on, the
@@ -583,6 +583,9 @@ public:
     virtual void SetRenderTargets(const RenderTargetSetup& setup) = 0;
 
     // ---- Operations the player loop adds after the fixed order
+    // The stencil reference alone, for passes applied without their stencil state object (the
+    // current stencil state stays). Nothing in the base.
+    virtual void SetStencilReference(int32_t stencilRef) {}
     // Whether the frame that has just ended may be presented at once; false defers the present to
     // the start of the next frame.
     virtual bool CanPresentFrame() const { return true; }
@@ -595,6 +598,8 @@ public:
     }
 
     // ---- Non-virtual helpers
+    // A shader pass is being applied (GfxDeviceStats::kSetPassCalls).
+    void NotePassSet() { m_Stats.Add(GfxDeviceStats::kSetPassCalls, 1); }
     DynamicVBO& GetDynamicVBO();
     void SetRenderTargetsWithState(const RenderTargetSetup& setup);
     RenderSurfaceBase* CreateRenderSurfaceAlias(int32_t textureID, const RenderSurfaceBase* surface);

@@ -27,6 +27,7 @@ public:
         kDynamicBatchedMeshes = 11,
         kDynamicBatchedPrimitives = 12,
         kDynamicBatchedVertices = 13,
+        kSetPassCalls = 14,
         kBatchingCalls = 22,
         kDynamicBatchingTicksLow = 25,
         kDynamicBatchingTicksHigh = 26,

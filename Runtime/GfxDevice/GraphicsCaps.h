@@ -175,6 +175,11 @@ struct GraphicsCaps
     bool hasBlendMinMax = false;
     bool hasBlendAdvanced = false;
     bool hasBlendAdvancedCoherent = false;
+    // Alpha factors and operation independent of the colour ones, the subtract operations, and the
+    // logical operations (blend operations 5-20; no OpenGL ES or Metal device has them).
+    bool hasSeparateAlphaBlend = true;
+    bool hasBlendSubtract = true;
+    bool hasBlendLogicOps = false;
     bool hasTimerQuery = false;
     bool reservedFlagC = false;
     bool supportsTextureFormat[kTextureFormatCount];

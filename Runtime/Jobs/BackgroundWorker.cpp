@@ -17,7 +17,9 @@ int ProcessorCount()
 }
 } // namespace
 
-BackgroundWorker::BackgroundWorker()
+BackgroundWorker::BackgroundWorker() : BackgroundWorker(BackgroundWorkerSettings()) {}
+
+BackgroundWorker::BackgroundWorker(const BackgroundWorkerSettings& settings) : m_Settings(settings)
 {
     CreateJobQueue();
 }
@@ -38,7 +40,7 @@ bool BackgroundWorker::CreateJobQueue()
     Mutex::AutoLock callbackLock(m_CallbackMutex);
     if (m_Created)
         return false;
-    const int count = ProcessorCount();
+    const int count = m_Settings.workerCount > 0 ? m_Settings.workerCount : ProcessorCount();
     void* memory =
         NewWithLabel(sizeof(Thread) * size_t(count), kMemJobScheduler, alignof(Thread), __FILE__, __LINE__);
     if (memory == nullptr)
@@ -51,9 +53,9 @@ bool BackgroundWorker::CreateJobQueue()
     for (int i = 0; i < count; ++i)
     {
         Thread* worker = new (&m_Workers[i]) Thread();
-        worker->SetName(kBackgroundWorkerThreadName);
-        worker->SetTempStackSize(kBackgroundWorkerTempStackSize);
-        worker->SetPriority(kLowPriority);
+        worker->SetName(m_Settings.threadName);
+        worker->SetTempStackSize(m_Settings.tempStackSize);
+        worker->SetPriority(m_Settings.priority);
     }
     m_WorkerCount = count;
     for (int i = 0; i < count; ++i)

@@ -23,6 +23,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/ThreadHandle.h"
 
 class Thread;
 
@@ -32,11 +33,22 @@ constexpr const char* kBackgroundWorkerQueueName = "Background Workers";
 constexpr const char* kBackgroundWorkerThreadName = "BackgroundWorker";
 constexpr uint32_t kBackgroundWorkerTempStackSize = 0x8000;
 
+// A pool of other workers than the process-wide one (a module's own blocking work): the name of
+// its threads, how many (-1: one per processor), their priority and temporary stack.
+struct BackgroundWorkerSettings
+{
+    const char* threadName = kBackgroundWorkerThreadName;
+    int workerCount = -1;
+    ThreadPriority priority = kLowPriority;
+    uint32_t tempStackSize = kBackgroundWorkerTempStackSize;
+};
+
 class BackgroundWorker
 {
 public:
     // Creates the pool (CreateJobQueue).
     BackgroundWorker();
+    explicit BackgroundWorker(const BackgroundWorkerSettings& settings);
     // DestroyJobQueue.
     ~BackgroundWorker();
     BackgroundWorker(const BackgroundWorker&) = delete;
@@ -87,6 +99,7 @@ private:
     Semaphore m_JobQueued;
     Thread* m_Workers = nullptr; // kMemJobScheduler
     int m_WorkerCount = 0;
+    BackgroundWorkerSettings m_Settings;
 };
 
 // The process-wide worker, made (with its pool) on first use.

@@ -13,8 +13,8 @@ void GlobalShaderState::Copy(GlobalShaderState& destination, const GlobalShaderS
     destination.reserved = source.reserved;
     destination.keywords = source.keywords;
     destination.properties = source.properties;
-    destination.drawingSwitch = source.drawingSwitch;
-    destination.splitCameraWork = source.splitCameraWork;
+    destination.useStencilState = source.useStencilState;
+    destination.jobifiedRendering = source.jobifiedRendering;
 }
 
 void GlobalShaderState::Create()

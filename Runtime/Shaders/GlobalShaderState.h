@@ -1,9 +1,11 @@
 #pragma once
 // GlobalShaderState: what applies to every draw besides the material's own values: the global
 // keyword set and the global property sheet (the values of Shader::SetGlobal...), with two switches
-// the render loops keep. Material::SetPass ORs the material's keywords into the state's set for the
-// length of a pass (PushKeywords, restored by the scope's end, exceptions included). Render jobs
-// work on copies (Copy); the instance of GetGlobalShaderState belongs to the main thread.
+// the render loops keep (whether a pass applies its stencil state object, and whether rendering runs
+// on jobs, which forbids removing unsupported program variants). Material::SetPass ORs the material's
+// keywords into the state's set for the length of a pass (PushKeywords, restored by the scope's end,
+// exceptions included). Render jobs work on copies (Copy); the instance of GetGlobalShaderState belongs to
+// the main thread.
 //
 // One process-wide instance (label Shader) lives from the Shaders module's object-model stage to
 // its stop (Create, Destroy). Also known as the shader pass context (ShaderPassContext).
@@ -22,10 +24,12 @@ public:
     int32_t reserved = 0;
     ShaderKeywordSet keywords;
     ShaderPropertySheet properties;
-    // The render loops clear this for a stretch of one drawing step (1 at creation).
-    bool drawingSwitch = true;
-    // Per-camera work is split over the job system's workers when set (0 at creation).
-    bool splitCameraWork = false;
+    // Passes apply their stencil state object; when clear only the stencil reference is handed to
+    // the device. The render loops clear it for a stretch of one drawing step (1 at creation).
+    bool useStencilState = true;
+    // Rendering runs on the job system's workers (per-camera work is split over them): unsupported
+    // program variants are then not removed (0 at creation).
+    bool jobifiedRendering = false;
 
     // The keyword set for the length of a scope: the state's set on entry is restored on exit.
     class ScopedKeywords

@@ -8,7 +8,10 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 namespace
@@ -19,15 +22,77 @@ constexpr uint32_t kPlatformOfDeviceType[] = {19, 1,  4,  19, 19, 19, 19, 19, 5,
 
 // An LZ4 block expands at most about 255 times; a larger stored length is not a block's.
 constexpr uint64_t kMaxLz4Expansion = 255;
+
+// Shaders whose programs failed while drawing; recording threads append, the main thread drains.
+struct ShaderQueues
+{
+    Mutex mutex;
+    dynamic_array<int32_t> reset{kMemShader};
+    dynamic_array<int32_t> revalidation{kMemShader};
+};
+constinit RuntimeStatic<ShaderQueues> s_Queues("Shaders", "ShaderQueues", kMemShader,
+                                               kRuntimeStaticCreateOnInitialize);
 } // namespace
 
-Shader::Shader(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_ParsedForm(SK_NEW(SerializedShader, kMemShader)())
+void Shader::CreateQueues()
 {
+    s_Queues.Create();
+}
+
+void Shader::QueueForReset(int32_t instanceID)
+{
+    if (ShaderQueues* queues = s_Queues.Get())
+    {
+        Mutex::AutoLock lock(queues->mutex);
+        queues->reset.push_back(instanceID);
+    }
+}
+
+void Shader::QueueForRevalidation(int32_t instanceID)
+{
+    if (ShaderQueues* queues = s_Queues.Get())
+    {
+        Mutex::AutoLock lock(queues->mutex);
+        queues->revalidation.push_back(instanceID);
+    }
+}
+
+void Shader::TakeQueuedShaders(dynamic_array<int32_t>& reset, dynamic_array<int32_t>& revalidation)
+{
+    GetQueuedShaders(reset, revalidation);
+    if (ShaderQueues* queues = s_Queues.Get())
+    {
+        Mutex::AutoLock lock(queues->mutex);
+        // Ids queued since the copy stay for the next step.
+        queues->reset.erase(queues->reset.begin(), queues->reset.begin() + reset.size());
+        queues->revalidation.erase(queues->revalidation.begin(),
+                                   queues->revalidation.begin() + revalidation.size());
+    }
+}
+
+void Shader::GetQueuedShaders(dynamic_array<int32_t>& reset, dynamic_array<int32_t>& revalidation)
+{
+    reset.clear();
+    revalidation.clear();
+    if (ShaderQueues* queues = s_Queues.Get())
+    {
+        Mutex::AutoLock lock(queues->mutex);
+        reset = queues->reset;
+        revalidation = queues->revalidation;
+    }
+}
+
+Shader::Shader(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_RuntimeShader(Shadrix::GetDefaultRuntimeShader()),
+      m_ParsedForm(SK_NEW(SerializedShader, kMemShader)())
+{
+    if (mode != kCreateObjectWithoutRegistering)
+        UpdateRuntimeChoices();
 }
 
 Shader::~Shader()
 {
+    ForgetErrorShader(this);
     SK_DELETE(m_ParsedForm, kMemShader);
     SK_DELETE(m_PackedPrograms, kMemShader);
 }

@@ -19,7 +19,20 @@
 // programs (SetPackedPrograms), and always stores the baked flag as 1. The pointer remapper visits
 // the dependencies only.
 //
-// Thread rules: one thread transfers a shader at a time.
+// Runtime shader (ShaderRuntimeBuild.cpp): when the shader wakes after loading it builds its
+// Shadrix::RuntimeShader for the running device (CreateRuntimeShader: the default property values,
+// the sub-shaders of the parsed form with their passes and programs, passes reused by name from
+// other shaders, the fallback's sub-shaders, then the removal of what the device cannot run),
+// frees the parsed form and the program blob, and chooses its sub-shaders (UpdateRuntimeChoices).
+// A shader that cannot run prints "WARNING: Shader Unsupported: '%s' - Setting to default
+// shader.\n" and uses the default runtime shader, the error shader's, for good (IsSupported is then
+// false). Passes of light mode "Deferred" are dropped on devices without deferred shading; a
+// use-pass that finds nothing drops its sub-shader; a shadow caster's literal offsets of 1 become 0.
+// Shaders whose programs fail while drawing are queued (QueueForReset, QueueForRevalidation) and
+// mended in the frame's deferred shader step (ProcessQueues).
+//
+// Thread rules: one thread transfers a shader at a time; the runtime shader is built and changed
+// on the main thread.
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/NamedObject.h"
@@ -30,10 +43,15 @@ class ShaderPropertyNameSet;
 struct SerializedProgram;
 struct SerializedShader;
 struct SerializedSubProgram;
+struct SerializedPass;
+struct SerializedSubShader;
 namespace Shadrix
 {
+class Pass;
 class Program;
+class RuntimeShader;
 class SubProgram;
+class SubShader;
 } // namespace Shadrix
 
 // Shader compiler platforms of the devices of this system.
@@ -66,6 +84,65 @@ class Shader : public NamedObject
     SK_DECLARE_OBJECT_CLASS(Shader, NamedObject)
 public:
     Shader(MemLabelId label, ObjectCreationMode mode);
+
+    // Builds the runtime shader (EnsureRuntimeShader).
+    void AwakeFromLoad(int32_t mode) override;
+    // After a read: MarkForRebuild.
+    void AfterDataRead() override;
+    // DestroyRuntimeData.
+    void CleanupBeforeDestroy() override;
+
+    // ---- Runtime shader
+    // The runtime shader: the built one, the default one (the error shader's) when this shader
+    // cannot run, null while neither exists.
+    Shadrix::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }
+    // The runtime shader, built first when the shader needs a rebuild or has none.
+    Shadrix::RuntimeShader* EnsureRuntimeShader();
+    // When the runtime shader is the default one: forget it and build at the next use.
+    void MarkForRebuild();
+    bool NeedsRebuild() const { return m_NeedsRebuild; }
+    // True when the shader has a runtime shader of its own (not the default one).
+    bool IsSupported() const;
+    int32_t GetActiveSubShaderIndex() const;
+    // The first sub-shader whose tags map the name to the value, -1 when none.
+    int32_t FindSubShaderWithTag(int32_t tagNameID, int32_t tagValueID) const;
+    // The shadow-caster pass of a sub-shader (null when it casts no shadows): its own, or the
+    // shader's first one; its index within its sub-shader in passIndex (0 when none).
+    Shadrix::Pass* GetShadowCasterPass(int32_t subShaderIndex, int32_t& passIndex) const;
+    Shadrix::Pass* GetShadowCasterPass() const { return m_ShadowCasterPass; }
+    int32_t GetShadowCasterPassIndex() const { return m_ShadowCasterPassIndex; }
+    void RebuildRuntimeShader();
+    void UpdateRuntimeChoices();
+    void DestroyRuntimeData();
+
+    // The shader of the name: among the dependencies (by name or its renamed name) for a baked
+    // shader, else through the ScriptMapper; built when it needs it, and added to the dependencies
+    // when not baked.
+    static Shader* FindByName(const char* name, dynamic_array<PPtr<Shader>>& dependencies, bool baked);
+    // The runtime shader of a parsed form (null, after the console message, when no sub-shader
+    // runs).
+    static Shadrix::RuntimeShader* CreateRuntimeShader(SerializedShader& parsed,
+                                                       dynamic_array<PPtr<Shader>>& dependencies, bool baked,
+                                                       Shader* shader);
+    static Shadrix::SubShader* CreateSubShader(SerializedSubShader& parsed,
+                                               dynamic_array<PPtr<Shader>>& dependencies, bool baked,
+                                               Shader* shader);
+    static Shadrix::Pass* CreatePass(SerializedPass& parsed, Shader* shader);
+    static Shadrix::Pass* CreateGrabPass(const SerializedPass& parsed);
+
+    // The built-in error shader ("Internal-ErrorShader.shader"), loaded on first use through the
+    // built-in resources; its runtime shader becomes the default one. Null when it cannot be had.
+    static Shader* GetErrorShader();
+    // The built-in clear shader ("Internal-Clear.shader"), loaded on first use.
+    static Shader* GetClearShader();
+    // Destroys the default runtime shader (the render device's stop, while programs can still be
+    // handed back to it) and resets the level of detail limit.
+    static void DestroyDefaultRuntimeShader();
+    // The level of detail limit of shaders whose own limit is -1.
+    static int32_t GetGlobalMaximumLOD();
+    // Mends the queued shaders: revalidated ones lose the sub-shaders that no longer run (and are
+    // reset when none is left); reset ones go back to the default runtime shader.
+    static void ProcessQueues();
 
     SerializedShader& GetParsedForm() { return *m_ParsedForm; }
     const SerializedShader& GetParsedForm() const { return *m_ParsedForm; }
@@ -124,6 +201,19 @@ public:
     // Whether the running device accepts the program type.
     static bool IsProgramTypeSupported(int32_t programType, const Shader* shader);
 
+    // ---- Shaders whose programs failed while drawing (ProcessQueues)
+    // Appends the shader's instance id (0 for none) to the reset list (its runtime shader is
+    // replaced by the default one) or the revalidation list (it loses the sub-shaders that no
+    // longer run). Any thread; the lists are guarded by one mutex.
+    static void QueueForReset(int32_t instanceID);
+    static void QueueForRevalidation(int32_t instanceID);
+    // The lists live from the Shaders module's start to the foundation's clean-up; ids queued
+    // outside that time are dropped.
+    static void CreateQueues();
+    // The queued ids (tests), and taking them (the lists are emptied).
+    static void GetQueuedShaders(dynamic_array<int32_t>& reset, dynamic_array<int32_t>& revalidation);
+    static void TakeQueuedShaders(dynamic_array<int32_t>& reset, dynamic_array<int32_t>& revalidation);
+
 protected:
     ~Shader() override;
 
@@ -131,6 +221,17 @@ private:
     template <class TransferFunction> void TransferPackedPrograms(TransferFunction& transfer);
     void UnpackPrograms(const ShaderPackedPrograms& packed);
 
+    // The parsed form and the program blob are freed once the runtime shader is built.
+    void FreeParsedForm();
+    // The destructor of the cached error shader forgets it.
+    static void ForgetErrorShader(const Shader* shader);
+
+    Shadrix::RuntimeShader* m_RuntimeShader;
+    Shadrix::Pass* m_ShadowCasterPass = nullptr;
+    int32_t m_ShadowCasterPassIndex = 0;
+    bool m_NeedsRebuild = false;
+    // Set once a build ran: a shader that fell back is not built again from its freed form.
+    bool m_Built = false;
     SerializedShader* m_ParsedForm;
     dynamic_array<uint8_t> m_ProgramBlob{kMemDynamicArray};
     dynamic_array<PPtr<Shader>> m_Dependencies{kMemShader};

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/SubProgramBlob.h"
 #include "Runtime/Utilities/LogMessageOnce.h"
 #include "Runtime/Utilities/StringFormat.h"
+#include "Runtime/Utilities/XXHash32.h"
 
 namespace
 {
@@ -70,6 +71,22 @@ int32_t ConstantBufferKind(const ConstantBuffer& buffer, int32_t deviceType, con
 }
 } // namespace
 
+namespace
+{
+bool IsNullDevice()
+{
+    return Shader::GetDeviceType() == kGfxRendererNone;
+}
+} // namespace
+
+uint32_t HashKeywordSet(const ShaderKeywordSet& keywords)
+{
+    uint32_t words[ShaderKeywordSet::kWordCount];
+    for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
+        words[i] = keywords.GetWord(i);
+    return XXHash32(words, sizeof(words), kKeywordSetHashSeed);
+}
+
 namespace Shadrix
 {
 SubProgram::SubProgram(const char* shaderName, int32_t programType, const dynamic_array<uint8_t>& code,
@@ -84,10 +101,10 @@ SubProgram::SubProgram(const char* shaderName, int32_t programType, const dynami
 
 SubProgram::~SubProgram()
 {
-    if (m_GpuProgram != nullptr)
+    if (GpuProgram* program = m_GpuProgram.load(std::memory_order_acquire))
     {
         if (GfxDevice* device = GetGfxDevice())
-            device->DestroyGpuProgram(m_GpuProgram);
+            device->DestroyGpuProgram(program);
     }
     SK_DELETE(m_Parameters, kMemShader);
 }
@@ -103,37 +120,211 @@ void SubProgram::SetTexCoordSlot(int32_t source, int32_t slot)
         m_TexCoordSlots[source] = slot;
 }
 
-bool SubProgram::Build()
+bool SubProgram::IsGpuProgramSupported() const
 {
-    if (m_Built)
-        return m_GpuProgram != nullptr;
+    const GpuProgram* program = GetGpuProgram();
+    return program != nullptr && program->IsSupported();
+}
+
+bool SubProgram::EnsureGpuProgram()
+{
+    if (m_Built.load(std::memory_order_acquire))
+        return GetGpuProgram() != nullptr;
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return false;
-    m_Built = true;
+    Mutex::AutoLock lock(m_BuildMutex);
+    if (m_Built.load(std::memory_order_relaxed))
+        return GetGpuProgram() != nullptr;
     const EngineString source(reinterpret_cast<const char*>(m_Code.data()), m_Code.size(), kMemTempAlloc);
     GpuProgramCreateOutput output;
-    m_GpuProgram = device->CreateGpuProgram(m_ProgramType, source.c_str(), output);
-    if (m_GpuProgram != nullptr)
-        device->SetGpuProgramName(m_GpuProgram, m_ShaderName.c_str());
+    GpuProgram* program = device->CreateGpuProgram(m_ProgramType, source.c_str(), output);
+    if (program != nullptr && program->IsSupported())
+        device->SetGpuProgramName(program, m_ShaderName.c_str());
     if (output.parameters != nullptr)
     {
         SK_DELETE(m_Parameters, kMemShader);
         m_Parameters = output.parameters;
         output.parameters = nullptr;
     }
-    return m_GpuProgram != nullptr;
+    if (program != nullptr)
+    {
+        m_Code.clear_dealloc();
+        m_ShaderName.clear();
+    }
+    // The parameters are complete before the program is visible to other threads.
+    m_GpuProgram.store(program, std::memory_order_release);
+    m_Built.store(true, std::memory_order_release);
+    return program != nullptr;
 }
 
 Program::Program(int32_t variantCount, int32_t programType) : m_ProgramType(programType)
 {
     if (variantCount > 0)
+    {
         m_Variants.reserve(size_t(variantCount));
+        m_VariantKeywords.reserve(size_t(variantCount));
+    }
 }
 
 Program::~Program()
 {
     for (SubProgram* variant : m_Variants)
+        SK_DELETE(variant, kMemShader);
+}
+
+int32_t Program::MatchScore(const ShaderKeywordSet& variant, const ShaderKeywordSet& requested)
+{
+    int32_t matched = 0;
+    int32_t missing = 0;
+    for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
+    {
+        matched += __builtin_popcount(variant.GetWord(i) & requested.GetWord(i));
+        missing += __builtin_popcount(variant.GetWord(i) & ~requested.GetWord(i));
+    }
+    return matched - 16 * missing;
+}
+
+void Program::AddSubProgram(SubProgram* variant)
+{
+    if (variant == nullptr)
+        return;
+    m_HasVariants = true;
+    const GpuProgram* built = variant->GetGpuProgram();
+    if (built == nullptr || built->IsSupported() || IsNullDevice())
+    {
+        ReadWriteLock::AutoWriteLock write(m_Lock);
+        m_Variants.push_back(variant);
+        m_VariantKeywords.push_back(variant->GetKeywords());
+        // Keywords 5-7 are the shadow keywords SHADOWS_DEPTH, SHADOWS_SCREEN and SHADOWS_CUBE.
+        if ((variant->GetKeywords().GetWord(0) & 0xE0u) != 0)
+            m_HasShadowVariants = true;
+        return;
+    }
+    {
+        ReadWriteLock::AutoWriteLock write(m_Lock);
+        MarkUnsupportedLocked(variant->GetKeywords());
+    }
+    SK_DELETE(variant, kMemShader);
+}
+
+bool Program::IsUnsupportedLocked(const ShaderKeywordSet& keywords) const
+{
+    for (const ShaderKeywordSet& unsupported : m_UnsupportedKeywords)
+        if (unsupported == keywords)
+            return true;
+    return false;
+}
+
+SubProgram* Program::FindBestLocked(const ShaderKeywordSet& requested) const
+{
+    SubProgram* best = nullptr;
+    int32_t bestScore = 0;
+    for (size_t i = 0; i < m_Variants.size(); ++i)
+    {
+        if (IsUnsupportedLocked(m_VariantKeywords[i]))
+            continue;
+        const int32_t score = MatchScore(m_VariantKeywords[i], requested);
+        if (best == nullptr || score > bestScore)
+        {
+            best = m_Variants[i];
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+SubProgram* Program::FindBestSubProgram(const ShaderKeywordSet& requested) const
+{
+    ReadWriteLock::AutoReadLock read(m_Lock);
+    return FindBestLocked(requested);
+}
+
+SubProgram* Program::GetSubProgram(const ShaderKeywordSet& requested, ShaderKeywordSet& matched,
+                                   SubProgramStatus& status)
+{
+    status = kVariantOk;
+    {
+        ReadWriteLock::AutoReadLock read(m_Lock);
+        if (m_Variants.empty())
+            return nullptr;
+        const auto cached = m_VariantCache.find(requested);
+        if (cached != m_VariantCache.end())
+            return cached->second;
+    }
+    SubProgram* choice = FindBestSubProgram(requested);
+    if (choice != nullptr)
+    {
+        choice->EnsureGpuProgram();
+        if (!choice->IsGpuProgramSupported() && !IsNullDevice())
+        {
+            {
+                ReadWriteLock::AutoWriteLock write(m_Lock);
+                MarkUnsupportedLocked(requested);
+                MarkUnsupportedLocked(choice->GetKeywords());
+            }
+            matched = choice->GetKeywords();
+            status = kVariantUnsupported;
+            return choice;
+        }
+    }
+    ReadWriteLock::AutoWriteLock write(m_Lock);
+    m_VariantCache.emplace(requested, choice);
+    return choice;
+}
+
+void Program::MarkUnsupportedLocked(const ShaderKeywordSet& keywords)
+{
+    if (!IsUnsupportedLocked(keywords))
+        m_UnsupportedKeywords.push_back(keywords);
+}
+
+void Program::MarkKeywordsUnsupported(const ShaderKeywordSet& keywords)
+{
+    ReadWriteLock::AutoWriteLock write(m_Lock);
+    MarkUnsupportedLocked(keywords);
+}
+
+void Program::GetUnsupportedKeywords(dynamic_array<ShaderKeywordSet>& out) const
+{
+    ReadWriteLock::AutoReadLock read(m_Lock);
+    out = m_UnsupportedKeywords;
+}
+
+bool Program::HasVariantWithKeywords(const dynamic_array<ShaderKeywordSet>& list) const
+{
+    ReadWriteLock::AutoReadLock read(m_Lock);
+    for (const ShaderKeywordSet& keywords : m_VariantKeywords)
+        for (const ShaderKeywordSet& listed : list)
+            if (keywords == listed)
+                return true;
+    return false;
+}
+
+void Program::RemoveVariantsWithKeywords(const dynamic_array<ShaderKeywordSet>& list)
+{
+    dynamic_array<SubProgram*> removed(kMemTempAlloc);
+    {
+        ReadWriteLock::AutoWriteLock write(m_Lock);
+        m_VariantCache.clear();
+        for (const ShaderKeywordSet& listed : list)
+        {
+            for (size_t i = 0; i < m_Variants.size();)
+            {
+                if (m_VariantKeywords[i] != listed)
+                {
+                    ++i;
+                    continue;
+                }
+                removed.push_back(m_Variants[i]);
+                m_Variants[i] = m_Variants.back();
+                m_VariantKeywords[i] = m_VariantKeywords.back();
+                m_Variants.pop_back();
+                m_VariantKeywords.pop_back();
+            }
+        }
+    }
+    for (SubProgram* variant : removed)
         SK_DELETE(variant, kMemShader);
 }
 } // namespace Shadrix
@@ -156,8 +347,8 @@ Shadrix::Program* Shader::CreateProgram(const SerializedProgram& parsed, int32_t
         if (created == nullptr)
             continue;
         if (program->GetVariantCount() == 0)
-            created->Build();
-        program->AddVariant(created);
+            created->EnsureGpuProgram();
+        program->AddSubProgram(created);
     }
     return program;
 }

@@ -8,6 +8,8 @@
 #include "Runtime/Archives/ArchiveStorageReader.h"
 #include "Runtime/Archives/ArchiveStorageWriter.h"
 #include "Runtime/Archives/PlayerDataArchive.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Logging/Check.h"
@@ -31,6 +33,7 @@
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/Version.h"
@@ -151,6 +154,13 @@ bool MakeGlobalManagers(FileObjects& out)
             for (const char* scene : kPlayerDataScenes)
                 settings.scenes.push_back(EngineString(scene));
         }
+        if (slot == ManagerContext::kGraphicsSettings)
+        {
+            // Cameras that follow the settings render forward on every tier.
+            GraphicsSettings& settings = static_cast<GraphicsSettings&>(*manager);
+            for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+                settings.GetTierSettings(tier).renderingPath = Camera::kRenderPathForward;
+        }
         out[slot + 1] = manager;
         if (slot == ManagerContext::kScriptMapper &&
             !AddEngineShaders(static_cast<ScriptMapper&>(*manager), out))
@@ -240,11 +250,17 @@ bool VerifyFile(const std::string& path, const FileObjects& written)
             ok = false;
             continue;
         }
-        // A shader read back has unpacked its programs and dropped the packed ones: it writes them
-        // again as the builder gave them.
+        // A shader read back has unpacked its programs and dropped the packed ones, and once awake
+        // it has built its runtime shader and freed its parsed form: it writes both again as the
+        // builder gave them.
         if (object->Is<Shader>() && entry.second->Is<Shader>())
-            if (const ShaderPackedPrograms* packed = static_cast<Shader*>(entry.second)->GetPackedPrograms())
-                static_cast<Shader*>(object)->SetPackedPrograms(*packed);
+        {
+            Shader& readBack = static_cast<Shader&>(*object);
+            const Shader& source = static_cast<const Shader&>(*entry.second);
+            readBack.GetParsedForm() = source.GetParsedForm();
+            if (const ShaderPackedPrograms* packed = source.GetPackedPrograms())
+                readBack.SetPackedPrograms(*packed);
+        }
         rewriter.AddObject(*object, entry.first);
     }
     dynamic_array<uint8_t> onDisk(kMemTempAlloc), again(kMemTempAlloc);

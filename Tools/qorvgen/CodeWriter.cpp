@@ -619,16 +619,50 @@ private:
                     "// The build found this name in a declaration file; no top-level type has it.\n";
     }
 
+    // The full names of the value types the type's instance fields hold by value.
+    std::vector<std::string> EmbeddedValueTypes(TypeRefId self)
+    {
+        std::vector<std::string> names;
+        const int32_t def = m.DefinitionOf(self);
+        const std::vector<TypeRefId>* arguments = m.ArgumentsOf(self);
+        const std::vector<TypeRefId> copy = arguments ? *arguments : std::vector<TypeRefId>();
+        for (int32_t f : m.types[def].fields)
+        {
+            // Static fields (0x10) and constants live elsewhere.
+            if ((m.fields[f].attributes & 0x10) != 0 || m.fields[f].value)
+                continue;
+            const TypeRefId type = arguments ? m.Inflate(m.fields[f].type, &copy, nullptr) : m.fields[f].type;
+            if (m.IsValueType(type))
+                names.push_back(m.FullName(type));
+        }
+        return names;
+    }
+
     void InstanceHeader()
     {
         const std::string path = m.assemblies[m_InstanceAssembly].name + "/GenericInstances.h";
         std::ostringstream body;
         std::set<std::string> forwards, includes;
-        // Value-type instances first, so that class instances can embed them.
+        // Value-type instances first, each after the value-type instances it embeds, so that
+        // instances can embed them.
         std::vector<const ModelGenericInstance*> order;
+        std::map<std::string, const ModelGenericInstance*> valueInstances;
         for (const ModelGenericInstance& gi : m.genericInstances)
             if (m.IsValueType(gi.type))
-                order.push_back(&gi);
+                valueInstances.emplace(m.FullName(gi.type), &gi);
+        std::set<std::string> placed;
+        std::function<void(const ModelGenericInstance&)> place = [&](const ModelGenericInstance& gi)
+        {
+            if (!placed.insert(m.FullName(gi.type)).second)
+                return;
+            for (const std::string& embedded : EmbeddedValueTypes(gi.type))
+                if (auto found = valueInstances.find(embedded); found != valueInstances.end())
+                    place(*found->second);
+            order.push_back(&gi);
+        };
+        for (const ModelGenericInstance& gi : m.genericInstances)
+            if (m.IsValueType(gi.type))
+                place(gi);
         for (const ModelGenericInstance& gi : m.genericInstances)
             if (!m.IsValueType(gi.type))
                 order.push_back(&gi);

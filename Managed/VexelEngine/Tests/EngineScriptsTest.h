@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Objects/TimeClocks.h"
 
 class CilManager;
@@ -43,6 +44,12 @@ protected:
     // A managed exception the body raised, as "Namespace.Class: message"; empty when none.
     static std::string RaisedBy(const std::function<void()>& body);
 
+    // The engine level SetUp starts; a suite that needs the services (the job system, web
+    // requests) raises it in its constructor.
+    EngineLevel m_Level = kEngineLevelObjectModel;
+    // Registers a suite's stand-in engine classes when the engine starts; set it in the suite's
+    // constructor.
+    void (*m_ExtraClasses)() = nullptr;
     CilManager* m_Manager = nullptr;
     TagManager* m_Tags = nullptr;
     DelayedCallManager* m_Delayed = nullptr;

@@ -1,4 +1,4 @@
-// The core library's object collections: ArrayList and Hashtable through their own members and
+// The core library's object collections: ArrayList, Hashtable and Stack through their own members and
 // through the collection interfaces the engine reads them by, their enumerators, and the errors
 // managed code expects.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "mscorlib/IEnumerable.h"
 #include "mscorlib/IEnumerator.h"
 #include "mscorlib/IList.h"
+#include "mscorlib/Stack.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/ScriptRuntime/ScriptRuntimeTest.h"
 
@@ -153,6 +154,40 @@ TEST_F(CollectionsTest, AnArrayListRefusesIndexesOutsideItsElements)
               outOfRange);
     System_Collections_ArrayList_Insert(list, 1, Str("b"), nullptr); // at the end: allowed
     EXPECT_EQ(System_Collections_ArrayList_get_Count(list, nullptr), 2);
+}
+
+// Last in, first out past the first capacity; an empty stack refuses Peek and Pop.
+TEST_F(CollectionsTest, AStackGivesItsElementsBackLastInFirstOut)
+{
+    auto* stack = codegen::New<System_Collections_Stack_t>(Collections("Stack"));
+    System_Collections_Stack_ctor_Int32(stack, 0, nullptr);
+    for (int32_t i = 0; i < 20; ++i)
+        System_Collections_Stack_Push(stack, Int(i), nullptr);
+    System_Collections_Stack_Push(stack, nullptr, nullptr);
+    EXPECT_EQ(System_Collections_Stack_get_Count(stack, nullptr), 21);
+    EXPECT_TRUE(System_Collections_Stack_Contains(stack, nullptr, nullptr));
+    EXPECT_TRUE(System_Collections_Stack_Contains(stack, Int(7), nullptr)) << "boxed values compare by value";
+    EXPECT_EQ(System_Collections_Stack_Pop(stack, nullptr), nullptr);
+    EXPECT_FALSE(System_Collections_Stack_Contains(stack, nullptr, nullptr));
+    EXPECT_EQ(IntOf(System_Collections_Stack_Peek(stack, nullptr)), 19);
+
+    QorvArray* top = System_Collections_Stack_ToArray(stack, nullptr);
+    ASSERT_EQ(top->maxLength, 20);
+    EXPECT_EQ(IntOf(vm::Array::Element<QorvObject*>(top, 0)), 19);
+    EXPECT_EQ(IntOf(vm::Array::Element<QorvObject*>(top, 19)), 0);
+    std::vector<int32_t> popped;
+    while (System_Collections_Stack_get_Count(stack, nullptr) > 17)
+        popped.push_back(IntOf(System_Collections_Stack_Pop(stack, nullptr)));
+    EXPECT_EQ(popped, (std::vector<int32_t>{19, 18, 17}));
+
+    System_Collections_Stack_Clear(stack, nullptr);
+    EXPECT_EQ(System_Collections_Stack_get_Count(stack, nullptr), 0);
+    EXPECT_FALSE(System_Collections_Stack_Contains(stack, Int(0), nullptr));
+    const std::string invalid = "System.InvalidOperationException";
+    EXPECT_EQ(Raises([&] { System_Collections_Stack_Pop(stack, nullptr); }), invalid);
+    EXPECT_EQ(Raises([&] { System_Collections_Stack_Peek(stack, nullptr); }), invalid);
+    EXPECT_EQ(Raises([&] { System_Collections_Stack_ctor_Int32(stack, -1, nullptr); }),
+              "System.ArgumentOutOfRangeException");
 }
 
 // The enumerator walks the elements, refuses Current outside them and notices changes.

@@ -402,6 +402,14 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t ste
     m_Dispatch.SetStencilState(next->gl, stencilRef);
 }
 
+void GfxDeviceGLES::SetStencilReference(int32_t stencilRef)
+{
+    if (m_Stencil == nullptr || stencilRef == m_StencilRef)
+        return;
+    m_StencilRef = stencilRef;
+    m_Dispatch.SetStencilState(m_Stencil->gl, stencilRef);
+}
+
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
 {
     if (state == nullptr)

@@ -148,8 +148,8 @@ TEST_F(ShaderKeywordTest, TheGlobalStateCopiesAndRestoresItsKeywords)
     GlobalShaderState& state = GetGlobalShaderState();
     EXPECT_TRUE(state.keywords.IsEmpty());
     EXPECT_EQ(state.reserved, 0);
-    EXPECT_TRUE(state.drawingSwitch);
-    EXPECT_FALSE(state.splitCameraWork);
+    EXPECT_TRUE(state.useStencilState);
+    EXPECT_FALSE(state.jobifiedRendering);
     state.keywords = Set({"FOG_LINEAR"});
     {
         GlobalShaderState::ScopedKeywords scope(state, Set({"SPOT", "SHADOWS_DEPTH"}));
@@ -168,15 +168,15 @@ TEST_F(ShaderKeywordTest, TheGlobalStateCopiesAndRestoresItsKeywords)
         << "restored when the scope ends by an exception";
 
     state.reserved = 7;
-    state.splitCameraWork = true;
+    state.jobifiedRendering = true;
     GlobalShaderState copy;
     GlobalShaderState::Copy(copy, state);
     EXPECT_EQ(copy.reserved, 7);
     EXPECT_EQ(copy.keywords, state.keywords);
-    EXPECT_TRUE(copy.splitCameraWork);
+    EXPECT_TRUE(copy.jobifiedRendering);
     state.keywords.Reset();
     state.reserved = 0;
-    state.splitCameraWork = false;
+    state.jobifiedRendering = false;
 }
 
 namespace

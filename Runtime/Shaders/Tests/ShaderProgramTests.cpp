@@ -302,7 +302,7 @@ TEST_F(ShaderProgramTest, AProgramKeepsTheVariantsThatFitAndBuildsTheFirst)
     EXPECT_EQ(program->GetProgramType(), 1);
     ASSERT_EQ(m_Device->builtSources.size(), 1u) << "only the first variant is built at once";
     EXPECT_EQ(m_Device->builtSources[0], "first kept");
-    EXPECT_TRUE(program->GetVariant(1)->Build() == false);
+    EXPECT_FALSE(program->GetVariant(1)->EnsureGpuProgram());
     EXPECT_EQ(m_Device->builtSources.size(), 2u);
-    SK_DELETE(program, kMemShader);
+    ThreadSharedObject::Release(program, kMemShader);
 }

@@ -7,6 +7,8 @@
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Archives/Compression.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -330,11 +332,13 @@ TEST_F(ShaderBuilderTest, TheEngineShadersLoadFromASerializedFileAndLinkOnOpenGL
 
     NullRenderDevice device(kGfxRendererOpenGLES3x);
     ScopedEngineService<GfxDevice*> service(&EngineServices::gfxDevice, &device);
+    // Read without waking: an awake shader builds its runtime shader and frees what was read.
     PersistentManager* manager = GetPersistentManagerInstance();
-    ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
+    LoadProgress progress;
+    ASSERT_EQ(manager->LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, progress), 0);
     for (size_t i = 0; i < shaders.size(); ++i)
     {
-        Object* object = Object::IDToPointer(
+        Object* object = manager->FindLoadedObjectInActivationTable(
             manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), int64_t(i + 1)));
         ASSERT_NE(object, nullptr);
         ASSERT_TRUE(object->Is<Shader>());
@@ -365,6 +369,15 @@ TEST_F(ShaderBuilderTest, TheEngineShadersLoadFromASerializedFileAndLinkOnOpenGL
                     EXPECT_TRUE(Entry(blob, variant.m_BlobIndex)->m_ProgramCode.empty());
             }
     }
+    manager->IntegrateAllLoadedObjects();
+    for (size_t i = 0; i < shaders.size(); ++i)
+    {
+        const Shader* loaded = static_cast<const Shader*>(Object::IDToPointer(
+            manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), int64_t(i + 1))));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(loaded->GetProgramBlob().empty()) << "freed once the runtime shader is built";
+        EXPECT_TRUE(loaded->GetParsedForm().m_SubShaders.empty());
+    }
     manager->UnloadStream(path.c_str(), true);
     for (Shader* shader : shaders)
         Object::DeleteObjectInternal(shader);
@@ -392,5 +405,14 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
     ASSERT_NE(diffuse, nullptr) << "the old name finds the renamed shader";
     EXPECT_STREQ(diffuse->GetName(), "Legacy Shaders/Diffuse");
     EXPECT_EQ(mapper.FindShader("Specular"), nullptr);
+
+    Object* graphics = Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(
+        managers.c_str(), ManagerContext::kGraphicsSettings + 1));
+    ASSERT_NE(graphics, nullptr);
+    ASSERT_TRUE(graphics->Is<GraphicsSettings>());
+    for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+        EXPECT_EQ(static_cast<GraphicsSettings*>(graphics)->GetTierSettings(tier).renderingPath,
+                  Camera::kRenderPathForward)
+            << "cameras that follow the settings render forward";
     manager->UnloadStream(managers.c_str(), true);
 }

@@ -461,6 +461,17 @@ namespace qorv::gen::test
 namespace
 {
 
+// A value-type instance that embeds another (Band<int> holds a Tuning<int>) compiles whatever the
+// order of their names: the embedded one is defined first, and the layouts agree with the runtime's.
+TEST_F(GeneratedProgramTest, ValueTypeInstancesFollowTheInstancesTheyEmbed)
+{
+    static_assert(offsetof(Shapes_Band_1_Int32_t, tuning) == 0);
+    static_assert(offsetof(Shapes_Band_1_Int32_t, width) == sizeof(Shapes_Tuning_1_Int32_t));
+    Shapes_Registry_StaticFields* statics = Shapes_Registry_Statics(Shapes("Registry"));
+    statics->band.tuning.pitch = 7;
+    EXPECT_EQ(statics->band.tuning.pitch, 7);
+}
+
 // Usage tokens that name members of a closed generic instance (List<int>'s constructor, Add,
 // get_Count and field "_size") and a generic method instance (Pick<string>) resolve to the
 // instances' own records, whose code is the instances' bodies.

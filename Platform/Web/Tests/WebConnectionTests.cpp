@@ -1,0 +1,431 @@
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include "Platform/Web/WebConnection.h"
+#include "TestSupport/Gate.h"
+#include "TestSupport/TempFolder.h"
+#include "TestSupport/WebServer/LoopbackHttpServer.h"
+
+namespace
+{
+// Writes down every callback as one line: "response 200 5", "error 404 not found", "data 5",
+// "sent 9", "done". The header text of the last response is kept whole.
+class RecordingClient : public WebConnectionClient
+{
+public:
+    void OnWebResponse(int32_t status, uint32_t expectedLength, const char* headerText) override
+    {
+        Add("response " + std::to_string(status) + " " + std::to_string(expectedLength));
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_HeaderText = headerText != nullptr ? headerText : "(null)";
+    }
+    void OnWebError(int32_t code, const char* message) override
+    {
+        Add("error " + std::to_string(code) + " " + message);
+    }
+    void OnWebData(const uint8_t* bytes, uint32_t length, uint32_t) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Body.append(reinterpret_cast<const char*>(bytes), length);
+        }
+        Add("data");
+        if (onData)
+            onData();
+    }
+    void OnWebDone() override { Add("done"); }
+    void OnWebBodySent(uint32_t totalBytes) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Sent = totalBytes;
+    }
+
+    // The events with consecutive "data" lines folded into one.
+    std::vector<std::string> Events() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        std::vector<std::string> folded;
+        for (const std::string& event : m_Events)
+            if (event != "data" || folded.empty() || folded.back() != "data")
+                folded.push_back(event);
+        return folded;
+    }
+    size_t EventCount() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Events.size();
+    }
+    std::string Body() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Body;
+    }
+    std::string HeaderText() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_HeaderText;
+    }
+    uint32_t Sent() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Sent;
+    }
+
+    std::function<void()> onData;
+
+private:
+    void Add(const std::string& event)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Events.push_back(event);
+    }
+
+    mutable std::mutex m_Mutex;
+    std::vector<std::string> m_Events;
+    std::string m_Body;
+    std::string m_HeaderText;
+    uint32_t m_Sent = 0;
+};
+
+// Runs one blocking exchange.
+void Exchange(RecordingClient& client, const char* method, const std::string& url,
+              const std::string& body = "", const WebHeaderList& headers = {})
+{
+    WebConnection* connection = WWWConnectionCreate(&client, method, &headers, url.c_str());
+    WWWConnectionStart(connection, reinterpret_cast<const uint8_t*>(body.data()), uint32_t(body.size()),
+                       true);
+    EXPECT_TRUE(WWWConnectionIsDone(connection));
+    WWWConnectionDestroy(connection);
+}
+
+// Runs one exchange that does not block and waits for it.
+void ExchangeInBackground(RecordingClient& client, const char* method, const std::string& url,
+                          const std::string& body = "")
+{
+    WebConnection* connection = WWWConnectionCreate(&client, method, nullptr, url.c_str());
+    WWWConnectionStart(connection, reinterpret_cast<const uint8_t*>(body.data()), uint32_t(body.size()),
+                       false);
+    WWWConnectionWait(connection);
+    EXPECT_TRUE(WWWConnectionIsDone(connection));
+    WWWConnectionDestroy(connection);
+}
+
+using Events = std::vector<std::string>;
+
+// A loopback port nothing listens on: bound once and released.
+int ClosedPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (socket < 0 || bind(socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        ADD_FAILURE() << "no loopback port";
+    close(socket);
+    return ntohs(address.sin_port);
+}
+
+class WebConnectionTest : public testing::Test
+{
+protected:
+    LoopbackHttpServer m_Server;
+};
+
+TEST_F(WebConnectionTest, AGetSendsTheHeadersAndNoBodyAndReportsTheResponseThenTheDataThenDone)
+{
+    m_Server.Route("/hello",
+                   [](const LoopbackRequest&, LoopbackResponse& response)
+                   {
+                       response.body = "hello";
+                       response.headers = {{"X-Reply", "one"}, {"X-Reply", "two"}};
+                   });
+    m_Server.Start();
+    RecordingClient client;
+    Exchange(client, "GET", m_Server.Url("/hello?a=1"), "", {{"X-Asked", "yes please"}, {"X-Empty", ""}});
+
+    EXPECT_EQ(client.Events(), (Events{"response 200 5", "data", "done"}));
+    EXPECT_EQ(client.Body(), "hello");
+    const std::string text = client.HeaderText();
+    EXPECT_EQ(text.rfind("Status: HTTP/1.1 200 no error\n", 0), 0u) << text;
+    EXPECT_NE(text.find("X-Reply: one\nX-Reply: two\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Content-Length: 5\n"), std::string::npos) << text;
+
+    const LoopbackRequest request = m_Server.Requests().at(0);
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.query, "a=1");
+    EXPECT_EQ(request.Header("X-Asked"), "yes please");
+    EXPECT_FALSE(request.HasHeader("Content-Length"));
+    EXPECT_FALSE(request.HasHeader("Expect"));
+}
+
+TEST_F(WebConnectionTest, BodiesGoOutWithTheirLengthAndABodilessPostSaysItsLengthIsZero)
+{
+    m_Server.Route("/echo", LoopbackEcho());
+    m_Server.Start();
+    struct Case
+    {
+        const char* method;
+        std::string body;
+        const char* echoed;
+    } cases[] = {
+        {"POST", "a=1&b=2", "POST:a=1&b=2"}, {"PUT", "payload", "PUT:payload"}, {"POST", "", "POST:"}};
+    for (const Case& c : cases)
+    {
+        RecordingClient client;
+        Exchange(client, c.method, m_Server.Url("/echo"), c.body);
+        EXPECT_EQ(client.Body(), c.echoed);
+        EXPECT_EQ(client.Sent(), c.body.size());
+        EXPECT_EQ(m_Server.Requests().back().Header("Content-Length"), std::to_string(c.body.size()));
+    }
+}
+
+TEST_F(WebConnectionTest, AnHttpErrorIsReportedAsAnErrorBeforeItsResponseAndItsBodyStillArrives)
+{
+    m_Server.Route("/missing",
+                   [](const LoopbackRequest&, LoopbackResponse& response)
+                   {
+                       response.status = 404;
+                       response.body = "gone";
+                   });
+    m_Server.Start();
+    RecordingClient client;
+    Exchange(client, "GET", m_Server.Url("/missing"));
+    EXPECT_EQ(client.Events(), (Events{"error 404 not found", "response 404 4", "data", "done"}));
+    EXPECT_EQ(client.Body(), "gone");
+}
+
+TEST_F(WebConnectionTest, ABlockingExchangeReportsARedirectWithAnAbsoluteLocationAndStops)
+{
+    m_Server.Route("/from",
+                   [](const LoopbackRequest&, LoopbackResponse& response)
+                   {
+                       response.status = 302;
+                       response.headers = {{"Location", "/to?x=1"}};
+                       response.body = "this body is not read";
+                   });
+    m_Server.Route("/to",
+                   [](const LoopbackRequest&, LoopbackResponse& response) { response.body = "arrived"; });
+    m_Server.Route("/nowhere",
+                   [](const LoopbackRequest&, LoopbackResponse& response) { response.status = 301; });
+    m_Server.Start();
+    RecordingClient client;
+    Exchange(client, "POST", m_Server.Url("/from"), "data");
+    // No data and no done: the engine decides about the redirect.
+    EXPECT_EQ(client.Events(), (Events{"response 302 0"}));
+    EXPECT_NE(client.HeaderText().find("Location: " + m_Server.Url("/to?x=1") + "\n"), std::string::npos)
+        << client.HeaderText();
+    EXPECT_EQ(m_Server.RequestCount(), 1u);
+
+    // A redirect status without a Location is an ordinary response.
+    RecordingClient without;
+    Exchange(without, "GET", m_Server.Url("/nowhere"));
+    EXPECT_EQ(without.Events().back(), "done");
+}
+
+TEST_F(WebConnectionTest, ABackgroundExchangeFollowsRedirectsAndReportsTheLastResponseOnly)
+{
+    m_Server.Route("/see-other", LoopbackRedirect(303, "final"));
+    m_Server.Route("/temporary", LoopbackRedirect(307, "/final"));
+    m_Server.Route("/final", LoopbackEcho());
+    m_Server.Start();
+
+    RecordingClient seeOther;
+    ExchangeInBackground(seeOther, "POST", m_Server.Url("/see-other"), "form");
+    EXPECT_EQ(seeOther.Events(), (Events{"response 200 4", "data", "done"}));
+    EXPECT_EQ(seeOther.Body(), "GET:");
+
+    RecordingClient temporary;
+    ExchangeInBackground(temporary, "POST", m_Server.Url("/temporary"), "form");
+    EXPECT_EQ(temporary.Body(), "POST:form");
+}
+
+TEST_F(WebConnectionTest, ABackgroundRedirectToAnotherOriginDropsTheCredentialFields)
+{
+    LoopbackHttpServer elsewhere;
+    elsewhere.Route("/final", LoopbackEcho());
+    elsewhere.Start();
+    m_Server.Route("/away", LoopbackRedirect(302, elsewhere.Url("/final")));
+    m_Server.Route("/near", LoopbackRedirect(302, "/final"));
+    m_Server.Route("/final", LoopbackEcho());
+    m_Server.Start();
+    const WebHeaderList headers = {
+        {"Authorization", "Bearer secret"}, {"cookie", "session=1"}, {"X-Token", "kept"}};
+    auto follow = [&](const char* path)
+    {
+        RecordingClient client;
+        WebConnection* connection = WWWConnectionCreate(&client, "GET", &headers, m_Server.Url(path).c_str());
+        WWWConnectionStart(connection, nullptr, 0, false);
+        WWWConnectionWait(connection);
+        WWWConnectionDestroy(connection);
+        EXPECT_EQ(client.Body(), "GET:") << path;
+    };
+    follow("/near");
+    const LoopbackRequest near = m_Server.Requests().back();
+    follow("/away");
+    EXPECT_EQ(m_Server.Requests().back().Header("Authorization"), "Bearer secret");
+    EXPECT_EQ(near.path, "/final");
+    EXPECT_EQ(near.Header("Authorization"), "Bearer secret");
+    EXPECT_EQ(near.Header("Cookie"), "session=1");
+    const LoopbackRequest away = elsewhere.Requests().back();
+    EXPECT_FALSE(away.HasHeader("Authorization"));
+    EXPECT_FALSE(away.HasHeader("Cookie"));
+    EXPECT_EQ(away.Header("X-Token"), "kept");
+}
+
+TEST_F(WebConnectionTest, ARedirectElsewhereThanHttpOrHttpsAndAnEndlessChainFail)
+{
+    m_Server.Route("/to-ftp", LoopbackRedirect(302, "ftp://127.0.0.1/file"));
+    m_Server.Route("/to-file", LoopbackRedirect(301, "file:///etc/passwd"));
+    m_Server.Route("/loop", LoopbackRedirect(302, "/loop"));
+    m_Server.Start();
+    for (const char* path : {"/to-ftp", "/to-file"})
+    {
+        RecordingClient client;
+        ExchangeInBackground(client, "GET", m_Server.Url(path));
+        const Events events = client.Events();
+        ASSERT_EQ(events.size(), 2u) << path;
+        EXPECT_EQ(events[0].rfind("error -1010 ", 0), 0u) << events[0];
+        EXPECT_EQ(events[1], "done");
+    }
+    RecordingClient loop;
+    ExchangeInBackground(loop, "GET", m_Server.Url("/loop"));
+    EXPECT_EQ(loop.Events(), (Events{"error -1007 too many HTTP redirects", "done"}));
+    EXPECT_EQ(m_Server.Requests().size(), 2u + kMaxFollowedRedirects + 1);
+}
+
+TEST_F(WebConnectionTest, CredentialsOfTheUrlAnswerTheHostsChallengeAndTheQueryIsKept)
+{
+    m_Server.Route("/private",
+                   [](const LoopbackRequest& request, LoopbackResponse& response)
+                   {
+                       // "user:secret" in base64.
+                       if (request.Header("Authorization") != "Basic dXNlcjpzZWNyZXQ=")
+                       {
+                           response.status = 401;
+                           response.headers = {{"WWW-Authenticate", "Basic realm=\"test\""}};
+                           return;
+                       }
+                       response.body = "welcome " + request.query;
+                   });
+    m_Server.Start();
+    RecordingClient client;
+    const std::string url =
+        "http://user:secret@127.0.0.1:" + std::to_string(m_Server.Port()) + "/private?page=2";
+    Exchange(client, "GET", url);
+    EXPECT_EQ(client.Body(), "welcome page=2");
+    EXPECT_EQ(client.Events().back(), "done");
+}
+
+TEST_F(WebConnectionTest, AClosedPortAndAMalformedUrlFailWithThePlatformsCodes)
+{
+    const int closedPort = ClosedPort();
+    RecordingClient refused;
+    Exchange(refused, "GET", "http://127.0.0.1:" + std::to_string(closedPort) + "/");
+    Events events = refused.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].rfind("error -1004 ", 0), 0u) << events[0];
+    EXPECT_EQ(events[1], "done");
+
+    RecordingClient malformed;
+    Exchange(malformed, "GET", "gopher://127.0.0.1/");
+    events = malformed.Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].rfind("error -1002 ", 0), 0u) << events[0];
+}
+
+TEST_F(WebConnectionTest, FileUrlsReportStatus200WithoutHeaders)
+{
+    TempFolder folder;
+    const std::string path = folder.WriteFile("page.txt", "local bytes");
+    RecordingClient client;
+    ExchangeInBackground(client, "GET", "file://" + path);
+    EXPECT_EQ(client.Events(), (Events{"response 200 0", "data", "done"}));
+    EXPECT_EQ(client.HeaderText(), "(null)");
+    EXPECT_EQ(client.Body(), "local bytes");
+}
+
+TEST_F(WebConnectionTest, ANeverStartedConnectionIsDoneAndWaitingForItReturns)
+{
+    RecordingClient client;
+    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, "http://127.0.0.1:1/");
+    EXPECT_TRUE(WWWConnectionIsDone(connection));
+    WWWConnectionWait(connection);
+    WWWConnectionDestroy(connection);
+    EXPECT_EQ(client.EventCount(), 0u);
+}
+
+// The body arrives in two pieces; the server holds the second until the test lets it go.
+class HeldTransfer : public WebConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Server.Route("/slow", LoopbackHeldBody(m_Arrived, m_Release));
+        m_Server.Start();
+    }
+    void TearDown() override { m_Release.Open(); }
+
+    Gate m_Arrived, m_Release;
+};
+
+TEST_F(HeldTransfer, AnAbortInTheMiddleEndsTheWaitAndNothingIsReportedAfterIt)
+{
+    RecordingClient client;
+    Gate firstData;
+    client.onData = [&] { firstData.Open(); };
+    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
+    WWWConnectionStart(connection, nullptr, 0, false);
+    firstData.Wait();
+    EXPECT_FALSE(WWWConnectionIsDone(connection));
+    WWWConnectionAbort(connection);
+    EXPECT_TRUE(WWWConnectionIsDone(connection));
+    WWWConnectionWait(connection);
+    const size_t seen = client.EventCount();
+    m_Release.Open();
+    WWWConnectionDestroy(connection);
+    EXPECT_EQ(client.EventCount(), seen);
+    EXPECT_EQ(client.Body(), "first");
+    EXPECT_EQ(client.Events(), (Events{"response 200 11", "data"}));
+}
+
+// The interleaving the callback mutex exists for: an abort that arrives while a callback runs
+// waits for it, and the callback's successor never starts.
+TEST_F(HeldTransfer, AnAbortWaitsForTheCallbackInProgress)
+{
+    RecordingClient client;
+    Gate inCallback, leaveCallback;
+    std::atomic<bool> abortReturned{false};
+    client.onData = [&]
+    {
+        inCallback.Open();
+        leaveCallback.Wait();
+    };
+    WebConnection* connection = WWWConnectionCreate(&client, "GET", nullptr, m_Server.Url("/slow").c_str());
+    WWWConnectionStart(connection, nullptr, 0, false);
+    inCallback.Wait();
+    std::thread aborter(
+        [&]
+        {
+            WWWConnectionAbort(connection);
+            abortReturned = true;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(abortReturned.load()) << "the abort went past a running callback";
+    leaveCallback.Open();
+    aborter.join();
+    EXPECT_TRUE(abortReturned.load());
+    m_Release.Open();
+    WWWConnectionDestroy(connection);
+    EXPECT_EQ(client.Events(), (Events{"response 200 11", "data"}));
+}
+} // namespace

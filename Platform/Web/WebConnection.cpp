@@ -1,0 +1,577 @@
+#include "Platform/Web/WebConnection.h"
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <curl/curl.h>
+#include <mutex>
+#include <strings.h>
+#include "Platform/Web/WebUrl.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+// Idle limits of an exchange: the connection must be made, and some byte must move, within this
+// many seconds.
+constexpr long kConnectTimeoutSeconds = 60;
+constexpr long kStallTimeoutSeconds = 60;
+// How long one wait for socket activity lasts before the loop looks at the abort flag again; an
+// abort also wakes the wait at once.
+constexpr int kPollMilliseconds = 1000;
+
+void InitializeCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+bool IsReportedRedirect(int32_t status)
+{
+    return status == 300 || status == 301 || status == 302 || status == 303 || status == 305 || status == 307;
+}
+
+bool IsFollowedRedirect(int32_t status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int32_t MapCurlError(CURLcode code)
+{
+    switch (code)
+    {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return kWebErrorUnsupportedURL;
+    case CURLE_URL_MALFORMAT:
+        return kWebErrorBadURL;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return kWebErrorCannotFindHost;
+    case CURLE_COULDNT_CONNECT:
+        return kWebErrorCannotConnectToHost;
+    case CURLE_OPERATION_TIMEDOUT:
+        return kWebErrorTimedOut;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return kWebErrorConnectionLost;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return kWebErrorTooManyRedirects;
+    case CURLE_LOGIN_DENIED:
+        return kWebErrorUserAuthenticationRequired;
+    case CURLE_FILE_COULDNT_READ_FILE:
+        return kWebErrorFileDoesNotExist;
+    case CURLE_SSL_CONNECT_ERROR:
+        return kWebErrorSecureConnectionFailed;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        return kWebErrorServerCertificateUntrusted;
+    default:
+        return kWebErrorUnknown;
+    }
+}
+} // namespace
+
+struct WebConnection
+{
+    WebConnectionClient* client = nullptr;
+    std::string method;
+    std::string url; // without credentials
+    std::string user, password;
+    std::string originHost; // the host the credentials belong to
+    WebHeaderList headers;
+    std::string body;
+    bool blocking = false;
+
+    CURLM* multi = nullptr;
+    Thread* thread = nullptr;
+    std::atomic<bool> started{false};
+    std::atomic<bool> aborted{false};
+    std::atomic<bool> done{false};
+    // Held while a callback runs and while Abort sets the aborted flag.
+    Mutex callbackMutex;
+
+    // The hop being received.
+    std::string hopUrl;
+    int32_t status = 0;
+    std::string reason;
+    WebHeaderList responseHeaders;
+    bool responseReported = false;
+    // Set by the header step when the exchange stops at a redirect: reported to the client
+    // (blocking), or to be followed to followTarget (not blocking).
+    bool stoppedAtRedirect = false;
+    std::string followTarget;
+    bool followRefused = false;
+    uint32_t expectedLength = 0;
+    uint64_t bodySent = 0;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
+namespace
+{
+void SignalDone(WebConnection& c)
+{
+    c.done.store(true, std::memory_order_release);
+    c.done.notify_all();
+}
+
+// Runs the call to the client unless the connection was aborted; false when it was.
+template <class Call> bool Report(WebConnection& c, Call&& call)
+{
+    Mutex::AutoLock lock(c.callbackMutex);
+    if (c.aborted.load(std::memory_order_acquire))
+        return false;
+    call(*c.client);
+    return true;
+}
+
+std::string HeaderValue(const WebHeaderList& headers, const char* name)
+{
+    for (const auto& [key, value] : headers)
+        if (EqualsNoCase(key, name))
+            return value;
+    return std::string();
+}
+
+bool HasHeader(const WebHeaderList& headers, const char* name)
+{
+    for (const auto& header : headers)
+        if (EqualsNoCase(header.first, name))
+            return true;
+    return false;
+}
+
+uint32_t ParseContentLength(const WebHeaderList& headers)
+{
+    const std::string text = HeaderValue(headers, "Content-Length");
+    if (text.empty())
+        return 0;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || value > UINT32_MAX)
+        return 0;
+    return uint32_t(value);
+}
+
+void ReportResponse(WebConnection& c, const char* headerText)
+{
+    c.responseReported = true;
+    if (c.status >= 400)
+        Report(c, [&](WebConnectionClient& client)
+               { client.OnWebError(c.status, GetHTTPStatusText(c.status)); });
+    Report(c, [&](WebConnectionClient& client)
+           { client.OnWebResponse(c.status, c.expectedLength, headerText); });
+}
+
+std::string BuildHeaderText(const WebConnection& c)
+{
+    std::string text =
+        "Status: HTTP/1.1 " + std::to_string(c.status) + " " + GetHTTPStatusText(c.status) + "\n";
+    for (const auto& [name, value] : c.responseHeaders)
+        text.append(name).append(": ").append(value).append("\n");
+    return text;
+}
+
+// The end of one response's header block. False stops the transfer (a redirect).
+bool FinishHeaders(WebConnection& c)
+{
+    if (c.status >= 100 && c.status < 200)
+        return true;
+    const bool hasLocation = HasHeader(c.responseHeaders, "Location");
+    if (c.blocking && hasLocation && IsReportedRedirect(c.status))
+    {
+        std::string absolute;
+        for (auto& [name, value] : c.responseHeaders)
+            if (EqualsNoCase(name, "Location") && ResolveUrl(c.hopUrl.c_str(), value.c_str(), absolute))
+                value = absolute;
+        c.expectedLength = 0;
+        ReportResponse(c, BuildHeaderText(c).c_str());
+        c.stoppedAtRedirect = true;
+        return false;
+    }
+    if (!c.blocking && hasLocation && IsFollowedRedirect(c.status))
+    {
+        const std::string location = HeaderValue(c.responseHeaders, "Location");
+        if (!ResolveUrl(c.hopUrl.c_str(), location.c_str(), c.followTarget) ||
+            !IsFollowableRedirect(c.hopUrl.c_str(), c.followTarget.c_str()))
+            c.followRefused = true;
+        c.stoppedAtRedirect = true;
+        return false;
+    }
+    c.expectedLength = (c.status >= 300 && c.status < 400) ? 0 : ParseContentLength(c.responseHeaders);
+    ReportResponse(c, BuildHeaderText(c).c_str());
+    return true;
+}
+
+size_t OnHeaderLine(char* data, size_t size, size_t count, void* user)
+{
+    WebConnection& c = *static_cast<WebConnection*>(user);
+    const size_t length = size * count;
+    if (c.aborted.load(std::memory_order_acquire))
+        return 0;
+    std::string line(data, length);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        c.responseHeaders.clear();
+        c.status = 0;
+        const size_t space = line.find(' ');
+        if (space != std::string::npos)
+            c.status = int32_t(std::strtol(line.c_str() + space + 1, nullptr, 10));
+        return length;
+    }
+    if (line.empty())
+        return FinishHeaders(c) ? length : 0;
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos)
+        return length;
+    size_t start = colon + 1;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
+    c.responseHeaders.emplace_back(line.substr(0, colon), line.substr(start));
+    return length;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user)
+{
+    WebConnection& c = *static_cast<WebConnection*>(user);
+    const size_t length = size * count;
+    if (!c.responseReported)
+    {
+        // File URLs have no header block.
+        c.status = 200;
+        c.expectedLength = 0;
+        ReportResponse(c, nullptr);
+    }
+    const bool delivered = Report(
+        c, [&](WebConnectionClient& client)
+        { client.OnWebData(reinterpret_cast<const uint8_t*>(data), uint32_t(length), c.expectedLength); });
+    return delivered ? length : 0;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
+{
+    WebConnection& c = *static_cast<WebConnection*>(user);
+    if (c.aborted.load(std::memory_order_acquire))
+        return 1;
+    if (uploaded > 0 && uint64_t(uploaded) != c.bodySent)
+    {
+        c.bodySent = uint64_t(uploaded);
+        Report(c, [&](WebConnectionClient& client) { client.OnWebBodySent(uint32_t(c.bodySent)); });
+    }
+    return 0;
+}
+
+curl_slist* BuildRequestHeaders(const WebHeaderList& headers)
+{
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : headers)
+    {
+        // "Name;" sends a field with an empty value.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    // No "Expect: 100-continue" round trip before a body.
+    return curl_slist_append(list, "Expect:");
+}
+
+void Configure(WebConnection& c, CURL* easy, const std::string& method, bool sendBody, bool firstHop,
+               curl_slist* headers)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, c.hopUrl.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, firstHop ? "http,https,file" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, c.errorText);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeaderLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &c);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &c);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &c);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    if (method == "GET")
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    else if (method == "HEAD")
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    else
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (sendBody && !c.body.empty())
+    {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(c.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, c.body.data());
+        if (method == "GET")
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "GET");
+    }
+    else if (method != "GET" && method != "HEAD")
+    {
+        // A bodiless POST, PUT or other method still says so, as servers that need a length
+        // expect ("Content-Length: 0").
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(0));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, "");
+    }
+    if (!c.user.empty() && GetUrlHost(c.hopUrl.c_str()) == c.originHost)
+    {
+        curl_easy_setopt(easy, CURLOPT_USERNAME, c.user.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, c.password.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
+    }
+}
+
+// One request and its response; the transfer's result.
+CURLcode RunHop(WebConnection& c, const std::string& method, bool sendBody, bool firstHop)
+{
+    c.status = 0;
+    c.responseHeaders.clear();
+    c.responseReported = false;
+    c.stoppedAtRedirect = false;
+    c.followRefused = false;
+    c.followTarget.clear();
+    c.errorText[0] = '\0';
+    CURL* easy = curl_easy_init();
+    if (easy == nullptr)
+        return CURLE_OUT_OF_MEMORY;
+    curl_slist* headers = BuildRequestHeaders(c.headers);
+    Configure(c, easy, method, sendBody, firstHop, headers);
+    CURLcode result = CURLE_OK;
+    curl_multi_add_handle(c.multi, easy);
+    int running = 1;
+    while (running > 0 && !c.aborted.load(std::memory_order_acquire))
+    {
+        if (curl_multi_perform(c.multi, &running) != CURLM_OK)
+            break;
+        if (running > 0)
+            curl_multi_poll(c.multi, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(c.multi, &queued))
+        if (message->msg == CURLMSG_DONE)
+            result = message->data.result;
+    curl_multi_remove_handle(c.multi, easy);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+    return result;
+}
+
+void Fail(WebConnection& c, int32_t code, const char* message)
+{
+    Report(c, [&](WebConnectionClient& client) { client.OnWebError(code, message); });
+}
+
+void RunConnection(WebConnection& c)
+{
+    std::string method = c.method;
+    bool sendBody = true;
+    c.hopUrl = c.url;
+    for (int hop = 0;; ++hop)
+    {
+        const CURLcode result = RunHop(c, method, sendBody, hop == 0);
+        if (c.aborted.load(std::memory_order_acquire))
+            return; // Abort signalled done already; nothing more is reported.
+        if (c.stoppedAtRedirect && c.blocking)
+            break;
+        if (c.stoppedAtRedirect)
+        {
+            if (c.followRefused)
+            {
+                Fail(c, kWebErrorRedirectRefused,
+                     "redirect refused: only http and https locations are followed, "
+                     "and never from https to http");
+            }
+            else if (hop + 1 > kMaxFollowedRedirects)
+                Fail(c, kWebErrorTooManyRedirects, "too many HTTP redirects");
+            else
+            {
+                if (c.status == 303 || ((c.status == 301 || c.status == 302) && method == "POST"))
+                {
+                    method = "GET";
+                    sendBody = false;
+                }
+                if (!IsSameOrigin(c.hopUrl.c_str(), c.followTarget.c_str()))
+                    std::erase_if(c.headers, [](const auto& header)
+                                  { return IsCredentialHeader(header.first.c_str()); });
+                c.hopUrl = c.followTarget;
+                continue;
+            }
+        }
+        else if (result != CURLE_OK)
+            Fail(c, MapCurlError(result), c.errorText[0] != '\0' ? c.errorText : curl_easy_strerror(result));
+        Report(c, [](WebConnectionClient& client) { client.OnWebDone(); });
+        break;
+    }
+    SignalDone(c);
+}
+
+void* ConnectionThreadEntry(void* connection)
+{
+    RunConnection(*static_cast<WebConnection*>(connection));
+    return nullptr;
+}
+} // namespace
+
+WebConnection* WWWConnectionCreate(WebConnectionClient* client, const char* method,
+                                   const WebHeaderList* headers, const char* url)
+{
+    InitializeCurlOnce();
+    WebConnection* c = new WebConnection();
+    c->client = client;
+    c->method = method != nullptr ? method : "GET";
+    SplitUrlCredentials(url, c->url, c->user, c->password);
+    c->originHost = GetUrlHost(c->url.c_str());
+    if (headers != nullptr)
+        c->headers = *headers;
+    c->multi = curl_multi_init();
+    return c;
+}
+
+void WWWConnectionStart(WebConnection* c, const uint8_t* body, uint32_t length, bool blockUntilDone)
+{
+    if (c->started.exchange(true))
+        return;
+    if (body != nullptr && length != 0)
+        c->body.assign(reinterpret_cast<const char*>(body), length);
+    c->blocking = blockUntilDone;
+    if (blockUntilDone)
+    {
+        RunConnection(*c);
+        return;
+    }
+    c->thread = new Thread();
+    c->thread->SetName("WebConnection");
+    if (!c->thread->Run(&ConnectionThreadEntry, c))
+    {
+        Fail(*c, kWebErrorUnknown, "the connection's thread could not be started");
+        Report(*c, [](WebConnectionClient& client) { client.OnWebDone(); });
+        SignalDone(*c);
+    }
+}
+
+void WWWConnectionWait(WebConnection* c)
+{
+    if (!c->started.load(std::memory_order_acquire))
+        return;
+    c->done.wait(false, std::memory_order_acquire);
+}
+
+bool WWWConnectionIsDone(const WebConnection* c)
+{
+    return !c->started.load(std::memory_order_acquire) || c->done.load(std::memory_order_acquire);
+}
+
+void WWWConnectionAbort(WebConnection* c)
+{
+    {
+        Mutex::AutoLock lock(c->callbackMutex);
+        c->aborted.store(true, std::memory_order_release);
+    }
+    if (c->multi != nullptr)
+        curl_multi_wakeup(c->multi);
+    SignalDone(*c);
+}
+
+void WWWConnectionDestroy(WebConnection* c)
+{
+    if (c == nullptr)
+        return;
+    if (c->thread != nullptr)
+    {
+        if (!c->done.load(std::memory_order_acquire))
+            WWWConnectionAbort(c);
+        c->thread->WaitForExit(false);
+        delete c->thread;
+    }
+    if (c->multi != nullptr)
+        curl_multi_cleanup(c->multi);
+    delete c;
+}
+
+const char* GetHTTPStatusText(int32_t status)
+{
+    switch (status)
+    {
+    case 100:
+        return "continue";
+    case 101:
+        return "switching protocols";
+    case 200:
+        return "no error";
+    case 201:
+        return "created";
+    case 202:
+        return "accepted";
+    case 204:
+        return "no content";
+    case 206:
+        return "partial content";
+    case 300:
+        return "multiple choices";
+    case 301:
+        return "moved permanently";
+    case 302:
+        return "found";
+    case 303:
+        return "see other";
+    case 304:
+        return "not modified";
+    case 305:
+        return "needs proxy";
+    case 307:
+        return "temporarily redirected";
+    case 308:
+        return "permanently redirected";
+    case 400:
+        return "bad request";
+    case 401:
+        return "unauthorized";
+    case 403:
+        return "forbidden";
+    case 404:
+        return "not found";
+    case 405:
+        return "method not allowed";
+    case 408:
+        return "request timed out";
+    case 409:
+        return "conflict";
+    case 410:
+        return "no longer exists";
+    case 413:
+        return "request too large";
+    case 429:
+        return "too many requests";
+    case 500:
+        return "internal server error";
+    case 501:
+        return "unimplemented";
+    case 502:
+        return "bad gateway";
+    case 503:
+        return "service unavailable";
+    case 504:
+        return "gateway timed out";
+    default:
+        break;
+    }
+    if (status >= 100 && status < 200)
+        return "informational";
+    if (status >= 200 && status < 300)
+        return "success";
+    if (status >= 300 && status < 400)
+        return "redirected";
+    if (status >= 400 && status < 500)
+        return "client error";
+    return "server error";
+}

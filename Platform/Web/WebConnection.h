@@ -1,0 +1,110 @@
+#pragma once
+// The platform half of the engine's web transport: one HTTP, HTTPS or file-URL exchange over
+// libcurl, driven through the connection helpers the engine's transport calls
+// (WWWConnectionCreate, Start, Wait, IsDone, Abort, Destroy) and reporting back through the
+// client's callbacks.
+//
+//   WebConnection* connection = WWWConnectionCreate(&client, "POST", &headers, url);
+//   WWWConnectionStart(connection, body, bodyLength, true);   // blocks until the exchange ends
+//   WWWConnectionDestroy(connection);
+//
+// What the client hears, in order, for one exchange:
+// - for every response: OnWebError(status, the status text) first when the status is 400 or more,
+//   then OnWebResponse(status, expected body length, header text). The header text is the line
+//   "Status: HTTP/1.1 <status> <status text>" followed by one "Name: value" line per header field,
+//   each ended by "\n"; the expected length is the Content-Length, 0 when there is none, for a
+//   redirect status (300 to 399) or when it does not fit 32 bits. File URLs report status 200 with
+//   no header text (null) before their first bytes.
+// - OnWebData for every block of the body, with the expected length; OnWebBodySent as the request
+//   body goes out, with the total sent so far.
+// - at the end OnWebDone, after OnWebError(a negative WebConnectionError, its description) when
+//   the exchange failed.
+// Provisional 1xx responses are not reported.
+//
+// Redirects. A blocking start reports redirects to the client instead of following them: a
+// response of status 300, 301, 302, 303, 305 or 307 with a Location field is reported with
+// Location made absolute against the URL of the exchange, its body is not read, and the exchange
+// ends there without OnWebDone (the engine decides about the redirect and opens a new connection).
+// A start that does not block follows redirects itself (301, 302, 303, 307 and 308, at most
+// kMaxFollowedRedirects; 303, and 301 or 302 after a POST, continue as GET without a body) and
+// reports the final response only. Either way a redirect is followed only when IsFollowableRedirect
+// allows it (WebUrl.h): otherwise the exchange fails with kWebErrorRedirectRefused; one followed to
+// another origin (IsSameOrigin) goes without the request's credential fields (IsCredentialHeader).
+// Credentials written into the URL are answered to the authentication challenges of the URL's own
+// host only.
+//
+// Abort. WWWConnectionAbort stops the exchange and marks the connection done at once; once it has
+// returned, the client hears nothing more of this connection.
+//
+// Invariant: every callback to the client runs while the connection's callback mutex is held and
+// only while the connection is not aborted; WWWConnectionAbort sets the aborted flag under the same
+// mutex, so it waits for a callback in progress and no callback starts after it.
+//
+// Thread rules: a blocking start runs the exchange and its callbacks on the calling thread; a start
+// that does not block runs them on a thread of the connection's own. Abort, Wait and IsDone may be
+// called from any thread, also from inside a callback; Destroy from the thread that created the
+// connection, not from inside a callback.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The platform's failure codes: negative numbers, apart from the HTTP statuses.
+enum WebConnectionError : int32_t
+{
+    kWebErrorUnknown = -1,
+    kWebErrorCancelled = -999,
+    kWebErrorBadURL = -1000,
+    kWebErrorTimedOut = -1001,
+    kWebErrorUnsupportedURL = -1002,
+    kWebErrorCannotFindHost = -1003,
+    kWebErrorCannotConnectToHost = -1004,
+    kWebErrorConnectionLost = -1005,
+    kWebErrorTooManyRedirects = -1007,
+    kWebErrorRedirectRefused = -1010,
+    kWebErrorUserAuthenticationRequired = -1013,
+    kWebErrorFileDoesNotExist = -1100,
+    kWebErrorSecureConnectionFailed = -1200,
+    kWebErrorServerCertificateUntrusted = -1202,
+};
+
+constexpr int kMaxFollowedRedirects = 16;
+
+class WebConnectionClient
+{
+public:
+    virtual void OnWebResponse(int32_t status, uint32_t expectedLength, const char* headerText) = 0;
+    virtual void OnWebError(int32_t code, const char* message) = 0;
+    virtual void OnWebData(const uint8_t* bytes, uint32_t length, uint32_t expectedLength) = 0;
+    virtual void OnWebDone() = 0;
+    virtual void OnWebBodySent(uint32_t totalBytes) = 0;
+
+protected:
+    ~WebConnectionClient() = default;
+};
+
+// Request header fields in the order they are sent.
+using WebHeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct WebConnection;
+
+// A connection for the URL (credentials written into it are taken out and kept for the host's
+// challenges), not started. A URL that cannot be parsed fails when started. The caller owns it.
+WebConnection* WWWConnectionCreate(WebConnectionClient* client, const char* method,
+                                   const WebHeaderList* headers, const char* url);
+// Starts the exchange with a copy of the body (none when null or 0 bytes: no body is sent, and
+// "Content-Length: 0" only for methods other than GET and HEAD). With blockUntilDone it returns when the
+// exchange has ended (finished, failed, stopped at a redirect or aborted). A connection is started once; a
+// second start does nothing.
+void WWWConnectionStart(WebConnection* connection, const uint8_t* body, uint32_t length, bool blockUntilDone);
+// Blocks until the connection is done; returns at once when it is, or was never started.
+void WWWConnectionWait(WebConnection* connection);
+// True once the exchange has ended or been aborted, and for a connection never started.
+bool WWWConnectionIsDone(const WebConnection* connection);
+void WWWConnectionAbort(WebConnection* connection);
+// Aborts what still runs, waits for the connection's thread and frees the connection.
+void WWWConnectionDestroy(WebConnection* connection);
+
+// The platform's text for an HTTP status ("not found"); "server error" and the like for a status
+// it does not know.
+const char* GetHTTPStatusText(int32_t status);

@@ -1,0 +1,8 @@
+#pragma once
+// Test hooks of the web request module: points where a test holds a thread to force an
+// interleaving. Set them only while no request runs.
+class VexelWebRequest;
+
+// Called on the worker at the start of every request job, before the job touches the request.
+using WebRequestJobStartHook = void (*)(VexelWebRequest& request);
+void SetWebRequestJobStartHook(WebRequestJobStartHook hook);

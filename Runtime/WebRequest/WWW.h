@@ -1,0 +1,121 @@
+#pragma once
+// WWW: the engine's older download object, behind the script class VexelEngine.WWW. It runs one
+// exchange over the web transport without blocking: a GET, or a POST of the given body, with the
+// given headers plus "X-Vexel-Version" (the engine's version) for URLs that begin with "http". A
+// given header whose name is no HTTP token or whose value holds a NUL, or a CR or LF outside a
+// folded line, is logged and left out.
+// The transport follows redirects itself (only to http or https, never from https to http) and
+// completes the download buffer when the connection ends, on success or failure.
+//
+//   WWW* download = WWW::Create(url, nullptr, -1, headers);  // started
+//   ... download->IsDone() ...
+//   download->ReadData([](const uint8_t* bytes, uint32_t count) { ... });
+//   DestroyWWW(download, true);                              // cancel on a job, then release
+//
+// Done: the connection has ended and the buffer is complete; a cancelled download receives nothing
+// more and never becomes done. Errors: the platform's description of a failure, or its text for an
+// HTTP error status (whose body still arrives); null when none.
+//
+// Thread rules: create and read on the main thread; the buffer and the upload handler are fed on
+// the connection's thread; references from any thread, the last release destroying the download
+// after waiting for its connection to end.
+#include <atomic>
+#include <cstdint>
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/WebRequest/DownloadHandler.h"
+#include "Runtime/WebRequest/HeaderHelper.h"
+#include "Runtime/WebRequest/StatusHelper.h"
+#include "Runtime/WebRequest/UploadHandler.h"
+#include "Runtime/WebRequest/WebRequestTransport.h"
+
+class WWW;
+
+// The download's buffer: the received bytes, the owner's progress figures.
+class WWWDownloadBuffer : public DownloadHandlerBuffer
+{
+public:
+    explicit WWWDownloadBuffer(WWW& owner) : m_Owner(owner) {}
+    uint32_t ReceiveData(const uint8_t* bytes, uint32_t length) override;
+    void OnContentLength(uint32_t length) override;
+    // The response's content length (0 when it gave none).
+    uint32_t GetExpectedSize() const { return m_ExpectedSize.load(std::memory_order_acquire); }
+
+private:
+    WWW& m_Owner;
+    std::atomic<uint32_t> m_ExpectedSize{0};
+};
+
+class WWWUploadHandler : public UploadHandlerRaw
+{
+public:
+    WWWUploadHandler(WWW& owner, const uint8_t* bytes, uint32_t length)
+        : UploadHandlerRaw(bytes, length), m_Owner(owner)
+    {
+    }
+    void OnBytesSent(uint32_t totalBytes) override;
+
+private:
+    WWW& m_Owner;
+};
+
+class WWW
+{
+public:
+    // Copies the headers, adds "X-Vexel-Version" for a URL longer than 3 characters that begins
+    // with "http" (lower case), and starts the download: a POST when postData holds at least one
+    // byte, else a GET. Reference count 1.
+    static WWW* Create(const char* url, const uint8_t* postData, int32_t postLength,
+                       const WebHeaderMap& headers);
+    // Downloads are destroyed by their last Release.
+    ~WWW();
+
+    void Retain() { m_RefCount.fetch_add(1, std::memory_order_seq_cst); }
+    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_seq_cst); }
+    // The last release waits for the connection to end (cancel first to not wait) and destroys.
+    void Release();
+    // Stops the transfer; true when a connection was open.
+    bool Cancel() { return m_Transport.Abort(); }
+
+    bool IsDone() const;
+    // The buffer was completed (the connection ended).
+    bool IsDownloadComplete() const { return m_Buffer->IsDone(); }
+    // 1: downloaded here (2 would be a download served from the download cache).
+    int32_t GetKind() const { return 1; }
+    // The error text; empty when none.
+    EngineString GetError() const { return m_Transport.GetErrorText(); }
+    // "Name: value\r\n" per response header, in header-map order; empty until the connection ended.
+    EngineString GetResponseHeaders() const;
+    const EngineString& GetUrl() const { return m_Record.GetUrl(); }
+    uint32_t GetDataSize() const { return m_Buffer->GetDataSize(); }
+    template <class Read> void ReadData(Read&& read) const { m_Buffer->ReadData(read); }
+    float GetProgress() const { return m_Buffer->GetProgress(); }
+    // 1 once data arrived, else the share of the body sent.
+    float GetUploadProgress() const;
+    // Seconds left by the rate so far; 0 once complete or without a content length.
+    double GetEstimatedRemainingTime() const;
+
+private:
+    friend class WWWDownloadBuffer;
+    friend class WWWUploadHandler;
+
+    WWW() = default;
+    void Start(const char* url, const uint8_t* postData, int32_t postLength, const WebHeaderMap& headers);
+
+    std::atomic<int32_t> m_RefCount{1};
+    WWWUploadHandler* m_Upload = nullptr;
+    WWWDownloadBuffer* m_Buffer = nullptr;
+    StatusHelper m_Record;
+    HeaderHelper m_RequestHeaders;
+    WebRequestTransport m_Transport;
+    double m_StartTime = 0.0;
+    std::atomic<double> m_EstimatedRemaining{0.0};
+    std::atomic<double> m_UploadProgress{0.0};
+    std::atomic<bool> m_DataReceived{false};
+};
+
+// Releases the creator's reference: at once, or with `asynchronous` as a job of the engine's job
+// queue that cancels the transfer first, so that the caller never waits for the connection.
+void DestroyWWW(WWW* download, bool asynchronous);
+
+// max(expected - received, 0) / (received / max(now - start, 0.1)): seconds left at the rate so far.
+double EstimateRemainingSeconds(uint32_t received, uint32_t expected, double startTime, double now);
