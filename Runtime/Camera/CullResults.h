@@ -57,9 +57,6 @@ enum LayerCullMode : int32_t
     kLayerCullSphere = 2,
 };
 
-
-
-
 struct LODParameters
 {
     bool isOrthographic = false;

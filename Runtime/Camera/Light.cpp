@@ -16,7 +16,8 @@
 #include "Runtime/Transform/Transform.h"
 
 const char* const kUnsupportedLightTypeMessage = "Unsupported light type";
-const char* const kSpotCookieNotSquareMessage = "Spotlight cookies must be square (width and height must be equal)";
+const char* const kSpotCookieNotSquareMessage =
+    "Spotlight cookies must be square (width and height must be equal)";
 
 namespace
 {
@@ -83,8 +84,9 @@ void SharedLightData::PrecalcShaderData()
     }
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
     const float r = m_Color.r * m_Intensity, g = m_Color.g * m_Intensity, b = m_Color.b * m_Intensity;
-    shaderData.color = linear ? Vector4f(GammaToLinear(r), GammaToLinear(g), GammaToLinear(b), m_Color.a * m_Intensity)
-                              : Vector4f(r, g, b, m_Color.a * m_Intensity);
+    shaderData.color =
+        linear ? Vector4f(GammaToLinear(r), GammaToLinear(g), GammaToLinear(b), m_Color.a * m_Intensity)
+               : Vector4f(r, g, b, m_Color.a * m_Intensity);
     const Vector3f position = localToWorld.GetPosition();
     const Vector3f forward = localToWorld.GetAxisZ();
     switch (m_Type)
@@ -111,7 +113,8 @@ void SharedLightData::PrecalcShaderData()
         shaderData.spotAngle = -1.0f;
         break;
     default: // area: only the colour and the range
-        shaderData.range = std::sqrt(m_Intensity / 0.005f - 1.0f) * std::max(m_AreaSize.x, m_AreaSize.y) * 0.5f;
+        shaderData.range =
+            std::sqrt(m_Intensity / 0.005f - 1.0f) * std::max(m_AreaSize.x, m_AreaSize.y) * 0.5f;
         break;
     }
 }
@@ -179,7 +182,8 @@ Light::Light(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode)
 
 Light::~Light()
 {
-    ThreadSharedObject::Release(m_SharedData, m_SharedData != nullptr ? m_SharedData->memoryLabel : kMemRenderer);
+    ThreadSharedObject::Release(m_SharedData,
+                                m_SharedData != nullptr ? m_SharedData->memoryLabel : kMemRenderer);
 }
 
 void Light::CleanupBeforeDestroy()

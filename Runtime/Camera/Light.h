@@ -40,8 +40,8 @@ public:
     static const char* GetTypeString() { return "Flare"; }
 };
 
-extern const char* const kUnsupportedLightTypeMessage;   // "Unsupported light type"
-extern const char* const kSpotCookieNotSquareMessage;    // "Spotlight cookies must be square (...)"
+extern const char* const kUnsupportedLightTypeMessage; // "Unsupported light type"
+extern const char* const kSpotCookieNotSquareMessage;  // "Spotlight cookies must be square (...)"
 
 enum LightType : int32_t
 {

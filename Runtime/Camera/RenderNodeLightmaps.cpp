@@ -2,6 +2,8 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
@@ -32,17 +34,20 @@ void SetKeyword(ShaderKeywordSet& keywords, int32_t keyword, bool on)
 
 bool RenderNodeUsesLightProbes(const RenderNode& node, bool probesAvailable, bool customProbesAvailable)
 {
-    const uint32_t usage = (node.rendererFlags >> BaseRenderer::kLightProbeUsageShift) & BaseRenderer::kTwoBitMask;
+    const uint32_t usage =
+        (node.rendererFlags >> BaseRenderer::kLightProbeUsageShift) & BaseRenderer::kTwoBitMask;
     const bool custom = (node.rendererFlags & BaseRenderer::kCustomProbeBit) != 0;
     return ((usage != 0 && probesAvailable) || (custom && customProbesAvailable)) &&
-           node.lightmapIndex >= kFirstNoStaticLightmap && node.lightmapIndexDynamic >= kFirstNoStaticLightmap;
+           node.lightmapIndex >= kFirstNoStaticLightmap &&
+           node.lightmapIndexDynamic >= kFirstNoStaticLightmap;
 }
 
 void SetupNodeLightmaps(const LightmapSetView& set, uint16_t staticIndex, uint16_t dynamicIndex,
                         ShaderKeywordSet& keywords, GfxDevice& device)
 {
     // 1. Directional keywords.
-    if ((staticIndex >= kFirstNoStaticLightmap && dynamicIndex == kNoDynamicLightmap) || set.lightmapsMode == 2)
+    if ((staticIndex >= kFirstNoStaticLightmap && dynamicIndex == kNoDynamicLightmap) ||
+        set.lightmapsMode == 2)
     {
         keywords.Disable(kKeywordDirLightmapCombined);
         keywords.Disable(kKeywordDirLightmapSeparate);
@@ -69,8 +74,9 @@ void SetupNodeLightmaps(const LightmapSetView& set, uint16_t staticIndex, uint16
     {
         keywords.Enable(kKeywordDynamicLightmapOn);
         const LightmapSetView::DynamicTriple& triple =
-            dynamicIndex < set.dynamicCount && set.dynamicLightmaps != nullptr ? set.dynamicLightmaps[dynamicIndex]
-                                                                               : set.dynamicFallback;
+            dynamicIndex < set.dynamicCount && set.dynamicLightmaps != nullptr
+                ? set.dynamicLightmaps[dynamicIndex]
+                : set.dynamicFallback;
         BindBuiltinTexture(device, "vexel_DynamicLightmap", triple.lightmap);
         if (set.directionalMode != 0)
             BindBuiltinTexture(device, "vexel_DynamicDirectionality", triple.directionality);
@@ -81,8 +87,14 @@ void SetupNodeLightmaps(const LightmapSetView& set, uint16_t staticIndex, uint16
         keywords.Disable(kKeywordDynamicLightmapOn);
 }
 
-int32_t FindReplacementSubShader(const IShaderTagSource& shader, const IShaderTagSource* replacement, int32_t tag,
-                                 int32_t value)
+void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPropertySheet& sheet)
+{
+    sheet.SetVector(FastPropertyName("vexel_Lightmap_HDR").index, staticDecode);
+    sheet.SetVector(FastPropertyName("vexel_DynamicLightmap_HDR").index, dynamicDecode);
+}
+
+int32_t FindReplacementSubShader(const IShaderTagSource& shader, const IShaderTagSource* replacement,
+                                 int32_t tag, int32_t value)
 {
     if (replacement == nullptr)
         return shader.GetActiveSubShaderIndex();
@@ -97,8 +109,8 @@ int32_t FindReplacementSubShader(const IShaderTagSource& shader, const IShaderTa
     return replacement->FindSubShaderWithTagValue(tag, value);
 }
 
-int32_t SelectReplacementSubShader(const IShaderTagSource& shader, const IShaderTagSource* replacement, int32_t tag,
-                                   int32_t materialTagValue)
+int32_t SelectReplacementSubShader(const IShaderTagSource& shader, const IShaderTagSource* replacement,
+                                   int32_t tag, int32_t materialTagValue)
 {
     if (replacement == nullptr)
         return shader.GetActiveSubShaderIndex();

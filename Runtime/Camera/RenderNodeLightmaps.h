@@ -14,6 +14,7 @@
 
 class GfxDevice;
 class ShaderKeywordSet;
+class ShaderPropertySheet;
 struct RenderNode;
 
 constexpr int32_t kKeywordLightmapOn = 11;
@@ -54,6 +55,10 @@ bool RenderNodeUsesLightProbes(const RenderNode& node, bool probesAvailable, boo
 void SetupNodeLightmaps(const LightmapSetView& set, uint16_t staticIndex, uint16_t dynamicIndex,
                         ShaderKeywordSet& keywords, GfxDevice& device);
 
+// The lightmap decode values: "vexel_Lightmap_HDR" = staticDecode and "vexel_DynamicLightmap_HDR" =
+// dynamicDecode in the pass's shared property sheet.
+void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPropertySheet& sheet);
+
 // What the replacement choice asks of shaders (a shader's runtime record answers it).
 class IShaderTagSource
 {
@@ -69,9 +74,9 @@ public:
 // The sub-shader of `replacement` that draws an object of `shader` with the tag value `value`
 // (-1: the shader's own value): the shader's active one without a replacement, 0 without a tag,
 // -1 (the object is not drawn) when no value or no matching sub-shader is found.
-int32_t FindReplacementSubShader(const IShaderTagSource& shader, const IShaderTagSource* replacement, int32_t tag,
-                                 int32_t value);
+int32_t FindReplacementSubShader(const IShaderTagSource& shader, const IShaderTagSource* replacement,
+                                 int32_t tag, int32_t value);
 // The same with the material's own value of the tag as the hint (materialTagValue, -1 when the
 // material does not set it).
-int32_t SelectReplacementSubShader(const IShaderTagSource& shader, const IShaderTagSource* replacement, int32_t tag,
-                                   int32_t materialTagValue);
+int32_t SelectReplacementSubShader(const IShaderTagSource& shader, const IShaderTagSource* replacement,
+                                   int32_t tag, int32_t materialTagValue);

@@ -176,7 +176,10 @@ FogValues RenderSettings::ComputeFog() const
     }
     fog.params.x = fog.density * kFogExpFactor;
     fog.params.y = fog.density * kFogExp2Factor;
-    fog.keyword = mode == 1 ? kKeywordFogLinear : mode == 2 ? kKeywordFogExp : mode == 3 ? kKeywordFogExp2 : -1;
+    fog.keyword = mode == 1   ? kKeywordFogLinear
+                  : mode == 2 ? kKeywordFogExp
+                  : mode == 3 ? kKeywordFogExp2
+                              : -1;
     return fog;
 }
 
@@ -187,7 +190,8 @@ void RenderSettings::UpdateFog()
     {
         SetBuiltinVector(*device, "vexel_FogStart", Vector4f(fog.start, fog.start, fog.start, fog.start));
         SetBuiltinVector(*device, "vexel_FogEnd", Vector4f(fog.end, fog.end, fog.end, fog.end));
-        SetBuiltinVector(*device, "vexel_FogDensity", Vector4f(fog.density, fog.density, fog.density, fog.density));
+        SetBuiltinVector(*device, "vexel_FogDensity",
+                         Vector4f(fog.density, fog.density, fog.density, fog.density));
         SetBuiltinVector(*device, "vexel_FogColor", ToVector(ForColorSpace(m_FogColor)));
         SetBuiltinVector(*device, "vexel_FogParams", fog.params);
     }
@@ -268,7 +272,8 @@ template <class TransferFunction> void RenderSettings::Transfer(TransferFunction
     transfer.Transfer(m_ReflectionIntensity, "m_ReflectionIntensity");
     transfer.TransferWithTypeString(m_CustomReflection, "m_CustomReflection", "PPtr<Cubemap>");
     transfer.Transfer(m_AmbientProbe, "m_AmbientProbe");
-    transfer.TransferWithTypeString(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection", "PPtr<Cubemap>");
+    transfer.TransferWithTypeString(m_GeneratedSkyboxReflection, "m_GeneratedSkyboxReflection",
+                                    "PPtr<Cubemap>");
     transfer.Transfer(m_Sun, "m_Sun");
     transfer.Transfer(m_IndirectSpecularColor, "m_IndirectSpecularColor");
     if constexpr (TransferFunction::IsConvertingReader())
@@ -294,8 +299,8 @@ template <class TransferFunction> void RenderSettings::Transfer(TransferFunction
         if (transfer.IsStoredVersionAtMost(6))
         {
             for (ColorRGBAf* c : {&m_AmbientSkyColor, &m_AmbientEquatorColor, &m_AmbientGroundColor})
-                *c = ColorRGBAf(c->r * m_AmbientIntensity, c->g * m_AmbientIntensity, c->b * m_AmbientIntensity,
-                                c->a * m_AmbientIntensity);
+                *c = ColorRGBAf(c->r * m_AmbientIntensity, c->g * m_AmbientIntensity,
+                                c->b * m_AmbientIntensity, c->a * m_AmbientIntensity);
         }
     }
 }
@@ -322,6 +327,7 @@ RenderSettings* GetRenderSettingsPtr()
 
 void RegisterClass_RenderSettings()
 {
-    RegisterObjectClass<RenderSettings>(RenderSettings::kPersistentTypeID,
-                                        {&RenderSettings::InitializeClass, nullptr, &RenderSettings::CleanupClass});
+    RegisterObjectClass<RenderSettings>(
+        RenderSettings::kPersistentTypeID,
+        {&RenderSettings::InitializeClass, nullptr, &RenderSettings::CleanupClass});
 }

@@ -4,8 +4,8 @@
 #include "Runtime/Jobs/JobSystem.h"
 
 SharedRendererScene::SharedRendererScene(MemLabelId label)
-    : renderNodes(label), secondRenderNodes(label), perObjectLightOffsets(label), perObjectLightIndices(label),
-      m_ActiveLights(kMemTempJobAlloc)
+    : renderNodes(label), secondRenderNodes(label), perObjectLightOffsets(label),
+      perObjectLightIndices(label), m_ActiveLights(kMemTempJobAlloc)
 {
 }
 

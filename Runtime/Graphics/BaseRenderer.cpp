@@ -12,7 +12,8 @@ constexpr uint32_t kLastTypeWithPropertyBlock = 8;
 
 RenderNodeMaterial* AllocateMaterialPairs(PageCursor& scratch, int32_t count)
 {
-    return static_cast<RenderNodeMaterial*>(PageCursorAllocate(scratch, sizeof(RenderNodeMaterial) * size_t(count)));
+    return static_cast<RenderNodeMaterial*>(
+        PageCursorAllocate(scratch, sizeof(RenderNodeMaterial) * size_t(count)));
 }
 
 void ReleaseMaterialPairs(RenderNodeMaterial* pairs, int32_t count)
@@ -196,8 +197,8 @@ void BaseRenderer::SetupProbes(RenderNode& node, const RenderNodeLightingContext
     if (usage == 2 && node.lightProbeProxyVolumeIndex < 0)
     {
         usage = 1;
-        node.rendererFlags = (node.rendererFlags & ~(kTwoBitMask << kLightProbeUsageShift)) |
-                             (usage << kLightProbeUsageShift);
+        node.rendererFlags =
+            (node.rendererFlags & ~(kTwoBitMask << kLightProbeUsageShift)) | (usage << kLightProbeUsageShift);
     }
     // 3.
     if (usage != 1 && usage != 2)

@@ -146,8 +146,8 @@ void Material::SetTagOverride(int32_t tag, int32_t value)
     else
     {
         SK_REFUSE_IF_VOID(m_TagOverrideCount >= SharedMaterialData::kMaxTagOverrides,
-                          "A material sets at most %d tags; tag %d is not set", SharedMaterialData::kMaxTagOverrides,
-                          tag);
+                          "A material sets at most %d tags; tag %d is not set",
+                          SharedMaterialData::kMaxTagOverrides, tag);
         m_TagOverrides[m_TagOverrideCount++] = {tag, value};
     }
     m_SharedDataOutOfDate = true;

@@ -151,7 +151,8 @@ int SplitRenderNodeJobRanges(int32_t total, int workerCount, JobBatchRange range
     return SplitIntoBatches(ranges, total, jobs);
 }
 
-int32_t CompactRenderNodeRanges(RenderNode* nodes, const JobBatchRange* ranges, int32_t* written, int rangeCount)
+int32_t CompactRenderNodeRanges(RenderNode* nodes, const JobBatchRange* ranges, int32_t* written,
+                                int rangeCount)
 {
     int highest = rangeCount - 1;
     for (int r = 0; r + 1 < rangeCount; ++r)
@@ -238,7 +239,8 @@ RenderNodePrepareData* RenderNodeQueue::PrepareBegin(RenderNodeQueue& queue,
                                                      const SceneNodeList nodeLists[kSceneNodeListCount],
                                                      const IndexList visible[kSceneNodeListCount],
                                                      const LODDataEntry* lodData, uint32_t lodDataCount,
-                                                     uint32_t flags, const RenderNodeLightingContext& lighting)
+                                                     uint32_t flags,
+                                                     const RenderNodeLightingContext& lighting)
 {
     int64_t total = 0;
     for (int k = 0; k < kSceneNodeListCount; ++k)
@@ -261,8 +263,9 @@ RenderNodePrepareData* RenderNodeQueue::PrepareBegin(RenderNodeQueue& queue,
         prepare->visible[k] = visible[k];
     }
     for (int t = 0; t < kRenderNodeRendererTypeCount; ++t)
-        prepare->jobStates[t] =
-            gTypeCallbacks[t].createJobState != nullptr ? gTypeCallbacks[t].createJobState(0, 2, 4 * t) : nullptr;
+        prepare->jobStates[t] = gTypeCallbacks[t].createJobState != nullptr
+                                    ? gTypeCallbacks[t].createJobState(0, 2, 4 * t)
+                                    : nullptr;
 
     // Projector nodes follow the renderer nodes; no projector component exists in this system, so
     // flag bit 0 reserves nothing more.
@@ -299,7 +302,8 @@ bool RenderNodeQueue::PrepareEnd(RenderNodePrepareData* prepare)
 
     RenderNodeAddFunction table[kRenderNodeRendererTypeCount];
     for (int t = 0; t < kRenderNodeRendererTypeCount; ++t)
-        table[t] = gTypeCallbacks[t].mainThreadAdd != nullptr ? gTypeCallbacks[t].mainThreadAdd : &DefaultMainThreadAdd;
+        table[t] = gTypeCallbacks[t].mainThreadAdd != nullptr ? gTypeCallbacks[t].mainThreadAdd
+                                                              : &DefaultMainThreadAdd;
 
     int32_t count = prepare->combinedNodeCount;
     for (int j = 0; j < prepare->jobCount; ++j)

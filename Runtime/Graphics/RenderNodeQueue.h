@@ -21,7 +21,8 @@
 // its own job context (output index, cursor, deferred list) and the pages of its own scratch view
 // (pages are taken with the page allocator's atomic counter); the combine step runs after all jobs
 // and alone moves nodes between ranges; PrepareEnd reads everything after the fence. Nothing else
-// touches the queue between the two calls.
+// touches the queue between the two calls, and the main thread creates, destroys and changes no
+// renderer or material meanwhile (the jobs look materials up in the instance-id map).
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/GfxDevice/BatchRenderer.h"
@@ -57,8 +58,8 @@ struct RenderNodeLightingContext
     bool probesAvailable = false;
     // Light-probe interpolation at a position: fills the probe data from the previous tetrahedron
     // index and answers the new one. Null: nodes get no probe coefficients.
-    int32_t (*interpolateProbes)(const Vector3f& position, int32_t previousTetrahedron, RenderNodeProbeData& out,
-                                 void* userData) = nullptr;
+    int32_t (*interpolateProbes)(const Vector3f& position, int32_t previousTetrahedron,
+                                 RenderNodeProbeData& out, void* userData) = nullptr;
     // The custom probe path of renderers with custom probe handling (flag bit 13).
     void (*customProbes)(const BaseRenderer& renderer, RenderNode& node, void* userData) = nullptr;
     void* userData = nullptr;
@@ -119,7 +120,8 @@ struct RenderNodeTypeCallbacks
 // Fills the renderer type's entry (once per renderer class, at class initialisation); a type of 16
 // or above is refused.
 void RegisterRenderNodeCallbacks(uint32_t rendererType, RenderNodeAddFunction mainThreadAdd,
-                                 RenderNodeAddFunction jobAdd, RenderNodeJobStateCreate createJobState = nullptr,
+                                 RenderNodeAddFunction jobAdd,
+                                 RenderNodeJobStateCreate createJobState = nullptr,
                                  RenderNodeJobStateDestroy destroyJobState = nullptr);
 void UnregisterRenderNodeCallbacks(uint32_t rendererType);
 const RenderNodeTypeCallbacks& GetRenderNodeTypeCallbacks(uint32_t rendererType);
@@ -168,8 +170,8 @@ public:
     static RenderNodePrepareData* PrepareBegin(RenderNodeQueue& queue,
                                                const SceneNodeList nodeLists[kSceneNodeListCount],
                                                const IndexList visible[kSceneNodeListCount],
-                                               const LODDataEntry* lodData, uint32_t lodDataCount, uint32_t flags,
-                                               const RenderNodeLightingContext& lighting);
+                                               const LODDataEntry* lodData, uint32_t lodDataCount,
+                                               uint32_t flags, const RenderNodeLightingContext& lighting);
     // Waits for the jobs, fills the deferred nodes, adds the projector nodes and frees the record;
     // true when the node count changed. False for a null record.
     static bool PrepareEnd(RenderNodePrepareData* prepare);
@@ -195,7 +197,10 @@ public:
     // The main thread's view on the scratch pages.
     PageCursor& GetMainScratch() { return m_MainScratch; }
     // The view the draw code reads.
-    RenderNodeView GetView() const { return RenderNodeView{m_Device, m_Nodes.data(), uint32_t(m_Nodes.size())}; }
+    RenderNodeView GetView() const
+    {
+        return RenderNodeView{m_Device, m_Nodes.data(), uint32_t(m_Nodes.size())};
+    }
     GfxDevice* GetDevice() const { return m_Device; }
     // Releases what the nodes hold, empties the array and frees the scratch pages.
     void Cleanup();

@@ -300,8 +300,9 @@ void MeshRenderer::AddRenderNodesJob(RenderNodeJobContext& context)
         if (base == nullptr || base->GetRendererType() != kMeshRendererKind)
             break;
         MeshRenderer& renderer = static_cast<MeshRenderer&>(static_cast<Renderer&>(*base));
-        const bool skip = renderer.m_CachedMesh == nullptr ||
-                          ((prepare.flags & kPrepareShadowCastersOnly) != 0 && renderer.GetCastShadows() == 0);
+        const bool skip =
+            renderer.m_CachedMesh == nullptr ||
+            ((prepare.flags & kPrepareShadowCastersOnly) != 0 && renderer.GetCastShadows() == 0);
         if (skip)
         {
             ++context.cursor;

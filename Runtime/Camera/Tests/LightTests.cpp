@@ -16,6 +16,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/FuzzSeeds.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
@@ -39,8 +40,8 @@ protected:
 
     static Light* NewLight()
     {
-        Light* light =
-            static_cast<Light*>(Object::Produce(Light::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        Light* light = static_cast<Light*>(
+            Object::Produce(Light::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         light->Reset();
         light->AwakeFromLoad(0);
         return light;
@@ -74,19 +75,6 @@ struct StoredLightV5
     }
 };
 
-void WriteSeed(const char* name, const dynamic_array<uint8_t>& bytes)
-{
-    const char* folder = std::getenv("SKARROW_WRITE_FUZZ_SEEDS");
-    if (folder == nullptr || *folder == 0)
-        return;
-    const std::string path = std::string(folder) + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    const uint8_t flags = 0;
-    std::fwrite(&flags, 1, 1, file);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
 } // namespace
 
 TEST_F(LightTest, DefaultsGiveTheDerivedValues)
@@ -178,8 +166,8 @@ TEST_F(LightTest, TheConsistencyCheckCorrectsOutOfRangeValues)
 TEST_F(LightTest, CookiesOfTheWrongKindAreRefused)
 {
     Light* light = NewLight();
-    Texture2D* wide =
-        static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    Texture2D* wide = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     wide->InitTexture(64, 32, kTexFormatRGBA32, 0);
     {
         // A point light takes only cubemaps: the 2D cookie goes without a message.
@@ -307,12 +295,12 @@ TEST_F(LightTest, ALightReadsBackFromASerializedFileInEitherByteOrder)
         ASSERT_TRUE(writer.AddObject(*source, 1));
         dynamic_array<uint8_t> bytes(kMemTest);
         ASSERT_TRUE(writer.WriteToMemory("light.assets", bytes));
-        WriteSeed(bigEndian ? "light-big-endian.bin" : "light.bin", bytes);
+        WriteFuzzSeed(bigEndian ? "light-big-endian.bin" : "light.bin", bytes);
 
         SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
         ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
-        Light* read =
-            static_cast<Light*>(Object::Produce(Light::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        Light* read = static_cast<Light*>(
+            Object::Produce(Light::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         LogCapture log;
         file->ReadObject(1, 0, false, nullptr, nullptr, *read);
         file->Release();

@@ -4,9 +4,12 @@
 #include "Runtime/Camera/RenderNodeLightmaps.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "TestSupport/NullRenderDevice.h"
+#include "TestSupport/TestRuntime.h"
 
 namespace
 {
@@ -93,6 +96,22 @@ TEST_F(LightmapTest, DynamicIndexFFFEIsADynamicLightmap)
     EXPECT_EQ(Bound("vexel_DynamicLightmap"), 40);
 }
 
+TEST_F(LightmapTest, DecodeValuesGoToThePassSheet)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel)); // the property-name table
+    ShaderPropertySheet sheet;
+    SetLightmapDecodeValues(Vector4f(2, 2.2f, 0, 0), Vector4f(4, 1, 0, 1), sheet);
+    const int32_t first = sheet.FindPropertyIndex(FastPropertyName("vexel_Lightmap_HDR").index, kShaderPropVector);
+    const int32_t second =
+        sheet.FindPropertyIndex(FastPropertyName("vexel_DynamicLightmap_HDR").index, kShaderPropVector);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_EQ(sheet.GetVector(first), Vector4f(2, 2.2f, 0, 0));
+    EXPECT_EQ(sheet.GetVector(second), Vector4f(4, 1, 0, 1));
+    sheet.Clear();
+    StopTestEngine();
+}
+
 TEST(RenderNodeProbes, ALightmappedNodeUsesNoLightProbes)
 {
     RenderNode node;
@@ -111,7 +130,9 @@ TEST(RenderNodeProbes, ALightmappedNodeUsesNoLightProbes)
 class FakeShader : public IShaderTagSource
 {
 public:
-    FakeShader(std::initializer_list<int32_t> values, int32_t active = 0) : m_Values(values), m_Active(active) {}
+    FakeShader(std::initializer_list<int32_t> values, int32_t active = 0) : m_Values(values), m_Active(active)
+    {
+    }
     int32_t GetActiveSubShaderIndex() const override { return m_Active; }
     int32_t FindTagInActiveSubShader(int32_t tag) const override
     {

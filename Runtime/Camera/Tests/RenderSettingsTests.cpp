@@ -15,6 +15,7 @@
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
+#include "TestSupport/FuzzSeeds.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -35,7 +36,8 @@ protected:
         ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
         InitBuiltinShaderParams();
         m_Device = std::make_unique<NullRenderDevice>();
-        m_DeviceSlot = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device.get());
+        m_DeviceSlot =
+            std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device.get());
         m_Settings = NewSettings();
     }
     void TearDown() override
@@ -136,7 +138,8 @@ TEST_F(RenderSettingsTest, TheConsistencyCheckFixesOutOfRangeValues)
         int32_t expectedBounces;
         int32_t expectedResolution;
     };
-    const Case cases[] = {{-5.0f, 0, 1, 20.01f, 1, 2}, {50.0f, 9, 256, 50.0f, 5, 256}, {20.0f, 3, -4, 20.01f, 3, 2}};
+    const Case cases[] = {
+        {-5.0f, 0, 1, 20.01f, 1, 2}, {50.0f, 9, 256, 50.0f, 5, 256}, {20.0f, 3, -4, 20.01f, 3, 2}};
     for (const Case& c : cases)
     {
         m_Settings->m_LinearFogStart = 20.0f;
@@ -196,8 +199,8 @@ TEST_F(RenderSettingsTest, AVersionOneAmbientColourConverts)
     StoredRenderSettingsV1 old;
     ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(old, *m_Settings));
     EXPECT_EQ(m_Settings->m_AmbientMode, 3);
-    for (const ColorRGBAf* c :
-         {&m_Settings->m_AmbientSkyColor, &m_Settings->m_AmbientEquatorColor, &m_Settings->m_AmbientGroundColor})
+    for (const ColorRGBAf* c : {&m_Settings->m_AmbientSkyColor, &m_Settings->m_AmbientEquatorColor,
+                                &m_Settings->m_AmbientGroundColor})
     {
         EXPECT_FLOAT_EQ(c->r, 0.2f);
         EXPECT_FLOAT_EQ(c->g, 0.1f);
@@ -240,18 +243,7 @@ TEST_F(RenderSettingsTest, RenderSettingsReadBackFromASerializedFile)
         ASSERT_TRUE(writer.AddObject(*m_Settings, 1));
         dynamic_array<uint8_t> bytes(kMemTest);
         ASSERT_TRUE(writer.WriteToMemory("level0", bytes));
-        if (const char* folder = std::getenv("SKARROW_WRITE_FUZZ_SEEDS"); folder != nullptr && *folder != 0)
-        {
-            const std::string path =
-                std::string(folder) + (bigEndian ? "/render-settings-big-endian.bin" : "/render-settings.bin");
-            if (FILE* file = std::fopen(path.c_str(), "wb"))
-            {
-                const uint8_t flags = 0;
-                std::fwrite(&flags, 1, 1, file);
-                std::fwrite(bytes.data(), 1, bytes.size(), file);
-                std::fclose(file);
-            }
-        }
+        WriteFuzzSeed(bigEndian ? "render-settings-big-endian.bin" : "render-settings.bin", bytes);
         SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
         ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
         RenderSettings* read = NewSettings();

@@ -19,7 +19,10 @@ public:
 
     uint32_t GetLayer() const override { return layer; }
     int32_t GetMaterialCount() const override { return int32_t(materials.size()); }
-    PPtr<Material> GetMaterial(int32_t index) const override { return PPtr<Material>(materials[size_t(index)]); }
+    PPtr<Material> GetMaterial(int32_t index) const override
+    {
+        return PPtr<Material>(materials[size_t(index)]);
+    }
     void UpdateTransformInfo() override
     {
         ++transformUpdates;
@@ -178,8 +181,8 @@ TEST(RenderNodeJobRanges, SplitLikeTheCullingJobs)
         int32_t last;
     };
     const Case cases[] = {
-        {100, 2, 1, 100, 100}, {1000, 2, 6, 167, 165}, {1000, 0, 1, 1000, 1000}, {100000, 15, 16, 6250, 6250},
-        {129, 4, 2, 65, 64},
+        {100, 2, 1, 100, 100},        {1000, 2, 6, 167, 165}, {1000, 0, 1, 1000, 1000},
+        {100000, 15, 16, 6250, 6250}, {129, 4, 2, 65, 64},
     };
     for (const Case& c : cases)
     {
@@ -253,7 +256,9 @@ TEST_F(RenderNodeQueueTest, TypesWithoutFunctionsAreFilledOnTheMainThreadAfterTh
         if (node.rendererType == 5 && firstDeferred == 1000)
             firstDeferred = i;
         if (i >= firstDeferred)
+        {
             EXPECT_EQ(node.rendererType, 5) << "a job node after the deferred ones at " << i;
+        }
         EXPECT_EQ(node.renderer, scene.renderers[size_t(node.layer)].get());
     }
     EXPECT_EQ(layers.size(), 1000u); // every renderer exactly once
