@@ -87,7 +87,8 @@ void SetupNodeLightmaps(const LightmapSetView& set, uint16_t staticIndex, uint16
         keywords.Disable(kKeywordDynamicLightmapOn);
 }
 
-void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPropertySheet& sheet)
+void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode,
+                             ShaderPropertySheet& sheet)
 {
     sheet.SetVector(FastPropertyName("vexel_Lightmap_HDR").index, staticDecode);
     sheet.SetVector(FastPropertyName("vexel_DynamicLightmap_HDR").index, dynamicDecode);

@@ -57,7 +57,8 @@ void SetupNodeLightmaps(const LightmapSetView& set, uint16_t staticIndex, uint16
 
 // The lightmap decode values: "vexel_Lightmap_HDR" = staticDecode and "vexel_DynamicLightmap_HDR" =
 // dynamicDecode in the pass's shared property sheet.
-void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode, ShaderPropertySheet& sheet);
+void SetLightmapDecodeValues(const Vector4f& staticDecode, const Vector4f& dynamicDecode,
+                             ShaderPropertySheet& sheet);
 
 // What the replacement choice asks of shaders (a shader's runtime record answers it).
 class IShaderTagSource

@@ -101,7 +101,8 @@ TEST_F(LightmapTest, DecodeValuesGoToThePassSheet)
     ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel)); // the property-name table
     ShaderPropertySheet sheet;
     SetLightmapDecodeValues(Vector4f(2, 2.2f, 0, 0), Vector4f(4, 1, 0, 1), sheet);
-    const int32_t first = sheet.FindPropertyIndex(FastPropertyName("vexel_Lightmap_HDR").index, kShaderPropVector);
+    const int32_t first =
+        sheet.FindPropertyIndex(FastPropertyName("vexel_Lightmap_HDR").index, kShaderPropVector);
     const int32_t second =
         sheet.FindPropertyIndex(FastPropertyName("vexel_DynamicLightmap_HDR").index, kShaderPropVector);
     ASSERT_GE(first, 0);

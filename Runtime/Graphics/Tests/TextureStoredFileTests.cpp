@@ -80,7 +80,6 @@ protected:
                 DestroyObjectImmediate(object);
         }
     }
-
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 // Mesh filters and mesh renderers: the mesh reaching the renderer, private copies, render nodes with
 // their draw data, and what happens when the filter or the mesh goes away.
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -251,4 +252,57 @@ TEST_F(MeshRendererTest, TessellationDrawsStripsAsTrianglesAndQuadsAsTheyAre)
     MeshDrawData::Release(*m_Device, &draw);
     EXPECT_EQ(draw.mesh, nullptr);
     Destroy(mesh);
+}
+
+TEST_F(MeshRendererTest, PreparationJobsDeferMeshesThatStillUploadAndFillTheOthers)
+{
+    MeshObject ready = NewMeshObject("Ready");
+    MeshObject dirty = NewMeshObject("Dirty");
+    Mesh* uploaded = NewTriangleMesh(3, {0, 1, 2});
+    Mesh* pending = NewTriangleMesh(3, {0, 1, 2});
+    ready.filter->SetSharedMesh(uploaded);
+    dirty.filter->SetSharedMesh(pending);
+    if (uploaded->IsDirty())
+        uploaded->UploadMeshData();
+    const Vector3f moved[3] = {Vector3f(5, 5, 5), Vector3f(6, 5, 5), Vector3f(5, 6, 5)};
+    pending->SetVertices(moved, 3);
+    ASSERT_TRUE(pending->IsDirty());
+    // Both renderers draw with the default material, made and built on the main thread first.
+    SharedMaterialData* fallback = Material::GetDefaultStandardMaterial()->GetProperties();
+
+    SceneNode nodes[2];
+    AABB bounds[2];
+    nodes[0].renderer = dirty.renderer;
+    nodes[1].renderer = ready.renderer;
+    for (int i = 0; i < 2; ++i)
+        bounds[i] = nodes[i].renderer->GetWorldAABB();
+    int32_t indices[2] = {0, 1};
+    SceneNodeList lists[kSceneNodeListCount];
+    IndexList visible[kSceneNodeListCount];
+    lists[1] = {bounds, nodes, 2};
+    visible[1] = {indices, 2, 2};
+    RenderNodeQueue queue(*m_Device);
+    EXPECT_TRUE(RenderNodeQueue::PrepareEnd(
+        RenderNodeQueue::PrepareBegin(queue, lists, visible, nullptr, 0, 0, RenderNodeLightingContext())));
+    ASSERT_EQ(queue.GetNodeCount(), 2u);
+    // The job's node first, then the deferred one, uploaded by the main thread.
+    EXPECT_EQ(queue.GetNode(0).renderer, static_cast<BaseRenderer*>(ready.renderer));
+    EXPECT_EQ(queue.GetNode(1).renderer, static_cast<BaseRenderer*>(dirty.renderer));
+    EXPECT_FALSE(pending->IsDirty());
+    for (int i = 0; i < 2; ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        EXPECT_EQ(node.drawCallback, &DrawMeshNodeSubMesh);
+        ASSERT_EQ(node.materialCount, 1);
+        EXPECT_EQ(node.materials[0].sharedMaterial, fallback);
+        EXPECT_EQ(node.materials[0].customRenderQueue, -1);
+    }
+    EXPECT_EQ(queue.GetNode(1).sortID, pending->GetSortID());
+    queue.Cleanup();
+    EXPECT_EQ(fallback->GetRefCount(), 2); // the material's and this test's
+    ThreadSharedObject::Release(fallback, kMemMaterial);
+    DestroyObjectImmediate(ready.gameObject);
+    DestroyObjectImmediate(dirty.gameObject);
+    Destroy(uploaded);
+    Destroy(pending);
 }
