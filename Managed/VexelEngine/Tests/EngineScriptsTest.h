@@ -21,6 +21,9 @@ class TagManager;
 class EngineScriptsTest : public testing::Test
 {
 protected:
+    EngineScriptsTest() = default;
+    // A fixture whose suites need stand-ins of engine classes registers them here.
+    explicit EngineScriptsTest(void (*registerExtraClasses)()) : m_ExtraClasses(registerExtraClasses) {}
     void SetUp() override;
     void TearDown() override;
 

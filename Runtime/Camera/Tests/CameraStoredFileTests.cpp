@@ -10,7 +10,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
-#include "TestSupport/FuzzSeeds.h"
+#include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -28,7 +28,6 @@ protected:
             Object::Produce(Camera::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     }
 };
-
 } // namespace
 
 TEST_F(CameraStoredFileTest, ACameraReadsBackFromASerializedFileInEitherByteOrder)

@@ -16,7 +16,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
-#include "TestSupport/FuzzSeeds.h"
+#include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"

@@ -15,7 +15,7 @@
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
-#include "TestSupport/FuzzSeeds.h"
+#include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/ObjectTransferTest.h"

@@ -18,7 +18,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
-#include "TestSupport/FuzzSeeds.h"
+#include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// Seeds for the fuzz targets from the tests that write real files: with SKARROW_WRITE_FUZZ_SEEDS
-// set to a folder, WriteFuzzSeed writes `name` there as a leading flag byte 0 and then the bytes
-// (the serialized-file reader target's input form); without it nothing is written.
+// Fuzz seeds written by tests: with SKARROW_WRITE_FUZZ_SEEDS set to a folder, WriteFuzzSeed writes
+// the bytes there under the given name, after a leading flag byte 0 (the serialized-file reader
+// fuzz target's input form). Without the variable it writes nothing.
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <cstdio>
