@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Material.h"
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -30,7 +31,8 @@ constexpr uint32_t kBuiltinMaterialHideFlags = 61;
 
 // Instance ids of the built-in materials; 0 until made.
 int32_t gDefaultMaterial = 0;
-int32_t gDefaultStandardMaterial = 0;
+// Read by render jobs (GetDefaultStandardMaterialID) while the main thread may make it.
+std::atomic<int32_t> gDefaultStandardMaterial{0};
 int32_t gStencilWriteMaterial = 0;
 
 Material* FindLive(int32_t instanceID)
@@ -178,7 +180,7 @@ void Material::CleanupBeforeDestroy()
     if (m_SharedData != nullptr)
     {
         UnshareMaterialData();
-        m_SharedData->flags &= uint8_t(~SharedMaterialData::kBuilt);
+        m_SharedData->flags &= uint8_t(~(SharedMaterialData::kBuilt | SharedMaterialData::kNothingToBuild));
         ThreadSharedObject::Release(m_SharedData, kMemMaterial);
         m_SharedData = nullptr;
     }
@@ -220,7 +222,7 @@ void Material::Reset()
     Super::Reset();
     SharedMaterialData& data = EnsureSharedData();
     data.sheet.Clear();
-    data.flags &= uint8_t(~SharedMaterialData::kBuilt);
+    data.flags &= uint8_t(~(SharedMaterialData::kBuilt | SharedMaterialData::kNothingToBuild));
     m_SavedProperties.textures.clear();
     m_SavedProperties.floats.clear();
     m_SavedProperties.colors.clear();
@@ -236,7 +238,7 @@ void Material::AwakeFromLoad(int32_t mode)
     EnsureSharedData();
     RebuildKeywordSet();
     m_SharedData->sheet.Clear();
-    m_SharedData->flags &= uint8_t(~SharedMaterialData::kBuilt);
+    m_SharedData->flags &= uint8_t(~(SharedMaterialData::kBuilt | SharedMaterialData::kNothingToBuild));
     BuildProperties();
 }
 
@@ -353,7 +355,7 @@ void Material::CopyCommonState(Material& source)
 
 namespace
 {
-Material* BuiltinMaterial(int32_t& slot, const char* shaderName)
+template <class Slot> Material* BuiltinMaterial(Slot& slot, const char* shaderName)
 {
     if (Material* existing = FindLive(slot))
         return existing;
@@ -384,6 +386,11 @@ Material* Material::GetDefaultStandardMaterial()
 Material* Material::GetStencilWriteMaterial()
 {
     return BuiltinMaterial(gStencilWriteMaterial, "Hidden/Internal-StencilWrite");
+}
+
+int32_t Material::GetDefaultStandardMaterialID()
+{
+    return gDefaultStandardMaterial.load(std::memory_order_acquire);
 }
 
 // ---- Shader
@@ -430,7 +437,7 @@ bool Material::BuildProperties()
     CompleteSavedProperties();
     ApplySavedProperties(m_SavedProperties, data.sheet);
     data.shader = shader;
-    data.flags |= SharedMaterialData::kBuilt;
+    data.flags = uint8_t((data.flags | SharedMaterialData::kBuilt) & ~SharedMaterialData::kNothingToBuild);
     data.ownerMaterial = GetInstanceID();
     UpdatePassStateKeys();
     return true;
@@ -447,7 +454,7 @@ void Material::ClearBuiltProperties()
 {
     SharedMaterialData& data = EnsureSharedData();
     data.sheet.Clear(false);
-    data.flags &= uint8_t(~SharedMaterialData::kBuilt);
+    data.flags &= uint8_t(~(SharedMaterialData::kBuilt | SharedMaterialData::kNothingToBuild));
 }
 
 void Material::UpdatePassStateKeys()
@@ -490,19 +497,26 @@ void Material::NotifyPropertyChanged(int32_t nameID)
         data.flags |= SharedMaterialData::kKeysStale;
 }
 
-const SharedMaterialData* Material::GetProperties()
+SharedMaterialData* Material::GetProperties()
 {
-    if (!EnsureBuilt())
-        return nullptr;
-    if ((m_SharedData->flags & SharedMaterialData::kKeysStale) != 0)
-        UpdatePassStateKeys();
+    if (EnsureBuilt())
+    {
+        if ((m_SharedData->flags & SharedMaterialData::kKeysStale) != 0)
+            UpdatePassStateKeys();
+    }
+    else if (m_SharedData == nullptr || (m_SharedData->flags & SharedMaterialData::kNothingToBuild) == 0)
+        EnsureSharedData().flags |= SharedMaterialData::kNothingToBuild;
+    // A reader otherwise: the record is handed out as it is, shared or not.
     m_SharedData->AddRef();
     return m_SharedData;
 }
 
-const SharedMaterialData* Material::AcquireBuiltProperties() const
+SharedMaterialData* Material::AcquireBuiltProperties() const
 {
-    if (!IsBuilt() || (m_SharedData->flags & SharedMaterialData::kKeysStale) != 0)
+    if (m_SharedData == nullptr)
+        return nullptr;
+    const bool final = (m_SharedData->flags & SharedMaterialData::kNothingToBuild) != 0;
+    if (!final && (!IsBuilt() || (m_SharedData->flags & SharedMaterialData::kKeysStale) != 0))
         return nullptr;
     m_SharedData->AddRef();
     return m_SharedData;
@@ -776,12 +790,14 @@ void Material::ReplaceShaderInAllMaterials(const Shader* shader)
 
 void Material::InitializeClass()
 {
-    gDefaultMaterial = gDefaultStandardMaterial = gStencilWriteMaterial = 0;
+    gDefaultMaterial = gStencilWriteMaterial = 0;
+    gDefaultStandardMaterial = 0;
 }
 
 void Material::CleanupClass()
 {
-    gDefaultMaterial = gDefaultStandardMaterial = gStencilWriteMaterial = 0;
+    gDefaultMaterial = gStencilWriteMaterial = 0;
+    gDefaultStandardMaterial = 0;
 }
 
 // ---- Stored form

@@ -50,6 +50,9 @@ public:
     {
         kBuilt = 1u << 0,
         kKeysStale = 1u << 1,
+        // Handed out for drawing although unbuilt: the effective shader cannot run, so there is
+        // nothing to build (set by Material::GetProperties, cleared with the built flag).
+        kNothingToBuild = 1u << 2,
     };
     SharedMaterialData() : sheet(kMemMaterial) {}
     SharedMaterialData(const SharedMaterialData& other)
@@ -114,6 +117,9 @@ public:
     static Material* GetDefaultMaterial();
     static Material* GetDefaultStandardMaterial();
     static Material* GetStencilWriteMaterial();
+    // The default Standard material's instance id, 0 while it was not made (never makes it; any
+    // thread).
+    static int32_t GetDefaultStandardMaterialID();
 
     // ---- Shader
     // The effective shader: the material's, else the error shader (null when neither exists).
@@ -143,11 +149,13 @@ public:
     const VexelPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
     VexelPropertySheet& GetSavedProperties() { return m_SavedProperties; }
 
-    // The shared data with one more reference (the caller releases it with label Material): built
-    // first when needed, keys refreshed. Null when nothing can be built.
-    const SharedMaterialData* GetProperties();
-    // The same when built with fresh keys, else null; never builds.
-    const SharedMaterialData* AcquireBuiltProperties() const;
+    // The shared data with one more reference (the caller releases it with label Material; holders
+    // never write it): built first when needed, keys refreshed. A material whose effective shader
+    // cannot run hands out its unbuilt data. Main thread.
+    SharedMaterialData* GetProperties();
+    // The same when built with fresh keys, else null; never builds, so render jobs may call it
+    // while the main thread does not change the material.
+    SharedMaterialData* AcquireBuiltProperties() const;
     // The built sheet (building first); null when the effective shader has no runtime shader.
     const ShaderPropertySheet* GetPropertySheet();
     // 1 when built, 0 when the effective shader has no runtime shader.
