@@ -2,19 +2,12 @@
 #include "Managed/VexelEngine/Tests/Managed/RenderingScripts.h"
 #include "EngineTests/RenderingRecorder.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
-#include "VexelEngine/Camera.h"
 #include "VexelEngine/CullingGroupEvent.h"
 
 std::vector<std::string>& RenderingCalls()
 {
     static std::vector<std::string> calls;
     return calls;
-}
-
-extern "C" void EngineTests_RenderingRecorder_OnCamera(EngineTests_RenderingRecorder_t* self,
-                                                       VexelEngine_Camera_t* cam, const QorvMethod*)
-{
-    RenderingCalls().push_back(std::to_string(self->tag) + (cam != nullptr ? " camera" : " camera null"));
 }
 
 extern "C" void EngineTests_RenderingRecorder_OnStateChanged(EngineTests_RenderingRecorder_t* self,

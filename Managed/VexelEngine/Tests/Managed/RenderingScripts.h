@@ -1,6 +1,5 @@
 #pragma once
-// What the tests' rendering handlers recorded, in call order: "<tag> camera <name>" (a null camera
-// gives "null") and "<tag> sphere <index>".
+// What the tests' rendering handlers recorded, in call order: "<tag> sphere <index>".
 #include <string>
 #include <vector>
 
