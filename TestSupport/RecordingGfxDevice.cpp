@@ -89,6 +89,15 @@ std::vector<std::string> RecordingGfxDevice::Find(const char* name) const
     return result;
 }
 
+std::vector<std::string> RecordingGfxDevice::DeviceCalls() const
+{
+    std::vector<std::string> calls;
+    for (const std::string& entry : recorded)
+        if (entry.rfind("AcquireThreadOwnership", 0) != 0 && entry.rfind("ReleaseThreadOwnership", 0) != 0)
+            calls.push_back(entry);
+    return calls;
+}
+
 void RecordingGfxDevice::InvalidateState()
 {
     Add(Entry("InvalidateState"));
@@ -624,4 +633,372 @@ void RecordingGfxDevice::AcquireThreadOwnership()
 void RecordingGfxDevice::ReleaseThreadOwnership()
 {
     Add(Entry("ReleaseThreadOwnership"));
+}
+
+void RecordingGfxDevice::DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                                  uint32_t argumentOffset)
+{
+    Add(Entry("DrawNullGeometryIndirect", topology, arguments, argumentOffset));
+}
+
+void RecordingGfxDevice::DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount,
+                                                 int instanceCount, int startIndex)
+{
+    Add(Entry("DrawIndexedNullGeometry", topology, Object(indexBuffer), indexCount, instanceCount,
+              startIndex));
+}
+
+void RecordingGfxDevice::DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer,
+                                                         ComputeBufferID arguments, uint32_t argumentOffset)
+{
+    Add(Entry("DrawIndexedNullGeometryIndirect", topology, Object(indexBuffer), arguments, argumentOffset));
+}
+
+void RecordingGfxDevice::ReleaseSharedTextureData(ThreadSharedObject* object)
+{
+    Add(Entry("ReleaseSharedTextureData", Object(object)));
+    m_ObjectNumbers.erase(object);
+    NullRenderDevice::ReleaseSharedTextureData(object);
+}
+
+void RecordingGfxDevice::ReleaseSharedMeshData(ThreadSharedObject* object)
+{
+    Add(Entry("ReleaseSharedMeshData", Object(object)));
+    m_ObjectNumbers.erase(object);
+    NullRenderDevice::ReleaseSharedMeshData(object);
+}
+
+void RecordingGfxDevice::CopyRenderSurfaceDesc(RenderSurfaceBase* destination,
+                                               const RenderSurfaceBase* source)
+{
+    Add(Entry("CopyRenderSurfaceDesc", Object(destination), Object(source)));
+    NullRenderDevice::CopyRenderSurfaceDesc(destination, source);
+}
+
+void RecordingGfxDevice::SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    Add(Entry("SetBackBufferColorDepthSurface", Object(color), Object(depth)));
+    NullRenderDevice::SetBackBufferColorDepthSurface(color, depth);
+}
+
+void RecordingGfxDevice::SendPluginDeviceEvent(int32_t eventCode)
+{
+    Add(Entry("SendPluginDeviceEvent", eventCode));
+    NullRenderDevice::SendPluginDeviceEvent(eventCode);
+}
+
+void RecordingGfxDevice::IssuePluginEvent(PluginEventCallback callback, int32_t eventID)
+{
+    Add(Entry("IssuePluginEvent", Object(reinterpret_cast<const void*>(callback)), eventID));
+    NullRenderDevice::IssuePluginEvent(callback, eventID);
+}
+
+void RecordingGfxDevice::PresentFrameWithHint(int32_t hint)
+{
+    Add(Entry("PresentFrameWithHint", hint));
+    NullRenderDevice::PresentFrame();
+}
+
+void RecordingGfxDevice::ReloadResources()
+{
+    Add(Entry("ReloadResources"));
+}
+
+void RecordingGfxDevice::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* object)
+{
+    Add(Entry("ReleaseAsyncCommandArg", Object(object)));
+    m_ObjectNumbers.erase(object);
+    NullRenderDevice::ReleaseAsyncCommandArg(object);
+}
+
+void RecordingGfxDevice::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture)
+{
+    Add(Entry("RegisterNativeTexture", textureID, int64_t(nativeTexture)));
+    NullRenderDevice::RegisterNativeTexture(textureID, nativeTexture);
+}
+
+void RecordingGfxDevice::UnregisterNativeTexture(int32_t textureID)
+{
+    Add(Entry("UnregisterNativeTexture", textureID));
+    NullRenderDevice::UnregisterNativeTexture(textureID);
+}
+
+void RecordingGfxDevice::UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize,
+                                              int32_t width, int32_t height, int32_t depth, int32_t format,
+                                              int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace)
+{
+    Add(Entry("UploadTexture2DArray", textureID,
+              Bytes(data, data != nullptr && depth > 0 ? size_t(elementSize) * size_t(depth) : 0),
+              elementSize, width, height, depth, format, mipCount, uploadFlags, colorSpace));
+}
+
+void RecordingGfxDevice::UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                                int32_t cubeCount, int32_t size, int32_t format,
+                                                int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace)
+{
+    Add(Entry(
+        "UploadTextureCubeArray", textureID,
+        Bytes(data, data != nullptr && cubeCount > 0 ? size_t(faceDataSize) * size_t(cubeCount) * 6 : 0),
+        faceDataSize, cubeCount, size, format, mipCount, uploadFlags, colorSpace));
+}
+
+void RecordingGfxDevice::GenerateMips(RenderSurfaceBase* surface)
+{
+    Add(Entry("GenerateMips", Object(surface)));
+}
+
+void RecordingGfxDevice::CopyTexture(int32_t source, int32_t destination)
+{
+    Add(Entry("CopyTexture", source, destination));
+}
+
+void RecordingGfxDevice::CopyTextureElement(int32_t source, int32_t sourceElement, int32_t sourceMip,
+                                            int32_t destination, int32_t destinationElement,
+                                            int32_t destinationMip)
+{
+    Add(Entry("CopyTextureElement", source, sourceElement, sourceMip, destination, destinationElement,
+              destinationMip));
+}
+
+void RecordingGfxDevice::CopyTextureRegion(int32_t source, int32_t sourceElement, int32_t sourceMip,
+                                           int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
+                                           int32_t destination, int32_t destinationElement,
+                                           int32_t destinationMip, int32_t destinationX, int32_t destinationY)
+{
+    Add(Entry("CopyTextureRegion", source, sourceElement, sourceMip, sourceX, sourceY, width, height,
+              destination, destinationElement, destinationMip, destinationX, destinationY));
+}
+
+GfxDevice::SparseTileSize RecordingGfxDevice::CreateSparseTexture(int32_t textureID, int32_t width,
+                                                                  int32_t height, int32_t format,
+                                                                  int32_t mipCount)
+{
+    Add(Entry("CreateSparseTexture", textureID, width, height, format, mipCount));
+    SparseTileSize tile;
+    tile.width = textureID % 7 + 1;
+    tile.height = 4;
+    return tile;
+}
+
+void RecordingGfxDevice::UploadSparseTextureTile(int32_t textureID, int32_t tileX, int32_t tileY, int32_t mip,
+                                                 const uint8_t* data, uint32_t size, int32_t rowPitch)
+{
+    Add(Entry("UploadSparseTextureTile", textureID, tileX, tileY, mip, Bytes(data, size), rowPitch));
+}
+
+void RecordingGfxDevice::OnBackBufferRecreated(uint32_t flags)
+{
+    Add(Entry("OnBackBufferRecreated", flags));
+    // A recreated back buffer: the size the flags give.
+    if (RenderSurfaceBase* color = GetBackBufferColorSurface())
+    {
+        color->width = int32_t(flags & 0xFFFFu);
+        color->height = int32_t(flags >> 16);
+    }
+}
+
+void RecordingGfxDevice::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    Add(Entry("SetBufferName", Object(buffer), std::string(name != nullptr ? name : "")));
+}
+
+void RecordingGfxDevice::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    Add(Entry("SetGpuProgramName", Object(program), std::string(name != nullptr ? name : "")));
+}
+
+intptr_t RecordingGfxDevice::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    Add(Entry("GetNativeVertexBufferPointer", Object(buffer)));
+    return reinterpret_cast<intptr_t>(buffer);
+}
+
+intptr_t RecordingGfxDevice::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    Add(Entry("GetNativeIndexBufferPointer", Object(buffer)));
+    return reinterpret_cast<intptr_t>(buffer);
+}
+
+intptr_t RecordingGfxDevice::GetNativeComputeBufferPointer(ComputeBufferID id)
+{
+    Add(Entry("GetNativeComputeBufferPointer", id));
+    return intptr_t(id) * 16;
+}
+
+void RecordingGfxDevice::GetComputeBufferData(ComputeBufferID id, void* destination, uint32_t size)
+{
+    Add(Entry("GetComputeBufferData", id, size));
+    uint8_t* bytes = static_cast<uint8_t*>(destination);
+    for (uint32_t i = 0; bytes != nullptr && i < size; ++i)
+        bytes[i] = uint8_t(uint32_t(id) + i);
+}
+
+void RecordingGfxDevice::SetComputeBufferCounterValue(ComputeBufferID id, uint32_t value)
+{
+    Add(Entry("SetComputeBufferCounterValue", id, value));
+}
+
+void RecordingGfxDevice::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                                uint32_t destinationOffset)
+{
+    Add(Entry("CopyComputeBufferCount", source, destination, destinationOffset));
+}
+
+void RecordingGfxDevice::SetRandomWriteTargetTexture(int index, int32_t textureID)
+{
+    Add(Entry("SetRandomWriteTargetTexture", index, textureID));
+}
+
+void RecordingGfxDevice::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+{
+    Add(Entry("SetRandomWriteTargetBuffer", index, id));
+}
+
+void RecordingGfxDevice::ClearRandomWriteTargets()
+{
+    Add(Entry("ClearRandomWriteTargets"));
+}
+
+ComputeProgramHandle RecordingGfxDevice::CreateComputeProgram(const uint8_t* code, uint32_t size)
+{
+    if (code == nullptr || size == 0 || code[0] == 0)
+    {
+        Add(Entry("CreateComputeProgram", Bytes(code, size), std::string("null")));
+        return 0;
+    }
+    uint32_t* program = new uint32_t(size);
+    Add(Entry("CreateComputeProgram", Bytes(code, size), Object(program)));
+    return reinterpret_cast<ComputeProgramHandle>(program);
+}
+
+void RecordingGfxDevice::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    uint32_t* record = reinterpret_cast<uint32_t*>(program);
+    Add(Entry("DestroyComputeProgram", Object(record)));
+    m_ObjectNumbers.erase(record);
+    delete record;
+    program = 0;
+}
+
+void RecordingGfxDevice::ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
+                                                        bool refresh)
+{
+    Add(Entry("ResolveComputeProgramResources", Object(reinterpret_cast<void*>(program)), refresh));
+    // The caller's description gets the program's code size.
+    if (kernelDescription != nullptr && program != 0)
+        *static_cast<uint32_t*>(kernelDescription) = *reinterpret_cast<const uint32_t*>(program);
+}
+
+void RecordingGfxDevice::CreateComputeConstantBuffers(int count, const uint32_t* sizes,
+                                                      ComputeBufferID* outBuffers)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+    {
+        outBuffers[i] = sizes[i] != 0 ? m_NextConstantBuffer++ : 0;
+        text += (i != 0 ? ";" : "") + Join(sizes[i], outBuffers[i]);
+    }
+    Add(Entry("CreateComputeConstantBuffers", count, text));
+}
+
+void RecordingGfxDevice::DestroyComputeConstantBuffers(int count, const ComputeBufferID* buffers)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i != 0 ? ";" : "") + Arg(buffers[i]);
+    Add(Entry("DestroyComputeConstantBuffers", count, text));
+}
+
+void RecordingGfxDevice::CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride,
+                                             uint32_t flags)
+{
+    Add(Entry("CreateComputeBuffer", id, count, stride, flags));
+}
+
+void RecordingGfxDevice::DestroyComputeBuffer(ComputeBufferID id)
+{
+    Add(Entry("DestroyComputeBuffer", id));
+}
+
+void RecordingGfxDevice::SetComputeUniforms(ComputeProgramHandle program, int32_t parameter, const void* data,
+                                            uint32_t byteCount)
+{
+    Add(Entry("SetComputeUniforms", Object(reinterpret_cast<void*>(program)), parameter,
+              Bytes(data, byteCount)));
+}
+
+void RecordingGfxDevice::UpdateComputeConstantBuffers(int count, const ComputeBufferID* buffers,
+                                                      uint32_t dirtyMask, const uint8_t* data,
+                                                      const uint32_t* sizes, const uint32_t* offsets,
+                                                      const int32_t* bindIndices)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+    {
+        text += (i != 0 ? ";" : "") + Arg(buffers[i]);
+        if (sizes != nullptr && offsets != nullptr && bindIndices != nullptr)
+        {
+            const bool dirty = i < 32 && (dirtyMask & (1u << i)) != 0;
+            text += "/" + Join(sizes[i], offsets[i], bindIndices[i]) + "/" +
+                    Bytes(dirty && data != nullptr ? data + offsets[i] : nullptr, dirty ? sizes[i] : 0);
+        }
+    }
+    Add(Entry("UpdateComputeConstantBuffers", count, dirtyMask, text));
+}
+
+void RecordingGfxDevice::UpdateComputeResources(int textureCount, const int32_t* textureIDs,
+                                                const int32_t* textureUnits, int bufferCount,
+                                                const ComputeBufferID* buffers, const int32_t* bufferBindings,
+                                                int randomWriteCount,
+                                                const ComputeBufferID* randomWriteBuffers,
+                                                const int32_t* randomWriteTextureIDs,
+                                                const int32_t* randomWriteIndices)
+{
+    std::string text;
+    for (int i = 0; i < textureCount; ++i)
+        text += "t" + Join(textureIDs[i], textureUnits[i]) + ";";
+    for (int i = 0; i < bufferCount; ++i)
+        text += "b" + Join(buffers[i], bufferBindings[i]) + ";";
+    for (int i = 0; i < randomWriteCount; ++i)
+        text += "w" +
+                Join(randomWriteBuffers[i], randomWriteTextureIDs != nullptr ? randomWriteTextureIDs[i] : -1,
+                     randomWriteIndices[i]) +
+                ";";
+    Add(Entry("UpdateComputeResources", text));
+}
+
+void RecordingGfxDevice::SetComputeProgram(ComputeProgramHandle program)
+{
+    Add(Entry("SetComputeProgram", Object(reinterpret_cast<void*>(program))));
+}
+
+void RecordingGfxDevice::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX,
+                                                uint32_t groupsY, uint32_t groupsZ)
+{
+    Add(Entry("DispatchComputeProgram", Object(reinterpret_cast<void*>(program)), groupsX, groupsY, groupsZ));
+}
+
+void RecordingGfxDevice::DispatchComputeProgramIndirect(ComputeProgramHandle program,
+                                                        ComputeBufferID arguments, uint32_t argumentOffset)
+{
+    Add(Entry("DispatchComputeProgramIndirect", Object(reinterpret_cast<void*>(program)), arguments,
+              argumentOffset));
+}
+
+void RecordingGfxDevice::ForwardToOptionalModule(int32_t value, intptr_t argument)
+{
+    Add(Entry("ForwardToOptionalModule", value, int64_t(argument)));
+}
+
+void RecordingGfxDevice::AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    Add(Entry("AsyncResourceUpload", timeSliceMs, bufferSizeMB));
+    NullRenderDevice::AsyncResourceUpload(timeSliceMs, bufferSizeMB);
+}
+
+void RecordingGfxDevice::SyncAsyncResourceUpload(int32_t textureID, uintptr_t request, int32_t version,
+                                                 int32_t bufferSizeMB)
+{
+    Add(Entry("SyncAsyncResourceUpload", textureID, uint64_t(request), version, bufferSizeMB));
+    NullRenderDevice::SyncAsyncResourceUpload(textureID, request, version, bufferSizeMB);
 }

@@ -22,6 +22,8 @@ public:
     // The entries that start with name followed by "(".
     std::vector<std::string> Find(const char* name) const;
     size_t CountOf(const char* name) const { return Find(name).size(); }
+    // The recorded calls without the ownership hand-overs between threads.
+    std::vector<std::string> DeviceCalls() const;
 
     void InvalidateState() override;
     void SetMaxBufferedFrames(int frames) override;
@@ -116,6 +118,86 @@ public:
     void SetTextureName(int32_t textureID, const char* name) override;
     void SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size) override;
     void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                  uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int startIndex) override;
+    void DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
+                                         uint32_t argumentOffset) override;
+    void ReleaseSharedTextureData(ThreadSharedObject* object) override;
+    void ReleaseSharedMeshData(ThreadSharedObject* object) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void SendPluginDeviceEvent(int32_t eventCode) override;
+    void IssuePluginEvent(PluginEventCallback callback, int32_t eventID) override;
+    void PresentFrameWithHint(int32_t hint) override;
+    void ReloadResources() override;
+    void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* object) override;
+    void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(int32_t textureID) override;
+    void UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize, int32_t width,
+                              int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                              uint32_t uploadFlags, int32_t colorSpace) override;
+    void UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
+                                uint32_t uploadFlags, int32_t colorSpace) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void CopyTexture(int32_t source, int32_t destination) override;
+    void CopyTextureElement(int32_t source, int32_t sourceElement, int32_t sourceMip, int32_t destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(int32_t source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                           int32_t sourceY, int32_t width, int32_t height, int32_t destination,
+                           int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                           int32_t destinationY) override;
+    // Answers tiles of (textureID % 7 + 1) x 4.
+    SparseTileSize CreateSparseTexture(int32_t textureID, int32_t width, int32_t height, int32_t format,
+                                       int32_t mipCount) override;
+    void UploadSparseTextureTile(int32_t textureID, int32_t tileX, int32_t tileY, int32_t mip,
+                                 const uint8_t* data, uint32_t size, int32_t rowPitch) override;
+    void OnBackBufferRecreated(uint32_t flags) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    intptr_t GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    intptr_t GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    intptr_t GetNativeComputeBufferPointer(ComputeBufferID id) override;
+    // Fills the destination with bytes id + i.
+    void GetComputeBufferData(ComputeBufferID id, void* destination, uint32_t size) override;
+    void SetComputeBufferCounterValue(ComputeBufferID id, uint32_t value) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    // Programs are records of the device (recorded as objects); the first code byte 0 fails.
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
+                                        bool refresh) override;
+    // Ids 9001, 9002, ... in the order asked; a size of 0 gets none.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
+    void CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    void SetComputeUniforms(ComputeProgramHandle program, int32_t parameter, const void* data,
+                            uint32_t byteCount) override;
+    void UpdateComputeConstantBuffers(int count, const ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
+    void UpdateComputeResources(int textureCount, const int32_t* textureIDs, const int32_t* textureUnits,
+                                int bufferCount, const ComputeBufferID* buffers,
+                                const int32_t* bufferBindings, int randomWriteCount,
+                                const ComputeBufferID* randomWriteBuffers,
+                                const int32_t* randomWriteTextureIDs,
+                                const int32_t* randomWriteIndices) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                        uint32_t argumentOffset) override;
+    void ForwardToOptionalModule(int32_t value, intptr_t argument) override;
+    void AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB) override;
+    void SyncAsyncResourceUpload(int32_t textureID, uintptr_t request, int32_t version,
+                                 int32_t bufferSizeMB) override;
     void SetStereoTarget(int32_t eye) override;
     void SetStereoMode(int32_t mode) override;
     void SetActiveDisplay(int32_t displayIndex) override;
@@ -127,4 +209,5 @@ private:
     std::string Object(const void* object);
     void Add(std::string entry) { recorded.push_back(std::move(entry)); }
     std::unordered_map<const void*, int> m_ObjectNumbers;
+    ComputeBufferID m_NextConstantBuffer = 9001;
 };

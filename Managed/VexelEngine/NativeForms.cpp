@@ -98,3 +98,45 @@ void GcLeaderboardFromNative(const void*, VexelEngine_SocialPlatforms_GameCenter
     Refuse(kLeaderboard);
 }
 void GcLeaderboardFreeNative(void*) {}
+
+namespace
+{
+constexpr const char* kCollision = "Cannot marshal field 'm_Rigidbody' of type 'Collision': Reference type "
+                                   "field marshaling is not supported.";
+constexpr const char* kCollision2D = "Cannot marshal field 'm_Rigidbody' of type 'Collision2D': Reference "
+                                     "type field marshaling is not supported.";
+constexpr const char* kControllerColliderHit =
+    "Cannot marshal field 'm_Controller' of type "
+    "'ControllerColliderHit': Reference type field marshaling is not "
+    "supported.";
+} // namespace
+
+void CollisionToNative(const VexelEngine_Collision_t&, void*)
+{
+    Refuse(kCollision);
+}
+void CollisionFromNative(const void*, VexelEngine_Collision_t&)
+{
+    Refuse(kCollision);
+}
+void CollisionFreeNative(void*) {}
+
+void Collision2DToNative(const VexelEngine_Collision2D_t&, void*)
+{
+    Refuse(kCollision2D);
+}
+void Collision2DFromNative(const void*, VexelEngine_Collision2D_t&)
+{
+    Refuse(kCollision2D);
+}
+void Collision2DFreeNative(void*) {}
+
+void ControllerColliderHitToNative(const VexelEngine_ControllerColliderHit_t&, void*)
+{
+    Refuse(kControllerColliderHit);
+}
+void ControllerColliderHitFromNative(const void*, VexelEngine_ControllerColliderHit_t&)
+{
+    Refuse(kControllerColliderHit);
+}
+void ControllerColliderHitFreeNative(void*) {}

@@ -5,7 +5,8 @@
 // marshalling buffers, null for null) and its payload copied; converting back makes new managed
 // strings; releasing frees the C strings. Records that hold references the runtime cannot marshal
 // (HostData's address array, the mouse hit's game object, the Game Center records' textures and
-// the leaderboard's model object) have no native form: converting either way raises
+// the leaderboard's model object, the physics collision and controller-hit records' components)
+// have no native form: converting either way raises
 // System.Runtime.InteropServices.MarshalDirectiveException naming the field, and releasing does
 // nothing.
 #include <cstddef>
@@ -60,3 +61,19 @@ void GcAchievementDescriptionDataFreeNative(void* native);
 [[noreturn]] void GcLeaderboardFromNative(const void* native,
                                           VexelEngine_SocialPlatforms_GameCenter_GcLeaderboard_t& managed);
 void GcLeaderboardFreeNative(void* native);
+
+struct VexelEngine_Collision_t;
+struct VexelEngine_Collision2D_t;
+struct VexelEngine_ControllerColliderHit_t;
+
+[[noreturn]] void CollisionToNative(const VexelEngine_Collision_t& managed, void* native);
+[[noreturn]] void CollisionFromNative(const void* native, VexelEngine_Collision_t& managed);
+void CollisionFreeNative(void* native);
+[[noreturn]] void Collision2DToNative(const VexelEngine_Collision2D_t& managed, void* native);
+[[noreturn]] void Collision2DFromNative(const void* native, VexelEngine_Collision2D_t& managed);
+void Collision2DFreeNative(void* native);
+[[noreturn]] void ControllerColliderHitToNative(const VexelEngine_ControllerColliderHit_t& managed,
+                                                void* native);
+[[noreturn]] void ControllerColliderHitFromNative(const void* native,
+                                                  VexelEngine_ControllerColliderHit_t& managed);
+void ControllerColliderHitFreeNative(void* native);

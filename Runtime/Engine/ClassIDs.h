@@ -53,6 +53,7 @@ enum : int32_t
     PreloadData = 150,
     LightmapSettings = 157,
     Texture2DArray = 187,
+    CubemapArray = 188,
     Sprite = 213,
     RectTransform = 224, // UI::RectTransform
     SampleClip = 271,

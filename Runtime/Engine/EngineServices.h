@@ -12,8 +12,12 @@
 // sets up), and read from any thread in between.
 #include <cstdint>
 
+class IAnimationScripting;
 class IAsyncUploadManager;
+struct AsyncResourceUploadHooks;
+struct ClearQuadShader;
 class IAudioBehaviourFilters;
+class IAudioScripting;
 class ICameraBehaviours;
 class IIMGUIBehaviours;
 class IGameObjectScriptingBridge;
@@ -126,6 +130,12 @@ struct EngineServices
     // Provider: the audio module. OnAudioFilterRead filters.
     IAudioBehaviourFilters* audioBehaviourFilters = nullptr;
 
+    // ---- Script bindings (Cil, Bindings/AnimationBindings.h and Bindings/AudioBindings.h) ----
+    // Provider: the animation module. The legacy animation, animator and playable operations.
+    IAnimationScripting* animationScripting = nullptr;
+    // Provider: the audio module. The audio source and clip operations and the mixer's rate.
+    IAudioScripting* audioScripting = nullptr;
+
     // ---- Managers ----
     // Provider: the scripting bridge. Runs the runtime-initialize-on-load methods.
     IRuntimeInitializeScripting* runtimeInitializeScripting = nullptr;
@@ -145,6 +155,9 @@ struct EngineServices
     bool (*currentCameraPixelSize)(int32_t& width, int32_t& height) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
+    // Provider: shaders. The internal clear shader that quad clears draw with (DrawHelpers.h);
+    // without it a quad clear draws nothing.
+    const ClearQuadShader* clearQuadShader = nullptr;
     // Provider: the camera module (the Camera class's initialisation). The grab passes that pass
     // application runs (Runtime/Shaders/GrabPassServices.h); without it grab passes do nothing.
     IGrabPasses* grabPasses = nullptr;
@@ -176,6 +189,9 @@ struct EngineServices
     // Provider: native plug-ins. Calls every plug-in's event callback with the code, each between
     // the real device's plug-in brackets (GfxDevice::SendPluginDeviceEvent).
     void (*sendNativePluginDeviceEvent)(int eventCode) = nullptr;
+    // Provider: the graphics assets (AsyncUploadManager). The asynchronous texture upload that the
+    // device's AsyncResourceUpload and SyncAsyncResourceUpload run.
+    const AsyncResourceUploadHooks* asyncResourceUpload = nullptr;
 
     // ---- Screenshots (Screenshot) ----
     // Provider: the render device, screen manager and render loop.

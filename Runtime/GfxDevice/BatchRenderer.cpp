@@ -204,6 +204,24 @@ uint32_t WidenBatchChannelMask(uint32_t channelMask)
     return channelMask | ((high << 1) - low);
 }
 
+DrawBuffersRange MakeSubMeshDrawRange(const SubMesh& sub, bool tessellated)
+{
+    DrawBuffersRange range;
+    range.topology = uint32_t(sub.topology);
+    range.firstIndexByte = sub.firstByte;
+    range.indexCount = sub.indexCount;
+    range.firstVertex = sub.firstVertex;
+    range.vertexCount = sub.vertexCount;
+    const uint32_t alternative = tessellated ? kTopologyStrip : kTopologyQuads;
+    if (range.topology == alternative)
+    {
+        range.topology = kTopologyTriangles;
+        range.firstIndexByte = sub.triangleListFirstByte;
+        range.indexCount = sub.triangleListIndexCount;
+    }
+    return range;
+}
+
 void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
                      uint32_t count, uint32_t channelMask)
 {
@@ -222,19 +240,7 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const Rend
     for (uint32_t i = 0; i < count; ++i)
     {
         const SubMesh& sub = *SubMeshOf(queue.nodes[entries[i].node], entries[i].subMesh);
-        DrawBuffersRange range;
-        range.topology = uint32_t(sub.topology);
-        range.firstIndexByte = sub.firstByte;
-        range.indexCount = sub.indexCount;
-        range.firstVertex = sub.firstVertex;
-        range.vertexCount = sub.vertexCount;
-        const uint32_t alternative = tessellated ? kTopologyStrip : kTopologyQuads;
-        if (range.topology == alternative)
-        {
-            range.topology = kTopologyTriangles;
-            range.firstIndexByte = sub.triangleListFirstByte;
-            range.indexCount = sub.triangleListIndexCount;
-        }
+        DrawBuffersRange range = MakeSubMeshDrawRange(sub, tessellated);
         if (!ranges.empty())
         {
             DrawBuffersRange& previous = ranges.back();

@@ -12,6 +12,7 @@
 // their own part of the chunk (GeometryJobs.h).
 #include <cstdint>
 #include "Runtime/Geometry/SharedMeshData.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Math/Matrix4x4f.h"
 
@@ -32,6 +33,10 @@ constexpr uint32_t kDynamicBatchMaxMeshesPerJob = 64;
 constexpr uint32_t kDynamicBatchMaxJobs = 88;
 // Bit of RenderNode::materialFlags that forbids dynamic batching.
 constexpr uint8_t kMaterialFlagNoDynamicBatching = 1u << 2;
+
+// The draw range of one sub-mesh (instance count 0, drawn once). Tessellated (a hull or domain
+// program bound): a strip sub-mesh draws its triangle-list form; otherwise a quad sub-mesh does.
+DrawBuffersRange MakeSubMeshDrawRange(const SubMesh& subMesh, bool tessellated);
 
 using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
                                         uint32_t channelMask);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/AsyncResourceUpload.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -435,6 +436,21 @@ void GfxDevice::IssuePluginEvent(PluginEventCallback callback, int32_t eventID)
     if (callback != nullptr)
         callback(eventID);
     AfterPluginEvent();
+}
+
+// ---- Asynchronous texture upload
+
+void GfxDevice::AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    if (const AsyncResourceUploadHooks* hooks = GetEngineServices().asyncResourceUpload)
+        hooks->step(*this, timeSliceMs, bufferSizeMB, 0);
+}
+
+void GfxDevice::SyncAsyncResourceUpload(int32_t textureID, uintptr_t request, int32_t version,
+                                        int32_t bufferSizeMB)
+{
+    if (const AsyncResourceUploadHooks* hooks = GetEngineServices().asyncResourceUpload)
+        hooks->sync(*this, textureID, request, version, bufferSizeMB);
 }
 
 // ---- Frame hooks

@@ -264,12 +264,16 @@ public:
     virtual void ReleaseSharedMeshData(ThreadSharedObject* object);
     virtual void ReleaseSharedTextureData(ThreadSharedObject* object);
     virtual void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* object);
-    // 74-77: GPU skinning (nothing in the base).
+    // 74-77: GPU skinning (nothing in the base). SkinOnGPU skins vertexCount vertices of the source
+    // stream (positions, then normals and tangents as channelFlags say: bits 0, 1 and 7) with the
+    // skin data (per vertex its weights, then its bone indices) and the pose buffer's bones into the
+    // destination; requests may wait until one with flush set.
     virtual GfxBuffer* CreateGPUSkinPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) {}
     virtual void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) {}
-    virtual void SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
-                           GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame)
+    virtual void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                           GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags,
+                           bool flush)
     {
     }
 
@@ -564,9 +568,13 @@ public:
     virtual int32_t ReservedC() { return 0; }
     // 209
     virtual void SetActiveDisplay(int32_t displayIndex) {}
-    // 210, 211: the asynchronous texture upload's time slice for this device.
-    virtual void AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB) {}
-    virtual void SyncAsyncResourceUpload(int32_t handle) {}
+    // 210: one time slice of the asynchronous texture upload, on the thread that runs this
+    // device's commands (AsyncResourceUpload.h; nothing without its hooks).
+    virtual void AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB);
+    // 211: steps the upload until the request (an upload request of the hooks' owner) has left the
+    // given version, that is until it finished or failed.
+    virtual void SyncAsyncResourceUpload(int32_t textureID, uintptr_t request, int32_t version,
+                                         int32_t bufferSizeMB);
     // 212, 213: when AdvanceFrameAfterRender answers true the end of a rendered frame advances the
     // dynamic vertex buffer's frame; otherwise the module's frame-start callback does it.
     virtual bool SyncJobsAfterRender() const { return false; }

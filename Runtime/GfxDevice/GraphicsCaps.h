@@ -226,6 +226,11 @@ struct GraphicsCaps
     // A reversed depth buffer (depth cleared to 0, comparisons mirrored): the device projection
     // maps depth to [0, 1] reversed.
     bool usesReverseZ = false;
+    // The device's clear touches only the viewport; without it (or with the second flag) a target
+    // the viewport does not cover is cleared with a quad (DrawHelpers.h). The OpenGL ES and Metal
+    // devices leave both off.
+    bool clearRespectsViewport = false;
+    bool alwaysClearWithQuad = false;
 
     // What render-texture creation checks. Sample-count masks have bit n set when n samples work:
     // one per render-texture format, the same for sRGB surfaces, and one per depth format (none,

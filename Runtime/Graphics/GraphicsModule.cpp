@@ -1,10 +1,16 @@
 // Graphics assets: textures, render textures, materials, renderers, rect transforms, the quality
-// settings and the lightmap settings. The object-model level registers the classes (their class
+// settings and the lightmap settings. The services level creates the asynchronous texture upload
+// (its step fills player-loop phase 4). The object-model level registers the classes (their class
 // start-up creates the texture-id registry, the render-surface owner map, the list of render
-// textures and the renderer scene); the graphics level creates the temporary render-texture pool;
-// when it stops, the pool destroys its textures and every render texture gives its surfaces back
-// before the render device goes away.
+// textures and the renderer scene); the graphics level creates the temporary render-texture pool
+// and the built-in textures; when it stops, the built-in textures and the pool's go, and every
+// render texture gives its surfaces back before the render device goes away.
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RectTransform.h"
@@ -15,10 +21,13 @@
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
 
 SK_DECLARE_MODULE(Image);
+SK_DECLARE_MODULE(Files);
+SK_DECLARE_MODULE(Jobs);
 SK_DECLARE_MODULE(GfxDevice);
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Player);
@@ -31,6 +40,8 @@ void RegisterGraphicsClasses()
 {
     RegisterClass_Texture();
     RegisterClass_Texture2D();
+    RegisterClass_Cubemap();
+    RegisterClass_CubemapArray();
     RegisterClass_Texture2DArray();
     RegisterClass_Texture3D();
     RegisterClass_Sprite();
@@ -42,21 +53,46 @@ void RegisterGraphicsClasses()
     RegisterClass_LightmapSettings();
 }
 
+// The asynchronous upload lives from the services level on: loading uses it before graphics start.
+bool StartAsyncUpload()
+{
+    CreateAsyncUploadManager();
+    EngineServices& services = GetEngineServices();
+    services.asyncResourceUpload = &kAsyncResourceUploadHooks;
+    services.asyncUploadManager = GetAsyncUploadManager();
+    GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] = &UpdateAsyncResourceUpload;
+    return true;
+}
+
+void StopAsyncUpload()
+{
+    if (GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] == &UpdateAsyncResourceUpload)
+        GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] = nullptr;
+    EngineServices& services = GetEngineServices();
+    services.asyncResourceUpload = nullptr;
+    services.asyncUploadManager = nullptr;
+    DestroyAsyncUploadManager();
+}
+
 bool StartGraphicsAssets()
 {
     CreateTempBufferManager();
+    InitializeBuiltinTextures();
     return true;
 }
 
 void StopGraphicsAssets()
 {
+    CleanupBuiltinTextures();
     DestroyTempBufferManager();
     RenderTexture::ReleaseAll();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kImageModule,  &kGfxDeviceModule, &kObjectsModule,
-                                          &kPlayerModule, &kTransformModule, &kManagersModule};
-const ModuleStage kStages[] = {{kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
+const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,   &kJobsModule,
+                                          &kGfxDeviceModule, &kObjectsModule, &kPlayerModule,
+                                          &kTransformModule, &kManagersModule};
+const ModuleStage kStages[] = {{kEngineLevelServices, &StartAsyncUpload, &StopAsyncUpload},
+                               {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
 } // namespace
 
 SK_DEFINE_MODULE(Graphics, kNeeds, &RegisterGraphicsClasses, kStages);

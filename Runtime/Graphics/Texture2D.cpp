@@ -5,11 +5,15 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Files/StreamedResource.h"
+#include "Runtime/Graphics/AsyncUploadManager.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageBlitter.h"
 #include "Runtime/Image/ImageEncoder.h"
 #include "Runtime/Image/ImageOperations.h"
+#include "Runtime/Image/PixelAccess.h"
 #include "Runtime/Image/TextureDecompression.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Check.h"
@@ -121,7 +125,7 @@ int32_t ChooseMipForSize(int32_t sourceWidth, int32_t sourceHeight, int32_t dest
 
 void UploadTexture2DData(const TextureUploadDesc& desc)
 {
-    GfxDevice* device = GetGfxDevice();
+    GfxDevice* device = desc.device != nullptr ? desc.device : GetGfxDevice();
     if (device == nullptr || desc.pixels == nullptr || desc.mipCount < 1)
         return;
     const int32_t maximum = GetGraphicsCaps().maxTextureSize;
@@ -173,6 +177,8 @@ Texture2D::~Texture2D()
 
 void Texture2D::CleanupBeforeDestroy()
 {
+    // An upload in flight would fill the texture id after its texture is gone.
+    FinishStreamedUpload();
     UnloadFromDevice(true);
     if (m_SecondTexID != 0)
     {
@@ -192,6 +198,24 @@ void Texture2D::AwakeFromLoad(int32_t mode)
         return;
     if (m_TexData != nullptr)
         UploadTexture();
+    else if (m_StreamData.size != 0)
+        QueueLoadedStreamData();
+}
+
+void Texture2D::QueueLoadedStreamData()
+{
+    // The stored byte count must hold every image the stored sizes describe; the upload reads no
+    // more than that from the side file (and no more than the side file holds).
+    const int64_t needed = ComputeMipChainSize(m_Width, m_Height, m_Format, m_MipCount) * GetImageCount();
+    SK_REFUSE_IF_OBJ_VOID(m_Width < 1 || m_Height < 1 || needed <= 0 || int64_t(m_StreamData.size) < needed,
+                          GetInstanceID(),
+                          "Texture '%s' refused its streamed data: %u bytes of '%s' for %lld", GetName(),
+                          m_StreamData.size, m_StreamData.path.c_str(), (long long)needed);
+    StreamedResource source;
+    source.m_Source = m_StreamData.path.c_str();
+    source.m_Offset = m_StreamData.offset;
+    source.m_Size = m_StreamData.size;
+    QueueStreamedUpload(source);
 }
 
 void Texture2D::Reset()
@@ -600,40 +624,17 @@ void Texture2D::SetPixel(int32_t imageIndex, int32_t x, int32_t y, const ColorRG
                           kUnsupportedPixelFormatMessage);
     ImageReference view;
     SK_REFUSE_IF_OBJ_VOID(!ExtractImage(view, imageIndex, 0), id, "%s", kNoImageReferenceMessage);
-    const int32_t w = view.GetWidth(), h = view.GetHeight();
-    if (GetSettings().wrapMode == kTexWrapClamp)
-    {
-        x = x < 0 ? 0 : (x >= w ? w - 1 : x);
-        y = y < 0 ? 0 : (y >= h ? h - 1 : y);
-    }
-    else
-    {
-        x = ((x % w) + w) % w;
-        y = ((y % h) + h) % h;
-    }
-    ImageReference pixel = view.ClipImage(x, y, 1, 1);
-    const ImageReference source(1, 1, int32_t(sizeof(ColorRGBAf)), kTexFormatRGBAFloat,
-                                const_cast<ColorRGBAf*>(&color));
-    ImageReference::BlitImage(source, pixel, kBlitCopy);
+    SetPixelWrapped(view, x, y, GetSettings().wrapMode == kTexWrapClamp, color);
 }
 
 namespace
 {
-// The rectangle checks of the block reads and writes.
+// The rectangle checks of the float block read.
 bool CheckBlock(const ImageReference& level, int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
-                int32_t colorCount, bool writing, int32_t instanceID)
+                int32_t instanceID)
 {
     SK_REFUSE_IF_OBJ(blockWidth < 1 || blockHeight < 1, instanceID, false,
                      "Width and height must be positive");
-    SK_REFUSE_IF_OBJ(writing && int64_t(colorCount) < int64_t(blockWidth) * blockHeight, instanceID, false,
-                     "Array size must be at least width*height");
-    if (writing)
-    {
-        SK_REFUSE_IF_OBJ(x < 0 || y < 0 || int64_t(x) + blockWidth > level.GetWidth() ||
-                             int64_t(y) + blockHeight > level.GetHeight(),
-                         instanceID, false, "Texture rectangle is out of bounds");
-        return true;
-    }
     // The reader names the last bound that fails.
     FormatBuffer text;
     if (x < 0)
@@ -665,12 +666,8 @@ void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t bloc
                           kUnsupportedPixelFormatMessage);
     ImageReference level;
     SK_REFUSE_IF_OBJ_VOID(!ExtractImage(level, imageIndex, mipLevel), id, "%s", kNoImageReferenceMessage);
-    if (colors == nullptr || !CheckBlock(level, x, y, blockWidth, blockHeight, colorCount, true, id))
-        return;
-    const ImageReference source(blockWidth, blockHeight, blockWidth * int32_t(sizeof(ColorRGBAf)),
-                                kTexFormatRGBAFloat, const_cast<ColorRGBAf*>(colors));
-    ImageReference target = level.ClipImage(x, y, blockWidth, blockHeight);
-    ImageReference::BlitImage(source, target, kBlitCopy);
+    SetPixelBlock(level.GetImageData(), level.GetWidth(), level.GetHeight(), level.GetFormat(), x, y,
+                  blockWidth, blockHeight, colors != nullptr ? colorCount : 0, colors);
 }
 
 bool Texture2D::GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, int32_t mipLevel,
@@ -687,12 +684,16 @@ bool Texture2D::GetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t bloc
                      kUnsupportedPixelFormatMessage);
     ImageReference level;
     SK_REFUSE_IF_OBJ(!ExtractImage(level, imageIndex, mipLevel), id, false, "%s", kNoImageReferenceMessage);
-    if (output == nullptr || !CheckBlock(level, x, y, blockWidth, blockHeight, 0, false, id))
+    if (output == nullptr || !CheckBlock(level, x, y, blockWidth, blockHeight, id))
         return false;
-    const ImageReference source = level.ClipImage(x, y, blockWidth, blockHeight);
-    ImageReference target(blockWidth, blockHeight, blockWidth * int32_t(sizeof(ColorRGBAf)),
-                          kTexFormatRGBAFloat, output);
-    ImageReference::BlitImage(source, target, kBlitCopy);
+    const int32_t bytesPerPixel = GetBytesFromTextureFormat(level.GetFormat());
+    for (int32_t j = 0; j < blockHeight; ++j)
+    {
+        const uint8_t* row = level.GetRowPtr(y + j) + int64_t(x) * bytesPerPixel;
+        for (int32_t i = 0; i < blockWidth; ++i)
+            output[int64_t(j) * blockWidth + i] =
+                UnpackColor(row + int64_t(i) * bytesPerPixel, level.GetFormat());
+    }
     return true;
 }
 
@@ -703,9 +704,15 @@ void Texture2D::SetPixels32(int32_t mipLevel, const ColorRGBA32* colors, int32_t
         return;
     if (int64_t(count) != int64_t(level.GetWidth()) * level.GetHeight())
         return;
-    const ImageReference source(level.GetWidth(), level.GetHeight(), level.GetWidth() * 4, kTexFormatRGBA32,
-                                const_cast<ColorRGBA32*>(colors));
-    ImageReference::BlitImage(source, level, kBlitCopy);
+    const int32_t bytesPerPixel = GetBytesFromTextureFormat(level.GetFormat());
+    for (int32_t y = 0; y < level.GetHeight(); ++y)
+    {
+        uint8_t* row = level.GetRowPtr(y);
+        for (int32_t x = 0; x < level.GetWidth(); ++x)
+            if (!PackColor32(row + int64_t(x) * bytesPerPixel, colors[int64_t(y) * level.GetWidth() + x],
+                             level.GetFormat()))
+                return;
+    }
 }
 
 void Texture2D::ReadPixels(int32_t imageIndex, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -822,6 +829,107 @@ void Texture2D::UpdateImageData()
 {
     RebuildMipMaps();
     UploadTexture();
+}
+
+// ---- Streamed pixels
+
+bool Texture2D::QueueStreamedUpload(const StreamedResource& source)
+{
+    AsyncUploadManager* manager = GetAsyncUploadManager();
+    if (manager == nullptr || source.m_Source.empty() || source.m_Size == 0 || m_Format < 0)
+        return false;
+    FinishStreamedUpload();
+    AsyncUploadRequest& request = *manager->GetFreeRequest();
+    request.textureID = m_TexID;
+    request.sourceFormat = m_Format;
+    request.path = source.m_Source;
+    request.name = GetName();
+    request.fileOffset = source.m_Offset;
+    request.dataWidth = GetDataWidth();
+    request.dataHeight = GetDataHeight();
+    request.uploadFlags = kTextureUploadCreate;
+    request.mipBias = m_TextureSettings.mipBias;
+    request.texture = this;
+    request.SetFields(m_MipCount, m_TextureSettings.aniso, GetDimension(), GetUsageMode(),
+                      m_TextureSettings.filterMode, m_TextureSettings.wrapMode, GetActiveTextureColorSpace(),
+                      HasMipMap());
+    FillUploadRequest(request);
+    // The flags again: the texture may have changed its settings (a cubemap clamps).
+    request.SetFields(m_MipCount, m_TextureSettings.aniso, GetDimension(), GetUsageMode(),
+                      m_TextureSettings.filterMode, m_TextureSettings.wrapMode, GetActiveTextureColorSpace(),
+                      HasMipMap());
+    const AsyncUploadTicket ticket = manager->QueueUploadRequest(request);
+    m_UploadRequest = ticket.request;
+    m_UploadVersion = ticket.version;
+    RegisterTextureID(m_TexID, this);
+    m_Uploaded = true;
+    return true;
+}
+
+void Texture2D::FillUploadRequest(AsyncUploadRequest& request)
+{
+    const int32_t format = m_Format;
+    request.imageSize =
+        int32_t(std::min<int64_t>(ComputeMipChainSize(m_Width, m_Height, format, m_MipCount), INT32_MAX));
+    request.imageCount = 1;
+    request.width = m_Width;
+    request.height = m_Height;
+    const int32_t multiple = GetTextureFormatBlockMultiple(format);
+    const bool convert =
+        m_Width % multiple != 0 || m_Height % multiple != 0 || (!m_PowerOfTwo && !IsNonPowerOfTwoAllowed());
+    m_TexelSizeX = m_Width > 0 ? 1.0f / float(m_Width) : 1.0f;
+    m_TexelSizeY = m_Height > 0 ? 1.0f / float(m_Height) : 1.0f;
+    if (!convert)
+        return;
+    // The device takes the data only at its device size: the pixels scaled there (decoded when
+    // compressed) and the unscaled ones padded there.
+    request.flags |= kAsyncUploadConvert;
+    auto images = [&](int32_t imageFormat)
+    {
+        AsyncUploadImages set;
+        set.imageSize = int32_t(std::min<int64_t>(
+            ComputeMipChainSize(m_DeviceWidth, m_DeviceHeight, imageFormat, m_MipCount), INT32_MAX));
+        set.width = m_DeviceWidth;
+        set.height = m_DeviceHeight;
+        set.imageCount = 1;
+        set.format = imageFormat;
+        return set;
+    };
+    request.decodedImage = images(IsCompressedTextureFormat(format) ? kTexFormatRGBA32 : format);
+    request.sourceFormatImage = images(format);
+    m_TexelSizeX = m_DeviceWidth > 0 ? 1.0f / float(m_DeviceWidth) : 1.0f;
+    m_TexelSizeY = m_DeviceHeight > 0 ? 1.0f / float(m_DeviceHeight) : 1.0f;
+    if (GetUsageMode() != kUsageAlwaysPadded && (m_DeviceWidth != m_Width || m_DeviceHeight != m_Height))
+    {
+        request.flags |= kAsyncUploadSecondTexture;
+        request.secondTextureID = m_SecondTexID;
+        m_HasUnscaledCopy = true;
+    }
+}
+
+bool Texture2D::GetUploadTicket(AsyncUploadRequest*& request, int32_t& version) const
+{
+    if (m_UploadRequest == nullptr ||
+        AsyncUploadManager::IsTicketFinished(AsyncUploadTicket{m_UploadRequest, m_UploadVersion}))
+        return false;
+    request = m_UploadRequest;
+    version = m_UploadVersion;
+    return true;
+}
+
+void Texture2D::FinishStreamedUpload()
+{
+    AsyncUploadRequest* request = nullptr;
+    int32_t version = 0;
+    GfxDevice* device = GetGfxDevice();
+    if (GetUploadTicket(request, version) && device != nullptr)
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        device->SyncAsyncResourceUpload(m_TexID, reinterpret_cast<uintptr_t>(request), version,
+                                        quality != nullptr ? quality->GetCurrent().asyncUploadBufferSize : 4);
+    }
+    m_UploadRequest = nullptr;
+    m_UploadVersion = 0;
 }
 
 void RegisterClass_Texture2D()

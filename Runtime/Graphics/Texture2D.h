@@ -34,8 +34,11 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 
+struct AsyncUploadRequest;
 struct ColorRGBAf;
 struct ColorRGBA32;
+struct StreamedResource;
+class GfxDevice;
 class SharedTextureData;
 
 // Creation flags of Texture2D::InitTexture.
@@ -66,6 +69,8 @@ int32_t ChooseMipForSize(int32_t sourceWidth, int32_t sourceHeight, int32_t dest
 // What UploadTexture2DData needs of one upload.
 struct TextureUploadDesc
 {
+    // The device that uploads (null: the global device).
+    GfxDevice* device = nullptr;
     int32_t textureID = 0;
     const uint8_t* pixels = nullptr;
     uint32_t size = 0;
@@ -146,9 +151,26 @@ public:
     // compressionHint not 0 asks for a block-compressed result; markNonReadable drops the CPU
     // store at that upload. True when the bytes were loaded.
     bool LoadImage(const uint8_t* bytes, size_t size, int32_t compressionHint, bool markNonReadable);
-    void RebuildMipMaps();
+    virtual void RebuildMipMaps();
     void UpdateImageData();
     void UploadOnly() { UploadTexture(); }
+
+    // ---- Streamed pixels (AsyncUploadManager.h)
+    // Queues the upload of the pixels that the resource names (a byte range of a side file) with
+    // the texture's current description (InitTexture without a CPU store); the device texture is
+    // complete once the request finished. False without an upload manager, a path or a size.
+    bool QueueStreamedUpload(const StreamedResource& source);
+    // The request and version of the last queued upload; false when none is in flight.
+    bool GetUploadTicket(AsyncUploadRequest*& request, int32_t& version) const;
+    // Steps the upload until the queued request finished (nothing when none is in flight).
+    void FinishStreamedUpload();
+    // After a load without pixels but with streamed data: the data's upload is queued (refused,
+    // with an error naming the texture, when its byte count is short of what the sizes describe).
+    void QueueLoadedStreamData();
+    // Adds what the texture itself decides to a request QueueStreamedUpload filled: sizes, the
+    // conversion into two image sets when the device cannot take the data as it is, and the second
+    // texture.
+    virtual void FillUploadRequest(AsyncUploadRequest& request);
 
     // ---- State
     int32_t GetStoredFormat() const { return m_Format; }
@@ -170,7 +192,7 @@ protected:
                              int32_t imageCount, int32_t mipCount);
     // The data for the main id and for the second id (references the caller hands on or drops).
     void PrepareUploadData(SharedTextureData*& mainData, SharedTextureData*& secondData);
-    void UploadTexture();
+    virtual void UploadTexture();
     // Copies a shared store before it is written to.
     void UnshareTextureData();
     void ReleaseTextureData();
@@ -192,6 +214,9 @@ protected:
     bool m_Locked = false;
     bool m_NativeRegistered = false;
     int32_t m_SecondTexID = 0;
+    // The streamed upload in flight (request and the version that stays current until it ends).
+    AsyncUploadRequest* m_UploadRequest = nullptr;
+    int32_t m_UploadVersion = 0;
     StreamingInfo m_StreamData;
 };
 

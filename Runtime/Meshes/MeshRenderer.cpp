@@ -1,7 +1,9 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include <algorithm>
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/RenderNodeList.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
@@ -79,22 +81,9 @@ bool MeshDrawData::GetSubMeshBuffers(GfxDevice& device, uint32_t channels, uint3
     if (!GetMeshBuffers(device, channels, out, append, false) || mesh->subMeshes.empty())
         return false;
     const SubMesh& sub = mesh->subMeshes[std::min<size_t>(subMesh, mesh->subMeshes.size() - 1)];
-    range = DrawBuffersRange();
-    range.topology = uint32_t(sub.topology);
-    range.firstIndexByte = sub.firstByte;
-    range.indexCount = sub.indexCount;
-    range.baseVertex = 0;
-    range.firstVertex = sub.firstVertex;
-    range.vertexCount = sub.vertexCount;
     const bool tessellated =
         device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
-    const int32_t converted = tessellated ? kMeshTopologyTriangleStrip : kMeshTopologyQuads;
-    if (sub.topology == converted)
-    {
-        range.topology = kMeshTopologyTriangles;
-        range.firstIndexByte = sub.triangleListFirstByte;
-        range.indexCount = sub.triangleListIndexCount;
-    }
+    range = MakeSubMeshDrawRange(sub, tessellated);
     return true;
 }
 
@@ -122,6 +111,8 @@ void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint3
     DrawBuffersRange range;
     if (!data->GetSubMeshBuffers(*queue.device, channelMask, subMesh, buffers, range, false))
         return;
+    if (const ShaderPropertySheet* properties = queue.nodes[nodeIndex].properties)
+        queue.device->SetShaderPropertiesShared(*properties);
     queue.device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
                               buffers.declaration, channelMask);
 }

@@ -9,10 +9,11 @@
 // only during start-up and shutdown (main thread), read freely in between; no lock.
 //
 // The interface classes belong to the modules that implement them. Only IParticleSystem
-// (ParticleSystemInterface.h), IAudio (AudioInterface.h) and the binding registry of IAnimation
-// (AnimationInterface.h) are declared by the core: the frame calls the first, the shut-down and the
-// single-mode scene load call the second, class start-up registers animation bindings with the
-// third.
+// (ParticleSystemInterface.h), IAudio (AudioInterface.h), the binding registry of IAnimation
+// (AnimationInterface.h) and the fonts of TextRendering::ITextRendering (TextRenderingInterface.h)
+// are declared by the core: the frame calls the first, the shut-down and the single-mode scene load
+// call the second, class start-up registers animation bindings with the third, and the script
+// bindings of fonts call the fourth.
 class IAnimation;
 class IAnimationStateNetworkProvider;
 class IAudio;

@@ -1,13 +1,60 @@
 #pragma once
-// What the core asks of the 3D physics module through its module slot (GetIPhysics,
-// ModuleInterfaces.h): the collision meshes made from meshes. The module extends it with its own
-// operations.
+// What the core asks of the 3D and 2D physics modules through their module slots (GetIPhysics and
+// GetIPhysics2D, ModuleInterfaces.h): the collision meshes made from meshes, and for the script
+// bindings the physics manager's ray queries and layer collision matrix, the 2D queries on the
+// default 2D scene, and the stored values and operations of the physics components. An empty slot
+// means no physics: queries miss, getters answer zero and setters change nothing. The modules
+// extend the interfaces with their own operations.
+//
+// Component operations take the engine object of a script's wrapper; an object that is not of
+// the operation's component kind is ignored (getters answer zero, false or null).
+//
+// Thread rules: main thread.
 #include <cstddef>
+#include <cstdint>
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Math/Vector3f.h"
+#include "Runtime/Memory/DynamicArray.h"
 
 class Mesh;
+class Object;
 
 // The physics module's collision mesh (opaque to the engine).
 using CollisionMeshHandle = void*;
+
+// The layer collision matrix keeps layers 0 to 31.
+constexpr int32_t kPhysicsLayerCount = 32;
+
+// A 3D ray whose direction has unit length.
+struct PhysicsRay
+{
+    Vector3f origin{0.0f, 0.0f, 0.0f};
+    Vector3f direction{0.0f, 0.0f, 0.0f};
+};
+
+// A 3D query's hit: the point and normal of the closest contact, the face index, the distance
+// along the unit direction, the texture coordinate and the hit collider.
+struct PhysicsRaycastHit
+{
+    Vector3f point{0.0f, 0.0f, 0.0f};
+    Vector3f normal{0.0f, 0.0f, 0.0f};
+    uint32_t faceID = 0;
+    float distance = 0.0f;
+    Vector2f uv{0.0f, 0.0f};
+    Object* collider = nullptr;
+};
+
+// A 2D query's hit; fraction is the distance as a part of the cast length.
+struct PhysicsRaycastHit2D
+{
+    Vector2f centroid{0.0f, 0.0f};
+    Vector2f point{0.0f, 0.0f};
+    Vector2f normal{0.0f, 0.0f};
+    float distance = 0.0f;
+    float fraction = 0.0f;
+    Object* collider = nullptr;
+};
 
 class IPhysics
 {
@@ -19,6 +66,7 @@ public:
     };
 
     virtual ~IPhysics() = default;
+
     // A collision mesh cooked from the mesh's positions and triangles (null when none can be made).
     virtual CollisionMeshHandle CookCollisionMesh(Mesh& mesh, int kind) = 0;
     virtual void ReleaseTriangleCollisionMesh(CollisionMeshHandle mesh) = 0;
@@ -26,4 +74,70 @@ public:
     // A collision mesh from baked bytes of a serialized mesh.
     virtual CollisionMeshHandle CreateCollisionMeshFromBakedData(bool convex, const void* bytes,
                                                                  size_t size) = 0;
+
+    // The physics manager's queries: the closest hit, whether anything is hit, every hit. The
+    // layer mask selects the layers hit; query-trigger interaction 0 follows the global setting,
+    // 1 ignores triggers, 2 hits them.
+    virtual bool Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRaycastHit& hit, int32_t layerMask,
+                         int32_t queryTriggerInteraction) = 0;
+    virtual bool RaycastTest(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                             int32_t queryTriggerInteraction) = 0;
+    virtual void RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                            int32_t queryTriggerInteraction, dynamic_array<PhysicsRaycastHit>& hits) = 0;
+    // Layers outside 0..31 log "layer numbers must be between 0 and 31" and change nothing (false).
+    virtual void IgnoreCollision(int32_t layer1, int32_t layer2, bool ignore) = 0;
+    virtual bool GetIgnoreCollision(int32_t layer1, int32_t layer2) = 0;
+
+    // Rigidbody.
+    virtual void SetUseGravity(Object& rigidbody, bool useGravity) = 0;
+    virtual void SetIsKinematic(Object& rigidbody, bool isKinematic) = 0;
+    virtual void SetPosition(Object& rigidbody, const Vector3f& position) = 0;
+    // Collider and its kinds (box, capsule, character controller).
+    virtual bool GetIsTrigger(Object& collider) = 0;
+    virtual void SetIsTrigger(Object& collider, bool isTrigger) = 0;
+    // The attached rigid body, or null.
+    virtual Object* GetRigidbody(Object& collider) = 0;
+    // World bounds.
+    virtual AABB GetBounds(Object& collider) = 0;
+    // The stored centre of a box, capsule or character controller.
+    virtual Vector3f GetCenter(Object& collider) = 0;
+    virtual void SetCenter(Object& collider, const Vector3f& center) = 0;
+    virtual Vector3f GetSize(Object& boxCollider) = 0;
+    virtual void SetSize(Object& boxCollider, const Vector3f& size) = 0;
+    // The stored height of a capsule or character controller.
+    virtual float GetHeight(Object& collider) = 0;
+    virtual void SetHeight(Object& collider, float height) = 0;
+    // CharacterController: moves with collisions and answers the new collision flags (1 sides,
+    // 2 above, 4 below), which the controller keeps with its velocity.
+    virtual int32_t Move(Object& controller, const Vector3f& motion) = 0;
+    virtual int32_t GetCollisionFlags(Object& controller) = 0;
+    virtual Vector3f GetVelocity(Object& controller) = 0;
+    virtual float GetSkinWidth(Object& controller) = 0;
+    virtual void SetDetectCollisions(Object& controller, bool detect) = 0;
+};
+
+class IPhysics2D
+{
+public:
+    virtual ~IPhysics2D() = default;
+
+    // The 2D queries on the default 2D scene. Raycast normalizes the direction, casts an infinite
+    // distance as 100000 units and reads the depth range as told below; it answers the number of
+    // results (0 or 1).
+    virtual int32_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
+                            int32_t layerMask, float minDepth, float maxDepth, PhysicsRaycastHit2D& hit) = 0;
+    virtual bool GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
+                                       int32_t layerMask, dynamic_array<PhysicsRaycastHit2D>& hits) = 0;
+    // Depth limits: negative infinity is the lowest finite float, positive infinity the largest,
+    // and the two swap when the minimum is not below the maximum.
+    virtual Object* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth,
+                                 float maxDepth) = 0;
+    virtual void OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
+                                 dynamic_array<Object*>& colliders) = 0;
+
+    // Collider2D and BoxCollider2D: each stores the value when it changed and rebuilds its shapes;
+    // a box size is kept at least 0.0001 on each axis.
+    virtual void SetIsTrigger(Object& collider, bool isTrigger) = 0;
+    virtual void SetOffset(Object& collider, const Vector2f& offset) = 0;
+    virtual void SetSize(Object& boxCollider, const Vector2f& size) = 0;
 };

@@ -43,7 +43,7 @@ void LoadOperation::QueueLoadedObjectForIntegration(Object& object, void* queue)
     auto* integration = static_cast<ObjectIntegrationQueue*>(queue);
     IAsyncUploadManager* uploads = GetEngineServices().asyncUploadManager;
     ObjectIntegrationQueue::UploadRecord record{0, 0, object.GetInstanceID()};
-    if (uploads != nullptr && uploads->FindPendingUpload(object, record.handle, record.ticket))
+    if (uploads != nullptr && uploads->FindPendingUpload(object, record.request, record.version))
     {
         integration->uploads.Write(&record, sizeof(record));
         return;
@@ -88,7 +88,7 @@ bool LoadOperation::IntegrateTimeSliced(int32_t limitMs)
     while (manager != nullptr && ElapsedMilliseconds(start) < uint64_t(limitMs) &&
            m_Integration.uploads.Peek(&record, sizeof(record)))
     {
-        if ((uploads != nullptr && !uploads->IsUploadFinished(record.handle, record.ticket)) ||
+        if ((uploads != nullptr && !uploads->IsUploadFinished(record.request, record.version)) ||
             !manager->TryIntegrateLoadedObject(record.instanceID))
             return false;
         m_Integration.uploads.Consume(sizeof(record));

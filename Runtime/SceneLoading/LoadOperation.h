@@ -13,20 +13,21 @@
 
 class Object;
 
-// Loaded objects waiting for the main thread: instance ids, and (upload handle, upload ticket,
+// Loaded objects waiting for the main thread: instance ids, and (upload request, its version,
 // instance id) of objects whose upload is in flight.
 struct ObjectIntegrationQueue
 {
+    // The 32-bit record was 12 bytes; the request is a full pointer here.
     struct UploadRecord
     {
-        uint32_t handle;
-        uint32_t ticket;
+        uintptr_t request;
+        int32_t version;
         int32_t instanceID;
     };
-    static_assert(sizeof(UploadRecord) == 12);
+    static_assert(sizeof(UploadRecord) == sizeof(void*) + 2 * sizeof(int32_t));
 
     ThreadedBlockQueue ids{kMemSerialization, 4096, 4096};
-    ThreadedBlockQueue uploads{kMemSerialization, 16384, 12288};
+    ThreadedBlockQueue uploads{kMemSerialization, 16384, 1024 * sizeof(UploadRecord)};
 };
 
 class LoadOperation : public PreloadManagerOperation

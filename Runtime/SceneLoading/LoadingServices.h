@@ -3,26 +3,15 @@
 //
 //   asyncUploadManager     textures and meshes whose upload to the graphics device finishes over
 //                          frames: a loaded object with an upload in flight is integrated only once
-//                          the upload is done.
+//                          the upload is done (IAsyncUploadManager, AsyncResourceUpload.h).
 //   proceduralMaterials    materials generated after loading: a load is finished only when none
 //                          is pending; the preload manager gives it a step every frame.
 //   loadingThreadScripting the script runtime's domain, which the loading thread joins while it
 //                          runs.
 #include <cstdint>
+#include "Runtime/GfxDevice/AsyncResourceUpload.h"
 
 class Object;
-
-class IAsyncUploadManager
-{
-public:
-    virtual ~IAsyncUploadManager() = default;
-    // The per-frame work.
-    virtual void Step() = 0;
-    // True and the upload's handle and ticket when the object has an upload in flight.
-    virtual bool FindPendingUpload(Object& object, uint32_t& handle, uint32_t& ticket) = 0;
-    // An upload is finished when its handle's current ticket differs from the recorded one.
-    virtual bool IsUploadFinished(uint32_t handle, uint32_t ticket) = 0;
-};
 
 class IProceduralMaterials
 {

@@ -4,10 +4,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Threads/Mutex.h"
@@ -132,6 +135,25 @@ int32_t Shader::GetDeviceType()
 {
     const GfxDevice* device = GetRealGfxDevice();
     return device != nullptr ? device->GetRenderer() : int32_t(kGfxRendererNone);
+}
+
+void Shader::SetGlobalFloat(int32_t nameID, float value)
+{
+    GetGlobalShaderState().properties.SetFloat(nameID, value);
+}
+
+void Shader::SetGlobalVector(int32_t nameID, const Vector4f& value)
+{
+    if ((uint32_t(nameID) & kBuiltinTagMask) != kBuiltinVectorTag)
+    {
+        GetGlobalShaderState().properties.SetVector(nameID, value);
+        return;
+    }
+    const uint32_t index = uint32_t(nameID) & ~kBuiltinTagMask;
+    SK_REFUSE_IF_VOID(index >= uint32_t(kBuiltinVectorCount),
+                      "Shader.SetGlobalVector refused: built-in vector %u does not exist", index);
+    if (GfxDevice* device = GetGfxDevice())
+        device->GetBuiltinParamValues().vectors[index] = value;
 }
 
 uint32_t Shader::SelectPlatformIndex(const dynamic_array<uint32_t>& platforms)

@@ -34,6 +34,7 @@
 // Thread rules: one thread transfers a shader at a time; the runtime shader is built and changed
 // on the main thread.
 #include <cstdint>
+#include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/PPtr.h"
@@ -200,6 +201,14 @@ public:
                                                  ShaderPropertyNameSet* names, const Shader* shader);
     // Whether the running device accepts the program type.
     static bool IsProgramTypeSupported(int32_t programType, const Shader* shader);
+
+    // ---- Global values (the script calls Shader.SetGlobalFloat and Shader.SetGlobalVector)
+    // Into the global shader state's property sheet.
+    static void SetGlobalFloat(int32_t nameID, float value);
+    // A built-in vector id (0x40000000 + index) writes the render device's built-in vector at once
+    // and adds nothing to the sheet (refused for an index past the built-ins, nothing without a
+    // device); any other id, -1 included, goes to the global property sheet.
+    static void SetGlobalVector(int32_t nameID, const Vector4f& value);
 
     // ---- Shaders whose programs failed while drawing (ProcessQueues)
     // Appends the shader's instance id (0 for none) to the reset list (its runtime shader is

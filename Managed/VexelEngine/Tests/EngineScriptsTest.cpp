@@ -40,7 +40,7 @@ void EngineScriptsTest::SetUp()
     const char* const arguments[] = {"EngineScriptsTests"};
     QorvRegisterProgram();
     ASSERT_TRUE(InitializeScriptingRuntime(data.c_str(), data.c_str(), 1, arguments));
-    ASSERT_TRUE(StartTestEngine(m_Level));
+    ASSERT_TRUE(StartTestEngine(m_Level, m_ExtraClasses));
     m_Manager = ProduceManager<CilManager>(ManagerContext::kCilManager);
     ASSERT_NE(m_Manager, nullptr);
     dynamic_array<EngineString> names(kMemString);

@@ -21,6 +21,9 @@ class TagManager;
 class EngineScriptsTest : public testing::Test
 {
 protected:
+    EngineScriptsTest() = default;
+    // A fixture whose suites need stand-ins of engine classes registers them here.
+    explicit EngineScriptsTest(void (*registerExtraClasses)()) : m_ExtraClasses(registerExtraClasses) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -47,6 +50,9 @@ protected:
     // The engine level SetUp starts; a suite that needs the services (the job system, web
     // requests) raises it in its constructor.
     EngineLevel m_Level = kEngineLevelObjectModel;
+    // Registers a suite's stand-in engine classes when the engine starts; set it in the suite's
+    // constructor.
+    void (*m_ExtraClasses)() = nullptr;
     CilManager* m_Manager = nullptr;
     TagManager* m_Tags = nullptr;
     DelayedCallManager* m_Delayed = nullptr;

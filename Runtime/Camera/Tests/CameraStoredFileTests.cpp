@@ -10,6 +10,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
+#include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -27,20 +28,6 @@ protected:
             Object::Produce(Camera::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     }
 };
-
-void WriteSeed(const char* name, const dynamic_array<uint8_t>& bytes)
-{
-    const char* folder = std::getenv("SKARROW_WRITE_FUZZ_SEEDS");
-    if (folder == nullptr || *folder == 0)
-        return;
-    const std::string path = std::string(folder) + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    const uint8_t flags = 0;
-    std::fwrite(&flags, 1, 1, file);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
 } // namespace
 
 TEST_F(CameraStoredFileTest, ACameraReadsBackFromASerializedFileInEitherByteOrder)
@@ -63,7 +50,7 @@ TEST_F(CameraStoredFileTest, ACameraReadsBackFromASerializedFileInEitherByteOrde
         ASSERT_TRUE(writer.AddObject(*source, 1));
         dynamic_array<uint8_t> bytes(kMemTest);
         ASSERT_TRUE(writer.WriteToMemory("camera.assets", bytes));
-        WriteSeed(bigEndian ? "camera-big-endian.bin" : "camera.bin", bytes);
+        WriteFuzzSeed(bigEndian ? "camera-big-endian.bin" : "camera.bin", bytes);
 
         SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
         ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);

@@ -273,11 +273,239 @@ struct GfxCmdUpdateSkinPoseHeader
 // GPU skinning with client wrappers (the worker passes their real buffers).
 struct GfxCmdSkinOnGPUPayload
 {
-    GfxBuffer* sourceMesh;
+    GfxBuffer* sourceBuffer;
+    uint32_t sourceStride;
+    GfxBuffer* skinData;
     GfxBuffer* poseBuffer;
     GfxBuffer* destination;
-    int32_t sourceVertexCount;
-    int32_t boneCount;
+    int32_t vertexCount;
     int32_t bonesPerVertex;
-    uint32_t lastThisFrame;
+    uint32_t channelFlags;
+    uint32_t flush;
+};
+
+struct GfxCmdNativeTexturePayload
+{
+    int32_t textureID;
+    intptr_t nativeTexture;
+};
+
+// Followed by elementSize x depth bytes (none without data).
+struct GfxCmdUploadTexture2DArrayHeader
+{
+    int32_t textureID;
+    uint32_t elementSize;
+    uint32_t dataSize;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+    int32_t colorSpace;
+};
+
+// Followed by faceDataSize x cubeCount x 6 bytes (none without data).
+struct GfxCmdUploadTextureCubeArrayHeader
+{
+    int32_t textureID;
+    uint32_t faceDataSize;
+    uint32_t dataSize;
+    int32_t cubeCount;
+    int32_t size;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+    int32_t colorSpace;
+};
+
+struct GfxCmdCopyTextureElementPayload
+{
+    int32_t source;
+    int32_t sourceElement;
+    int32_t sourceMip;
+    int32_t destination;
+    int32_t destinationElement;
+    int32_t destinationMip;
+};
+
+struct GfxCmdCopyTextureRegionPayload
+{
+    int32_t source;
+    int32_t sourceElement;
+    int32_t sourceMip;
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t width;
+    int32_t height;
+    int32_t destination;
+    int32_t destinationElement;
+    int32_t destinationMip;
+    int32_t destinationX;
+    int32_t destinationY;
+};
+
+// The caller waits: the render thread writes the real device's answer into `result`.
+struct GfxCmdCreateSparseTexturePayload
+{
+    int32_t textureID;
+    int32_t width;
+    int32_t height;
+    int32_t format;
+    int32_t mipCount;
+    GfxDevice::SparseTileSize* result;
+};
+
+// Followed by dataSize bytes when hasData is 1.
+struct GfxCmdSparseTileHeader
+{
+    int32_t textureID;
+    int32_t tileX;
+    int32_t tileY;
+    int32_t mip;
+    uint32_t dataSize;
+    int32_t rowPitch;
+    uint32_t hasData;
+};
+
+// The caller waits: the render thread stores the real device's new back-buffer surfaces into the
+// two client records.
+struct GfxCmdBackBufferRecreatedPayload
+{
+    uint32_t flags;
+    ClientRenderSurface* color;
+    ClientRenderSurface* depth;
+};
+
+struct GfxCmdComputeBufferValuePayload
+{
+    ComputeBufferID id;
+    uint32_t value;
+};
+
+struct GfxCmdCopyComputeBufferCountPayload
+{
+    ComputeBufferID source;
+    ComputeBufferID destination;
+    uint32_t destinationOffset;
+};
+
+// The caller waits until the render thread has filled destination.
+struct GfxCmdGetComputeBufferDataPayload
+{
+    ComputeBufferID id;
+    uint32_t size;
+    void* destination;
+};
+
+// Two ids: a random-write target's index and its texture or buffer, or a copy's source and
+// destination textures.
+struct GfxCmdIntPairPayload
+{
+    int32_t first;
+    int32_t second;
+};
+
+struct GfxCmdCreateComputeBufferPayload
+{
+    ComputeBufferID id;
+    uint32_t count;
+    uint32_t stride;
+    uint32_t flags;
+};
+
+// The caller waits (the description is the caller's until the call returns).
+struct GfxCmdResolveComputeResourcesPayload
+{
+    ClientComputeProgram* program;
+    void* kernelDescription;
+    uint32_t refresh;
+};
+
+// Followed by blocks: count cells, then when hasArrays the sizes, offsets and bind indices (count
+// each), then dataSize bytes of data.
+struct GfxCmdUpdateComputeConstantBuffersHeader
+{
+    int32_t count;
+    uint32_t dirtyMask;
+    uint32_t hasArrays;
+    uint32_t dataSize;
+};
+
+// Followed by blocks of the arrays in the operation's order; the random-write texture ids only
+// when hasRandomWriteTextureIDs.
+struct GfxCmdUpdateComputeResourcesHeader
+{
+    int32_t textureCount;
+    int32_t bufferCount;
+    int32_t randomWriteCount;
+    uint32_t hasRandomWriteTextureIDs;
+};
+
+struct GfxCmdDispatchPayload
+{
+    ClientComputeProgram* program;
+    uint32_t groupsX;
+    uint32_t groupsY;
+    uint32_t groupsZ;
+};
+
+struct GfxCmdDispatchIndirectPayload
+{
+    ClientComputeProgram* program;
+    ComputeBufferID arguments;
+    uint32_t argumentOffset;
+};
+
+struct GfxCmdDrawNullGeometryPayload
+{
+    uint32_t topology;
+    int32_t vertexCount;
+    int32_t instanceCount;
+};
+
+struct GfxCmdDrawNullGeometryIndirectPayload
+{
+    uint32_t topology;
+    ComputeBufferID arguments;
+    uint32_t argumentOffset;
+};
+
+struct GfxCmdDrawIndexedNullGeometryPayload
+{
+    uint32_t topology;
+    GfxBuffer* indexBuffer; // the client's wrapper
+    int32_t indexCount;
+    int32_t instanceCount;
+    int32_t startIndex;
+};
+
+struct GfxCmdDrawIndexedNullGeometryIndirectPayload
+{
+    uint32_t topology;
+    GfxBuffer* indexBuffer; // the client's wrapper
+    ComputeBufferID arguments;
+    uint32_t argumentOffset;
+};
+
+struct GfxCmdForwardToOptionalModulePayload
+{
+    int32_t value;
+    intptr_t argument;
+};
+
+struct GfxCmdAsyncUploadPayload
+{
+    int32_t timeSliceMs;
+    int32_t bufferSizeMB;
+};
+
+// An upload request the caller needs finished: its texture, the request and the version recorded
+// for it, and the ring size.
+struct GfxCmdSyncAsyncUploadPayload
+{
+    int32_t textureID;
+    uintptr_t request;
+    int32_t version;
+    int32_t bufferSizeMB;
 };

@@ -191,16 +191,6 @@ void DriveDevice(GfxDevice& device, int calls, uint32_t seed)
     device.DeleteBuffer(indexBuffer);
 }
 
-// The recorded calls without the ownership hand-overs between threads.
-std::vector<std::string> DeviceCalls(const RecordingGfxDevice& device)
-{
-    std::vector<std::string> calls;
-    for (const std::string& entry : device.recorded)
-        if (entry.rfind("AcquireThreadOwnership", 0) != 0 && entry.rfind("ReleaseThreadOwnership", 0) != 0)
-            calls.push_back(entry);
-    return calls;
-}
-
 class GfxDeviceClientTest : public ::testing::Test
 {
 protected:
@@ -248,8 +238,8 @@ TEST_F(GfxDeviceClientTest, TenThousandCallsReplayBehindTheRenderThreadAsDirectC
     DriveDevice(*m_Client, 10000, 7);
     m_Client->Finish();
 
-    const std::vector<std::string> expected = DeviceCalls(direct);
-    const std::vector<std::string> replayed = DeviceCalls(real);
+    const std::vector<std::string> expected = direct.DeviceCalls();
+    const std::vector<std::string> replayed = real.DeviceCalls();
     ASSERT_EQ(replayed.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         ASSERT_EQ(replayed[i], expected[i]) << "call " << i;
@@ -352,7 +342,7 @@ TEST_F(GfxDeviceClientTest, BlocksLargerThanHalfTheRingPassAndReplayAsDirectCall
             ADD_FAILURE() << "the writer and the render thread stopped on a " << c.name << " block";
             continue;
         }
-        EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
+        EXPECT_EQ(real.DeviceCalls(), direct.DeviceCalls());
         SK_DELETE(m_Client, kMemGfxDevice);
         m_Client = nullptr;
     }
@@ -370,7 +360,7 @@ TEST_F(GfxDeviceClientTest, EveryTextureBindingOfACallReplays)
     RecordingGfxDevice& real = MakeClient();
     m_Client->SetTextures(kShaderStageVertex, 70, bindings.data());
     m_Client->Finish();
-    EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
+    EXPECT_EQ(real.DeviceCalls(), direct.DeviceCalls());
 }
 
 TEST_F(GfxDeviceClientTest, SmallStateCallsArePublishedOncePerBatch)
@@ -483,7 +473,7 @@ TEST_F(GfxDeviceClientTest, NullStateObjectsReplayAsNull)
         device->SetRasterState(nullptr);
         device->Finish();
     }
-    EXPECT_EQ(DeviceCalls(real), DeviceCalls(direct));
+    EXPECT_EQ(real.DeviceCalls(), direct.DeviceCalls());
 }
 
 namespace
@@ -567,12 +557,12 @@ TEST_F(GfxDeviceClientTest, ShaderPropertiesTravelWithTheirCommandWithoutTakingT
     PropertyNotingDevice* real = SK_NEW(PropertyNotingDevice, kMemGfxDevice)();
     MakeClient(true, real);
     m_Client->Finish();
-    const size_t handOvers = real->recorded.size() - DeviceCalls(*real).size();
+    const size_t handOvers = real->recorded.size() - real->DeviceCalls().size();
     const ShaderPropertySheet sheet = MakeSheet();
     m_Client->SetShaderPropertiesCopied(sheet);
     m_Client->SetShaderPropertiesCopied(ShaderPropertySheet()); // nothing to send
     m_Client->Finish();
-    EXPECT_EQ(real->recorded.size() - DeviceCalls(*real).size(), handOvers)
+    EXPECT_EQ(real->recorded.size() - real->DeviceCalls().size(), handOvers)
         << "the device changed threads for the properties";
     dynamic_array<uint8_t> expected(kMemTempAlloc);
     ASSERT_TRUE(sheet.WriteTo(expected));
@@ -585,7 +575,7 @@ TEST_F(GfxDeviceClientTest, CubeAndVolumeUploadsTravelWithTheirBytesWithoutTakin
     RecordingGfxDevice direct(kGfxRendererMetal);
     RecordingGfxDevice& real = MakeClient();
     m_Client->Finish();
-    const size_t handOvers = real.recorded.size() - DeviceCalls(real).size();
+    const size_t handOvers = real.recorded.size() - real.DeviceCalls().size();
     // The cube's six faces exceed half the test ring, so they travel in chunks.
     std::vector<uint8_t> bytes(6 * 8192);
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -598,10 +588,10 @@ TEST_F(GfxDeviceClientTest, CubeAndVolumeUploadsTravelWithTheirBytesWithoutTakin
         device->UploadTexture3D(6, nullptr, 0, 8, 8, 4, 4, 1, 0);
         device->Finish();
     }
-    EXPECT_EQ(real.recorded.size() - DeviceCalls(real).size(), handOvers) << "the device changed threads";
-    std::vector<std::string> replayed = DeviceCalls(real);
+    EXPECT_EQ(real.recorded.size() - real.DeviceCalls().size(), handOvers) << "the device changed threads";
+    std::vector<std::string> replayed = real.DeviceCalls();
     replayed.erase(replayed.begin()); // the first Finish
-    EXPECT_EQ(replayed, DeviceCalls(direct));
+    EXPECT_EQ(replayed, direct.DeviceCalls());
 }
 
 TEST(ShaderPropertySheet, BytesThatEndInsideAPropertyAreRefused)
@@ -1064,16 +1054,21 @@ public:
         updates.push_back(boneCount > 0 ? bones[boneCount - 1][12] : -1.0f);
         lastBoneCount = boneCount;
     }
-    void SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
-                   GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame) override
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                   GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags,
+                   bool flush) override
     {
         skinnedWithPose = poseBuffer;
-        skinnedVertices = sourceVertexCount;
+        skinnedVertices = vertexCount;
+        skinnedStride = source.stride;
+        skinnedChannels = channelFlags;
     }
     int created = 0;
     int deleted = 0;
     int lastBoneCount = 0;
     int skinnedVertices = 0;
+    uint32_t skinnedStride = 0;
+    uint32_t skinnedChannels = 0;
     GfxBuffer* skinnedWithPose = nullptr;
     std::vector<float> updates;
 };
@@ -1097,12 +1092,15 @@ TEST_F(GfxDeviceClientTest, PoseBuffersAreWrappersWhoseRealBuffersTheRenderThrea
         m_Client->UpdateSkinPoseBuffer(pose, bones.data(), 2000);
         m_Client->UpdateSkinPoseBuffer(pose, bones.data(), 3);
         EXPECT_EQ(3, static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->GetBoneCount());
-        m_Client->SkinOnGPU(nullptr, 12, pose, nullptr, 3, 4, true);
+        m_Client->SkinOnGPU(GfxDevice::VertexStreamSource{nullptr, 40}, nullptr, pose, nullptr, 12, 4, 0x83u,
+                            true);
         m_Client->Finish();
         GfxBuffer* real = static_cast<ThreadedGPUSkinPoseBuffer*>(pose)->real;
         EXPECT_NE(nullptr, real);
         EXPECT_EQ(real, device->skinnedWithPose) << "skinning reads the real pose buffer";
         EXPECT_EQ(12, device->skinnedVertices);
+        EXPECT_EQ(40u, device->skinnedStride);
+        EXPECT_EQ(0x83u, device->skinnedChannels);
         EXPECT_EQ((std::vector<float>{1999.0f, 2.0f}), device->updates);
         m_Client->DeleteGPUSkinPoseBuffer(pose);
         m_Client->Finish();

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Internal/GfxCommandPayloads.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -233,6 +234,10 @@ GfxDeviceClient::~GfxDeviceClient()
     FreeRecords(m_DepthStates);
     FreeRecords(m_StencilStates);
     FreeRecords(m_RasterStates);
+    // Constant buffers nobody destroyed: the real device frees its own with itself.
+    for (const ConstantBufferEntry& entry : m_ConstantBuffers)
+        SK_DELETE(entry.record, kMemGfxThread);
+    m_ConstantBuffers.clear();
     // The render thread is gone: no command holds one of this client's wrappers any more.
     m_Declarations->Commit();
     ThreadedVertexDeclarationCache::ReleaseShared();
@@ -915,14 +920,15 @@ void GfxDeviceClient::UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* 
     m_Writer.Publish();
 }
 
-void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
-                                GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame)
+void GfxDeviceClient::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                                GfxBuffer* destination, int vertexCount, int bonesPerVertex,
+                                uint32_t channelFlags, bool flush)
 {
     if (m_Serializing)
     {
         Record(kGfxCmdSkinOnGPU,
-               GfxCmdSkinOnGPUPayload{sourceMesh, poseBuffer, destination, sourceVertexCount, boneCount,
-                                      bonesPerVertex, lastThisFrame ? 1u : 0u},
+               GfxCmdSkinOnGPUPayload{source.buffer, source.stride, skinData, poseBuffer, destination,
+                                      vertexCount, bonesPerVertex, channelFlags, flush ? 1u : 0u},
                true);
         return;
     }
@@ -930,8 +936,9 @@ void GfxDeviceClient::SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, Gf
     { return wrapper != nullptr ? static_cast<ThreadedBuffer*>(wrapper)->real : nullptr; };
     GfxBuffer* pose =
         poseBuffer != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer)->real : nullptr;
-    m_Real->SkinOnGPU(realBuffer(sourceMesh), sourceVertexCount, pose, realBuffer(destination), boneCount,
-                      bonesPerVertex, lastThisFrame);
+    const VertexStreamSource real = {realBuffer(source.buffer), source.stride};
+    m_Real->SkinOnGPU(real, realBuffer(skinData), pose, realBuffer(destination), vertexCount, bonesPerVertex,
+                      channelFlags, flush);
 }
 
 void GfxDeviceClient::ReleaseCachedVertexDeclarations()
@@ -1871,4 +1878,738 @@ DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
     // The base device owns and frees it.
     return SK_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
+}
+
+// ---- Shared objects, surfaces and textures the client forwards
+
+void GfxDeviceClient::ReleaseSharedTextureData(ThreadSharedObject* object)
+{
+    if (object == nullptr)
+        return;
+    if (!(m_Threaded && m_Serializing))
+    {
+        m_Real->ReleaseSharedTextureData(object);
+        return;
+    }
+    // Dropped once the render thread has run the commands before it, which may read the data; never
+    // part of a display list (a replay would drop it again).
+    const bool entered = EnterMainStream();
+    m_Writer.WriteCommand(kGfxCmdReleaseSharedTextureData);
+    m_Writer.WritePointer(object);
+    LeaveMainStream(entered);
+}
+
+void GfxDeviceClient::ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* object)
+{
+    if (object == nullptr)
+        return;
+    if (!(m_Threaded && m_Serializing))
+    {
+        m_Real->ReleaseAsyncCommandArg(object);
+        return;
+    }
+    const bool entered = EnterMainStream();
+    m_Writer.WriteCommand(kGfxCmdReleaseAsyncCommandArg);
+    m_Writer.WritePointer(object);
+    LeaveMainStream(entered);
+}
+
+void GfxDeviceClient::ResetActiveSurfaceCounters()
+{
+    for (int i = 0; i < m_ActiveColorCount && i < kMaxColorRenderTargets; ++i)
+        if (m_ActiveColor[i] != nullptr)
+            AsClient(m_ActiveColor[i])->contentState = 0;
+    if (m_ActiveDepth != nullptr)
+        AsClient(m_ActiveDepth)->contentState = 0;
+}
+
+void GfxDeviceClient::ResetSurfaceCounter(RenderSurfaceHandle surface)
+{
+    if (surface != nullptr)
+        AsClient(surface)->contentState = 0;
+}
+
+int GfxDeviceClient::GetCurrentTargetWidth() const
+{
+    const ClientRenderSurface* color = static_cast<const ClientRenderSurface*>(m_ActiveColor[0]);
+    if (color == nullptr)
+        return 0;
+    if (color->width != 0)
+        return color->width;
+    return color->real != nullptr ? color->real->width : 0;
+}
+
+int GfxDeviceClient::GetCurrentTargetHeight() const
+{
+    const ClientRenderSurface* color = static_cast<const ClientRenderSurface*>(m_ActiveColor[0]);
+    if (color == nullptr)
+        return 0;
+    if (color->height != 0)
+        return color->height;
+    return color->real != nullptr ? color->real->height : 0;
+}
+
+void GfxDeviceClient::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture)
+{
+    if (m_Serializing)
+        Record(kGfxCmdRegisterNativeTexture, GfxCmdNativeTexturePayload{textureID, nativeTexture}, true);
+    else
+        m_Real->RegisterNativeTexture(textureID, nativeTexture);
+}
+
+void GfxDeviceClient::UnregisterNativeTexture(int32_t textureID)
+{
+    if (m_Serializing)
+        Record(kGfxCmdUnregisterNativeTexture, textureID, true);
+    else
+        m_Real->UnregisterNativeTexture(textureID);
+}
+
+void GfxDeviceClient::UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize,
+                                           int32_t width, int32_t height, int32_t depth, int32_t format,
+                                           int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace)
+{
+    MarkUncacheable();
+    if (!m_Serializing)
+    {
+        m_Real->UploadTexture2DArray(textureID, data, elementSize, width, height, depth, format, mipCount,
+                                     uploadFlags, colorSpace);
+        return;
+    }
+    const uint64_t total = data != nullptr && depth > 0 ? uint64_t(elementSize) * uint64_t(depth) : 0u;
+    SK_REFUSE_IF_VOID(total > UINT32_MAX,
+                      "UploadTexture2DArray refused: %d elements of %u bytes are too large", depth,
+                      elementSize);
+    m_Writer.WriteCommand(kGfxCmdUploadTexture2DArray);
+    m_Writer.WriteValue(GfxCmdUploadTexture2DArrayHeader{textureID, elementSize, uint32_t(total), width,
+                                                         height, depth, format, mipCount, uploadFlags,
+                                                         colorSpace});
+    m_Writer.WriteBlock(data, uint32_t(total));
+}
+
+void GfxDeviceClient::UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                             int32_t cubeCount, int32_t size, int32_t format,
+                                             int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace)
+{
+    MarkUncacheable();
+    if (!m_Serializing)
+    {
+        m_Real->UploadTextureCubeArray(textureID, data, faceDataSize, cubeCount, size, format, mipCount,
+                                       uploadFlags, colorSpace);
+        return;
+    }
+    const uint64_t total =
+        data != nullptr && cubeCount > 0 ? uint64_t(faceDataSize) * uint64_t(cubeCount) * 6u : 0u;
+    SK_REFUSE_IF_VOID(total > UINT32_MAX,
+                      "UploadTextureCubeArray refused: %d cubemaps of six %u-byte faces are too large",
+                      cubeCount, faceDataSize);
+    m_Writer.WriteCommand(kGfxCmdUploadTextureCubeArray);
+    m_Writer.WriteValue(GfxCmdUploadTextureCubeArrayHeader{textureID, faceDataSize, uint32_t(total),
+                                                           cubeCount, size, format, mipCount, uploadFlags,
+                                                           colorSpace});
+    m_Writer.WriteBlock(data, uint32_t(total));
+}
+
+void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (m_Serializing)
+        Record(kGfxCmdGenerateMips, surface);
+    else if (RenderSurfaceBase* real = RealOf(surface))
+        m_Real->GenerateMips(real);
+}
+
+void GfxDeviceClient::CopyTexture(int32_t source, int32_t destination)
+{
+    MarkUncacheable();
+    if (m_Serializing)
+        Record(kGfxCmdCopyTexture, GfxCmdIntPairPayload{source, destination});
+    else
+        m_Real->CopyTexture(source, destination);
+}
+
+void GfxDeviceClient::CopyTextureElement(int32_t source, int32_t sourceElement, int32_t sourceMip,
+                                         int32_t destination, int32_t destinationElement,
+                                         int32_t destinationMip)
+{
+    MarkUncacheable();
+    if (m_Serializing)
+        Record(kGfxCmdCopyTextureElement,
+               GfxCmdCopyTextureElementPayload{source, sourceElement, sourceMip, destination,
+                                               destinationElement, destinationMip});
+    else
+        m_Real->CopyTextureElement(source, sourceElement, sourceMip, destination, destinationElement,
+                                   destinationMip);
+}
+
+void GfxDeviceClient::CopyTextureRegion(int32_t source, int32_t sourceElement, int32_t sourceMip,
+                                        int32_t sourceX, int32_t sourceY, int32_t width, int32_t height,
+                                        int32_t destination, int32_t destinationElement,
+                                        int32_t destinationMip, int32_t destinationX, int32_t destinationY)
+{
+    MarkUncacheable();
+    if (m_Serializing)
+        Record(kGfxCmdCopyTextureRegion,
+               GfxCmdCopyTextureRegionPayload{source, sourceElement, sourceMip, sourceX, sourceY, width,
+                                              height, destination, destinationElement, destinationMip,
+                                              destinationX, destinationY});
+    else
+        m_Real->CopyTextureRegion(source, sourceElement, sourceMip, sourceX, sourceY, width, height,
+                                  destination, destinationElement, destinationMip, destinationX,
+                                  destinationY);
+}
+
+GfxDevice::SparseTileSize GfxDeviceClient::CreateSparseTexture(int32_t textureID, int32_t width,
+                                                               int32_t height, int32_t format,
+                                                               int32_t mipCount)
+{
+    MarkUncacheable();
+    if (!m_Serializing || !m_Threaded)
+        return m_Real->CreateSparseTexture(textureID, width, height, format, mipCount);
+    SparseTileSize result;
+    RecordAndWait(kGfxCmdCreateSparseTexture,
+                  GfxCmdCreateSparseTexturePayload{textureID, width, height, format, mipCount, &result});
+    return result;
+}
+
+void GfxDeviceClient::UploadSparseTextureTile(int32_t textureID, int32_t tileX, int32_t tileY, int32_t mip,
+                                              const uint8_t* data, uint32_t size, int32_t rowPitch)
+{
+    MarkUncacheable();
+    if (!m_Serializing)
+    {
+        m_Real->UploadSparseTextureTile(textureID, tileX, tileY, mip, data, size, rowPitch);
+        return;
+    }
+    const bool hasData = data != nullptr && size != 0;
+    m_Writer.WriteCommand(kGfxCmdUploadSparseTextureTile);
+    m_Writer.WriteValue(
+        GfxCmdSparseTileHeader{textureID, tileX, tileY, mip, size, rowPitch, hasData ? 1u : 0u});
+    if (hasData)
+        m_Writer.WriteBlock(data, size);
+}
+
+namespace
+{
+// A client back-buffer record describes the real device's back buffer (the record stays one).
+void AdoptBackBuffer(RenderSurfaceBase* record, RenderSurfaceBase* real)
+{
+    ClientRenderSurface* client = AsClient(record);
+    client->real = real;
+    if (real != nullptr)
+        static_cast<RenderSurfaceBase&>(*client) = *real;
+    client->backBuffer = 1;
+}
+} // namespace
+
+void GfxDeviceClient::OnBackBufferRecreated(uint32_t flags)
+{
+    if (!m_Serializing || !m_Threaded)
+    {
+        m_Real->OnBackBufferRecreated(flags);
+        AdoptBackBuffer(m_BackBufferColor, m_Real->GetBackBufferColorSurface());
+        AdoptBackBuffer(m_BackBufferDepth, m_Real->GetBackBufferDepthSurface());
+        return;
+    }
+    RecordAndWait(
+        kGfxCmdOnBackBufferRecreated,
+        GfxCmdBackBufferRecreatedPayload{flags, AsClient(m_BackBufferColor), AsClient(m_BackBufferDepth)});
+}
+
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    MarkUncacheable();
+    if (buffer == nullptr)
+        return;
+    if (!m_Serializing)
+    {
+        m_Real->SetBufferName(static_cast<ThreadedBuffer*>(buffer)->real, name);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdSetBufferName);
+    m_Writer.WritePointer(buffer);
+    m_Writer.WriteString(name != nullptr ? name : "");
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    MarkUncacheable();
+    if (!m_Serializing)
+    {
+        m_Real->SetGpuProgramName(program, name);
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdSetGpuProgramName);
+    m_Writer.WritePointer(program);
+    m_Writer.WriteString(name != nullptr ? name : "");
+}
+
+intptr_t GfxDeviceClient::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    ScopedRealDevice own(*this);
+    return m_Real->GetNativeVertexBufferPointer(buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->real
+                                                                  : nullptr);
+}
+
+intptr_t GfxDeviceClient::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    ScopedRealDevice own(*this);
+    return m_Real->GetNativeIndexBufferPointer(buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->real
+                                                                 : nullptr);
+}
+
+intptr_t GfxDeviceClient::GetNativeComputeBufferPointer(ComputeBufferID id)
+{
+    ScopedRealDevice own(*this);
+    return m_Real->GetNativeComputeBufferPointer(id);
+}
+
+// ---- Compute
+
+namespace
+{
+ClientComputeProgram* AsProgram(ComputeProgramHandle handle)
+{
+    return reinterpret_cast<ClientComputeProgram*>(handle);
+}
+
+ComputeProgramHandle RealProgram(ComputeProgramHandle handle)
+{
+    return handle != 0 ? AsProgram(handle)->real : 0;
+}
+} // namespace
+
+ClientComputeConstantBuffer* GfxDeviceClient::FindConstantBuffer(ComputeBufferID id) const
+{
+    for (const ConstantBufferEntry& entry : m_ConstantBuffers)
+        if (entry.id == id)
+            return entry.record;
+    return nullptr;
+}
+
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size)
+{
+    MarkUncacheable();
+    if (!m_Serializing)
+    {
+        m_Real->SetComputeBufferData(id, data, size);
+        return;
+    }
+    const uint32_t bytes = data != nullptr ? size : 0;
+    m_Writer.WriteCommand(kGfxCmdSetComputeBufferData);
+    m_Writer.WriteValue(GfxCmdComputeBufferValuePayload{id, bytes});
+    m_Writer.WriteBlock(data, bytes);
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID id, void* destination, uint32_t size)
+{
+    if (!m_Serializing || !m_Threaded)
+    {
+        m_Real->GetComputeBufferData(id, destination, size);
+        return;
+    }
+    RecordAndWait(kGfxCmdGetComputeBufferData, GfxCmdGetComputeBufferDataPayload{id, size, destination});
+}
+
+void GfxDeviceClient::SetComputeBufferCounterValue(ComputeBufferID id, uint32_t value)
+{
+    if (m_Serializing)
+        Record(kGfxCmdSetComputeBufferCounterValue, GfxCmdComputeBufferValuePayload{id, value});
+    else
+        m_Real->SetComputeBufferCounterValue(id, value);
+}
+
+void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                             uint32_t destinationOffset)
+{
+    if (m_Serializing)
+        Record(kGfxCmdCopyComputeBufferCount,
+               GfxCmdCopyComputeBufferCountPayload{source, destination, destinationOffset});
+    else
+        m_Real->CopyComputeBufferCount(source, destination, destinationOffset);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, int32_t textureID)
+{
+    m_RandomWriteActive = true;
+    if (m_Serializing)
+        Record(kGfxCmdSetRandomWriteTargetTexture, GfxCmdIntPairPayload{index, textureID});
+    else
+        m_Real->SetRandomWriteTargetTexture(index, textureID);
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID id)
+{
+    m_RandomWriteActive = true;
+    if (m_Serializing)
+        Record(kGfxCmdSetRandomWriteTargetBuffer, GfxCmdIntPairPayload{index, id});
+    else
+        m_Real->SetRandomWriteTargetBuffer(index, id);
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteActive = false;
+    if (m_Serializing)
+        Record(kGfxCmdClearRandomWriteTargets);
+    else
+        m_Real->ClearRandomWriteTargets();
+}
+
+bool GfxDeviceClient::HasActiveRandomWriteTarget() const
+{
+    return m_RandomWriteActive && GetGraphicsCaps().hasComputeShaders;
+}
+
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, uint32_t size)
+{
+    MarkUncacheable();
+    SK_REFUSE_IF(code == nullptr && size != 0, 0, "CreateComputeProgram refused: %u bytes of no code", size);
+    ClientComputeProgram* program = SK_NEW(ClientComputeProgram, kMemGfxThread)();
+    if (!m_Serializing)
+    {
+        program->real = m_Real->CreateComputeProgram(code, size);
+        if (program->real == 0)
+        {
+            SK_DELETE(program, kMemGfxThread);
+            return 0;
+        }
+        return reinterpret_cast<ComputeProgramHandle>(program);
+    }
+    m_Writer.WriteCommand(kGfxCmdCreateComputeProgram);
+    m_Writer.WritePointer(program);
+    m_Writer.WriteValue<uint32_t>(size);
+    m_Writer.WriteBlock(code, size);
+    return reinterpret_cast<ComputeProgramHandle>(program);
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
+{
+    MarkUncacheable();
+    ClientComputeProgram* record = AsProgram(program);
+    program = 0;
+    if (record == nullptr)
+        return;
+    if (m_Serializing)
+    {
+        // The render thread destroys the real program and then the record.
+        Record(kGfxCmdDestroyComputeProgram, record);
+        return;
+    }
+    if (record->real != 0)
+        m_Real->DestroyComputeProgram(record->real);
+    SK_DELETE(record, kMemGfxThread);
+}
+
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
+                                                     bool refresh)
+{
+    if (!m_Serializing || !m_Threaded)
+    {
+        m_Real->ResolveComputeProgramResources(RealProgram(program), kernelDescription, refresh);
+        return;
+    }
+    RecordAndWait(
+        kGfxCmdResolveComputeProgramResources,
+        GfxCmdResolveComputeResourcesPayload{AsProgram(program), kernelDescription, refresh ? 1u : 0u});
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(int count, const uint32_t* sizes,
+                                                   ComputeBufferID* outBuffers)
+{
+    MarkUncacheable();
+    SK_REFUSE_IF_VOID(count < 0 || count > kMaxComputeConstantBuffers ||
+                          (count > 0 && (sizes == nullptr || outBuffers == nullptr)),
+                      "CreateComputeConstantBuffers refused: %d buffers (at most %d, with sizes and outputs)",
+                      count, kMaxComputeConstantBuffers);
+    if (count == 0)
+        return;
+    ClientComputeConstantBuffer* records[kMaxComputeConstantBuffers];
+    for (int i = 0; i < count; ++i)
+    {
+        records[i] = SK_NEW(ClientComputeConstantBuffer, kMemGfxThread)();
+        records[i]->size = sizes[i];
+        // The client's ids come from the process-wide counter, so they never meet a real one.
+        outBuffers[i] = GfxDevice::CreateComputeBufferID();
+        m_ConstantBuffers.push_back(ConstantBufferEntry{outBuffers[i], records[i]});
+    }
+    if (!m_Serializing)
+    {
+        ComputeBufferID real[kMaxComputeConstantBuffers] = {};
+        m_Real->CreateComputeConstantBuffers(count, sizes, real);
+        for (int i = 0; i < count; ++i)
+            records[i]->real = real[i];
+        return;
+    }
+    m_Writer.WriteCommand(kGfxCmdCreateComputeConstantBuffers);
+    m_Writer.WriteValue<int32_t>(count);
+    m_Writer.WriteBlock(records, uint32_t(count) * uint32_t(sizeof(records[0])));
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(int count, const ComputeBufferID* buffers)
+{
+    MarkUncacheable();
+    SK_REFUSE_IF_VOID(count < 0 || count > kMaxComputeConstantBuffers || (count > 0 && buffers == nullptr),
+                      "DestroyComputeConstantBuffers refused: %d buffers (at most %d)", count,
+                      kMaxComputeConstantBuffers);
+    if (count == 0)
+        return;
+    ClientComputeConstantBuffer* records[kMaxComputeConstantBuffers] = {};
+    for (int i = 0; i < count; ++i)
+        for (size_t e = 0; e < m_ConstantBuffers.size(); ++e)
+            if (m_ConstantBuffers[e].id == buffers[i])
+            {
+                records[i] = m_ConstantBuffers[e].record;
+                m_ConstantBuffers[e] = m_ConstantBuffers.back();
+                m_ConstantBuffers.pop_back();
+                break;
+            }
+    if (m_Serializing)
+    {
+        // The render thread destroys the real buffers and then the records.
+        m_Writer.WriteCommand(kGfxCmdDestroyComputeConstantBuffers);
+        m_Writer.WriteValue<int32_t>(count);
+        m_Writer.WriteBlock(records, uint32_t(count) * uint32_t(sizeof(records[0])));
+        return;
+    }
+    DestroyComputeConstantBufferRecords(*m_Real, count, records);
+}
+
+void DestroyComputeConstantBufferRecords(GfxDevice& device, int count,
+                                         ClientComputeConstantBuffer* const* records)
+{
+    ComputeBufferID real[GfxDeviceClient::kMaxComputeConstantBuffers] = {};
+    int realCount = 0;
+    for (int i = 0; i < count; ++i)
+        if (records[i] != nullptr)
+        {
+            real[realCount++] = records[i]->real;
+            SK_DELETE(records[i], kMemGfxThread);
+        }
+    if (realCount > 0)
+        device.DestroyComputeConstantBuffers(realCount, real);
+}
+
+void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags)
+{
+    if (m_Serializing)
+        Record(kGfxCmdCreateComputeBuffer, GfxCmdCreateComputeBufferPayload{id, count, stride, flags});
+    else
+        m_Real->CreateComputeBuffer(id, count, stride, flags);
+}
+
+void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
+{
+    if (m_Serializing)
+        Record(kGfxCmdDestroyComputeBuffer, id);
+    else
+        m_Real->DestroyComputeBuffer(id);
+}
+
+void GfxDeviceClient::SetComputeUniforms(ComputeProgramHandle program, int32_t parameter, const void* data,
+                                         uint32_t byteCount)
+{
+    // Taking the device waits until the render thread has run everything before, the program's
+    // creation included.
+    ScopedRealDevice own(*this);
+    m_Real->SetComputeUniforms(RealProgram(program), parameter, data, byteCount);
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const ComputeBufferID* buffers,
+                                                   uint32_t dirtyMask, const uint8_t* data,
+                                                   const uint32_t* sizes, const uint32_t* offsets,
+                                                   const int32_t* bindIndices)
+{
+    SK_REFUSE_IF_VOID(count < 0 || count > kMaxComputeConstantBuffers || (count > 0 && buffers == nullptr),
+                      "UpdateComputeConstantBuffers refused: %d buffers (at most %d)", count,
+                      kMaxComputeConstantBuffers);
+    if (count == 0)
+        return;
+    ClientComputeConstantBuffer* records[kMaxComputeConstantBuffers];
+    for (int i = 0; i < count; ++i)
+        records[i] = FindConstantBuffer(buffers[i]);
+    const bool hasArrays = sizes != nullptr && offsets != nullptr && bindIndices != nullptr;
+    // The data the dirty buffers read: up to the end of the last of them.
+    uint64_t dataSize = 0;
+    for (int i = 0; hasArrays && data != nullptr && i < count; ++i)
+        if ((dirtyMask & (1u << i)) != 0 && uint64_t(offsets[i]) + sizes[i] > dataSize)
+            dataSize = uint64_t(offsets[i]) + sizes[i];
+    SK_REFUSE_IF_VOID(dataSize > UINT32_MAX, "UpdateComputeConstantBuffers refused: the data is too large");
+    if (!m_Serializing)
+    {
+        ComputeBufferID real[kMaxComputeConstantBuffers];
+        for (int i = 0; i < count; ++i)
+            real[i] = records[i] != nullptr ? records[i]->real : 0;
+        m_Real->UpdateComputeConstantBuffers(count, real, dirtyMask, data, sizes, offsets, bindIndices);
+        return;
+    }
+    const uint32_t arrayBytes = uint32_t(count) * uint32_t(sizeof(uint32_t));
+    m_Writer.WriteCommand(kGfxCmdUpdateComputeConstantBuffers);
+    m_Writer.WriteValue(
+        GfxCmdUpdateComputeConstantBuffersHeader{count, dirtyMask, hasArrays ? 1u : 0u, uint32_t(dataSize)});
+    m_Writer.WriteBlock(records, uint32_t(count) * uint32_t(sizeof(records[0])));
+    if (hasArrays)
+    {
+        m_Writer.WriteBlock(sizes, arrayBytes);
+        m_Writer.WriteBlock(offsets, arrayBytes);
+        m_Writer.WriteBlock(bindIndices, arrayBytes);
+    }
+    m_Writer.WriteBlock(data, uint32_t(dataSize));
+}
+
+void GfxDeviceClient::UpdateComputeResources(int textureCount, const int32_t* textureIDs,
+                                             const int32_t* textureUnits, int bufferCount,
+                                             const ComputeBufferID* buffers, const int32_t* bufferBindings,
+                                             int randomWriteCount, const ComputeBufferID* randomWriteBuffers,
+                                             const int32_t* randomWriteTextureIDs,
+                                             const int32_t* randomWriteIndices)
+{
+    SK_REFUSE_IF_VOID(
+        textureCount < 0 || bufferCount < 0 || randomWriteCount < 0 ||
+            (textureCount > 0 && (textureIDs == nullptr || textureUnits == nullptr)) ||
+            (bufferCount > 0 && (buffers == nullptr || bufferBindings == nullptr)) ||
+            (randomWriteCount > 0 && (randomWriteBuffers == nullptr || randomWriteIndices == nullptr)),
+        "UpdateComputeResources refused: a negative count or a missing array");
+    if (!m_Serializing)
+    {
+        m_Real->UpdateComputeResources(textureCount, textureIDs, textureUnits, bufferCount, buffers,
+                                       bufferBindings, randomWriteCount, randomWriteBuffers,
+                                       randomWriteTextureIDs, randomWriteIndices);
+        return;
+    }
+    const bool hasTextures = randomWriteTextureIDs != nullptr;
+    m_Writer.WriteCommand(kGfxCmdUpdateComputeResources);
+    m_Writer.WriteValue(GfxCmdUpdateComputeResourcesHeader{textureCount, bufferCount, randomWriteCount,
+                                                           hasTextures ? 1u : 0u});
+    auto block = [this](const void* array, int count)
+    { m_Writer.WriteBlock(array, uint32_t(count) * uint32_t(sizeof(int32_t))); };
+    block(textureIDs, textureCount);
+    block(textureUnits, textureCount);
+    block(buffers, bufferCount);
+    block(bufferBindings, bufferCount);
+    block(randomWriteBuffers, randomWriteCount);
+    if (hasTextures)
+        block(randomWriteTextureIDs, randomWriteCount);
+    block(randomWriteIndices, randomWriteCount);
+}
+
+void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle program)
+{
+    if (m_Serializing)
+        Record(kGfxCmdSetComputeProgram, AsProgram(program));
+    else
+        m_Real->SetComputeProgram(RealProgram(program));
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                             uint32_t groupsZ)
+{
+    if (m_Serializing)
+        Record(kGfxCmdDispatchComputeProgram,
+               GfxCmdDispatchPayload{AsProgram(program), groupsX, groupsY, groupsZ});
+    else
+        m_Real->DispatchComputeProgram(RealProgram(program), groupsX, groupsY, groupsZ);
+}
+
+void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                                     uint32_t argumentOffset)
+{
+    if (m_Serializing)
+        Record(kGfxCmdDispatchComputeProgramIndirect,
+               GfxCmdDispatchIndirectPayload{AsProgram(program), arguments, argumentOffset});
+    else
+        m_Real->DispatchComputeProgramIndirect(RealProgram(program), arguments, argumentOffset);
+}
+
+// ---- Procedural drawing
+
+void GfxDeviceClient::DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount)
+{
+    if (m_Serializing)
+        Record(kGfxCmdDrawNullGeometry, GfxCmdDrawNullGeometryPayload{topology, vertexCount, instanceCount});
+    else
+        m_Real->DrawNullGeometry(topology, vertexCount, instanceCount);
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                               uint32_t argumentOffset)
+{
+    if (m_Serializing)
+        Record(kGfxCmdDrawNullGeometryIndirect,
+               GfxCmdDrawNullGeometryIndirectPayload{topology, arguments, argumentOffset});
+    else
+        m_Real->DrawNullGeometryIndirect(topology, arguments, argumentOffset);
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount,
+                                              int instanceCount, int startIndex)
+{
+    if (m_Serializing)
+        Record(kGfxCmdDrawIndexedNullGeometry,
+               GfxCmdDrawIndexedNullGeometryPayload{topology, indexBuffer, indexCount, instanceCount,
+                                                    startIndex});
+    else
+        m_Real->DrawIndexedNullGeometry(
+            topology, indexBuffer != nullptr ? static_cast<ThreadedBuffer*>(indexBuffer)->real : nullptr,
+            indexCount, instanceCount, startIndex);
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer,
+                                                      ComputeBufferID arguments, uint32_t argumentOffset)
+{
+    if (m_Serializing)
+        Record(kGfxCmdDrawIndexedNullGeometryIndirect, GfxCmdDrawIndexedNullGeometryIndirectPayload{
+                                                           topology, indexBuffer, arguments, argumentOffset});
+    else
+        m_Real->DrawIndexedNullGeometryIndirect(
+            topology, indexBuffer != nullptr ? static_cast<ThreadedBuffer*>(indexBuffer)->real : nullptr,
+            arguments, argumentOffset);
+}
+
+void GfxDeviceClient::ForwardToOptionalModule(int32_t value, intptr_t argument)
+{
+    if (m_Serializing)
+        Record(kGfxCmdForwardToOptionalModule, GfxCmdForwardToOptionalModulePayload{value, argument});
+    else
+        m_Real->ForwardToOptionalModule(value, argument);
+}
+
+// ---- Asynchronous texture upload
+
+void GfxDeviceClient::AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB)
+{
+    if (m_Threaded && m_Serializing)
+    {
+        // A step is not part of a display list: it runs now, once.
+        const bool entered = EnterMainStream();
+        Record(kGfxCmdAsyncResourceUpload, GfxCmdAsyncUploadPayload{timeSliceMs, bufferSizeMB}, true);
+        LeaveMainStream(entered);
+    }
+    else
+        m_Real->AsyncResourceUpload(timeSliceMs, bufferSizeMB);
+}
+
+void GfxDeviceClient::SyncAsyncResourceUpload(int32_t textureID, uintptr_t request, int32_t version,
+                                              int32_t bufferSizeMB)
+{
+    if (m_Threaded && m_Serializing)
+    {
+        const bool entered = EnterMainStream();
+        Record(kGfxCmdSyncAsyncResourceUpload,
+               GfxCmdSyncAsyncUploadPayload{textureID, request, version, bufferSizeMB}, true);
+        LeaveMainStream(entered);
+    }
+    else
+        m_Real->SyncAsyncResourceUpload(textureID, request, version, bufferSizeMB);
+}
+
+void GfxDeviceClient::CopyBuiltinState(const GfxDevice& other)
+{
+    GfxDevice::CopyBuiltinState(other);
+    for (RenderSurfaceHandle& color : m_ActiveColor)
+        color = nullptr;
+    m_ActiveDepth = nullptr;
+    m_ActiveColorCount = 0;
+    m_SRGBWrite = other.GetSRGBWrite();
 }

@@ -84,6 +84,26 @@ public:
     GfxBuffer* real = nullptr;
 };
 
+// A compute program as the client hands it out (the handle is its address): the real device's
+// handle, filled in by the thread that runs the creation.
+struct ClientComputeProgram
+{
+    ComputeProgramHandle real = 0;
+};
+
+// A compute constant buffer behind a client id: the real device's id (filled in by the thread that
+// runs the creation) and the size asked for.
+struct ClientComputeConstantBuffer
+{
+    ComputeBufferID real = 0;
+    uint32_t size = 0;
+};
+
+// Destroys the real buffers behind the given records (null entries skipped) and then the records,
+// on the thread that runs the destruction.
+void DestroyComputeConstantBufferRecords(GfxDevice& device, int count,
+                                         ClientComputeConstantBuffer* const* records);
+
 class GfxDeviceClient : public GfxDevice
 {
 public:
@@ -154,6 +174,11 @@ public:
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
                           int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
+    // Travels as a copy too: the sheet's owner may change it while the render thread would read it.
+    void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override
+    {
+        SetShaderPropertiesCopied(properties);
+    }
     GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
                                  struct GpuProgramCreateOutput& output) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
@@ -177,8 +202,9 @@ public:
     GfxBuffer* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) override;
     void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
-    void SkinOnGPU(GfxBuffer* sourceMesh, int sourceVertexCount, GfxBuffer* poseBuffer,
-                   GfxBuffer* destination, int boneCount, int bonesPerVertex, bool lastThisFrame) override;
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                   GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags,
+                   bool flush) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      uint32_t channelMask) override;
@@ -195,10 +221,18 @@ public:
     // Dropped on the render thread after the commands recorded before it, which may still read the
     // object.
     void ReleaseSharedMeshData(ThreadSharedObject* object) override;
+    void ReleaseSharedTextureData(ThreadSharedObject* object) override;
+    void ReleaseAsyncCommandArg(GfxDeviceAsyncCommandArg* object) override;
 
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
+    // Content tracking of the bound surfaces (client records only).
+    void ResetActiveSurfaceCounters() override;
+    void ResetSurfaceCounter(RenderSurfaceHandle surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
+    // Of colour target 0: its own size when set, else its real surface's; 0 without a target.
+    int GetCurrentTargetWidth() const override;
+    int GetCurrentTargetHeight() const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override { return m_ActiveDepth; }
     int GetActiveRenderTargetCount() const override { return m_ActiveColorCount; }
     size_t GetRenderSurfaceSize(bool isColor) const override;
@@ -228,6 +262,27 @@ public:
                          int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                          uint32_t uploadFlags) override;
     void DeleteTexture(int32_t textureID) override;
+    void RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture) override;
+    void UnregisterNativeTexture(int32_t textureID) override;
+    void UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize, int32_t width,
+                              int32_t height, int32_t depth, int32_t format, int32_t mipCount,
+                              uint32_t uploadFlags, int32_t colorSpace) override;
+    void UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
+                                uint32_t uploadFlags, int32_t colorSpace) override;
+    void GenerateMips(RenderSurfaceBase* surface) override;
+    void CopyTexture(int32_t source, int32_t destination) override;
+    void CopyTextureElement(int32_t source, int32_t sourceElement, int32_t sourceMip, int32_t destination,
+                            int32_t destinationElement, int32_t destinationMip) override;
+    void CopyTextureRegion(int32_t source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX,
+                           int32_t sourceY, int32_t width, int32_t height, int32_t destination,
+                           int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                           int32_t destinationY) override;
+    // Waits for the render thread's answer.
+    SparseTileSize CreateSparseTexture(int32_t textureID, int32_t width, int32_t height, int32_t format,
+                                       int32_t mipCount) override;
+    void UploadSparseTextureTile(int32_t textureID, int32_t tileX, int32_t tileY, int32_t mip,
+                                 const uint8_t* data, uint32_t size, int32_t rowPitch) override;
 
     bool IsFrameAllowed() const override { return m_Threaded; }
     void BeginFrame() override;
@@ -259,6 +314,9 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int32_t x, int32_t y,
                                int32_t width, int32_t height) override;
     void BeforeDrawCall() override {}
+    // Waits until the render thread has recreated the back buffer; the client's back-buffer records
+    // then describe the real device's new surfaces.
+    void OnBackBufferRecreated(uint32_t flags) override;
 
     void ResetFrameStats() override;
     void BeginFrameStats() override;
@@ -268,23 +326,90 @@ public:
     void SynchronizeStats() override;
     void SetGlobalDepthBias(float bias, float slopeBias) override;
     void SetTextureName(int32_t textureID, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void ReloadResources() override;
     int32_t GetDefaultRenderTextureFormat() const override;
     int32_t GetDefaultHDRRenderTextureFormat() const override;
     void* GetNativeGfxDevice() override;
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
+    intptr_t GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    intptr_t GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    intptr_t GetNativeComputeBufferPointer(ComputeBufferID id) override;
     RenderSurfaceBase* GetRealRenderSurface(RenderSurfaceBase* surface) override
     {
         return surface != nullptr ? static_cast<ClientRenderSurface*>(surface)->real : nullptr;
     }
     void SendPluginDeviceEvent(int32_t eventCode) override;
     void IssuePluginEvent(PluginEventCallback callback, int32_t eventID) override;
+
+    // Compute. Programs and constant buffers are client records whose real counterparts the
+    // render thread makes (a program handle is the record's address; a constant buffer id is the
+    // client's own, mapped to its record). Compute buffer ids are process-wide and pass unchanged.
+    void SetComputeBufferData(ComputeBufferID id, const void* data, uint32_t size) override;
+    // Waits until the render thread has filled destination.
+    void GetComputeBufferData(ComputeBufferID id, void* destination, uint32_t size) override;
+    void SetComputeBufferCounterValue(ComputeBufferID id, uint32_t value) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination,
+                                uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID id) override;
+    void ClearRandomWriteTargets() override;
+    // Mirrored: set by the two setters, cleared by ClearRandomWriteTargets; false without compute.
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    // Waits (the kernel description is the caller's until it returns).
+    void ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
+                                        bool refresh) override;
+    // At most kMaxComputeConstantBuffers per call.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
+    void DestroyComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;
+    void CreateComputeBuffer(ComputeBufferID id, uint32_t count, uint32_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID id) override;
+    // No command carries it: the calling thread takes the device for the call.
+    void SetComputeUniforms(ComputeProgramHandle program, int32_t parameter, const void* data,
+                            uint32_t byteCount) override;
+    void UpdateComputeConstantBuffers(int count, const ComputeBufferID* buffers, uint32_t dirtyMask,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
+                                      const int32_t* bindIndices) override;
+    void UpdateComputeResources(int textureCount, const int32_t* textureIDs, const int32_t* textureUnits,
+                                int bufferCount, const ComputeBufferID* buffers,
+                                const int32_t* bufferBindings, int randomWriteCount,
+                                const ComputeBufferID* randomWriteBuffers,
+                                const int32_t* randomWriteTextureIDs,
+                                const int32_t* randomWriteIndices) override;
+    void SetComputeProgram(ComputeProgramHandle program) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
+                                uint32_t groupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
+                                        uint32_t argumentOffset) override;
+    static constexpr int kMaxComputeConstantBuffers = 16;
+
+    void DrawNullGeometry(uint32_t topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(uint32_t topology, ComputeBufferID arguments,
+                                  uint32_t argumentOffset) override;
+    void DrawIndexedNullGeometry(uint32_t topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount,
+                                 int startIndex) override;
+    void DrawIndexedNullGeometryIndirect(uint32_t topology, GfxBuffer* indexBuffer, ComputeBufferID arguments,
+                                         uint32_t argumentOffset) override;
+
     void SetStereoTarget(int32_t eye) override;
     void SetStereoMode(int32_t mode) override;
+    void ForwardToOptionalModule(int32_t value, intptr_t argument) override;
     bool IsThreadable() const override;
     int32_t GetDeviceKeyValue() const override { return m_DeviceKeyValue; }
     void SetActiveDisplay(int32_t displayIndex) override;
+    // Recorded and published: the step runs on the render thread.
+    void AsyncResourceUpload(int32_t timeSliceMs, int32_t bufferSizeMB) override;
+    void SyncAsyncResourceUpload(int32_t textureID, uintptr_t request, int32_t version,
+                                 int32_t bufferSizeMB) override;
+    // The real device's constant answers.
+    bool SyncJobsAfterRender() const override { return m_Real->SyncJobsAfterRender(); }
+    bool CanPresentFrame() const override { return m_Real->CanPresentFrame(); }
     bool AdvanceFrameAfterRender() const override;
+    // The base state, an empty render-target mirror and the other device's sRGB write.
+    void CopyBuiltinState(const GfxDevice& other) override;
     DynamicVBO* CreateDynamicVBO() override;
     void SetRenderTargets(const RenderTargetSetup& setup) override;
 
@@ -294,6 +419,16 @@ public:
 
 private:
     GfxBuffer* CreateBuffer(GfxBufferKind kind);
+    // The record of a client constant-buffer id; null for an id the client did not hand out.
+    ClientComputeConstantBuffer* FindConstantBuffer(ComputeBufferID id) const;
+    // Records a command the caller waits for: on the main stream also while recording.
+    template <class T> void RecordAndWait(GfxCommand command, const T& payload)
+    {
+        const bool entered = EnterMainStream();
+        Record(command, payload);
+        WaitForWorker();
+        LeaveMainStream(entered);
+    }
     ClientRenderSurface* NewClientSurface(bool isColor);
     void Present(bool hasHint, int32_t hint);
     // Writes a command without a payload; publishes when asked.
@@ -368,5 +503,13 @@ private:
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
     bool m_MirrorOnly = false;
+    bool m_RandomWriteActive = false;
+    // The constant buffers handed out, by client id (calling thread only).
+    struct ConstantBufferEntry
+    {
+        ComputeBufferID id;
+        ClientComputeConstantBuffer* record;
+    };
+    dynamic_array<ConstantBufferEntry> m_ConstantBuffers{kMemGfxThread};
     bool m_StageActive[kShaderStageCount] = {};
 };

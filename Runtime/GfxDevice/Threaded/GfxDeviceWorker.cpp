@@ -39,6 +39,11 @@ RenderSurfaceBase* RealSurface(RenderSurfaceBase* surface)
     return surface != nullptr ? static_cast<ClientRenderSurface*>(surface)->real : nullptr;
 }
 
+ComputeProgramHandle RealProgram(const ClientComputeProgram* program)
+{
+    return program != nullptr ? program->real : 0;
+}
+
 // Commands after which the reads are released at once, so the writer gets their space back.
 bool ReleasesAtOnce(int32_t command)
 {
@@ -84,6 +89,19 @@ bool ReleasesAtOnce(int32_t command)
     case kGfxCmdReleaseDynamicVBOChunk:
     case kGfxCmdDrawDynamicVBOChunk:
     case kGfxCmdNewDynamicVBOFrame:
+    case kGfxCmdGenerateMips:
+    case kGfxCmdUploadTexture2DArray:
+    case kGfxCmdUploadTextureCubeArray:
+    case kGfxCmdCreateSparseTexture:
+    case kGfxCmdUploadSparseTextureTile:
+    case kGfxCmdCopyTexture:
+    case kGfxCmdCopyTextureElement:
+    case kGfxCmdCopyTextureRegion:
+    case kGfxCmdGetComputeBufferData:
+    case kGfxCmdCreateComputeConstantBuffers:
+    case kGfxCmdDestroyComputeConstantBuffers:
+    case kGfxCmdUpdateComputeConstantBuffers:
+    case kGfxCmdUpdateComputeResources:
         return true;
     default:
         return false;
@@ -726,8 +744,9 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
         const auto p = m_Reader.ReadValue<GfxCmdSkinOnGPUPayload>();
         GfxBuffer* pose =
             p.poseBuffer != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(p.poseBuffer)->real : nullptr;
-        device.SkinOnGPU(RealBuffer(p.sourceMesh), p.sourceVertexCount, pose, RealBuffer(p.destination),
-                         p.boneCount, p.bonesPerVertex, p.lastThisFrame != 0);
+        const GfxDevice::VertexStreamSource source = {RealBuffer(p.sourceBuffer), p.sourceStride};
+        device.SkinOnGPU(source, RealBuffer(p.skinData), pose, RealBuffer(p.destination), p.vertexCount,
+                         p.bonesPerVertex, p.channelFlags, p.flush != 0);
         break;
     }
     case kGfxCmdReleaseDynamicVBOChunk:
@@ -967,11 +986,348 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     case kGfxCmdSetActiveDisplay:
         device.SetActiveDisplay(m_Reader.ReadValue<int32_t>());
         break;
+    case kGfxCmdReleaseSharedTextureData:
+        device.ReleaseSharedTextureData(m_Reader.ReadPointer<ThreadSharedObject>());
+        break;
+    case kGfxCmdReleaseAsyncCommandArg:
+        device.ReleaseAsyncCommandArg(m_Reader.ReadPointer<GfxDeviceAsyncCommandArg>());
+        break;
+    case kGfxCmdRegisterNativeTexture:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdNativeTexturePayload>();
+        device.RegisterNativeTexture(p.textureID, p.nativeTexture);
+        break;
+    }
+    case kGfxCmdUnregisterNativeTexture:
+        device.UnregisterNativeTexture(m_Reader.ReadValue<int32_t>());
+        break;
+    case kGfxCmdUploadTexture2DArray:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdUploadTexture2DArrayHeader>();
+        const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
+        device.UploadTexture2DArray(h.textureID, data, h.elementSize, h.width, h.height, h.depth, h.format,
+                                    h.mipCount, h.uploadFlags, h.colorSpace);
+        break;
+    }
+    case kGfxCmdUploadTextureCubeArray:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdUploadTextureCubeArrayHeader>();
+        const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
+        device.UploadTextureCubeArray(h.textureID, data, h.faceDataSize, h.cubeCount, h.size, h.format,
+                                      h.mipCount, h.uploadFlags, h.colorSpace);
+        break;
+    }
+    case kGfxCmdGenerateMips:
+        if (RenderSurfaceBase* real = RealSurface(m_Reader.ReadPointer<RenderSurfaceBase>()))
+            device.GenerateMips(real);
+        break;
+    case kGfxCmdCopyTexture:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdIntPairPayload>();
+        device.CopyTexture(p.first, p.second);
+        break;
+    }
+    case kGfxCmdCopyTextureElement:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdCopyTextureElementPayload>();
+        device.CopyTextureElement(p.source, p.sourceElement, p.sourceMip, p.destination, p.destinationElement,
+                                  p.destinationMip);
+        break;
+    }
+    case kGfxCmdCopyTextureRegion:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdCopyTextureRegionPayload>();
+        device.CopyTextureRegion(p.source, p.sourceElement, p.sourceMip, p.sourceX, p.sourceY, p.width,
+                                 p.height, p.destination, p.destinationElement, p.destinationMip,
+                                 p.destinationX, p.destinationY);
+        break;
+    }
+    case kGfxCmdCreateSparseTexture:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdCreateSparseTexturePayload>();
+        *p.result = device.CreateSparseTexture(p.textureID, p.width, p.height, p.format, p.mipCount);
+        m_Completion.Signal();
+        break;
+    }
+    case kGfxCmdUploadSparseTextureTile:
+    {
+        const auto h = m_Reader.ReadValue<GfxCmdSparseTileHeader>();
+        const auto* data = h.hasData != 0 ? static_cast<const uint8_t*>(ReadBufferData(h.dataSize)) : nullptr;
+        device.UploadSparseTextureTile(h.textureID, h.tileX, h.tileY, h.mip, data,
+                                       data != nullptr ? h.dataSize : 0, h.rowPitch);
+        break;
+    }
+    case kGfxCmdOnBackBufferRecreated:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdBackBufferRecreatedPayload>();
+        device.OnBackBufferRecreated(p.flags);
+        // The client waits: its records are this thread's until the signal.
+        for (ClientRenderSurface* record : {p.color, p.depth})
+        {
+            RenderSurfaceBase* real =
+                record == p.color ? device.GetBackBufferColorSurface() : device.GetBackBufferDepthSurface();
+            record->real = real;
+            if (real != nullptr)
+                static_cast<RenderSurfaceBase&>(*record) = *real;
+            record->backBuffer = 1;
+        }
+        m_Completion.Signal();
+        break;
+    }
+    case kGfxCmdSetBufferName:
+    {
+        GfxBuffer* buffer = RealBuffer(m_Reader.ReadPointer<GfxBuffer>());
+        const char* name = m_Reader.ReadString();
+        device.SetBufferName(buffer, name);
+        break;
+    }
+    case kGfxCmdSetGpuProgramName:
+    {
+        GpuProgram* program = m_Reader.ReadPointer<GpuProgram>();
+        const char* name = m_Reader.ReadString();
+        device.SetGpuProgramName(program, name);
+        break;
+    }
+    case kGfxCmdSetComputeBufferData:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdComputeBufferValuePayload>();
+        const void* data = ReadBufferData(p.value);
+        device.SetComputeBufferData(p.id, data, data != nullptr ? p.value : 0);
+        break;
+    }
+    case kGfxCmdGetComputeBufferData:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdGetComputeBufferDataPayload>();
+        device.GetComputeBufferData(p.id, p.destination, p.size);
+        m_Completion.Signal();
+        break;
+    }
+    case kGfxCmdSetComputeBufferCounterValue:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdComputeBufferValuePayload>();
+        device.SetComputeBufferCounterValue(p.id, p.value);
+        break;
+    }
+    case kGfxCmdCopyComputeBufferCount:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdCopyComputeBufferCountPayload>();
+        device.CopyComputeBufferCount(p.source, p.destination, p.destinationOffset);
+        break;
+    }
+    case kGfxCmdSetRandomWriteTargetTexture:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdIntPairPayload>();
+        device.SetRandomWriteTargetTexture(p.first, p.second);
+        break;
+    }
+    case kGfxCmdSetRandomWriteTargetBuffer:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdIntPairPayload>();
+        device.SetRandomWriteTargetBuffer(p.first, p.second);
+        break;
+    }
+    case kGfxCmdClearRandomWriteTargets:
+        device.ClearRandomWriteTargets();
+        break;
+    case kGfxCmdCreateComputeProgram:
+    {
+        ClientComputeProgram* program = m_Reader.ReadPointer<ClientComputeProgram>();
+        const uint32_t size = m_Reader.ReadValue<uint32_t>();
+        const auto* code = static_cast<const uint8_t*>(ReadBufferData(size));
+        program->real = device.CreateComputeProgram(code, code != nullptr ? size : 0);
+        break;
+    }
+    case kGfxCmdDestroyComputeProgram:
+    {
+        ClientComputeProgram* program = m_Reader.ReadPointer<ClientComputeProgram>();
+        if (program->real != 0)
+            device.DestroyComputeProgram(program->real);
+        SK_DELETE(program, kMemGfxThread);
+        break;
+    }
+    case kGfxCmdResolveComputeProgramResources:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdResolveComputeResourcesPayload>();
+        device.ResolveComputeProgramResources(RealProgram(p.program), p.kernelDescription, p.refresh != 0);
+        m_Completion.Signal();
+        break;
+    }
+    case kGfxCmdCreateComputeConstantBuffers:
+    {
+        ClientComputeConstantBuffer* records[GfxDeviceClient::kMaxComputeConstantBuffers];
+        const int count = ReadConstantBufferRecords(records);
+        uint32_t sizes[GfxDeviceClient::kMaxComputeConstantBuffers];
+        ComputeBufferID real[GfxDeviceClient::kMaxComputeConstantBuffers] = {};
+        for (int i = 0; i < count; ++i)
+            sizes[i] = records[i]->size;
+        if (count > 0)
+            device.CreateComputeConstantBuffers(count, sizes, real);
+        for (int i = 0; i < count; ++i)
+            records[i]->real = real[i];
+        break;
+    }
+    case kGfxCmdDestroyComputeConstantBuffers:
+    {
+        ClientComputeConstantBuffer* records[GfxDeviceClient::kMaxComputeConstantBuffers];
+        const int count = ReadConstantBufferRecords(records);
+        DestroyComputeConstantBufferRecords(device, count, records);
+        break;
+    }
+    case kGfxCmdCreateComputeBuffer:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdCreateComputeBufferPayload>();
+        device.CreateComputeBuffer(p.id, p.count, p.stride, p.flags);
+        break;
+    }
+    case kGfxCmdDestroyComputeBuffer:
+        device.DestroyComputeBuffer(m_Reader.ReadValue<int32_t>());
+        break;
+    case kGfxCmdUpdateComputeConstantBuffers:
+        UpdateComputeConstantBuffers();
+        break;
+    case kGfxCmdUpdateComputeResources:
+        UpdateComputeResources();
+        break;
+    case kGfxCmdSetComputeProgram:
+        device.SetComputeProgram(RealProgram(m_Reader.ReadPointer<ClientComputeProgram>()));
+        break;
+    case kGfxCmdDispatchComputeProgram:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdDispatchPayload>();
+        device.DispatchComputeProgram(RealProgram(p.program), p.groupsX, p.groupsY, p.groupsZ);
+        break;
+    }
+    case kGfxCmdDispatchComputeProgramIndirect:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdDispatchIndirectPayload>();
+        device.DispatchComputeProgramIndirect(RealProgram(p.program), p.arguments, p.argumentOffset);
+        break;
+    }
+    case kGfxCmdDrawNullGeometry:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdDrawNullGeometryPayload>();
+        device.DrawNullGeometry(p.topology, p.vertexCount, p.instanceCount);
+        break;
+    }
+    case kGfxCmdDrawNullGeometryIndirect:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdDrawNullGeometryIndirectPayload>();
+        device.DrawNullGeometryIndirect(p.topology, p.arguments, p.argumentOffset);
+        break;
+    }
+    case kGfxCmdDrawIndexedNullGeometry:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdDrawIndexedNullGeometryPayload>();
+        device.DrawIndexedNullGeometry(p.topology, RealBuffer(p.indexBuffer), p.indexCount, p.instanceCount,
+                                       p.startIndex);
+        break;
+    }
+    case kGfxCmdDrawIndexedNullGeometryIndirect:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdDrawIndexedNullGeometryIndirectPayload>();
+        device.DrawIndexedNullGeometryIndirect(p.topology, RealBuffer(p.indexBuffer), p.arguments,
+                                               p.argumentOffset);
+        break;
+    }
+    case kGfxCmdForwardToOptionalModule:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdForwardToOptionalModulePayload>();
+        device.ForwardToOptionalModule(p.value, p.argument);
+        break;
+    }
+    case kGfxCmdAsyncResourceUpload:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdAsyncUploadPayload>();
+        // The step may wait for file reads: the writer gets the space of what was read first.
+        m_Reader.ReleaseReads();
+        device.AsyncResourceUpload(p.timeSliceMs, p.bufferSizeMB);
+        break;
+    }
+    case kGfxCmdSyncAsyncResourceUpload:
+    {
+        const auto p = m_Reader.ReadValue<GfxCmdSyncAsyncUploadPayload>();
+        m_Reader.ReleaseReads();
+        device.SyncAsyncResourceUpload(p.textureID, p.request, p.version, p.bufferSizeMB);
+        break;
+    }
     default:
         // A known id this worker has no replay for: the client never writes it.
         ReportUnknownCommand(m_LastCommand, command);
         break;
     }
+}
+
+int GfxDeviceWorker::ReadConstantBufferRecords(ClientComputeConstantBuffer** records)
+{
+    const int32_t count = m_Reader.ReadValue<int32_t>();
+    const int kept = count < 0 ? 0
+                     : count > GfxDeviceClient::kMaxComputeConstantBuffers
+                         ? GfxDeviceClient::kMaxComputeConstantBuffers
+                         : count;
+    const void* block = ReadBufferData(uint32_t(count > 0 ? count : 0) * uint32_t(sizeof(records[0])));
+    if (block == nullptr)
+        return 0;
+    std::memcpy(records, block, size_t(kept) * sizeof(records[0]));
+    return kept;
+}
+
+void GfxDeviceWorker::UpdateComputeConstantBuffers()
+{
+    const auto h = m_Reader.ReadValue<GfxCmdUpdateComputeConstantBuffersHeader>();
+    const int count = h.count < 0 ? 0
+                      : h.count > GfxDeviceClient::kMaxComputeConstantBuffers
+                          ? GfxDeviceClient::kMaxComputeConstantBuffers
+                          : h.count;
+    const uint32_t arrayBytes = uint32_t(count) * uint32_t(sizeof(uint32_t));
+    // Each block is copied out before the next is read: a chunked block lives in the reader's work
+    // array only until the next one.
+    ClientComputeConstantBuffer* records[GfxDeviceClient::kMaxComputeConstantBuffers] = {};
+    if (const void* block = ReadBufferData(uint32_t(count) * uint32_t(sizeof(records[0]))))
+        std::memcpy(records, block, size_t(count) * sizeof(records[0]));
+    uint32_t arrays[3][GfxDeviceClient::kMaxComputeConstantBuffers] = {};
+    for (int a = 0; h.hasArrays != 0 && a < 3; ++a)
+        if (const void* block = ReadBufferData(arrayBytes))
+            std::memcpy(arrays[a], block, arrayBytes);
+    const auto* data = static_cast<const uint8_t*>(ReadBufferData(h.dataSize));
+    ComputeBufferID real[GfxDeviceClient::kMaxComputeConstantBuffers];
+    for (int i = 0; i < count; ++i)
+        real[i] = records[i] != nullptr ? records[i]->real : 0;
+    if (count == 0)
+        return;
+    m_Device->UpdateComputeConstantBuffers(
+        count, real, h.dirtyMask, data, h.hasArrays != 0 ? arrays[0] : nullptr,
+        h.hasArrays != 0 ? arrays[1] : nullptr,
+        h.hasArrays != 0 ? reinterpret_cast<const int32_t*>(arrays[2]) : nullptr);
+}
+
+void GfxDeviceWorker::UpdateComputeResources()
+{
+    const auto h = m_Reader.ReadValue<GfxCmdUpdateComputeResourcesHeader>();
+    const int textureCount = h.textureCount > 0 ? h.textureCount : 0;
+    const int bufferCount = h.bufferCount > 0 ? h.bufferCount : 0;
+    const int randomWriteCount = h.randomWriteCount > 0 ? h.randomWriteCount : 0;
+    // Each array is copied out before the next block is read (a chunked block lives only until then).
+    dynamic_array<int32_t> arrays(kMemTempAlloc);
+    const int counts[7] = {textureCount,     textureCount,
+                           bufferCount,      bufferCount,
+                           randomWriteCount, h.hasRandomWriteTextureIDs != 0 ? randomWriteCount : 0,
+                           randomWriteCount};
+    size_t starts[7];
+    for (int a = 0; a < 7; ++a)
+    {
+        starts[a] = arrays.size();
+        if (a == 5 && h.hasRandomWriteTextureIDs == 0)
+            continue;
+        const uint32_t bytes = uint32_t(counts[a]) * uint32_t(sizeof(int32_t));
+        arrays.resize_initialized(starts[a] + size_t(counts[a]), 0);
+        if (const void* block = ReadBufferData(bytes))
+            std::memcpy(arrays.data() + starts[a], block, bytes);
+    }
+    const int32_t* base = arrays.data();
+    m_Device->UpdateComputeResources(textureCount, base + starts[0], base + starts[1], bufferCount,
+                                     base + starts[2], base + starts[3], randomWriteCount, base + starts[4],
+                                     h.hasRandomWriteTextureIDs != 0 ? base + starts[5] : nullptr,
+                                     base + starts[6]);
 }
 
 // ---- Geometry jobs of the client

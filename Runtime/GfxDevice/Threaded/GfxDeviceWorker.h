@@ -23,6 +23,7 @@ class GfxDevice;
 class GfxThreadableDevice;
 class GpuProgram;
 class ThreadedDisplayList;
+struct ClientComputeConstantBuffer;
 struct GpuProgramCreateOutput;
 
 // A GPU program the calling thread asks the render thread to create; the caller keeps the record
@@ -132,6 +133,10 @@ private:
     void RunReadCommand();
     void ExecuteCommand(int32_t command);
     void ProcessRequests();
+    // The records of a constant-buffer command (count, then the records' block); the count kept.
+    int ReadConstantBufferRecords(ClientComputeConstantBuffer** records);
+    void UpdateComputeConstantBuffers();
+    void UpdateComputeResources();
     const void* ReadBufferData(uint32_t size) { return m_Reader.ReadBlock(size); }
     // Makes the list's bytes the input stream (one level deeper); false beyond the deepest level.
     bool PushDisplayList(ThreadedDisplayList* list);

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/GPUSkinningGLES.h"
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -89,6 +90,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
                     m_Dispatch.gl.glDeleteTextures(1, &record.name);
             });
         m_TextureUnits.Destroy(m_Dispatch);
+        ClearSkinningProgramsGLES(m_Dispatch);
         ReleaseImmediateAndDefaultStreams();
         m_ConstantBuffers.Destroy();
         DestroyDataBufferPoolGLES();
@@ -1043,6 +1045,7 @@ void GfxDeviceGLES::OnBackBufferRecreated(uint32_t flags)
 
 void GfxDeviceGLES::ReloadResources()
 {
+    ClearSkinningProgramsGLES(m_Dispatch);
     // The lost context's framebuffer objects are gone with it: forget them without deleting.
     for (auto& entry : m_FramebufferManagers)
         entry.second->ForgetAll();
@@ -1375,4 +1378,40 @@ bool GfxDeviceGLES::CaptureScreenshot(int32_t x, int32_t y, int32_t width, int32
     m_Dispatch.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     m_Dispatch.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return m_Dispatch.gl.glGetError() == GL_NO_ERROR;
+}
+
+// ---- GPU skinning (GPUSkinningGLES.h)
+
+GfxBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
+{
+    if (!GetGraphicsCaps().hasGPUSkinning)
+        return nullptr;
+    void* memory = SK_MALLOC_ALIGNED(kMemGfxDevice, sizeof(TransformFeedbackSkinPoseBuffer), 16);
+    return new (memory) TransformFeedbackSkinPoseBuffer(m_Dispatch);
+}
+
+void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GfxBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    auto* pose = static_cast<TransformFeedbackSkinPoseBuffer*>(buffer);
+    pose->~TransformFeedbackSkinPoseBuffer();
+    SK_FREE(kMemGfxDevice, pose);
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount)
+{
+    if (buffer != nullptr)
+        UpdateSkinPoseBufferGLES(*static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), boneMatrices,
+                                 boneCount);
+}
+
+void GfxDeviceGLES::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                              GfxBuffer* destination, int vertexCount, int bonesPerVertex,
+                              uint32_t channelFlags, bool flush)
+{
+    if (poseBuffer == nullptr)
+        return;
+    SkinOnGPUGLES(*this, source, skinData, *static_cast<TransformFeedbackSkinPoseBuffer*>(poseBuffer),
+                  destination, vertexCount, bonesPerVertex, channelFlags, flush);
 }

@@ -215,6 +215,14 @@ public:
         return m_VertexDeclarations.GetVertexDeclaration(channels);
     }
     void SetRenderTargets(const RenderTargetSetup& setup) override;
+    // GPU skinning through transform feedback (GPUSkinningGLES.h); no pose buffer unless the
+    // capabilities report hasGPUSkinning.
+    GfxBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                   GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags,
+                   bool flush) override;
     // The channels of `channelMask` are the bound program's attributes (consecutive locations in
     // channel order). With base-vertex draws the vertex input is set once; without, again for each
     // range whose base vertex differs from the last one set. Statistics per range: one draw call,

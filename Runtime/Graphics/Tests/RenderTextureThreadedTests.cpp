@@ -34,15 +34,6 @@ void SetCaps()
     caps.hasRenderToCubemap = true;
 }
 
-std::vector<std::string> DeviceCalls(const RecordingGfxDevice& device)
-{
-    std::vector<std::string> calls;
-    for (const std::string& entry : device.recorded)
-        if (entry.rfind("AcquireThreadOwnership", 0) != 0 && entry.rfind("ReleaseThreadOwnership", 0) != 0)
-            calls.push_back(entry);
-    return calls;
-}
-
 class RenderTextureThreadedTest : public testing::Test
 {
 protected:
@@ -140,8 +131,8 @@ TEST_F(RenderTextureThreadedTest, TexturesMadeThroughTheClientReplayAsDirectCall
         ScopedEngineService<GfxDevice*> global(&EngineServices::gfxDevice, client);
         Drive(*client);
         client->Finish();
-        const std::vector<std::string> expected = DeviceCalls(direct);
-        const std::vector<std::string> replayed = DeviceCalls(*real);
+        const std::vector<std::string> expected = direct.DeviceCalls();
+        const std::vector<std::string> replayed = real->DeviceCalls();
         ASSERT_EQ(expected.size(), replayed.size());
         for (size_t i = 0; i < expected.size(); ++i)
             ASSERT_EQ(expected[i], replayed[i]) << "call " << i;

@@ -268,6 +268,9 @@ TEST_F(Texture2DTest, SetPixelWrapsOrClampsByTheWrapMode)
     texture->SetWrapMode(kTexWrapClamp);
     texture->SetPixel(0, -1, 5, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
     EXPECT_EQ(Pixel(*texture, 0, 3), (std::vector<uint8_t>{0, 255, 0, 255}));
+    // Channels outside 0..1 are clamped and rounded.
+    texture->SetPixel(0, 1, 1, ColorRGBAf(1.2f, 0.5f, -0.1f, 1.0f));
+    EXPECT_EQ(Pixel(*texture, 1, 1), (std::vector<uint8_t>{255, 128, 0, 255}));
     LogCapture log;
     texture->SetPixel(1, 0, 0, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     EXPECT_TRUE(log.Contains("SetPixel called on an undefined image (valid values are 0 - 0"));

@@ -1,6 +1,8 @@
 // Mesh filters and mesh renderers: the mesh reaching the renderer, private copies, render nodes with
 // their draw data, and what happens when the filter or the mesh goes away.
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Graphics/RenderNodeList.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -250,5 +252,39 @@ TEST_F(MeshRendererTest, TessellationDrawsStripsAsTrianglesAndQuadsAsTheyAre)
     }
     MeshDrawData::Release(*m_Device, &draw);
     EXPECT_EQ(draw.mesh, nullptr);
+    Destroy(mesh);
+}
+
+TEST_F(MeshRendererTest, AMeshNodeAppliesItsPropertyBlockBeforeItsDraw)
+{
+    Mesh* mesh = NewMesh();
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    mesh->SetVertices(positions, 3);
+    const uint16_t triangle[3] = {0, 1, 2};
+    mesh->SetIndices(triangle, 3, 0, kMeshTopologyTriangles, kMeshIndices16Bit);
+    mesh->UploadMeshData();
+    MeshDrawData draw;
+    draw.mesh = mesh->AcquireSharedMeshData();
+    draw.rendering = const_cast<SharedMeshRenderingData*>(&mesh->GetRenderingData());
+    draw.rendering->AddRef();
+    ShaderPropertySheet properties;
+    properties.SetFloat(77, 0.5f);
+    RenderNode nodes[2];
+    nodes[0].drawData = &draw;
+    nodes[0].properties = &properties;
+    nodes[1].drawData = &draw;
+    RecordingGfxDevice device;
+    const RenderNodeQueue queue{&device, nodes, 2};
+    DrawMeshNodeSubMesh(queue, 0, 0, 1u);
+    DrawMeshNodeSubMesh(queue, 1, 0, 1u);
+    DrawMeshNodeSubMesh(queue, 5, 0, 1u);
+    std::vector<std::string> calls;
+    for (const std::string& call : device.recorded)
+        if (call.rfind("SetShaderPropertiesCopied", 0) == 0 || call.rfind("DrawBuffers", 0) == 0)
+            calls.push_back(call.substr(0, call.find('(')));
+    EXPECT_EQ(calls, (std::vector<std::string>{"SetShaderPropertiesCopied", "DrawBuffers", "DrawBuffers"}))
+        << "only the node with a block, before its draw";
+    MeshDrawData::Release(device, &draw);
+    ForgetVertexDeclarations(&device);
     Destroy(mesh);
 }

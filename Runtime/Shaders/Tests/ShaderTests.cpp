@@ -7,6 +7,8 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "TestSupport/LogCapture.h"
@@ -277,4 +279,36 @@ TEST_F(ShaderTest, TheRemapperChangesOnlyTheDependencies)
     EXPECT_EQ(shader->GetDependencies()[1].GetInstanceID(), 1009);
     EXPECT_TRUE(shader->GetParsedForm() == parsedBefore);
     EXPECT_EQ(BlobText(*shader), "blob");
+}
+
+TEST_F(ShaderTest, GlobalVectorsOfBuiltinIdsGoToTheDeviceAndOthersToTheGlobalSheet)
+{
+    UseDevice(kGfxRendererOpenGLES3x);
+    ShaderPropertySheet& sheet = GetGlobalShaderState().properties;
+    const int32_t before = sheet.GetPropertyCount();
+    const Vector4f value(1.0f, 2.0f, 3.0f, 4.0f);
+
+    Shader::SetGlobalVector(int32_t(kBuiltinVectorTag + 5), value);
+    const Vector4f& builtin = m_Device->GetBuiltinParamValues().vectors[5];
+    EXPECT_EQ(builtin.x, 1.0f);
+    EXPECT_EQ(builtin.w, 4.0f);
+    EXPECT_EQ(sheet.GetPropertyCount(), before) << "no sheet entry for a built-in";
+
+    {
+        LogCapture log;
+        Shader::SetGlobalVector(int32_t(kBuiltinVectorTag + kBuiltinVectorCount), value);
+        EXPECT_EQ(log.Count(kLogTypeError), 1u) << "an index past the built-ins";
+        EXPECT_EQ(sheet.GetPropertyCount(), before);
+    }
+
+    const int32_t nameID = 12345;
+    Shader::SetGlobalVector(nameID, value);
+    const int32_t vector = sheet.FindPropertyIndex(nameID, kShaderPropVector);
+    ASSERT_GE(vector, 0);
+    EXPECT_EQ(sheet.GetVector(vector).z, 3.0f);
+    Shader::SetGlobalFloat(nameID + 1, 0.5f);
+    const int32_t number = sheet.FindPropertyIndex(nameID + 1, kShaderPropFloat);
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(sheet.GetFloat(number), 0.5f);
+    EXPECT_EQ(sheet.GetPropertyCount(), before + 2);
 }

@@ -3,6 +3,7 @@
 #include "EngineTests/SocialAnswers.h"
 #include "EngineTests/SocialScripts.usages.h"
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Managed/VexelEngine/Tests/Managed/DelegateOver.h"
 #include "Managed/VexelEngine/Tests/Managed/TestScripts.h"
 #include "VexelEngine/Achievement.h"
 #include "VexelEngine/AchievementDescription.h"
@@ -41,14 +42,6 @@ template <class T, class Name> void Record(const char* word, QorvArray* items, N
     SocialAnswers().push_back(text);
 }
 
-template <class D>
-D* Over(QorvClass* delegateClass, const QorvMethod* target,
-        void (*construct)(D*, QorvObject*, intptr_t, const QorvMethod*))
-{
-    auto* made = qorv::codegen::New<D>(delegateClass);
-    construct(made, nullptr, reinterpret_cast<intptr_t>(target), nullptr);
-    return made;
-}
 } // namespace
 
 extern "C" void EngineTests_SocialAnswers_OnFlag(bool value, const QorvMethod*)
@@ -90,7 +83,7 @@ extern "C" VexelEngine_Events_EventAction_1_Boolean_t*
 EngineTests_SocialAnswers_Flag(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_SocialAnswers_Flag);
-    return Over<VexelEngine_Events_EventAction_1_Boolean_t>(
+    return DelegateOver<VexelEngine_Events_EventAction_1_Boolean_t>(
         QORV_CLASS("VexelEngine.Events.EventAction<System.Boolean>"),
         QORV_METHOD("EngineTests.SocialAnswers::OnFlag"), &VexelEngine_Events_EventAction_1_ctor_Boolean);
 }
@@ -99,7 +92,7 @@ extern "C" VexelEngine_Events_EventAction_2_Boolean_String_t*
 EngineTests_SocialAnswers_FlagAndError(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_SocialAnswers_FlagAndError);
-    return Over<VexelEngine_Events_EventAction_2_Boolean_String_t>(
+    return DelegateOver<VexelEngine_Events_EventAction_2_Boolean_String_t>(
         QORV_CLASS("VexelEngine.Events.EventAction<System.Boolean,System.String>"),
         QORV_METHOD("EngineTests.SocialAnswers::OnFlagAndError"),
         &VexelEngine_Events_EventAction_2_ctor_Boolean_String);
@@ -109,7 +102,7 @@ extern "C" VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IUserPro
 EngineTests_SocialAnswers_Users(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_SocialAnswers_Users);
-    return Over<VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IUserProfileArray_t>(
+    return DelegateOver<VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IUserProfileArray_t>(
         QORV_CLASS("VexelEngine.Events.EventAction<VexelEngine.SocialPlatforms.IUserProfile[]>"),
         QORV_METHOD("EngineTests.SocialAnswers::OnUsers"),
         &VexelEngine_Events_EventAction_1_ctor_VexelEngine_SocialPlatforms_IUserProfileArray);
@@ -119,7 +112,8 @@ extern "C" VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IAchieve
 EngineTests_SocialAnswers_Descriptions(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_SocialAnswers_Descriptions);
-    return Over<VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IAchievementDescriptionArray_t>(
+    return DelegateOver<
+        VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IAchievementDescriptionArray_t>(
         QORV_CLASS("VexelEngine.Events.EventAction<VexelEngine.SocialPlatforms.IAchievementDescription[]>"),
         QORV_METHOD("EngineTests.SocialAnswers::OnDescriptions"),
         &VexelEngine_Events_EventAction_1_ctor_VexelEngine_SocialPlatforms_IAchievementDescriptionArray);
@@ -129,7 +123,7 @@ extern "C" VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IAchieve
 EngineTests_SocialAnswers_Achievements(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_SocialAnswers_Achievements);
-    return Over<VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IAchievementArray_t>(
+    return DelegateOver<VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IAchievementArray_t>(
         QORV_CLASS("VexelEngine.Events.EventAction<VexelEngine.SocialPlatforms.IAchievement[]>"),
         QORV_METHOD("EngineTests.SocialAnswers::OnAchievements"),
         &VexelEngine_Events_EventAction_1_ctor_VexelEngine_SocialPlatforms_IAchievementArray);
@@ -139,7 +133,7 @@ extern "C" VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IScoreAr
 EngineTests_SocialAnswers_Scores(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(EngineTests_SocialAnswers_Scores);
-    return Over<VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IScoreArray_t>(
+    return DelegateOver<VexelEngine_Events_EventAction_1_VexelEngine_SocialPlatforms_IScoreArray_t>(
         QORV_CLASS("VexelEngine.Events.EventAction<VexelEngine.SocialPlatforms.IScore[]>"),
         QORV_METHOD("EngineTests.SocialAnswers::OnScores"),
         &VexelEngine_Events_EventAction_1_ctor_VexelEngine_SocialPlatforms_IScoreArray);

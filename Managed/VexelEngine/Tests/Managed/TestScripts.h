@@ -1,6 +1,7 @@
 #pragma once
 // What the tests' script classes record for the tests to read (Scripts.cpp).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,3 +14,9 @@ std::vector<intptr_t>& MouseMessageReceivers();
 // text", "users Ann,Bo", "descriptions run,jump", "achievements run", "scores 900,800" (an empty
 // array gives the word alone, a null one "<word> null").
 std::vector<std::string>& SocialAnswers();
+
+// What the AudioAnswers handlers were called with, in order: "first true", "second false",
+// "read <samples>", "position <samples>".
+std::vector<std::string>& AudioAnswers();
+// Runs inside the PCM reader handler, before it fills the array (tests hold the handler there).
+std::function<void()>& PCMReadHook();

@@ -1,0 +1,74 @@
+// Feeds arbitrary bytes as a stored size-by-speed module (first byte: bit 0 the other byte order)
+// and runs what the particle code does with what it read: the module's update over a few
+// particles and the range queries of its curves. Reading must not crash, and no size factor may
+// come out negative.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include "Runtime/ParticleSystem/ParticleSystemParticles.h"
+#include "Runtime/ParticleSystem/SizeBySpeedModule.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/Serialize.h"
+
+namespace
+{
+constexpr size_t kParticles = 6;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const bool swapped = (data[0] & 1) != 0;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data + 1, data + size);
+    MemoryCacheReader memory(bytes);
+    SizeBySpeedModule module;
+    if (swapped)
+    {
+        SwappedStreamedReader reader(kSwapEndianess, kMemBaseObject);
+        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
+        module.Transfer(reader);
+        reader.GetCachedReader().End();
+    }
+    else
+    {
+        StreamedReader reader(0, kMemBaseObject);
+        reader.GetCachedReader().InitRead(memory, 0, bytes.size());
+        module.Transfer(reader);
+        reader.GetCachedReader().End();
+    }
+
+    const float speeds[kParticles] = {0.0f, 0.5f, 1.0f, 3.0f, 1e6f, 1e30f};
+    const float zero[kParticles] = {};
+    const uint32_t seeds[kParticles] = {0u, 1u, 7u, 0x12345678u, 0xFFFFFFFFu, 42u};
+    ParticleSystemParticles particles;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        particles.velocity[axis] = axis == 0 ? speeds : zero;
+        particles.animatedVelocity[axis] = zero;
+    }
+    particles.randomSeed = seeds;
+    particles.count = kParticles;
+    particles.usesThreeDimensionalSize = true;
+    float sizes[3][kParticles];
+    for (auto& axis : sizes)
+        for (float& value : axis)
+            value = 1.0f;
+    float* const sizePointers[3] = {sizes[0], sizes[1], sizes[2]};
+    module.Update(particles, sizePointers, 0, kParticles);
+    for (auto& axis : sizes)
+        for (float value : axis)
+            if (value < 0.0f)
+                std::abort();
+
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const MinMaxCurve& curve = module.GetCurve(axis);
+        curve.FindMinMax();
+        curve.IsValidForPolynomial();
+        curve.FindMinMaxIntegrated();
+        curve.FindMinMaxDoubleIntegrated();
+    }
+    return 0;
+}

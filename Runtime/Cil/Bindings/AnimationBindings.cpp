@@ -1,0 +1,438 @@
+// Bodies of the internal calls of VexelEngine.Animation, AnimationState, AnimationClip and Animator
+// over the animation module's operations (AnimationBindings.h). States cross as tracked
+// references: the managed state holds the native state's address, the native state the GC handle
+// of its managed object.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/ClassRecords.h"
+#include "Runtime/Cil/Bindings/AnimationBindings.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Utilities/CRC32.h"
+
+namespace
+{
+constexpr const char* kEngineAssembly = "VexelEngine.dll";
+constexpr const char* kDirector = "VexelEngine.Experimental.Director";
+
+AnimationScriptingClasses s_Classes{};
+bool s_ClassesBuilt = false;
+
+void BuildAnimationScriptingClasses()
+{
+    auto required = [](const char* space, const char* name)
+    { return Scripting::FindClassRequired(kEngineAssembly, space, name); };
+    auto optional = [](const char* space, const char* name)
+    { return Scripting::FindClassOptional(kEngineAssembly, space, name); };
+    AnimationScriptingClasses& c = s_Classes;
+    c.animationEvent = required("VexelEngine", "AnimationEvent");
+    c.animationState = required("VexelEngine", "AnimationState");
+    c.animator = required("VexelEngine", "Animator");
+    c.animatorClipInfo = required("VexelEngine", "AnimatorClipInfo");
+    c.animatorControllerParameter = optional("VexelEngine", "AnimatorControllerParameter");
+    c.animatorStateInfo = required("VexelEngine", "AnimatorStateInfo");
+    c.animatorTransitionInfo = required("VexelEngine", "AnimatorTransitionInfo");
+    c.animationClipPlayable = optional(kDirector, "AnimationClipPlayable");
+    c.animationLayerMixerPlayable = optional(kDirector, "AnimationLayerMixerPlayable");
+    c.animationMixerPlayable = optional(kDirector, "AnimationMixerPlayable");
+    c.animationOffsetPlayable = optional(kDirector, "AnimationOffsetPlayable");
+    c.animationPlayable = optional(kDirector, "AnimationPlayable");
+    c.animatorControllerPlayable = optional(kDirector, "AnimatorControllerPlayable");
+    c.customAnimationPlayable = optional(kDirector, "CustomAnimationPlayable");
+    c.humanBone = required("VexelEngine", "HumanBone");
+    c.skeletonBone = required("VexelEngine", "SkeletonBone");
+}
+
+void ClearAnimationScriptingClasses()
+{
+    s_Classes = AnimationScriptingClasses{};
+    s_ClassesBuilt = false;
+}
+
+IAnimationScripting& Module()
+{
+    return *Scripting::RaiseIfNull(GetEngineServices().animationScripting);
+}
+
+// The managed state's m_Ptr, right after the object header.
+AnimationState& StateOf(QorvObject* self)
+{
+    if (self == nullptr)
+        Scripting::RaiseNullReferenceException("%s", AnimationBindingTexts::kStateNullReference);
+    auto* state = *reinterpret_cast<AnimationState**>(reinterpret_cast<char*>(self) + kNativePointerOffset);
+    if (state == nullptr)
+        Scripting::RaiseNullReferenceException("%s", AnimationBindingTexts::kStateNullReference);
+    return *state;
+}
+
+// The state's one managed object while its handle has a target, else a new one.
+QorvObject* WrapState(AnimationState* state)
+{
+    static_assert(offsetof(AnimationState, scriptingHandle) == 0, "the handle is the state's first word");
+    if (state == nullptr)
+        return nullptr;
+    QorvClass* klass = GetAnimationScriptingClasses().animationState;
+    return Scripting::GetOrCreateGCHandleWrapper(&state->scriptingHandle, Scripting::RaiseIfNull(klass));
+}
+
+Object& Receiver(QorvObject* self)
+{
+    return *ScriptingWrapperToNativeObject(self);
+}
+
+// The instance field of the object's class at that position (declaration order, bases first).
+const QorvField* NthInstanceField(QorvClass* klass, int32_t position)
+{
+    void* cursor = nullptr;
+    int32_t index = 0;
+    while (const QorvField* field = qorv::vm::Class::GetFields(klass, &cursor))
+    {
+        if (field->offset < 0 || (field->type->attrs & 0x10) != 0) // static fields
+            continue;
+        if (index++ == position)
+            return field;
+    }
+    return nullptr;
+}
+
+template <class T> T FieldValue(QorvObject* object, int32_t position)
+{
+    const QorvField* field = Scripting::RaiseIfNull(NthInstanceField(object->klass, position));
+    T value;
+    std::memcpy(&value, reinterpret_cast<const char*>(object) + field->offset, sizeof(T));
+    return value;
+}
+} // namespace
+
+const AnimationScriptingClasses& GetAnimationScriptingClasses()
+{
+    if (!s_ClassesBuilt)
+    {
+        s_ClassesBuilt = true;
+        BuildAnimationScriptingClasses();
+        Scripting::RegisterScriptingClassTable(&BuildAnimationScriptingClasses,
+                                               &ClearAnimationScriptingClasses);
+    }
+    return s_Classes;
+}
+
+int32_t AnimatorStringToHash(const QorvString* name)
+{
+    if (name == nullptr)
+        return 0;
+    const EngineString text = Scripting::StringToNative(name);
+    return int32_t(ComputeCRC32(text.c_str(), text.size()));
+}
+
+// Bodies named after their internal calls; the generated registrar binds them.
+extern "C"
+{
+    // --- VexelEngine.AnimationClip -----------------------------------------------------------------
+
+    float VexelEngine_AnimationClip_get_length(QorvObject* self)
+    {
+        return Module().GetClipLength(Receiver(self));
+    }
+
+    float VexelEngine_AnimationClip_get_frameRate(QorvObject* self)
+    {
+        return Module().GetClipSampleRate(Receiver(self));
+    }
+
+    // time, functionName, stringParameter, objectReferenceParameter, floatParameter, intParameter,
+    // messageOptions: the event's first seven fields.
+    void VexelEngine_AnimationClip_AddEventInternal(QorvObject* self, QorvObject* event)
+    {
+        Object& clip = Receiver(self);
+        Scripting::RaiseIfNull(event);
+        AnimationEventRecord record;
+        record.time = FieldValue<float>(event, 0);
+        record.functionName = Scripting::StringToNative(FieldValue<QorvString*>(event, 1));
+        record.data = Scripting::StringToNative(FieldValue<QorvString*>(event, 2));
+        Object* parameter = ScriptingWrapper::GetCachedPointer(FieldValue<QorvObject*>(event, 3));
+        record.objectReferenceInstanceID = parameter != nullptr ? parameter->GetInstanceID() : 0;
+        record.floatParameter = FieldValue<float>(event, 4);
+        record.intParameter = FieldValue<int32_t>(event, 5);
+        record.messageOptions = FieldValue<int32_t>(event, 6);
+        Module().AddClipEvent(clip, record);
+    }
+
+    // --- VexelEngine.Animation -------------------------------------------------------------------
+
+    QorvObject* VexelEngine_Animation_get_clip(QorvObject* self)
+    {
+        return Scripting::GetOrCreateManagedObject(Module().GetDefaultClip(Receiver(self)));
+    }
+
+    void VexelEngine_Animation_set_wrapMode(QorvObject* self, int32_t mode)
+    {
+        Module().SetWrapMode(Receiver(self), mode);
+    }
+
+    void VexelEngine_Animation_INTERNAL_CALL_Stop(QorvObject* self)
+    {
+        Module().Stop(Receiver(self));
+    }
+
+    void VexelEngine_Animation_INTERNAL_CALL_Rewind(QorvObject* self)
+    {
+        Module().Rewind(Receiver(self));
+    }
+
+    void VexelEngine_Animation_INTERNAL_CALL_Sample(QorvObject* self)
+    {
+        Module().Sample(Receiver(self));
+    }
+
+    bool VexelEngine_Animation_get_isPlaying(QorvObject* self)
+    {
+        Object& animation = Receiver(self);
+        IAnimationScripting& module = Module();
+        const int32_t count = module.GetStateCount(animation);
+        for (int32_t i = 0; i < count; ++i)
+            if (const AnimationState* state = module.GetStateAt(animation, i); state && state->enabled)
+                return true;
+        return false;
+    }
+
+    bool VexelEngine_Animation_IsPlaying(QorvObject* self, QorvString* name)
+    {
+        Object& animation = Receiver(self);
+        return Module().IsPlaying(animation, Scripting::StringToNative(name).c_str());
+    }
+
+    bool VexelEngine_Animation_Play(QorvObject* self, QorvString* name, int32_t mode)
+    {
+        Object& animation = Receiver(self);
+        return Module().Play(animation, Scripting::StringToNative(name).c_str(), mode);
+    }
+
+    void VexelEngine_Animation_CrossFade(QorvObject* self, QorvString* name, float fadeLength, int32_t mode)
+    {
+        Object& animation = Receiver(self);
+        Module().CrossFade(animation, Scripting::StringToNative(name).c_str(), fadeLength, mode);
+    }
+
+    QorvObject* VexelEngine_Animation_CrossFadeQueued(QorvObject* self, QorvString* name, float fadeLength,
+                                                      int32_t queue, int32_t mode)
+    {
+        Object& animation = Receiver(self);
+        return WrapState(Module().QueueCrossFade(animation, Scripting::StringToNative(name).c_str(),
+                                                 fadeLength, queue, mode));
+    }
+
+    QorvObject* VexelEngine_Animation_PlayQueued(QorvObject* self, QorvString* name, int32_t queue,
+                                                 int32_t mode)
+    {
+        Object& animation = Receiver(self);
+        return WrapState(
+            Module().QueueCrossFade(animation, Scripting::StringToNative(name).c_str(), 0.0f, queue, mode));
+    }
+
+    void VexelEngine_Animation_AddClip(QorvObject* self, QorvObject* clip, QorvString* newName,
+                                       int32_t firstFrame, int32_t lastFrame, bool addLoopFrame)
+    {
+        Object& animation = Receiver(self);
+        Object& native = *ScriptingWrapperToNativeObject(clip);
+        Module().AddClip(animation, native, Scripting::StringToNative(newName).c_str(), firstFrame, lastFrame,
+                         addLoopFrame);
+    }
+
+    void VexelEngine_Animation_RemoveClip(QorvObject* self, QorvObject* clip)
+    {
+        Object& animation = Receiver(self);
+        Module().RemoveClip(animation, *ScriptingWrapperToNativeObject(clip));
+    }
+
+    void VexelEngine_Animation_RemoveClip2(QorvObject* self, QorvString* name)
+    {
+        Object& animation = Receiver(self);
+        Module().RemoveClip(animation, Scripting::StringToNative(name).c_str());
+    }
+
+    bool VexelEngine_Animation_PlayDefaultAnimation(QorvObject* self, int32_t mode)
+    {
+        return Module().PlayDefaultAnimation(Receiver(self), mode);
+    }
+
+    QorvObject* VexelEngine_Animation_GetState(QorvObject* self, QorvString* name)
+    {
+        Object& animation = Receiver(self);
+        return WrapState(Module().GetState(animation, Scripting::StringToNative(name).c_str()));
+    }
+
+    // A negative index fails before the state list is built; every index outside it raises.
+    QorvObject* VexelEngine_Animation_GetStateAtIndex(QorvObject* self, int32_t index)
+    {
+        Object& animation = Receiver(self);
+        IAnimationScripting& module = Module();
+        if (index >= 0)
+        {
+            module.BuildStates(animation);
+            if (index < module.GetStateCount(animation))
+                return WrapState(module.GetStateAt(animation, index));
+        }
+        Scripting::RaiseVexelException("%s", AnimationBindingTexts::kStateOutOfBounds);
+    }
+
+    int32_t VexelEngine_Animation_GetStateCount(QorvObject* self)
+    {
+        Object& animation = Receiver(self);
+        IAnimationScripting& module = Module();
+        module.BuildStates(animation);
+        return module.GetStateCount(animation);
+    }
+
+    // --- VexelEngine.AnimationState --------------------------------------------------------------
+
+    bool VexelEngine_AnimationState_get_enabled(QorvObject* self)
+    {
+        return StateOf(self).enabled;
+    }
+
+    void VexelEngine_AnimationState_set_enabled(QorvObject* self, bool value)
+    {
+        Module().SetEnabled(StateOf(self), value);
+    }
+
+    void VexelEngine_AnimationState_set_weight(QorvObject* self, float value)
+    {
+        StateOf(self).weight = value;
+    }
+
+    void VexelEngine_AnimationState_set_wrapMode(QorvObject* self, int32_t mode)
+    {
+        Module().SetWrapMode(StateOf(self), mode);
+    }
+
+    float VexelEngine_AnimationState_get_time(QorvObject* self)
+    {
+        return float(StateOf(self).time);
+    }
+
+    void VexelEngine_AnimationState_set_time(QorvObject* self, float value)
+    {
+        Module().SetTime(StateOf(self), value);
+    }
+
+    // A state without length (a zero-length clip) is at 0, not at the quotient's infinity or NaN.
+    float VexelEngine_AnimationState_get_normalizedTime(QorvObject* self)
+    {
+        const AnimationState& state = StateOf(self);
+        if (state.length == 0.0f)
+            return 0.0f;
+        return float(state.time / state.length);
+    }
+
+    void VexelEngine_AnimationState_set_normalizedTime(QorvObject* self, float value)
+    {
+        AnimationState& state = StateOf(self);
+        Module().SetTime(state, double(value) * state.length);
+    }
+
+    float VexelEngine_AnimationState_get_speed(QorvObject* self)
+    {
+        return StateOf(self).speed;
+    }
+
+    void VexelEngine_AnimationState_set_speed(QorvObject* self, float value)
+    {
+        Module().SetSpeed(StateOf(self), value);
+    }
+
+    float VexelEngine_AnimationState_get_length(QorvObject* self)
+    {
+        return StateOf(self).length;
+    }
+
+    void VexelEngine_AnimationState_set_layer(QorvObject* self, int32_t value)
+    {
+        AnimationState& state = StateOf(self);
+        state.layer = value;
+        state.changeMask |= AnimationState::kChangedLayer;
+    }
+
+    QorvObject* VexelEngine_AnimationState_get_clip(QorvObject* self)
+    {
+        return Scripting::GetOrCreateManagedObject(StateOf(self).clip);
+    }
+
+    void VexelEngine_AnimationState_AddMixingTransform(QorvObject* self, QorvObject* mix, bool recursive)
+    {
+        AnimationState& state = StateOf(self);
+        Module().AddMixingTransform(state, *ScriptingWrapperToNativeObject(mix), recursive);
+    }
+
+    QorvString* VexelEngine_AnimationState_get_name(QorvObject* self)
+    {
+        return Scripting::NewStringFromUTF8(StateOf(self).name.c_str());
+    }
+
+    void VexelEngine_AnimationState_set_blendMode(QorvObject* self, int32_t mode)
+    {
+        StateOf(self).blendMode = mode;
+    }
+
+    // --- VexelEngine.Animator --------------------------------------------------------------------
+
+    // All zero when the layer is invalid or the animator has no controller.
+    AnimatorStateInfoWords VexelEngine_Animator_GetCurrentAnimatorStateInfo(QorvObject* self, int32_t layer)
+    {
+        Object& animator = Receiver(self);
+        AnimatorStateInfoWords info{};
+        Module().GetAnimatorStateInfo(animator, layer, 0, info);
+        return info;
+    }
+
+    void VexelEngine_Animator_set_speed(QorvObject* self, float speed)
+    {
+        Module().SetAnimatorSpeed(Receiver(self), speed);
+    }
+
+    void VexelEngine_Animator_Play(QorvObject* self, int32_t stateHash, int32_t layer, float normalizedTime)
+    {
+        Module().PlayAnimator(Receiver(self), layer, stateHash, normalizedTime, 0, 0);
+    }
+
+    void VexelEngine_Animator_StopPlayback(QorvObject* self)
+    {
+        Module().StopPlayback(Receiver(self));
+    }
+
+    int32_t VexelEngine_Animator_StringToHash(QorvString* name)
+    {
+        return AnimatorStringToHash(name);
+    }
+
+    // The animator refuses a missing parameter, one of another type or one a curve drives, and
+    // answers so; nothing is reported here.
+    void VexelEngine_Animator_SetFloatString(QorvObject* self, QorvString* name, float value)
+    {
+        Object& animator = Receiver(self);
+        Module().SetFloat(animator, AnimatorStringToHash(name), value);
+    }
+
+    void VexelEngine_Animator_SetBoolID(QorvObject* self, int32_t id, bool value)
+    {
+        Module().SetBool(Receiver(self), id, value);
+    }
+
+    bool VexelEngine_Animator_GetBoolID(QorvObject* self, int32_t id)
+    {
+        bool value = false;
+        if (Module().GetBool(Receiver(self), id, value) != kParameterOk)
+            return false;
+        return value;
+    }
+
+    void VexelEngine_Animator_Update(QorvObject* self, float deltaTime)
+    {
+        Module().UpdateAnimator(Receiver(self), deltaTime);
+    }
+} // extern "C"

@@ -1,0 +1,34 @@
+#pragma once
+// The physics modules' scripting class tables: the managed classes and methods of the engine
+// assembly ("VexelEngine.dll", namespace "VexelEngine") through which native physics code makes
+// collision records and hit arrays. Each is built on first use and rebuilt with the other tables
+// (CoreScriptingClasses.h). Collision, ControllerColliderHit, Collision2D and the methods are
+// looked up with logging; ContactPoint, RaycastHit, ContactPoint2D and RaycastHit2D silently and
+// may be null.
+//
+// Thread rules: main thread.
+#include "Runtime/Cil/ScriptingClassLookup.h"
+
+struct QorvClass;
+
+struct PhysicsScriptingClasses
+{
+    QorvClass* collision;
+    QorvClass* contactPoint;
+    QorvClass* controllerColliderHit;
+    ScriptingMethodHandle physicsRaycast;
+    ScriptingMethodHandle physicsRaycastAll;
+    QorvClass* raycastHit;
+};
+
+struct Physics2DScriptingClasses
+{
+    QorvClass* collision2D;
+    QorvClass* contactPoint2D;
+    ScriptingMethodHandle physics2DRaycast;
+    ScriptingMethodHandle physics2DGetRayIntersectionAll;
+    QorvClass* raycastHit2D;
+};
+
+const PhysicsScriptingClasses& GetPhysicsScriptingClasses();
+const Physics2DScriptingClasses& GetPhysics2DScriptingClasses();

@@ -1,0 +1,7 @@
+#include "Runtime/ParticleSystem/ParticleSystemControl.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+
+IParticleSystemControl* GetParticleSystemControl()
+{
+    return dynamic_cast<IParticleSystemControl*>(GetIParticleSystem());
+}

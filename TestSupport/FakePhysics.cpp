@@ -1,0 +1,501 @@
+#include "TestSupport/FakePhysics.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Serialize/Serialize.h"
+
+namespace PhysicsFake
+{
+#define SK_FAKE_PHYSICS_TRANSFER(ClassName)                                                                  \
+    template <class TransferFunction> void ClassName::Transfer(TransferFunction& transfer)                   \
+    {                                                                                                        \
+        Super::Transfer(transfer);                                                                           \
+    }                                                                                                        \
+    SK_IMPLEMENT_OBJECT_SERIALIZE(ClassName)
+
+SK_FAKE_PHYSICS_TRANSFER(Rigidbody)
+SK_FAKE_PHYSICS_TRANSFER(Collider)
+SK_FAKE_PHYSICS_TRANSFER(BoxCollider)
+SK_FAKE_PHYSICS_TRANSFER(CapsuleCollider)
+SK_FAKE_PHYSICS_TRANSFER(CharacterController)
+SK_FAKE_PHYSICS_TRANSFER(Collider2D)
+SK_FAKE_PHYSICS_TRANSFER(BoxCollider2D)
+#undef SK_FAKE_PHYSICS_TRANSFER
+} // namespace PhysicsFake
+
+using namespace PhysicsFake;
+
+namespace
+{
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// The 2D queries cast an unbounded ray this far.
+constexpr float kUnboundedDistance2D = 100000.0f;
+constexpr float kMinimumBoxSize2D = 0.0001f;
+
+template <class T> T* As(Object& object)
+{
+    return object.Is<T>() ? static_cast<T*>(&object) : nullptr;
+}
+
+bool OnLayer(const Vexel::Component& component, int32_t layerMask)
+{
+    const GameObject* gameObject = component.GetGameObjectPtr();
+    const uint32_t layer = gameObject != nullptr ? gameObject->GetLayer() : 0;
+    return (uint32_t(layerMask) & (1u << (layer & 31))) != 0;
+}
+
+// The entry distance of the ray into the box (slabs), with the entry face's normal; false when
+// the ray misses it or enters beyond maxDistance.
+bool CastBox(const PhysicsRay& ray, const Vector3f& minimum, const Vector3f& maximum, float maxDistance,
+             float& t, Vector3f& normal)
+{
+    const float origin[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float direction[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const float low[3] = {minimum.x, minimum.y, minimum.z};
+    const float high[3] = {maximum.x, maximum.y, maximum.z};
+    float enter = 0.0f;
+    float exit = maxDistance;
+    int32_t axis = -1;
+    float sign = 0.0f;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (direction[i] == 0.0f)
+        {
+            if (origin[i] < low[i] || origin[i] > high[i])
+                return false;
+            continue;
+        }
+        float t0 = (low[i] - origin[i]) / direction[i];
+        float t1 = (high[i] - origin[i]) / direction[i];
+        float faceSign = -1.0f;
+        if (t0 > t1)
+        {
+            std::swap(t0, t1);
+            faceSign = 1.0f;
+        }
+        if (t0 > enter)
+        {
+            enter = t0;
+            axis = i;
+            sign = faceSign;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit)
+            return false;
+    }
+    t = enter;
+    normal = Vector3f(0.0f, 0.0f, 0.0f);
+    if (axis == 0)
+        normal.x = sign;
+    else if (axis == 1)
+        normal.y = sign;
+    else if (axis == 2)
+        normal.z = sign;
+    return true;
+}
+
+void DepthRange(float& minDepth, float& maxDepth)
+{
+    if (minDepth == -kInfinity)
+        minDepth = std::numeric_limits<float>::lowest();
+    if (maxDepth == kInfinity)
+        maxDepth = std::numeric_limits<float>::max();
+    if (!(minDepth < maxDepth))
+        std::swap(minDepth, maxDepth);
+}
+
+// The 2D boxes stand at depth 0.
+bool AtDepth(float minDepth, float maxDepth)
+{
+    return minDepth <= 0.0f && maxDepth >= 0.0f;
+}
+
+void Box2D(const BoxCollider2D& box, Vector2f& minimum, Vector2f& maximum)
+{
+    minimum = Vector2f(box.offset.x - box.size.x * 0.5f, box.offset.y - box.size.y * 0.5f);
+    maximum = Vector2f(box.offset.x + box.size.x * 0.5f, box.offset.y + box.size.y * 0.5f);
+}
+
+template <class T> dynamic_array<Object*> Live()
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    Object::FindObjectsOfType(*T::GetTypeStatic(), objects, true);
+    return objects;
+}
+} // namespace
+
+FakePhysics::FakePhysics() : m_Previous(GetIPhysics()), m_Previous2D(GetIPhysics2D())
+{
+    std::fill(std::begin(m_LayerCollisionMatrix), std::end(m_LayerCollisionMatrix), 0xFFFFFFFFu);
+    SetIPhysics(this);
+    SetIPhysics2D(this);
+}
+
+FakePhysics::~FakePhysics()
+{
+    SetIPhysics(m_Previous);
+    SetIPhysics2D(m_Previous2D);
+}
+
+void FakePhysics::RegisterClasses()
+{
+    RegisterObjectClass<Rigidbody>(kRigidbodyID);
+    RegisterObjectClass<Collider>(kColliderID);
+    RegisterObjectClass<BoxCollider>(kBoxColliderID);
+    RegisterObjectClass<CapsuleCollider>(kCapsuleColliderID);
+    RegisterObjectClass<CharacterController>(kCharacterControllerID);
+    RegisterObjectClass<Collider2D>(kCollider2DID);
+    RegisterObjectClass<BoxCollider2D>(kBoxCollider2DID);
+}
+
+// --- Collision meshes ----------------------------------------------------------------------------
+
+CollisionMeshHandle FakePhysics::CookCollisionMesh(Mesh&, int)
+{
+    return nullptr;
+}
+
+void FakePhysics::ReleaseTriangleCollisionMesh(CollisionMeshHandle) {}
+
+void FakePhysics::ReleaseConvexCollisionMesh(CollisionMeshHandle) {}
+
+CollisionMeshHandle FakePhysics::CreateCollisionMeshFromBakedData(bool, const void*, size_t)
+{
+    return nullptr;
+}
+
+// --- 3D queries ----------------------------------------------------------------------------------
+
+void FakePhysics::RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                             int32_t queryTriggerInteraction, dynamic_array<PhysicsRaycastHit>& hits)
+{
+    queries.push_back({FakePhysicsQuery::kRaycastAll, ray.origin, ray.direction, maxDistance, layerMask,
+                       queryTriggerInteraction});
+    const bool hitTriggers =
+        queryTriggerInteraction == 2 || (queryTriggerInteraction == 0 && queriesHitTriggers);
+    for (Object* object : Live<BoxCollider>())
+    {
+        auto& box = static_cast<BoxCollider&>(*object);
+        if (!box.enabled || !OnLayer(box, layerMask) || (box.isTrigger && !hitTriggers))
+            continue;
+        const Vector3f half(box.size.x * 0.5f, box.size.y * 0.5f, box.size.z * 0.5f);
+        float t = 0.0f;
+        Vector3f normal;
+        if (!CastBox(ray, box.center - half, box.center + half, maxDistance, t, normal))
+            continue;
+        PhysicsRaycastHit hit;
+        hit.point = ray.origin + ray.direction * t;
+        hit.normal = normal;
+        hit.distance = t;
+        hit.collider = &box;
+        hits.push_back(hit);
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const PhysicsRaycastHit& a, const PhysicsRaycastHit& b)
+                     { return a.distance < b.distance; });
+}
+
+bool FakePhysics::Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRaycastHit& hit, int32_t layerMask,
+                          int32_t queryTriggerInteraction)
+{
+    dynamic_array<PhysicsRaycastHit> hits(kMemTempAlloc);
+    RaycastAll(ray, maxDistance, layerMask, queryTriggerInteraction, hits);
+    queries.back().kind = FakePhysicsQuery::kRaycast;
+    if (hits.empty())
+        return false;
+    hit = hits[0];
+    return true;
+}
+
+bool FakePhysics::RaycastTest(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                              int32_t queryTriggerInteraction)
+{
+    dynamic_array<PhysicsRaycastHit> hits(kMemTempAlloc);
+    RaycastAll(ray, maxDistance, layerMask, queryTriggerInteraction, hits);
+    queries.back().kind = FakePhysicsQuery::kRaycastTest;
+    return !hits.empty();
+}
+
+void FakePhysics::IgnoreCollision(int32_t layer1, int32_t layer2, bool ignore)
+{
+    if (layer1 < 0 || layer1 >= kPhysicsLayerCount || layer2 < 0 || layer2 >= kPhysicsLayerCount)
+    {
+        SK_LOG_ERROR("layer numbers must be between 0 and 31");
+        return;
+    }
+    if (ignore)
+    {
+        m_LayerCollisionMatrix[layer1] &= ~(1u << layer2);
+        m_LayerCollisionMatrix[layer2] &= ~(1u << layer1);
+    }
+    else
+    {
+        m_LayerCollisionMatrix[layer1] |= 1u << layer2;
+        m_LayerCollisionMatrix[layer2] |= 1u << layer1;
+    }
+}
+
+bool FakePhysics::GetIgnoreCollision(int32_t layer1, int32_t layer2)
+{
+    if (layer1 < 0 || layer1 >= kPhysicsLayerCount || layer2 < 0 || layer2 >= kPhysicsLayerCount)
+    {
+        SK_LOG_ERROR("layer numbers must be between 0 and 31");
+        return false;
+    }
+    return (m_LayerCollisionMatrix[layer1] & (1u << layer2)) == 0;
+}
+
+// --- 3D components -------------------------------------------------------------------------------
+
+void FakePhysics::SetUseGravity(Object& object, bool useGravity)
+{
+    if (Rigidbody* rigidbody = As<Rigidbody>(object))
+        rigidbody->useGravity = useGravity;
+}
+
+void FakePhysics::SetIsKinematic(Object& object, bool isKinematic)
+{
+    if (Rigidbody* rigidbody = As<Rigidbody>(object))
+        rigidbody->isKinematic = isKinematic;
+}
+
+void FakePhysics::SetPosition(Object& object, const Vector3f& position)
+{
+    if (Rigidbody* rigidbody = As<Rigidbody>(object))
+        rigidbody->position = position;
+}
+
+bool FakePhysics::GetIsTrigger(Object& object)
+{
+    Collider* collider = As<Collider>(object);
+    return collider != nullptr && collider->isTrigger;
+}
+
+void FakePhysics::SetIsTrigger(Object& object, bool isTrigger)
+{
+    if (Collider* collider = As<Collider>(object))
+        collider->isTrigger = isTrigger;
+    if (Collider2D* collider = As<Collider2D>(object);
+        collider != nullptr && collider->isTrigger != isTrigger)
+    {
+        collider->isTrigger = isTrigger;
+        ++collider->shapeBuilds;
+    }
+}
+
+Object* FakePhysics::GetRigidbody(Object& object)
+{
+    Collider* collider = As<Collider>(object);
+    return collider != nullptr ? collider->attachedRigidbody : nullptr;
+}
+
+AABB FakePhysics::GetBounds(Object& object)
+{
+    if (BoxCollider* box = As<BoxCollider>(object))
+        return AABB(box->center, Vector3f(box->size.x * 0.5f, box->size.y * 0.5f, box->size.z * 0.5f));
+    if (Collider* collider = As<Collider>(object))
+        return AABB(collider->center, Vector3f(0.0f, 0.0f, 0.0f));
+    return AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+}
+
+Vector3f FakePhysics::GetCenter(Object& object)
+{
+    Collider* collider = As<Collider>(object);
+    return collider != nullptr ? collider->center : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void FakePhysics::SetCenter(Object& object, const Vector3f& center)
+{
+    if (Collider* collider = As<Collider>(object))
+        collider->center = center;
+}
+
+Vector3f FakePhysics::GetSize(Object& object)
+{
+    BoxCollider* box = As<BoxCollider>(object);
+    return box != nullptr ? box->size : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void FakePhysics::SetSize(Object& object, const Vector3f& size)
+{
+    if (BoxCollider* box = As<BoxCollider>(object))
+        box->size = size;
+}
+
+float FakePhysics::GetHeight(Object& object)
+{
+    if (CapsuleCollider* capsule = As<CapsuleCollider>(object))
+        return capsule->height;
+    if (CharacterController* controller = As<CharacterController>(object))
+        return controller->height;
+    return 0.0f;
+}
+
+void FakePhysics::SetHeight(Object& object, float height)
+{
+    if (CapsuleCollider* capsule = As<CapsuleCollider>(object))
+        capsule->height = height;
+    if (CharacterController* controller = As<CharacterController>(object))
+        controller->height = height;
+}
+
+int32_t FakePhysics::Move(Object& object, const Vector3f& motion)
+{
+    CharacterController* controller = As<CharacterController>(object);
+    if (controller == nullptr)
+        return 0;
+    int32_t flags = 0;
+    if (!moveFlags.empty())
+    {
+        flags = moveFlags.front();
+        moveFlags.pop_front();
+    }
+    controller->collisionFlags = flags;
+    controller->velocity = motion;
+    return flags;
+}
+
+int32_t FakePhysics::GetCollisionFlags(Object& object)
+{
+    CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->collisionFlags : 0;
+}
+
+Vector3f FakePhysics::GetVelocity(Object& object)
+{
+    CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->velocity : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+float FakePhysics::GetSkinWidth(Object& object)
+{
+    CharacterController* controller = As<CharacterController>(object);
+    return controller != nullptr ? controller->skinWidth : 0.0f;
+}
+
+void FakePhysics::SetDetectCollisions(Object& object, bool detect)
+{
+    if (CharacterController* controller = As<CharacterController>(object))
+        controller->detectCollisions = detect;
+}
+
+// --- 2D ------------------------------------------------------------------------------------------
+
+int32_t FakePhysics::Raycast(const Vector2f& origin, const Vector2f& direction, float distance,
+                             int32_t layerMask, float minDepth, float maxDepth, PhysicsRaycastHit2D& hit)
+{
+    if (distance == kInfinity)
+        distance = kUnboundedDistance2D;
+    DepthRange(minDepth, maxDepth);
+    queries.push_back({FakePhysicsQuery::kRaycast2D, Vector3f(origin.x, origin.y, 0.0f),
+                       Vector3f(direction.x, direction.y, 0.0f), distance, layerMask, 0, minDepth, maxDepth});
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    if (!(length > 0.0f) || !AtDepth(minDepth, maxDepth))
+        return 0;
+    const PhysicsRay ray{Vector3f(origin.x, origin.y, 0.0f),
+                         Vector3f(direction.x / length, direction.y / length, 0.0f)};
+    bool found = false;
+    for (Object* object : Live<BoxCollider2D>())
+    {
+        auto& box = static_cast<BoxCollider2D&>(*object);
+        if (!OnLayer(box, layerMask))
+            continue;
+        Vector2f low, high;
+        Box2D(box, low, high);
+        float t = 0.0f;
+        Vector3f normal;
+        if (!CastBox(ray, Vector3f(low.x, low.y, -1.0f), Vector3f(high.x, high.y, 1.0f), distance, t, normal))
+            continue;
+        if (found && t >= hit.distance)
+            continue;
+        found = true;
+        const Vector3f point = ray.origin + ray.direction * t;
+        hit.centroid = Vector2f(point.x, point.y);
+        hit.point = hit.centroid;
+        hit.normal = Vector2f(normal.x, normal.y);
+        hit.distance = t;
+        hit.fraction = t / distance;
+        hit.collider = &box;
+    }
+    return found ? 1 : 0;
+}
+
+bool FakePhysics::GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
+                                        int32_t layerMask, dynamic_array<PhysicsRaycastHit2D>& hits)
+{
+    queries.push_back({FakePhysicsQuery::kRayIntersectionAll2D, origin, direction, distance, layerMask});
+    // The boxes stand in the plane z = 0.
+    if (direction.z == 0.0f)
+        return false;
+    const float t = -origin.z / direction.z;
+    if (t < 0.0f || t > distance)
+        return false;
+    const Vector3f point = origin + direction * t;
+    for (Object* object : Live<BoxCollider2D>())
+    {
+        auto& box = static_cast<BoxCollider2D&>(*object);
+        Vector2f low, high;
+        Box2D(box, low, high);
+        if (!OnLayer(box, layerMask) || point.x < low.x || point.x > high.x || point.y < low.y ||
+            point.y > high.y)
+            continue;
+        PhysicsRaycastHit2D hit;
+        hit.centroid = hit.point = Vector2f(point.x, point.y);
+        hit.distance = t;
+        hit.fraction = distance > 0.0f ? t / distance : 0.0f;
+        hit.collider = &box;
+        hits.push_back(hit);
+    }
+    return !hits.empty();
+}
+
+void FakePhysics::OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
+                                  dynamic_array<Object*>& colliders)
+{
+    DepthRange(minDepth, maxDepth);
+    queries.push_back({FakePhysicsQuery::kOverlapPoint2D, Vector3f(point.x, point.y, 0.0f),
+                       Vector3f(0.0f, 0.0f, 0.0f), 0.0f, layerMask, 0, minDepth, maxDepth});
+    if (!AtDepth(minDepth, maxDepth))
+        return;
+    for (Object* object : Live<BoxCollider2D>())
+    {
+        auto& box = static_cast<BoxCollider2D&>(*object);
+        Vector2f low, high;
+        Box2D(box, low, high);
+        if (OnLayer(box, layerMask) && point.x >= low.x && point.x <= high.x && point.y >= low.y &&
+            point.y <= high.y)
+            colliders.push_back(&box);
+    }
+}
+
+Object* FakePhysics::OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth)
+{
+    dynamic_array<Object*> colliders(kMemTempAlloc);
+    OverlapPointAll(point, layerMask, minDepth, maxDepth, colliders);
+    return colliders.empty() ? nullptr : colliders[0];
+}
+
+void FakePhysics::SetOffset(Object& object, const Vector2f& offset)
+{
+    Collider2D* collider = As<Collider2D>(object);
+    if (collider == nullptr || (collider->offset.x == offset.x && collider->offset.y == offset.y))
+        return;
+    collider->offset = offset;
+    ++collider->shapeBuilds;
+}
+
+void FakePhysics::SetSize(Object& object, const Vector2f& size)
+{
+    BoxCollider2D* box = As<BoxCollider2D>(object);
+    if (box == nullptr)
+        return;
+    const Vector2f kept(std::max(size.x, kMinimumBoxSize2D), std::max(size.y, kMinimumBoxSize2D));
+    if (box->size.x == kept.x && box->size.y == kept.y)
+        return;
+    box->size = kept;
+    ++box->shapeBuilds;
+}

@@ -1,0 +1,194 @@
+#pragma once
+// A stand-in of the 3D and 2D physics modules: installed in both module slots for its lifetime,
+// with stand-in component classes named as the engine's ("Rigidbody", "BoxCollider",
+// "CapsuleCollider", "CharacterController", "Collider2D", "BoxCollider2D"; register them with
+// RegisterClasses before the engine starts its classes). Ray queries are cast against the boxes of
+// the live box colliders, each standing at its centre in world space (transforms are not
+// followed); RaycastAll answers the hits nearest first, and every query is recorded. Character-controller
+// moves answer the collision flags of the script of moves.
+//
+//   FakePhysics physics;                         // in the fixture, before the engine starts
+//   ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &FakePhysics::RegisterClasses));
+//   physics.moveFlags = {4};                     // the next move lands
+//
+// Main thread only, like the module slots.
+#include <cstdint>
+#include <deque>
+#include <vector>
+#include "Runtime/Objects/Component.h"
+#include "Runtime/Player/PhysicsInterface.h"
+
+namespace PhysicsFake
+{
+// Ids of the stand-in classes (the test range).
+enum ClassID : int32_t
+{
+    kRigidbodyID = 90500,
+    kColliderID,
+    kBoxColliderID,
+    kCapsuleColliderID,
+    kCharacterControllerID,
+    kCollider2DID,
+    kBoxCollider2DID,
+};
+
+class Rigidbody : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(Rigidbody, Vexel::Component)
+public:
+    Rigidbody(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    bool useGravity = true;
+    bool isKinematic = false;
+    Vector3f position{0.0f, 0.0f, 0.0f};
+};
+
+class Collider : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(Collider, Vexel::Component)
+public:
+    Collider(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    bool SupportsEnabled() const override { return true; }
+    bool GetEnabled() const override { return enabled; }
+    void SetEnabled(bool value) override { enabled = value; }
+    bool enabled = true;
+    bool isTrigger = false;
+    Rigidbody* attachedRigidbody = nullptr;
+    Vector3f center{0.0f, 0.0f, 0.0f};
+};
+
+class BoxCollider : public Collider
+{
+    SK_DECLARE_OBJECT_CLASS(BoxCollider, Collider)
+public:
+    BoxCollider(MemLabelId label, ObjectCreationMode mode) : Collider(label, mode) {}
+    Vector3f size{1.0f, 1.0f, 1.0f};
+};
+
+class CapsuleCollider : public Collider
+{
+    SK_DECLARE_OBJECT_CLASS(CapsuleCollider, Collider)
+public:
+    CapsuleCollider(MemLabelId label, ObjectCreationMode mode) : Collider(label, mode) {}
+    float height = 2.0f;
+};
+
+class CharacterController : public Collider
+{
+    SK_DECLARE_OBJECT_CLASS(CharacterController, Collider)
+public:
+    CharacterController(MemLabelId label, ObjectCreationMode mode) : Collider(label, mode) {}
+    float height = 2.0f;
+    float skinWidth = 0.08f;
+    int32_t collisionFlags = 0;
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    bool detectCollisions = true;
+};
+
+class Collider2D : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(Collider2D, Vexel::Component)
+public:
+    Collider2D(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    bool isTrigger = false;
+    Vector2f offset{0.0f, 0.0f};
+    // Times the shapes were rebuilt.
+    int32_t shapeBuilds = 0;
+};
+
+class BoxCollider2D : public Collider2D
+{
+    SK_DECLARE_OBJECT_CLASS(BoxCollider2D, Collider2D)
+public:
+    BoxCollider2D(MemLabelId label, ObjectCreationMode mode) : Collider2D(label, mode) {}
+    Vector2f size{1.0f, 1.0f};
+};
+} // namespace PhysicsFake
+
+// One query the fake answered, as it received it.
+struct FakePhysicsQuery
+{
+    enum Kind
+    {
+        kRaycast,
+        kRaycastTest,
+        kRaycastAll,
+        kRaycast2D,
+        kRayIntersectionAll2D,
+        kOverlapPoint2D,
+    } kind;
+    Vector3f origin{0.0f, 0.0f, 0.0f};
+    Vector3f direction{0.0f, 0.0f, 0.0f};
+    float distance = 0.0f;
+    int32_t layerMask = 0;
+    // 3D: the query-trigger interaction; 2D: unused.
+    int32_t queryTriggerInteraction = 0;
+    float minDepth = 0.0f;
+    float maxDepth = 0.0f;
+};
+
+class FakePhysics : public IPhysics, public IPhysics2D
+{
+public:
+    FakePhysics();
+    ~FakePhysics() override;
+    FakePhysics(const FakePhysics&) = delete;
+    FakePhysics& operator=(const FakePhysics&) = delete;
+
+    static void RegisterClasses();
+
+    // The collision flags of the next moves, in order; a move past the end answers 0.
+    std::deque<int32_t> moveFlags;
+    // Query-trigger interaction 0 hits triggers when this is set.
+    bool queriesHitTriggers = true;
+    std::vector<FakePhysicsQuery> queries;
+
+    // No collision meshes: cooking answers null.
+    CollisionMeshHandle CookCollisionMesh(Mesh& mesh, int kind) override;
+    void ReleaseTriangleCollisionMesh(CollisionMeshHandle mesh) override;
+    void ReleaseConvexCollisionMesh(CollisionMeshHandle mesh) override;
+    CollisionMeshHandle CreateCollisionMeshFromBakedData(bool convex, const void* bytes,
+                                                         size_t size) override;
+
+    bool Raycast(const PhysicsRay& ray, float maxDistance, PhysicsRaycastHit& hit, int32_t layerMask,
+                 int32_t queryTriggerInteraction) override;
+    bool RaycastTest(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                     int32_t queryTriggerInteraction) override;
+    void RaycastAll(const PhysicsRay& ray, float maxDistance, int32_t layerMask,
+                    int32_t queryTriggerInteraction, dynamic_array<PhysicsRaycastHit>& hits) override;
+    void IgnoreCollision(int32_t layer1, int32_t layer2, bool ignore) override;
+    bool GetIgnoreCollision(int32_t layer1, int32_t layer2) override;
+    void SetUseGravity(Object& rigidbody, bool useGravity) override;
+    void SetIsKinematic(Object& rigidbody, bool isKinematic) override;
+    void SetPosition(Object& rigidbody, const Vector3f& position) override;
+    bool GetIsTrigger(Object& collider) override;
+    // Both modules' trigger setter: a 3D or a 2D collider.
+    void SetIsTrigger(Object& collider, bool isTrigger) override;
+    Object* GetRigidbody(Object& collider) override;
+    AABB GetBounds(Object& collider) override;
+    Vector3f GetCenter(Object& collider) override;
+    void SetCenter(Object& collider, const Vector3f& center) override;
+    Vector3f GetSize(Object& boxCollider) override;
+    void SetSize(Object& boxCollider, const Vector3f& size) override;
+    float GetHeight(Object& collider) override;
+    void SetHeight(Object& collider, float height) override;
+    int32_t Move(Object& controller, const Vector3f& motion) override;
+    int32_t GetCollisionFlags(Object& controller) override;
+    Vector3f GetVelocity(Object& controller) override;
+    float GetSkinWidth(Object& controller) override;
+    void SetDetectCollisions(Object& controller, bool detect) override;
+
+    int32_t Raycast(const Vector2f& origin, const Vector2f& direction, float distance, int32_t layerMask,
+                    float minDepth, float maxDepth, PhysicsRaycastHit2D& hit) override;
+    bool GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
+                               int32_t layerMask, dynamic_array<PhysicsRaycastHit2D>& hits) override;
+    Object* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth) override;
+    void OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
+                         dynamic_array<Object*>& colliders) override;
+    void SetOffset(Object& collider, const Vector2f& offset) override;
+    void SetSize(Object& boxCollider, const Vector2f& size) override;
+
+private:
+    IPhysics* m_Previous;
+    IPhysics2D* m_Previous2D;
+    uint32_t m_LayerCollisionMatrix[kPhysicsLayerCount];
+};
