@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Cil/Bindings/CameraBindings.h"
+#include "Runtime/Cil/Bindings/EngineObjectArguments.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -23,6 +24,9 @@
 
 namespace
 {
+using EngineBindings::ArgumentAs;
+using EngineBindings::ReceiverAs;
+
 // The layer whose objects ray casts ignore.
 constexpr uint32_t kIgnoreRaycastLayerBit = 1u << 2;
 // Rays shorter than this, and directions no longer, find nothing.
@@ -31,16 +35,7 @@ constexpr float kMinimumDirectionLength = 1e-5f;
 
 Camera& CameraOf(const QorvObject* wrapper)
 {
-    Object* object = ScriptingWrapperToNativeObject(wrapper);
-    if (!object->Is<Camera>())
-        RaiseNullReferenceException();
-    return *static_cast<Camera*>(object);
-}
-
-template <class T> T* ObjectArgument(const QorvObject* wrapper)
-{
-    Object* object = ScriptingWrapper::GetCachedPointer(wrapper);
-    return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
+    return ReceiverAs<Camera>(wrapper);
 }
 
 QorvClass* CameraClass()
@@ -192,7 +187,7 @@ extern "C"
     }
     void VexelEngine_Camera_set_targetTexture(QorvObject* self, QorvObject* value)
     {
-        CameraOf(self).SetTargetTexture(ObjectArgument<RenderTexture>(value));
+        CameraOf(self).SetTargetTexture(ArgumentAs<RenderTexture>(value));
     }
     int32_t VexelEngine_Camera_get_pixelWidth(QorvObject* self)
     {

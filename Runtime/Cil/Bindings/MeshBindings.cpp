@@ -11,6 +11,7 @@
 #include <vector>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Runtime/Cil/Bindings/MeshBindings.h"
+#include "Runtime/Cil/Bindings/EngineObjectArguments.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
@@ -28,24 +29,9 @@
 
 namespace
 {
-template <class T> T& NativeOf(const QorvObject* wrapper)
-{
-    Object* object = ScriptingWrapperToNativeObject(wrapper);
-    if (!object->Is<T>())
-        RaiseNullReferenceException();
-    return *static_cast<T*>(object);
-}
-
-template <class T> T* ObjectArgument(const QorvObject* wrapper)
-{
-    Object* object = ScriptingWrapper::GetCachedPointer(wrapper);
-    return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
-}
-
-int32_t SafeLength(const QorvArray* array)
-{
-    return array != nullptr ? array->maxLength : 0;
-}
+using EngineBindings::ArgumentAs;
+using EngineBindings::ReceiverAs;
+using EngineBindings::SafeLength;
 
 const void* Storage(QorvArray* array)
 {
@@ -156,15 +142,15 @@ extern "C"
     // --- VexelEngine.Renderer (without the material slots) -----------------------------------------
     bool VexelEngine_Renderer_get_enabled(QorvObject* self)
     {
-        return NativeOf<Renderer>(self).GetEnabled();
+        return ReceiverAs<Renderer>(self).GetEnabled();
     }
     void VexelEngine_Renderer_set_enabled(QorvObject* self, bool value)
     {
-        NativeOf<Renderer>(self).SetEnabled(value);
+        ReceiverAs<Renderer>(self).SetEnabled(value);
     }
     void VexelEngine_Renderer_INTERNAL_get_bounds(QorvObject* self, AABB* value)
     {
-        Renderer& renderer = NativeOf<Renderer>(self);
+        Renderer& renderer = ReceiverAs<Renderer>(self);
         const AABB bounds = renderer.GetWorldAABB();
         const Vector3f& extent = bounds.GetExtent();
         if (extent.x == 0.0f && extent.y == 0.0f && extent.z == 0.0f)
@@ -174,30 +160,30 @@ extern "C"
     }
     int32_t VexelEngine_Renderer_get_sortingOrder(QorvObject* self)
     {
-        return NativeOf<Renderer>(self).GetSortingOrder();
+        return ReceiverAs<Renderer>(self).GetSortingOrder();
     }
     void VexelEngine_Renderer_set_sortingOrder(QorvObject* self, int32_t value)
     {
-        NativeOf<Renderer>(self).SetSortingOrder(MeshBindings::ClampSortingOrder(value));
+        ReceiverAs<Renderer>(self).SetSortingOrder(MeshBindings::ClampSortingOrder(value));
     }
 
     // --- VexelEngine.MeshFilter ------------------------------------------------------------------
     QorvObject* VexelEngine_MeshFilter_get_mesh(QorvObject* self)
     {
-        return Scripting::GetOrCreateManagedObject(NativeOf<MeshFilter>(self).GetInstantiatedMesh());
+        return Scripting::GetOrCreateManagedObject(ReceiverAs<MeshFilter>(self).GetInstantiatedMesh());
     }
     void VexelEngine_MeshFilter_set_mesh(QorvObject* self, QorvObject* value)
     {
-        NativeOf<MeshFilter>(self).SetInstantiatedMesh(ObjectArgument<Mesh>(value));
+        ReceiverAs<MeshFilter>(self).SetInstantiatedMesh(ArgumentAs<Mesh>(value));
     }
     QorvObject* VexelEngine_MeshFilter_get_sharedMesh(QorvObject* self)
     {
-        return Scripting::GetOrCreateManagedObject(NativeOf<MeshFilter>(self).GetSharedMesh());
+        return Scripting::GetOrCreateManagedObject(ReceiverAs<MeshFilter>(self).GetSharedMesh());
     }
     void VexelEngine_MeshFilter_set_sharedMesh(QorvObject* self, QorvObject* value)
     {
-        Mesh* mesh = ObjectArgument<Mesh>(value);
-        NativeOf<MeshFilter>(self).SetSharedMesh(mesh != nullptr ? mesh->GetInstanceID() : 0);
+        Mesh* mesh = ArgumentAs<Mesh>(value);
+        ReceiverAs<MeshFilter>(self).SetSharedMesh(mesh != nullptr ? mesh->GetInstanceID() : 0);
     }
 
     // --- VexelEngine.Mesh ------------------------------------------------------------------------
@@ -213,15 +199,15 @@ extern "C"
     }
     void VexelEngine_Mesh_Clear(QorvObject* self, bool keepVertexLayout)
     {
-        NativeOf<Mesh>(self).Clear(keepVertexLayout);
+        ReceiverAs<Mesh>(self).Clear(keepVertexLayout);
     }
     bool VexelEngine_Mesh_get_canAccess(QorvObject* self)
     {
-        return NativeOf<Mesh>(self).IsReadable();
+        return ReceiverAs<Mesh>(self).IsReadable();
     }
     void VexelEngine_Mesh_PrintErrorCantAccessMesh(QorvObject* self, int32_t channel)
     {
-        Mesh& mesh = NativeOf<Mesh>(self);
+        Mesh& mesh = ReceiverAs<Mesh>(self);
         SK_LOG_ERROR(
             FormatBuffer(MeshBindings::kCantAccessMessage, MeshBindings::ChannelName(channel), mesh.GetName())
                 .Text());
@@ -229,38 +215,38 @@ extern "C"
     void VexelEngine_Mesh_PrintErrorCantAccessMeshForIndices(QorvObject* self)
     {
         SK_LOG_ERROR(
-            FormatBuffer(MeshBindings::kCantAccessIndicesMessage, NativeOf<Mesh>(self).GetName()).Text());
+            FormatBuffer(MeshBindings::kCantAccessIndicesMessage, ReceiverAs<Mesh>(self).GetName()).Text());
     }
     void VexelEngine_Mesh_PrintErrorBadSubmeshIndexTriangles(QorvObject* self)
     {
-        SK_LOG_ERROR_OBJ(MeshBindings::kBadSubmeshTrianglesMessage, NativeOf<Mesh>(self).GetInstanceID());
+        SK_LOG_ERROR_OBJ(MeshBindings::kBadSubmeshTrianglesMessage, ReceiverAs<Mesh>(self).GetInstanceID());
     }
     void VexelEngine_Mesh_PrintErrorBadSubmeshIndexIndices(QorvObject* self)
     {
-        SK_LOG_ERROR_OBJ(MeshBindings::kBadSubmeshIndicesMessage, NativeOf<Mesh>(self).GetInstanceID());
+        SK_LOG_ERROR_OBJ(MeshBindings::kBadSubmeshIndicesMessage, ReceiverAs<Mesh>(self).GetInstanceID());
     }
     void VexelEngine_Mesh_SetArrayForChannelImpl(QorvObject* self, int32_t channel, int32_t format,
                                                  int32_t dimension, QorvArray* values, int32_t arraySize)
     {
-        MeshBindings::SetChannelData(NativeOf<Mesh>(self), channel, format, dimension, Storage(values),
+        MeshBindings::SetChannelData(ReceiverAs<Mesh>(self), channel, format, dimension, Storage(values),
                                      std::min(arraySize, SafeLength(values)));
     }
     QorvArray* VexelEngine_Mesh_GetAllocArrayFromChannelImpl(QorvObject* self, int32_t channel,
                                                              int32_t format, int32_t dimension)
     {
-        return MeshBindings::GetChannelData(NativeOf<Mesh>(self), channel, format, dimension);
+        return MeshBindings::GetChannelData(ReceiverAs<Mesh>(self), channel, format, dimension);
     }
     bool VexelEngine_Mesh_HasChannel(QorvObject* self, int32_t channel)
     {
         if (channel == -1)
             return false;
-        const Mesh& mesh = NativeOf<Mesh>(self);
+        const Mesh& mesh = ReceiverAs<Mesh>(self);
         return channel >= 0 && channel < kVertexChannelCount &&
                mesh.GetVertexData().GetChannel(channel).dimension != 0;
     }
     QorvArray* VexelEngine_Mesh_GetTrianglesImpl(QorvObject* self, int32_t submesh)
     {
-        const Mesh& mesh = NativeOf<Mesh>(self);
+        const Mesh& mesh = ReceiverAs<Mesh>(self);
         std::vector<int> triangles;
         if (submesh == -1)
             mesh.GetAllTriangles(triangles);
@@ -271,7 +257,7 @@ extern "C"
     void VexelEngine_Mesh_SetTrianglesImpl(QorvObject* self, int32_t submesh, QorvArray* triangles,
                                            int32_t arraySize, bool calculateBounds)
     {
-        Mesh& mesh = NativeOf<Mesh>(self);
+        Mesh& mesh = ReceiverAs<Mesh>(self);
         if (submesh == -1)
         {
             mesh.SetSubMeshCount(1, false);
@@ -283,11 +269,11 @@ extern "C"
     }
     int32_t VexelEngine_Mesh_get_blendShapeCount(QorvObject* self)
     {
-        return NativeOf<Mesh>(self).GetBlendShapeChannelCount();
+        return ReceiverAs<Mesh>(self).GetBlendShapeChannelCount();
     }
     void VexelEngine_Mesh_RecalculateBounds(QorvObject* self)
     {
-        Mesh& mesh = NativeOf<Mesh>(self);
+        Mesh& mesh = ReceiverAs<Mesh>(self);
         if (mesh.IsReadable())
             mesh.RecalculateBounds();
         else
@@ -295,15 +281,15 @@ extern "C"
     }
     int32_t VexelEngine_Mesh_get_vertexCount(QorvObject* self)
     {
-        return int32_t(NativeOf<Mesh>(self).GetVertexCount());
+        return int32_t(ReceiverAs<Mesh>(self).GetVertexCount());
     }
     int32_t VexelEngine_Mesh_get_subMeshCount(QorvObject* self)
     {
-        return int32_t(NativeOf<Mesh>(self).GetSubMeshCount());
+        return int32_t(ReceiverAs<Mesh>(self).GetSubMeshCount());
     }
     void VexelEngine_Mesh_set_subMeshCount(QorvObject* self, int32_t count)
     {
-        Mesh& mesh = NativeOf<Mesh>(self);
+        Mesh& mesh = ReceiverAs<Mesh>(self);
         if (count < 0)
         {
             SK_LOG_ERROR(MeshBindings::kNegativeSubMeshCountMessage);
@@ -313,7 +299,7 @@ extern "C"
     }
     void VexelEngine_Mesh_MarkDynamic(QorvObject* self)
     {
-        Mesh& mesh = NativeOf<Mesh>(self);
+        Mesh& mesh = ReceiverAs<Mesh>(self);
         if (mesh.IsReadable())
             mesh.MarkDynamic();
     }
@@ -321,23 +307,23 @@ extern "C"
     // --- VexelEngine.Sprite ----------------------------------------------------------------------
     void VexelEngine_Sprite_INTERNAL_get_rect(QorvObject* self, Rectf* value)
     {
-        *value = NativeOf<Sprite>(self).m_Rect;
+        *value = ReceiverAs<Sprite>(self).m_Rect;
     }
     QorvObject* VexelEngine_Sprite_get_texture(QorvObject* self)
     {
         return Scripting::GetOrCreateManagedObject(
-            NativeOf<Sprite>(self).GetRenderData().texture.Dereference());
+            ReceiverAs<Sprite>(self).GetRenderData().texture.Dereference());
     }
     void VexelEngine_Sprite_INTERNAL_get_textureRect(QorvObject* self, Rectf* value)
     {
-        const Sprite& sprite = NativeOf<Sprite>(self);
+        const Sprite& sprite = ReceiverAs<Sprite>(self);
         if (MeshBindings::IsPackedTightly(sprite))
             Scripting::RaiseVexelException("%s", MeshBindings::kTextureRectMessage);
         *value = sprite.GetRenderData().textureRect;
     }
     void VexelEngine_Sprite_Internal_GetTextureRectOffset(QorvObject* sprite, Vector2f* output)
     {
-        const Sprite& native = NativeOf<Sprite>(sprite);
+        const Sprite& native = ReceiverAs<Sprite>(sprite);
         if (MeshBindings::IsPackedTightly(native))
             Scripting::RaiseVexelException("%s", MeshBindings::kTextureRectOffsetMessage);
         *output = native.GetRenderData().textureRectOffset;

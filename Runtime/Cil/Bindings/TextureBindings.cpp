@@ -9,6 +9,7 @@
 #include <cstring>
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Runtime/Cil/Bindings/TextureBindings.h"
+#include "Runtime/Cil/Bindings/EngineObjectArguments.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingObjects.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -24,29 +25,19 @@
 
 namespace
 {
+using EngineBindings::ReceiverAs;
+using EngineBindings::SafeLength;
+
 // A texture's stored colour space: sampled as it is, or converted from sRGB in linear rendering.
 constexpr int32_t kTexColorSpaceLinear = 0;
 constexpr int32_t kTexColorSpaceSRGB = 1;
 
-template <class T> T& NativeOf(const QorvObject* wrapper)
-{
-    Object* object = ScriptingWrapperToNativeObject(wrapper);
-    if (!object->Is<T>())
-        RaiseNullReferenceException();
-    return *static_cast<T*>(object);
-}
-
 Texture2D& ReadableTexture(const QorvObject* wrapper)
 {
-    Texture2D& texture = NativeOf<Texture2D>(wrapper);
+    Texture2D& texture = ReceiverAs<Texture2D>(wrapper);
     if (!texture.IsReadable())
         Scripting::RaiseVexelException(TextureBindings::kNotReadableMessage, texture.GetName());
     return texture;
-}
-
-int32_t SafeLength(const QorvArray* array)
-{
-    return array != nullptr ? array->maxLength : 0;
 }
 
 template <class T> const T* Elements(QorvArray* array)
@@ -86,22 +77,22 @@ extern "C"
     // --- VexelEngine.Texture ---------------------------------------------------------------------
     int32_t VexelEngine_Texture_Internal_GetWidth(QorvObject* texture)
     {
-        return NativeOf<Texture>(texture).GetDataWidth();
+        return ReceiverAs<Texture>(texture).GetDataWidth();
     }
 
     int32_t VexelEngine_Texture_Internal_GetHeight(QorvObject* texture)
     {
-        return NativeOf<Texture>(texture).GetDataHeight();
+        return ReceiverAs<Texture>(texture).GetDataHeight();
     }
 
     void VexelEngine_Texture_set_filterMode(QorvObject* self, int32_t mode)
     {
-        NativeOf<Texture>(self).SetFilterMode(mode);
+        ReceiverAs<Texture>(self).SetFilterMode(mode);
     }
 
     void VexelEngine_Texture_set_wrapMode(QorvObject* self, int32_t mode)
     {
-        NativeOf<Texture>(self).SetWrapMode(mode);
+        ReceiverAs<Texture>(self).SetWrapMode(mode);
     }
 
     // --- VexelEngine.Texture2D -------------------------------------------------------------------
@@ -150,7 +141,7 @@ extern "C"
 
     bool VexelEngine_Texture2D_LoadImage(QorvObject* self, QorvArray* data, bool markNonReadable)
     {
-        Texture2D& texture = NativeOf<Texture2D>(self);
+        Texture2D& texture = ReceiverAs<Texture2D>(self);
         return texture.LoadImage(Elements<uint8_t>(data), size_t(SafeLength(data)),
                                  TextureBindings::LoadImageCompressionHint(texture), markNonReadable);
     }
@@ -196,42 +187,42 @@ extern "C"
 
     int32_t VexelEngine_RenderTexture_Internal_GetWidth(QorvObject* mono)
     {
-        return NativeOf<RenderTexture>(mono).GetWidth();
+        return ReceiverAs<RenderTexture>(mono).GetWidth();
     }
 
     void VexelEngine_RenderTexture_Internal_SetWidth(QorvObject* mono, int32_t width)
     {
-        NativeOf<RenderTexture>(mono).SetWidth(width);
+        ReceiverAs<RenderTexture>(mono).SetWidth(width);
     }
 
     int32_t VexelEngine_RenderTexture_Internal_GetHeight(QorvObject* mono)
     {
-        return NativeOf<RenderTexture>(mono).GetHeight();
+        return ReceiverAs<RenderTexture>(mono).GetHeight();
     }
 
     void VexelEngine_RenderTexture_Internal_SetHeight(QorvObject* mono, int32_t height)
     {
-        NativeOf<RenderTexture>(mono).SetHeight(height);
+        ReceiverAs<RenderTexture>(mono).SetHeight(height);
     }
 
     void VexelEngine_RenderTexture_Internal_SetSRGBReadWrite(QorvObject* mono, bool sRGB)
     {
-        NativeOf<RenderTexture>(mono).SetSRGBReadWrite(sRGB ? 1 : 0);
+        ReceiverAs<RenderTexture>(mono).SetSRGBReadWrite(sRGB ? 1 : 0);
     }
 
     void VexelEngine_RenderTexture_set_depth(QorvObject* self, int32_t bits)
     {
-        NativeOf<RenderTexture>(self).SetDepthFormat(TextureBindings::DepthFormatForBits(bits));
+        ReceiverAs<RenderTexture>(self).SetDepthFormat(TextureBindings::DepthFormatForBits(bits));
     }
 
     void VexelEngine_RenderTexture_set_format(QorvObject* self, int32_t format)
     {
-        NativeOf<RenderTexture>(self).SetColorFormat(format);
+        ReceiverAs<RenderTexture>(self).SetColorFormat(format);
     }
 
     void VexelEngine_RenderTexture_set_antiAliasing(QorvObject* self, int32_t samples)
     {
-        NativeOf<RenderTexture>(self).SetAntiAliasing(samples);
+        ReceiverAs<RenderTexture>(self).SetAntiAliasing(samples);
     }
 
     void VexelEngine_RenderTexture_set_active(QorvObject* rt)
