@@ -203,7 +203,7 @@ void EngineDynamicBatching(benchmark::State& state)
     scene.rendering.streams[0] = {scene.device->CreateVertexBuffer(), kStride};
     scene.device->UpdateBuffer(scene.rendering.streams[0].buffer, 0, 0, uint32_t(scene.cubeVertices.size()),
                                scene.cubeVertices.data());
-    RenderNodeQueue queue{scene.device, scene.nodes.data(), kMeshCount};
+    RenderNodeView queue{scene.device, scene.nodes.data(), kMeshCount};
     RenderNodeRun run;
     run.entries = scene.entries.data();
     run.count = kMeshCount;

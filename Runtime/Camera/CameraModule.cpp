@@ -1,8 +1,10 @@
 // Cameras: the Camera class, whose class initialisation creates the render manager and fills the
 // main-camera type, the current camera's pixel size and the frame's render-loop services
-// (EngineServices), and culling; the GraphicsSettings manager.
+// (EngineServices), and culling; the GraphicsSettings manager, lights and render settings.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Graphics);
@@ -17,6 +19,8 @@ void RegisterCameraClasses()
 {
     RegisterClass_Camera();
     RegisterClass_GraphicsSettings();
+    RegisterClass_Light();
+    RegisterClass_RenderSettings();
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kShadersModule, &kJobsModule, &kObjectsModule,

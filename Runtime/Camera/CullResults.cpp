@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include <cmath>
 #include <cstring>
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobFenceList.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -73,7 +74,20 @@ CullResults::CullResults() : willRenderList(kMemTempJobAlloc) {}
 CullResults::~CullResults()
 {
     WaitForJobs();
+    // The snapshot's queue holds references of its own; the visible lists are not read by it.
+    ThreadSharedObject::Release(sharedRendererScene, kMemTempJobAlloc);
     FreeIndexLists(visible);
+}
+
+SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
+{
+    if (sharedRendererScene == nullptr)
+    {
+        WaitForJobs();
+        sharedRendererScene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)(kMemTempJobAlloc);
+        PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes);
+    }
+    return sharedRendererScene;
 }
 
 void CullResults::WaitForJobs()

@@ -26,10 +26,10 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 class Camera;
+class SharedRendererScene;
 class Shader;
 class BaseRenderer;
 
-constexpr int kSceneNodeListCount = 5;
 constexpr int kMaxCullingPlanes = 10;
 constexpr int kMinimumNodesPerCullJob = 256;
 
@@ -55,27 +55,6 @@ enum LayerCullMode : int32_t
     kLayerCullNone = 0,
     kLayerCullFarPlane = 1,
     kLayerCullSphere = 2,
-};
-
-struct IndexList
-{
-    int32_t* indices = nullptr;
-    int32_t size = 0;
-    int32_t capacity = 0;
-};
-
-struct SceneNodeList
-{
-    const AABB* bounds = nullptr;
-    const SceneNode* nodes = nullptr;
-    int32_t count = 0;
-};
-
-// One LOD source's selection for a camera: a byte per LOD group (bit i: level i active).
-struct LODDataEntry
-{
-    const uint8_t* activeLevels = nullptr;
-    uint32_t groupCount = 0;
 };
 
 struct LODParameters
@@ -146,6 +125,9 @@ public:
 
     // Waits for the node culling.
     void WaitForJobs();
+    // The render loop's snapshot, built on the first call (its render node queue prepared from the
+    // visible lists with the lighting data); the results keep one reference.
+    SharedRendererScene* GetOrCreateSharedRendererScene();
     // Gives each visible list room for every node of its node list (size 0).
     void AllocateVisibleLists();
 
@@ -158,6 +140,7 @@ public:
     Shader* replacementShader = nullptr;
     int32_t replacementTag = -1;
     bool isValid = false;
+    SharedRendererScene* sharedRendererScene = nullptr;
 };
 
 // Gives every visible list room for every node of its node list, size 0.

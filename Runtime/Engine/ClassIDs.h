@@ -39,6 +39,8 @@ enum : int32_t
     ScriptMapper = 94,
     Animator = 95,
     DelayedCallManager = 98,
+    RenderSettings = 104,
+    Light = 108,
     CilBehaviour = 114,
     CilScript = 115,
     CilManager = 116,

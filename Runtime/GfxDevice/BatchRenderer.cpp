@@ -89,7 +89,7 @@ uint32_t BatchIndexCount(const SubMesh& range)
     return range.indexCount + (range.topology == kTopologyStrip ? 3u : 0u);
 }
 
-void DrawAlone(const RenderNodeQueue& queue, const RenderNodeRunEntry& entry, uint32_t channelMask)
+void DrawAlone(const RenderNodeView& queue, const RenderNodeRunEntry& entry, uint32_t channelMask)
 {
     const RenderNode& node = queue.nodes[entry.node];
     if (node.drawCallback != nullptr)
@@ -222,7 +222,7 @@ DrawBuffersRange MakeSubMeshDrawRange(const SubMesh& sub, bool tessellated)
     return range;
 }
 
-void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+void DrawStaticBatch(GfxDevice& device, const RenderNodeView& queue, const RenderNodeRunEntry* entries,
                      uint32_t count, uint32_t channelMask)
 {
     if (count == 0)
@@ -263,7 +263,7 @@ void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const Rend
     device.SetBatchingMode(0);
 }
 
-void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+void DrawDynamicBatch(GfxDevice& device, const RenderNodeView& queue, const RenderNodeRunEntry* entries,
                       uint32_t count, uint32_t channelMask, uint32_t topology)
 {
     if (count == 0)
@@ -364,7 +364,7 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
     device.SetBatchingMode(0);
 }
 
-void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, uint32_t channelMask)
+void DrawRenderNodeRun(const RenderNodeView& queue, const RenderNodeRun& run, uint32_t channelMask)
 {
     SK_REFUSE_IF_VOID(queue.device == nullptr, "DrawRenderNodeRun refused: the queue has no device");
     if (run.count == 0)

@@ -14,14 +14,19 @@
 #include "Runtime/Geometry/SharedMeshData.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Math/Vector4f.h"
 
+class BaseRenderer;
 class GfxBuffer;
+class SharedMaterialData;
+class ThreadSharedObject;
 class GfxDevice;
 class SharedMeshRenderingData;
 class ShaderPropertySheet;
 struct InstancingLayout;
-struct RenderNodeQueue;
+struct RenderNodeView;
 
 // Dynamic batching limits.
 constexpr uint32_t kDynamicBatchMaxMeshVertices = 300;
@@ -38,37 +43,98 @@ constexpr uint8_t kMaterialFlagNoDynamicBatching = 1u << 2;
 // program bound): a strip sub-mesh draws its triangle-list form; otherwise a quad sub-mesh does.
 DrawBuffersRange MakeSubMeshDrawRange(const SubMesh& subMesh, bool tessellated);
 
-using RenderNodeDrawCallback = void (*)(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
+using RenderNodeDrawCallback = void (*)(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
                                         uint32_t channelMask);
 // Drops what a node's draw data holds once the node was drawn (through the device, so that a
 // threaded device releases after its render thread drew).
 using RenderNodeReleaseCallback = void (*)(GfxDevice& device, void* drawData);
 
+// One material slot of a node: the material's shared data (one reference held by the node) and its
+// custom render queue (-1: the shader's queue; -1 for the default material).
+struct RenderNodeMaterial
+{
+    SharedMaterialData* sharedMaterial = nullptr;
+    int32_t customRenderQueue = -1;
+};
+
+// The light-probe values of a node: its coefficients (null: none) and the tetrahedron index they
+// were found in.
+struct RenderNodeProbeData
+{
+    const float* coefficients = nullptr;
+    int32_t tetrahedronIndex = -1;
+};
+
 struct RenderNode
 {
+    // Node kinds.
+    static constexpr int32_t kKindRenderer = 0;
+    static constexpr int32_t kKindCustom = 1;
+
     Matrix4x4f worldMatrix;
+    Matrix4x4f previousWorldMatrix;
+    AABB worldAABB = AABB::zero;
+    AABB localAABB = AABB::zero;
     uint32_t transformType = 0;
-    uint8_t rendererType = 1; // 1 and 9 or above carry mesh data
+    // Material slot i draws sub-mesh firstSubMesh + i; subMeshCount 0: one sub-mesh per material,
+    // else slots at or beyond the count draw sub-mesh firstSubMesh + subMeshCount - 1.
+    uint16_t firstSubMesh = 0;
+    uint16_t subMeshCount = 0;
+    uint32_t lightingWord = 0;
+    // The renderer's shared geometry data; the node holds one reference.
+    ThreadSharedObject* sharedData = nullptr;
+    Vector4f lightmapST{1.0f, 1.0f, 0.0f, 0.0f};
+    Vector4f lightmapSTDynamic{1.0f, 1.0f, 0.0f, 0.0f};
+    // 0xFFFE and above: no static lightmap. 0xFFFF: no dynamic lightmap.
+    uint16_t lightmapIndex = 0xFFFF;
+    uint16_t lightmapIndexDynamic = 0xFFFF;
+    int32_t lightingInt = -1;
+    // The renderer flags (24 bits, BaseRenderer.h).
+    uint32_t rendererFlags = 0;
+    int32_t nodeKind = kKindRenderer;
+    // The renderer's layer; a custom node keeps its registration key here.
+    int32_t layer = 0;
+    int32_t materialCount = 0;
+    int32_t perKindData = 0;
+    int32_t sharedDataWords[2] = {0, 0};
+    int16_t lightProbeProxyVolumeIndex = -1;
+    int16_t reflectionProbeIndex = -1;
+    int16_t reflectionProbeImportance = -1;
+    AABB probeSelectionBounds = AABB::zero;
+    RenderNodeProbeData probeData;
+    // materialCount pairs in the queue's scratch pages (null below one material).
+    RenderNodeMaterial* materials = nullptr;
+    // The renderer's class (its renderer type; 1 and 9 or above carry mesh data).
+    uint8_t rendererType = 1;
     bool staticBatch = false;
     uint32_t staticBatchID = 0;
     uint8_t materialFlags = 0;
+    // The owning component's custom property block (renderer types 0 to 8), else null.
     const ShaderPropertySheet* properties = nullptr;
+    // 0: not fading.
     float lodFade = 0.0f;
     RenderNodeDrawCallback drawCallback = nullptr;
+    // Set by the renderer kind.
+    void (*secondCallback)(const RenderNodeView& queue, uint32_t nodeIndex) = nullptr;
     const SharedMeshData* mesh = nullptr;
     const SharedMeshRenderingData* meshRendering = nullptr;
     // Another shared object replacing the first stream (never dynamically batched).
     const void* additionalData = nullptr;
-    // The renderer's per-frame draw data, released by releaseCallback.
+    // The renderer kind's draw data in the queue's scratch pages (a custom node's data), dropped
+    // by releaseCallback when the queue is cleaned up.
     void* drawData = nullptr;
     RenderNodeReleaseCallback releaseCallback = nullptr;
     // Consecutive nodes of one sort id (the mesh's) may share a batch.
     uint32_t sortID = 0;
-    // Bit 0: the renderer's node-flag byte is clear; bit 1: not statically batched.
+    // The draw flags. Bit 0: the renderer's node-flag byte is clear; bit 1: not statically batched.
     uint32_t flags = 0;
+    // Null for custom nodes.
+    BaseRenderer* renderer = nullptr;
 };
 
-struct RenderNodeQueue
+// The draw code's view of a render node queue (Runtime/Graphics/RenderNodeView.h): the device and
+// the queue's nodes.
+struct RenderNodeView
 {
     GfxDevice* device = nullptr;
     const RenderNode* nodes = nullptr;
@@ -100,10 +166,10 @@ uint32_t WidenBatchChannelMask(uint32_t channelMask);
 
 // Draws the run: static groups, dynamic batches of two or more nodes, every other node by its own
 // callback.
-void DrawRenderNodeRun(const RenderNodeQueue& queue, const RenderNodeRun& run, uint32_t channelMask);
+void DrawRenderNodeRun(const RenderNodeView& queue, const RenderNodeRun& run, uint32_t channelMask);
 // One draw over the static batch's buffers; adjacent sub-meshes share one draw range.
-void DrawStaticBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+void DrawStaticBatch(GfxDevice& device, const RenderNodeView& queue, const RenderNodeRunEntry* entries,
                      uint32_t count, uint32_t channelMask);
 // The nodes transformed on job threads into one dynamic chunk, drawn at once.
-void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+void DrawDynamicBatch(GfxDevice& device, const RenderNodeView& queue, const RenderNodeRunEntry* entries,
                       uint32_t count, uint32_t channelMask, uint32_t topology);

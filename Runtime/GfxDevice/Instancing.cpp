@@ -188,7 +188,7 @@ float EncodeLODFade(float fade)
 }
 
 void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayout& layout,
-                                const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+                                const RenderNodeView& queue, const RenderNodeRunEntry* entries,
                                 uint32_t count, const ShaderPropertySheet* material)
 {
     dynamic_array<float> values(kMemTempAlloc);
@@ -257,7 +257,7 @@ void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayo
     }
 }
 
-void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& queue,
+void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeView& queue,
                       const RenderNodeRunEntry* entries, uint32_t count, uint32_t channelMask,
                       const ShaderPropertySheet* material)
 {
@@ -328,7 +328,7 @@ void DrawInstancedMesh(GfxDevice& device, const InstancingLayout& layout, const 
         entries[i].node = i;
         entries[i].subMesh = subMesh;
     }
-    const RenderNodeQueue queue{&device, nodes.data(), count};
+    const RenderNodeView queue{&device, nodes.data(), count};
     DrawInstancedRun(layout, queue, entries.data(), count, channelMask, material);
 }
 

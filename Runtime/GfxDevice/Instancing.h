@@ -15,7 +15,7 @@ class Matrix4x4f;
 class SharedMeshData;
 class SharedMeshRenderingData;
 class ShaderPropertySheet;
-struct RenderNodeQueue;
+struct RenderNodeView;
 struct RenderNodeRunEntry;
 
 // Kinds of the layout's property list.
@@ -66,11 +66,11 @@ float EncodeLODFade(float fade);
 // The batch's sheet for nodes entries[0 .. count): the matrix arrays, the LOD fade array and every
 // per-instance property (from the node's property block, else the material sheet, else zero).
 void FillInstancedPropertySheet(ShaderPropertySheet& sheet, const InstancingLayout& layout,
-                                const RenderNodeQueue& queue, const RenderNodeRunEntry* entries,
+                                const RenderNodeView& queue, const RenderNodeRunEntry* entries,
                                 uint32_t count, const ShaderPropertySheet* material);
 // Draws the nodes instanced: batches of one mesh cut at the layout's maximum, one draw per run of
 // one sub-mesh with vexel_BaseInstanceID at its first node's position in the batch plus 0.5.
-void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeQueue& queue,
+void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeView& queue,
                       const RenderNodeRunEntry* entries, uint32_t count, uint32_t channelMask,
                       const ShaderPropertySheet* material = nullptr);
 // Draws one mesh's sub-mesh once per matrix (the explicit instanced draws of command buffers): the

@@ -13,8 +13,15 @@
 // The transform data is refreshed lazily: a transform or bounds change sets the dirty bytes, and
 // the next bounds query runs UpdateTransformInfo (the owning component's refresh) and clears both.
 //
+// Render nodes: AddAsRenderNode (by default AddRendererToNodeQueue) writes the renderer's node into
+// a render node queue: FillRenderNode copies the transform and lighting data and takes a reference
+// on the shared geometry data, SetupProbes chooses the node's light probes, and GatherMaterials
+// (main thread, may load) or TryGatherMaterials (jobs, loads nothing) lists the materials' shared
+// data in the queue's scratch pages, the default material for an empty slot.
+//
 // Thread rules: main thread for every change; culling jobs read the cached data while the
-// renderer scene is in rendering.
+// renderer scene is in rendering, and the render node jobs call FillRenderNode, SetupProbes and
+// TryGatherMaterials.
 #include <cstdint>
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Math/AABB.h"
@@ -24,6 +31,11 @@
 #include "Runtime/Utilities/ThreadSharedObject.h"
 
 class Material;
+class RenderNodeQueue;
+struct PageCursor;
+struct RenderNode;
+struct RenderNodeAddInfo;
+struct RenderNodeLightingContext;
 
 // A property sheet shared by reference (the renderer's custom properties). Allocated and released
 // under the memory label "Shader".
@@ -90,6 +102,29 @@ public:
     virtual void UpdateTransformInfo() = 0;
     // The renderer scene moved the renderer's node to another index.
     virtual void SetSceneHandle(int32_t handle) {}
+    // Writes the node at info.outputIndex of the queue; answers that index, or -1 when the
+    // renderer adds no node. The base runs AddRendererToNodeQueue.
+    virtual int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddInfo& info);
+    // The renderer's light probe proxy volume, or -1 (no proxy volume component exists in this
+    // system, so the base answers -1).
+    virtual int16_t FindLightProbeProxyVolumeIndex() const { return -1; }
+
+    // --- Render nodes ----------------------------------------------------------------------------
+    // Copies the transform data, the lighting data, the flags, the layer and the shared geometry
+    // data (one reference taken) into the node, with lodFade; resets the node's light-probe data.
+    void FillRenderNode(RenderNode& node, float lodFade);
+    // The common node of a renderer: transform brought up to date, FillRenderNode, probe selection
+    // when the lighting flag is set, the materials (GatherMaterials). Answers info.outputIndex.
+    int32_t AddRendererToNodeQueue(RenderNodeQueue& queue, const RenderNodeAddInfo& info);
+    // The node's material list from GetMaterialCount and GetMaterial, each slot's material loaded
+    // when needed and its shared data built (one reference per slot); an empty slot gets the
+    // default material with queue -1. Main thread. Always true.
+    bool GatherMaterials(RenderNode& node, PageCursor& scratch);
+    // The same without loading or building: false (every reference taken released again) when a
+    // referenced material is not loaded or its shared data is not ready.
+    bool TryGatherMaterials(RenderNode& node, PageCursor& scratch);
+    // Light and reflection probe choice for the node (see the source for the order).
+    void SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting);
 
     // --- Bounds and transform data ---------------------------------------------------------------
     // Both bring the cached data up to date first when a dirty byte is set (and clear both).
@@ -140,6 +175,12 @@ public:
     bool IsPartOfStaticBatch() const { return m_StaticBatchInfo.subMeshCount != 0; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
 
+    // The shared geometry data the nodes reference (allocated under kMemRenderer; the renderer
+    // holds one reference) and its two words copied into each node.
+    void SetSharedGeometry(ThreadSharedObject* data, int32_t word0, int32_t word1);
+    ThreadSharedObject* GetSharedGeometry() const { return m_SharedGeometry; }
+    int32_t GetLightProbeTetrahedronIndex() const { return m_LightProbeTetrahedron; }
+
     // The custom property sheet (null until the owner creates one).
     const SharedShaderPropertySheet* GetCustomPropertySheet() const { return m_CustomProperties; }
 
@@ -178,6 +219,11 @@ protected:
 
     bool m_TransformDirty = true;
     bool m_BoundsDirty = true;
+
+    ThreadSharedObject* m_SharedGeometry = nullptr;
+    int32_t m_SharedGeometryWords[2] = {0, 0};
+    // The tetrahedron the last probe interpolation found, the start of the next search.
+    int32_t m_LightProbeTetrahedron = -1;
 
     StaticBatchInfo m_StaticBatchInfo;
     uint32_t m_SortingKey = 0;

@@ -122,7 +122,7 @@ ChannelInfoArray GetTrailVertexLayout()
     return layout;
 }
 
-void DrawTrailNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
+void DrawTrailNodeCallback(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
                            uint32_t channelMask)
 {
     if (queue.device == nullptr || nodeIndex >= queue.count || queue.nodes[nodeIndex].drawData == nullptr)
@@ -139,7 +139,7 @@ void DrawTrailNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, uin
                                            device.GetVertexDeclaration(GetTrailVertexLayout()), &range, 1);
 }
 
-void DrawTrailNodeRunCallback(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t count,
+void DrawTrailNodeRunCallback(const RenderNodeView& queue, const RenderNodeRunEntry* entries, uint32_t count,
                               uint32_t channelMask)
 {
     if (queue.device == nullptr || entries == nullptr || count == 0)

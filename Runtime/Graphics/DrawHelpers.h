@@ -63,11 +63,11 @@ constexpr uint32_t kTrailChannelMask = 13;
 constexpr uint32_t kTrailVertexStride = 24;
 ChannelInfoArray GetTrailVertexLayout();
 // One trail: identity world matrix, its property block, one strip range of its chunk.
-void DrawTrailNodeCallback(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
+void DrawTrailNodeCallback(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
                            uint32_t channelMask);
 // A run of trails: one chunk draw (the first node's chunk) with one range per node; the property
 // block applied last is in effect.
-void DrawTrailNodeRunCallback(const RenderNodeQueue& queue, const RenderNodeRunEntry* entries, uint32_t count,
+void DrawTrailNodeRunCallback(const RenderNodeView& queue, const RenderNodeRunEntry* entries, uint32_t count,
                               uint32_t channelMask);
 
 // ---- Procedural geometry

@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -41,6 +43,8 @@ void Material::Reset()
     m_Owner = 0;
     m_ShaderKeywords.clear();
     m_LightmapFlags = 5;
+    m_TagOverrideCount = 0;
+    m_SharedDataOutOfDate = true;
 }
 
 Material* Material::CreateMaterial(int32_t shaderInstanceID, const char* shaderName, uint32_t hideFlags)
@@ -83,6 +87,75 @@ Material* Material::GetDefaultStandardMaterial()
     Material* material = CreateMaterial(0, "", kBuiltinMaterialHideFlags);
     gDefaultStandardMaterial = material != nullptr ? material->GetInstanceID() : 0;
     return material;
+}
+
+int32_t SharedMaterialData::FindTagOverride(int32_t tag) const
+{
+    for (int32_t i = 0; i < tagOverrideCount; ++i)
+        if (tagOverrides[i].tag == tag)
+            return tagOverrides[i].value;
+    return -1;
+}
+
+Material::~Material()
+{
+    ThreadSharedObject::Release(m_SharedData, kMemMaterial);
+}
+
+SharedMaterialData* Material::GetProperties()
+{
+    if (m_SharedData == nullptr || m_SharedDataOutOfDate)
+    {
+        // Holders of the old record keep it unchanged; the material moves to a new one.
+        SharedMaterialData* data = SK_NEW(SharedMaterialData, kMemMaterial)();
+        data->shaderInstanceID = m_Shader;
+        data->tagOverrideCount = m_TagOverrideCount;
+        for (int32_t i = 0; i < m_TagOverrideCount; ++i)
+            data->tagOverrides[i] = m_TagOverrides[i];
+        ThreadSharedObject::Release(m_SharedData, kMemMaterial);
+        m_SharedData = data;
+        m_SharedDataOutOfDate = false;
+    }
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+SharedMaterialData* Material::TryGetProperties() const
+{
+    if (m_SharedData == nullptr || m_SharedDataOutOfDate)
+        return nullptr;
+    m_SharedData->AddRef();
+    return m_SharedData;
+}
+
+void Material::SetTagOverride(int32_t tag, int32_t value)
+{
+    int32_t i = 0;
+    while (i < m_TagOverrideCount && m_TagOverrides[i].tag != tag)
+        ++i;
+    if (value < 0)
+    {
+        if (i < m_TagOverrideCount)
+        {
+            m_TagOverrides[i] = m_TagOverrides[m_TagOverrideCount - 1];
+            --m_TagOverrideCount;
+        }
+    }
+    else if (i < m_TagOverrideCount)
+        m_TagOverrides[i].value = value;
+    else
+    {
+        SK_REFUSE_IF_VOID(m_TagOverrideCount >= SharedMaterialData::kMaxTagOverrides,
+                          "A material sets at most %d tags; tag %d is not set",
+                          SharedMaterialData::kMaxTagOverrides, tag);
+        m_TagOverrides[m_TagOverrideCount++] = {tag, value};
+    }
+    m_SharedDataOutOfDate = true;
+}
+
+int32_t Material::GetDefaultStandardMaterialID()
+{
+    return gDefaultStandardMaterial;
 }
 
 void Material::CopyCommonState(const Material& source)

@@ -12,9 +12,32 @@
 #include <cstdint>
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Utilities/ThreadSharedObject.h"
 
 // Logged when a renderer's own material is made while the world is not playing.
 extern const char* const kInstantiateMaterialInEditModeMessage;
+
+// The part of a material that render nodes and their jobs hold while the material may change: the
+// shader and the tag overrides. Reference-counted (label Material); a change of the material builds
+// a new record, so a record that a node holds never changes.
+class SharedMaterialData : public ThreadSharedObject
+{
+public:
+    struct TagOverride
+    {
+        int32_t tag;
+        int32_t value;
+    };
+    static constexpr int kMaxTagOverrides = 8;
+
+    int32_t shaderInstanceID = 0;
+    // Tag ids the material sets itself, with their value ids.
+    TagOverride tagOverrides[kMaxTagOverrides] = {};
+    int32_t tagOverrideCount = 0;
+
+    // The material's value for the tag, or -1 when it does not set it.
+    int32_t FindTagOverride(int32_t tag) const;
+};
 
 class Material : public NamedObject
 {
@@ -35,9 +58,15 @@ public:
     static Material* InstantiateForRenderer(Material* material, const Object& renderer, bool silent);
     // The built-in material without a shader (hide flags 61), made on first use.
     static Material* GetDefaultStandardMaterial();
+    // Its instance id, 0 while it was not made (never makes it; any thread).
+    static int32_t GetDefaultStandardMaterialID();
 
     int32_t GetShaderInstanceID() const { return m_Shader; }
-    void SetShaderInstanceID(int32_t shaderInstanceID) { m_Shader = shaderInstanceID; }
+    void SetShaderInstanceID(int32_t shaderInstanceID)
+    {
+        m_Shader = shaderInstanceID;
+        m_SharedDataOutOfDate = true;
+    }
     // A negative queue means the shader's.
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
@@ -48,6 +77,15 @@ public:
     uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
     void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
 
+    // The shared data with one reference taken for the caller, built first when it is missing or
+    // out of date. Main thread.
+    SharedMaterialData* GetProperties();
+    // The shared data with one reference taken when it is built and up to date, else null; builds
+    // nothing, so worker threads may call it while the main thread does not change the material.
+    SharedMaterialData* TryGetProperties() const;
+    // Sets the material's own value of a tag (value -1 removes it); the shared data is rebuilt.
+    void SetTagOverride(int32_t tag, int32_t value);
+
     // Copies the keyword string, the custom queue and the lightmap flags.
     void CopyCommonState(const Material& source);
 
@@ -56,7 +94,7 @@ public:
     static void CleanupClass();
 
 protected:
-    ~Material() override = default;
+    ~Material() override;
 
 private:
     int32_t m_Shader = 0;
@@ -64,6 +102,10 @@ private:
     int32_t m_Owner = 0;
     EngineString m_ShaderKeywords;
     uint32_t m_LightmapFlags = 5;
+    SharedMaterialData::TagOverride m_TagOverrides[SharedMaterialData::kMaxTagOverrides] = {};
+    int32_t m_TagOverrideCount = 0;
+    SharedMaterialData* m_SharedData = nullptr;
+    bool m_SharedDataOutOfDate = true;
 };
 
 void RegisterClass_Material();

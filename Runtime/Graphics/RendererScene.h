@@ -46,6 +46,33 @@ struct SceneNode
     uint8_t flags = 0;
 };
 
+// Culling walks five node lists: 0 the scene's static nodes, 1 its dynamic nodes, 2 its one-frame
+// renderers, 3 the camera's one-frame renderers, 4 terrain nodes.
+constexpr int kSceneNodeListCount = 5;
+
+// A list of node indices (culling's visible lists): indices, size and capacity.
+struct IndexList
+{
+    int32_t* indices = nullptr;
+    int32_t size = 0;
+    int32_t capacity = 0;
+};
+
+// One of the node lists culling walks: parallel bounds and nodes.
+struct SceneNodeList
+{
+    const AABB* bounds = nullptr;
+    const SceneNode* nodes = nullptr;
+    int32_t count = 0;
+};
+
+// One LOD source's selection for a camera: a byte per LOD group (bit i: level i active).
+struct LODDataEntry
+{
+    const uint8_t* activeLevels = nullptr;
+    uint32_t groupCount = 0;
+};
+
 // One-frame renderers (for one camera or for all cameras): nodes and their world bounds in two
 // parallel arrays. The list owns its renderers: shrinking it hands each dropped renderer to the
 // release function (the pool the renderer came from).

@@ -4,7 +4,9 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
-#include "Runtime/Graphics/RenderNodeList.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RenderNodeQueue.h"
+#include "Runtime/Memory/PageAllocator.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -99,7 +101,7 @@ void MeshDrawData::Release(GfxDevice& device, void* data)
     *draw = MeshDrawData();
 }
 
-void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
+void DrawMeshNodeSubMesh(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
                          uint32_t channelMask)
 {
     if (queue.device == nullptr || nodeIndex >= queue.count)
@@ -200,18 +202,12 @@ int32_t MeshRenderer::GetStaticBatchMeshID() const
                                                                              : 0;
 }
 
-int MeshRenderer::AddAsRenderNode(RenderNodeList& list)
+bool MeshRenderer::FillMeshNode(RenderNode& node, PageCursor& scratch)
 {
     Mesh* mesh = m_CachedMesh;
-    if (mesh == nullptr)
-        return -1;
-    if (mesh->IsDirty())
-        mesh->UploadMeshData();
-    if (m_CachedAdditionalMesh != nullptr && m_CachedAdditionalMesh->IsDirty())
-        m_CachedAdditionalMesh->UploadMeshData();
-    void* memory = list.AllocateFrameMemory(sizeof(MeshDrawData));
+    void* memory = PageCursorAllocate(scratch, (sizeof(MeshDrawData) + 7) & ~size_t(7));
     if (memory == nullptr)
-        return -1;
+        return false;
     MeshDrawData* draw = new (memory) MeshDrawData();
     draw->mesh = mesh->AcquireSharedMeshData();
     draw->rendering = const_cast<SharedMeshRenderingData*>(&mesh->GetRenderingData());
@@ -224,9 +220,6 @@ int MeshRenderer::AddAsRenderNode(RenderNodeList& list)
         draw->additionalRendering->AddRef();
     }
     draw->rendererInstanceID = GetInstanceID();
-
-    const int index = list.AddRenderNode(*this);
-    RenderNode& node = list.GetNode(index);
     node.sortID = mesh->GetSortID();
     node.mesh = draw->mesh;
     node.meshRendering = draw->rendering;
@@ -235,7 +228,112 @@ int MeshRenderer::AddAsRenderNode(RenderNodeList& list)
     node.drawCallback = &DrawMeshNodeSubMesh;
     node.releaseCallback = &MeshDrawData::Release;
     node.flags = (m_NodeFlag ? 0u : 1u) | (GetStaticBatchInfo().subMeshCount == 0 ? 2u : 0u);
+    return true;
+}
+
+int32_t MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddInfo& info)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return -1;
+    if (mesh->IsDirty())
+        mesh->UploadMeshData();
+    if (m_CachedAdditionalMesh != nullptr && m_CachedAdditionalMesh->IsDirty())
+        m_CachedAdditionalMesh->UploadMeshData();
+    const int32_t index = AddRendererToNodeQueue(queue, info);
+    PageCursor& scratch = info.scratch != nullptr ? *info.scratch : queue.GetMainScratch();
+    FillMeshNode(queue.GetNode(index), scratch);
     return index;
+}
+
+int MeshRenderer::AddAsRenderNode(RenderNodeQueue& queue)
+{
+    if (m_CachedMesh == nullptr)
+        return -1;
+    queue.GetNodes().emplace_back();
+    RenderNodeAddInfo info;
+    info.renderer = this;
+    info.outputIndex = int32_t(queue.GetNodes().size() - 1);
+    return AddAsRenderNode(queue, info);
+}
+
+void MeshRenderer::AddRenderNodesMainThread(RenderNodeJobContext& context)
+{
+    // The same walk as the default one: every node through the virtual add.
+    RenderNodePrepareData& prepare = *context.prepare;
+    while (context.cursor < context.end)
+    {
+        BaseRenderer* base = context.GetSceneNode().renderer;
+        if (base == nullptr || base->GetRendererType() != kMeshRendererKind)
+            break;
+        if ((prepare.flags & kPrepareShadowCastersOnly) == 0 || base->GetCastShadows() != 0)
+        {
+            RenderNodeAddInfo info;
+            info.renderer = base;
+            info.outputIndex = context.outputIndex;
+            info.scratch = &context.scratch;
+            info.lighting = &prepare.lighting;
+            info.prepareFlags = prepare.flags;
+            const int32_t written = base->AddAsRenderNode(*prepare.queue, info);
+            if (written >= 0)
+                context.outputIndex = written + 1;
+        }
+        ++context.cursor;
+    }
+}
+
+void MeshRenderer::AddRenderNodesJob(RenderNodeJobContext& context)
+{
+    RenderNodePrepareData& prepare = *context.prepare;
+    while (context.cursor < context.end)
+    {
+        BaseRenderer* base = context.GetSceneNode().renderer;
+        if (base == nullptr || base->GetRendererType() != kMeshRendererKind)
+            break;
+        MeshRenderer& renderer = static_cast<MeshRenderer&>(static_cast<Renderer&>(*base));
+        const bool skip =
+            renderer.m_CachedMesh == nullptr ||
+            ((prepare.flags & kPrepareShadowCastersOnly) != 0 && renderer.GetCastShadows() == 0);
+        if (skip)
+        {
+            ++context.cursor;
+            continue;
+        }
+        // Uploads and transform refreshes are main-thread work.
+        if (renderer.m_CachedMesh->IsDirty() ||
+            (renderer.m_CachedAdditionalMesh != nullptr && renderer.m_CachedAdditionalMesh->IsDirty()) ||
+            renderer.IsTransformDirty() || renderer.IsBoundsDirty())
+        {
+            RenderNodeQueue::DeferNode(context);
+            ++context.cursor;
+            continue;
+        }
+        RenderNode& node = context.outputNodes[context.outputIndex];
+        node = RenderNode();
+        renderer.FillRenderNode(node, 0.0f);
+        if (!renderer.TryGatherMaterials(node, context.scratch))
+        {
+            ThreadSharedObject::Release(node.sharedData, kMemRenderer);
+            node.sharedData = nullptr;
+            RenderNodeQueue::DeferNode(context);
+            ++context.cursor;
+            continue;
+        }
+        if ((prepare.flags & kPrepareFillLighting) != 0)
+            renderer.SetupProbes(node, prepare.lighting);
+        if (!renderer.FillMeshNode(node, context.scratch))
+        {
+            for (int32_t i = 0; i < node.materialCount; ++i)
+                ThreadSharedObject::Release(node.materials[i].sharedMaterial, kMemMaterial);
+            ThreadSharedObject::Release(node.sharedData, kMemRenderer);
+            node = RenderNode();
+            RenderNodeQueue::DeferNode(context);
+            ++context.cursor;
+            continue;
+        }
+        ++context.outputIndex;
+        ++context.cursor;
+    }
 }
 
 void MeshRenderer::OnMeshChanged(MessageData&)
@@ -267,12 +365,17 @@ void MeshRenderer::InitializeClass()
     handler.RegisterMessageCallback(*GetTypeStatic(), kOnDidModifyMeshBounds,
                                     &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshChanged>,
                                     nullptr);
+    RegisterRenderNodeCallbacks(kMeshRendererKind, &MeshRenderer::AddRenderNodesMainThread,
+                                &MeshRenderer::AddRenderNodesJob);
     handler.RegisterMessageCallback(*GetTypeStatic(), kOnDidModifyMeshDelete,
                                     &MessageMemberCallback<MeshRenderer, &MeshRenderer::OnMeshDeleted>,
                                     kOnDidModifyMeshDelete.parameterType);
 }
 
-void MeshRenderer::CleanupClass() {}
+void MeshRenderer::CleanupClass()
+{
+    UnregisterRenderNodeCallbacks(kMeshRendererKind);
+}
 
 void RegisterClass_MeshRenderer()
 {

@@ -10,9 +10,13 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Meshes/Mesh.h"
 
-class RenderNodeList;
-struct RenderNodeQueue;
+class RenderNodeQueue;
+struct RenderNodeAddInfo;
+struct RenderNodeJobContext;
+struct RenderNodeView;
 struct DrawBuffersRange;
+struct PageCursor;
+struct RenderNode;
 
 // The per-node draw record: one reference to each shared record it names (released by Release).
 struct MeshDrawData
@@ -38,7 +42,7 @@ struct MeshDrawData
 };
 
 // The draw callback of mesh nodes: one sub-mesh through the device.
-void DrawMeshNodeSubMesh(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t subMesh,
+void DrawMeshNodeSubMesh(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
                          uint32_t channelMask);
 
 class MeshRenderer : public Renderer
@@ -60,9 +64,15 @@ public:
     void SetAdditionalVertexStreams(Mesh* mesh);
     // The cached mesh's id when the renderer is statically batched, else 0.
     int32_t GetStaticBatchMeshID() const;
-    // One node (-1 without a mesh): the mesh uploaded when dirty, its sort id, the draw data and the
-    // callbacks. The caller sets the node's sub-mesh per material.
-    int AddAsRenderNode(RenderNodeList& list);
+    // The node at info.outputIndex (-1 without a mesh): the mesh uploaded when dirty, the common
+    // renderer node with its materials, the sort id, the draw data and the callbacks.
+    int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddInfo& info) override;
+    // Appends the node on the main thread; its index, -1 (nothing appended) without a mesh.
+    int AddAsRenderNode(RenderNodeQueue& queue);
+    // The render node functions of renderer type 1. The job form defers a node whose mesh (or
+    // additional mesh) still has to be uploaded or whose materials are not ready.
+    static void AddRenderNodesMainThread(RenderNodeJobContext& context);
+    static void AddRenderNodesJob(RenderNodeJobContext& context);
 
     static void InitializeClass();
     static void CleanupClass();
@@ -71,6 +81,9 @@ protected:
     ~MeshRenderer() override = default;
 
 private:
+    // The mesh part of a node whose common part is filled: draw data from the scratch view. False
+    // when no scratch memory can be had.
+    bool FillMeshNode(RenderNode& node, PageCursor& scratch);
     void OnMeshChanged(MessageData& data);
     void OnMeshDeleted(MessageData& data);
 

@@ -14,6 +14,8 @@
 // are declared by the core: the frame calls the first, the shut-down and the single-mode scene load
 // call the second, class start-up registers animation bindings with the third, and the script
 // bindings of fonts call the fourth.
+// IIMGUI is declared beside the input manager (Runtime/Input/IMGUIInterface.h), where the script
+// bindings of the GUI find it.
 class IAnimation;
 class IAnimationStateNetworkProvider;
 class IAudio;

@@ -19,7 +19,7 @@ namespace
 {
 std::vector<uint32_t> g_DrawnAlone;
 
-void CountAlone(const RenderNodeQueue&, uint32_t nodeIndex, uint32_t, uint32_t)
+void CountAlone(const RenderNodeView&, uint32_t nodeIndex, uint32_t, uint32_t)
 {
     g_DrawnAlone.push_back(nodeIndex);
 }
@@ -94,7 +94,7 @@ protected:
             nodes[i].drawCallback = &CountAlone;
             entries.push_back({uint32_t(i), 0});
         }
-        RenderNodeQueue queue;
+        RenderNodeView queue;
         queue.device = &m_Device;
         queue.nodes = nodes.data();
         queue.count = uint32_t(nodes.size());
@@ -182,7 +182,7 @@ TEST_F(BatchRendererTest, AdjacentStaticBatchSubMeshesDrawAsOneRange)
         nodes[i].meshRendering = &combined.rendering;
         nodes[i].drawCallback = &CountAlone;
     }
-    RenderNodeQueue queue{&m_Device, nodes.data(), 3};
+    RenderNodeView queue{&m_Device, nodes.data(), 3};
     RenderNodeRun run;
     run.entries = entries.data();
     run.count = 3;
@@ -237,7 +237,7 @@ TEST_F(BatchRendererTest, ADynamicBatchThroughTheThreadedClientReachesTheRealBuf
         nodes[i].mesh = &mesh.data;
         nodes[i].meshRendering = &mesh.rendering;
     }
-    RenderNodeQueue queue{client, nodes.data(), 2};
+    RenderNodeView queue{client, nodes.data(), 2};
     RenderNodeRun run;
     run.entries = entries.data();
     run.count = 2;
@@ -333,7 +333,7 @@ TEST_F(BatchRendererTest, ABatchKeepsItsMeshesUntilItsJobsEndedOnTheRenderThread
             nodes[i].mesh = mesh;
             nodes[i].meshRendering = &rendering;
         }
-        RenderNodeQueue queue{client, nodes.data(), 2};
+        RenderNodeView queue{client, nodes.data(), 2};
         RenderNodeRun run;
         run.entries = entries.data();
         run.count = 2;

@@ -171,7 +171,7 @@ TEST(Instancing, RunsAreCutAtTheMaximumAndEachDrawNamesItsBaseInstance)
     ShaderPropertySheet red;
     red.SetVector(Name("_Color"), Vector4f(1, 0, 0, 1));
     nodes[1].properties = &red;
-    RenderNodeQueue queue{&device, nodes.data(), uint32_t(nodes.size())};
+    RenderNodeView queue{&device, nodes.data(), uint32_t(nodes.size())};
     RenderNodeRun run;
     run.entries = entries.data();
     run.count = uint32_t(entries.size());

@@ -129,7 +129,7 @@ TEST_F(DrawHelpersTest, ATrailRunOfThreeNodesIsOneChunkDrawWithThreeRanges)
         nodes[i].drawData = &trails[i];
         nodes[i].properties = i == 2 ? &properties : nullptr;
     }
-    const RenderNodeQueue queue{&m_Device, nodes, 3};
+    const RenderNodeView queue{&m_Device, nodes, 3};
     const RenderNodeRunEntry entries[3] = {{0, 0}, {1, 0}, {2, 0}};
     DrawTrailNodeRunCallback(queue, entries, 3, 0xFFu);
     NullDynamicVBO& drawn = m_Device.GetNullDynamicVBO();

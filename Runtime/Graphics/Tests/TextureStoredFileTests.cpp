@@ -18,6 +18,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
+#include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -58,7 +59,7 @@ protected:
                 ASSERT_TRUE(writer.AddObject(*object, pathID++));
             dynamic_array<uint8_t> bytes(kMemTest);
             ASSERT_TRUE(writer.WriteToMemory("textures.assets", bytes));
-            WriteSeed((std::string(seedName) + (bigEndian ? "-big-endian.bin" : ".bin")).c_str(), bytes);
+            WriteFuzzSeed((std::string(seedName) + (bigEndian ? "-big-endian.bin" : ".bin")).c_str(), bytes);
 
             SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
             ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0),
@@ -78,20 +79,6 @@ protected:
             for (Object* object : read)
                 DestroyObjectImmediate(object);
         }
-    }
-
-    static void WriteSeed(const char* name, const dynamic_array<uint8_t>& bytes)
-    {
-        const char* folder = std::getenv("SKARROW_WRITE_FUZZ_SEEDS");
-        if (folder == nullptr || *folder == 0)
-            return;
-        const std::string path = std::string(folder) + "/" + name;
-        FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(file, nullptr) << path;
-        const uint8_t flags = 0;
-        std::fwrite(&flags, 1, 1, file);
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
     }
 };
 } // namespace

@@ -3,7 +3,8 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
-#include "Runtime/Graphics/RenderNodeList.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/Tests/MeshTestSupport.h"
@@ -79,7 +80,7 @@ TEST_F(MeshRendererTest, ARenderNodePinsTheMeshRecordsUntilTheListIsReleased)
     MeshObject object = NewMeshObject("Node");
     Mesh* mesh = NewTriangleMesh(3, {0, 1, 2});
     object.filter->SetSharedMesh(mesh);
-    RenderNodeList list(*m_Device);
+    RenderNodeQueue list(*m_Device);
     const int index = object.renderer->AddAsRenderNode(list);
     ASSERT_EQ(index, 0);
     const RenderNode& node = list.GetNode(index);
@@ -96,7 +97,7 @@ TEST_F(MeshRendererTest, ARenderNodePinsTheMeshRecordsUntilTheListIsReleased)
     EXPECT_EQ(pinned->GetRefCount(), 1);
 
     // Drawing the node draws its sub-mesh from the mesh's buffers.
-    const RenderNodeQueue queue = list.GetQueue();
+    const RenderNodeView queue = list.GetView();
     const RenderNodeRunEntry entry{0, 0};
     RenderNodeRun run;
     run.entries = &entry;
@@ -106,7 +107,7 @@ TEST_F(MeshRendererTest, ARenderNodePinsTheMeshRecordsUntilTheListIsReleased)
     const std::vector<std::string> draws = m_Device->Find("DrawBuffers");
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_NE(draws[0].find(";0,0,3,0,0,3,"), std::string::npos) << draws[0];
-    list.Release();
+    list.Cleanup();
     DestroyObjectImmediate(object.gameObject);
     Destroy(mesh);
 }
@@ -118,7 +119,7 @@ TEST_F(MeshRendererTest, RemovingTheFilterStopsTheNode)
     object.filter->SetSharedMesh(mesh);
     DestroyObjectImmediate(object.filter);
     EXPECT_EQ(object.renderer->GetMeshID(), 0);
-    RenderNodeList list(*m_Device);
+    RenderNodeQueue list(*m_Device);
     EXPECT_EQ(object.renderer->AddAsRenderNode(list), -1);
     EXPECT_EQ(list.GetNodeCount(), 0u);
     EXPECT_EQ(object.renderer->GetLocalAABB(), AABB::zero);
@@ -132,20 +133,20 @@ TEST_F(MeshRendererTest, ADestroyedMeshStopsDrawingWithoutBeingTouchedAgain)
     Mesh* mesh = NewTriangleMesh(3, {0, 1, 2});
     object.filter->SetSharedMesh(mesh);
     {
-        RenderNodeList frame(*m_Device);
+        RenderNodeQueue frame(*m_Device);
         ASSERT_EQ(object.renderer->AddAsRenderNode(frame), 0);
         const RenderNodeRunEntry entry{0, 0};
         RenderNodeRun run;
         run.entries = &entry;
         run.count = 1;
-        DrawRenderNodeRun(frame.GetQueue(), run, 1u << kVertexChannelPosition);
+        DrawRenderNodeRun(frame.GetView(), run, 1u << kVertexChannelPosition);
     }
     EXPECT_EQ(m_Device->Find("DrawBuffers").size(), 1u);
     // Between frames the mesh goes: the renderer's pointers are cleared before the mesh is freed
     // (the sanitizers see any later read), and the next frame has no node.
     Destroy(mesh);
     EXPECT_EQ(object.renderer->GetCachedMesh(), nullptr);
-    RenderNodeList next(*m_Device);
+    RenderNodeQueue next(*m_Device);
     EXPECT_EQ(object.renderer->AddAsRenderNode(next), -1);
     object.renderer->UpdateCachedMesh();
     EXPECT_EQ(object.renderer->GetCachedMesh(), nullptr) << "the filter's id names no live mesh";
@@ -255,6 +256,59 @@ TEST_F(MeshRendererTest, TessellationDrawsStripsAsTrianglesAndQuadsAsTheyAre)
     Destroy(mesh);
 }
 
+TEST_F(MeshRendererTest, PreparationJobsDeferMeshesThatStillUploadAndFillTheOthers)
+{
+    MeshObject ready = NewMeshObject("Ready");
+    MeshObject dirty = NewMeshObject("Dirty");
+    Mesh* uploaded = NewTriangleMesh(3, {0, 1, 2});
+    Mesh* pending = NewTriangleMesh(3, {0, 1, 2});
+    ready.filter->SetSharedMesh(uploaded);
+    dirty.filter->SetSharedMesh(pending);
+    if (uploaded->IsDirty())
+        uploaded->UploadMeshData();
+    const Vector3f moved[3] = {Vector3f(5, 5, 5), Vector3f(6, 5, 5), Vector3f(5, 6, 5)};
+    pending->SetVertices(moved, 3);
+    ASSERT_TRUE(pending->IsDirty());
+    // Both renderers draw with the default material, made and built on the main thread first.
+    SharedMaterialData* fallback = Material::GetDefaultStandardMaterial()->GetProperties();
+
+    SceneNode nodes[2];
+    AABB bounds[2];
+    nodes[0].renderer = dirty.renderer;
+    nodes[1].renderer = ready.renderer;
+    for (int i = 0; i < 2; ++i)
+        bounds[i] = nodes[i].renderer->GetWorldAABB();
+    int32_t indices[2] = {0, 1};
+    SceneNodeList lists[kSceneNodeListCount];
+    IndexList visible[kSceneNodeListCount];
+    lists[1] = {bounds, nodes, 2};
+    visible[1] = {indices, 2, 2};
+    RenderNodeQueue queue(*m_Device);
+    EXPECT_TRUE(RenderNodeQueue::PrepareEnd(
+        RenderNodeQueue::PrepareBegin(queue, lists, visible, nullptr, 0, 0, RenderNodeLightingContext())));
+    ASSERT_EQ(queue.GetNodeCount(), 2u);
+    // The job's node first, then the deferred one, uploaded by the main thread.
+    EXPECT_EQ(queue.GetNode(0).renderer, static_cast<BaseRenderer*>(ready.renderer));
+    EXPECT_EQ(queue.GetNode(1).renderer, static_cast<BaseRenderer*>(dirty.renderer));
+    EXPECT_FALSE(pending->IsDirty());
+    for (int i = 0; i < 2; ++i)
+    {
+        const RenderNode& node = queue.GetNode(i);
+        EXPECT_EQ(node.drawCallback, &DrawMeshNodeSubMesh);
+        ASSERT_EQ(node.materialCount, 1);
+        EXPECT_EQ(node.materials[0].sharedMaterial, fallback);
+        EXPECT_EQ(node.materials[0].customRenderQueue, -1);
+    }
+    EXPECT_EQ(queue.GetNode(1).sortID, pending->GetSortID());
+    queue.Cleanup();
+    EXPECT_EQ(fallback->GetRefCount(), 2); // the material's and this test's
+    ThreadSharedObject::Release(fallback, kMemMaterial);
+    DestroyObjectImmediate(ready.gameObject);
+    DestroyObjectImmediate(dirty.gameObject);
+    Destroy(uploaded);
+    Destroy(pending);
+}
+
 TEST_F(MeshRendererTest, AMeshNodeAppliesItsPropertyBlockBeforeItsDraw)
 {
     Mesh* mesh = NewMesh();
@@ -274,7 +328,7 @@ TEST_F(MeshRendererTest, AMeshNodeAppliesItsPropertyBlockBeforeItsDraw)
     nodes[0].properties = &properties;
     nodes[1].drawData = &draw;
     RecordingGfxDevice device;
-    const RenderNodeQueue queue{&device, nodes, 2};
+    const RenderNodeView queue{&device, nodes, 2};
     DrawMeshNodeSubMesh(queue, 0, 0, 1u);
     DrawMeshNodeSubMesh(queue, 1, 0, 1u);
     DrawMeshNodeSubMesh(queue, 5, 0, 1u);

@@ -2,6 +2,8 @@
 // assembly, the data builder's folder as the data folder, and the engine's scene level, which loads
 // the global managers from "globalgamemanagers" and wakes them.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include "Libraries/libqorv/vm/Class.h"
@@ -26,12 +28,18 @@
 #include "Runtime/Serialize/StreamedWriter.h"
 #include "VexelEngine/Everything.h"
 #include "VexelEngine/Inner.h"
+#include "VexelEngine/Skin.h"
+#include "VexelEngine/Style.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/Cil/CilBehaviourServices.h"
+#include "Runtime/Cil/Serialization/ScriptEngineValueType.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "TestSupport/FakeGUIStyle.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
@@ -348,6 +356,131 @@ TEST_F(ScriptingManagerStartup, AScriptWithAFieldOfEveryKindRoundTripsThroughASe
         EXPECT_EQ(reinterpret_cast<QorvObject*>(everything->owner),
                   Scripting::GetOrCreateManagedObject(owner))
             << bigEndian;
+        manager->UnloadStream(path.c_str(), true);
+    }
+}
+} // namespace
+
+namespace
+{
+// A GUI module whose style class is the tests' Style, with the test support's native style.
+class SkinStyleGUI : public IIMGUIBehaviours
+{
+public:
+    explicit SkinStyleGUI(QorvClass* style) : m_Style(style) {}
+    int32_t GetGUIOwnerID(QorvClass*) override { return 0; }
+    void AddGUIBehaviour(ListNode&, int32_t) override {}
+    void DoGUI(CilBehaviour&, ScriptingMethodRef, CilBehaviourGUIState&, int32_t) override {}
+    QorvClass* GetGUIStyleClass() override { return m_Style; }
+    const ScriptEngineValueType* GetGUIStyleValueType() override
+    {
+        static const ScriptEngineValueTypeOf<FakeGUIStyle> type;
+        return &type;
+    }
+
+private:
+    QorvClass* m_Style;
+};
+
+// With SKARROW_WRITE_FUZZ_SEEDS set to a folder, the file is also written there as a seed of the
+// serialized-file reader fuzz target (a leading flag byte 0, then the file).
+void WriteSerializedFileSeed(const char* name, const std::string& path)
+{
+    const char* folder = std::getenv("SKARROW_WRITE_FUZZ_SEEDS");
+    if (folder == nullptr || *folder == 0)
+        return;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr) << path;
+    std::vector<uint8_t> bytes(1, 0);
+    int c = 0;
+    while ((c = std::fgetc(in)) != EOF)
+        bytes.push_back(uint8_t(c));
+    std::fclose(in);
+    const std::string seed = std::string(folder) + "/" + name;
+    std::FILE* out = std::fopen(seed.c_str(), "wb");
+    ASSERT_NE(out, nullptr) << seed;
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+}
+
+TEST_F(ScriptingManagerStartup, AGUISkinOfStylesRoundTripsThroughASerializedFile)
+{
+    ASSERT_TRUE(m_Started);
+    QorvClass* styleClass = GetCilManager().FindClass("VexelEngine.dll", "SerializationTests", "Style");
+    ASSERT_NE(styleClass, nullptr);
+    SkinStyleGUI gui(styleClass);
+    ScopedEngineService<IIMGUIBehaviours*> installed(&EngineServices::imguiBehaviours, &gui);
+    for (bool bigEndian : {false, true})
+    {
+        const std::string path = m_Temp.Path() + (bigEndian ? "/skin-big" : "/skin");
+        {
+            CilScript* script = CreateCilScriptForClass(
+                GetCilManager().FindClass("VexelEngine.dll", "SerializationTests", "Skin"));
+            ASSERT_NE(script, nullptr);
+            GameObject* gameObject = CreateGameObject("Skin", nullptr);
+            auto* behaviour =
+                static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+            behaviour->SetScript(script);
+            auto* skin = reinterpret_cast<SerializationTests_Skin_t*>(behaviour->GetCachedScriptingObject());
+            ASSERT_NE(skin, nullptr);
+            const struct
+            {
+                const char* name;
+                SerializationTests_Style_t** slot;
+            } slots[] = {{"box", &skin->box},
+                         {"button", &skin->button},
+                         {"label", &skin->label},
+                         {"window", &skin->window}};
+            for (const auto& slot : slots)
+            {
+                QorvObject* style = NewScriptObject("SerializationTests", "Style");
+                FakeGUIStyle* native = NativeValueOf<FakeGUIStyle>(style);
+                native->m_Name = slot.name;
+                native->m_FontSize = 11;
+                native->m_Padding = RectOffset{2, 2, 3, 3};
+                native->m_Hover.m_TextColor = ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f);
+                *slot.slot = reinterpret_cast<SerializationTests_Style_t*>(style);
+            }
+            QorvArray* custom = NewArrayOf(&skin->object, "customStyles", 2);
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                QorvObject* style = NewScriptObject("SerializationTests", "Style");
+                NativeValueOf<FakeGUIStyle>(style)->m_Name = i == 0 ? "Title" : "Footnote";
+                NativeValueOf<FakeGUIStyle>(style)->m_WordWrap = true;
+                NativeValueOf<FakeGUIStyle>(style)->m_FixedHeight = 12.5f;
+                Scripting::SetArrayElement(custom, i, style);
+            }
+            skin->customStyles = custom;
+            SerializedFileWriter writer(bigEndian);
+            ASSERT_TRUE(writer.AddObject(*script, 1) && writer.AddObject(*gameObject, 2) &&
+                        writer.AddObject(*behaviour, 3) && writer.WriteToFile(path.c_str(), path.c_str()));
+            DestroyObjectImmediate(gameObject, true);
+            Object::DeleteObjectInternal(script);
+        }
+        WriteSerializedFileSeed(bigEndian ? "gui-skin-big-endian.bin" : "gui-skin.bin", path);
+
+        PersistentManager* manager = GetPersistentManagerInstance();
+        LogCapture log;
+        ASSERT_EQ(manager->LoadFileCompletely(path.c_str()), 0);
+        EXPECT_EQ(log.Count(kLogTypeError), 0u) << bigEndian;
+        auto* behaviour = dynamic_cast<CilBehaviour*>(
+            Object::IDToPointer(manager->GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 3)));
+        ASSERT_NE(behaviour, nullptr);
+        auto* skin = reinterpret_cast<SerializationTests_Skin_t*>(behaviour->GetCachedScriptingObject());
+        ASSERT_NE(skin, nullptr);
+        ASSERT_NE(skin->button, nullptr);
+        const FakeGUIStyle* native = NativeValueOf<FakeGUIStyle>(&skin->button->object);
+        EXPECT_EQ(native->m_Name, "button");
+        EXPECT_EQ(native->m_FontSize, 11);
+        EXPECT_EQ(native->m_Padding.m_Top, 3);
+        EXPECT_EQ(native->m_Hover.m_TextColor.g, 0.5f);
+        QorvArray* custom = skin->customStyles;
+        ASSERT_NE(custom, nullptr);
+        ASSERT_EQ(custom->maxLength, 2);
+        const FakeGUIStyle* footnote = NativeValueOf<FakeGUIStyle>(Scripting::GetArrayElement(custom, 1));
+        EXPECT_EQ(footnote->m_Name, "Footnote");
+        EXPECT_TRUE(footnote->m_WordWrap);
+        EXPECT_EQ(footnote->m_FixedHeight, 12.5f);
         manager->UnloadStream(path.c_str(), true);
     }
 }

@@ -17,7 +17,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/RenderNodeList.h"
+#include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/ImageEncoder.h"
@@ -145,7 +145,7 @@ protected:
 
     // Clears the render texture dark blue and draws every node of the list through the batching
     // run with the program, the node's world matrix under a fixed view; the pixels read back.
-    void DrawNodes(RenderTexture& target, RenderNodeList& list, Image& frame)
+    void DrawNodes(RenderTexture& target, RenderNodeQueue& list, Image& frame)
     {
         RenderTexture::SetActive(&target);
         m_Device->BeginFrame();
@@ -172,11 +172,11 @@ protected:
         run.entries = entries.data();
         run.count = uint32_t(entries.size());
         run.allowDynamicBatching = false;
-        DrawRenderNodeRun(list.GetQueue(), run,
+        DrawRenderNodeRun(list.GetView(), run,
                           (1u << kVertexChannelPosition) | (1u << kVertexChannelNormal));
         EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
         m_Device->EndFrame();
-        list.Release();
+        list.Cleanup();
     }
 
     RenderTexture* NewTarget()
@@ -212,7 +212,7 @@ TEST_F(MeshRendererGLESTest, ACubesRenderNodeMatchesItsGoldenImage)
     MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
     RenderTexture* target = NewTarget();
 
-    RenderNodeList list(*m_Device);
+    RenderNodeQueue list(*m_Device);
     ASSERT_EQ(renderer->AddAsRenderNode(list), 0);
     Image frame(kSize, kSize, kTexFormatRGBA32);
     DrawNodes(*target, list, frame);
@@ -248,7 +248,7 @@ TEST_F(MeshRendererGLESTest, ACubesRenderNodeMatchesItsGoldenImage)
 
     // Without the filter the renderer adds no node: the target keeps its clear colour.
     DestroyObjectImmediate(gameObject->QueryComponent<MeshFilter>());
-    RenderNodeList none(*m_Device);
+    RenderNodeQueue none(*m_Device);
     EXPECT_EQ(renderer->AddAsRenderNode(none), -1);
     Image empty(kSize, kSize, kTexFormatRGBA32);
     DrawNodes(*target, none, empty);
@@ -269,14 +269,14 @@ TEST_F(MeshRendererGLESTest, ADestroyedMeshStopsDrawing)
     gameObject->QueryComponent<MeshFilter>()->SetSharedMesh(cube);
     MeshRenderer* renderer = gameObject->QueryComponent<MeshRenderer>();
     RenderTexture* target = NewTarget();
-    RenderNodeList list(*m_Device);
+    RenderNodeQueue list(*m_Device);
     ASSERT_EQ(renderer->AddAsRenderNode(list), 0);
     Image frame(kSize, kSize, kTexFormatRGBA32);
     DrawNodes(*target, list, frame);
     EXPECT_NE(frame.GetRowPtr(kSize / 2)[kSize / 2 * 4 + 2], 64) << "the cube covers the middle";
     DestroyObjectImmediate(cube);
     EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
-    RenderNodeList next(*m_Device);
+    RenderNodeQueue next(*m_Device);
     EXPECT_EQ(renderer->AddAsRenderNode(next), -1);
     Image empty(kSize, kSize, kTexFormatRGBA32);
     DrawNodes(*target, next, empty);

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
+#include "TestSupport/FuzzSeed.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/NullRenderDevice.h"
+#include "TestSupport/ObjectTransferTest.h"
+#include "TestSupport/TestRuntime.h"
+
+namespace
+{
+int GammaSpace()
+{
+    return kGammaColorSpace;
+}
+
+class RenderSettingsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+        InitBuiltinShaderParams();
+        m_Device = std::make_unique<NullRenderDevice>();
+        m_DeviceSlot =
+            std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device.get());
+        m_Settings = NewSettings();
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+        m_DeviceSlot.reset();
+        m_Device.reset();
+        StopTestEngine();
+    }
+    static RenderSettings* NewSettings()
+    {
+        return static_cast<RenderSettings*>(
+            Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    }
+    Vector4f Builtin(const char* name)
+    {
+        int32_t index = 0;
+        EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+        return m_Device->GetBuiltinParamValues().vectors[index];
+    }
+    static bool Keyword(int32_t keyword) { return GetGlobalShaderState().keywords.IsEnabled(keyword); }
+
+    std::unique_ptr<NullRenderDevice> m_Device;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_DeviceSlot;
+    RenderSettings* m_Settings = nullptr;
+};
+
+// The fields of render settings stored by version 1.
+struct StoredRenderSettingsV1
+{
+    ColorRGBAf m_AmbientLight{0.4f, 0.2f, 0.8f, 1.0f};
+    float m_AmbientIntensity = 0.5f;
+    static const char* GetTypeString() { return "RenderSettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_AmbientLight, "m_AmbientLight");
+        transfer.Transfer(m_AmbientIntensity, "m_AmbientIntensity");
+    }
+};
+} // namespace
+
+TEST_F(RenderSettingsTest, FogOffKeepsFarDistancesButStillWritesTheColour)
+{
+    GetGlobalShaderState().keywords.Enable(kKeywordFogExp2);
+    m_Settings->m_FogColor = ColorRGBAf(0.1f, 0.2f, 0.3f, 1);
+    m_Settings->SetUseFog(false);
+    EXPECT_EQ(Builtin("vexel_FogStart"), Vector4f(10000, 10000, 10000, 10000));
+    EXPECT_EQ(Builtin("vexel_FogEnd"), Vector4f(20000, 20000, 20000, 20000));
+    EXPECT_EQ(Builtin("vexel_FogDensity"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(Builtin("vexel_FogParams"), Vector4f(0, 0, 0, 0));
+    EXPECT_EQ(Builtin("vexel_FogColor"), Vector4f(0.1f, 0.2f, 0.3f, 1));
+    for (int32_t k : {kKeywordFogLinear, kKeywordFogExp, kKeywordFogExp2})
+        EXPECT_FALSE(Keyword(k)) << k;
+}
+
+TEST_F(RenderSettingsTest, FogModesGiveTheirParamsAndKeyword)
+{
+    m_Settings->m_LinearFogStart = 10.0f;
+    m_Settings->m_LinearFogEnd = 10.0f; // start = end: no division
+    m_Settings->m_FogMode = 1;
+    m_Settings->SetUseFog(true);
+    Vector4f params = Builtin("vexel_FogParams");
+    EXPECT_EQ(params.z, 0.0f);
+    EXPECT_EQ(params.w, 0.0f);
+    EXPECT_TRUE(Keyword(kKeywordFogLinear));
+
+    m_Settings->m_LinearFogEnd = 30.0f;
+    m_Settings->UpdateFog();
+    params = Builtin("vexel_FogParams");
+    EXPECT_FLOAT_EQ(params.z, -0.05f);
+    EXPECT_FLOAT_EQ(params.w, 1.5f);
+
+    m_Settings->m_FogMode = 2;
+    m_Settings->m_FogDensity = 0.5f;
+    m_Settings->UpdateFog();
+    params = Builtin("vexel_FogParams");
+    EXPECT_FLOAT_EQ(params.x, 0.5f * 1.2011224f);
+    EXPECT_FLOAT_EQ(params.y, 0.5f * 1.4426950f);
+    EXPECT_TRUE(Keyword(kKeywordFogExp));
+    EXPECT_FALSE(Keyword(kKeywordFogLinear));
+
+    // Unknown modes set the values but no keyword.
+    m_Settings->m_FogMode = 7;
+    m_Settings->UpdateFog();
+    EXPECT_EQ(Builtin("vexel_FogStart").x, 10.0f);
+    EXPECT_FALSE(Keyword(kKeywordFogExp));
+}
+
+TEST_F(RenderSettingsTest, TheConsistencyCheckFixesOutOfRangeValues)
+{
+    struct Case
+    {
+        float fogEnd;
+        int32_t bounces;
+        int32_t resolution;
+        float expectedEnd;
+        int32_t expectedBounces;
+        int32_t expectedResolution;
+    };
+    const Case cases[] = {
+        {-5.0f, 0, 1, 20.01f, 1, 2}, {50.0f, 9, 256, 50.0f, 5, 256}, {20.0f, 3, -4, 20.01f, 3, 2}};
+    for (const Case& c : cases)
+    {
+        m_Settings->m_LinearFogStart = 20.0f;
+        m_Settings->m_LinearFogEnd = c.fogEnd;
+        m_Settings->m_ReflectionBounces = c.bounces;
+        m_Settings->m_DefaultReflectionResolution = c.resolution;
+        m_Settings->m_FogDensity = 3.0f;
+        m_Settings->m_HaloStrength = -1.0f;
+        m_Settings->CheckConsistency();
+        EXPECT_FLOAT_EQ(m_Settings->m_LinearFogEnd, c.expectedEnd);
+        EXPECT_EQ(m_Settings->m_ReflectionBounces, c.expectedBounces);
+        EXPECT_EQ(m_Settings->m_DefaultReflectionResolution, c.expectedResolution);
+        EXPECT_EQ(m_Settings->m_FogDensity, 1.0f);
+        EXPECT_EQ(m_Settings->m_HaloStrength, 0.0f);
+    }
+}
+
+TEST_F(RenderSettingsTest, FlatAmbientIsTheSkyColourInTheConstantTerms)
+{
+    m_Settings->m_AmbientMode = 3;
+    m_Settings->m_AmbientSkyColor = ColorRGBAf(0.5f, 0.25f, 1.0f, 1);
+    m_Settings->m_AmbientEquatorColor = ColorRGBAf(0.9f, 0, 0, 1);
+    m_Settings->m_AmbientGroundColor = ColorRGBAf(0, 0.9f, 0, 1);
+    m_Settings->UpdateAmbientProbe();
+    const SphericalHarmonicsL2& probe = m_Settings->GetRuntimeAmbientProbe();
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 1; i < 9; ++i)
+            EXPECT_EQ(probe.GetCoefficient(channel, i), 0.0f) << channel << " " << i;
+    EXPECT_NEAR(probe.GetCoefficient(0, 0), GammaToLinear(0.5f), 1e-6f);
+    EXPECT_NEAR(probe.GetCoefficient(1, 0), GammaToLinear(0.25f), 1e-6f);
+    EXPECT_EQ(probe.GetCoefficient(2, 0), 1.0f);
+}
+
+TEST_F(RenderSettingsTest, SkyboxAmbientScalesTheStoredProbeByTheLinearIntensity)
+{
+    Material* sky = Material::CreateMaterial(0, "Sky", 0);
+    m_Settings->m_SkyboxMaterial = PPtr<Material>(sky);
+    m_Settings->m_AmbientMode = 0;
+    m_Settings->m_AmbientIntensity = 0.5f;
+    for (int i = 0; i < 27; ++i)
+        m_Settings->m_AmbientProbe.sh[i] = float(i + 1);
+    m_Settings->UpdateAmbientProbe();
+    for (int i = 0; i < 27; ++i)
+        EXPECT_NEAR(m_Settings->GetRuntimeAmbientProbe().sh[i], float(i + 1) * 0.2140411f, 1e-4f) << i;
+    // Without the material the flat sky colour is used, and the indirect specular colour is black.
+    m_Settings->m_SkyboxMaterial = PPtr<Material>();
+    m_Settings->UpdateAmbientProbe();
+    m_Settings->UpdateIndirectSpecularColor();
+    EXPECT_EQ(m_Settings->GetRuntimeAmbientProbe().sh[1], 0.0f);
+    EXPECT_EQ(m_Settings->GetIndirectSpecularColor(), ColorRGBAf(0, 0, 0, 1));
+    DestroyObjectImmediate(sky);
+}
+
+TEST_F(RenderSettingsTest, AVersionOneAmbientColourConverts)
+{
+    ScopedEngineService<int (*)()> gamma(&EngineServices::activeColorSpace, &GammaSpace);
+    StoredRenderSettingsV1 old;
+    ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(old, *m_Settings));
+    EXPECT_EQ(m_Settings->m_AmbientMode, 3);
+    for (const ColorRGBAf* c : {&m_Settings->m_AmbientSkyColor, &m_Settings->m_AmbientEquatorColor,
+                                &m_Settings->m_AmbientGroundColor})
+    {
+        EXPECT_FLOAT_EQ(c->r, 0.2f);
+        EXPECT_FLOAT_EQ(c->g, 0.1f);
+        EXPECT_FLOAT_EQ(c->b, 0.4f);
+    }
+}
+
+TEST_F(RenderSettingsTest, AChangeOfActiveSceneAppliesItsSettings)
+{
+    RenderSettings* second = NewSettings();
+    m_Settings->m_Fog = true;
+    m_Settings->m_FogMode = 1;
+    second->m_Fog = true;
+    second->m_FogMode = 3;
+    second->m_FogColor = ColorRGBAf(1, 0, 0, 1);
+
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, m_Settings);
+    EngineCallbacks::Get().activeSceneChanged.Invoke(0, 1);
+    EXPECT_TRUE(Keyword(kKeywordFogLinear));
+
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, second);
+    EngineCallbacks::Get().activeSceneChanged.Invoke(1, 2);
+    EXPECT_FALSE(Keyword(kKeywordFogLinear));
+    EXPECT_TRUE(Keyword(kKeywordFogExp2));
+    EXPECT_EQ(Builtin("vexel_FogColor"), Vector4f(1, 0, 0, 1));
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectImmediate(second);
+}
+
+TEST_F(RenderSettingsTest, RenderSettingsReadBackFromASerializedFile)
+{
+    m_Settings->m_Fog = true;
+    m_Settings->m_FogMode = 2;
+    m_Settings->m_FogDensity = 0.25f;
+    m_Settings->m_AmbientMode = 1;
+    m_Settings->m_AmbientProbe.sh[26] = 3.0f;
+    for (bool bigEndian : {false, true})
+    {
+        SerializedFileWriter writer(bigEndian);
+        ASSERT_TRUE(writer.AddObject(*m_Settings, 1));
+        dynamic_array<uint8_t> bytes(kMemTest);
+        ASSERT_TRUE(writer.WriteToMemory("level0", bytes));
+        WriteFuzzSeed(bigEndian ? "render-settings-big-endian.bin" : "render-settings.bin", bytes);
+        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+        ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
+        RenderSettings* read = NewSettings();
+        LogCapture log;
+        file->ReadObject(1, 0, false, nullptr, nullptr, *read);
+        file->Release();
+        EXPECT_TRUE(log.Messages().empty());
+        EXPECT_TRUE(read->m_Fog);
+        EXPECT_EQ(read->m_FogMode, 2);
+        EXPECT_EQ(read->m_FogDensity, 0.25f);
+        EXPECT_EQ(read->m_AmbientMode, 1);
+        EXPECT_EQ(read->m_AmbientProbe.sh[26], 3.0f);
+        DestroyObjectImmediate(read);
+    }
+}

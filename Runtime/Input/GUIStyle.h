@@ -1,0 +1,46 @@
+#pragma once
+// GUIStyle and GUIStyleState: the native records behind the script API's styles. A style holds a
+// name, eight interaction states (background texture and text colour), four offsets, a font and
+// the scalars that say how text is laid out in it. The script API's wrappers read and write the
+// fields directly; styles made by scripts belong to their wrapper, styles of a skin asset to the
+// asset.
+#include <cstdint>
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/RectOffset.h"
+#include "Runtime/Math/Vector2f.h"
+#include "Runtime/Memory/EngineString.h"
+#include "Runtime/Objects/PPtr.h"
+
+class Object;
+
+struct GUIStyleState
+{
+    PPtr<Object> background; // a texture, or none
+    ColorRGBAf textColor{0.0f, 0.0f, 0.0f, 1.0f};
+};
+
+// State indices: normal 0, hover 1, active 2, focused 3, onNormal 4, onHover 5, onActive 6,
+// onFocused 7. Offset indices: border 0, margin 1, padding 2, overflow 3.
+constexpr int32_t kGUIStyleStateCount = 8;
+constexpr int32_t kGUIStyleOffsetCount = 4;
+
+struct GUIStyle
+{
+    EngineString name;
+    GUIStyleState states[kGUIStyleStateCount];
+    RectOffset offsets[kGUIStyleOffsetCount];
+    PPtr<Object> font; // a font, or none (the default font)
+    int32_t alignment = 0;
+    uint8_t wordWrap = 0;
+    uint8_t richText = 1;
+    int32_t clipping = 0;
+    int32_t imagePosition = 0;
+    Vector2f contentOffset{0.0f, 0.0f};
+    Vector2f clipOffset{0.0f, 0.0f};
+    float fixedWidth = 0.0f;
+    float fixedHeight = 0.0f;
+    int32_t fontSize = 0;
+    int32_t fontStyle = 0;
+    uint8_t stretchWidth = 1;
+    uint8_t stretchHeight = 0;
+};
