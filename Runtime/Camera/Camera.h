@@ -132,6 +132,9 @@ public:
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
     uint32_t GetEventMask() const { return m_EventMask; }
     void SetEventMask(uint32_t mask) { m_EventMask = mask; }
+    // 0 default, 1 perspective, 2 orthographic; stored for scripts, run-time only.
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    void SetTransparencySortMode(int32_t mode) { m_TransparencySortMode = mode; }
     int32_t GetStoredRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int32_t path) { m_RenderingPath = path; }
     int32_t GetTargetDisplay() const { return m_TargetDisplay; }
@@ -285,6 +288,7 @@ private:
 
     // Run-time.
     uint32_t m_EventMask = 0xFFFFFFFFu;
+    int32_t m_TransparencySortMode = 0;
     uint32_t m_DepthTextureMode = 0;
     float m_LayerCullDistances[kLayerCount] = {};
     bool m_LayerCullSpherical = false;

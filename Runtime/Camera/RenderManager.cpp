@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/CullingGroup.h"
 #include <algorithm>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -142,6 +143,8 @@ void ClearGlobalIntermediateRenderers()
 
 void RenderManager::RenderOffscreenCameras()
 {
+    // Culling groups their finalisers released leave the list before this frame's culling.
+    CullingGroup::ProcessPendingReleases();
     m_InsideRendering = true;
     // The walk reads the list by index: changes are queued meanwhile, so the list keeps its shape.
     for (size_t i = 0; i < m_Offscreen.size(); ++i)

@@ -29,6 +29,9 @@ SK_DECLARE_MODULE(SerializedFile);
 SK_DECLARE_MODULE(Transform);
 SK_DECLARE_MODULE(Managers);
 SK_DECLARE_MODULE(WebRequest);
+SK_DECLARE_MODULE(Graphics);
+SK_DECLARE_MODULE(Meshes);
+SK_DECLARE_MODULE(Camera);
 
 namespace
 {
@@ -76,9 +79,9 @@ void StopCil()
     GetEngineServices().resolveWebRequestRedirect = nullptr;
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kObjectsModule,        &kMathModule,      &kSerializeModule,
-                                          &kSerializedFileModule, &kTransformModule, &kManagersModule,
-                                          &kWebRequestModule};
+const ModuleDescriptor* const kNeeds[] = {
+    &kObjectsModule,  &kMathModule,       &kSerializeModule, &kSerializedFileModule, &kTransformModule,
+    &kManagersModule, &kWebRequestModule, &kGraphicsModule,  &kMeshesModule,         &kCameraModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 } // namespace
 

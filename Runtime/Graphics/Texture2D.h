@@ -28,6 +28,7 @@
 // Thread rules: main thread. The store is shared with pending device uploads through its
 // reference count: every upload hands one reference to the device, which releases it when done;
 // the texture copies a shared store before it writes to it.
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -145,6 +146,11 @@ public:
     // drops the CPU store at that upload and locks the texture (never reloaded nor unloaded).
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
     int32_t GetExpectedMipCount() const;
+    // Decodes PNG or JPEG bytes into the CPU store (ImageLoad.h: the format follows the file, a
+    // failed load leaves the error picture), then rebuilds the mip levels and uploads.
+    // compressionHint not 0 asks for a block-compressed result; markNonReadable drops the CPU
+    // store at that upload. True when the bytes were loaded.
+    bool LoadImage(const uint8_t* bytes, size_t size, int32_t compressionHint, bool markNonReadable);
     virtual void RebuildMipMaps();
     void UpdateImageData();
     void UploadOnly() { UploadTexture(); }

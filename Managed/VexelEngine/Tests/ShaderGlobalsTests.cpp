@@ -28,10 +28,13 @@ TEST_F(ShaderApi, PropertyIdsAndGlobalValuesReachTheSheetAndTheDevice)
     EXPECT_EQ(VexelEngine_Shader_PropertyToID_Wrapper(nullptr, nullptr), -1);
 
     ShaderPropertySheet& sheet = GetGlobalShaderState().properties;
-    VexelEngine_Shader_SetGlobalFloat_Wrapper(id, 0.25f, nullptr);
+    VexelEngine_Shader_SetGlobalFloat_Int32_Single_Wrapper(id, 0.25f, nullptr);
     const int32_t number = sheet.FindPropertyIndex(id, kShaderPropFloat);
     ASSERT_GE(number, 0);
     EXPECT_EQ(sheet.GetFloat(number), 0.25f);
+    VexelEngine_Shader_SetGlobalInt(NewString("_GlobalTint"), 3, nullptr);
+    EXPECT_EQ(sheet.GetFloat(sheet.FindPropertyIndex(id, kShaderPropFloat)), 3.0f)
+        << "an int is stored as a float";
 
     Vector4f value(0.5f, 1.5f, 2.5f, 3.5f);
     VexelEngine_Shader_INTERNAL_CALL_SetGlobalVector_Wrapper(id, &value, nullptr);

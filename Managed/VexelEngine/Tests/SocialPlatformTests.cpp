@@ -18,6 +18,7 @@
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "EngineTests/SocialAnswers.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
@@ -49,36 +50,18 @@ using LocalUser = VexelEngine_SocialPlatforms_Impl_LocalUser_t;
 using Profile = VexelEngine_SocialPlatforms_Impl_UserProfile_t;
 using GcLeaderboard = VexelEngine_SocialPlatforms_GameCenter_GcLeaderboard_t;
 
-// The textures scripts made, by the address of their managed object: what Internal_Create was
-// asked. This test program has no engine texture class.
-struct MadeTexture
-{
-    int32_t width, height, format;
-    bool mipmap, linear;
-};
-std::map<intptr_t, MadeTexture> s_Textures;
-void CreateTexture(QorvObject* texture, int32_t width, int32_t height, int32_t format, bool mipmap,
-                   bool linear, intptr_t)
-{
-    s_Textures[reinterpret_cast<intptr_t>(texture)] = {width, height, format, mipmap, linear};
-}
-
 class SocialPlatform : public EngineScriptsTest
 {
 protected:
     void SetUp() override
     {
         EngineScriptsTest::SetUp();
-        Scripting::RegisterInternalCall("VexelEngine.Texture2D::Internal_Create",
-                                        reinterpret_cast<const void*>(&CreateTexture));
-        s_Textures.clear();
         SocialAnswers().clear();
         GetGameCenter().Reset(Script());
     }
     void TearDown() override
     {
         GetGameCenter().Reset(GameCenterScript());
-        Scripting::RegisterInternalCall("VexelEngine.Texture2D::Internal_Create", nullptr);
         EngineScriptsTest::TearDown();
     }
     static GameCenterScript Script()
@@ -146,11 +129,15 @@ protected:
             count += request.kind == kind ? 1 : 0;
         return count;
     }
+    // Whether the wrapper holds an engine texture of that size, format and mip chain, in sRGB.
     static bool Made(QorvObject* texture, int32_t width, int32_t height, int32_t format, bool mipmap)
     {
-        auto found = s_Textures.find(reinterpret_cast<intptr_t>(texture));
-        return found != s_Textures.end() && found->second.width == width && found->second.height == height &&
-               found->second.format == format && found->second.mipmap == mipmap && !found->second.linear;
+        Object* object = ScriptingWrapper::GetCachedPointer(texture);
+        if (object == nullptr || !object->Is<Texture2D>())
+            return false;
+        const auto& made = static_cast<const Texture2D&>(*object);
+        return made.GetWidth() == width && made.GetHeight() == height && made.GetStoredFormat() == format &&
+               made.HasMipMap() == mipmap && made.GetStoredColorSpace() == 1;
     }
     static std::string Text(QorvString* string) { return Utf8(string); }
     // After signing in, a GcLeaderboard for a new board "daily", not yet loaded.

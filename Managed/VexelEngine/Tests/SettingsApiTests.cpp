@@ -1,0 +1,193 @@
+// VexelEngine.QualitySettings, Screen, CullingGroup and Gradient: the quality level clamped, the
+// screen manager's values, a culling group disposed once, a finalised group handed to the main
+// thread without touching the list from the finaliser thread, events sent in record order, and a
+// gradient's native object through its life.
+#include <gtest/gtest.h>
+#include <thread>
+#include "EngineTests/RenderingRecorder.h"
+#include "Libraries/libqorv/vm/Thread.h"
+#include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
+#include "Managed/VexelEngine/Tests/Managed/RenderingScripts.h"
+#include "Platform/Device/DeviceFolders.h"
+#include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "TestSupport/FakeScreenManager.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
+#include "TestSupport/TempFolder.h"
+#include "VexelEngine/CullingGroup.h"
+#include "VexelEngine/CullingGroupEvent.h"
+#include "VexelEngine/Gradient.h"
+#include "VexelEngine/QualitySettings.h"
+#include "VexelEngine/Screen.h"
+
+extern "C"
+{
+    void VexelEngine_CullingGroup_FinalizerFailure(QorvObject* self);
+}
+
+namespace
+{
+using Group = VexelEngine_CullingGroup_t;
+
+class SettingsApi : public EngineScriptsTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineScriptsTest::SetUp();
+        SetDeviceRootFolder(m_Temp.Path().c_str());
+        RenderingCalls().clear();
+    }
+    void TearDown() override
+    {
+        CullingGroup::ProcessPendingReleases();
+        if (m_Quality != nullptr)
+        {
+            SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+            DestroyObjectImmediate(m_Quality);
+        }
+        ReleaseScreenManager();
+        PlayerPrefs::Release();
+        SetDeviceRootFolder(nullptr);
+        EngineScriptsTest::TearDown();
+    }
+    // A managed culling group owning a new native group.
+    Group* NewGroup()
+    {
+        auto* group = qorv::codegen::New<Group>(EngineClass("CullingGroup"));
+        group->m_Ptr = reinterpret_cast<intptr_t>(CullingGroup::Create());
+        return group;
+    }
+    VexelEngine_CullingGroup_StateChanged_t* Handler(int32_t tag)
+    {
+        auto* recorder = qorv::codegen::New<EngineTests_RenderingRecorder_t>(TestClass("RenderingRecorder"));
+        recorder->tag = tag;
+        auto* handler = qorv::codegen::New<VexelEngine_CullingGroup_StateChanged_t>(StateChangedClass());
+        VexelEngine_CullingGroup_StateChanged_ctor(
+            handler, &recorder->object,
+            reinterpret_cast<intptr_t>(
+                Member("EngineTests.RenderingRecorder", "OnStateChanged", {"VexelEngine.CullingGroupEvent"})),
+            nullptr);
+        return handler;
+    }
+    static QorvClass* StateChangedClass()
+    {
+        return Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "CullingGroup/StateChanged");
+    }
+
+    TempFolder m_Temp;
+    QualitySettings* m_Quality = nullptr;
+};
+
+TEST_F(SettingsApi, SetQualityLevelBeyondTheLastSelectsTheLast)
+{
+    m_Quality = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Quality->Reset();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, m_Quality);
+    VexelEngine_QualitySettings_SetQualityLevel_Wrapper(2, false, nullptr);
+    EXPECT_EQ(VexelEngine_QualitySettings_GetQualityLevel_Wrapper(nullptr), 2);
+    VexelEngine_QualitySettings_SetQualityLevel_Wrapper(40, true, nullptr);
+    EXPECT_EQ(VexelEngine_QualitySettings_GetQualityLevel_Wrapper(nullptr), 5);
+    QorvArray* names = VexelEngine_QualitySettings_get_names_Wrapper(nullptr);
+    ASSERT_EQ(names->maxLength, 6);
+    EXPECT_EQ(qorv::test::Utf8(qorv::codegen::ArrayElement<QorvString*>(names, 5)), "Fantastic");
+}
+
+TEST_F(SettingsApi, ScreenReadsTheScreenManager)
+{
+    EXPECT_EQ(VexelEngine_Screen_get_width_Wrapper(nullptr), 0) << "no screen manager";
+    SetScreenManager(new (LabelNewTag{kMemManager, alignof(FakeScreenManager), __FILE__, __LINE__})
+                         FakeScreenManager(320, 200));
+    EXPECT_EQ(VexelEngine_Screen_get_width_Wrapper(nullptr), 320);
+    EXPECT_EQ(VexelEngine_Screen_get_height_Wrapper(nullptr), 200);
+    EXPECT_EQ(VexelEngine_Screen_get_sleepTimeout_Wrapper(nullptr), -1);
+}
+
+TEST_F(SettingsApi, DisposeTwiceFreesOnce)
+{
+    const size_t before = CullingGroup::GetCullingGroupCount();
+    Group* group = NewGroup();
+    Group* other = NewGroup();
+    EXPECT_EQ(CullingGroup::GetCullingGroupCount(), before + 2);
+    VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
+    EXPECT_EQ(group->m_Ptr, 0);
+    EXPECT_EQ(CullingGroup::GetCullingGroupCount(), before + 1);
+    EXPECT_EQ(CullingGroup::GetCullingGroup(before), reinterpret_cast<CullingGroup*>(other->m_Ptr))
+        << "the last group takes the freed place";
+    VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
+    EXPECT_EQ(CullingGroup::GetCullingGroupCount(), before + 1);
+    VexelEngine_CullingGroup_Dispose_Wrapper(other, nullptr);
+    EXPECT_EQ(CullingGroup::GetCullingGroupCount(), before);
+}
+
+// The finaliser thread only queues the group: at the moment it is queued the list still holds it,
+// and the main thread removes it later.
+TEST_F(SettingsApi, AFinalisedGroupIsReleasedByTheMainThread)
+{
+    const size_t before = CullingGroup::GetCullingGroupCount();
+    Group* group = NewGroup();
+    static size_t s_CountWhenQueued;
+    s_CountWhenQueued = 0;
+    CullingGroup::SetReleaseQueuedHook([] { s_CountWhenQueued = CullingGroup::GetCullingGroupCount(); });
+    LogCapture log;
+    std::thread finalizer([&] { VexelEngine_CullingGroup_FinalizerFailure(&group->object); });
+    finalizer.join();
+    CullingGroup::SetReleaseQueuedHook(nullptr);
+    EXPECT_EQ(s_CountWhenQueued, before + 1);
+    EXPECT_EQ(group->m_Ptr, 0);
+    EXPECT_EQ(CullingGroup::GetPendingReleaseCount(), 1u);
+    EXPECT_TRUE(
+        log.Contains("Culling group was not disposed. You have to call Dispose explicitly from the main "
+                     "thread. This will likely result in a crash."));
+    CullingGroup::ProcessPendingReleases();
+    EXPECT_EQ(CullingGroup::GetCullingGroupCount(), before);
+    EXPECT_EQ(CullingGroup::GetPendingReleaseCount(), 0u);
+}
+
+TEST_F(SettingsApi, TheFinaliserOfADisposedGroupReportsNothing)
+{
+    Group* group = NewGroup();
+    VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
+    LogCapture log;
+    VexelEngine_CullingGroup_Finalize(group, nullptr);
+    EXPECT_TRUE(log.Messages().empty());
+}
+
+TEST_F(SettingsApi, SendEventsCallsTheHandlerInRecordOrder)
+{
+    Group* group = NewGroup();
+    VexelEngine_CullingGroup_set_onStateChanged(group, Handler(1), nullptr);
+    VexelEngine_CullingGroupEvent_t events[3] = {};
+    for (int i = 0; i < 3; ++i)
+        events[i].m_Index = 10 + i;
+    VexelEngine_CullingGroup_SendEvents(group, reinterpret_cast<intptr_t>(events), 0, nullptr);
+    EXPECT_TRUE(RenderingCalls().empty()) << "count 0 sends nothing";
+    VexelEngine_CullingGroup_SendEvents(group, reinterpret_cast<intptr_t>(events), 3, nullptr);
+    EXPECT_EQ(RenderingCalls(), (std::vector<std::string>{"1 sphere 10", "1 sphere 11", "1 sphere 12"}));
+    VexelEngine_CullingGroup_Dispose_Wrapper(group, nullptr);
+}
+
+TEST_F(SettingsApi, AGradientOwnsItsNativeGradientUntilFinalised)
+{
+    auto* gradient = qorv::codegen::New<VexelEngine_Gradient_t>(EngineClass("Gradient"));
+    VexelEngine_Gradient_ctor(gradient, nullptr);
+    ASSERT_NE(gradient->m_Ptr, 0);
+    const Gradient& native = *reinterpret_cast<const Gradient*>(gradient->m_Ptr);
+    EXPECT_EQ(native.GetNumColorKeys(), 2);
+    EXPECT_EQ(native.GetKey(0).r, 255);
+    VexelEngine_Gradient_Finalize(gradient, nullptr);
+
+    auto* never = qorv::codegen::New<VexelEngine_Gradient_t>(EngineClass("Gradient"));
+    LogCapture log;
+    VexelEngine_Gradient_Finalize(never, nullptr);
+    EXPECT_TRUE(log.Messages().empty());
+}
+} // namespace

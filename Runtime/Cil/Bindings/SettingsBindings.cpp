@@ -1,0 +1,137 @@
+// The internal calls of VexelEngine.QualitySettings, Screen, CullingGroup and Gradient.
+// QualitySettings reads the quality settings manager and the player settings; Screen the
+// process's screen manager. Without them getters answer nothing (empty names, 0) and setters do
+// nothing. CullingGroup and Gradient keep their native object's address in their first field,
+// m_Ptr.
+//
+// Thread rules: main thread, except CullingGroup::FinalizerFailure, which the managed finaliser
+// calls on the finaliser thread: it hands the group to the main thread (CullingGroup.h).
+#include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+
+namespace
+{
+constexpr const char* kNotDisposedMessage =
+    "Culling group was not disposed. You have to call Dispose explicitly "
+    "from the main thread. This will likely result in a crash.";
+
+template <class T> T*& NativeField(QorvObject* managed)
+{
+    if (managed == nullptr)
+        RaiseNullReferenceException();
+    return *reinterpret_cast<T**>(reinterpret_cast<char*>(managed) + kNativePointerOffset);
+}
+} // namespace
+
+extern "C"
+{
+    // --- VexelEngine.QualitySettings -------------------------------------------------------------
+    QorvArray* VexelEngine_QualitySettings_get_names()
+    {
+        QualitySettings* settings = GetQualitySettingsPtr();
+        dynamic_array<EngineString> names(kMemTempAlloc);
+        if (settings != nullptr)
+            names = settings->GetQualityNames();
+        QorvArray* array = Scripting::NewArray(qorv_defaults.stringClass, int32_t(names.size()));
+        for (size_t i = 0; i < names.size(); ++i)
+            Scripting::SetArrayElement(array, int32_t(i),
+                                       reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8Length(
+                                           names[i].c_str(), uint32_t(names[i].size()))));
+        return array;
+    }
+
+    int32_t VexelEngine_QualitySettings_GetQualityLevel()
+    {
+        QualitySettings* settings = GetQualitySettingsPtr();
+        return settings != nullptr ? settings->GetCurrentIndex() : 0;
+    }
+
+    void VexelEngine_QualitySettings_SetQualityLevel(int32_t index, bool applyExpensiveChanges)
+    {
+        if (QualitySettings* settings = GetQualitySettingsPtr())
+            settings->SetCurrentIndex(index, applyExpensiveChanges);
+    }
+
+    void VexelEngine_QualitySettings_set_antiAliasing(int32_t samples)
+    {
+        if (QualitySettings* settings = GetQualitySettingsPtr())
+            settings->SetAntiAliasing(samples);
+    }
+
+    int32_t VexelEngine_QualitySettings_get_activeColorSpace()
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->GetActiveColorSpace() : 0;
+    }
+
+    // --- VexelEngine.Screen ----------------------------------------------------------------------
+    int32_t VexelEngine_Screen_get_width()
+    {
+        const ScreenManager* screen = GetScreenManagerPtr();
+        return screen != nullptr ? screen->GetWidth() : 0;
+    }
+
+    int32_t VexelEngine_Screen_get_height()
+    {
+        const ScreenManager* screen = GetScreenManagerPtr();
+        return screen != nullptr ? screen->GetHeight() : 0;
+    }
+
+    float VexelEngine_Screen_get_dpi()
+    {
+        const ScreenManager* screen = GetScreenManagerPtr();
+        return screen != nullptr ? screen->GetDPI() : 0.0f;
+    }
+
+    int32_t VexelEngine_Screen_get_sleepTimeout()
+    {
+        const ScreenManager* screen = GetScreenManagerPtr();
+        return screen != nullptr ? screen->GetSleepTimeout() : -1;
+    }
+
+    void VexelEngine_Screen_set_sleepTimeout(int32_t timeout)
+    {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->SetSleepTimeout(timeout);
+    }
+
+    // --- VexelEngine.CullingGroup ----------------------------------------------------------------
+    void VexelEngine_CullingGroup_Dispose(QorvObject* self)
+    {
+        CullingGroup*& group = NativeField<CullingGroup>(self);
+        if (group != nullptr)
+        {
+            group->Dispose();
+            CullingGroup::Free(group);
+        }
+        group = nullptr;
+    }
+
+    void VexelEngine_CullingGroup_FinalizerFailure(QorvObject* self)
+    {
+        SK_LOG_ERROR(kNotDisposedMessage);
+        CullingGroup*& group = NativeField<CullingGroup>(self);
+        CullingGroup::ReleaseFromFinalizer(group);
+        group = nullptr;
+    }
+
+    // --- VexelEngine.Gradient --------------------------------------------------------------------
+    void VexelEngine_Gradient_Init(QorvObject* self)
+    {
+        NativeField<Gradient>(self) = SK_NEW(Gradient, kMemScriptingNativeRuntime)();
+    }
+
+    void VexelEngine_Gradient_Cleanup(QorvObject* self)
+    {
+        Gradient* gradient = NativeField<Gradient>(self);
+        if (gradient != nullptr)
+            SK_DELETE(gradient, kMemScriptingNativeRuntime);
+    }
+} // extern "C"
