@@ -149,10 +149,9 @@ bool EnsureBuiltinShaderMaterial(const PPtr<Shader>& reference, Material*& slot,
         return false;
     }
     if (slot == nullptr)
-        slot =
-            Material::CreateMaterial(shader->GetInstanceID(), shader->GetName(), kBuiltinMaterialHideFlags);
+        slot = Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
     else if (slot->GetShaderInstanceID() != shader->GetInstanceID())
-        slot->SetShaderInstanceID(shader->GetInstanceID());
+        slot->SetShader(shader);
     return slot != nullptr;
 }
 

@@ -271,6 +271,8 @@ private:
                       int32_t& outIndex);
     void StoreFloats(int32_t offset, const float* values, size_t count);
 
+protected:
+    // DynamicPropertySheet inserts its pending entries into the ranges directly.
     int32_t m_RangeBounds[kShaderPropKindCount + 1] = {};
     dynamic_array<int32_t> m_Names;
     dynamic_array<uint32_t> m_Descriptors;

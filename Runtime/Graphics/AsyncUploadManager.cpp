@@ -149,7 +149,7 @@ GLTextureSettings SettingsOf(const AsyncUploadRequest& request)
     settings.aniso = int32_t((request.flags >> kAsyncUploadAnisoShift) & 63u);
     settings.wrapMode = int32_t((request.flags >> kAsyncUploadWrapShift) & 3u);
     settings.mipBias = request.mipBias;
-    settings.ClampFilterForFormat(request.sourceFormat);
+    settings.AdjustForTextureFormat(request.sourceFormat);
     return settings;
 }
 

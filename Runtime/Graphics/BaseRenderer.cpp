@@ -159,12 +159,12 @@ bool BaseRenderer::TryGatherMaterials(RenderNode& node, PageCursor& scratch)
             // main-thread work, so a missing one defers the node.
             Object* fallback = Object::IDToPointer(Material::GetDefaultStandardMaterialID());
             if (fallback != nullptr)
-                data = static_cast<Material*>(fallback)->TryGetProperties();
+                data = static_cast<Material*>(fallback)->AcquireBuiltProperties();
         }
         else if (Object* object = Object::IDToPointer(id))
         {
             Material* material = static_cast<Material*>(object);
-            data = material->TryGetProperties();
+            data = material->AcquireBuiltProperties();
             queueValue = material->GetCustomRenderQueue();
         }
         if (data == nullptr)

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Logging/Check.h"
 
 namespace
 {
@@ -11,7 +12,17 @@ std::atomic<int32_t> s_MinimumAniso{1};
 std::atomic<int32_t> s_MaximumAniso{16};
 } // namespace
 
-void GLTextureSettings::ClampFilterForFormat(int32_t textureFormat)
+void GLTextureSettings::CheckConsistency()
+{
+    filterMode = filterMode < kTexFilterNearest     ? kTexFilterNearest
+                 : filterMode > kTexFilterTrilinear ? kTexFilterTrilinear
+                                                    : filterMode;
+    wrapMode = wrapMode < kTexWrapRepeat  ? kTexWrapRepeat
+               : wrapMode > kTexWrapClamp ? kTexWrapClamp
+                                          : wrapMode;
+}
+
+void GLTextureSettings::AdjustForTextureFormat(int32_t textureFormat)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     if ((IsHalfTextureFormat(textureFormat) && !caps.hasHalfFloatFiltering) ||
@@ -67,6 +78,10 @@ void GLTextureSettings::Apply(GfxDevice& device, int32_t textureID, int32_t dime
 
 void GLTextureSettings::SetGlobalAnisoLimits(int32_t minimum, int32_t maximum)
 {
+    if (minimum < 1)
+        ReportAssertionFailure("gUserMinAniso < 1", __FILE__, __LINE__);
+    if (maximum > 16)
+        ReportAssertionFailure("gUserMaxAniso > 16", __FILE__, __LINE__);
     s_MinimumAniso.store(minimum, std::memory_order_relaxed);
     s_MaximumAniso.store(maximum, std::memory_order_relaxed);
 }

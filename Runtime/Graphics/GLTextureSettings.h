@@ -39,8 +39,10 @@ struct GLTextureSettings
         transfer.Transfer(mipBias, "m_MipBias");
         transfer.Transfer(wrapMode, "m_WrapMode");
     }
+    // Filter mode into 0..2 and wrap mode into 0..1; anisotropy and bias are left as they are.
+    void CheckConsistency();
     // Point filtering for half and float texture formats the device cannot filter.
-    void ClampFilterForFormat(int32_t textureFormat);
+    void AdjustForTextureFormat(int32_t textureFormat);
     // The same for render-texture formats (half, float and integer codes).
     void AdjustForRenderTextureFormat(int32_t renderTextureFormat);
     // Sends the settings for the texture id to the device. A non-power-of-two 2D texture clamps
@@ -49,7 +51,8 @@ struct GLTextureSettings
     void Apply(GfxDevice& device, int32_t textureID, int32_t dimension, bool hasMips, int32_t colorSpace,
                bool notPowerOfTwo) const;
 
-    // The global anisotropy limits (initially 1 and 16).
+    // The global anisotropy limits (initially 1 and 16). A minimum below 1 raises the assertion
+    // "gUserMinAniso < 1", a maximum above 16 "gUserMaxAniso > 16"; both are stored anyway.
     static void SetGlobalAnisoLimits(int32_t minimum, int32_t maximum);
     static void GetGlobalAnisoLimits(int32_t& minimum, int32_t& maximum);
 };

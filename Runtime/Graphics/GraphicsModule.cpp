@@ -33,6 +33,7 @@ SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Player);
 SK_DECLARE_MODULE(Transform);
 SK_DECLARE_MODULE(Managers);
+SK_DECLARE_MODULE(Shaders);
 
 namespace
 {
@@ -90,7 +91,7 @@ void StopGraphicsAssets()
 
 const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,   &kJobsModule,
                                           &kGfxDeviceModule, &kObjectsModule, &kPlayerModule,
-                                          &kTransformModule, &kManagersModule};
+                                          &kTransformModule, &kManagersModule, &kShadersModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAsyncUpload, &StopAsyncUpload},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
 } // namespace

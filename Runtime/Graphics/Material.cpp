@@ -1,10 +1,23 @@
 #include "Runtime/Graphics/Material.h"
+#include <algorithm>
+#include <atomic>
+#include <map>
 #include "Runtime/Engine/ClassIDs.h"
-#include "Runtime/Logging/Check.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/StlSerializeTraits.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/PassApplication.h"
+#include "Runtime/Shaders/PropertyNameTransfer.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 const char* const kInstantiateMaterialInEditModeMessage =
@@ -16,10 +29,165 @@ namespace
 // Hide flags of the built-in materials.
 constexpr uint32_t kBuiltinMaterialHideFlags = 61;
 
-// The instance id of the default Standard material; 0 until it is made.
-int32_t gDefaultStandardMaterial = 0;
+// Instance ids of the built-in materials; 0 until made.
+int32_t gDefaultMaterial = 0;
+// Read by render jobs (GetDefaultStandardMaterialID) while the main thread may make it.
+std::atomic<int32_t> gDefaultStandardMaterial{0};
+int32_t gStencilWriteMaterial = 0;
 
-Material* ProduceMaterial()
+Material* FindLive(int32_t instanceID)
+{
+    return static_cast<Material*>(Object::IDToPointer(instanceID));
+}
+
+Shadrix::RuntimeShader* RuntimeOf(const Shader* shader)
+{
+    return shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+}
+
+// ---- Stored form helpers: the saved maps by FastPropertyName, in ascending id order.
+struct ByPropertyID
+{
+    bool operator()(const FastPropertyName& a, const FastPropertyName& b) const { return a.index < b.index; }
+};
+template <class T>
+using StoredMap = std::map<FastPropertyName, T, ByPropertyID,
+                           StlAllocator<std::pair<const FastPropertyName, T>, kMemTempAlloc>>;
+
+struct StoredTexEnv
+{
+    PPtr<Texture> m_Texture;
+    Vector2f m_Scale = Vector2f(1, 1);
+    Vector2f m_Offset = Vector2f(0, 0);
+    static const char* GetTypeString() { return "VexelTexEnv"; }
+    static constexpr bool MightContainPPtr() { return true; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        // The stored vectors carry this meta flag of the original layout.
+        constexpr TransferMetaFlags kVectorFlag = TransferMetaFlags(0x200000);
+        transfer.Transfer(m_Texture, "m_Texture");
+        transfer.Transfer(m_Scale, "m_Scale", kVectorFlag);
+        transfer.Transfer(m_Offset, "m_Offset", kVectorFlag);
+    }
+};
+
+struct StoredPropertySheet
+{
+    StoredMap<StoredTexEnv> m_TexEnvs;
+    StoredMap<float> m_Floats;
+    StoredMap<ColorRGBAf> m_Colors;
+    static const char* GetTypeString() { return "VexelPropertySheet"; }
+    static constexpr bool MightContainPPtr() { return true; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_TexEnvs, "m_TexEnvs");
+        transfer.Transfer(m_Floats, "m_Floats");
+        transfer.Transfer(m_Colors, "m_Colors");
+    }
+};
+
+FastPropertyName NameOfID(int32_t id)
+{
+    FastPropertyName name;
+    name.index = id;
+    return name;
+}
+
+void ToStored(const VexelPropertySheet& saved, StoredPropertySheet& stored)
+{
+    for (const auto& [id, env] : saved.textures)
+    {
+        StoredTexEnv& entry = stored.m_TexEnvs[NameOfID(id)];
+        entry.m_Texture = env.texture;
+        entry.m_Scale = env.scale;
+        entry.m_Offset = env.offset;
+    }
+    for (const auto& [id, value] : saved.floats)
+        stored.m_Floats[NameOfID(id)] = value;
+    for (const auto& [id, color] : saved.colors)
+        stored.m_Colors[NameOfID(id)] = color;
+}
+
+void FromStored(const StoredPropertySheet& stored, VexelPropertySheet& saved)
+{
+    saved.textures.clear();
+    saved.floats.clear();
+    saved.colors.clear();
+    for (const auto& [name, entry] : stored.m_TexEnvs)
+    {
+        VexelTexEnv env;
+        env.scale = entry.m_Scale;
+        env.offset = entry.m_Offset;
+        env.texture = entry.m_Texture;
+        saved.textures[name.index] = env;
+    }
+    for (const auto& [name, value] : stored.m_Floats)
+        saved.floats[name.index] = value;
+    for (const auto& [name, color] : stored.m_Colors)
+        saved.colors[name.index] = color;
+}
+
+using TagStringMap = std::map<EngineString, EngineString, std::less<EngineString>,
+                              StlAllocator<std::pair<const EngineString, EngineString>, kMemTempAlloc>>;
+} // namespace
+
+// ---- SharedMaterialData ------------------------------------------------------------------------
+
+int32_t SharedMaterialData::FindTag(int32_t nameID) const
+{
+    auto it = std::lower_bound(tags.begin(), tags.end(), nameID,
+                               [](const std::pair<int32_t, int32_t>& entry, int32_t id)
+                               { return entry.first < id; });
+    return it != tags.end() && it->first == nameID ? it->second : -1;
+}
+
+void SharedMaterialData::SetTag(int32_t nameID, int32_t valueID)
+{
+    auto it = std::lower_bound(tags.begin(), tags.end(), nameID,
+                               [](const std::pair<int32_t, int32_t>& entry, int32_t id)
+                               { return entry.first < id; });
+    const bool present = it != tags.end() && it->first == nameID;
+    if (valueID < 0)
+    {
+        if (present)
+            tags.erase(it);
+        return;
+    }
+    if (present)
+        it->second = valueID;
+    else
+        tags.insert(it, std::make_pair(nameID, valueID));
+}
+
+// ---- Material ------------------------------------------------------------------------------------
+
+Material::Material(MemLabelId label, ObjectCreationMode mode)
+    : NamedObject(label, mode), m_ShaderKeywords(label)
+{
+}
+
+Material::~Material()
+{
+    ThreadSharedObject::Release(m_SharedData, kMemMaterial);
+    m_SharedData = nullptr;
+}
+
+void Material::CleanupBeforeDestroy()
+{
+    if (m_SharedData != nullptr)
+    {
+        UnshareMaterialData();
+        m_SharedData->flags &= uint8_t(~(SharedMaterialData::kBuilt | SharedMaterialData::kNothingToBuild));
+        ThreadSharedObject::Release(m_SharedData, kMemMaterial);
+        m_SharedData = nullptr;
+    }
+    Super::CleanupBeforeDestroy();
+}
+
+Material* Material::ProduceMaterial()
 {
     Object* object = Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
     if (object == nullptr)
@@ -29,32 +197,93 @@ Material* ProduceMaterial()
     material->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
     return material;
 }
-} // namespace
 
-Material::Material(MemLabelId label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_ShaderKeywords(label)
+SharedMaterialData& Material::EnsureSharedData()
 {
+    if (m_SharedData == nullptr)
+        m_SharedData = new (LabelNewTag{kMemMaterial, 16, __FILE__, __LINE__}) SharedMaterialData();
+    else
+        UnshareMaterialData();
+    return *m_SharedData;
+}
+
+void Material::UnshareMaterialData()
+{
+    if (m_SharedData == nullptr || m_SharedData->GetRefCount() == 1)
+        return;
+    SharedMaterialData* copy =
+        new (LabelNewTag{kMemMaterial, 16, __FILE__, __LINE__}) SharedMaterialData(*m_SharedData);
+    ThreadSharedObject::Release(m_SharedData, kMemMaterial);
+    m_SharedData = copy;
 }
 
 void Material::Reset()
 {
     Super::Reset();
-    m_CustomRenderQueue = -1;
-    m_Owner = 0;
-    m_ShaderKeywords.clear();
-    m_LightmapFlags = 5;
-    m_TagOverrideCount = 0;
-    m_SharedDataOutOfDate = true;
+    SharedMaterialData& data = EnsureSharedData();
+    data.sheet.Clear();
+    data.flags &= uint8_t(~(SharedMaterialData::kBuilt | SharedMaterialData::kNothingToBuild));
+    m_SavedProperties.textures.clear();
+    m_SavedProperties.floats.clear();
+    m_SavedProperties.colors.clear();
+    Shader* shader = m_Shader;
+    data.shader = shader;
+    if (shader != nullptr || Shader::GetErrorShader() != nullptr)
+        ResetShaderDefaults();
 }
 
-Material* Material::CreateMaterial(int32_t shaderInstanceID, const char* shaderName, uint32_t hideFlags)
+void Material::AwakeFromLoad(int32_t mode)
+{
+    Super::AwakeFromLoad(mode);
+    EnsureSharedData();
+    RebuildKeywordSet();
+    m_SharedData->sheet.Clear();
+    m_SharedData->flags &= uint8_t(~(SharedMaterialData::kBuilt | SharedMaterialData::kNothingToBuild));
+    BuildProperties();
+}
+
+void Material::ResetShaderDefaults()
+{
+    m_CustomRenderQueue = -1;
+    SharedMaterialData& data = EnsureSharedData();
+    data.SetTag(ShaderTagID::Create("RenderType").id, -1);
+    RebuildKeywordSet();
+    BuildProperties();
+}
+
+void Material::RebuildKeywordSet()
+{
+    EnsureSharedData().keywords.AddFromString(m_ShaderKeywords.c_str());
+}
+
+// ---- Creation and copies
+
+Material* Material::CreateMaterial(Shader* shader, uint32_t hideFlags)
 {
     Material* material = ProduceMaterial();
     if (material == nullptr)
         return nullptr;
     material->SetHideFlags(hideFlags);
-    material->SetName(shaderName != nullptr ? shaderName : "");
-    material->m_Shader = shaderInstanceID;
+    material->SetName(shader != nullptr ? shader->GetName() : "");
+    material->m_Shader = PPtr<Shader>(shader);
+    material->EnsureSharedData().shader = shader;
+    material->BuildProperties();
+    return material;
+}
+
+Material* Material::CreateMaterialCopy(const Material& source, uint32_t hideFlags)
+{
+    Material* material = ProduceMaterial();
+    if (material == nullptr)
+        return nullptr;
+    material->SetHideFlags(hideFlags);
+    material->SetName(source.GetName());
+    material->m_Shader = source.m_Shader;
+    Shader* shader = source.m_Shader;
+    material->EnsureSharedData().shader = shader;
+    MergeSavedProperties(material->m_SavedProperties, source.m_SavedProperties);
+    material->BuildProperties();
+    material->CopyCommonState(const_cast<Material&>(source));
     return material;
 }
 
@@ -69,6 +298,7 @@ Material* Material::InstantiateForRenderer(Material* material, const Object& ren
     if (!silent && !IsWorldPlaying())
         SK_LOG_ERROR_OBJ(kInstantiateMaterialInEditModeMessage, renderer.GetInstanceID());
 
+    material->EnsureBuilt();
     Material* copy = ProduceMaterial();
     if (copy == nullptr)
         return nullptr;
@@ -76,108 +306,562 @@ Material* Material::InstantiateForRenderer(Material* material, const Object& ren
     copy->SetName(name.c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_Owner = renderer.GetInstanceID();
+    // The copy starts from the source's built data (sheet, keywords and keys carry over).
+    ThreadSharedObject::Release(copy->m_SharedData, kMemMaterial);
+    copy->m_SharedData = nullptr;
+    if (material->m_SharedData != nullptr)
+    {
+        copy->m_SharedData = new (LabelNewTag{kMemMaterial, 16, __FILE__, __LINE__})
+            SharedMaterialData(*material->m_SharedData);
+        copy->m_SharedData->ownerMaterial = copy->GetInstanceID();
+    }
     copy->CopyCommonState(*material);
+    copy->m_SavedProperties = material->m_SavedProperties;
     return copy;
+}
+
+void Material::CopyPropertiesFromMaterial(Material& source)
+{
+    if (&source == this)
+        return;
+    m_SavedProperties = source.m_SavedProperties;
+    source.EnsureBuilt();
+    SharedMaterialData& data = EnsureSharedData();
+    if (source.m_SharedData != nullptr)
+        data.sheet = source.m_SharedData->sheet;
+    data.flags |= SharedMaterialData::kBuilt;
+    CopyCommonState(source);
+    if (m_Shader.GetInstanceID() == 0)
+        Shader::GetErrorShader();
+    m_SharedData->flags |= SharedMaterialData::kKeysStale;
+}
+
+void Material::CopyCommonState(Material& source)
+{
+    if (!IsBuilt())
+        BuildProperties();
+    m_ShaderKeywords = source.m_ShaderKeywords;
+    m_CustomRenderQueue = source.m_CustomRenderQueue;
+    m_LightmapFlags = source.m_LightmapFlags;
+    SharedMaterialData& data = EnsureSharedData();
+    if (source.m_SharedData != nullptr)
+    {
+        data.keywords = source.m_SharedData->keywords;
+        data.tags = source.m_SharedData->tags;
+    }
+    else
+        data.keywords.AddFromString(m_ShaderKeywords.c_str());
+}
+
+namespace
+{
+template <class Slot> Material* BuiltinMaterial(Slot& slot, const char* shaderName)
+{
+    if (Material* existing = FindLive(slot))
+        return existing;
+    Shader* shader = nullptr;
+    if (shaderName != nullptr)
+    {
+        if (ScriptMapper* mapper = GetScriptMapper())
+            shader = mapper->FindShader(shaderName);
+        if (shader == nullptr)
+            shader = Shader::GetErrorShader();
+    }
+    Material* material = Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
+    slot = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+} // namespace
+
+Material* Material::GetDefaultMaterial()
+{
+    return BuiltinMaterial(gDefaultMaterial, nullptr);
 }
 
 Material* Material::GetDefaultStandardMaterial()
 {
-    if (Object* existing = Object::IDToPointer(gDefaultStandardMaterial))
-        return static_cast<Material*>(existing);
-    Material* material = CreateMaterial(0, "", kBuiltinMaterialHideFlags);
-    gDefaultStandardMaterial = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return BuiltinMaterial(gDefaultStandardMaterial, "Standard");
 }
 
-int32_t SharedMaterialData::FindTagOverride(int32_t tag) const
+Material* Material::GetStencilWriteMaterial()
 {
-    for (int32_t i = 0; i < tagOverrideCount; ++i)
-        if (tagOverrides[i].tag == tag)
-            return tagOverrides[i].value;
-    return -1;
+    return BuiltinMaterial(gStencilWriteMaterial, "Hidden/Internal-StencilWrite");
 }
 
-Material::~Material()
+int32_t Material::GetDefaultStandardMaterialID()
 {
-    ThreadSharedObject::Release(m_SharedData, kMemMaterial);
+    return gDefaultStandardMaterial.load(std::memory_order_acquire);
+}
+
+// ---- Shader
+
+Shader* Material::GetShader() const
+{
+    Shader* shader = m_Shader;
+    return shader != nullptr ? shader : Shader::GetErrorShader();
+}
+
+void Material::SetShader(Shader* shader)
+{
+    m_Shader = PPtr<Shader>(shader);
+    ResetShaderDefaults();
+}
+
+int32_t Material::GetPassCount() const
+{
+    const Shadrix::RuntimeShader* runtime = RuntimeOf(GetShader());
+    const Shadrix::SubShader* active = runtime != nullptr ? runtime->GetActiveSubShader() : nullptr;
+    return active != nullptr ? active->GetPassCount() : 0;
+}
+
+// ---- Building
+
+void Material::CompleteSavedProperties()
+{
+    const Shadrix::RuntimeShader* runtime = RuntimeOf(GetShader());
+    if (runtime != nullptr && runtime->defaultProperties != nullptr)
+        AddMissingSavedProperties(m_SavedProperties, *runtime->defaultProperties);
+}
+
+bool Material::BuildProperties()
+{
+    Shader* shader = GetShader();
+    Shadrix::RuntimeShader* runtime = RuntimeOf(shader);
+    if (runtime == nullptr)
+        return false;
+    SharedMaterialData& data = EnsureSharedData();
+    if (runtime->defaultProperties != nullptr)
+        data.sheet = *runtime->defaultProperties;
+    else
+        data.sheet.Clear();
+    CompleteSavedProperties();
+    ApplySavedProperties(m_SavedProperties, data.sheet);
+    data.shader = shader;
+    data.flags = uint8_t((data.flags | SharedMaterialData::kBuilt) & ~SharedMaterialData::kNothingToBuild);
+    data.ownerMaterial = GetInstanceID();
+    UpdatePassStateKeys();
+    return true;
+}
+
+bool Material::EnsureBuilt()
+{
+    if (IsBuilt())
+        return true;
+    return BuildProperties();
+}
+
+void Material::ClearBuiltProperties()
+{
+    SharedMaterialData& data = EnsureSharedData();
+    data.sheet.Clear(false);
+    data.flags &= uint8_t(~(SharedMaterialData::kBuilt | SharedMaterialData::kNothingToBuild));
+}
+
+void Material::UpdatePassStateKeys()
+{
+    SharedMaterialData& data = EnsureSharedData();
+    data.flags &= uint8_t(~SharedMaterialData::kKeysStale);
+    data.shadowCasterKey = 0;
+    data.stateKey = 0;
+    Shader* shader = m_Shader;
+    if (shader == nullptr || (data.flags & SharedMaterialData::kBuilt) == 0)
+        return;
+    Shadrix::RuntimeShader* runtime = shader->GetRuntimeShader();
+    if (runtime == nullptr)
+        return;
+    GlobalShaderState& global = GetGlobalShaderState();
+    if (Shadrix::Pass* caster = shader->GetShadowCasterPass())
+        data.shadowCasterKey = Shadrix::ComputePassHash(caster->state, data.keywords, &data.sheet, global);
+    data.stateKey = Shadrix::ComputeStateKey(runtime->stateProperties, &data.sheet, &global.properties);
+    Shadrix::EnsureStateObjects(*runtime, data.stateKey, &data.sheet, &global.properties);
+}
+
+void Material::NotifyPropertyChanged(int32_t nameID)
+{
+    Shader* shader = m_Shader;
+    if (shader == nullptr || !IsBuilt())
+        return;
+    SharedMaterialData& data = EnsureSharedData();
+    data.shader = shader;
+    auto contains = [nameID](const dynamic_array<FastPropertyName>& names)
+    {
+        return std::any_of(names.begin(), names.end(),
+                           [nameID](const FastPropertyName& n) { return n.index == nameID; });
+    };
+    bool stale = false;
+    if (const Shadrix::Pass* caster = shader->GetShadowCasterPass())
+        stale = contains(caster->state.properties);
+    if (const Shadrix::RuntimeShader* runtime = shader->GetRuntimeShader())
+        stale = stale || contains(runtime->stateProperties);
+    if (stale)
+        data.flags |= SharedMaterialData::kKeysStale;
 }
 
 SharedMaterialData* Material::GetProperties()
 {
-    if (m_SharedData == nullptr || m_SharedDataOutOfDate)
+    if (EnsureBuilt())
     {
-        // Holders of the old record keep it unchanged; the material moves to a new one.
-        SharedMaterialData* data = SK_NEW(SharedMaterialData, kMemMaterial)();
-        data->shaderInstanceID = m_Shader;
-        data->tagOverrideCount = m_TagOverrideCount;
-        for (int32_t i = 0; i < m_TagOverrideCount; ++i)
-            data->tagOverrides[i] = m_TagOverrides[i];
-        ThreadSharedObject::Release(m_SharedData, kMemMaterial);
-        m_SharedData = data;
-        m_SharedDataOutOfDate = false;
+        if ((m_SharedData->flags & SharedMaterialData::kKeysStale) != 0)
+            UpdatePassStateKeys();
     }
+    else if (m_SharedData == nullptr || (m_SharedData->flags & SharedMaterialData::kNothingToBuild) == 0)
+        EnsureSharedData().flags |= SharedMaterialData::kNothingToBuild;
+    // A reader otherwise: the record is handed out as it is, shared or not.
     m_SharedData->AddRef();
     return m_SharedData;
 }
 
-SharedMaterialData* Material::TryGetProperties() const
+SharedMaterialData* Material::AcquireBuiltProperties() const
 {
-    if (m_SharedData == nullptr || m_SharedDataOutOfDate)
+    if (m_SharedData == nullptr)
+        return nullptr;
+    const bool final = (m_SharedData->flags & SharedMaterialData::kNothingToBuild) != 0;
+    if (!final && (!IsBuilt() || (m_SharedData->flags & SharedMaterialData::kKeysStale) != 0))
         return nullptr;
     m_SharedData->AddRef();
     return m_SharedData;
 }
 
-void Material::SetTagOverride(int32_t tag, int32_t value)
+const ShaderPropertySheet* Material::GetPropertySheet()
 {
-    int32_t i = 0;
-    while (i < m_TagOverrideCount && m_TagOverrides[i].tag != tag)
-        ++i;
-    if (value < 0)
-    {
-        if (i < m_TagOverrideCount)
-        {
-            m_TagOverrides[i] = m_TagOverrides[m_TagOverrideCount - 1];
-            --m_TagOverrideCount;
-        }
-    }
-    else if (i < m_TagOverrideCount)
-        m_TagOverrides[i].value = value;
-    else
-    {
-        SK_REFUSE_IF_VOID(m_TagOverrideCount >= SharedMaterialData::kMaxTagOverrides,
-                          "A material sets at most %d tags; tag %d is not set",
-                          SharedMaterialData::kMaxTagOverrides, tag);
-        m_TagOverrides[m_TagOverrideCount++] = {tag, value};
-    }
-    m_SharedDataOutOfDate = true;
+    return EnsureBuilt() ? &m_SharedData->sheet : nullptr;
 }
 
-int32_t Material::GetDefaultStandardMaterialID()
+// ---- Properties
+
+void Material::SetFloat(int32_t nameID, float value)
 {
-    return gDefaultStandardMaterial;
+    auto saved = m_SavedProperties.floats.find(nameID);
+    if (saved != m_SavedProperties.floats.end())
+        saved->second = value;
+    EnsureBuilt();
+    EnsureSharedData().sheet.SetFloat(nameID, value);
+    NotifyPropertyChanged(nameID);
 }
 
-void Material::CopyCommonState(const Material& source)
+void Material::SetColor(int32_t nameID, const ColorRGBAf& color)
 {
-    m_ShaderKeywords = source.m_ShaderKeywords;
-    m_CustomRenderQueue = source.m_CustomRenderQueue;
-    m_LightmapFlags = source.m_LightmapFlags;
+    auto saved = m_SavedProperties.colors.find(nameID);
+    if (saved != m_SavedProperties.colors.end())
+        saved->second = color;
+    EnsureBuilt();
+    EnsureSharedData().sheet.SetVector(nameID, Vector4f(color.r, color.g, color.b, color.a));
+    NotifyPropertyChanged(nameID);
+}
+
+void Material::SetColorComponent(int32_t nameID, int32_t component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    auto saved = m_SavedProperties.colors.find(nameID);
+    if (saved != m_SavedProperties.colors.end())
+        (&saved->second.r)[component] = value;
+    EnsureBuilt();
+    EnsureSharedData().sheet.SetVectorComponent(nameID, component, value, Vector4f(0, 0, 0, 0));
+    NotifyPropertyChanged(nameID);
+}
+
+void Material::SetTexture(int32_t nameID, Texture* texture)
+{
+    auto saved = m_SavedProperties.textures.find(nameID);
+    if (saved != m_SavedProperties.textures.end())
+        saved->second.texture = PPtr<Texture>(texture);
+    EnsureBuilt();
+    Shader* shader = m_Shader;
+    if (shader == nullptr || shader->GetRuntimeShader() == nullptr)
+        return;
+    ::SetTexture(EnsureSharedData().sheet, nameID, texture);
+    NotifyPropertyChanged(nameID);
+}
+
+void Material::SetTextureScaleAndOffset(int32_t nameID, const Vector2f& scale, const Vector2f& offset)
+{
+    auto saved = m_SavedProperties.textures.find(nameID);
+    if (saved != m_SavedProperties.textures.end())
+    {
+        saved->second.scale = scale;
+        saved->second.offset = offset;
+    }
+    EnsureBuilt();
+    EnsureSharedData().sheet.SetTextureScaleOffset(nameID, scale, offset);
+    NotifyPropertyChanged(nameID);
+}
+
+void Material::SetTextureScaleOffsetComponent(int32_t nameID, int32_t component, float value)
+{
+    if (component < 0 || component > 3)
+        return;
+    auto saved = m_SavedProperties.textures.find(nameID);
+    if (saved != m_SavedProperties.textures.end())
+    {
+        Vector2f& pair = component < 2 ? saved->second.scale : saved->second.offset;
+        (component % 2 == 0 ? pair.x : pair.y) = value;
+    }
+    EnsureBuilt();
+    EnsureSharedData().sheet.SetTextureScaleOffsetComponent(nameID, component, value);
+    NotifyPropertyChanged(nameID);
+}
+
+void Material::SetMatrix(int32_t nameID, const Matrix4x4f& matrix)
+{
+    EnsureBuilt();
+    EnsureSharedData().sheet.SetMatrix(nameID, matrix);
+    NotifyPropertyChanged(nameID);
+}
+
+float Material::GetFloat(int32_t nameID)
+{
+    if (!EnsureBuilt())
+        return 0.0f;
+    const ShaderPropertySheet& sheet = m_SharedData->sheet;
+    const int32_t index = sheet.FindPropertyIndex(nameID, kShaderPropFloat);
+    return index >= 0 ? sheet.GetFloat(index) : 0.0f;
+}
+
+ColorRGBAf Material::GetColor(int32_t nameID)
+{
+    if (!EnsureBuilt())
+        return ColorRGBAf(0, 0, 0, 0);
+    const ShaderPropertySheet& sheet = m_SharedData->sheet;
+    const int32_t index = sheet.FindPropertyIndex(nameID, kShaderPropVector);
+    if (index < 0)
+        return ColorRGBAf(0, 0, 0, 0);
+    const Vector4f v = sheet.GetVector(index);
+    return ColorRGBAf(v.x, v.y, v.z, v.w);
+}
+
+Texture* Material::GetTexture(int32_t nameID)
+{
+    EnsureBuilt();
+    auto saved = m_SavedProperties.textures.find(nameID);
+    return saved != m_SavedProperties.textures.end() ? saved->second.texture.Dereference() : nullptr;
+}
+
+Vector4f Material::GetTextureScaleAndOffset(int32_t nameID)
+{
+    const Vector4f identity(1, 1, 0, 0);
+    EnsureBuilt();
+    const int32_t index =
+        m_SharedData != nullptr ? m_SharedData->sheet.FindPropertyIndex(nameID, kShaderPropTexture) : -1;
+    if (index < 0)
+    {
+        auto saved = m_SavedProperties.textures.find(nameID);
+        if (saved == m_SavedProperties.textures.end())
+            return identity;
+        return Vector4f(saved->second.scale.x, saved->second.scale.y, saved->second.offset.x,
+                        saved->second.offset.y);
+    }
+    const ShaderPropertySheet& sheet = m_SharedData->sheet;
+    const int32_t st = sheet.GetTextureCompanionIndex(index, kTextureCompanionST);
+    return st >= 0 ? sheet.GetVector(st) : identity;
+}
+
+bool Material::HasProperty(int32_t nameID)
+{
+    return EnsureBuilt() && m_SharedData->sheet.HasProperty(nameID);
+}
+
+// ---- Keywords
+
+void Material::EnableKeyword(const char* name)
+{
+    SharedMaterialData& data = EnsureSharedData();
+    const int32_t index = ShaderKeyword::Create(name);
+    if (data.keywords.IsEnabled(index))
+        return;
+    data.keywords.Enable(index);
+    UpdateKeywordString();
+}
+
+void Material::DisableKeyword(const char* name)
+{
+    SharedMaterialData& data = EnsureSharedData();
+    const int32_t index = ShaderKeyword::Create(name);
+    if (!data.keywords.IsEnabled(index))
+        return;
+    data.keywords.Disable(index);
+    UpdateKeywordString();
+}
+
+bool Material::IsKeywordEnabled(const char* name) const
+{
+    return m_SharedData != nullptr && m_SharedData->keywords.IsEnabled(ShaderKeyword::Create(name));
+}
+
+void Material::UpdateKeywordString()
+{
+    m_ShaderKeywords = m_SharedData != nullptr ? m_SharedData->keywords.ToString() : EngineString();
+    if (m_SharedData != nullptr)
+    {
+        UnshareMaterialData();
+        m_SharedData->flags |= SharedMaterialData::kKeysStale;
+    }
+}
+
+void Material::SetShaderKeywords(const char* keywords)
+{
+    m_ShaderKeywords = keywords != nullptr ? keywords : "";
+    RebuildKeywordSet();
+    m_SharedData->flags |= SharedMaterialData::kKeysStale;
+}
+
+void Material::GetShaderKeywordNames(dynamic_array<EngineString>& names) const
+{
+    names.clear();
+    if (m_SharedData != nullptr)
+        m_SharedData->keywords.GetNames(names);
+}
+
+// ---- Render queue and tags
+
+int32_t Material::GetActualRenderQueue() const
+{
+    if (m_CustomRenderQueue >= 0)
+        return m_CustomRenderQueue;
+    const Shadrix::RuntimeShader* runtime = RuntimeOf(GetShader());
+    return runtime != nullptr ? runtime->queue : int32_t(kRenderQueueGeometry);
+}
+
+void Material::SetTag(const char* name, const char* value)
+{
+    const int32_t nameID = ShaderTagID::Create(name != nullptr ? name : "").id;
+    const bool remove = value == nullptr || *value == 0;
+    EnsureSharedData().SetTag(nameID, remove ? -1 : ShaderTagID::Create(value).id);
+}
+
+const char* Material::GetTag(const char* name) const
+{
+    if (m_SharedData == nullptr)
+        return "";
+    const int32_t valueID = m_SharedData->FindTag(ShaderTagID::Create(name != nullptr ? name : "").id);
+    return valueID >= 0 ? ShaderTagID::GetName(valueID) : "";
+}
+
+// ---- Drawing
+
+const uint32_t* Material::SetPass(int32_t passIndex, GlobalShaderState& state, int32_t subShaderIndex)
+{
+    Shader* shader = GetShader();
+    Shadrix::RuntimeShader* runtime = RuntimeOf(shader);
+    if (runtime == nullptr)
+        return nullptr;
+    Shadrix::Pass* pass = runtime->GetSubShader(subShaderIndex).GetPass(passIndex);
+    return SetPassWithShader(*pass, state, shader, passIndex);
+}
+
+const uint32_t* Material::SetPassWithShader(Shadrix::Pass& pass, GlobalShaderState& state, Shader* shader,
+                                            int32_t passIndex)
+{
+    EnsureSharedData();
+    GlobalShaderState::ScopedKeywords keywords(state, m_SharedData->keywords);
+    if (!EnsureBuilt())
+        return nullptr;
+    if ((m_SharedData->flags & SharedMaterialData::kKeysStale) != 0)
+        UpdatePassStateKeys();
+    (void)passIndex;
+    return Shadrix::ApplyPass(pass, m_SharedData->stateKey, &m_SharedData->sheet, state,
+                              shader != nullptr ? shader->GetInstanceID() : 0, nullptr, nullptr);
+}
+
+const uint32_t* Material::SetPassWithSharedData(const SharedMaterialData& data, GlobalShaderState& state,
+                                                Shader* shader, Shadrix::Pass& pass, int32_t passIndex)
+{
+    (void)passIndex;
+    GlobalShaderState::ScopedKeywords keywords(state, data.keywords);
+    return Shadrix::ApplyPass(pass, data.stateKey, &data.sheet, state,
+                              shader != nullptr ? shader->GetInstanceID() : 0, nullptr, nullptr);
+}
+
+void Material::ReplaceShaderInAllMaterials(const Shader* shader)
+{
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(*Material::GetTypeStatic(), materials);
+    Shader* error = Shader::GetErrorShader();
+    for (Object* object : materials)
+    {
+        Material* material = static_cast<Material*>(object);
+        if (material->m_SharedData == nullptr)
+            continue;
+        material->UnshareMaterialData();
+        if (material->m_SharedData->shader == shader)
+            material->m_SharedData->shader = error;
+    }
 }
 
 void Material::InitializeClass()
 {
+    gDefaultMaterial = gStencilWriteMaterial = 0;
     gDefaultStandardMaterial = 0;
 }
 
 void Material::CleanupClass()
 {
+    gDefaultMaterial = gStencilWriteMaterial = 0;
     gDefaultStandardMaterial = 0;
 }
 
+// ---- Stored form
+
 template <class TransferFunction> void Material::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(6);
+    if constexpr (TransferFunction::IsWriting())
+    {
+        if (!IsBuilt())
+            CompleteSavedProperties();
+    }
     Super::Transfer(transfer);
+    transfer.Transfer(m_Shader, "m_Shader");
+    transfer.Transfer(m_ShaderKeywords, "m_ShaderKeywords");
+    transfer.Align();
+    transfer.Transfer(m_LightmapFlags, "m_LightmapFlags");
+    transfer.Transfer(m_CustomRenderQueue, "m_CustomRenderQueue");
+
+    TagStringMap tags;
+    if constexpr (!TransferFunction::IsReading())
+    {
+        if (m_SharedData != nullptr)
+        {
+            for (const auto& [nameID, valueID] : m_SharedData->tags)
+                tags[EngineString(ShaderTagID::GetName(nameID), kMemTempAlloc)] =
+                    EngineString(ShaderTagID::GetName(valueID), kMemTempAlloc);
+        }
+    }
+    transfer.Transfer(tags, "stringTagMap");
+    if constexpr (TransferFunction::IsReading())
+    {
+        bool read = true;
+        if constexpr (TransferFunction::IsConvertingReader() || TransferFunction::IsReadingJSON())
+            read = transfer.DidReadLastProperty();
+        if (read)
+        {
+            SharedMaterialData& data = EnsureSharedData();
+            data.tags.clear();
+            for (const auto& [name, value] : tags)
+                data.SetTag(ShaderTagID::Create(name.c_str()).id, ShaderTagID::Create(value.c_str()).id);
+        }
+    }
+
+    StoredPropertySheet stored;
+    if constexpr (!TransferFunction::IsReading())
+        ToStored(m_SavedProperties, stored);
+    transfer.Transfer(stored, "m_SavedProperties");
+    if constexpr (TransferFunction::IsReading())
+    {
+        bool read = true;
+        if constexpr (TransferFunction::IsConvertingReader() || TransferFunction::IsReadingJSON())
+            read = transfer.DidReadLastProperty();
+        if (read)
+            FromStored(stored, m_SavedProperties);
+    }
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        // Remapped texture references come back into the saved entries (the stored map holds the
+        // same ids in the same order).
+        auto entry = stored.m_TexEnvs.begin();
+        for (auto& [id, env] : m_SavedProperties.textures)
+            env.texture = (entry++)->second.m_Texture;
+    }
 }
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(Material)

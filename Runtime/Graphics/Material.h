@@ -1,42 +1,84 @@
 #pragma once
-// Material: pairs a shader with saved property values, shader keywords and a render queue
+// Material: pairs a shader with saved property values, shader keywords, tags and a render queue
 // (class "Material", persistent id 21, a named asset). Renderers list their materials by
 // persistent pointer; a script that asks a renderer for its own material gets a copy that the
 // renderer owns (InstantiateForRenderer), recognised by its owner instance id.
 //
-// This class holds the material's identity and common state: the shader reference, the custom
-// render queue, the owning renderer, the keyword string and the lightmap flags. Property sheets
-// and passes belong to the shader system.
+// The built state a draw reads (the property sheet for the shader, the keyword set, the tag
+// overrides and two cached state keys) lives in a SharedMaterialData record that copies of the
+// material share until one of them writes (copy on write: every writer calls UnshareMaterialData
+// first). Saved values change only for ids the saved maps already hold; the sheet always takes the
+// value, so a value set for a property the shader does not declare reaches drawing but is not
+// stored. The effective shader is the material's shader, or the error shader when it has none.
 //
-// Thread rules: main thread.
+// Stored form (version 6): "m_Name", "m_Shader", "m_ShaderKeywords" (aligned),
+// "m_LightmapFlags", "m_CustomRenderQueue", "stringTagMap" (tag name -> value strings, later pairs
+// of names that differ only by case win), "m_SavedProperties" ("VexelPropertySheet" version 2:
+// "m_TexEnvs", "m_Floats", "m_Colors", each by ascending property id, the names stored as
+// "FastPropertyName"). Readers rebuild the tag list; AwakeFromLoad rebuilds keywords and sheet.
+// The writer first adds the shader's declared properties the saved maps lack.
+//
+// Thread rules: main thread. Render jobs hold SharedMaterialData references (GetProperties,
+// AcquireBuiltProperties), which are never written while shared (reference count above 1).
 #include <cstdint>
+#include <utility>
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Graphics/TextureProperties.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/NamedObject.h"
+#include "Runtime/Objects/PPtr.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
+
+class GlobalShaderState;
+class Shader;
+class Texture;
+namespace Shadrix
+{
+class Pass;
+}
 
 // Logged when a renderer's own material is made while the world is not playing.
 extern const char* const kInstantiateMaterialInEditModeMessage;
 
-// The part of a material that render nodes and their jobs hold while the material may change: the
-// shader and the tag overrides. Reference-counted (label Material); a change of the material builds
-// a new record, so a record that a node holds never changes.
+// The built state of a material, shared by copies until one of them writes (label Material).
 class SharedMaterialData : public ThreadSharedObject
 {
 public:
-    struct TagOverride
+    enum Flags : uint8_t
     {
-        int32_t tag;
-        int32_t value;
+        kBuilt = 1u << 0,
+        kKeysStale = 1u << 1,
+        // Handed out for drawing although unbuilt: the effective shader cannot run, so there is
+        // nothing to build (set by Material::GetProperties, cleared with the built flag).
+        kNothingToBuild = 1u << 2,
     };
-    static constexpr int kMaxTagOverrides = 8;
+    SharedMaterialData() : sheet(kMemMaterial) {}
+    SharedMaterialData(const SharedMaterialData& other)
+        : ThreadSharedObject(other), shader(other.shader), sheet(other.sheet, kMemMaterial),
+          keywords(other.keywords), shadowCasterKey(other.shadowCasterKey), stateKey(other.stateKey),
+          flags(other.flags), ownerMaterial(other.ownerMaterial), tags(other.tags, kMemMaterial)
+    {
+    }
 
-    int32_t shaderInstanceID = 0;
-    // Tag ids the material sets itself, with their value ids.
-    TagOverride tagOverrides[kMaxTagOverrides] = {};
-    int32_t tagOverrideCount = 0;
+    bool IsBuilt() const { return (flags & kBuilt) != 0 && shader != nullptr; }
+    // The tag's value id, or -1.
+    int32_t FindTag(int32_t nameID) const;
+    // Sets or (value -1) removes the tag of the name, keeping the list sorted by name id.
+    void SetTag(int32_t nameID, int32_t valueID);
 
-    // The material's value for the tag, or -1 when it does not set it.
-    int32_t FindTagOverride(int32_t tag) const;
+    // The shader the sheet was built for; compared, never dereferenced (the material resolves its
+    // shader through its persistent pointer).
+    const Shader* shader = nullptr;
+    ShaderPropertySheet sheet;
+    ShaderKeywordSet keywords;
+    uint32_t shadowCasterKey = 0;
+    uint32_t stateKey = 0;
+    uint8_t flags = 0;
+    int32_t ownerMaterial = 0;
+    // (tag name id, tag value id), sorted by name id, one entry per name.
+    dynamic_array<std::pair<int32_t, int32_t>> tags{kMemMaterial};
 };
 
 class Material : public NamedObject
@@ -45,51 +87,128 @@ class Material : public NamedObject
 public:
     Material(MemLabelId label, ObjectCreationMode mode);
 
-    // Back to a material without shader: custom queue -1, owner 0, no keywords, lightmap flags 5.
+    // The shared data made fresh: sheet empty and unbuilt, saved maps empty, the shader stored;
+    // with a shader (or an error shader) its defaults are applied (ResetShaderDefaults).
     void Reset() override;
+    // Keywords rebuilt from the keyword string, the sheet built again.
+    void AwakeFromLoad(int32_t mode) override;
+    void CleanupBeforeDestroy() override;
 
+    // ---- Creation and copies
     // A new material (label BaseObject, reset and woken as created by code) with the hide flags,
-    // named like the shader and using it (shader instance id 0: none).
-    static Material* CreateMaterial(int32_t shaderInstanceID, const char* shaderName, uint32_t hideFlags);
+    // named like the shader, using it and built for it.
+    static Material* CreateMaterial(Shader* shader, uint32_t hideFlags);
+    // A new material named like the source, with its shader, saved values, keywords, tags, queue
+    // and lightmap flags.
+    static Material* CreateMaterialCopy(const Material& source, uint32_t hideFlags);
     // The renderer's own copy of a material: the material itself when the renderer already owns
-    // it; otherwise a copy named "<name> (Instance)" with the source's shader and common state,
-    // owned by the renderer. A null material copies the default Standard material. Outside play
-    // mode, and unless silent, the copy is logged as an error (kInstantiateMaterialInEditModeMessage).
+    // it; otherwise a copy named "<name> (Instance)" sharing the source's built data until either
+    // writes, owned by the renderer. A null material copies the default Standard material. Outside
+    // play mode, and unless silent, the copy is logged as an error
+    // (kInstantiateMaterialInEditModeMessage).
     static Material* InstantiateForRenderer(Material* material, const Object& renderer, bool silent);
-    // The built-in material without a shader (hide flags 61), made on first use.
+    // Replaces the saved values and the built sheet by the source's; keywords, queue and tags too.
+    void CopyPropertiesFromMaterial(Material& source);
+    // Copies the keyword string and set, the custom queue, the lightmap flags and the tags.
+    void CopyCommonState(Material& source);
+
+    // The built-in materials (hide flags 61), made on first use: without a shader; from the shader
+    // found for "Standard"; from the one for "Hidden/Internal-StencilWrite" (else the error shader).
+    static Material* GetDefaultMaterial();
     static Material* GetDefaultStandardMaterial();
-    // Its instance id, 0 while it was not made (never makes it; any thread).
+    static Material* GetStencilWriteMaterial();
+    // The default Standard material's instance id, 0 while it was not made (never makes it; any
+    // thread).
     static int32_t GetDefaultStandardMaterialID();
 
-    int32_t GetShaderInstanceID() const { return m_Shader; }
-    void SetShaderInstanceID(int32_t shaderInstanceID)
-    {
-        m_Shader = shaderInstanceID;
-        m_SharedDataOutOfDate = true;
-    }
+    // ---- Shader
+    // The effective shader: the material's, else the error shader (null when neither exists).
+    Shader* GetShader() const;
+    int32_t GetShaderInstanceID() const { return m_Shader.GetInstanceID(); }
+    // Keeps the saved values; queue back to -1, "RenderType" tag removed, sheet rebuilt for it.
+    void SetShader(Shader* shader);
+    // Passes of the effective shader's active sub-shader (0 without a runtime shader).
+    int32_t GetPassCount() const;
+
+    // ---- Properties (ids are FastPropertyName ids)
+    void SetFloat(int32_t nameID, float value);
+    void SetColor(int32_t nameID, const ColorRGBAf& color);
+    void SetColorComponent(int32_t nameID, int32_t component, float value);
+    void SetTexture(int32_t nameID, Texture* texture);
+    void SetTextureScaleAndOffset(int32_t nameID, const Vector2f& scale, const Vector2f& offset);
+    // Component 0..3 over scale x, scale y, offset x, offset y.
+    void SetTextureScaleOffsetComponent(int32_t nameID, int32_t component, float value);
+    // Sheet only: matrices are not saved.
+    void SetMatrix(int32_t nameID, const Matrix4x4f& matrix);
+    // 0, (0, 0, 0, 0), null and (1, 1, 0, 0) for what is absent.
+    float GetFloat(int32_t nameID);
+    ColorRGBAf GetColor(int32_t nameID);
+    Texture* GetTexture(int32_t nameID);
+    Vector4f GetTextureScaleAndOffset(int32_t nameID);
+    bool HasProperty(int32_t nameID);
+    const VexelPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
+    VexelPropertySheet& GetSavedProperties() { return m_SavedProperties; }
+
+    // The shared data with one more reference (the caller releases it with label Material; holders
+    // never write it): built first when needed, keys refreshed. A material whose effective shader
+    // cannot run hands out its unbuilt data. Main thread.
+    SharedMaterialData* GetProperties();
+    // The same when built with fresh keys, else null; never builds, so render jobs may call it
+    // while the main thread does not change the material.
+    SharedMaterialData* AcquireBuiltProperties() const;
+    // The built sheet (building first); null when the effective shader has no runtime shader.
+    const ShaderPropertySheet* GetPropertySheet();
+    // 1 when built, 0 when the effective shader has no runtime shader.
+    bool BuildProperties();
+    // Unshares, empties the sheet and clears the built flag.
+    void ClearBuiltProperties();
+    // Adds every property the shader declares that the saved maps lack, with its default.
+    void CompleteSavedProperties();
+    bool IsBuilt() const { return m_SharedData != nullptr && m_SharedData->IsBuilt(); }
+    // The shared data itself (tests and the stored form); may be null.
+    const SharedMaterialData* GetSharedData() const { return m_SharedData; }
+
+    // ---- Keywords
+    void EnableKeyword(const char* name);
+    void DisableKeyword(const char* name);
+    bool IsKeywordEnabled(const char* name) const;
+    // The keyword string as stored (names sorted by byte value, single spaces).
+    const EngineString& GetShaderKeywords() const { return m_ShaderKeywords; }
+    // Stores the string and rebuilds the keyword set from its space-separated names.
+    void SetShaderKeywords(const char* keywords);
+    // The names of the set's keywords, sorted by byte value.
+    void GetShaderKeywordNames(dynamic_array<EngineString>& names) const;
+
+    // ---- Render queue and tags
     // A negative queue means the shader's.
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
-    // The renderer that owns this material as its private copy; 0 for a shared material.
-    int32_t GetOwnerInstanceID() const { return m_Owner; }
-    const EngineString& GetShaderKeywords() const { return m_ShaderKeywords; }
-    void SetShaderKeywords(const char* keywords) { m_ShaderKeywords = keywords; }
+    // The custom queue when 0 or more, else the effective shader's (2000 without one).
+    int32_t GetActualRenderQueue() const;
+    // Names and values compare without regard to case; an empty value removes the tag.
+    void SetTag(const char* name, const char* value);
+    // The tag's value, "" when the material has no such tag.
+    const char* GetTag(const char* name) const;
     uint32_t GetLightmapFlags() const { return m_LightmapFlags; }
     void SetLightmapFlags(uint32_t flags) { m_LightmapFlags = flags; }
+    // The renderer that owns this material as its private copy; 0 for a shared material.
+    int32_t GetOwnerInstanceID() const { return m_Owner; }
 
-    // The shared data with one reference taken for the caller, built first when it is missing or
-    // out of date. Main thread.
-    SharedMaterialData* GetProperties();
-    // The shared data with one reference taken when it is built and up to date, else null; builds
-    // nothing, so worker threads may call it while the main thread does not change the material.
-    SharedMaterialData* TryGetProperties() const;
-    // Sets the material's own value of a tag (value -1 removes it); the shared data is rebuilt.
-    void SetTagOverride(int32_t tag, int32_t value);
+    // ---- Drawing
+    // Applies that pass of that sub-shader of the effective shader's runtime shader (indices are
+    // the caller's, unchecked) with the material's keywords ORed into the state's for the call;
+    // answers what the pass application answers (the channel mask; null for a grab pass).
+    const uint32_t* SetPass(int32_t passIndex, GlobalShaderState& state, int32_t subShaderIndex);
+    const uint32_t* SetPassWithShader(Shadrix::Pass& pass, GlobalShaderState& state, Shader* shader,
+                                      int32_t passIndex);
+    // The same for holders of a shared data reference instead of the material.
+    static const uint32_t* SetPassWithSharedData(const SharedMaterialData& data, GlobalShaderState& state,
+                                                 Shader* shader, Shadrix::Pass& pass, int32_t passIndex);
 
-    // Copies the keyword string, the custom queue and the lightmap flags.
-    void CopyCommonState(const Material& source);
+    // Every live material whose built data is for the shader moves to the error shader.
+    static void ReplaceShaderInAllMaterials(const Shader* shader);
 
-    // The class callbacks: the built-in material is forgotten when the class goes.
+    // The class callbacks: the built-in materials are forgotten when the class goes.
     static void InitializeClass();
     static void CleanupClass();
 
@@ -97,15 +216,24 @@ protected:
     ~Material() override;
 
 private:
-    int32_t m_Shader = 0;
+    void UnshareMaterialData();
+    SharedMaterialData& EnsureSharedData();
+    // Builds when the sheet is not built; true when built afterwards.
+    bool EnsureBuilt();
+    void ResetShaderDefaults();
+    void UpdatePassStateKeys();
+    void NotifyPropertyChanged(int32_t nameID);
+    void UpdateKeywordString();
+    void RebuildKeywordSet();
+    static Material* ProduceMaterial();
+
+    PPtr<Shader> m_Shader;
     int32_t m_CustomRenderQueue = -1;
     int32_t m_Owner = 0;
+    VexelPropertySheet m_SavedProperties;
     EngineString m_ShaderKeywords;
     uint32_t m_LightmapFlags = 5;
-    SharedMaterialData::TagOverride m_TagOverrides[SharedMaterialData::kMaxTagOverrides] = {};
-    int32_t m_TagOverrideCount = 0;
     SharedMaterialData* m_SharedData = nullptr;
-    bool m_SharedDataOutOfDate = true;
 };
 
 void RegisterClass_Material();

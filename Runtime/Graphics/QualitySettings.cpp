@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Engine/EngineServices.h"
-#include "Runtime/Graphics/GlobalTextureSettings.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Player/PlayerPrefs.h"
@@ -256,8 +256,8 @@ void QualitySettings::ApplySettings(int32_t previous, bool applyExpensiveChanges
     if (m_QualitySettings.empty())
         return;
     const QualitySetting& current = GetCurrent();
-    SetGlobalAnisotropicMode(current.anisotropicTextures);
-    SetGlobalTextureMipLimit(current.textureQuality, true);
+    Texture::SetAnisotropicFilteringMode(current.anisotropicTextures);
+    Texture::SetMasterTextureLimit(current.textureQuality, true);
     if (!applyExpensiveChanges)
         return;
     // A previous level that no longer exists counts as different.

@@ -25,6 +25,12 @@ using TextureIDMap = OpenHashMap<int32_t, Texture*, TextureIDTraits>;
 
 TextureIDMap* s_TextureIDs = nullptr;
 int32_t s_MasterTextureLimit = 0;
+int32_t s_AnisotropicMode = 1;
+
+void LiveTextures(dynamic_array<Object*>& textures)
+{
+    Object::FindObjectsOfType(*Texture::GetTypeStatic(), textures);
+}
 } // namespace
 
 Texture::Texture(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode)
@@ -50,6 +56,12 @@ void Texture::Reset()
     Super::Reset();
     m_UsageMode = 0;
     m_ColorSpace = 0;
+}
+
+void Texture::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_TextureSettings.CheckConsistency();
 }
 
 int32_t Texture::GetActiveTextureColorSpace() const
@@ -138,7 +150,7 @@ void Texture::SetMasterTextureLimit(int32_t limit, bool reloadTextures)
     if (!reloadTextures)
         return;
     dynamic_array<Object*> textures(kMemTempAlloc);
-    Object::FindObjectsOfType(*Texture::GetTypeStatic(), textures);
+    LiveTextures(textures);
     for (Object* object : textures)
     {
         Texture* texture = static_cast<Texture*>(object);
@@ -147,6 +159,65 @@ void Texture::SetMasterTextureLimit(int32_t limit, bool reloadTextures)
         texture->UnloadFromDevice(false);
         texture->UploadToDevice();
     }
+}
+
+void Texture::SetAnisotropicFilteringMode(int32_t mode, bool force)
+{
+    if (mode == s_AnisotropicMode && !force)
+        return;
+    s_AnisotropicMode = mode;
+    switch (mode)
+    {
+    case 0:
+        SetGlobalAnisoLimits(1, 1);
+        break;
+    case 2:
+        SetGlobalAnisoLimits(9, 16);
+        break;
+    default:
+        SetGlobalAnisoLimits(1, 16);
+        break;
+    }
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    LiveTextures(textures);
+    for (Object* object : textures)
+        static_cast<Texture*>(object)->ApplySettings();
+}
+
+int32_t Texture::GetAnisotropicFilteringMode()
+{
+    return s_AnisotropicMode;
+}
+
+void Texture::SetGlobalAnisoLimits(int32_t minimum, int32_t maximum)
+{
+    GLTextureSettings::SetGlobalAnisoLimits(minimum, maximum);
+}
+
+void Texture::GetGlobalAnisoLimits(int32_t& minimum, int32_t& maximum)
+{
+    GLTextureSettings::GetGlobalAnisoLimits(minimum, maximum);
+}
+
+void Texture::ReloadAll(bool unload, bool reload, bool forceUnload)
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    LiveTextures(found);
+    // By instance id: a texture's unload may destroy other objects.
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Object* object : found)
+        ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+    {
+        Texture* texture = static_cast<Texture*>(Object::IDToPointer(id));
+        if (texture == nullptr)
+            continue;
+        if (unload)
+            texture->UnloadFromDevice(forceUnload);
+        if (reload)
+            texture->UploadToDevice();
+    }
+    Sprite::MarkAllUVsDirty();
 }
 
 int32_t Texture::GetMasterTextureLimit()
@@ -171,8 +242,20 @@ void Texture::UnregisterTextureID(int32_t textureID)
         s_TextureIDs->Erase(textureID);
 }
 
+namespace
+{
+// The process-wide texture quality values go back to their initial ones with the class.
+void ResetTextureGlobals()
+{
+    s_MasterTextureLimit = 0;
+    s_AnisotropicMode = 1;
+    GLTextureSettings::SetGlobalAnisoLimits(1, 16);
+}
+} // namespace
+
 void Texture::InitializeClass()
 {
+    ResetTextureGlobals();
     if (s_TextureIDs == nullptr)
         s_TextureIDs = SK_NEW(TextureIDMap, kMemTexture)(kMemTexture);
 }
@@ -181,6 +264,7 @@ void Texture::CleanupClass()
 {
     SK_DELETE(s_TextureIDs, kMemTexture);
     s_TextureIDs = nullptr;
+    ResetTextureGlobals();
 }
 
 template <class TransferFunction> void Texture::Transfer(TransferFunction& transfer)

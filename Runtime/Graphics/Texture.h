@@ -22,6 +22,8 @@ public:
     // Gives the texture id back (registry and device) while the object still has its id.
     void CleanupBeforeDestroy() override;
     void Reset() override;
+    // Filter and wrap modes into their ranges.
+    void CheckConsistency() override;
 
     // ---- Texture operations, in their order
     // Pushes the current settings to the device.
@@ -67,6 +69,17 @@ public:
     void SetStoredColorSpace(int32_t space);
     // Stores the colour space without re-applying the settings (while the texture is created).
     void SetStoredColorSpaceNoDirty(int32_t space) { m_ColorSpace = space; }
+
+    // The anisotropic filtering mode: 0 off (global limits 1..1), 1 per texture (1..16), 2 forced
+    // (9..16); initially 1. A change (or force) re-applies the settings of every live texture.
+    static void SetAnisotropicFilteringMode(int32_t mode, bool force = false);
+    static int32_t GetAnisotropicFilteringMode();
+    // The global anisotropy limits every texture's level is kept within (GLTextureSettings).
+    static void SetGlobalAnisoLimits(int32_t minimum, int32_t maximum);
+    static void GetGlobalAnisoLimits(int32_t& minimum, int32_t& maximum);
+    // Device-reset support: every live texture is unloaded (when unload) and uploaded again (when
+    // reload); sprites recompute their texture coordinates.
+    static void ReloadAll(bool unload, bool reload, bool forceUnload);
 
     // How many top mip levels every 2D upload skips (never below an 8 x 8 level); initially 0.
     // A new limit with reload unloads and uploads again every live texture that CanReload.

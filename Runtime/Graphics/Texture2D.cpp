@@ -236,7 +236,7 @@ void Texture2D::ApplySettingsTo(int32_t textureID, bool hasMipMaps, bool notPowe
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
-    m_TextureSettings.ClampFilterForFormat(TextureFormatForSettings());
+    m_TextureSettings.AdjustForTextureFormat(TextureFormatForSettings());
     m_TextureSettings.Apply(*device, textureID, GetDimension(), hasMipMaps, GetActiveTextureColorSpace(),
                             notPowerOfTwo);
 }

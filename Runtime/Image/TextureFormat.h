@@ -60,6 +60,11 @@ enum TextureFormat : int32_t
 // Bytes of one pixel; 0 for block-compressed, invalid and sub-byte codes (10-12, 22, 24-61 except
 // the uncompressed ones). 4 for kTexFormatABGR32, 1 for kTexFormatLuminance8.
 int32_t GetBytesFromTextureFormat(int32_t format);
+// The alignment of image pixel buffers: 16 bytes.
+constexpr int32_t GetImageBufferAlignment()
+{
+    return 16;
+}
 // width x bytes per pixel (0 for block formats).
 int32_t GetRowBytesFromWidthAndFormat(int32_t width, int32_t format);
 // 1-27, 30-36 and 41-61.

@@ -175,7 +175,8 @@ TEST_F(RenderSettingsTest, FlatAmbientIsTheSkyColourInTheConstantTerms)
 
 TEST_F(RenderSettingsTest, SkyboxAmbientScalesTheStoredProbeByTheLinearIntensity)
 {
-    Material* sky = Material::CreateMaterial(0, "Sky", 0);
+    Material* sky = Material::CreateMaterial(nullptr, 0);
+    sky->SetName("Sky");
     m_Settings->m_SkyboxMaterial = PPtr<Material>(sky);
     m_Settings->m_AmbientMode = 0;
     m_Settings->m_AmbientIntensity = 0.5f;

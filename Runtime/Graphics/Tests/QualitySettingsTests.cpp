@@ -2,7 +2,7 @@
 #include <cstring>
 #include <limits>
 #include "Platform/Device/DeviceFolders.h"
-#include "Runtime/Graphics/GlobalTextureSettings.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/PlayerPrefs.h"
@@ -82,13 +82,13 @@ TEST_F(QualitySettingsTest, SelectingALevelClampsItAndRemembersItAsThePreference
     settings.SetCurrentIndex(9, false);
     EXPECT_EQ(settings.GetCurrentIndex(), 5);
     EXPECT_EQ(PlayerPrefs::GetInt("VexelGraphicsQuality", -1), 5);
-    EXPECT_EQ(GetGlobalAnisotropicMode(), 2);
-    EXPECT_EQ(GetGlobalTextureMipLimit(), 0);
+    EXPECT_EQ(Texture::GetAnisotropicFilteringMode(), 2);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
     settings.SetCurrentIndex(-3, false);
     EXPECT_EQ(settings.GetCurrentIndex(), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("VexelGraphicsQuality", -1), 0);
-    EXPECT_EQ(GetGlobalAnisotropicMode(), 0);
-    EXPECT_EQ(GetGlobalTextureMipLimit(), 1) << "Fastest drops one mip level";
+    EXPECT_EQ(Texture::GetAnisotropicFilteringMode(), 0);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 1) << "Fastest drops one mip level";
 }
 
 TEST_F(QualitySettingsTest, LoadingTakesTheStoredPreferenceClamped)
@@ -110,10 +110,10 @@ TEST_F(QualitySettingsTest, ThePostLoadStepAppliesTheCurrentLevelAgain)
     QualitySettings& settings = NewSettings();
     settings.SetCurrentIndex(0, false);
     SetManagerPtrInContext(ManagerContext::kQualitySettings, &settings);
-    SetGlobalTextureMipLimit(9, false);
+    Texture::SetMasterTextureLimit(9, false);
     ASSERT_NE(GetEngineServices().reapplyQualityLevel, nullptr);
     GetEngineServices().reapplyQualityLevel();
-    EXPECT_EQ(GetGlobalTextureMipLimit(), 1);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 1);
     SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
 }
 

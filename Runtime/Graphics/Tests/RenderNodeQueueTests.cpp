@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
+#include "Runtime/Graphics/Tests/RendererTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -284,12 +285,12 @@ TEST_F(RenderNodeQueueTest, ShadowCastersOnlySkipsRenderersThatCastNoShadows)
 
 TEST_F(RenderNodeQueueTest, ASecondMaterialNotReadyDefersTheNodeAndReleasesTheFirst)
 {
-    Material* first = Material::CreateMaterial(0, "First", 0);
-    Material* second = Material::CreateMaterial(0, "Second", 0);
+    Material* first = NamedMaterial("First");
+    Material* second = NamedMaterial("Second");
     SharedMaterialData* firstData = first->GetProperties(); // built: ready for jobs
     ASSERT_NE(firstData, nullptr);
     ThreadSharedObject::Release(firstData, kMemMaterial);
-    EXPECT_EQ(second->TryGetProperties(), nullptr); // never built: not ready
+    EXPECT_EQ(second->AcquireBuiltProperties(), nullptr); // never built: not ready
 
     FakeScene scene;
     FakeRenderer& renderer = scene.Add(3);
@@ -330,7 +331,7 @@ TEST_F(RenderNodeQueueTest, ASecondMaterialNotReadyDefersTheNodeAndReleasesTheFi
 
 TEST_F(RenderNodeQueueTest, AnEmptyMaterialSlotDrawsWithTheDefaultMaterialAndQueueMinusOne)
 {
-    Material* custom = Material::CreateMaterial(0, "Queued", 0);
+    Material* custom = NamedMaterial("Queued");
     custom->SetCustomRenderQueue(2450);
     FakeScene scene;
     FakeRenderer& renderer = scene.Add(5);

@@ -3,8 +3,17 @@
 // that counts the visibility messages its game object receives.
 #include <cstdint>
 #include <functional>
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Objects/Component.h"
+
+// A material without a shader, named.
+inline Material* NamedMaterial(const char* name)
+{
+    Material* material = Material::CreateMaterial(nullptr, 0);
+    material->SetName(name);
+    return material;
+}
 
 namespace RendererTest
 {

@@ -392,7 +392,7 @@ TEST_F(RendererComponentTest, AnInstantiatedMaterialIsMadeOnceAndOwnedByTheRende
     EXPECT_EQ(first->GetOwnerInstanceID(), renderer.GetInstanceID());
     EXPECT_EQ(renderer.GetInstantiatedMaterial(0), first);
 
-    Material* shared = Material::CreateMaterial(0, "Shiny", 0);
+    Material* shared = NamedMaterial("Shiny");
     shared->SetCustomRenderQueue(2450);
     renderer.SetMaterialCount(2);
     renderer.SetMaterial(PPtr<Material>(shared), 1);
@@ -436,8 +436,8 @@ TEST_F(RendererComponentTest, TheCustomPropertySheetIsCopiedWhenShared)
 TEST_F(RendererComponentTest, TheSerializedFormRoundTrips)
 {
     GameObject* anchor = CreateGameObject("Anchor", "Transform", nullptr);
-    Material* a = Material::CreateMaterial(0, "A", 0);
-    Material* b = Material::CreateMaterial(0, "B", 0);
+    Material* a = NamedMaterial("A");
+    Material* b = NamedMaterial("B");
     auto* source = static_cast<TestRenderer*>(
         Object::Produce(TestRenderer::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     auto* copy = static_cast<TestRenderer*>(

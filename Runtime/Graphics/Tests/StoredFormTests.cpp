@@ -146,7 +146,7 @@ TEST_F(StoredFormTest, ARenderTextureWithAThreeCharacterNameTakes48Bytes)
 TEST_F(StoredFormTest, RendererFieldsSitAtTheirOffsets)
 {
     RendererTest::TestRenderer* renderer = Make<RendererTest::TestRenderer>();
-    Material* a = Material::CreateMaterial(0, "A", 0);
+    Material* a = NamedMaterial("A");
     GameObject* anchor = CreateGameObject("Anchor", "Transform", nullptr);
     renderer->SetMaterialCount(2);
     renderer->SetMaterial(PPtr<Material>(a), 1);

@@ -1,4 +1,4 @@
-// Textures and sprites in serialized files: written by the serialized-file writer in both byte
+// Textures, sprites and materials in serialized files: written by the serialized-file writer in both byte
 // orders and read back through the file's stored type trees. With SKARROW_WRITE_FUZZ_SEEDS set to a
 // folder, the files are also written there as seeds of the serialized-file reader fuzz target (a
 // leading flag byte 0, then the file).
@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -148,5 +150,41 @@ TEST_F(TextureStoredFileTest, ASpriteAndItsTextureReadBackFromASerializedFile)
                          EXPECT_EQ(data->vertices[3].pos, Vector3f(16.0f, 16.0f, 0.0f));
                      });
     DestroyObjectImmediate(sprite);
+    DestroyObjectImmediate(texture);
+}
+
+TEST_F(TextureStoredFileTest, AMaterialWithItsTextureReadsBackFromASerializedFile)
+{
+    Texture2D* texture = New<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    Material* material = Material::CreateMaterial(nullptr, 0);
+    material->SetName("Rock");
+    material->SetTag("RenderType", "Opaque");
+    material->EnableKeyword("_EMISSION");
+    material->SetCustomRenderQueue(2450);
+    VexelPropertySheet& saved = material->GetSavedProperties();
+    VexelTexEnv env;
+    env.texture = PPtr<Texture>(texture);
+    env.scale = Vector2f(2.0f, 2.0f);
+    saved.textures[FastPropertyName("_MainTex").index] = env;
+    saved.textures[FastPropertyName("_DetailTex").index] = VexelTexEnv();
+    saved.floats[FastPropertyName("_Glossiness").index] = 0.5f;
+    saved.colors[FastPropertyName("_Color").index] = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+    WriteAndReadBack("material", {texture, material},
+                     [&](const std::vector<Object*>& read)
+                     {
+                         Material& m = *static_cast<Material*>(read[1]);
+                         EXPECT_STREQ(m.GetName(), "Rock");
+                         EXPECT_STREQ(m.GetTag("RenderType"), "Opaque");
+                         EXPECT_STREQ(m.GetShaderKeywords().c_str(), "_EMISSION");
+                         EXPECT_EQ(m.GetCustomRenderQueue(), 2450);
+                         const VexelPropertySheet& p = m.GetSavedProperties();
+                         ASSERT_EQ(p.textures.size(), 2u);
+                         const VexelTexEnv& main = p.textures.at(FastPropertyName("_MainTex").index);
+                         EXPECT_EQ(main.scale, Vector2f(2.0f, 2.0f));
+                         EXPECT_EQ(p.floats.at(FastPropertyName("_Glossiness").index), 0.5f);
+                         EXPECT_EQ(p.colors.at(FastPropertyName("_Color").index).g, 0.5f);
+                     });
+    DestroyObjectImmediate(material);
     DestroyObjectImmediate(texture);
 }

@@ -13,6 +13,8 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -200,6 +202,28 @@ TEST_F(BuiltShaderPassTest, APassBindsItsLinkedProgramAndItsStateObjects)
     EXPECT_EQ(s_Seen.stencilFunction[GL_FRONT], GLenum(GL_EQUAL));
     EXPECT_EQ(s_Seen.stencilFunction[GL_BACK], GLenum(GL_EQUAL)) << "the builder fills both faces";
     EXPECT_EQ(s_Seen.stencilReference[GL_FRONT], 5);
+}
+
+TEST_F(BuiltShaderPassTest, AMaterialSetsThePassWithItsOwnValues)
+{
+    if (!DeviceReady())
+        return;
+    Material* material = Material::CreateMaterial(m_Shader.get(), 0);
+    ASSERT_NE(material, nullptr);
+    ASSERT_TRUE(material->IsBuilt());
+    EXPECT_EQ(material->GetPassCount(), 1);
+    // Factor 5 (source alpha): a property the pass state reads, so the state key follows it.
+    material->SetFloat(FastPropertyName("_SrcBlend").index, 5.0f);
+    s_Seen.programs.clear();
+    s_Seen.sourceFactors.clear();
+    const uint32_t* channels = material->SetPass(0, GetGlobalShaderState(), 0);
+    EXPECT_NE(channels, nullptr);
+    ASSERT_FALSE(s_Seen.programs.empty());
+    EXPECT_NE(s_Seen.programs.back(), 0u) << "the linked program is used";
+    ASSERT_FALSE(s_Seen.sourceFactors.empty());
+    EXPECT_EQ(s_Seen.sourceFactors.back(), GLenum(GL_SRC_ALPHA));
+    EXPECT_NE(material->GetSharedData()->stateKey, 0u);
+    DestroyObjectImmediate(material);
 }
 
 TEST_F(BuiltShaderPassTest, TheGeneralStencilSetReachesTheFacesTheCullModeDraws)

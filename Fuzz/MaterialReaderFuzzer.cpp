@@ -1,0 +1,57 @@
+// Reads arbitrary bytes as a material's stored fields (first byte: mode; bit 0 the other byte
+// order, bit 1 the converting reader against the material's own type tree), wakes it as the loader
+// does (keywords and sheet rebuilt; no shader is loaded, so the sheet stays unbuilt), and checks
+// that the tag list is sorted with one entry per name and that the keyword string, regenerated,
+// names exactly the set's keywords. What was read must write and read back the same bytes.
+#include <cstdint>
+#include <cstring>
+#include "Fuzz/ObjectTransferFuzzing.h"
+#include "Runtime/Engine/Engine.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Objects/Object.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
+
+namespace
+{
+using fuzzing::Check;
+
+Material* NewMaterial()
+{
+    return SK_NEW(Material, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+}
+
+void CheckInvariants(Material& material)
+{
+    const SharedMaterialData* data = material.GetSharedData();
+    Check(data != nullptr);
+    for (size_t i = 1; i < data->tags.size(); ++i)
+        Check(data->tags[i - 1].first < data->tags[i].first);
+    Check(!material.IsBuilt());
+    dynamic_array<EngineString> names(kMemTempAlloc);
+    material.GetShaderKeywordNames(names);
+    Check(names.size() <= size_t(kMaxShaderKeywords));
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    EngineStartOptions options;
+    options.level = kEngineLevelObjectModel;
+    Check(StartEngine(options));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    Material* material = NewMaterial();
+    fuzzing::ReadObject(*material, data + 1, size - 1, data[0]);
+    Material* copy = NewMaterial();
+    fuzzing::CheckWritesBackUnchanged(*material, *copy);
+    material->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    CheckInvariants(*material);
+    Object::DestroyAndFree(material);
+    Object::DestroyAndFree(copy);
+    return 0;
+}

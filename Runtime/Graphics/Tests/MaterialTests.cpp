@@ -1,0 +1,393 @@
+// Materials over a shader built from a parsed form in the test (a colour "_Color", a range
+// "_Glossiness", a texture "_MainTex" and a queue tag): saved values against the built sheet,
+// render queues, copies sharing their built data, keywords, tags, passes and the stored form.
+#include <gtest/gtest.h>
+#include <memory>
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Serialize/StlSerializeTraits.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "TestSupport/ProgramDevice.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/ObjectTransferTest.h"
+#include "TestSupport/TestRuntime.h"
+
+namespace
+{
+int32_t ID(const char* name)
+{
+    return FastPropertyName(name).index;
+}
+
+// A normal pass whose vertex program has a plain variant and one for "MATERIAL_ON".
+SerializedPass KeywordPass()
+{
+    SerializedPass pass;
+    pass.m_Type = Shadrix::kPassNormal;
+    pass.m_Name = "P";
+    pass.m_State.m_Name = "P";
+    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+    for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+    {
+        for (bool keyword : {false, true})
+        {
+            if (keyword && slot != kProgramSlotVertex)
+                continue;
+            SerializedSubProgram& variant = pass.m_Programs[slot].m_SubPrograms.emplace_back();
+            variant.m_GpuProgramType = 4;
+            variant.m_ShaderHardwareTier = 3;
+            if (keyword)
+                variant.m_KeywordSet.Enable(ShaderKeyword::Create("MATERIAL_ON"));
+            const char* code = "ok";
+            variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
+                                         reinterpret_cast<const uint8_t*>(code) + 2);
+        }
+    }
+    return pass;
+}
+
+class MaterialTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        m_Device = std::make_unique<ProgramDevice>(kGfxRendererOpenGLES3x);
+        m_Service =
+            std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device.get());
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.gles.programKinds[0] = 4;
+        caps.gles.programKindCount = 1;
+
+        m_Shader = static_cast<Shader*>(
+            Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Shader->Reset();
+        m_Shader->SetName("Test/Material");
+        SerializedShader& parsed = m_Shader->GetParsedForm();
+        parsed.m_Name = "Test/Material";
+        SerializedProperty& color = parsed.m_PropInfo.m_Props.emplace_back();
+        color.m_Name = "_Color";
+        color.m_Type = 0;
+        color.m_DefValue[0] = 0.5f;
+        color.m_DefValue[3] = 1.0f;
+        SerializedProperty& range = parsed.m_PropInfo.m_Props.emplace_back();
+        range.m_Name = "_Glossiness";
+        range.m_Type = 3;
+        range.m_DefValue[0] = 0.25f;
+        SerializedProperty& texture = parsed.m_PropInfo.m_Props.emplace_back();
+        texture.m_Name = "_MainTex";
+        texture.m_Type = 4;
+        texture.m_DefTexture.m_DefaultName = "white";
+        texture.m_DefTexture.m_TexDim = 2;
+        SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
+        subShader.m_Tags.tags[ShaderTagID::Create("Queue").id] = ShaderTagID::Create("Transparent").id;
+        subShader.m_Passes.push_back(KeywordPass());
+        m_Shader->MarkForRebuild();
+        ASSERT_NE(m_Shader->EnsureRuntimeShader(), nullptr);
+        ASSERT_TRUE(m_Shader->IsSupported());
+    }
+    void TearDown() override
+    {
+        if (m_Shader != nullptr)
+            Object::DeleteObjectInternal(m_Shader);
+        Shader::DestroyDefaultRuntimeShader();
+        m_Service.reset();
+        m_Device.reset();
+        ResetGraphicsCaps();
+        StopTestEngine();
+    }
+
+    Material* NewMaterial() { return Material::CreateMaterial(m_Shader, 0); }
+    static Material* NewBlank()
+    {
+        return static_cast<Material*>(
+            Object::Produce(Material::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    }
+
+    std::unique_ptr<ProgramDevice> m_Device;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+    Shader* m_Shader = nullptr;
+};
+} // namespace
+
+TEST_F(MaterialTest, BuildingTakesTheShaderDefaultsIntoTheSheetAndTheSavedMaps)
+{
+    Material* material = NewMaterial();
+    ASSERT_TRUE(material->IsBuilt());
+    EXPECT_STREQ(material->GetName(), "Test/Material");
+    EXPECT_FLOAT_EQ(material->GetFloat(ID("_Glossiness")), 0.25f);
+    EXPECT_FLOAT_EQ(material->GetColor(ID("_Color")).r, 0.5f);
+    const VexelPropertySheet& saved = material->GetSavedProperties();
+    EXPECT_EQ(saved.floats.at(ID("_Glossiness")), 0.25f);
+    EXPECT_EQ(saved.colors.count(ID("_Color")), 1u);
+    ASSERT_EQ(saved.textures.count(ID("_MainTex")), 1u);
+    EXPECT_EQ(saved.textures.at(ID("_MainTex")).scale, Vector2f(1, 1));
+    EXPECT_TRUE(material->HasProperty(ID("_MainTex")));
+    EXPECT_EQ(material->GetPassCount(), 1);
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, AFloatOfAnUndeclaredPropertyReachesTheSheetButIsNotSaved)
+{
+    Material* material = NewMaterial();
+    material->SetFloat(ID("_Undeclared"), 3.0f);
+    material->SetFloat(ID("_Glossiness"), 0.75f);
+    EXPECT_FLOAT_EQ(material->GetFloat(ID("_Undeclared")), 3.0f);
+    EXPECT_EQ(material->GetSavedProperties().floats.count(ID("_Undeclared")), 0u);
+    EXPECT_EQ(material->GetSavedProperties().floats.at(ID("_Glossiness")), 0.75f);
+
+    // The stored form carries the declared value only.
+    Material* read = NewBlank();
+    ASSERT_TRUE(ObjectsTest::ReadObject(*read, ObjectsTest::WriteObject(*material), false));
+    EXPECT_EQ(read->GetSavedProperties().floats.count(ID("_Undeclared")), 0u);
+    EXPECT_EQ(read->GetSavedProperties().floats.at(ID("_Glossiness")), 0.75f);
+    DestroyObjectImmediate(read);
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, ASavedUndeclaredPropertyStaysSavedButReadsZero)
+{
+    Material* material = NewMaterial();
+    material->GetSavedProperties().floats[ID("_Old")] = 2.0f;
+    material->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    EXPECT_EQ(material->GetFloat(ID("_Old")), 0.0f);
+    EXPECT_FALSE(material->HasProperty(ID("_Old")));
+    EXPECT_EQ(material->GetSavedProperties().floats.at(ID("_Old")), 2.0f);
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, TheActualRenderQueueIsTheCustomOneUnlessNegative)
+{
+    Material* material = NewMaterial();
+    const struct
+    {
+        int32_t custom;
+        int32_t expected;
+    } cases[] = {{0, 0}, {-1, 3000}, {-5, 3000}, {2450, 2450}};
+    for (const auto& c : cases)
+    {
+        material->SetCustomRenderQueue(c.custom);
+        EXPECT_EQ(material->GetActualRenderQueue(), c.expected) << c.custom;
+    }
+    Material* blank = Material::CreateMaterial(nullptr, 0);
+    EXPECT_EQ(blank->GetActualRenderQueue(), 2000) << "no shader and no error shader: the geometry queue";
+    EXPECT_EQ(blank->GetPassCount(), 0);
+    DestroyObjectImmediate(blank);
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, ARendererCopyAndAHeldRecordAreUntouchedByLaterWrites)
+{
+    Material* shared = NewMaterial();
+    shared->SetFloat(ID("_Glossiness"), 0.5f);
+    Material* owner = NewBlank();
+    Material* copy = Material::InstantiateForRenderer(shared, *owner, true);
+    ASSERT_NE(copy, shared);
+    EXPECT_EQ(Material::InstantiateForRenderer(copy, *owner, true), copy) << "the owner gets its copy back";
+    EXPECT_STREQ(copy->GetName(), "Test/Material (Instance)");
+    EXPECT_EQ(copy->GetOwnerInstanceID(), owner->GetInstanceID());
+    EXPECT_EQ(copy->GetSharedData()->ownerMaterial, copy->GetInstanceID());
+    EXPECT_FLOAT_EQ(copy->GetFloat(ID("_Glossiness")), 0.5f);
+
+    // A render job holds the source's data; the next write copies it first.
+    const SharedMaterialData* held = shared->GetProperties();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held, shared->GetSharedData());
+    shared->SetFloat(ID("_Glossiness"), 0.9f);
+    EXPECT_NE(shared->GetSharedData(), held);
+    const int32_t index = held->sheet.FindPropertyIndex(ID("_Glossiness"), kShaderPropFloat);
+    ASSERT_GE(index, 0);
+    EXPECT_FLOAT_EQ(held->sheet.GetFloat(index), 0.5f) << "the held record is unchanged";
+    EXPECT_FLOAT_EQ(shared->GetFloat(ID("_Glossiness")), 0.9f);
+    EXPECT_FLOAT_EQ(copy->GetFloat(ID("_Glossiness")), 0.5f) << "the copy is unchanged";
+    ThreadSharedObject::Release(held, kMemMaterial);
+
+    // A write through a copy leaves another copy of the same source alone.
+    Material* second = Material::InstantiateForRenderer(shared, *copy, true);
+    second->SetColor(ID("_Color"), ColorRGBAf(1, 0, 0, 1));
+    EXPECT_FLOAT_EQ(second->GetColor(ID("_Color")).r, 1.0f);
+    EXPECT_FLOAT_EQ(shared->GetColor(ID("_Color")).r, 0.5f);
+    for (Material* m : {second, copy, owner, shared})
+        DestroyObjectImmediate(m);
+}
+
+TEST_F(MaterialTest, KeywordStringsAreNormalised)
+{
+    Material* material = NewMaterial();
+    material->SetShaderKeywords("  KW_B   KW_A ");
+    dynamic_array<EngineString> names(kMemTempAlloc);
+    material->GetShaderKeywordNames(names);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_STREQ(names[0].c_str(), "KW_A");
+    EXPECT_STREQ(names[1].c_str(), "KW_B");
+    material->EnableKeyword("KW_C");
+    material->DisableKeyword("KW_C");
+    EXPECT_STREQ(material->GetShaderKeywords().c_str(), "KW_A KW_B");
+
+    const int32_t count = ShaderKeyword::GetCount();
+    material->DisableKeyword("KW_NEVER_SEEN");
+    EXPECT_EQ(ShaderKeyword::GetCount(), count + 1) << "the name joins the table";
+    EXPECT_STREQ(material->GetShaderKeywords().c_str(), "KW_A KW_B");
+    EXPECT_FALSE(material->IsKeywordEnabled("KW_NEVER_SEEN"));
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, TextureScaleAndOffsetOfUnknownAndDeclaredTextures)
+{
+    Material* material = NewMaterial();
+    EXPECT_EQ(material->GetTextureScaleAndOffset(ID("_Nothing")), Vector4f(1, 1, 0, 0));
+    material->SetTextureScaleAndOffset(ID("_MainTex"), Vector2f(2, 3), Vector2f(0.5f, 0.25f));
+    EXPECT_EQ(material->GetTextureScaleAndOffset(ID("_MainTex")), Vector4f(2, 3, 0.5f, 0.25f));
+    material->SetTextureScaleOffsetComponent(ID("_MainTex"), 2, 0.75f);
+    EXPECT_EQ(material->GetTextureScaleAndOffset(ID("_MainTex")), Vector4f(2, 3, 0.75f, 0.25f));
+    const VexelTexEnv& saved = material->GetSavedProperties().textures.at(ID("_MainTex"));
+    EXPECT_EQ(saved.scale, Vector2f(2, 3));
+    EXPECT_EQ(saved.offset, Vector2f(0.75f, 0.25f));
+    EXPECT_EQ(material->GetTexture(ID("_MainTex")), nullptr);
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, TagsIgnoreCaseAndAnEmptyValueRemovesThem)
+{
+    Material* material = NewMaterial();
+    material->SetTag("RenderType", "Opaque");
+    EXPECT_STREQ(material->GetTag("rendertype"), "Opaque");
+    material->SetTag("RENDERTYPE", "Transparent");
+    EXPECT_EQ(material->GetSharedData()->tags.size(), 1u);
+    EXPECT_STREQ(material->GetTag("RenderType"), "Transparent");
+    material->SetTag("RenderType", "");
+    EXPECT_STREQ(material->GetTag("RenderType"), "");
+    EXPECT_TRUE(material->GetSharedData()->tags.empty());
+
+    // A shader change drops the render type and the custom queue.
+    material->SetTag("RenderType", "Opaque");
+    material->SetTag("Other", "Kept");
+    material->SetCustomRenderQueue(10);
+    material->SetShader(m_Shader);
+    EXPECT_STREQ(material->GetTag("RenderType"), "");
+    EXPECT_STREQ(material->GetTag("Other"), "Kept");
+    EXPECT_EQ(material->GetCustomRenderQueue(), -1);
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, SetPassAppliesThePassWithTheMaterialKeywordsForTheCallOnly)
+{
+    Material* material = NewMaterial();
+    GlobalShaderState state;
+    const Shadrix::Pass& pass = *m_Shader->GetRuntimeShader()->GetSubShader(0).GetPass(0);
+    const Shadrix::Program& vertex = *pass.state.GetProgram(kProgramSlotVertex);
+    ASSERT_EQ(vertex.GetVariantCount(), 2u);
+
+    EXPECT_NE(material->SetPass(0, state, 0), nullptr);
+    const GpuProgram* plain = m_Device->boundPrograms[kShaderStageVertex];
+    EXPECT_NE(plain, nullptr);
+
+    material->EnableKeyword("MATERIAL_ON");
+    EXPECT_NE(material->SetPass(0, state, 0), nullptr);
+    const GpuProgram* keyed = m_Device->boundPrograms[kShaderStageVertex];
+    EXPECT_NE(keyed, plain) << "the material's keyword picks its variant";
+    EXPECT_TRUE(state.keywords.IsEmpty()) << "the global keywords are restored";
+
+    const SharedMaterialData* data = material->GetProperties();
+    ASSERT_NE(data, nullptr);
+    Shadrix::Pass& mutablePass = *m_Shader->GetRuntimeShader()->GetSubShader(0).GetPass(0);
+    EXPECT_NE(Material::SetPassWithSharedData(*data, state, m_Shader, mutablePass, 0), nullptr);
+    EXPECT_EQ(m_Device->boundPrograms[kShaderStageVertex], keyed);
+    ThreadSharedObject::Release(data, kMemMaterial);
+    DestroyObjectImmediate(material);
+}
+
+// ---- Stored form
+
+TEST_F(MaterialTest, TheStoredFormRoundTripsTagsAndSavedValues)
+{
+    Material* source = NewMaterial();
+    source->SetTag("RenderType", "Opaque");
+    source->EnableKeyword("MATERIAL_ON");
+    source->SetCustomRenderQueue(2100);
+    source->SetLightmapFlags(2);
+    source->SetTextureScaleAndOffset(ID("_MainTex"), Vector2f(2, 3), Vector2f(0.5f, 0.25f));
+    Material* copy = NewBlank();
+    Material* swapped = NewBlank();
+    EXPECT_TRUE(ObjectsTest::ObjectTransferRoundTrips(*source, *copy, *swapped));
+    for (Material* read : {copy, swapped})
+    {
+        EXPECT_EQ(read->GetShaderInstanceID(), m_Shader->GetInstanceID());
+        EXPECT_STREQ(read->GetShaderKeywords().c_str(), "MATERIAL_ON");
+        EXPECT_EQ(read->GetCustomRenderQueue(), 2100);
+        EXPECT_EQ(read->GetLightmapFlags(), 2u);
+        EXPECT_STREQ(read->GetTag("RenderType"), "Opaque");
+        // A texture entry without a texture keeps its scale and offset.
+        const VexelTexEnv& env = read->GetSavedProperties().textures.at(ID("_MainTex"));
+        EXPECT_EQ(env.texture.GetInstanceID(), 0);
+        EXPECT_EQ(env.scale, Vector2f(2, 3));
+        EXPECT_EQ(env.offset, Vector2f(0.5f, 0.25f));
+        EXPECT_EQ(read->GetSavedProperties().floats.at(ID("_Glossiness")), 0.25f);
+        read->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+        EXPECT_TRUE(read->IsKeywordEnabled("MATERIAL_ON"));
+        EXPECT_EQ(read->GetTextureScaleAndOffset(ID("_MainTex")), Vector4f(2, 3, 0.5f, 0.25f));
+    }
+
+    // Without tags the map is empty: the stream is shorter by the one entry's bytes.
+    Material* untagged = NewMaterial();
+    const size_t withoutTags = ObjectsTest::WriteObject(*untagged).size();
+    untagged->SetTag("RenderType", "Opaque");
+    const size_t withTag = ObjectsTest::WriteObject(*untagged).size();
+    EXPECT_EQ(withTag - withoutTags, size_t(4 + 12 + 4 + 8)) << "\"RenderType\" and \"Opaque\" with lengths";
+    for (Material* m : {untagged, swapped, copy, source})
+        DestroyObjectImmediate(m);
+}
+
+namespace
+{
+// The stored fields up to the tags, with two names that differ only by case.
+struct StoredTagsOnly
+{
+    using Names = std::map<EngineString, EngineString, std::less<EngineString>,
+                           StlAllocator<std::pair<const EngineString, EngineString>, kMemTest>>;
+    Names stringTagMap;
+    static const char* GetTypeString() { return "Material"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(stringTagMap, "stringTagMap");
+    }
+};
+} // namespace
+
+TEST_F(MaterialTest, StoredTagNamesDifferingByCaseKeepTheLaterPair)
+{
+    StoredTagsOnly stored;
+    stored.stringTagMap[EngineString("RENDERTYPE", kMemTest)] = EngineString("First", kMemTest);
+    stored.stringTagMap[EngineString("RenderType", kMemTest)] = EngineString("Second", kMemTest);
+    Material* material = NewMaterial();
+    material->SetFloat(ID("_Glossiness"), 0.5f);
+    ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(stored, *material));
+    ASSERT_EQ(material->GetSharedData()->tags.size(), 1u);
+    EXPECT_STREQ(material->GetTag("renderType"), "Second");
+    EXPECT_EQ(material->GetSavedProperties().floats.at(ID("_Glossiness")), 0.5f)
+        << "saved values missing from the stored layout stay";
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, TheWriterAddsDeclaredPropertiesTheSavedMapsLack)
+{
+    Material* material = NewMaterial();
+    material->ClearBuiltProperties();
+    material->GetSavedProperties().floats.erase(ID("_Glossiness"));
+    material->GetSavedProperties().textures.erase(ID("_MainTex"));
+    Material* read = NewBlank();
+    ASSERT_TRUE(ObjectsTest::ReadObject(*read, ObjectsTest::WriteObject(*material), false));
+    EXPECT_EQ(read->GetSavedProperties().floats.at(ID("_Glossiness")), 0.25f);
+    EXPECT_EQ(read->GetSavedProperties().textures.count(ID("_MainTex")), 1u);
+    DestroyObjectImmediate(read);
+    DestroyObjectImmediate(material);
+}
