@@ -11,12 +11,19 @@
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Managed/mscorlib/GenericCollections.h"
 #include "Managed/VexelEngine/Tests/KeptManagedObjects.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Graphics/SharedTextureData.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBA32.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "TestSupport/Gate.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "TestSupport/WebServer/LoopbackHttpServer.h"
 #include "VexelEngine/GenericInstances.h"
+#include "VexelEngine/Texture2D.h"
 #include "VexelEngine/WWW.h"
 #include "VexelEngine/WWWEncoder.h"
 #include "VexelEngine/WWWForm.h"
@@ -84,11 +91,59 @@ protected:
                            response.contentType = "text/plain; charset=klingon";
                        });
         m_Server.Route("/slow", LoopbackHeldBody(m_Arrived, m_Release));
+        m_Png = EncodedImage();
+        m_Server.Route("/image.png",
+                       [this](const LoopbackRequest&, LoopbackResponse& response)
+                       {
+                           response.body = m_Png;
+                           response.contentType = "image/png";
+                       });
         m_Server.Start();
+    }
+    // An 8 x 4 ARGB32 image of distinct pixels, as PNG bytes.
+    std::string EncodedImage()
+    {
+        Texture2D& source = NativeTexture(NewTexture(8, 4, kARGB32));
+        std::vector<ColorRGBA32> pixels;
+        for (int i = 0; i < 32; ++i)
+            pixels.push_back(ColorRGBA32(uint8_t(i * 7), uint8_t(255 - i), uint8_t(i * 3), uint8_t(128 + i)));
+        source.SetPixels32(0, pixels.data(), int32_t(pixels.size()));
+        dynamic_array<uint8_t> png(kMemTempAlloc);
+        EXPECT_TRUE(source.EncodeToPNG(png));
+        m_Pixels.assign(source.GetTextureData()->GetData().begin(), source.GetTextureData()->GetData().end());
+        return std::string(png.begin(), png.end());
+    }
+    VexelEngine_Texture2D_t* NewTexture(int32_t width, int32_t height, int32_t format)
+    {
+        auto* texture = qorv::codegen::New<VexelEngine_Texture2D_t>(EngineClass("Texture2D"));
+        m_Textures.push_back(&texture->object);
+        VexelEngine_Texture2D_ctor_Int32_Int32_VexelEngine_TextureFormat_Boolean(texture, width, height,
+                                                                                 format, false, nullptr);
+        return texture;
+    }
+    Texture2D& NativeTexture(void* wrapper)
+    {
+        Object* object = ScriptingWrapper::GetCachedPointer(static_cast<QorvObject*>(wrapper));
+        EXPECT_NE(object, nullptr);
+        return *static_cast<Texture2D*>(object);
+    }
+    // The texture holds the served image's size and pixels.
+    void ExpectServedImage(Texture2D& texture)
+    {
+        const SharedTextureData* data = texture.GetTextureData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetWidth(), 8);
+        EXPECT_EQ(data->GetHeight(), 4);
+        EXPECT_EQ(data->GetFormat(), kARGB32);
+        EXPECT_EQ(std::vector<uint8_t>(data->GetData().begin(), data->GetData().end()), m_Pixels);
     }
     void TearDown() override
     {
         m_Release.Open();
+        for (QorvObject* wrapper : m_Textures)
+            if (Object* object = ScriptingWrapper::GetCachedPointer(wrapper))
+                DestroyObjectImmediate(object);
+        m_Textures.clear();
         ReleaseKeptObjects(Scripting::FindClassOptional("mscorlib.dll", "System", "IDisposable"));
         EngineScriptsTest::TearDown();
     }
@@ -114,8 +169,12 @@ protected:
         return form;
     }
 
+    static constexpr int32_t kARGB32 = 5;
     LoopbackHttpServer m_Server;
     Gate m_Arrived, m_Release;
+    std::string m_Png;
+    std::vector<uint8_t> m_Pixels;
+    std::vector<QorvObject*> m_Textures;
 };
 
 TEST_F(WWWApi, AFormWithTwoFieldsGivesAUrlEncodedBodyAndItsContentType)
@@ -252,6 +311,38 @@ TEST_F(WWWApi, BytesBeforeCompletionAreAnEmptyArrayAndTextRaises)
     m_Release.Open();
     WaitUntilDone(www);
     EXPECT_EQ(BytesOf(VexelEngine_WWW_get_bytes_Wrapper(www, nullptr)), "firstsecond");
+    VexelEngine_WWW_Dispose(www, nullptr);
+}
+
+TEST_F(WWWApi, ADownloadedImageBecomesANewTextureOrLoadsIntoAGivenOne)
+{
+    VexelEngine_WWW_t* www = Download("/image.png");
+    WaitUntilDone(www);
+    auto* made = VexelEngine_WWW_get_texture(www, nullptr);
+    ASSERT_NE(made, nullptr);
+    m_Textures.push_back(&made->object);
+    ExpectServedImage(NativeTexture(made));
+    EXPECT_TRUE(NativeTexture(made).IsReadable());
+
+    VexelEngine_Texture2D_t* given = NewTexture(2, 2, kARGB32);
+    VexelEngine_WWW_LoadImageIntoTexture_Wrapper(www, given, nullptr);
+    ExpectServedImage(NativeTexture(given));
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_WWW_LoadImageIntoTexture_Wrapper(www, nullptr, nullptr); })
+                  .rfind("System.NullReferenceException", 0),
+              0u);
+    VexelEngine_WWW_Dispose(www, nullptr);
+}
+
+TEST_F(WWWApi, LoadImageIntoTextureBeforeCompletionLeavesTheTextureUnchanged)
+{
+    VexelEngine_WWW_t* www = Download("/slow");
+    m_Arrived.Wait();
+    VexelEngine_Texture2D_t* given = NewTexture(2, 2, kARGB32);
+    VexelEngine_WWW_LoadImageIntoTexture_Wrapper(www, given, nullptr);
+    EXPECT_EQ(NativeTexture(given).GetTextureData()->GetWidth(), 2);
+    EXPECT_EQ(NativeTexture(given).GetTextureData()->GetHeight(), 2);
+    m_Release.Open();
+    WaitUntilDone(www);
     VexelEngine_WWW_Dispose(www, nullptr);
 }
 

@@ -2,13 +2,16 @@
 // (Runtime/WebRequest/WWW.h). The wrapper keeps the download's address in its first field and owns
 // one reference on it until DestroyWWW.
 //
-// The two texture calls (GetTexture, LoadImageIntoTexture) need the engine's Texture2D class and
-// have no body here.
+// The texture calls decode the received bytes as PNG or JPEG through Texture2D::LoadImage.
 //
 // Thread rules: main thread; a disposing destroy cancels and releases on a job.
 #include <cstring>
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Runtime/Cil/Bindings/EngineObjectArguments.h"
+#include "Runtime/Cil/Bindings/TextureBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingObjects.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/WebRequest/HeaderHelper.h"
 #include "Runtime/WebRequest/WWW.h"
@@ -33,6 +36,28 @@ WWW& LiveDownloadOf(QorvObject* wrapper)
     if (download == nullptr)
         Scripting::RaiseNullReferenceException("WWW class has already been disposed.");
     return *download;
+}
+
+// A cached download holds an asset bundle: its contents are refused with a logged error.
+bool RefusedAsCached(const WWW& download)
+{
+    if (download.GetKind() != 2)
+        return false;
+    LogMessage("WWWCached data can only be accessed using the assetBundle property!", 0, __FILE__, __LINE__,
+               kLogModeErrorAndScript);
+    return true;
+}
+
+// Decodes what the download received into the texture; a download that is not complete gives the
+// decoder no bytes.
+bool DecodeInto(const WWW& download, Texture2D& texture, int32_t compressionHint, bool markNonReadable)
+{
+    if (!download.IsDownloadComplete())
+        return texture.LoadImage(nullptr, 0, compressionHint, markNonReadable);
+    bool loaded = false;
+    download.ReadData([&](const uint8_t* data, uint32_t count)
+                      { loaded = texture.LoadImage(data, count, compressionHint, markNonReadable); });
+    return loaded;
 }
 
 QorvString* NewString(const EngineString& text)
@@ -97,12 +122,8 @@ extern "C"
     QorvArray* VexelEngine_WWW_get_bytes(QorvObject* self)
     {
         const WWW& download = LiveDownloadOf(self);
-        if (download.GetKind() == 2)
-        {
-            LogMessage("WWWCached data can only be accessed using the assetBundle property!", 0, __FILE__,
-                       __LINE__, kLogModeErrorAndScript);
+        if (RefusedAsCached(download))
             return nullptr;
-        }
         if (download.GetError().empty() && !download.IsDownloadComplete())
             return Scripting::NewArray(qorv_defaults.byteClass, 0);
         QorvArray* bytes = nullptr;
@@ -114,5 +135,29 @@ extern "C"
                     std::memcpy(Scripting::GetArrayElementAddress(bytes, 0, 1), data, count);
             });
         return bytes;
+    }
+
+    QorvObject* VexelEngine_WWW_GetTexture(QorvObject* self, bool markNonReadable)
+    {
+        const WWW& download = LiveDownloadOf(self);
+        if (RefusedAsCached(download))
+            return nullptr;
+        auto* texture = static_cast<Texture2D*>(
+            Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        if (texture == nullptr)
+            return nullptr;
+        texture->Reset();
+        texture->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+        DecodeInto(download, *texture, 0, markNonReadable);
+        return Scripting::GetOrCreateManagedObject(texture);
+    }
+
+    void VexelEngine_WWW_LoadImageIntoTexture(QorvObject* self, QorvObject* tex)
+    {
+        const WWW& download = LiveDownloadOf(self);
+        if (RefusedAsCached(download) || !download.IsDownloadComplete())
+            return;
+        Texture2D& texture = EngineBindings::ReceiverAs<Texture2D>(tex);
+        DecodeInto(download, texture, TextureBindings::LoadImageCompressionHint(texture), false);
     }
 } // extern "C"
