@@ -59,11 +59,11 @@ TEST(InternalCallTest, ARegistrationWithParametersAnswersOnlyThatList)
 
 TEST(InternalCallTest, TheLaterRegistrationOfANameWins)
 {
-    const size_t before = InternalCalls::GetCount();
     InternalCalls::Add("Twice.Time::get_deltaTime", A);
+    const size_t registered = InternalCalls::GetCount();
     InternalCalls::Add("Twice.Time::get_deltaTime", B);
     EXPECT_EQ(InternalCalls::Resolve("Twice.Time::get_deltaTime()"), B);
-    EXPECT_EQ(InternalCalls::GetCount(), before + 1);
+    EXPECT_EQ(InternalCalls::GetCount(), registered) << "a name registered again takes no second entry";
 }
 
 } // namespace
