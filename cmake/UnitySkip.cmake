@@ -1,0 +1,57 @@
+# Source files that compile on their own in unity builds (see skarrow_unity in Skarrow.cmake):
+# their file-local names (anonymous namespaces, static functions, local type aliases) clash with
+# those of another file of the same target. Paths are relative to the source root.
+set(SKARROW_UNITY_SKIP
+    Libraries/libqorv/vm/ClassFields.cpp
+    Libraries/libqorv/vm/MetadataCache.cpp
+    Libraries/libqorv/vm/Runtime.cpp
+    Managed/System/Tests/SocketCallsTests.cpp
+    Platform/Input/TouchTable.cpp
+    Runtime/Archives/ArchiveStorageReader.cpp
+    Runtime/Archives/Tests/ArchiveStorageReaderTests.cpp
+    Runtime/Archives/Tests/ArchiveStorageWriterTests.cpp
+    Runtime/Camera/GrabPasses.cpp
+    Runtime/Cil/Bindings/AnimationBindings.cpp
+    Runtime/Cil/Bindings/AsyncOperationBindings.cpp
+    Runtime/Cil/Bindings/AudioBindings.cpp
+    Runtime/Cil/Bindings/GameCenterBindings.cpp
+    Runtime/Cil/Bindings/IMGUIScriptingClasses.cpp
+    Runtime/Cil/ScriptingBindings.cpp
+    Runtime/Cil/ScriptingClassLookup.cpp
+    Runtime/Cil/ScriptingObjects.cpp
+    Runtime/Files/Tests/FileCopyMoveTests.cpp
+    Runtime/Files/Tests/FileMoveCrashTests.cpp
+    Runtime/Files/Tests/FileUtilitiesTests.cpp
+    Runtime/GfxDevice/GenericDynamicVBO.cpp
+    Runtime/GfxDevice/GeometryJobs.cpp
+    Runtime/GfxDevice/Tests/GfxDeviceClientTests.cpp
+    Runtime/GfxDevice/Tests/ShaderPropertySheetTests.cpp
+    Runtime/GfxDevice/Tests/VertexFormatTests.cpp
+    Runtime/GfxDevice/opengles/GfxDeviceGLESModule.cpp
+    Runtime/GfxDevice/opengles/GraphicsCapsGLES.cpp
+    Runtime/GfxDevice/opengles/Tests/TextureUploadGLESTests.cpp
+    Runtime/Graphics/Cubemap.cpp
+    Runtime/Graphics/CubemapArray.cpp
+    Runtime/Graphics/RectTransform.cpp
+    Runtime/Graphics/TempBufferManager.cpp
+    Runtime/Graphics/Tests/RendererSceneTests.cpp
+    Runtime/Graphics/Texture2D.cpp
+    Runtime/Image/ETCDecoder.cpp
+    Runtime/Image/ImageEncoder.cpp
+    Runtime/Image/Tests/ImageTests.cpp
+    Runtime/Image/Tests/TextureDecompressionTests.cpp
+    Runtime/Jobs/JobSystem.cpp
+    Runtime/Jobs/Tests/JobSystemTests.cpp
+    Runtime/Memory/SmallBlockHeap.cpp
+    Runtime/Meshes/MeshStoredForm.cpp
+    Runtime/Meshes/Tests/MeshStoredFormTests.cpp
+    Runtime/Meshes/Tests/MeshTests.cpp
+    Runtime/ParticleSystem/PolynomialCurve.cpp
+    Runtime/SceneLoading/RuntimeSceneManager.cpp
+    Runtime/Serialize/JSONWrite.cpp
+    Runtime/Shaders/ShaderTags.cpp
+    Runtime/Shaders/Tests/ShaderTests.cpp
+    TestSupport/Bindings/FakeAudioScripting.cpp
+    Tools/DataBuilder/Tests/ShaderBuilderTests.cpp
+    Tools/qorvgen/Tests/HandBuiltProgram.cpp
+)
