@@ -12,6 +12,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -261,6 +262,11 @@ bool VerifyFile(const std::string& path, const FileObjects& written)
             if (const ShaderPackedPrograms* packed = source.GetPackedPrograms())
                 readBack.SetPackedPrograms(*packed);
         }
+        // Quality settings read back take their current level from the preferences of whoever runs
+        // the builder; they write the level the builder gave them.
+        if (object->Is<QualitySettings>() && entry.second->Is<QualitySettings>())
+            static_cast<QualitySettings&>(*object).SetStoredIndex(
+                static_cast<const QualitySettings&>(*entry.second).GetCurrentIndex());
         rewriter.AddObject(*object, entry.first);
     }
     dynamic_array<uint8_t> onDisk(kMemTempAlloc), again(kMemTempAlloc);

@@ -5,16 +5,19 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "Platform/Device/DeviceFolders.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Archives/Compression.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -381,6 +384,20 @@ TEST_F(ShaderBuilderTest, TheEngineShadersLoadFromASerializedFileAndLinkOnOpenGL
     manager->UnloadStream(path.c_str(), true);
     for (Shader* shader : shaders)
         Object::DeleteObjectInternal(shader);
+}
+
+// The builder's read-back check must not see the preferences of whoever runs it: a player that
+// saved another quality level on the same machine changes the level a read-back object holds.
+TEST_F(ShaderBuilderTest, AQualityLevelInThePreferencesLeavesTheBuiltDataAlone)
+{
+    m_Check.End();
+    TempFolder device;
+    ASSERT_TRUE(SetDeviceRootFolder(device.Path().c_str()));
+    PlayerPrefs::SetInt(QualitySettings::kPreferenceKey, 0);
+    const bool built = BuildPlayerDataFolder(m_Temp.Path().c_str());
+    PlayerPrefs::Release();
+    SetDeviceRootFolder(nullptr);
+    EXPECT_TRUE(built);
 }
 
 TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
