@@ -17,6 +17,7 @@
 #include "Runtime/Player/RaycastInterface.h"
 #include "TestSupport/FakePhysics.h"
 #include "VexelEngine/Camera.h"
+#include "VexelEngine/GUILayer.h"
 #include "VexelEngine/Ray.h"
 
 extern "C"
@@ -196,6 +197,18 @@ TEST_F(CameraApi, RayCastsAskPhysicsOnlyWithALengthAndADirection)
     raycast.hitObject = target;
     EXPECT_EQ(VexelEngine_Camera_INTERNAL_CALL_RaycastTry(Wrap(&camera), &ray, 10.0f, 0, 0), Wrap(target));
 }
+TEST_F(CameraApi, AGUILayerWithoutElementsHitsNothingAndADeadOneRaises)
+{
+    Camera& camera = NewCamera("Overlay");
+    Vexel::Component* native = AddComponentByName(*camera.GetGameObjectPtr(), "GUILayer");
+    ASSERT_NE(native, nullptr);
+    auto* layer = reinterpret_cast<VexelEngine_GUILayer_t*>(Wrap(native));
+    EXPECT_EQ(VexelEngine_GUILayer_HitTest(layer, Vector3f(10.0f, 10.0f, 0.0f), nullptr), nullptr);
+    DestroyObjectImmediate(native);
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_GUILayer_HitTest(layer, Vector3f(10.0f, 10.0f, 0.0f), nullptr); }),
+              "System.NullReferenceException: ");
+}
+
 class CameraRay2DApi : public CameraApi
 {
 protected:

@@ -1,4 +1,5 @@
-// The internal calls of VexelEngine.Camera over the camera module's cameras and render manager.
+// The internal calls of VexelEngine.Camera over the camera module's cameras and render manager,
+// and VexelEngine.GUILayer's hit test.
 // Point conversions and matrices go by address; the mouse-event ray casts ask the 3D physics
 // module through its raycast slot (GetIRaycast) and the 2D one through its slot (GetIPhysics2D);
 // without them the casts find nothing.
@@ -8,6 +9,7 @@
 #include <cstring>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Cil/Bindings/CameraBindings.h"
 #include "Runtime/Cil/Bindings/EngineObjectArguments.h"
@@ -332,5 +334,12 @@ extern "C"
                                                               float distance, int32_t)
     {
         return CameraBindings::RaycastTry2D(CameraOf(self), *ray, distance);
+    }
+
+    // --- VexelEngine.GUILayer --------------------------------------------------------------------
+    QorvObject* VexelEngine_GUILayer_INTERNAL_CALL_HitTest(QorvObject* self, const Vector3f* screenPosition)
+    {
+        const GUILayer& layer = ReceiverAs<GUILayer>(self);
+        return Scripting::GetOrCreateManagedObject(layer.HitTest(Vector2f(screenPosition->x, screenPosition->y)));
     }
 } // extern "C"
