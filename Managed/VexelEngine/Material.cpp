@@ -16,7 +16,8 @@ int32_t IdOf(QorvString* propertyName)
 } // namespace
 
 extern "C" void VexelEngine_Material_ctor_VexelEngine_Shader(VexelEngine_Material_t* self,
-                                                             VexelEngine_Shader_t* shader, const QorvMethod* method)
+                                                             VexelEngine_Shader_t* shader,
+                                                             const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Material_ctor_VexelEngine_Shader);
     qorv::codegen::CallMethod<void>(QORV_METHOD("VexelEngine.Object::.ctor"), self);
@@ -34,15 +35,16 @@ extern "C" void VexelEngine_Material_ctor_VexelEngine_Material(VexelEngine_Mater
 
 // --- Colours and vectors ------------------------------------------------------------------------
 
-extern "C" void VexelEngine_Material_SetColor_Int32_VexelEngine_Color(VexelEngine_Material_t* self, int32_t nameID,
-                                                                      ColorRGBAf color, const QorvMethod*)
+extern "C" void VexelEngine_Material_SetColor_Int32_VexelEngine_Color(VexelEngine_Material_t* self,
+                                                                      int32_t nameID, ColorRGBAf color,
+                                                                      const QorvMethod*)
 {
     VexelEngine_Material_INTERNAL_CALL_SetColor_Wrapper(self, nameID, &color, nullptr);
 }
 
 extern "C" void VexelEngine_Material_SetColor_String_VexelEngine_Color(VexelEngine_Material_t* self,
-                                                                       QorvString* propertyName, ColorRGBAf color,
-                                                                       const QorvMethod*)
+                                                                       QorvString* propertyName,
+                                                                       ColorRGBAf color, const QorvMethod*)
 {
     VexelEngine_Material_SetColor_Int32_VexelEngine_Color(self, IdOf(propertyName), color, nullptr);
 }
@@ -55,8 +57,8 @@ extern "C" ColorRGBAf VexelEngine_Material_GetColor_Int32(VexelEngine_Material_t
     return value;
 }
 
-extern "C" ColorRGBAf VexelEngine_Material_GetColor_String(VexelEngine_Material_t* self, QorvString* propertyName,
-                                                           const QorvMethod*)
+extern "C" ColorRGBAf VexelEngine_Material_GetColor_String(VexelEngine_Material_t* self,
+                                                           QorvString* propertyName, const QorvMethod*)
 {
     return VexelEngine_Material_GetColor_Int32(self, IdOf(propertyName), nullptr);
 }
@@ -96,11 +98,13 @@ extern "C" void VexelEngine_Material_SetTexture_String_VexelEngine_Texture(Vexel
                                                                            VexelEngine_Texture_t* texture,
                                                                            const QorvMethod*)
 {
-    VexelEngine_Material_SetTexture_Int32_VexelEngine_Texture_Wrapper(self, IdOf(propertyName), texture, nullptr);
+    VexelEngine_Material_SetTexture_Int32_VexelEngine_Texture_Wrapper(self, IdOf(propertyName), texture,
+                                                                      nullptr);
 }
 
 extern "C" VexelEngine_Texture_t* VexelEngine_Material_GetTexture_String(VexelEngine_Material_t* self,
-                                                                         QorvString* propertyName, const QorvMethod*)
+                                                                         QorvString* propertyName,
+                                                                         const QorvMethod*)
 {
     return VexelEngine_Material_GetTexture_Int32_Wrapper(self, IdOf(propertyName), nullptr);
 }
@@ -112,8 +116,8 @@ extern "C" VexelEngine_Texture_t* VexelEngine_Material_get_mainTexture(VexelEngi
     return VexelEngine_Material_GetTexture_String(self, QORV_STRING("_MainTex"), nullptr);
 }
 
-extern "C" void VexelEngine_Material_set_mainTexture(VexelEngine_Material_t* self, VexelEngine_Texture_t* value,
-                                                     const QorvMethod* method)
+extern "C" void VexelEngine_Material_set_mainTexture(VexelEngine_Material_t* self,
+                                                     VexelEngine_Texture_t* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Material_set_mainTexture);
     VexelEngine_Material_SetTexture_String_VexelEngine_Texture(self, QORV_STRING("_MainTex"), value, nullptr);
@@ -132,11 +136,12 @@ extern "C" void VexelEngine_Material_SetTextureScale(VexelEngine_Material_t* sel
 }
 
 // The offset part (z, w) of the scale and offset.
-extern "C" Vector2f VexelEngine_Material_GetTextureOffset(VexelEngine_Material_t* self, QorvString* propertyName,
-                                                          const QorvMethod*)
+extern "C" Vector2f VexelEngine_Material_GetTextureOffset(VexelEngine_Material_t* self,
+                                                          QorvString* propertyName, const QorvMethod*)
 {
     Vector4f scaleAndOffset(0.0f, 0.0f, 0.0f, 0.0f);
-    VexelEngine_Material_Internal_GetTextureScaleAndOffset_Wrapper(self, propertyName, &scaleAndOffset, nullptr);
+    VexelEngine_Material_Internal_GetTextureScaleAndOffset_Wrapper(self, propertyName, &scaleAndOffset,
+                                                                   nullptr);
     return Vector2f(scaleAndOffset.z, scaleAndOffset.w);
 }
 
@@ -151,20 +156,23 @@ extern "C" void VexelEngine_Material_set_mainTextureOffset(VexelEngine_Material_
                                                            const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Material_set_mainTextureOffset);
-    VexelEngine_Material_INTERNAL_CALL_SetTextureOffset_Wrapper(self, QORV_STRING("_MainTex"), &value, nullptr);
+    VexelEngine_Material_INTERNAL_CALL_SetTextureOffset_Wrapper(self, QORV_STRING("_MainTex"), &value,
+                                                                nullptr);
 }
 
 extern "C" void VexelEngine_Material_set_mainTextureScale(VexelEngine_Material_t* self, Vector2f value,
                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_Material_set_mainTextureScale);
-    VexelEngine_Material_INTERNAL_CALL_SetTextureScale_Wrapper(self, QORV_STRING("_MainTex"), &value, nullptr);
+    VexelEngine_Material_INTERNAL_CALL_SetTextureScale_Wrapper(self, QORV_STRING("_MainTex"), &value,
+                                                               nullptr);
 }
 
 // --- Floats -------------------------------------------------------------------------------------
 
-extern "C" void VexelEngine_Material_SetFloat_String_Single(VexelEngine_Material_t* self, QorvString* propertyName,
-                                                            float value, const QorvMethod*)
+extern "C" void VexelEngine_Material_SetFloat_String_Single(VexelEngine_Material_t* self,
+                                                            QorvString* propertyName, float value,
+                                                            const QorvMethod*)
 {
     VexelEngine_Material_SetFloat_Int32_Single_Wrapper(self, IdOf(propertyName), value, nullptr);
 }

@@ -233,7 +233,8 @@ TEST_F(CameraRay2DApi, TheTwoDimensionalCastAsksTheRayIntersectionOnTheCamerasLa
               nullptr);
     EXPECT_TRUE(m_Physics.queries.empty()) << "no length or no direction: nothing asked";
 
-    EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, ray, 50.0f, 0, nullptr), reinterpret_cast<void*>(Wrap(tile)))
+    EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, ray, 50.0f, 0, nullptr),
+              reinterpret_cast<void*>(Wrap(tile)))
         << "the layer mask argument is not read";
     ASSERT_EQ(m_Physics.queries.size(), 1u);
     EXPECT_EQ(m_Physics.queries[0].kind, FakePhysicsQuery::kRayIntersection2D);

@@ -227,8 +227,8 @@ TEST_F(MaterialApi, MaterialArraysFillEverySlotAndDeadElementsStoreIdZero)
     Renderer* native = nullptr;
     VexelEngine_Renderer_t* renderer = NewRenderer({NativeMaterial()}, &native);
 
-    VexelEngine_Renderer_set_materials_Wrapper(renderer, MaterialArray({&kept->object, &destroyed->object, nullptr}),
-                                               nullptr);
+    VexelEngine_Renderer_set_materials_Wrapper(
+        renderer, MaterialArray({&kept->object, &destroyed->object, nullptr}), nullptr);
     const int32_t keptID = Native<Material>(kept)->GetInstanceID();
     EXPECT_EQ(SlotIDs(*native), (std::vector<int32_t>{keptID, 0, 0}));
     QorvArray* shared = VexelEngine_Renderer_get_sharedMaterials_Wrapper(renderer, nullptr);
@@ -238,7 +238,8 @@ TEST_F(MaterialApi, MaterialArraysFillEverySlotAndDeadElementsStoreIdZero)
 
     VexelEngine_Renderer_set_sharedMaterials_Wrapper(renderer, MaterialArray({}), nullptr);
     EXPECT_EQ(native->GetMaterialCount(), 0);
-    for (auto setter : {&VexelEngine_Renderer_set_materials_Wrapper, &VexelEngine_Renderer_set_sharedMaterials_Wrapper})
+    for (auto setter :
+         {&VexelEngine_Renderer_set_materials_Wrapper, &VexelEngine_Renderer_set_sharedMaterials_Wrapper})
         EXPECT_EQ(RaisedBy([&] { setter(renderer, nullptr, nullptr); }),
                   "System.NullReferenceException: material array is null");
 }
@@ -294,7 +295,8 @@ TEST_F(MaterialApi, ValuesByNameAndByIdReachTheSameProperty)
     VexelEngine_Material_set_mainTexture(material, asTexture, nullptr);
     EXPECT_EQ(native.GetTexture(ID("_MainTex")), Native<Texture2D>(texture));
     EXPECT_EQ(VexelEngine_Material_GetTexture_String(material, NewString("_MainTex"), nullptr), asTexture);
-    VexelEngine_Material_SetTexture_Int32_VexelEngine_Texture_Wrapper(material, ID("_MainTex"), nullptr, nullptr);
+    VexelEngine_Material_SetTexture_Int32_VexelEngine_Texture_Wrapper(material, ID("_MainTex"), nullptr,
+                                                                      nullptr);
     EXPECT_EQ(VexelEngine_Material_get_mainTexture(material, nullptr), nullptr);
 }
 
@@ -327,8 +329,9 @@ TEST_F(MaterialApi, QueuesKeywordsAndCopiedProperties)
     VexelEngine_Material_EnableKeyword_Wrapper(material, NewString("ALPHA_ON"), nullptr);
     QorvArray* keywords = VexelEngine_Material_get_shaderKeywords_Wrapper(material, nullptr);
     ASSERT_EQ(keywords->maxLength, 2);
-    EXPECT_EQ(qorv::codegen::StringView(reinterpret_cast<QorvString*>(Scripting::GetArrayElement(keywords, 0))),
-              u"ALPHA_ON");
+    EXPECT_EQ(
+        qorv::codegen::StringView(reinterpret_cast<QorvString*>(Scripting::GetArrayElement(keywords, 0))),
+        u"ALPHA_ON");
 
     LogCapture log;
     VexelEngine_Material_CopyPropertiesFromMaterial_Wrapper(material, nullptr, nullptr);
@@ -374,7 +377,8 @@ TEST_F(MaterialApi, ALightsColourAndTheFogSwitch)
     EXPECT_EQ(lamp->QueryComponent<Light>()->GetColor().g, 0.25f);
     EXPECT_EQ(VexelEngine_Light_get_color(light, nullptr).r, 0.5f);
     DestroyObjectImmediate(lamp->QueryComponent<Light>());
-    EXPECT_EQ(RaisedBy([&] { VexelEngine_Light_get_color(light, nullptr); }), "System.NullReferenceException: ");
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_Light_get_color(light, nullptr); }),
+              "System.NullReferenceException: ");
 
     VexelEngine_RenderSettings_set_fog_Wrapper(true, nullptr); // without settings: nothing
     auto* settings = static_cast<RenderSettings*>(

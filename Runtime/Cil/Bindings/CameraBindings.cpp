@@ -340,6 +340,7 @@ extern "C"
     QorvObject* VexelEngine_GUILayer_INTERNAL_CALL_HitTest(QorvObject* self, const Vector3f* screenPosition)
     {
         const GUILayer& layer = ReceiverAs<GUILayer>(self);
-        return Scripting::GetOrCreateManagedObject(layer.HitTest(Vector2f(screenPosition->x, screenPosition->y)));
+        return Scripting::GetOrCreateManagedObject(
+            layer.HitTest(Vector2f(screenPosition->x, screenPosition->y)));
     }
 } // extern "C"

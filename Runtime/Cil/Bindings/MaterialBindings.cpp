@@ -63,8 +63,8 @@ void SetMaterialArray(Renderer& renderer, QorvArray* materials)
     const int32_t count = materials->maxLength;
     renderer.SetMaterialCount(count);
     for (int32_t slot = 0; slot < count; ++slot)
-        renderer.SetMaterial(PPtr<Material>(ArgumentAs<Material>(Scripting::GetArrayElement(materials, slot))),
-                             slot);
+        renderer.SetMaterial(
+            PPtr<Material>(ArgumentAs<Material>(Scripting::GetArrayElement(materials, slot))), slot);
 }
 } // namespace
 
@@ -86,7 +86,8 @@ extern "C"
         ScriptMapper* mapper = GetScriptMapper();
         if (mapper == nullptr)
             return nullptr;
-        return Scripting::GetOrCreateManagedObject(mapper->FindShader(Scripting::StringToNative(name).c_str()));
+        return Scripting::GetOrCreateManagedObject(
+            mapper->FindShader(Scripting::StringToNative(name).c_str()));
     }
 
     // --- VexelEngine.Material --------------------------------------------------------------------
@@ -112,7 +113,8 @@ extern "C"
     {
         ReceiverAs<Material>(self).SetShader(ArgumentAs<Shader>(shader));
     }
-    void VexelEngine_Material_INTERNAL_CALL_SetColor(QorvObject* self, int32_t nameID, const ColorRGBAf* color)
+    void VexelEngine_Material_INTERNAL_CALL_SetColor(QorvObject* self, int32_t nameID,
+                                                     const ColorRGBAf* color)
     {
         ReceiverAs<Material>(self).SetColor(nameID, *color);
     }
@@ -211,7 +213,8 @@ extern "C"
     QorvArray* VexelEngine_Renderer_get_sharedMaterials(QorvObject* self)
     {
         Renderer& renderer = ReceiverAs<Renderer>(self);
-        return MaterialArray(renderer, [&](int32_t slot) { return renderer.GetMaterial(slot).Dereference(); });
+        return MaterialArray(renderer,
+                             [&](int32_t slot) { return renderer.GetMaterial(slot).Dereference(); });
     }
     void VexelEngine_Renderer_set_materials(QorvObject* self, QorvArray* materials)
     {

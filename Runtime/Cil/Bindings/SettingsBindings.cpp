@@ -1,8 +1,8 @@
 // The internal calls of VexelEngine.Light, RenderSettings, QualitySettings, Screen, CullingGroup
 // and Gradient. RenderSettings writes the active scene's render settings; QualitySettings reads
 // the quality settings manager and the player settings; Screen the process's screen manager.
-// Without them getters answer nothing (empty names, 0) and setters do nothing. CullingGroup and Gradient keep their native object's address in their first field,
-// m_Ptr.
+// Without them getters answer nothing (empty names, 0) and setters do nothing. CullingGroup and
+// Gradient keep their native object's address in their first field, m_Ptr.
 //
 // Thread rules: main thread, except CullingGroup::FinalizerFailure, which the managed finaliser
 // calls on the finaliser thread: it hands the group to the main thread (CullingGroup.h).

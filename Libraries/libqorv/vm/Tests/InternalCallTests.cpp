@@ -77,7 +77,8 @@ void ClearSlot(void* slot)
 TEST(InternalCallTest, ARegistrationEmptiesTheSlotsWrappersFilled)
 {
     InternalCalls::Add("Slots.Camera::Render", A);
-    Function slot = reinterpret_cast<Function>(const_cast<void*>(InternalCalls::Resolve("Slots.Camera::Render")));
+    Function slot =
+        reinterpret_cast<Function>(const_cast<void*>(InternalCalls::Resolve("Slots.Camera::Render")));
     InternalCalls::RememberResolved(&slot, &ClearSlot, InternalCalls::GetGeneration());
     EXPECT_EQ(reinterpret_cast<const void*>(slot), A) << "kept while nothing is registered";
     InternalCalls::Add("Slots.Camera::Render", B);
@@ -91,7 +92,8 @@ TEST(InternalCallTest, ASlotFilledFromALookupOlderThanTheLastRegistrationIsEmpti
     // The lookup starts, a registration comes before the wrapper remembers its slot.
     InternalCalls::Add("Race.Camera::Render", A);
     const uint64_t generation = InternalCalls::GetGeneration();
-    Function slot = reinterpret_cast<Function>(const_cast<void*>(InternalCalls::Resolve("Race.Camera::Render")));
+    Function slot =
+        reinterpret_cast<Function>(const_cast<void*>(InternalCalls::Resolve("Race.Camera::Render")));
     InternalCalls::Add("Race.Camera::Render", B);
     InternalCalls::RememberResolved(&slot, &ClearSlot, generation);
     EXPECT_EQ(slot, nullptr) << "the stale answer is not kept";
