@@ -36,6 +36,7 @@ enum : int32_t
     AudioSource = 82,
     RenderTexture = 84,
     Cubemap = 89,
+    GUILayer = 92,
     ScriptMapper = 94,
     Animator = 95,
     DelayedCallManager = 98,

@@ -32,7 +32,15 @@ template <class TransferFunction> void PreCullListener::Transfer(TransferFunctio
 
 SK_IMPLEMENT_OBJECT_SERIALIZE(PreCullListener)
 
+template <class TransferFunction> void TestGUIElement::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+SK_IMPLEMENT_OBJECT_SERIALIZE(TestGUIElement)
+
 void RegisterCameraTestClasses()
 {
     RegisterObjectClass<PreCullListener>(ClassID::FirstTest + 200, {&PreCullListener::InitializeClass});
+    RegisterObjectClass<TestGUIElement>(ClassID::FirstTest + 201);
 }
