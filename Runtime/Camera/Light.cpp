@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -59,6 +60,14 @@ void SharedLightData::Reset()
     m_Shadows = ShadowSettings();
     linearColor = ColorRGBAf(1, 1, 1, 1);
     areaRange = 7.0533681f;
+}
+
+int32_t SharedLightData::GetShadowResolution() const
+{
+    if (m_Shadows.m_Resolution != -1)
+        return m_Shadows.m_Resolution;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
 }
 
 void SharedLightData::Precalc()

@@ -103,8 +103,9 @@ public:
     void CheckConsistency();
     // Matrices of the transform, without scale.
     void SetTransform(const Transform& transform);
-    // m_Shadows' resolution, or -1 when it asks for the quality level's.
-    int32_t GetShadowResolution() const { return m_Shadows.m_Resolution; }
+    // m_Shadows' resolution, or the current quality level's shadow resolution when it is -1 (0
+    // without quality settings).
+    int32_t GetShadowResolution() const;
 
     MemLabelId memoryLabel;
     int32_t ownerInstanceID = 0;
