@@ -169,6 +169,15 @@ public:
     float GetBounceIntensity() const { return m_BounceIntensity; }
     bool IsLinked() const { return m_Linked; }
 
+    void SetDrawHalo(bool draw);
+    bool GetDrawHalo() const { return m_SharedData->m_DrawHalo; }
+    // The light's entry of the halo manager (Halos.h): kept while the light draws a halo and is
+    // active and enabled, with its position, colour (colour x intensity x LinearToGamma of the
+    // render settings' halo strength), size (strength x the range, or the larger area side of an
+    // area light) and layer; removed otherwise.
+    void UpdateHalo();
+    int32_t GetHaloHandle() const { return m_HaloHandle; }
+
     // Makes the record private, recomputes the derived values and refreshes the halo entry.
     void SetLightDirty();
     // Gives the light its own record when another holder shares it.

@@ -77,7 +77,7 @@ void RenderSettings::Reset()
     m_AmbientGroundColor = ColorRGBAf(0.047f, 0.043f, 0.035f, 1);
     m_AmbientIntensity = 1.0f;
     m_AmbientMode = 0;
-    m_HaloStrength = 0.5f;
+    m_HaloStrength = kDefaultHaloStrength;
     m_FlareStrength = 1.0f;
     m_FlareFadeSpeed = 3.0f;
     m_Fog = false;
@@ -203,9 +203,14 @@ void RenderSettings::UpdateFog()
         keywords.Enable(fog.keyword);
 }
 
-void RenderSettings::UpdateLightHalosAndFlares(int32_t)
+void RenderSettings::UpdateLightHalosAndFlares(int32_t selector)
 {
-    // Lights draw neither halos nor lens flares in this system: nothing to refresh per light.
+    // Lights draw no lens flares, so only the halo half (selectors 0 and 1) changes anything.
+    const LightManager* lights = GetLightManagerPtr();
+    if (selector == 2 || lights == nullptr)
+        return;
+    for (Light* light : lights->GetLights())
+        light->UpdateHalo();
 }
 
 void RenderSettings::UpdateIndirectSpecularColor()

@@ -329,7 +329,7 @@ TEST_F(LightTest, AShadowResolutionOfMinusOneFollowsTheQualityLevel)
         Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     quality->Reset();
     dynamic_array<QualitySetting> levels(kMemTempAlloc);
-    levels.resize_initialized(2);
+    levels.resize_initialized(2, QualitySetting());
     levels[0].shadowResolution = 1;
     levels[1].shadowResolution = 3;
     quality->SetLevels(levels);

@@ -197,7 +197,7 @@ TEST(RenderNodeQuality, SoftVegetationIsTheCurrentLevelsFlag)
         Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     quality->Reset();
     dynamic_array<QualitySetting> levels(kMemTempAlloc);
-    levels.resize_initialized(2);
+    levels.resize_initialized(2, QualitySetting());
     levels[0].softVegetation = true;
     quality->SetLevels(levels);
     SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
