@@ -65,6 +65,9 @@ public:
     void Apply();
     void UpdateAmbientProbe();
     void UpdateFog();
+    // "_HaloFalloff": the halo texture, or the built-in halo texture when it does not resolve.
+    void UpdateHaloTexture();
+    // Selector 0 halos and flares, 1 halos only, 2 flares only (lights draw no flares).
     void UpdateLightHalosAndFlares(int32_t selector);
     void UpdateIndirectSpecularColor();
     void SetUseFog(bool fog);
