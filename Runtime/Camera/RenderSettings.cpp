@@ -97,7 +97,7 @@ void RenderSettings::Reset()
     m_LinearFogEnd = 300.0f;
     m_FogDensity = 0.01f;
     // The built-in "Soft.psd" cookie is not among this system's built-in resources.
-    m_SpotCookie = PPtr<Texture2D>(BuiltinSpotCookieID());
+    m_SpotCookie = PPtr<Texture2D>();
     m_HaloTexture = PPtr<Texture2D>();
     m_ReflectionIntensity = 1.0f;
     m_DefaultReflectionMode = 0;
@@ -139,7 +139,7 @@ void RenderSettings::Apply()
     SetGlobalVector("vexel_DynamicLightmap_HDR", Vector4f(0, 0, 0, 0));
     // 2. The default spot cookie.
     if (m_SpotCookie.Dereference() == nullptr)
-        m_SpotCookie = PPtr<Texture2D>(BuiltinSpotCookieID());
+        m_SpotCookie = PPtr<Texture2D>();
     // 3. to 6.
     UpdateAmbientProbe();
     UpdateFog();
