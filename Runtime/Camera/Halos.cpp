@@ -120,15 +120,16 @@ void DestroyHaloManager()
 ColorRGBA32 ComputeHaloColor(const ColorRGBAf& color, float intensity, float strength)
 {
     const float scale = intensity * LinearToGamma(strength);
-    return ColorRGBA32(PackChannel(color.r * scale), PackChannel(color.g * scale), PackChannel(color.b * scale),
-                       PackChannel(color.a * scale));
+    return ColorRGBA32(PackChannel(color.r * scale), PackChannel(color.g * scale),
+                       PackChannel(color.b * scale), PackChannel(color.a * scale));
 }
 
 void WriteHaloVertices(const HaloJobBlock& block, bool linear, uint8_t* vertices)
 {
     // Ring points around the centre, and their texture coordinates.
     static const float kRing[8][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
-    static const float kRingUV[8][2] = {{0, 0.5f}, {0, 0}, {0.5f, 0}, {1, 0}, {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}};
+    static const float kRingUV[8][2] = {{0, 0.5f}, {0, 0}, {0.5f, 0}, {1, 0},
+                                        {1, 0.5f}, {1, 1}, {0.5f, 1}, {0, 1}};
     HaloVertex* out = reinterpret_cast<HaloVertex*>(vertices);
     for (int32_t i = 0; i < block.count; ++i)
     {
@@ -150,7 +151,10 @@ void WriteHaloVertices(const HaloJobBlock& block, bool linear, uint8_t* vertices
         }
         const HaloVertex centre{p.x, p.y, p.z + 0.333f * s, color, 0.5f, 0.5f};
         auto ring = [&](int32_t r)
-        { return HaloVertex{p.x + kRing[r][0] * s, p.y + kRing[r][1] * s, p.z, color, kRingUV[r][0], kRingUV[r][1]}; };
+        {
+            return HaloVertex{p.x + kRing[r][0] * s, p.y + kRing[r][1] * s, p.z, color,
+                              kRingUV[r][0],         kRingUV[r][1]};
+        };
         // c, c, r0, c, r1, ..., c, r7, c, r0, c, c: every other triangle degenerate.
         *out++ = centre;
         for (int32_t r = 0; r < 9; ++r)
@@ -169,15 +173,17 @@ int32_t RenderHalos(const CullResults& results, GlobalShaderState& context, cons
 {
     HaloManager* manager = GetHaloManager();
     GfxDevice* device = GetGfxDevice();
-    if (manager == nullptr || device == nullptr || manager->GetHalos().empty() || results.replacementShader != nullptr)
+    if (manager == nullptr || device == nullptr || manager->GetHalos().empty() ||
+        results.replacementShader != nullptr)
         return 0;
     GraphicsSettings* settings = GetGraphicsSettingsPtr();
     if (settings == nullptr)
         return 0;
     Object* existing = Object::IDToPointer(manager->MaterialInstanceID());
-    Material* material = existing != nullptr && existing->Is<Material>() ? static_cast<Material*>(existing) : nullptr;
-    if (!EnsureBuiltinShaderMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Shader, material,
-                                     kLightHaloShaderPassCount))
+    Material* material =
+        existing != nullptr && existing->Is<Material>() ? static_cast<Material*>(existing) : nullptr;
+    if (!EnsureBuiltinShaderMaterial(settings->GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Shader,
+                                     material, kLightHaloShaderPassCount))
         return 0;
     manager->MaterialInstanceID() = material->GetInstanceID();
 
@@ -235,7 +241,8 @@ int32_t RenderHalos(const CullResults& results, GlobalShaderState& context, cons
     const uint32_t* channels = material->SetPass(0, context, subShader);
     VertexDeclaration* declaration = device->GetVertexDeclaration(GetTrailVertexLayout());
     if (chunk.vertices != nullptr)
-        device->GetDynamicVBO().DrawChunk(chunk, channels != nullptr ? *channels : kTrailChannelMask, declaration);
+        device->GetDynamicVBO().DrawChunk(chunk, channels != nullptr ? *channels : kTrailChannelMask,
+                                          declaration);
     device->SetViewMatrix(savedView);
     device->SetWorldMatrix(savedWorld);
     return drawn;

@@ -250,7 +250,8 @@ void Light::UpdateHalo()
     if (entry == nullptr)
         return;
     const SharedLightData& data = *m_SharedData;
-    const float base = data.m_Type == kLightArea ? std::max(data.m_AreaSize.x, data.m_AreaSize.y) : data.m_Range;
+    const float base =
+        data.m_Type == kLightArea ? std::max(data.m_AreaSize.x, data.m_AreaSize.y) : data.m_Range;
     entry->position = data.localToWorld.GetPosition();
     entry->color = ComputeHaloColor(data.m_Color, data.m_Intensity, strength);
     entry->size = strength * base;

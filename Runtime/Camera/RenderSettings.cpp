@@ -68,7 +68,8 @@ void ApplyActiveRenderSettings(int32_t, int32_t)
 int32_t BuiltinSpotCookieID()
 {
     const BuiltinResourceManager* resources = GetBuiltinResourceManager();
-    return resources != nullptr ? resources->GetResourceInstanceID(*Texture2D::GetTypeStatic(), "Soft.psd") : 0;
+    return resources != nullptr ? resources->GetResourceInstanceID(*Texture2D::GetTypeStatic(), "Soft.psd")
+                                : 0;
 }
 } // namespace
 

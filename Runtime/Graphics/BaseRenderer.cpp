@@ -269,7 +269,7 @@ void BaseRenderer::InvokeVisibleCallbacks()
     Matrix4x4f worldToCamera;
     worldToCamera.SetIdentity();
     Camera* camera = nullptr;
-    if (Camera* (*current)(Matrix4x4f&) = GetEngineServices().currentRenderCamera)
+    if (Camera * (*current)(Matrix4x4f&) = GetEngineServices().currentRenderCamera)
         camera = current(worldToCamera);
     if (camera == nullptr)
         worldToCamera.SetIdentity();

@@ -221,10 +221,10 @@ bool Texture2D::ReadStreamDataIntoCopy()
                      GetName(), (unsigned long long)needed, m_StreamData.offset, m_StreamData.path.c_str(),
                      m_StreamData.size, (unsigned long long)fileSize);
     UnshareTextureData();
-    SK_REFUSE_IF_OBJ(!ReadFileRange(m_StreamData.path, m_TexData->GetRawData(), m_StreamData.offset,
-                                    size_t(needed)),
-                     GetInstanceID(), false, "Texture '%s' could not read its streamed data from '%s'",
-                         GetName(), m_StreamData.path.c_str());
+    SK_REFUSE_IF_OBJ(
+        !ReadFileRange(m_StreamData.path, m_TexData->GetRawData(), m_StreamData.offset, size_t(needed)),
+        GetInstanceID(), false, "Texture '%s' could not read its streamed data from '%s'", GetName(),
+        m_StreamData.path.c_str());
     return true;
 }
 

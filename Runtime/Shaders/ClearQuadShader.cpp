@@ -33,8 +33,9 @@ uint32_t ApplyClearPass(GfxDevice&, int32_t index)
     if (subShader == nullptr || index < 0 || index >= subShader->GetPassCount())
         return 0;
     // The clear passes read no material values: the global sheet and the built-ins only.
-    const uint32_t* channels = Shadrix::ApplyPass(*subShader->GetPass(index), 0, nullptr, GetGlobalShaderState(),
-                                                  shader->GetInstanceID(), nullptr, nullptr);
+    const uint32_t* channels =
+        Shadrix::ApplyPass(*subShader->GetPass(index), 0, nullptr, GetGlobalShaderState(),
+                           shader->GetInstanceID(), nullptr, nullptr);
     return channels != nullptr ? *channels : 0u;
 }
 } // namespace

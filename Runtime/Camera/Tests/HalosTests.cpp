@@ -59,7 +59,8 @@ protected:
         shader->Reset();
         shader->SetName("Hidden/Internal-Halo");
         shader->GetParsedForm().m_Name = "Hidden/Internal-Halo";
-        shader->GetParsedForm().m_SubShaders.emplace_back().m_Passes.emplace_back().m_Type = Shadrix::kPassGrab;
+        shader->GetParsedForm().m_SubShaders.emplace_back().m_Passes.emplace_back().m_Type =
+            Shadrix::kPassGrab;
         shader->MarkForRebuild();
         shader->EnsureRuntimeShader();
         auto* settings = static_cast<GraphicsSettings*>(

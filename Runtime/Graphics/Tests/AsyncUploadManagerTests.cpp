@@ -630,7 +630,8 @@ TEST_F(StreamedTextureTest, AReadableLoadedTextureReadsItsStreamedPixelsIntoItsC
     {
         SCOPED_TRACE(c.what);
         Texture2D* loaded = MakeStreamed(4, 4);
-        ASSERT_TRUE(ObjectsTest::ReadObject(*loaded, WithStreamData(*source, c.offset, c.size, m_File), false));
+        ASSERT_TRUE(
+            ObjectsTest::ReadObject(*loaded, WithStreamData(*source, c.offset, c.size, m_File), false));
         ASSERT_NE(loaded->GetTextureData(), nullptr) << "a readable texture has a copy";
         m_Device.uploads.clear();
         LogCapture log;

@@ -455,9 +455,11 @@ struct VisibleCall
     float translationX;
 };
 std::vector<VisibleCall> s_VisibleCalls;
-void RecordVisible(BaseRenderer* const* renderers, size_t count, Camera* camera, const Matrix4x4f& worldToCamera)
+void RecordVisible(BaseRenderer* const* renderers, size_t count, Camera* camera,
+                   const Matrix4x4f& worldToCamera)
 {
-    s_VisibleCalls.push_back({std::vector<BaseRenderer*>(renderers, renderers + count), camera, worldToCamera[12]});
+    s_VisibleCalls.push_back(
+        {std::vector<BaseRenderer*>(renderers, renderers + count), camera, worldToCamera[12]});
 }
 // A current camera: any address stands in for it (the callbacks only pass it on).
 Camera* const kFakeCamera = reinterpret_cast<Camera*>(uintptr_t(0x1000));
@@ -490,7 +492,7 @@ TEST(RendererVisibleCallbacks, OnlyTheRenderersTypeIsCalledWithItAloneAndTheCurr
 
     {
         ScopedEngineService<Camera* (*)(Matrix4x4f&)> current(&EngineServices::currentRenderCamera,
-                                                               &FakeCurrentCamera);
+                                                              &FakeCurrentCamera);
         three.InvokeVisibleCallbacks();
     }
     ASSERT_EQ(s_VisibleCalls.size(), 2u);
