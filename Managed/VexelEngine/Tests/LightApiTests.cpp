@@ -32,6 +32,7 @@ TEST_F(LightApi, TheColourIsReadAndWrittenThroughTheLightsValues)
     VexelEngine_Light_INTERNAL_get_color(wrapper, &read);
     EXPECT_EQ(read, orange);
     EXPECT_EQ(RaisedBy([&] { VexelEngine_Light_INTERNAL_get_color(nullptr, &read); }),
-              "System.NullReferenceException: (null)");
+              "System.NullReferenceException: ")
+        << "the empty message of a dead receiver";
     DestroyObjectImmediate(gameObject);
 }
