@@ -328,12 +328,11 @@ TEST_F(LightTest, AShadowResolutionOfMinusOneFollowsTheQualityLevel)
     QualitySettings* quality = static_cast<QualitySettings*>(
         Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     quality->Reset();
+    // One level, so the current one without choosing it (choosing stores a player preference).
     dynamic_array<QualitySetting> levels(kMemTempAlloc);
-    levels.resize_initialized(2, QualitySetting());
-    levels[0].shadowResolution = 1;
-    levels[1].shadowResolution = 3;
+    levels.resize_initialized(1, QualitySetting());
+    levels[0].shadowResolution = 3;
     quality->SetLevels(levels);
-    quality->SetCurrentIndex(1, false);
     SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
     EXPECT_EQ(data.GetShadowResolution(), 3) << "the current level's";
     data.m_Shadows.m_Resolution = 0;

@@ -196,15 +196,16 @@ TEST(RenderNodeQuality, SoftVegetationIsTheCurrentLevelsFlag)
     QualitySettings* quality = static_cast<QualitySettings*>(
         Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     quality->Reset();
-    dynamic_array<QualitySetting> levels(kMemTempAlloc);
-    levels.resize_initialized(2, QualitySetting());
-    levels[0].softVegetation = true;
-    quality->SetLevels(levels);
     SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
-    for (const int32_t level : {0, 1, 0})
+    // One level at a time, so the current one without choosing it (choosing stores a player
+    // preference).
+    dynamic_array<QualitySetting> levels(kMemTempAlloc);
+    levels.resize_initialized(1, QualitySetting());
+    for (const bool soft : {true, false, true})
     {
-        quality->SetCurrentIndex(level, false);
-        EXPECT_EQ(GetSoftVegetation(), level == 0) << level;
+        levels[0].softVegetation = soft;
+        quality->SetLevels(levels);
+        EXPECT_EQ(GetSoftVegetation(), soft);
     }
     SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
     Object::DeleteObjectInternal(quality);
