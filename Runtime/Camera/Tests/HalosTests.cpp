@@ -252,12 +252,25 @@ TEST_F(HaloTest, EveryVisibleHaloGoesIntoOneDraw)
     EXPECT_EQ(RenderHalos(replaced, GetGlobalShaderState(), identity), 0) << "no halos with a replacement";
     EXPECT_EQ(drawn.size(), 1u);
 
+    // A current camera whose culling mask lacks the halos' layer draws none of them; one on a layer
+    // it keeps is drawn.
+    Camera* camera = AddedCamera();
+    camera->SetCullingMask(~1u);
+    GetRenderManager().SetCurrentCamera(camera);
+    EXPECT_EQ(RenderHalos(results, GetGlobalShaderState(), identity), 0);
+    halos.GetHalos()[3].layerMask = 1u << 5;
+    EXPECT_EQ(RenderHalos(results, GetGlobalShaderState(), identity), 1);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1].vertexCount, 21u);
+    GetRenderManager().SetCurrentCamera(nullptr);
+    m_Objects.push_back(camera->GetGameObjectPtr());
+
     // Moved 20 units away from the camera, every halo is behind it.
     Matrix4x4f away;
     away.SetIdentity();
     away[14] = 20.0f;
     EXPECT_EQ(RenderHalos(results, GetGlobalShaderState(), away), 0);
-    EXPECT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn.size(), 2u);
     while (!halos.GetHalos().empty())
         halos.RemoveHalo(halos.GetHalos().back().handle);
 }
