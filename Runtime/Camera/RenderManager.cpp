@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -267,14 +268,29 @@ RenderManager& GetRenderManager()
     return *gRenderManager;
 }
 
+namespace
+{
+// EngineServices::currentRenderCamera.
+Camera* CurrentRenderCamera(Matrix4x4f& worldToCamera)
+{
+    Camera* camera = gRenderManager != nullptr ? gRenderManager->GetCurrentCamera() : nullptr;
+    if (camera != nullptr)
+        worldToCamera = camera->GetWorldToCameraMatrix();
+    return camera;
+}
+} // namespace
+
 void InitializeRenderManager()
 {
     SK_ASSERT(gRenderManager == nullptr);
     gRenderManager = SK_NEW(RenderManager, kMemRenderer)();
+    GetEngineServices().currentRenderCamera = &CurrentRenderCamera;
 }
 
 void CleanupRenderManager()
 {
+    if (GetEngineServices().currentRenderCamera == &CurrentRenderCamera)
+        GetEngineServices().currentRenderCamera = nullptr;
     if (gRenderManager != nullptr)
         SK_DELETE(gRenderManager, kMemRenderer);
     gRenderManager = nullptr;

@@ -16,6 +16,8 @@ class IAnimationScripting;
 class IAsyncUploadManager;
 struct AsyncResourceUploadHooks;
 struct ClearQuadShader;
+class Camera;
+class Matrix4x4f;
 class IAudioBehaviourFilters;
 class IAudioScripting;
 class ICameraBehaviours;
@@ -153,6 +155,9 @@ struct EngineServices
     // Provider: cameras and render loops. The pixel size of the camera that renders now (its
     // viewport rounded to whole pixels); false when no camera renders.
     bool (*currentCameraPixelSize)(int32_t& width, int32_t& height) = nullptr;
+    // Provider: the camera module (the render manager's life). The render manager's current camera
+    // with its world-to-camera matrix; null (the matrix untouched) when no camera renders.
+    Camera* (*currentRenderCamera)(Matrix4x4f& worldToCamera) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
     // Provider: shaders. The internal clear shader that quad clears draw with (DrawHelpers.h);

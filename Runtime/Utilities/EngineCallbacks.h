@@ -10,6 +10,9 @@
 #include "Runtime/Utilities/CallbackArray.h"
 
 class AwakeFromLoadQueue;
+class BaseRenderer;
+class Camera;
+class Matrix4x4f;
 struct GarbageCollectorState;
 
 struct EngineCallbacks
@@ -65,6 +68,15 @@ struct EngineCallbacks
     CallbackArray<void(const int32_t* visibleStatic, size_t staticCount, const int32_t* visibleDynamic,
                        size_t dynamicCount)>
         afterCulling;
+
+    // Per renderer type (0..9): visible renderers of that type for a camera, with the camera and its
+    // world-to-camera matrix (identity and a null camera when none renders). Camera culling calls
+    // them with a camera's visible renderers of the type, a renderer's InvokeVisibleCallbacks with
+    // itself alone. Main thread.
+    static constexpr int kRendererTypeCallbackCount = 10;
+    CallbackArray<void(BaseRenderer* const* renderers, size_t count, Camera* camera,
+                       const Matrix4x4f& worldToCamera)>
+        rendererTypeVisible[kRendererTypeCallbackCount];
 
     // The record; usable from program load on (it needs no construction at run time).
     static EngineCallbacks& Get();

@@ -161,6 +161,12 @@ bool MakeGlobalManagers(FileObjects& out)
             GraphicsSettings& settings = static_cast<GraphicsSettings&>(*manager);
             for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
                 settings.GetTierSettings(tier).renderingPath = Camera::kRenderPathForward;
+            // Halos draw with the engine's halo shader (the ScriptMapper's slot comes first).
+            const auto mapper = out.find(ManagerContext::kScriptMapper + 1);
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+                if (Shader* halo =
+                        static_cast<ScriptMapper*>(mapper->second)->FindShaderByExactName(kHaloShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Shader = PPtr<Shader>(halo);
         }
         out[slot + 1] = manager;
         if (slot == ManagerContext::kScriptMapper &&

@@ -38,6 +38,8 @@ constexpr int32_t kLevel1GameObjectCount = 2;
 
 // The path id of the first shader in "globalgamemanagers".
 constexpr int64_t kFirstShaderPathID = 1000;
+// The engine shader the graphics settings draw light halos with.
+constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 
 // The files BuildPlayerDataFolder writes, in that order.
 constexpr const char* kPlayerDataFiles[] = {

@@ -25,8 +25,8 @@ class Shader;
 
 // The shaders the engine needs, by name; the engine's descriptions make them.
 constexpr const char* kEngineShaderNames[] = {
-    "Internal-ErrorShader", "Internal-Clear", "Hidden/Internal-StencilWrite",
-    "Hidden/BlitCopy",      "Unlit/Texture",  "Legacy Shaders/Diffuse",
+    "Internal-ErrorShader", "Internal-Clear",         "Hidden/Internal-StencilWrite", "Hidden/BlitCopy",
+    "Unlit/Texture",        "Legacy Shaders/Diffuse", "Hidden/Internal-Halo",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

@@ -4,6 +4,8 @@
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -353,4 +355,22 @@ TEST_F(RenderManagerTest, TheFramesPhasesReachTheCamerasThroughTheRenderLoopSlot
     EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 0u);
     offScreen->SetTargetTexture(nullptr);
     Object::DeleteObjectInternal(texture);
+}
+
+TEST_F(CameraTest, TheCurrentRenderCameraIsOfferedWithItsWorldToCameraMatrix)
+{
+    Camera* (*current)(Matrix4x4f&) = GetEngineServices().currentRenderCamera;
+    ASSERT_NE(current, nullptr) << "the render manager offers it";
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix[12] = 99.0f;
+    EXPECT_EQ(current(matrix), nullptr);
+    EXPECT_EQ(matrix[12], 99.0f) << "left as it was without a current camera";
+    Camera* camera = AddedCamera();
+    SetPosition(*camera->GetGameObject().GetTransform(), Vector3f(3, 0, 0));
+    GetRenderManager().SetCurrentCamera(camera);
+    EXPECT_EQ(current(matrix), camera);
+    EXPECT_EQ(matrix[12], camera->GetWorldToCameraMatrix()[12]);
+    EXPECT_FLOAT_EQ(matrix[12], -3.0f);
+    GetRenderManager().SetCurrentCamera(nullptr);
 }

@@ -431,5 +431,10 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
         EXPECT_EQ(static_cast<GraphicsSettings*>(graphics)->GetTierSettings(tier).renderingPath,
                   Camera::kRenderPathForward)
             << "cameras that follow the settings render forward";
+    const Shader* halo = static_cast<GraphicsSettings*>(graphics)
+                             ->GetBuiltinShaderSettings(kBuiltinShaderLightHalo)
+                             .m_Shader.Dereference();
+    ASSERT_NE(halo, nullptr) << "halos draw with the engine's halo shader";
+    EXPECT_STREQ(halo->GetName(), kHaloShaderName);
     manager->UnloadStream(managers.c_str(), true);
 }
