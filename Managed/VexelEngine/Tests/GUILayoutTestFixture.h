@@ -1,0 +1,215 @@
+#pragma once
+// The fixture of the automatic layout's, scroll views' and sliders' tests: the GUI fixture with
+// helpers that make layout items, containers and parameters, run GUI passes of an owner the way the
+// engine does (BeginGUI, the callback, EndGUI), and fix the GUI's clock. Layout containers own a
+// native margin record: every container reachable from the layout caches or made here is kept by a
+// GC handle and finalized once in TearDown, before the runtime stops.
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+#include "Libraries/libqorv/codegen/QorvCodegen.h"
+#include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Libraries/libqorv/vm/Defaults.h"
+#include "Managed/VexelEngine/GUIShared.h"
+#include "Managed/VexelEngine/Tests/GUITestFixture.h"
+#include "Runtime/Cil/ScriptingThreads.h"
+#include "VexelEngine/EngineStack.h"
+#include "VexelEngine/GUIContent.h"
+#include "VexelEngine/GUILayoutContainer.h"
+#include "VexelEngine/GUILayoutItem.h"
+#include "VexelEngine/GUILayoutParam.h"
+#include "VexelEngine/GUILayoutParamKind.h"
+#include "VexelEngine/GUILayoutScrollContainer.h"
+#include "VexelEngine/GUILayoutState.h"
+#include "VexelEngine/GUILayoutUtility.h"
+#include "VexelEngine/GUIUtility.h"
+#include "VexelEngine/GenericInstances.h"
+#include "VexelEngine/RectOffset.h"
+
+class GUILayoutTest : public GUITest
+{
+protected:
+    using Item = VexelEngine_GUILayoutItem_t;
+    using Container = VexelEngine_GUILayoutContainer_t;
+    using Scroll = VexelEngine_GUILayoutScrollContainer_t;
+
+    void TearDown() override
+    {
+        vexel::gui::SetFixedLocalTime(std::nullopt);
+        KeepLayoutCaches();
+        for (int32_t handle : m_Handles)
+        {
+            auto* margin = reinterpret_cast<VexelEngine_RectOffset_t*>(Scripting::GetGCHandleTarget(handle));
+            VexelEngine_RectOffset_Finalize(margin, nullptr);
+            qorv::gc::GarbageCollector::SuppressFinalize(&margin->object);
+            Scripting::FreeGCHandle(handle);
+        }
+        if (VexelEngine_GUIStyle_t* space = UtilityStatics()->s_SpaceStyle)
+            m_Styles.push_back(space);
+        QorvClass* styleClass = EngineClass("GUIStyle");
+        qorv::vm::Class::Init(styleClass);
+        if (VexelEngine_GUIStyle_t* none = VexelEngine_GUIStyle_Statics(styleClass)->s_None)
+            m_Styles.push_back(none);
+        GUITest::TearDown();
+    }
+
+    static VexelEngine_GUILayoutUtility_StaticFields* UtilityStatics()
+    {
+        QorvClass* klass = EngineClass("GUILayoutUtility");
+        qorv::vm::Class::Init(klass);
+        return VexelEngine_GUILayoutUtility_Statics(klass);
+    }
+    static VexelEngine_GUIStyle_t* None() { return VexelEngine_GUIStyle_get_none(nullptr); }
+    static const RectOffset& Edges(VexelEngine_RectOffset_t* offset) { return vexel::gui::EdgesOf(offset); }
+    static RectOffset& MarginOf(VexelEngine_GUIStyle_t* style)
+    {
+        return Native(style).offsets[1];
+    }
+    static RectOffset& PaddingOf(VexelEngine_GUIStyle_t* style)
+    {
+        return Native(style).offsets[2];
+    }
+    // A style with that margin on every side (and stretching off unless asked).
+    VexelEngine_GUIStyle_t* StyleWithMargin(int32_t margin, bool stretchWidth = false)
+    {
+        VexelEngine_GUIStyle_t* style = NewStyle();
+        MarginOf(style) = RectOffset{margin, margin, margin, margin};
+        Native(style).stretchWidth = stretchWidth ? 1 : 0;
+        return style;
+    }
+
+    // GUILayoutParam(kind, boxed value): floats for sizes, ints for stretch and spacing.
+    static VexelEngine_GUILayoutParam_t* Param(int32_t kind, float value)
+    {
+        return NewParam(kind, qorv::codegen::Box(qorv_defaults.singleClass, value));
+    }
+    static VexelEngine_GUILayoutParam_t* IntParam(int32_t kind, int32_t value)
+    {
+        return NewParam(kind, qorv::codegen::Box(qorv_defaults.int32Class, value));
+    }
+    static VexelEngine_GUILayoutParam_t* NewParam(int32_t kind, QorvObject* value)
+    {
+        auto* param = qorv::codegen::New<VexelEngine_GUILayoutParam_t>(EngineClass("GUILayoutParam"));
+        VexelEngine_GUILayoutParam_ctor(param, kind, value, nullptr);
+        return param;
+    }
+    static QorvArray* Params(std::initializer_list<VexelEngine_GUILayoutParam_t*> params)
+    {
+        QorvArray* array = qorv::codegen::NewArray(EngineClass("GUILayoutParam"), int32_t(params.size()));
+        int32_t i = 0;
+        for (VexelEngine_GUILayoutParam_t* p : params)
+            qorv::codegen::ArrayElement<VexelEngine_GUILayoutParam_t*>(array, i++) = p;
+        return array;
+    }
+
+    // new GUILayoutItem(min, max, min, max, style[, params]).
+    static Item* NewItem(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                         VexelEngine_GUIStyle_t* style, QorvArray* params = nullptr)
+    {
+        auto* item = qorv::codegen::New<Item>(EngineClass("GUILayoutItem"));
+        if (params == nullptr)
+            VexelEngine_GUILayoutItem_ctor_Single_Single_Single_Single_VexelEngine_GUIStyle(
+                item, minWidth, maxWidth, minHeight, maxHeight, style, nullptr);
+        else
+            VexelEngine_GUILayoutItem_ctor_Single_Single_Single_Single_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray(
+                item, minWidth, maxWidth, minHeight, maxHeight, style, params, nullptr);
+        return item;
+    }
+    Container* NewContainer(bool vertical = true)
+    {
+        auto* c = qorv::codegen::New<Container>(EngineClass("GUILayoutContainer"));
+        VexelEngine_GUILayoutContainer_ctor(c, nullptr);
+        c->isVertical = vertical;
+        KeepTree(c);
+        return c;
+    }
+    Scroll* NewScroll()
+    {
+        auto* s = qorv::codegen::New<Scroll>(EngineClass("GUILayoutScrollContainer"));
+        VexelEngine_GUILayoutScrollContainer_ctor(s, nullptr);
+        KeepTree(reinterpret_cast<Container*>(s));
+        return s;
+    }
+    static void Add(Container* c, void* item)
+    {
+        VexelEngine_GUILayoutContainer_Add(c, static_cast<Item*>(item), nullptr);
+    }
+    static Item* AsItem(void* object) { return static_cast<Item*>(object); }
+    static int32_t Count(Container* c) { return c->entries->_size; }
+    static Item* Entry(Container* c, int32_t i)
+    {
+        return qorv::codegen::ArrayElement<Item*>(c->entries->_items, i);
+    }
+
+    // Both axes the way Layout measures and places a root: widths, then heights.
+    static void LayOut(Container* c, float width, float height)
+    {
+        qorv::codegen::CallVirtual<void>(c, VexelEngine_GUILayoutItem_CalcWidth_Slot);
+        qorv::codegen::CallVirtual<void>(c, VexelEngine_GUILayoutItem_SetHorizontal_Slot, 0.0f, width);
+        qorv::codegen::CallVirtual<void>(c, VexelEngine_GUILayoutItem_CalcHeight_Slot);
+        qorv::codegen::CallVirtual<void>(c, VexelEngine_GUILayoutItem_SetVertical_Slot, 0.0f, height);
+    }
+
+    // One GUI callback of owner `owner` in an event of that type, as the engine runs it; `layoutType`
+    // is what EndGUI gets (1: lay out within the screen).
+    void Pass(int32_t type, const std::function<void()>& callback, Vector2f mouse = Vector2f(0.0f, 0.0f),
+              int32_t owner = 1, int32_t layoutType = 1)
+    {
+        VexelEngine_Event_t* event = EventOf(type, mouse);
+        MakeCurrent(event);
+        m_GUI.BeginPass(0);
+        VexelEngine_GUIUtility_BeginGUI(0, owner, 1, nullptr);
+        callback();
+        VexelEngine_GUIUtility_EndGUI(layoutType, nullptr);
+        m_GUI.EndPass();
+        KeepLayoutCaches();
+        m_LastEvent = event;
+    }
+    VexelEngine_Event_t* m_LastEvent = nullptr;
+
+    // Every container of the caches of the owners and windows named so far, and of `current`.
+    void KeepLayoutCaches()
+    {
+        VexelEngine_GUILayoutUtility_StaticFields* statics = UtilityStatics();
+        KeepState(statics->current);
+        for (int32_t id : m_Owners)
+            KeepState(VexelEngine_GUILayoutUtility_SelectCache(id, false, nullptr));
+        for (int32_t id : m_Windows)
+            KeepState(VexelEngine_GUILayoutUtility_SelectCache(id, true, nullptr));
+        if (!m_Owners.empty())
+            VexelEngine_GUILayoutUtility_SelectCache(m_Owners.front(), false, nullptr);
+    }
+    std::vector<int32_t> m_Owners{1};
+    std::vector<int32_t> m_Windows;
+
+    void KeepState(VexelEngine_GUILayoutState_t* state)
+    {
+        if (state == nullptr)
+            return;
+        KeepTree(state->rootContainer);
+        KeepTree(state->windowContainer);
+        if (VexelEngineInternal_EngineStack_t* stack = state->containerStack)
+            for (int32_t i = 0; i < stack->_size; ++i)
+                KeepTree(qorv::codegen::IsInst<Container>(qorv::codegen::ArrayElement<QorvObject*>(stack->_array, i),
+                                                          EngineClass("GUILayoutContainer")));
+    }
+    void KeepTree(Container* c)
+    {
+        if (c == nullptr)
+            return;
+        if (c->m_Margin != nullptr && m_Kept.insert(c->m_Margin).second)
+            m_Handles.push_back(Scripting::NewGCHandle(&c->m_Margin->object));
+        for (int32_t i = 0; i < Count(c); ++i)
+            KeepTree(qorv::codegen::IsInst<Container>(Entry(c, i), EngineClass("GUILayoutContainer")));
+    }
+
+    static void SetClock(int64_t milliseconds)
+    {
+        vexel::gui::SetFixedLocalTime(int64_t(630000000000000000) + milliseconds * 10000);
+    }
+
+private:
+    std::set<VexelEngine_RectOffset_t*> m_Kept;
+    std::vector<int32_t> m_Handles;
+};
