@@ -13,7 +13,10 @@
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Managed/VexelEngine/GUIShared.h"
 #include "Managed/VexelEngine/Tests/GUITestFixture.h"
+#include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingThreads.h"
+#include "Runtime/Player/ScreenManager.h"
+#include "TestSupport/FakeScreenManager.h"
 #include "VexelEngine/EngineStack.h"
 #include "VexelEngine/GUIContent.h"
 #include "VexelEngine/GUILayoutContainer.h"
@@ -34,9 +37,18 @@ protected:
     using Container = VexelEngine_GUILayoutContainer_t;
     using Scroll = VexelEngine_GUILayoutScrollContainer_t;
 
+    void SetUp() override
+    {
+        GUITest::SetUp();
+        m_Skin = NewSkin();
+        VexelEngine_GUISkin_Apply(m_Skin, nullptr);
+        m_GUI.answers.builtinSkin = ScriptingWrapper::GetCachedPointer(&m_Skin->object);
+        SetScreen(320, 200);
+    }
     void TearDown() override
     {
         vexel::gui::SetFixedLocalTime(std::nullopt);
+        ReleaseScreenManager();
         KeepLayoutCaches();
         for (int32_t handle : m_Handles)
         {
@@ -157,6 +169,7 @@ protected:
               int32_t owner = 1, int32_t layoutType = 1)
     {
         VexelEngine_Event_t* event = EventOf(type, mouse);
+        Native(event).delta = m_PassDelta;
         MakeCurrent(event);
         m_GUI.BeginPass(0);
         VexelEngine_GUIUtility_BeginGUI(0, owner, 1, nullptr);
@@ -167,6 +180,9 @@ protected:
         m_LastEvent = event;
     }
     VexelEngine_Event_t* m_LastEvent = nullptr;
+    Vector2f m_PassDelta{0.0f, 0.0f}; // the wheel delta of the passes' events
+    // The engine's built-in skin of these tests, its slots filled.
+    VexelEngine_GUISkin_t* m_Skin = nullptr;
 
     // Every container of the caches of the owners and windows named so far, and of `current`.
     void KeepLayoutCaches()
@@ -204,6 +220,15 @@ protected:
             KeepTree(qorv::codegen::IsInst<Container>(Entry(c, i), EngineClass("GUILayoutContainer")));
     }
 
+    // The screen in pixels, as Screen.width and height read it.
+    static void SetScreen(int32_t width, int32_t height)
+    {
+        ReleaseScreenManager();
+        SetScreenManager(new (LabelNewTag{kMemManager, alignof(FakeScreenManager), __FILE__, __LINE__})
+                             FakeScreenManager(width, height));
+    }
+
+    // The local time SystemClock.now gives, in milliseconds from a fixed day.
     static void SetClock(int64_t milliseconds)
     {
         vexel::gui::SetFixedLocalTime(int64_t(630000000000000000) + milliseconds * 10000);

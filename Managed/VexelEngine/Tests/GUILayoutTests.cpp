@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "Managed/VexelEngine/Tests/GUILayoutTestFixture.h"
+#include "TestSupport/ScriptRuntime/ManagedValues.h"
 #include "VexelEngine/GUIWrapTextItem.h"
 
 namespace
