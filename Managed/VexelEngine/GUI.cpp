@@ -1,7 +1,8 @@
 // VexelEngine.GUI, GUIUtility, GUIContent and GUIClip (GUI.decl), GUILayoutUtility's window calls
-// (GUILayout.decl), and GUITargetAttribute, GUIControlStateCache and GUIExitException (IMGUI.decl): the GUI pass that
-// the engine opens and closes around a behaviour's GUI callback, the basic controls, windows, the
-// current skin and the temporary contents.
+// (GUILayout.decl), and GUITargetAttribute, GUIControlStateCache and GUIExitException
+// (IMGUI.decl): the GUI pass that the engine opens and closes around a behaviour's GUI callback
+// with its automatic layout, the basic controls, windows, the current skin and the temporary
+// contents.
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -129,7 +130,8 @@ extern "C" void VexelEngine_GUIUtility_EndGUI(int32_t layoutType, const QorvMeth
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_EndGUI);
     try
     {
-        VexelEngine_Event_t* current = VexelEngine_Event_get_current(QORV_METHOD("VexelEngine.Event::get_current"));
+        VexelEngine_Event_t* current =
+            VexelEngine_Event_get_current(QORV_METHOD("VexelEngine.Event::get_current"));
         if (current != nullptr &&
             VexelEngine_Event_get_type_Wrapper(current, QORV_METHOD("VexelEngine.Event::get_type")) ==
                 VexelEngine_EventType_Layout)
@@ -741,16 +743,17 @@ extern "C" Rectf VexelEngine_GUI_Window_Int32_VexelEngine_Rect_VexelEngine_GUI_W
 // a forced rectangle fixes the window's layout size. An exception of the function goes on, and the
 // skin is then not restored.
 extern "C" void VexelEngine_GUI_CallWindowDelegate(VexelEngine_GUI_WindowFunction_t* func, int32_t id,
-                                                   VexelEngine_GUISkin_t* _skin, int32_t forceRect, float width,
-                                                   float height, VexelEngine_GUIStyle_t* style,
+                                                   VexelEngine_GUISkin_t* _skin, int32_t forceRect,
+                                                   float width, float height, VexelEngine_GUIStyle_t* style,
                                                    const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_CallWindowDelegate);
-    VexelEngine_GUILayoutUtility_SelectCache(id, true, QORV_METHOD("VexelEngine.GUILayoutUtility::SelectCache"));
+    VexelEngine_GUILayoutUtility_SelectCache(id, true,
+                                             QORV_METHOD("VexelEngine.GUILayoutUtility::SelectCache"));
     VexelEngine_GUISkin_t* remembered = VexelEngine_GUI_get_skin(QORV_METHOD("VexelEngine.GUI::get_skin"));
-    const bool layout =
-        VexelEngine_Event_get_type_Wrapper(CurrentEvent(QORV_METHOD("VexelEngine.Event::get_current")),
-                                           QORV_METHOD("VexelEngine.Event::get_type")) == VexelEngine_EventType_Layout;
+    const bool layout = VexelEngine_Event_get_type_Wrapper(
+                            CurrentEvent(QORV_METHOD("VexelEngine.Event::get_current")),
+                            QORV_METHOD("VexelEngine.Event::get_type")) == VexelEngine_EventType_Layout;
     const QorvMethod* beginWindow = QORV_METHOD("VexelEngine.GUILayoutUtility::BeginWindow");
     if (layout)
     {
@@ -767,7 +770,8 @@ extern "C" void VexelEngine_GUI_CallWindowDelegate(VexelEngine_GUI_WindowFunctio
     }
     else
         VexelEngine_GUILayoutUtility_BeginWindow(
-            id, VexelEngine_GUIStyle_get_none(QORV_METHOD("VexelEngine.GUIStyle::get_none")), nullptr, beginWindow);
+            id, VexelEngine_GUIStyle_get_none(QORV_METHOD("VexelEngine.GUIStyle::get_none")), nullptr,
+            beginWindow);
     VexelEngine_GUI_set_skin(_skin, QORV_METHOD("VexelEngine.GUI::set_skin"));
     VexelEngine_GUI_WindowFunction_Invoke(qorv::codegen::NullCheck(func), id,
                                           QORV_METHOD("VexelEngine.GUI/WindowFunction::Invoke"));

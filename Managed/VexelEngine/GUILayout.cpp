@@ -13,6 +13,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include "Managed/VexelEngine/GUILayoutCalls.h"
 #include "Managed/VexelEngine/GUIShared.h"
 #include "Managed/VexelEngine/GUIText.h"
 #include "VexelEngine/Event.h"
@@ -36,6 +37,12 @@ using qorv::codegen::CallVirtual;
 using qorv::codegen::NullCheck;
 using vexel::gui::EdgesOf;
 using vexel::gui::RoundHalfEven;
+using vexel::gui::layout::ApplyOptions;
+using vexel::gui::layout::ApplyStyleSettings;
+using vexel::gui::layout::CalcHeight;
+using vexel::gui::layout::CalcWidth;
+using vexel::gui::layout::SetHorizontal;
+using vexel::gui::layout::SetVertical;
 
 namespace
 {
@@ -96,37 +103,7 @@ Style* SpaceStyle()
 // The item's margin (virtual: a container answers its own).
 RectOffset Margin(Item* item)
 {
-    return EdgesOf(NullCheck(CallVirtual<VexelEngine_RectOffset_t*>(item, VexelEngine_GUILayoutItem_get_margin_Slot)));
-}
-
-void CalcWidth(Item* item)
-{
-    CallVirtual<void>(item, VexelEngine_GUILayoutItem_CalcWidth_Slot);
-}
-
-void CalcHeight(Item* item)
-{
-    CallVirtual<void>(item, VexelEngine_GUILayoutItem_CalcHeight_Slot);
-}
-
-void SetHorizontal(Item* item, float x, float width)
-{
-    CallVirtual<void>(item, VexelEngine_GUILayoutItem_SetHorizontal_Slot, x, width);
-}
-
-void SetVertical(Item* item, float y, float height)
-{
-    CallVirtual<void>(item, VexelEngine_GUILayoutItem_SetVertical_Slot, y, height);
-}
-
-void ApplyStyleSettings(Item* item, Style* style)
-{
-    CallVirtual<void>(item, VexelEngine_GUILayoutItem_ApplyStyleSettings_Slot, style);
-}
-
-void ApplyOptions(Item* item, QorvArray* options)
-{
-    CallVirtual<void>(item, VexelEngine_GUILayoutItem_ApplyOptions_Slot, options);
+    return EdgesOf(NullCheck(vexel::gui::layout::Margin(item)));
 }
 
 int32_t Count(Container* c)
@@ -207,7 +184,7 @@ const Axis kHeight{&Item::minHeight,
                    StretchesHeight,
                    false};
 
-void MeasureContainer(Container* c, const Axis& a, bool along, void (*measure)(Item*))
+void MeasureContainer(Container* c, const Axis& a, bool along, void (*measure)(void*))
 {
     Item* self = AsItem(c);
     Style* style = c->m_Style;
@@ -320,7 +297,7 @@ void MeasureContainer(Container* c, const Axis& a, bool along, void (*measure)(I
 
 // The placing of one axis: x and width (or y and height) of the container, already stored.
 void PlaceContainer(Container* c, const Axis& a, bool along, float pos, float size,
-                    void (*place)(Item*, float, float))
+                    void (*place)(void*, float, float))
 {
     Style* style = c->m_Style;
     const bool styled = style != None();
@@ -380,7 +357,8 @@ void PlaceContainer(Container* c, const Axis& a, bool along, float pos, float si
     for (int32_t i = 0; i < count; ++i)
     {
         Item* child = Entry(c, i);
-        const float childSize = Lerp(child->*a.min, child->*a.max, scale) + perStretch * float(child->*a.stretch);
+        const float childSize =
+            Lerp(child->*a.min, child->*a.max, scale) + perStretch * float(child->*a.stretch);
         if (child->m_Style != space)
         {
             const RectOffset m = Margin(child);
@@ -455,12 +433,41 @@ std::string DebugLine(Item* self, int32_t indent)
             SizeText(self->maxHeight) + (self->stretchHeight != 0 ? "+" : "");
     return line;
 }
+
+// A scroll container's measuring along one axis: the content's own sizes go to the calc fields;
+// `bar` (a horizontal scrollbar's height) is added to both sizes; while scrolling is allowed the
+// container asks for at most 32 points, or for what its parameters set.
+void MeasureScroll(Scroll* self, const Axis& a, bool allowScroll, float Scroll::*calcMin,
+                   float Scroll::*calcMax, void (*measureContent)(Container*, const QorvMethod*), float bar)
+{
+    Item* item = AsItem(self);
+    const float givenMin = item->*a.min;
+    const float givenMax = item->*a.max;
+    if (allowScroll)
+        item->*a.min = item->*a.max = 0.0f;
+    measureContent(reinterpret_cast<Container*>(self), nullptr);
+    self->*calcMin = item->*a.min;
+    self->*calcMax = item->*a.max;
+    item->*a.min += bar;
+    item->*a.max += bar;
+    if (!allowScroll)
+        return;
+    if (item->*a.min > 32.0f)
+        item->*a.min = 32.0f;
+    if (givenMin != 0.0f)
+        item->*a.min = givenMin;
+    if (givenMax != 0.0f)
+    {
+        item->*a.max = givenMax;
+        item->*a.stretch = 0;
+    }
+}
 } // namespace
 
 // --- GUILayoutParam ------------------------------------------------------------------------------
 
-extern "C" void VexelEngine_GUILayoutParam_ctor(VexelEngine_GUILayoutParam_t* self, int32_t kind, QorvObject* value,
-                                                const QorvMethod* method)
+extern "C" void VexelEngine_GUILayoutParam_ctor(VexelEngine_GUILayoutParam_t* self, int32_t kind,
+                                                QorvObject* value, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUILayoutParam_ctor);
     CallMethod<void>(QORV_METHOD("System.Object::.ctor"), self);
@@ -473,7 +480,8 @@ extern "C" void VexelEngine_GUILayoutParam_ctor(VexelEngine_GUILayoutParam_t* se
 extern "C" void VexelEngine_GUILayoutItem_cctor(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUILayoutItem_cctor);
-    auto* statics = static_cast<VexelEngine_GUILayoutItem_StaticFields*>(method->declaringClass->staticFields);
+    auto* statics =
+        static_cast<VexelEngine_GUILayoutItem_StaticFields*>(method->declaringClass->staticFields);
     statics->kDummyRect = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
     statics->indent = 0;
 }
@@ -488,9 +496,10 @@ extern "C" void VexelEngine_GUILayoutItem_ctor_Single_Single_Single_Single_Vexel
     ApplyStyleSettings(self, style != nullptr ? style : None());
 }
 
-extern "C" void VexelEngine_GUILayoutItem_ctor_Single_Single_Single_Single_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray(
-    Item* self, float minWidth, float maxWidth, float minHeight, float maxHeight, Style* style, QorvArray* options,
-    const QorvMethod* method)
+extern "C" void
+VexelEngine_GUILayoutItem_ctor_Single_Single_Single_Single_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray(
+    Item* self, float minWidth, float maxWidth, float minHeight, float maxHeight, Style* style,
+    QorvArray* options, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(
         VexelEngine_GUILayoutItem_ctor_Single_Single_Single_Single_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray);
@@ -515,13 +524,9 @@ extern "C" VexelEngine_RectOffset_t* VexelEngine_GUILayoutItem_get_margin(Item* 
     return VexelEngine_GUIStyle_get_margin(NullCheck(NullCheck(self)->m_Style), nullptr);
 }
 
-extern "C" void VexelEngine_GUILayoutItem_CalcWidth(Item*, const QorvMethod*)
-{
-}
+extern "C" void VexelEngine_GUILayoutItem_CalcWidth(Item*, const QorvMethod*) {}
 
-extern "C" void VexelEngine_GUILayoutItem_CalcHeight(Item*, const QorvMethod*)
-{
-}
+extern "C" void VexelEngine_GUILayoutItem_CalcHeight(Item*, const QorvMethod*) {}
 
 extern "C" void VexelEngine_GUILayoutItem_SetHorizontal(Item* self, float x, float width, const QorvMethod*)
 {
@@ -630,11 +635,13 @@ extern "C" void VexelEngine_GUILayoutContainer_ctor(Container* self, const QorvM
     self->m_Margin = margin;
     VexelEngine_GUILayoutItem_ctor_Single_Single_Single_Single_VexelEngine_GUIStyle(
         AsItem(self), 0.0f, 0.0f, 0.0f, 0.0f, None(),
-        QORV_METHOD("VexelEngine.GUILayoutItem::.ctor(System.Single,System.Single,System.Single,System.Single,"
-                    "VexelEngine.GUIStyle)"));
+        QORV_METHOD(
+            "VexelEngine.GUILayoutItem::.ctor(System.Single,System.Single,System.Single,System.Single,"
+            "VexelEngine.GUIStyle)"));
 }
 
-extern "C" VexelEngine_RectOffset_t* VexelEngine_GUILayoutContainer_get_margin(Container* self, const QorvMethod*)
+extern "C" VexelEngine_RectOffset_t* VexelEngine_GUILayoutContainer_get_margin(Container* self,
+                                                                               const QorvMethod*)
 {
     return NullCheck(self)->m_Margin;
 }
@@ -651,12 +658,15 @@ extern "C" Item* VexelEngine_GUILayoutContainer_GetNext(Container* self, const Q
     const int32_t count = Count(self);
     if (self->cursor < count)
         return Entry(self, self->cursor++);
-    VexelEngine_Event_t* current = VexelEngine_Event_get_current(QORV_METHOD("VexelEngine.Event::get_current"));
-    const int32_t type = current != nullptr ? VexelEngine_Event_get_rawType_Wrapper(
-                                                  current, QORV_METHOD("VexelEngine.Event::get_rawType"))
-                                            : -1;
-    const std::string message = "Getting control " + std::to_string(self->cursor) + "'s position in a group with only " +
-                                std::to_string(count) + " controls when doing " + vexel::gui::EventTypeName(type);
+    VexelEngine_Event_t* current =
+        VexelEngine_Event_get_current(QORV_METHOD("VexelEngine.Event::get_current"));
+    const int32_t type =
+        current != nullptr
+            ? VexelEngine_Event_get_rawType_Wrapper(current, QORV_METHOD("VexelEngine.Event::get_rawType"))
+            : -1;
+    const std::string message = "Getting control " + std::to_string(self->cursor) +
+                                "'s position in a group with only " + std::to_string(count) +
+                                " controls when doing " + vexel::gui::EventTypeName(type);
     qorv::codegen::Throw(qorv::vm::Exception::GetArgumentException(nullptr, message.c_str()));
 }
 
@@ -675,12 +685,14 @@ extern "C" void VexelEngine_GUILayoutContainer_CalcHeight(Container* self, const
     MeasureContainer(NullCheck(self), kHeight, self->isVertical, CalcHeight);
 }
 
-extern "C" void VexelEngine_GUILayoutContainer_SetHorizontal(Container* self, float x, float width, const QorvMethod*)
+extern "C" void VexelEngine_GUILayoutContainer_SetHorizontal(Container* self, float x, float width,
+                                                             const QorvMethod*)
 {
     ContainerSetHorizontal(NullCheck(self), x, width);
 }
 
-extern "C" void VexelEngine_GUILayoutContainer_SetVertical(Container* self, float y, float height, const QorvMethod*)
+extern "C" void VexelEngine_GUILayoutContainer_SetVertical(Container* self, float y, float height,
+                                                           const QorvMethod*)
 {
     ContainerSetVertical(NullCheck(self), y, height);
 }
@@ -693,7 +705,8 @@ extern "C" void VexelEngine_GUILayoutContainer_ApplyStyleSettings(Container* sel
     own = MarginOf(style);
 }
 
-extern "C" void VexelEngine_GUILayoutContainer_ApplyOptions(Container* self, QorvArray* options, const QorvMethod*)
+extern "C" void VexelEngine_GUILayoutContainer_ApplyOptions(Container* self, QorvArray* options,
+                                                            const QorvMethod*)
 {
     NullCheck(self);
     if (options == nullptr)
@@ -755,25 +768,8 @@ extern "C" void VexelEngine_GUILayoutScrollContainer_ctor(Scroll* self, const Qo
 
 extern "C" void VexelEngine_GUILayoutScrollContainer_CalcWidth(Scroll* self, const QorvMethod*)
 {
-    NullCheck(self);
-    const float givenMin = self->minWidth;
-    const float givenMax = self->maxWidth;
-    if (self->allowHorizontalScroll)
-        self->minWidth = self->maxWidth = 0.0f;
-    VexelEngine_GUILayoutContainer_CalcWidth(reinterpret_cast<Container*>(self), nullptr);
-    self->calcMinWidth = self->minWidth;
-    self->calcMaxWidth = self->maxWidth;
-    if (!self->allowHorizontalScroll)
-        return;
-    if (self->minWidth > 32.0f)
-        self->minWidth = 32.0f;
-    if (givenMin != 0.0f)
-        self->minWidth = givenMin;
-    if (givenMax != 0.0f)
-    {
-        self->maxWidth = givenMax;
-        self->stretchWidth = 0;
-    }
+    MeasureScroll(NullCheck(self), kWidth, self->allowHorizontalScroll, &Scroll::calcMinWidth,
+                  &Scroll::calcMaxWidth, VexelEngine_GUILayoutContainer_CalcWidth, 0.0f);
 }
 
 extern "C" void VexelEngine_GUILayoutScrollContainer_SetHorizontal(Scroll* self, float x, float width,
@@ -808,30 +804,11 @@ extern "C" void VexelEngine_GUILayoutScrollContainer_SetHorizontal(Scroll* self,
 extern "C" void VexelEngine_GUILayoutScrollContainer_CalcHeight(Scroll* self, const QorvMethod*)
 {
     NullCheck(self);
-    const float givenMin = self->minHeight;
-    const float givenMax = self->maxHeight;
-    if (self->allowVerticalScroll)
-        self->minHeight = self->maxHeight = 0.0f;
-    VexelEngine_GUILayoutContainer_CalcHeight(reinterpret_cast<Container*>(self), nullptr);
-    self->calcMinHeight = self->minHeight;
-    self->calcMaxHeight = self->maxHeight;
-    if (self->needsHorizontalScrollbar)
-    {
-        const float bar = FixedHeight(self->horizontalScrollbar) + float(MarginOf(self->horizontalScrollbar).m_Top);
-        self->minHeight += bar;
-        self->maxHeight += bar;
-    }
-    if (!self->allowVerticalScroll)
-        return;
-    if (self->minHeight > 32.0f)
-        self->minHeight = 32.0f;
-    if (givenMin != 0.0f)
-        self->minHeight = givenMin;
-    if (givenMax != 0.0f)
-    {
-        self->maxHeight = givenMax;
-        self->stretchHeight = 0;
-    }
+    const float bar = self->needsHorizontalScrollbar ? FixedHeight(self->horizontalScrollbar) +
+                                                           float(MarginOf(self->horizontalScrollbar).m_Top)
+                                                     : 0.0f;
+    MeasureScroll(self, kHeight, self->allowVerticalScroll, &Scroll::calcMinHeight, &Scroll::calcMaxHeight,
+                  VexelEngine_GUILayoutContainer_CalcHeight, bar);
 }
 
 extern "C" void VexelEngine_GUILayoutScrollContainer_SetVertical(Scroll* self, float y, float height,
@@ -885,11 +862,12 @@ extern "C" void VexelEngine_GUIWrapTextItem_ctor(VexelEngine_GUIWrapTextItem_t* 
     QORV_METHOD_PROLOGUE(VexelEngine_GUIWrapTextItem_ctor);
     VexelEngine_GUILayoutItem_ctor_Single_Single_Single_Single_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray(
         AsItem(self), 0.0f, 0.0f, 0.0f, 0.0f, style, nullptr,
-        QORV_METHOD("VexelEngine.GUILayoutItem::.ctor(System.Single,System.Single,System.Single,System.Single,"
-                    "VexelEngine.GUIStyle,VexelEngine.GUILayoutParam[])"));
+        QORV_METHOD(
+            "VexelEngine.GUILayoutItem::.ctor(System.Single,System.Single,System.Single,System.Single,"
+            "VexelEngine.GUIStyle,VexelEngine.GUILayoutParam[])"));
     auto* copy = qorv::codegen::New<VexelEngine_GUIContent_t>(QORV_CLASS("VexelEngine.GUIContent"));
-    VexelEngine_GUIContent_ctor_VexelEngine_GUIContent(copy, content,
-                                                       QORV_METHOD("VexelEngine.GUIContent::.ctor(VexelEngine.GUIContent)"));
+    VexelEngine_GUIContent_ctor_VexelEngine_GUIContent(
+        copy, content, QORV_METHOD("VexelEngine.GUIContent::.ctor(VexelEngine.GUIContent)"));
     self->content = copy;
     ApplyOptions(AsItem(self), options);
     self->forcedMinHeight = self->minHeight;
@@ -903,7 +881,8 @@ extern "C" void VexelEngine_GUIWrapTextItem_CalcWidth(VexelEngine_GUIWrapTextIte
         return;
     float minWidth = 0.0f;
     float maxWidth = 0.0f;
-    VexelEngine_GUIStyle_CalcMinMaxWidth(NullCheck(self->m_Style), self->content, &minWidth, &maxWidth, nullptr);
+    VexelEngine_GUIStyle_CalcMinMaxWidth(NullCheck(self->m_Style), self->content, &minWidth, &maxWidth,
+                                         nullptr);
     if (self->minWidth == 0.0f)
         self->minWidth = minWidth;
     if (self->maxWidth == 0.0f)
@@ -915,7 +894,8 @@ extern "C" void VexelEngine_GUIWrapTextItem_CalcHeight(VexelEngine_GUIWrapTextIt
     NullCheck(self);
     if (self->forcedMinHeight != 0.0f && self->forcedMaxHeight != 0.0f)
         return;
-    const float h = VexelEngine_GUIStyle_CalcHeight(NullCheck(self->m_Style), self->content, self->rect.width, nullptr);
+    const float h =
+        VexelEngine_GUIStyle_CalcHeight(NullCheck(self->m_Style), self->content, self->rect.width, nullptr);
     self->minHeight = self->forcedMinHeight != 0.0f ? self->forcedMinHeight : h;
     self->maxHeight = self->forcedMaxHeight != 0.0f ? self->forcedMaxHeight : h;
 }

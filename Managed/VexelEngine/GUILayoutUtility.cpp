@@ -10,6 +10,7 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Exception.h"
 #include "Libraries/libqorv/vm/QorvApi.h"
+#include "Managed/VexelEngine/GUILayoutCalls.h"
 #include "Managed/VexelEngine/GUIShared.h"
 #include "Managed/VexelEngine/GUIText.h"
 #include "Managed/VexelEngine/GenericMembers.h"
@@ -40,6 +41,11 @@
 using qorv::codegen::CallMethod;
 using qorv::codegen::CallVirtual;
 using qorv::codegen::NullCheck;
+using vexel::gui::layout::ApplyOptions;
+using vexel::gui::layout::CalcHeight;
+using vexel::gui::layout::CalcWidth;
+using vexel::gui::layout::SetHorizontal;
+using vexel::gui::layout::SetVertical;
 
 namespace
 {
@@ -88,7 +94,8 @@ int32_t StackCount(VexelEngineInternal_EngineStack_t* stack)
 
 // A fresh root for the Layout event: the stored state and `current` both take it, and the stack
 // holds it alone.
-Container* StartFreshTree(State* stored, State* current, QorvClass* containerClass, const QorvMethod* constructor)
+Container* StartFreshTree(State* stored, State* current, QorvClass* containerClass,
+                          const QorvMethod* constructor)
 {
     Container* root = NewContainer(containerClass, constructor);
     current->rootContainer = stored->rootContainer = root;
@@ -103,27 +110,6 @@ void TakeStoredTree(State* stored, State* current)
     current->rootContainer = stored->rootContainer;
     current->containerStack = stored->containerStack;
     current->windowContainer = stored->windowContainer;
-}
-
-void CalcWidth(Container* c)
-{
-    CallVirtual<void>(c, VexelEngine_GUILayoutItem_CalcWidth_Slot);
-}
-void CalcHeight(Container* c)
-{
-    CallVirtual<void>(c, VexelEngine_GUILayoutItem_CalcHeight_Slot);
-}
-void SetHorizontal(Container* c, float x, float width)
-{
-    CallVirtual<void>(c, VexelEngine_GUILayoutItem_SetHorizontal_Slot, x, width);
-}
-void SetVertical(Container* c, float y, float height)
-{
-    CallVirtual<void>(c, VexelEngine_GUILayoutItem_SetVertical_Slot, y, height);
-}
-void ApplyOptions(void* item, QorvArray* options)
-{
-    CallVirtual<void>(item, VexelEngine_GUILayoutItem_ApplyOptions_Slot, options);
 }
 
 // The screen in points.
@@ -167,7 +153,8 @@ extern "C" void VexelEngine_GUILayoutState_ctor(State* self, const QorvMethod* m
 extern "C" void VexelEngine_GUILayoutUtility_cctor(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUILayoutUtility_cctor);
-    auto* statics = static_cast<VexelEngine_GUILayoutUtility_StaticFields*>(method->declaringClass->staticFields);
+    auto* statics =
+        static_cast<VexelEngine_GUILayoutUtility_StaticFields*>(method->declaringClass->staticFields);
     QorvClass* tableClass = QORV_CLASS("System.Collections.Hashtable");
     const QorvMethod* tableConstructor = QORV_METHOD("System.Collections.Hashtable::.ctor()");
     statics->s_StoredLayouts = qorv::codegen::New<System_Collections_Hashtable_t>(tableClass);
@@ -180,7 +167,8 @@ extern "C" void VexelEngine_GUILayoutUtility_cctor(const QorvMethod* method)
     statics->kDummyRect = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-extern "C" State* VexelEngine_GUILayoutUtility_SelectCache(int32_t id, bool isWindow, const QorvMethod* method)
+extern "C" State* VexelEngine_GUILayoutUtility_SelectCache(int32_t id, bool isWindow,
+                                                           const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUILayoutUtility_SelectCache);
     VexelEngine_GUILayoutUtility_StaticFields* statics = Statics(QORV_CLASS("VexelEngine.GUILayoutUtility"));
@@ -202,8 +190,8 @@ extern "C" void VexelEngine_GUILayoutUtility_Begin(int32_t ownerId, const QorvMe
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUILayoutUtility_Begin);
     QorvClass* utility = QORV_CLASS("VexelEngine.GUILayoutUtility");
-    State* stored = VexelEngine_GUILayoutUtility_SelectCache(ownerId, false,
-                                                             QORV_METHOD("VexelEngine.GUILayoutUtility::SelectCache"));
+    State* stored = VexelEngine_GUILayoutUtility_SelectCache(
+        ownerId, false, QORV_METHOD("VexelEngine.GUILayoutUtility::SelectCache"));
     if (CurrentEventType() == VexelEngine_EventType_Layout)
         StartFreshTree(stored, Current(utility), QORV_CLASS("VexelEngine.GUILayoutContainer"),
                        QORV_METHOD("VexelEngine.GUILayoutContainer::.ctor"));
@@ -216,8 +204,8 @@ extern "C" void VexelEngine_GUILayoutUtility_BeginWindow(int32_t windowId, Style
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUILayoutUtility_BeginWindow);
     QorvClass* utility = QORV_CLASS("VexelEngine.GUILayoutUtility");
-    State* stored = VexelEngine_GUILayoutUtility_SelectCache(windowId, true,
-                                                             QORV_METHOD("VexelEngine.GUILayoutUtility::SelectCache"));
+    State* stored = VexelEngine_GUILayoutUtility_SelectCache(
+        windowId, true, QORV_METHOD("VexelEngine.GUILayoutUtility::SelectCache"));
     if (CurrentEventType() != VexelEngine_EventType_Layout)
     {
         TakeStoredTree(stored, Current(utility));
@@ -225,7 +213,8 @@ extern "C" void VexelEngine_GUILayoutUtility_BeginWindow(int32_t windowId, Style
     }
     Container* root = StartFreshTree(stored, Current(utility), QORV_CLASS("VexelEngine.GUILayoutContainer"),
                                      QORV_METHOD("VexelEngine.GUILayoutContainer::.ctor"));
-    VexelEngine_GUILayoutItem_set_style(AsItem(root), style, QORV_METHOD("VexelEngine.GUILayoutItem::set_style"));
+    VexelEngine_GUILayoutItem_set_style(AsItem(root), style,
+                                        QORV_METHOD("VexelEngine.GUILayoutItem::set_style"));
     root->windowID = windowId;
     if (options != nullptr)
         ApplyOptions(root, options);
@@ -309,7 +298,8 @@ extern "C" Container* VexelEngine_GUILayoutUtility_CreateContainer(System_Type_t
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUILayoutUtility_CreateContainer);
     QorvClass* containerClass = QORV_CLASS("VexelEngine.GUILayoutContainer");
-    QorvClass* klass = qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(NullCheck(containerType)));
+    QorvClass* klass =
+        qorv_class_from_system_type(reinterpret_cast<QorvReflectionType*>(NullCheck(containerType)));
     if (klass == nullptr || !qorv::vm::Class::IsAssignableFrom(containerClass, klass))
         qorv::codegen::Throw(qorv::vm::Exception::GetArgumentException(
             nullptr, "The type of a layout group must derive from GUILayoutContainer"));
@@ -330,9 +320,10 @@ extern "C" Container* VexelEngine_GUILayoutUtility_BeginContainer(Style* style, 
     Container* g = nullptr;
     if (type == VexelEngine_EventType_Layout || type == VexelEngine_EventType_Used)
     {
-        g = VexelEngine_GUILayoutUtility_CreateContainer(containerType,
-                                                         QORV_METHOD("VexelEngine.GUILayoutUtility::CreateContainer"));
-        VexelEngine_GUILayoutItem_set_style(AsItem(g), style, QORV_METHOD("VexelEngine.GUILayoutItem::set_style"));
+        g = VexelEngine_GUILayoutUtility_CreateContainer(
+            containerType, QORV_METHOD("VexelEngine.GUILayoutUtility::CreateContainer"));
+        VexelEngine_GUILayoutItem_set_style(AsItem(g), style,
+                                            QORV_METHOD("VexelEngine.GUILayoutItem::set_style"));
         if (options != nullptr)
             ApplyOptions(g, options);
         VexelEngine_GUILayoutContainer_Add(NullCheck(current->rootContainer), AsItem(g),
@@ -340,15 +331,16 @@ extern "C" Container* VexelEngine_GUILayoutUtility_BeginContainer(Style* style, 
     }
     else
     {
-        Item* next = VexelEngine_GUILayoutContainer_GetNext(NullCheck(current->rootContainer),
-                                                            QORV_METHOD("VexelEngine.GUILayoutContainer::GetNext"));
+        Item* next = VexelEngine_GUILayoutContainer_GetNext(
+            NullCheck(current->rootContainer), QORV_METHOD("VexelEngine.GUILayoutContainer::GetNext"));
         g = qorv::codegen::IsInst<Container>(next, QORV_CLASS("VexelEngine.GUILayoutContainer"));
         if (g == nullptr)
         {
-            const std::string message = std::string("GUI Error: a group was opened where the Layout event "
-                                                    "recorded a control (the GUI code must open the same groups "
-                                                    "in every event) when doing ") +
-                                        vexel::gui::EventTypeName(type);
+            const std::string message =
+                std::string("GUI Error: a group was opened where the Layout event "
+                            "recorded a control (the GUI code must open the same groups "
+                            "in every event) when doing ") +
+                vexel::gui::EventTypeName(type);
             qorv::codegen::Throw(qorv::vm::Exception::GetArgumentException(nullptr, message.c_str()));
         }
         g->cursor = 0;
@@ -363,11 +355,10 @@ extern "C" void VexelEngine_GUILayoutUtility_EndContainer(const QorvMethod* meth
     QORV_METHOD_PROLOGUE(VexelEngine_GUILayoutUtility_EndContainer);
     State* current = Current(QORV_CLASS("VexelEngine.GUILayoutUtility"));
     CallVirtual<QorvObject*>(NullCheck(current->containerStack), System_Collections_Stack_Pop_Slot);
-    current->rootContainer =
-        StackCount(current->containerStack) > 0
-            ? reinterpret_cast<Container*>(
-                  CallVirtual<QorvObject*>(current->containerStack, System_Collections_Stack_Peek_Slot))
-            : nullptr;
+    current->rootContainer = StackCount(current->containerStack) > 0
+                                 ? reinterpret_cast<Container*>(CallVirtual<QorvObject*>(
+                                       current->containerStack, System_Collections_Stack_Peek_Slot))
+                                 : nullptr;
 }
 
 extern "C" Rectf VexelEngine_GUILayoutUtility_GetRect(VexelEngine_GUIContent_t* content, Style* style,
@@ -384,7 +375,8 @@ extern "C" Rectf VexelEngine_GUILayoutUtility_GetRect(VexelEngine_GUIContent_t* 
         if (VexelEngine_GUIStyle_get_isHeightDependantOnWidth(
                 NullCheck(style), QORV_METHOD("VexelEngine.GUIStyle::get_isHeightDependantOnWidth")))
         {
-            auto* wrap = qorv::codegen::New<VexelEngine_GUIWrapTextItem_t>(QORV_CLASS("VexelEngine.GUIWrapTextItem"));
+            auto* wrap =
+                qorv::codegen::New<VexelEngine_GUIWrapTextItem_t>(QORV_CLASS("VexelEngine.GUIWrapTextItem"));
             VexelEngine_GUIWrapTextItem_ctor(wrap, style, content, options,
                                              QORV_METHOD("VexelEngine.GUIWrapTextItem::.ctor"));
             item = AsItem(wrap);
@@ -394,7 +386,8 @@ extern "C" Rectf VexelEngine_GUILayoutUtility_GetRect(VexelEngine_GUIContent_t* 
             Vector2f constraints(0.0f, 0.0f);
             for (int32_t i = 0; options != nullptr && i < qorv::codegen::ArrayLength(options); ++i)
             {
-                auto* option = NullCheck(qorv::codegen::ArrayElement<VexelEngine_GUILayoutParam_t*>(options, i));
+                auto* option =
+                    NullCheck(qorv::codegen::ArrayElement<VexelEngine_GUILayoutParam_t*>(options, i));
                 if (option->kind == VexelEngine_GUILayoutParamKind_maxWidth)
                     constraints.x = qorv::codegen::Unbox<float>(option->value, QORV_CLASS("System.Single"));
                 else if (option->kind == VexelEngine_GUILayoutParamKind_maxHeight)
@@ -405,7 +398,8 @@ extern "C" Rectf VexelEngine_GUILayoutUtility_GetRect(VexelEngine_GUIContent_t* 
             item = qorv::codegen::New<Item>(QORV_CLASS("VexelEngine.GUILayoutItem"));
             VexelEngine_GUILayoutItem_ctor_Single_Single_Single_Single_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray(
                 item, size.x, size.x, size.y, size.y, style, options,
-                QORV_METHOD("VexelEngine.GUILayoutItem::.ctor(System.Single,System.Single,System.Single,System.Single,"
+                QORV_METHOD("VexelEngine.GUILayoutItem::.ctor(System.Single,System.Single,System.Single,"
+                            "System.Single,"
                             "VexelEngine.GUIStyle,VexelEngine.GUILayoutParam[])"));
         }
         VexelEngine_GUILayoutContainer_Add(NullCheck(current->rootContainer), item,
@@ -462,7 +456,8 @@ extern "C" void VexelEngine_AutoLayoutWindow_DoWindow(VexelEngine_AutoLayoutWind
             ApplyOptions(g, self->options);
         g->isWindow = true;
         g->windowID = windowID;
-        VexelEngine_GUILayoutItem_set_style(AsItem(g), self->style, QORV_METHOD("VexelEngine.GUILayoutItem::set_style"));
+        VexelEngine_GUILayoutItem_set_style(AsItem(g), self->style,
+                                            QORV_METHOD("VexelEngine.GUILayoutItem::set_style"));
     }
     else
         g->cursor = 0;
@@ -472,32 +467,34 @@ extern "C" void VexelEngine_AutoLayoutWindow_DoWindow(VexelEngine_AutoLayoutWind
 
 // --- GUIAutoLayout -------------------------------------------------------------------------------
 
-extern "C" void VexelEngine_GUIAutoLayout_DoLabel(VexelEngine_GUIContent_t* content, Style* style, QorvArray* options,
-                                                  const QorvMethod* method)
+extern "C" void VexelEngine_GUIAutoLayout_DoLabel(VexelEngine_GUIContent_t* content, Style* style,
+                                                  QorvArray* options, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_DoLabel);
-    const Rectf r = VexelEngine_GUILayoutUtility_GetRect(content, style, options,
-                                                         QORV_METHOD("VexelEngine.GUILayoutUtility::GetRect"));
+    const Rectf r = VexelEngine_GUILayoutUtility_GetRect(
+        content, style, options, QORV_METHOD("VexelEngine.GUILayoutUtility::GetRect"));
     VexelEngine_GUI_Label_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
         r, content, style,
         QORV_METHOD("VexelEngine.GUI::Label(VexelEngine.Rect,VexelEngine.GUIContent,VexelEngine.GUIStyle)"));
 }
 
-extern "C" void VexelEngine_GUIAutoLayout_Label(QorvString* text, QorvArray* options, const QorvMethod* method)
+extern "C" void VexelEngine_GUIAutoLayout_Label(QorvString* text, QorvArray* options,
+                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_Label);
     VexelEngine_GUIContent_t* content =
         VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)"));
-    VexelEngine_GUIAutoLayout_DoLabel(content, VexelEngine_GUISkin_get_label(Skin(), QORV_METHOD("VexelEngine.GUISkin::get_label")),
-                                      options, QORV_METHOD("VexelEngine.GUIAutoLayout::DoLabel"));
+    VexelEngine_GUIAutoLayout_DoLabel(
+        content, VexelEngine_GUISkin_get_label(Skin(), QORV_METHOD("VexelEngine.GUISkin::get_label")),
+        options, QORV_METHOD("VexelEngine.GUIAutoLayout::DoLabel"));
 }
 
 extern "C" bool VexelEngine_GUIAutoLayout_DoButton(VexelEngine_GUIContent_t* content, Style* style,
                                                    QorvArray* options, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_DoButton);
-    const Rectf r = VexelEngine_GUILayoutUtility_GetRect(content, style, options,
-                                                         QORV_METHOD("VexelEngine.GUILayoutUtility::GetRect"));
+    const Rectf r = VexelEngine_GUILayoutUtility_GetRect(
+        content, style, options, QORV_METHOD("VexelEngine.GUILayoutUtility::GetRect"));
     return VexelEngine_GUI_Button_VexelEngine_Rect_VexelEngine_GUIContent_VexelEngine_GUIStyle(
         r, content, style,
         QORV_METHOD("VexelEngine.GUI::Button(VexelEngine.Rect,VexelEngine.GUIContent,VexelEngine.GUIStyle)"));
@@ -508,36 +505,39 @@ extern "C" bool VexelEngine_GUIAutoLayout_Button(VexelEngine_GUIContent_t* conte
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_Button);
     return VexelEngine_GUIAutoLayout_DoButton(
-        content, VexelEngine_GUISkin_get_button(Skin(), QORV_METHOD("VexelEngine.GUISkin::get_button")), options,
-        QORV_METHOD("VexelEngine.GUIAutoLayout::DoButton"));
+        content, VexelEngine_GUISkin_get_button(Skin(), QORV_METHOD("VexelEngine.GUISkin::get_button")),
+        options, QORV_METHOD("VexelEngine.GUIAutoLayout::DoButton"));
 }
 
-extern "C" bool VexelEngine_GUIAutoLayout_DoToggle(bool value, VexelEngine_GUIContent_t* content, Style* style,
-                                                   QorvArray* options, const QorvMethod* method)
+extern "C" bool VexelEngine_GUIAutoLayout_DoToggle(bool value, VexelEngine_GUIContent_t* content,
+                                                   Style* style, QorvArray* options, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_DoToggle);
-    const Rectf r = VexelEngine_GUILayoutUtility_GetRect(content, style, options,
-                                                         QORV_METHOD("VexelEngine.GUILayoutUtility::GetRect"));
+    const Rectf r = VexelEngine_GUILayoutUtility_GetRect(
+        content, style, options, QORV_METHOD("VexelEngine.GUILayoutUtility::GetRect"));
     return VexelEngine_GUI_Toggle(r, value, content, style, QORV_METHOD("VexelEngine.GUI::Toggle"));
 }
 
-extern "C" bool VexelEngine_GUIAutoLayout_Toggle(bool value, VexelEngine_GUIContent_t* content, QorvArray* options,
-                                                 const QorvMethod* method)
+extern "C" bool VexelEngine_GUIAutoLayout_Toggle(bool value, VexelEngine_GUIContent_t* content,
+                                                 QorvArray* options, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_Toggle);
     return VexelEngine_GUIAutoLayout_DoToggle(
-        value, content, VexelEngine_GUISkin_get_toggle(Skin(), QORV_METHOD("VexelEngine.GUISkin::get_toggle")),
-        options, QORV_METHOD("VexelEngine.GUIAutoLayout::DoToggle"));
+        value, content,
+        VexelEngine_GUISkin_get_toggle(Skin(), QORV_METHOD("VexelEngine.GUISkin::get_toggle")), options,
+        QORV_METHOD("VexelEngine.GUIAutoLayout::DoToggle"));
 }
 
-extern "C" void VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUIContent_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray(
+extern "C" void
+VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUIContent_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray(
     VexelEngine_GUIContent_t* content, Style* style, QorvArray* options, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(
         VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUIContent_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray);
     Container* g = VexelEngine_GUILayoutUtility_BeginContainer(
         style, options,
-        reinterpret_cast<System_Type_t*>(VexelEngineGenerics::TypeOf(QORV_CLASS("VexelEngine.GUILayoutContainer"))),
+        reinterpret_cast<System_Type_t*>(
+            VexelEngineGenerics::TypeOf(QORV_CLASS("VexelEngine.GUILayoutContainer"))),
         QORV_METHOD("VexelEngine.GUILayoutUtility::BeginContainer"));
     g->isVertical = false;
     if (style != VexelEngine_GUIStyle_get_none(QORV_METHOD("VexelEngine.GUIStyle::get_none")) ||
@@ -545,8 +545,9 @@ extern "C" void VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUIContent
         VexelEngine_GUI_Box(g->rect, content, style, QORV_METHOD("VexelEngine.GUI::Box"));
 }
 
-extern "C" void VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUILayoutParamArray(QorvArray* options,
-                                                                                        const QorvMethod* method)
+extern "C" void
+VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUILayoutParamArray(QorvArray* options,
+                                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUILayoutParamArray);
     VexelEngine_GUIAutoLayout_BeginHorizontal_VexelEngine_GUIContent_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray(
@@ -588,26 +589,33 @@ VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_Boolean_Boolean_Ve
         g->needsHorizontalScrollbar = alwaysShowHorizontal;
         ApplyOptions(g, options);
     }
-    return VexelEngine_GUI_BeginScrollView(g->rect, scrollPosition, Rectf(0.0f, 0.0f, g->clientWidth, g->clientHeight),
-                                           alwaysShowHorizontal, alwaysShowVertical, horizontalScrollbar,
-                                           verticalScrollbar, background, QORV_METHOD("VexelEngine.GUI::BeginScrollView"));
+    return VexelEngine_GUI_BeginScrollView(
+        g->rect, scrollPosition, Rectf(0.0f, 0.0f, g->clientWidth, g->clientHeight), alwaysShowHorizontal,
+        alwaysShowVertical, horizontalScrollbar, verticalScrollbar, background,
+        QORV_METHOD("VexelEngine.GUI::BeginScrollView"));
 }
 
-extern "C" Vector2f VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_VexelEngine_GUILayoutParamArray(
+extern "C" Vector2f
+VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_VexelEngine_GUILayoutParamArray(
     Vector2f scrollPosition, QorvArray* options, const QorvMethod* method)
 {
-    QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_VexelEngine_GUILayoutParamArray);
+    QORV_METHOD_PROLOGUE(
+        VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_VexelEngine_GUILayoutParamArray);
     VexelEngine_GUISkin_t* skin = Skin();
     return VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_Boolean_Boolean_VexelEngine_GUIStyle_VexelEngine_GUIStyle_VexelEngine_GUIStyle_VexelEngine_GUILayoutParamArray(
         scrollPosition, false, false,
-        VexelEngine_GUISkin_get_horizontalScrollbar(skin, QORV_METHOD("VexelEngine.GUISkin::get_horizontalScrollbar")),
-        VexelEngine_GUISkin_get_verticalScrollbar(skin, QORV_METHOD("VexelEngine.GUISkin::get_verticalScrollbar")),
+        VexelEngine_GUISkin_get_horizontalScrollbar(
+            skin, QORV_METHOD("VexelEngine.GUISkin::get_horizontalScrollbar")),
+        VexelEngine_GUISkin_get_verticalScrollbar(skin,
+                                                  QORV_METHOD("VexelEngine.GUISkin::get_verticalScrollbar")),
         VexelEngine_GUISkin_get_scrollView(skin, QORV_METHOD("VexelEngine.GUISkin::get_scrollView")), options,
-        QORV_METHOD("VexelEngine.GUIAutoLayout::BeginScrollView(VexelEngine.Vector2,System.Boolean,System.Boolean,"
-                    "VexelEngine.GUIStyle,VexelEngine.GUIStyle,VexelEngine.GUIStyle,VexelEngine.GUILayoutParam[])"));
+        QORV_METHOD(
+            "VexelEngine.GUIAutoLayout::BeginScrollView(VexelEngine.Vector2,System.Boolean,System.Boolean,"
+            "VexelEngine.GUIStyle,VexelEngine.GUIStyle,VexelEngine.GUIStyle,VexelEngine.GUILayoutParam[])"));
 }
 
-extern "C" void VexelEngine_GUIAutoLayout_EndScrollView_Boolean(bool handleScrollWheel, const QorvMethod* method)
+extern "C" void VexelEngine_GUIAutoLayout_EndScrollView_Boolean(bool handleScrollWheel,
+                                                                const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_EndScrollView_Boolean);
     VexelEngine_GUILayoutUtility_EndContainer(QORV_METHOD("VexelEngine.GUILayoutUtility::EndContainer"));
@@ -617,38 +625,43 @@ extern "C" void VexelEngine_GUIAutoLayout_EndScrollView_Boolean(bool handleScrol
 extern "C" void VexelEngine_GUIAutoLayout_EndScrollView(const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_EndScrollView);
-    VexelEngine_GUIAutoLayout_EndScrollView_Boolean(true,
-                                                    QORV_METHOD("VexelEngine.GUIAutoLayout::EndScrollView(System.Boolean)"));
+    VexelEngine_GUIAutoLayout_EndScrollView_Boolean(
+        true, QORV_METHOD("VexelEngine.GUIAutoLayout::EndScrollView(System.Boolean)"));
 }
 
-extern "C" Rectf VexelEngine_GUIAutoLayout_DoWindow(int32_t id, Rectf screenRect, VexelEngine_GUI_WindowFunction_t* func,
-                                                    VexelEngine_GUIContent_t* content, Style* style, QorvArray* options,
-                                                    const QorvMethod* method)
+extern "C" Rectf VexelEngine_GUIAutoLayout_DoWindow(int32_t id, Rectf screenRect,
+                                                    VexelEngine_GUI_WindowFunction_t* func,
+                                                    VexelEngine_GUIContent_t* content, Style* style,
+                                                    QorvArray* options, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_DoWindow);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
-    auto* window = qorv::codegen::New<VexelEngine_AutoLayoutWindow_t>(QORV_CLASS("VexelEngine.AutoLayoutWindow"));
+    auto* window =
+        qorv::codegen::New<VexelEngine_AutoLayoutWindow_t>(QORV_CLASS("VexelEngine.AutoLayoutWindow"));
     VexelEngine_AutoLayoutWindow_ctor(window, func, screenRect, options, style,
                                       QORV_METHOD("VexelEngine.AutoLayoutWindow::.ctor"));
-    auto* forward = qorv::codegen::New<VexelEngine_GUI_WindowFunction_t>(QORV_CLASS("VexelEngine.GUI/WindowFunction"));
-    VexelEngine_GUI_WindowFunction_ctor(forward, &window->object,
-                                        reinterpret_cast<intptr_t>(QORV_METHOD("VexelEngine.AutoLayoutWindow::DoWindow")),
-                                        nullptr);
+    auto* forward =
+        qorv::codegen::New<VexelEngine_GUI_WindowFunction_t>(QORV_CLASS("VexelEngine.GUI/WindowFunction"));
+    VexelEngine_GUI_WindowFunction_ctor(
+        forward, &window->object,
+        reinterpret_cast<intptr_t>(QORV_METHOD("VexelEngine.AutoLayoutWindow::DoWindow")), nullptr);
     return VexelEngine_GUI_Window_Int32_VexelEngine_Rect_VexelEngine_GUI_WindowFunction_VexelEngine_GUIContent_VexelEngine_GUIStyle(
         id, screenRect, forward, content, style,
         QORV_METHOD("VexelEngine.GUI::Window(System.Int32,VexelEngine.Rect,VexelEngine.GUI/WindowFunction,"
                     "VexelEngine.GUIContent,VexelEngine.GUIStyle)"));
 }
 
-extern "C" Rectf VexelEngine_GUIAutoLayout_Window(int32_t id, Rectf screenRect, VexelEngine_GUI_WindowFunction_t* func,
-                                                  QorvString* text, QorvArray* options, const QorvMethod* method)
+extern "C" Rectf VexelEngine_GUIAutoLayout_Window(int32_t id, Rectf screenRect,
+                                                  VexelEngine_GUI_WindowFunction_t* func, QorvString* text,
+                                                  QorvArray* options, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_Window);
     VexelEngine_GUIContent_t* content =
         VexelEngine_GUIContent_Temp_String(text, QORV_METHOD("VexelEngine.GUIContent::Temp(System.String)"));
     return VexelEngine_GUIAutoLayout_DoWindow(
-        id, screenRect, func, content, VexelEngine_GUISkin_get_window(Skin(), QORV_METHOD("VexelEngine.GUISkin::get_window")),
-        options, QORV_METHOD("VexelEngine.GUIAutoLayout::DoWindow"));
+        id, screenRect, func, content,
+        VexelEngine_GUISkin_get_window(Skin(), QORV_METHOD("VexelEngine.GUISkin::get_window")), options,
+        QORV_METHOD("VexelEngine.GUIAutoLayout::DoWindow"));
 }
 
 namespace
@@ -662,24 +675,30 @@ VexelEngine_GUILayoutParam_t* NewParam(QorvClass* paramClass, const QorvMethod* 
 }
 } // namespace
 
-extern "C" VexelEngine_GUILayoutParam_t* VexelEngine_GUIAutoLayout_Width(float width, const QorvMethod* method)
+extern "C" VexelEngine_GUILayoutParam_t* VexelEngine_GUIAutoLayout_Width(float width,
+                                                                         const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_Width);
-    return NewParam(QORV_CLASS("VexelEngine.GUILayoutParam"), QORV_METHOD("VexelEngine.GUILayoutParam::.ctor"),
-                    VexelEngine_GUILayoutParamKind_fixedWidth, qorv::codegen::Box(QORV_CLASS("System.Single"), width));
+    return NewParam(
+        QORV_CLASS("VexelEngine.GUILayoutParam"), QORV_METHOD("VexelEngine.GUILayoutParam::.ctor"),
+        VexelEngine_GUILayoutParamKind_fixedWidth, qorv::codegen::Box(QORV_CLASS("System.Single"), width));
 }
 
-extern "C" VexelEngine_GUILayoutParam_t* VexelEngine_GUIAutoLayout_Height(float height, const QorvMethod* method)
+extern "C" VexelEngine_GUILayoutParam_t* VexelEngine_GUIAutoLayout_Height(float height,
+                                                                          const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_Height);
-    return NewParam(QORV_CLASS("VexelEngine.GUILayoutParam"), QORV_METHOD("VexelEngine.GUILayoutParam::.ctor"),
-                    VexelEngine_GUILayoutParamKind_fixedHeight, qorv::codegen::Box(QORV_CLASS("System.Single"), height));
+    return NewParam(
+        QORV_CLASS("VexelEngine.GUILayoutParam"), QORV_METHOD("VexelEngine.GUILayoutParam::.ctor"),
+        VexelEngine_GUILayoutParamKind_fixedHeight, qorv::codegen::Box(QORV_CLASS("System.Single"), height));
 }
 
-extern "C" VexelEngine_GUILayoutParam_t* VexelEngine_GUIAutoLayout_ExpandWidth(bool expand, const QorvMethod* method)
+extern "C" VexelEngine_GUILayoutParam_t* VexelEngine_GUIAutoLayout_ExpandWidth(bool expand,
+                                                                               const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIAutoLayout_ExpandWidth);
-    return NewParam(QORV_CLASS("VexelEngine.GUILayoutParam"), QORV_METHOD("VexelEngine.GUILayoutParam::.ctor"),
+    return NewParam(QORV_CLASS("VexelEngine.GUILayoutParam"),
+                    QORV_METHOD("VexelEngine.GUILayoutParam::.ctor"),
                     VexelEngine_GUILayoutParamKind_stretchWidth,
                     qorv::codegen::Box(QORV_CLASS("System.Int32"), int32_t(expand ? 1 : 0)));
 }

@@ -77,7 +77,8 @@ const RectOffset& MarginOf(Style* s)
     return EdgesOf(VexelEngine_GUIStyle_get_margin(NullCheck(s), nullptr));
 }
 
-System_Collections_Stack_t* ScrollViewStates(QorvClass* guiClass, QorvClass* stackClass, const QorvMethod* constructor)
+System_Collections_Stack_t* ScrollViewStates(QorvClass* guiClass, QorvClass* stackClass,
+                                             const QorvMethod* constructor)
 {
     VexelEngine_GUI_StaticFields* statics = VexelEngine_GUI_Statics(guiClass);
     if (statics->s_ScrollViewStates == nullptr)
@@ -93,12 +94,12 @@ System_Collections_Stack_t* ScrollViewStates(QorvClass* guiClass, QorvClass* sta
 // stay those of the events in which it shows.
 void TakeScrollerIDs(const VexelEngine_GUI_StaticFields* statics)
 {
-    VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(statics->s_SliderHint,
-                                                                            VexelEngine_FocusType_Passive, nullptr);
-    VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(statics->s_RepeatButtonHint,
-                                                                            VexelEngine_FocusType_Passive, nullptr);
-    VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(statics->s_RepeatButtonHint,
-                                                                            VexelEngine_FocusType_Passive, nullptr);
+    VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(
+        statics->s_SliderHint, VexelEngine_FocusType_Passive, nullptr);
+    VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(
+        statics->s_RepeatButtonHint, VexelEngine_FocusType_Passive, nullptr);
+    VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(
+        statics->s_RepeatButtonHint, VexelEngine_FocusType_Passive, nullptr);
 }
 
 // The style of the current skin named like the scrollbar's style plus the suffix.
@@ -130,8 +131,9 @@ extern "C" Vector2f VexelEngine_GUI_BeginScrollView(Rectf position, Vector2f scr
         QORV_METHOD("VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType)"));
     QorvClass* recordClass = QORV_CLASS("VexelEngine.GUIScrollViewRecord");
     auto* state = qorv::codegen::CastClass<VexelEngine_GUIScrollViewRecord_t>(
-        VexelEngine_GUIUtility_GetStateObject(reinterpret_cast<System_Type_t*>(VexelEngineGenerics::TypeOf(recordClass)),
-                                              id, QORV_METHOD("VexelEngine.GUIUtility::GetStateObject")),
+        VexelEngine_GUIUtility_GetStateObject(
+            reinterpret_cast<System_Type_t*>(VexelEngineGenerics::TypeOf(recordClass)), id,
+            QORV_METHOD("VexelEngine.GUIUtility::GetStateObject")),
         recordClass);
     NullCheck(state);
     if (state->apply)
@@ -159,8 +161,8 @@ extern "C" Vector2f VexelEngine_GUI_BeginScrollView(Rectf position, Vector2f scr
         bool needsV = alwaysShowVertical;
         const auto showHorizontal = [&]
         {
-            state->visibleRect.height =
-                position.height - FixedHeight(horizontalScrollbar) + float(MarginOf(horizontalScrollbar).m_Top);
+            state->visibleRect.height = position.height - FixedHeight(horizontalScrollbar) +
+                                        float(MarginOf(horizontalScrollbar).m_Top);
             clip.height -= FixedHeight(horizontalScrollbar) + float(MarginOf(horizontalScrollbar).m_Top);
             needsH = true;
         };
@@ -189,29 +191,29 @@ extern "C" Vector2f VexelEngine_GUI_BeginScrollView(Rectf position, Vector2f scr
             scrollPosition.x = VexelEngine_GUI_HorizontalScrollbar(
                 Rectf(position.x, position.y + position.height - FixedHeight(horizontalScrollbar), clip.width,
                       FixedHeight(horizontalScrollbar)),
-                scrollPosition.x, std::min(clip.width, viewRect.width), 0.0f, viewRect.width, horizontalScrollbar,
-                QORV_METHOD("VexelEngine.GUI::HorizontalScrollbar"));
+                scrollPosition.x, std::min(clip.width, viewRect.width), 0.0f, viewRect.width,
+                horizontalScrollbar, QORV_METHOD("VexelEngine.GUI::HorizontalScrollbar"));
         else
         {
             TakeScrollerIDs(statics);
-            scrollPosition.x = !IsNone(horizontalScrollbar)
-                                   ? 0.0f
-                                   : std::clamp(scrollPosition.x, 0.0f,
-                                                std::max(viewRect.width - position.width, 0.0f));
+            scrollPosition.x =
+                !IsNone(horizontalScrollbar)
+                    ? 0.0f
+                    : std::clamp(scrollPosition.x, 0.0f, std::max(viewRect.width - position.width, 0.0f));
         }
         if (needsV && !IsNone(verticalScrollbar))
             scrollPosition.y = VexelEngine_GUI_VerticalScrollbar(
                 Rectf(clip.x + clip.width + float(MarginOf(verticalScrollbar).m_Left), clip.y,
                       FixedWidth(verticalScrollbar), clip.height),
-                scrollPosition.y, std::min(clip.height, viewRect.height), 0.0f, viewRect.height, verticalScrollbar,
-                QORV_METHOD("VexelEngine.GUI::VerticalScrollbar"));
+                scrollPosition.y, std::min(clip.height, viewRect.height), 0.0f, viewRect.height,
+                verticalScrollbar, QORV_METHOD("VexelEngine.GUI::VerticalScrollbar"));
         else
         {
             TakeScrollerIDs(statics);
-            scrollPosition.y = !IsNone(verticalScrollbar)
-                                   ? 0.0f
-                                   : std::clamp(scrollPosition.y, 0.0f,
-                                                std::max(viewRect.height - position.height, 0.0f));
+            scrollPosition.y =
+                !IsNone(verticalScrollbar)
+                    ? 0.0f
+                    : std::clamp(scrollPosition.y, 0.0f, std::max(viewRect.height - position.height, 0.0f));
         }
     }
     VexelEngine_GUIClip_Push(clip,
@@ -225,8 +227,9 @@ extern "C" void VexelEngine_GUI_EndScrollView(bool handleScrollWheel, const Qorv
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_EndScrollView);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
-    System_Collections_Stack_t* states = ScrollViewStates(
-        QORV_CLASS("VexelEngine.GUI"), QORV_CLASS("System.Collections.Stack"), QORV_METHOD("System.Collections.Stack::.ctor()"));
+    System_Collections_Stack_t* states =
+        ScrollViewStates(QORV_CLASS("VexelEngine.GUI"), QORV_CLASS("System.Collections.Stack"),
+                         QORV_METHOD("System.Collections.Stack::.ctor()"));
     auto* state = qorv::codegen::CastClass<VexelEngine_GUIScrollViewRecord_t>(
         CallVirtual<QorvObject*>(states, System_Collections_Stack_Peek_Slot),
         QORV_CLASS("VexelEngine.GUIScrollViewRecord"));
@@ -236,8 +239,8 @@ extern "C" void VexelEngine_GUI_EndScrollView(bool handleScrollWheel, const Qorv
     if (!handleScrollWheel || state == nullptr ||
         VexelEngine_Event_get_type_Wrapper(current, QORV_METHOD("VexelEngine.Event::get_type")) !=
             VexelEngine_EventType_ScrollWheel ||
-        !Contains(state->position,
-                  VexelEngine_Event_get_mousePosition(current, QORV_METHOD("VexelEngine.Event::get_mousePosition"))))
+        !Contains(state->position, VexelEngine_Event_get_mousePosition(
+                                       current, QORV_METHOD("VexelEngine.Event::get_mousePosition"))))
         return;
     const Vector2f delta = VexelEngine_Event_get_delta(current, QORV_METHOD("VexelEngine.Event::get_delta"));
     state->scrollPosition.x = std::clamp(state->scrollPosition.x + delta.x * kWheelStep, 0.0f,
@@ -255,7 +258,8 @@ extern "C" float VexelEngine_GUI_HorizontalScrollbar(Rectf position, float value
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
     return VexelEngine_GUI_Scroller(position, value, size, leftValue, rightValue, style,
                                     PartStyle(style, kThumbSuffix), PartStyle(style, kLeftButtonSuffix),
-                                    PartStyle(style, kRightButtonSuffix), true, QORV_METHOD("VexelEngine.GUI::Scroller"));
+                                    PartStyle(style, kRightButtonSuffix), true,
+                                    QORV_METHOD("VexelEngine.GUI::Scroller"));
 }
 
 extern "C" float VexelEngine_GUI_VerticalScrollbar(Rectf position, float value, float size, float topValue,
@@ -263,21 +267,23 @@ extern "C" float VexelEngine_GUI_VerticalScrollbar(Rectf position, float value, 
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_VerticalScrollbar);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
-    return VexelEngine_GUI_Scroller(position, value, size, topValue, bottomValue, style, PartStyle(style, kThumbSuffix),
-                                    PartStyle(style, kUpButtonSuffix), PartStyle(style, kDownButtonSuffix), false,
+    return VexelEngine_GUI_Scroller(position, value, size, topValue, bottomValue, style,
+                                    PartStyle(style, kThumbSuffix), PartStyle(style, kUpButtonSuffix),
+                                    PartStyle(style, kDownButtonSuffix), false,
                                     QORV_METHOD("VexelEngine.GUI::Scroller"));
 }
 
-extern "C" float VexelEngine_GUI_Scroller(Rectf position, float value, float size, float leftValue, float rightValue,
-                                          Style* slider, Style* thumb, Style* leftButton, Style* rightButton, bool horiz,
-                                          const QorvMethod* method)
+extern "C" float VexelEngine_GUI_Scroller(Rectf position, float value, float size, float leftValue,
+                                          float rightValue, Style* slider, Style* thumb, Style* leftButton,
+                                          Style* rightButton, bool horiz, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Scroller);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
     QorvClass* guiClass = QORV_CLASS("VexelEngine.GUI");
     const int32_t id = VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_VexelEngine_Rect(
         VexelEngine_GUI_Statics(guiClass)->s_SliderHint, VexelEngine_FocusType_Passive, position,
-        QORV_METHOD("VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType,VexelEngine.Rect)"));
+        QORV_METHOD(
+            "VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType,VexelEngine.Rect)"));
     Rectf sliderRect;
     Rectf minRect;
     Rectf maxRect;
@@ -319,16 +325,19 @@ extern "C" float VexelEngine_GUI_Scroller(Rectf position, float value, float siz
     return value;
 }
 
-extern "C" bool VexelEngine_GUI_ScrollerRepeatButton(int32_t scrollerId, Rectf r, Style* style, const QorvMethod* method)
+extern "C" bool VexelEngine_GUI_ScrollerRepeatButton(int32_t scrollerId, Rectf r, Style* style,
+                                                     const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_ScrollerRepeatButton);
-    if (!VexelEngine_GUI_DoRepeatButton(r, VexelEngine_GUIContent_Statics(QORV_CLASS("VexelEngine.GUIContent"))->none,
-                                        style, VexelEngine_FocusType_Passive, QORV_METHOD("VexelEngine.GUI::DoRepeatButton")))
+    if (!VexelEngine_GUI_DoRepeatButton(
+            r, VexelEngine_GUIContent_Statics(QORV_CLASS("VexelEngine.GUIContent"))->none, style,
+            VexelEngine_FocusType_Passive, QORV_METHOD("VexelEngine.GUI::DoRepeatButton")))
         return false;
     VexelEngine_GUI_StaticFields* statics = VexelEngine_GUI_Statics(QORV_CLASS("VexelEngine.GUI"));
     const bool first = statics->scrollControlId != scrollerId;
     statics->scrollControlId = scrollerId;
-    const int64_t now = VexelEngine_SystemClock_get_now(QORV_METHOD("VexelEngine.SystemClock::get_now")).ticks;
+    const int64_t now =
+        VexelEngine_SystemClock_get_now(QORV_METHOD("VexelEngine.SystemClock::get_now")).ticks;
     bool result = false;
     if (first)
     {
@@ -341,20 +350,23 @@ extern "C" bool VexelEngine_GUI_ScrollerRepeatButton(int32_t scrollerId, Rectf r
         result = true;
     }
     if (EventTypeNow() == VexelEngine_EventType_Repaint)
-        VexelEngine_GUI_InternalRepaintEditorWindow_Wrapper(QORV_METHOD("VexelEngine.GUI::InternalRepaintEditorWindow"));
+        VexelEngine_GUI_InternalRepaintEditorWindow_Wrapper(
+            QORV_METHOD("VexelEngine.GUI::InternalRepaintEditorWindow"));
     return result;
 }
 
-extern "C" float VexelEngine_GUI_Slider(Rectf position, float value, float size, float start, float end, Style* slider,
-                                        Style* thumb, bool horiz, int32_t id, const QorvMethod* method)
+extern "C" float VexelEngine_GUI_Slider(Rectf position, float value, float size, float start, float end,
+                                        Style* slider, Style* thumb, bool horiz, int32_t id,
+                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_Slider);
     VexelEngine_GUIUtility_CheckOnGUI(QORV_METHOD("VexelEngine.GUIUtility::CheckOnGUI"));
     if (id == 0)
         id = VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_VexelEngine_Rect(
-            VexelEngine_GUI_Statics(QORV_CLASS("VexelEngine.GUI"))->s_SliderHint, VexelEngine_FocusType_Passive,
-            position,
-            QORV_METHOD("VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType,VexelEngine.Rect)"));
+            VexelEngine_GUI_Statics(QORV_CLASS("VexelEngine.GUI"))->s_SliderHint,
+            VexelEngine_FocusType_Passive, position,
+            QORV_METHOD(
+                "VexelEngine.GUIUtility::GetControlID(System.Int32,VexelEngine.FocusType,VexelEngine.Rect)"));
     VexelEngine_SliderHandler_t handler;
     VexelEngine_SliderHandler_ctor(&handler, position, value, size, start, end, slider, thumb, horiz, id,
                                    QORV_METHOD("VexelEngine.SliderHandler::.ctor"));

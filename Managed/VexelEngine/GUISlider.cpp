@@ -93,7 +93,10 @@ private:
     {
         return m_H.size != 0.0f && VexelEngine_GUI_get_usePageScrollbars_Wrapper(m_C.usePageScrollbars);
     }
-    float MousePosition() const { return m_H.horiz ? Mouse().x - m_H.position.x : Mouse().y - m_H.position.y; }
+    float MousePosition() const
+    {
+        return m_H.horiz ? Mouse().x - m_H.position.x : Mouse().y - m_H.position.y;
+    }
     float ThumbSize() const
     {
         if (m_H.horiz)
@@ -171,7 +174,8 @@ private:
     float PageMovementValue() const
     {
         const float d = m_H.size * (m_H.start > m_H.end ? -1.0f : 1.0f) * 0.9f;
-        return MousePosition() > ThumbMaxPosition() ? Clamp(m_H.currentValue + d) : Clamp(m_H.currentValue - d);
+        return MousePosition() > ThumbMaxPosition() ? Clamp(m_H.currentValue + d)
+                                                    : Clamp(m_H.currentValue - d);
     }
 
     float OnMouseDown();
@@ -232,7 +236,8 @@ float Handler::OnMouseDown()
 
 float Handler::OnMouseDrag()
 {
-    if (Hot() != m_H.id)
+    // An empty range has no points per value; a drag begun before the range emptied moves nothing.
+    if (Hot() != m_H.id || IsEmpty())
         return m_H.currentValue;
     VexelEngine_SliderState_t* state = qorv::codegen::NullCheck(State());
     if (!state->isDragging)
@@ -255,11 +260,11 @@ float Handler::OnMouseUp()
 float Handler::OnRepaint()
 {
     VexelEngine_GUIContent_t* none = VexelEngine_GUIContent_Statics(m_C.content)->none;
-    VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Int32(m_H.slider, m_H.position, none, m_H.id,
-                                                                           m_C.draw);
+    VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Int32(m_H.slider, m_H.position, none,
+                                                                            m_H.id, m_C.draw);
     if (!IsEmpty())
         VexelEngine_GUIStyle_Draw_VexelEngine_Rect_VexelEngine_GUIContent_Int32(m_H.thumb, ThumbRect(), none,
-                                                                               m_H.id, m_C.draw);
+                                                                                m_H.id, m_C.draw);
     if (Hot() != m_H.id || !Contains(m_H.position, Mouse()) || IsEmpty())
         return m_H.currentValue;
     if (Contains(ThumbRect(), Mouse()))
@@ -311,10 +316,10 @@ void SetFixedLocalTime(std::optional<int64_t> ticks)
 }
 } // namespace vexel::gui
 
-extern "C" void VexelEngine_SliderHandler_ctor(VexelEngine_SliderHandler_t* self, Rectf position, float currentValue,
-                                               float size, float start, float end, VexelEngine_GUIStyle_t* slider,
-                                               VexelEngine_GUIStyle_t* thumb, bool horiz, int32_t id,
-                                               const QorvMethod*)
+extern "C" void VexelEngine_SliderHandler_ctor(VexelEngine_SliderHandler_t* self, Rectf position,
+                                               float currentValue, float size, float start, float end,
+                                               VexelEngine_GUIStyle_t* slider, VexelEngine_GUIStyle_t* thumb,
+                                               bool horiz, int32_t id, const QorvMethod*)
 {
     self->position = position;
     self->currentValue = currentValue;
@@ -330,27 +335,28 @@ extern "C" void VexelEngine_SliderHandler_ctor(VexelEngine_SliderHandler_t* self
 extern "C" float VexelEngine_SliderHandler_Handle(VexelEngine_SliderHandler_t* self, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_SliderHandler_Handle);
-    const Calls calls{QORV_METHOD("VexelEngine.Event::get_current"),
-                      QORV_METHOD("VexelEngine.Event::GetTypeForControl"),
-                      QORV_METHOD("VexelEngine.Event::get_mousePosition"),
-                      QORV_METHOD("VexelEngine.Event::Use"),
-                      QORV_METHOD("VexelEngine.GUIUtility::get_hotControl"),
-                      QORV_METHOD("VexelEngine.GUIUtility::set_hotControl"),
-                      QORV_METHOD("VexelEngine.GUIStyle::get_fixedWidth"),
-                      QORV_METHOD("VexelEngine.GUIStyle::get_fixedHeight"),
-                      QORV_METHOD("VexelEngine.GUIStyle::get_padding"),
-                      QORV_METHOD("VexelEngine.GUI::set_changed"),
-                      QORV_METHOD("VexelEngine.GUI::get_usePageScrollbars"),
-                      QORV_METHOD("VexelEngine.GUI::InternalRepaintEditorWindow"),
-                      QORV_METHOD("VexelEngine.GUI::get_nextScrollStepTime"),
-                      QORV_METHOD("VexelEngine.GUI::set_nextScrollStepTime"),
-                      QORV_METHOD("VexelEngine.GUI::get_scrollTroughSide"),
-                      QORV_METHOD("VexelEngine.GUI::set_scrollTroughSide"),
-                      QORV_METHOD("VexelEngine.SystemClock::get_now"),
-                      QORV_METHOD("VexelEngine.GUIUtility::GetStateObject"),
-                      QORV_METHOD("VexelEngine.GUIStyle::Draw(VexelEngine.Rect,VexelEngine.GUIContent,System.Int32)"),
-                      QORV_CLASS("VexelEngine.SliderState"),
-                      QORV_CLASS("VexelEngine.GUIContent")};
+    const Calls calls{
+        QORV_METHOD("VexelEngine.Event::get_current"),
+        QORV_METHOD("VexelEngine.Event::GetTypeForControl"),
+        QORV_METHOD("VexelEngine.Event::get_mousePosition"),
+        QORV_METHOD("VexelEngine.Event::Use"),
+        QORV_METHOD("VexelEngine.GUIUtility::get_hotControl"),
+        QORV_METHOD("VexelEngine.GUIUtility::set_hotControl"),
+        QORV_METHOD("VexelEngine.GUIStyle::get_fixedWidth"),
+        QORV_METHOD("VexelEngine.GUIStyle::get_fixedHeight"),
+        QORV_METHOD("VexelEngine.GUIStyle::get_padding"),
+        QORV_METHOD("VexelEngine.GUI::set_changed"),
+        QORV_METHOD("VexelEngine.GUI::get_usePageScrollbars"),
+        QORV_METHOD("VexelEngine.GUI::InternalRepaintEditorWindow"),
+        QORV_METHOD("VexelEngine.GUI::get_nextScrollStepTime"),
+        QORV_METHOD("VexelEngine.GUI::set_nextScrollStepTime"),
+        QORV_METHOD("VexelEngine.GUI::get_scrollTroughSide"),
+        QORV_METHOD("VexelEngine.GUI::set_scrollTroughSide"),
+        QORV_METHOD("VexelEngine.SystemClock::get_now"),
+        QORV_METHOD("VexelEngine.GUIUtility::GetStateObject"),
+        QORV_METHOD("VexelEngine.GUIStyle::Draw(VexelEngine.Rect,VexelEngine.GUIContent,System.Int32)"),
+        QORV_CLASS("VexelEngine.SliderState"),
+        QORV_CLASS("VexelEngine.GUIContent")};
     return Handler(*self, calls).Handle();
 }
 

@@ -164,7 +164,8 @@ extern "C" bool VexelEngine_TextEditor_DeleteSelection(Editor* self, const QorvM
     return true;
 }
 
-extern "C" void VexelEngine_TextEditor_ReplaceSelection(Editor* self, QorvString* replace, const QorvMethod* method)
+extern "C" void VexelEngine_TextEditor_ReplaceSelection(Editor* self, QorvString* replace,
+                                                        const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_TextEditor_ReplaceSelection);
     VexelEngine_TextEditor_DeleteSelection(self, QORV_METHOD("VexelEngine.TextEditor::DeleteSelection"));
@@ -217,7 +218,9 @@ extern "C" bool VexelEngine_TextEditor_Paste(Editor* self, const QorvMethod* met
     if (pasted == nullptr || pasted->length == 0)
         return false;
     if (!self->multiline)
-        pasted = VexelEngine_TextEditor_ReplaceNewlines(pasted, QORV_METHOD("VexelEngine.TextEditor::ReplaceNewlines"));
-    VexelEngine_TextEditor_ReplaceSelection(self, pasted, QORV_METHOD("VexelEngine.TextEditor::ReplaceSelection"));
+        pasted = VexelEngine_TextEditor_ReplaceNewlines(
+            pasted, QORV_METHOD("VexelEngine.TextEditor::ReplaceNewlines"));
+    VexelEngine_TextEditor_ReplaceSelection(self, pasted,
+                                            QORV_METHOD("VexelEngine.TextEditor::ReplaceSelection"));
     return true;
 }

@@ -55,7 +55,7 @@ TEST_F(GUILayoutPasses, ControlsGetTheDummyRectangleInLayoutAndThePlacedOneAfter
     Pass(kInputEventLayout, callback);
     Pass(kInputEventRepaint, callback);
     Pass(kInputEventUsed, callback);
-    const std::vector<Rectf> expected = {Rectf(0, 0, 1, 1),  Rectf(0, 0, 1, 1), Rectf(0, 0, 40, 12),
+    const std::vector<Rectf> expected = {Rectf(0, 0, 1, 1),    Rectf(0, 0, 1, 1), Rectf(0, 0, 40, 12),
                                          Rectf(0, 12, 40, 12), Rectf(0, 0, 1, 1), Rectf(0, 0, 1, 1)};
     EXPECT_EQ(got, expected);
 }
@@ -65,7 +65,8 @@ TEST_F(GUILayoutPasses, AFixedWidthParameterFixesBothWidthsWhateverTheTextMeasur
     VexelEngine_GUIStyle_t* style = StyleWithMargin(0, true);
     m_GUI.answers.size = Vector2f(40, 12);
     Rectf placed;
-    const auto callback = [&] { placed = GetRect(style, Params({VexelEngine_GUIAutoLayout_Width(100, nullptr)})); };
+    const auto callback = [&]
+    { placed = GetRect(style, Params({VexelEngine_GUIAutoLayout_Width(100, nullptr)})); };
     Pass(kInputEventLayout, callback);
     Item* label = Entry(Root(), 0);
     EXPECT_EQ(label->minWidth, 100.0f);
@@ -109,9 +110,8 @@ TEST_F(GUILayoutPasses, AHorizontalGroupDrawsABoxOnlyWithAStyleOrAContent)
         bool styled, withContent;
         int32_t boxes;
     };
-    const Case cases[] = {{"neither", false, false, 0},
-                          {"a style", true, false, 1},
-                          {"a content", false, true, 1}};
+    const Case cases[] = {
+        {"neither", false, false, 0}, {"a style", true, false, 1}, {"a content", false, true, 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -149,12 +149,13 @@ TEST_F(GUILayoutPasses, AWindowKeepsTheWindowCodesPositionAndTakesTheMeasuredSiz
     m_GUI.windowContents = [&](int32_t id, QorvObject* function, QorvObject* skin)
     {
         VexelEngine_GUI_CallWindowDelegate(reinterpret_cast<VexelEngine_GUI_WindowFunction_t*>(function), id,
-                                           reinterpret_cast<VexelEngine_GUISkin_t*>(skin), 0, 0, 0, windowStyle,
-                                           nullptr);
+                                           reinterpret_cast<VexelEngine_GUISkin_t*>(skin), 0, 0, 0,
+                                           windowStyle, nullptr);
     };
     auto* contents = qorv::codegen::New<VexelEngine_GUI_WindowFunction_t>(EngineClass("GUI/WindowFunction"));
     VexelEngine_GUI_WindowFunction_ctor(
-        contents, nullptr, reinterpret_cast<intptr_t>(MethodNamed(TestClass("LayoutWindow"), "Contents")), nullptr);
+        contents, nullptr, reinterpret_cast<intptr_t>(MethodNamed(TestClass("LayoutWindow"), "Contents")),
+        nullptr);
     const auto callback = [&]
     {
         VexelEngine_GUIAutoLayout_Window(5, Rectf(30, 40, 100, 80), contents, qorv::codegen::NewString("w"),
@@ -173,7 +174,10 @@ TEST_F(GUILayoutPasses, TheRootOfAnOwnerNeverExceedsTheScreenInPoints)
     m_GUI.GetGUIState(0)->pixelsPerPoint = 2.0f;
     VexelEngine_GUIStyle_t* stretching = StyleWithMargin(0, true);
     const auto callback = [&]
-    { GetRect(stretching, Params({Param(VexelEngine_GUILayoutParamKind_minWidth, 10), Param(VexelEngine_GUILayoutParamKind_maxWidth, 1000)})); };
+    {
+        GetRect(stretching, Params({Param(VexelEngine_GUILayoutParamKind_minWidth, 10),
+                                    Param(VexelEngine_GUILayoutParamKind_maxWidth, 1000)}));
+    };
     m_GUI.answers.size = Vector2f(20, 500);
     Pass(kInputEventLayout, callback);
     EXPECT_EQ(Root()->rect, Rectf(0, 0, 150, 100));
@@ -207,14 +211,24 @@ TEST_F(GUILayoutPasses, AGroupWhereTheLayoutEventRecordedAControlRaisesTheMismat
     // More controls than the Layout event recorded: the position error.
     group = false;
     Pass(kInputEventLayout, callback);
-    Pass(kInputEventRepaint, [&] { raised = RaisedBy([&] { GetRect(style); GetRect(style); }); });
+    Pass(kInputEventRepaint,
+         [&]
+         {
+             raised = RaisedBy(
+                 [&]
+                 {
+                     GetRect(style);
+                     GetRect(style);
+                 });
+         });
     EXPECT_NE(raised.find("control 1"), std::string::npos) << raised;
 }
 
 TEST_F(GUILayoutPasses, OnlyContainerTypesMakeGroups)
 {
     QorvObject* scrollType = TypeOf(EngineClass("GUILayoutScrollContainer"));
-    Container* made = VexelEngine_GUILayoutUtility_CreateContainer(reinterpret_cast<System_Type_t*>(scrollType), nullptr);
+    Container* made =
+        VexelEngine_GUILayoutUtility_CreateContainer(reinterpret_cast<System_Type_t*>(scrollType), nullptr);
     KeepTree(made);
     EXPECT_EQ(made->object.klass, EngineClass("GUILayoutScrollContainer"));
     EXPECT_TRUE(reinterpret_cast<Scroll*>(made)->allowVerticalScroll);

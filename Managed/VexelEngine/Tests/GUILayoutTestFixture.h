@@ -74,14 +74,8 @@ protected:
     }
     static VexelEngine_GUIStyle_t* None() { return VexelEngine_GUIStyle_get_none(nullptr); }
     static const RectOffset& Edges(VexelEngine_RectOffset_t* offset) { return vexel::gui::EdgesOf(offset); }
-    static RectOffset& MarginOf(VexelEngine_GUIStyle_t* style)
-    {
-        return Native(style).offsets[1];
-    }
-    static RectOffset& PaddingOf(VexelEngine_GUIStyle_t* style)
-    {
-        return Native(style).offsets[2];
-    }
+    static RectOffset& MarginOf(VexelEngine_GUIStyle_t* style) { return Native(style).offsets[1]; }
+    static RectOffset& PaddingOf(VexelEngine_GUIStyle_t* style) { return Native(style).offsets[2]; }
     // A style with that margin on every side (and stretching off unless asked).
     VexelEngine_GUIStyle_t* StyleWithMargin(int32_t margin, bool stretchWidth = false)
     {
@@ -207,8 +201,9 @@ protected:
         KeepTree(state->windowContainer);
         if (VexelEngineInternal_EngineStack_t* stack = state->containerStack)
             for (int32_t i = 0; i < stack->_size; ++i)
-                KeepTree(qorv::codegen::IsInst<Container>(qorv::codegen::ArrayElement<QorvObject*>(stack->_array, i),
-                                                          EngineClass("GUILayoutContainer")));
+                KeepTree(qorv::codegen::IsInst<Container>(
+                    qorv::codegen::ArrayElement<QorvObject*>(stack->_array, i),
+                    EngineClass("GUILayoutContainer")));
     }
     void KeepTree(Container* c)
     {

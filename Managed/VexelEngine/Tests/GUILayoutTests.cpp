@@ -78,7 +78,7 @@ TEST_F(GUILayoutTree, WidthKindsOnAContainerKeepTheHeightPaddingAndTheOtherWayRo
         int32_t kind;
         bool keepWidthPadding, keepHeightPadding;
     };
-    const Case cases[] = {{kFixedWidth, false, true}, {kMinWidth, false, true}, {kMaxWidth, false, true},
+    const Case cases[] = {{kFixedWidth, false, true},  {kMinWidth, false, true},  {kMaxWidth, false, true},
                           {kFixedHeight, true, false}, {kMinHeight, true, false}, {kMaxHeight, true, false}};
     for (const Case& c : cases)
     {
@@ -111,7 +111,8 @@ TEST_F(GUILayoutTree, MarginsBetweenChildrenCollapseAndMoveOutToAContainerWithou
         int32_t paddingLeft; // -1: the container has no style
         float firstX;
     };
-    const Case cases[] = {{"no style", -1, 0.0f}, {"padding 10 wins over margin 4", 10, 10.0f},
+    const Case cases[] = {{"no style", -1, 0.0f},
+                          {"padding 10 wins over margin 4", 10, 10.0f},
                           {"margin 4 wins over padding 2", 2, 4.0f}};
     for (const Case& c : cases)
     {

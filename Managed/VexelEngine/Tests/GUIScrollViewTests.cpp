@@ -26,7 +26,8 @@ protected:
         MarginOf(m_Horizontal).m_Top = 2;
         Native(m_Vertical).fixedWidth = 15;
         MarginOf(m_Vertical).m_Left = 2;
-        for (VexelEngine_GUIStyle_t* part : {m_Skin->m_horizontalScrollbarThumb, m_Skin->m_verticalScrollbarThumb})
+        for (VexelEngine_GUIStyle_t* part :
+             {m_Skin->m_horizontalScrollbarThumb, m_Skin->m_verticalScrollbarThumb})
             Native(part).fixedWidth = Native(part).fixedHeight = 10;
         for (VexelEngine_GUIStyle_t* button :
              {m_Skin->m_horizontalScrollbarLeftButton, m_Skin->m_horizontalScrollbarRightButton,
@@ -43,13 +44,14 @@ protected:
         MakeCurrent(event);
         m_GUI.BeginPass(0);
         VexelEngine_GUI_set_skin(m_Skin, nullptr);
-        const Vector2f kept = VexelEngine_GUI_BeginScrollView(Rectf(0, 0, 200, 200), scroll, content, false, false,
-                                                              m_Horizontal, m_Vertical, None(), nullptr);
+        const Vector2f kept = VexelEngine_GUI_BeginScrollView(
+            Rectf(0, 0, 200, 200), scroll, content, false, false, m_Horizontal, m_Vertical, None(), nullptr);
         m_Clip = m_GUI.clips.back();
         m_Offset = m_GUI.clipScrollOffsets.back();
-        m_Record = reinterpret_cast<VexelEngine_GUIScrollViewRecord_t*>(
-            qorv::codegen::CallVirtual<QorvObject*>(VexelEngine_GUI_Statics(EngineClass("GUI"))->s_ScrollViewStates,
-                                                    System_Collections_Stack_Peek_Slot));
+        m_Record =
+            reinterpret_cast<VexelEngine_GUIScrollViewRecord_t*>(qorv::codegen::CallVirtual<QorvObject*>(
+                VexelEngine_GUI_Statics(EngineClass("GUI"))->s_ScrollViewStates,
+                System_Collections_Stack_Peek_Slot));
         m_Probe = VexelEngine_GUIUtility_GetControlID_Int32_VexelEngine_FocusType_Wrapper(777, 2, nullptr);
         VexelEngine_GUI_EndScrollView(true, nullptr);
         m_GUI.EndPass();
@@ -62,10 +64,9 @@ protected:
     {
         MakeCurrent(EventOf(type, Vector2f(mouseX, 5)));
         m_GUI.BeginPass(0);
-        const float result =
-            VexelEngine_GUI_Scroller(Rectf(0, 0, 130, 15), value, 10, left, right, m_Horizontal,
-                                     m_Skin->m_horizontalScrollbarThumb, m_Skin->m_horizontalScrollbarLeftButton,
-                                     m_Skin->m_horizontalScrollbarRightButton, true, nullptr);
+        const float result = VexelEngine_GUI_Scroller(
+            Rectf(0, 0, 130, 15), value, 10, left, right, m_Horizontal, m_Skin->m_horizontalScrollbarThumb,
+            m_Skin->m_horizontalScrollbarLeftButton, m_Skin->m_horizontalScrollbarRightButton, true, nullptr);
         m_GUI.EndPass();
         return result;
     }
@@ -146,7 +147,8 @@ TEST_F(GUIScrollView, AHeldArrowStepsOnceThenAfter250MillisecondsThenEvery30)
         int64_t ms;
         float value;
     };
-    const Step steps[] = {{0, 60}, {100, 60}, {249, 60}, {250, 70}, {270, 70}, {280, 80}, {290, 80}, {310, 90}};
+    const Step steps[] = {{0, 60},   {100, 60}, {249, 60}, {250, 70},
+                          {270, 70}, {280, 80}, {290, 80}, {310, 90}};
     for (const Step& s : steps)
     {
         SCOPED_TRACE(s.ms);
@@ -155,7 +157,8 @@ TEST_F(GUIScrollView, AHeldArrowStepsOnceThenAfter250MillisecondsThenEvery30)
         EXPECT_EQ(value, s.value);
     }
     Press(kInputEventMouseUp, 120, value);
-    EXPECT_EQ(VexelEngine_GUI_Statics(EngineClass("GUI"))->scrollControlId, 0) << "a release forgets the scroller";
+    EXPECT_EQ(VexelEngine_GUI_Statics(EngineClass("GUI"))->scrollControlId, 0)
+        << "a release forgets the scroller";
 }
 
 TEST_F(GUIScrollView, AReversedScrollbarClampsToItsRangeAndItsDecreaseArrowIncreases)
@@ -197,10 +200,11 @@ TEST_F(GUIScrollView, TheLayoutScrollViewGivesItsContentTheRoomAndScrollsIt)
     Vector2f scroll(0, 0);
     const auto callback = [&]
     {
-        scroll = VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_VexelEngine_GUILayoutParamArray(
-            scroll, Params({Param(VexelEngine_GUILayoutParamKind_fixedHeight, 150)}), nullptr);
-        content = VexelEngine_GUILayoutUtility_GetRect(VexelEngine_GUIContent_Statics(EngineClass("GUIContent"))->none,
-                                                       line, nullptr, nullptr);
+        scroll =
+            VexelEngine_GUIAutoLayout_BeginScrollView_VexelEngine_Vector2_VexelEngine_GUILayoutParamArray(
+                scroll, Params({Param(VexelEngine_GUILayoutParamKind_fixedHeight, 150)}), nullptr);
+        content = VexelEngine_GUILayoutUtility_GetRect(
+            VexelEngine_GUIContent_Statics(EngineClass("GUIContent"))->none, line, nullptr, nullptr);
         VexelEngine_GUIAutoLayout_EndScrollView(nullptr);
     };
     // The engine runs a Layout event before every other event.

@@ -68,6 +68,10 @@ TEST_F(GUISlider, AnEmptySliderDrawsOnlyItsTroughAndNeverChanges)
     m_GUI.calls.clear();
     Slide(kInputEventRepaint, 50, 5);
     EXPECT_EQ(Draws(), 2) << "trough and thumb";
+    // A drag begun on a range that has since become empty leaves the value as it is.
+    Slide(kInputEventMouseDown, 10, 5);
+    ASSERT_TRUE(State()->isDragging);
+    EXPECT_EQ(Slide(kInputEventMouseDrag, 60, 5, 0, 5, 5), 5.0f);
 }
 
 TEST_F(GUISlider, AReversedRangeMovesTheValueDownAsTheThumbMovesRight)
@@ -159,7 +163,9 @@ TEST_F(GUISlider, WithoutStylesTheValueStays)
 {
     MakeCurrent(EventOf(kInputEventMouseDown, Vector2f(50, 10)));
     m_GUI.BeginPass(0);
-    EXPECT_EQ(VexelEngine_GUI_Slider(Rectf(0, 0, 110, 20), 7, 0, 0, 100, nullptr, m_Thumb, true, kId, nullptr), 7.0f);
+    EXPECT_EQ(
+        VexelEngine_GUI_Slider(Rectf(0, 0, 110, 20), 7, 0, 0, 100, nullptr, m_Thumb, true, kId, nullptr),
+        7.0f);
     m_GUI.EndPass();
     EXPECT_EQ(Hot(), 0);
 }

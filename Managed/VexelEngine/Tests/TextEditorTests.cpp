@@ -62,8 +62,8 @@ TEST_F(TextEditorState, IndicesStayWithinTheText)
         int32_t cursor, select;
         int32_t storedCursor, storedSelect;
     };
-    const Case cases[] = {{"-5 stores 0", -5, 1, 0, 1}, {"1000 stores the length", 2, 1000, 2, 3},
-                          {"inside", 1, 2, 1, 2}};
+    const Case cases[] = {
+        {"-5 stores 0", -5, 1, 0, 1}, {"1000 stores the length", 2, 1000, 2, 3}, {"inside", 1, 2, 1, 2}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -134,7 +134,8 @@ TEST_F(TextEditorState, DeletingAndReplacingTheSelection)
 TEST_F(TextEditorState, ReplacingWithNullRaisesAfterTheSelectionIsDeleted)
 {
     VexelEngine_TextEditor_t* editor = NewEditor("abcdef", 3, 1);
-    const std::string raised = RaisedBy([&] { VexelEngine_TextEditor_ReplaceSelection(editor, nullptr, nullptr); });
+    const std::string raised =
+        RaisedBy([&] { VexelEngine_TextEditor_ReplaceSelection(editor, nullptr, nullptr); });
     EXPECT_NE(raised.find("System.ArgumentNullException"), std::string::npos) << raised;
     EXPECT_EQ(Text(editor), "adef");
 }
