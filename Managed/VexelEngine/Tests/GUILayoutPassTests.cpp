@@ -139,7 +139,6 @@ TEST_F(GUILayoutPasses, AHorizontalGroupDrawsABoxOnlyWithAStyleOrAContent)
 
 TEST_F(GUILayoutPasses, AWindowKeepsTheWindowCodesPositionAndTakesTheMeasuredSize)
 {
-    m_Windows.push_back(5);
     VexelEngine_GUIStyle_t* windowStyle = StyleWithMargin(0);
     VexelEngine_GUIStyle_t* labelStyle = StyleWithMargin(0);
     m_GUI.answers.size = Vector2f(30, 20);

@@ -1,12 +1,10 @@
 #pragma once
 // The fixture of the automatic layout's, scroll views' and sliders' tests: the GUI fixture with
 // helpers that make layout items, containers and parameters, run GUI passes of an owner the way the
-// engine does (BeginGUI, the callback, EndGUI), and fix the GUI's clock. Layout containers own a
-// native margin record: every container reachable from the layout caches or made here is kept by a
-// GC handle and finalized once in TearDown, before the runtime stops.
+// engine does (BeginGUI, the callback, EndGUI), and fix the GUI's clock. The containers made here
+// and those of the layout caches after each pass are kept until the test ends (GUITestFixture.h).
 #include <functional>
 #include <optional>
-#include <set>
 #include <vector>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
@@ -49,20 +47,6 @@ protected:
     {
         vexel::gui::SetFixedLocalTime(std::nullopt);
         ReleaseScreenManager();
-        KeepLayoutCaches();
-        for (int32_t handle : m_Handles)
-        {
-            auto* margin = reinterpret_cast<VexelEngine_RectOffset_t*>(Scripting::GetGCHandleTarget(handle));
-            VexelEngine_RectOffset_Finalize(margin, nullptr);
-            qorv::gc::GarbageCollector::SuppressFinalize(&margin->object);
-            Scripting::FreeGCHandle(handle);
-        }
-        if (VexelEngine_GUIStyle_t* space = UtilityStatics()->s_SpaceStyle)
-            m_Styles.push_back(space);
-        QorvClass* styleClass = EngineClass("GUIStyle");
-        qorv::vm::Class::Init(styleClass);
-        if (VexelEngine_GUIStyle_t* none = VexelEngine_GUIStyle_Statics(styleClass)->s_None)
-            m_Styles.push_back(none);
         GUITest::TearDown();
     }
 
@@ -178,43 +162,6 @@ protected:
     // The engine's built-in skin of these tests, its slots filled.
     VexelEngine_GUISkin_t* m_Skin = nullptr;
 
-    // Every container of the caches of the owners and windows named so far, and of `current`.
-    void KeepLayoutCaches()
-    {
-        VexelEngine_GUILayoutUtility_StaticFields* statics = UtilityStatics();
-        KeepState(statics->current);
-        for (int32_t id : m_Owners)
-            KeepState(VexelEngine_GUILayoutUtility_SelectCache(id, false, nullptr));
-        for (int32_t id : m_Windows)
-            KeepState(VexelEngine_GUILayoutUtility_SelectCache(id, true, nullptr));
-        if (!m_Owners.empty())
-            VexelEngine_GUILayoutUtility_SelectCache(m_Owners.front(), false, nullptr);
-    }
-    std::vector<int32_t> m_Owners{1};
-    std::vector<int32_t> m_Windows;
-
-    void KeepState(VexelEngine_GUILayoutState_t* state)
-    {
-        if (state == nullptr)
-            return;
-        KeepTree(state->rootContainer);
-        KeepTree(state->windowContainer);
-        if (VexelEngineInternal_EngineStack_t* stack = state->containerStack)
-            for (int32_t i = 0; i < stack->_size; ++i)
-                KeepTree(qorv::codegen::IsInst<Container>(
-                    qorv::codegen::ArrayElement<QorvObject*>(stack->_array, i),
-                    EngineClass("GUILayoutContainer")));
-    }
-    void KeepTree(Container* c)
-    {
-        if (c == nullptr)
-            return;
-        if (c->m_Margin != nullptr && m_Kept.insert(c->m_Margin).second)
-            m_Handles.push_back(Scripting::NewGCHandle(&c->m_Margin->object));
-        for (int32_t i = 0; i < Count(c); ++i)
-            KeepTree(qorv::codegen::IsInst<Container>(Entry(c, i), EngineClass("GUILayoutContainer")));
-    }
-
     // The screen in pixels, as Screen.width and height read it.
     static void SetScreen(int32_t width, int32_t height)
     {
@@ -228,8 +175,4 @@ protected:
     {
         vexel::gui::SetFixedLocalTime(int64_t(630000000000000000) + milliseconds * 10000);
     }
-
-private:
-    std::set<VexelEngine_RectOffset_t*> m_Kept;
-    std::vector<int32_t> m_Handles;
 };

@@ -16,15 +16,6 @@ using qorv::test::Utf8;
 class TextEditorState : public GUITest
 {
 protected:
-    // A new editor's style is GUIStyle.none, which is finalized with the other styles.
-    void TearDown() override
-    {
-        QorvClass* styleClass = EngineClass("GUIStyle");
-        qorv::vm::Class::Init(styleClass);
-        if (VexelEngine_GUIStyle_t* none = VexelEngine_GUIStyle_Statics(styleClass)->s_None)
-            m_Styles.push_back(none);
-        GUITest::TearDown();
-    }
     VexelEngine_TextEditor_t* NewEditor(const char* text, int32_t cursor = 0, int32_t select = 0)
     {
         auto* editor = qorv::codegen::New<VexelEngine_TextEditor_t>(EngineClass("TextEditor"));
