@@ -139,6 +139,8 @@ TEST_F(GUILayoutPasses, AHorizontalGroupDrawsABoxOnlyWithAStyleOrAContent)
 
 TEST_F(GUILayoutPasses, AWindowKeepsTheWindowCodesPositionAndTakesTheMeasuredSize)
 {
+    VexelEngine_GUILayoutUtility_SelectCache(5, true, nullptr);
+    KeepLayoutCaches();
     VexelEngine_GUIStyle_t* windowStyle = StyleWithMargin(0);
     VexelEngine_GUIStyle_t* labelStyle = StyleWithMargin(0);
     m_GUI.answers.size = Vector2f(30, 20);

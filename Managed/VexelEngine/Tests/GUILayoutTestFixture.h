@@ -149,6 +149,10 @@ protected:
         VexelEngine_Event_t* event = EventOf(type, mouse);
         Native(event).delta = m_PassDelta;
         MakeCurrent(event);
+        // The owner's cache exists before the pass, so that the containers its Layout event replaces
+        // are kept too.
+        VexelEngine_GUILayoutUtility_SelectCache(owner, false, nullptr);
+        KeepLayoutCaches();
         m_GUI.BeginPass(0);
         VexelEngine_GUIUtility_BeginGUI(0, owner, 1, nullptr);
         callback();

@@ -29,6 +29,16 @@
 class GUITest : public EngineScriptsTest
 {
 protected:
+    // The layout's class constructor makes containers that the first cache selection replaces: they
+    // are kept from the start.
+    void SetUp() override
+    {
+        EngineScriptsTest::SetUp();
+        QorvClass* utility = EngineClass("GUILayoutUtility");
+        qorv::vm::Class::Init(utility);
+        VexelEngine_GUILayoutUtility_Statics(utility);
+        KeepLayoutCaches();
+    }
     void TearDown() override
     {
         FinalizeLayoutMargins();
