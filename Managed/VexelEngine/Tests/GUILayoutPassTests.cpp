@@ -139,34 +139,49 @@ TEST_F(GUILayoutPasses, AHorizontalGroupDrawsABoxOnlyWithAStyleOrAContent)
 
 TEST_F(GUILayoutPasses, AWindowKeepsTheWindowCodesPositionAndTakesTheMeasuredSize)
 {
-    VexelEngine_GUILayoutUtility_SelectCache(5, true, nullptr);
-    KeepLayoutCaches();
+    struct Case
+    {
+        const char* name;
+        int32_t id;
+        int32_t forceRect;
+        Rectf laidOut;
+    };
+    const Case cases[] = {{"measured", 5, 0, Rectf(30, 40, 50, 20)},
+                          {"a forced rectangle fixes the size", 6, 1, Rectf(30, 40, 120, 90)}};
     VexelEngine_GUIStyle_t* windowStyle = StyleWithMargin(0);
     VexelEngine_GUIStyle_t* labelStyle = StyleWithMargin(0);
     m_GUI.answers.size = Vector2f(30, 20);
     Rectf label;
     LayoutWindowContents() = [&](int32_t)
     { label = GetRect(labelStyle, Params({VexelEngine_GUIAutoLayout_Width(50, nullptr)})); };
+    int32_t forceRect = 0;
     m_GUI.windowContents = [&](int32_t id, QorvObject* function, QorvObject* skin)
     {
         VexelEngine_GUI_CallWindowDelegate(reinterpret_cast<VexelEngine_GUI_WindowFunction_t*>(function), id,
-                                           reinterpret_cast<VexelEngine_GUISkin_t*>(skin), 0, 0, 0,
+                                           reinterpret_cast<VexelEngine_GUISkin_t*>(skin), forceRect, 120, 90,
                                            windowStyle, nullptr);
     };
     auto* contents = qorv::codegen::New<VexelEngine_GUI_WindowFunction_t>(EngineClass("GUI/WindowFunction"));
     VexelEngine_GUI_WindowFunction_ctor(
         contents, nullptr, reinterpret_cast<intptr_t>(MethodNamed(TestClass("LayoutWindow"), "Contents")),
         nullptr);
-    const auto callback = [&]
+    for (const Case& c : cases)
     {
-        VexelEngine_GUIAutoLayout_Window(5, Rectf(30, 40, 100, 80), contents, qorv::codegen::NewString("w"),
-                                         nullptr, nullptr);
-    };
-    Pass(kInputEventLayout, callback);
-    EXPECT_EQ(m_GUI.windows[5].rect, Rectf(30, 40, 50, 20));
-    EXPECT_TRUE(m_GUI.windows[5].moved);
-    Pass(kInputEventRepaint, callback);
-    EXPECT_EQ(label, Rectf(0, 0, 50, 20)) << "placed from the window's own origin";
+        SCOPED_TRACE(c.name);
+        VexelEngine_GUILayoutUtility_SelectCache(c.id, true, nullptr);
+        KeepLayoutCaches();
+        forceRect = c.forceRect;
+        const auto callback = [&]
+        {
+            VexelEngine_GUIAutoLayout_Window(c.id, Rectf(30, 40, 100, 80), contents,
+                                             qorv::codegen::NewString("w"), nullptr, nullptr);
+        };
+        Pass(kInputEventLayout, callback);
+        EXPECT_EQ(m_GUI.windows[c.id].rect, c.laidOut);
+        EXPECT_TRUE(m_GUI.windows[c.id].moved);
+        Pass(kInputEventRepaint, callback);
+        EXPECT_EQ(label, Rectf(0, 0, 50, 20)) << "placed from the window's own origin";
+    }
 }
 
 TEST_F(GUILayoutPasses, TheRootOfAnOwnerNeverExceedsTheScreenInPoints)
