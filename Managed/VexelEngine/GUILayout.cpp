@@ -462,6 +462,37 @@ void MeasureScroll(Scroll* self, const Axis& a, bool allowScroll, float Scroll::
         item->*a.stretch = 0;
     }
 }
+
+enum class SizeOption
+{
+    kFixed,
+    kMin,
+    kMax
+};
+
+// A size parameter on one axis: a fixed or maximal size stops the item stretching; the other limit
+// follows so that min <= max.
+void ApplySize(Item* self, const Axis& a, SizeOption option, float v)
+{
+    switch (option)
+    {
+    case SizeOption::kFixed:
+        self->*a.min = self->*a.max = v;
+        self->*a.stretch = 0;
+        break;
+    case SizeOption::kMin:
+        self->*a.min = v;
+        if (self->*a.max < self->*a.min)
+            self->*a.max = self->*a.min;
+        break;
+    case SizeOption::kMax:
+        self->*a.max = v;
+        if (self->*a.min > self->*a.max)
+            self->*a.min = self->*a.max;
+        self->*a.stretch = 0;
+        break;
+    }
+}
 } // namespace
 
 // --- GUILayoutParam ------------------------------------------------------------------------------
@@ -561,34 +592,22 @@ extern "C" void VexelEngine_GUILayoutItem_ApplyOptions(Item* self, QorvArray* op
         switch (option->kind)
         {
         case VexelEngine_GUILayoutParamKind_fixedWidth:
-            self->minWidth = self->maxWidth = ValueOf<float>(option, single);
-            self->stretchWidth = 0;
+            ApplySize(self, kWidth, SizeOption::kFixed, ValueOf<float>(option, single));
             break;
         case VexelEngine_GUILayoutParamKind_fixedHeight:
-            self->minHeight = self->maxHeight = ValueOf<float>(option, single);
-            self->stretchHeight = 0;
+            ApplySize(self, kHeight, SizeOption::kFixed, ValueOf<float>(option, single));
             break;
         case VexelEngine_GUILayoutParamKind_minWidth:
-            self->minWidth = ValueOf<float>(option, single);
-            if (self->maxWidth < self->minWidth)
-                self->maxWidth = self->minWidth;
+            ApplySize(self, kWidth, SizeOption::kMin, ValueOf<float>(option, single));
             break;
         case VexelEngine_GUILayoutParamKind_maxWidth:
-            self->maxWidth = ValueOf<float>(option, single);
-            if (self->minWidth > self->maxWidth)
-                self->minWidth = self->maxWidth;
-            self->stretchWidth = 0;
+            ApplySize(self, kWidth, SizeOption::kMax, ValueOf<float>(option, single));
             break;
         case VexelEngine_GUILayoutParamKind_minHeight:
-            self->minHeight = ValueOf<float>(option, single);
-            if (self->maxHeight < self->minHeight)
-                self->maxHeight = self->minHeight;
+            ApplySize(self, kHeight, SizeOption::kMin, ValueOf<float>(option, single));
             break;
         case VexelEngine_GUILayoutParamKind_maxHeight:
-            self->maxHeight = ValueOf<float>(option, single);
-            if (self->minHeight > self->maxHeight)
-                self->minHeight = self->maxHeight;
-            self->stretchHeight = 0;
+            ApplySize(self, kHeight, SizeOption::kMax, ValueOf<float>(option, single));
             break;
         case VexelEngine_GUILayoutParamKind_stretchWidth:
             self->stretchWidth = ValueOf<int32_t>(option, int32);
