@@ -56,6 +56,7 @@ enum : int32_t
     LightmapSettings = 157,
     Texture2DArray = 187,
     CubemapArray = 188,
+    SpriteRenderer = 212,
     Sprite = 213,
     RectTransform = 224, // UI::RectTransform
     SampleClip = 271,

@@ -40,8 +40,13 @@ uint8_t* TransformGeneric(uint8_t* out, const Matrix4x4f& matrix, const Matrix3x
                           size_t sourceStride, const uint8_t* extra, size_t extraStride, int extraWords,
                           uint32_t flags)
 {
-    const float* m = matrix.m_Data;
-    const float filledNormal[3] = {normalMatrix.m_Data[6], normalMatrix.m_Data[7], normalMatrix.m_Data[8]};
+    // Local copies: the output bytes may alias anything, so the compiler would reload the
+    // matrices after every store.
+    float m[16];
+    std::memcpy(m, matrix.m_Data, sizeof(m));
+    Matrix3x3f n;
+    std::memcpy(n.m_Data, normalMatrix.m_Data, sizeof(n.m_Data));
+    const float filledNormal[3] = {n.m_Data[6], n.m_Data[7], n.m_Data[8]};
     const float filledTangent[4] = {m[0], m[1], m[2], 1.0f};
     const uint32_t white = 0xFFFFFFFFu;
     const float zeroUV[2] = {0.0f, 0.0f};
@@ -55,7 +60,7 @@ uint8_t* TransformGeneric(uint8_t* out, const Matrix4x4f& matrix, const Matrix3x
         if constexpr (HasNormal)
         {
             std::memcpy(in, vertex + normalOffset, 12);
-            TransformDirection(normalMatrix, in, result);
+            TransformDirection(n, in, result);
             WriteFloats(out, result, 3);
         }
         else if constexpr (Fill)
@@ -73,15 +78,14 @@ uint8_t* TransformGeneric(uint8_t* out, const Matrix4x4f& matrix, const Matrix3x
             if ((flags & kTransformWriteTexCoord0) != 0)
                 WriteFloats(out, zeroUV, 2);
         }
-        if (extraWords > 0)
-        {
-            std::memcpy(out, extra + i * extraStride, size_t(extraWords) * 4);
-            out += size_t(extraWords) * 4;
-        }
+        // Word by word: a copy of variable length per vertex would cost a library call each.
+        const uint8_t* extraVertex = extra + i * extraStride;
+        for (int w = 0; w < extraWords; ++w, out += 4)
+            std::memcpy(out, extraVertex + w * 4, 4);
         if constexpr (HasTangent)
         {
             std::memcpy(in, vertex + tangentOffset, 16);
-            TransformDirection(normalMatrix, in, result);
+            TransformDirection(n, in, result);
             WriteFloats(out, result, 3);
             WriteFloats(out, in + 3, 1);
         }
