@@ -22,7 +22,8 @@ struct BillboardVectorIndices
 // The three names are entries of the constant built-in vector list, so their indices never change.
 const BillboardVectorIndices& GetIndices()
 {
-    static const BillboardVectorIndices indices = [] {
+    static const BillboardVectorIndices indices = []
+    {
         BillboardVectorIndices found;
         const char* const names[3] = {"vexel_BillboardNormal", "vexel_BillboardTangent",
                                       "vexel_BillboardCameraParams"};
@@ -62,8 +63,9 @@ int32_t GetBillboardFaceCameraPosKeyword()
     return ShaderKeyword::Create(kBillboardFaceCameraPosKeyword);
 }
 
-void SetBillboardShaderParams(ShaderKeywordSet& keywords, BuiltinShaderParamValues& block, int32_t faceCameraPosMode,
-                              const Matrix4x4f& worldToView, const Vector3f& viewPosition)
+void SetBillboardShaderParams(ShaderKeywordSet& keywords, BuiltinShaderParamValues& block,
+                              int32_t faceCameraPosMode, const Matrix4x4f& worldToView,
+                              const Vector3f& viewPosition)
 {
     const int32_t keyword = GetBillboardFaceCameraPosKeyword();
     if (faceCameraPosMode == 1)
@@ -74,10 +76,12 @@ void SetBillboardShaderParams(ShaderKeywordSet& keywords, BuiltinShaderParamValu
     const BillboardVectorIndices& indices = GetIndices();
     block.vectors[indices.tangent] = Vector4f(axes.tangent.x, axes.tangent.y, axes.tangent.z, 0.0f);
     block.vectors[indices.normal] = Vector4f(axes.normal.x, axes.normal.y, axes.normal.z, 0.0f);
-    block.vectors[indices.cameraParams] = Vector4f(viewPosition.x, viewPosition.y, viewPosition.z, axes.angle);
+    block.vectors[indices.cameraParams] =
+        Vector4f(viewPosition.x, viewPosition.y, viewPosition.z, axes.angle);
 }
 
-BillboardShaderParamsScope::BillboardShaderParamsScope(ShaderKeywordSet& keywords, BuiltinShaderParamValues& block)
+BillboardShaderParamsScope::BillboardShaderParamsScope(ShaderKeywordSet& keywords,
+                                                       BuiltinShaderParamValues& block)
     : m_Keywords(keywords), m_Block(block)
 {
     const BillboardVectorIndices& indices = GetIndices();

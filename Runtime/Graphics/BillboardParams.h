@@ -37,8 +37,9 @@ BillboardAxes CalculateBillboardAxes(const Matrix4x4f& worldToView);
 int32_t GetBillboardFaceCameraPosKeyword();
 
 // The keyword bit (set for mode 1, else cleared) and the three vectors from the view.
-void SetBillboardShaderParams(ShaderKeywordSet& keywords, BuiltinShaderParamValues& block, int32_t faceCameraPosMode,
-                              const Matrix4x4f& worldToView, const Vector3f& viewPosition);
+void SetBillboardShaderParams(ShaderKeywordSet& keywords, BuiltinShaderParamValues& block,
+                              int32_t faceCameraPosMode, const Matrix4x4f& worldToView,
+                              const Vector3f& viewPosition);
 
 // Records the keyword bit and the three vectors when made; when Set was called, writes them back
 // when it ends. A scope that was never set restores nothing.

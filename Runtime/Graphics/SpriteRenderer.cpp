@@ -136,7 +136,8 @@ void SpriteBatchChunkJob(void* userData, uint32_t index)
     for (uint32_t i = 0; i < chunk.spriteCount; ++i)
     {
         const SharedSpriteRenderData& data = *chunk.renderData[i];
-        WriteSpriteGeometry(vertices, indices, data, chunk.matrices[i], FormatIndexOfMask(chunk.channelMasks[i]),
+        WriteSpriteGeometry(vertices, indices, data, chunk.matrices[i],
+                            FormatIndexOfMask(chunk.channelMasks[i]),
                             SpriteVertexColor(chunk.colors[i], block.linear), base);
         base += uint32_t(data.vertices.size());
     }
@@ -273,8 +274,8 @@ void SpriteRenderer::UpdateMaterialProperties()
     if (texture != nullptr)
     {
         textureID = texture->GetTextureID();
-        texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(), float(texture->GetDataWidth()),
-                             float(texture->GetDataHeight()));
+        texelSize = Vector4f(texture->GetTexelSizeX(), texture->GetTexelSizeY(),
+                             float(texture->GetDataWidth()), float(texture->GetDataHeight()));
     }
     Texture2D* alphaTexture = data.alphaTexture;
     ShaderPropertySheet& sheet = GetCustomProperties();
@@ -427,7 +428,8 @@ void SpriteRenderer::PrepareRenderNodesThreaded(RenderNodeJobContext& context)
         RenderNode& node = context.outputNodes[context.outputIndex];
         node = RenderNode();
         renderer.FillRenderNode(node, 0.0f);
-        if (!renderer.TryGatherMaterials(node, context.scratch) || !renderer.FillSpriteNode(node, context.scratch))
+        if (!renderer.TryGatherMaterials(node, context.scratch) ||
+            !renderer.FillSpriteNode(node, context.scratch))
         {
             for (int32_t i = 0; i < node.materialCount && node.materials != nullptr; ++i)
                 ThreadSharedObject::Release(node.materials[i].sharedMaterial, kMemMaterial);
@@ -455,7 +457,8 @@ void SpriteRenderer::ReleaseNodeData(GfxDevice&, void* data)
     node->renderData = nullptr;
 }
 
-void SpriteRenderer::DrawSpriteNode(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t, uint32_t channels)
+void SpriteRenderer::DrawSpriteNode(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t,
+                                    uint32_t channels)
 {
     if (queue.device == nullptr || nodeIndex >= queue.count)
         return;
@@ -614,7 +617,8 @@ int32_t SpriteRendererAnimationBinding::GenerateBinding(const char* attribute, b
     return 1;
 }
 
-int32_t SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding& binding, int32_t& outIndex) const
+int32_t SpriteRendererAnimationBinding::BindValue(Object&, const GenericBinding& binding,
+                                                  int32_t& outIndex) const
 {
     if (!binding.isPPtrCurve || binding.attribute != 0)
         return -1;
@@ -649,6 +653,6 @@ void SpriteRenderer::CleanupClass()
 
 void RegisterClass_SpriteRenderer()
 {
-    RegisterObjectClass<SpriteRenderer>(ClassID::SpriteRenderer,
-                                        {&SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass});
+    RegisterObjectClass<SpriteRenderer>(
+        ClassID::SpriteRenderer, {&SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass});
 }

@@ -153,7 +153,8 @@ public:
     void SetFloatValue(const BoundCurve&, float) const override {}
     void SetPPtrValue(const BoundCurve& curve, int32_t instanceID) const override;
     int32_t GetPPtrValue(const BoundCurve& curve) const override;
-    int32_t GenerateBinding(const char* attribute, bool isPPtrCurve, GenericBinding& outBinding) const override;
+    int32_t GenerateBinding(const char* attribute, bool isPPtrCurve,
+                            GenericBinding& outBinding) const override;
     int32_t BindValue(Object& target, const GenericBinding& binding, int32_t& outIndex) const override;
     void GetAnimatableProperties(Object&, AnimationBindingInfo& out) const override { out = {}; }
     void GetBindingInfo(const GenericBinding&, AnimationBindingInfo& out) const override { out = {}; }

@@ -41,7 +41,11 @@ TEST(BillboardParams, AxesFromTheViewMatrix)
         // Straight down: the first row, unnormalised; the normal its horizontal perpendicular.
         {"looking straight down", {2, 0, 0}, {0, -1, 0}, {2, 0, 0}, {0, 0, -1}, 4.712389f},
         // An oblique view: the tangent is the normalised cross product.
-        {"oblique view", {1, 0, 0}, {0.8660254f, 0, 0.5f}, {-0.5f, 0, 0.8660254f}, {0.8660254f, 0, 0.5f},
+        {"oblique view",
+         {1, 0, 0},
+         {0.8660254f, 0, 0.5f},
+         {-0.5f, 0, 0.8660254f},
+         {0.8660254f, 0, 0.5f},
          0.5235988f},
         {"negative atan2", {1, 0, 0}, {0, 0, -1}, {1, 0, 0}, {0, 0, -1}, 4.712389f},
     };
