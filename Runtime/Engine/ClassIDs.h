@@ -38,6 +38,7 @@ enum : int32_t
     Cubemap = 89,
     ScriptMapper = 94,
     Animator = 95,
+    TrailRenderer = 96,
     DelayedCallManager = 98,
     RenderSettings = 104,
     Light = 108,

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
@@ -51,6 +52,7 @@ void RegisterGraphicsClasses()
     RegisterClass_Material();
     RegisterClass_Renderer();
     RegisterClass_SpriteRenderer();
+    RegisterClass_TrailRenderer();
     RegisterClass_RectTransform();
     RegisterClass_QualitySettings();
     RegisterClass_LightmapSettings();
