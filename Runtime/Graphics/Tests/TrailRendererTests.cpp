@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/AnimationPropertyBindings.h"
 #include "Runtime/Graphics/LineStrip.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -17,9 +18,13 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TimeClocks.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/FakeAnimation.h"
+#include "TestSupport/FuzzSeed.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
@@ -349,5 +354,48 @@ TEST(TrailRendererBinding, TheWidthMultiplierIsAnimatedThroughKind30)
     binding->SetFloatValue(curve, 4.0f);
     EXPECT_EQ(4.0f, binding->GetFloatValue(curve));
     EXPECT_EQ(4.0f, trail->GetParameters().widthMultiplier);
+    StopTestEngine();
+}
+
+TEST(TrailRendererStoredFile, TrailsAndSpriteRenderersReadBackFromSerializedFilesInEitherByteOrder)
+{
+    // The writer needs the persistent manager of the services level.
+    ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+    TrailRenderer* source = static_cast<TrailRenderer*>(
+        Object::Produce(TrailRenderer::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    source->Reset();
+    source->SetTime(3.0f);
+    source->GetWritableParameters().numCornerVertices = 4;
+    SpriteRenderer* sprite = static_cast<SpriteRenderer*>(
+        Object::Produce(SpriteRenderer::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    sprite->SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    sprite->SetFlipY(true);
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        SerializedFileWriter writer(bigEndian);
+        ASSERT_TRUE(writer.AddObject(*source, 1));
+        ASSERT_TRUE(writer.AddObject(*sprite, 2));
+        dynamic_array<uint8_t> bytes(kMemTest);
+        ASSERT_TRUE(writer.WriteToMemory("renderers.assets", bytes));
+        WriteFuzzSeed(bigEndian ? "trail-sprite-renderer-big-endian.bin" : "trail-sprite-renderer.bin",
+                      bytes);
+
+        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+        ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
+        TrailRenderer* trail = static_cast<TrailRenderer*>(
+            Object::Produce(TrailRenderer::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        SpriteRenderer* readSprite = static_cast<SpriteRenderer*>(
+            Object::Produce(SpriteRenderer::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        LogCapture log;
+        file->ReadObject(1, 0, false, nullptr, nullptr, *trail);
+        file->ReadObject(2, 0, false, nullptr, nullptr, *readSprite);
+        file->Release();
+        EXPECT_TRUE(log.Messages().empty());
+        EXPECT_EQ(3.0f, trail->GetTime());
+        EXPECT_EQ(4, trail->GetParameters().numCornerVertices);
+        EXPECT_EQ(0.75f, readSprite->GetColor().b);
+        EXPECT_TRUE(readSprite->GetFlipY());
+    }
     StopTestEngine();
 }
