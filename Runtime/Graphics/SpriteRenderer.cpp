@@ -562,11 +562,13 @@ void SpriteRenderer::DrawSpriteNodesBatched(const RenderNodeView& queue, const R
             SK_DELETE(block, kMemTempJobAlloc);
             continue;
         }
-        block->fence = device.AllocateGeometryJobFence();
+        // The block belongs to the jobs once scheduled (their clean-up frees it).
+        const uint32_t fence = device.AllocateGeometryJobFence();
+        block->fence = fence;
         DynamicVBOChunkHandle chunk;
         device.ScheduleDynamicGeometryJobs(&SpriteBatchChunkJob, &FreeSpriteBatchBlock, block, block->jobs,
-                                           int(chunkCount), block->fence, kPrimitiveTriangles, chunk);
-        device.EndGeometryJob(block->fence);
+                                           int(chunkCount), fence, kPrimitiveTriangles, chunk);
+        device.EndGeometryJob(fence);
         if (firstNode != nullptr)
             ApplyNodeProperties(device, *firstNode);
         DrawBuffersRange range;
