@@ -20,16 +20,50 @@ inline void WriteFloats(uint8_t*& out, const float* values, size_t count)
     out += count * sizeof(float);
 }
 
+// Written out row by row: the optimisation level the module is built at keeps short loops rolled.
 inline void TransformPoint(const float* m, const float* p, float* out)
 {
-    for (int row = 0; row < 3; ++row)
-        out[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
+    out[0] = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+    out[1] = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+    out[2] = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
 }
 
 inline void TransformDirection(const Matrix3x3f& n, const float* d, float* out)
 {
-    for (int row = 0; row < 3; ++row)
-        out[row] = n.m_Data[row] * d[0] + n.m_Data[3 + row] * d[1] + n.m_Data[6 + row] * d[2];
+    const float* m = n.m_Data;
+    out[0] = m[0] * d[0] + m[3] * d[1] + m[6] * d[2];
+    out[1] = m[1] * d[0] + m[4] * d[1] + m[7] * d[2];
+    out[2] = m[2] * d[0] + m[5] * d[1] + m[8] * d[2];
+}
+
+// Copies words 4-byte words; a copy of fixed size per case, so no library call per vertex.
+inline void CopyExtraWords(uint8_t*& out, const uint8_t* source, int words)
+{
+    switch (words)
+    {
+    case 0:
+        return;
+    case 1:
+        std::memcpy(out, source, 4);
+        break;
+    case 2:
+        std::memcpy(out, source, 8);
+        break;
+    case 3:
+        std::memcpy(out, source, 12);
+        break;
+    case 4:
+        std::memcpy(out, source, 16);
+        break;
+    case 5:
+        std::memcpy(out, source, 20);
+        break;
+    default:
+        for (int w = 0; w < words; ++w)
+            std::memcpy(out + w * 4, source + w * 4, 4);
+        break;
+    }
+    out += size_t(words) * 4;
 }
 
 // One generic kernel: channel presence fixed, only the default filling and the extra copy branch per
@@ -78,10 +112,7 @@ uint8_t* TransformGeneric(uint8_t* out, const Matrix4x4f& matrix, const Matrix3x
             if ((flags & kTransformWriteTexCoord0) != 0)
                 WriteFloats(out, zeroUV, 2);
         }
-        // Word by word: a copy of variable length per vertex would cost a library call each.
-        const uint8_t* extraVertex = extra + i * extraStride;
-        for (int w = 0; w < extraWords; ++w, out += 4)
-            std::memcpy(out, extraVertex + w * 4, 4);
+        CopyExtraWords(out, extra + i * extraStride, extraWords);
         if constexpr (HasTangent)
         {
             std::memcpy(in, vertex + tangentOffset, 16);
