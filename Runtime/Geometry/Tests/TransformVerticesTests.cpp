@@ -239,3 +239,22 @@ TEST_F(TransformVerticesTest, NoVerticesWriteNothing)
     EXPECT_EQ(1, out[0]);
 }
 } // namespace
+
+namespace
+{
+TEST(TransformVerticesLayout, ANormalNotRightAfterThePositionTakesTheGenericPath)
+{
+    // Position, four bytes of padding, then the normal: the vector kernels would read the padding.
+    const float source[7] = {1, 2, 3, 99, 0, 0, 1};
+    EXPECT_FALSE(CanTransformVerticesFast(16, -1, 28, nullptr, 0, 0, 0));
+    float out[6];
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(out + 6),
+              TransformVerticesStrided(out, Matrix4x4f::identity, 1, source, 16, -1, 28, nullptr, 0, 0, 0));
+    const float expected[6] = {1, 2, 3, 0, 0, 1};
+    EXPECT_EQ(0, std::memcmp(expected, out, sizeof(out)));
+    // Extra bytes without an extra source write nothing for them.
+    EXPECT_EQ(12u, GetTransformVerticesOutputSize(false, false, nullptr, 8, 0));
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(out + 3),
+              TransformVerticesStrided(out, Matrix4x4f::identity, 1, source, -1, -1, 28, nullptr, 28, 8, 0));
+}
+} // namespace
