@@ -39,6 +39,7 @@ enum : int32_t
     GUILayer = 92,
     ScriptMapper = 94,
     Animator = 95,
+    TrailRenderer = 96,
     DelayedCallManager = 98,
     RenderSettings = 104,
     Light = 108,
@@ -57,6 +58,7 @@ enum : int32_t
     LightmapSettings = 157,
     Texture2DArray = 187,
     CubemapArray = 188,
+    SpriteRenderer = 212,
     Sprite = 213,
     RectTransform = 224, // UI::RectTransform
     SampleClip = 271,
