@@ -1,0 +1,107 @@
+#include "TestSupport/RenderLoop/FakeForwardRenderLoop.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardLightShaderValues.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+FakeForwardRenderLoopStats s_Stats;
+
+Shadrix::Pass* FindForwardBasePass(const Shader* shader, int32_t& index)
+{
+    Shadrix::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    Shadrix::SubShader* sub = runtime != nullptr ? runtime->GetActiveSubShader() : nullptr;
+    if (sub == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < sub->GetPassCount(); ++i)
+        if (sub->GetPass(i)->lightMode == kLightModeForwardBase && sub->GetPass(i)->type == Shadrix::kPassNormal)
+        {
+            index = i;
+            return sub->GetPass(i);
+        }
+    return nullptr;
+}
+} // namespace
+
+const FakeForwardRenderLoopStats& GetFakeForwardRenderLoopStats()
+{
+    return s_Stats;
+}
+
+void FakeForwardRenderLoop(Camera& camera, CullResults& results, uint32_t)
+{
+    s_Stats = FakeForwardRenderLoopStats();
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    camera.Clear();
+    camera.RenderSkybox();
+    GlobalShaderState& context = GetGlobalShaderState();
+    const float* ambient = nullptr;
+    if (RenderSettings* settings = GetRenderSettingsPtr())
+    {
+        settings->SetupAmbient(*device);
+        ambient = settings->GetRuntimeAmbientProbe().sh;
+    }
+    SharedRendererScene* shared = results.GetOrCreateSharedRendererScene();
+    RenderNodeQueue& queue = shared->renderNodes;
+    const int32_t count = int32_t(queue.GetNodeCount());
+    dynamic_array<RenderNode>& nodes = queue.GetNodes();
+    const RenderNodeView view{device, nodes.data(), uint32_t(count)};
+    ForwardLightLists lists;
+    BuildForwardLightLists(camera.GetRenderingPath(), nodes.data(), count, results.activeLights, lists);
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    const ShaderTextureAssignment noCookie;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const RenderNode& node = nodes[size_t(i)];
+        if (node.drawCallback == nullptr)
+            continue;
+        ForwardLightSettings settings;
+        settings.ambientSH = ambient;
+        settings.flags = node.lightmapIndex < 0xFFFE ? kForwardLightLightmapped : 0;
+        const uint32_t first = lists.offsets[size_t(i)] & ~ForwardLightLists::kHasOffscreenBit;
+        const uint32_t end = lists.offsets[size_t(i) + 1] & ~ForwardLightLists::kHasOffscreenBit;
+        const bool offscreen = (lists.offsets[size_t(i)] & ForwardLightLists::kHasOffscreenBit) != 0;
+        buffer.clear();
+        const size_t at = SetupObjectLights(buffer, lists.pairs.data() + first, int32_t(end - first),
+                                            results.activeLights, node, offscreen, settings);
+        const ForwardObjectLights& lights = GetObjectLights(buffer, at);
+        device->SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+        bool drawn = false;
+        for (int32_t m = 0; m < node.materialCount; ++m)
+        {
+            SharedMaterialData* material = node.materials[m].sharedMaterial;
+            if (material == nullptr)
+                continue;
+            int32_t passIndex = 0;
+            Shadrix::Pass* pass = FindForwardBasePass(material->shader, passIndex);
+            if (pass == nullptr)
+                continue;
+            SetupForwardBaseLights(lights, *device, context, noCookie, noCookie);
+            Shader* shader = const_cast<Shader*>(material->shader);
+            const uint32_t* channels = Material::SetPassWithSharedData(*material, context, shader, *pass, passIndex);
+            if (channels == nullptr)
+                continue;
+            ++s_Stats.passesApplied;
+            node.drawCallback(view, uint32_t(i), uint32_t(m), *channels);
+            drawn = true;
+        }
+        s_Stats.nodesDrawn += drawn ? 1 : 0;
+    }
+}
+
+void InstallFakeForwardRenderLoop()
+{
+    GetRenderManager().SetRenderStep(&FakeForwardRenderLoop);
+}
