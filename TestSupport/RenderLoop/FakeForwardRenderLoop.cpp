@@ -8,6 +8,7 @@
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -30,6 +31,20 @@ Shadrix::Pass* FindForwardBasePass(const Shader* shader, int32_t& index)
             return sub->GetPass(i);
         }
     return nullptr;
+}
+// The programs read their values from the material and global sheets: the built-in vectors the
+// camera and the lights wrote on the device are mirrored into the global sheet under their ids.
+void MirrorBuiltinVectors(GfxDevice& device, GlobalShaderState& context)
+{
+    static const char* const kNames[] = {
+        "_WorldSpaceLightPos0", "_LightColor0",     "glstate_lightmodel_ambient", "_WorldSpaceCameraPos",
+        "_ProjectionParams",    "_ScreenParams",    "_ZBufferParams",             "vexel_4LightPosX0",
+        "vexel_4LightPosY0",    "vexel_4LightPosZ0", "vexel_4LightAtten0",        "vexel_LightColor0",
+        "vexel_LightColor1",    "vexel_LightColor2", "vexel_LightColor3",         "vexel_SHAr",
+        "vexel_SHAg",           "vexel_SHAb",       "vexel_SHBr",                 "vexel_SHBg",
+        "vexel_SHBb",           "vexel_SHC",        "vexel_FogParams",            "vexel_FogColor"};
+    for (const char* name : kNames)
+        context.properties.SetVector(FastPropertyName(name).index, GetBuiltinVectorByName(device, name));
 }
 } // namespace
 
@@ -89,6 +104,7 @@ void FakeForwardRenderLoop(Camera& camera, CullResults& results, uint32_t)
             if (pass == nullptr)
                 continue;
             SetupForwardBaseLights(lights, *device, context, noCookie, noCookie);
+            MirrorBuiltinVectors(*device, context);
             Shader* shader = const_cast<Shader*>(material->shader);
             const uint32_t* channels = Material::SetPassWithSharedData(*material, context, shader, *pass, passIndex);
             if (channels == nullptr)

@@ -44,6 +44,29 @@ constexpr const char* kPlayerDataFiles[] = {
     "globalgamemanagers",  "globalgamemanagers.assets", "level0", "sharedassets0.assets", "level1",
     "sharedassets1.assets"};
 
+// The lit scene: a cube (mesh, mesh filter, mesh renderer) with a material of the forward-lit
+// shader "Legacy Shaders/Diffuse" textured with an 8 x 8 checker, a directional light and a camera
+// that looks at the cube from above and in front, clearing to a solid colour. Made in memory
+// (active, woken); the caller destroys it with DestroyLitCubeScene.
+class GameObject;
+class Material;
+class Mesh;
+class Shader;
+class Texture2D;
+struct LitCubeScene
+{
+    GameObject* cube = nullptr;
+    GameObject* light = nullptr;
+    GameObject* camera = nullptr;
+    Mesh* mesh = nullptr;
+    Texture2D* checker = nullptr;
+    Material* material = nullptr;
+};
+constexpr const char* kLitCubeShaderName = "Legacy Shaders/Diffuse";
+// Null parts when a class is missing; false (logged) then.
+bool MakeLitCubeScene(Shader* forwardLitShader, LitCubeScene& out);
+void DestroyLitCubeScene(LitCubeScene& scene);
+
 // Writes and checks every file in `folder` (created when missing). False (logged) on any failure.
 bool BuildPlayerDataFolder(const char* folder);
 

@@ -1,0 +1,183 @@
+// The data builder's lit scene (a checker-textured cube of the forward-lit shader, a directional
+// light, a camera) culled and rendered through Camera::Render on Mesa with the test render loop,
+// compared with a golden image within 1 per channel.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Archives/Compression.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/ImageEncoder.h"
+#include "Runtime/Image/ImageLoad.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Shaders/Shader.h"
+#include "TestSupport/RenderLoop/FakeForwardRenderLoop.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TestRuntime.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
+
+namespace
+{
+constexpr int32_t kSize = 64;
+
+std::string DataPath(const char* name)
+{
+    return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void UnpackPlatform(Shader& shader, uint32_t platform)
+{
+    const ShaderPackedPrograms* packed = shader.GetPackedPrograms();
+    ASSERT_NE(packed, nullptr);
+    IDecompressor* decompressor = CreateDecompressor(kCompressionLz4Variant, kMemTempAlloc);
+    for (size_t i = 0; i < packed->platforms.size(); ++i)
+        if (packed->platforms[i] == platform)
+            Shader::DecompressBlobEntry(*decompressor, packed->compressedBlob, shader.GetProgramBlob(),
+                                        packed->decompressedLengths[i], packed->compressedLengths[i],
+                                        packed->offsets[i]);
+    SK_DELETE(decompressor, kMemTempAlloc);
+}
+
+// Compares the frame with the golden image (or writes it with SKARROW_WRITE_GOLDEN_IMAGES=1);
+// answers the number of channels that differ by more than 1.
+int CompareWithGolden(const Image& frame, const char* name)
+{
+    const std::string path = DataPath(name);
+    if (std::getenv("SKARROW_WRITE_GOLDEN_IMAGES") != nullptr)
+    {
+        dynamic_array<uint8_t> png;
+        EXPECT_TRUE(EncodeImageToPNG(frame, png));
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    const std::vector<uint8_t> golden = ReadFileBytes(path);
+    if (golden.empty())
+    {
+        ADD_FAILURE() << path << " is missing";
+        return -1;
+    }
+    ImageLoadTargetImage loaded;
+    if (!LoadImage(loaded, golden.data(), golden.size()))
+    {
+        ADD_FAILURE() << path << " cannot be read";
+        return -1;
+    }
+    Image expected(kSize, kSize, kTexFormatRGBA32);
+    ImageReference::BlitImage(loaded.GetImage(), expected, kBlitCopy);
+    int mismatches = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const int got = frame.GetRowPtr(y)[x * 4 + c], want = expected.GetRowPtr(y)[x * 4 + c];
+                if (std::abs(got - want) > 1 && ++mismatches <= 8)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << got << " drawn, "
+                                  << want << " in " << name;
+            }
+    return mismatches;
+}
+
+struct ShaderDeleter
+{
+    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
+};
+
+class LitCubeGLESTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+        InitBuiltinShaderParams();
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Device, nullptr);
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device);
+        m_Shader.reset(BuildShader(std::string(GetEngineShaderFolder()) + "/Legacy-Diffuse.json", nullptr));
+        ASSERT_NE(m_Shader, nullptr);
+        UnpackPlatform(*m_Shader, 9);
+        m_Shader->MarkForRebuild();
+        ASSERT_NE(m_Shader->EnsureRuntimeShader(), nullptr);
+        ASSERT_TRUE(MakeLitCubeScene(m_Shader.get(), m_Scene));
+        m_Target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->SetWidth(kSize);
+        m_Target->SetHeight(kSize);
+        m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        ASSERT_TRUE(m_Target->Create());
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        camera.SetTargetTexture(m_Target);
+        InstallFakeForwardRenderLoop();
+    }
+    void TearDown() override
+    {
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->SetRenderStep(nullptr);
+        DestroyLitCubeScene(m_Scene);
+        if (m_Target != nullptr)
+            DestroyObjectImmediate(m_Target);
+        m_Target = nullptr;
+        m_Shader.reset();
+        Shader::DestroyDefaultRuntimeShader();
+        RenderTexture::ReleaseAll();
+        m_Service.reset();
+        if (m_Device != nullptr)
+            SK_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+        ResetGraphicsCaps();
+        DestroyMasterGraphicsContext();
+        StopTestEngine();
+    }
+    bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+
+    // Culls and renders the camera into the target; the pixels read back.
+    void RenderFrame(Image& frame)
+    {
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+        m_Device->EndFrame();
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+    std::unique_ptr<Shader, ShaderDeleter> m_Shader;
+    LitCubeScene m_Scene;
+    RenderTexture* m_Target = nullptr;
+};
+} // namespace
+
+TEST_F(LitCubeGLESTest, TheLitTexturedCubeMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(GetFakeForwardRenderLoopStats().nodesDrawn, 1);
+    EXPECT_EQ(CompareWithGolden(frame, "LitCubeGLES.png"), 0);
+}
