@@ -75,8 +75,8 @@ uint32_t GetCameraClearMask(uint32_t clearFlags, bool skybox, bool fullClears)
 
 ColorRGBAf BackgroundColorToLinear(const ColorRGBAf& color)
 {
-    return ColorRGBAf(SRGBToLinearChannel(color.r), SRGBToLinearChannel(color.g), SRGBToLinearChannel(color.b),
-                      color.a);
+    return ColorRGBAf(SRGBToLinearChannel(color.r), SRGBToLinearChannel(color.g),
+                      SRGBToLinearChannel(color.b), color.a);
 }
 
 CameraRenderingParams Camera::GetRenderingParams() const
@@ -121,13 +121,15 @@ void Camera::SetCameraShaderProps(GlobalShaderState& context, const CameraRender
                            Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, n, f, 1.0f / f));
     const Rectf rect = GetPixelRect();
     const float w = rect.width, h = rect.height;
-    SetBuiltinVectorByName(device, "_ScreenParams",
-                           Vector4f(w, h, w > 0.0f ? 1.0f + 1.0f / w : 1.0f, h > 0.0f ? 1.0f + 1.0f / h : 1.0f));
+    SetBuiltinVectorByName(
+        device, "_ScreenParams",
+        Vector4f(w, h, w > 0.0f ? 1.0f + 1.0f / w : 1.0f, h > 0.0f ? 1.0f + 1.0f / h : 1.0f));
     const float x = 1.0f - f / n, y = f / n;
     SetBuiltinVectorByName(device, "_ZBufferParams", Vector4f(x, y, x / f, y / f));
     const bool ortho = IsOrthographicProjection(params.projection);
-    SetBuiltinVectorByName(device, "vexel_OrthoParams",
-                           Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, ortho ? 1.0f : 0.0f));
+    SetBuiltinVectorByName(
+        device, "vexel_OrthoParams",
+        Vector4f(m_OrthographicSize * m_Aspect, m_OrthographicSize, 0.0f, ortho ? 1.0f : 0.0f));
     Matrix4x4f flip;
     flip.SetScale(Vector3f(1, 1, -1));
     const Matrix4x4f worldToCamera = flip * params.worldToCamera;
@@ -147,7 +149,8 @@ void Camera::SetCameraShaderProps(GlobalShaderState& context, const CameraRender
     Shadrix::SetShaderTimeValues(-1.0);
 }
 
-void Camera::SetupRender(GlobalShaderState& context, const CameraRenderingParams& params, uint32_t renderFlags)
+void Camera::SetupRender(GlobalShaderState& context, const CameraRenderingParams& params,
+                         uint32_t renderFlags)
 {
     m_UsingHDR = CalculateUsingHDR();
     if (m_UsingHDR)

@@ -32,12 +32,12 @@ void ClearLightTypeKeywords(GlobalShaderState& state)
 const char* const kVertexColorNames[8] = {"vexel_LightColor0", "vexel_LightColor1", "vexel_LightColor2",
                                           "vexel_LightColor3", "vexel_LightColor4", "vexel_LightColor5",
                                           "vexel_LightColor6", "vexel_LightColor7"};
-const char* const kVertexPositionNames[8] = {"vexel_LightPosition0", "vexel_LightPosition1", "vexel_LightPosition2",
-                                             "vexel_LightPosition3", "vexel_LightPosition4", "vexel_LightPosition5",
-                                             "vexel_LightPosition6", "vexel_LightPosition7"};
-const char* const kSpotDirectionNames[8] = {"vexel_SpotDirection0", "vexel_SpotDirection1", "vexel_SpotDirection2",
-                                            "vexel_SpotDirection3", "vexel_SpotDirection4", "vexel_SpotDirection5",
-                                            "vexel_SpotDirection6", "vexel_SpotDirection7"};
+const char* const kVertexPositionNames[8] = {
+    "vexel_LightPosition0", "vexel_LightPosition1", "vexel_LightPosition2", "vexel_LightPosition3",
+    "vexel_LightPosition4", "vexel_LightPosition5", "vexel_LightPosition6", "vexel_LightPosition7"};
+const char* const kSpotDirectionNames[8] = {
+    "vexel_SpotDirection0", "vexel_SpotDirection1", "vexel_SpotDirection2", "vexel_SpotDirection3",
+    "vexel_SpotDirection4", "vexel_SpotDirection5", "vexel_SpotDirection6", "vexel_SpotDirection7"};
 const char* const kAttenuationNames[8] = {"vexel_LightAtten0", "vexel_LightAtten1", "vexel_LightAtten2",
                                           "vexel_LightAtten3", "vexel_LightAtten4", "vexel_LightAtten5",
                                           "vexel_LightAtten6", "vexel_LightAtten7"};
@@ -60,7 +60,8 @@ void SetBuiltinMatrixByName(GfxDevice& device, const char* name, const Matrix4x4
 Vector4f GetBuiltinVectorByName(const GfxDevice& device, const char* name)
 {
     int32_t index = 0;
-    return FindBuiltinVectorParam(name, &index) ? device.GetBuiltinParamValues().vectors[index] : Vector4f(0, 0, 0, 0);
+    return FindBuiltinVectorParam(name, &index) ? device.GetBuiltinParamValues().vectors[index]
+                                                : Vector4f(0, 0, 0, 0);
 }
 
 Matrix4x4f GetBuiltinMatrixByName(const GfxDevice& device, const char* name)
@@ -160,12 +161,14 @@ void SetupForwardAddLight(const ActiveLight& light, float fade, GfxDevice& devic
 }
 
 void SetupForwardBaseLights(const ForwardObjectLights& record, GfxDevice& device, GlobalShaderState& state,
-                            const ShaderTextureAssignment& spotDefault, const ShaderTextureAssignment& pointDefault)
+                            const ShaderTextureAssignment& spotDefault,
+                            const ShaderTextureAssignment& pointDefault)
 {
     const int v = record.vertexLightCount;
     const ActiveLight* const* vertexLights = record.GetLights() + record.pixelLightCount;
     float x[4] = {}, y[4] = {}, z[4] = {}, attenuation[4] = {1, 1, 1, 1};
-    Vector4f colors[4] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0)};
+    Vector4f colors[4] = {Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0), Vector4f(0, 0, 0, 0),
+                          Vector4f(0, 0, 0, 0)};
     for (int i = 0; i < v && i < 4; ++i)
     {
         const SharedLightData& data = *vertexLights[i]->light;
@@ -213,7 +216,8 @@ void SetupForwardBaseLights(const ForwardObjectLights& record, GfxDevice& device
     }
 }
 
-void SetupVertexLitLights(int count, const ActiveLight* const* lights, GfxDevice& device, GlobalShaderState& state)
+void SetupVertexLitLights(int count, const ActiveLight* const* lights, GfxDevice& device,
+                          GlobalShaderState& state)
 {
     LightShaderData records[8];
     for (LightShaderData& record : records)
@@ -231,12 +235,14 @@ void SetupVertexLitLights(int count, const ActiveLight* const* lights, GfxDevice
     {
         records[i] = lights[i]->light->shaderData;
         const float fade = lights[i]->fade;
-        records[i].color = Vector4f(records[i].color.x * fade, records[i].color.y * fade, records[i].color.z * fade, 1.0f);
+        records[i].color =
+            Vector4f(records[i].color.x * fade, records[i].color.y * fade, records[i].color.z * fade, 1.0f);
     }
     SetVertexLightArrays(n, records, device, state);
 }
 
-void SetVertexLightArrays(int count, const LightShaderData* records, GfxDevice& device, GlobalShaderState& state)
+void SetVertexLightArrays(int count, const LightShaderData* records, GfxDevice& device,
+                          GlobalShaderState& state)
 {
     const Matrix4x4f view = GetBuiltinMatrixByName(device, "vexel_MatrixV");
     bool anySpot = false, anyLocal = false;
@@ -246,21 +252,23 @@ void SetVertexLightArrays(int count, const LightShaderData* records, GfxDevice& 
         SetBuiltinVectorByName(device, kVertexColorNames[i], light.color);
         if (light.type != kLightDirectional)
         {
-            const Vector3f p = view.MultiplyPoint3(Vector3f(light.position.x, light.position.y, light.position.z));
+            const Vector3f p =
+                view.MultiplyPoint3(Vector3f(light.position.x, light.position.y, light.position.z));
             SetBuiltinVectorByName(device, kVertexPositionNames[i], Vector4f(p.x, p.y, p.z, 1.0f));
             anyLocal = true;
         }
         else
         {
-            const Vector3f d = view.MultiplyVector3(Vector3f(light.position.x, light.position.y, light.position.z));
+            const Vector3f d =
+                view.MultiplyVector3(Vector3f(light.position.x, light.position.y, light.position.z));
             SetBuiltinVectorByName(device, kVertexPositionNames[i], Vector4f(-d.x, -d.y, -d.z, 0.0f));
         }
         const float range2 = light.range * light.range;
         if (light.spotAngle > 0.0f)
         {
             anySpot = true;
-            const Vector3f s =
-                view.MultiplyVector3(Vector3f(light.spotDirection.x, light.spotDirection.y, light.spotDirection.z));
+            const Vector3f s = view.MultiplyVector3(
+                Vector3f(light.spotDirection.x, light.spotDirection.y, light.spotDirection.z));
             SetBuiltinVectorByName(device, kSpotDirectionNames[i], Vector4f(-s.x, -s.y, -s.z, 0.0f));
             const float theta = light.spotAngle * kDegreesToRadians;
             const float cosHalf = std::cos(theta * 0.5f), cosQuarter = std::cos(theta * 0.25f);
@@ -272,7 +280,8 @@ void SetVertexLightArrays(int count, const LightShaderData* records, GfxDevice& 
         else
         {
             SetBuiltinVectorByName(device, kSpotDirectionNames[i], Vector4f(0, 0, 1, 0));
-            SetBuiltinVectorByName(device, kAttenuationNames[i], Vector4f(-1.0f, 1.0f, light.attenuation, range2));
+            SetBuiltinVectorByName(device, kAttenuationNames[i],
+                                   Vector4f(-1.0f, 1.0f, light.attenuation, range2));
         }
     }
     for (int i = count; i < 8; ++i)
@@ -288,7 +297,8 @@ void SetVertexLightArrays(int count, const LightShaderData* records, GfxDevice& 
         state.keywords.Enable(kKeywordPoint);
 }
 
-void SetLightScissorRect(const Vector4f& rect, const RectInt& viewport, bool viewportRelative, GfxDevice& device)
+void SetLightScissorRect(const Vector4f& rect, const RectInt& viewport, bool viewportRelative,
+                         GfxDevice& device)
 {
     float x = rect.x * float(viewport.width), y = rect.y * float(viewport.height);
     const float w = rect.z * float(viewport.width), h = rect.w * float(viewport.height);

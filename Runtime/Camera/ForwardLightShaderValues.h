@@ -37,9 +37,13 @@ void SetupForwardAddLight(const ActiveLight& light, float fade, GfxDevice& devic
                           const ShaderTextureAssignment& cookie, const ShaderTextureAssignment& spotDefault,
                           const ShaderTextureAssignment& pointDefault);
 void SetupForwardBaseLights(const ForwardObjectLights& record, GfxDevice& device, GlobalShaderState& state,
-                            const ShaderTextureAssignment& spotDefault, const ShaderTextureAssignment& pointDefault);
-void SetupVertexLitLights(int count, const ActiveLight* const* lights, GfxDevice& device, GlobalShaderState& state);
-void SetVertexLightArrays(int count, const LightShaderData* records, GfxDevice& device, GlobalShaderState& state);
+                            const ShaderTextureAssignment& spotDefault,
+                            const ShaderTextureAssignment& pointDefault);
+void SetupVertexLitLights(int count, const ActiveLight* const* lights, GfxDevice& device,
+                          GlobalShaderState& state);
+void SetVertexLightArrays(int count, const LightShaderData* records, GfxDevice& device,
+                          GlobalShaderState& state);
 // The light's screen rectangle (normalized) scaled into the viewport (pixels) as the scissor.
-void SetLightScissorRect(const Vector4f& rect, const RectInt& viewport, bool viewportRelative, GfxDevice& device);
+void SetLightScissorRect(const Vector4f& rect, const RectInt& viewport, bool viewportRelative,
+                         GfxDevice& device);
 void SetScissor(bool on, const RectInt& rect, GfxDevice& device);

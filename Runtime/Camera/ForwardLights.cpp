@@ -129,7 +129,8 @@ void BuildForwardLightLists(int32_t renderPath, const RenderNode* nodes, int32_t
             offscreen = offscreen || int32_t(i) >= offscreenStart;
         }
         std::stable_sort(out.pairs.begin() + first, out.pairs.end(),
-                         [](const LightImportancePair& a, const LightImportancePair& b) { return a.key > b.key; });
+                         [](const LightImportancePair& a, const LightImportancePair& b)
+                         { return a.key > b.key; });
         out.offsets[size_t(n)] = uint32_t(first) | (offscreen ? ForwardLightLists::kHasOffscreenBit : 0u);
     }
     out.offsets[size_t(nodeCount)] = uint32_t(out.pairs.size());
@@ -236,7 +237,8 @@ size_t SetupObjectLights(dynamic_array<uint8_t>& buffer, const LightImportancePa
             if (perPixel)
             {
                 pixel.push_back(&L);
-                if (L.renderMode != kLightRenderModeImportant && int32_t(pixel.size()) == settings.pixelLightLimit)
+                if (L.renderMode != kLightRenderModeImportant &&
+                    int32_t(pixel.size()) == settings.pixelLightLimit)
                     H = k;
                 continue;
             }

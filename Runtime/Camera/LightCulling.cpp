@@ -97,7 +97,8 @@ void SpotPyramidPoints(const SharedLightData& light, Vector3f points[5])
 void ActiveLights::Clear()
 {
     for (ActiveLight& record : lights)
-        ThreadSharedObject::Release(record.light, record.light != nullptr ? record.light->memoryLabel : kMemTempAlloc);
+        ThreadSharedObject::Release(record.light,
+                                    record.light != nullptr ? record.light->memoryLabel : kMemTempAlloc);
     lights.clear();
     shadowedLights.clear();
     hasMainLight = false;
@@ -168,7 +169,8 @@ Light* FindMainLight(bool validOnly)
         return nullptr;
     dynamic_array<Light*> directional(kMemTempAlloc);
     for (Light* light : manager->GetLights())
-        if (light->GetLightType() == kLightDirectional && (!validOnly || IsValidLightForCulling(light, 0xFFFFFFFFu)))
+        if (light->GetLightType() == kLightDirectional &&
+            (!validOnly || IsValidLightForCulling(light, 0xFFFFFFFFu)))
             directional.push_back(light);
     const int index = FindMainLightIndex(directional.data(), int(directional.size()));
     return index >= 0 ? directional[size_t(index)] : nullptr;
@@ -231,18 +233,22 @@ void CalculateLightScreenRects(const LightCullingView& view, const SharedLightDa
         }
         for (int i = 0; i < n; ++i)
         {
-            const Vector4f h = view.worldToClip.MultiplyVector4(Vector4f(clipped[i].x, clipped[i].y, clipped[i].z, 1.0f));
+            const Vector4f h =
+                view.worldToClip.MultiplyVector4(Vector4f(clipped[i].x, clipped[i].y, clipped[i].z, 1.0f));
             Vector3f projected(0, 0, 0);
             if (h.w > 1e-7f)
                 projected = Vector3f(h.x / h.w, h.y / h.w, h.z / h.w);
             box.Encapsulate(projected);
         }
     }
-    const float minX = std::clamp(box.GetMin().x, -1.0f, 1.0f), maxX = std::clamp(box.GetMax().x, -1.0f, 1.0f);
-    const float minY = std::clamp(box.GetMin().y, -1.0f, 1.0f), maxY = std::clamp(box.GetMax().y, -1.0f, 1.0f);
+    const float minX = std::clamp(box.GetMin().x, -1.0f, 1.0f),
+                maxX = std::clamp(box.GetMax().x, -1.0f, 1.0f);
+    const float minY = std::clamp(box.GetMin().y, -1.0f, 1.0f),
+                maxY = std::clamp(box.GetMax().y, -1.0f, 1.0f);
     if (maxX > minX && maxY > minY)
     {
-        rect = Vector4f((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
+        rect =
+            Vector4f((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
         onScreen = 1;
     }
     else
@@ -261,8 +267,8 @@ void SetupDirectionalActiveLight(SharedLightData& light, ActiveLight& record)
     record.screenRect = Vector4f(0, 0, 1, 1);
 }
 
-void SetupLocalActiveLight(const LightCullingView& view, const Vector4f& sphere, const Vector4f& rect, bool visible,
-                           float fade, SharedLightData& light, ActiveLight& record)
+void SetupLocalActiveLight(const LightCullingView& view, const Vector4f& sphere, const Vector4f& rect,
+                           bool visible, float fade, SharedLightData& light, ActiveLight& record)
 {
     FillCommon(light, record);
     record.shadowedLightIndex = -1;
@@ -338,7 +344,8 @@ void CullLightRange(LocalLightCullJob& job, int32_t rangeIndex)
     for (int32_t i = range.start; i < range.start + range.count; ++i)
     {
         const Vector4f& s = job.spheres[i];
-        const float d = OutsideDistanceToPlanes(Vector3f(s.x, s.y, s.z), job.view->planes, job.view->planeCount);
+        const float d =
+            OutsideDistanceToPlanes(Vector3f(s.x, s.y, s.z), job.view->planes, job.view->planeCount);
         const float r = s.w;
         if (d < r)
         {
@@ -446,7 +453,8 @@ void CullLights(const LightCullingView& view, ActiveLights& out)
     job.offscreenFades = fades.data();
     job.rects = rects.data();
     job.onScreen = onScreen.data();
-    job.rangeCount = std::clamp((count + kMinimumLightsPerJob - 1) / kMinimumLightsPerJob, 1, kMaximumLightJobs);
+    job.rangeCount =
+        std::clamp((count + kMinimumLightsPerJob - 1) / kMinimumLightsPerJob, 1, kMaximumLightJobs);
     const int32_t per = (count + job.rangeCount - 1) / job.rangeCount;
     for (int r = 0; r < job.rangeCount; ++r)
     {
@@ -476,8 +484,8 @@ void CullLights(const LightCullingView& view, ActiveLights& out)
             if (onScreen[size_t(i)] != 0)
             {
                 out.lights.push_back(ActiveLight());
-                SetupLocalActiveLight(view, spheres[size_t(i)], rects[size_t(i)], true, 1.0f, *local[size_t(i)],
-                                      out.lights.back());
+                SetupLocalActiveLight(view, spheres[size_t(i)], rects[size_t(i)], true, 1.0f,
+                                      *local[size_t(i)], out.lights.back());
                 ++typeCount;
             }
             else

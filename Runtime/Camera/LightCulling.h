@@ -122,8 +122,8 @@ Light* FindMainLight(bool validOnly);
 void CullLights(const LightCullingView& view, ActiveLights& out);
 
 void SetupDirectionalActiveLight(SharedLightData& light, ActiveLight& record);
-void SetupLocalActiveLight(const LightCullingView& view, const Vector4f& sphere, const Vector4f& rect, bool visible,
-                           float fade, SharedLightData& light, ActiveLight& record);
+void SetupLocalActiveLight(const LightCullingView& view, const Vector4f& sphere, const Vector4f& rect,
+                           bool visible, float fade, SharedLightData& light, ActiveLight& record);
 // The light volume's rectangle on screen; onScreen 0 when it covers no pixel.
 void CalculateLightScreenRects(const LightCullingView& view, const SharedLightData& light, Vector4f& rect,
                                uint32_t& onScreen);

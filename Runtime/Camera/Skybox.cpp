@@ -22,9 +22,9 @@ namespace
 {
 // Corners per face: top-left, top-right, bottom-right, bottom-left.
 const float kFaceCorners[6][4][3] = {
-    {{-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}},     {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}},
-    {{1, 1, 1}, {1, 1, -1}, {1, -1, -1}, {1, -1, 1}},     {{-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}},
-    {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}},     {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}},
+    {{-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}}, {{1, 1, -1}, {-1, 1, -1}, {-1, -1, -1}, {1, -1, -1}},
+    {{1, 1, 1}, {1, 1, -1}, {1, -1, -1}, {1, -1, 1}}, {{-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}},
+    {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1}}, {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}},
 };
 const float kCornerUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 
@@ -51,8 +51,8 @@ void Emit(dynamic_array<Vector3f>& out, const Vector3f& a, const Vector3f& b, co
     out.push_back(c);
 }
 
-const uint32_t kSkyChannels = (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) |
-                              (1u << kVertexChannelTexCoord0);
+const uint32_t kSkyChannels =
+    (1u << kVertexChannelPosition) | (1u << kVertexChannelColor) | (1u << kVertexChannelTexCoord0);
 } // namespace
 
 const SkyboxCubeVertex* GetSkyboxCubeVertices()
@@ -65,8 +65,8 @@ const SkyboxCubeVertex* GetSkyboxCubeVertices()
             {
                 const int c = kOrder[k];
                 s_Cube[f * 6 + k] = SkyboxCubeVertex{
-                    Vector3f(kFaceCorners[f][c][0], kFaceCorners[f][c][1], kFaceCorners[f][c][2]), kCornerUV[c][0],
-                    kCornerUV[c][1]};
+                    Vector3f(kFaceCorners[f][c][0], kFaceCorners[f][c][1], kFaceCorners[f][c][2]),
+                    kCornerUV[c][0], kCornerUV[c][1]};
             }
         s_CubeFilled = true;
     }
@@ -173,10 +173,12 @@ void PrepareSkyboxLighting(GfxDevice& device)
             color = sun->GetLightData().shaderData.color;
         direction = NormalizeSafe(sun->GetLightData().localToWorld.MultiplyVector3(Vector3f(0, 0, -1)));
     }
-    SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", Vector4f(direction.x, direction.y, direction.z, 0.0f));
+    SetBuiltinVectorByName(device, "_WorldSpaceLightPos0",
+                           Vector4f(direction.x, direction.y, direction.z, 0.0f));
     SetBuiltinVectorByName(device, "_LightColor0", color);
     SetVertexLightArrays(0, nullptr, device, GetGlobalShaderState());
-    for (const char* name : {"vexel_SHAr", "vexel_SHAg", "vexel_SHAb", "vexel_SHBr", "vexel_SHBg", "vexel_SHBb"})
+    for (const char* name :
+         {"vexel_SHAr", "vexel_SHAg", "vexel_SHAb", "vexel_SHBr", "vexel_SHBg", "vexel_SHBb"})
         SetBuiltinVectorByName(device, name, Vector4f(0, 0, 0, 0));
     SetBuiltinVectorByName(device, "vexel_SHC", Vector4f(0, 0, 0, 1));
 }

@@ -25,7 +25,8 @@ Shadrix::Pass* FindForwardBasePass(const Shader* shader, int32_t& index)
     if (sub == nullptr)
         return nullptr;
     for (int32_t i = 0; i < sub->GetPassCount(); ++i)
-        if (sub->GetPass(i)->lightMode == kLightModeForwardBase && sub->GetPass(i)->type == Shadrix::kPassNormal)
+        if (sub->GetPass(i)->lightMode == kLightModeForwardBase &&
+            sub->GetPass(i)->type == Shadrix::kPassNormal)
         {
             index = i;
             return sub->GetPass(i);
@@ -36,13 +37,30 @@ Shadrix::Pass* FindForwardBasePass(const Shader* shader, int32_t& index)
 // camera and the lights wrote on the device are mirrored into the global sheet under their ids.
 void MirrorBuiltinVectors(GfxDevice& device, GlobalShaderState& context)
 {
-    static const char* const kNames[] = {
-        "_WorldSpaceLightPos0", "_LightColor0",     "glstate_lightmodel_ambient", "_WorldSpaceCameraPos",
-        "_ProjectionParams",    "_ScreenParams",    "_ZBufferParams",             "vexel_4LightPosX0",
-        "vexel_4LightPosY0",    "vexel_4LightPosZ0", "vexel_4LightAtten0",        "vexel_LightColor0",
-        "vexel_LightColor1",    "vexel_LightColor2", "vexel_LightColor3",         "vexel_SHAr",
-        "vexel_SHAg",           "vexel_SHAb",       "vexel_SHBr",                 "vexel_SHBg",
-        "vexel_SHBb",           "vexel_SHC",        "vexel_FogParams",            "vexel_FogColor"};
+    static const char* const kNames[] = {"_WorldSpaceLightPos0",
+                                         "_LightColor0",
+                                         "glstate_lightmodel_ambient",
+                                         "_WorldSpaceCameraPos",
+                                         "_ProjectionParams",
+                                         "_ScreenParams",
+                                         "_ZBufferParams",
+                                         "vexel_4LightPosX0",
+                                         "vexel_4LightPosY0",
+                                         "vexel_4LightPosZ0",
+                                         "vexel_4LightAtten0",
+                                         "vexel_LightColor0",
+                                         "vexel_LightColor1",
+                                         "vexel_LightColor2",
+                                         "vexel_LightColor3",
+                                         "vexel_SHAr",
+                                         "vexel_SHAg",
+                                         "vexel_SHAb",
+                                         "vexel_SHBr",
+                                         "vexel_SHBg",
+                                         "vexel_SHBb",
+                                         "vexel_SHC",
+                                         "vexel_FogParams",
+                                         "vexel_FogColor"};
     for (const char* name : kNames)
         context.properties.SetVector(FastPropertyName(name).index, GetBuiltinVectorByName(device, name));
 }
@@ -106,7 +124,8 @@ void FakeForwardRenderLoop(Camera& camera, CullResults& results, uint32_t)
             SetupForwardBaseLights(lights, *device, context, noCookie, noCookie);
             MirrorBuiltinVectors(*device, context);
             Shader* shader = const_cast<Shader*>(material->shader);
-            const uint32_t* channels = Material::SetPassWithSharedData(*material, context, shader, *pass, passIndex);
+            const uint32_t* channels =
+                Material::SetPassWithSharedData(*material, context, shader, *pass, passIndex);
             if (channels == nullptr)
                 continue;
             ++s_Stats.passesApplied;

@@ -69,7 +69,8 @@ int CompareWithGolden(const Image& frame, const char* name)
     {
         dynamic_array<uint8_t> png;
         EXPECT_TRUE(EncodeImageToPNG(frame, png));
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
     const std::vector<uint8_t> golden = ReadFileBytes(path);
     if (golden.empty())
@@ -92,8 +93,8 @@ int CompareWithGolden(const Image& frame, const char* name)
             {
                 const int got = frame.GetRowPtr(y)[x * 4 + c], want = expected.GetRowPtr(y)[x * 4 + c];
                 if (std::abs(got - want) > 1 && ++mismatches <= 8)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << got << " drawn, "
-                                  << want << " in " << name;
+                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << got
+                                  << " drawn, " << want << " in " << name;
             }
     return mismatches;
 }
