@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -25,7 +26,7 @@ void EraseValue(dynamic_array<int32_t>& list, int32_t value)
 
 RenderManager::RenderManager()
     : m_Onscreen(kMemRenderer), m_Offscreen(kMemRenderer), m_CamerasToAdd(kMemRenderer),
-      m_CamerasToRemove(kMemRenderer)
+      m_CamerasToRemove(kMemRenderer), m_RenderStep(&DoRenderLoop)
 {
 }
 

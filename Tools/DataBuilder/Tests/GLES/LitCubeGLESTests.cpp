@@ -1,17 +1,14 @@
 // The data builder's lit scene (a checker-textured cube of the forward-lit shader, a directional
-// light, a camera) culled and rendered through Camera::Render on Mesa with the test render loop,
+// light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
 // compared with a golden image within 1 per channel.
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-#include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Archives/Compression.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -19,14 +16,12 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Image/Image.h"
-#include "Runtime/Image/ImageEncoder.h"
-#include "Runtime/Image/ImageLoad.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/Shader.h"
-#include "TestSupport/RenderLoop/FakeForwardRenderLoop.h"
+#include "TestSupport/GoldenImage.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -41,12 +36,6 @@ std::string DataPath(const char* name)
     return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 void UnpackPlatform(Shader& shader, uint32_t platform)
 {
     const ShaderPackedPrograms* packed = shader.GetPackedPrograms();
@@ -58,45 +47,6 @@ void UnpackPlatform(Shader& shader, uint32_t platform)
                                         packed->decompressedLengths[i], packed->compressedLengths[i],
                                         packed->offsets[i]);
     SK_DELETE(decompressor, kMemTempAlloc);
-}
-
-// Compares the frame with the golden image (or writes it with SKARROW_WRITE_GOLDEN_IMAGES=1);
-// answers the number of channels that differ by more than 1.
-int CompareWithGolden(const Image& frame, const char* name)
-{
-    const std::string path = DataPath(name);
-    if (std::getenv("SKARROW_WRITE_GOLDEN_IMAGES") != nullptr)
-    {
-        dynamic_array<uint8_t> png;
-        EXPECT_TRUE(EncodeImageToPNG(frame, png));
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-    const std::vector<uint8_t> golden = ReadFileBytes(path);
-    if (golden.empty())
-    {
-        ADD_FAILURE() << path << " is missing";
-        return -1;
-    }
-    ImageLoadTargetImage loaded;
-    if (!LoadImage(loaded, golden.data(), golden.size()))
-    {
-        ADD_FAILURE() << path << " cannot be read";
-        return -1;
-    }
-    Image expected(kSize, kSize, kTexFormatRGBA32);
-    ImageReference::BlitImage(loaded.GetImage(), expected, kBlitCopy);
-    int mismatches = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            for (int c = 0; c < 4; ++c)
-            {
-                const int got = frame.GetRowPtr(y)[x * 4 + c], want = expected.GetRowPtr(y)[x * 4 + c];
-                if (std::abs(got - want) > 1 && ++mismatches <= 8)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << got
-                                  << " drawn, " << want << " in " << name;
-            }
-    return mismatches;
 }
 
 struct ShaderDeleter
@@ -129,12 +79,9 @@ protected:
         ASSERT_TRUE(m_Target->Create());
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
         camera.SetTargetTexture(m_Target);
-        InstallFakeForwardRenderLoop();
     }
     void TearDown() override
     {
-        if (RenderManager* manager = GetRenderManagerPtr())
-            manager->SetRenderStep(nullptr);
         DestroyLitCubeScene(m_Scene);
         if (m_Target != nullptr)
             DestroyObjectImmediate(m_Target);
@@ -179,6 +126,6 @@ TEST_F(LitCubeGLESTest, TheLitTexturedCubeMatchesItsGoldenImage)
         return;
     Image frame(kSize, kSize, kTexFormatRGBA32);
     RenderFrame(frame);
-    EXPECT_EQ(GetFakeForwardRenderLoopStats().nodesDrawn, 1);
-    EXPECT_EQ(CompareWithGolden(frame, "LitCubeGLES.png"), 0);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
 }
