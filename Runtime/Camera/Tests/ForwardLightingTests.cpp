@@ -2,7 +2,10 @@
 // made in the test (no device).
 #include <gtest/gtest.h>
 #include <cmath>
+#include <memory>
+#include <vector>
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
@@ -10,6 +13,10 @@
 #include "Runtime/GfxDevice/BatchRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
+#include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
@@ -190,4 +197,175 @@ TEST_F(ForwardLightingTest, TheSkySphereHas512TrianglesBeforeItsHorizonPasses)
     dynamic_array<Vector3f> withHorizon(kMemTempAlloc);
     BuildSkyboxSphere(withHorizon, true);
     EXPECT_GT(withHorizon.size(), sphere.size());
+}
+
+namespace
+{
+// Point lights of the render modes at (0, 2, 0), red, of range 10; pair k has key keys[k].
+struct PointLights
+{
+    explicit PointLights(const std::vector<int32_t>& modes)
+    {
+        for (size_t i = 0; i < modes.size(); ++i)
+        {
+            data.emplace_back(std::make_unique<LightData>());
+            data.back()->data->m_Type = kLightPoint;
+            data.back()->data->m_Range = 10.0f;
+            data.back()->data->linearColor = ColorRGBAf(1, 0, 0, 1);
+            lights.lights.push_back(ActiveLight());
+            ActiveLight& a = lights.lights.back();
+            a.light = data.back()->data;
+            a.light->AddRef();
+            a.lightType = kLightPoint;
+            a.renderMode = modes[i];
+            a.range = 10.0f;
+            a.position = Vector3f(0, 2, 0);
+        }
+    }
+    std::vector<std::unique_ptr<LightData>> data;
+    ActiveLights lights;
+};
+} // namespace
+
+// The per-object choice of pixel, vertex and SH lights by render mode, pixel limit and lightmap:
+// (modes, pixel limit, lightmapped) -> pixel count, vertex count, whether SH got light, the last
+// vertex light's fade. Keys fall 6, 5, 4, ... in list order.
+TEST_F(ForwardLightingTest, PerObjectLightTables)
+{
+    constexpr int32_t A = kLightRenderModeAuto, I = kLightRenderModeImportant,
+                      N = kLightRenderModeNotImportant;
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> modes;
+        int32_t pixelLimit;
+        bool lightmapped;
+        int32_t pixel, vertex;
+        bool shLit;
+        float vertexFade;
+    };
+    const Case cases[] = {
+        {"important lights ignore the pixel limit", {I, I, I}, 1, false, 3, 0, false, 1.0f},
+        {"not-important lights go per vertex", {N, N}, 4, false, 0, 2, false, 1.0f},
+        // Vertex lights at keys 6..3: the fourth fades by (3 - 2) / (4 - 2 + 0.001).
+        {"beyond four vertex lights the rest is SH, and the last vertex light fades",
+         {N, N, N, N, N, N},
+         4,
+         false,
+         0,
+         4,
+         true,
+         1.0f / 2.001f},
+        {"lightmapped objects keep only their pixel lights", {A, A, A, N}, 1, true, 1, 0, false, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        PointLights lights(c.modes);
+        std::vector<LightImportancePair> pairs;
+        for (size_t k = 0; k < c.modes.size(); ++k)
+            pairs.push_back({int32_t(k), 6.0f - float(k)});
+        RenderNode node;
+        node.worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+        ForwardLightSettings settings;
+        settings.pixelLightLimit = c.pixelLimit;
+        settings.flags = c.lightmapped ? kForwardLightLightmapped : 0;
+        dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        const size_t at = SetupObjectLights(buffer, pairs.data(), int32_t(pairs.size()), lights.lights, node,
+                                            false, settings);
+        const ForwardObjectLights& record = GetObjectLights(buffer, at);
+        EXPECT_EQ(record.pixelLightCount, c.pixel) << c.name;
+        EXPECT_EQ(record.vertexLightCount, c.vertex) << c.name;
+        bool shLit = false;
+        for (float value : record.sh)
+            shLit = shLit || value != 0.0f;
+        EXPECT_EQ(shLit, c.shLit) << c.name;
+        EXPECT_NEAR(record.lastVertexLightFade, c.vertexFade, 1e-6f) << c.name;
+        // Pixel lights first, in key order.
+        for (int32_t k = 0; k < record.pixelLightCount; ++k)
+            EXPECT_EQ(record.GetLights()[k], &lights.lights.lights[size_t(k)]) << c.name;
+    }
+}
+
+// An additive pass's light: its light-type keyword (the only one set) and the "_LightTexture0" it
+// binds: the light's cookie, the spot or point default, or nothing for a directional light
+// without a cookie (whose world-to-light matrix stays as it was).
+TEST_F(ForwardLightingTest, LightTypeKeywordsAndCookies)
+{
+    struct Case
+    {
+        int32_t type;
+        bool cookie;
+        int32_t keyword;
+        int32_t texture; // 0: "_LightTexture0" is not set
+    };
+    constexpr int32_t kCookie = 11, kSpotDefault = 22, kPointDefault = 33;
+    const Case cases[] = {
+        {kLightPoint, false, kKeywordPoint, kPointDefault},
+        {kLightPoint, true, kKeywordPointCookie, kCookie},
+        {kLightSpot, false, kKeywordSpot, kSpotDefault},
+        {kLightSpot, true, kKeywordSpot, kCookie},
+        {kLightDirectional, false, kKeywordDirectional, 0},
+        {kLightDirectional, true, kKeywordDirectionalCookie, kCookie},
+    };
+    NullRenderDevice device;
+    ShaderTextureAssignment cookie, spotDefault, pointDefault;
+    cookie.textureID = kCookie;
+    spotDefault.textureID = kSpotDefault;
+    pointDefault.textureID = kPointDefault;
+    Matrix4x4f marker;
+    marker.SetScale(Vector3f(7, 7, 7));
+    const int32_t lightTexture = FastPropertyName("_LightTexture0").index;
+    for (const Case& c : cases)
+    {
+        LightData data;
+        data.data->m_Type = c.type;
+        ActiveLight light;
+        light.light = data.data;
+        light.lightType = c.type;
+        light.hasCookie = c.cookie;
+        GlobalShaderState state;
+        for (int32_t k = kKeywordSpot; k <= kKeywordPointCookie; ++k)
+            state.keywords.Enable(k);
+        SetBuiltinMatrixByName(device, "vexel_WorldToLight", marker);
+        SetupForwardAddLight(light, 1.0f, device, state, cookie, spotDefault, pointDefault);
+        for (int32_t k = kKeywordSpot; k <= kKeywordPointCookie; ++k)
+            EXPECT_EQ(state.keywords.IsEnabled(k), k == c.keyword) << "type " << c.type << " keyword " << k;
+        const int32_t index = state.properties.FindPropertyIndex(lightTexture, kShaderPropTexture);
+        EXPECT_EQ(index >= 0 ? state.properties.GetTexture(index).textureID : 0, c.texture)
+            << "type " << c.type << ", cookie " << c.cookie;
+        if (c.type == kLightDirectional && !c.cookie)
+            EXPECT_EQ(GetBuiltinMatrixByName(device, "vexel_WorldToLight").Get(0, 0), 7.0f);
+    }
+}
+
+// The base pass's vertex lights: "VERTEXLIGHT_ON" with any, the unused of the four slots at
+// position 0 with colour 0 and attenuation 1; none clears the keyword.
+TEST_F(ForwardLightingTest, BaseVertexLightsSetTheirKeywordAndClearTheUnusedSlots)
+{
+    PointLights lights({kLightRenderModeNotImportant, kLightRenderModeNotImportant});
+    NullRenderDevice device;
+    const ShaderTextureAssignment none;
+    for (int32_t vertexCount : {2, 0})
+    {
+        dynamic_array<uint8_t> buffer(kMemTempAlloc);
+        const LightImportancePair pairs[2] = {{0, 2.0f}, {1, 1.0f}};
+        RenderNode node;
+        const size_t at =
+            SetupObjectLights(buffer, pairs, vertexCount, lights.lights, node, false, ForwardLightSettings());
+        GlobalShaderState state;
+        state.keywords.Enable(kKeywordVertexLightOn);
+        SetupForwardBaseLights(GetObjectLights(buffer, at), device, state, none, none);
+        EXPECT_EQ(state.keywords.IsEnabled(kKeywordVertexLightOn), vertexCount > 0) << vertexCount;
+        if (vertexCount == 0)
+            continue;
+        const Vector4f x = GetBuiltinVectorByName(device, "vexel_4LightPosX0");
+        const Vector4f attenuation = GetBuiltinVectorByName(device, "vexel_4LightAtten0");
+        const Vector4f third = GetBuiltinVectorByName(device, "vexel_LightColor2");
+        EXPECT_EQ(x.z, 0.0f);
+        EXPECT_EQ(x.w, 0.0f);
+        EXPECT_EQ(attenuation.z, 1.0f);
+        EXPECT_EQ(attenuation.w, 1.0f);
+        EXPECT_EQ(third.x, 0.0f);
+        EXPECT_GT(GetBuiltinVectorByName(device, "vexel_LightColor0").x, 0.0f);
+    }
 }
