@@ -37,6 +37,11 @@ const char* GetEngineShaderFolder();
 // build. `check` may be null (no program check).
 Shader* BuildShader(const std::string& path, GLESProgramCheck* check);
 
+// Makes a built shader ready to draw as one read from a file is: unpacks the programs of the shader
+// platform (9: OpenGL ES 3) into its program blob and builds its runtime shader. False when the
+// shader has no packed programs or no runtime shader could be made.
+bool PrepareBuiltShaderForPlatform(Shader& shader, uint32_t platform);
+
 // Every description ("*.json") of the folder, in name order; false on the first failure (the shaders
 // made so far are deleted and `shaders` is left empty).
 bool BuildShadersOfFolder(const std::string& folder, GLESProgramCheck* check, std::vector<Shader*>& shaders);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include "Platform/GLES/PlatformGLES.h"
-#include "Runtime/Archives/Compression.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
@@ -36,19 +35,6 @@ std::string DataPath(const char* name)
     return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
 }
 
-void UnpackPlatform(Shader& shader, uint32_t platform)
-{
-    const ShaderPackedPrograms* packed = shader.GetPackedPrograms();
-    ASSERT_NE(packed, nullptr);
-    IDecompressor* decompressor = CreateDecompressor(kCompressionLz4Variant, kMemTempAlloc);
-    for (size_t i = 0; i < packed->platforms.size(); ++i)
-        if (packed->platforms[i] == platform)
-            Shader::DecompressBlobEntry(*decompressor, packed->compressedBlob, shader.GetProgramBlob(),
-                                        packed->decompressedLengths[i], packed->compressedLengths[i],
-                                        packed->offsets[i]);
-    SK_DELETE(decompressor, kMemTempAlloc);
-}
-
 struct ShaderDeleter
 {
     void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
@@ -67,9 +53,7 @@ protected:
         m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device);
         m_Shader.reset(BuildShader(std::string(GetEngineShaderFolder()) + "/Legacy-Diffuse.json", nullptr));
         ASSERT_NE(m_Shader, nullptr);
-        UnpackPlatform(*m_Shader, 9);
-        m_Shader->MarkForRebuild();
-        ASSERT_NE(m_Shader->EnsureRuntimeShader(), nullptr);
+        ASSERT_TRUE(PrepareBuiltShaderForPlatform(*m_Shader, 9));
         ASSERT_TRUE(MakeLitCubeScene(m_Shader.get(), m_Scene));
         m_Target = static_cast<RenderTexture*>(
             Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
