@@ -27,6 +27,7 @@ class Shader;
 constexpr const char* kEngineShaderNames[] = {
     "Internal-ErrorShader", "Internal-Clear", "Hidden/Internal-StencilWrite",
     "Hidden/BlitCopy",      "Unlit/Texture",  "Legacy Shaders/Diffuse",
+    "Skybox/6 Sided",
 };
 
 // The folder of the engine's shader descriptions (in the sources).

@@ -1,14 +1,21 @@
 // The data builder's lit scene (a checker-textured cube of the forward-lit shader, a directional
 // light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
-// compared with a golden image within 1 per channel.
+// compared with golden images within 1 per channel: alone, and in front of a six-sided sky.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -112,4 +119,72 @@ TEST_F(LitCubeGLESTest, TheLitTexturedCubeMatchesItsGoldenImage)
     RenderFrame(frame);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+}
+
+namespace
+{
+// A 4 x 4 texture of one colour, darker towards its top.
+Texture2D* MakeFaceTexture(const ColorRGBAf& color)
+{
+    auto* texture = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    texture->InitTexture(4, 4, kTexFormatRGBA32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const float shade = 1.0f - 0.2f * float(y);
+            texture->SetPixel(0, x, y, ColorRGBAf(color.r * shade, color.g * shade, color.b * shade, 1));
+        }
+    texture->SetFilterMode(0);
+    texture->Apply(true, false);
+    return texture;
+}
+} // namespace
+
+// The cube in front of a six-sided sky (a colour per face) that the camera clears to: the sky's
+// six passes each draw their face behind the cube. The scene's settings give no ambient light.
+TEST_F(LitCubeGLESTest, TheCubeInFrontOfASixSidedSkyMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> sky(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/Skybox-6Sided.json", nullptr));
+    ASSERT_NE(sky, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*sky, 9));
+    Material* material = Material::CreateMaterial(sky.get(), 0);
+    const char* faces[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+    const ColorRGBAf colors[6] = {ColorRGBAf(0.9f, 0.3f, 0.2f, 1), ColorRGBAf(0.2f, 0.8f, 0.3f, 1),
+                                  ColorRGBAf(0.3f, 0.4f, 0.9f, 1), ColorRGBAf(0.9f, 0.8f, 0.2f, 1),
+                                  ColorRGBAf(0.6f, 0.8f, 1.0f, 1), ColorRGBAf(0.4f, 0.3f, 0.2f, 1)};
+    std::vector<Texture2D*> textures;
+    for (int f = 0; f < 6; ++f)
+    {
+        textures.push_back(MakeFaceTexture(colors[f]));
+        material->SetTexture(FastPropertyName(faces[f]).index, textures.back());
+    }
+    ASSERT_TRUE(IsSixSidedSkyboxMaterial(*material));
+    auto* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    settings->Reset();
+    settings->m_AmbientMode = kLitCubeAmbientMode;
+    settings->m_AmbientSkyColor = settings->m_AmbientEquatorColor = settings->m_AmbientGroundColor =
+        ColorRGBAf(0, 0, 0, 1);
+    settings->m_SkyboxMaterial = PPtr<Material>(material);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    settings->UpdateAmbientProbe();
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    camera.SetClearFlags(Camera::kClearSkybox);
+
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeSkyboxGLES.png")), 0);
+
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectImmediate(settings);
+    DestroyObjectImmediate(material);
+    for (Texture2D* texture : textures)
+        DestroyObjectImmediate(texture);
+    ReleaseSkyboxBuffers();
 }
