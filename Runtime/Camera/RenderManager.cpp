@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -276,6 +277,7 @@ void InitializeRenderManager()
 
 void CleanupRenderManager()
 {
+    ReleaseBlitCopyMaterial();
     if (gRenderManager != nullptr)
         SK_DELETE(gRenderManager, kMemRenderer);
     gRenderManager = nullptr;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -137,4 +138,15 @@ TEST_F(CameraRenderTest, EachClearModeClearsItsBuffers)
     camera->SetClearFlags(Camera::kClearSolidColor);
     camera->Clear();
     EXPECT_EQ(device.lastColor, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+}
+
+// Without the copy shader a blit logs that it cannot run, every time, and draws nothing.
+TEST_F(CameraRenderTest, ABlitWithoutTheCopyShaderLogsEachTime)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        LogCapture log;
+        EXPECT_EQ(GetBlitCopyMaterial(), nullptr);
+        EXPECT_TRUE(log.Contains(kBlitShaderNotInitializedMessage)) << attempt;
+    }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -27,7 +29,9 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include "TestSupport/GoldenImage.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
@@ -187,4 +191,80 @@ TEST_F(LitCubeGLESTest, TheCubeInFrontOfASixSidedSkyMatchesItsGoldenImage)
     for (Texture2D* texture : textures)
         DestroyObjectImmediate(texture);
     ReleaseSkyboxBuffers();
+}
+
+namespace
+{
+int32_t DrawCalls(GfxDevice& device)
+{
+    return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
+}
+} // namespace
+
+// Blits of a three-pass material: pass -1 draws one quad per pass, pass 3 is refused with its
+// message; the camera's matrices are the device's again after each blit.
+TEST_F(LitCubeGLESTest, BlitPassesDrawAQuadEachAndAPassOutOfRangeIsRefused)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> shader(BuildShader(DataPath("BlitThreePasses.json"), nullptr));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
+    Material* material = Material::CreateMaterial(shader.get(), 0);
+    material->SetName("M");
+    m_Device->BeginFrame();
+    Matrix4x4f view, projection;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    projection.SetScale(Vector3f(2, 3, 4));
+    m_Device->SetViewMatrix(view);
+    m_Device->SetProjectionMatrix(projection);
+    struct Case
+    {
+        int32_t pass;
+        int32_t quads;
+        const char* logged;
+    };
+    for (const Case& c :
+         {Case{-1, 3, nullptr}, Case{1, 1, nullptr},
+          Case{3, 0, "Invalid pass number (3) for Graphics.Blit (Material \"M\" with 3 passes)"}})
+    {
+        LogCapture log;
+        const int32_t before = DrawCalls(*m_Device);
+        Graphics::BlitMaterial(GetGlobalShaderState(), m_Scene.checker, m_Target, material, c.pass,
+                               Graphics::kBlitSetRenderTarget);
+        EXPECT_EQ(DrawCalls(*m_Device) - before, c.quads) << "pass " << c.pass;
+        if (c.logged != nullptr)
+            EXPECT_TRUE(log.Contains(c.logged)) << "pass " << c.pass;
+        EXPECT_EQ(m_Device->GetViewMatrix().Get(0, 3), 1.0f) << "pass " << c.pass;
+        EXPECT_EQ(m_Device->GetProjectionMatrix().Get(1, 1), 3.0f) << "pass " << c.pass;
+    }
+    m_Device->EndFrame();
+    DestroyObjectImmediate(material);
+}
+
+// The copy shader's blit puts the source's texels on the whole target.
+TEST_F(LitCubeGLESTest, ACopyBlitFillsTheTargetWithTheSource)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> shader(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
+    Material* material = Material::CreateMaterial(shader.get(), 0);
+    m_Device->BeginFrame();
+    Graphics::BlitMaterial(GetGlobalShaderState(), m_Scene.checker, m_Target, material, -1,
+                           Graphics::kBlitSetRenderTarget);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderTexture::SetActive(m_Target);
+    ASSERT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    m_Device->EndFrame();
+    // The 8 x 8 checker over 64 x 64 pixels: squares of 8 pixels, light where x + y is even.
+    for (int y = 4; y < kSize; y += 8)
+        for (int x = 4; x < kSize; x += 8)
+        {
+            const bool light = ((x / 8 + y / 8) & 1) == 0;
+            EXPECT_NEAR(frame.GetRowPtr(y)[x * 4], light ? 230 : 51, 2) << x << "," << y;
+        }
+    DestroyObjectImmediate(material);
 }
