@@ -1,4 +1,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
+#include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Geometry/VertexLayout.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -17,6 +20,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 const char* const kBlitShaderNotInitializedMessage = "Unable to use Blit. Shader is not yet initialized!";
+const char* const kImageEffectTemporaryName = "ImageEffects Temp";
 const char* const kInvalidBlitPassMessage =
     "Invalid pass number (%d) for Graphics.Blit (Material \"%s\" with %d passes)";
 
@@ -39,6 +43,13 @@ void DrawQuad(GfxDevice& device, bool flipped, float right, float top)
         device.ImmediateVertex(c[0], c[1], 0.1f);
     }
     device.ImmediateFlush();
+}
+
+// The floating-point colour formats an HDR camera renders into.
+bool IsHDRColorFormat(int32_t format)
+{
+    return format == kRTFormatRGBAHalf || format == kRTFormatDefaultHDR || format == kRTFormatRGBAFloat ||
+           format == kRTFormatRG11B10Float;
 }
 } // namespace
 
@@ -123,3 +134,43 @@ void BlitMaterial(GlobalShaderState& context, Texture* source, RenderTexture* de
     }
 }
 } // namespace Graphics
+
+int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture* source,
+                        RenderTexture* destination)
+{
+    TempBufferManager* pool = GetTempBufferManager();
+    if (filters.empty() || pool == nullptr || source == nullptr)
+        return 0;
+    int32_t taken = 0;
+    bool hdr = IsHDRColorFormat(source->GetColorFormat());
+    RenderTexture* current = source;
+    RenderTexture* owned = nullptr;
+    for (size_t i = 0; i < filters.size(); ++i)
+    {
+        const ImageFilter& filter = filters[i];
+        hdr = hdr && !filter.transformsToLDR;
+        RenderTexture* target = destination;
+        if (i + 1 < filters.size())
+        {
+            target = pool->GetTempBuffer(source->GetWidth(), source->GetHeight(), 0,
+                                         hdr ? kRTFormatDefaultHDR : kRTFormatDefault);
+            if (target == nullptr)
+                break;
+            target->SetName(kImageEffectTemporaryName);
+            ++taken;
+        }
+        if (target != nullptr && !target->IsCreated())
+            target->Create();
+        RenderTexture::SetActive(target);
+        if (filter.function != nullptr)
+            filter.function(filter.behaviour, current, target);
+        // The source of this filter is free once it ran, unless it is the chain's own source.
+        if (owned != nullptr)
+            pool->ReleaseTempBuffer(owned);
+        owned = target != destination ? target : nullptr;
+        current = target;
+    }
+    if (owned != nullptr)
+        pool->ReleaseTempBuffer(owned);
+    return taken;
+}

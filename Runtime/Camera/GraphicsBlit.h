@@ -8,8 +8,10 @@
 // Thread rules: main thread.
 #include <cstdint>
 #include "Runtime/Math/Vector2f.h"
+#include "Runtime/Memory/DynamicArray.h"
 
 class GlobalShaderState;
+struct ImageFilter;
 class Material;
 class RenderTexture;
 class Texture;
@@ -42,3 +44,14 @@ void BlitMaterial(GlobalShaderState& context, Texture* source, RenderTexture* de
 Material* GetBlitCopyMaterial();
 // Forgets the copy material (module clean-up).
 void ReleaseBlitCopyMaterial();
+
+// The name of the image filters' temporary render textures.
+extern const char* const kImageEffectTemporaryName; // "ImageEffects Temp"
+
+// Runs the filters in list order from source to destination: each filter but the last writes into
+// a temporary ("ImageEffects Temp", the source's size, no depth; the device's HDR format while the
+// source is HDR and no filter before transformed to LDR) that the next one reads, the last writes
+// into the destination itself. A temporary goes back to the pool once the filter after it ran.
+// Answers the temporaries taken; nothing runs (0) without filters or the temporary pool.
+int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture* source,
+                        RenderTexture* destination);

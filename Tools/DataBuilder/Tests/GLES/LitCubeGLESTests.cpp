@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -267,4 +269,57 @@ TEST_F(LitCubeGLESTest, ACopyBlitFillsTheTargetWithTheSource)
             EXPECT_NEAR(frame.GetRowPtr(y)[x * 4], light ? 230 : 51, 2) << x << "," << y;
         }
     DestroyObjectImmediate(material);
+}
+
+namespace
+{
+// The (source, destination) pairs the filters were called with.
+std::vector<std::pair<RenderTexture*, RenderTexture*>>& FilterCalls()
+{
+    static std::vector<std::pair<RenderTexture*, RenderTexture*>> s_Calls;
+    return s_Calls;
+}
+void RecordFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    FilterCalls().emplace_back(source, destination);
+}
+} // namespace
+
+// One filter writes straight into the destination; three chain through two temporaries, each read
+// by the next filter, and hand them back to the pool.
+TEST_F(LitCubeGLESTest, ImageFiltersChainFromTheSourceToTheDestination)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    auto* source = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    source->SetWidth(kSize);
+    source->SetHeight(kSize);
+    ASSERT_TRUE(source->Create());
+    ImageFilter filter;
+    filter.function = &RecordFilter;
+    for (int count : {1, 3})
+    {
+        FilterCalls().clear();
+        dynamic_array<ImageFilter> filters(kMemTempAlloc);
+        for (int i = 0; i < count; ++i)
+            filters.push_back(filter);
+        EXPECT_EQ(RunImageFilters(filters, source, m_Target), count - 1) << count;
+        ASSERT_EQ(FilterCalls().size(), size_t(count));
+        EXPECT_EQ(FilterCalls().front().first, source);
+        EXPECT_EQ(FilterCalls().back().second, m_Target);
+        for (int i = 1; i < count; ++i)
+        {
+            EXPECT_EQ(FilterCalls()[size_t(i)].first, FilterCalls()[size_t(i) - 1].second);
+            EXPECT_STREQ(FilterCalls()[size_t(i)].first->GetName(), kImageEffectTemporaryName);
+        }
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << count;
+    }
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+    DestroyObjectImmediate(source);
 }
