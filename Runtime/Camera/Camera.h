@@ -352,6 +352,8 @@ private:
     bool m_IsRendering = false;
     bool m_UsingHDR = false;
     RenderTexture* m_CurrentTargetTexture = nullptr;
+    // While the end-of-camera image filters are to run: the temporary the camera renders into.
+    RenderTexture* m_ImageFilterSource = nullptr;
     struct PostRenderEntry
     {
         PostRenderCallback callback;

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/GrabPasses.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -16,7 +17,9 @@
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Objects/BuiltinMessages.h"
@@ -157,7 +160,7 @@ void Camera::SetupRender(GlobalShaderState& context, const CameraRenderingParams
         context.keywords.Enable(kKeywordHDROn);
     else
         context.keywords.Disable(kKeywordHDROn);
-    m_CurrentTargetTexture = GetTargetTexture();
+    m_CurrentTargetTexture = m_ImageFilterSource != nullptr ? m_ImageFilterSource : GetTargetTexture();
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
@@ -166,7 +169,11 @@ void Camera::SetupRender(GlobalShaderState& context, const CameraRenderingParams
         if (m_CurrentTargetTexture != nullptr && !m_CurrentTargetTexture->IsCreated())
             m_CurrentTargetTexture->Create();
         RenderTexture::SetActive(m_CurrentTargetTexture);
-        device->SetViewport(GetScreenViewportRectInt());
+        RectInt viewport = GetScreenViewportRectInt();
+        // The filters' source holds the camera's rectangle alone.
+        if (m_ImageFilterSource != nullptr)
+            viewport.x = viewport.y = 0;
+        device->SetViewport(viewport);
     }
     device->SetProjectionMatrix(params.projection);
     device->SetViewMatrix(params.worldToCamera);
@@ -264,10 +271,29 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     }
 
     GlobalShaderState& context = GetGlobalShaderState();
+    // With end-of-camera image filters the camera renders into a temporary of its pixel size, which
+    // the filters then carry into the camera's target.
+    TempBufferManager* pool = GetTempBufferManager();
+    if (!m_ImageFilters.empty() && pool != nullptr && device != nullptr)
+    {
+        const RectInt rect = GetScreenViewportRectInt();
+        m_ImageFilterSource =
+            pool->GetTempBuffer(rect.width, rect.height, kDepthFormat24Stencil,
+                                CalculateUsingHDR() ? kRTFormatDefaultHDR : kRTFormatDefault);
+        if (m_ImageFilterSource != nullptr)
+            m_ImageFilterSource->SetName(kImageEffectTemporaryName);
+    }
     SetupRender(context, GetRenderingParams(), renderFlags | kRenderFlagPrepareImageFilters);
     // The render loop of the camera's path.
     if (RenderManager::RenderStep step = manager->GetRenderStep())
         step(*this, results, renderFlags);
+    if (RenderTexture* source = m_ImageFilterSource)
+    {
+        m_ImageFilterSource = nullptr;
+        RunImageFilters(m_ImageFilters, source, GetTargetTexture());
+        pool->ReleaseTempBuffer(source);
+        m_CurrentTargetTexture = GetTargetTexture();
+    }
     FinishRendering(renderFlags);
     // Grab textures live to the end of the camera's render loop.
     ReleaseGrabTextures();

@@ -323,3 +323,51 @@ TEST_F(LitCubeGLESTest, ImageFiltersChainFromTheSourceToTheDestination)
         DestroyTempBufferManager();
     DestroyObjectImmediate(source);
 }
+
+namespace
+{
+Material* s_CopyMaterial = nullptr;
+int s_CopyFilterRuns = 0;
+void CopyFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    ++s_CopyFilterRuns;
+    Graphics::BlitMaterial(GetGlobalShaderState(), source, destination, s_CopyMaterial, -1,
+                           Graphics::kBlitSetRenderTarget);
+}
+} // namespace
+
+// A camera with an end-of-camera filter renders into a temporary that the filter copies into the
+// camera's target: the frame is the lit cube's golden image still, and the temporary is back in
+// the pool.
+TEST_F(LitCubeGLESTest, ACamerasCopyFilterKeepsTheGoldenImage)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    std::unique_ptr<Shader, ShaderDeleter> shader(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
+    s_CopyMaterial = Material::CreateMaterial(shader.get(), 0);
+    s_CopyFilterRuns = 0;
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    ImageFilter filter;
+    filter.behaviour = &camera;
+    filter.function = &CopyFilter;
+    camera.AddImageFilter(filter);
+
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(s_CopyFilterRuns, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+
+    camera.RemoveImageFilter(filter);
+    DestroyObjectImmediate(s_CopyMaterial);
+    s_CopyMaterial = nullptr;
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
