@@ -773,6 +773,21 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
     results.replacementTag = parameters.replacementShader != nullptr ? parameters.replacementTag : -1;
 
     CullSceneNodes(results.nodeCullingFence, results.dependencyFence, scene, results.visible);
+    if (scene.cullLightsAndShadows)
+    {
+        LightCullingView view;
+        view.viewDirection = GetForward();
+        view.cameraPosition = position;
+        view.planeDistance = -Dot(view.viewDirection, position);
+        view.nearClip = m_NearClip;
+        view.farClip = m_FarClip;
+        view.projectionNear = GetProjectionNear();
+        view.cullingMask = m_CullingMask.m_Bits;
+        view.worldToClip = GetWorldToClipMatrix();
+        view.planes = scene.cullingPlanes;
+        view.planeCount = scene.cullingPlaneCount;
+        CullLights(view, results.activeLights);
+    }
     SyncFence(results.nodeCullingFence);
 
     EngineCallbacks::Get().afterCulling.Invoke(
@@ -808,28 +823,6 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
 
     results.isValid = true;
     m_IsCulling = false;
-}
-
-void Camera::Render(CullResults& results, uint32_t renderFlags)
-{
-    if (!IsValidToRender() || !results.isValid)
-        return;
-    if (m_IsRendering)
-    {
-        LogMessage(kRenderingWhileRenderingMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
-        return;
-    }
-    RenderManager* manager = GetRenderManagerPtr();
-    if (manager == nullptr)
-        return;
-    m_IsRendering = true;
-    manager->SetCurrentCamera(this);
-    if (RenderManager::RenderStep step = manager->GetRenderStep())
-        step(*this, results, renderFlags);
-    // Grab textures live to the end of the camera's render loop.
-    ReleaseGrabTextures();
-    m_IsRendering = false;
-    results.WaitForJobs();
 }
 
 // --- Image filters -------------------------------------------------------------------------------

@@ -169,6 +169,8 @@ void SharedLightData::SetTransform(const Transform& transform)
 
 void LightManager::AddLight(Light* light)
 {
+    // A light added again moves to the end of the order.
+    RemoveLight(light);
     m_Lights.push_back(light);
 }
 

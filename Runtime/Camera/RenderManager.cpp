@@ -4,6 +4,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -26,7 +28,7 @@ void EraseValue(dynamic_array<int32_t>& list, int32_t value)
 
 RenderManager::RenderManager()
     : m_Onscreen(kMemRenderer), m_Offscreen(kMemRenderer), m_CamerasToAdd(kMemRenderer),
-      m_CamerasToRemove(kMemRenderer)
+      m_CamerasToRemove(kMemRenderer), m_RenderStep(&DoRenderLoop)
 {
 }
 
@@ -291,6 +293,7 @@ void CleanupRenderManager()
 {
     if (GetEngineServices().currentRenderCamera == &CurrentRenderCamera)
         GetEngineServices().currentRenderCamera = nullptr;
+    ReleaseBlitCopyMaterial();
     if (gRenderManager != nullptr)
         SK_DELETE(gRenderManager, kMemRenderer);
     gRenderManager = nullptr;

@@ -36,6 +36,16 @@ public:
     Rectf screenRect;
 };
 
+// Runs a hook with its camera when its game object receives "OnPreRender" or "OnPostRender".
+class RenderListener : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(RenderListener, Vexel::Component)
+public:
+    RenderListener(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    static void InitializeClass();
+    static std::function<void(Camera&)>& PreRenderHook();
+    static std::function<void(Camera&)>& PostRenderHook();
+};
 void RegisterCameraTestClasses();
 
 class CameraTest : public testing::Test
@@ -46,12 +56,16 @@ protected:
         LogCapture log;
         ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterCameraTestClasses));
         PreCullListener::Hook() = nullptr;
+        RenderListener::PreRenderHook() = nullptr;
+        RenderListener::PostRenderHook() = nullptr;
         m_Screen = SK_NEW(FakeScreenManager, kMemManager)(1000, 500);
         SetScreenManager(m_Screen);
     }
     void TearDown() override
     {
         PreCullListener::Hook() = nullptr;
+        RenderListener::PreRenderHook() = nullptr;
+        RenderListener::PostRenderHook() = nullptr;
         GetRenderManager().SetRenderStep(nullptr);
         ReleaseScreenManager();
         StopTestEngine();

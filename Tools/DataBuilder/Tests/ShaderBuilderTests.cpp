@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Platform/Device/DeviceFolders.h"
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -90,10 +91,17 @@ std::string Code(const SerializedSubProgram& program)
 class ShaderBuilderTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelServices)); }
+    // A device root of the test's own: the preferences under the user's root (a chosen quality
+    // level) would change the managers the data builder reads back.
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+        SetDeviceRootFolder(m_DeviceRoot.Path().c_str());
+    }
     void TearDown() override
     {
         m_Check.End();
+        SetDeviceRootFolder(nullptr);
         StopTestEngine();
     }
     // The program check when the machine has a display; null otherwise.
@@ -107,6 +115,7 @@ protected:
 
     GLESProgramCheck m_Check;
     TempFolder m_Temp;
+    TempFolder m_DeviceRoot;
 };
 } // namespace
 
