@@ -197,6 +197,8 @@ public:
     const void* GetBoneWeights(int bonesPerVertex);
     GfxBuffer* GetBoneWeightsBuffer(int bonesPerVertex);
     const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    // The largest bone index the bone weights name (0 without weights), -2 when one is negative.
+    int32_t GetMaxBoneIndex();
     void ClearSkinCaches();
     // Formats the device cannot read become floats; the colour order follows the device.
     void FormatVerticesForDevice();
