@@ -68,7 +68,8 @@ void FakeAnimation::RunSkinningJob(void* data)
     for (int32_t i = 0; i < job.boneCount; ++i)
     {
         const uint16_t index = job.skeletonIndices[i];
-        Matrix4x4f bone = self != nullptr && index < self->pose.size() ? self->pose[index] : Matrix4x4f::identity;
+        Matrix4x4f bone =
+            self != nullptr && index < self->pose.size() ? self->pose[index] : Matrix4x4f::identity;
         if (job.meshData != nullptr && size_t(i) < job.meshData->bindPoses.size())
             bone = bone * job.meshData->bindPoses[size_t(i)];
         job.outMatrices[i] = bone;

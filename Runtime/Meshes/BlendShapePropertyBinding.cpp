@@ -18,8 +18,9 @@ SkinnedMeshRenderer* AsRenderer(Object* object)
 float BlendShapePropertyBinding::GetFloatValue(const BoundCurve& curve) const
 {
     SkinnedMeshRenderer* renderer = AsRenderer(curve.targetObject);
-    return renderer != nullptr && curve.customIndex >= 0 ? renderer->GetBlendShapeWeight(uint32_t(curve.customIndex))
-                                                         : 0.0f;
+    return renderer != nullptr && curve.customIndex >= 0
+               ? renderer->GetBlendShapeWeight(uint32_t(curve.customIndex))
+               : 0.0f;
 }
 
 void BlendShapePropertyBinding::SetFloatValue(const BoundCurve& curve, float value) const
@@ -57,7 +58,8 @@ int32_t BlendShapePropertyBinding::BindValue(Object& target, const GenericBindin
     return -1;
 }
 
-std::string BlendShapePropertyBinding::SerializedPropertyPathToCurveAttribute(Object& target, const char* path) const
+std::string BlendShapePropertyBinding::SerializedPropertyPathToCurveAttribute(Object& target,
+                                                                              const char* path) const
 {
     const size_t prefix = std::strlen(kBlendShapeWeightPathPrefix);
     if (path == nullptr || std::strncmp(path, kBlendShapeWeightPathPrefix, prefix) != 0)

@@ -10,7 +10,7 @@
 #include <string>
 #include "Runtime/Objects/AnimationBinding.h"
 
-extern const char* const kBlendShapePrefix;          // "blendShape."
+extern const char* const kBlendShapePrefix;           // "blendShape."
 extern const char* const kBlendShapeWeightPathPrefix; // "m_BlendShapeWeights.Array.data["
 // The type code a binding answers for a float value.
 constexpr int32_t kBoundFloatValueType = 100002;
@@ -22,7 +22,8 @@ public:
     void SetFloatValue(const BoundCurve& curve, float value) const override;
     void SetPPtrValue(const BoundCurve& curve, int32_t instanceID) const override {}
     int32_t GetPPtrValue(const BoundCurve& curve) const override { return 0; }
-    int32_t GenerateBinding(const char* attribute, bool isPPtrCurve, GenericBinding& outBinding) const override;
+    int32_t GenerateBinding(const char* attribute, bool isPPtrCurve,
+                            GenericBinding& outBinding) const override;
     int32_t BindValue(Object& target, const GenericBinding& binding, int32_t& outIndex) const override;
     void GetAnimatableProperties(Object& target, AnimationBindingInfo& out) const override {}
     void GetBindingInfo(const GenericBinding& binding, AnimationBindingInfo& out) const override {}

@@ -66,7 +66,8 @@ bool IsEmptyBox(const MinMaxAABB& box)
     const float inf = std::numeric_limits<float>::infinity();
     const Vector3f& low = box.GetMin();
     const Vector3f& high = box.GetMax();
-    return (low.x == inf && low.y == inf && low.z == inf) || (high.x == -inf && high.y == -inf && high.z == -inf);
+    return (low.x == inf && low.y == inf && low.z == inf) ||
+           (high.x == -inf && high.y == -inf && high.z == -inf);
 }
 } // namespace
 
@@ -274,7 +275,8 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(uint32_t index, float weight)
 {
     if (index >= m_BlendShapeCount)
     {
-        SK_LOG_ERROR(Format("Array index (%d) is out of bounds (size=%d)", int(index), int(m_BlendShapeCount)).c_str());
+        SK_LOG_ERROR(Format("Array index (%d) is out of bounds (size=%d)", int(index), int(m_BlendShapeCount))
+                         .c_str());
         return;
     }
     if (index >= m_BlendShapeWeights.size())
@@ -284,7 +286,12 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(uint32_t index, float weight)
 
 int32_t SkinnedMeshRenderer::GetActiveBlendShapeCount() const
 {
-    const size_t usable = std::min<size_t>(m_BlendShapeCount, m_BlendShapeWeights.size());
+    return GetActiveBlendShapeCountWithin(m_BlendShapeCount);
+}
+
+int32_t SkinnedMeshRenderer::GetActiveBlendShapeCountWithin(uint32_t channels) const
+{
+    const size_t usable = std::min<size_t>({m_BlendShapeCount, channels, m_BlendShapeWeights.size()});
     for (size_t i = usable; i > 0; --i)
         if (m_BlendShapeWeights[i - 1] > kActiveWeightEpsilon)
             return int32_t(i);
@@ -357,8 +364,8 @@ void SkinnedMeshRenderer::CreateBoneBinding()
             return;
     }
     m_SkeletonBinding.resize_uninitialized(hashes.size());
-    if (!hashes.empty() && !animation->MapBoneHashes(*animator, hashes.data(), int(hashes.size()),
-                                                     m_SkeletonBinding.data()))
+    if (!hashes.empty() &&
+        !animation->MapBoneHashes(*animator, hashes.data(), int(hashes.size()), m_SkeletonBinding.data()))
     {
         m_SkeletonBinding.clear();
         return;
@@ -447,7 +454,8 @@ bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& rootWorldT
     return true;
 }
 
-bool SkinnedMeshRenderer::CalculateBoundsFromBones(const Matrix4x4f* matrices, uint32_t count, MinMaxAABB& out)
+bool SkinnedMeshRenderer::CalculateBoundsFromBones(const Matrix4x4f* matrices, uint32_t count,
+                                                   MinMaxAABB& out)
 {
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr)
@@ -604,12 +612,13 @@ void SkinnedMeshRenderer::InitializeClass()
     handler.RegisterMessageCallback(
         type, kOnBecameInvisible,
         &MessageMemberCallback<SkinnedMeshRenderer, &SkinnedMeshRenderer::OnBecameInvisibleMessage>, nullptr);
-    handler.RegisterMessageCallback(type, kOnDidModifyMeshDelete,
-                                    &MessageMemberCallback<SkinnedMeshRenderer, &SkinnedMeshRenderer::OnMeshDeleted>,
-                                    kOnDidModifyMeshDelete.parameterType);
-    handler.RegisterMessageCallback(type, kOnDidModifyMesh,
-                                    &MessageMemberCallback<SkinnedMeshRenderer, &SkinnedMeshRenderer::OnMeshChanged>,
-                                    nullptr);
+    handler.RegisterMessageCallback(
+        type, kOnDidModifyMeshDelete,
+        &MessageMemberCallback<SkinnedMeshRenderer, &SkinnedMeshRenderer::OnMeshDeleted>,
+        kOnDidModifyMeshDelete.parameterType);
+    handler.RegisterMessageCallback(
+        type, kOnDidModifyMesh,
+        &MessageMemberCallback<SkinnedMeshRenderer, &SkinnedMeshRenderer::OnMeshChanged>, nullptr);
     RegisterAllowedFieldRename("SkinnedMeshRenderer", "m_LodMesh", "m_Mesh");
     RegisterAllowedFieldRename("SkinnedMeshRenderer", "m_Animation", "m_DisableAnimationWhenOffscreen");
     if (IAnimation* animation = GetIAnimation())

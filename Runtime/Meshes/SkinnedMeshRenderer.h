@@ -107,6 +107,8 @@ public:
     const dynamic_array<float>& GetBlendShapeWeights() const { return m_BlendShapeWeights; }
     // The index of the last weight above 0.0001 among the first min(channels, weights), plus one.
     int32_t GetActiveBlendShapeCount() const;
+    // The same over at most `channels` weights (the mesh's channels as they are now).
+    int32_t GetActiveBlendShapeCountWithin(uint32_t channels) const;
 
     // --- Bones -----------------------------------------------------------------------------------
     void SetBones(const dynamic_array<PPtr<Transform>>& bones) { m_Bones = bones; }

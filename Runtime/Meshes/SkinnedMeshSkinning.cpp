@@ -145,7 +145,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatche
         return nullptr;
     int32_t bones = int32_t(mesh->GetBindPoses().size());
     // The mesh may have fewer channels than when the renderer last looked (changed in place).
-    const int32_t active = std::min(GetActiveBlendShapeCount(), mesh->GetBlendShapeChannelCount());
+    const int32_t active = GetActiveBlendShapeCountWithin(uint32_t(mesh->GetBlendShapeChannelCount()));
     if (bones >= 1 && !mesh->GetBoneWeightsArray().empty())
     {
         const int32_t maxBone = mesh->GetMaxBoneIndex();
@@ -191,9 +191,9 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(uint32_t flags, JobBatchDispatche
         {
             IAnimation* animation = GetIAnimation();
             SkeletonPoseJobData* pose = CreateSkeletonPoseJob(matrices, uint32_t(bones), true, false);
-            JobFence* animatorFence =
-                animation != nullptr && m_BoundAnimator != nullptr ? animation->GetAnimatorJobFence(*m_BoundAnimator)
-                                                                   : nullptr;
+            JobFence* animatorFence = animation != nullptr && m_BoundAnimator != nullptr
+                                          ? animation->GetAnimatorJobFence(*m_BoundAnimator)
+                                          : nullptr;
             if (pose == nullptr)
             {
                 DestroySkinMeshInfo(info);
@@ -278,9 +278,9 @@ void SkinnedMeshRenderer::SkinPrepared(SkinMeshInfo* info, bool lastGPUJob, GfxD
         if (m_CachedMesh->IsDirty())
             m_CachedMesh->UploadMeshData();
         const SharedMeshRenderingData& rendering = m_CachedMesh->GetRenderingData();
-        device.SkinOnGPU(rendering.streams[0], info->gpuSourceBuffer, m_PoseBuffer, m_CurrentBuffer->GetBuffer(),
-                         info->vertexCount, info->bonesPerVertex, Stream0ChannelFlags(m_CachedMesh->GetVertexData()),
-                         lastGPUJob);
+        device.SkinOnGPU(rendering.streams[0], info->gpuSourceBuffer, m_PoseBuffer,
+                         m_CurrentBuffer->GetBuffer(), info->vertexCount, info->bonesPerVertex,
+                         Stream0ChannelFlags(m_CachedMesh->GetVertexData()), lastGPUJob);
         GfxDeviceStats& stats = device.GetFrameStats();
         stats.Add(GfxDeviceStats::kBatches, 1);
         stats.Add(GfxDeviceStats::kDrawCalls, 1);
@@ -361,7 +361,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinForParticles(const Matrix4x4f& roo
     if (mesh == nullptr)
         return nullptr;
     int32_t bones = int32_t(mesh->GetBindPoses().size());
-    const int32_t active = std::min(GetActiveBlendShapeCount(), mesh->GetBlendShapeChannelCount());
+    const int32_t active = GetActiveBlendShapeCountWithin(uint32_t(mesh->GetBlendShapeChannelCount()));
     bool byBones = bones >= 1 && !mesh->GetBoneWeightsArray().empty();
     if (byBones && m_Bones.empty())
     {
@@ -387,7 +387,8 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkinForParticles(const Matrix4x4f& roo
     }
     if (active > 0)
     {
-        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + active, GetSkinMeshInfoWeights(*info));
+        std::copy(m_BlendShapeWeights.begin(), m_BlendShapeWeights.begin() + active,
+                  GetSkinMeshInfoWeights(*info));
         info->blendShapeData = &mesh->GetBlendShapeData();
     }
     return info;
@@ -444,8 +445,8 @@ int32_t SkinnedMeshRenderer::AddAsRenderNode(RenderNodeQueue& queue, const Rende
     return index;
 }
 
-void SkinnedMeshRenderer::DrawSkinnedMeshNode(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
-                                              uint32_t channelMask)
+void SkinnedMeshRenderer::DrawSkinnedMeshNode(const RenderNodeView& queue, uint32_t nodeIndex,
+                                              uint32_t subMesh, uint32_t channelMask)
 {
     if (queue.device == nullptr || nodeIndex >= queue.count)
         return;
