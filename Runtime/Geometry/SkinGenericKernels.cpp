@@ -1,4 +1,5 @@
 #include "Runtime/Geometry/SkinGenericKernels.h"
+#include "Runtime/Geometry/VertexKernelLoops.h"
 #include <cstring>
 #include <type_traits>
 #include "Runtime/Math/Matrix4x4f.h"
@@ -32,17 +33,8 @@ template <int Bones> inline void BlendBones(const Matrix4x4f* bones, const uint8
     }
 }
 
-inline void TransformPoint(const float* m, const float* p, float* out)
-{
-    for (int row = 0; row < 3; ++row)
-        out[row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
-}
-
-inline void TransformDirection(const float* m, const float* d, float* out)
-{
-    for (int row = 0; row < 3; ++row)
-        out[row] = m[row] * d[0] + m[4 + row] * d[1] + m[8 + row] * d[2];
-}
+using VertexKernelLoops::TransformDirection;
+using VertexKernelLoops::TransformPoint;
 
 template <int Bones>
 constexpr size_t kInfluenceSize = Bones == 1   ? sizeof(BoneInfluence1)

@@ -61,6 +61,22 @@ bool FrameDeltas(const BlendShapeData& data, size_t frame, const BlendShapeVerte
     return true;
 }
 
+// Calls apply(frame, weight, first delta, end of deltas) for every frame the active channels select
+// with an effective weight above the epsilon, the weight clamped to 1.
+template <class Apply>
+void ForEachAppliedFrame(const BlendShapeData& data, const float* weights, int active, Apply apply)
+{
+    for (int c = 0; c < active; ++c)
+        ForEachFrame(data, c, weights[c],
+                     [&](size_t frame, float weight)
+                     {
+                         const BlendShapeVertex* begin;
+                         const BlendShapeVertex* end;
+                         if (weight > kBlendShapeWeightEpsilon && FrameDeltas(data, frame, begin, end))
+                             apply(frame, std::min(weight, 1.0f), begin, end);
+                     });
+}
+
 int ActiveChannels(const SkinMeshInfo& info)
 {
     if (info.blendShapeData == nullptr || info.blendShapeWeights == nullptr)
@@ -85,46 +101,39 @@ void ApplyBlendShapes(const SkinMeshInfo& info, void* destination)
     const bool tangents = normals && info.HasTangents() && info.tangentOffset + 12 <= stride;
     if (stride < 12)
         return;
-    for (int c = 0; c < active; ++c)
-        ForEachFrame(data, c, info.blendShapeWeights[c],
-                     [&](size_t frame, float weight)
-                     {
-                         if (!(weight > kBlendShapeWeightEpsilon))
-                             return;
-                         weight = std::min(weight, 1.0f);
-                         const BlendShapeVertex* begin;
-                         const BlendShapeVertex* end;
-                         if (!FrameDeltas(data, frame, begin, end))
-                             return;
-                         const MeshBlendShape& shape = data.shapes[frame];
-                         if (normals && tangents && shape.hasNormals && shape.hasTangents)
-                         {
-                             for (const BlendShapeVertex* d = begin; d < end; ++d)
-                                 if (d->index < vertexCount)
-                                 {
-                                     uint8_t* vertex = out + size_t(d->index) * stride;
-                                     AddScaled(vertex, d->vertex, weight);
-                                     AddScaled(vertex + info.normalOffset, d->normal, weight);
-                                     AddScaled(vertex + info.tangentOffset, d->tangent, weight);
-                                 }
-                         }
-                         else if (normals && shape.hasNormals)
-                         {
-                             for (const BlendShapeVertex* d = begin; d < end; ++d)
-                                 if (d->index < vertexCount)
-                                 {
-                                     uint8_t* vertex = out + size_t(d->index) * stride;
-                                     AddScaled(vertex, d->vertex, weight);
-                                     AddScaled(vertex + info.normalOffset, d->normal, weight);
-                                 }
-                         }
-                         else
-                         {
-                             for (const BlendShapeVertex* d = begin; d < end; ++d)
-                                 if (d->index < vertexCount)
-                                     AddScaled(out + size_t(d->index) * stride, d->vertex, weight);
-                         }
-                     });
+    ForEachAppliedFrame(
+        data, info.blendShapeWeights, active,
+        [&](size_t frame, float weight, const BlendShapeVertex* begin, const BlendShapeVertex* end)
+        {
+            const MeshBlendShape& shape = data.shapes[frame];
+            if (normals && tangents && shape.hasNormals && shape.hasTangents)
+            {
+                for (const BlendShapeVertex* d = begin; d < end; ++d)
+                    if (d->index < vertexCount)
+                    {
+                        uint8_t* vertex = out + size_t(d->index) * stride;
+                        AddScaled(vertex, d->vertex, weight);
+                        AddScaled(vertex + info.normalOffset, d->normal, weight);
+                        AddScaled(vertex + info.tangentOffset, d->tangent, weight);
+                    }
+            }
+            else if (normals && shape.hasNormals)
+            {
+                for (const BlendShapeVertex* d = begin; d < end; ++d)
+                    if (d->index < vertexCount)
+                    {
+                        uint8_t* vertex = out + size_t(d->index) * stride;
+                        AddScaled(vertex, d->vertex, weight);
+                        AddScaled(vertex + info.normalOffset, d->normal, weight);
+                    }
+            }
+            else
+            {
+                for (const BlendShapeVertex* d = begin; d < end; ++d)
+                    if (d->index < vertexCount)
+                        AddScaled(out + size_t(d->index) * stride, d->vertex, weight);
+            }
+        });
 }
 
 void ApplyBlendShapesToFourVertices(const SkinMeshInfo& info, const uint32_t indices[4], float positions[12],
@@ -135,36 +144,29 @@ void ApplyBlendShapesToFourVertices(const SkinMeshInfo& info, const uint32_t ind
         return;
     const BlendShapeData& data = *info.blendShapeData;
     const uint32_t vertexCount = info.vertexCount > 0 ? uint32_t(info.vertexCount) : 0;
-    for (int c = 0; c < active; ++c)
-        ForEachFrame(data, c, info.blendShapeWeights[c],
-                     [&](size_t frame, float weight)
-                     {
-                         if (!(weight > kBlendShapeWeightEpsilon))
-                             return;
-                         weight = std::min(weight, 1.0f);
-                         const BlendShapeVertex* begin;
-                         const BlendShapeVertex* end;
-                         if (!FrameDeltas(data, frame, begin, end))
-                             return;
-                         const bool withNormals = info.HasNormals() && data.shapes[frame].hasNormals;
-                         for (int i = 0; i < 4; ++i)
-                         {
-                             if (indices[i] >= vertexCount)
-                                 continue;
-                             const BlendShapeVertex* found = std::lower_bound(
-                                 begin, end, indices[i],
-                                 [](const BlendShapeVertex& d, uint32_t index) { return d.index < index; });
-                             if (found == end || found->index != indices[i])
-                                 continue;
-                             positions[i] += found->vertex.x * weight;
-                             positions[4 + i] += found->vertex.y * weight;
-                             positions[8 + i] += found->vertex.z * weight;
-                             if (withNormals)
-                             {
-                                 normals[i] += found->normal.x * weight;
-                                 normals[4 + i] += found->normal.y * weight;
-                                 normals[8 + i] += found->normal.z * weight;
-                             }
-                         }
-                     });
+    ForEachAppliedFrame(
+        data, info.blendShapeWeights, active,
+        [&](size_t frame, float weight, const BlendShapeVertex* begin, const BlendShapeVertex* end)
+        {
+            const bool withNormals = info.HasNormals() && data.shapes[frame].hasNormals;
+            for (int i = 0; i < 4; ++i)
+            {
+                if (indices[i] >= vertexCount)
+                    continue;
+                const BlendShapeVertex* found = std::lower_bound(begin, end, indices[i],
+                                                                 [](const BlendShapeVertex& d, uint32_t index)
+                                                                 { return d.index < index; });
+                if (found == end || found->index != indices[i])
+                    continue;
+                positions[i] += found->vertex.x * weight;
+                positions[4 + i] += found->vertex.y * weight;
+                positions[8 + i] += found->vertex.z * weight;
+                if (withNormals)
+                {
+                    normals[i] += found->normal.x * weight;
+                    normals[4 + i] += found->normal.y * weight;
+                    normals[8 + i] += found->normal.z * weight;
+                }
+            }
+        });
 }

@@ -234,7 +234,10 @@ public:
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     // The CRC-32 of each bone's path (one per bind pose) and of the root bone's, as importers set
     // them; a skinned renderer binds an animator's skeleton through them.
-    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count) { m_BoneNameHashes.assign(hashes, hashes + count); }
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count)
+    {
+        m_BoneNameHashes.assign(hashes, hashes + count);
+    }
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
 
     // The class callbacks: the sort id pool and the message table entries.

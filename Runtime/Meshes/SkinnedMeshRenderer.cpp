@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/StringFormat.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Meshes/BlendShapePropertyBinding.h"
+#include "Runtime/Meshes/StackOrTempArray.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
@@ -39,27 +40,7 @@ SkinnedMeshRenderer* s_SkinLast = nullptr;
 
 BlendShapePropertyBinding* s_BlendShapeBinding = nullptr;
 
-// Matrices on the stack when few, else in temporary memory.
-class MatrixScratch
-{
-public:
-    explicit MatrixScratch(size_t count) : m_Heap(kMemTempAlloc)
-    {
-        if (count * sizeof(Matrix4x4f) < kStackMatrixBytes)
-            m_Data = m_Stack;
-        else
-        {
-            m_Heap.resize_uninitialized(count);
-            m_Data = m_Heap.data();
-        }
-    }
-    Matrix4x4f* data() { return m_Data; }
-
-private:
-    Matrix4x4f m_Stack[kStackMatrixBytes / sizeof(Matrix4x4f) + 1];
-    dynamic_array<Matrix4x4f> m_Heap;
-    Matrix4x4f* m_Data;
-};
+using MatrixScratch = StackOrTempArray<Matrix4x4f, kStackMatrixBytes>;
 
 bool IsEmptyBox(const MinMaxAABB& box)
 {
@@ -172,13 +153,18 @@ void SkinnedMeshRenderer::OnBecameInvisibleMessage(MessageData&)
 
 void SkinnedMeshRenderer::OnMeshDeleted(MessageData&)
 {
+    // A job still reading the mesh's blend shapes finishes before they go.
+    ReleaseSkinJobHandle();
     m_CachedMesh = nullptr;
     m_BlendShapeCount = 0;
 }
 
 void SkinnedMeshRenderer::OnMeshChanged(MessageData&)
 {
-    // The preparation checks the binding and the blend-shape count against the mesh as it is now.
+    // A pending job reads the mesh's own blend shapes: it is finished here rather than left running
+    // against the edited mesh. The next preparation checks the binding and the blend-shape count
+    // against the mesh as it is then.
+    ReleaseSkinJobHandle();
 }
 
 // ---- Skin list

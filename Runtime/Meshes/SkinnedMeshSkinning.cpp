@@ -20,6 +20,7 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinDeformation.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/StackOrTempArray.h"
 #include "Runtime/Player/AnimationInterface.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Transform/Transform.h"
@@ -81,26 +82,7 @@ uint32_t Stream0ChannelFlags(const VertexData& data)
     return flags;
 }
 
-class EntryScratch
-{
-public:
-    explicit EntryScratch(size_t count) : m_Heap(kMemTempAlloc)
-    {
-        if (count * sizeof(GeometryBufferJob) < kStackEntryBytes)
-            m_Data = m_Stack;
-        else
-        {
-            m_Heap.resize_initialized(count, GeometryBufferJob());
-            m_Data = m_Heap.data();
-        }
-    }
-    GeometryBufferJob* data() { return m_Data; }
-
-private:
-    GeometryBufferJob m_Stack[kStackEntryBytes / sizeof(GeometryBufferJob) + 1];
-    dynamic_array<GeometryBufferJob> m_Heap;
-    GeometryBufferJob* m_Data;
-};
+using EntryScratch = StackOrTempArray<GeometryBufferJob, kStackEntryBytes>;
 } // namespace
 
 bool SkinnedMeshRenderer::CanUseGPUSkinning() const

@@ -18,11 +18,14 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/CRC32.h"
 #include "TestSupport/FakeAnimation.h"
+#include "TestSupport/FuzzSeed.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 
@@ -627,4 +630,52 @@ TEST_F(SkinnedMeshRendererTest, BlendShapeBindingBindsByNameHashAndTranslatesPat
     EXPECT_EQ("",
               binding.SerializedPropertyPathToCurveAttribute(*object.renderer, "m_Materials.Array.data[0]"));
     EXPECT_EQ("m_BlendShapeWeights.Array.data[12]", binding.CurveAttributeToSerializedPath(12));
+}
+
+// A renderer written into a serialized file in both byte orders reads back through the file's type
+// tree (the writer needs the persistent manager of the services level). With
+// SKARROW_WRITE_FUZZ_SEEDS set, the files are seeds of the serialized-file reader fuzz target.
+namespace
+{
+class SkinnedMeshRendererFileTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelServices)); }
+    void TearDown() override { StopTestEngine(); }
+    static SkinnedMeshRenderer* NewRenderer()
+    {
+        return static_cast<SkinnedMeshRenderer*>(
+            Object::Produce(SkinnedMeshRenderer::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    }
+};
+} // namespace
+
+TEST_F(SkinnedMeshRendererFileTest, ReadsBackFromASerializedFileInEitherByteOrder)
+{
+    SkinnedMeshRenderer* source = NewRenderer();
+    source->Reset();
+    source->SetQuality(4);
+    source->SetUpdateWhenOffscreen(true);
+    source->SetStoredAABB(AABB(Vector3f(0, 1, 0), Vector3f(2, 2, 2)));
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        SerializedFileWriter writer(bigEndian);
+        ASSERT_TRUE(writer.AddObject(*source, 1));
+        dynamic_array<uint8_t> bytes(kMemTest);
+        ASSERT_TRUE(writer.WriteToMemory("skinned.assets", bytes));
+        WriteFuzzSeed(bigEndian ? "skinned-renderer-big-endian.bin" : "skinned-renderer.bin", bytes);
+        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+        ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
+        SkinnedMeshRenderer* read = NewRenderer();
+        LogCapture log;
+        file->ReadObject(1, 0, false, nullptr, nullptr, *read);
+        file->Release();
+        EXPECT_TRUE(log.Messages().empty());
+        EXPECT_EQ(4, read->GetQuality());
+        EXPECT_TRUE(read->GetUpdateWhenOffscreen());
+        EXPECT_EQ(Vector3f(2, 2, 2), read->GetStoredAABB().GetExtent());
+        DestroyObjectImmediate(read);
+    }
+    DestroyObjectImmediate(source);
 }
