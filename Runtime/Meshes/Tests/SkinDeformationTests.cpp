@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 #include "Runtime/Geometry/VertexKernelsReference.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Meshes/BlendShapeData.h"
 #include "Runtime/Meshes/BlendShapes.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Meshes/SkinDeformation.h"
+#include "TestSupport/Gate.h"
+#include "TestSupport/TestRuntime.h"
 
 namespace
 {
@@ -210,3 +216,75 @@ TEST(SkinDeformation, PaddedLayoutTakesTheStridedKernels)
     EXPECT_TRUE(Near(got, expected));
 }
 } // namespace
+
+// The bone fence: a palette still being written by its job is waited for, both by the deformation
+// (which must read the finished palette) and by the destruction (which must not free it under the
+// job). The job holds at a gate until a helper thread opens it a little later; a deformation or a
+// destruction that did not wait would finish first.
+namespace
+{
+struct PaletteJob
+{
+    Gate started;
+    Gate release;
+    Matrix4x4f* palette = nullptr;
+    std::atomic<bool> done{false};
+
+    static void Run(void* data)
+    {
+        PaletteJob& job = *static_cast<PaletteJob*>(data);
+        job.started.Open();
+        job.release.Wait();
+        FillPalette(job.palette);
+        job.done = true;
+    }
+};
+
+class SkinBoneFenceTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelServices)); }
+    void TearDown() override { StopTestEngine(); }
+
+    // Schedules the job writing the record's palette and waits until it runs on a worker.
+    static void StartPaletteJob(PaletteJob& job, SkinMeshInfo& info)
+    {
+        job.palette = GetSkinMeshInfoMatrices(info);
+        ScheduleJob(info.boneFence, &PaletteJob::Run, &job, kJobScheduleImmediate);
+        job.started.Wait();
+    }
+};
+} // namespace
+
+TEST_F(SkinBoneFenceTest, DeformationAndDestructionWaitForThePaletteJob)
+{
+    Fixture f;
+    std::vector<float> out(f.vertices.size(), NAN);
+    SkinMeshInfo* info = f.Create(2, true, false, out.data());
+    for (int b = 0; b < 2; ++b)
+        GetSkinMeshInfoMatrices(*info)[b] = Matrix4x4f::identity;
+    PaletteJob deformJob;
+    StartPaletteJob(deformJob, *info);
+    std::thread opener(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            deformJob.release.Open();
+        });
+    DeformSkinnedMesh(*info);
+    opener.join();
+    EXPECT_TRUE(deformJob.done);
+    EXPECT_TRUE(Near(out, Skinned(f.vertices, f.influences))) << "the finished palette was read";
+
+    PaletteJob destroyJob;
+    StartPaletteJob(destroyJob, *info);
+    std::thread closer(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            destroyJob.release.Open();
+        });
+    DestroySkinMeshInfo(info);
+    closer.join();
+    EXPECT_TRUE(destroyJob.done);
+}

@@ -11,6 +11,7 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Math/Quaternionf.h"
 #include "Runtime/Meshes/BlendShapePropertyBinding.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinDeformation.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/Tests/MeshTestSupport.h"
@@ -555,7 +556,45 @@ TEST_F(SkinnedMeshRendererTest, BecomingVisibleMidFrameSkinsOnce)
     const RenderNode& node = queue.GetNode(0);
     EXPECT_EQ(&SkinnedMeshRenderer::DrawSkinnedMeshNode, node.drawCallback);
     EXPECT_NE(0u, node.flags & kSkinnedMotionVectorsNodeFlag);
+    const MeshDrawData* draw = static_cast<const MeshDrawData*>(node.drawData);
+    ASSERT_NE(nullptr, draw);
+    EXPECT_EQ(object.renderer->GetCurrentSkinnedBuffer()->GetBuffer(), draw->skinBuffer);
+
+    // The node holds the buffer: the next skinning writes another one, and the node draws its own.
+    SharedGfxBuffer* drawn = object.renderer->GetCurrentSkinnedBuffer();
+    EXPECT_EQ(3, drawn->GetRefCount()) << "the renderer and the two nodes";
+    RenderNodeView view;
+    view.device = m_Device;
+    view.nodes = queue.GetNodes().data();
+    view.count = uint32_t(queue.GetNodes().size());
+    m_Device->recorded.clear();
+    SkinnedMeshRenderer::DrawSkinnedMeshNode(view, 0, 0, 1u << kVertexChannelPosition);
+    EXPECT_EQ(1u, m_Device->CountOf("DrawBuffers"));
     queue.Cleanup();
+    EXPECT_EQ(1, drawn->GetRefCount()) << "released with the nodes";
+}
+
+// The particle system's preparation: the skinning matrices against the caller's root, no buffers.
+TEST_F(SkinnedMeshRendererTest, ParticlePreparationTakesTheCallersRoot)
+{
+    SkinnedObject object = NewRenderer();
+    object.renderer->SetMesh(NewSkinnedMesh(2, 1));
+    object.renderer->SetBlendShapeWeight(0, 20.0f);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(NewBone("Bone0", nullptr, Vector3f(1, 0, 0))));
+    bones.push_back(PPtr<Transform>(NewBone("Bone1", nullptr, Vector3f(0, 2, 0))));
+    object.renderer->SetBones(bones);
+    Matrix4x4f root = Matrix4x4f::identity;
+    root.m_Data[14] = -5.0f;
+    SkinMeshInfo* info = object.renderer->PrepareSkinForParticles(root);
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(2, info->boneCount);
+    EXPECT_EQ(1, info->activeBlendShapeCount);
+    EXPECT_EQ(20.0f, info->blendShapeWeights[0]);
+    EXPECT_EQ(2.0f, info->boneMatrices[1].m_Data[13]);
+    EXPECT_EQ(-5.0f, info->boneMatrices[1].m_Data[14]);
+    EXPECT_EQ(nullptr, object.renderer->GetCurrentSkinnedBuffer());
+    DestroySkinMeshInfo(info);
 }
 
 // A mesh changed in place keeps no stale binding or weight count in the jobs.
