@@ -342,6 +342,28 @@ TEST_F(SkinnedMeshRendererTest, StoredFormRoundTrips)
     }
 }
 
+// Older data names the mesh "m_LodMesh".
+TEST_F(SkinnedMeshRendererTest, TheFormerMeshFieldNameReadsAsTheMesh)
+{
+    SkinnedObject object = NewRenderer();
+    Mesh* mesh = NewSkinnedMesh(0);
+    object.renderer->SetMesh(mesh);
+    JSONWrite writer(0);
+    object.renderer->VirtualRedirectTransfer(writer);
+    EngineString text(kMemTest);
+    writer.OutputToString(text, false);
+    std::string json(text.c_str(), text.size());
+    const size_t at = json.find("\"m_Mesh\"");
+    ASSERT_NE(std::string::npos, at) << json;
+    json.replace(at, 8, "\"m_LodMesh\"");
+
+    SkinnedObject read = NewRenderer("Old");
+    JSONRead reader(json.data(), 0, read.renderer->GetMemoryLabel(), true);
+    ASSERT_TRUE(reader.IsRootObject());
+    read.renderer->VirtualRedirectTransfer(reader);
+    EXPECT_EQ(mesh, read.renderer->GetMesh());
+}
+
 // ---- The skinning pass
 
 TEST_F(SkinnedMeshRendererTest, BindPosesWithoutInfluencesDeformByBlendShapesOnly)
