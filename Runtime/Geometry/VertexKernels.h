@@ -7,7 +7,7 @@
 //   MultiplyMatrixArrayWithBase4x4(&rootInverse, poses, bindposes, palette, boneCount);
 //   SkinMeshInfo info = {...};
 //   if (!SkinVertices(info))
-//       SkinVerticesGeneral(info);                 // the caller's own path for other layouts
+//       SkinGeneric(info);                         // other layouts (SkinGenericKernels.h)
 //
 // Matrices are column-major 4x4 floats (Matrix4x4f): a point p is transformed as M x (p, 1), a
 // direction d as M x (d, 0); normals and tangents are not renormalised. Pointers need only the
