@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t* p = data;
     CompressedAnimationCurve curve;
-    curve.m_Times.m_NumItems = Read<uint32_t>(p) % (kMaxCompressedCurveKeys * 2);
+    // Counts stay small enough for many runs a second; the refusal of larger ones has its unit test.
+    curve.m_Times.m_NumItems = Read<uint32_t>(p) % 65536u;
     curve.m_Times.m_BitSize = Read<uint8_t>(p);
     curve.m_Values.m_NumItems = Read<uint32_t>(p);
     curve.m_Slopes.m_NumItems = Read<uint32_t>(p);
