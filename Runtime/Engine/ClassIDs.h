@@ -50,6 +50,7 @@ enum : int32_t
     TextRenderingFont = 128, // TextRendering::Font
     PlayerSettings = 129,
     NamedObject = 130,
+    SkinnedMeshRenderer = 137,
     BuildSettings = 141,
     AssetBundle = 142,
     ResourceManager = 147,
