@@ -677,6 +677,15 @@ float Camera::GetFarPlaneWorldWidth() const
 
 // --- Culling -------------------------------------------------------------------------------------
 
+RendererCallbackCamera MakeRendererCallbackCamera(const Camera& camera)
+{
+    RendererCallbackCamera facts;
+    facts.camera = const_cast<Camera*>(&camera);
+    facts.cullingMask = camera.GetCullingMask();
+    facts.worldToClip = &camera.GetWorldToClipMatrix();
+    return facts;
+}
+
 void Camera::Cull(CullResults& results, uint32_t extraFlags)
 {
     CullingParameters parameters;
@@ -794,7 +803,14 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
         results.visible[kStaticNodeList].indices, size_t(results.visible[kStaticNodeList].size),
         results.visible[kDynamicNodeList].indices, size_t(results.visible[kDynamicNodeList].size));
 
-    // Renderers whose game object wants "OnWillRenderObject".
+    // Renderers whose game object wants "OnWillRenderObject", and the visible renderers of each
+    // renderer type that has per-camera callbacks.
+    auto& typeCallbacks = EngineCallbacks::Get().rendererTypeVisible;
+    uint32_t typesWithCallbacks = 0;
+    for (uint32_t type = 0; type < uint32_t(EngineCallbacks::kRendererTypeCallbackCount); ++type)
+        if (typeCallbacks[type].GetCount() != 0)
+            typesWithCallbacks |= 1u << type;
+    dynamic_array<BaseRenderer*> byType[EngineCallbacks::kRendererTypeCallbackCount];
     for (int k = 0; k < kSceneNodeListCount; ++k)
     {
         const SceneNodeList& list = scene.nodeLists[k];
@@ -803,6 +819,13 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
             const SceneNode& node = list.nodes[results.visible[k].indices[i]];
             if ((node.flags & SceneNode::kReceivesWillRender) != 0)
                 results.willRenderList.push_back(node.renderer);
+            if (typesWithCallbacks != 0 && node.renderer != nullptr)
+            {
+                const uint32_t type = node.renderer->GetRendererType() & 0x3Fu;
+                if (type < uint32_t(EngineCallbacks::kRendererTypeCallbackCount) &&
+                    (typesWithCallbacks & (1u << type)) != 0)
+                    byType[type].push_back(node.renderer);
+            }
         }
     }
     if (!results.willRenderList.empty() && rendererScene != nullptr)
@@ -819,6 +842,14 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
             }
         }
         rendererScene->SetRendering(false);
+    }
+    if (typesWithCallbacks != 0)
+    {
+        const RendererCallbackCamera facts = MakeRendererCallbackCamera(*this);
+        const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+        for (uint32_t type = 0; type < uint32_t(EngineCallbacks::kRendererTypeCallbackCount); ++type)
+            if (!byType[type].empty())
+                typeCallbacks[type].Invoke(byType[type].data(), byType[type].size(), facts, worldToCamera);
     }
 
     results.isValid = true;

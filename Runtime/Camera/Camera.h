@@ -32,6 +32,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 class RenderTexture;
 class CullResults;
@@ -384,5 +385,8 @@ private:
     mutable bool m_DirtyWorldToClip = true;
     mutable bool m_DirtySecondProjection = true;
 };
+
+// The camera as the per-renderer-type callbacks see it (EngineCallbacks::rendererTypeVisible).
+RendererCallbackCamera MakeRendererCallbackCamera(const Camera& camera);
 
 void RegisterClass_Camera();

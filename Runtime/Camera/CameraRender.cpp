@@ -9,6 +9,7 @@
 #include "Runtime/Camera/GrabPasses.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Halos.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -287,6 +288,8 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     // The render loop of the camera's path.
     if (RenderManager::RenderStep step = manager->GetRenderStep())
         step(*this, results, renderFlags);
+    // The post layers: the halos of the visible lights.
+    RenderHalos(results, context, GetWorldToCameraMatrix());
     if (RenderTexture* source = m_ImageFilterSource)
     {
         m_ImageFilterSource = nullptr;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/RendererScene.h"
@@ -273,12 +274,14 @@ RenderManager& GetRenderManager()
 namespace
 {
 // EngineServices::currentRenderCamera.
-Camera* CurrentRenderCamera(Matrix4x4f& worldToCamera)
+bool CurrentRenderCamera(RendererCallbackCamera& facts, Matrix4x4f& worldToCamera)
 {
     Camera* camera = gRenderManager != nullptr ? gRenderManager->GetCurrentCamera() : nullptr;
-    if (camera != nullptr)
-        worldToCamera = camera->GetWorldToCameraMatrix();
-    return camera;
+    if (camera == nullptr)
+        return false;
+    facts = MakeRendererCallbackCamera(*camera);
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    return true;
 }
 } // namespace
 

@@ -17,6 +17,7 @@ class IAsyncUploadManager;
 struct AsyncResourceUploadHooks;
 struct ClearQuadShader;
 class Camera;
+struct RendererCallbackCamera;
 class Matrix4x4f;
 class IAudioBehaviourFilters;
 class IAudioScripting;
@@ -156,8 +157,9 @@ struct EngineServices
     // viewport rounded to whole pixels); false when no camera renders.
     bool (*currentCameraPixelSize)(int32_t& width, int32_t& height) = nullptr;
     // Provider: the camera module (the render manager's life). The render manager's current camera
-    // with its world-to-camera matrix; null (the matrix untouched) when no camera renders.
-    Camera* (*currentRenderCamera)(Matrix4x4f& worldToCamera) = nullptr;
+    // with its culling mask, world-to-clip and world-to-camera matrices; false (both records
+    // untouched) when no camera renders.
+    bool (*currentRenderCamera)(RendererCallbackCamera& camera, Matrix4x4f& worldToCamera) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
     // Provider: shaders. The internal clear shader that quad clears draw with (DrawHelpers.h);

@@ -266,13 +266,14 @@ void BaseRenderer::InvokeVisibleCallbacks()
     const auto& callbacks = EngineCallbacks::Get().rendererTypeVisible[type];
     if (callbacks.GetCount() == 0)
         return;
-    Matrix4x4f worldToCamera;
-    worldToCamera.SetIdentity();
-    Camera* camera = nullptr;
-    if (Camera * (*current)(Matrix4x4f&) = GetEngineServices().currentRenderCamera)
-        camera = current(worldToCamera);
-    if (camera == nullptr)
-        worldToCamera.SetIdentity();
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    RendererCallbackCamera camera;
+    if (auto current = GetEngineServices().currentRenderCamera;
+        current == nullptr || !current(camera, worldToCamera))
+    {
+        camera = RendererCallbackCamera();
+        worldToCamera = Matrix4x4f::identity;
+    }
     BaseRenderer* self = this;
     callbacks.Invoke(&self, 1, camera, worldToCamera);
 }

@@ -397,12 +397,12 @@ int32_t TrailRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeA
     return index;
 }
 
-void TrailRenderer::BuildGeometryForCamera(BaseRenderer* const* renderers, int32_t count,
+void TrailRenderer::BuildGeometryForCamera(BaseRenderer* const* renderers, size_t count,
                                            const RendererCallbackCamera& camera,
                                            const Matrix4x4f& worldToCamera)
 {
     GfxDevice* device = GetEngineServices().gfxDevice;
-    if (device == nullptr || renderers == nullptr || count <= 0)
+    if (device == nullptr || renderers == nullptr || count == 0)
         return;
     Matrix4x4f cameraToWorld;
     if (!InvertMatrix4x4Full(worldToCamera, cameraToWorld))
@@ -412,15 +412,17 @@ void TrailRenderer::BuildGeometryForCamera(BaseRenderer* const* renderers, int32
     block->inputs.reserve(size_t(count));
     block->requests.reserve(size_t(count));
     dynamic_array<TrailRenderer*> prepared(kMemTempAlloc);
+    const Matrix4x4f& worldToClip =
+        camera.worldToClip != nullptr ? *camera.worldToClip : Matrix4x4f::identity;
     int32_t byteOffset = 0;
-    for (int32_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kTrailRendererType)
             continue;
         TrailRenderer& trail = static_cast<TrailRenderer&>(static_cast<Renderer&>(*renderers[i]));
         if (IsChunkOfThisFrame(trail.m_Chunk, vbo) && trail.m_CachedCullingMask == camera.cullingMask &&
             SameMatrix(trail.m_CachedWorldToCamera, worldToCamera) &&
-            SameMatrix(trail.m_CachedWorldToClip, camera.worldToClip))
+            SameMatrix(trail.m_CachedWorldToClip, worldToClip))
             continue;
         if (trail.m_Count == 0)
             continue;
@@ -454,7 +456,7 @@ void TrailRenderer::BuildGeometryForCamera(BaseRenderer* const* renderers, int32
         trail.m_VertexCount = vertices;
         byteOffset += int32_t(kTrailStride) * vertices;
         trail.m_CachedWorldToCamera = worldToCamera;
-        trail.m_CachedWorldToClip = camera.worldToClip;
+        trail.m_CachedWorldToClip = worldToClip;
         trail.m_CachedCullingMask = camera.cullingMask;
         prepared.push_back(&trail);
     }
@@ -537,7 +539,8 @@ void TrailRenderer::InitializeClass()
         *GetTypeStatic(), kOnTransformChanged,
         &MessageMemberCallback<TrailRenderer, &TrailRenderer::OnTransformChanged>,
         kOnTransformChanged.parameterType);
-    RegisterRendererTypeCallback(kTrailRendererType, &TrailRenderer::BuildGeometryForCamera);
+    EngineCallbacks::Get().rendererTypeVisible[kTrailRendererType].Register(
+        &TrailRenderer::BuildGeometryForCamera);
     gWidthBinding =
         SK_NEW(LineParametersPropertyBinding, kMemAnimation)(ClassID::TrailRenderer, &ParametersOf);
     if (IAnimation* animation = GetIAnimation())
@@ -546,7 +549,8 @@ void TrailRenderer::InitializeClass()
 
 void TrailRenderer::CleanupClass()
 {
-    UnregisterRendererTypeCallback(kTrailRendererType, &TrailRenderer::BuildGeometryForCamera);
+    EngineCallbacks::Get().rendererTypeVisible[kTrailRendererType].Unregister(
+        &TrailRenderer::BuildGeometryForCamera);
     if (gWidthBinding != nullptr)
     {
         if (IAnimation* animation = GetIAnimation())

@@ -30,7 +30,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/LineParameters.h"
 #include "Runtime/Graphics/Renderer.h"
-#include "Runtime/Graphics/RendererTypeCallbacks.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Utilities/ThreadSharedObject.h"
@@ -94,7 +94,7 @@ public:
     int32_t GetVertexByteOffset() const { return m_VertexByteOffset; }
 
     // The type-5 camera callback: one geometry job per listed trail that needs a new strip.
-    static void BuildGeometryForCamera(BaseRenderer* const* renderers, int32_t count,
+    static void BuildGeometryForCamera(BaseRenderer* const* renderers, size_t count,
                                        const RendererCallbackCamera& camera, const Matrix4x4f& worldToCamera);
 
     static void InitializeClass();

@@ -452,23 +452,27 @@ struct VisibleCall
 {
     std::vector<BaseRenderer*> renderers;
     Camera* camera;
+    uint32_t cullingMask;
     float translationX;
 };
 std::vector<VisibleCall> s_VisibleCalls;
-void RecordVisible(BaseRenderer* const* renderers, size_t count, Camera* camera,
+void RecordVisible(BaseRenderer* const* renderers, size_t count, const RendererCallbackCamera& camera,
                    const Matrix4x4f& worldToCamera)
 {
-    s_VisibleCalls.push_back(
-        {std::vector<BaseRenderer*>(renderers, renderers + count), camera, worldToCamera[12]});
+    s_VisibleCalls.push_back({std::vector<BaseRenderer*>(renderers, renderers + count), camera.camera,
+                              camera.cullingMask, worldToCamera[12]});
 }
 // A current camera: any address stands in for it (the callbacks only pass it on).
 Camera* const kFakeCamera = reinterpret_cast<Camera*>(uintptr_t(0x1000));
-Camera* FakeCurrentCamera(Matrix4x4f& worldToCamera)
+bool FakeCurrentCamera(RendererCallbackCamera& camera, Matrix4x4f& worldToCamera)
 {
+    camera.camera = kFakeCamera;
+    camera.cullingMask = 0x5u;
     worldToCamera.SetIdentity();
     worldToCamera[12] = -4.0f;
-    return kFakeCamera;
+    return true;
 }
+using CurrentCameraService = bool (*)(RendererCallbackCamera&, Matrix4x4f&);
 } // namespace
 
 TEST(RendererVisibleCallbacks, OnlyTheRenderersTypeIsCalledWithItAloneAndTheCurrentCamera)
@@ -482,21 +486,23 @@ TEST(RendererVisibleCallbacks, OnlyTheRenderersTypeIsCalledWithItAloneAndTheCurr
     EXPECT_TRUE(s_VisibleCalls.empty()) << "a type without callbacks calls nothing";
 
     {
-        ScopedEngineService<Camera* (*)(Matrix4x4f&)> none(&EngineServices::currentRenderCamera, nullptr);
+        ScopedEngineService<CurrentCameraService> none(&EngineServices::currentRenderCamera, nullptr);
         three.InvokeVisibleCallbacks();
     }
     ASSERT_EQ(s_VisibleCalls.size(), 1u);
     EXPECT_EQ(s_VisibleCalls[0].renderers, std::vector<BaseRenderer*>{&three});
     EXPECT_EQ(s_VisibleCalls[0].camera, nullptr);
+    EXPECT_EQ(s_VisibleCalls[0].cullingMask, 0xFFFFFFFFu) << "every layer without a current camera";
     EXPECT_EQ(s_VisibleCalls[0].translationX, 0.0f) << "identity without a current camera";
 
     {
-        ScopedEngineService<Camera* (*)(Matrix4x4f&)> current(&EngineServices::currentRenderCamera,
-                                                              &FakeCurrentCamera);
+        ScopedEngineService<CurrentCameraService> current(&EngineServices::currentRenderCamera,
+                                                          &FakeCurrentCamera);
         three.InvokeVisibleCallbacks();
     }
     ASSERT_EQ(s_VisibleCalls.size(), 2u);
     EXPECT_EQ(s_VisibleCalls[1].camera, kFakeCamera);
+    EXPECT_EQ(s_VisibleCalls[1].cullingMask, 0x5u);
     EXPECT_EQ(s_VisibleCalls[1].translationX, -4.0f) << "the camera's world-to-camera matrix";
     callbacks[3].Unregister(&RecordVisible);
     three.InvokeVisibleCallbacks();
