@@ -28,6 +28,13 @@ bool Equal(const char* a, const char* b, size_t length)
 }
 } // namespace
 
+SharedStringCache::~SharedStringCache()
+{
+    for (size_t slot = 0; slot < kSlotCount; ++slot)
+        if (m_Stock[slot] > 0)
+            SharedString::AddReferences(m_Slots[slot].c_str(), -m_Stock[slot]);
+}
+
 void SharedStringCache::Assign(SharedString& data, const char* text, size_t length)
 {
     if (length == 0 || length > kLongestText)
@@ -41,14 +48,27 @@ void SharedStringCache::Assign(SharedString& data, const char* text, size_t leng
     SharedString& cached = m_Slots[slot];
     if (m_Lengths[slot] == length && Equal(cached.c_str(), text, length))
     {
-        data.Share(cached);
+        if (data.c_str() == cached.c_str())
+            return;
+        int32_t& stock = m_Stock[slot];
+        if (stock == 0)
+        {
+            SharedString::AddReferences(cached.c_str(), kReferenceBatch);
+            stock = kReferenceBatch;
+        }
+        if (stock > 0)
+            --stock;
+        data.Adopt(cached.c_str());
         return;
     }
     data.Assign(text, length, m_Label);
     // A text that is cut at a 0 byte is not what the bytes say: it is not kept.
     if (data.c_str()[0] != 0 && std::memchr(text, 0, length) == nullptr)
     {
+        if (m_Stock[slot] > 0)
+            SharedString::AddReferences(cached.c_str(), -m_Stock[slot]);
         cached.Share(data);
         m_Lengths[slot] = uint32_t(length);
+        m_Stock[slot] = cached.IsCounted() ? 0 : -1;
     }
 }
