@@ -93,6 +93,8 @@ TEST(SharedStringCache, BatchedReferencesFreeTheTextWithItsLastHolder)
                 << "one copy for every holder";
             // Holders let go while the cache still holds its stock.
             names.resize(names.size() / 2);
+            EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before + 1)
+                << "the text lives while it has holders";
             for (SharedString& name : replaced)
                 cache.Assign(name, "another text", 12);
             // A text of the same length and the same bytes where the slot is chosen takes the slot
