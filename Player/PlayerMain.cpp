@@ -5,7 +5,8 @@
 // carry the arguments, the data folder and the device root (printing each module as it starts; the
 // scene level loads the global managers and the first scene from the data folder), runs the player
 // loop for the asked number of frames (fewer when a script quits) on a headless screen (1136 x 640
-// unless the options size it), shuts the player down (OnApplicationQuit, scenes unloaded), prints
+// unless the options size it; each frame renders every camera and, with "-write-frames", is
+// written as a PNG), shuts the player down (OnApplicationQuit, scenes unloaded), prints
 // the memory used per label and stops the engine again, modules in reverse order, then the script
 // runtime. Exit code 0 after a full run; 1 when an option is
 // invalid or the engine cannot start (a start stage that cannot do its job, such as loading the data).
@@ -20,7 +21,14 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/PlayerDataFolder.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/ImageEncoder.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Logging/Check.h"
@@ -40,6 +48,7 @@ namespace
 constexpr const char* kFramesOption = "frames";
 constexpr const char* kScreenWidthOption = "screen-width";
 constexpr const char* kScreenHeightOption = "screen-height";
+constexpr const char* kWriteFramesOption = "write-frames";
 constexpr long kMaxScreenSide = 16384;
 constexpr long kDefaultFrames = 60;
 constexpr long kMaxFrames = 100000000;
@@ -56,6 +65,7 @@ constexpr KnownOption kKnownOptions[] = {
     {kFramesOption, true},
     {kScreenWidthOption, true},
     {kScreenHeightOption, true},
+    {kWriteFramesOption, true},
     {kDeviceRootOption, true},
     {kDataFolderOption, true},
     {CommandLineOption::kBatchmode, false},
@@ -167,6 +177,44 @@ bool ReadScreenSize(int argc, char** argv)
     return SetGLESSurfaceSize(size[0], size[1]);
 }
 
+// The folder "-write-frames" names, created when missing; null when the option is absent. False
+// (refused) for an option without a folder or a folder that cannot be made.
+bool ChooseFrameFolder(int argc, char** argv, const char*& folder)
+{
+    folder = FindOptionValue(argc, argv, kWriteFramesOption);
+    if (folder == nullptr)
+        return true;
+    SK_REFUSE_IF(folder[0] == '\0', false, "-write-frames needs a folder to write the frames into");
+    struct stat info;
+    if (stat(folder, &info) != 0)
+        mkdir(folder, 0777);
+    SK_REFUSE_IF(stat(folder, &info) != 0 || !S_ISDIR(info.st_mode), false,
+                 "-write-frames: the folder '%s' cannot be made", folder);
+    return true;
+}
+
+// Writes what the frame drew on the screen as "<folder>/frame-<number>.png" (numbered from 1, four
+// digits at least). Nothing is written without a render device (a batch-mode run draws nothing).
+void WriteFrame(const char* folder, long frameNumber)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || IsBatchmode())
+        return;
+    int32_t width = 0, height = 0;
+    GetGLESSurfaceSize(width, height);
+    Image frame(width, height, kTexFormatRGBA32);
+    RenderTexture::SetActive(nullptr);
+    dynamic_array<uint8_t> png(kMemTempAlloc);
+    const FormatBuffer path("%s/frame-%04ld.png", folder, frameNumber);
+    if (!device->ReadbackImage(frame, 0, 0, width, height, 0, 0) || !EncodeImageToPNG(frame, png) ||
+        !WriteBytesToFile(png.data(), png.size(), EngineString(path.Text())))
+    {
+        SK_LOG_ERROR(FormatBuffer("The frame %s cannot be written", path.Text()).Text());
+        return;
+    }
+    std::printf("Frame %ld written to %s\n", frameNumber, path.Text());
+}
+
 // The folder that stands in for the device's sandbox: "-device-root", else null (the default
 // root). A "-device-root" without a folder is reported and the default root is used.
 const char* ChooseDeviceRoot(int argc, char** argv)
@@ -240,7 +288,9 @@ int main(int argc, char** argv)
 {
     WarnAboutUnknownArguments(argc, argv);
     long frames;
-    if (!ReadFrameCount(argc, argv, frames) || !ReadScreenSize(argc, argv))
+    const char* frameFolder = nullptr;
+    if (!ReadFrameCount(argc, argv, frames) || !ReadScreenSize(argc, argv) ||
+        !ChooseFrameFolder(argc, argv, frameFolder))
         return 1;
     // The data folder: the one "-data-folder" names, else "Data" beside the player (the build
     // writes it). The engine's start fails when it is not a folder.
@@ -279,6 +329,8 @@ int main(int argc, char** argv)
     {
         RunPlatformInputStep();
         RunPlayerFrame(IsBatchmode());
+        if (frameFolder != nullptr)
+            WriteFrame(frameFolder, frame + 1);
         const InputManager* input = GetInputManagerPtr();
         if (input != nullptr && input->IsQuitRequested())
         {

@@ -248,9 +248,11 @@ void FakeIMGUI::MoveWindow(GUIState&, int32_t id, const Rectf& rect)
     found->second.moved = true;
 }
 
-void FakeIMGUI::GUIClipPush(GUIState&, const Rectf& screenRect, const Vector2f&, const Vector2f&, bool)
+void FakeIMGUI::GUIClipPush(GUIState&, const Rectf& screenRect, const Vector2f& scrollOffset, const Vector2f&,
+                            bool)
 {
     clips.push_back(screenRect);
+    clipScrollOffsets.push_back(scrollOffset);
 }
 
 void FakeIMGUI::GUIClipPop(GUIState&)
@@ -261,6 +263,7 @@ void FakeIMGUI::GUIClipPop(GUIState&)
         return;
     }
     clips.pop_back();
+    clipScrollOffsets.pop_back();
 }
 
 void FakeIMGUI::GUIClipSetMatrix(GUIState&, const Matrix4x4f&)
@@ -334,9 +337,9 @@ Vector2f FakeIMGUI::CalcSizeWithConstraints(GUIStyle&, const GUIContentRecord&, 
     return answers.size;
 }
 
-float FakeIMGUI::CalcHeight(GUIStyle&, const GUIContentRecord&, float)
+float FakeIMGUI::CalcHeight(GUIStyle&, const GUIContentRecord&, float width)
 {
-    return answers.height;
+    return heightForWidth ? heightForWidth(width) : answers.height;
 }
 
 void FakeIMGUI::CalcMinMaxWidth(GUIStyle&, const GUIContentRecord&, float& minWidth, float& maxWidth)

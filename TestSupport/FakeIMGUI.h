@@ -123,8 +123,11 @@ public:
 
     Answers answers;
     std::vector<Call> calls;
-    std::map<int32_t, Window> windows; // the current display's windows, by id
-    std::vector<Rectf> clips;          // above the base entry
+    std::map<int32_t, Window> windows;       // the current display's windows, by id
+    std::vector<Rectf> clips;                // above the base entry
+    std::vector<Vector2f> clipScrollOffsets; // the scroll offset of each entry of clips
+    // When set, CalcHeight answers it for the width instead of answers.height.
+    std::function<float(float width)> heightForWidth;
     std::u16string mouseTooltip;
     Object* defaultFont = nullptr;
     int32_t matrixSets = 0;

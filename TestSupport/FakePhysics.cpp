@@ -453,6 +453,24 @@ bool FakePhysics::GetRayIntersectionAll(const Vector3f& origin, const Vector3f& 
     return !hits.empty();
 }
 
+int32_t FakePhysics::GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
+                                        int32_t layerMask, PhysicsRaycastHit2D& hit)
+{
+    dynamic_array<PhysicsRaycastHit2D> hits(kMemTempAlloc);
+    const bool found = GetRayIntersectionAll(origin, direction, distance, layerMask, hits);
+    queries.back().kind = FakePhysicsQuery::kRayIntersection2D;
+    if (!found)
+        return 0;
+    hit = hits[0];
+    return 1;
+}
+
+GameObject* FakePhysics::HitToGameObject(const PhysicsRaycastHit2D& hit)
+{
+    Vexel::Component* collider = hit.collider != nullptr ? As<Vexel::Component>(*hit.collider) : nullptr;
+    return collider != nullptr ? collider->GetGameObjectPtr() : nullptr;
+}
+
 void FakePhysics::OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
                                   dynamic_array<Object*>& colliders)
 {

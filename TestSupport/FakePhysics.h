@@ -114,6 +114,7 @@ struct FakePhysicsQuery
         kRaycastAll,
         kRaycast2D,
         kRayIntersectionAll2D,
+        kRayIntersection2D,
         kOverlapPoint2D,
     } kind;
     Vector3f origin{0.0f, 0.0f, 0.0f};
@@ -181,6 +182,11 @@ public:
                     float minDepth, float maxDepth, PhysicsRaycastHit2D& hit) override;
     bool GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
                                int32_t layerMask, dynamic_array<PhysicsRaycastHit2D>& hits) override;
+    // The first of GetRayIntersectionAll's hits; recorded as a query of its own.
+    int32_t GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
+                               int32_t layerMask, PhysicsRaycastHit2D& hit) override;
+    // The collider's game object.
+    GameObject* HitToGameObject(const PhysicsRaycastHit2D& hit) override;
     Object* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth) override;
     void OverlapPointAll(const Vector2f& point, int32_t layerMask, float minDepth, float maxDepth,
                          dynamic_array<Object*>& colliders) override;

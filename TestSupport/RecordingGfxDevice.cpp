@@ -321,6 +321,36 @@ void RecordingGfxDevice::EndBufferWrite(GfxBuffer* buffer, uint32_t bytesWritten
               Bytes(nullBuffer->bytes.data(), nullBuffer->bytes.size())));
 }
 
+GfxBuffer* RecordingGfxDevice::CreateGPUSkinPoseBuffer()
+{
+    GfxBuffer* buffer = offerSkinPoseBuffers ? NullRenderDevice::CreateVertexBuffer() : nullptr;
+    Add(Entry("CreateGPUSkinPoseBuffer", Object(buffer)));
+    return buffer;
+}
+
+void RecordingGfxDevice::DeleteGPUSkinPoseBuffer(GfxBuffer* buffer)
+{
+    Add(Entry("DeleteGPUSkinPoseBuffer", Object(buffer)));
+    if (buffer != nullptr)
+    {
+        m_ObjectNumbers.erase(buffer);
+        NullRenderDevice::DeleteBuffer(buffer);
+    }
+}
+
+void RecordingGfxDevice::UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices,
+                                              int boneCount)
+{
+    Add(Entry("UpdateSkinPoseBuffer", Object(buffer), boneCount));
+}
+
+void RecordingGfxDevice::SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData,
+                                   GfxBuffer* poseBuffer, GfxBuffer* destination, int vertexCount,
+                                   int bonesPerVertex, uint32_t channelFlags, bool flush)
+{
+    Add(Entry("SkinOnGPU", Object(destination), vertexCount, bonesPerVertex, channelFlags, flush ? 1 : 0));
+}
+
 void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 {
     Add(Entry("DeleteBuffer", Object(buffer)));

@@ -156,6 +156,15 @@ public:
                                  const uint8_t* data, uint32_t size, int32_t rowPitch) override;
     void OnBackBufferRecreated(uint32_t flags) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    // GPU skinning: pose buffers only when offerSkinPoseBuffers is set; every call is recorded
+    // ("SkinOnGPU(#dest,vertices,bones,channels,flush)").
+    bool offerSkinPoseBuffers = false;
+    GfxBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GfxBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GfxBuffer* buffer, const Matrix4x4f* boneMatrices, int boneCount) override;
+    void SkinOnGPU(const VertexStreamSource& source, GfxBuffer* skinData, GfxBuffer* poseBuffer,
+                   GfxBuffer* destination, int vertexCount, int bonesPerVertex, uint32_t channelFlags,
+                   bool flush) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
     intptr_t GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
     intptr_t GetNativeIndexBufferPointer(GfxBuffer* buffer) override;

@@ -1,7 +1,8 @@
-// VexelEngine.GUI, GUIUtility, GUIContent, GUIClip and GUILayoutUtility's window calls (GUI.decl),
-// and GUITargetAttribute, GUIControlStateCache and GUIExitException (IMGUI.decl): the GUI pass that
-// the engine opens and closes around a behaviour's GUI callback, the basic controls, windows, the
-// current skin and the temporary contents.
+// VexelEngine.GUI, GUIUtility, GUIContent and GUIClip (GUI.decl), GUILayoutUtility's window calls
+// (GUILayout.decl), and GUITargetAttribute, GUIControlStateCache and GUIExitException
+// (IMGUI.decl): the GUI pass that the engine opens and closes around a behaviour's GUI callback
+// with its automatic layout, the basic controls, windows, the current skin and the temporary
+// contents.
 #include <cstdint>
 #include <string>
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
@@ -22,6 +23,9 @@
 #include "VexelEngine/GUIContent.h"
 #include "VexelEngine/GUIControlStateCache.h"
 #include "VexelEngine/GUIExitException.h"
+#include "VexelEngine/GUIAutoLayout.h"
+#include "VexelEngine/GUILayoutParam.h"
+#include "VexelEngine/GUILayoutState.h"
 #include "VexelEngine/GUILayoutUtility.h"
 #include "VexelEngine/GUISkin.h"
 #include "VexelEngine/GUIStyle.h"
@@ -101,8 +105,7 @@ extern "C" QorvObject* VexelEngine_GUIUtility_GetStateObject(System_Type_t* t, i
         t, controlID, QORV_METHOD("VexelEngine.GUIControlStateCache::GetStateObject"));
 }
 
-// The pass's layout (useGUILayout) belongs to the automatic layout, which this pass does not run.
-extern "C" void VexelEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t,
+extern "C" void VexelEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout,
                                                 const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_BeginGUI);
@@ -111,15 +114,37 @@ extern "C" void VexelEngine_GUIUtility_BeginGUI(int32_t skinMode, int32_t instan
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
     VexelEngine_GUI_set_skin(nullptr, QORV_METHOD("VexelEngine.GUI::set_skin"));
+    if (useGUILayout != 0)
+    {
+        VexelEngine_GUILayoutUtility_SelectCache(instanceID, false,
+                                                 QORV_METHOD("VexelEngine.GUILayoutUtility::SelectCache"));
+        VexelEngine_GUILayoutUtility_Begin(instanceID, QORV_METHOD("VexelEngine.GUILayoutUtility::Begin"));
+    }
     VexelEngine_GUI_set_changed_Wrapper(false, QORV_METHOD("VexelEngine.GUI::set_changed"));
 }
 
+// layoutType 1 lays the owner's tree out within the screen, 2 to the screen's size (0: no layout).
 // Internal_ExitGUI runs last whatever happens; an exception then goes on.
-extern "C" void VexelEngine_GUIUtility_EndGUI(int32_t, const QorvMethod* method)
+extern "C" void VexelEngine_GUIUtility_EndGUI(int32_t layoutType, const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUIUtility_EndGUI);
     try
     {
+        VexelEngine_Event_t* current =
+            VexelEngine_Event_get_current(QORV_METHOD("VexelEngine.Event::get_current"));
+        if (current != nullptr &&
+            VexelEngine_Event_get_type_Wrapper(current, QORV_METHOD("VexelEngine.Event::get_type")) ==
+                VexelEngine_EventType_Layout)
+        {
+            if (layoutType == 1)
+                VexelEngine_GUILayoutUtility_Layout(QORV_METHOD("VexelEngine.GUILayoutUtility::Layout"));
+            else if (layoutType == 2)
+                VexelEngine_GUILayoutUtility_LayoutToScreen(
+                    QORV_METHOD("VexelEngine.GUILayoutUtility::LayoutToScreen"));
+        }
+        VexelEngine_GUILayoutUtility_SelectCache(
+            VexelEngine_GUIUtility_Statics(QORV_CLASS("VexelEngine.GUIUtility"))->s_OriginalID, false,
+            QORV_METHOD("VexelEngine.GUILayoutUtility::SelectCache"));
         VexelEngine_GUIContent_ClearStaticCache(QORV_METHOD("VexelEngine.GUIContent::ClearStaticCache"));
     }
     catch (...)
@@ -714,17 +739,44 @@ extern "C" Rectf VexelEngine_GUI_Window_Int32_VexelEngine_Rect_VexelEngine_GUI_W
         QORV_METHOD("VexelEngine.GUI::DoWindow"));
 }
 
-// The window's layout belongs to the automatic layout; this runs the function under the window's
-// skin. An exception of the function goes on, and the skin is then not restored.
+// Runs the function under the window's skin with the window's own layout cache; in the Layout event
+// a forced rectangle fixes the window's layout size. An exception of the function goes on, and the
+// skin is then not restored.
 extern "C" void VexelEngine_GUI_CallWindowDelegate(VexelEngine_GUI_WindowFunction_t* func, int32_t id,
-                                                   VexelEngine_GUISkin_t* _skin, int32_t, float, float,
-                                                   VexelEngine_GUIStyle_t*, const QorvMethod* method)
+                                                   VexelEngine_GUISkin_t* _skin, int32_t forceRect,
+                                                   float width, float height, VexelEngine_GUIStyle_t* style,
+                                                   const QorvMethod* method)
 {
     QORV_METHOD_PROLOGUE(VexelEngine_GUI_CallWindowDelegate);
+    VexelEngine_GUILayoutUtility_SelectCache(id, true,
+                                             QORV_METHOD("VexelEngine.GUILayoutUtility::SelectCache"));
     VexelEngine_GUISkin_t* remembered = VexelEngine_GUI_get_skin(QORV_METHOD("VexelEngine.GUI::get_skin"));
+    const bool layout = VexelEngine_Event_get_type_Wrapper(
+                            CurrentEvent(QORV_METHOD("VexelEngine.Event::get_current")),
+                            QORV_METHOD("VexelEngine.Event::get_type")) == VexelEngine_EventType_Layout;
+    const QorvMethod* beginWindow = QORV_METHOD("VexelEngine.GUILayoutUtility::BeginWindow");
+    if (layout)
+    {
+        QorvArray* options = nullptr;
+        if (forceRect != 0)
+        {
+            options = qorv::codegen::NewArray(QORV_CLASS("VexelEngine.GUILayoutParam"), 2);
+            qorv::codegen::ArrayElement<VexelEngine_GUILayoutParam_t*>(options, 0) =
+                VexelEngine_GUIAutoLayout_Width(width, QORV_METHOD("VexelEngine.GUIAutoLayout::Width"));
+            qorv::codegen::ArrayElement<VexelEngine_GUILayoutParam_t*>(options, 1) =
+                VexelEngine_GUIAutoLayout_Height(height, QORV_METHOD("VexelEngine.GUIAutoLayout::Height"));
+        }
+        VexelEngine_GUILayoutUtility_BeginWindow(id, style, options, beginWindow);
+    }
+    else
+        VexelEngine_GUILayoutUtility_BeginWindow(
+            id, VexelEngine_GUIStyle_get_none(QORV_METHOD("VexelEngine.GUIStyle::get_none")), nullptr,
+            beginWindow);
     VexelEngine_GUI_set_skin(_skin, QORV_METHOD("VexelEngine.GUI::set_skin"));
     VexelEngine_GUI_WindowFunction_Invoke(qorv::codegen::NullCheck(func), id,
                                           QORV_METHOD("VexelEngine.GUI/WindowFunction::Invoke"));
+    if (layout)
+        VexelEngine_GUILayoutUtility_Layout(QORV_METHOD("VexelEngine.GUILayoutUtility::Layout"));
     VexelEngine_GUI_set_skin(remembered, QORV_METHOD("VexelEngine.GUI::set_skin"));
 }
 

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Image/Image.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TempFolder.h"
 
 namespace
@@ -195,6 +199,29 @@ TEST_F(PlayerRun, TheScreenTakesThePbufferSizeOfTheOptions)
             << refused.output;
     }
 }
+// Without batch mode the player renders every camera of the first scene (the data builder's lit
+// cube) each frame; "-write-frames" writes each frame as a PNG, and frame 1 is the lit cube's golden
+// image within 1 per channel.
+TEST_F(PlayerRun, WrittenFramesShowTheLitCubeOfTheFirstScene)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    TempFolder frames;
+    const std::string folder = frames.Path() + "/frames";
+    const RunResult run =
+        RunProgram(SKARROW_PLAYER_PATH, {"-device-root", m_Device.Path(), "-frames", "2", "-screen-width",
+                                         "64", "-screen-height", "64", "-write-frames", folder});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Frame 2 written to " + folder + "/frame-0002.png"), std::string::npos)
+        << run.output;
+    Image frame;
+    ASSERT_TRUE(LoadImageFile(folder + "/frame-0001.png", frame)) << run.output;
+    EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
+
+    const RunResult refused = Player({"-frames", "1", "-write-frames"});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("-write-frames needs a folder"), std::string::npos) << refused.output;
+}
+
 // The data builder reads back what it wrote; a quality level the user's preferences hold must
 // not change what it reads.
 TEST_F(PlayerRun, TheDataBuilderIgnoresTheUsersPreferences)

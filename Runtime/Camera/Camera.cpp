@@ -677,6 +677,15 @@ float Camera::GetFarPlaneWorldWidth() const
 
 // --- Culling -------------------------------------------------------------------------------------
 
+RendererCallbackCamera MakeRendererCallbackCamera(const Camera& camera)
+{
+    RendererCallbackCamera facts;
+    facts.camera = const_cast<Camera*>(&camera);
+    facts.cullingMask = camera.GetCullingMask();
+    facts.worldToClip = &camera.GetWorldToClipMatrix();
+    return facts;
+}
+
 void Camera::Cull(CullResults& results, uint32_t extraFlags)
 {
     CullingParameters parameters;
@@ -773,13 +782,35 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
     results.replacementTag = parameters.replacementShader != nullptr ? parameters.replacementTag : -1;
 
     CullSceneNodes(results.nodeCullingFence, results.dependencyFence, scene, results.visible);
+    if (scene.cullLightsAndShadows)
+    {
+        LightCullingView view;
+        view.viewDirection = GetForward();
+        view.cameraPosition = position;
+        view.planeDistance = -Dot(view.viewDirection, position);
+        view.nearClip = m_NearClip;
+        view.farClip = m_FarClip;
+        view.projectionNear = GetProjectionNear();
+        view.cullingMask = m_CullingMask.m_Bits;
+        view.worldToClip = GetWorldToClipMatrix();
+        view.planes = scene.cullingPlanes;
+        view.planeCount = scene.cullingPlaneCount;
+        CullLights(view, results.activeLights);
+    }
     SyncFence(results.nodeCullingFence);
 
     EngineCallbacks::Get().afterCulling.Invoke(
         results.visible[kStaticNodeList].indices, size_t(results.visible[kStaticNodeList].size),
         results.visible[kDynamicNodeList].indices, size_t(results.visible[kDynamicNodeList].size));
 
-    // Renderers whose game object wants "OnWillRenderObject".
+    // Renderers whose game object wants "OnWillRenderObject", and the visible renderers of each
+    // renderer type that has per-camera callbacks.
+    auto& typeCallbacks = EngineCallbacks::Get().rendererTypeVisible;
+    uint32_t typesWithCallbacks = 0;
+    for (uint32_t type = 0; type < uint32_t(EngineCallbacks::kRendererTypeCallbackCount); ++type)
+        if (typeCallbacks[type].GetCount() != 0)
+            typesWithCallbacks |= 1u << type;
+    dynamic_array<BaseRenderer*> byType[EngineCallbacks::kRendererTypeCallbackCount];
     for (int k = 0; k < kSceneNodeListCount; ++k)
     {
         const SceneNodeList& list = scene.nodeLists[k];
@@ -788,6 +819,13 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
             const SceneNode& node = list.nodes[results.visible[k].indices[i]];
             if ((node.flags & SceneNode::kReceivesWillRender) != 0)
                 results.willRenderList.push_back(node.renderer);
+            if (typesWithCallbacks != 0 && node.renderer != nullptr)
+            {
+                const uint32_t type = node.renderer->GetRendererType() & 0x3Fu;
+                if (type < uint32_t(EngineCallbacks::kRendererTypeCallbackCount) &&
+                    (typesWithCallbacks & (1u << type)) != 0)
+                    byType[type].push_back(node.renderer);
+            }
         }
     }
     if (!results.willRenderList.empty() && rendererScene != nullptr)
@@ -805,31 +843,17 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
         }
         rendererScene->SetRendering(false);
     }
+    if (typesWithCallbacks != 0)
+    {
+        const RendererCallbackCamera facts = MakeRendererCallbackCamera(*this);
+        const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+        for (uint32_t type = 0; type < uint32_t(EngineCallbacks::kRendererTypeCallbackCount); ++type)
+            if (!byType[type].empty())
+                typeCallbacks[type].Invoke(byType[type].data(), byType[type].size(), facts, worldToCamera);
+    }
 
     results.isValid = true;
     m_IsCulling = false;
-}
-
-void Camera::Render(CullResults& results, uint32_t renderFlags)
-{
-    if (!IsValidToRender() || !results.isValid)
-        return;
-    if (m_IsRendering)
-    {
-        LogMessage(kRenderingWhileRenderingMessage, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
-        return;
-    }
-    RenderManager* manager = GetRenderManagerPtr();
-    if (manager == nullptr)
-        return;
-    m_IsRendering = true;
-    manager->SetCurrentCamera(this);
-    if (RenderManager::RenderStep step = manager->GetRenderStep())
-        step(*this, results, renderFlags);
-    // Grab textures live to the end of the camera's render loop.
-    ReleaseGrabTextures();
-    m_IsRendering = false;
-    results.WaitForJobs();
 }
 
 // --- Image filters -------------------------------------------------------------------------------

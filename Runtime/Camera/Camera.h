@@ -32,9 +32,12 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/PPtr.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 class RenderTexture;
 class CullResults;
+class GlobalShaderState;
+class Material;
 struct CullingParameters;
 struct MessageData;
 class Camera;
@@ -50,6 +53,34 @@ extern const char* const kReleasedTargetTextureMessage;
 // "Releasing render texture whose render buffer is set as Camera's target buffer with
 // Camera.SetTargetBuffers!" (error)
 extern const char* const kReleasedTargetBuffersMessage;
+
+// The view a camera renders with: the camera's own (GetRenderingParams) or a caller's.
+struct CameraRenderingParams
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+};
+
+// Render flags of Camera::Render and the steps it shares with the render loops.
+enum CameraRenderFlags : uint32_t
+{
+    kRenderFlagEvenWhenDisabled = 1,
+    kRenderFlagSetTargets = 4,
+    kRenderFlagPrepareImageFilters = 8,
+    kRenderFlagSecondFilterTarget = 32,
+    kRenderFlagNoNotifications = 64,
+    kRenderFlagNoTargetTextureCopy = 128,
+};
+
+// "After executing OnPreRender callback Camera is no longer valid to render." (warning)
+extern const char* const kInvalidAfterPreRenderMessage;
+
+// The clear mask of a clear mode (GfxClearFlags; 0: no clear); skybox says whether a skybox
+// material exists, fullClears whether the device prefers clearing everything.
+uint32_t GetCameraClearMask(uint32_t clearFlags, bool skybox, bool fullClears);
+// sRGB to linear per colour channel as clearing converts it (alpha unchanged).
+ColorRGBAf BackgroundColorToLinear(const ColorRGBAf& color);
 
 // A ray with an origin and a unit direction.
 struct CameraRay
@@ -247,6 +278,29 @@ public:
     void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(); }
     bool IsRendering() const { return m_IsRendering; }
 
+    // --- Rendering steps (CameraRender.cpp) -------------------------------------------------------
+    CameraRenderingParams GetRenderingParams() const;
+    // HDR keyword, current target, targets and viewport (flag 4), device matrices and the camera's
+    // built-in shader values.
+    void SetupRender(GlobalShaderState& context, const CameraRenderingParams& params, uint32_t renderFlags);
+    void SetupRenderWithDefaultParams(GlobalShaderState& context, uint32_t renderFlags);
+    void SetCameraShaderProps(GlobalShaderState& context, const CameraRenderingParams& params);
+    // Post-render callbacks and the "OnPostRender" message (unless flag 64), winding reset.
+    void FinishRendering(uint32_t renderFlags);
+    // Clears the current target by the clear mode (colourOnly drops depth and stencil).
+    void Clear(bool colorOnly = false);
+    // The skybox between the camera events 14 and 15 when the camera clears to the sky.
+    void RenderSkybox();
+    Material* GetSkyboxMaterial() const;
+    bool CalculateUsingHDR() const;
+    bool IsUsingHDR() const { return m_UsingHDR; }
+    // The target the camera draws into while it renders (null: the back buffer).
+    RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    // Called with (camera, user data) after each render, in registration order.
+    using PostRenderCallback = void (*)(Camera& camera, void* userData);
+    void AddPostRenderCallback(PostRenderCallback callback, void* userData);
+    void RemovePostRenderCallbacks() { m_PostRenderCallbacks.clear(); }
+
     // --- Image filters ---------------------------------------------------------------------------
     // Opaque filters go to the first list, the others to the second; within a list entries keep
     // the order of their behaviours on the game object.
@@ -297,6 +351,16 @@ private:
     int32_t m_CameraType = kCameraTypeGame;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
+    bool m_UsingHDR = false;
+    RenderTexture* m_CurrentTargetTexture = nullptr;
+    // While the end-of-camera image filters are to run: the temporary the camera renders into.
+    RenderTexture* m_ImageFilterSource = nullptr;
+    struct PostRenderEntry
+    {
+        PostRenderCallback callback;
+        void* userData;
+    };
+    dynamic_array<PostRenderEntry> m_PostRenderCallbacks;
     static constexpr int kMaxTargetBuffers = 8;
     RenderSurfaceHandle m_TargetColorBuffers[kMaxTargetBuffers] = {};
     int32_t m_TargetBufferOrigins[kMaxTargetBuffers] = {}; // instance ids of the render textures
@@ -321,5 +385,8 @@ private:
     mutable bool m_DirtyWorldToClip = true;
     mutable bool m_DirtySecondProjection = true;
 };
+
+// The camera as the per-renderer-type callbacks see it (EngineCallbacks::rendererTypeVisible).
+RendererCallbackCamera MakeRendererCallbackCamera(const Camera& camera);
 
 void RegisterClass_Camera();

@@ -1,7 +1,9 @@
 // Cameras: the Camera class, whose class initialisation creates the render manager and fills the
 // main-camera type, the current camera's pixel size and the frame's render-loop services
-// (EngineServices), and culling; the GraphicsSettings manager, lights and render settings.
+// (EngineServices), and culling; the GraphicsSettings manager, GUI layers, lights and render
+// settings.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -19,6 +21,7 @@ void RegisterCameraClasses()
 {
     RegisterClass_Camera();
     RegisterClass_GraphicsSettings();
+    RegisterClass_GUILayer();
     RegisterClass_Light();
     RegisterClass_RenderSettings();
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Graphics/DeviceMatrices.h"
 #include <cmath>
 #include <cstring>
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -30,15 +31,7 @@ void SceneCullingParameters::Configure(const LODParameters& lod, uint32_t mask, 
 
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
 {
-    const Vector4f r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
-    const Vector4f sums[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
-    for (int i = 0; i < 6; ++i)
-    {
-        const Vector3f n(sums[i].x, sums[i].y, sums[i].z);
-        const float length = Magnitude(n);
-        const float scale = length > 0.0f ? 1.0f / length : 0.0f;
-        planes[i] = Plane(n * scale, sums[i].w * scale);
-    }
+    CalculateProjectionPlanes(m, planes);
 }
 
 // --- Index lists and results ---------------------------------------------------------------------

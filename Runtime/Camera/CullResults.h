@@ -19,6 +19,7 @@
 // the output size. The inputs must not change until the fence completes (the renderer scene
 // refuses additions and queues removals while cameras render).
 #include <cstdint>
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4f.h"
@@ -141,6 +142,8 @@ public:
     int32_t replacementTag = -1;
     bool isValid = false;
     SharedRendererScene* sharedRendererScene = nullptr;
+    // The lights of the frame (filled when culling with lights, CullLights).
+    ActiveLights activeLights;
 };
 
 // Gives every visible list room for every node of its node list, size 0.

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Halos.h"
 #include <algorithm>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Material.h"
@@ -157,5 +158,7 @@ bool EnsureBuiltinShaderMaterial(const PPtr<Shader>& reference, Material*& slot,
 
 void RegisterClass_GraphicsSettings()
 {
-    RegisterObjectClass<GraphicsSettings>(GraphicsSettings::kPersistentTypeID);
+    // The halo manager lives with the class: halos draw with its halo shader.
+    RegisterObjectClass<GraphicsSettings>(GraphicsSettings::kPersistentTypeID,
+                                          {&CreateHaloManager, nullptr, &DestroyHaloManager});
 }

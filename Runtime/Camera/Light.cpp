@@ -1,7 +1,10 @@
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Halos.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -59,6 +62,14 @@ void SharedLightData::Reset()
     m_Shadows = ShadowSettings();
     linearColor = ColorRGBAf(1, 1, 1, 1);
     areaRange = 7.0533681f;
+}
+
+int32_t SharedLightData::GetShadowResolution() const
+{
+    if (m_Shadows.m_Resolution != -1)
+        return m_Shadows.m_Resolution;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
 }
 
 void SharedLightData::Precalc()
@@ -158,6 +169,8 @@ void SharedLightData::SetTransform(const Transform& transform)
 
 void LightManager::AddLight(Light* light)
 {
+    // A light added again moves to the end of the order.
+    RemoveLight(light);
     m_Lights.push_back(light);
 }
 
@@ -208,7 +221,44 @@ void Light::SetLightDirty()
 {
     UnshareLightData();
     m_SharedData->Precalc();
-    // Halos of lights are not drawn by this system, so no halo entry is refreshed.
+    UpdateHalo();
+}
+
+void Light::SetDrawHalo(bool draw)
+{
+    UnshareLightData();
+    m_SharedData->m_DrawHalo = draw;
+    SetLightDirty();
+}
+
+void Light::UpdateHalo()
+{
+    HaloManager* halos = GetHaloManager();
+    const GameObject* gameObject = GetGameObjectPtr();
+    const bool draws = m_SharedData != nullptr && m_SharedData->m_DrawHalo && gameObject != nullptr &&
+                       gameObject->IsActive() && GetEnabled();
+    if (!draws || halos == nullptr)
+    {
+        if (m_HaloHandle != 0 && halos != nullptr)
+            halos->RemoveHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+        return;
+    }
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const float strength = settings != nullptr ? settings->m_HaloStrength : kDefaultHaloStrength;
+    if (m_HaloHandle == 0)
+        m_HaloHandle = halos->AddHalo();
+    HaloEntry* entry = halos->FindHalo(m_HaloHandle);
+    if (entry == nullptr)
+        return;
+    const SharedLightData& data = *m_SharedData;
+    const float base =
+        data.m_Type == kLightArea ? std::max(data.m_AreaSize.x, data.m_AreaSize.y) : data.m_Range;
+    entry->position = data.localToWorld.GetPosition();
+    entry->color = ComputeHaloColor(data.m_Color, data.m_Intensity, strength);
+    entry->size = strength * base;
+    const uint32_t layer = gameObject->GetLayer();
+    entry->layerMask = layer < 32 ? 1u << layer : 0u;
 }
 
 void Light::TakeTransformMatrices()
@@ -319,6 +369,7 @@ void Light::AddToManager()
         gLightManager->AddLight(this);
         m_Linked = true;
     }
+    UpdateHalo();
 }
 
 void Light::RemoveFromManager()
@@ -326,6 +377,9 @@ void Light::RemoveFromManager()
     if (m_Linked && gLightManager != nullptr)
         gLightManager->RemoveLight(this);
     m_Linked = false;
+    if (m_HaloHandle != 0)
+        if (HaloManager* halos = GetHaloManager())
+            halos->RemoveHalo(m_HaloHandle);
     m_HaloHandle = 0;
 }
 

@@ -103,8 +103,9 @@ public:
     void CheckConsistency();
     // Matrices of the transform, without scale.
     void SetTransform(const Transform& transform);
-    // m_Shadows' resolution, or -1 when it asks for the quality level's.
-    int32_t GetShadowResolution() const { return m_Shadows.m_Resolution; }
+    // m_Shadows' resolution, or the current quality level's shadow resolution when it is -1 (0
+    // without quality settings).
+    int32_t GetShadowResolution() const;
 
     MemLabelId memoryLabel;
     int32_t ownerInstanceID = 0;
@@ -167,6 +168,15 @@ public:
     void SetAreaSize(const Vector2f& size);
     float GetBounceIntensity() const { return m_BounceIntensity; }
     bool IsLinked() const { return m_Linked; }
+
+    void SetDrawHalo(bool draw);
+    bool GetDrawHalo() const { return m_SharedData->m_DrawHalo; }
+    // The light's entry of the halo manager (Halos.h): kept while the light draws a halo and is
+    // active and enabled, with its position, colour (colour x intensity x LinearToGamma of the
+    // render settings' halo strength), size (strength x the range, or the larger area side of an
+    // area light) and layer; removed otherwise.
+    void UpdateHalo();
+    int32_t GetHaloHandle() const { return m_HaloHandle; }
 
     // Makes the record private, recomputes the derived values and refreshes the halo entry.
     void SetLightDirty();

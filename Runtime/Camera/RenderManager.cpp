@@ -3,6 +3,10 @@
 #include <algorithm>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -25,7 +29,7 @@ void EraseValue(dynamic_array<int32_t>& list, int32_t value)
 
 RenderManager::RenderManager()
     : m_Onscreen(kMemRenderer), m_Offscreen(kMemRenderer), m_CamerasToAdd(kMemRenderer),
-      m_CamerasToRemove(kMemRenderer)
+      m_CamerasToRemove(kMemRenderer), m_RenderStep(&DoRenderLoop)
 {
 }
 
@@ -267,14 +271,32 @@ RenderManager& GetRenderManager()
     return *gRenderManager;
 }
 
+namespace
+{
+// EngineServices::currentRenderCamera.
+bool CurrentRenderCamera(RendererCallbackCamera& facts, Matrix4x4f& worldToCamera)
+{
+    Camera* camera = gRenderManager != nullptr ? gRenderManager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    facts = MakeRendererCallbackCamera(*camera);
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    return true;
+}
+} // namespace
+
 void InitializeRenderManager()
 {
     SK_ASSERT(gRenderManager == nullptr);
     gRenderManager = SK_NEW(RenderManager, kMemRenderer)();
+    GetEngineServices().currentRenderCamera = &CurrentRenderCamera;
 }
 
 void CleanupRenderManager()
 {
+    if (GetEngineServices().currentRenderCamera == &CurrentRenderCamera)
+        GetEngineServices().currentRenderCamera = nullptr;
+    ReleaseBlitCopyMaterial();
     if (gRenderManager != nullptr)
         SK_DELETE(gRenderManager, kMemRenderer);
     gRenderManager = nullptr;

@@ -69,7 +69,7 @@ public:
 
     static bool IsDisplayActive(int32_t display) { return display == 0; }
 
-    // The render step every culled camera runs; null renders nothing.
+    // The render step every culled camera runs (DoRenderLoop unless set); null renders nothing.
     void SetRenderStep(RenderStep step) { m_RenderStep = step; }
     RenderStep GetRenderStep() const { return m_RenderStep; }
 

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
 namespace
@@ -116,4 +117,15 @@ int32_t SelectReplacementSubShader(const IShaderTagSource& shader, const IShader
     if (replacement == nullptr)
         return shader.GetActiveSubShaderIndex();
     return FindReplacementSubShader(shader, replacement, tag, materialTagValue);
+}
+
+void SetDeviceWorldMatrix(GfxDevice& device, const Matrix4x4f& world, uint32_t transformType)
+{
+    device.SetWorldMatrixAndType(world, transformType);
+}
+
+bool GetSoftVegetation()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().softVegetation;
 }

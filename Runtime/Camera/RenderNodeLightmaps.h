@@ -1,7 +1,8 @@
 #pragma once
 // Operations the render loops apply to render nodes while drawing: whether a node is lit by light
 // probes, binding a node's lightmaps and lightmap keywords, the lightmap decode values, and the
-// choice of sub-shader when a camera renders with a replacement shader.
+// choice of sub-shader when a camera renders with a replacement shader, the device world matrix
+// and the quality level's soft-vegetation flag.
 //
 // Lightmap keywords (bits of the pass's keyword set): 11 "LIGHTMAP_ON", 12 "DIRLIGHTMAP_COMBINED",
 // 13 "DIRLIGHTMAP_SEPARATE", 14 "DYNAMICLIGHTMAP_ON". Lightmaps are bound to the device's built-in
@@ -13,6 +14,7 @@
 #include "Runtime/Math/Vector4f.h"
 
 class GfxDevice;
+class Matrix4x4f;
 class ShaderKeywordSet;
 class ShaderPropertySheet;
 struct RenderNode;
@@ -81,3 +83,8 @@ int32_t FindReplacementSubShader(const IShaderTagSource& shader, const IShaderTa
 // material does not set it).
 int32_t SelectReplacementSubShader(const IShaderTagSource& shader, const IShaderTagSource* replacement,
                                    int32_t tag, int32_t materialTagValue);
+
+// The node's world matrix and transform type to the device (GfxDevice::SetWorldMatrixAndType).
+void SetDeviceWorldMatrix(GfxDevice& device, const Matrix4x4f& world, uint32_t transformType);
+// The current quality level's soft-vegetation flag; false without quality settings.
+bool GetSoftVegetation();

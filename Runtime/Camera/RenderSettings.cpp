@@ -6,8 +6,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureProperties.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -60,6 +63,14 @@ void ApplyActiveRenderSettings(int32_t, int32_t)
     if (RenderSettings* settings = GetRenderSettingsPtr())
         settings->Apply();
 }
+// The built-in resource "Soft.psd" as a Texture2D, 0 when the resources lack it (nothing is loaded
+// or logged here).
+int32_t BuiltinSpotCookieID()
+{
+    const BuiltinResourceManager* resources = GetBuiltinResourceManager();
+    return resources != nullptr ? resources->GetResourceInstanceID(*Texture2D::GetTypeStatic(), "Soft.psd")
+                                : 0;
+}
 } // namespace
 
 RenderSettings::RenderSettings(MemLabelId label, ObjectCreationMode mode) : Super(label, mode)
@@ -77,7 +88,7 @@ void RenderSettings::Reset()
     m_AmbientGroundColor = ColorRGBAf(0.047f, 0.043f, 0.035f, 1);
     m_AmbientIntensity = 1.0f;
     m_AmbientMode = 0;
-    m_HaloStrength = 0.5f;
+    m_HaloStrength = kDefaultHaloStrength;
     m_FlareStrength = 1.0f;
     m_FlareFadeSpeed = 3.0f;
     m_Fog = false;
@@ -117,15 +128,23 @@ void RenderSettings::AwakeFromLoad(int32_t mode)
 void RenderSettings::Apply()
 {
     // 1. Global shader values of lights drawn without a light of their own.
-    GetGlobalShaderState().properties.SetFloat(FastPropertyName("_LightAsQuad").index, 0.0f);
+    ShaderPropertySheet& globals = GetGlobalShaderState().properties;
+    SetTexture(globals, FastPropertyName("_LightTextureB0").index, GetAttenuationTexture());
+    SetTexture(globals, FastPropertyName("_LightTexture0").index, GetWhiteTexture());
+    SetTexture(globals, FastPropertyName("_ShadowMapTexture").index, GetWhiteTexture());
+    globals.SetFloat(FastPropertyName("_LightAsQuad").index, 0.0f);
     SetGlobalVector("_LightPos", Vector4f(0, 0, 0, 1));
     SetGlobalVector("_LightDir", Vector4f(0, 0, 1, 0));
     SetGlobalVector("_LightColor", Vector4f(0, 0, 0, 0));
     SetGlobalVector("vexel_Lightmap_HDR", Vector4f(0, 0, 0, 0));
     SetGlobalVector("vexel_DynamicLightmap_HDR", Vector4f(0, 0, 0, 0));
+    // 2. The default spot cookie.
+    if (m_SpotCookie.Dereference() == nullptr)
+        m_SpotCookie = PPtr<Texture2D>(BuiltinSpotCookieID());
     // 3. to 6.
     UpdateAmbientProbe();
     UpdateFog();
+    UpdateHaloTexture();
     UpdateLightHalosAndFlares(0);
     // 7. No reflection probe context exists in this system; 8.
     UpdateIndirectSpecularColor();
@@ -203,9 +222,21 @@ void RenderSettings::UpdateFog()
         keywords.Enable(fog.keyword);
 }
 
-void RenderSettings::UpdateLightHalosAndFlares(int32_t)
+void RenderSettings::UpdateHaloTexture()
 {
-    // Lights draw neither halos nor lens flares in this system: nothing to refresh per light.
+    const Texture2D* halo = m_HaloTexture.Dereference();
+    SetTexture(GetGlobalShaderState().properties, FastPropertyName("_HaloFalloff").index,
+               halo != nullptr ? halo : GetHaloTexture());
+}
+
+void RenderSettings::UpdateLightHalosAndFlares(int32_t selector)
+{
+    // Lights draw no lens flares, so only the halo half (selectors 0 and 1) changes anything.
+    const LightManager* lights = GetLightManagerPtr();
+    if (selector == 2 || lights == nullptr)
+        return;
+    for (Light* light : lights->GetLights())
+        light->UpdateHalo();
 }
 
 void RenderSettings::UpdateIndirectSpecularColor()

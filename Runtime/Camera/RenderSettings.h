@@ -35,6 +35,8 @@ class Light;
 constexpr int32_t kKeywordFogLinear = 15;
 constexpr int32_t kKeywordFogExp = 16;
 constexpr int32_t kKeywordFogExp2 = 17;
+// The halo strength of new settings (and of lights while no settings are loaded).
+constexpr float kDefaultHaloStrength = 0.5f;
 
 // The fog values UpdateFog writes, from the settings.
 struct FogValues
@@ -63,6 +65,9 @@ public:
     void Apply();
     void UpdateAmbientProbe();
     void UpdateFog();
+    // "_HaloFalloff": the halo texture, or the built-in halo texture when it does not resolve.
+    void UpdateHaloTexture();
+    // Selector 0 halos and flares, 1 halos only, 2 flares only (lights draw no flares).
     void UpdateLightHalosAndFlares(int32_t selector);
     void UpdateIndirectSpecularColor();
     void SetUseFog(bool fog);

@@ -36,8 +36,10 @@ enum : int32_t
     AudioSource = 82,
     RenderTexture = 84,
     Cubemap = 89,
+    GUILayer = 92,
     ScriptMapper = 94,
     Animator = 95,
+    TrailRenderer = 96,
     DelayedCallManager = 98,
     RenderSettings = 104,
     Light = 108,
@@ -48,6 +50,7 @@ enum : int32_t
     TextRenderingFont = 128, // TextRendering::Font
     PlayerSettings = 129,
     NamedObject = 130,
+    SkinnedMeshRenderer = 137,
     BuildSettings = 141,
     AssetBundle = 142,
     ResourceManager = 147,
@@ -56,6 +59,7 @@ enum : int32_t
     LightmapSettings = 157,
     Texture2DArray = 187,
     CubemapArray = 188,
+    SpriteRenderer = 212,
     Sprite = 213,
     RectTransform = 224, // UI::RectTransform
     SampleClip = 271,

@@ -16,6 +16,9 @@ class IAnimationScripting;
 class IAsyncUploadManager;
 struct AsyncResourceUploadHooks;
 struct ClearQuadShader;
+class Camera;
+struct RendererCallbackCamera;
+class Matrix4x4f;
 class IAudioBehaviourFilters;
 class IAudioScripting;
 class ICameraBehaviours;
@@ -153,6 +156,10 @@ struct EngineServices
     // Provider: cameras and render loops. The pixel size of the camera that renders now (its
     // viewport rounded to whole pixels); false when no camera renders.
     bool (*currentCameraPixelSize)(int32_t& width, int32_t& height) = nullptr;
+    // Provider: the camera module (the render manager's life). The render manager's current camera
+    // with its culling mask, world-to-clip and world-to-camera matrices; false (both records
+    // untouched) when no camera renders.
+    bool (*currentRenderCamera)(RendererCallbackCamera& camera, Matrix4x4f& worldToCamera) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
     // Provider: shaders. The internal clear shader that quad clears draw with (DrawHelpers.h);

@@ -7,7 +7,7 @@
 //   MultiplyMatrixArrayWithBase4x4(&rootInverse, poses, bindposes, palette, boneCount);
 //   SkinMeshInfo info = {...};
 //   if (!SkinVertices(info))
-//       SkinVerticesGeneral(info);                 // the caller's own path for other layouts
+//       SkinGeneric(info);                         // other layouts (SkinGenericKernels.h)
 //
 // Matrices are column-major 4x4 floats (Matrix4x4f): a point p is transformed as M x (p, 1), a
 // direction d as M x (d, 0); normals and tangents are not renormalised. Pointers need only the
@@ -17,8 +17,12 @@
 // loops; the two agree within kVertexKernelTolerance.
 #include <cstddef>
 #include <cstdint>
+#include "Runtime/Jobs/JobFence.h"
 
+class GfxBuffer;
 class Matrix4x4f;
+class SharedMeshData;
+struct BlendShapeData;
 
 // Largest difference between a kernel's result and its scalar reference, relative to the
 // magnitude of the result (|kernel - reference| <= tolerance x max(1, |reference|)). The kernels
@@ -171,22 +175,55 @@ SkinKernel GetSkinKernel(int bonesPerVertex, SkinVertexLayout layout);
 constexpr uint32_t kSkinChannelNormals = 0x1;
 constexpr uint32_t kSkinChannelTangents = 0x100;
 
-// One skinning request, as the skinned mesh fills it.
+// One skinning job: the kernel request (bones, influences, input, output, strides, channels,
+// palette) and what the deformation around the kernels reads (SkinDeformation.h in Runtime/Meshes:
+// blend-shape weights, the bone fence, ownership). The render device fills `mapped` when it maps
+// the job's destination; its layout is that of the device's geometry-job output record.
+struct SkinMappedOutput
+{
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    uint32_t vertexBytes = 0;
+    uint32_t indexBytes = 0;
+};
+
 struct SkinMeshInfo
 {
+    SkinMappedOutput mapped;
     int32_t bonesPerVertex = 0;
     const void* inVertices = nullptr;
     const void* influences = nullptr; // BoneInfluence1, 2 or 4 per vertex
     void* outVertices = nullptr;
     int32_t inStride = 0;
     int32_t vertexCount = 0;
-    int32_t boneCount = 0;
+    int32_t boneCount = 0; // 0: no bone transform
     const Matrix4x4f* boneMatrices = nullptr;
     uint32_t channels = 0;
+    // Output vertex bytes (0: the input stride), and where the normal and the tangent sit inside a
+    // vertex (read by the strided kernels and the blend shapes).
+    int32_t outStride = 0;
+    uint32_t normalOffset = 12;
+    uint32_t tangentOffset = 24;
+    // Blend shapes: one weight per active channel, in the units of the frames' full weights.
+    const float* blendShapeWeights = nullptr;
+    int32_t activeBlendShapeCount = 0;
+    const BlendShapeData* blendShapeData = nullptr;
+    // The job that fills the palette (empty: none), synced before the palette is read or freed.
+    JobFence boneFence;
+    bool destroyAfterDeform = true;
+    bool gpu = false;
+    GfxBuffer* gpuSourceBuffer = nullptr;
+    // Keeps the input alive while a job reads it (one reference, released by the destruction).
+    SharedMeshData* meshData = nullptr;
+
+    bool HasNormals() const { return (channels & 0xFF) != 0; }
+    bool HasTangents() const { return channels >= kSkinChannelTangents; }
+    int32_t GetOutStride() const { return outStride != 0 ? outStride : inStride; }
 };
 
 // Prefetches the palette and the first vertices, then runs the kernel for the request. Answers
 // false and writes nothing for what the kernels do not serve: tangents without normals, bone counts
 // other than 1, 2 and 4, and a stride that is not the packed size of the layout. The caller then
-// skins by other means.
+// skins by other means (SkinGenericKernels.h). The kernels read only inStride: a request whose
+// output stride or channel offsets differ from the packed layout belongs to the strided kernels.
 bool SkinVertices(const SkinMeshInfo& info);

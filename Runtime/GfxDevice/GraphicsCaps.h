@@ -210,6 +210,8 @@ struct GraphicsCaps
     bool reservedFlagE = false;
     bool isDesktopLevelCopy = false;
     bool hasGPUSkinning = false;
+    // CPU-skinned vertex buffers are created as streamed buffers (usage 2) on the OpenGL devices.
+    bool hasStreamSkinBuffers = false;
     bool hasVertexHalfFloat = false;
     // Vertex input of normalised signed bytes (a mesh's SNorm8 channels are drawn as they are).
     bool hasVertexSNorm8 = true;

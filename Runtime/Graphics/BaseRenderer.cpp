@@ -1,9 +1,11 @@
 #include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Memory/PageAllocator.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 namespace
 {
@@ -254,4 +256,24 @@ void BaseRenderer::ResetProbeUsage()
     m_LightProbeProxyVolumeIndex = -1;
     m_ReflectionProbeIndices[0] = -1;
     m_ReflectionProbeIndices[1] = -1;
+}
+
+void BaseRenderer::InvokeVisibleCallbacks()
+{
+    const uint32_t type = GetRendererType();
+    if (type >= uint32_t(EngineCallbacks::kRendererTypeCallbackCount))
+        return;
+    const auto& callbacks = EngineCallbacks::Get().rendererTypeVisible[type];
+    if (callbacks.GetCount() == 0)
+        return;
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    RendererCallbackCamera camera;
+    if (auto current = GetEngineServices().currentRenderCamera;
+        current == nullptr || !current(camera, worldToCamera))
+    {
+        camera = RendererCallbackCamera();
+        worldToCamera = Matrix4x4f::identity;
+    }
+    BaseRenderer* self = this;
+    callbacks.Invoke(&self, 1, camera, worldToCamera);
 }

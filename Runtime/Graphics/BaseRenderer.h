@@ -105,6 +105,10 @@ public:
     // Writes the node at info.outputIndex of the queue; answers that index, or -1 when the
     // renderer adds no node. The base runs AddRendererToNodeQueue.
     virtual int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeAddInfo& info);
+    // Calls the visible callbacks of the renderer's type (EngineCallbacks::rendererTypeVisible)
+    // with this renderer alone, the render manager's current camera and its world-to-camera matrix
+    // (identity without a current camera).
+    virtual void InvokeVisibleCallbacks();
     // The renderer's light probe proxy volume, or -1 (no proxy volume component exists in this
     // system, so the base answers -1).
     virtual int16_t FindLightProbeProxyVolumeIndex() const { return -1; }

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/DrawHelpers.h"
+#include "Runtime/Graphics/DeviceMatrices.h"
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Engine/EngineServices.h"
@@ -219,9 +220,10 @@ DeviceMVPMatricesState::DeviceMVPMatricesState(GfxDevice& device)
 
 DeviceMVPMatricesState::~DeviceMVPMatricesState()
 {
-    m_Device.SetViewMatrix(m_View);
     m_Device.SetProjectionMatrix(m_Projection);
+    m_Device.SetViewMatrix(m_View);
     m_Device.SetWorldMatrix(m_World);
+    SetDeviceCameraClipPlanes(m_Device);
 }
 
 void LoadFullScreenOrthoMatrix(GfxDevice& device, float nearPlane, float farPlane)

@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Shaders/ClearQuadShader.h"
 
 class GpuProgram;
 class GpuProgramParameters;
@@ -79,15 +80,6 @@ bool DrawProceduralIndirect(GfxDevice& device, uint32_t topology, ComputeBufferI
 
 // ---- Clearing and quads
 
-// The internal clear shader (its passes by clear flags & 7), which the shaders provide through
-// EngineServices::clearQuadShader.
-struct ClearQuadShader
-{
-    // Passes of the active sub-shader.
-    int32_t (*passCount)();
-    // Applies the pass and answers the vertex channels it reads.
-    uint32_t (*applyPass)(GfxDevice& device, int32_t pass);
-};
 // A quad clear where the viewport does not cover the bound target at its mip level and the device
 // cannot clear just the viewport (or always asks for quads); else the device's clear. True when the
 // device cleared.

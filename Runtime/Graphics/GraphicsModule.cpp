@@ -17,6 +17,8 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture.h"
@@ -49,6 +51,8 @@ void RegisterGraphicsClasses()
     RegisterClass_RenderTexture();
     RegisterClass_Material();
     RegisterClass_Renderer();
+    RegisterClass_SpriteRenderer();
+    RegisterClass_TrailRenderer();
     RegisterClass_RectTransform();
     RegisterClass_QualitySettings();
     RegisterClass_LightmapSettings();

@@ -125,16 +125,23 @@ void PrepareStrip(Strip& strip, const Matrix4x4f& matrix, const Vector3f* positi
 class VertexWriter
 {
 public:
-    VertexWriter(LineVertex*& cursor, const Matrix4x4f& inverse) : m_Cursor(cursor), m_Inverse(inverse) {}
+    // end: where writing stops (null: no limit).
+    VertexWriter(LineVertex*& cursor, const LineVertex* end, const Matrix4x4f& inverse)
+        : m_Cursor(cursor), m_End(end), m_Inverse(inverse)
+    {
+    }
 
     void Emit(const Vector2f& xy, float z, ColorRGBA32 color, float u, float v)
     {
+        if (m_End != nullptr && m_Cursor >= m_End)
+            return;
         const Point4 p = Transform(m_Inverse, xy.x, xy.y, z);
         *m_Cursor++ = LineVertex{p.x, p.y, p.z, color, u, v};
     }
 
 private:
     LineVertex*& m_Cursor;
+    const LineVertex* m_End;
     const Matrix4x4f& m_Inverse;
 };
 
@@ -268,8 +275,10 @@ int32_t GetLineStripVertexCount(const LineParameters& parameters, int32_t count)
     return vertices + (count - 2) * perInterior;
 }
 
-void BuildLineStrip(LineVertex*& cursor, const LineParameters& parameters, const Matrix4x4f& matrix,
-                    const Matrix4x4f& inverse, const Vector3f* positions, int32_t count)
+namespace
+{
+void BuildStrip(LineVertex*& cursor, const LineVertex* end, const LineParameters& parameters,
+                const Matrix4x4f& matrix, const Matrix4x4f& inverse, const Vector3f* positions, int32_t count)
 {
     if (count < 2 || positions == nullptr)
         return;
@@ -288,7 +297,7 @@ void BuildLineStrip(LineVertex*& cursor, const LineParameters& parameters, const
     PrepareStrip(strip, matrix, positions);
 
     const float uScale = parameters.textureMode == kLineTextureTile ? strip.total : 1.0f;
-    VertexWriter out(cursor, inverse);
+    VertexWriter out(cursor, end, inverse);
     float cumulative = 0.0f;
     for (int32_t i = 0; i < count; ++i)
     {
@@ -302,4 +311,27 @@ void BuildLineStrip(LineVertex*& cursor, const LineParameters& parameters, const
         EmitPoint(out, strip, parameters, i, PointLook{colors[0], uScale * t, width * 0.5f});
     }
     SK_FREE(kMemTempAlloc, block);
+}
+} // namespace
+
+void BuildLineStrip(LineVertex*& cursor, const LineParameters& parameters, const Matrix4x4f& matrix,
+                    const Matrix4x4f& inverse, const Vector3f* positions, int32_t count)
+{
+    BuildStrip(cursor, nullptr, parameters, matrix, inverse, positions, count);
+}
+
+void BuildLineStripExactly(LineVertex* destination, int32_t vertexCount, const LineParameters& parameters,
+                           const Matrix4x4f& matrix, const Matrix4x4f& inverse, const Vector3f* positions,
+                           int32_t count)
+{
+    if (destination == nullptr || vertexCount <= 0)
+        return;
+    LineVertex* cursor = destination;
+    LineVertex* const end = destination + vertexCount;
+    BuildStrip(cursor, end, parameters, matrix, inverse, positions, count);
+    // A shortfall repeats the last vertex: degenerate triangles that draw nothing.
+    const LineVertex filler =
+        cursor > destination ? cursor[-1] : LineVertex{0, 0, 0, ColorRGBA32(0, 0, 0, 0), 0, 0};
+    for (; cursor < end; ++cursor)
+        *cursor = filler;
 }

@@ -36,6 +36,13 @@ int32_t GetLineStripVertexCount(const LineParameters& parameters, int32_t count)
 void BuildLineStrip(LineVertex*& cursor, const LineParameters& parameters, const Matrix4x4f& matrix,
                     const Matrix4x4f& inverse, const Vector3f* positions, int32_t count);
 
+// Writes exactly vertexCount vertices at destination, never more: the strip is cut at the limit and a
+// shortfall is filled with copies of the last vertex written (zeros when none was), degenerate
+// triangles that draw nothing. Geometry jobs use it to fill exactly the space they reserved.
+void BuildLineStripExactly(LineVertex* destination, int32_t vertexCount, const LineParameters& parameters,
+                           const Matrix4x4f& matrix, const Matrix4x4f& inverse, const Vector3f* positions,
+                           int32_t count);
+
 // The miter direction between two unit normals a and b (as LineCorner of the strip builder): the
 // intersection of the lines through a and b perpendicular to them, drawn towards a where the two
 // normals are nearly equal or opposite.

@@ -102,6 +102,8 @@ public:
     // Selects the level (clamped), stores it as the preference and applies its settings.
     void SetCurrentIndex(int32_t index, bool applyExpensiveChanges);
     int32_t GetCurrentIndex() const { return m_CurrentQuality; }
+    // Sets the level the stored form holds, leaving the preferences and the applied settings alone.
+    void SetStoredIndex(int32_t index) { m_CurrentQuality = index; }
     // Pushes the current level's texture values; with applyExpensiveChanges, re-applies the screen
     // when its anti-aliasing or vertical sync differs from level `previous` (-1: none).
     void ApplySettings(int32_t previous, bool applyExpensiveChanges);

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/StreamedResource.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -197,9 +198,34 @@ void Texture2D::AwakeFromLoad(int32_t mode)
     if ((mode & 0x20) != 0)
         return;
     if (m_TexData != nullptr)
+    {
+        if (m_StreamData.size != 0)
+            ReadStreamDataIntoCopy();
         UploadTexture();
+    }
     else if (m_StreamData.size != 0)
         QueueLoadedStreamData();
+}
+
+bool Texture2D::ReadStreamDataIntoCopy()
+{
+    SK_ASSERT(m_TexData != nullptr);
+    // Every byte of the copy comes from the side file; the stored count and the file bound the read.
+    const uint64_t needed = uint64_t(m_TexData->GetImageSize()) * uint64_t(m_TexData->GetImageCount());
+    const uint64_t fileSize = GetFileLength(m_StreamData.path);
+    SK_REFUSE_IF_OBJ(needed == 0 || m_StreamData.size < needed || m_StreamData.offset > fileSize ||
+                         needed > fileSize - m_StreamData.offset,
+                     GetInstanceID(), false,
+                     "Texture '%s' could not read its streamed data: %llu bytes at %u of '%s' (%u stored, "
+                     "the file holds %llu)",
+                     GetName(), (unsigned long long)needed, m_StreamData.offset, m_StreamData.path.c_str(),
+                     m_StreamData.size, (unsigned long long)fileSize);
+    UnshareTextureData();
+    SK_REFUSE_IF_OBJ(
+        !ReadFileRange(m_StreamData.path, m_TexData->GetRawData(), m_StreamData.offset, size_t(needed)),
+        GetInstanceID(), false, "Texture '%s' could not read its streamed data from '%s'", GetName(),
+        m_StreamData.path.c_str());
+    return true;
 }
 
 void Texture2D::QueueLoadedStreamData()

@@ -167,6 +167,11 @@ public:
     // After a load without pixels but with streamed data: the data's upload is queued (refused,
     // with an error naming the texture, when its byte count is short of what the sizes describe).
     void QueueLoadedStreamData();
+    // After a load of a readable texture whose pixels are streamed: its CPU copy is read from the
+    // side file at once, so scripts can read it and the upload takes it like stored pixels. False
+    // (an error naming the texture, the copy left as it was) when the stored byte count is short
+    // of the copy or the range lies beyond the side file's end.
+    bool ReadStreamDataIntoCopy();
     // Adds what the texture itself decides to a request QueueStreamedUpload filled: sizes, the
     // conversion into two image sets when the device cannot take the data as it is, and the second
     // texture.

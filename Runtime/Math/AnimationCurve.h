@@ -95,6 +95,9 @@ public:
     // Direct key access; the caller invalidates the caches after changing keys.
     Keyframe& GetKey(int index) { return m_Curve[index]; }
     const KeyframeContainer& GetKeys() const { return m_Curve; }
+    // The key array itself, for decoders that rebuild a curve key by key; the caller keeps the
+    // keys sorted by time and invalidates the caches afterwards.
+    KeyframeContainer& GetWritableKeys() { return m_Curve; }
     // At least one key, with finite first and last key times.
     bool IsValid() const;
 

@@ -946,13 +946,15 @@ void FreeWithLabel(void* ptr, MemLabelId label)
 
 void* NewWithLabel(size_t size, MemLabelId label, size_t alignment, const char* file, int line)
 {
-    return GetMemoryManager().Allocate(size, alignment, label, 0, file, line);
+    if (MemoryManager* m = s_Manager.load(std::memory_order_acquire))
+        if (void* p = m->TryAllocateSmall(size, alignment, label))
+            return p;
+    return AllocateOther(size, alignment, label, 0, file, line);
 }
 
 void DeleteWithLabel(void* ptr, MemLabelId label)
 {
-    if (ptr != nullptr)
-        GetMemoryManager().Deallocate(ptr, label);
+    FreeWithLabel(ptr, label);
 }
 
 void* operator new(size_t size, const LabelNewMayFailTag& tag) noexcept

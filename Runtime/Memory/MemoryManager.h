@@ -143,6 +143,7 @@ private:
     void CountAllocation(MemLabelId label, size_t size);
     void CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info);
     friend void* AllocateWithLabel(size_t, size_t, MemLabelId, uint32_t, const char*, int);
+    friend void* NewWithLabel(size_t, MemLabelId, size_t, const char*, int);
     friend void FreeWithLabel(void*, MemLabelId);
     void* TryAllocateSmall(size_t size, size_t alignment, MemLabelId label);
     bool TryDeallocateSmall(void* ptr, MemLabelId label);

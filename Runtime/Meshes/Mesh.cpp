@@ -1018,18 +1018,13 @@ GfxBuffer* Mesh::GetBoneWeightsBuffer(int bonesPerVertex)
     return m_BoneWeightBuffers[slot];
 }
 
-const dynamic_array<MinMaxAABB>& Mesh::GetCachedBonesBounds()
+int32_t Mesh::GetMaxBoneIndex()
 {
-    const dynamic_array<Matrix4x4f>& poses = m_SharedData->bindPoses;
-    const size_t bones = poses.size();
-    if (m_CachedBonesAABB.size() == bones && bones != 0)
-        return m_CachedBonesAABB;
-    const dynamic_array<BoneInfluence>& skin = m_SharedData->skin;
     if (m_MaxBoneIndex == -1)
     {
         int32_t largest = 0;
         bool negative = false;
-        for (const BoneInfluence& influence : skin)
+        for (const BoneInfluence& influence : m_SharedData->skin)
             for (int32_t index : influence.boneIndex)
             {
                 negative |= index < 0;
@@ -1037,6 +1032,17 @@ const dynamic_array<MinMaxAABB>& Mesh::GetCachedBonesBounds()
             }
         m_MaxBoneIndex = negative ? -2 : largest;
     }
+    return m_MaxBoneIndex;
+}
+
+const dynamic_array<MinMaxAABB>& Mesh::GetCachedBonesBounds()
+{
+    const dynamic_array<Matrix4x4f>& poses = m_SharedData->bindPoses;
+    const size_t bones = poses.size();
+    if (m_CachedBonesAABB.size() == bones && bones != 0)
+        return m_CachedBonesAABB;
+    const dynamic_array<BoneInfluence>& skin = m_SharedData->skin;
+    GetMaxBoneIndex();
     if (m_MaxBoneIndex == -2 || (!skin.empty() && size_t(m_MaxBoneIndex) >= bones))
     {
         SK_LOG_ERROR_OBJ("Bone influences index is not within the number of bones.", GetInstanceID());

@@ -197,6 +197,8 @@ public:
     const void* GetBoneWeights(int bonesPerVertex);
     GfxBuffer* GetBoneWeightsBuffer(int bonesPerVertex);
     const dynamic_array<MinMaxAABB>& GetCachedBonesBounds();
+    // The largest bone index the bone weights name (0 without weights), -2 when one is negative.
+    int32_t GetMaxBoneIndex();
     void ClearSkinCaches();
     // Formats the device cannot read become floats; the colour order follows the device.
     void FormatVerticesForDevice();
@@ -230,6 +232,13 @@ public:
     void SetOwnerInstanceID(int32_t owner) { m_Owner = owner; }
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    // The CRC-32 of each bone's path (one per bind pose) and of the root bone's, as importers set
+    // them; a skinned renderer binds an animator's skeleton through them.
+    void SetBoneNameHashes(const uint32_t* hashes, uint32_t count)
+    {
+        m_BoneNameHashes.assign(hashes, hashes + count);
+    }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
 
     // The class callbacks: the sort id pool and the message table entries.
     static void InitializeClass();

@@ -1,10 +1,16 @@
-// Meshes: the Mesh, MeshFilter and MeshRenderer classes (registered at the object-model level, where
-// the module also declares its static vertex format, an extra normal stream drawn with a mesh).
+// Meshes: the Mesh, MeshFilter, MeshRenderer and SkinnedMeshRenderer classes (registered at the
+// object-model level, where the module also declares its static vertex format, an extra normal
+// stream drawn with a mesh); at the services level it fills the player loop's skinning slot.
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 
 SK_DECLARE_MODULE(Graphics);
 SK_DECLARE_MODULE(GfxDevice);
@@ -19,6 +25,27 @@ void RegisterMeshClasses()
     RegisterClass_Mesh();
     RegisterClass_MeshFilter();
     RegisterClass_MeshRenderer();
+    RegisterClass_SkinnedMeshRenderer();
+}
+
+// The frame's skinning, when the frame renders and the device can draw.
+void SkinnedMeshesPhase()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (ShouldRenderFrame() && device != nullptr && device->IsValidState())
+        SkinAllVisibleSkinnedMeshes();
+}
+
+bool StartSkinningPhase()
+{
+    GetPlayerLoopCallbacks().slots[kPlayerLoopSkinnedMeshes] = &SkinnedMeshesPhase;
+    return true;
+}
+
+void StopSkinningPhase()
+{
+    if (GetPlayerLoopCallbacks().slots[kPlayerLoopSkinnedMeshes] == &SkinnedMeshesPhase)
+        GetPlayerLoopCallbacks().slots[kPlayerLoopSkinnedMeshes] = nullptr;
 }
 
 bool StartMeshes()
@@ -32,7 +59,8 @@ void StopMeshes()
 }
 
 const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kGfxDeviceModule, &kObjectsModule};
-const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartMeshes, &StopMeshes}};
+const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartMeshes, &StopMeshes},
+                               {kEngineLevelServices, &StartSkinningPhase, &StopSkinningPhase}};
 } // namespace
 
 SK_DEFINE_MODULE(Meshes, kNeeds, &RegisterMeshClasses, kStages);

@@ -4,9 +4,35 @@
 // drive registers its binding once, at class start-up, under its persistent type id and a binding
 // kind, and takes it back at class clean-up; the module looks bindings up by the animated object's
 // type id and the kind. The module extends the interface with its own operations.
+//
+// Skinned renderers also take their bones from an animator's skeleton through it: the animator
+// above a game object, the mapping of bone-name hashes to skeleton indices, the animator's pose
+// fence and the skinning-matrix job. Without an animation module none of them answers.
 #include <cstdint>
+#include "Runtime/Jobs/JobFence.h"
 
+class GameObject;
 class IAnimationBinding;
+class Matrix4x4f;
+class Object;
+class SharedMeshData;
+
+// What a skinned renderer hands the skinning-matrix job: the job writes boneCount matrices, one per
+// bone, from the animator's current pose through the skeleton indices and the root index
+// (multiplying in the mesh's bind poses when meshData is set), then, with freeWhenDone, calls
+// release(data). The creator owns the record until the job runs.
+struct SkeletonPoseJobData
+{
+    Object* animator = nullptr;
+    const uint16_t* skeletonIndices = nullptr;
+    uint16_t rootSkeletonIndex = 0;
+    int32_t boneCount = 0;
+    const SharedMeshData* meshData = nullptr;
+    bool freeWhenDone = false;
+    Matrix4x4f* outMatrices = nullptr;
+    void (*release)(SkeletonPoseJobData* data) = nullptr;
+};
+using SkinningMatrixJobFunction = void (*)(void* skeletonPoseJobData);
 
 class IAnimation
 {
@@ -16,4 +42,17 @@ public:
     virtual void RegisterBinding(int32_t persistentTypeID, int32_t bindingKind,
                                  IAnimationBinding* binding) = 0;
     virtual void UnregisterBinding(int32_t persistentTypeID, int32_t bindingKind) = 0;
+
+    // The animator component (persistent type 95) of the game object, or null.
+    virtual Object* GetAnimator(GameObject& gameObject) { return nullptr; }
+    // Writes the skeleton index of each hash; true when every hash was found.
+    virtual bool MapBoneHashes(Object& animator, const uint32_t* hashes, int count, uint16_t* outIndices)
+    {
+        return false;
+    }
+    // The fence of the last job that evaluates or reads the animator's pose (the module's own
+    // record: a skinned renderer's pose job depends on it and then replaces it). Null when none.
+    virtual JobFence* GetAnimatorJobFence(Object& animator) { return nullptr; }
+    // The skinning-matrix job (its user data a SkeletonPoseJobData), or null.
+    virtual SkinningMatrixJobFunction GetSkinningMatrixJob() const { return nullptr; }
 };

@@ -17,6 +17,7 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Memory/DynamicArray.h"
 
+class GameObject;
 class Mesh;
 class Object;
 
@@ -128,6 +129,12 @@ public:
                             int32_t layerMask, float minDepth, float maxDepth, PhysicsRaycastHit2D& hit) = 0;
     virtual bool GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance,
                                        int32_t layerMask, dynamic_array<PhysicsRaycastHit2D>& hits) = 0;
+    // The first collider the 3D ray (unit direction) meets within the distance: 1 with the hit
+    // filled, else 0. The cameras' mouse-event casts use it.
+    virtual int32_t GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float distance,
+                                       int32_t layerMask, PhysicsRaycastHit2D& hit) = 0;
+    // The game object a hit counts for (that of its collider), or null.
+    virtual GameObject* HitToGameObject(const PhysicsRaycastHit2D& hit) = 0;
     // Depth limits: negative infinity is the lowest finite float, positive infinity the largest,
     // and the two swap when the minimum is not below the maximum.
     virtual Object* OverlapPoint(const Vector2f& point, int32_t layerMask, float minDepth,

@@ -197,19 +197,25 @@ private:
 bool MayHoldInvalidStrings(const char* text)
 {
     const size_t length = std::strlen(text);
-    if (std::memchr(text, '\\', length) != nullptr)
-        return true;
-    uint64_t highBits = 0;
+    // One pass, eight bytes at a time, for a byte with its high bit set or a backslash (a byte
+    // that is zero after an exclusive or with '\\' in every byte).
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kBackslashes = 0x5C5C5C5C5C5C5C5Cull;
+    uint64_t flagged = 0;
     size_t i = 0;
     for (; i + 8 <= length; i += 8)
     {
         uint64_t word;
         std::memcpy(&word, text + i, sizeof(word));
-        highBits |= word;
+        const uint64_t x = word ^ kBackslashes;
+        // High bit of each byte of x that is zero (exact, no borrow across bytes).
+        const uint64_t zero = ~(((x & kLow7) + kLow7) | x) & kHigh;
+        flagged |= zero | word;
     }
     for (; i < length; ++i)
-        highBits |= uint8_t(text[i]);
-    return (highBits & 0x8080808080808080ull) != 0;
+        flagged |= text[i] == '\\' ? kHigh : uint64_t(uint8_t(text[i]));
+    return (flagged & kHigh) != 0;
 }
 
 // Numbers come as text to DepthLimitedHandler::RawNumber, which converts them correctly rounded, so
@@ -317,7 +323,8 @@ struct JSONRead::Impl
     {
         // -1 until GetDataVersion looks it up.
         int32_t version;
-        TransferMetaFlags metaFlags;
+        // The meta flags of the node the frame's field was opened in (restored when it closes).
+        TransferMetaFlags savedMetaFlags;
         const JSONValue* savedNode;
         const char* savedTypeName;
     };
@@ -375,11 +382,6 @@ bool JSONRead::IsRootObject() const
     return !HasParseError() && m_Impl->document.IsObject();
 }
 
-TransferMetaFlags JSONRead::CurrentMetaFlags() const
-{
-    return m_Impl->frames.back().metaFlags;
-}
-
 const JSONValue* JSONRead::GetCurrentMember(const char* name) const
 {
     if (m_Current == nullptr || !m_Current->IsObject() || name == nullptr)
@@ -396,21 +398,38 @@ const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name)
     return FindFormerMember(node, m_TypeName, name);
 }
 
-bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFlags metaFlags)
+const JSONValue* JSONRead::FindFieldMember(const char* name, TransferMetaFlags metaFlags)
 {
     m_DidRead = false;
     if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))
-        return false;
+        return nullptr;
     if (m_Current == nullptr || !m_Current->IsObject() || name == nullptr)
-        return false;
+        return nullptr;
     // The field's own name first, here; former names only when it is missing.
-    const JSONValue* member = FindMember(*m_Current, name);
-    if (member == nullptr && (member = FindFormerMember(*m_Current, m_TypeName, name)) == nullptr)
+    if (const JSONValue* member = FindMember(*m_Current, name))
+        return member;
+    return FindFormerMember(*m_Current, m_TypeName, name);
+}
+
+bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFlags metaFlags)
+{
+    const JSONValue* member = FindFieldMember(name, metaFlags);
+    if (member == nullptr)
         return false;
-    dynamic_array<Impl::Frame>& frames = m_Impl->frames;
-    frames.push_back({-1, frames.back().metaFlags | metaFlags, m_Current, m_TypeName});
+    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName});
+    m_MetaFlags |= metaFlags;
     m_Current = member;
     m_TypeName = typeName;
+    return true;
+}
+
+bool JSONRead::BeginLeafField(const char* name, TransferMetaFlags metaFlags)
+{
+    const JSONValue* member = FindFieldMember(name, metaFlags);
+    if (member == nullptr)
+        return false;
+    m_MetaFlags |= metaFlags;
+    m_Current = member;
     return true;
 }
 
@@ -419,6 +438,7 @@ void JSONRead::EndField()
     const Impl::Frame& frame = m_Impl->frames.back();
     m_Current = frame.savedNode;
     m_TypeName = frame.savedTypeName;
+    m_MetaFlags = frame.savedMetaFlags;
     m_Impl->frames.pop_back();
     m_DidRead = true;
 }
@@ -426,7 +446,7 @@ void JSONRead::EndField()
 void JSONRead::EnterElement(uint32_t index)
 {
     // Each element has a frame of its own, so that its version is looked up in the element.
-    m_Impl->frames.push_back({-1, CurrentMetaFlags(), m_Current, m_TypeName});
+    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName});
     m_Current = &(*m_Current)[index];
 }
 

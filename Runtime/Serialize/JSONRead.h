@@ -79,10 +79,25 @@ public:
     void TransferWithTypeString(T& data, const char* name, const char* typeName,
                                 TransferMetaFlags metaFlags = 0)
     {
-        if (!BeginField(name, typeName, metaFlags))
-            return;
-        ReadValue(data);
-        EndField();
+        if constexpr (std::is_arithmetic_v<T>)
+        {
+            // A number or bool reads its one node and looks nothing up in it: it opens no frame.
+            const JSONValue* const parent = m_Current;
+            const TransferMetaFlags parentFlags = m_MetaFlags;
+            if (!BeginLeafField(name, metaFlags))
+                return;
+            TransferBasicData(data);
+            m_Current = parent;
+            m_MetaFlags = parentFlags;
+            m_DidRead = true;
+        }
+        else
+        {
+            if (!BeginField(name, typeName, metaFlags))
+                return;
+            ReadValue(data);
+            EndField();
+        }
     }
     template <class Container>
     void TransferArray(Container& data, const char* name, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
@@ -131,7 +146,11 @@ private:
     // Opens the field's member (false: skipped or missing, nothing to do).
     bool BeginField(const char* name, const char* typeName, TransferMetaFlags metaFlags);
     void EndField();
-    TransferMetaFlags CurrentMetaFlags() const;
+    // Makes the field's member current with the field's meta flags, without a frame (false:
+    // skipped or missing, nothing changed); the caller restores the node and the flags.
+    bool BeginLeafField(const char* name, TransferMetaFlags metaFlags);
+    const JSONValue* FindFieldMember(const char* name, TransferMetaFlags metaFlags);
+    TransferMetaFlags CurrentMetaFlags() const { return m_MetaFlags; }
 
     template <class T> void ReadValue(T& data)
     {
@@ -173,6 +192,9 @@ private:
     Impl* m_Impl;
     const JSONValue* m_Current = nullptr;
     const char* m_TypeName = nullptr;
+    // The accumulated meta flags of the current node (those of the innermost frame, or of the leaf
+    // field being read).
+    TransferMetaFlags m_MetaFlags = kNoTransferMetaFlags;
     bool m_DidRead = false;
     int m_DeclaredVersion = 1;
     const JSONValue* m_TypelessNode = nullptr;

@@ -127,6 +127,12 @@ void SharedString::Retain() const noexcept
         HeaderOf(m_Text)->references.fetch_add(1, std::memory_order_relaxed);
 }
 
+void SharedString::AddReferences(const char* text, int32_t count) noexcept
+{
+    // A removal releases what the remover did with the text, as Release does.
+    HeaderOf(text)->references.fetch_add(count, std::memory_order_acq_rel);
+}
+
 void SharedString::Release() noexcept
 {
     if (IsConstantText(m_Text))

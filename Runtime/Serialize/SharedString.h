@@ -4,6 +4,7 @@
 // copy under the memory label it was assigned with, shared by every SharedString that holds it.
 // Copies and releases are thread-safe; one SharedString object is not.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include "Runtime/Memory/MemoryLabels.h"
 
@@ -44,8 +45,18 @@ public:
     }
 
 private:
+    friend class SharedStringCache;
     void Retain() const noexcept;
     void Release() noexcept;
+    // Adds `count` (negative: removes) references to a counted text; a removal never takes the
+    // last one. The cache of a file's reader takes references in batches with it.
+    static void AddReferences(const char* text, int32_t count) noexcept;
+    // Takes `text` with a reference the caller already holds for it (none for a constant text).
+    void Adopt(const char* text) noexcept
+    {
+        Release();
+        m_Text = text;
+    }
 
     const char* m_Text;
 };

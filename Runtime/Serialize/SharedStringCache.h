@@ -4,12 +4,16 @@
 // Texts of up to kLongestText bytes are kept, one per slot of a small table chosen by the text's
 // length and bytes; a new text takes its slot over. Every text is under the label the cache is
 // made for. The cache holds a reference to each text it keeps until the text is replaced or the
-// cache is destroyed.
+// cache is destroyed. It also holds a stock of further references to each counted text it keeps,
+// taken in batches of kReferenceBatch with one counted operation and handed to the strings that
+// share the text, so that sharing a text costs no counted operation per string; the stock is
+// given back when the text is replaced or the cache is destroyed.
 //
 // Thread rules: one reading thread at a time (the reader of a serialized file runs under the
 // persistent manager's lock); the texts themselves may be shared with any thread.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Serialize/SharedString.h"
 
@@ -19,17 +23,72 @@ public:
     static constexpr size_t kSlotCount = 64; // a power of two
     static constexpr size_t kLongestText = 64;
 
+    static constexpr int32_t kReferenceBatch = 256;
+
     explicit SharedStringCache(MemLabelId label) : m_Label(label) {}
+    ~SharedStringCache();
     SharedStringCache(const SharedStringCache&) = delete;
     SharedStringCache& operator=(const SharedStringCache&) = delete;
 
     // Sets `data` to the `length` bytes at `text` (as SharedString::Assign does under the cache's
-    // label), sharing the copy of an equal text the cache holds.
-    void Assign(SharedString& data, const char* text, size_t length);
+    // label), sharing the copy of an equal text the cache holds. The common case, a text the cache
+    // holds, is served here without a call.
+    void Assign(SharedString& data, const char* text, size_t length)
+    {
+        if (length - 1 < kLongestText)
+        {
+            const size_t slot = SlotOf(text, length);
+            const char* cached = m_Slots[slot].c_str();
+            if (m_Lengths[slot] == length && Equal(cached, text, length) && m_Stock[slot] != 0)
+            {
+                if (data.c_str() != cached)
+                {
+                    if (m_Stock[slot] > 0)
+                        --m_Stock[slot];
+                    data.Adopt(cached);
+                }
+                return;
+            }
+        }
+        AssignSlow(data, text, length);
+    }
     MemLabelId GetLabel() const { return m_Label; }
 
 private:
+    static size_t SlotOf(const char* text, size_t length)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+        return (length * 31 + bytes[0] * 7 + bytes[length - 1] * 3 + bytes[length / 2]) & (kSlotCount - 1);
+    }
+    // Names are short: compared in place rather than through a call, as two overlapping words that
+    // cover the bytes (both texts hold at least `length` bytes, 1 to kLongestText).
+    template <class Word> static bool EqualAsWords(const char* a, const char* b, size_t length)
+    {
+        Word a0, a1, b0, b1;
+        std::memcpy(&a0, a, sizeof(Word));
+        std::memcpy(&b0, b, sizeof(Word));
+        std::memcpy(&a1, a + length - sizeof(Word), sizeof(Word));
+        std::memcpy(&b1, b + length - sizeof(Word), sizeof(Word));
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    static bool Equal(const char* a, const char* b, size_t length)
+    {
+        if (length >= 8)
+            return length <= 16 ? EqualAsWords<uint64_t>(a, b, length) : std::memcmp(a, b, length) == 0;
+        if (length >= 4)
+            return EqualAsWords<uint32_t>(a, b, length);
+        for (size_t i = 0; i < length; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    // Everything else: an empty or long text, a text the cache does not hold, or a held text whose
+    // stock of references is used up.
+    void AssignSlow(SharedString& data, const char* text, size_t length);
+
     SharedString m_Slots[kSlotCount];
     uint32_t m_Lengths[kSlotCount] = {};
+    // References to the slot's text held beyond the slot's own; -1 for a text that is not counted.
+    int32_t m_Stock[kSlotCount] = {};
     MemLabelId m_Label;
 };

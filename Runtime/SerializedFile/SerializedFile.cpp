@@ -749,9 +749,26 @@ const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
     return found;
 }
 
+// FindObject's common answers without a call: the object found last (a loader asks for an
+// object's type, then reads it) or the one after it (the next object of the file).
+[[gnu::always_inline]] inline const ObjectInfo* SerializedFile::FindNearObject(int64_t pathID) const
+{
+    const uint32_t last = m_LastObjectFound.load(std::memory_order_relaxed);
+    const size_t count = m_Objects.size();
+    const ObjectInfo* begin = m_Objects.begin();
+    if (last < count && begin[last].pathID == pathID)
+        return begin + last;
+    if (size_t(last) + 1 < count && begin[last + 1].pathID == pathID)
+    {
+        m_LastObjectFound.store(last + 1, std::memory_order_relaxed);
+        return begin + last + 1;
+    }
+    return FindObject(pathID);
+}
+
 const RTTI* SerializedFile::GetTypeRecord(int64_t pathID) const
 {
-    const ObjectInfo* info = FindObject(pathID);
+    const ObjectInfo* info = FindNearObject(pathID);
     return info != nullptr ? m_Types[size_t(info->typeIndex)].type : nullptr;
 }
 
@@ -810,7 +827,7 @@ void SerializedFile::ReportMismatch(const ObjectInfo& info, Object& object, size
 void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, int32_t* outClassID,
                                 bool* outConverted, Object& object)
 {
-    const ObjectInfo* info = FindObject(pathID);
+    const ObjectInfo* info = FindNearObject(pathID);
     if (info == nullptr)
         return;
     if (outConverted != nullptr)

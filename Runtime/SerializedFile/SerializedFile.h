@@ -144,6 +144,7 @@ private:
     int32_t FindOrAddType(int32_t classID, uint8_t isStripped, int16_t scriptTypeIndex, int32_t baseType,
                           TypeLookup* lookup = nullptr);
     const ObjectInfo* FindObject(int64_t pathID) const;
+    const ObjectInfo* FindNearObject(int64_t pathID) const;
     void ReportMismatch(const ObjectInfo& info, Object& object, size_t read) const;
 
     std::atomic<int32_t> m_RefCount{1};

@@ -134,7 +134,8 @@ public:
     // The built-in error shader ("Internal-ErrorShader.shader"), loaded on first use through the
     // built-in resources; its runtime shader becomes the default one. Null when it cannot be had.
     static Shader* GetErrorShader();
-    // The built-in clear shader ("Internal-Clear.shader"), loaded on first use.
+    // The internal clear shader, found on first use: the ScriptMapper's "Internal-Clear", else the
+    // built-in resource "Internal-Clear.shader". Null (and asked again next time) when neither has it.
     static Shader* GetClearShader();
     // Destroys the default runtime shader (the render device's stop, while programs can still be
     // handed back to it) and resets the level of detail limit.

@@ -22,6 +22,7 @@ bool s_LODLimitSet = false;
 
 constexpr const char* kErrorShaderResource = "Internal-ErrorShader.shader";
 constexpr const char* kClearShaderResource = "Internal-Clear.shader";
+constexpr const char* kClearShaderName = "Internal-Clear";
 
 // Property types of the parsed form.
 enum ParsedPropertyType : int32_t
@@ -469,8 +470,13 @@ Shader* Shader::GetErrorShader()
 
 Shader* Shader::GetClearShader()
 {
-    if (s_ClearShader == nullptr)
-        s_ClearShader = LoadBuiltinShader(kClearShaderResource);
+    if (s_ClearShader != nullptr)
+        return s_ClearShader;
+    // A player's data names the engine's shaders in the ScriptMapper; the built-in resource file is
+    // asked only when it does not, since that file is not part of every player.
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* named = mapper != nullptr ? mapper->FindShaderByExactName(kClearShaderName) : nullptr;
+    s_ClearShader = named != nullptr ? named : LoadBuiltinShader(kClearShaderResource);
     return s_ClearShader;
 }
 

@@ -3,12 +3,14 @@
 // table, the global shader state and the graphics capabilities record. Its object-model level
 // creates the capabilities record, the tag registry with its thirteen built-in strings, the keyword
 // table with its 28 built-in keywords, the global shader state and the queues of shaders to mend,
-// and offers the frame's deferred shader step (EngineServices::shaders); its stop frees them in
+// and offers the frame's deferred shader step (EngineServices::shaders) and the internal clear
+// shader of quad clears (EngineServices::clearQuadShader); its stop frees them in
 // reverse order. Its graphics-level stop destroys the default runtime shader while the render
 // device can still take back its programs.
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Shaders/ClearQuadShader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -48,11 +50,14 @@ bool StartShaders()
     GlobalShaderState::Create();
     Shader::CreateQueues();
     GetEngineServices().shaders = &s_Services;
+    GetEngineServices().clearQuadShader = &kInternalClearQuadShader;
     return true;
 }
 
 void StopShaders()
 {
+    if (GetEngineServices().clearQuadShader == &kInternalClearQuadShader)
+        GetEngineServices().clearQuadShader = nullptr;
     if (GetEngineServices().shaders == &s_Services)
         GetEngineServices().shaders = nullptr;
     GlobalShaderState::Destroy();

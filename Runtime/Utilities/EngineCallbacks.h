@@ -10,7 +10,21 @@
 #include "Runtime/Utilities/CallbackArray.h"
 
 class AwakeFromLoadQueue;
+class BaseRenderer;
+class Camera;
+class Matrix4x4f;
 struct GarbageCollectorState;
+
+// The camera a per-renderer-type callback draws for, with what renderers of the graphics module
+// read of it (they cannot reach the camera class): its culling mask and world-to-clip matrix
+// (the camera's own, valid for the call). A null camera (every layer, a null matrix standing for
+// the identity) when none renders.
+struct RendererCallbackCamera
+{
+    Camera* camera = nullptr;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    const Matrix4x4f* worldToClip = nullptr;
+};
 
 struct EngineCallbacks
 {
@@ -65,6 +79,16 @@ struct EngineCallbacks
     CallbackArray<void(const int32_t* visibleStatic, size_t staticCount, const int32_t* visibleDynamic,
                        size_t dynamicCount)>
         afterCulling;
+
+    // Per renderer type (0..9): renderers of that type for a camera, with the camera and a
+    // world-to-view matrix (identity and a null camera when none renders). Camera culling calls
+    // them with a camera's visible renderers of the type and its world-to-camera matrix, a
+    // renderer's InvokeVisibleCallbacks with itself alone and the current camera. Trails build
+    // their strips here. Main thread.
+    static constexpr int kRendererTypeCallbackCount = 10;
+    CallbackArray<void(BaseRenderer* const* renderers, size_t count, const RendererCallbackCamera& camera,
+                       const Matrix4x4f& worldToView)>
+        rendererTypeVisible[kRendererTypeCallbackCount];
 
     // The record; usable from program load on (it needs no construction at run time).
     static EngineCallbacks& Get();

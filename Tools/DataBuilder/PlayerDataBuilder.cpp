@@ -10,8 +10,10 @@
 #include "Runtime/Archives/PlayerDataArchive.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -20,6 +22,9 @@
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -160,6 +165,12 @@ bool MakeGlobalManagers(FileObjects& out)
             GraphicsSettings& settings = static_cast<GraphicsSettings&>(*manager);
             for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
                 settings.GetTierSettings(tier).renderingPath = Camera::kRenderPathForward;
+            // Halos draw with the engine's halo shader (the ScriptMapper's slot comes first).
+            const auto mapper = out.find(ManagerContext::kScriptMapper + 1);
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+                if (Shader* halo =
+                        static_cast<ScriptMapper*>(mapper->second)->FindShaderByExactName(kHaloShaderName))
+                    settings.GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Shader = PPtr<Shader>(halo);
         }
         out[slot + 1] = manager;
         if (slot == ManagerContext::kScriptMapper &&
@@ -185,6 +196,54 @@ GameObject* AddGameObject(const char* name, GameObject* parent, const Vector3f& 
     return gameObject;
 }
 
+// The lit cube scene (camera, directional light, textured cube) with its mesh, texture and
+// material, and a copy of the forward-lit shader, all stored in the level; nothing when the build
+// has no shader or mesh classes.
+bool AddLitCubeScene(FileObjects& objects, int64_t& pathID)
+{
+    if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
+        Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return true;
+    const std::string description = std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile;
+    Shader* shader = BuildShader(description, nullptr);
+    if (shader == nullptr)
+        return false;
+    objects[pathID++] = shader;
+    // The material is made with a woken copy of the shader, so that its saved values hold the
+    // shader's declared defaults as they do once the level is read (waking the written shader
+    // would free the parsed form it is stored with); then it takes the written one.
+    Shader* woken = BuildShader(description, nullptr);
+    if (woken == nullptr)
+        return false;
+    woken->EnsureRuntimeShader();
+    LitCubeScene scene;
+    const bool made = MakeLitCubeScene(woken, scene);
+    if (scene.material != nullptr)
+        scene.material->SetShader(shader);
+    Object::DeleteObjectInternal(woken);
+    // The scene's lighting environment: no ambient light, so the cube is lit by its light alone.
+    if (RenderSettings* settings = Make<RenderSettings>())
+    {
+        settings->m_AmbientMode = kLitCubeAmbientMode;
+        settings->m_AmbientSkyColor = settings->m_AmbientEquatorColor = settings->m_AmbientGroundColor =
+            ColorRGBAf(0, 0, 0, 1);
+        objects[pathID++] = settings;
+    }
+    for (Object* asset : {static_cast<Object*>(scene.mesh), static_cast<Object*>(scene.checker),
+                          static_cast<Object*>(scene.material)})
+        if (asset != nullptr)
+            objects[pathID++] = asset;
+    for (GameObject* gameObject : {scene.camera, scene.light, scene.cube})
+    {
+        if (gameObject == nullptr)
+            continue;
+        objects[pathID++] = gameObject;
+        for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            objects[pathID++] = &gameObject->GetComponentAtIndex(i);
+    }
+    return made;
+}
+
 bool MakeLevel0(FileObjects& objects)
 {
     int64_t pathID = 1;
@@ -194,7 +253,8 @@ bool MakeLevel0(FileObjects& objects)
     AddGameObject("Segment 1", track, Vector3f(0, 0, 40), objects, pathID);
     GameObject* runner = AddGameObject(kScriptedGameObject, world, Vector3f(0, 0.5f, 2), objects, pathID);
     AddGameObject(kLevel0Roots[1], nullptr, Vector3f(0, 3, -6), objects, pathID);
-    if (runner == nullptr || objects.size() != size_t(2 * kLevel0GameObjectCount))
+    if (runner == nullptr || objects.size() != size_t(2 * kLevel0HierarchyCount) ||
+        !AddLitCubeScene(objects, pathID))
         return false;
     // The script asset and the runner's script component that names it; an engine without the
     // scripting bridge (its classes unregistered) writes the level without them.
@@ -261,6 +321,11 @@ bool VerifyFile(const std::string& path, const FileObjects& written)
             if (const ShaderPackedPrograms* packed = source.GetPackedPrograms())
                 readBack.SetPackedPrograms(*packed);
         }
+        // Quality settings read back take their current level from the preferences of whoever runs
+        // the builder; they write the level the builder gave them.
+        if (object->Is<QualitySettings>() && entry.second->Is<QualitySettings>())
+            static_cast<QualitySettings&>(*object).SetStoredIndex(
+                static_cast<const QualitySettings&>(*entry.second).GetCurrentIndex());
         rewriter.AddObject(*object, entry.first);
     }
     dynamic_array<uint8_t> onDisk(kMemTempAlloc), again(kMemTempAlloc);

@@ -9,7 +9,10 @@
 //                                the ScriptMapper (when the build registers the shader classes)
 //   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
 //   "level0", "level1"           a small hierarchy of game objects each; in level0 the game object
-//                                "Runner" holds a script component of the game's Game.FrameLogger
+//                                "Runner" holds a script component of the game's Game.FrameLogger,
+//                                and the lit cube scene below follows (its shader, mesh, texture and
+//                                material stored in the level) with the level's RenderSettings (flat
+//                                black ambient: the cube is lit by its light alone)
 //   "sharedassets0.assets", "sharedassets1.assets"  the levels' shared assets: their PreloadData
 //
 // Every file is read back through the persistent manager after it is written; the objects read
@@ -31,18 +34,49 @@ constexpr const char* kLevel0ScriptNamespace = "Game";
 constexpr const char* kLevel0ScriptClass = "FrameLogger";
 constexpr const char* kScriptedGameObject = "Runner";
 // The roots of each level, in file order, and the number of game objects in it.
-constexpr const char* kLevel0Roots[] = {"World", "Camera Rig"};
-constexpr int32_t kLevel0GameObjectCount = 6;
+constexpr const char* kLevel0Roots[] = {"World", "Camera Rig", "Main Camera", "Sun", "Cube"};
+// The game objects of level0's hierarchy, and all of them with the lit cube scene's.
+constexpr int32_t kLevel0HierarchyCount = 6;
+constexpr int32_t kLevel0GameObjectCount = 9;
 constexpr const char* kLevel1Roots[] = {"Extras"};
 constexpr int32_t kLevel1GameObjectCount = 2;
 
 // The path id of the first shader in "globalgamemanagers".
 constexpr int64_t kFirstShaderPathID = 1000;
+// The engine shader the graphics settings draw light halos with.
+constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 
 // The files BuildPlayerDataFolder writes, in that order.
 constexpr const char* kPlayerDataFiles[] = {
     "globalgamemanagers",  "globalgamemanagers.assets", "level0", "sharedassets0.assets", "level1",
     "sharedassets1.assets"};
+
+// The lit scene: a cube (mesh, mesh filter, mesh renderer) with a material of the forward-lit
+// shader "Legacy Shaders/Diffuse" textured with an 8 x 8 checker, a directional light and a camera
+// that looks at the cube from above and in front, clearing to a solid colour. Made in memory
+// (active, woken); the caller destroys it with DestroyLitCubeScene.
+class GameObject;
+class Material;
+class Mesh;
+class Shader;
+class Texture2D;
+struct LitCubeScene
+{
+    GameObject* cube = nullptr;
+    GameObject* light = nullptr;
+    GameObject* camera = nullptr;
+    Mesh* mesh = nullptr;
+    Texture2D* checker = nullptr;
+    Material* material = nullptr;
+};
+constexpr const char* kLitCubeShaderName = "Legacy Shaders/Diffuse";
+// The ambient mode of level0's RenderSettings (flat).
+constexpr int32_t kLitCubeAmbientMode = 3;
+// Its description in the engine's shader folder.
+constexpr const char* kLitCubeShaderFile = "Legacy-Diffuse.json";
+// Null parts when a class is missing; false (logged) then.
+bool MakeLitCubeScene(Shader* forwardLitShader, LitCubeScene& out);
+void DestroyLitCubeScene(LitCubeScene& scene);
 
 // Writes and checks every file in `folder` (created when missing). False (logged) on any failure.
 bool BuildPlayerDataFolder(const char* folder);

@@ -775,3 +775,19 @@ bool BuildShadersOfFolder(const std::string& folder, GLESProgramCheck* check, st
     }
     return true;
 }
+
+bool PrepareBuiltShaderForPlatform(Shader& shader, uint32_t platform)
+{
+    const ShaderPackedPrograms* packed = shader.GetPackedPrograms();
+    if (packed == nullptr)
+        return false;
+    IDecompressor* decompressor = CreateDecompressor(kCompressionLz4Variant, kMemTempAlloc);
+    for (size_t i = 0; i < packed->platforms.size(); ++i)
+        if (packed->platforms[i] == platform)
+            Shader::DecompressBlobEntry(*decompressor, packed->compressedBlob, shader.GetProgramBlob(),
+                                        packed->decompressedLengths[i], packed->compressedLengths[i],
+                                        packed->offsets[i]);
+    SK_DELETE(decompressor, kMemTempAlloc);
+    shader.MarkForRebuild();
+    return shader.EnsureRuntimeShader() != nullptr;
+}

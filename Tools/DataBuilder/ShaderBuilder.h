@@ -25,8 +25,8 @@ class Shader;
 
 // The shaders the engine needs, by name; the engine's descriptions make them.
 constexpr const char* kEngineShaderNames[] = {
-    "Internal-ErrorShader", "Internal-Clear", "Hidden/Internal-StencilWrite",
-    "Hidden/BlitCopy",      "Unlit/Texture",  "Legacy Shaders/Diffuse",
+    "Internal-ErrorShader", "Internal-Clear",         "Hidden/Internal-StencilWrite", "Hidden/BlitCopy",
+    "Unlit/Texture",        "Legacy Shaders/Diffuse", "Hidden/Internal-Halo",         "Skybox/6 Sided",
 };
 
 // The folder of the engine's shader descriptions (in the sources).
@@ -36,6 +36,11 @@ const char* GetEngineShaderFolder();
 // `path`; null when the description or a program text cannot be read or a checked program does not
 // build. `check` may be null (no program check).
 Shader* BuildShader(const std::string& path, GLESProgramCheck* check);
+
+// Makes a built shader ready to draw as one read from a file is: unpacks the programs of the shader
+// platform (9: OpenGL ES 3) into its program blob and builds its runtime shader. False when the
+// shader has no packed programs or no runtime shader could be made.
+bool PrepareBuiltShaderForPlatform(Shader& shader, uint32_t platform);
 
 // Every description ("*.json") of the folder, in name order; false on the first failure (the shaders
 // made so far are deleted and `shaders` is left empty).

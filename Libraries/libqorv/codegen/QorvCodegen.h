@@ -285,20 +285,28 @@ template <class R, class... A> inline R CallMethod(const QorvMethod* target, A..
 
 // --- Internal calls -----------------------------------------------------------------------------
 
+template <class F> void ClearResolvedInternalCall(void* cache)
+{
+    std::atomic_ref<F>(*static_cast<F*>(cache)).store(nullptr, std::memory_order_release);
+}
+
 // The engine function of an internal call: looked up by the method's full name with its parameter
 // list ("VexelEngine.Transform::INTERNAL_get_position(VexelEngine.Vector3&)") on the first call
-// and kept in `cache`. Raises System.MissingMethodException with the name as its message when the
-// engine registered no function for it.
+// and kept in `cache` until the next registration of any name (InternalCalls.h). Raises
+// System.MissingMethodException with the name as its message when the engine registered no
+// function for it.
 template <class F> inline F ResolveInternalCall(F& cache, const char* name)
 {
     std::atomic_ref<F> slot(cache);
     if (F function = slot.load(std::memory_order_acquire))
         return function;
+    const uint64_t generation = vm::InternalCalls::GetGeneration();
     const void* found = vm::InternalCalls::Resolve(name);
     if (found == nullptr)
         vm::Exception::Raise(vm::Exception::GetMissingMethodException(name));
     F function = reinterpret_cast<F>(const_cast<void*>(found));
     slot.store(function, std::memory_order_release);
+    vm::InternalCalls::RememberResolved(&cache, &ClearResolvedInternalCall<F>, generation);
     return function;
 }
 

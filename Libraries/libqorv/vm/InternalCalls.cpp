@@ -2,8 +2,11 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 #include "Libraries/libqorv/utils/RuntimeAllocator.h"
 
 namespace qorv::vm
@@ -26,6 +29,22 @@ Table& Registry()
     return *table;
 }
 
+// The slots wrappers filled since the last registration, with the generation of registrations.
+struct ResolvedSlots
+{
+    std::mutex lock;
+    uint64_t generation = 0;
+    std::vector<std::pair<void*, InternalCalls::SlotClear>,
+                utils::RuntimeAllocator<std::pair<void*, InternalCalls::SlotClear>>>
+        slots;
+};
+
+ResolvedSlots& Resolved()
+{
+    static ResolvedSlots* resolved = new ResolvedSlots();
+    return *resolved;
+}
+
 const void* Find(std::string_view name)
 {
     const Table& table = Registry();
@@ -38,6 +57,29 @@ const void* Find(std::string_view name)
 void InternalCalls::Add(const char* name, const void* function)
 {
     Registry().insert_or_assign(Name(name), function);
+    ResolvedSlots& resolved = Resolved();
+    std::lock_guard<std::mutex> guard(resolved.lock);
+    ++resolved.generation;
+    for (const auto& [slot, clear] : resolved.slots)
+        clear(slot);
+    resolved.slots.clear();
+}
+
+uint64_t InternalCalls::GetGeneration()
+{
+    ResolvedSlots& resolved = Resolved();
+    std::lock_guard<std::mutex> guard(resolved.lock);
+    return resolved.generation;
+}
+
+void InternalCalls::RememberResolved(void* slot, SlotClear clear, uint64_t generation)
+{
+    ResolvedSlots& resolved = Resolved();
+    std::lock_guard<std::mutex> guard(resolved.lock);
+    if (generation != resolved.generation)
+        clear(slot);
+    else
+        resolved.slots.emplace_back(slot, clear);
 }
 
 const void* InternalCalls::Resolve(const char* name)

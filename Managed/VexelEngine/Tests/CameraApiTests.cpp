@@ -1,7 +1,6 @@
 // VexelEngine.Camera's bindings over the camera module: the main camera by tag, all cameras into
-// arrays of each length, the layer cull distances, the viewport, and the mouse-event ray cast
-// through a recording raycast module. The bodies are called directly: other suites of this
-// program stand in for some of these calls behind the managed wrappers.
+// arrays of each length, the layer cull distances, the viewport, and the mouse-event ray casts
+// through a recording raycast module and through the 2D physics stand-in.
 #include <gtest/gtest.h>
 #include <vector>
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
@@ -16,6 +15,10 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/ModuleInterfaces.h"
 #include "Runtime/Player/RaycastInterface.h"
+#include "TestSupport/FakePhysics.h"
+#include "VexelEngine/Camera.h"
+#include "VexelEngine/GUILayer.h"
+#include "VexelEngine/Ray.h"
 
 extern "C"
 {
@@ -193,5 +196,54 @@ TEST_F(CameraApi, RayCastsAskPhysicsOnlyWithALengthAndADirection)
     m_Made.push_back(target);
     raycast.hitObject = target;
     EXPECT_EQ(VexelEngine_Camera_INTERNAL_CALL_RaycastTry(Wrap(&camera), &ray, 10.0f, 0, 0), Wrap(target));
+}
+TEST_F(CameraApi, AGUILayerWithoutElementsHitsNothingAndADeadOneRaises)
+{
+    Camera& camera = NewCamera("Overlay");
+    Vexel::Component* native = AddComponentByName(*camera.GetGameObjectPtr(), "GUILayer");
+    ASSERT_NE(native, nullptr);
+    auto* layer = reinterpret_cast<VexelEngine_GUILayer_t*>(Wrap(native));
+    EXPECT_EQ(VexelEngine_GUILayer_HitTest(layer, Vector3f(10.0f, 10.0f, 0.0f), nullptr), nullptr);
+    DestroyObjectImmediate(native);
+    EXPECT_EQ(RaisedBy([&] { VexelEngine_GUILayer_HitTest(layer, Vector3f(10.0f, 10.0f, 0.0f), nullptr); }),
+              "System.NullReferenceException: ");
+}
+
+class CameraRay2DApi : public CameraApi
+{
+protected:
+    CameraRay2DApi() { m_ExtraClasses = &FakePhysics::RegisterClasses; }
+    FakePhysics m_Physics; // in the slots before the engine starts
+};
+
+TEST_F(CameraRay2DApi, TheTwoDimensionalCastAsksTheRayIntersectionOnTheCamerasLayers)
+{
+    GameObject* tile = CreateGameObject("Tile", "Transform", nullptr);
+    m_Made.push_back(tile);
+    tile->SetLayer(3);
+    tile->AddComponentInternal(*static_cast<Vexel::Component*>(Object::Produce(
+        PhysicsFake::BoxCollider2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault)));
+    Camera& native = NewCamera("Caster");
+    auto* camera = reinterpret_cast<VexelEngine_Camera_t*>(Wrap(&native));
+    const VexelEngine_Ray_t ray{{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 5.0f}};
+
+    EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, ray, 0.0f, -1, nullptr), nullptr);
+    EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, {{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}}, 50.0f, -1,
+                                              nullptr),
+              nullptr);
+    EXPECT_TRUE(m_Physics.queries.empty()) << "no length or no direction: nothing asked";
+
+    EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, ray, 50.0f, 0, nullptr),
+              reinterpret_cast<void*>(Wrap(tile)))
+        << "the layer mask argument is not read";
+    ASSERT_EQ(m_Physics.queries.size(), 1u);
+    EXPECT_EQ(m_Physics.queries[0].kind, FakePhysicsQuery::kRayIntersection2D);
+    EXPECT_EQ(m_Physics.queries[0].direction.z, 1.0f) << "normalised";
+    EXPECT_EQ(m_Physics.queries[0].distance, 50.0f);
+    EXPECT_EQ(uint32_t(m_Physics.queries[0].layerMask), 0xFFFFFFFBu) << "every layer but 2";
+
+    native.SetEventMask(~(1u << 3));
+    EXPECT_EQ(VexelEngine_Camera_RaycastTry2D(camera, ray, 50.0f, -1, nullptr), nullptr)
+        << "the event mask leaves the tile's layer out";
 }
 } // namespace

@@ -15,12 +15,14 @@
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "TestSupport/LogCapture.h"
 #include "VexelEngine/Mesh.h"
 #include "VexelEngine/Renderer.h"
+#include "VexelEngine/SkinnedMeshRenderer.h"
 #include "VexelEngine/Sprite.h"
 
 extern "C"
@@ -168,6 +170,28 @@ TEST_F(MeshApi, SortingOrderStopsAtTheSixteenBitRange)
     const AABB bounds = VexelEngine_Renderer_get_bounds(renderer, nullptr);
     EXPECT_EQ(bounds.GetCenter().x, 0.0f);
     EXPECT_EQ(bounds.GetExtent().y, 0.0f);
+}
+
+TEST_F(MeshApi, SkinnedRendererSharesItsMeshAndItsBlendShapeWeights)
+{
+    GameObject* gameObject = CreateGameObject("Skinned", "Transform", "SkinnedMeshRenderer", nullptr);
+    m_Made.push_back(gameObject);
+    SkinnedMeshRenderer& native = *gameObject->QueryComponent<SkinnedMeshRenderer>();
+    auto* renderer = reinterpret_cast<VexelEngine_SkinnedMeshRenderer_t*>(Wrap(&native));
+    VexelEngine_Mesh_t* mesh = NewMesh("Face");
+    BlendShapeData& shapes = NativeMesh(mesh).GetWriteBlendShapeData();
+    shapes.channels.resize(2);
+    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(renderer, nullptr), nullptr);
+    VexelEngine_SkinnedMeshRenderer_set_sharedMesh_Wrapper(renderer, mesh, nullptr);
+    EXPECT_EQ(native.GetMesh(), &NativeMesh(mesh));
+    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_get_sharedMesh_Wrapper(renderer, nullptr), mesh);
+
+    VexelEngine_SkinnedMeshRenderer_SetBlendShapeWeight_Wrapper(renderer, 1, 75.0f, nullptr);
+    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_GetBlendShapeWeight_Wrapper(renderer, 1, nullptr), 75.0f);
+    LogCapture log;
+    VexelEngine_SkinnedMeshRenderer_SetBlendShapeWeight_Wrapper(renderer, -1, 5.0f, nullptr);
+    EXPECT_TRUE(log.Contains("Array index (-1) is out of bounds (size=2)"));
+    EXPECT_EQ(VexelEngine_SkinnedMeshRenderer_GetBlendShapeWeight_Wrapper(renderer, -1, nullptr), 0.0f);
 }
 
 TEST_F(MeshApi, OnlyRectanglePackedSpritesHaveTextureRectangles)

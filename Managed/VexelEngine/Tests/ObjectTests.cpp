@@ -1,10 +1,12 @@
 // VexelEngine.Object: equality and truth of live and dead wrappers, the instance id read from the
 // engine object, the Instantiate shapes, object texts, finds, and the missing-body error.
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 #include "EngineTests/GenericInstances.h"
 #include "Libraries/libqorv/vm/Defaults.h"
+#include "Libraries/libqorv/vm/InternalCalls.h"
 #include "Managed/VexelEngine/Tests/EngineScriptsTest.h"
 #include "Runtime/Cil/Bindings/EngineObjectBindings.h"
 #include "Runtime/Cil/ScriptingBindings.h"
@@ -279,12 +281,19 @@ TEST_F(ObjectApi, FindObjectOfTypeIsNullWithoutALoadedInstance)
 
 TEST_F(ObjectApi, ACallWithoutARegisteredBodyRaisesMissingMethodWithTheFullName)
 {
-    Scripting::RegisterInternalCall("VexelEngine.Object::ToString", nullptr);
     QorvObject* enemy = NewGameObject("Enemy");
     const QorvMethod* toString = Member("VexelEngine.Object", "ToString", {});
+    const void* engineBody = qorv::vm::InternalCalls::Resolve("VexelEngine.Object::ToString");
+    ASSERT_NE(engineBody, nullptr);
+    const std::u16string described(qorv::codegen::StringView(Call<QorvString*>(toString, enemy)));
+    EXPECT_NE(described.find(u"Enemy"), std::u16string::npos) << "resolved and kept";
+    Scripting::RegisterInternalCall("VexelEngine.Object::ToString", nullptr);
     for (int attempt = 0; attempt < 2; ++attempt)
         EXPECT_EQ(RaisedBy([&] { Call<QorvString*>(toString, enemy); }),
                   "System.MissingMethodException: VexelEngine.Object::ToString()");
+    Scripting::RegisterInternalCall("VexelEngine.Object::ToString", engineBody);
+    EXPECT_EQ(qorv::codegen::StringView(Call<QorvString*>(toString, enemy)), described)
+        << "the body registered again takes effect at the next call";
 }
 
 TEST_F(ObjectApi, TheMainThreadCheckRaisesOnOtherThreadsOnly)

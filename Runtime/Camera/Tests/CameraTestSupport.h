@@ -1,11 +1,12 @@
 #pragma once
 // A fixture with the object model started, a fake screen of 1,000 x 500 pixels and helpers that
-// make cameras on active game objects with transforms.
+// make cameras on active game objects with transforms; a test GUI element kind.
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
 #include <vector>
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
@@ -22,6 +23,29 @@ public:
     static void InitializeClass();
     static std::function<void()>& Hook();
 };
+// A GUI element kind for the GUI layer's tests: a fixed screen rectangle, entered in the GUI
+// element registry while enabled.
+class TestGUIElement : public Behaviour, public IGUIElement
+{
+    SK_DECLARE_OBJECT_CLASS(TestGUIElement, Behaviour)
+public:
+    TestGUIElement(MemLabelId label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    Rectf GetScreenRect(const Rectf&) override { return screenRect; }
+    void AddToManager() override { RegisterGUIElement(*this, *this); }
+    void RemoveFromManager() override { UnregisterGUIElement(*this); }
+    Rectf screenRect;
+};
+
+// Runs a hook with its camera when its game object receives "OnPreRender" or "OnPostRender".
+class RenderListener : public Vexel::Component
+{
+    SK_DECLARE_OBJECT_CLASS(RenderListener, Vexel::Component)
+public:
+    RenderListener(MemLabelId label, ObjectCreationMode mode) : Vexel::Component(label, mode) {}
+    static void InitializeClass();
+    static std::function<void(Camera&)>& PreRenderHook();
+    static std::function<void(Camera&)>& PostRenderHook();
+};
 void RegisterCameraTestClasses();
 
 class CameraTest : public testing::Test
@@ -32,12 +56,16 @@ protected:
         LogCapture log;
         ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterCameraTestClasses));
         PreCullListener::Hook() = nullptr;
+        RenderListener::PreRenderHook() = nullptr;
+        RenderListener::PostRenderHook() = nullptr;
         m_Screen = SK_NEW(FakeScreenManager, kMemManager)(1000, 500);
         SetScreenManager(m_Screen);
     }
     void TearDown() override
     {
         PreCullListener::Hook() = nullptr;
+        RenderListener::PreRenderHook() = nullptr;
+        RenderListener::PostRenderHook() = nullptr;
         GetRenderManager().SetRenderStep(nullptr);
         ReleaseScreenManager();
         StopTestEngine();

@@ -5,12 +5,14 @@
 #include <string>
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -316,4 +318,28 @@ TEST_F(LightTest, ALightReadsBackFromASerializedFileInEitherByteOrder)
         DestroyObjectImmediate(read);
     }
     DestroyObjectImmediate(source);
+}
+
+TEST_F(LightTest, AShadowResolutionOfMinusOneFollowsTheQualityLevel)
+{
+    Light* light = NewLight();
+    SharedLightData& data = *light->GetSharedLightData();
+    EXPECT_EQ(data.GetShadowResolution(), 0) << "no quality settings";
+    QualitySettings* quality = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    quality->Reset();
+    // One level, so the current one without choosing it (choosing stores a player preference).
+    dynamic_array<QualitySetting> levels(kMemTempAlloc);
+    levels.resize_initialized(1, QualitySetting());
+    levels[0].shadowResolution = 3;
+    quality->SetLevels(levels);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    EXPECT_EQ(data.GetShadowResolution(), 3) << "the current level's";
+    data.m_Shadows.m_Resolution = 0;
+    EXPECT_EQ(data.GetShadowResolution(), 0) << "the light's own";
+    data.m_Shadows.m_Resolution = 2;
+    EXPECT_EQ(data.GetShadowResolution(), 2);
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    DestroyObjectImmediate(quality);
+    DestroyObjectImmediate(light);
 }

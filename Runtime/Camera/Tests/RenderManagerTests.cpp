@@ -4,6 +4,8 @@
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -191,7 +193,7 @@ namespace
 class OneFrameRenderer : public BaseRenderer
 {
 public:
-    OneFrameRenderer() : BaseRenderer(0) {}
+    explicit OneFrameRenderer(uint32_t type = 0) : BaseRenderer(type) {}
     ~OneFrameRenderer() override = default;
     uint32_t GetLayer() const override { return 0; }
     int32_t GetMaterialCount() const override { return 0; }
@@ -275,6 +277,48 @@ TEST_F(RenderManagerTest, CullingReportsTheVisibleSceneNodesToTheScene)
     scene.RemoveRenderer(0);
 }
 
+// After culling, each renderer type with per-camera callbacks hears about its visible renderers,
+// with the camera, its culling mask and world-to-clip matrix and its world-to-camera matrix.
+TEST_F(RenderManagerTest, CullingCallsThePerTypeCallbacksWithTheVisibleRenderersOfTheirType)
+{
+    struct Call
+    {
+        std::vector<BaseRenderer*> renderers;
+        RendererCallbackCamera camera;
+        float worldToCameraX;
+    };
+    static std::vector<Call> calls;
+    calls.clear();
+    auto record = [](BaseRenderer* const* renderers, size_t count, const RendererCallbackCamera& camera,
+                     const Matrix4x4f& worldToView) {
+        calls.push_back({std::vector<BaseRenderer*>(renderers, renderers + count), camera, worldToView[12]});
+    };
+    auto& callbacks = EngineCallbacks::Get().rendererTypeVisible;
+    ASSERT_TRUE(callbacks[4].Register(+record));
+
+    Camera* camera = AddedCamera("A", 0);
+    camera->SetCullingMask(0xFFu);
+    SetPosition(*camera->GetGameObject().GetTransform(), Vector3f(2, 0, 0));
+    RendererScene& scene = GetRendererScene();
+    OneFrameRenderer behind(4), inFront(4), otherType(6);
+    scene.AddNode(&behind, 0, AABB(Vector3f(2, 0, -10), Vector3f(1, 1, 1)));
+    scene.AddNode(&inFront, 0, AABB(Vector3f(2, 0, 10), Vector3f(1, 1, 1)));
+    scene.AddNode(&otherType, 0, AABB(Vector3f(2, 0, 12), Vector3f(1, 1, 1)));
+    CullResults results;
+    camera->Cull(results);
+    callbacks[4].Unregister(+record);
+    scene.RemoveRenderer(2);
+    scene.RemoveRenderer(1);
+    scene.RemoveRenderer(0);
+
+    ASSERT_EQ(calls.size(), 1u) << "one call for type 4, none for the type without callbacks";
+    EXPECT_EQ(calls[0].renderers, std::vector<BaseRenderer*>{&inFront});
+    EXPECT_EQ(calls[0].camera.camera, camera);
+    EXPECT_EQ(calls[0].camera.cullingMask, 0xFFu);
+    EXPECT_EQ(calls[0].camera.worldToClip, &camera->GetWorldToClipMatrix());
+    EXPECT_FLOAT_EQ(calls[0].worldToCameraX, -2.0f);
+}
+
 TEST_F(RenderManagerTest, ExplicitTargetBuffersSizeTheCameraAndAreDroppedWhenReleased)
 {
     Camera* camera = AddedCamera("A", 0);
@@ -353,4 +397,28 @@ TEST_F(RenderManagerTest, TheFramesPhasesReachTheCamerasThroughTheRenderLoopSlot
     EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 0u);
     offScreen->SetTargetTexture(nullptr);
     Object::DeleteObjectInternal(texture);
+}
+
+TEST_F(CameraTest, TheCurrentRenderCameraIsOfferedWithItsWorldToCameraMatrix)
+{
+    auto current = GetEngineServices().currentRenderCamera;
+    ASSERT_NE(current, nullptr) << "the render manager offers it";
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix[12] = 99.0f;
+    RendererCallbackCamera facts;
+    EXPECT_FALSE(current(facts, matrix));
+    EXPECT_EQ(matrix[12], 99.0f) << "left as it was without a current camera";
+    EXPECT_EQ(facts.camera, nullptr);
+    Camera* camera = AddedCamera();
+    camera->SetCullingMask(0x30u);
+    SetPosition(*camera->GetGameObject().GetTransform(), Vector3f(3, 0, 0));
+    GetRenderManager().SetCurrentCamera(camera);
+    EXPECT_TRUE(current(facts, matrix));
+    EXPECT_EQ(facts.camera, camera);
+    EXPECT_EQ(facts.cullingMask, 0x30u);
+    EXPECT_EQ(facts.worldToClip, &camera->GetWorldToClipMatrix());
+    EXPECT_EQ(matrix[12], camera->GetWorldToCameraMatrix()[12]);
+    EXPECT_FLOAT_EQ(matrix[12], -3.0f);
+    GetRenderManager().SetCurrentCamera(nullptr);
 }

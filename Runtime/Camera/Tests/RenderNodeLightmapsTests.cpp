@@ -7,6 +7,10 @@
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Objects/Object.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/TestRuntime.h"
@@ -167,3 +171,43 @@ TEST(ReplacementShaders, TheTagValueChoosesTheReplacementSubShader)
     EXPECT_EQ(SelectReplacementSubShader(opaque, &replacement, 1, 4), -1);
 }
 } // namespace
+
+TEST(RenderNodeDeviceMatrix, TheWorldMatrixAndItsWindingReachTheDevice)
+{
+    NullRenderDevice device;
+    Matrix4x4f world;
+    world.SetIdentity();
+    world[12] = 3.0f;
+    SetDeviceWorldMatrix(device, world, 0);
+    EXPECT_EQ(device.GetWorldMatrix()[12], 3.0f);
+    EXPECT_FALSE(device.GetWindingInverted());
+    world[0] = -1.0f;
+    SetDeviceWorldMatrix(device, world, 4);
+    EXPECT_EQ(device.GetWorldMatrix()[0], -1.0f);
+    EXPECT_TRUE(device.GetWindingInverted()) << "a mirroring transform type inverts the winding";
+    SetDeviceWorldMatrix(device, world, 1);
+    EXPECT_FALSE(device.GetWindingInverted());
+}
+
+TEST(RenderNodeQuality, SoftVegetationIsTheCurrentLevelsFlag)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    EXPECT_FALSE(GetSoftVegetation()) << "no quality settings";
+    QualitySettings* quality = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    quality->Reset();
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, quality);
+    // One level at a time, so the current one without choosing it (choosing stores a player
+    // preference).
+    dynamic_array<QualitySetting> levels(kMemTempAlloc);
+    levels.resize_initialized(1, QualitySetting());
+    for (const bool soft : {true, false, true})
+    {
+        levels[0].softVegetation = soft;
+        quality->SetLevels(levels);
+        EXPECT_EQ(GetSoftVegetation(), soft);
+    }
+    SetManagerPtrInContext(ManagerContext::kQualitySettings, nullptr);
+    Object::DeleteObjectInternal(quality);
+    StopTestEngine();
+}

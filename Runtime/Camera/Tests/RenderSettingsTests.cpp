@@ -6,7 +6,12 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -259,4 +264,38 @@ TEST_F(RenderSettingsTest, RenderSettingsReadBackFromASerializedFile)
         EXPECT_EQ(read->m_AmbientProbe.sh[26], 3.0f);
         DestroyObjectImmediate(read);
     }
+}
+
+TEST_F(RenderSettingsTest, ApplyBindsTheBuiltInLightTexturesAndTheHaloFalloff)
+{
+    InitializeBuiltinTextures();
+    ASSERT_NE(GetWhiteTexture(), nullptr);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, m_Settings);
+    m_Settings->Reset();
+    m_Settings->Apply();
+    const ShaderPropertySheet& globals = GetGlobalShaderState().properties;
+    auto bound = [&](const char* name)
+    {
+        const int32_t index = globals.FindPropertyIndex(FastPropertyName(name).index, kShaderPropTexture);
+        EXPECT_GE(index, 0) << name;
+        return index >= 0 ? globals.GetTexture(index).textureID : -1;
+    };
+    EXPECT_EQ(bound("_LightTextureB0"), GetAttenuationTexture()->GetTextureID());
+    EXPECT_EQ(bound("_LightTexture0"), GetWhiteTexture()->GetTextureID());
+    EXPECT_EQ(bound("_ShadowMapTexture"), GetWhiteTexture()->GetTextureID());
+    EXPECT_EQ(bound("_HaloFalloff"), GetHaloTexture()->GetTextureID()) << "no halo texture: the built-in one";
+
+    // A halo texture of the scene's own replaces the built-in one.
+    Texture2D* own = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    own->Reset();
+    ASSERT_TRUE(own->InitTexture(4, 4, kTexFormatRGBA32, 0));
+    m_Settings->m_HaloTexture = PPtr<Texture2D>(own);
+    m_Settings->UpdateHaloTexture();
+    EXPECT_EQ(bound("_HaloFalloff"), own->GetTextureID());
+    DestroyObjectImmediate(own);
+    m_Settings->UpdateHaloTexture();
+    EXPECT_EQ(bound("_HaloFalloff"), GetHaloTexture()->GetTextureID()) << "a texture that is gone";
+    EXPECT_EQ(m_Settings->m_SpotCookie.GetInstanceID(), 0) << "no built-in resources: no cookie";
+    CleanupBuiltinTextures();
 }

@@ -1,12 +1,15 @@
-// The internal calls of VexelEngine.Camera over the camera module's cameras and render manager.
-// Point conversions and matrices go by address; the mouse-event ray cast asks the 3D physics
-// module through its raycast slot (GetIRaycast; without it the cast finds nothing).
+// The internal calls of VexelEngine.Camera over the camera module's cameras and render manager,
+// and VexelEngine.GUILayer's hit test.
+// Point conversions and matrices go by address; the mouse-event ray casts ask the 3D physics
+// module through its raycast slot (GetIRaycast) and the 2D one through its slot (GetIPhysics2D);
+// without them the casts find nothing.
 //
 // Thread rules: main thread.
 #include <cmath>
 #include <cstring>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Cil/Bindings/CameraBindings.h"
 #include "Runtime/Cil/Bindings/EngineObjectArguments.h"
@@ -19,6 +22,7 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Player/ModuleInterfaces.h"
+#include "Runtime/Player/PhysicsInterface.h"
 #include "Runtime/Player/RaycastInterface.h"
 #include "Runtime/Transform/GameObjectUtility.h"
 
@@ -71,24 +75,50 @@ void CameraBindings::FillAllCameras(QorvArray* cameras)
     fill(manager != nullptr ? &manager->GetOffscreenCameras() : nullptr);
 }
 
+namespace
+{
+// The unit direction and the layers of a mouse-event cast; false when it cannot hit anything.
+bool PrepareMouseRay(const Camera& camera, const CameraRay& ray, float distance, Vector3f& direction,
+                     uint32_t& mask)
+{
+    if (distance < kMinimumRayDistance)
+        return false;
+    const float length = std::sqrt(ray.direction.x * ray.direction.x + ray.direction.y * ray.direction.y +
+                                   ray.direction.z * ray.direction.z);
+    if (length <= kMinimumDirectionLength)
+        return false;
+    direction = Vector3f(ray.direction.x / length, ray.direction.y / length, ray.direction.z / length);
+    mask = camera.GetCullingMask() & camera.GetEventMask() & ~kIgnoreRaycastLayerBit;
+    return true;
+}
+} // namespace
+
 QorvObject* CameraBindings::RaycastTry(Camera& camera, const CameraRay& ray, float distance,
                                        int32_t queryTriggerInteraction)
 {
     IRaycast* raycast = GetIRaycast();
-    if (distance < kMinimumRayDistance || raycast == nullptr)
-        return nullptr;
-    const float length = std::sqrt(ray.direction.x * ray.direction.x + ray.direction.y * ray.direction.y +
-                                   ray.direction.z * ray.direction.z);
-    if (length <= kMinimumDirectionLength)
-        return nullptr;
     IRaycast::Ray query;
+    uint32_t mask = 0;
+    if (raycast == nullptr || !PrepareMouseRay(camera, ray, distance, query.direction, mask))
+        return nullptr;
     query.origin = ray.origin;
-    query.direction = Vector3f(ray.direction.x / length, ray.direction.y / length, ray.direction.z / length);
-    const uint32_t mask = camera.GetCullingMask() & camera.GetEventMask() & ~kIgnoreRaycastLayerBit;
     IRaycast::Hit hit;
     if (raycast->Raycast(query, distance, mask, queryTriggerInteraction, hit) != 1)
         return nullptr;
     return Scripting::GetOrCreateManagedObject(raycast->HitToGameObject(hit));
+}
+
+QorvObject* CameraBindings::RaycastTry2D(Camera& camera, const CameraRay& ray, float distance)
+{
+    IPhysics2D* physics = GetIPhysics2D();
+    Vector3f direction;
+    uint32_t mask = 0;
+    if (physics == nullptr || !PrepareMouseRay(camera, ray, distance, direction, mask))
+        return nullptr;
+    PhysicsRaycastHit2D hit;
+    if (physics->GetRayIntersection(ray.origin, direction, distance, int32_t(mask), hit) != 1)
+        return nullptr;
+    return Scripting::GetOrCreateManagedObject(physics->HitToGameObject(hit));
 }
 
 extern "C"
@@ -298,5 +328,19 @@ extern "C"
                                                             int32_t queryTriggerInteraction)
     {
         return CameraBindings::RaycastTry(CameraOf(self), *ray, distance, queryTriggerInteraction);
+    }
+
+    QorvObject* VexelEngine_Camera_INTERNAL_CALL_RaycastTry2D(QorvObject* self, const CameraRay* ray,
+                                                              float distance, int32_t)
+    {
+        return CameraBindings::RaycastTry2D(CameraOf(self), *ray, distance);
+    }
+
+    // --- VexelEngine.GUILayer --------------------------------------------------------------------
+    QorvObject* VexelEngine_GUILayer_INTERNAL_CALL_HitTest(QorvObject* self, const Vector3f* screenPosition)
+    {
+        const GUILayer& layer = ReceiverAs<GUILayer>(self);
+        return Scripting::GetOrCreateManagedObject(
+            layer.HitTest(Vector2f(screenPosition->x, screenPosition->y)));
     }
 } // extern "C"

@@ -23,4 +23,6 @@ void FillAllCameras(QorvArray* cameras);
 // out), or null: without physics, for a distance below the single-precision epsilon, or a
 // direction of length 1e-5 or less (nothing is asked then).
 QorvObject* RaycastTry(Camera& camera, const CameraRay& ray, float distance, int32_t queryTriggerInteraction);
+// The same through the 2D physics module's ray intersection (GetIPhysics2D).
+QorvObject* RaycastTry2D(Camera& camera, const CameraRay& ray, float distance);
 } // namespace CameraBindings

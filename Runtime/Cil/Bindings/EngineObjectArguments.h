@@ -1,5 +1,6 @@
 #pragma once
 // How the rendering bodies read their engine-object receivers and arguments and their arrays.
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Objects/Object.h"
@@ -22,6 +23,9 @@ template <class T> T* ArgumentAs(const QorvObject* wrapper)
     Object* object = ScriptingWrapper::GetCachedPointer(wrapper);
     return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
 }
+
+// A new System.String array of the engine strings, in order.
+QorvArray* NewStringArray(const EngineString* strings, size_t count);
 
 // A managed array's length; a null array counts as empty.
 inline int32_t SafeLength(const QorvArray* array)

@@ -1,12 +1,15 @@
-// The internal calls of VexelEngine.QualitySettings, Screen, CullingGroup and Gradient.
-// QualitySettings reads the quality settings manager and the player settings; Screen the
-// process's screen manager. Without them getters answer nothing (empty names, 0) and setters do
-// nothing. CullingGroup and Gradient keep their native object's address in their first field,
-// m_Ptr.
+// The internal calls of VexelEngine.Light, RenderSettings, QualitySettings, Screen, CullingGroup
+// and Gradient. RenderSettings writes the active scene's render settings; QualitySettings reads
+// the quality settings manager and the player settings; Screen the process's screen manager.
+// Without them getters answer nothing (empty names, 0) and setters do nothing. CullingGroup and
+// Gradient keep their native object's address in their first field, m_Ptr.
 //
 // Thread rules: main thread, except CullingGroup::FinalizerFailure, which the managed finaliser
 // calls on the finaliser thread: it hands the group to the main thread (CullingGroup.h).
 #include "Runtime/Camera/CullingGroup.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Cil/Bindings/EngineObjectArguments.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -32,6 +35,24 @@ template <class T> T*& NativeField(QorvObject* managed)
 
 extern "C"
 {
+    // --- VexelEngine.Light -----------------------------------------------------------------------
+    void VexelEngine_Light_INTERNAL_get_color(QorvObject* self, ColorRGBAf* value)
+    {
+        *value = EngineBindings::ReceiverAs<Light>(self).GetColor();
+    }
+
+    void VexelEngine_Light_INTERNAL_set_color(QorvObject* self, const ColorRGBAf* value)
+    {
+        EngineBindings::ReceiverAs<Light>(self).SetColor(*value);
+    }
+
+    // --- VexelEngine.RenderSettings --------------------------------------------------------------
+    void VexelEngine_RenderSettings_set_fog(bool fog)
+    {
+        if (RenderSettings* settings = GetRenderSettingsPtr())
+            settings->SetUseFog(fog);
+    }
+
     // --- VexelEngine.QualitySettings -------------------------------------------------------------
     QorvArray* VexelEngine_QualitySettings_get_names()
     {
@@ -39,12 +60,7 @@ extern "C"
         dynamic_array<EngineString> names(kMemTempAlloc);
         if (settings != nullptr)
             names = settings->GetQualityNames();
-        QorvArray* array = Scripting::NewArray(qorv_defaults.stringClass, int32_t(names.size()));
-        for (size_t i = 0; i < names.size(); ++i)
-            Scripting::SetArrayElement(array, int32_t(i),
-                                       reinterpret_cast<QorvObject*>(Scripting::NewStringFromUTF8Length(
-                                           names[i].c_str(), uint32_t(names[i].size()))));
-        return array;
+        return EngineBindings::NewStringArray(names.data(), names.size());
     }
 
     int32_t VexelEngine_QualitySettings_GetQualityLevel()

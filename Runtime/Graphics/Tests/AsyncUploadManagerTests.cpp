@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/SharedTextureData.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -597,6 +598,66 @@ TEST_F(StreamedTextureTest, ALoadedTextureWithStreamDataQueuesItsUploadAndAShort
             const UploadDevice::Upload* upload = m_Device.Find(loaded->GetTextureID());
             ASSERT_NE(upload, nullptr);
             EXPECT_EQ(upload->bytes, FileBytes(4096, bytes));
+        }
+        DestroyObjectImmediate(loaded);
+    }
+    DestroyObjectImmediate(source);
+}
+
+TEST_F(StreamedTextureTest, AReadableLoadedTextureReadsItsStreamedPixelsIntoItsCopy)
+{
+    Texture2D* source = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    source->Reset();
+    ASSERT_TRUE(source->InitTexture(16, 8, kTexFormatRGBA32, 0));
+    source->SetName("streamed");
+    source->SetIsReadable(true);
+    const uint32_t bytes = 16 * 8 * 4;
+    const uint32_t fileSize = uint32_t(3 * 1024 * 1024);
+    struct Case
+    {
+        const char* what;
+        uint32_t offset, size;
+        bool read;
+    };
+    const Case cases[] = {
+        {"the whole range", 8192, bytes, true},
+        {"a stored count short of the copy", 8192, bytes - 4, false},
+        {"a range past the file's end", fileSize - bytes + 4, bytes, false},
+        {"an offset past the file's end", fileSize + 16, bytes, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Texture2D* loaded = MakeStreamed(4, 4);
+        ASSERT_TRUE(
+            ObjectsTest::ReadObject(*loaded, WithStreamData(*source, c.offset, c.size, m_File), false));
+        ASSERT_NE(loaded->GetTextureData(), nullptr) << "a readable texture has a copy";
+        m_Device.uploads.clear();
+        LogCapture log;
+        loaded->AwakeFromLoad(0);
+        AsyncUploadRequest* request = nullptr;
+        int32_t version = 0;
+        EXPECT_FALSE(loaded->GetUploadTicket(request, version)) << "the copy is uploaded at once";
+        const std::vector<uint8_t> held(loaded->GetTextureData()->GetData().begin(),
+                                        loaded->GetTextureData()->GetData().begin() + bytes);
+        const UploadDevice::Upload* upload = m_Device.Find(loaded->GetTextureID());
+        ASSERT_NE(upload, nullptr);
+        EXPECT_EQ(upload->bytes, held);
+        if (c.read)
+        {
+            EXPECT_TRUE(log.Messages().empty()) << log.Messages().front().message;
+            EXPECT_EQ(held, FileBytes(c.offset, bytes));
+            ColorRGBAf pixel;
+            ASSERT_TRUE(loaded->GetPixels(1, 0, 1, 1, 0, 0, &pixel)) << "scripts read the pixels";
+            const std::vector<uint8_t> expected = FileBytes(c.offset + 4, 4);
+            EXPECT_FLOAT_EQ(pixel.r, float(expected[0]) / 255.0f);
+            EXPECT_FLOAT_EQ(pixel.a, float(expected[3]) / 255.0f);
+        }
+        else
+        {
+            EXPECT_TRUE(log.Contains("could not read its streamed data")) << c.what;
+            EXPECT_EQ(held, std::vector<uint8_t>(bytes, 0)) << "the copy stays as it was";
         }
         DestroyObjectImmediate(loaded);
     }

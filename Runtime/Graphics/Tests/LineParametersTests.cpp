@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "Runtime/Graphics/LineParameters.h"
@@ -136,8 +137,8 @@ TEST(LineParameters, TheTwoWidthLayoutConverts)
     const Case cases[] = {
         {2.0f, 0.5f, 2.0f, 1.0f, 0.25f}, // the larger width above 1 becomes the multiplier
         {0.5f, 0.2f, 1.0f, 0.5f, 0.2f},  // widths up to 1 keep the multiplier 1
-        {0.5f, 4.0f, 4.0f, 0.125f, 1.0f},
-        {3.0f, 3.0f, 3.0f, 1.0f, 1.0f},
+        {0.5f, 4.0f, 4.0f, 0.125f, 1.0f},      {3.0f, 3.0f, 3.0f, 1.0f, 1.0f},
+        {3.0f, 1.0f, 3.0f, 1.0f, 1.0f / 3.0f},
     };
     for (const Case& c : cases)
     {
@@ -194,4 +195,17 @@ TEST(LineParameters, MakingASharedRecordUniqueLeavesTheOtherHolderAlone)
     EXPECT_EQ(MakeLineParametersUnique(mine), writable);
     ThreadSharedObject::Release(mine, kMemTest);
     ThreadSharedObject::Release(other, kMemTest);
+}
+
+TEST(LineParameters, ACurveWithoutKeysIsCountAndThreeIntegers)
+{
+    AnimationCurve curve;
+    const dynamic_array<uint8_t> bytes = TransferTest::WriteToBytes(curve);
+    ASSERT_EQ(16u, bytes.size());
+    int32_t words[4];
+    std::memcpy(words, bytes.data(), sizeof(words));
+    EXPECT_EQ(0, words[0]);
+    EXPECT_EQ(int32_t(curve.GetPreInfinity()), words[1]);
+    EXPECT_EQ(int32_t(curve.GetPostInfinity()), words[2]);
+    EXPECT_EQ(curve.GetRotationOrder(), words[3]);
 }

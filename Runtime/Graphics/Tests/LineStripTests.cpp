@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Graphics/LineParameters.h"
@@ -218,4 +220,46 @@ TEST(LineStrip, LineCornerOfEqualAndPerpendicularNormals)
     // Zero normals (from coincident points) give finite results.
     c = LineCorner(Vector2f(0, 0), Vector2f(0, 0));
     EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
+}
+
+TEST(LineStrip, TheExactBuilderWritesItsCountAndNeverMore)
+{
+    LineParameters line(kMemTest);
+    line.numCornerVertices = 3;
+    line.numCapVertices = 2;
+    const std::vector<Vector3f> points = {{0, 0, 1}, {1, 0, 1}, {1, 0, 1}, {2, 1, 1}};
+    const int32_t full = GetLineStripVertexCount(line, int32_t(points.size()));
+    const std::vector<LineVertex> reference = Build(line, points);
+    struct Case
+    {
+        const char* name;
+        int32_t limit;
+        int32_t pointCount;
+    };
+    const Case cases[] = {
+        {"the reserved count", full, 4},
+        {"a shorter reservation", full - 5, 4},
+        {"a longer reservation", full + 6, 4},
+        {"one point builds nothing", 4, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<LineVertex> buffer(size_t(c.limit) + 1);
+        buffer.back().u = 12345.0f;
+        BuildLineStripExactly(buffer.data(), c.limit, line, Matrix4x4f::identity, Matrix4x4f::identity,
+                              points.data(), c.pointCount);
+        EXPECT_EQ(12345.0f, buffer.back().u);
+        const int32_t built = c.pointCount < 2 ? 0 : std::min(full, c.limit);
+        for (int32_t i = 0; i < built; ++i)
+            ASSERT_EQ(0, std::memcmp(&reference[size_t(i)], &buffer[size_t(i)], sizeof(LineVertex))) << i;
+        // The rest repeats the last vertex written (zeros when none was).
+        const LineVertex last = built > 0 ? reference[size_t(built - 1)] : LineVertex{};
+        for (int32_t i = built; i < c.limit; ++i)
+        {
+            EXPECT_EQ(last.x, buffer[size_t(i)].x);
+            EXPECT_EQ(last.y, buffer[size_t(i)].y);
+            EXPECT_EQ(last.u, buffer[size_t(i)].u);
+        }
+    }
 }

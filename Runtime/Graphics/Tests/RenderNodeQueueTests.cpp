@@ -2,11 +2,14 @@
 #include <memory>
 #include <set>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Graphics/Tests/RendererTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Math/Matrix4x4f.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
@@ -442,3 +445,66 @@ TEST_F(RenderNodeQueueTest, ProbeUsageTwoWithoutAProxyVolumeBlendsProbes)
     EXPECT_EQ(record.calls, 0);
 }
 } // namespace
+
+namespace
+{
+struct VisibleCall
+{
+    std::vector<BaseRenderer*> renderers;
+    Camera* camera;
+    uint32_t cullingMask;
+    float translationX;
+};
+std::vector<VisibleCall> s_VisibleCalls;
+void RecordVisible(BaseRenderer* const* renderers, size_t count, const RendererCallbackCamera& camera,
+                   const Matrix4x4f& worldToCamera)
+{
+    s_VisibleCalls.push_back({std::vector<BaseRenderer*>(renderers, renderers + count), camera.camera,
+                              camera.cullingMask, worldToCamera[12]});
+}
+// A current camera: any address stands in for it (the callbacks only pass it on).
+Camera* const kFakeCamera = reinterpret_cast<Camera*>(uintptr_t(0x1000));
+bool FakeCurrentCamera(RendererCallbackCamera& camera, Matrix4x4f& worldToCamera)
+{
+    camera.camera = kFakeCamera;
+    camera.cullingMask = 0x5u;
+    worldToCamera.SetIdentity();
+    worldToCamera[12] = -4.0f;
+    return true;
+}
+using CurrentCameraService = bool (*)(RendererCallbackCamera&, Matrix4x4f&);
+} // namespace
+
+TEST(RendererVisibleCallbacks, OnlyTheRenderersTypeIsCalledWithItAloneAndTheCurrentCamera)
+{
+    s_VisibleCalls.clear();
+    auto& callbacks = EngineCallbacks::Get().rendererTypeVisible;
+    ASSERT_TRUE(callbacks[3].Register(&RecordVisible));
+    FakeRenderer three(3, 0.0f);
+    FakeRenderer five(5, 0.0f);
+    five.InvokeVisibleCallbacks();
+    EXPECT_TRUE(s_VisibleCalls.empty()) << "a type without callbacks calls nothing";
+
+    {
+        ScopedEngineService<CurrentCameraService> none(&EngineServices::currentRenderCamera, nullptr);
+        three.InvokeVisibleCallbacks();
+    }
+    ASSERT_EQ(s_VisibleCalls.size(), 1u);
+    EXPECT_EQ(s_VisibleCalls[0].renderers, std::vector<BaseRenderer*>{&three});
+    EXPECT_EQ(s_VisibleCalls[0].camera, nullptr);
+    EXPECT_EQ(s_VisibleCalls[0].cullingMask, 0xFFFFFFFFu) << "every layer without a current camera";
+    EXPECT_EQ(s_VisibleCalls[0].translationX, 0.0f) << "identity without a current camera";
+
+    {
+        ScopedEngineService<CurrentCameraService> current(&EngineServices::currentRenderCamera,
+                                                          &FakeCurrentCamera);
+        three.InvokeVisibleCallbacks();
+    }
+    ASSERT_EQ(s_VisibleCalls.size(), 2u);
+    EXPECT_EQ(s_VisibleCalls[1].camera, kFakeCamera);
+    EXPECT_EQ(s_VisibleCalls[1].cullingMask, 0x5u);
+    EXPECT_EQ(s_VisibleCalls[1].translationX, -4.0f) << "the camera's world-to-camera matrix";
+    callbacks[3].Unregister(&RecordVisible);
+    three.InvokeVisibleCallbacks();
+    EXPECT_EQ(s_VisibleCalls.size(), 2u);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Serialize/SharedStringCache.h"
 
@@ -71,4 +72,44 @@ TEST(SharedStringCache, SharedTextsOutliveTheCacheAndTheOtherHolders)
     }
     names.erase(names.begin(), names.begin() + 7);
     EXPECT_STREQ(names[0].c_str(), "a repeated name");
+}
+
+// The cache hands out references it took in batches: more holders than a batch, holders released
+// before and after the cache, and a slot's text replaced while holders remain, all end with the
+// text's copy freed once, when its last holder lets go.
+TEST(SharedStringCache, BatchedReferencesFreeTheTextWithItsLastHolder)
+{
+    const int64_t before = GetMemoryManager().GetLabelStatistics(kMemTest).allocations;
+    {
+        std::vector<SharedString> names(size_t(SharedStringCache::kReferenceBatch) * 2 + 3);
+        std::vector<SharedString> replaced(3);
+        {
+            SharedStringCache cache(kMemTest);
+            for (SharedString& name : names)
+                cache.Assign(name, "a name of many objects", 22);
+            for (const SharedString& name : names)
+                EXPECT_EQ(name.c_str(), names[0].c_str());
+            EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before + 1)
+                << "one copy for every holder";
+            // Holders let go while the cache still holds its stock.
+            names.resize(names.size() / 2);
+            EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before + 1)
+                << "the text lives while it has holders";
+            for (SharedString& name : replaced)
+                cache.Assign(name, "another text", 12);
+            // A text of the same length and the same bytes where the slot is chosen takes the slot
+            // over (the stock of the text it replaces is given back); every holder keeps its text.
+            SharedString other;
+            cache.Assign(other, "anXther text", 12);
+            EXPECT_STREQ(other.c_str(), "anXther text");
+            cache.Assign(other, "another text", 12);
+            EXPECT_STREQ(other.c_str(), "another text");
+        }
+        EXPECT_STREQ(names.back().c_str(), "a name of many objects");
+        EXPECT_STREQ(replaced[0].c_str(), "another text");
+        names.erase(names.begin() + 1, names.end());
+        EXPECT_STREQ(names[0].c_str(), "a name of many objects");
+    }
+    EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before)
+        << "every copy freed once its last holder let go";
 }

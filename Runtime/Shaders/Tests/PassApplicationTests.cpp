@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
+#include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
@@ -305,4 +307,82 @@ TEST_F(PassApplicationTest, TimeValuesClampTheDeltaTimes)
     EXPECT_FLOAT_EQ(time.w, 12.0f);
     const Vector4f& pi = m_Device->GetBuiltinParamValues().vectors[piIndex];
     EXPECT_NEAR(pi.x, 4.0f - 3.14159265f, 1e-5f);
+}
+
+namespace
+{
+// Keeps the value stream of the vertex stage bound last.
+class ValueRecordingDevice : public ProgramDevice
+{
+public:
+    void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override
+    {
+        ProgramDevice::SetShadersMainThread(programs, parameters, values);
+        vertexValues.clear();
+        if (parameters[kShaderStageVertex] != nullptr && values[kShaderStageVertex] != nullptr)
+            vertexValues.assign(values[kShaderStageVertex],
+                                values[kShaderStageVertex] + parameters[kShaderStageVertex]->GetValuesSize());
+    }
+    std::vector<uint8_t> vertexValues;
+};
+
+// The floats of the parameter written at `position` of the stream (its header skipped).
+std::vector<float> FloatsAt(const std::vector<uint8_t>& stream, size_t position, size_t count)
+{
+    std::vector<float> floats(count);
+    if (position + 4 + count * 4 <= stream.size())
+        std::memcpy(floats.data(), stream.data() + position + 4, count * 4);
+    return floats;
+}
+} // namespace
+
+// The light, camera and ambient values the device holds reach the programs; they win over a sheet
+// that holds the same tagged name, and plain names still come from the material.
+TEST(PassApplicationBuiltinValues, ProgramsReadTheDevicesBuiltinVectorsAndMatrices)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    InitBuiltinShaderParams();
+    {
+        ValueRecordingDevice device;
+        ScopedEngineService<GfxDevice*> service(&EngineServices::gfxDevice, &device);
+        PassPtr pass(MakePass("ForwardBase"));
+        SubProgram* vertex = pass->state.GetProgram(kProgramSlotVertex)->GetVariant(0);
+        GpuProgramParameters& read = vertex->GetParameters();
+        // Sorted floats first, then vectors, then matrices: the stream follows that order.
+        read.AddValueParam("_Plain", 0, 0, 0, 1, 4, -1, 0, nullptr);
+        read.AddValueParam("_WorldSpaceLightPos0", 1, 0, 0, 1, 4, -1, 0, nullptr);
+        read.AddValueParam("glstate_lightmodel_ambient", 2, 0, 0, 1, 4, -1, 0, nullptr);
+        read.AddMatrixParam("vexel_WorldToCamera", 3, 0, 0, 4, 4, -1, nullptr);
+        read.Finish();
+
+        int32_t lightIndex = -1, ambientIndex = -1, matrixIndex = -1;
+        ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &lightIndex));
+        ASSERT_TRUE(FindBuiltinVectorParam("glstate_lightmodel_ambient", &ambientIndex));
+        ASSERT_TRUE(FindBuiltinMatrixParam("vexel_WorldToCamera", &matrixIndex));
+        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        values.vectors[lightIndex] = Vector4f(0.25f, 0.5f, -0.75f, 0.0f);
+        values.vectors[ambientIndex] = Vector4f(0.1f, 0.2f, 0.3f, 1.0f);
+        values.matrices[matrixIndex].SetScale(Vector3f(2, 3, 4));
+
+        ShaderPropertySheet material;
+        material.SetVector(FastPropertyName("_Plain").index, Vector4f(7, 8, 9, 10));
+        GlobalShaderState context;
+        context.properties.SetVector(FastPropertyName("_WorldSpaceLightPos0").index, Vector4f(9, 9, 9, 9));
+        ApplyPass(*pass, 0, &material, context, 0, nullptr, nullptr);
+
+        const std::vector<uint8_t>& stream = device.vertexValues;
+        const size_t vector = 4 + 16, header = 0;
+        EXPECT_EQ(FloatsAt(stream, header, 4), (std::vector<float>{7, 8, 9, 10}));
+        EXPECT_EQ(FloatsAt(stream, vector, 4), (std::vector<float>{0.25f, 0.5f, -0.75f, 0.0f}))
+            << "the device's light position, not the global sheet's";
+        EXPECT_EQ(FloatsAt(stream, 2 * vector, 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 1.0f}));
+        const std::vector<float> matrix = FloatsAt(stream, 3 * vector, 16);
+        EXPECT_EQ(matrix[0], 2.0f);
+        EXPECT_EQ(matrix[5], 3.0f);
+        EXPECT_EQ(matrix[10], 4.0f);
+        EXPECT_EQ(matrix[15], 1.0f);
+    }
+    StopTestEngine();
 }

@@ -25,6 +25,7 @@
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
+#include "Tools/DataBuilder/Tests/BuiltShaderTestSupport.h"
 
 using namespace Shadrix;
 
@@ -74,11 +75,7 @@ void GL_APIENTRY SeeStencilOp(GLenum face, GLenum fail, GLenum depthFail, GLenum
     s_StencilOp(face, fail, depthFail, pass);
 }
 
-struct ShaderDeleter
-{
-    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
-};
-using ShaderPtr = std::unique_ptr<Shader, ShaderDeleter>;
+using ShaderPtr = std::unique_ptr<Shader, BuiltShaderDeleter>;
 
 class BuiltShaderPassTest : public testing::Test
 {
@@ -99,7 +96,7 @@ protected:
         m_Shader.reset(
             BuildShader(std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/PassState.json", nullptr));
         ASSERT_NE(m_Shader, nullptr);
-        UnpackPlatform(*m_Shader, 9);
+        UnpackBuiltPlatform(*m_Shader, 9);
         m_Shader->MarkForRebuild();
         ASSERT_NE(m_Shader->EnsureRuntimeShader(), nullptr);
         ASSERT_TRUE(m_Shader->IsSupported());
@@ -141,23 +138,6 @@ protected:
     bool DeviceReady() const
     {
         return m_Device != nullptr && m_Shader != nullptr && !IsSkipped() && !HasFatalFailure();
-    }
-    // The builder keeps its programs packed; a read would unpack the running platform's.
-    static void UnpackPlatform(Shader& shader, uint32_t platform)
-    {
-        const ShaderPackedPrograms* packed = shader.GetPackedPrograms();
-        ASSERT_NE(packed, nullptr);
-        IDecompressor* decompressor = CreateDecompressor(kCompressionLz4Variant, kMemTempAlloc);
-        for (size_t i = 0; i < packed->platforms.size(); ++i)
-        {
-            if (packed->platforms[i] != platform)
-                continue;
-            EXPECT_EQ(Shader::DecompressBlobEntry(*decompressor, packed->compressedBlob,
-                                                  shader.GetProgramBlob(), packed->decompressedLengths[i],
-                                                  packed->compressedLengths[i], packed->offsets[i]),
-                      Shader::kUnpacked);
-        }
-        SK_DELETE(decompressor, kMemTempAlloc);
     }
     Pass& ThePass() { return *m_Shader->GetRuntimeShader()->GetSubShader(0).GetPass(0); }
 

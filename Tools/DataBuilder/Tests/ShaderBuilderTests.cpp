@@ -1,20 +1,24 @@
 #include <gtest/gtest.h>
+#include "Platform/Device/DeviceFolders.h"
 #include <algorithm>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+#include "Platform/Device/DeviceFolders.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Archives/Compression.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/Player/PlayerPrefs.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -87,10 +91,17 @@ std::string Code(const SerializedSubProgram& program)
 class ShaderBuilderTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelServices)); }
+    // A device root of the test's own: the preferences under the user's root (a chosen quality
+    // level) would change the managers the data builder reads back.
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+        SetDeviceRootFolder(m_DeviceRoot.Path().c_str());
+    }
     void TearDown() override
     {
         m_Check.End();
+        SetDeviceRootFolder(nullptr);
         StopTestEngine();
     }
     // The program check when the machine has a display; null otherwise.
@@ -104,6 +115,7 @@ protected:
 
     GLESProgramCheck m_Check;
     TempFolder m_Temp;
+    TempFolder m_DeviceRoot;
 };
 } // namespace
 
@@ -383,6 +395,20 @@ TEST_F(ShaderBuilderTest, TheEngineShadersLoadFromASerializedFileAndLinkOnOpenGL
         Object::DeleteObjectInternal(shader);
 }
 
+// The builder's read-back check must not see the preferences of whoever runs it: a player that
+// saved another quality level on the same machine changes the level a read-back object holds.
+TEST_F(ShaderBuilderTest, AQualityLevelInThePreferencesLeavesTheBuiltDataAlone)
+{
+    m_Check.End();
+    TempFolder device;
+    ASSERT_TRUE(SetDeviceRootFolder(device.Path().c_str()));
+    PlayerPrefs::SetInt(QualitySettings::kPreferenceKey, 0);
+    const bool built = BuildPlayerDataFolder(m_Temp.Path().c_str());
+    PlayerPrefs::Release();
+    SetDeviceRootFolder(nullptr);
+    EXPECT_TRUE(built);
+}
+
 TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
 {
     m_Check.End();
@@ -414,5 +440,10 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
         EXPECT_EQ(static_cast<GraphicsSettings*>(graphics)->GetTierSettings(tier).renderingPath,
                   Camera::kRenderPathForward)
             << "cameras that follow the settings render forward";
+    const Shader* halo = static_cast<GraphicsSettings*>(graphics)
+                             ->GetBuiltinShaderSettings(kBuiltinShaderLightHalo)
+                             .m_Shader.Dereference();
+    ASSERT_NE(halo, nullptr) << "halos draw with the engine's halo shader";
+    EXPECT_STREQ(halo->GetName(), kHaloShaderName);
     manager->UnloadStream(managers.c_str(), true);
 }

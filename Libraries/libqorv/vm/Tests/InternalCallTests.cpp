@@ -1,5 +1,6 @@
 // The internal-call registry: whole names first, then the name before its parameter list;
-// byte-wise, case-sensitive keys; a later registration replaces an earlier one.
+// byte-wise, case-sensitive keys; a later registration replaces an earlier one and empties the
+// slots wrappers filled.
 #include <gtest/gtest.h>
 #include <string>
 #include "Libraries/libqorv/vm/InternalCalls.h"
@@ -64,6 +65,38 @@ TEST(InternalCallTest, TheLaterRegistrationOfANameWins)
     InternalCalls::Add("Twice.Time::get_deltaTime", B);
     EXPECT_EQ(InternalCalls::Resolve("Twice.Time::get_deltaTime()"), B);
     EXPECT_EQ(InternalCalls::GetCount(), registered) << "a name registered again takes no second entry";
+}
+
+// A wrapper's slot as the converted code keeps it.
+using Function = void (*)();
+void ClearSlot(void* slot)
+{
+    *static_cast<Function*>(slot) = nullptr;
+}
+
+TEST(InternalCallTest, ARegistrationEmptiesTheSlotsWrappersFilled)
+{
+    InternalCalls::Add("Slots.Camera::Render", A);
+    Function slot =
+        reinterpret_cast<Function>(const_cast<void*>(InternalCalls::Resolve("Slots.Camera::Render")));
+    InternalCalls::RememberResolved(&slot, &ClearSlot, InternalCalls::GetGeneration());
+    EXPECT_EQ(reinterpret_cast<const void*>(slot), A) << "kept while nothing is registered";
+    InternalCalls::Add("Slots.Camera::Render", B);
+    EXPECT_EQ(slot, nullptr) << "emptied: the next call resolves the new body";
+    InternalCalls::Add("Slots.Camera::Render", C);
+    EXPECT_EQ(slot, nullptr) << "a slot is remembered once per filling";
+}
+
+TEST(InternalCallTest, ASlotFilledFromALookupOlderThanTheLastRegistrationIsEmptiedAtOnce)
+{
+    // The lookup starts, a registration comes before the wrapper remembers its slot.
+    InternalCalls::Add("Race.Camera::Render", A);
+    const uint64_t generation = InternalCalls::GetGeneration();
+    Function slot =
+        reinterpret_cast<Function>(const_cast<void*>(InternalCalls::Resolve("Race.Camera::Render")));
+    InternalCalls::Add("Race.Camera::Render", B);
+    InternalCalls::RememberResolved(&slot, &ClearSlot, generation);
+    EXPECT_EQ(slot, nullptr) << "the stale answer is not kept";
 }
 
 } // namespace

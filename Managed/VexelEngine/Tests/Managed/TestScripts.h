@@ -20,3 +20,6 @@ std::vector<std::string>& SocialAnswers();
 std::vector<std::string>& AudioAnswers();
 // Runs inside the PCM reader handler, before it fills the array (tests hold the handler there).
 std::function<void()>& PCMReadHook();
+
+// What LayoutWindow.Contents runs for the window id (GUIScripts.cpp).
+std::function<void(int32_t windowID)>& LayoutWindowContents();

@@ -1,0 +1,176 @@
+#include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
+#include "Runtime/Graphics/TempBufferManager.h"
+#include "Runtime/Geometry/VertexLayout.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Graphics/DeviceMatrices.h"
+#include "Runtime/Graphics/DrawHelpers.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+
+const char* const kBlitShaderNotInitializedMessage = "Unable to use Blit. Shader is not yet initialized!";
+const char* const kImageEffectTemporaryName = "ImageEffects Temp";
+const char* const kInvalidBlitPassMessage =
+    "Invalid pass number (%d) for Graphics.Blit (Material \"%s\" with %d passes)";
+
+namespace
+{
+constexpr uint32_t kQuadChannels = (1u << kVertexChannelPosition) | (1u << kVertexChannelTexCoord0);
+
+// By instance id: the material may be gone (engine stopped, objects unloaded) by the next use.
+int32_t s_BlitCopyMaterialID = 0;
+
+void DrawQuad(GfxDevice& device, bool flipped, float right, float top)
+{
+    const float v0 = flipped ? top : 0.0f, v1 = flipped ? 0.0f : top;
+    const float corners[6][4] = {{0, 0, 0, v0}, {1, 0, right, v0}, {1, 1, right, v1},
+                                 {0, 0, 0, v0}, {1, 1, right, v1}, {0, 1, 0, v1}};
+    device.ImmediateBegin(int32_t(kPrimitiveTriangles), &kQuadChannels);
+    for (const float* c : corners)
+    {
+        device.ImmediateTexCoord(0, c[2], c[3], 0.0f);
+        device.ImmediateVertex(c[0], c[1], 0.1f);
+    }
+    device.ImmediateFlush();
+}
+
+// The floating-point colour formats an HDR camera renders into.
+bool IsHDRColorFormat(int32_t format)
+{
+    return format == kRTFormatRGBAHalf || format == kRTFormatDefaultHDR || format == kRTFormatRGBAFloat ||
+           format == kRTFormatRG11B10Float;
+}
+} // namespace
+
+Material* GetBlitCopyMaterial()
+{
+    if (Object* existing = Object::IDToPointer(s_BlitCopyMaterialID))
+        if (existing->Is<Material>())
+            return static_cast<Material*>(existing);
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    if (shader == nullptr)
+    {
+        LogMessage(kBlitShaderNotInitializedMessage, 0, __FILE__, __LINE__, kLogModeError);
+        return nullptr;
+    }
+    Material* material = Material::CreateMaterial(shader, 61);
+    s_BlitCopyMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
+}
+
+void ReleaseBlitCopyMaterial()
+{
+    s_BlitCopyMaterialID = 0;
+}
+
+namespace Graphics
+{
+void Blit(GlobalShaderState& context, Texture* source, RenderTexture* destination)
+{
+    if (source == nullptr && destination != nullptr)
+        return;
+    if (Material* material = GetBlitCopyMaterial())
+        BlitMaterial(context, source, destination, material, -1, kBlitSetRenderTarget);
+}
+
+void BlitMaterial(GlobalShaderState& context, Texture* source, RenderTexture* destination, Material* material,
+                  int32_t pass, uint32_t flags, const Vector2f& scale, const Vector2f& offset)
+{
+    GfxDevice* device = GetGfxDevice();
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    Shadrix::RuntimeShader* runtime = shader != nullptr ? shader->EnsureRuntimeShader() : nullptr;
+    if (device == nullptr || runtime == nullptr || runtime->subShaders.empty())
+        return;
+    static const FastPropertyName kMainTex("_MainTex");
+    if ((flags & kBlitSetMainTexture) == 0 && material->HasProperty(kMainTex.index))
+        flags |= kBlitSetMainTexture;
+    Shadrix::SubShader& sub = runtime->GetSubShader(0);
+    const int32_t passCount = sub.GetPassCount();
+    if (pass < -1 || pass >= passCount)
+    {
+        LogMessage(
+            FormatBuffer(kInvalidBlitPassMessage, int(pass), material->GetName(), int(passCount)).Text(), 0,
+            __FILE__, __LINE__, kLogModeError, material->GetInstanceID());
+        return;
+    }
+    DeviceMVPMatricesState saved(*device);
+    LoadPixelOrthoMatrix(Rectf(0, 0, 1, 1), *device, true);
+    device->SetWorldMatrix(Matrix4x4f::identity);
+    if ((flags & kBlitSetRenderTarget) != 0)
+        RenderTexture::SetActive(destination);
+    const bool flipped = source != nullptr && source->GetTexelSizeY() < 0.0f;
+    float right = 1.0f, top = 1.0f;
+    if (source != nullptr && source->GetWidth() > 0 && source->GetHeight() > 0 &&
+        (source->GetDataWidth() < source->GetWidth() || source->GetDataHeight() < source->GetHeight()))
+    {
+        right = float(source->GetDataWidth()) / float(source->GetWidth());
+        top = float(source->GetDataHeight()) / float(source->GetHeight());
+    }
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    if ((flags & kBlitSetMainTexture) != 0 && source != nullptr)
+    {
+        sheet.SetTexture(kMainTex.index, source->GetTextureID(), source->GetDimension());
+        sheet.SetTextureScaleOffset(kMainTex.index, scale, offset);
+    }
+    const int32_t first = pass < 0 ? 0 : pass, end = pass < 0 ? passCount : pass + 1;
+    for (int32_t i = first; i < end; ++i)
+    {
+        if (material->SetPassWithShader(*sub.GetPass(i), context, shader, i) == nullptr)
+            continue;
+        device->SetShaderPropertiesCopied(sheet);
+        DrawQuad(*device, flipped, right, top);
+    }
+}
+} // namespace Graphics
+
+int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture* source,
+                        RenderTexture* destination)
+{
+    TempBufferManager* pool = GetTempBufferManager();
+    if (filters.empty() || pool == nullptr || source == nullptr)
+        return 0;
+    int32_t taken = 0;
+    bool hdr = IsHDRColorFormat(source->GetColorFormat());
+    RenderTexture* current = source;
+    RenderTexture* owned = nullptr;
+    for (size_t i = 0; i < filters.size(); ++i)
+    {
+        const ImageFilter& filter = filters[i];
+        hdr = hdr && !filter.transformsToLDR;
+        RenderTexture* target = destination;
+        if (i + 1 < filters.size())
+        {
+            target = pool->GetTempBuffer(source->GetWidth(), source->GetHeight(), 0,
+                                         hdr ? kRTFormatDefaultHDR : kRTFormatDefault);
+            if (target == nullptr)
+                break;
+            target->SetName(kImageEffectTemporaryName);
+            ++taken;
+        }
+        if (target != nullptr && !target->IsCreated())
+            target->Create();
+        RenderTexture::SetActive(target);
+        if (filter.function != nullptr)
+            filter.function(filter.behaviour, current, target);
+        // The source of this filter is free once it ran, unless it is the chain's own source.
+        if (owned != nullptr)
+            pool->ReleaseTempBuffer(owned);
+        owned = target != destination ? target : nullptr;
+        current = target;
+    }
+    if (owned != nullptr)
+        pool->ReleaseTempBuffer(owned);
+    return taken;
+}

@@ -1,0 +1,373 @@
+// The data builder's lit scene (a checker-textured cube of the forward-lit shader, a directional
+// light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
+// compared with golden images within 1 per channel: alone, and in front of a six-sided sky.
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+#include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/TempBufferManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "TestSupport/GoldenImage.h"
+#include "TestSupport/LogCapture.h"
+#include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TestRuntime.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
+
+namespace
+{
+constexpr int32_t kSize = 64;
+
+std::string DataPath(const char* name)
+{
+    return std::string(SKARROW_SHADER_BUILDER_TEST_DATA) + "/" + name;
+}
+
+struct ShaderDeleter
+{
+    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
+};
+
+class LitCubeGLESTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+        InitBuiltinShaderParams();
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Device, nullptr);
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, m_Device);
+        m_Shader.reset(BuildShader(std::string(GetEngineShaderFolder()) + "/Legacy-Diffuse.json", nullptr));
+        ASSERT_NE(m_Shader, nullptr);
+        ASSERT_TRUE(PrepareBuiltShaderForPlatform(*m_Shader, 9));
+        ASSERT_TRUE(MakeLitCubeScene(m_Shader.get(), m_Scene));
+        m_Target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->SetWidth(kSize);
+        m_Target->SetHeight(kSize);
+        m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        ASSERT_TRUE(m_Target->Create());
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        camera.SetTargetTexture(m_Target);
+    }
+    void TearDown() override
+    {
+        DestroyLitCubeScene(m_Scene);
+        if (m_Target != nullptr)
+            DestroyObjectImmediate(m_Target);
+        m_Target = nullptr;
+        m_Shader.reset();
+        Shader::DestroyDefaultRuntimeShader();
+        RenderTexture::ReleaseAll();
+        m_Service.reset();
+        if (m_Device != nullptr)
+            SK_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+        ResetGraphicsCaps();
+        DestroyMasterGraphicsContext();
+        StopTestEngine();
+    }
+    bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+
+    // Culls and renders the camera into the target; the pixels read back.
+    void RenderFrame(Image& frame)
+    {
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+        m_Device->EndFrame();
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+    std::unique_ptr<Shader, ShaderDeleter> m_Shader;
+    LitCubeScene m_Scene;
+    RenderTexture* m_Target = nullptr;
+};
+} // namespace
+
+TEST_F(LitCubeGLESTest, TheLitTexturedCubeMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+}
+
+namespace
+{
+// A 4 x 4 texture of one colour, darker towards its top.
+Texture2D* MakeFaceTexture(const ColorRGBAf& color)
+{
+    auto* texture = static_cast<Texture2D*>(
+        Object::Produce(Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    texture->InitTexture(4, 4, kTexFormatRGBA32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const float shade = 1.0f - 0.2f * float(y);
+            texture->SetPixel(0, x, y, ColorRGBAf(color.r * shade, color.g * shade, color.b * shade, 1));
+        }
+    texture->SetFilterMode(0);
+    texture->Apply(true, false);
+    return texture;
+}
+} // namespace
+
+// The cube in front of a six-sided sky (a colour per face) that the camera clears to: the sky's
+// six passes each draw their face behind the cube. The scene's settings give no ambient light.
+TEST_F(LitCubeGLESTest, TheCubeInFrontOfASixSidedSkyMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> sky(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/Skybox-6Sided.json", nullptr));
+    ASSERT_NE(sky, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*sky, 9));
+    Material* material = Material::CreateMaterial(sky.get(), 0);
+    const char* faces[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+    const ColorRGBAf colors[6] = {ColorRGBAf(0.9f, 0.3f, 0.2f, 1), ColorRGBAf(0.2f, 0.8f, 0.3f, 1),
+                                  ColorRGBAf(0.3f, 0.4f, 0.9f, 1), ColorRGBAf(0.9f, 0.8f, 0.2f, 1),
+                                  ColorRGBAf(0.6f, 0.8f, 1.0f, 1), ColorRGBAf(0.4f, 0.3f, 0.2f, 1)};
+    std::vector<Texture2D*> textures;
+    for (int f = 0; f < 6; ++f)
+    {
+        textures.push_back(MakeFaceTexture(colors[f]));
+        material->SetTexture(FastPropertyName(faces[f]).index, textures.back());
+    }
+    ASSERT_TRUE(IsSixSidedSkyboxMaterial(*material));
+    auto* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    settings->Reset();
+    settings->m_AmbientMode = kLitCubeAmbientMode;
+    settings->m_AmbientSkyColor = settings->m_AmbientEquatorColor = settings->m_AmbientGroundColor =
+        ColorRGBAf(0, 0, 0, 1);
+    settings->m_SkyboxMaterial = PPtr<Material>(material);
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, settings);
+    settings->UpdateAmbientProbe();
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    camera.SetClearFlags(Camera::kClearSkybox);
+
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeSkyboxGLES.png")), 0);
+
+    SetManagerPtrInContext(ManagerContext::kRenderSettings, nullptr);
+    DestroyObjectImmediate(settings);
+    DestroyObjectImmediate(material);
+    for (Texture2D* texture : textures)
+        DestroyObjectImmediate(texture);
+    ReleaseSkyboxBuffers();
+}
+
+namespace
+{
+int32_t DrawCalls(GfxDevice& device)
+{
+    return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
+}
+} // namespace
+
+// Blits of a three-pass material: pass -1 draws one quad per pass, pass 3 is refused with its
+// message; the camera's matrices are the device's again after each blit.
+TEST_F(LitCubeGLESTest, BlitPassesDrawAQuadEachAndAPassOutOfRangeIsRefused)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> shader(BuildShader(DataPath("BlitThreePasses.json"), nullptr));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
+    Material* material = Material::CreateMaterial(shader.get(), 0);
+    material->SetName("M");
+    m_Device->BeginFrame();
+    Matrix4x4f view, projection;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    projection.SetScale(Vector3f(2, 3, 4));
+    m_Device->SetViewMatrix(view);
+    m_Device->SetProjectionMatrix(projection);
+    struct Case
+    {
+        int32_t pass;
+        int32_t quads;
+        const char* logged;
+    };
+    for (const Case& c :
+         {Case{-1, 3, nullptr}, Case{1, 1, nullptr},
+          Case{3, 0, "Invalid pass number (3) for Graphics.Blit (Material \"M\" with 3 passes)"}})
+    {
+        LogCapture log;
+        const int32_t before = DrawCalls(*m_Device);
+        Graphics::BlitMaterial(GetGlobalShaderState(), m_Scene.checker, m_Target, material, c.pass,
+                               Graphics::kBlitSetRenderTarget);
+        EXPECT_EQ(DrawCalls(*m_Device) - before, c.quads) << "pass " << c.pass;
+        if (c.logged != nullptr)
+            EXPECT_TRUE(log.Contains(c.logged)) << "pass " << c.pass;
+        EXPECT_EQ(m_Device->GetViewMatrix().Get(0, 3), 1.0f) << "pass " << c.pass;
+        EXPECT_EQ(m_Device->GetProjectionMatrix().Get(1, 1), 3.0f) << "pass " << c.pass;
+    }
+    m_Device->EndFrame();
+    DestroyObjectImmediate(material);
+}
+
+// The copy shader's blit puts the source's texels on the whole target.
+TEST_F(LitCubeGLESTest, ACopyBlitFillsTheTargetWithTheSource)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> shader(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
+    Material* material = Material::CreateMaterial(shader.get(), 0);
+    m_Device->BeginFrame();
+    Graphics::BlitMaterial(GetGlobalShaderState(), m_Scene.checker, m_Target, material, -1,
+                           Graphics::kBlitSetRenderTarget);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderTexture::SetActive(m_Target);
+    ASSERT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    m_Device->EndFrame();
+    // The 8 x 8 checker over 64 x 64 pixels: squares of 8 pixels, light where x + y is even.
+    for (int y = 4; y < kSize; y += 8)
+        for (int x = 4; x < kSize; x += 8)
+        {
+            const bool light = ((x / 8 + y / 8) & 1) == 0;
+            EXPECT_NEAR(frame.GetRowPtr(y)[x * 4], light ? 230 : 51, 2) << x << "," << y;
+        }
+    DestroyObjectImmediate(material);
+}
+
+namespace
+{
+// The (source, destination) pairs the filters were called with.
+std::vector<std::pair<RenderTexture*, RenderTexture*>>& FilterCalls()
+{
+    static std::vector<std::pair<RenderTexture*, RenderTexture*>> s_Calls;
+    return s_Calls;
+}
+void RecordFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    FilterCalls().emplace_back(source, destination);
+}
+} // namespace
+
+// One filter writes straight into the destination; three chain through two temporaries, each read
+// by the next filter, and hand them back to the pool.
+TEST_F(LitCubeGLESTest, ImageFiltersChainFromTheSourceToTheDestination)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    auto* source = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    source->SetWidth(kSize);
+    source->SetHeight(kSize);
+    ASSERT_TRUE(source->Create());
+    ImageFilter filter;
+    filter.function = &RecordFilter;
+    for (int count : {1, 3})
+    {
+        FilterCalls().clear();
+        dynamic_array<ImageFilter> filters(kMemTempAlloc);
+        for (int i = 0; i < count; ++i)
+            filters.push_back(filter);
+        EXPECT_EQ(RunImageFilters(filters, source, m_Target), count - 1) << count;
+        ASSERT_EQ(FilterCalls().size(), size_t(count));
+        EXPECT_EQ(FilterCalls().front().first, source);
+        EXPECT_EQ(FilterCalls().back().second, m_Target);
+        for (int i = 1; i < count; ++i)
+        {
+            EXPECT_EQ(FilterCalls()[size_t(i)].first, FilterCalls()[size_t(i) - 1].second);
+            EXPECT_STREQ(FilterCalls()[size_t(i)].first->GetName(), kImageEffectTemporaryName);
+        }
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << count;
+    }
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+    DestroyObjectImmediate(source);
+}
+
+namespace
+{
+Material* s_CopyMaterial = nullptr;
+int s_CopyFilterRuns = 0;
+void CopyFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    ++s_CopyFilterRuns;
+    Graphics::BlitMaterial(GetGlobalShaderState(), source, destination, s_CopyMaterial, -1,
+                           Graphics::kBlitSetRenderTarget);
+}
+} // namespace
+
+// A camera with an end-of-camera filter renders into a temporary that the filter copies into the
+// camera's target: the frame is the lit cube's golden image still, and the temporary is back in
+// the pool.
+TEST_F(LitCubeGLESTest, ACamerasCopyFilterKeepsTheGoldenImage)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    std::unique_ptr<Shader, ShaderDeleter> shader(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
+    s_CopyMaterial = Material::CreateMaterial(shader.get(), 0);
+    s_CopyFilterRuns = 0;
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    ImageFilter filter;
+    filter.behaviour = &camera;
+    filter.function = &CopyFilter;
+    camera.AddImageFilter(filter);
+
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(s_CopyFilterRuns, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u);
+
+    camera.RemoveImageFilter(filter);
+    DestroyObjectImmediate(s_CopyMaterial);
+    s_CopyMaterial = nullptr;
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
