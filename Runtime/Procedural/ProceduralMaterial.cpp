@@ -472,8 +472,12 @@ void ProceduralMaterial::TakeStateBack(ProceduralMaterialState& state)
 {
     const std::vector<SubstanceInput> kept = m_State.inputs;
     m_State = state;
+    // Values set while the worker held the copy are kept, and so is their mark to be pushed.
     for (size_t i = 0; i < kept.size() && i < m_State.inputs.size(); ++i)
+    {
         m_State.inputs[i].value = kept[i].value;
+        m_State.inputs[i].flags |= kept[i].flags & (kSubstanceInputChanged | kSubstanceInputPushValue);
+    }
     for (size_t i = 0; i < m_State.outputs.size(); ++i)
     {
         ProceduralOutputRecord& record = m_State.outputs[i];

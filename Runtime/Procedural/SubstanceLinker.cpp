@@ -592,6 +592,11 @@ bool ComputeMaterial(ProceduralMaterialState& state, SubstanceResults& results)
     PushContext push{state, state.linkedData->handle, hits, {}, false};
     const bool all = (state.flags & kProceduralPushAllInputs) != 0;
     state.flags &= ~kProceduralPushAllInputs;
+    // "Every input pushed again" holds for the inputs too, so that the first computation after
+    // loading or linking sees the stored values rather than the graph's defaults.
+    if (all)
+        for (SubstanceInput& input : state.inputs)
+            input.flags |= kSubstanceInputPushValue;
     const bool readable = (state.flags & kProceduralReadable) != 0;
     PushInputs(push, false);
     if (all || readable)

@@ -286,14 +286,14 @@ bool SubstanceSystem::IsBusy() const
 
 void SubstanceSystem::WaitForCompletion()
 {
-    m_Waiting = true;
+    m_Waiting.store(true);
     while (IsBusy())
     {
         if (CurrentThread::IsMainThread())
             Update(false);
         Thread::Sleep(0.001);
     }
-    m_Waiting = false;
+    m_Waiting.store(false);
 }
 
 void SubstanceSystem::AddFinishedOutput(int32_t materialID, int32_t textureID, const SubstanceOutput& output)
@@ -528,6 +528,20 @@ void SubstanceSystem::Integrate()
     }
 }
 
+bool SubstanceSystem::TryTakeMessageLock()
+{
+    int32_t unlocked = 0;
+    return m_MessageLock.compare_exchange_strong(unlocked, 1);
+}
+
+void SubstanceSystem::ReleaseMessageLock()
+{
+    m_MessageLock.store(0);
+    int32_t waiter = 1;
+    if (m_LockWaiter.compare_exchange_strong(waiter, 0))
+        m_LockWaitSemaphore.Signal();
+}
+
 void SubstanceSystem::Update(bool noAnimation)
 {
     if (m_PendingLinks.exchange(0) > 0)
@@ -536,14 +550,10 @@ void SubstanceSystem::Update(bool noAnimation)
         pack.type = kSubstanceCommandPack;
         Queue(std::move(pack));
     }
-    int32_t unlocked = 0;
-    if (m_MessageLock.compare_exchange_strong(unlocked, 1))
+    if (TryTakeMessageLock())
     {
         DispatchMessages();
-        m_MessageLock.store(0);
-        int32_t waiter = 1;
-        if (m_LockWaiter.compare_exchange_strong(waiter, 0))
-            m_LockWaitSemaphore.Signal();
+        ReleaseMessageLock();
     }
     int32_t idle = 0;
     if (!m_Commands.empty() && m_WorkerBusy.compare_exchange_strong(idle, 1))
@@ -552,7 +562,7 @@ void SubstanceSystem::Update(bool noAnimation)
         if (m_Worker.IsRunning())
             m_WorkerSemaphore.Signal();
     }
-    if (!m_Waiting && !noAnimation && IsWorldPlaying())
+    if (!m_Waiting.load() && !noAnimation && IsWorldPlaying())
     {
         ITimeClocks* clocks = GetITimeClocks();
         const float time = clocks != nullptr ? float(clocks->GetFrameTime()) : 0.0f;

@@ -120,6 +120,11 @@ public:
     // Tests: the system without its worker, for a deterministic schedule (the test drains the
     // worker queue itself); computing is enabled at once.
     static bool CreateWithoutWorker(int32_t processorUsage = 0);
+    // The main thread's side of the message lock (Update; tests hold it to stop the worker where it
+    // waits for the lock): a try that never blocks, and a release that wakes a waiting worker.
+    bool TryTakeMessageLock();
+    void ReleaseMessageLock();
+    bool IsWorkerWaitingForLockForTesting() const { return m_LockWaiter.load() != 0; }
 
     SubstanceSystem() = default;
     ~SubstanceSystem();
@@ -159,7 +164,7 @@ private:
     std::vector<int32_t> m_Animated;
     std::atomic<LinkedSubstanceData*> m_CurrentLinkedData{nullptr};
     int32_t m_ProcessorUsage = 0;
-    bool m_Waiting = false;
+    std::atomic<bool> m_Waiting{false};
     mutable Mutex m_UsersMutex;
     std::map<SubstanceHandle*, std::set<int32_t>> m_HandleUsers;
     Thread m_Worker;
