@@ -262,8 +262,10 @@ void WriteCache(ProceduralMaterialState& state, SubstanceResults& results, const
     int32_t time = 0;
     std::vector<EngineString> files;
     ReadEntryInfo(folder, time, &files);
-    for (auto& [textureID, output] : results)
+    for (auto& entry : results)
     {
+        const int32_t textureID = entry.first;
+        SubstanceOutput& output = entry.second;
         const auto record = std::find_if(state.outputs.begin(), state.outputs.end(),
                                          [&](const ProceduralOutputRecord& r) { return r.textureID == textureID; });
         if (record == state.outputs.end() || hits.count(record->PackageOutputID()) != 0)
