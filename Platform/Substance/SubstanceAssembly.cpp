@@ -217,7 +217,8 @@ bool ParseSubstanceLinkedGraph(const char* text, size_t size, SubstanceGraphData
                              for (SubstanceChannelSource& channel : output.description.channels)
                                  if (!ReadUnsigned(words, channel.outputID) ||
                                      !ReadUnsigned(words, channel.channel) || channel.channel > 3 ||
-                                     !ReadNumber(words, channel.levelLow) || !ReadNumber(words, channel.levelHigh))
+                                     !ReadNumber(words, channel.levelLow) ||
+                                     !ReadNumber(words, channel.levelHigh))
                                      return false;
                              if (!ReadUnsigned(words, output.description.levelsUsed))
                                  return false;
@@ -243,7 +244,8 @@ std::string WriteSubstanceLinkedGraph(const SubstanceGraphData& graph)
         WriteSource(out, source, true);
     for (const SubstanceGraphOutput& output : graph.outputs)
     {
-        out << "shuffle " << output.identifier << ' ' << unsigned(output.pixelFormat) << ' ' << output.mipCount;
+        out << "shuffle " << output.identifier << ' ' << unsigned(output.pixelFormat) << ' '
+            << output.mipCount;
         for (const SubstanceChannelSource& channel : output.description.channels)
         {
             char text[96];

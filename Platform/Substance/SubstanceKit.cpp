@@ -304,8 +304,8 @@ int Generate(SubstanceHandle& handle, const SubstanceGraphOutput& output)
         EncodeLevel(rgba, w, h, output.pixelFormat, cursor);
         cursor += LevelBytes(w, h, output.pixelFormat);
     }
-    SubstanceTexture texture{pixels, uint16_t(width), uint16_t(height), uint8_t(output.pixelFormat), 0,
-                             uint8_t(mipCount)};
+    SubstanceTexture texture{pixels, uint16_t(width),  uint16_t(height), uint8_t(output.pixelFormat),
+                             0,      uint8_t(mipCount)};
     if (callbacks.outputCompleted != nullptr)
         callbacks.outputCompleted(&handle, output.identifier, texture, callbacks.user);
     else if (callbacks.release != nullptr)
@@ -318,7 +318,8 @@ int substanceLinkerContextInit(SubstanceLinkerContext** context, uint32_t apiVer
 {
     if (const int code = EnterCall(__func__, "%#x, %u", apiVersion, engineID))
         return code;
-    if (context == nullptr || apiVersion != kSubstanceLinkerAPIVersion || engineID != kSubstanceLinkerEngineID)
+    if (context == nullptr || apiVersion != kSubstanceLinkerAPIVersion ||
+        engineID != kSubstanceLinkerEngineID)
         return kSubstanceKitInvalidArgument;
     *context = new SubstanceLinkerContext();
     return kSubstanceKitOK;
@@ -589,8 +590,9 @@ int substanceHandlePushOutputs(SubstanceHandle* handle, uint32_t flags, const ui
         return kSubstanceKitInvalidArgument;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const bool known = std::any_of(handle->graph.outputs.begin(), handle->graph.outputs.end(),
-                                       [&](const SubstanceGraphOutput& o) { return o.identifier == outputIDs[i]; });
+        const bool known =
+            std::any_of(handle->graph.outputs.begin(), handle->graph.outputs.end(),
+                        [&](const SubstanceGraphOutput& o) { return o.identifier == outputIDs[i]; });
         if (!known)
             return kSubstanceKitOutOfRange;
     }
@@ -606,7 +608,8 @@ int substanceHandlePushOutputs(SubstanceHandle* handle, uint32_t flags, const ui
 
 int substanceHandleCompute(SubstanceHandle* handle, uint32_t flags)
 {
-    if (const int code = EnterCall(__func__, "%u outputs", handle != nullptr ? unsigned(handle->asked.size()) : 0u))
+    if (const int code =
+            EnterCall(__func__, "%u outputs", handle != nullptr ? unsigned(handle->asked.size()) : 0u))
         return code;
     if (handle == nullptr || flags != 0)
         return kSubstanceKitInvalidArgument;
@@ -630,8 +633,8 @@ int substanceHandleFlush(SubstanceHandle* handle)
     return kSubstanceKitOK;
 }
 
-int substanceHandleSwitchHard(SubstanceHandle* handle, uint32_t flags, const SubstanceHardResources* resources,
-                              void*, uint32_t)
+int substanceHandleSwitchHard(SubstanceHandle* handle, uint32_t flags,
+                              const SubstanceHardResources* resources, void*, uint32_t)
 {
     uint32_t budget = 0;
     if (resources != nullptr)

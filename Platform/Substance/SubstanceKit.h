@@ -145,8 +145,8 @@ int substanceHandlePushOutputs(SubstanceHandle* handle, uint32_t flags, const ui
 int substanceHandleCompute(SubstanceHandle* handle, uint32_t flags);
 // Ends the push sequence: forgets the asked outputs.
 int substanceHandleFlush(SubstanceHandle* handle);
-int substanceHandleSwitchHard(SubstanceHandle* handle, uint32_t flags, const SubstanceHardResources* resources,
-                              void* reserved, uint32_t zero);
+int substanceHandleSwitchHard(SubstanceHandle* handle, uint32_t flags,
+                              const SubstanceHardResources* resources, void* reserved, uint32_t zero);
 
 // ---- Call log and failures (tests)
 // The calls since the last clear, each as its name followed by its main arguments in brackets:

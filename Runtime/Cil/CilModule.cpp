@@ -57,7 +57,7 @@ void ClearNativeObjectPointer(QorvObject* wrapper)
 
 void RaiseInvalidOperationFromEngine(const char* message)
 {
-    RaiseInvalidOperationException("%s", message);
+    Scripting::RaiseInvalidOperationException("%s", message);
 }
 
 const ScriptingObjectBinding kObjectBinding = {&Scripting::NewGCHandle, &Scripting::FreeGCHandle,

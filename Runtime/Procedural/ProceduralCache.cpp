@@ -21,7 +21,8 @@ uint16_t ReadU16(const uint8_t* bytes)
 
 uint32_t ReadU32(const uint8_t* bytes)
 {
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
+    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
+           (uint32_t(bytes[3]) << 24);
 }
 
 void WriteU32(uint8_t* bytes, uint32_t value)
@@ -83,27 +84,39 @@ int64_t SubstanceOutputByteSize(const SubstanceOutput& output)
     EngineFormatFromKitFormat(output.pixelFormat, format);
     const int32_t mips =
         output.mipCount != 0 ? output.mipCount : CalculateMipMapCount3D(output.width, output.height, 1);
-    if (output.width == 0 || output.height == 0 || mips > CalculateMipMapCount3D(output.width, output.height, 1))
+    if (output.width == 0 || output.height == 0 ||
+        mips > CalculateMipMapCount3D(output.width, output.height, 1))
         return -1;
     return ComputeMipChainSize(output.width, output.height, format, mips);
 }
 
-bool ParseCacheFile(const uint8_t* bytes, size_t size, SubstanceOutput& output)
+bool CheckCacheHeader(const uint8_t* bytes, uint64_t fileLength, SubstanceOutput& header,
+                      uint32_t& compressed, uint32_t& uncompressed)
 {
-    if (bytes == nullptr || size < kProceduralCacheHeaderSize || ReadU32(bytes) != kProceduralCacheMagic)
+    if (bytes == nullptr || fileLength < kProceduralCacheHeaderSize ||
+        ReadU32(bytes) != kProceduralCacheMagic)
         return false;
-    const uint32_t compressed = ReadU32(bytes + 12), uncompressed = ReadU32(bytes + 16);
-    if (compressed == 0 || uncompressed == 0 || uint64_t(compressed) + kProceduralCacheHeaderSize != size)
+    compressed = ReadU32(bytes + 12);
+    uncompressed = ReadU32(bytes + 16);
+    if (compressed == 0 || uncompressed == 0 ||
+        uint64_t(compressed) + kProceduralCacheHeaderSize != fileLength)
         return false;
-    SubstanceOutput header;
+    header = SubstanceOutput();
     header.width = ReadU16(bytes + 4);
     header.height = ReadU16(bytes + 6);
     header.pixelFormat = bytes[8];
     header.channelOrder = bytes[9];
     header.mipCount = bytes[10];
     int32_t engineFormat = 0;
-    if (!EngineFormatFromKitFormat(header.pixelFormat, engineFormat) || header.mipCount == 0 ||
-        SubstanceOutputByteSize(header) != int64_t(uncompressed))
+    return EngineFormatFromKitFormat(header.pixelFormat, engineFormat) && header.mipCount != 0 &&
+           SubstanceOutputByteSize(header) == int64_t(uncompressed);
+}
+
+bool ParseCacheFile(const uint8_t* bytes, size_t size, SubstanceOutput& output)
+{
+    SubstanceOutput header;
+    uint32_t compressed = 0, uncompressed = 0;
+    if (!CheckCacheHeader(bytes, size, header, compressed, uncompressed))
         return false;
     header.pixels = static_cast<uint8_t*>(AllocateSubstancePixels(uncompressed));
     if (header.pixels == nullptr)
@@ -129,9 +142,12 @@ bool ReadCacheFile(const EngineString& folder, const ProceduralOutputRecord& rec
     const uint64_t length = file.Size();
     uint8_t header[kProceduralCacheHeaderSize];
     uint64_t read = 0;
+    SubstanceOutput checked;
+    uint32_t compressed = 0, uncompressed = 0;
+    // Nothing is allocated before the whole header checks.
     if (length < sizeof(header) || length > uint64_t(kMaxLz4Size) + sizeof(header) ||
         !file.ReadAt(0, sizeof(header), header, &read) || read != sizeof(header) ||
-        ReadU32(header) != kProceduralCacheMagic || uint64_t(ReadU32(header + 12)) + sizeof(header) != length)
+        !CheckCacheHeader(header, length, checked, compressed, uncompressed))
     {
         file.Close();
         return false;
@@ -154,7 +170,8 @@ bool WriteCacheFile(const EngineString& folder, const ProceduralOutputRecord& re
         ComputeMipChainSize(output.width, output.height, record.generationFormat, output.mipCount);
     if (chain <= 0 || chain > int64_t(kMaxLz4Size) || output.pixels == nullptr)
     {
-        LogMessage("Error while writing compressed cache data", 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+        LogMessage("Error while writing compressed cache data", 0, __FILE__, __LINE__,
+                   kLogModeErrorAndScript);
         return false;
     }
     const uint32_t uncompressed = uint32_t(chain);
@@ -183,7 +200,8 @@ bool WriteCacheFile(const EngineString& folder, const ProceduralOutputRecord& re
                    kLogModeErrorAndScript);
         return finish(false);
     }
-    if (!GetCachingManager().GetCurrentCache().FreeSpaceForWrite(uint64_t(compressedSize) + kProceduralCacheHeaderSize))
+    if (!GetCachingManager().GetCurrentCache().FreeSpaceForWrite(uint64_t(compressedSize) +
+                                                                 kProceduralCacheHeaderSize))
         return finish(false);
     uint8_t header[kProceduralCacheHeaderSize] = {};
     WriteU32(header, kProceduralCacheMagic);
@@ -201,13 +219,15 @@ bool WriteCacheFile(const EngineString& folder, const ProceduralOutputRecord& re
                     written == sizeof(header) && file.Write(compressedSize, compressed.data, &dataWritten) &&
                     dataWritten == compressedSize;
     if (!ok)
-        LogMessage("Error while writing compressed cache data", 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+        LogMessage("Error while writing compressed cache data", 0, __FILE__, __LINE__,
+                   kLogModeErrorAndScript);
     return finish(ok);
 }
 
 bool ReadCache(ProceduralMaterialState& state, SubstanceResults& results, std::set<uint32_t>& hits)
 {
-    if (!IsCacheLoadingBehavior(state.loadingBehavior) || (state.flags & kProceduralInputChangedInCacheMode) != 0)
+    if (!IsCacheLoadingBehavior(state.loadingBehavior) ||
+        (state.flags & kProceduralInputChangedInCacheMode) != 0)
         return false;
     const EngineString folder = CacheFolderPath(state);
     if (folder.empty())
@@ -266,8 +286,9 @@ void WriteCache(ProceduralMaterialState& state, SubstanceResults& results, const
     {
         const int32_t textureID = entry.first;
         SubstanceOutput& output = entry.second;
-        const auto record = std::find_if(state.outputs.begin(), state.outputs.end(),
-                                         [&](const ProceduralOutputRecord& r) { return r.textureID == textureID; });
+        const auto record =
+            std::find_if(state.outputs.begin(), state.outputs.end(),
+                         [&](const ProceduralOutputRecord& r) { return r.textureID == textureID; });
         if (record == state.outputs.end() || hits.count(record->PackageOutputID()) != 0)
             continue;
         const EngineString name = CacheFileName(*record);

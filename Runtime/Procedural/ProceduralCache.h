@@ -26,11 +26,15 @@ EngineString CacheFolderName(const Hash128& hash);
 // The folder in the current cache, created when missing; empty when it cannot be.
 EngineString CacheFolderPath(const ProceduralMaterialState& state);
 
+// Whether a header passes every check for a file of that length (the header's fields in header).
+bool CheckCacheHeader(const uint8_t* bytes, uint64_t fileLength, SubstanceOutput& header,
+                      uint32_t& compressed, uint32_t& uncompressed);
 // Reads one cache file's bytes into an output (pixels allocated under Substance only when every
 // check passed). False for any invalid file.
 bool ParseCacheFile(const uint8_t* bytes, size_t size, SubstanceOutput& output);
 bool ReadCacheFile(const EngineString& folder, const ProceduralOutputRecord& record, SubstanceOutput& output);
-bool WriteCacheFile(const EngineString& folder, const ProceduralOutputRecord& record, SubstanceOutput& output);
+bool WriteCacheFile(const EngineString& folder, const ProceduralOutputRecord& record,
+                    SubstanceOutput& output);
 // Fills the results with cached outputs and the hits with their package output ids; true when every
 // output came from the cache.
 bool ReadCache(ProceduralMaterialState& state, SubstanceResults& results, std::set<uint32_t>& hits);

@@ -1,5 +1,6 @@
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include <cmath>
+#include "Runtime/Caching/CachingManager.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -12,8 +13,8 @@
 
 const char* const kBakeAndDiscardInputsMessage =
     "ProceduralMaterial %s is in 'BakeAndDiscard' mode and its inputs cannot be set.";
-const char* const kFrozenMaterialMessage =
-    "ProceduralMaterial %s has been frozen with FreezeAndReleaseSourceData() and %s() cannot be used anymore.";
+const char* const kFrozenMaterialMessage = "ProceduralMaterial %s has been frozen with "
+                                           "FreezeAndReleaseSourceData() and %s() cannot be used anymore.";
 
 namespace
 {
@@ -59,9 +60,9 @@ void ProceduralMaterial::AwakeFromLoad(int32_t mode)
     m_State.flags |= kProceduralPushAllInputs;
     ResolveAlphaSources();
     const int32_t behavior = m_State.loadingBehavior;
-    const bool generates = behavior != kProceduralLoadingDoNothing && behavior != kProceduralLoadingBakeAndKeep &&
-                           behavior != kProceduralLoadingBakeAndDiscard &&
-                           behavior != kProceduralLoadingDoNothingAndCache;
+    const bool generates =
+        behavior != kProceduralLoadingDoNothing && behavior != kProceduralLoadingBakeAndKeep &&
+        behavior != kProceduralLoadingBakeAndDiscard && behavior != kProceduralLoadingDoNothingAndCache;
     if (generates && !IsBroken())
     {
         m_PendingGenerations = 1;
@@ -175,6 +176,9 @@ void ProceduralMaterial::QueueSubstance(bool release)
     SubstanceSystem* system = GetSubstanceSystem();
     if (system == nullptr)
         return;
+    // The caching manager is made on the main thread; the worker only uses it.
+    if (IsCacheLoadingBehavior(m_State.loadingBehavior))
+        GetCachingManager();
     if (m_State.linkedData != nullptr && m_State.linkedData->handle != nullptr)
     {
         if (release)
@@ -303,8 +307,8 @@ bool ProceduralMaterial::InputsSettable() const
 {
     if (!PlayingBakeAndDiscard(m_State.loadingBehavior))
         return true;
-    LogMessage(Format(kBakeAndDiscardInputsMessage, GetName()).c_str(), 0, __FILE__, __LINE__, kLogModeWarning,
-               GetInstanceID());
+    LogMessage(Format(kBakeAndDiscardInputsMessage, GetName()).c_str(), 0, __FILE__, __LINE__,
+               kLogModeWarning, GetInstanceID());
     return false;
 }
 
@@ -346,7 +350,8 @@ void ProceduralMaterial::ApplyInputValue(SubstanceInput& input, const SubstanceV
             {
                 component = std::trunc(component + 0.5f);
                 if (clamp)
-                    component = std::min(std::max(component, std::trunc(input.minimum)), std::trunc(input.maximum));
+                    component =
+                        std::min(std::max(component, std::trunc(input.minimum)), std::trunc(input.maximum));
             }
             else if (clamp)
             {
@@ -406,8 +411,8 @@ void ProceduralMaterial::UpdateAnimatedTime(float time)
 
 ProceduralMaterial* ProceduralMaterial::CloneProceduralMaterial()
 {
-    ProceduralMaterial* clone =
-        static_cast<ProceduralMaterial*>(Object::Produce(GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ProceduralMaterial* clone = static_cast<ProceduralMaterial*>(
+        Object::Produce(GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     clone->Reset();
     clone->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
     clone->m_SubstancePackage = m_SubstancePackage;

@@ -67,7 +67,8 @@ void StopProcedural()
     SubstanceSystem::Destroy();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kCachingModule, &kArchivesModule, &kSceneLoadingModule};
+const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kCachingModule, &kArchivesModule,
+                                          &kSceneLoadingModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartProcedural, &StopProcedural}};
 } // namespace
 

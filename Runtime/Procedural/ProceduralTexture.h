@@ -44,7 +44,8 @@ public:
     int32_t GetDimension() const override { return 2; }
     void UnloadFromDevice(bool force) override { UnloadDeviceTexture(); }
     void UploadToDevice() override;
-    bool ExtractImage(ImageReference& destination, int32_t blitMode, bool chooseLevel, int32_t imageIndex) override;
+    bool ExtractImage(ImageReference& destination, int32_t blitMode, bool chooseLevel,
+                      int32_t imageIndex) override;
 
     // A new texture for the owner from a source texture (clones of materials).
     static ProceduralTexture* CreateFromSource(ProceduralTexture& source, ProceduralMaterial& owner);

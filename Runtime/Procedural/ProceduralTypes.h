@@ -186,8 +186,14 @@ struct ProceduralOutputRecord
     void SetLinkedOutputID(uint32_t id) { textureUID = (textureUID & 0xFFFFFFFF00000000ull) | id; }
     uint32_t LinkedAlphaSourceID() const { return uint32_t(alphaSourceUID); }
     uint32_t PackageAlphaSourceID() const { return uint32_t(alphaSourceUID >> 32); }
-    void SetLinkedAlphaSourceID(uint32_t id) { alphaSourceUID = (alphaSourceUID & 0xFFFFFFFF00000000ull) | id; }
-    void SetPackageAlphaSourceID(uint32_t id) { alphaSourceUID = (uint64_t(id) << 32) | LinkedAlphaSourceID(); }
+    void SetLinkedAlphaSourceID(uint32_t id)
+    {
+        alphaSourceUID = (alphaSourceUID & 0xFFFFFFFF00000000ull) | id;
+    }
+    void SetPackageAlphaSourceID(uint32_t id)
+    {
+        alphaSourceUID = (uint64_t(id) << 32) | LinkedAlphaSourceID();
+    }
 };
 
 // Generation format (engine texture format) of a stored Format: 0 -> 33, 1 -> 4, 2 -> 32, 3 -> 4.

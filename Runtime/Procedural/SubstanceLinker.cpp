@@ -73,9 +73,10 @@ struct LinkerPass
     }
     bool Init(bool withCallback)
     {
-        return substanceLinkerContextInit(&context, kSubstanceLinkerAPIVersion, kSubstanceLinkerEngineID) == 0 &&
-               (!withCallback ||
-                substanceLinkerContextSetCallback(context, kSubstanceLinkerCallbackUIDCollision, &OnCollision) == 0) &&
+        return substanceLinkerContextInit(&context, kSubstanceLinkerAPIVersion, kSubstanceLinkerEngineID) ==
+                   0 &&
+               (!withCallback || substanceLinkerContextSetCallback(
+                                     context, kSubstanceLinkerCallbackUIDCollision, &OnCollision) == 0) &&
                substanceLinkerHandleInit(&handle, context) == 0;
     }
 };
@@ -94,14 +95,16 @@ bool ResolveInputIdentifiers(ProceduralMaterialState& state)
     const void* data = nullptr;
     size_t size = 0;
     const std::string& assembly = state.packageData->assembly;
-    if (!pass.Init(false) || substanceLinkerHandlePushAssemblyMemory(pass.handle, assembly.data(), assembly.size()) != 0 ||
+    if (!pass.Init(false) ||
+        substanceLinkerHandlePushAssemblyMemory(pass.handle, assembly.data(), assembly.size()) != 0 ||
         substanceLinkerHandleLink(pass.handle, &data, &size) != 0)
     {
         LogLinkError("Failed to initialize substance linker", state.ownerID);
         return false;
     }
     SubstanceHandle* engine = nullptr;
-    if (system != nullptr && substanceHandleInit(&engine, system->GetEngineContext(), data, size, nullptr) == 0)
+    if (system != nullptr &&
+        substanceHandleInit(&engine, system->GetEngineContext(), data, size, nullptr) == 0)
     {
         for (SubstanceInput& input : state.inputs)
         {
@@ -115,11 +118,13 @@ bool ResolveInputIdentifiers(ProceduralMaterialState& state)
 }
 
 // The linked graph for the packed states, or null (states marked broken by the caller).
-bool ObtainLinkedData(LinkerPass& pass, std::vector<ProceduralMaterialState*>& packed, LinkedSubstanceData& record)
+bool ObtainLinkedData(LinkerPass& pass, std::vector<ProceduralMaterialState*>& packed,
+                      LinkedSubstanceData& record)
 {
     ProceduralMaterialState& first = *packed.front();
     SubstancePackageData* package = first.packageData;
-    const bool sharedOne = packed.size() == 1 && (first.flags & kProceduralSharedLinkedData) != 0 && package != nullptr;
+    const bool sharedOne =
+        packed.size() == 1 && (first.flags & kProceduralSharedLinkedData) != 0 && package != nullptr;
     if (sharedOne)
     {
         auto kept = package->linkedByPrototype.find(first.prototypeName);
@@ -147,9 +152,11 @@ bool ObtainLinkedData(LinkerPass& pass, std::vector<ProceduralMaterialState*>& p
             record.dataNotOwned = true;
             return true;
         }
-        LogLinkWarning("Trying to save linked substance data to a package that already has it", first.ownerID);
-        LogLinkWarning(Format("Failed to save SBSBIN data for material %s", first.prototypeName.c_str()).c_str(),
+        LogLinkWarning("Trying to save linked substance data to a package that already has it",
                        first.ownerID);
+        LogLinkWarning(
+            Format("Failed to save SBSBIN data for material %s", first.prototypeName.c_str()).c_str(),
+            first.ownerID);
     }
     record.ownedData = binary;
     record.data = &record.ownedData;
@@ -206,8 +213,9 @@ void BuildShuffleDescription(const ProceduralOutputRecord& record, SubstanceShuf
     SubstanceChannelSource channels[4];
     const uint32_t self = record.LinkedOutputID();
     uint32_t levelsUsed = 0;
-    auto set = [&](int index, uint32_t id, uint32_t channel, float low, float high)
-    { channels[index] = {id, channel, low, high}; };
+    auto set = [&](int index, uint32_t id, uint32_t channel, float low, float high) {
+        channels[index] = {id, channel, low, high};
+    };
     if (record.normalMapMode == 3)
     {
         for (int c = 0; c < 3; ++c)
@@ -228,8 +236,8 @@ void BuildShuffleDescription(const ProceduralOutputRecord& record, SubstanceShuf
         for (int c = 0; c < 3; ++c)
             set(c, self, uint32_t(c), 0.0f, 1.0f);
         const bool fromSource = record.alphaSource != 0 && record.LinkedAlphaSourceID() != 0;
-        set(3, fromSource ? record.LinkedAlphaSourceID() : self, record.alphaSourceIsGrayscale ? 0u : 3u, 0.0f,
-            1.0f);
+        set(3, fromSource ? record.LinkedAlphaSourceID() : self, record.alphaSourceIsGrayscale ? 0u : 3u,
+            0.0f, 1.0f);
         if (record.alphaSourceIsInverted)
         {
             channels[3].levelLow = 1.0f;
@@ -255,9 +263,9 @@ int ShuffleOutputs(SubstanceLinkerHandle* handle, std::vector<ProceduralOutputRe
         SubstanceShuffleDescription description{};
         BuildShuffleDescription(record, description);
         uint32_t created = 0;
-        if (const int code = substanceLinkerHandleCreateOutputEx(handle, &created,
-                                                                 KitFormatFromGenerationFormat(record.generationFormat),
-                                                                 uint32_t(record.mipmaps), 2, &description))
+        if (const int code = substanceLinkerHandleCreateOutputEx(
+                handle, &created, KitFormatFromGenerationFormat(record.generationFormat),
+                uint32_t(record.mipmaps), 2, &description))
             return code;
         record.SetLinkedOutputID(created);
         if (record.alphaSource != 0)
@@ -291,7 +299,8 @@ void PackSubstances(std::vector<ProceduralMaterialState*>& states)
         g_PushedState = state;
         for (ProceduralOutputRecord& record : state->outputs)
             record.SetLinkedOutputID(record.PackageOutputID());
-        if (!state->inputs.empty() && state->inputs.front().internalIdentifier == 0 && !ResolveInputIdentifiers(*state))
+        if (!state->inputs.empty() && state->inputs.front().internalIdentifier == 0 &&
+            !ResolveInputIdentifiers(*state))
         {
             state->flags |= kProceduralBroken;
             continue;
@@ -303,9 +312,11 @@ void PackSubstances(std::vector<ProceduralMaterialState*>& states)
         SubstancePackageData& package = *state->packageData;
         if (!package.pushedInPass || package.pushedNames.count(state->prototypeName) != 0)
         {
-            if (substanceLinkerHandlePushAssemblyMemory(pass.handle, package.assembly.data(), package.assembly.size()) != 0)
+            if (substanceLinkerHandlePushAssemblyMemory(pass.handle, package.assembly.data(),
+                                                        package.assembly.size()) != 0)
             {
-                LogLinkError("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)", state->ownerID);
+                LogLinkError("Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)",
+                             state->ownerID);
                 state->flags |= kProceduralBroken;
                 continue;
             }
@@ -314,7 +325,8 @@ void PackSubstances(std::vector<ProceduralMaterialState*>& states)
         package.pushedNames.insert(state->prototypeName);
         if (const int code = ShuffleOutputs(pass.handle, state->outputs, state->inputs))
         {
-            LogLinkError(Format("Failed to pack substance (ShuffleOutputs, %d)", code).c_str(), state->ownerID);
+            LogLinkError(Format("Failed to pack substance (ShuffleOutputs, %d)", code).c_str(),
+                         state->ownerID);
             state->flags |= kProceduralBroken;
             continue;
         }
@@ -344,7 +356,8 @@ void PackSubstances(std::vector<ProceduralMaterialState*>& states)
         return clearPushed();
     if (substanceLinkerHandleSelectOutputs(pass.handle, 2, 0) != 0)
     {
-        LogLinkError("Failed to pack substances (substanceLinkerHandleSelectOutputs)", packed.front()->ownerID);
+        LogLinkError("Failed to pack substances (substanceLinkerHandleSelectOutputs)",
+                     packed.front()->ownerID);
         MarkBroken(packed);
         return clearPushed();
     }
@@ -352,8 +365,9 @@ void PackSubstances(std::vector<ProceduralMaterialState*>& states)
         for (const ProceduralOutputRecord& record : packed[i]->outputs)
             if (const int code = substanceLinkerHandleSelectOutputs(pass.handle, 1, record.selectedOutputID))
             {
-                LogLinkError(Format("Failed to pack substance (Substance_Linker_Select_Select, %d)", code).c_str(),
-                             packed[i]->ownerID);
+                LogLinkError(
+                    Format("Failed to pack substance (Substance_Linker_Select_Select, %d)", code).c_str(),
+                    packed[i]->ownerID);
                 packed[i]->flags |= kProceduralBroken;
                 packed.erase(packed.begin() + ptrdiff_t(i));
                 break;
@@ -363,7 +377,8 @@ void PackSubstances(std::vector<ProceduralMaterialState*>& states)
     LinkedSubstanceData* record = SK_NEW_MAYFAIL(LinkedSubstanceData, kMemSubstance)();
     if (record == nullptr)
     {
-        LogLinkError("Could not allocate memory for Substance data (PackSubstances)", packed.front()->ownerID);
+        LogLinkError("Could not allocate memory for Substance data (PackSubstances)",
+                     packed.front()->ownerID);
         MarkBroken(packed);
         return clearPushed();
     }
@@ -375,9 +390,8 @@ void PackSubstances(std::vector<ProceduralMaterialState*>& states)
     }
     clearPushed();
     pass.Release();
-    if (system == nullptr ||
-        substanceHandleInit(&record->handle, system->GetEngineContext(), record->data->data(), record->data->size(),
-                            nullptr) != 0)
+    if (system == nullptr || substanceHandleInit(&record->handle, system->GetEngineContext(),
+                                                 record->data->data(), record->data->size(), nullptr) != 0)
     {
         LogLinkError("Failed to pack substances (substanceHandleInit)", packed.front()->ownerID);
         MarkBroken(packed);
@@ -491,8 +505,8 @@ void PushInputs(PushContext& push, bool hintPass)
             if ((input.flags & (kSubstanceInputChanged | kSubstanceInputAlwaysHint)) != 0)
             {
                 if ((input.flags & kSubstanceInputNeverHint) == 0 &&
-                    substanceHandlePushSetInput(push.handle, 0x800, input.internalIndex, uint32_t(input.internalType),
-                                                nullptr, nullptr) != 0)
+                    substanceHandlePushSetInput(push.handle, 0x800, input.internalIndex,
+                                                uint32_t(input.internalType), nullptr, nullptr) != 0)
                     system->PostError(state.ownerID, 0, "Failed to apply substance input as hint");
                 push.changed = true;
                 input.flags &= ~kSubstanceInputChanged;
@@ -512,23 +526,23 @@ void PushInputs(PushContext& push, bool hintPass)
             int code = 0;
             const int32_t count = SubstanceComponentCount(input.internalType);
             if (count > 0 && !IsSubstanceIntegerType(input.internalType))
-                code = substanceHandlePushSetInput(push.handle, 0, input.internalIndex, uint32_t(input.internalType),
-                                                   input.value.scalar, nullptr);
+                code = substanceHandlePushSetInput(push.handle, 0, input.internalIndex,
+                                                   uint32_t(input.internalType), input.value.scalar, nullptr);
             else if (count > 0)
             {
                 int32_t values[4] = {};
                 for (int32_t c = 0; c < count; ++c)
                     values[c] = int32_t(input.value.scalar[c]);
-                code = substanceHandlePushSetInput(push.handle, 0, input.internalIndex, uint32_t(input.internalType),
-                                                   values, nullptr);
+                code = substanceHandlePushSetInput(push.handle, 0, input.internalIndex,
+                                                   uint32_t(input.internalType), values, nullptr);
             }
             else if (input.internalType == kSubstanceInternalImage)
             {
                 if (image == nullptr)
                     system->PostError(state.ownerID, 0, "Failed to apply substance input image");
                 else
-                    code = substanceHandlePushSetInput(push.handle, 0, input.internalIndex, 5, image->descriptor,
-                                                       nullptr);
+                    code = substanceHandlePushSetInput(push.handle, 0, input.internalIndex, 5,
+                                                       image->descriptor, nullptr);
             }
             else
                 // Types 6, 7 and any value outside the kit's types have no numeric value.

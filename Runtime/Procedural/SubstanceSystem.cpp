@@ -46,8 +46,12 @@ void OnOutputCompleted(SubstanceHandle*, uint32_t outputID, const SubstanceTextu
     }
     SubstanceOutput& slot = (*results)[it->second.textureID];
     FreeSubstanceOutput(slot);
-    slot = {static_cast<uint8_t*>(texture.pixels), texture.width, texture.height, texture.pixelFormat,
-            texture.channelOrder, texture.mipCount};
+    slot = {static_cast<uint8_t*>(texture.pixels),
+            texture.width,
+            texture.height,
+            texture.pixelFormat,
+            texture.channelOrder,
+            texture.mipCount};
 }
 
 ProceduralMaterial* FindMaterial(int32_t id)
@@ -94,7 +98,8 @@ bool SubstanceSystem::Start(bool withWorker, int32_t processorUsage)
     const SubstanceContextCallbacks callbacks{&OnMalloc, &OnRelease, &OnOutputCompleted, this};
     if (substanceContextInit(&m_EngineContext, callbacks) != 0)
     {
-        LogMessage("Failed to initialize the substance engine context", 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+        LogMessage("Failed to initialize the substance engine context", 0, __FILE__, __LINE__,
+                   kLogModeErrorAndScript);
         return false;
     }
     if (!withWorker)
@@ -308,10 +313,10 @@ void SubstanceSystem::DispatchMessages()
     messages.swap(m_Messages);
     for (SubstanceMessage& message : messages)
     {
-        ProceduralMaterial* material = message.type == kSubstanceMessageEnableComputing ||
-                                               message.type == kSubstanceMessageHandleUser
-                                           ? nullptr
-                                           : FindMaterial(message.materialID);
+        ProceduralMaterial* material =
+            message.type == kSubstanceMessageEnableComputing || message.type == kSubstanceMessageHandleUser
+                ? nullptr
+                : FindMaterial(message.materialID);
         switch (message.type)
         {
         case kSubstanceMessageHandleUser:

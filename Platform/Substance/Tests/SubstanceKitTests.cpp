@@ -58,7 +58,8 @@ TEST(SubstanceKitTest, LinksAShuffledOutputAndComputesItsPixelsAtTheAskedSize)
     SubstanceLinkerContext* context = nullptr;
     SubstanceLinkerHandle* linker = nullptr;
     ASSERT_EQ(substanceLinkerContextInit(&context, kSubstanceLinkerAPIVersion, kSubstanceLinkerEngineID), 0);
-    ASSERT_EQ(substanceLinkerContextSetCallback(context, kSubstanceLinkerCallbackUIDCollision, &OnCollision), 0);
+    ASSERT_EQ(substanceLinkerContextSetCallback(context, kSubstanceLinkerCallbackUIDCollision, &OnCollision),
+              0);
     ASSERT_EQ(substanceLinkerHandleInit(&linker, context), 0);
     ASSERT_EQ(substanceLinkerHandlePushAssemblyMemory(linker, assembly.data(), assembly.size()), 0);
     // The same assembly again: every identifier collides and is renumbered through the callback.
@@ -72,7 +73,8 @@ TEST(SubstanceKitTest, LinksAShuffledOutputAndComputesItsPixelsAtTheAskedSize)
     description.channels[3] = {20, 0, 1.0f, 0.0f};
     description.levelsUsed = 1;
     uint32_t shuffled = 0;
-    ASSERT_EQ(substanceLinkerHandleCreateOutputEx(linker, &shuffled, kSubstanceKitRGBA8, 1, 2, &description), 0);
+    ASSERT_EQ(substanceLinkerHandleCreateOutputEx(linker, &shuffled, kSubstanceKitRGBA8, 1, 2, &description),
+              0);
     ASSERT_EQ(substanceLinkerHandleSelectOutputs(linker, 2, 0), 0);
     ASSERT_EQ(substanceLinkerHandleSelectOutputs(linker, 1, 20), 0);
     EXPECT_EQ(substanceLinkerHandleSelectOutputs(linker, 1, 999), kSubstanceKitOutOfRange);

@@ -29,7 +29,8 @@ protected:
                 file[at + size_t(i)] = uint8_t(v >> (8 * i));
         };
         put32(0, kProceduralCacheMagic);
-        file[4] = uint8_t(width), file[5] = uint8_t(width >> 8), file[6] = uint8_t(height), file[7] = uint8_t(height >> 8);
+        file[4] = uint8_t(width), file[5] = uint8_t(width >> 8), file[6] = uint8_t(height),
+        file[7] = uint8_t(height >> 8);
         file[8] = format, file[9] = 0, file[10] = mips;
         put32(12, uint32_t(compressed.size()));
         put32(16, claimedU != 0 ? claimedU : uint32_t(pixels.size()));
@@ -43,7 +44,10 @@ protected:
         for (int i = 0; i < 16; ++i)
             m_NextHash.bytes[i] = uint8_t(i + 1);
     }
-    fs::path Folder() const { return fs::path(GetCacheRootPath("Shared", false).c_str()) / "12345678910111213141516"; }
+    fs::path Folder() const
+    {
+        return fs::path(GetCacheRootPath("Shared", false).c_str()) / "12345678910111213141516";
+    }
 };
 } // namespace
 
@@ -86,7 +90,8 @@ TEST_F(ProceduralCacheTest, TheReaderChecksTheWholeHeaderAndDecodesExactlyTheCha
         {"another magic", badMagic, false},
         {"U of 0", zeroU, false},
         {"U beyond the chain of the header", hugeU, false},
-        {"a U that names a bigger chain than the data", CacheFile(4, 4, 0, 3, std::vector<uint8_t>(64), 84), false},
+        {"a U that names a bigger chain than the data", CacheFile(4, 4, 0, 3, std::vector<uint8_t>(64), 84),
+         false},
         {"a mip count above the size's", CacheFile(4, 4, 0, 4, std::vector<uint8_t>(88)), false},
         {"a kit format the engine does not know", CacheFile(4, 4, 99, 1, std::vector<uint8_t>(64)), false},
         {"a header cut short", truncated, false},
@@ -110,12 +115,14 @@ TEST_F(ProceduralCacheTest, TheReaderChecksTheWholeHeaderAndDecodesExactlyTheCha
 
 TEST_F(ProceduralCacheTest, AFileOneByteLongerIsRejectedAndDeleted)
 {
-    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingDoNothingAndCache);
+    ProceduralMaterial* material =
+        MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingDoNothingAndCache);
     const fs::path folder = Folder();
     fs::create_directories(folder);
     std::vector<uint8_t> bytes = CacheFile(4, 4, 0, 1, std::vector<uint8_t>(64, 1));
     bytes.push_back(0);
-    std::ofstream(folder / "100.cache", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(folder / "100.cache", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::vector<EngineString> files = {"100.cache"};
     WriteEntryInfo(folder.c_str(), files);
     SubstanceResults results;
@@ -128,7 +135,8 @@ TEST_F(ProceduralCacheTest, AFileOneByteLongerIsRejectedAndDeleted)
 
 TEST_F(ProceduralCacheTest, ACacheMaterialWritesOnceAndASecondRunReadsWithoutComputing)
 {
-    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100), MakeTexture(101)}, kProceduralLoadingCache);
+    ProceduralMaterial* material =
+        MakeMaterial(MakePackage(), {MakeTexture(100), MakeTexture(101)}, kProceduralLoadingCache);
     Run();
     EXPECT_TRUE(fs::exists(Folder() / "100.cache"));
     EXPECT_TRUE(fs::exists(Folder() / "101.cache"));
@@ -150,7 +158,8 @@ TEST_F(ProceduralCacheTest, ACacheMaterialWritesOnceAndASecondRunReadsWithoutCom
 
 TEST_F(ProceduralCacheTest, WritingSkipsCacheHitsChangedInputsAndFilesOfGeneratedTextures)
 {
-    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingDoNothing);
+    ProceduralMaterial* material =
+        MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingDoNothing);
     ProceduralMaterialState& state = material->GetState();
     state.loadingBehavior = kProceduralLoadingCache;
     auto results = [&]

@@ -75,8 +75,8 @@ TEST_F(ProceduralMaterialTest, AnUnchangedValueMarksNothingExceptForImages)
 
 TEST_F(ProceduralMaterialTest, SettingOutputSizeOfAFixedSizeMaterialUnlinksItEvenWhenUnchanged)
 {
-    ProceduralMaterial* material =
-        MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingGenerate, "bricks", {}, kProceduralFixedSizeAndSeed);
+    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingGenerate,
+                                                "bricks", {}, kProceduralFixedSizeAndSeed);
     Run();
     ASSERT_NE(material->GetState().linkedData, nullptr);
     const SubstanceInput* size = material->FindInput("$outputsize");
@@ -104,16 +104,17 @@ TEST_F(ProceduralMaterialTest, FindInputLooksAtNamesBeforeLabels)
 
 TEST_F(ProceduralMaterialTest, AnimatedTimeMovesOnlyAfterTheRateOrWhenTimeGoesBack)
 {
-    ProceduralMaterial* material =
-        MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingGenerate, "bricks",
-                     {MakeInput("$outputsize", 1, 8, {100}), MakeInput("tint", 2, 3), MakeInput("$time", 3, 0)});
+    ProceduralMaterial* material = MakeMaterial(
+        MakePackage(), {MakeTexture(100)}, kProceduralLoadingGenerate, "bricks",
+        {MakeInput("$outputsize", 1, 8, {100}), MakeInput("tint", 2, 3), MakeInput("$time", 3, 0)});
     Run();
     struct Step
     {
         float time;
         float expectedLast;
     };
-    const Step steps[] = {{0.042f, 0.0f}, {0.043f, 0.043f}, {0.08f, 0.043f}, {0.0851f, 0.0851f}, {0.01f, 0.01f}};
+    const Step steps[] = {
+        {0.042f, 0.0f}, {0.043f, 0.043f}, {0.08f, 0.043f}, {0.0851f, 0.0851f}, {0.01f, 0.01f}};
     for (const Step& step : steps)
     {
         material->UpdateAnimatedTime(step.time);
@@ -124,7 +125,8 @@ TEST_F(ProceduralMaterialTest, AnimatedTimeMovesOnlyAfterTheRateOrWhenTimeGoesBa
 
 TEST_F(ProceduralMaterialTest, BakeAndDiscardRefusesInputsWhilePlaying)
 {
-    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingBakeAndDiscard);
+    ProceduralMaterial* material =
+        MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingBakeAndDiscard);
     SetIsWorldPlaying(true);
     LogCapture log;
     material->SetInputVector("tint", 1, 1, 1, 1);
@@ -138,9 +140,9 @@ TEST_F(ProceduralMaterialTest, AFrozenMaterialRaisesTheFrozenMessageAndQueuesNot
 {
     static std::string raised;
     ScopedEngineService<void (*)(const char*)> raise(&EngineServices::raiseInvalidOperation,
-                                                      [](const char* message) { raised = message; });
-    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingDoNothing,
-                                                "bricks", {}, kProceduralFrozen);
+                                                     [](const char* message) { raised = message; });
+    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100)},
+                                                kProceduralLoadingDoNothing, "bricks", {}, kProceduralFrozen);
     const int32_t pending = m_System->GetPendingCount();
     material->QueueSubstance(false);
     EXPECT_EQ(raised, "ProceduralMaterial bricks has been frozen with FreezeAndReleaseSourceData() and "

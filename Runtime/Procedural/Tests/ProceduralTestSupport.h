@@ -33,13 +33,14 @@ public:
         std::vector<uint8_t> bytes;
     };
     UploadDevice() : RecordingGfxDevice(kGfxRendererOpenGLES3x) {}
-    void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize, int32_t width,
-                         int32_t height, int32_t format, int32_t mipCount, uint32_t uploadFlags, int32_t usageMode,
-                         int32_t colorSpace) override
+    void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
+                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
+                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override
     {
-        RecordingGfxDevice::UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
-                                            uploadFlags, usageMode, colorSpace);
-        uploads.push_back({textureID, width, height, format, mipCount, std::vector<uint8_t>(data, data + dataSize)});
+        RecordingGfxDevice::UploadTexture2D(textureID, dimension, data, dataSize, width, height, format,
+                                            mipCount, uploadFlags, usageMode, colorSpace);
+        uploads.push_back(
+            {textureID, width, height, format, mipCount, std::vector<uint8_t>(data, data + dataSize)});
     }
     const Upload* Last(int32_t textureID) const
     {
@@ -195,7 +196,8 @@ protected:
     }
     // A material of the prototype over the textures, woken as loaded.
     ProceduralMaterial* MakeMaterial(SubstanceArchive* package, std::vector<ProceduralTexture*> textures,
-                                     int32_t behavior = kProceduralLoadingGenerate, const char* prototype = "bricks",
+                                     int32_t behavior = kProceduralLoadingGenerate,
+                                     const char* prototype = "bricks",
                                      std::vector<SubstanceInput> inputs = {}, uint32_t flags = 0)
     {
         ProceduralMaterial* material = New<ProceduralMaterial>();

@@ -12,8 +12,8 @@ class ProceduralTextureTest : public ProceduralFixture
 {
 protected:
     // A generated output of a kit format, every byte the value.
-    static SubstanceOutput Output(uint8_t kitFormat, uint16_t width, uint16_t height, uint8_t mips, size_t bytes,
-                                  uint8_t value = 0x5A)
+    static SubstanceOutput Output(uint8_t kitFormat, uint16_t width, uint16_t height, uint8_t mips,
+                                  size_t bytes, uint8_t value = 0x5A)
     {
         SubstanceOutput output;
         output.pixels = static_cast<uint8_t*>(AllocateSubstancePixels(bytes));
@@ -156,9 +156,11 @@ TEST_F(ProceduralTextureTest, GetPixels32RefusesOutputsThatAreNotRawReadableAndI
         const char* warning;
     };
     const Case cases[] = {
-        {0, true, true, "Substance bricks should be set to RAW in order to use GetPixels32 on its texture outputs."},
+        {0, true, true,
+         "Substance bricks should be set to RAW in order to use GetPixels32 on its texture outputs."},
         {1, false, true,
-         "The isReadable property of Substance bricks should be set to true in order to use GetPixels32 on its "
+         "The isReadable property of Substance bricks should be set to true in order to use GetPixels32 on "
+         "its "
          "texture outputs."},
         {1, true, false, nullptr},
     };

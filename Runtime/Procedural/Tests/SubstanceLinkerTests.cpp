@@ -19,7 +19,8 @@ TEST_F(SubstanceLinkerTest, AssembliesArePushedOncePerPackageUnlessAPrototypeRep
         const char* second;
         size_t pushes;
     };
-    const Case cases[] = {{"two materials of one prototype", "bricks", 2}, {"two prototypes of one package", "tiles", 1}};
+    const Case cases[] = {{"two materials of one prototype", "bricks", 2},
+                          {"two prototypes of one package", "tiles", 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -48,8 +49,8 @@ TEST_F(SubstanceLinkerTest, AssembliesArePushedOncePerPackageUnlessAPrototypeRep
 TEST_F(SubstanceLinkerTest, AFixedOutputSizeMissingFromTheLinkedGraphGetsIndexMinusOneWithoutError)
 {
     LogCapture log;
-    ProceduralMaterial* material =
-        MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingGenerate, "bricks", {}, kProceduralFixedSizeAndSeed);
+    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingGenerate,
+                                                "bricks", {}, kProceduralFixedSizeAndSeed);
     Run();
     EXPECT_FALSE(material->IsBroken());
     EXPECT_EQ(material->FindInput("$outputsize")->internalIndex, 0xFFFFFFFFu);
@@ -60,8 +61,8 @@ TEST_F(SubstanceLinkerTest, AFixedOutputSizeMissingFromTheLinkedGraphGetsIndexMi
 TEST_F(SubstanceLinkerTest, AnInputTheLinkedGraphLacksBreaksTheMaterial)
 {
     LogCapture log;
-    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingGenerate, "bricks",
-                                                {MakeInput("missing", 77, 0)});
+    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(100)}, kProceduralLoadingGenerate,
+                                                "bricks", {MakeInput("missing", 77, 0)});
     Run();
     EXPECT_TRUE(material->IsBroken());
     EXPECT_TRUE(log.Contains("Failed to pack substances (SubstanceInputDesc)"));
@@ -148,7 +149,8 @@ TEST_F(SubstanceLinkerTest, KitFailuresMarkTheMaterialBrokenWithTheirMessage)
     };
     const Case cases[] = {
         {"substanceLinkerHandleInit", "Failed to initialize substance linker"},
-        {"substanceLinkerHandlePushAssemblyMemory", "Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)"},
+        {"substanceLinkerHandlePushAssemblyMemory",
+         "Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)"},
         {"substanceLinkerHandleCreateOutputEx", "Failed to pack substance (ShuffleOutputs, 5)"},
         {"substanceLinkerHandleLink", "Failed to pack substances (substanceLinkerHandleLink)"},
         {"substanceHandleInit", "Failed to pack substances (substanceHandleInit)"},
@@ -164,4 +166,17 @@ TEST_F(SubstanceLinkerTest, KitFailuresMarkTheMaterialBrokenWithTheirMessage)
         EXPECT_TRUE(material->IsBroken());
         EXPECT_TRUE(log.Contains(c.message));
     }
+}
+
+TEST_F(SubstanceLinkerTest, AnInternalTypeOutsideTheKitsTypesIsNeverPushed)
+{
+    SubstanceInput strange = MakeInput("tint", 2, 42, {101});
+    ProceduralMaterial* material = MakeMaterial(MakePackage(), {MakeTexture(101)}, kProceduralLoadingGenerate,
+                                                "bricks", {MakeInput("$outputsize", 1, 8, {101}), strange});
+    LogCapture log;
+    Run();
+    EXPECT_FALSE(material->IsBroken());
+    EXPECT_TRUE(log.Contains("Unsupported substance input type Material(bricks) Error Code (0)"));
+    for (const std::string& call : SubstanceKitCallLog())
+        EXPECT_EQ(call.find("substanceHandlePushSetInput(0, 1, 42)"), std::string::npos) << call;
 }

@@ -86,7 +86,8 @@ TEST_F(SubstanceSystemTest, ASecondComputeRequestRefreshesTheQueuedCopy)
     material->SetInputVector("tint", 0.75f, 0, 0, 1);
     material->RequestRegeneration();
     EXPECT_EQ(m_System->GetPendingCount(), pending + 1);
-    SubstanceMessage* queued = m_System->FindQueuedCommand(kSubstanceCommandCompute, material->GetInstanceID());
+    SubstanceMessage* queued =
+        m_System->FindQueuedCommand(kSubstanceCommandCompute, material->GetInstanceID());
     ASSERT_NE(queued, nullptr);
     EXPECT_EQ(queued->state->inputs[1].value.scalar[0], 0.75f);
     EXPECT_EQ(material->GetPendingGenerations(), 1);

@@ -164,7 +164,8 @@ TEST_F(ProceduralGLESTest, ASecondCacheModeRunReadsTheCacheWithoutComputing)
     GetSubstanceSystem()->WaitForCompletion();
     EXPECT_EQ(SubstanceKitCallCount("substanceHandlePushOutputs"), 0u);
     for (const std::string& call : SubstanceKitCallLog())
-        EXPECT_TRUE(call.rfind("substanceHandleCompute(", 0) != 0 || call == "substanceHandleCompute(0 outputs)")
+        EXPECT_TRUE(call.rfind("substanceHandleCompute(", 0) != 0 ||
+                    call == "substanceHandleCompute(0 outputs)")
             << call;
     EXPECT_EQ(second->GetRecord().uploadState, kProceduralUploadGenerated);
     EXPECT_EQ(ReadTexture(second->GetTextureID(), 4, 4), generated);
