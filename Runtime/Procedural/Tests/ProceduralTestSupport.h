@@ -18,39 +18,13 @@
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
-#include "TestSupport/RecordingGfxDevice.h"
+#include "TestSupport/UploadRecordingDevice.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace ProceduralTest
 {
-class UploadDevice : public RecordingGfxDevice
-{
-public:
-    struct Upload
-    {
-        int32_t textureID, width, height, format, mipCount;
-        std::vector<uint8_t> bytes;
-    };
-    UploadDevice() : RecordingGfxDevice(kGfxRendererOpenGLES3x) {}
-    void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
-                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
-                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override
-    {
-        RecordingGfxDevice::UploadTexture2D(textureID, dimension, data, dataSize, width, height, format,
-                                            mipCount, uploadFlags, usageMode, colorSpace);
-        uploads.push_back(
-            {textureID, width, height, format, mipCount, std::vector<uint8_t>(data, data + dataSize)});
-    }
-    const Upload* Last(int32_t textureID) const
-    {
-        for (auto it = uploads.rbegin(); it != uploads.rend(); ++it)
-            if (it->textureID == textureID)
-                return &*it;
-        return nullptr;
-    }
-    std::vector<Upload> uploads;
-};
+using UploadDevice = UploadRecordingDevice;
 
 // Graph "bricks": "$outputsize" (id 1, 2 x 2 integers: 4 x 4 pixels), "tint" (id 2, four floats),
 // "$time" (id 3, one float), outputs 100 (flat red) and 101 (the tint). Graph "tiles": input 11,
