@@ -4,30 +4,11 @@
 // context after it. A derived fixture that prepares more calls GLESDeviceTest::SetUp first and
 // stops when it skipped or failed.
 #include <gtest/gtest.h>
-#include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/RequireGLESDisplay.h"
-
-// The RGBA bytes of level 0 of a device texture, read through a framebuffer (the device's state is
-// invalidated afterwards).
-inline std::vector<uint8_t> ReadTextureLevel0GLES(GfxDeviceGLES& device, GLuint texture, int width,
-                                                  int height)
-{
-    GLEntryPointsGLES& gl = device.Dispatch().gl;
-    GLuint framebuffer = 0;
-    gl.glGenFramebuffers(1, &framebuffer);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0xEE);
-    gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glDeleteFramebuffers(1, &framebuffer);
-    device.InvalidateState();
-    return pixels;
-}
 
 class GLESDeviceTest : public testing::Test
 {

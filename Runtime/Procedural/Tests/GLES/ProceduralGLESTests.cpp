@@ -18,7 +18,6 @@
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
-#include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
@@ -111,11 +110,22 @@ protected:
         material->AwakeFromLoad(kAwakeFromLoadAfterLoading);
         return material;
     }
+    // The RGBA bytes of level 0 of the device texture of an id, read through a framebuffer.
     std::vector<uint8_t> ReadTexture(int32_t textureID, int width, int height)
     {
         const GLuint texture = GLuint(m_Device->GetNativeTexturePointer(textureID));
         EXPECT_NE(texture, 0u);
-        return ReadTextureLevel0GLES(*m_Device, texture, width, height);
+        GLEntryPointsGLES& gl = m_Device->Dispatch().gl;
+        GLuint framebuffer = 0;
+        gl.glGenFramebuffers(1, &framebuffer);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0xEE);
+        gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.glDeleteFramebuffers(1, &framebuffer);
+        m_Device->InvalidateState();
+        return pixels;
     }
 
     TempFolder m_Temp;
