@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
 
 namespace
 {

@@ -32,9 +32,6 @@ class Texture2D;
 class Texture;
 class Light;
 
-constexpr int32_t kKeywordFogLinear = 15;
-constexpr int32_t kKeywordFogExp = 16;
-constexpr int32_t kKeywordFogExp2 = 17;
 // The halo strength of new settings (and of lights while no settings are loaded).
 constexpr float kDefaultHaloStrength = 0.5f;
 

@@ -55,6 +55,11 @@ void ClearNativeObjectPointer(QorvObject* wrapper)
         ScriptingWrapper::SetCachedPointer(wrapper, nullptr);
 }
 
+void RaiseInvalidOperationFromEngine(const char* message)
+{
+    Scripting::RaiseInvalidOperationException("%s", message);
+}
+
 const ScriptingObjectBinding kObjectBinding = {&Scripting::NewGCHandle, &Scripting::FreeGCHandle,
                                                &ClearNativeObjectPointer};
 
@@ -64,6 +69,7 @@ bool StartCil()
     GetEngineServices().scriptExecutionOrder = &ScriptExecutionOrder;
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
     GetEngineServices().resolveWebRequestRedirect = &ResolveWebRequestRedirectThroughScripts;
+    GetEngineServices().raiseInvalidOperation = &RaiseInvalidOperationFromEngine;
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
     RegisterScriptJSONCommandHooks();
@@ -77,6 +83,7 @@ void StopCil()
     GetEngineServices().scriptExecutionOrder = nullptr;
     GetEngineServices().scriptingObjectBinding = nullptr;
     GetEngineServices().resolveWebRequestRedirect = nullptr;
+    GetEngineServices().raiseInvalidOperation = nullptr;
 }
 
 const ModuleDescriptor* const kNeeds[] = {

@@ -82,6 +82,9 @@ struct EngineServices
     IAsyncUploadManager* asyncUploadManager = nullptr;
     // Provider: shaders and materials. Procedural materials generated after loading.
     IProceduralMaterials* proceduralMaterials = nullptr;
+    // Provider: scripting bridge. Raises System.InvalidOperationException with the message in the
+    // calling script (procedural materials frozen by their data).
+    void (*raiseInvalidOperation)(const char* message) = nullptr;
     // Provider: the object model's asset garbage collector. Unloads assets no longer referenced.
     void (*unloadUnusedAssets)(int32_t flags) = nullptr;
     // Provider: the preload data class (SceneLoading). Appends the instance ids of a PreloadData's

@@ -132,6 +132,7 @@ constexpr EngineSlotOwner kEngineSlotsOfOtherModules[] = {
     {kPlayerLoopInputUpdate, "input manager"},
     {kPlayerLoopSaveInputFlag, "input manager"},
     {kPlayerLoopSendMouseEvents, "scripting bridge (mouse events)"},
+    {kPlayerLoopProceduralMaterials, "procedural materials (the procedural system's frame step)"},
     {kPlayerLoopSkinnedMeshes, "graphics assets (skinned meshes)"},
     {kPlayerLoopSendMessageQueue, "scripting bridge (queued native messages)"},
     {kPlayerLoopScreenshot, "screenshot capture"},

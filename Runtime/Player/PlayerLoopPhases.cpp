@@ -76,12 +76,6 @@ void RenderHooksAPhase()
     InvokeRenderHooksA();
 }
 
-void ProceduralMaterialsPhase()
-{
-    if (IShaderServices* shaders = GetIShaderServices())
-        shaders->ProcessProceduralMaterialQueue();
-}
-
 void PrepareRenderersPhase()
 {
     if (IParticleSystem* particles = GetIParticleSystem())
@@ -217,7 +211,6 @@ void RegisterPlayerLoopCallbacks()
     slots[kPlayerLoopFixedBlockFirst] = &EmptyPhase;
     slots[kPlayerLoopAfterLateUpdate] = &AfterLateUpdatePhase;
     slots[kPlayerLoopRenderHooksA] = &RenderHooksAPhase;
-    slots[kPlayerLoopProceduralMaterials] = &ProceduralMaterialsPhase;
     slots[kPlayerLoopPrepareRenderers] = &PrepareRenderersPhase;
     slots[kPlayerLoopMainThreadJobs] = &MainThreadJobsPhase;
     slots[kPlayerLoopRenderHooksB] = &RenderHooksBPhase;

@@ -54,8 +54,6 @@ class IShaderServices
 public:
     virtual ~IShaderServices() = default;
     virtual void ProcessDeferredShaderUpdates() = 0;
-    // The procedural materials' queued work; nothing when no procedural-material manager exists.
-    virtual void ProcessProceduralMaterialQueue() = 0;
 };
 
 inline IPlayerLoopTime* GetIPlayerLoopTime()

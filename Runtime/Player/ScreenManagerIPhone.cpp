@@ -90,8 +90,14 @@ int32_t UpdateScreenSize(int32_t width, int32_t height, int32_t orientation)
     if (!IsAutoRotation())
         s_Screen.requestedOrientation = orientation;
     const bool requested = s_Screen.requestedWidth > 0 && s_Screen.requestedHeight > 0;
+    const int32_t previousWidth = s_Screen.width, previousHeight = s_Screen.height;
     s_Screen.width = requested ? s_Screen.requestedWidth : width;
     s_Screen.height = requested ? s_Screen.requestedHeight : height;
+    // Cameras with an automatic aspect follow a new size (the display reports its size after the
+    // first scene has loaded them).
+    if (s_Screen.width != previousWidth || s_Screen.height != previousHeight)
+        if (IRenderLoopServices* rendering = GetIRenderLoopServices())
+            rendering->OnScreenSizeChanged(s_Screen.width, s_Screen.height);
     return orientation;
 }
 

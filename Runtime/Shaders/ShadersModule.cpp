@@ -31,8 +31,6 @@ class ShaderServices final : public IShaderServices
 {
 public:
     void ProcessDeferredShaderUpdates() override { Shader::ProcessQueues(); }
-    // Procedural materials are not part of this module.
-    void ProcessProceduralMaterialQueue() override {}
 };
 constinit ShaderServices s_Services;
 

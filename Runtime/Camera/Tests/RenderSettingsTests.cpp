@@ -25,6 +25,7 @@
 #include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
 
 namespace
 {

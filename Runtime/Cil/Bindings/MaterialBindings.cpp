@@ -31,12 +31,11 @@ using EngineBindings::ReceiverAs;
 constexpr const char* kNullMaterialArrayMessage = "material array is null";
 constexpr const char* kCopyFromNullMessage = "Trying to copy properties from null material.";
 
+// Looked up each time: the class belongs to the running script runtime, which can stop and start
+// again within one process.
 QorvClass* MaterialClass()
 {
-    static QorvClass* s_Class = nullptr;
-    if (s_Class == nullptr)
-        s_Class = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Material");
-    return s_Class;
+    return Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Material");
 }
 
 int32_t IdOfName(const QorvString* name)

@@ -2,9 +2,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 #include "Platform/Device/DeviceRotation.h"
 #include "Platform/Device/IdleTimer.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Player/PlayerPause.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/ScreenOrientation.h"
@@ -89,6 +93,34 @@ TEST_F(ScreenManagerIPhoneTest, ARequestedPortraitResolutionBecomesLandscapeInLa
     EXPECT_EQ(m_Screen.GetWidth(), 1136);
     EXPECT_EQ(m_Screen.GetHeight(), 640);
     EXPECT_EQ(GetScreenState().reportedWidth, 568);
+}
+
+// A reported size that changes the screen tells the render side (cameras recompute an automatic
+// aspect); one that changes nothing, or an unknown orientation, does not.
+TEST_F(ScreenManagerIPhoneTest, ANewScreenSizeReachesTheRenderSideOnce)
+{
+    struct SizeRecorder : IRenderLoopServices
+    {
+        bool AnyCameraNeedsRefresh() const override { return false; }
+        void RefreshRenderersAndCameraProjections() override {}
+        void UpdateRendererScene() override {}
+        void PrepareRenderers() override {}
+        void RendererSceneEndOfFrame() override {}
+        void RenderOffscreenCameras() override {}
+        int32_t GetDisplayCount() const override { return 1; }
+        void RenderDisplayCameras(int32_t) override {}
+        void BatchModeStep() override {}
+        void OnScreenSizeChanged(int32_t width, int32_t height) override { sizes.push_back({width, height}); }
+        std::vector<std::pair<int32_t, int32_t>> sizes;
+    } recorder;
+    IRenderLoopServices* previous = GetEngineServices().renderLoop;
+    GetEngineServices().renderLoop = &recorder;
+    UpdateScreenSize(1136, 640, kLandscapeLeft);
+    UpdateScreenSize(1136, 640, kLandscapeLeft);
+    UpdateScreenSize(320, 480, kScreenOrientationUnknown);
+    UpdateScreenSize(568, 320, kLandscapeLeft);
+    GetEngineServices().renderLoop = previous;
+    EXPECT_EQ(recorder.sizes, (std::vector<std::pair<int32_t, int32_t>>{{1136, 640}, {568, 320}}));
 }
 
 TEST_F(ScreenManagerIPhoneTest, AnUnknownOrientationOnlyRecordsTheReportedSize)
