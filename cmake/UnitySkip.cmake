@@ -6,11 +6,23 @@ set(SKARROW_UNITY_SKIP
     Libraries/libqorv/vm/MetadataCache.cpp
     Libraries/libqorv/vm/Runtime.cpp
     Managed/System/Tests/SocketCallsTests.cpp
+    Managed/VexelEngine/Tests/AudioApiTests.cpp
+    Managed/VexelEngine/Tests/MathVectorTests.cpp
+    Managed/VexelEngine/Tests/TextureGLESTests.cpp
+    Managed/VexelEngine/Tests/WebRequestApiTests.cpp
+    Managed/mscorlib/Tests/CultureCallsTests.cpp
+    Managed/mscorlib/Tests/DateTimeTests.cpp
+    Managed/mscorlib/Tests/EnvironmentCallsTests.cpp
+    Managed/mscorlib/Tests/FileCallsTests.cpp
+    Managed/mscorlib/Tests/InternalCallsTests.cpp
+    Managed/mscorlib/Tests/MscorlibTests.cpp
     Platform/Input/TouchTable.cpp
     Runtime/Archives/ArchiveStorageReader.cpp
     Runtime/Archives/Tests/ArchiveStorageReaderTests.cpp
     Runtime/Archives/Tests/ArchiveStorageWriterTests.cpp
+    Runtime/Camera/ForwardLights.cpp
     Runtime/Camera/GrabPasses.cpp
+    Runtime/Camera/Tests/RenderSettingsTests.cpp
     Runtime/Cil/Bindings/AnimationBindings.cpp
     Runtime/Cil/Bindings/AsyncOperationBindings.cpp
     Runtime/Cil/Bindings/AudioBindings.cpp
@@ -22,6 +34,7 @@ set(SKARROW_UNITY_SKIP
     Runtime/Files/Tests/FileCopyMoveTests.cpp
     Runtime/Files/Tests/FileMoveCrashTests.cpp
     Runtime/Files/Tests/FileUtilitiesTests.cpp
+    Runtime/Geometry/TransformVertices.cpp
     Runtime/GfxDevice/GenericDynamicVBO.cpp
     Runtime/GfxDevice/GeometryJobs.cpp
     Runtime/GfxDevice/Tests/GfxDeviceClientTests.cpp
@@ -51,7 +64,9 @@ set(SKARROW_UNITY_SKIP
     Runtime/Serialize/JSONWrite.cpp
     Runtime/Shaders/ShaderTags.cpp
     Runtime/Shaders/Tests/ShaderTests.cpp
+    Runtime/Transform/Tests/DestroyObjectTests.cpp
     TestSupport/Bindings/FakeAudioScripting.cpp
+    Tools/DataBuilder/PlayerDataBuilder.cpp
     Tools/DataBuilder/Tests/ShaderBuilderTests.cpp
     Tools/qorvgen/Tests/HandBuiltProgram.cpp
 )
