@@ -2,6 +2,7 @@
 // light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
 // compared with golden images within 1 per channel: alone, and in front of a six-sided sky.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,11 +28,15 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "TestSupport/FakeAnimation.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RequireGLESDisplay.h"
@@ -67,7 +72,7 @@ protected:
         m_Shader.reset(BuildShader(std::string(GetEngineShaderFolder()) + "/Legacy-Diffuse.json", nullptr));
         ASSERT_NE(m_Shader, nullptr);
         ASSERT_TRUE(PrepareBuiltShaderForPlatform(*m_Shader, 9));
-        ASSERT_TRUE(MakeLitCubeScene(m_Shader.get(), m_Scene));
+        ASSERT_TRUE(MakeScene());
         m_Target = static_cast<RenderTexture*>(
             Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         m_Target->SetWidth(kSize);
@@ -95,6 +100,7 @@ protected:
         StopTestEngine();
     }
     bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+    virtual bool MakeScene() { return MakeLitCubeScene(m_Shader.get(), m_Scene); }
 
     // Culls and renders the camera into the target; the pixels read back.
     void RenderFrame(Image& frame)
@@ -370,4 +376,43 @@ TEST_F(LitCubeGLESTest, ACamerasCopyFilterKeepsTheGoldenImage)
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
+}
+
+namespace
+{
+// The builder's skinned cylinder posed by the animation fake standing in for its animator.
+class SkinnedCylinderGLESTest : public LitCubeGLESTest
+{
+protected:
+    bool MakeScene() override { return MakeSkinnedCylinderScene(m_Shader.get(), m_Scene); }
+    FakeAnimation m_Animation;
+};
+
+uint32_t NameHash(const char* name)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+}
+} // namespace
+
+// The cylinder's upper bone turned 45 degrees about z at its joint and its blend shape at 50: the
+// CPU skinning (the OpenGL ES device offers no GPU skinning) bends and half-widens the top, drawn
+// through the camera's forward loop.
+TEST_F(SkinnedCylinderGLESTest, TheBentCylinderWithAHalfBlendShapeMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    auto* renderer = m_Scene.cube->QueryComponent<SkinnedMeshRenderer>();
+    m_Animation.SetAnimator(*m_Scene.cube, renderer);
+    m_Animation.skeleton = {{NameHash(kSkinnedCylinderBoneNames[0]), 0},
+                            {NameHash(kSkinnedCylinderBoneNames[1]), 1}};
+    Matrix4x4f bent;
+    bent.SetTRS(Vector3f(0, 1, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.78539816f), Vector3f(1, 1, 1));
+    m_Animation.pose = {Matrix4x4f::identity, bent};
+    renderer->SetBlendShapeWeight(0, 50.0f);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+    EXPECT_GE(m_Animation.jobRuns.load(), 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SkinnedCylinderGLES.png")), 0);
+    m_Animation.SetAnimator(*m_Scene.cube, nullptr);
 }
