@@ -1,6 +1,7 @@
 // The data builder's lit scene (a checker-textured cube of the forward-lit shader, a directional
 // light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
-// compared with golden images within 1 per channel: alone, and in front of a six-sided sky.
+// compared with golden images within 1 per channel: alone, and in front of a six-sided sky; the
+// skinned cylinder, and three sprites drawn as one batch.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Quaternionf.h"
@@ -33,6 +39,7 @@
 #include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
@@ -415,4 +422,64 @@ TEST_F(SkinnedCylinderGLESTest, TheBentCylinderWithAHalfBlendShapeMatchesItsGold
     EXPECT_GE(m_Animation.jobRuns.load(), 1);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SkinnedCylinderGLES.png")), 0);
     m_Animation.SetAnimator(*m_Scene.cube, nullptr);
+}
+
+namespace
+{
+// A quad sprite of 0.5 x 0.4 around its pivot, its texture coordinates over the whole texture.
+Sprite* MakeQuadSprite()
+{
+    auto* sprite = static_cast<Sprite*>(
+        Object::Produce(Sprite::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    SharedSpriteRenderData& data = sprite->GetRenderData().GetSharedData();
+    const SpriteVertex corners[4] = {{Vector3f(-0.25f, -0.2f, 0), Vector2f(0, 0)},
+                                     {Vector3f(0.25f, -0.2f, 0), Vector2f(1, 0)},
+                                     {Vector3f(0.25f, 0.2f, 0), Vector2f(1, 1)},
+                                     {Vector3f(-0.25f, 0.2f, 0), Vector2f(0, 1)}};
+    for (const SpriteVertex& v : corners)
+        data.vertices.push_back(v);
+    for (uint16_t i : {0, 2, 1, 0, 3, 2})
+        data.indices.push_back(i);
+    return sprite;
+}
+} // namespace
+
+// Three sprites of the scene's material in place of the cube, drawn through the camera: the forward
+// loop draws them as one batch in one draw call.
+TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
+{
+    if (!Ready())
+        return;
+    m_Scene.cube->QueryComponent<MeshRenderer>()->SetEnabled(false);
+    Sprite* sprite = MakeQuadSprite();
+    const Vector3f positions[3] = {Vector3f(-0.6f, 0.0f, 0.0f), Vector3f(0.0f, 0.3f, 0.0f),
+                                   Vector3f(0.6f, 0.0f, 0.0f)};
+    std::vector<GameObject*> objects;
+    for (const Vector3f& position : positions)
+    {
+        GameObject* gameObject = CreateGameObject("Sprite", "Transform", "SpriteRenderer", nullptr);
+        SetPosition(*gameObject->GetTransform(), position);
+        auto* renderer = gameObject->QueryComponent<SpriteRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
+        renderer->SetSprite(sprite->GetInstanceID());
+        objects.push_back(gameObject);
+    }
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    const int32_t before = DrawCalls(*m_Device);
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    EXPECT_EQ(DrawCalls(*m_Device) - before, 1);
+    RenderTexture::SetActive(m_Target);
+    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    m_Device->EndFrame();
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SpriteBatchCameraGLES.png")), 0);
+    for (GameObject* gameObject : objects)
+        DestroyObjectImmediate(gameObject);
+    DestroyObjectImmediate(sprite);
 }
