@@ -24,6 +24,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "TestSupport/NullRenderDevice.h"
+#include "TestSupport/ManualClocks.h"
 
 namespace
 {
@@ -197,24 +198,11 @@ TEST_F(CameraRenderTest, SettingUpTheCameraSetsItsBillboardVectors)
     EXPECT_FALSE(GetGlobalShaderState().keywords.IsEnabled(GetBillboardFaceCameraPosKeyword()));
 }
 
-namespace
-{
-class SettableClocks : public ITimeClocks
-{
-public:
-    double GetFixedStepTime() const override { return now; }
-    double GetFrameTime() const override { return now; }
-    double GetActiveTime() const override { return now; }
-    int32_t GetFrameCount() const override { return 0; }
-    double now = 0.0;
-};
-} // namespace
-
 // The frame's renderer preparation updates the trails: a moved trail gains a point, and its
 // points expire as time passes, without any camera rendering.
 TEST_F(CameraRenderTest, RendererPreparationUpdatesTheTrails)
 {
-    SettableClocks clocks;
+    ManualClocks clocks;
     ScopedEngineService<ITimeClocks*> time(&EngineServices::timeClocks, &clocks);
     IRenderLoopServices* frame = GetEngineServices().renderLoop;
     ASSERT_NE(frame, nullptr);

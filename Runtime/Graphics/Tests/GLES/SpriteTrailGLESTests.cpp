@@ -35,6 +35,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
+#include "TestSupport/ManualClocks.h"
 
 namespace
 {
@@ -75,16 +76,6 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
-
-class ManualClocks : public ITimeClocks
-{
-public:
-    double GetFixedStepTime() const override { return now; }
-    double GetFrameTime() const override { return now; }
-    double GetActiveTime() const override { return now; }
-    int32_t GetFrameCount() const override { return 0; }
-    double now = 0.0;
-};
 
 // An orthographic view of x and y in -1.25..1.25, depth from -1 to 1.
 Matrix4x4f View()
