@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include <algorithm>
+#include <cstring>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLightShaderValues.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -125,6 +127,24 @@ void SortRenderObjects(dynamic_array<RenderObjectData>& objects, bool opaque)
                          });
 }
 
+namespace
+{
+// Whether two nodes draw with the same per-renderer values (a sprite's texture among them): a batch
+// applies only its first node's.
+bool SameNodeProperties(const RenderNode& a, const RenderNode& b)
+{
+    if (a.properties == b.properties)
+        return true;
+    if (a.properties == nullptr || b.properties == nullptr)
+        return false;
+    const ShaderPropertySheet& x = *a.properties;
+    const ShaderPropertySheet& y = *b.properties;
+    return x.GetLayoutHash() == y.GetLayoutHash() && x.GetValueHash() == y.GetValueHash() &&
+           x.GetValueByteCount() == y.GetValueByteCount() &&
+           std::memcmp(x.GetValueBytes(), y.GetValueBytes(), x.GetValueByteCount()) == 0;
+}
+} // namespace
+
 size_t CountSpriteBatchRun(const dynamic_array<RenderObjectData>& objects, size_t first,
                            const RenderNode* nodes, int32_t nodeCount)
 {
@@ -142,7 +162,8 @@ size_t CountSpriteBatchRun(const dynamic_array<RenderObjectData>& objects, size_
     {
         const RenderObjectData& entry = objects[i];
         if (!isSprite(entry) || entry.shader != head.shader || entry.queue != head.queue ||
-            nodes[entry.nodeIndex].materials[entry.materialSlot].sharedMaterial != material)
+            nodes[entry.nodeIndex].materials[entry.materialSlot].sharedMaterial != material ||
+            !SameNodeProperties(nodes[head.nodeIndex], nodes[entry.nodeIndex]))
             break;
     }
     return count;

@@ -52,8 +52,8 @@ void BuildRenderObjectLists(const Camera& camera, const RenderNode* nodes, int32
 // queue, then farthest first. Both keep list order among equals.
 void SortRenderObjects(dynamic_array<RenderObjectData>& objects, bool opaque);
 // The number of entries from `first` on that draw as one sprite batch: sprite nodes in a row of one
-// shader, queue and shared material (0 when the first is no sprite). The loop batches runs of two
-// or more.
+// shader, queue and shared material whose per-renderer properties (the sprite's texture) hold the
+// same values (0 when the first is no sprite). The loop batches runs of two or more.
 size_t CountSpriteBatchRun(const dynamic_array<RenderObjectData>& objects, size_t first,
                            const RenderNode* nodes, int32_t nodeCount);
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/TransformOperations.h"
@@ -145,11 +146,18 @@ TEST_F(ForwardRenderLoopTest, OpaqueEntriesDrawByQueueKeepingTheirOrderAmongEqua
     EXPECT_EQ(m_Opaque[2].nodeIndex, 2);
 }
 
-// Sprite nodes in a row of one material form one batch; a mesh node, another material or another
-// queue ends it, and a list that starts with a mesh node has none.
+// Sprite nodes in a row of one material form one batch; a mesh node, another material, another
+// queue or other per-renderer values (another texture) end it, equal values in another sheet do
+// not, and a list that starts with a mesh node has none.
 TEST_F(ForwardRenderLoopTest, SpritesInARowOfOneMaterialFormOneBatch)
 {
     SharedMaterialData* other = SK_NEW(SharedMaterialData, kMemTempAlloc)();
+    ShaderPropertySheet first, same, different;
+    for (ShaderPropertySheet* sheet : {&first, &same, &different})
+    {
+        sheet->SetVector(1, Vector4f(sheet == &different ? 2.0f : 1.0f, 0, 0, 0));
+        sheet->ComputeHashes();
+    }
     const auto sprite = [](RenderNode& node) { node.drawCallback = &SpriteRenderer::DrawSpriteNode; };
     sprite(AddNode(Vector3f(0, 0, 1), {3000})); // 0
     sprite(AddNode(Vector3f(0, 0, 2), {3000})); // 1
@@ -159,6 +167,12 @@ TEST_F(ForwardRenderLoopTest, SpritesInARowOfOneMaterialFormOneBatch)
     sprite(AddNode(Vector3f(0, 0, 6), {3000})); // 5: another material
     m_Slots[5][0].sharedMaterial = other;
     sprite(AddNode(Vector3f(0, 0, 7), {3100})); // 6: another queue
+    sprite(AddNode(Vector3f(0, 0, 8), {3000})); // 7: values of `first`
+    sprite(AddNode(Vector3f(0, 0, 9), {3000})); // 8: the same values in another sheet
+    sprite(AddNode(Vector3f(0, 0, 9), {3000})); // 9: other values
+    m_Nodes[7].properties = &first;
+    m_Nodes[8].properties = &same;
+    m_Nodes[9].properties = &different;
     for (size_t i = 0; i < m_Nodes.size(); ++i)
         m_Nodes[i].materials = m_Slots[i].data();
     dynamic_array<RenderObjectData> list(kMemTempAlloc);
@@ -174,7 +188,8 @@ TEST_F(ForwardRenderLoopTest, SpritesInARowOfOneMaterialFormOneBatch)
         size_t first;
         size_t run;
     };
-    for (const Case& c : {Case{0, 3}, Case{1, 2}, Case{3, 0}, Case{4, 1}, Case{5, 1}, Case{6, 1}, Case{7, 0}})
+    for (const Case& c : {Case{0, 3}, Case{1, 2}, Case{3, 0}, Case{4, 1}, Case{5, 1}, Case{6, 1}, Case{7, 2},
+                          Case{9, 1}, Case{10, 0}})
         EXPECT_EQ(CountSpriteBatchRun(list, c.first, m_Nodes.data(), int32_t(m_Nodes.size())), c.run)
             << "from " << c.first;
     ThreadSharedObject::Release(other, kMemTempAlloc);
