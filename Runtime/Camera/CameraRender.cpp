@@ -15,8 +15,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/BillboardParams.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -179,6 +181,12 @@ void Camera::SetupRender(GlobalShaderState& context, const CameraRenderingParams
     device->SetProjectionMatrix(params.projection);
     device->SetViewMatrix(params.worldToCamera);
     SetCameraShaderProps(context, params);
+    // The camera's billboard vectors; shadow views set their own inside a scope that restores these.
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int32_t faceCameraPos =
+        quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition ? 1 : 0;
+    SetBillboardShaderParams(context.keywords, device->GetBuiltinParamValues(), faceCameraPos,
+                             params.worldToCamera, params.position);
 }
 
 void Camera::SetupRenderWithDefaultParams(GlobalShaderState& context, uint32_t renderFlags)

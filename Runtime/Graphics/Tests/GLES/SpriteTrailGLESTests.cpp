@@ -32,6 +32,7 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
+#include "TestSupport/ManualClocks.h"
 
 namespace
 {
@@ -67,15 +68,6 @@ std::string GoldenPath(const char* name)
     return std::string(SKARROW_GRAPHICS_GLES_TEST_DATA_DIR) + "/" + name;
 }
 
-class ManualClocks : public ITimeClocks
-{
-public:
-    double GetFixedStepTime() const override { return now; }
-    double GetFrameTime() const override { return now; }
-    double GetActiveTime() const override { return now; }
-    int32_t GetFrameCount() const override { return 0; }
-    double now = 0.0;
-};
 
 // An orthographic view of x and y in -1.25..1.25, depth from -1 to 1.
 Matrix4x4f View()

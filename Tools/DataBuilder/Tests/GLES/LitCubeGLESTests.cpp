@@ -1,7 +1,9 @@
 // The data builder's lit scene (a checker-textured cube of the forward-lit shader, a directional
 // light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
-// compared with golden images within 1 per channel: alone, and in front of a six-sided sky.
+// compared with golden images within 1 per channel: alone, and in front of a six-sided sky; the
+// skinned cylinder, and three sprites drawn as one batch.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,13 +27,23 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "TestSupport/FakeAnimation.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RequireGLESDisplay.h"
@@ -67,7 +79,7 @@ protected:
         m_Shader.reset(BuildShader(std::string(GetEngineShaderFolder()) + "/Legacy-Diffuse.json", nullptr));
         ASSERT_NE(m_Shader, nullptr);
         ASSERT_TRUE(PrepareBuiltShaderForPlatform(*m_Shader, 9));
-        ASSERT_TRUE(MakeLitCubeScene(m_Shader.get(), m_Scene));
+        ASSERT_TRUE(MakeScene());
         m_Target = static_cast<RenderTexture*>(
             Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         m_Target->SetWidth(kSize);
@@ -95,6 +107,7 @@ protected:
         StopTestEngine();
     }
     bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+    virtual bool MakeScene() { return MakeLitCubeScene(m_Shader.get(), m_Scene); }
 
     // Culls and renders the camera into the target; the pixels read back.
     void RenderFrame(Image& frame)
@@ -370,4 +383,103 @@ TEST_F(LitCubeGLESTest, ACamerasCopyFilterKeepsTheGoldenImage)
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
+}
+
+namespace
+{
+// The builder's skinned cylinder posed by the animation fake standing in for its animator.
+class SkinnedCylinderGLESTest : public LitCubeGLESTest
+{
+protected:
+    bool MakeScene() override { return MakeSkinnedCylinderScene(m_Shader.get(), m_Scene); }
+    FakeAnimation m_Animation;
+};
+
+uint32_t NameHash(const char* name)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+}
+} // namespace
+
+// The cylinder's upper bone turned 45 degrees about z at its joint and its blend shape at 50: the
+// CPU skinning (the OpenGL ES device offers no GPU skinning) bends and half-widens the top, drawn
+// through the camera's forward loop.
+TEST_F(SkinnedCylinderGLESTest, TheBentCylinderWithAHalfBlendShapeMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    auto* renderer = m_Scene.cube->QueryComponent<SkinnedMeshRenderer>();
+    m_Animation.SetAnimator(*m_Scene.cube, renderer);
+    m_Animation.skeleton = {{NameHash(kSkinnedCylinderBoneNames[0]), 0},
+                            {NameHash(kSkinnedCylinderBoneNames[1]), 1}};
+    Matrix4x4f bent;
+    bent.SetTRS(Vector3f(0, 1, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.78539816f), Vector3f(1, 1, 1));
+    m_Animation.pose = {Matrix4x4f::identity, bent};
+    renderer->SetBlendShapeWeight(0, 50.0f);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+    EXPECT_GE(m_Animation.jobRuns.load(), 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SkinnedCylinderGLES.png")), 0);
+    m_Animation.SetAnimator(*m_Scene.cube, nullptr);
+}
+
+namespace
+{
+// A quad sprite of 0.5 x 0.4 around its pivot, its texture coordinates over the whole texture.
+Sprite* MakeQuadSprite()
+{
+    auto* sprite = static_cast<Sprite*>(
+        Object::Produce(Sprite::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    SharedSpriteRenderData& data = sprite->GetRenderData().GetSharedData();
+    const SpriteVertex corners[4] = {{Vector3f(-0.25f, -0.2f, 0), Vector2f(0, 0)},
+                                     {Vector3f(0.25f, -0.2f, 0), Vector2f(1, 0)},
+                                     {Vector3f(0.25f, 0.2f, 0), Vector2f(1, 1)},
+                                     {Vector3f(-0.25f, 0.2f, 0), Vector2f(0, 1)}};
+    for (const SpriteVertex& v : corners)
+        data.vertices.push_back(v);
+    for (uint16_t i : {0, 2, 1, 0, 3, 2})
+        data.indices.push_back(i);
+    return sprite;
+}
+} // namespace
+
+// Three sprites of the scene's material in place of the cube, drawn through the camera: the forward
+// loop draws them as one batch in one draw call.
+TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
+{
+    if (!Ready())
+        return;
+    m_Scene.cube->QueryComponent<MeshRenderer>()->SetEnabled(false);
+    Sprite* sprite = MakeQuadSprite();
+    const Vector3f positions[3] = {Vector3f(-0.6f, 0.0f, 0.0f), Vector3f(0.0f, 0.3f, 0.0f),
+                                   Vector3f(0.6f, 0.0f, 0.0f)};
+    std::vector<GameObject*> objects;
+    for (const Vector3f& position : positions)
+    {
+        GameObject* gameObject = CreateGameObject("Sprite", "Transform", "SpriteRenderer", nullptr);
+        SetPosition(*gameObject->GetTransform(), position);
+        auto* renderer = gameObject->QueryComponent<SpriteRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
+        renderer->SetSprite(sprite->GetInstanceID());
+        objects.push_back(gameObject);
+    }
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    const int32_t before = DrawCalls(*m_Device);
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    EXPECT_EQ(DrawCalls(*m_Device) - before, 1);
+    RenderTexture::SetActive(m_Target);
+    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    m_Device->EndFrame();
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SpriteBatchCameraGLES.png")), 0);
+    for (GameObject* gameObject : objects)
+        DestroyObjectImmediate(gameObject);
+    DestroyObjectImmediate(sprite);
 }
