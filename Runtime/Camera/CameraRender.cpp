@@ -284,6 +284,9 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         if (m_ImageFilterSource != nullptr)
             m_ImageFilterSource->SetName(kImageEffectTemporaryName);
     }
+    // The depth textures the frame needs are drawn before the camera's own target is set up.
+    m_CurrentTargetTexture = m_ImageFilterSource != nullptr ? m_ImageFilterSource : GetTargetTexture();
+    PrepareDepthTextures(results, context);
     SetupRender(context, GetRenderingParams(), renderFlags | kRenderFlagPrepareImageFilters);
     // The render loop of the camera's path.
     if (RenderManager::RenderStep step = manager->GetRenderStep())
@@ -300,6 +303,7 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     FinishRendering(renderFlags);
     // Grab textures live to the end of the camera's render loop.
     ReleaseGrabTextures();
+    ReleaseDepthTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.WaitForJobs();
