@@ -272,10 +272,10 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     }
 
     GlobalShaderState& context = GetGlobalShaderState();
-    // With end-of-camera image filters the camera renders into a temporary of its pixel size, which
+    // With image filters the camera renders into a temporary of its pixel size, which
     // the filters then carry into the camera's target.
     TempBufferManager* pool = GetTempBufferManager();
-    if (!m_ImageFilters.empty() && pool != nullptr && device != nullptr)
+    if ((!m_ImageFilters.empty() || !m_OpaqueImageFilters.empty()) && pool != nullptr && device != nullptr)
     {
         const RectInt rect = GetScreenViewportRectInt();
         m_ImageFilterSource =
@@ -296,7 +296,11 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     if (RenderTexture* source = m_ImageFilterSource)
     {
         m_ImageFilterSource = nullptr;
-        RunImageFilters(m_ImageFilters, source, GetTargetTexture());
+        // With after-opaque filters alone the image is copied into the target as it is.
+        if (m_ImageFilters.empty())
+            Graphics::Blit(context, source, GetTargetTexture());
+        else
+            RunImageFilters(m_ImageFilters, source, GetTargetTexture());
         pool->ReleaseTempBuffer(source);
         m_CurrentTargetTexture = GetTargetTexture();
     }
