@@ -94,8 +94,8 @@ void CopyScreenInto(RenderTexture& destination)
     if (!destination.IsCreated())
         destination.Create();
     if (destination.GetColorSurface() != nullptr && rect.width > 0 && rect.height > 0)
-        device->GrabIntoRenderTexture(destination.GetColorSurface(), destination.GetDepthSurface(), rect.x, rect.y,
-                                      rect.width, rect.height);
+        device->GrabIntoRenderTexture(destination.GetColorSurface(), destination.GetDepthSurface(), rect.x,
+                                      rect.y, rect.width, rect.height);
 }
 } // namespace
 
@@ -124,7 +124,8 @@ void Blit(GlobalShaderState& context, Texture* source, RenderTexture* destinatio
         CopyScreenInto(*destination);
         return;
     }
-    Material* material = source != nullptr && source->IsDepthTexture() ? GetBlitCopyDepthMaterial() : GetBlitCopyMaterial();
+    Material* material =
+        source != nullptr && source->IsDepthTexture() ? GetBlitCopyDepthMaterial() : GetBlitCopyMaterial();
     if (material != nullptr)
         BlitMaterial(context, source, destination, material, -1, kBlitSetRenderTarget);
 }
@@ -226,7 +227,8 @@ bool RunOpaqueImageFilters(Camera& camera)
     TempBufferManager* pool = GetTempBufferManager();
     if (filters.empty() || target == nullptr || pool == nullptr)
         return false;
-    RenderTexture* filtered = pool->GetTempBuffer(target->GetWidth(), target->GetHeight(), 0, target->GetColorFormat());
+    RenderTexture* filtered =
+        pool->GetTempBuffer(target->GetWidth(), target->GetHeight(), 0, target->GetColorFormat());
     if (filtered == nullptr)
         return false;
     filtered->SetName(kImageEffectTemporaryName);

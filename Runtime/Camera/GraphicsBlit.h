@@ -1,9 +1,9 @@
 #pragma once
 // Graphics::Blit: one texture drawn into a render target through a full-screen quad, with the
-// built-in copy materials ("Hidden/BlitCopy", "Hidden/BlitCopyDepth") or with any material and pass. The quad is drawn under
-// the full-screen orthographic projection (x and y over 0..1) with the device's world, view and
-// projection matrices saved and restored around it; the source is bound as "_MainTex" through a
-// per-draw property sheet, so the material itself is not changed.
+// built-in copy materials ("Hidden/BlitCopy", "Hidden/BlitCopyDepth") or with any material and pass. The quad
+// is drawn under the full-screen orthographic projection (x and y over 0..1) with the device's world, view
+// and projection matrices saved and restored around it; the source is bound as "_MainTex" through a per-draw
+// property sheet, so the material itself is not changed.
 //
 // Thread rules: main thread.
 #include <cstdint>
