@@ -113,7 +113,7 @@ uint64_t MakeDepthSortKey(float depth, uint32_t staticBatchID, uint32_t firstSub
 int32_t RenderDepthPassForCamera(Camera& camera, CullResults& results, GlobalShaderState& context)
 {
     GfxDevice* device = GetGfxDevice();
-    SharedRendererScene* scene = results.sharedRendererScene;
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
     if (device == nullptr || scene == nullptr || scene->renderNodes.GetNodeCount() == 0)
         return 0;
     dynamic_array<RenderObjectData> entries(kMemTempAlloc);
@@ -177,7 +177,7 @@ int32_t RenderReplacementPassForCamera(Camera& camera, CullResults& results, Sha
                                        const char* tagName, GlobalShaderState& context)
 {
     GfxDevice* device = GetGfxDevice();
-    SharedRendererScene* scene = results.sharedRendererScene;
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
     Shadrix::RuntimeShader* runtime = replacement.EnsureRuntimeShader();
     if (device == nullptr || scene == nullptr || runtime == nullptr || scene->renderNodes.GetNodeCount() == 0)
         return 0;

@@ -20,7 +20,6 @@ class ShaderKeywordSet;
 class ShaderPropertySheet;
 struct RenderNode;
 
-
 // The lightmaps of the scene as texture ids (0: none).
 struct LightmapSetView
 {

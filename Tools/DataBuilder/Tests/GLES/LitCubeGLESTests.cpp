@@ -9,6 +9,7 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -517,14 +518,77 @@ TEST_F(LitCubeGLESTest, AfterOpaqueFiltersRunInTheForwardLoop)
             RenderFrame(frame);
             EXPECT_EQ(s_OpaqueFilterRuns, 1) << picture;
             if (picture)
+            {
                 EXPECT_NEAR(frame.GetRowPtr(4)[4 * 4], 230, 2) << "the checker's light corner square";
+            }
             else
+            {
                 EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+            }
             EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << picture;
         }
         s_FilterPicture = nullptr;
         camera.RemoveImageFilter(filter);
     }
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
+
+// The depth texture's pass draws the opaque cube whose shader casts shadows (one draw more than
+// the frame without a depth texture mode), not the same cube in a transparent queue nor a cube
+// whose shader has no caster pass; the texture is back in the pool after the camera.
+TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    // The render-texture support the device's set-up derives from its formats.
+    FinishGraphicsCaps(GetGraphicsCaps());
+    std::unique_ptr<Shader, ShaderDeleter> caster(BuildShader(DataPath("DepthCaster.json"), nullptr));
+    ASSERT_NE(caster, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*caster, 9));
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    struct Case
+    {
+        const char* name;
+        bool casterShader;
+        int32_t queue;
+        uint32_t mode;
+        int32_t extraDraws;
+    };
+    const Case cases[] = {
+        {"opaque caster", true, -1, kDepthTextureModeDepth, 1},
+        {"opaque caster, no mode", true, -1, 0, 0},
+        {"transparent caster", true, 3000, kDepthTextureModeDepth, 0},
+        {"no caster pass", false, -1, kDepthTextureModeDepth, 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_Scene.material->SetShader(c.casterShader ? caster.get() : m_Shader.get());
+        m_Scene.material->SetCustomRenderQueue(c.queue);
+        // A first frame of the material's new shader, then one without and one with the mode.
+        int32_t draws[3] = {};
+        for (int frameIndex = 0; frameIndex < 3; ++frameIndex)
+        {
+            camera.SetDepthTextureMode(frameIndex == 2 ? c.mode : 0);
+            Image frame(kSize, kSize, kTexFormatRGBA32);
+            m_Device->BeginFrame();
+            m_Device->ResetFrameStats();
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, RenderManager::kFrameRenderFlags);
+            draws[frameIndex] = DrawCalls(*m_Device);
+            m_Device->EndFrame();
+        }
+        EXPECT_EQ(draws[2] - draws[1], c.extraDraws) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+    }
+    m_Scene.material->SetShader(m_Shader.get());
+    m_Scene.material->SetCustomRenderQueue(-1);
+    camera.SetDepthTextureMode(0);
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
