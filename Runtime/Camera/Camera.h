@@ -365,7 +365,7 @@ private:
     bool m_IsRendering = false;
     bool m_UsingHDR = false;
     RenderTexture* m_CurrentTargetTexture = nullptr;
-    // While the end-of-camera image filters are to run: the temporary the camera renders into.
+    // While the camera has image filters: the temporary it renders into.
     RenderTexture* m_ImageFilterSource = nullptr;
     // The frame's depth textures, from the temporary pool.
     RenderTexture* m_DepthTexture = nullptr;
