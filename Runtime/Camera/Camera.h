@@ -301,6 +301,18 @@ public:
     void AddPostRenderCallback(PostRenderCallback callback, void* userData);
     void RemovePostRenderCallbacks() { m_PostRenderCallbacks.clear(); }
 
+    // --- Depth textures (CameraDepthTextures.cpp) ---------------------------------------------------
+    // Decides the frame's depth and depth-normals textures ("SOFTPARTICLES_ON" with them), draws
+    // them and binds them as "_CameraDepthTexture" / "_CameraDepthNormalsTexture" (and their
+    // "_Last..." names) in the pass context.
+    void PrepareDepthTextures(CullResults& results, GlobalShaderState& context);
+    void RenderDepthTexture(CullResults& results, GlobalShaderState& context);
+    void RenderDepthNormalsTexture(CullResults& results, GlobalShaderState& context);
+    // Both textures back to the temporary pool (end of the camera's render).
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+
     // --- Image filters ---------------------------------------------------------------------------
     // Opaque filters go to the first list, the others to the second; within a list entries keep
     // the order of their behaviours on the game object.
@@ -353,8 +365,11 @@ private:
     bool m_IsRendering = false;
     bool m_UsingHDR = false;
     RenderTexture* m_CurrentTargetTexture = nullptr;
-    // While the end-of-camera image filters are to run: the temporary the camera renders into.
+    // While the camera has image filters: the temporary it renders into.
     RenderTexture* m_ImageFilterSource = nullptr;
+    // The frame's depth textures, from the temporary pool.
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     struct PostRenderEntry
     {
         PostRenderCallback callback;

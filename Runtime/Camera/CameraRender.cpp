@@ -280,10 +280,10 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     }
 
     GlobalShaderState& context = GetGlobalShaderState();
-    // With end-of-camera image filters the camera renders into a temporary of its pixel size, which
+    // With image filters the camera renders into a temporary of its pixel size, which
     // the filters then carry into the camera's target.
     TempBufferManager* pool = GetTempBufferManager();
-    if (!m_ImageFilters.empty() && pool != nullptr && device != nullptr)
+    if ((!m_ImageFilters.empty() || !m_OpaqueImageFilters.empty()) && pool != nullptr && device != nullptr)
     {
         const RectInt rect = GetScreenViewportRectInt();
         m_ImageFilterSource =
@@ -292,6 +292,9 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         if (m_ImageFilterSource != nullptr)
             m_ImageFilterSource->SetName(kImageEffectTemporaryName);
     }
+    // The depth textures the frame needs are drawn before the camera's own target is set up.
+    m_CurrentTargetTexture = m_ImageFilterSource != nullptr ? m_ImageFilterSource : GetTargetTexture();
+    PrepareDepthTextures(results, context);
     SetupRender(context, GetRenderingParams(), renderFlags | kRenderFlagPrepareImageFilters);
     // The render loop of the camera's path.
     if (RenderManager::RenderStep step = manager->GetRenderStep())
@@ -301,13 +304,18 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     if (RenderTexture* source = m_ImageFilterSource)
     {
         m_ImageFilterSource = nullptr;
-        RunImageFilters(m_ImageFilters, source, GetTargetTexture());
+        // With after-opaque filters alone the image is copied into the target as it is.
+        if (m_ImageFilters.empty())
+            Graphics::Blit(context, source, GetTargetTexture());
+        else
+            RunImageFilters(m_ImageFilters, source, GetTargetTexture());
         pool->ReleaseTempBuffer(source);
         m_CurrentTargetTexture = GetTargetTexture();
     }
     FinishRendering(renderFlags);
     // Grab textures live to the end of the camera's render loop.
     ReleaseGrabTextures();
+    ReleaseDepthTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.WaitForJobs();

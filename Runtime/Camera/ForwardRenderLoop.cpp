@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
@@ -262,6 +263,7 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
     ForwardRenderLoop::Run(camera, results, opaque);
+    RunOpaqueImageFilters(camera);
     camera.RenderSkybox();
     ForwardRenderLoop::Run(camera, results, transparent);
     device->SetSRGBWrite(sRGBWrite);

@@ -2,7 +2,8 @@
 // The per-camera render loop, the render manager's default render step. DoRenderLoop clears the
 // camera's target by its clear mode, sorts every visible node's material slots into an opaque list
 // (render queue below 2501) and a transparent list, and draws them with the forward loop: the
-// opaque list, the camera's skybox, then the transparent list. Every rendering path draws through
+// opaque list, the camera's after-opaque image filters, the camera's skybox, then the transparent
+// list. Every rendering path draws through
 // the forward loop.
 //
 // ForwardRenderLoop::Run draws one list: each entry with the ForwardBase pass of its shader (the

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
@@ -41,6 +42,7 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "TestSupport/FakeAnimation.h"
@@ -482,4 +484,224 @@ TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
     for (GameObject* gameObject : objects)
         DestroyObjectImmediate(gameObject);
     DestroyObjectImmediate(sprite);
+}
+
+namespace
+{
+// The copy shaders of the engine, named in a ScriptMapper of the manager context for the blits
+// that look them up; all of them gone again with the object.
+class NamedCopyShaders
+{
+public:
+    explicit NamedCopyShaders(std::initializer_list<const char*> files)
+    {
+        m_Mapper = static_cast<ScriptMapper*>(
+            Object::Produce(ScriptMapper::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        for (const char* file : files)
+        {
+            m_Shaders.emplace_back(BuildShader(std::string(GetEngineShaderFolder()) + "/" + file, nullptr));
+            if (m_Shaders.back() == nullptr || !PrepareBuiltShaderForPlatform(*m_Shaders.back(), 9))
+                ADD_FAILURE() << file;
+            else
+                m_Mapper->AddShader(*m_Shaders.back());
+        }
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+    }
+    ~NamedCopyShaders()
+    {
+        for (Material* material : {GetBlitCopyMaterialIfMade(), GetBlitCopyDepthMaterialIfMade()})
+            if (material != nullptr)
+                DestroyObjectImmediate(material);
+        ReleaseBlitCopyMaterial();
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+        Object::DeleteObjectInternal(m_Mapper);
+    }
+
+private:
+    static Material* GetBlitCopyMaterialIfMade()
+    {
+        LogCapture quiet;
+        return GetBlitCopyMaterial();
+    }
+    static Material* GetBlitCopyDepthMaterialIfMade()
+    {
+        LogCapture quiet;
+        return GetBlitCopyDepthMaterial();
+    }
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<std::unique_ptr<Shader, ShaderDeleter>> m_Shaders;
+};
+
+RenderTexture* NewRenderTexture(int32_t colorFormat, int32_t depthFormat)
+{
+    auto* texture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->SetWidth(kSize);
+    texture->SetHeight(kSize);
+    texture->SetColorFormat(colorFormat);
+    texture->SetDepthFormat(depthFormat);
+    return texture->Create() ? texture : nullptr;
+}
+
+uint8_t RedAt(RenderTexture* texture, GfxDeviceGLES& device, int x, int y)
+{
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderTexture::SetActive(texture);
+    EXPECT_TRUE(device.ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    return frame.GetRowPtr(y)[x * 4];
+}
+} // namespace
+
+// A depth render texture is blitted with the depth copy shader (no colour copy shader is needed),
+// a colour one with the colour copy; a blit without a source copies the current target.
+TEST_F(LitCubeGLESTest, BlitsChooseTheirCopyBySourceAndCopyTheScreenWithoutOne)
+{
+    if (!Ready())
+        return;
+    NamedCopyShaders shaders({"BlitCopyDepth.json"});
+    RenderTexture* depth = NewRenderTexture(kRTFormatDepth, kDepthFormat24Stencil);
+    RenderTexture* copy = NewRenderTexture(kRTFormatRGBA8, 0);
+    ASSERT_NE(depth, nullptr);
+    ASSERT_NE(copy, nullptr);
+    m_Device->BeginFrame();
+    RenderTexture::SetActive(depth);
+    const float black[4] = {0, 0, 0, 0};
+    m_Device->Clear(kGfxClearAll, black, 0.25f, 0);
+    {
+        LogCapture log;
+        Graphics::Blit(GetGlobalShaderState(), depth, m_Target);
+        EXPECT_FALSE(log.Contains(kBlitShaderNotInitializedMessage)) << "the depth copy needs no colour copy";
+    }
+    EXPECT_NEAR(RedAt(m_Target, *m_Device, 10, 10), 64, 2) << "the depth value of 0.25";
+    {
+        LogCapture log;
+        Graphics::Blit(GetGlobalShaderState(), m_Scene.checker, m_Target);
+        EXPECT_TRUE(log.Contains(kBlitShaderNotInitializedMessage))
+            << "a colour source takes the colour copy";
+    }
+
+    // No source: the target active now (cleared to red) is copied into the destination.
+    RenderTexture::SetActive(m_Target);
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, red, 1.0f, 0);
+    Graphics::Blit(GetGlobalShaderState(), nullptr, copy);
+    EXPECT_EQ(RedAt(copy, *m_Device, 60, 60), 255);
+    m_Device->EndFrame();
+    DestroyObjectImmediate(depth);
+    DestroyObjectImmediate(copy);
+}
+
+namespace
+{
+int s_OpaqueFilterRuns = 0;
+Texture* s_FilterPicture = nullptr;
+// Copies its source, or the picture when one is set, into the destination.
+void OpaqueFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    ++s_OpaqueFilterRuns;
+    Graphics::BlitMaterial(GetGlobalShaderState(), s_FilterPicture != nullptr ? s_FilterPicture : source,
+                           destination, GetBlitCopyMaterial(), -1, Graphics::kBlitSetRenderTarget);
+}
+} // namespace
+
+// An after-opaque filter runs once between the opaque geometry and the rest of the camera: a copy
+// keeps the golden image, a filter that writes the checker texture leaves the checker in the
+// camera's target; the temporaries are back in the pool.
+TEST_F(LitCubeGLESTest, AfterOpaqueFiltersRunInTheForwardLoop)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    {
+        NamedCopyShaders shaders({"BlitCopy.json"});
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        ImageFilter filter;
+        filter.behaviour = &camera;
+        filter.function = &OpaqueFilter;
+        filter.opaque = true;
+        camera.AddImageFilter(filter);
+        for (bool picture : {false, true})
+        {
+            s_OpaqueFilterRuns = 0;
+            s_FilterPicture = picture ? m_Scene.checker : nullptr;
+            Image frame(kSize, kSize, kTexFormatRGBA32);
+            RenderFrame(frame);
+            EXPECT_EQ(s_OpaqueFilterRuns, 1) << picture;
+            if (picture)
+            {
+                EXPECT_NEAR(frame.GetRowPtr(4)[4 * 4], 230, 2) << "the checker's light corner square";
+            }
+            else
+            {
+                EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+            }
+            EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << picture;
+        }
+        s_FilterPicture = nullptr;
+        camera.RemoveImageFilter(filter);
+    }
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
+
+// The depth texture's pass draws the opaque cube whose shader casts shadows (one draw more than
+// the frame without a depth texture mode), not the same cube in a transparent queue nor a cube
+// whose shader has no caster pass; the texture is back in the pool after the camera.
+TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    // The render-texture support the device's set-up derives from its formats.
+    FinishGraphicsCaps(GetGraphicsCaps());
+    std::unique_ptr<Shader, ShaderDeleter> caster(BuildShader(DataPath("DepthCaster.json"), nullptr));
+    ASSERT_NE(caster, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*caster, 9));
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    struct Case
+    {
+        const char* name;
+        bool casterShader;
+        int32_t queue;
+        uint32_t mode;
+        int32_t extraDraws;
+    };
+    const Case cases[] = {
+        {"opaque caster", true, -1, kDepthTextureModeDepth, 1},
+        {"opaque caster, no mode", true, -1, 0, 0},
+        {"transparent caster", true, 3000, kDepthTextureModeDepth, 0},
+        {"no caster pass", false, -1, kDepthTextureModeDepth, 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_Scene.material->SetShader(c.casterShader ? caster.get() : m_Shader.get());
+        m_Scene.material->SetCustomRenderQueue(c.queue);
+        // A first frame of the material's new shader, then one without and one with the mode.
+        int32_t draws[3] = {};
+        for (int frameIndex = 0; frameIndex < 3; ++frameIndex)
+        {
+            camera.SetDepthTextureMode(frameIndex == 2 ? c.mode : 0);
+            Image frame(kSize, kSize, kTexFormatRGBA32);
+            m_Device->BeginFrame();
+            m_Device->ResetFrameStats();
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, RenderManager::kFrameRenderFlags);
+            draws[frameIndex] = DrawCalls(*m_Device);
+            m_Device->EndFrame();
+        }
+        EXPECT_EQ(draws[2] - draws[1], c.extraDraws) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+    }
+    m_Scene.material->SetShader(m_Shader.get());
+    m_Scene.material->SetCustomRenderQueue(-1);
+    camera.SetDepthTextureMode(0);
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
 }
