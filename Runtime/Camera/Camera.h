@@ -35,6 +35,8 @@
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 class RenderTexture;
+class RenderingCommandBuffer;
+struct CommandBufferEventLists;
 class CullResults;
 class GlobalShaderState;
 class Material;
@@ -312,6 +314,16 @@ public:
         return opaque ? m_OpaqueImageFilters : m_ImageFilters;
     }
 
+    // --- Command buffers (CameraEvent, CommandBufferEventLists.h) ---------------------------------
+    // Each entry holds a reference; the lists are made on the first add.
+    void AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int32_t event);
+    void RemoveAllCommandBuffers();
+    size_t GetCommandBufferCount(int32_t event) const;
+    // Prepares every buffer of the event, then executes them in the order they were added.
+    void RunCommandBuffers(int32_t event);
+
 private:
     ~Camera() override;
     void MarkProjectionDirty();
@@ -355,6 +367,7 @@ private:
     RenderTexture* m_CurrentTargetTexture = nullptr;
     // While the end-of-camera image filters are to run: the temporary the camera renders into.
     RenderTexture* m_ImageFilterSource = nullptr;
+    CommandBufferEventLists* m_CommandBuffers = nullptr;
     struct PostRenderEntry
     {
         PostRenderCallback callback;

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include <algorithm>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -201,7 +202,9 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
     ForwardRenderLoop::Run(camera, results, opaque);
+    camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();
+    camera.RunCommandBuffers(kCameraEventAfterSkybox);
     ForwardRenderLoop::Run(camera, results, transparent);
     device->SetSRGBWrite(sRGBWrite);
 }

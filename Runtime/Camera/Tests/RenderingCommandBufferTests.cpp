@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 #include "Runtime/Camera/CommandBufferEventLists.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -48,6 +50,15 @@ public:
         return SK_NEW(FakeGpuProgram, kMemShader)(true, 1);
     }
     void SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*, const uint8_t* const*) override {}
+    // Plug-in events note the event and the pool's handed-out count at that moment.
+    void SendPluginDeviceEvent(int32_t eventCode) override
+    {
+        RecordingGfxDevice::SendPluginDeviceEvent(eventCode);
+        pluginEvents.push_back(eventCode);
+        inUseAtEvent.push_back(GetTempBufferManager() != nullptr ? GetTempBufferManager()->GetInUseCount() : 0);
+    }
+    std::vector<int32_t> pluginEvents;
+    std::vector<size_t> inUseAtEvent;
 };
 
 SerializedPass ProgramPass()
@@ -506,4 +517,40 @@ TEST_F(CommandBufferTest, EventListsHoldReferencesAndKeepTheOrder)
     DestroyCommandBufferEventLists(lists);
     for (const BufferPtr& buffer : buffers)
         EXPECT_EQ(buffer->GetRefCount(), 1);
+}
+
+// The forward camera runs its events 14 and 15 around the skybox and 20 at the end; at each event
+// every buffer is prepared before any runs, and the temporaries go back after the camera's render.
+TEST_F(CommandBufferTest, ACameraRunsItsEventsPreparingEveryBufferFirst)
+{
+    GetRenderManager().SetRenderStep(&DoRenderLoop);
+    Camera* camera = AddedCamera();
+    BufferPtr before = NewBuffer("BeforeSkybox"), after = NewBuffer("AfterSkybox");
+    BufferPtr first = NewBuffer("First"), second = NewBuffer("Second");
+    before->IssuePluginEvent(kCameraEventBeforeSkybox, 0);
+    after->IssuePluginEvent(kCameraEventAfterSkybox, 0);
+    first->IssuePluginEvent(kCameraEventAfterEverything, 0);
+    second->GetTemporaryRT(Name("_Late"), 8, 8);
+    camera->AddCommandBuffer(kCameraEventAfterEverything, first.get());
+    camera->AddCommandBuffer(kCameraEventAfterEverything, second.get());
+    camera->AddCommandBuffer(kCameraEventAfterSkybox, after.get());
+    camera->AddCommandBuffer(kCameraEventBeforeSkybox, before.get());
+    EXPECT_EQ(camera->GetCommandBufferCount(kCameraEventAfterEverything), 2u);
+
+    CullResults results;
+    camera->Cull(results);
+    camera->Render(results, 0);
+    EXPECT_EQ(m_Device.pluginEvents,
+              (std::vector<int32_t>{kCameraEventBeforeSkybox, kCameraEventAfterSkybox, kCameraEventAfterEverything}));
+    ASSERT_EQ(m_Device.inUseAtEvent.size(), 3u);
+    EXPECT_EQ(m_Device.inUseAtEvent[2], 1u) << "the second buffer was prepared before the first ran";
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << "temporaries returned after the render";
+    EXPECT_EQ(second->GetTemporaryCount(), 0u);
+
+    camera->RemoveCommandBuffer(kCameraEventAfterEverything, first.get());
+    EXPECT_EQ(first->GetRefCount(), 1);
+    EXPECT_EQ(second->GetRefCount(), 2);
+    DestroyObjectImmediate(camera->GetGameObjectPtr());
+    EXPECT_EQ(second->GetRefCount(), 1) << "the camera's lists release their references";
+    EXPECT_EQ(before->GetRefCount(), 1);
 }
