@@ -14,7 +14,10 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include "Runtime/Graphics/DrawHelpers.h"
+#include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RenderNodeQueue.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Logging/Check.h"
@@ -225,6 +228,8 @@ RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& sou
 
 RenderingCommandBuffer::~RenderingCommandBuffer()
 {
+    if (m_Nodes != nullptr)
+        SK_DELETE(m_Nodes, kMemRenderer);
     ClearCommands();
     for (const ThreadSharedObject* held : m_Held)
         ThreadSharedObject::Release(held, kMemMaterial);
@@ -492,6 +497,17 @@ void RenderingCommandBuffer::Prepare()
         builtin = 0;
     if (camera != nullptr)
         m_Builtin[kRenderTargetCameraTarget] = IDOf(camera->GetTargetTexture());
+    if (m_NodeCount > 0)
+    {
+        if (m_Nodes == nullptr)
+        {
+            GfxDevice* device = GetGfxDevice();
+            m_Nodes = device != nullptr ? SK_NEW(RenderNodeQueue, kMemRenderer)(*device, kMemRenderer)
+                                        : SK_NEW(RenderNodeQueue, kMemRenderer)(kMemRenderer);
+        }
+        m_Nodes->Cleanup();
+        m_Nodes->GetNodes().resize_initialized(size_t(m_NodeCount), RenderNode());
+    }
     Walk(kWalkPrepare, nullptr, nullptr);
 }
 
@@ -520,6 +536,8 @@ void RenderingCommandBuffer::Cleanup()
         ThreadSharedObject::Release(held, kMemMaterial);
     m_Held.clear();
     m_Held.shrink_to_fit();
+    if (m_Nodes != nullptr)
+        m_Nodes->Cleanup();
 }
 
 namespace
@@ -622,12 +640,50 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
         case kRenderCommandDrawRenderer: {
             DrawRendererData data;
             std::memcpy(&data, payload, sizeof(data));
-            // Renderers reach the device through the render loop's nodes; a command buffer has no node
-            // of its own for them, so the draw is skipped.
             if (mode == kWalkPrepare)
+            {
+                Renderer* renderer = FindObject<Renderer>(data.rendererID);
+                Material* material = FindObject<Material>(data.materialID);
                 data.nodeIndex = -1;
-            ++nodeIndex;
-            std::memcpy(payload, &data, sizeof(data));
+                if (renderer != nullptr && material != nullptr && m_Nodes != nullptr &&
+                    size_t(nodeIndex) < m_Nodes->GetNodeCount())
+                {
+                    data.shaderID = IDOf(material->GetShader());
+                    data.materialData = HoldObject(material);
+                    RenderNodeAddInfo info;
+                    info.renderer = renderer;
+                    info.outputIndex = nodeIndex;
+                    info.scratch = &m_Nodes->GetMainScratch();
+                    const int32_t added = renderer->AddAsRenderNode(*m_Nodes, info);
+                    if (added == nodeIndex && m_Nodes->GetNode(nodeIndex).drawCallback != nullptr)
+                        data.nodeIndex = nodeIndex;
+                }
+                if (data.nodeIndex < 0 && m_Nodes != nullptr && size_t(nodeIndex) < m_Nodes->GetNodeCount())
+                    m_Nodes->GetNode(nodeIndex) = RenderNode();
+                ++nodeIndex;
+                std::memcpy(payload, &data, sizeof(data));
+                break;
+            }
+            PreparedDraw draw;
+            if (data.nodeIndex < 0 || m_Nodes == nullptr || size_t(data.nodeIndex) >= m_Nodes->GetNodeCount() ||
+                !FindPreparedDraw(*this, data.shaderID, data.materialData, draw))
+                break;
+            const RenderNode& node = m_Nodes->GetNode(data.nodeIndex);
+            int32_t first = 0, end = 0;
+            if (!PassRange(data.pass, draw.subShader->GetPassCount(), "DrawRenderer", first, end, *this))
+                break;
+            int32_t subMesh = int32_t(node.firstSubMesh) + std::max<int32_t>(data.subMesh, 0);
+            if (node.subMeshCount > 0)
+                subMesh = std::min<int32_t>(subMesh, int32_t(node.firstSubMesh) + node.subMeshCount - 1);
+            device->SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+            for (int32_t i = first; i < end; ++i)
+            {
+                const uint32_t* channels =
+                    Material::SetPassWithSharedData(*draw.data, *context, draw.shader, *draw.subShader->GetPass(i), i);
+                if (channels == nullptr)
+                    continue;
+                node.drawCallback(m_Nodes->GetView(), uint32_t(data.nodeIndex), uint32_t(subMesh), *channels);
+            }
             break;
         }
         case kRenderCommandDrawMesh:

@@ -22,6 +22,7 @@
 class GlobalShaderState;
 class Material;
 class Matrix4x4f;
+class RenderNodeQueue;
 class RenderTexture;
 class ShaderPropertySheet;
 class SharedMaterialData;
@@ -180,4 +181,6 @@ private:
     dynamic_array<const ThreadSharedObject*> m_Held;
     int32_t m_Builtin[kRenderTargetBuiltinCount] = {};
     std::string m_Name;
+    // The nodes of draw-renderer commands, from prepare to clean-up (made on first need).
+    RenderNodeQueue* m_Nodes = nullptr;
 };

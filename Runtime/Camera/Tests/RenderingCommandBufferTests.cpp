@@ -23,6 +23,9 @@
 #include "Runtime/Math/Vector3f.h"
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -553,4 +556,36 @@ TEST_F(CommandBufferTest, ACameraRunsItsEventsPreparingEveryBufferFirst)
     DestroyObjectImmediate(camera->GetGameObjectPtr());
     EXPECT_EQ(second->GetRefCount(), 1) << "the camera's lists release their references";
     EXPECT_EQ(before->GetRefCount(), 1);
+}
+
+// A draw-renderer command draws the renderer's node with the command's material, per pass; a
+// renderer destroyed before prepare is skipped.
+TEST_F(CommandBufferTest, DrawRendererDrawsTheRenderersNode)
+{
+    Material* material = NewMaterial(2);
+    Mesh* mesh = NewMesh();
+    GameObject* object =
+        CreateGameObjectWithHideFlags("Drawn", true, 0, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    ASSERT_NE(object, nullptr);
+    object->QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+    MeshRenderer* renderer = object->QueryComponent<MeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(material), 0);
+    for (int32_t pass : {-1, 0})
+    {
+        BufferPtr buffer = NewBuffer("Renderer");
+        buffer->DrawRenderer(renderer->GetInstanceID(), material->GetInstanceID(), 0, pass);
+        EXPECT_EQ(buffer->GetStreamSize(), 28u);
+        TakeDraws();
+        Run(*buffer);
+        EXPECT_EQ(TakeDraws().size(), pass < 0 ? 2u : 1u) << "pass " << pass;
+        buffer->Cleanup();
+    }
+    BufferPtr buffer = NewBuffer("Gone");
+    buffer->DrawRenderer(renderer->GetInstanceID(), material->GetInstanceID(), 0, -1);
+    DestroyObjectImmediate(object);
+    TakeDraws();
+    Run(*buffer);
+    EXPECT_TRUE(TakeDraws().empty());
+    buffer->Cleanup();
 }
