@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -588,4 +589,33 @@ TEST_F(CommandBufferTest, DrawRendererDrawsTheRenderersNode)
     Run(*buffer);
     EXPECT_TRUE(TakeDraws().empty());
     buffer->Cleanup();
+}
+
+// A light's change after a frame took its record leaves that record with frozen copies.
+TEST_F(CommandBufferTest, ALightsOldRecordKeepsFrozenCopies)
+{
+    GameObject* object = CreateGameObjectWithHideFlags("Lamp", true, 0, "Transform", "Light", nullptr);
+    m_Objects.push_back(object);
+    Light& light = *object->QueryComponent<Light>();
+    BufferPtr live = NewBuffer("Shadows");
+    live->SetGlobalFloat(Name("_Value"), 1.0f);
+    light.AddCommandBuffer(kLightEventAfterShadowMap, live.get());
+    SharedLightData* inFlight = light.GetSharedLightData();
+    inFlight->AddRef();
+    light.RemoveCommandBuffers(kLightEventBeforeShadowMap);
+    ASSERT_NE(light.GetSharedLightData(), inFlight) << "the change copied the record";
+    live->ClearCommands();
+    live->SetGlobalFloat(Name("_Value"), 2.0f);
+    ASSERT_NE(inFlight->commandBuffers.lists, nullptr);
+    ShaderPropertySheet oldSheet, liveSheet;
+    ExecuteEventCommandBuffers(*inFlight->commandBuffers.lists, kLightEventAfterShadowMap, GetGlobalShaderState(),
+                               oldSheet);
+    ExecuteEventCommandBuffers(*light.GetSharedLightData()->commandBuffers.lists, kLightEventAfterShadowMap,
+                               GetGlobalShaderState(), liveSheet);
+    EXPECT_TRUE(SheetHasFloat(oldSheet, "_Value", 1.0f));
+    EXPECT_TRUE(SheetHasFloat(liveSheet, "_Value", 2.0f));
+    ThreadSharedObject::Release(inFlight, inFlight->memoryLabel);
+    EXPECT_EQ(light.GetCommandBufferCount(kLightEventAfterShadowMap), 1u);
+    light.RemoveAllCommandBuffers();
+    EXPECT_EQ(live->GetRefCount(), 1);
 }
