@@ -13,7 +13,8 @@ bool ValidEvent(const CommandBufferEventLists& lists, int32_t event)
 
 CommandBufferEventLists* CreateCommandBufferEventLists(int32_t eventCount)
 {
-    SK_REFUSE_IF(eventCount < 0, nullptr, "CreateCommandBufferEventLists: %d events refused", int(eventCount));
+    SK_REFUSE_IF(eventCount < 0, nullptr, "CreateCommandBufferEventLists: %d events refused",
+                 int(eventCount));
     CommandBufferEventLists* lists = SK_NEW(CommandBufferEventLists, kMemRenderer)();
     lists->count = eventCount;
     lists->lists = eventCount > 0 ? new dynamic_array<RenderingCommandBuffer*>[size_t(eventCount)] : nullptr;

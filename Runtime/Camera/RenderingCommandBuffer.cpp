@@ -30,7 +30,8 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 
-const char* const kUnknownCommandMessage = "Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s";
+const char* const kUnknownCommandMessage =
+    "Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s";
 const char* const kBuiltinTargetMissingMessage =
     "CommandBuffer: built-in render texture type %i not found while executing %s (%s)";
 const char* const kTemporaryTargetMissingMessage =
@@ -164,18 +165,33 @@ struct PluginEventData
 };
 
 constexpr uint32_t kRecordSize[kRenderCommandKindCount] = {
-    4 + sizeof(DrawRendererData),   4 + sizeof(DrawMeshData),          4 + sizeof(DrawProceduralData),
-    4 + sizeof(DrawProceduralData), 4 + sizeof(DrawMeshInstancedData), 4 + sizeof(SetRenderTargetData),
-    4 + sizeof(SetRenderTargetsData), 4 + sizeof(BlitData),           4 + sizeof(ClearData),
-    4 + sizeof(GetTemporaryData),   4 + sizeof(NameData),              4 + sizeof(GlobalFloatData),
-    4 + sizeof(GlobalVectorData),   4 + sizeof(GlobalMatrixData),      4 + sizeof(GlobalTextureData),
-    4 + sizeof(GlobalFloatData),    12,                                12,
-    12,                             4 + sizeof(ShadowSamplingData),    4 + sizeof(PluginEventData),
+    4 + sizeof(DrawRendererData),
+    4 + sizeof(DrawMeshData),
+    4 + sizeof(DrawProceduralData),
+    4 + sizeof(DrawProceduralData),
+    4 + sizeof(DrawMeshInstancedData),
+    4 + sizeof(SetRenderTargetData),
+    4 + sizeof(SetRenderTargetsData),
+    4 + sizeof(BlitData),
+    4 + sizeof(ClearData),
+    4 + sizeof(GetTemporaryData),
+    4 + sizeof(NameData),
+    4 + sizeof(GlobalFloatData),
+    4 + sizeof(GlobalVectorData),
+    4 + sizeof(GlobalMatrixData),
+    4 + sizeof(GlobalTextureData),
+    4 + sizeof(GlobalFloatData),
+    12,
+    12,
+    12,
+    4 + sizeof(ShadowSamplingData),
+    4 + sizeof(PluginEventData),
 };
 static_assert(kRecordSize[0] == 28 && kRecordSize[1] == 96 && kRecordSize[2] == 100 && kRecordSize[3] == 100);
 static_assert(kRecordSize[4] == 32 && kRecordSize[5] == 32 && kRecordSize[6] == 200 && kRecordSize[7] == 56);
 static_assert(kRecordSize[8] == 32 && kRecordSize[9] == 40 && kRecordSize[10] == 8 && kRecordSize[11] == 12);
-static_assert(kRecordSize[12] == 24 && kRecordSize[13] == 72 && kRecordSize[14] == 24 && kRecordSize[15] == 12);
+static_assert(kRecordSize[12] == 24 && kRecordSize[13] == 72 && kRecordSize[14] == 24 &&
+              kRecordSize[15] == 12);
 static_assert(kRecordSize[19] == 24 && kRecordSize[20] == 12);
 
 // The element size of kinds 16 to 18, 0 for the others.
@@ -183,10 +199,14 @@ uint32_t ArrayElementBytes(int32_t kind)
 {
     switch (kind)
     {
-    case kRenderCommandSetGlobalFloatArray: return 4;
-    case kRenderCommandSetGlobalVectorArray: return 16;
-    case kRenderCommandSetGlobalMatrixArray: return 64;
-    default: return 0;
+    case kRenderCommandSetGlobalFloatArray:
+        return 4;
+    case kRenderCommandSetGlobalVectorArray:
+        return 16;
+    case kRenderCommandSetGlobalMatrixArray:
+        return 64;
+    default:
+        return 0;
     }
 }
 
@@ -266,7 +286,8 @@ void RenderingCommandBuffer::Append(int32_t kind, const void* payload, size_t pa
     std::memcpy(m_Stream.data() + start + 4, payload, payloadBytes);
     if (padded != payloadBytes)
         std::memset(m_Stream.data() + start + 4 + payloadBytes, 0, padded - payloadBytes);
-    if (kind == kRenderCommandDrawRenderer || kind == kRenderCommandDrawMesh || kind == kRenderCommandDrawMeshInstanced)
+    if (kind == kRenderCommandDrawRenderer || kind == kRenderCommandDrawMesh ||
+        kind == kRenderCommandDrawMeshInstanced)
         ++m_NodeCount;
     if (kind == kRenderCommandGetTemporaryRT ||
         (kind >= kRenderCommandSetGlobalFloat && kind <= kRenderCommandSetGlobalMatrixArray))
@@ -286,14 +307,15 @@ int32_t RenderingCommandBuffer::AddBlock(const ShaderPropertySheet* block)
     return int32_t(m_Blocks.size() - 1);
 }
 
-void RenderingCommandBuffer::DrawRenderer(int32_t rendererID, int32_t materialID, int32_t subMesh, int32_t pass)
+void RenderingCommandBuffer::DrawRenderer(int32_t rendererID, int32_t materialID, int32_t subMesh,
+                                          int32_t pass)
 {
     DrawRendererData data{rendererID, materialID, int16_t(subMesh), int16_t(pass), 0, 0, -1};
     Append(kRenderCommandDrawRenderer, &data, sizeof(data));
 }
 
-void RenderingCommandBuffer::DrawMesh(const Matrix4x4f& matrix, int32_t meshID, int32_t materialID, int32_t subMesh,
-                                      int32_t pass, const ShaderPropertySheet* block)
+void RenderingCommandBuffer::DrawMesh(const Matrix4x4f& matrix, int32_t meshID, int32_t materialID,
+                                      int32_t subMesh, int32_t pass, const ShaderPropertySheet* block)
 {
     DrawMeshData data{};
     std::memcpy(data.matrix, &matrix, sizeof(data.matrix));
@@ -321,15 +343,16 @@ void RenderingCommandBuffer::DrawProcedural(const Matrix4x4f& matrix, int32_t ma
     Append(kRenderCommandDrawProcedural, &data, sizeof(data));
 }
 
-void RenderingCommandBuffer::DrawMeshInstanced(int32_t meshID, int32_t materialID, int32_t subMesh, int32_t pass,
-                                               const ShaderPropertySheet* block)
+void RenderingCommandBuffer::DrawMeshInstanced(int32_t meshID, int32_t materialID, int32_t subMesh,
+                                               int32_t pass, const ShaderPropertySheet* block)
 {
-    DrawMeshInstancedData data{meshID, materialID, int16_t(subMesh), int16_t(pass), AddBlock(block), 0, 0, -1};
+    DrawMeshInstancedData data{meshID, materialID, int16_t(subMesh), int16_t(pass), AddBlock(block), 0,
+                               0,      -1};
     Append(kRenderCommandDrawMeshInstanced, &data, sizeof(data));
 }
 
-void RenderingCommandBuffer::SetRenderTarget(const RenderTargetIdentifier& target, int32_t mipLevel, int32_t cubeFace,
-                                             int32_t depthSlice)
+void RenderingCommandBuffer::SetRenderTarget(const RenderTargetIdentifier& target, int32_t mipLevel,
+                                             int32_t cubeFace, int32_t depthSlice)
 {
     SetRenderTargetData data{target, mipLevel, cubeFace, depthSlice, 0};
     Append(kRenderCommandSetRenderTarget, &data, sizeof(data));
@@ -461,8 +484,8 @@ bool RenderingCommandBuffer::ResolveTarget(int32_t type, const RenderTargetIdent
                 target = texture;
                 return true;
             }
-    LogOnce(FormatBuffer(kTemporaryTargetMissingMessage, PropertyNameText(identifier.nameID),
-                         m_Name.c_str(), commandName)
+    LogOnce(FormatBuffer(kTemporaryTargetMissingMessage, PropertyNameText(identifier.nameID), m_Name.c_str(),
+                         commandName)
                 .Text(),
             kLogModeOnceWarning);
     return false;
@@ -576,7 +599,8 @@ struct PreparedDraw
     Shadrix::SubShader* subShader = nullptr;
 };
 
-bool FindPreparedDraw(const RenderingCommandBuffer& buffer, int32_t shaderID, int32_t materialData, PreparedDraw& draw)
+bool FindPreparedDraw(const RenderingCommandBuffer& buffer, int32_t shaderID, int32_t materialData,
+                      PreparedDraw& draw)
 {
     draw.shader = FindObject<Shader>(shaderID);
     draw.data = buffer.GetHeld(materialData);
@@ -637,7 +661,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
         }
         switch (kind)
         {
-        case kRenderCommandDrawRenderer: {
+        case kRenderCommandDrawRenderer:
+        {
             DrawRendererData data;
             std::memcpy(&data, payload, sizeof(data));
             if (mode == kWalkPrepare)
@@ -665,7 +690,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 break;
             }
             PreparedDraw draw;
-            if (data.nodeIndex < 0 || m_Nodes == nullptr || size_t(data.nodeIndex) >= m_Nodes->GetNodeCount() ||
+            if (data.nodeIndex < 0 || m_Nodes == nullptr ||
+                size_t(data.nodeIndex) >= m_Nodes->GetNodeCount() ||
                 !FindPreparedDraw(*this, data.shaderID, data.materialData, draw))
                 break;
             const RenderNode& node = m_Nodes->GetNode(data.nodeIndex);
@@ -678,8 +704,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             device->SetWorldMatrixAndType(node.worldMatrix, node.transformType);
             for (int32_t i = first; i < end; ++i)
             {
-                const uint32_t* channels =
-                    Material::SetPassWithSharedData(*draw.data, *context, draw.shader, *draw.subShader->GetPass(i), i);
+                const uint32_t* channels = Material::SetPassWithSharedData(*draw.data, *context, draw.shader,
+                                                                           *draw.subShader->GetPass(i), i);
                 if (channels == nullptr)
                     continue;
                 node.drawCallback(m_Nodes->GetView(), uint32_t(data.nodeIndex), uint32_t(subMesh), *channels);
@@ -687,7 +713,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             break;
         }
         case kRenderCommandDrawMesh:
-        case kRenderCommandDrawMeshInstanced: {
+        case kRenderCommandDrawMeshInstanced:
+        {
             const bool instanced = kind == kRenderCommandDrawMeshInstanced;
             DrawMeshData data{};
             if (instanced)
@@ -723,8 +750,9 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 ++nodeIndex;
                 if (instanced)
                 {
-                    DrawMeshInstancedData compact{data.meshID,    data.materialID, data.subMesh,      data.pass,
-                                                  data.blockIndex, data.shaderID,   data.materialData, data.nodeIndex};
+                    DrawMeshInstancedData compact{data.meshID,       data.materialID, data.subMesh,
+                                                  data.pass,         data.blockIndex, data.shaderID,
+                                                  data.materialData, data.nodeIndex};
                     std::memcpy(payload, &compact, sizeof(compact));
                 }
                 else
@@ -733,18 +761,20 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             }
             PreparedDraw draw;
             Mesh* mesh = FindObject<Mesh>(data.meshID);
-            if (data.nodeIndex < 0 || mesh == nullptr || !FindPreparedDraw(*this, data.shaderID, data.materialData, draw))
+            if (data.nodeIndex < 0 || mesh == nullptr ||
+                !FindPreparedDraw(*this, data.shaderID, data.materialData, draw))
                 break;
             int32_t first = 0, end = 0;
             if (!PassRange(data.pass, draw.subShader->GetPassCount(), "DrawMesh", first, end, *this))
                 break;
             const int32_t subMeshCount = int32_t(mesh->GetSubMeshCount());
-            const int32_t subMesh = subMeshCount <= 0 ? 0 : std::clamp<int32_t>(data.subMesh, 0, subMeshCount - 1);
+            const int32_t subMesh =
+                subMeshCount <= 0 ? 0 : std::clamp<int32_t>(data.subMesh, 0, subMeshCount - 1);
             const ShaderPropertySheet* block = BlockAt(m_Blocks, data.blockIndex);
             for (int32_t i = first; i < end; ++i)
             {
-                const uint32_t* channels =
-                    Material::SetPassWithSharedData(*draw.data, *context, draw.shader, *draw.subShader->GetPass(i), i);
+                const uint32_t* channels = Material::SetPassWithSharedData(*draw.data, *context, draw.shader,
+                                                                           *draw.subShader->GetPass(i), i);
                 if (channels == nullptr)
                     continue;
                 if (block != nullptr)
@@ -755,7 +785,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             break;
         }
         case kRenderCommandDrawProcedural:
-        case kRenderCommandDrawProceduralIndirect: {
+        case kRenderCommandDrawProceduralIndirect:
+        {
             DrawProceduralData data;
             std::memcpy(&data, payload, sizeof(data));
             if (mode == kWalkPrepare)
@@ -779,20 +810,23 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             device->SetWorldMatrix(ToMatrix(data.matrix));
             for (int32_t i = first; i < end; ++i)
             {
-                if (Material::SetPassWithSharedData(*draw.data, *context, draw.shader, *draw.subShader->GetPass(i),
-                                                    i) == nullptr)
+                if (Material::SetPassWithSharedData(*draw.data, *context, draw.shader,
+                                                    *draw.subShader->GetPass(i), i) == nullptr)
                     continue;
                 if (block != nullptr)
                     device->SetShaderPropertiesCopied(*block);
                 if (indirect)
-                    device->DrawNullGeometryIndirect(uint32_t(data.primitive), ComputeBufferID(data.countOrBuffer),
+                    device->DrawNullGeometryIndirect(uint32_t(data.primitive),
+                                                     ComputeBufferID(data.countOrBuffer),
                                                      uint32_t(data.instancesOrOffset));
                 else
-                    device->DrawNullGeometry(uint32_t(data.primitive), data.countOrBuffer, data.instancesOrOffset);
+                    device->DrawNullGeometry(uint32_t(data.primitive), data.countOrBuffer,
+                                             data.instancesOrOffset);
             }
             break;
         }
-        case kRenderCommandSetRenderTarget: {
+        case kRenderCommandSetRenderTarget:
+        {
             SetRenderTargetData data;
             std::memcpy(&data, payload, sizeof(data));
             if (mode == kWalkPrepare)
@@ -823,7 +857,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             // Several colour targets need device surfaces the executor has no binding for; the record is
             // walked over.
             break;
-        case kRenderCommandBlit: {
+        case kRenderCommandBlit:
+        {
             BlitData data;
             std::memcpy(&data, payload, sizeof(data));
             if (mode == kWalkPrepare)
@@ -870,7 +905,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             state.targetsChanged = true;
             break;
         }
-        case kRenderCommandClearRenderTarget: {
+        case kRenderCommandClearRenderTarget:
+        {
             if (mode != kWalkExecute)
                 break;
             ClearData data;
@@ -878,18 +914,21 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             device->Clear(data.flags, data.color, data.depth, data.stencil);
             break;
         }
-        case kRenderCommandGetTemporaryRT: {
+        case kRenderCommandGetTemporaryRT:
+        {
             GetTemporaryData data;
             std::memcpy(&data, payload, sizeof(data));
             if (mode == kWalkPrepare)
             {
                 TempBufferManager* pool = GetTempBufferManager();
                 GfxDevice* gfx = GetGfxDevice();
-                const uint32_t options = gfx != nullptr && gfx->GetRenderTargetMode() == 1 ? kTempBufferCreateLater : 0;
+                const uint32_t options =
+                    gfx != nullptr && gfx->GetRenderTargetMode() == 1 ? kTempBufferCreateLater : 0;
                 RenderTexture* texture =
-                    pool != nullptr ? pool->GetTempBuffer(data.width, data.height, data.depthBits, data.format,
-                                                          options, data.readWrite, 0, data.antiAliasing)
-                                    : nullptr;
+                    pool != nullptr
+                        ? pool->GetTempBuffer(data.width, data.height, data.depthBits, data.format, options,
+                                              data.readWrite, 0, data.antiAliasing)
+                        : nullptr;
                 if (texture != nullptr)
                 {
                     texture->SetFilterMode(data.filterMode);
@@ -901,12 +940,15 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             }
             RenderTexture* target = nullptr;
             RenderTargetIdentifier identifier{0, kRenderTargetTexture, data.nameID};
-            if (ResolveTarget(identifier.type, identifier, "Temporary Render Target", target) && target != nullptr)
+            if (ResolveTarget(identifier.type, identifier, "Temporary Render Target", target) &&
+                target != nullptr)
                 sheet->SetTexture(data.nameID, target->GetTextureID(), target->GetDimension());
             break;
         }
-        case kRenderCommandReleaseTemporaryRT: break;
-        case kRenderCommandSetGlobalFloat: {
+        case kRenderCommandReleaseTemporaryRT:
+            break;
+        case kRenderCommandSetGlobalFloat:
+        {
             if (mode == kWalkPrepare)
                 break;
             GlobalFloatData data;
@@ -914,15 +956,18 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             sheet->SetFloat(data.nameID, data.value);
             break;
         }
-        case kRenderCommandSetGlobalVector: {
+        case kRenderCommandSetGlobalVector:
+        {
             if (mode == kWalkPrepare)
                 break;
             GlobalVectorData data;
             std::memcpy(&data, payload, sizeof(data));
-            sheet->SetVector(data.nameID, Vector4f(data.value[0], data.value[1], data.value[2], data.value[3]));
+            sheet->SetVector(data.nameID,
+                             Vector4f(data.value[0], data.value[1], data.value[2], data.value[3]));
             break;
         }
-        case kRenderCommandSetGlobalMatrix: {
+        case kRenderCommandSetGlobalMatrix:
+        {
             if (mode == kWalkPrepare)
                 break;
             GlobalMatrixData data;
@@ -930,7 +975,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             sheet->SetMatrix(data.nameID, ToMatrix(data.value));
             break;
         }
-        case kRenderCommandSetGlobalTexture: {
+        case kRenderCommandSetGlobalTexture:
+        {
             GlobalTextureData data;
             std::memcpy(&data, payload, sizeof(data));
             if (mode == kWalkPrepare)
@@ -953,7 +999,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 sheet->SetTexture(data.nameID, texture->GetTextureID(), texture->GetDimension());
             break;
         }
-        case kRenderCommandSetGlobalBuffer: {
+        case kRenderCommandSetGlobalBuffer:
+        {
             if (mode == kWalkPrepare)
                 break;
             GlobalFloatData data;
@@ -965,19 +1012,23 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
         }
         case kRenderCommandSetGlobalFloatArray:
         case kRenderCommandSetGlobalVectorArray:
-        case kRenderCommandSetGlobalMatrixArray: {
+        case kRenderCommandSetGlobalMatrixArray:
+        {
             if (mode == kWalkPrepare)
                 break;
             GlobalArrayHeader header;
             std::memcpy(&header, payload, 8);
-            const ShaderPropertyKind propertyKind = kind == kRenderCommandSetGlobalFloatArray    ? kShaderPropFloat
-                                                    : kind == kRenderCommandSetGlobalVectorArray ? kShaderPropVector
-                                                                                                 : kShaderPropMatrix;
+            const ShaderPropertyKind propertyKind =
+                kind == kRenderCommandSetGlobalFloatArray    ? kShaderPropFloat
+                : kind == kRenderCommandSetGlobalVectorArray ? kShaderPropVector
+                                                             : kShaderPropMatrix;
             if (header.count > 0)
-                sheet->SetArray(header.nameID, propertyKind, payload + 8, ArrayElementBytes(kind), header.count);
+                sheet->SetArray(header.nameID, propertyKind, payload + 8, ArrayElementBytes(kind),
+                                header.count);
             break;
         }
-        case kRenderCommandSetShadowSamplingMode: {
+        case kRenderCommandSetShadowSamplingMode:
+        {
             ShadowSamplingData data;
             std::memcpy(&data, payload, sizeof(data));
             if (mode == kWalkPrepare)
@@ -1003,7 +1054,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 target->SetFilterMode(0);
             break;
         }
-        case kRenderCommandIssuePluginEvent: {
+        case kRenderCommandIssuePluginEvent:
+        {
             if (mode != kWalkExecute)
                 break;
             PluginEventData data;
@@ -1011,7 +1063,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             device->SendPluginDeviceEvent(data.eventID);
             break;
         }
-        default: break;
+        default:
+            break;
         }
         offset += size_t(size);
         previous = kind;

@@ -30,27 +30,27 @@ struct Vector4f;
 
 enum RenderCommandKind : int32_t
 {
-    kRenderCommandDrawRenderer = 0,          // 28 bytes
-    kRenderCommandDrawMesh = 1,              // 96
-    kRenderCommandDrawProcedural = 2,        // 100
+    kRenderCommandDrawRenderer = 0,           // 28 bytes
+    kRenderCommandDrawMesh = 1,               // 96
+    kRenderCommandDrawProcedural = 2,         // 100
     kRenderCommandDrawProceduralIndirect = 3, // 100
-    kRenderCommandDrawMeshInstanced = 4,     // 32
-    kRenderCommandSetRenderTarget = 5,       // 32
-    kRenderCommandSetRenderTargets = 6,      // 200
-    kRenderCommandBlit = 7,                  // 56
-    kRenderCommandClearRenderTarget = 8,     // 32
-    kRenderCommandGetTemporaryRT = 9,        // 40
-    kRenderCommandReleaseTemporaryRT = 10,   // 8
-    kRenderCommandSetGlobalFloat = 11,       // 12
-    kRenderCommandSetGlobalVector = 12,      // 24
-    kRenderCommandSetGlobalMatrix = 13,      // 72
-    kRenderCommandSetGlobalTexture = 14,     // 24
-    kRenderCommandSetGlobalBuffer = 15,      // 12
-    kRenderCommandSetGlobalFloatArray = 16,  // 12 + 4n
-    kRenderCommandSetGlobalVectorArray = 17, // 12 + 16n
-    kRenderCommandSetGlobalMatrixArray = 18, // 12 + 64n
+    kRenderCommandDrawMeshInstanced = 4,      // 32
+    kRenderCommandSetRenderTarget = 5,        // 32
+    kRenderCommandSetRenderTargets = 6,       // 200
+    kRenderCommandBlit = 7,                   // 56
+    kRenderCommandClearRenderTarget = 8,      // 32
+    kRenderCommandGetTemporaryRT = 9,         // 40
+    kRenderCommandReleaseTemporaryRT = 10,    // 8
+    kRenderCommandSetGlobalFloat = 11,        // 12
+    kRenderCommandSetGlobalVector = 12,       // 24
+    kRenderCommandSetGlobalMatrix = 13,       // 72
+    kRenderCommandSetGlobalTexture = 14,      // 24
+    kRenderCommandSetGlobalBuffer = 15,       // 12
+    kRenderCommandSetGlobalFloatArray = 16,   // 12 + 4n
+    kRenderCommandSetGlobalVectorArray = 17,  // 12 + 16n
+    kRenderCommandSetGlobalMatrixArray = 18,  // 12 + 64n
     kRenderCommandSetShadowSamplingMode = 19, // 24
-    kRenderCommandIssuePluginEvent = 20,     // 12
+    kRenderCommandIssuePluginEvent = 20,      // 12
     kRenderCommandKindCount = 21,
 };
 
@@ -76,8 +76,8 @@ struct RenderTargetIdentifier
 static_assert(sizeof(RenderTargetIdentifier) == 12);
 
 // Texts (one message per distinct text).
-extern const char* const kUnknownCommandMessage;     // "Unknown RenderingCommandBuffer command: %d (previous
-                                                     // command: %d) in %s"
+extern const char* const kUnknownCommandMessage; // "Unknown RenderingCommandBuffer command: %d (previous
+                                                 // command: %d) in %s"
 extern const char* const kBuiltinTargetMissingMessage; // "CommandBuffer: built-in render texture type %i not
                                                        // found while executing %s (%s)"
 extern const char* const kTemporaryTargetMissingMessage; // "CommandBuffer: temporary render texture %s not

@@ -240,9 +240,10 @@ void LODGroupManager::ComputeCameraLODs(const LODCameraParameters& parameters, f
         record.active.resize_initialized(m_Groups.size(), 0);
         record.fades.resize_initialized(m_Groups.size(), 0.0f);
     }
-    float viewScale = parameters.orthographic
-                          ? 2.0f * parameters.orthographicSize
-                          : float(2.0 * std::tan(double(parameters.fieldOfView / 360.0f * 2.0f * 3.14159265f * 0.5f)));
+    float viewScale =
+        parameters.orthographic
+            ? 2.0f * parameters.orthographicSize
+            : float(2.0 * std::tan(double(parameters.fieldOfView / 360.0f * 2.0f * 3.14159265f * 0.5f)));
     viewScale /= lodBias;
     const uint32_t startBit = 1u << std::clamp(maximumLODLevel, 0, 7);
     const float fadeStep = timeStep / fadeDuration;
@@ -256,7 +257,8 @@ void LODGroupManager::ComputeCameraLODs(const LODCameraParameters& parameters, f
             const Vector3f d = parameters.position - group.worldReferencePoint;
             viewHeight = std::sqrt(viewScale * viewScale * (d.x * d.x + d.y * d.y + d.z * d.z));
         }
-        SelectGroupLOD(group, viewHeight, maximumLODLevel, startBit, fadeStep, record.active[i], record.fades[i]);
+        SelectGroupLOD(group, viewHeight, maximumLODLevel, startBit, fadeStep, record.active[i],
+                       record.fades[i]);
     }
 }
 

@@ -41,8 +41,8 @@ using BufferPtr = std::unique_ptr<RenderingCommandBuffer, void (*)(RenderingComm
 
 BufferPtr NewBuffer(const char* name)
 {
-    return BufferPtr(SK_NEW(RenderingCommandBuffer, kMemRenderer)(name),
-                     [](RenderingCommandBuffer* buffer) { ThreadSharedObject::Release(buffer, kMemRenderer); });
+    return BufferPtr(SK_NEW(RenderingCommandBuffer, kMemRenderer)(name), [](RenderingCommandBuffer* buffer)
+                     { ThreadSharedObject::Release(buffer, kMemRenderer); });
 }
 
 // The recording device with programs that build from any code.
@@ -53,13 +53,17 @@ public:
     {
         return SK_NEW(FakeGpuProgram, kMemShader)(true, 1);
     }
-    void SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*, const uint8_t* const*) override {}
+    void SetShadersMainThread(GpuProgram* const*, const GpuProgramParameters* const*,
+                              const uint8_t* const*) override
+    {
+    }
     // Plug-in events note the event and the pool's handed-out count at that moment.
     void SendPluginDeviceEvent(int32_t eventCode) override
     {
         RecordingGfxDevice::SendPluginDeviceEvent(eventCode);
         pluginEvents.push_back(eventCode);
-        inUseAtEvent.push_back(GetTempBufferManager() != nullptr ? GetTempBufferManager()->GetInUseCount() : 0);
+        inUseAtEvent.push_back(GetTempBufferManager() != nullptr ? GetTempBufferManager()->GetInUseCount()
+                                                                 : 0);
     }
     std::vector<int32_t> pluginEvents;
     std::vector<size_t> inUseAtEvent;
@@ -114,7 +118,8 @@ protected:
     }
     template <class T> T* Produce()
     {
-        auto* object = static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        auto* object =
+            static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         object->Reset();
         m_Objects.push_back(object);
         return object;
@@ -139,7 +144,8 @@ protected:
     Mesh* NewMesh()
     {
         auto* mesh = Produce<Mesh>();
-        const Vector3f vertices[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+        const Vector3f vertices[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0),
+                                      Vector3f(1, 1, 0)};
         mesh->SetVertices(vertices, 4);
         mesh->SetSubMeshCount(2, false);
         const uint16_t first[3] = {0, 1, 2};
@@ -205,15 +211,35 @@ TEST_F(CommandBufferTest, UnknownOrOversizedRecordsStopTheWalk)
         const char* message;
     };
     const Case cases[] = {
-        {"kind 21 first", 21, {}, false, "Unknown RenderingCommandBuffer command: 21 (previous command: 21) in Buf"},
-        {"negative kind", -3, {}, true, "Unknown RenderingCommandBuffer command: -3 (previous command: 11) in Buf"},
-        {"float array past the end", kRenderCommandSetGlobalFloatArray, {Name("_A"), 4, 0}, true,
+        {"kind 21 first",
+         21,
+         {},
+         false,
+         "Unknown RenderingCommandBuffer command: 21 (previous command: 21) in Buf"},
+        {"negative kind",
+         -3,
+         {},
+         true,
+         "Unknown RenderingCommandBuffer command: -3 (previous command: 11) in Buf"},
+        {"float array past the end",
+         kRenderCommandSetGlobalFloatArray,
+         {Name("_A"), 4, 0},
+         true,
          "Unknown RenderingCommandBuffer command: 16 (previous command: 11) in Buf"},
-        {"matrix array count overflowing", kRenderCommandSetGlobalMatrixArray, {Name("_A"), 0x7fffffff}, true,
+        {"matrix array count overflowing",
+         kRenderCommandSetGlobalMatrixArray,
+         {Name("_A"), 0x7fffffff},
+         true,
          "Unknown RenderingCommandBuffer command: 18 (previous command: 11) in Buf"},
-        {"negative count", kRenderCommandSetGlobalVectorArray, {Name("_A"), -1}, true,
+        {"negative count",
+         kRenderCommandSetGlobalVectorArray,
+         {Name("_A"), -1},
+         true,
          "Unknown RenderingCommandBuffer command: 17 (previous command: 11) in Buf"},
-        {"truncated matrix", kRenderCommandSetGlobalMatrix, {Name("_A"), 0}, true,
+        {"truncated matrix",
+         kRenderCommandSetGlobalMatrix,
+         {Name("_A"), 0},
+         true,
          "Unknown RenderingCommandBuffer command: 13 (previous command: 11) in Buf"},
     };
     for (const Case& c : cases)
@@ -224,7 +250,8 @@ TEST_F(CommandBufferTest, UnknownOrOversizedRecordsStopTheWalk)
             buffer->SetGlobalFloat(Name("_Before"), 1.0f);
         buffer->AppendRecord(c.kind, c.payload.data(), c.payload.size() * 4);
         // Only the last record may be short; a following one would give the walk bytes to misread.
-        const bool last = c.kind == kRenderCommandSetGlobalMatrix || c.kind == kRenderCommandSetGlobalFloatArray;
+        const bool last =
+            c.kind == kRenderCommandSetGlobalMatrix || c.kind == kRenderCommandSetGlobalFloatArray;
         if (!last)
             buffer->SetGlobalFloat(Name("_After"), 2.0f);
         LogCapture log;
@@ -263,7 +290,8 @@ TEST_F(CommandBufferTest, PassesOfADrawMesh)
     for (const Case& c : cases)
     {
         BufferPtr buffer = NewBuffer("Passes");
-        buffer->DrawMesh(Matrix4x4f::identity, mesh->GetInstanceID(), material->GetInstanceID(), 0, c.pass, nullptr);
+        buffer->DrawMesh(Matrix4x4f::identity, mesh->GetInstanceID(), material->GetInstanceID(), 0, c.pass,
+                         nullptr);
         EXPECT_EQ(buffer->GetNodeCount(), 1);
         TakeDraws();
         LogCapture log;
@@ -283,9 +311,11 @@ TEST_F(CommandBufferTest, SubMeshesClampAndMissingBlocksDrawWithout)
 {
     Material* material = NewMaterial(1);
     Mesh* mesh = NewMesh();
-    auto drawOf = [&](int32_t subMesh) {
+    auto drawOf = [&](int32_t subMesh)
+    {
         BufferPtr buffer = NewBuffer("Sub");
-        buffer->DrawMesh(Matrix4x4f::identity, mesh->GetInstanceID(), material->GetInstanceID(), subMesh, 0, nullptr);
+        buffer->DrawMesh(Matrix4x4f::identity, mesh->GetInstanceID(), material->GetInstanceID(), subMesh, 0,
+                         nullptr);
         TakeDraws();
         Run(*buffer);
         std::vector<std::string> draws = TakeDraws();
@@ -339,15 +369,22 @@ TEST_F(CommandBufferTest, TargetsResolveOrLogWithTheCommandName)
         const char* message;
     };
     const Case cases[] = {
-        {"empty camera target", [](RenderingCommandBuffer& b) { b.SetRenderTarget({0, kRenderTargetCameraTarget, -1}); },
+        {"empty camera target",
+         [](RenderingCommandBuffer& b) {
+             b.SetRenderTarget({0, kRenderTargetCameraTarget, -1});
+         },
          nullptr},
-        {"missing built-in 5", [](RenderingCommandBuffer& b) { b.SetRenderTarget({0, 5, -1}); },
+        {"missing built-in 5",
+         [](RenderingCommandBuffer& b) {
+             b.SetRenderTarget({0, 5, -1});
+         },
          "CommandBuffer: built-in render texture type 5 not found while executing Targets (SetRenderTarget)"},
         {"blit into a missing temporary",
          [&](RenderingCommandBuffer& b) {
              b.Blit(source->GetInstanceID(), {}, {0, kRenderTargetTexture, Name("_NeverMade")});
          },
-         "CommandBuffer: temporary render texture _NeverMade not found while executing Targets (Blit destination)"},
+         "CommandBuffer: temporary render texture _NeverMade not found while executing Targets (Blit "
+         "destination)"},
     };
     for (const Case& c : cases)
     {
@@ -432,7 +469,8 @@ TEST_F(CommandBufferTest, TemporariesComeFromThePoolAndCleanupReturnsThem)
         ASSERT_EQ(buffer->GetTemporaryCount(), 2u);
         EXPECT_EQ(pool.GetInUseCount(), 2u);
         RenderTexture* first = nullptr;
-        ASSERT_TRUE(buffer->ResolveTarget(kRenderTargetTexture, {0, kRenderTargetTexture, Name("_A")}, "test", first));
+        ASSERT_TRUE(buffer->ResolveTarget(kRenderTargetTexture, {0, kRenderTargetTexture, Name("_A")}, "test",
+                                          first));
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->GetSettings().filterMode, 0) << "the command's filter mode";
         EXPECT_EQ(first->IsCreated(), mode == 0) << "target mode " << mode;
@@ -468,7 +506,8 @@ TEST_F(CommandBufferTest, CopiedEventListsKeepFrozenCopies)
     live->DrawMesh(Matrix4x4f::identity, 0, 0, 0, 0, &block);
     ASSERT_TRUE(AddEventCommandBuffer(*oldData, kLightEventAfterShadowMap, live.get()));
     CopyCommandBufferEventLists(*newData, *oldData);
-    ASSERT_EQ(newData->lists[kLightEventAfterShadowMap][0], live.get()) << "the new data keeps the live buffer";
+    ASSERT_EQ(newData->lists[kLightEventAfterShadowMap][0], live.get())
+        << "the new data keeps the live buffer";
     RenderingCommandBuffer* frozen = oldData->lists[kLightEventAfterShadowMap][0];
     ASSERT_NE(frozen, live.get());
     EXPECT_EQ(frozen->GetPropertyBlockCount(), 1u) << "blocks are deep-copied";
@@ -489,7 +528,8 @@ TEST_F(CommandBufferTest, EventListsHoldReferencesAndKeepTheOrder)
 {
     CommandBufferEventLists* lists = CreateCommandBufferEventLists(kCameraEventCount);
     ClearEventCommandBuffers(*lists, kCameraEventBeforeSkybox);
-    EXPECT_EQ(lists->lists[kCameraEventBeforeSkybox].capacity(), 0u) << "clearing an empty event leaves no storage";
+    EXPECT_EQ(lists->lists[kCameraEventBeforeSkybox].capacity(), 0u)
+        << "clearing an empty event leaves no storage";
 
     BufferPtr shared = NewBuffer("Shared");
     AddEventCommandBuffer(*lists, kCameraEventBeforeSkybox, shared.get());
@@ -544,8 +584,8 @@ TEST_F(CommandBufferTest, ACameraRunsItsEventsPreparingEveryBufferFirst)
     CullResults results;
     camera->Cull(results);
     camera->Render(results, 0);
-    EXPECT_EQ(m_Device.pluginEvents,
-              (std::vector<int32_t>{kCameraEventBeforeSkybox, kCameraEventAfterSkybox, kCameraEventAfterEverything}));
+    EXPECT_EQ(m_Device.pluginEvents, (std::vector<int32_t>{kCameraEventBeforeSkybox, kCameraEventAfterSkybox,
+                                                           kCameraEventAfterEverything}));
     ASSERT_EQ(m_Device.inUseAtEvent.size(), 3u);
     EXPECT_EQ(m_Device.inUseAtEvent[2], 1u) << "the second buffer was prepared before the first ran";
     EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << "temporaries returned after the render";
@@ -608,8 +648,8 @@ TEST_F(CommandBufferTest, ALightsOldRecordKeepsFrozenCopies)
     live->SetGlobalFloat(Name("_Value"), 2.0f);
     ASSERT_NE(inFlight->commandBuffers.lists, nullptr);
     ShaderPropertySheet oldSheet, liveSheet;
-    ExecuteEventCommandBuffers(*inFlight->commandBuffers.lists, kLightEventAfterShadowMap, GetGlobalShaderState(),
-                               oldSheet);
+    ExecuteEventCommandBuffers(*inFlight->commandBuffers.lists, kLightEventAfterShadowMap,
+                               GetGlobalShaderState(), oldSheet);
     ExecuteEventCommandBuffers(*light.GetSharedLightData()->commandBuffers.lists, kLightEventAfterShadowMap,
                                GetGlobalShaderState(), liveSheet);
     EXPECT_TRUE(SheetHasFloat(oldSheet, "_Value", 1.0f));

@@ -155,13 +155,13 @@ TEST(LODRendererFadeTests, TheRendererFadeTable)
         float fade, expected;
     };
     const Case cases[] = {
-        {1, 1, 0.3f, -0.3f},      // one level
-        {3, 3, 0.3f, 0.0f},       // levels 0 and 1 both active
-        {1, 3, 0.3f, 0.3f},       // only level 0 active
+        {1, 1, 0.3f, -0.3f},       // one level
+        {3, 3, 0.3f, 0.0f},        // levels 0 and 1 both active
+        {1, 3, 0.3f, 0.3f},        // only level 0 active
         {1, 3, 0.00001f, 0.0001f}, // clamped up
-        {2, 3, 0.3f, 0.7f},       // only level 1 active
-        {1, 0, 0.3f, 0.0f},       // no level
-        {1, 7, 0.3f, 0.0f},       // three levels
+        {2, 3, 0.3f, 0.7f},        // only level 1 active
+        {1, 0, 0.3f, 0.0f},        // no level
+        {1, 7, 0.3f, 0.0f},        // three levels
     };
     for (const Case& c : cases)
         EXPECT_NEAR(ComputeRendererLODFade(c.active, c.levels, c.fade), c.expected, 1e-6f)
