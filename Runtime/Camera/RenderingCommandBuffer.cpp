@@ -265,6 +265,25 @@ void RenderingCommandBuffer::ClearCommands()
     m_Blocks.clear();
 }
 
+bool RenderingCommandBuffer::IsGone(int32_t textureID, const char* commandName) const
+{
+    if (textureID == 0 || FindObject<Texture>(textureID) != nullptr)
+        return false;
+    LogOnce(FormatBuffer(kTemporaryTargetMissingMessage, "(destroyed texture)", m_Name.c_str(), commandName)
+                .Text(),
+            kLogModeOnceWarning);
+    return true;
+}
+
+bool RenderingCommandBuffer::ResolvePrepared(int32_t resolvedID, const RenderTargetIdentifier& identifier,
+                                             const char* commandName, RenderTexture*& target) const
+{
+    if (IsGone(resolvedID, commandName))
+        return false;
+    target = FindObject<RenderTexture>(resolvedID);
+    return ResolveTarget(identifier.type, identifier, commandName, target);
+}
+
 void RenderingCommandBuffer::LogOnce(const char* text, int mode) const
 {
     {
@@ -835,16 +854,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 std::memcpy(payload, &data, sizeof(data));
                 break;
             }
-            RenderTexture* target = FindObject<RenderTexture>(data.resolved);
-            if (data.resolved != 0 && target == nullptr)
-            {
-                LogOnce(FormatBuffer(kTemporaryTargetMissingMessage, "(destroyed texture)", m_Name.c_str(),
-                                     "SetRenderTarget")
-                            .Text(),
-                        kLogModeOnceWarning);
-                break;
-            }
-            if (!ResolveTarget(data.target.type, data.target, "SetRenderTarget", target))
+            RenderTexture* target = nullptr;
+            if (!ResolvePrepared(data.resolved, data.target, "SetRenderTarget", target))
                 break;
             if (mode == kWalkExecute)
             {
@@ -883,7 +894,7 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 break;
             }
             Texture* source = FindObject<Texture>(data.resolvedSource);
-            if (data.resolvedSource != 0 && source == nullptr)
+            if (IsGone(data.resolvedSource, "Blit source"))
                 break;
             if (source == nullptr && data.source.type == kRenderTargetCurrentActive)
             {
@@ -893,7 +904,7 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 source = active;
             }
             RenderTexture* destination = FindObject<RenderTexture>(data.resolvedDestination);
-            if (data.resolvedDestination != 0 && destination == nullptr)
+            if (IsGone(data.resolvedDestination, "Blit destination"))
                 break;
             if (!ResolveTarget(data.destination.type, data.destination, "Blit destination", destination))
                 break;
@@ -986,14 +997,16 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 break;
             }
             Texture* texture = FindObject<Texture>(data.resolved);
-            if (data.resolved != 0 && texture == nullptr)
+            if (IsGone(data.resolved, "SetGlobalTexture"))
                 break;
             if (data.texture.type != -1)
             {
                 RenderTexture* target = FindObject<RenderTexture>(data.resolved);
                 if (!ResolveTarget(data.texture.type, data.texture, "SetGlobalTexture", target))
                     break;
-                texture = target;
+                // A texture by id (no temporary name) stays the prepared one, render texture or not.
+                if (data.texture.type != kRenderTargetTexture || data.texture.nameID != -1)
+                    texture = target;
             }
             if (texture != nullptr)
                 sheet->SetTexture(data.nameID, texture->GetTextureID(), texture->GetDimension());
@@ -1037,10 +1050,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 std::memcpy(payload, &data, sizeof(data));
                 break;
             }
-            RenderTexture* target = FindObject<RenderTexture>(data.resolved);
-            if (data.resolved != 0 && target == nullptr)
-                break;
-            if (!ResolveTarget(data.target.type, data.target, "Shadowmap", target) || target == nullptr)
+            RenderTexture* target = nullptr;
+            if (!ResolvePrepared(data.resolved, data.target, "Shadowmap", target) || target == nullptr)
                 break;
             if (target->GetColorFormat() != kRTFormatShadowMap)
                 break;

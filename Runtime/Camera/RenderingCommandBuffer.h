@@ -172,6 +172,11 @@ private:
     void Append(int32_t kind, const void* payload, size_t payloadBytes);
     int32_t AddBlock(const ShaderPropertySheet* block);
     void LogOnce(const char* text, int mode) const;
+    // A texture prepared by instance id and destroyed since: true after the target message.
+    bool IsGone(int32_t textureID, const char* commandName) const;
+    // IsGone, then ResolveTarget from the prepared texture.
+    bool ResolvePrepared(int32_t resolvedID, const RenderTargetIdentifier& identifier,
+                         const char* commandName, RenderTexture*& target) const;
 
     dynamic_array<uint8_t> m_Stream;
     int32_t m_NodeCount = 0;

@@ -409,18 +409,48 @@ TEST_F(CommandBufferTest, TargetsResolveOrLogWithTheCommandName)
 // not touched after it was freed.
 TEST_F(CommandBufferTest, ATextureDestroyedAfterPrepareSkipsItsCommand)
 {
-    RenderTexture* target = NewTarget();
-    BufferPtr buffer = NewBuffer("Gone");
-    buffer->SetRenderTarget({target->GetInstanceID(), kRenderTargetTexture, -1});
-    buffer->SetGlobalTexture(Name("_Gone"), {target->GetInstanceID(), -1, -1});
-    buffer->Prepare();
-    DestroyObjectImmediate(target);
-    LogCapture log;
-    buffer->Execute(GetGlobalShaderState());
-    EXPECT_TRUE(log.Contains("(SetRenderTarget)"));
-    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
-    EXPECT_EQ(Has(GetGlobalShaderState().properties, "_Gone", kShaderPropTexture), false);
-    buffer->Cleanup();
+    struct Case
+    {
+        const char* command;
+        std::function<void(RenderingCommandBuffer&, int32_t)> record;
+    };
+    const Case cases[] = {
+        {"SetRenderTarget",
+         [](RenderingCommandBuffer& b, int32_t id) {
+             b.SetRenderTarget({id, kRenderTargetTexture, -1});
+         }},
+        {"SetGlobalTexture",
+         [](RenderingCommandBuffer& b, int32_t id) {
+             b.SetGlobalTexture(Name("_Gone"), {id, -1, -1});
+         }},
+        {"Blit source",
+         [](RenderingCommandBuffer& b, int32_t id) {
+             b.Blit(id, {}, {0, kRenderTargetCameraTarget, -1});
+         }},
+        {"Shadowmap",
+         [](RenderingCommandBuffer& b, int32_t id) {
+             b.SetShadowSamplingMode({id, kRenderTargetTexture, -1}, 1);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        ClearCommandBufferMessages();
+        RenderTexture* target = NewTarget();
+        BufferPtr buffer = NewBuffer("Gone");
+        c.record(*buffer, target->GetInstanceID());
+        buffer->Prepare();
+        DestroyObjectImmediate(target);
+        m_Device.recorded.clear();
+        LogCapture log;
+        buffer->Execute(GetGlobalShaderState());
+        EXPECT_TRUE(log.Contains(std::string("(destroyed texture) not found while executing Gone (") +
+                                 c.command + ")"))
+            << c.command;
+        EXPECT_EQ(RenderTexture::GetActive(0), nullptr) << c.command;
+        EXPECT_EQ(m_Device.CountOf("ImmediateBegin"), 0u) << c.command;
+        EXPECT_FALSE(Has(GetGlobalShaderState().properties, "_Gone", kShaderPropTexture)) << c.command;
+        buffer->Cleanup();
+    }
 }
 
 // Apply-globals performs only kinds 9 and 11 to 18, into the given sheet: clears, draws and render
