@@ -27,8 +27,8 @@ void RegisterCameraClasses()
     RegisterClass_RenderSettings();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kMeshesModule, &kShadersModule, &kJobsModule,
-                                          &kObjectsModule, &kTransformModule};
+const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kMeshesModule,  &kShadersModule,
+                                          &kJobsModule,     &kObjectsModule, &kTransformModule};
 } // namespace
 
 SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, {});

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -208,6 +209,12 @@ uint32_t ArrayElementBytes(int32_t kind)
     default:
         return 0;
     }
+}
+
+// The depth format of a temporary's depth-buffer bits: none, 16 bits, or 24 with stencil.
+int32_t DepthFormatOfBits(int32_t bits)
+{
+    return bits <= 0 ? kDepthFormatNone : bits <= 16 ? kDepthFormat16 : kDepthFormat24Stencil;
 }
 
 Matrix4x4f ToMatrix(const float values[16])
@@ -937,8 +944,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                     gfx != nullptr && gfx->GetRenderTargetMode() == 1 ? kTempBufferCreateLater : 0;
                 RenderTexture* texture =
                     pool != nullptr
-                        ? pool->GetTempBuffer(data.width, data.height, data.depthBits, data.format, options,
-                                              data.readWrite, 0, data.antiAliasing)
+                        ? pool->GetTempBuffer(data.width, data.height, DepthFormatOfBits(data.depthBits),
+                                              data.format, options, data.readWrite, 0, data.antiAliasing)
                         : nullptr;
                 if (texture != nullptr)
                 {

@@ -121,6 +121,7 @@ public:
     void Blit(int32_t sourceTextureID, const RenderTargetIdentifier& source,
               const RenderTargetIdentifier& destination, int32_t materialID = 0, int32_t pass = -1);
     void ClearRenderTarget(uint32_t clearFlags, const float color[4], float depth, int32_t stencil);
+    // depthBits: 0 none, up to 16 a 16-bit buffer, more 24 bits with stencil.
     void GetTemporaryRT(int32_t nameID, int32_t width, int32_t height, int32_t depthBits = 0,
                         int32_t filterMode = 1, int32_t format = 7, int32_t readWrite = 0,
                         int32_t antiAliasing = 1);

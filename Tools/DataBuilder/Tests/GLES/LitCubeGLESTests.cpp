@@ -8,6 +8,8 @@
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
@@ -32,6 +34,8 @@
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Transform/Transform.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RequireGLESDisplay.h"
@@ -367,6 +371,48 @@ TEST_F(LitCubeGLESTest, ACamerasCopyFilterKeepsTheGoldenImage)
     camera.RemoveImageFilter(filter);
     DestroyObjectImmediate(s_CopyMaterial);
     s_CopyMaterial = nullptr;
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
+
+// A command buffer at the camera's last event takes a temporary target, clears it, draws the cube
+// into it with the lit material and blits it over the camera's target.
+TEST_F(LitCubeGLESTest, ACommandBufferDrawsIntoATemporaryAndBlitsItToTheCamerasTarget)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    std::unique_ptr<Shader, ShaderDeleter> shader(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
+    Material* copy = Material::CreateMaterial(shader.get(), 0);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    RenderingCommandBuffer* buffer = SK_NEW(RenderingCommandBuffer, kMemRenderer)("Overlay");
+    const int32_t temporary = FastPropertyName("_Overlay").index;
+    buffer->GetTemporaryRT(temporary, kSize, kSize, 24);
+    buffer->SetRenderTarget({0, kRenderTargetTexture, temporary});
+    const float blue[4] = {0.1f, 0.2f, 0.6f, 1.0f};
+    buffer->ClearRenderTarget(kGfxClearAll, blue, 1.0f, 0);
+    buffer->DrawMesh(m_Scene.cube->QueryComponent<Transform>()->GetLocalToWorldMatrix(),
+                     m_Scene.mesh->GetInstanceID(), m_Scene.material->GetInstanceID(), 0, 0, nullptr);
+    buffer->Blit(0, {0, kRenderTargetTexture, temporary}, {0, kRenderTargetCameraTarget, -1},
+                 copy->GetInstanceID());
+    camera.AddCommandBuffer(kCameraEventAfterEverything, buffer);
+
+    LogCapture log;
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(log.Messages().size(), 0u);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("CommandBufferGLES.png")), 0);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << "the temporary went back after the render";
+
+    camera.RemoveAllCommandBuffers();
+    ThreadSharedObject::Release(buffer, kMemRenderer);
+    DestroyObjectImmediate(copy);
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
