@@ -99,6 +99,15 @@ protected:
         StopTestEngine();
     }
     bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+    // The engine's "Hidden/BlitCopy" built and prepared for the device; null when either fails.
+    static Shader* BuildCopyShader()
+    {
+        std::unique_ptr<Shader, ShaderDeleter> shader(
+            BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+        if (shader == nullptr || !PrepareBuiltShaderForPlatform(*shader, 9))
+            return nullptr;
+        return shader.release();
+    }
 
     // Culls and renders the camera into the target; the pixels read back.
     void RenderFrame(Image& frame)
@@ -253,10 +262,8 @@ TEST_F(LitCubeGLESTest, ACopyBlitFillsTheTargetWithTheSource)
 {
     if (!Ready())
         return;
-    std::unique_ptr<Shader, ShaderDeleter> shader(
-        BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+    std::unique_ptr<Shader, ShaderDeleter> shader(BuildCopyShader());
     ASSERT_NE(shader, nullptr);
-    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
     Material* material = Material::CreateMaterial(shader.get(), 0);
     m_Device->BeginFrame();
     Graphics::BlitMaterial(GetGlobalShaderState(), m_Scene.checker, m_Target, material, -1,
@@ -350,10 +357,8 @@ TEST_F(LitCubeGLESTest, ACamerasCopyFilterKeepsTheGoldenImage)
     const bool ownPool = GetTempBufferManager() == nullptr;
     if (ownPool)
         CreateTempBufferManager();
-    std::unique_ptr<Shader, ShaderDeleter> shader(
-        BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+    std::unique_ptr<Shader, ShaderDeleter> shader(BuildCopyShader());
     ASSERT_NE(shader, nullptr);
-    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
     s_CopyMaterial = Material::CreateMaterial(shader.get(), 0);
     s_CopyFilterRuns = 0;
     Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
@@ -385,10 +390,8 @@ TEST_F(LitCubeGLESTest, ACommandBufferDrawsIntoATemporaryAndBlitsItToTheCamerasT
     const bool ownPool = GetTempBufferManager() == nullptr;
     if (ownPool)
         CreateTempBufferManager();
-    std::unique_ptr<Shader, ShaderDeleter> shader(
-        BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+    std::unique_ptr<Shader, ShaderDeleter> shader(BuildCopyShader());
     ASSERT_NE(shader, nullptr);
-    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
     Material* copy = Material::CreateMaterial(shader.get(), 0);
     Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
     RenderingCommandBuffer* buffer = SK_NEW(RenderingCommandBuffer, kMemRenderer)("Overlay");
