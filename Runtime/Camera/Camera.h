@@ -35,6 +35,8 @@
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 class RenderTexture;
+class RenderingCommandBuffer;
+struct CommandBufferEventLists;
 class CullResults;
 class GlobalShaderState;
 class Material;
@@ -324,6 +326,16 @@ public:
         return opaque ? m_OpaqueImageFilters : m_ImageFilters;
     }
 
+    // --- Command buffers (CameraEvent, CommandBufferEventLists.h) ---------------------------------
+    // Each entry holds a reference; the lists are made on the first add.
+    void AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int32_t event);
+    void RemoveAllCommandBuffers();
+    size_t GetCommandBufferCount(int32_t event) const;
+    // Prepares every buffer of the event, then executes them in the order they were added.
+    void RunCommandBuffers(int32_t event);
+
 private:
     ~Camera() override;
     void MarkProjectionDirty();
@@ -370,6 +382,7 @@ private:
     // The frame's depth textures, from the temporary pool.
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
+    CommandBufferEventLists* m_CommandBuffers = nullptr;
     struct PostRenderEntry
     {
         PostRenderCallback callback;

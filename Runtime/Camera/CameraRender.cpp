@@ -9,6 +9,7 @@
 #include "Runtime/Camera/GrabPasses.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/Halos.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -312,7 +313,11 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         pool->ReleaseTempBuffer(source);
         m_CurrentTargetTexture = GetTargetTexture();
     }
+    RunCommandBuffers(kCameraEventAfterEverything);
     FinishRendering(renderFlags);
+    // The buffers' temporaries and held data live to the end of the camera's render.
+    if (m_CommandBuffers != nullptr)
+        ReleaseCommandBufferTemporaries(*m_CommandBuffers);
     // Grab textures live to the end of the camera's render loop.
     ReleaseGrabTextures();
     ReleaseDepthTextures();

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Camera/Camera.h"
@@ -264,7 +265,9 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
     ForwardRenderLoop::Run(camera, results, opaque);
     RunOpaqueImageFilters(camera);
+    camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();
+    camera.RunCommandBuffers(kCameraEventAfterSkybox);
     ForwardRenderLoop::Run(camera, results, transparent);
     device->SetSRGBWrite(sRGBWrite);
 }

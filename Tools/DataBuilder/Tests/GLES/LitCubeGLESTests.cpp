@@ -11,6 +11,8 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
@@ -29,6 +31,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Transform/Transform.h"
@@ -109,6 +112,15 @@ protected:
         StopTestEngine();
     }
     bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+    // The engine's "Hidden/BlitCopy" built and prepared for the device; null when either fails.
+    static Shader* BuildCopyShader()
+    {
+        std::unique_ptr<Shader, ShaderDeleter> shader(
+            BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+        if (shader == nullptr || !PrepareBuiltShaderForPlatform(*shader, 9))
+            return nullptr;
+        return shader.release();
+    }
     virtual bool MakeScene() { return MakeLitCubeScene(m_Shader.get(), m_Scene); }
 
     // Culls and renders the camera into the target; the pixels read back.
@@ -701,6 +713,46 @@ TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
     m_Scene.material->SetShader(m_Shader.get());
     m_Scene.material->SetCustomRenderQueue(-1);
     camera.SetDepthTextureMode(0);
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
+
+// A command buffer at the camera's last event takes a temporary target, clears it, draws the cube
+// into it with the lit material and blits it over the camera's target.
+TEST_F(LitCubeGLESTest, ACommandBufferDrawsIntoATemporaryAndBlitsItToTheCamerasTarget)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    std::unique_ptr<Shader, ShaderDeleter> shader(BuildCopyShader());
+    ASSERT_NE(shader, nullptr);
+    Material* copy = Material::CreateMaterial(shader.get(), 0);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    RenderingCommandBuffer* buffer = SK_NEW(RenderingCommandBuffer, kMemRenderer)("Overlay");
+    const int32_t temporary = FastPropertyName("_Overlay").index;
+    buffer->GetTemporaryRT(temporary, kSize, kSize, 24);
+    buffer->SetRenderTarget({0, kRenderTargetTexture, temporary});
+    const float blue[4] = {0.1f, 0.2f, 0.6f, 1.0f};
+    buffer->ClearRenderTarget(kGfxClearAll, blue, 1.0f, 0);
+    buffer->DrawMesh(m_Scene.cube->QueryComponent<Transform>()->GetLocalToWorldMatrix(),
+                     m_Scene.mesh->GetInstanceID(), m_Scene.material->GetInstanceID(), 0, 0, nullptr);
+    buffer->Blit(0, {0, kRenderTargetTexture, temporary}, {0, kRenderTargetCameraTarget, -1},
+                 copy->GetInstanceID());
+    camera.AddCommandBuffer(kCameraEventAfterEverything, buffer);
+
+    LogCapture log;
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(log.Messages().size(), 0u);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("CommandBufferGLES.png")), 0);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << "the temporary went back after the render";
+
+    camera.RemoveAllCommandBuffers();
+    ThreadSharedObject::Release(buffer, kMemRenderer);
+    DestroyObjectImmediate(copy);
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
