@@ -6,6 +6,7 @@
 #include "VexelEngine/Mesh.usages.h"
 #include "VexelEngine/Renderer.h"
 #include "VexelEngine/Sprite.h"
+#include "VexelEngine/SpriteRenderer.h"
 
 namespace
 {
@@ -226,4 +227,24 @@ extern "C" Vector2f VexelEngine_Sprite_get_textureRectOffset(VexelEngine_Sprite_
     Vector2f offset(0.0f, 0.0f);
     VexelEngine_Sprite_Internal_GetTextureRectOffset_Wrapper(self, &offset, nullptr);
     return offset;
+}
+
+extern "C" void VexelEngine_SpriteRenderer_set_sprite(VexelEngine_SpriteRenderer_t* self,
+                                                      VexelEngine_Sprite_t* value, const QorvMethod*)
+{
+    VexelEngine_SpriteRenderer_SetSprite_INTERNAL_Wrapper(self, value, nullptr);
+}
+
+extern "C" ColorRGBAf VexelEngine_SpriteRenderer_get_color(VexelEngine_SpriteRenderer_t* self,
+                                                           const QorvMethod*)
+{
+    ColorRGBAf color(0.0f, 0.0f, 0.0f, 0.0f);
+    VexelEngine_SpriteRenderer_INTERNAL_get_color_Wrapper(self, &color, nullptr);
+    return color;
+}
+
+extern "C" void VexelEngine_SpriteRenderer_set_color(VexelEngine_SpriteRenderer_t* self, ColorRGBAf value,
+                                                     const QorvMethod*)
+{
+    VexelEngine_SpriteRenderer_INTERNAL_set_color_Wrapper(self, &value, nullptr);
 }

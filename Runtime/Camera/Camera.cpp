@@ -1,4 +1,6 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Camera/CameraFrameServices.h"
@@ -95,7 +97,10 @@ Camera::Camera(MemLabelId label, ObjectCreationMode mode)
 {
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    DestroyCommandBufferEventLists(m_CommandBuffers);
+}
 
 // --- Object and behaviour operations -------------------------------------------------------------
 
@@ -142,6 +147,46 @@ void Camera::CleanupBeforeDestroy()
     m_OpaqueImageFilters.clear();
     m_ImageFilters.clear();
     ClearIntermediateRenderers();
+    DestroyCommandBufferEventLists(m_CommandBuffers);
+    m_CommandBuffers = nullptr;
+}
+
+void Camera::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
+{
+    if (m_CommandBuffers == nullptr)
+        m_CommandBuffers = CreateCommandBufferEventLists(kCameraEventCount);
+    AddEventCommandBuffer(*m_CommandBuffers, event, buffer);
+}
+
+void Camera::RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
+{
+    if (m_CommandBuffers != nullptr)
+        RemoveEventCommandBuffer(*m_CommandBuffers, event, buffer);
+}
+
+void Camera::RemoveCommandBuffers(int32_t event)
+{
+    if (m_CommandBuffers != nullptr)
+        ClearEventCommandBuffers(*m_CommandBuffers, event);
+}
+
+void Camera::RemoveAllCommandBuffers()
+{
+    if (m_CommandBuffers != nullptr)
+        ClearAllCommandBuffers(*m_CommandBuffers);
+}
+
+size_t Camera::GetCommandBufferCount(int32_t event) const
+{
+    return m_CommandBuffers != nullptr ? GetEventCommandBufferCount(*m_CommandBuffers, event) : 0;
+}
+
+void Camera::RunCommandBuffers(int32_t event)
+{
+    if (m_CommandBuffers == nullptr || GetEventCommandBufferCount(*m_CommandBuffers, event) == 0)
+        return;
+    ExecuteEventCommandBuffers(*m_CommandBuffers, event);
+    ExecuteEventCommandBuffers(*m_CommandBuffers, event, GetGlobalShaderState());
 }
 
 void Camera::AddToManager()

@@ -35,6 +35,8 @@
 #include "Runtime/Utilities/EngineCallbacks.h"
 
 class RenderTexture;
+class RenderingCommandBuffer;
+struct CommandBufferEventLists;
 class CullResults;
 class GlobalShaderState;
 class Material;
@@ -301,6 +303,18 @@ public:
     void AddPostRenderCallback(PostRenderCallback callback, void* userData);
     void RemovePostRenderCallbacks() { m_PostRenderCallbacks.clear(); }
 
+    // --- Depth textures (CameraDepthTextures.cpp) ---------------------------------------------------
+    // Decides the frame's depth and depth-normals textures ("SOFTPARTICLES_ON" with them), draws
+    // them and binds them as "_CameraDepthTexture" / "_CameraDepthNormalsTexture" (and their
+    // "_Last..." names) in the pass context.
+    void PrepareDepthTextures(CullResults& results, GlobalShaderState& context);
+    void RenderDepthTexture(CullResults& results, GlobalShaderState& context);
+    void RenderDepthNormalsTexture(CullResults& results, GlobalShaderState& context);
+    // Both textures back to the temporary pool (end of the camera's render).
+    void ReleaseDepthTextures();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+
     // --- Image filters ---------------------------------------------------------------------------
     // Opaque filters go to the first list, the others to the second; within a list entries keep
     // the order of their behaviours on the game object.
@@ -311,6 +325,16 @@ public:
     {
         return opaque ? m_OpaqueImageFilters : m_ImageFilters;
     }
+
+    // --- Command buffers (CameraEvent, CommandBufferEventLists.h) ---------------------------------
+    // Each entry holds a reference; the lists are made on the first add.
+    void AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int32_t event);
+    void RemoveAllCommandBuffers();
+    size_t GetCommandBufferCount(int32_t event) const;
+    // Prepares every buffer of the event, then executes them in the order they were added.
+    void RunCommandBuffers(int32_t event);
 
 private:
     ~Camera() override;
@@ -353,8 +377,12 @@ private:
     bool m_IsRendering = false;
     bool m_UsingHDR = false;
     RenderTexture* m_CurrentTargetTexture = nullptr;
-    // While the end-of-camera image filters are to run: the temporary the camera renders into.
+    // While the camera has image filters: the temporary it renders into.
     RenderTexture* m_ImageFilterSource = nullptr;
+    // The frame's depth textures, from the temporary pool.
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
+    CommandBufferEventLists* m_CommandBuffers = nullptr;
     struct PostRenderEntry
     {
         PostRenderCallback callback;

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
+#include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 
@@ -29,8 +30,12 @@ public:
     }
     void PrepareRenderers() override
     {
-        if (GetRendererScenePtr() != nullptr)
-            Renderer::ProcessPendingRenderers(true);
+        if (GetRendererScenePtr() == nullptr)
+            return;
+        // Trails add and expire their points first, so that their bounds are current when the
+        // pending renderers go to the scene.
+        TrailRenderer::ProcessTrailUpdates();
+        Renderer::ProcessPendingRenderers(true);
     }
     void RendererSceneEndOfFrame() override { ClearGlobalIntermediateRenderers(); }
     void RenderOffscreenCameras() override

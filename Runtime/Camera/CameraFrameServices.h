@@ -4,7 +4,8 @@
 // - frame start: when an enabled camera wants motion vectors, every renderer stores its world
 //   matrix as the previous frame's and every camera its previous view-projection;
 // - the renderer-scene phase: the scene's became-invisible step and visibility ageing;
-// - renderer preparation: the renderers waiting to enter or leave the scene are processed;
+// - renderer preparation: trails add and expire their points (TrailRenderer::ProcessTrailUpdates),
+//   then the renderers waiting to enter or leave the scene are processed;
 // - rendering: the off-screen cameras, then per display its on-screen cameras (one display);
 // - batch mode: the scene's bounds refresh and the cameras' one-frame renderers cleared;
 // - end of frame: the scene's one-frame renderers of all cameras are dropped;

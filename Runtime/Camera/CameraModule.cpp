@@ -12,6 +12,7 @@
 SK_DECLARE_MODULE(Graphics);
 SK_DECLARE_MODULE(Shaders);
 SK_DECLARE_MODULE(Jobs);
+SK_DECLARE_MODULE(Meshes);
 SK_DECLARE_MODULE(Objects);
 SK_DECLARE_MODULE(Transform);
 
@@ -26,8 +27,8 @@ void RegisterCameraClasses()
     RegisterClass_RenderSettings();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kShadersModule, &kJobsModule, &kObjectsModule,
-                                          &kTransformModule};
+const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kMeshesModule,  &kShadersModule,
+                                          &kJobsModule,     &kObjectsModule, &kTransformModule};
 } // namespace
 
 SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, {});

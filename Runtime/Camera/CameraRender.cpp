@@ -9,14 +9,17 @@
 #include "Runtime/Camera/GrabPasses.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/Halos.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/BillboardParams.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -179,6 +182,12 @@ void Camera::SetupRender(GlobalShaderState& context, const CameraRenderingParams
     device->SetProjectionMatrix(params.projection);
     device->SetViewMatrix(params.worldToCamera);
     SetCameraShaderProps(context, params);
+    // The camera's billboard vectors; shadow views set their own inside a scope that restores these.
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const int32_t faceCameraPos =
+        quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition ? 1 : 0;
+    SetBillboardShaderParams(context.keywords, device->GetBuiltinParamValues(), faceCameraPos,
+                             params.worldToCamera, params.position);
 }
 
 void Camera::SetupRenderWithDefaultParams(GlobalShaderState& context, uint32_t renderFlags)
@@ -272,10 +281,10 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     }
 
     GlobalShaderState& context = GetGlobalShaderState();
-    // With end-of-camera image filters the camera renders into a temporary of its pixel size, which
+    // With image filters the camera renders into a temporary of its pixel size, which
     // the filters then carry into the camera's target.
     TempBufferManager* pool = GetTempBufferManager();
-    if (!m_ImageFilters.empty() && pool != nullptr && device != nullptr)
+    if ((!m_ImageFilters.empty() || !m_OpaqueImageFilters.empty()) && pool != nullptr && device != nullptr)
     {
         const RectInt rect = GetScreenViewportRectInt();
         m_ImageFilterSource =
@@ -284,6 +293,9 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         if (m_ImageFilterSource != nullptr)
             m_ImageFilterSource->SetName(kImageEffectTemporaryName);
     }
+    // The depth textures the frame needs are drawn before the camera's own target is set up.
+    m_CurrentTargetTexture = m_ImageFilterSource != nullptr ? m_ImageFilterSource : GetTargetTexture();
+    PrepareDepthTextures(results, context);
     SetupRender(context, GetRenderingParams(), renderFlags | kRenderFlagPrepareImageFilters);
     // The render loop of the camera's path.
     if (RenderManager::RenderStep step = manager->GetRenderStep())
@@ -293,13 +305,22 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     if (RenderTexture* source = m_ImageFilterSource)
     {
         m_ImageFilterSource = nullptr;
-        RunImageFilters(m_ImageFilters, source, GetTargetTexture());
+        // With after-opaque filters alone the image is copied into the target as it is.
+        if (m_ImageFilters.empty())
+            Graphics::Blit(context, source, GetTargetTexture());
+        else
+            RunImageFilters(m_ImageFilters, source, GetTargetTexture());
         pool->ReleaseTempBuffer(source);
         m_CurrentTargetTexture = GetTargetTexture();
     }
+    RunCommandBuffers(kCameraEventAfterEverything);
     FinishRendering(renderFlags);
+    // The buffers' temporaries and held data live to the end of the camera's render.
+    if (m_CommandBuffers != nullptr)
+        ReleaseCommandBufferTemporaries(*m_CommandBuffers);
     // Grab textures live to the end of the camera's render loop.
     ReleaseGrabTextures();
+    ReleaseDepthTextures();
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     results.WaitForJobs();

@@ -1,15 +1,20 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include <algorithm>
+#include <cstring>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLightShaderValues.h"
 #include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -124,6 +129,48 @@ void SortRenderObjects(dynamic_array<RenderObjectData>& objects, bool opaque)
                          });
 }
 
+namespace
+{
+// Whether two nodes draw with the same per-renderer values (a sprite's texture among them): a batch
+// applies only its first node's.
+bool SameNodeProperties(const RenderNode& a, const RenderNode& b)
+{
+    if (a.properties == b.properties)
+        return true;
+    if (a.properties == nullptr || b.properties == nullptr)
+        return false;
+    const ShaderPropertySheet& x = *a.properties;
+    const ShaderPropertySheet& y = *b.properties;
+    return x.GetLayoutHash() == y.GetLayoutHash() && x.GetValueHash() == y.GetValueHash() &&
+           x.GetValueByteCount() == y.GetValueByteCount() &&
+           std::memcmp(x.GetValueBytes(), y.GetValueBytes(), x.GetValueByteCount()) == 0;
+}
+} // namespace
+
+size_t CountSpriteBatchRun(const dynamic_array<RenderObjectData>& objects, size_t first,
+                           const RenderNode* nodes, int32_t nodeCount)
+{
+    const auto isSprite = [&](const RenderObjectData& entry)
+    {
+        return entry.nodeIndex >= 0 && entry.nodeIndex < nodeCount &&
+               nodes[entry.nodeIndex].drawCallback == &SpriteRenderer::DrawSpriteNode;
+    };
+    if (first >= objects.size() || !isSprite(objects[first]))
+        return 0;
+    const RenderObjectData& head = objects[first];
+    const SharedMaterialData* material = nodes[head.nodeIndex].materials[head.materialSlot].sharedMaterial;
+    size_t count = 1;
+    for (size_t i = first + 1; i < objects.size(); ++i, ++count)
+    {
+        const RenderObjectData& entry = objects[i];
+        if (!isSprite(entry) || entry.shader != head.shader || entry.queue != head.queue ||
+            nodes[entry.nodeIndex].materials[entry.materialSlot].sharedMaterial != material ||
+            !SameNodeProperties(nodes[head.nodeIndex], nodes[entry.nodeIndex]))
+            break;
+    }
+    return count;
+}
+
 namespace ForwardRenderLoop
 {
 const Stats& GetLastStats()
@@ -151,8 +198,10 @@ void Run(Camera& camera, CullResults& results, const dynamic_array<RenderObjectD
     BuildForwardLightLists(camera.GetRenderingPath(), nodes.data(), nodeCount, results.activeLights, lists);
     dynamic_array<uint8_t> buffer(kMemTempAlloc);
     const ShaderTextureAssignment noCookie;
-    for (const RenderObjectData& entry : objects)
+    dynamic_array<RenderNodeRunEntry> run(kMemTempAlloc);
+    for (size_t next = 0; next < objects.size(); ++next)
     {
+        const RenderObjectData& entry = objects[next];
         if (entry.nodeIndex < 0 || entry.nodeIndex >= nodeCount)
             continue;
         const RenderNode& node = nodes[size_t(entry.nodeIndex)];
@@ -179,6 +228,20 @@ void Run(Camera& camera, CullResults& results, const dynamic_array<RenderObjectD
         if (channels == nullptr)
             continue;
         ++s_Stats.passesApplied;
+        const size_t spriteRun = CountSpriteBatchRun(objects, next, nodes.data(), nodeCount);
+        if (spriteRun >= 2)
+        {
+            // Sprites of one material in a row: one batched draw with the first one's lights.
+            run.clear();
+            for (size_t i = next; i < next + spriteRun; ++i)
+                run.push_back(
+                    RenderNodeRunEntry{uint32_t(objects[i].nodeIndex), uint32_t(objects[i].subMesh)});
+            SpriteRenderer::DrawSpriteNodesBatched(view, run.data(), uint32_t(run.size()), *channels);
+            s_Stats.objectsDrawn += int32_t(spriteRun);
+            ++s_Stats.spriteBatches;
+            next += spriteRun - 1;
+            continue;
+        }
         node.drawCallback(view, uint32_t(entry.nodeIndex), uint32_t(entry.subMesh), *channels);
         ++s_Stats.objectsDrawn;
     }
@@ -201,7 +264,10 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
     ForwardRenderLoop::Run(camera, results, opaque);
+    RunOpaqueImageFilters(camera);
+    camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();
+    camera.RunCommandBuffers(kCameraEventAfterSkybox);
     ForwardRenderLoop::Run(camera, results, transparent);
     device->SetSRGBWrite(sRGBWrite);
 }

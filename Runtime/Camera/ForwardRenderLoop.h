@@ -2,16 +2,19 @@
 // The per-camera render loop, the render manager's default render step. DoRenderLoop clears the
 // camera's target by its clear mode, sorts every visible node's material slots into an opaque list
 // (render queue below 2501) and a transparent list, and draws them with the forward loop: the
-// opaque list, the camera's skybox, then the transparent list. Every rendering path draws through
+// opaque list, the camera's after-opaque image filters, the camera's skybox, then the transparent
+// list. Every rendering path draws through
 // the forward loop.
 //
 // ForwardRenderLoop::Run draws one list: each entry with the ForwardBase pass of its shader (the
 // active sub-shader's first normal pass of that light mode), lit by the node's forward lights
 // (main directional light, vertex lights and SH as the base pass takes them) through their
 // built-in shader values and keywords. Entries whose shader has no such pass, and every other
-// pass, are not drawn.
+// pass, are not drawn. Sprites in a row of one material draw as one batch
+// (SpriteRenderer::DrawSpriteNodesBatched) with the first one's lights.
 //
 // Thread rules: main thread, between the camera's render set-up and its post-render steps.
+#include <cstddef>
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
 
@@ -49,6 +52,11 @@ void BuildRenderObjectLists(const Camera& camera, const RenderNode* nodes, int32
 // Opaque: by queue, then shader, then material (draw-state changes together). Transparent: by
 // queue, then farthest first. Both keep list order among equals.
 void SortRenderObjects(dynamic_array<RenderObjectData>& objects, bool opaque);
+// The number of entries from `first` on that draw as one sprite batch: sprite nodes in a row of one
+// shader, queue and shared material whose per-renderer properties (the sprite's texture) hold the
+// same values (0 when the first is no sprite). The loop batches runs of two or more.
+size_t CountSpriteBatchRun(const dynamic_array<RenderObjectData>& objects, size_t first,
+                           const RenderNode* nodes, int32_t nodeCount);
 
 namespace ForwardRenderLoop
 {
@@ -59,6 +67,8 @@ struct Stats
 {
     int32_t passesApplied = 0;
     int32_t objectsDrawn = 0;
+    // Runs of sprites drawn as one batch.
+    int32_t spriteBatches = 0;
 };
 const Stats& GetLastStats();
 } // namespace ForwardRenderLoop

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GrabPasses.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Geometry/VertexLayout.h"
@@ -53,26 +55,64 @@ bool IsHDRColorFormat(int32_t format)
 }
 } // namespace
 
-Material* GetBlitCopyMaterial()
+namespace
 {
-    if (Object* existing = Object::IDToPointer(s_BlitCopyMaterialID))
+// A copy material by instance id, made from the shader of the name on first use.
+Material* GetCopyMaterial(int32_t& materialID, const char* shaderName)
+{
+    if (Object* existing = Object::IDToPointer(materialID))
         if (existing->Is<Material>())
             return static_cast<Material*>(existing);
     ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr;
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
     if (shader == nullptr)
     {
         LogMessage(kBlitShaderNotInitializedMessage, 0, __FILE__, __LINE__, kLogModeError);
         return nullptr;
     }
     Material* material = Material::CreateMaterial(shader, 61);
-    s_BlitCopyMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    materialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
+}
+
+int32_t s_BlitCopyDepthMaterialID = 0;
+
+// The screen copy of a blit without a source: the current camera's pixel rectangle, rounded to
+// whole pixels, or the destination's size without a current camera.
+void CopyScreenInto(RenderTexture& destination)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    RectInt rect{0, 0, destination.GetWidth(), destination.GetHeight()};
+    const RenderManager* manager = GetRenderManagerPtr();
+    if (const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr)
+    {
+        const Rectf pixels = camera->GetPixelRect();
+        rect = RoundGrabRect(pixels.x, pixels.y, pixels.width, pixels.height);
+    }
+    if (!destination.IsCreated())
+        destination.Create();
+    if (destination.GetColorSurface() != nullptr && rect.width > 0 && rect.height > 0)
+        device->GrabIntoRenderTexture(destination.GetColorSurface(), destination.GetDepthSurface(), rect.x,
+                                      rect.y, rect.width, rect.height);
+}
+} // namespace
+
+Material* GetBlitCopyMaterial()
+{
+    return GetCopyMaterial(s_BlitCopyMaterialID, "Hidden/BlitCopy");
+}
+
+Material* GetBlitCopyDepthMaterial()
+{
+    return GetCopyMaterial(s_BlitCopyDepthMaterialID, "Hidden/BlitCopyDepth");
 }
 
 void ReleaseBlitCopyMaterial()
 {
     s_BlitCopyMaterialID = 0;
+    s_BlitCopyDepthMaterialID = 0;
 }
 
 namespace Graphics
@@ -80,8 +120,13 @@ namespace Graphics
 void Blit(GlobalShaderState& context, Texture* source, RenderTexture* destination)
 {
     if (source == nullptr && destination != nullptr)
+    {
+        CopyScreenInto(*destination);
         return;
-    if (Material* material = GetBlitCopyMaterial())
+    }
+    Material* material =
+        source != nullptr && source->IsDepthTexture() ? GetBlitCopyDepthMaterial() : GetBlitCopyMaterial();
+    if (material != nullptr)
         BlitMaterial(context, source, destination, material, -1, kBlitSetRenderTarget);
 }
 
@@ -173,4 +218,25 @@ int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture
     if (owned != nullptr)
         pool->ReleaseTempBuffer(owned);
     return taken;
+}
+
+bool RunOpaqueImageFilters(Camera& camera)
+{
+    const dynamic_array<ImageFilter>& filters = camera.GetImageFilters(true);
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    TempBufferManager* pool = GetTempBufferManager();
+    if (filters.empty() || target == nullptr || pool == nullptr)
+        return false;
+    RenderTexture* filtered =
+        pool->GetTempBuffer(target->GetWidth(), target->GetHeight(), 0, target->GetColorFormat());
+    if (filtered == nullptr)
+        return false;
+    filtered->SetName(kImageEffectTemporaryName);
+    RunImageFilters(filters, target, filtered);
+    Graphics::Blit(GetGlobalShaderState(), filtered, target);
+    pool->ReleaseTempBuffer(filtered);
+    RenderTexture::SetActive(target);
+    if (GfxDevice* device = GetGfxDevice())
+        device->SetViewport(RectInt{0, 0, target->GetWidth(), target->GetHeight()});
+    return true;
 }

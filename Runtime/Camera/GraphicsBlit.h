@@ -1,15 +1,16 @@
 #pragma once
 // Graphics::Blit: one texture drawn into a render target through a full-screen quad, with the
-// built-in copy material ("Hidden/BlitCopy") or with any material and pass. The quad is drawn under
-// the full-screen orthographic projection (x and y over 0..1) with the device's world, view and
-// projection matrices saved and restored around it; the source is bound as "_MainTex" through a
-// per-draw property sheet, so the material itself is not changed.
+// built-in copy materials ("Hidden/BlitCopy", "Hidden/BlitCopyDepth") or with any material and pass. The quad
+// is drawn under the full-screen orthographic projection (x and y over 0..1) with the device's world, view
+// and projection matrices saved and restored around it; the source is bound as "_MainTex" through a per-draw
+// property sheet, so the material itself is not changed.
 //
 // Thread rules: main thread.
 #include <cstdint>
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Memory/DynamicArray.h"
 
+class Camera;
 class GlobalShaderState;
 struct ImageFilter;
 class Material;
@@ -28,8 +29,10 @@ enum BlitFlags : uint32_t
     // Binds the source as "_MainTex" (set by BlitMaterial when the material has that property).
     kBlitSetMainTexture = 2,
 };
-// With a source (or without a destination): every pass of the copy material. Without a source the
-// current target is not copied (the screen grab lives in the grab passes).
+// With a source (or without a destination): every pass of the copy material, the depth copy
+// material for a depth render texture. Without a source the screen is copied into the destination:
+// the current camera's pixel rectangle rounded to whole pixels (the destination's size without a
+// current camera) of the current colour target.
 void Blit(GlobalShaderState& context, Texture* source, RenderTexture* destination);
 // Pass -1 draws every pass of the shader's first sub-shader, one quad each; any pass out of range
 // logs kInvalidBlitPassMessage and draws nothing.
@@ -42,7 +45,9 @@ void BlitMaterial(GlobalShaderState& context, Texture* source, RenderTexture* de
 // again when it was destroyed; null, after kBlitShaderNotInitializedMessage, while the shader is
 // not found.
 Material* GetBlitCopyMaterial();
-// Forgets the copy material (module clean-up).
+// The depth copy material, the same from the shader "Hidden/BlitCopyDepth".
+Material* GetBlitCopyDepthMaterial();
+// Forgets both copy materials (module clean-up).
 void ReleaseBlitCopyMaterial();
 
 // The name of the image filters' temporary render textures.
@@ -55,3 +60,10 @@ extern const char* const kImageEffectTemporaryName; // "ImageEffects Temp"
 // Answers the temporaries taken; nothing runs (0) without filters or the temporary pool.
 int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture* source,
                         RenderTexture* destination);
+
+// The camera's after-opaque filters (its opaque list), called by the render loop after the opaque
+// geometry: they run from the camera's current target into a temporary whose image is then copied
+// back into the current target, so that the skybox and the transparent geometry draw over the
+// filtered image with the camera's depth buffer. Nothing without filters or without a current
+// render texture (the camera renders into one while it has filters). Answers whether they ran.
+bool RunOpaqueImageFilters(Camera& camera);

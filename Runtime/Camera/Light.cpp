@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/Halos.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include <algorithm>
@@ -213,8 +214,54 @@ void Light::UnshareLightData()
         return;
     SharedLightData* copy = SK_NEW(SharedLightData, GetMemoryLabel())(*m_SharedData);
     copy->memoryLabel = GetMemoryLabel();
+    if (CommandBufferEventLists* old = m_SharedData->commandBuffers.lists)
+    {
+        copy->commandBuffers.lists = CreateCommandBufferEventLists(old->count);
+        CopyCommandBufferEventLists(*copy->commandBuffers.lists, *old);
+    }
     ThreadSharedObject::Release(m_SharedData, m_SharedData->memoryLabel);
     m_SharedData = copy;
+}
+
+LightCommandBuffers::~LightCommandBuffers()
+{
+    DestroyCommandBufferEventLists(lists);
+}
+
+void Light::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
+{
+    UnshareLightData();
+    LightCommandBuffers& buffers = m_SharedData->commandBuffers;
+    if (buffers.lists == nullptr)
+        buffers.lists = CreateCommandBufferEventLists(kLightEventCount);
+    AddEventCommandBuffer(*buffers.lists, event, buffer);
+}
+
+void Light::RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
+{
+    UnshareLightData();
+    if (CommandBufferEventLists* lists = m_SharedData->commandBuffers.lists)
+        RemoveEventCommandBuffer(*lists, event, buffer);
+}
+
+void Light::RemoveCommandBuffers(int32_t event)
+{
+    UnshareLightData();
+    if (CommandBufferEventLists* lists = m_SharedData->commandBuffers.lists)
+        ClearEventCommandBuffers(*lists, event);
+}
+
+void Light::RemoveAllCommandBuffers()
+{
+    UnshareLightData();
+    if (CommandBufferEventLists* lists = m_SharedData->commandBuffers.lists)
+        ClearAllCommandBuffers(*lists);
+}
+
+size_t Light::GetCommandBufferCount(int32_t event) const
+{
+    const CommandBufferEventLists* lists = m_SharedData->commandBuffers.lists;
+    return lists != nullptr ? GetEventCommandBufferCount(*lists, event) : 0;
 }
 
 void Light::SetLightDirty()

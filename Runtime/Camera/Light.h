@@ -88,6 +88,20 @@ struct LightShaderData
     int32_t type = kLightPoint;
 };
 
+struct CommandBufferEventLists;
+class RenderingCommandBuffer;
+
+// A light's command-buffer lists (4 events, made on the first add). A copy starts empty: the light's
+// copy on write moves the buffers into the new record and leaves frozen copies in the old one.
+struct LightCommandBuffers
+{
+    CommandBufferEventLists* lists = nullptr;
+    LightCommandBuffers() = default;
+    LightCommandBuffers(const LightCommandBuffers&) {}
+    LightCommandBuffers& operator=(const LightCommandBuffers&) { return *this; }
+    ~LightCommandBuffers();
+};
+
 class SharedLightData : public ThreadSharedObject
 {
 public:
@@ -131,6 +145,7 @@ public:
     float areaRange = 7.0533681f;
     Matrix4x4f localToWorld = Matrix4x4f::identity;
     Matrix4x4f worldToLocal = Matrix4x4f::identity;
+    LightCommandBuffers commandBuffers;
 
 protected:
     ~SharedLightData() override = default;
@@ -153,6 +168,14 @@ public:
     // The record readers use; take a reference to keep it past the next change.
     const SharedLightData& GetLightData() const { return *m_SharedData; }
     SharedLightData* GetSharedLightData() const { return m_SharedData; }
+
+    // Command buffers at the light's events (LightEvent); each entry holds a reference. Changes go
+    // through the copy on write, so records held elsewhere keep what they had.
+    void AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffer(int32_t event, RenderingCommandBuffer* buffer);
+    void RemoveCommandBuffers(int32_t event);
+    void RemoveAllCommandBuffers();
+    size_t GetCommandBufferCount(int32_t event) const;
 
     void SetColor(const ColorRGBAf& color);
     const ColorRGBAf& GetColor() const { return m_SharedData->m_Color; }

@@ -12,17 +12,13 @@
 // Thread rules: the thread that records the draw (it owns the keyword set and the device values).
 #include <cstdint>
 #include "Runtime/Math/Vector4f.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
 
 class GfxDevice;
 class Matrix4x4f;
 class ShaderKeywordSet;
 class ShaderPropertySheet;
 struct RenderNode;
-
-constexpr int32_t kKeywordLightmapOn = 11;
-constexpr int32_t kKeywordDirLightmapCombined = 12;
-constexpr int32_t kKeywordDirLightmapSeparate = 13;
-constexpr int32_t kKeywordDynamicLightmapOn = 14;
 
 // The lightmaps of the scene as texture ids (0: none).
 struct LightmapSetView

@@ -27,6 +27,7 @@ class IGameObjectScriptingBridge;
 class IGrabPasses;
 class GfxDevice;
 class IProceduralMaterials;
+class Material;
 class IPersistentManager;
 class IPersistentPointerResolver;
 class IPlayerLoopTime;
@@ -82,6 +83,15 @@ struct EngineServices
     IAsyncUploadManager* asyncUploadManager = nullptr;
     // Provider: shaders and materials. Procedural materials generated after loading.
     IProceduralMaterials* proceduralMaterials = nullptr;
+    // Provider: Procedural. Unloads and regenerates the textures of every procedural material after
+    // the texture-wide reloads of Graphics (Texture::ReloadAll, a new master texture limit).
+    void (*regenerateProceduralMaterials)(bool unloadUploaded, bool regenerate) = nullptr;
+    // Provider: Procedural. The exact type of procedural textures, which those reloads leave to
+    // regenerateProceduralMaterials.
+    const RTTI* proceduralTextureType = nullptr;
+    // Provider: Procedural. The copy of a procedural material that a renderer's own material starts
+    // from (Material::InstantiateForRenderer); null when the source is not a procedural material.
+    Material* (*cloneProceduralMaterial)(Material& source) = nullptr;
     // Provider: scripting bridge. Raises System.InvalidOperationException with the message in the
     // calling script (procedural materials frozen by their data).
     void (*raiseInvalidOperation)(const char* message) = nullptr;

@@ -627,6 +627,10 @@ public:
     bool GetUserBackfaceMode() const { return m_UserBackfaceMode; }
     GfxCullMode GetForceCullMode() const { return m_ForceCullMode; }
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
+    // How render targets are kept: 1 on devices whose targets live in tile memory, so temporaries
+    // taken for command buffers make their surfaces on first bind; 0 otherwise.
+    int32_t GetRenderTargetMode() const { return m_RenderTargetMode; }
+    void SetRenderTargetMode(int32_t mode) { m_RenderTargetMode = mode; }
     int32_t GetDefaultDepthFormat() const { return m_DefaultDepthFormat; }
     uint32_t GetTransformDirtyFlags() const { return m_TransformDirty; }
     int32_t GetDisplayListState() const { return m_DisplayListState; }
@@ -681,6 +685,7 @@ protected:
     GfxCullMode m_ForceCullMode = kCullUnknown;
     int32_t m_Renderer = kGfxRendererNone;
     int32_t m_MaxBufferedFrames = 1;
+    int32_t m_RenderTargetMode = 0;
     int32_t m_DefaultDepthFormat = kDepthFormatNone;
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;

@@ -7,6 +7,8 @@
 // render texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Graphics/LODGroupManager.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -82,6 +84,7 @@ void StopAsyncUpload()
 bool StartGraphicsAssets()
 {
     CreateTempBufferManager();
+    CreateLODGroupManager();
     InitializeBuiltinTextures();
     return true;
 }
@@ -90,6 +93,8 @@ void StopGraphicsAssets()
 {
     CleanupBuiltinTextures();
     DestroyTempBufferManager();
+    DestroyLODGroupManager();
+    ReleaseLowerResBlitTexture();
     RenderTexture::ReleaseAll();
 }
 

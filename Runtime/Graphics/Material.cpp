@@ -3,6 +3,7 @@
 #include <atomic>
 #include <map>
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -299,7 +300,11 @@ Material* Material::InstantiateForRenderer(Material* material, const Object& ren
         SK_LOG_ERROR_OBJ(kInstantiateMaterialInEditModeMessage, renderer.GetInstanceID());
 
     material->EnsureBuilt();
-    Material* copy = ProduceMaterial();
+    // A procedural material's copy keeps its package, inputs and textures.
+    auto cloneProcedural = GetEngineServices().cloneProceduralMaterial;
+    Material* copy = cloneProcedural != nullptr ? cloneProcedural(*material) : nullptr;
+    if (copy == nullptr)
+        copy = ProduceMaterial();
     if (copy == nullptr)
         return nullptr;
     const EngineString name = Format("%s (Instance)", material->GetName());

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -30,6 +31,19 @@ int32_t s_AnisotropicMode = 1;
 void LiveTextures(dynamic_array<Object*>& textures)
 {
     Object::FindObjectsOfType(*Texture::GetTypeStatic(), textures);
+}
+
+// Procedural textures are reloaded by their materials (EngineServices::regenerateProceduralMaterials).
+bool IsProceduralTexture(const Object& texture)
+{
+    const RTTI* type = GetEngineServices().proceduralTextureType;
+    return type != nullptr && texture.GetType() == type;
+}
+
+void RegenerateProceduralMaterials(bool unloadUploaded, bool regenerate)
+{
+    if (auto regenerateAll = GetEngineServices().regenerateProceduralMaterials)
+        regenerateAll(unloadUploaded, regenerate);
 }
 } // namespace
 
@@ -154,11 +168,12 @@ void Texture::SetMasterTextureLimit(int32_t limit, bool reloadTextures)
     for (Object* object : textures)
     {
         Texture* texture = static_cast<Texture*>(object);
-        if (!texture->CanReload())
+        if (IsProceduralTexture(*texture) || !texture->CanReload())
             continue;
         texture->UnloadFromDevice(false);
         texture->UploadToDevice();
     }
+    RegenerateProceduralMaterials(true, true);
 }
 
 void Texture::SetAnisotropicFilteringMode(int32_t mode, bool force)
@@ -210,13 +225,14 @@ void Texture::ReloadAll(bool unload, bool reload, bool forceUnload)
     for (int32_t id : ids)
     {
         Texture* texture = static_cast<Texture*>(Object::IDToPointer(id));
-        if (texture == nullptr)
+        if (texture == nullptr || IsProceduralTexture(*texture))
             continue;
         if (unload)
             texture->UnloadFromDevice(forceUnload);
         if (reload)
             texture->UploadToDevice();
     }
+    RegenerateProceduralMaterials(unload, reload);
     Sprite::MarkAllUVsDirty();
 }
 

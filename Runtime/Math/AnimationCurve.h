@@ -147,6 +147,9 @@ public:
     // Times multiplied by factor, slopes divided by it.
     void ScaleTime(float factor);
     void InvalidateCache();
+    // The memos Evaluate and EvaluateClamp use when the caller passes no cache.
+    const Cache& GetEvaluateCache() const { return m_Cache; }
+    const Cache& GetClampCache() const { return m_ClampCache; }
 
     static const char* GetTypeString() { return "AnimationCurve"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

@@ -64,12 +64,18 @@ void Object::SetHideFlags(uint32_t flags)
     m_Flags = (m_Flags & ~kHideFlagsMask) | ((flags & 0x7Fu) << kHideFlagsShift);
 }
 
+// The flags with `index` as the cached type index.
+static uint32_t WithTypeIndex(uint32_t flags, uint32_t index)
+{
+    if (index >= Object::kUnsetTypeIndex)
+        index = Object::kUnsetTypeIndex; // not numbered yet: must not read as a real index
+    return (flags & ~(Object::kUnsetTypeIndex << Object::kTypeIndexShift)) |
+           (index << Object::kTypeIndexShift);
+}
+
 void Object::CacheTypeIndex()
 {
-    uint32_t index = GetType()->typeIndex;
-    if (index >= kUnsetTypeIndex)
-        index = kUnsetTypeIndex; // not numbered yet: must not read as a real index
-    m_Flags = (m_Flags & ~(kUnsetTypeIndex << kTypeIndexShift)) | (index << kTypeIndexShift);
+    m_Flags = WithTypeIndex(m_Flags, GetType()->typeIndex);
 }
 
 const char* Object::GetClassName() const
@@ -136,7 +142,8 @@ Object* Object::Produce(const RTTI* type, int32_t instanceID, MemLabelId label, 
     if (instanceID != 0)
     {
         object->m_InstanceID = instanceID;
-        object->CacheTypeIndex();
+        // A class's factory makes an object of exactly that class: its type needs no virtual call.
+        object->m_Flags = WithTypeIndex(object->m_Flags, type->typeIndex);
         if (mode == kCreateObjectDefault)
             registered = RegisterInstanceID(object);
         else if (mode == kCreateObjectNoLock)

@@ -15,7 +15,20 @@
 template <class T> Object* ProduceObjectOfClass(MemLabelId label, ObjectCreationMode mode)
 {
     constexpr size_t alignment = alignof(T) > kDefaultMemoryAlignment ? alignof(T) : kDefaultMemoryAlignment;
-    return new (LabelNewTag{label, alignment, __FILE__, __LINE__}) T(label, mode);
+    // Straight to the allocator rather than through the labelled operator new: objects of a
+    // loaded file are made one after another, and the extra call shows.
+    void* memory = NewWithLabel(sizeof(T), label, alignment, __FILE__, __LINE__);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    try
+    {
+        return new (memory) T(label, mode);
+    }
+    catch (...)
+    {
+        DeleteWithLabel(memory, label);
+        throw;
+    }
 }
 
 Object* ProduceAbstractObject(MemLabelId label, ObjectCreationMode mode);

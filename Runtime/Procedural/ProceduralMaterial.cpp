@@ -437,6 +437,13 @@ ProceduralMaterial* ProceduralMaterial::CloneProceduralMaterial()
     return clone;
 }
 
+Material* ProceduralMaterial::CloneIfProcedural(Material& source)
+{
+    if (!source.Is<ProceduralMaterial>())
+        return nullptr;
+    return static_cast<ProceduralMaterial&>(source).CloneProceduralMaterial();
+}
+
 void ProceduralMaterial::CloneTextures(bool rename)
 {
     m_State.flags &= ~kProceduralClonedTexturesPending;

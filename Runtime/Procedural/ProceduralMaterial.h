@@ -53,6 +53,9 @@ public:
     bool CheckNotFrozen(const char* operation) const;
 
     ProceduralMaterial* CloneProceduralMaterial();
+    // The clone of a material that is a procedural material, null for any other
+    // (EngineServices::cloneProceduralMaterial, filled by the module while it runs).
+    static Material* CloneIfProcedural(Material& source);
     void CloneTextures(bool rename);
     void Unlink();
     void TakeStateBack(ProceduralMaterialState& state);

@@ -1,8 +1,10 @@
 // Procedural: procedural materials and textures (ProceduralMaterial, ProceduralTexture) with their
 // packages (SubstanceArchive), the result cache, graph linking and generation through the kit
 // layer Platform/Substance, and the computation queue (SubstanceSystem). Its services level creates
-// the system with its worker, offers it to loading (EngineServices::proceduralMaterials) and fills
-// the player loop's procedural phase; its stop waits for the work in flight and destroys it.
+// the system with its worker, offers it to loading (EngineServices::proceduralMaterials), gives
+// Graphics the regeneration of procedural textures on texture-wide reloads and the clone of a
+// renderer's own procedural material, and fills the player loop's procedural phase; its stop waits
+// for the work in flight and destroys it.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
@@ -53,7 +55,11 @@ bool StartProcedural()
 {
     if (!SubstanceSystem::Create())
         return false;
-    GetEngineServices().proceduralMaterials = &s_Materials;
+    EngineServices& services = GetEngineServices();
+    services.proceduralMaterials = &s_Materials;
+    services.regenerateProceduralMaterials = &ProceduralMaterial::RegenerateAllProceduralMaterials;
+    services.proceduralTextureType = ProceduralTexture::GetTypeStatic();
+    services.cloneProceduralMaterial = &ProceduralMaterial::CloneIfProcedural;
     GetPlayerLoopCallbacks().slots[kPlayerLoopProceduralMaterials] = &ProceduralPhase;
     return true;
 }
@@ -62,8 +68,15 @@ void StopProcedural()
 {
     if (GetPlayerLoopCallbacks().slots[kPlayerLoopProceduralMaterials] == &ProceduralPhase)
         GetPlayerLoopCallbacks().slots[kPlayerLoopProceduralMaterials] = nullptr;
-    if (GetEngineServices().proceduralMaterials == &s_Materials)
-        GetEngineServices().proceduralMaterials = nullptr;
+    EngineServices& services = GetEngineServices();
+    if (services.proceduralMaterials == &s_Materials)
+        services.proceduralMaterials = nullptr;
+    if (services.regenerateProceduralMaterials == &ProceduralMaterial::RegenerateAllProceduralMaterials)
+        services.regenerateProceduralMaterials = nullptr;
+    if (services.proceduralTextureType == ProceduralTexture::GetTypeStatic())
+        services.proceduralTextureType = nullptr;
+    if (services.cloneProceduralMaterial == &ProceduralMaterial::CloneIfProcedural)
+        services.cloneProceduralMaterial = nullptr;
     SubstanceSystem::Destroy();
 }
 

@@ -53,10 +53,10 @@ public:
         m_RangeBegin = position;
         m_RangeEnd = size > SIZE_MAX - position ? SIZE_MAX : position + size;
         m_OutOfBounds = false;
-        m_InPlace = false;
-        m_Current = m_WindowStart = m_ReadBegin = m_WindowEnd = kEmptyWindow;
         if (memory == nullptr || position > memorySize)
         {
+            m_InPlace = false;
+            m_Current = m_WindowStart = m_ReadBegin = m_WindowEnd = kEmptyWindow;
             GoOutOfBounds();
             return;
         }
@@ -118,10 +118,11 @@ public:
 
     void SetPosition(size_t position);
     void Skip(size_t count);
-    // Moves to the next multiple of 4 (block starts are multiples of 4).
+    // Moves to the next multiple of 4. Block starts are multiples of 4, so the offset in the
+    // window alone gives the padding.
     void Align()
     {
-        const size_t padding = (4 - GetPosition() % 4) % 4;
+        const size_t padding = (0 - size_t(m_Current - m_WindowStart)) & 3;
         if (padding <= size_t(m_WindowEnd - m_Current))
             m_Current += padding;
         else

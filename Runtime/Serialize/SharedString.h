@@ -54,7 +54,9 @@ private:
     // Takes `text` with a reference the caller already holds for it (none for a constant text).
     void Adopt(const char* text) noexcept
     {
-        Release();
+        // A text that starts with 0 is constant (a counted copy is never empty): nothing to release.
+        if (m_Text[0] != 0)
+            Release();
         m_Text = text;
     }
 

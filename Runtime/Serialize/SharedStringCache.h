@@ -33,7 +33,7 @@ public:
     // Sets `data` to the `length` bytes at `text` (as SharedString::Assign does under the cache's
     // label), sharing the copy of an equal text the cache holds. The common case, a text the cache
     // holds, is served here without a call.
-    void Assign(SharedString& data, const char* text, size_t length)
+    __attribute__((always_inline)) void Assign(SharedString& data, const char* text, size_t length)
     {
         if (length - 1 < kLongestText)
         {

@@ -1,5 +1,8 @@
 // The lit scene of the data builder (PlayerDataBuilder.h): kept in its own file so that users of the
 // builder that do not make it need not link the mesh module.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <vector>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
@@ -12,11 +15,13 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
 namespace
@@ -152,4 +157,112 @@ void DestroyLitCubeScene(LitCubeScene& scene)
         if (object != nullptr)
             DestroyObjectImmediate(object, true);
     scene = LitCubeScene();
+}
+
+namespace
+{
+uint32_t BoneNameHash(const char* name)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+}
+
+// The cylinder mesh of MakeSkinnedCylinderScene: 9 rings of 16 segments (the seam doubled for its
+// texture coordinates), side faces only.
+Mesh* MakeSkinnedCylinderMesh()
+{
+    constexpr int kRings = 9, kSegments = 16;
+    constexpr float kRadius = 0.3f, kHeight = 2.0f, kWiden = 0.2f;
+    Mesh* mesh = Make<Mesh>();
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+    mesh->SetName("Skinned Cylinder");
+    std::vector<Vector3f> positions, normals;
+    std::vector<float> uvs;
+    std::vector<BoneInfluence> influences;
+    std::vector<uint16_t> indices;
+    BlendShapeData& shapes = mesh->GetWriteBlendShapeData();
+    for (int ring = 0; ring < kRings; ++ring)
+    {
+        const float y = kHeight * float(ring) / float(kRings - 1);
+        const float second = std::clamp((y - 0.75f) / 0.5f, 0.0f, 1.0f);
+        for (int segment = 0; segment <= kSegments; ++segment)
+        {
+            const float angle = 6.2831853f * float(segment) / float(kSegments);
+            const Vector3f normal(std::cos(angle), 0.0f, std::sin(angle));
+            if (y > 1.0f)
+            {
+                BlendShapeVertex delta;
+                delta.index = uint32_t(positions.size());
+                delta.vertex = normal * kWiden;
+                shapes.vertices.push_back(delta);
+            }
+            positions.push_back(Vector3f(normal.x * kRadius, y, normal.z * kRadius));
+            normals.push_back(normal);
+            uvs.push_back(float(segment) / float(kSegments));
+            uvs.push_back(y / kHeight);
+            BoneInfluence influence = {};
+            influence.weight[0] = 1.0f - second;
+            influence.weight[1] = second;
+            influence.boneIndex[0] = 0;
+            influence.boneIndex[1] = 1;
+            influences.push_back(influence);
+        }
+    }
+    constexpr int kRow = kSegments + 1;
+    for (int ring = 0; ring + 1 < kRings; ++ring)
+        for (int segment = 0; segment < kSegments; ++segment)
+        {
+            const uint16_t a = uint16_t(ring * kRow + segment), b = uint16_t(a + 1);
+            const uint16_t c = uint16_t(a + kRow), d = uint16_t(b + kRow);
+            // Counter-clockwise seen from outside.
+            for (uint16_t index : {a, c, b, b, c, d})
+                indices.push_back(index);
+        }
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetNormals(normals.data(), int(normals.size()));
+    mesh->SetUv(0, uvs.data(), 2, int(positions.size()));
+    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kMeshTopologyTriangles, kMeshIndices16Bit);
+    Matrix4x4f bindPoses[2];
+    bindPoses[0] = Matrix4x4f::identity;
+    bindPoses[1].SetTranslate(Vector3f(0.0f, -1.0f, 0.0f));
+    mesh->SetBindPoses(bindPoses, 2);
+    const uint32_t hashes[2] = {BoneNameHash(kSkinnedCylinderBoneNames[0]),
+                                BoneNameHash(kSkinnedCylinderBoneNames[1])};
+    mesh->SetBoneNameHashes(hashes, 2);
+    mesh->SetBoneWeights(influences.data(), uint32_t(influences.size()));
+    shapes.shapes.push_back({0, uint32_t(shapes.vertices.size()), false, false});
+    shapes.fullWeights.push_back(100.0f);
+    MeshBlendShapeChannel channel;
+    channel.name.Assign(kSkinnedCylinderShapeName, kMemGeometry);
+    channel.nameHash = BoneNameHash(kSkinnedCylinderShapeName);
+    channel.frameIndex = 0;
+    channel.frameCount = 1;
+    shapes.channels.push_back(channel);
+    return mesh;
+}
+} // namespace
+
+bool MakeSkinnedCylinderScene(Shader* forwardLitShader, LitCubeScene& out)
+{
+    if (!MakeLitCubeScene(forwardLitShader, out))
+        return false;
+    DestroyObjectImmediate(out.cube, true);
+    DestroyObjectImmediate(out.mesh, true);
+    out.mesh = MakeSkinnedCylinderMesh();
+    out.cube = CreateGameObject("Skinned Cylinder", "Transform", "SkinnedMeshRenderer", nullptr);
+    if (out.mesh == nullptr || out.cube == nullptr)
+    {
+        Fail("the skinned cylinder scene's mesh or game object cannot be made");
+        return false;
+    }
+    SkinnedMeshRenderer* renderer = out.cube->QueryComponent<SkinnedMeshRenderer>();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(out.material), 0);
+    renderer->SetQuality(2);
+    renderer->SetUpdateWhenOffscreen(true);
+    renderer->SetMesh(out.mesh);
+    SetLocalPosition(*out.camera->GetTransform(), Vector3f(-0.4f, 1.0f, -3.2f));
+    SetLocalRotation(*out.camera->GetTransform(), EulerToQuaternion(Vector3f(0.05f, 0.0f, 0.0f)));
+    return true;
 }

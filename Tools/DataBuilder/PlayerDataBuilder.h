@@ -78,6 +78,18 @@ constexpr const char* kLitCubeShaderFile = "Legacy-Diffuse.json";
 bool MakeLitCubeScene(Shader* forwardLitShader, LitCubeScene& out);
 void DestroyLitCubeScene(LitCubeScene& scene);
 
+// The skinned scene: the lit scene's light, camera and material on a cylinder (radius 0.3, 2 high,
+// standing on the origin along +y) of a skinned mesh renderer in place of the cube (the scene's
+// `cube`). Its mesh has two bones by the name hashes of kSkinnedCylinderBoneNames (the first at the
+// base, the second at height 1, bind poses their inverses), two influences per vertex blending from
+// the first bone at height 0.75 to the second at 1.25, and one blend-shape channel
+// kSkinnedCylinderShapeName (one frame of full weight 100) that widens the top half by 0.2. The
+// renderer's bones come from the animator above it (the caller supplies it); the camera looks at
+// the cylinder from in front. Destroyed with DestroyLitCubeScene.
+constexpr const char* kSkinnedCylinderBoneNames[2] = {"Bone0", "Bone1"};
+constexpr const char* kSkinnedCylinderShapeName = "Widen";
+bool MakeSkinnedCylinderScene(Shader* forwardLitShader, LitCubeScene& out);
+
 // Writes and checks every file in `folder` (created when missing). False (logged) on any failure.
 bool BuildPlayerDataFolder(const char* folder);
 

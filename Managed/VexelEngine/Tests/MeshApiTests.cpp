@@ -1,6 +1,7 @@
 // VexelEngine.Mesh, Renderer and Sprite over the mesh and graphics modules: channels written and
 // read back, missing channels, unreadable meshes, sub-mesh checks, triangles, the renderer's
-// sorting order kept in 16 bits and its empty bounds, and the sprite rectangles of packed sprites.
+// sorting order kept in 16 bits and its empty bounds, the sprite rectangles of packed sprites, and
+// the sprite renderer's sprite and tint.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Math/Vector2f.h"
@@ -24,6 +26,7 @@
 #include "VexelEngine/Renderer.h"
 #include "VexelEngine/SkinnedMeshRenderer.h"
 #include "VexelEngine/Sprite.h"
+#include "VexelEngine/SpriteRenderer.h"
 
 extern "C"
 {
@@ -212,5 +215,36 @@ TEST_F(MeshApi, OnlyRectanglePackedSpritesHaveTextureRectangles)
               "VexelEngine.VexelException: Sprite is not rectangle-packed. TextureRectOffset is invalid.");
     EXPECT_EQ(RaisedBy([&] { VexelEngine_Sprite_get_textureRect(wrapper, nullptr); }),
               "VexelEngine.VexelException: Sprite is not rectangle-packed. TextureRect is invalid.");
+}
+
+// The sprite set from a script by its wrapper (null clears it) and the tint colour read back as set.
+TEST_F(MeshApi, SpriteRendererTakesItsSpriteAndItsTintFromScripts)
+{
+    GameObject* gameObject = CreateGameObject("Sprite", "Transform", "SpriteRenderer", nullptr);
+    m_Made.push_back(gameObject);
+    SpriteRenderer& native = *gameObject->QueryComponent<SpriteRenderer>();
+    auto* renderer = reinterpret_cast<VexelEngine_SpriteRenderer_t*>(Wrap(&native));
+    auto* sprite = static_cast<Sprite*>(
+        Object::Produce(Sprite::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Made.insert(m_Made.begin(), sprite);
+    auto* wrapper = reinterpret_cast<VexelEngine_Sprite_t*>(Wrap(sprite));
+    struct Case
+    {
+        VexelEngine_Sprite_t* value;
+        int32_t spriteID;
+    };
+    for (const Case& c : {Case{wrapper, sprite->GetInstanceID()}, Case{nullptr, 0}})
+    {
+        VexelEngine_SpriteRenderer_set_sprite(renderer, c.value, nullptr);
+        EXPECT_EQ(native.GetSpriteID(), c.spriteID);
+    }
+    EXPECT_EQ(VexelEngine_SpriteRenderer_get_color(renderer, nullptr).g, 1.0f);
+    VexelEngine_SpriteRenderer_set_color(renderer, ColorRGBAf(0.25f, 0.5f, 0.75f, 0.125f), nullptr);
+    const ColorRGBAf stored = native.GetColor();
+    EXPECT_EQ(stored.r, 0.25f);
+    EXPECT_EQ(stored.a, 0.125f);
+    const ColorRGBAf read = VexelEngine_SpriteRenderer_get_color(renderer, nullptr);
+    EXPECT_EQ(read.b, 0.75f);
+    EXPECT_EQ(read.a, 0.125f);
 }
 } // namespace

@@ -1,6 +1,9 @@
 // Camera::Render around its render step: what scripts may do in "OnPreRender" and "OnPostRender",
-// and what each clear mode clears.
+// what each clear mode clears, the billboard vectors of the camera's set-up, and the trail updates
+// of the frame's renderer preparation.
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -8,10 +11,20 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/BillboardParams.h"
+#include "Runtime/Graphics/TrailRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/TimeClocks.h"
+#include "Runtime/Player/PlayerLoopServices.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "TestSupport/NullRenderDevice.h"
+#include "TestSupport/ManualClocks.h"
 
 namespace
 {
@@ -149,4 +162,63 @@ TEST_F(CameraRenderTest, ABlitWithoutTheCopyShaderLogsEachTime)
         EXPECT_EQ(GetBlitCopyMaterial(), nullptr);
         EXPECT_TRUE(log.Contains(kBlitShaderNotInitializedMessage)) << attempt;
     }
+}
+
+namespace
+{
+int32_t VectorByName(const char* name)
+{
+    for (int32_t i = 0; i < kBuiltinVectorCount; ++i)
+        if (std::strcmp(GetBuiltinVectorName(i), name) == 0)
+            return i;
+    return -1;
+}
+} // namespace
+
+// The camera's set-up gives billboard shaders its vectors: a camera at (1, 2, 3) looking along z
+// faces them with the normal along the view axis and the tangent across it.
+TEST_F(CameraRenderTest, SettingUpTheCameraSetsItsBillboardVectors)
+{
+    NullRenderDevice device;
+    ScopedEngineService<GfxDevice*> service(&EngineServices::gfxDevice, &device);
+    Camera* camera = AddedCamera();
+    SetPosition(*camera->GetGameObjectPtr()->GetTransform(), Vector3f(1, 2, 3));
+    camera->SetupRenderWithDefaultParams(GetGlobalShaderState(), 0);
+    const BuiltinShaderParamValues& block = device.GetBuiltinParamValues();
+    const Vector4f params = block.vectors[VectorByName("vexel_BillboardCameraParams")];
+    EXPECT_NEAR(params.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(params.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(params.z, 3.0f, 1e-5f);
+    const Vector4f normal = block.vectors[VectorByName("vexel_BillboardNormal")];
+    const Vector4f tangent = block.vectors[VectorByName("vexel_BillboardTangent")];
+    EXPECT_NEAR(std::fabs(normal.z), 1.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(tangent.x), 1.0f, 1e-6f);
+    EXPECT_NEAR(normal.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(params.w, normal.z > 0.0f ? 1.5707964f : 4.712389f, 1e-6f);
+    EXPECT_FALSE(GetGlobalShaderState().keywords.IsEnabled(GetBillboardFaceCameraPosKeyword()));
+}
+
+// The frame's renderer preparation updates the trails: a moved trail gains a point, and its
+// points expire as time passes, without any camera rendering.
+TEST_F(CameraRenderTest, RendererPreparationUpdatesTheTrails)
+{
+    ManualClocks clocks;
+    ScopedEngineService<ITimeClocks*> time(&EngineServices::timeClocks, &clocks);
+    IRenderLoopServices* frame = GetEngineServices().renderLoop;
+    ASSERT_NE(frame, nullptr);
+    GameObject* gameObject = CreateGameObject("Comet", "Transform", "TrailRenderer", nullptr);
+    auto* trail = gameObject->QueryComponent<TrailRenderer>();
+    trail->SetTime(1.0f);
+    trail->SetMinVertexDistance(0.1f);
+    frame->PrepareRenderers();
+    const int32_t first = trail->GetPointCount();
+    EXPECT_GE(first, 1);
+    clocks.now = 0.5;
+    SetPosition(*gameObject->GetTransform(), Vector3f(0, 0, 1));
+    frame->PrepareRenderers();
+    EXPECT_EQ(trail->GetPointCount(), first + 1);
+    clocks.now = 10.0;
+    frame->PrepareRenderers();
+    EXPECT_LE(trail->GetPointCount(), 1);
+    DestroyObjectImmediate(gameObject);
 }

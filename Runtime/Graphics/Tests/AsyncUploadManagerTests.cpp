@@ -25,49 +25,13 @@
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/RecordingGfxDevice.h"
+#include "TestSupport/UploadRecordingDevice.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
 {
-// Keeps the bytes and sizes of every 2D and cube upload.
-class UploadDevice : public RecordingGfxDevice
-{
-public:
-    struct Upload
-    {
-        int32_t textureID, width, height, format, mipCount;
-        std::vector<uint8_t> bytes;
-    };
-    UploadDevice() : RecordingGfxDevice(kGfxRendererOpenGLES3x) {}
-    void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
-                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
-                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override
-    {
-        RecordingGfxDevice::UploadTexture2D(textureID, dimension, data, dataSize, width, height, format,
-                                            mipCount, uploadFlags, usageMode, colorSpace);
-        uploads.push_back(
-            {textureID, width, height, format, mipCount, std::vector<uint8_t>(data, data + dataSize)});
-    }
-    void UploadTextureCube(int32_t textureID, const uint8_t* data, uint32_t faceDataSize, int32_t size,
-                           int32_t format, int32_t mipCount, uint32_t uploadFlags,
-                           int32_t colorSpace) override
-    {
-        RecordingGfxDevice::UploadTextureCube(textureID, data, faceDataSize, size, format, mipCount,
-                                              uploadFlags, colorSpace);
-        uploads.push_back({textureID, size, size, format, mipCount,
-                           std::vector<uint8_t>(data, data + size_t(faceDataSize) * 6)});
-    }
-    using RecordingGfxDevice::Find;
-    const Upload* Find(int32_t textureID) const
-    {
-        for (const Upload& upload : uploads)
-            if (upload.textureID == textureID)
-                return &upload;
-        return nullptr;
-    }
-    std::vector<Upload> uploads;
-};
+using UploadDevice = UploadRecordingDevice;
 
 std::vector<uint8_t> Pattern(size_t size, uint32_t seed)
 {

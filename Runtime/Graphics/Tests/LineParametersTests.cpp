@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Runtime/Graphics/LineParameters.h"
@@ -125,6 +126,26 @@ TEST(LineParameters, WrittenRecordsReadBack)
         EXPECT_EQ(copy.alignment, 1);
         EXPECT_EQ(copy.textureMode, kLineTextureTile);
     }
+}
+
+// A curve that was evaluated before a read keeps no memo of its old keys: both caches read back
+// invalid (time +infinity).
+TEST(LineParameters, AReadLeavesBothCurveCachesInvalid)
+{
+    LineParameters written(kMemTest);
+    written.widthCurve.AddKey(Keyframe(1.0f, 0.25f, 0.0f, 0.0f));
+    const dynamic_array<uint8_t> bytes = TransferTest::WriteToBytes(written);
+
+    LineParameters target(kMemTest);
+    target.widthCurve.AddKey(Keyframe(0.5f, 2.0f, 0.0f, 0.0f));
+    target.widthCurve.Evaluate(0.25f);
+    target.widthCurve.EvaluateClamp(0.25f);
+    ASSERT_NE(target.widthCurve.GetEvaluateCache().time, std::numeric_limits<float>::infinity());
+    bool outOfBounds = false;
+    EXPECT_EQ(TransferTest::ReadFromBytes(target, bytes, false, &outOfBounds), bytes.size());
+    EXPECT_EQ(target.widthCurve.GetEvaluateCache().time, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(target.widthCurve.GetClampCache().time, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(target.widthCurve.Evaluate(0.0f), written.widthCurve.Evaluate(0.0f));
 }
 
 TEST(LineParameters, TheTwoWidthLayoutConverts)

@@ -15,30 +15,16 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RecordingGfxDevice.h"
+#include "TestSupport/UploadRecordingDevice.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
 {
-// The recording device, keeping the bytes of every 2D upload and filling read-backs with 0x77.
-class UploadDevice : public RecordingGfxDevice
+// The upload-recording device, filling read-backs with 0x77.
+class UploadDevice : public UploadRecordingDevice
 {
 public:
-    struct Upload
-    {
-        int32_t textureID, width, height, format, mipCount;
-        uint32_t flags;
-        std::vector<uint8_t> bytes;
-    };
-    explicit UploadDevice(int32_t renderer) : RecordingGfxDevice(renderer) {}
-    void UploadTexture2D(int32_t textureID, int32_t dimension, const uint8_t* data, uint32_t dataSize,
-                         int32_t width, int32_t height, int32_t format, int32_t mipCount,
-                         uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace) override
-    {
-        RecordingGfxDevice::UploadTexture2D(textureID, dimension, data, dataSize, width, height, format,
-                                            mipCount, uploadFlags, usageMode, colorSpace);
-        uploads.push_back({textureID, width, height, format, mipCount, uploadFlags,
-                           std::vector<uint8_t>(data, data + dataSize)});
-    }
+    explicit UploadDevice(int32_t renderer) : UploadRecordingDevice(renderer) {}
     bool ReadbackImage(ImageReference& image, int32_t x, int32_t y, int32_t width, int32_t height,
                        int32_t destinationX, int32_t destinationY) override
     {
@@ -49,14 +35,6 @@ public:
                         size_t(target.GetWidth()) * size_t(GetBytesFromTextureFormat(target.GetFormat())));
         return true;
     }
-    const Upload* Last(int32_t textureID) const
-    {
-        for (auto it = uploads.rbegin(); it != uploads.rend(); ++it)
-            if (it->textureID == textureID)
-                return &*it;
-        return nullptr;
-    }
-    std::vector<Upload> uploads;
 };
 
 class Texture2DTest : public testing::Test

@@ -28,19 +28,10 @@
 #include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
+#include "TestSupport/ManualClocks.h"
 
 namespace
 {
-class SettableClocks : public ITimeClocks
-{
-public:
-    double GetFixedStepTime() const override { return now; }
-    double GetFrameTime() const override { return now; }
-    double GetActiveTime() const override { return now; }
-    int32_t GetFrameCount() const override { return 0; }
-    double now = 0.0;
-};
-
 class CountingDevice : public NullRenderDevice
 {
 public:
@@ -136,7 +127,7 @@ protected:
         TrailRenderer::BuildGeometryForCamera(list, 1, RendererCallbackCamera(), worldToCamera);
     }
 
-    SettableClocks m_Clocks;
+    ManualClocks m_Clocks;
     CountingDevice m_Device;
     TrailRenderer* m_Trail = nullptr;
 };

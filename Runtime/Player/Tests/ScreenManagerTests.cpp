@@ -328,3 +328,26 @@ TEST(ScreenManagerTests, PausingAndLosingFocusLeaveTheScreenAndForbidTheCursorLo
     ResetPlayerPauseState();
     ReleaseScreenManager();
 }
+
+// The base screen manager's answers where the device's differs: no immediate resolution change, no
+// sleep timeout, no DPI, and orientation and cursor-lock calls that only store (or drop) the value.
+TEST(ScreenManagerTests, TheBaseAnswersItsDefaults)
+{
+    class BaseScreen : public ScreenManager
+    {
+    public:
+        int32_t GetWidth() const override { return 320; }
+        int32_t GetHeight() const override { return 200; }
+    } screen;
+    EXPECT_FALSE(screen.SetResolutionImmediate(640, 480, 1, 60));
+    screen.SetSleepTimeout(30);
+    EXPECT_EQ(screen.GetSleepTimeout(), -1);
+    EXPECT_EQ(screen.GetDPI(), 0.0f);
+    screen.SetCursorLockState(1);
+    EXPECT_EQ(screen.GetCursorLockState(), 0);
+    EXPECT_TRUE(screen.GetResolutions().empty());
+    screen.SetRequestedOrientation(3);
+    EXPECT_EQ(screen.GetOrientationRequest(), 3);
+    screen.SetScreenOrientation(4);
+    EXPECT_EQ(screen.GetScreenOrientation(), 4);
+}

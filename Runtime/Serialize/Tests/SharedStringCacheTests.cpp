@@ -113,3 +113,25 @@ TEST(SharedStringCache, BatchedReferencesFreeTheTextWithItsLastHolder)
     EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before)
         << "every copy freed once its last holder let go";
 }
+
+// A string that held a text of its own and takes a cached one lets go of its own copy, on the
+// first sharing (a fresh batch) and on the common one (from the stock) alike.
+TEST(SharedStringCache, AStringThatTakesACachedTextFreesItsOwnCopy)
+{
+    const int64_t before = GetMemoryManager().GetLabelStatistics(kMemTest).allocations;
+    {
+        SharedStringCache cache(kMemTest);
+        SharedString first;
+        cache.Assign(first, "a cached name", 13);
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE(round);
+            SharedString own("a text of its own", kMemTest);
+            EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before + 2);
+            cache.Assign(own, "a cached name", 13);
+            EXPECT_EQ(own.c_str(), first.c_str());
+            EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before + 1);
+        }
+    }
+    EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before);
+}

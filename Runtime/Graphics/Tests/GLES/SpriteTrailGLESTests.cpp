@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +22,6 @@
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/TrailRenderer.h"
 #include "Runtime/Image/Image.h"
-#include "Runtime/Image/ImageEncoder.h"
-#include "Runtime/Image/ImageLoad.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -33,8 +29,10 @@
 #include "Runtime/Objects/TimeClocks.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
+#include "TestSupport/GoldenImage.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TestRuntime.h"
+#include "TestSupport/ManualClocks.h"
 
 namespace
 {
@@ -70,21 +68,6 @@ std::string GoldenPath(const char* name)
     return std::string(SKARROW_GRAPHICS_GLES_TEST_DATA_DIR) + "/" + name;
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-class ManualClocks : public ITimeClocks
-{
-public:
-    double GetFixedStepTime() const override { return now; }
-    double GetFrameTime() const override { return now; }
-    double GetActiveTime() const override { return now; }
-    int32_t GetFrameCount() const override { return 0; }
-    double now = 0.0;
-};
 
 // An orthographic view of x and y in -1.25..1.25, depth from -1 to 1.
 Matrix4x4f View()
@@ -171,35 +154,14 @@ protected:
     // channel; answers how many pixels differ from the background.
     int CompareWithGolden(const Image& frame, const char* name)
     {
-        const std::string path = GoldenPath(name);
-        if (std::getenv("SKARROW_WRITE_GOLDEN_IMAGES") != nullptr)
-        {
-            dynamic_array<uint8_t> png;
-            EXPECT_TRUE(EncodeImageToPNG(frame, png));
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        }
-        const std::vector<uint8_t> golden = ReadFileBytes(path);
-        EXPECT_FALSE(golden.empty()) << path << " is missing";
-        if (golden.empty())
-            return 0;
-        ImageLoadTargetImage loaded;
-        EXPECT_TRUE(LoadImage(loaded, golden.data(), golden.size()));
-        Image expected(kSize, kSize, kTexFormatRGBA32);
-        ImageReference::BlitImage(loaded.GetImage(), expected, kBlitCopy);
-        int mismatches = 0, covered = 0;
+        EXPECT_EQ(CompareWithGoldenImage(frame, GoldenPath(name)), 0) << name;
+        int covered = 0;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
             {
                 const uint8_t* got = frame.GetRowPtr(y) + x * 4;
-                const uint8_t* want = expected.GetRowPtr(y) + x * 4;
                 covered += got[2] != 64 || got[0] != 0 || got[1] != 0 ? 1 : 0;
-                for (int c = 0; c < 4; ++c)
-                    if (std::abs(int(got[c]) - int(want[c])) > 1 && ++mismatches <= 8)
-                        ADD_FAILURE() << name << " pixel " << x << "," << y << " channel " << c << ": "
-                                      << int(got[c]) << " drawn, " << int(want[c]) << " in the golden image";
             }
-        EXPECT_EQ(mismatches, 0) << name;
         return covered;
     }
 

@@ -1,6 +1,7 @@
 // A builder-made package and material generated on the system's worker into a real OpenGL ES
 // texture on Mesa, read back through a framebuffer; a cache-mode material's second run reads the
-// cache without computing.
+// cache without computing; the output texture on the data builder's lit cube, drawn through a
+// camera, matches a golden image.
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <memory>
@@ -9,18 +10,34 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Platform/Substance/SubstanceAssembly.h"
 #include "Platform/Substance/SubstanceKit.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Caching/CachingManager.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Procedural/ProceduralMaterial.h"
 #include "Runtime/Procedural/ProceduralTexture.h"
 #include "Runtime/Procedural/SubstanceArchive.h"
 #include "Runtime/Procedural/SubstanceSystem.h"
+#include "Runtime/Shaders/Shader.h"
+#include "TestSupport/GoldenImage.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
+#include "Tools/DataBuilder/PlayerDataBuilder.h"
+#include "Tools/DataBuilder/ShaderBuilder.h"
 
 namespace
 {
@@ -169,4 +186,89 @@ TEST_F(ProceduralGLESTest, ASecondCacheModeRunReadsTheCacheWithoutComputing)
             << call;
     EXPECT_EQ(second->GetRecord().uploadState, kProceduralUploadGenerated);
     EXPECT_EQ(ReadTexture(second->GetTextureID(), 4, 4), generated);
+}
+
+namespace
+{
+constexpr int32_t kFrameSize = 64;
+
+struct ShaderDeleter
+{
+    void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
+};
+
+// The data builder's lit cube scene (forward-lit shader, directional light, camera) rendering into a
+// 64 x 64 target, beside the procedural system of the fixture.
+class ProceduralCubeGLESTest : public ProceduralGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        ProceduralGLESTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        InitBuiltinShaderParams();
+        m_Shader.reset(BuildShader(std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile, nullptr));
+        ASSERT_NE(m_Shader, nullptr);
+        ASSERT_TRUE(PrepareBuiltShaderForPlatform(*m_Shader, 9));
+        ASSERT_TRUE(MakeLitCubeScene(m_Shader.get(), m_Scene));
+        m_Target = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Target->SetWidth(kFrameSize);
+        m_Target->SetHeight(kFrameSize);
+        m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        ASSERT_TRUE(m_Target->Create());
+        m_Scene.camera->QueryComponent<Camera>()->SetTargetTexture(m_Target);
+    }
+    void TearDown() override
+    {
+        DestroyLitCubeScene(m_Scene);
+        RenderTexture::SetActive(nullptr);
+        if (m_Target != nullptr)
+            DestroyObjectImmediate(m_Target);
+        m_Target = nullptr;
+        m_Shader.reset();
+        Shader::DestroyDefaultRuntimeShader();
+        RenderTexture::ReleaseAll();
+        ProceduralGLESTest::TearDown();
+    }
+    bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+
+    // Culls and renders the scene's camera into the target; the pixels read back.
+    void RenderFrame(Image& frame)
+    {
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        m_Device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, RenderManager::kFrameRenderFlags);
+        RenderTexture::SetActive(m_Target);
+        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kFrameSize, kFrameSize, 0, 0));
+        m_Device->EndFrame();
+    }
+
+    std::unique_ptr<Shader, ShaderDeleter> m_Shader;
+    LitCubeScene m_Scene;
+    RenderTexture* m_Target = nullptr;
+};
+} // namespace
+
+// The worker's generated checker, point-sampled on the lit cube in place of the scene's own texture.
+TEST_F(ProceduralCubeGLESTest, TheGeneratedTextureOnTheLitCubeMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    ProceduralTexture* texture = nullptr;
+    MakeMaterial(kProceduralLoadingGenerate, texture);
+    GetSubstanceSystem()->WaitForCompletion();
+    ASSERT_EQ(texture->GetRecord().uploadState, kProceduralUploadGenerated);
+    texture->SetFilterMode(0);
+    m_Scene.material->SetTexture(FastPropertyName("_MainTex").index, texture);
+
+    Image frame(kFrameSize, kFrameSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+    EXPECT_EQ(
+        CompareWithGoldenImage(frame, std::string(SKARROW_PROCEDURAL_TEST_DATA) + "/ProceduralCubeGLES.png"),
+        0);
 }

@@ -1,13 +1,18 @@
 // The data builder's lit scene (a checker-textured cube of the forward-lit shader, a directional
 // light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
-// compared with golden images within 1 per channel: alone, and in front of a six-sided sky.
+// compared with golden images within 1 per channel: alone, and in front of a six-sided sky; the
+// skinned cylinder, and three sprites drawn as one batch.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
+#include "Runtime/Camera/DepthPass.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CommandBufferEventLists.h"
+#include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
@@ -25,13 +30,25 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Quaternionf.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "TestSupport/FakeAnimation.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RequireGLESDisplay.h"
@@ -67,7 +84,7 @@ protected:
         m_Shader.reset(BuildShader(std::string(GetEngineShaderFolder()) + "/Legacy-Diffuse.json", nullptr));
         ASSERT_NE(m_Shader, nullptr);
         ASSERT_TRUE(PrepareBuiltShaderForPlatform(*m_Shader, 9));
-        ASSERT_TRUE(MakeLitCubeScene(m_Shader.get(), m_Scene));
+        ASSERT_TRUE(MakeScene());
         m_Target = static_cast<RenderTexture*>(
             Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         m_Target->SetWidth(kSize);
@@ -95,6 +112,16 @@ protected:
         StopTestEngine();
     }
     bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+    // The engine's "Hidden/BlitCopy" built and prepared for the device; null when either fails.
+    static Shader* BuildCopyShader()
+    {
+        std::unique_ptr<Shader, ShaderDeleter> shader(
+            BuildShader(std::string(GetEngineShaderFolder()) + "/BlitCopy.json", nullptr));
+        if (shader == nullptr || !PrepareBuiltShaderForPlatform(*shader, 9))
+            return nullptr;
+        return shader.release();
+    }
+    virtual bool MakeScene() { return MakeLitCubeScene(m_Shader.get(), m_Scene); }
 
     // Culls and renders the camera into the target; the pixels read back.
     void RenderFrame(Image& frame)
@@ -367,6 +394,365 @@ TEST_F(LitCubeGLESTest, ACamerasCopyFilterKeepsTheGoldenImage)
     camera.RemoveImageFilter(filter);
     DestroyObjectImmediate(s_CopyMaterial);
     s_CopyMaterial = nullptr;
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
+
+namespace
+{
+// The builder's skinned cylinder posed by the animation fake standing in for its animator.
+class SkinnedCylinderGLESTest : public LitCubeGLESTest
+{
+protected:
+    bool MakeScene() override { return MakeSkinnedCylinderScene(m_Shader.get(), m_Scene); }
+    FakeAnimation m_Animation;
+};
+
+uint32_t NameHash(const char* name)
+{
+    return CRC32End(CRC32Update(CRC32Begin(), name, std::strlen(name)));
+}
+} // namespace
+
+// The cylinder's upper bone turned 45 degrees about z at its joint and its blend shape at 50: the
+// CPU skinning (the OpenGL ES device offers no GPU skinning) bends and half-widens the top, drawn
+// through the camera's forward loop.
+TEST_F(SkinnedCylinderGLESTest, TheBentCylinderWithAHalfBlendShapeMatchesItsGoldenImage)
+{
+    if (!Ready())
+        return;
+    auto* renderer = m_Scene.cube->QueryComponent<SkinnedMeshRenderer>();
+    m_Animation.SetAnimator(*m_Scene.cube, renderer);
+    m_Animation.skeleton = {{NameHash(kSkinnedCylinderBoneNames[0]), 0},
+                            {NameHash(kSkinnedCylinderBoneNames[1]), 1}};
+    Matrix4x4f bent;
+    bent.SetTRS(Vector3f(0, 1, 0), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.78539816f), Vector3f(1, 1, 1));
+    m_Animation.pose = {Matrix4x4f::identity, bent};
+    renderer->SetBlendShapeWeight(0, 50.0f);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+    EXPECT_GE(m_Animation.jobRuns.load(), 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SkinnedCylinderGLES.png")), 0);
+    m_Animation.SetAnimator(*m_Scene.cube, nullptr);
+}
+
+namespace
+{
+// A quad sprite of 0.5 x 0.4 around its pivot, its texture coordinates over the whole texture.
+Sprite* MakeQuadSprite()
+{
+    auto* sprite = static_cast<Sprite*>(
+        Object::Produce(Sprite::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    SharedSpriteRenderData& data = sprite->GetRenderData().GetSharedData();
+    const SpriteVertex corners[4] = {{Vector3f(-0.25f, -0.2f, 0), Vector2f(0, 0)},
+                                     {Vector3f(0.25f, -0.2f, 0), Vector2f(1, 0)},
+                                     {Vector3f(0.25f, 0.2f, 0), Vector2f(1, 1)},
+                                     {Vector3f(-0.25f, 0.2f, 0), Vector2f(0, 1)}};
+    for (const SpriteVertex& v : corners)
+        data.vertices.push_back(v);
+    for (uint16_t i : {0, 2, 1, 0, 3, 2})
+        data.indices.push_back(i);
+    return sprite;
+}
+} // namespace
+
+// Three sprites of the scene's material in place of the cube, drawn through the camera: the forward
+// loop draws them as one batch in one draw call.
+TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
+{
+    if (!Ready())
+        return;
+    m_Scene.cube->QueryComponent<MeshRenderer>()->SetEnabled(false);
+    Sprite* sprite = MakeQuadSprite();
+    const Vector3f positions[3] = {Vector3f(-0.6f, 0.0f, 0.0f), Vector3f(0.0f, 0.3f, 0.0f),
+                                   Vector3f(0.6f, 0.0f, 0.0f)};
+    std::vector<GameObject*> objects;
+    for (const Vector3f& position : positions)
+    {
+        GameObject* gameObject = CreateGameObject("Sprite", "Transform", "SpriteRenderer", nullptr);
+        SetPosition(*gameObject->GetTransform(), position);
+        auto* renderer = gameObject->QueryComponent<SpriteRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Material>(m_Scene.material), 0);
+        renderer->SetSprite(sprite->GetInstanceID());
+        objects.push_back(gameObject);
+    }
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    m_Device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    const int32_t before = DrawCalls(*m_Device);
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    EXPECT_EQ(DrawCalls(*m_Device) - before, 1);
+    RenderTexture::SetActive(m_Target);
+    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    m_Device->EndFrame();
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SpriteBatchCameraGLES.png")), 0);
+    for (GameObject* gameObject : objects)
+        DestroyObjectImmediate(gameObject);
+    DestroyObjectImmediate(sprite);
+}
+
+namespace
+{
+// The copy shaders of the engine, named in a ScriptMapper of the manager context for the blits
+// that look them up; all of them gone again with the object.
+class NamedCopyShaders
+{
+public:
+    explicit NamedCopyShaders(std::initializer_list<const char*> files)
+    {
+        m_Mapper = static_cast<ScriptMapper*>(
+            Object::Produce(ScriptMapper::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        for (const char* file : files)
+        {
+            m_Shaders.emplace_back(BuildShader(std::string(GetEngineShaderFolder()) + "/" + file, nullptr));
+            if (m_Shaders.back() == nullptr || !PrepareBuiltShaderForPlatform(*m_Shaders.back(), 9))
+                ADD_FAILURE() << file;
+            else
+                m_Mapper->AddShader(*m_Shaders.back());
+        }
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, m_Mapper);
+    }
+    ~NamedCopyShaders()
+    {
+        for (Material* material : {GetBlitCopyMaterialIfMade(), GetBlitCopyDepthMaterialIfMade()})
+            if (material != nullptr)
+                DestroyObjectImmediate(material);
+        ReleaseBlitCopyMaterial();
+        SetManagerPtrInContext(ManagerContext::kScriptMapper, nullptr);
+        Object::DeleteObjectInternal(m_Mapper);
+    }
+
+private:
+    static Material* GetBlitCopyMaterialIfMade()
+    {
+        LogCapture quiet;
+        return GetBlitCopyMaterial();
+    }
+    static Material* GetBlitCopyDepthMaterialIfMade()
+    {
+        LogCapture quiet;
+        return GetBlitCopyDepthMaterial();
+    }
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<std::unique_ptr<Shader, ShaderDeleter>> m_Shaders;
+};
+
+RenderTexture* NewRenderTexture(int32_t colorFormat, int32_t depthFormat)
+{
+    auto* texture = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->SetWidth(kSize);
+    texture->SetHeight(kSize);
+    texture->SetColorFormat(colorFormat);
+    texture->SetDepthFormat(depthFormat);
+    return texture->Create() ? texture : nullptr;
+}
+
+uint8_t RedAt(RenderTexture* texture, GfxDeviceGLES& device, int x, int y)
+{
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderTexture::SetActive(texture);
+    EXPECT_TRUE(device.ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    return frame.GetRowPtr(y)[x * 4];
+}
+} // namespace
+
+// A depth render texture is blitted with the depth copy shader (no colour copy shader is needed),
+// a colour one with the colour copy; a blit without a source copies the current target.
+TEST_F(LitCubeGLESTest, BlitsChooseTheirCopyBySourceAndCopyTheScreenWithoutOne)
+{
+    if (!Ready())
+        return;
+    NamedCopyShaders shaders({"BlitCopyDepth.json"});
+    RenderTexture* depth = NewRenderTexture(kRTFormatDepth, kDepthFormat24Stencil);
+    RenderTexture* copy = NewRenderTexture(kRTFormatRGBA8, 0);
+    ASSERT_NE(depth, nullptr);
+    ASSERT_NE(copy, nullptr);
+    m_Device->BeginFrame();
+    RenderTexture::SetActive(depth);
+    const float black[4] = {0, 0, 0, 0};
+    m_Device->Clear(kGfxClearAll, black, 0.25f, 0);
+    {
+        LogCapture log;
+        Graphics::Blit(GetGlobalShaderState(), depth, m_Target);
+        EXPECT_FALSE(log.Contains(kBlitShaderNotInitializedMessage)) << "the depth copy needs no colour copy";
+    }
+    EXPECT_NEAR(RedAt(m_Target, *m_Device, 10, 10), 64, 2) << "the depth value of 0.25";
+    {
+        LogCapture log;
+        Graphics::Blit(GetGlobalShaderState(), m_Scene.checker, m_Target);
+        EXPECT_TRUE(log.Contains(kBlitShaderNotInitializedMessage))
+            << "a colour source takes the colour copy";
+    }
+
+    // No source: the target active now (cleared to red) is copied into the destination.
+    RenderTexture::SetActive(m_Target);
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, red, 1.0f, 0);
+    Graphics::Blit(GetGlobalShaderState(), nullptr, copy);
+    EXPECT_EQ(RedAt(copy, *m_Device, 60, 60), 255);
+    m_Device->EndFrame();
+    DestroyObjectImmediate(depth);
+    DestroyObjectImmediate(copy);
+}
+
+namespace
+{
+int s_OpaqueFilterRuns = 0;
+Texture* s_FilterPicture = nullptr;
+// Copies its source, or the picture when one is set, into the destination.
+void OpaqueFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    ++s_OpaqueFilterRuns;
+    Graphics::BlitMaterial(GetGlobalShaderState(), s_FilterPicture != nullptr ? s_FilterPicture : source,
+                           destination, GetBlitCopyMaterial(), -1, Graphics::kBlitSetRenderTarget);
+}
+} // namespace
+
+// An after-opaque filter runs once between the opaque geometry and the rest of the camera: a copy
+// keeps the golden image, a filter that writes the checker texture leaves the checker in the
+// camera's target; the temporaries are back in the pool.
+TEST_F(LitCubeGLESTest, AfterOpaqueFiltersRunInTheForwardLoop)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    {
+        NamedCopyShaders shaders({"BlitCopy.json"});
+        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+        ImageFilter filter;
+        filter.behaviour = &camera;
+        filter.function = &OpaqueFilter;
+        filter.opaque = true;
+        camera.AddImageFilter(filter);
+        for (bool picture : {false, true})
+        {
+            s_OpaqueFilterRuns = 0;
+            s_FilterPicture = picture ? m_Scene.checker : nullptr;
+            Image frame(kSize, kSize, kTexFormatRGBA32);
+            RenderFrame(frame);
+            EXPECT_EQ(s_OpaqueFilterRuns, 1) << picture;
+            if (picture)
+            {
+                EXPECT_NEAR(frame.GetRowPtr(4)[4 * 4], 230, 2) << "the checker's light corner square";
+            }
+            else
+            {
+                EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+            }
+            EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << picture;
+        }
+        s_FilterPicture = nullptr;
+        camera.RemoveImageFilter(filter);
+    }
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
+
+// The depth texture's pass draws the opaque cube whose shader casts shadows (one draw more than
+// the frame without a depth texture mode), not the same cube in a transparent queue nor a cube
+// whose shader has no caster pass; the texture is back in the pool after the camera.
+TEST_F(LitCubeGLESTest, TheDepthTextureDrawsOpaqueShadowCastersOnly)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    // The render-texture support the device's set-up derives from its formats.
+    FinishGraphicsCaps(GetGraphicsCaps());
+    std::unique_ptr<Shader, ShaderDeleter> caster(BuildShader(DataPath("DepthCaster.json"), nullptr));
+    ASSERT_NE(caster, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*caster, 9));
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    struct Case
+    {
+        const char* name;
+        bool casterShader;
+        int32_t queue;
+        uint32_t mode;
+        int32_t extraDraws;
+    };
+    const Case cases[] = {
+        {"opaque caster", true, -1, kDepthTextureModeDepth, 1},
+        {"opaque caster, no mode", true, -1, 0, 0},
+        {"transparent caster", true, 3000, kDepthTextureModeDepth, 0},
+        {"no caster pass", false, -1, kDepthTextureModeDepth, 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_Scene.material->SetShader(c.casterShader ? caster.get() : m_Shader.get());
+        m_Scene.material->SetCustomRenderQueue(c.queue);
+        // A first frame of the material's new shader, then one without and one with the mode.
+        int32_t draws[3] = {};
+        for (int frameIndex = 0; frameIndex < 3; ++frameIndex)
+        {
+            camera.SetDepthTextureMode(frameIndex == 2 ? c.mode : 0);
+            Image frame(kSize, kSize, kTexFormatRGBA32);
+            m_Device->BeginFrame();
+            m_Device->ResetFrameStats();
+            CullResults results;
+            camera.Cull(results);
+            camera.Render(results, RenderManager::kFrameRenderFlags);
+            draws[frameIndex] = DrawCalls(*m_Device);
+            m_Device->EndFrame();
+        }
+        EXPECT_EQ(draws[2] - draws[1], c.extraDraws) << c.name;
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << c.name;
+    }
+    m_Scene.material->SetShader(m_Shader.get());
+    m_Scene.material->SetCustomRenderQueue(-1);
+    camera.SetDepthTextureMode(0);
+    GetTempBufferManager()->ReleaseAll();
+    if (ownPool)
+        DestroyTempBufferManager();
+}
+
+// A command buffer at the camera's last event takes a temporary target, clears it, draws the cube
+// into it with the lit material and blits it over the camera's target.
+TEST_F(LitCubeGLESTest, ACommandBufferDrawsIntoATemporaryAndBlitsItToTheCamerasTarget)
+{
+    if (!Ready())
+        return;
+    const bool ownPool = GetTempBufferManager() == nullptr;
+    if (ownPool)
+        CreateTempBufferManager();
+    std::unique_ptr<Shader, ShaderDeleter> shader(BuildCopyShader());
+    ASSERT_NE(shader, nullptr);
+    Material* copy = Material::CreateMaterial(shader.get(), 0);
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    RenderingCommandBuffer* buffer = SK_NEW(RenderingCommandBuffer, kMemRenderer)("Overlay");
+    const int32_t temporary = FastPropertyName("_Overlay").index;
+    buffer->GetTemporaryRT(temporary, kSize, kSize, 24);
+    buffer->SetRenderTarget({0, kRenderTargetTexture, temporary});
+    const float blue[4] = {0.1f, 0.2f, 0.6f, 1.0f};
+    buffer->ClearRenderTarget(kGfxClearAll, blue, 1.0f, 0);
+    buffer->DrawMesh(m_Scene.cube->QueryComponent<Transform>()->GetLocalToWorldMatrix(),
+                     m_Scene.mesh->GetInstanceID(), m_Scene.material->GetInstanceID(), 0, 0, nullptr);
+    buffer->Blit(0, {0, kRenderTargetTexture, temporary}, {0, kRenderTargetCameraTarget, -1},
+                 copy->GetInstanceID());
+    camera.AddCommandBuffer(kCameraEventAfterEverything, buffer);
+
+    LogCapture log;
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(log.Messages().size(), 0u);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("CommandBufferGLES.png")), 0);
+    EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << "the temporary went back after the render";
+
+    camera.RemoveAllCommandBuffers();
+    ThreadSharedObject::Release(buffer, kMemRenderer);
+    DestroyObjectImmediate(copy);
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();

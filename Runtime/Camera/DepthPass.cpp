@@ -1,0 +1,222 @@
+#include "Runtime/Camera/DepthPass.h"
+#include <algorithm>
+#include <cstring>
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardLightShaderValues.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderNodeLightmaps.h"
+#include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderTags.h"
+
+namespace
+{
+// The replacement choice's questions answered by a shader's runtime record.
+class ShaderTags final : public IShaderTagSource
+{
+public:
+    explicit ShaderTags(const Shader& shader) : m_Shader(shader) {}
+    int32_t GetActiveSubShaderIndex() const override { return m_Shader.GetActiveSubShaderIndex(); }
+    int32_t FindTagInActiveSubShader(int32_t tag) const override
+    {
+        const Shadrix::RuntimeShader* runtime = m_Shader.GetRuntimeShader();
+        return runtime != nullptr ? runtime->FindTag(tag, true) : -1;
+    }
+    int32_t FindSubShaderWithTagValue(int32_t tag, int32_t value) const override
+    {
+        return m_Shader.FindSubShaderWithTag(tag, value);
+    }
+
+private:
+    const Shader& m_Shader;
+};
+
+struct PassItem
+{
+    uint64_t key = 0;
+    int32_t nodeIndex = 0;
+    int32_t subShader = 0;
+    int32_t subMesh = 0;
+    int32_t materialSlot = 0;
+    Shader* shader = nullptr;
+};
+
+// The sub-shader that draws the entry: its own active one without a replacement shader.
+int32_t ChooseSubShader(const RenderObjectData& entry, Shader* replacement, int32_t tag)
+{
+    if (entry.shader == nullptr)
+        return -1;
+    const ShaderTags own(*entry.shader);
+    if (replacement == nullptr)
+        return FindReplacementSubShader(own, nullptr, tag, -1);
+    const ShaderTags other(*replacement);
+    return FindReplacementSubShader(own, &other, tag, -1);
+}
+
+// Every (node, slot) of the visible nodes; the opaque ones alone when opaqueOnly.
+void GatherEntries(Camera& camera, SharedRendererScene& scene, bool opaqueOnly,
+                   dynamic_array<RenderObjectData>& entries)
+{
+    dynamic_array<RenderObjectData> transparent(kMemTempAlloc);
+    BuildRenderObjectLists(camera, scene.renderNodes.GetNodes().data(),
+                           int32_t(scene.renderNodes.GetNodeCount()), entries, transparent);
+    if (!opaqueOnly)
+        entries.insert(entries.end(), transparent.begin(), transparent.end());
+}
+
+// Draws the entries' passes in key order; answers the draws made.
+template <class Apply>
+int32_t DrawItems(SharedRendererScene& scene, dynamic_array<PassItem>& items, Apply apply)
+{
+    GfxDevice* device = GetGfxDevice();
+    std::stable_sort(items.begin(), items.end(),
+                     [](const PassItem& a, const PassItem& b) { return a.key < b.key; });
+    dynamic_array<RenderNode>& nodes = scene.renderNodes.GetNodes();
+    const RenderNodeView view{device, nodes.data(), uint32_t(scene.renderNodes.GetNodeCount())};
+    int32_t drawn = 0;
+    for (const PassItem& item : items)
+    {
+        const RenderNode& node = nodes[size_t(item.nodeIndex)];
+        const SharedMaterialData* material = node.materials[item.materialSlot].sharedMaterial;
+        if (node.drawCallback == nullptr || material == nullptr)
+            continue;
+        device->SetWorldMatrixAndType(node.worldMatrix, node.transformType);
+        drawn +=
+            apply(item, *material,
+                  [&](const uint32_t& channels)
+                  { node.drawCallback(view, uint32_t(item.nodeIndex), uint32_t(item.subMesh), channels); });
+    }
+    return drawn;
+}
+} // namespace
+
+uint64_t MakeDepthSortKey(float depth, uint32_t staticBatchID, uint32_t firstSubMesh, int32_t materialID,
+                          int32_t subShader)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &depth, sizeof(bits));
+    const uint32_t batchBits = staticBatchID != 0 ? (staticBatchID & 0x3FFFu) : 0x3FFFu;
+    const uint32_t high = (bits >> 22) | (batchBits << 10) | (uint32_t(subShader & 0xFF) << 24);
+    const uint32_t low = (staticBatchID & 0xFFFFu) | ((firstSubMesh & 0xFFu) << 16) |
+                         (((uint32_t(materialID) >> 1) & 0xFFu) << 24);
+    return (uint64_t(high) << 32) | low;
+}
+
+int32_t RenderDepthPassForCamera(Camera& camera, CullResults& results, GlobalShaderState& context)
+{
+    GfxDevice* device = GetGfxDevice();
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    if (device == nullptr || scene == nullptr || scene->renderNodes.GetNodeCount() == 0)
+        return 0;
+    dynamic_array<RenderObjectData> entries(kMemTempAlloc);
+    GatherEntries(camera, *scene, true, entries);
+    dynamic_array<PassItem> items(kMemTempAlloc);
+    for (const RenderObjectData& entry : entries)
+    {
+        const int32_t subShader = ChooseSubShader(entry, results.replacementShader, results.replacementTag);
+        if (subShader < 0)
+            continue;
+        Shader* shader = results.replacementShader != nullptr ? results.replacementShader
+                                                              : const_cast<Shader*>(entry.shader);
+        int32_t passIndex = 0;
+        if (shader->GetShadowCasterPass(subShader, passIndex) == nullptr)
+            continue;
+        const RenderNode& node = scene->renderNodes.GetNodes()[size_t(entry.nodeIndex)];
+        PassItem item;
+        item.key = MakeDepthSortKey(-entry.cameraDepth, node.staticBatchID, node.firstSubMesh,
+                                    entry.materialID, subShader);
+        item.nodeIndex = entry.nodeIndex;
+        item.subShader = subShader;
+        item.subMesh = entry.subMesh;
+        item.materialSlot = entry.materialSlot;
+        item.shader = shader;
+        items.push_back(item);
+    }
+    if (items.empty())
+        return 0;
+
+    const ShaderKeywordSet saved = context.keywords;
+    context.keywords.Enable(kKeywordShadowsDepth);
+    context.keywords.Disable(kKeywordShadowsScreen);
+    context.keywords.Disable(kKeywordShadowsCube);
+    context.keywords.Disable(kKeywordShadowsSoft);
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality != nullptr && quality->GetCurrent().shadowProjection == 1)
+        context.keywords.Enable(kKeywordShadowsSplitSpheres);
+    else
+        context.keywords.Disable(kKeywordShadowsSplitSpheres);
+    device->SetViewMatrix(camera.GetWorldToCameraMatrix());
+    SetBuiltinVectorByName(*device, "vexel_LightShadowBias", Vector4f(0, 0, 0, 0));
+    SetBuiltinVectorByName(*device, "vexel_LODFade", Vector4f(0, 0, 0, 0));
+    const int32_t drawn =
+        DrawItems(*scene, items,
+                  [&](const PassItem& item, const SharedMaterialData& material, auto draw)
+                  {
+                      int32_t passIndex = 0;
+                      Shadrix::Pass* pass = item.shader->GetShadowCasterPass(item.subShader, passIndex);
+                      const uint32_t* channels =
+                          Material::SetPassWithSharedData(material, context, item.shader, *pass, passIndex);
+                      if (channels == nullptr)
+                          return 0;
+                      draw(*channels);
+                      return 1;
+                  });
+    context.keywords = saved;
+    return drawn;
+}
+
+int32_t RenderReplacementPassForCamera(Camera& camera, CullResults& results, Shader& replacement,
+                                       const char* tagName, GlobalShaderState& context)
+{
+    GfxDevice* device = GetGfxDevice();
+    SharedRendererScene* scene = results.GetOrCreateSharedRendererScene();
+    Shadrix::RuntimeShader* runtime = replacement.EnsureRuntimeShader();
+    if (device == nullptr || scene == nullptr || runtime == nullptr || scene->renderNodes.GetNodeCount() == 0)
+        return 0;
+    const int32_t tag = tagName != nullptr && tagName[0] != '\0' ? ShaderTagID::Create(tagName).id : -1;
+    dynamic_array<RenderObjectData> entries(kMemTempAlloc);
+    GatherEntries(camera, *scene, false, entries);
+    dynamic_array<PassItem> items(kMemTempAlloc);
+    for (const RenderObjectData& entry : entries)
+    {
+        const int32_t subShader = ChooseSubShader(entry, &replacement, tag);
+        if (subShader < 0 || subShader >= runtime->GetSubShaderCount())
+            continue;
+        PassItem item;
+        // Grouped by sub-shader, list order kept within one.
+        item.key = uint64_t(subShader) << 32 | uint32_t(items.size());
+        item.nodeIndex = entry.nodeIndex;
+        item.subShader = subShader;
+        item.subMesh = entry.subMesh;
+        item.materialSlot = entry.materialSlot;
+        item.shader = &replacement;
+        items.push_back(item);
+    }
+    if (items.empty())
+        return 0;
+    device->SetViewMatrix(camera.GetWorldToCameraMatrix());
+    return DrawItems(*scene, items,
+                     [&](const PassItem& item, const SharedMaterialData& material, auto draw)
+                     {
+                         Shadrix::SubShader& sub = runtime->GetSubShader(item.subShader);
+                         int32_t passes = 0;
+                         for (int32_t i = 0; i < sub.GetPassCount(); ++i)
+                         {
+                             const uint32_t* channels = Material::SetPassWithSharedData(
+                                 material, context, &replacement, *sub.GetPass(i), i);
+                             if (channels == nullptr)
+                                 continue;
+                             draw(*channels);
+                             ++passes;
+                         }
+                         return passes != 0 ? 1 : 0;
+                     });
+}

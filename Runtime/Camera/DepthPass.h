@@ -1,0 +1,66 @@
+#pragma once
+// The depth and replacement passes: a camera's visible objects drawn with a shader other than
+// their own forward passes, for the camera's depth texture ("Camera DepthTexture") and depth-normals
+// texture ("Camera DepthNormalsTexture").
+//
+// The depth pass draws every opaque material slot (queue up to 2500) of the visible nodes, except
+// nodes with both flag bits 6 and 7, with the shadow-caster pass of its shader (or of the culling
+// results' replacement shader, through the sub-shader the replacement tag picks); slots whose
+// shader has no shadow-caster pass are left out. Items draw in the order of their 64-bit sort key
+// (sub-shader, static batch, coarse depth, material), with "SHADOWS_DEPTH" on, the other shadow
+// keywords off ("SHADOWS_SPLIT_SPHERES" on with shadow projection 1), "vexel_LightShadowBias" and
+// "vexel_LODFade" zero. The replacement pass draws every material slot with every pass of the
+// replacement shader's sub-shader that the tag picks (tag name empty: tag id -1).
+//
+// Both run on the main thread and draw at once; the pass context's keywords are restored after.
+#include <cstdint>
+
+class Camera;
+class CullResults;
+class GlobalShaderState;
+class Shader;
+
+// Draws the depth of the results' visible nodes as the camera sees them; answers the items drawn
+// (0, before anything is allocated, without visible nodes).
+int32_t RenderDepthPassForCamera(Camera& camera, CullResults& results, GlobalShaderState& context);
+// Draws the visible nodes with the replacement shader; answers the items drawn.
+int32_t RenderReplacementPassForCamera(Camera& camera, CullResults& results, Shader& replacement,
+                                       const char* tagName, GlobalShaderState& context);
+
+// The depth item's sort key: high word bits 0-9 the top 10 bits of the depth's float bits, 10-23
+// the low 14 bits of the static-batch id (all ones without a static batch), 24-31 the sub-shader;
+// low word bits 0-15 the static-batch id, 16-23 the low 8 bits of the batch's first sub-mesh,
+// 24-31 bits 1-8 of the material id.
+uint64_t MakeDepthSortKey(float depth, uint32_t staticBatchID, uint32_t firstSubMesh, int32_t materialID,
+                          int32_t subShader);
+
+// What decides a camera's depth textures for one frame.
+struct DepthTextureInputs
+{
+    uint32_t depthTextureMode = 0; // bit 1 (value 1) depth, bit 2 (value 2) depth-normals
+    int32_t renderingPath = 1;     // 2 and 3 are deferred
+    bool orthographic = false;
+    bool qualitySoftParticles = false;
+    // The deferred depth buffer can be read directly (no depth texture of its own needed).
+    bool deferredDepthReadable = false;
+    // The forward path's screen-space directional shadows read the depth texture: cascades on in
+    // the active tier, no replacement shader, directional shadows culled and shadows on.
+    bool screenSpaceShadows = false;
+    bool deviceRendersDepthTextures = true;
+    bool validToRender = true;
+};
+enum : uint32_t
+{
+    kDepthTextureModeDepth = 1,
+    kDepthTextureModeDepthNormals = 2,
+};
+struct DepthTextureDecision
+{
+    uint32_t textures = 0; // the passes to draw, as the mode bits
+    bool softParticles = false;
+};
+DepthTextureDecision DecideDepthTextures(const DepthTextureInputs& inputs);
+
+// The names of the camera's depth textures in the pass context.
+extern const char* const kCameraDepthTextureName;        // "Camera DepthTexture"
+extern const char* const kCameraDepthNormalsTextureName; // "Camera DepthNormalsTexture"

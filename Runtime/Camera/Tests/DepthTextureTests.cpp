@@ -1,0 +1,213 @@
+// A camera's depth textures: which textures each kind of camera draws and when soft particles are
+// on, and what Camera::Render asks of the device and the temporary pool for each depth texture
+// mode.
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempBufferManager.h"
+#include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
+#include "TestSupport/RecordingGfxDevice.h"
+
+namespace
+{
+constexpr uint32_t kDepth = kDepthTextureModeDepth;
+constexpr uint32_t kNormals = kDepthTextureModeDepthNormals;
+
+DepthTextureInputs Forward(uint32_t mode)
+{
+    DepthTextureInputs inputs;
+    inputs.depthTextureMode = mode;
+    inputs.qualitySoftParticles = true;
+    return inputs;
+}
+
+DepthTextureInputs Deferred(uint32_t mode, bool readable)
+{
+    DepthTextureInputs inputs = Forward(mode);
+    inputs.renderingPath = Camera::kRenderPathDeferred;
+    inputs.deferredDepthReadable = readable;
+    return inputs;
+}
+
+template <class Change> DepthTextureInputs With(DepthTextureInputs inputs, Change change)
+{
+    change(inputs);
+    return inputs;
+}
+} // namespace
+
+TEST(DepthTextureDecisionTest, EachCameraGetsTheTexturesItNeeds)
+{
+    struct Case
+    {
+        const char* name;
+        DepthTextureInputs inputs;
+        uint32_t textures;
+        bool softParticles;
+    };
+    const Case cases[] = {
+        {"forward, no mode, no screen-space shadows", Forward(0), 0, false},
+        {"forward, depth", Forward(kDepth), kDepth, true},
+        {"forward, depth, quality without soft particles",
+         With(Forward(kDepth), [](DepthTextureInputs& i) { i.qualitySoftParticles = false; }), kDepth, false},
+        {"forward orthographic, depth",
+         With(Forward(kDepth), [](DepthTextureInputs& i) { i.orthographic = true; }), kDepth, false},
+        {"forward, screen-space shadows",
+         With(Forward(0), [](DepthTextureInputs& i) { i.screenSpaceShadows = true; }), kDepth, true},
+        {"forward, depth-normals", Forward(kNormals), kNormals, false},
+        {"forward, both", Forward(kDepth | kNormals), kDepth | kNormals, true},
+        {"forward, unknown mode bits", Forward(4), 0, false},
+        {"deferred, readable depth, depth asked", Deferred(kDepth, true), 0, true},
+        {"deferred orthographic, readable depth",
+         With(Deferred(kDepth, true), [](DepthTextureInputs& i) { i.orthographic = true; }), 0, false},
+        {"deferred, depth not readable, no mode", Deferred(0, false), kDepth, true},
+        {"deferred, depth-normals asked", Deferred(kNormals, true), 0, true},
+        {"deferred, legacy path, depth-normals asked",
+         With(Deferred(kNormals, false),
+              [](DepthTextureInputs& i) { i.renderingPath = Camera::kRenderPathLegacyDeferred; }),
+         kDepth, true},
+        {"device without depth textures",
+         With(Forward(kDepth | kNormals),
+              [](DepthTextureInputs& i) { i.deviceRendersDepthTextures = false; }),
+         0, false},
+        {"camera not valid to render",
+         With(Forward(kDepth), [](DepthTextureInputs& i) { i.validToRender = false; }), 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        const DepthTextureDecision decision = DecideDepthTextures(c.inputs);
+        EXPECT_EQ(decision.textures, c.textures) << c.name;
+        EXPECT_EQ(decision.softParticles, c.softParticles) << c.name;
+    }
+}
+
+TEST(DepthTextureDecisionTest, TheSortKeyOrdersBySubShaderThenBatchThenDepth)
+{
+    // Sub-shader first, then static batch (none sorts last), then coarse depth, then material.
+    EXPECT_LT(MakeDepthSortKey(100.0f, 0, 0, 2, 0), MakeDepthSortKey(1.0f, 0, 0, 2, 1));
+    EXPECT_LT(MakeDepthSortKey(100.0f, 5, 0, 2, 0), MakeDepthSortKey(1.0f, 0, 0, 2, 0));
+    EXPECT_LT(MakeDepthSortKey(1.0f, 0, 0, 8, 0), MakeDepthSortKey(100.0f, 0, 0, 2, 0));
+    EXPECT_LT(MakeDepthSortKey(1.0f, 0, 0, 2, 0), MakeDepthSortKey(1.0f, 0, 0, 8, 0));
+    EXPECT_EQ(MakeDepthSortKey(1.0f, 0, 0, 2, 3) >> 56, 3u);
+}
+
+namespace
+{
+size_t& EntriesAtLoop()
+{
+    static size_t s_Entries = 0;
+    return s_Entries;
+}
+RecordingGfxDevice*& LoopDevice()
+{
+    static RecordingGfxDevice* s_Device = nullptr;
+    return s_Device;
+}
+
+class CameraDepthTextureTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        m_SavedCaps = std::make_unique<GraphicsCaps>(caps);
+        caps.maxRenderTextureSize = 4096;
+        caps.maxTextureSize = 4096;
+        caps.npotRenderTextureSupport = 2;
+        caps.supportsRenderTextures = true;
+        caps.supportsRenderTextureFormat[kRTFormatRGBA8] = true;
+        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, &m_Device);
+        CreateTempBufferManager();
+        LoopDevice() = &m_Device;
+        GetRenderManager().SetRenderStep([](Camera&, CullResults&, uint32_t)
+                                         { EntriesAtLoop() = LoopDevice()->recorded.size(); });
+    }
+    void TearDown() override
+    {
+        GetTempBufferManager()->ReleaseAll();
+        DestroyTempBufferManager();
+        m_Service.reset();
+        GetGraphicsCaps() = *m_SavedCaps;
+        CameraTest::TearDown();
+    }
+    int32_t TextureIn(const char* name) const
+    {
+        const GlobalShaderState& context = GetGlobalShaderState();
+        const int32_t index =
+            context.properties.FindPropertyIndex(FastPropertyName(name).index, kShaderPropTexture);
+        return index >= 0 ? context.properties.GetTexture(index).textureID : 0;
+    }
+
+    RecordingGfxDevice m_Device;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+    std::unique_ptr<GraphicsCaps> m_SavedCaps;
+};
+} // namespace
+
+// For each mode: the clears before the render loop (the depth texture clears to white), the names
+// of the pooled textures, the pass-context textures and the soft-particles keyword; every texture
+// is back in the pool after the camera.
+TEST_F(CameraDepthTextureTest, RenderDrawsTheDepthTexturesOfItsModeBeforeTheLoop)
+{
+    struct Case
+    {
+        uint32_t mode;
+        std::vector<std::string> clearsBeforeLoop;
+        bool depthTexture;
+    };
+    const std::string white = "Clear(7,1,1,1,1,1,0)";
+    const Case cases[] = {
+        {0, {}, false},
+        {kDepth, {white}, true},
+        // No depth-normals shader in the graphics settings: the pass is skipped.
+        {kNormals, {}, false},
+        {kDepth | kNormals, {white}, true},
+    };
+    for (const Case& c : cases)
+    {
+        Camera* camera = AddedCamera();
+        camera->SetDepthTextureMode(c.mode);
+        camera->SetClearFlags(Camera::kClearNothing);
+        m_Device.recorded.clear();
+        EntriesAtLoop() = 0;
+        GetGlobalShaderState().keywords.Enable(kKeywordSoftParticlesOn);
+        {
+            CullResults results;
+            camera->Cull(results);
+            camera->Render(results, RenderManager::kFrameRenderFlags);
+        }
+        std::vector<std::string> clears;
+        for (size_t i = 0; i < EntriesAtLoop(); ++i)
+            if (m_Device.recorded[i].rfind("Clear(", 0) == 0)
+                clears.push_back(m_Device.recorded[i]);
+        EXPECT_EQ(clears, c.clearsBeforeLoop) << "mode " << c.mode;
+        EXPECT_FALSE(GetGlobalShaderState().keywords.IsEnabled(kKeywordSoftParticlesOn))
+            << "mode " << c.mode << ": the quality level has no soft particles";
+        if (c.depthTexture)
+        {
+            EXPECT_NE(TextureIn("_CameraDepthTexture"), 0) << "mode " << c.mode;
+            EXPECT_EQ(TextureIn("_LastCameraDepthTexture"), TextureIn("_CameraDepthTexture"));
+            EXPECT_EQ(GetTempBufferManager()->GetFreeCount(), 1u) << "mode " << c.mode;
+        }
+        else
+            EXPECT_EQ(GetTempBufferManager()->GetFreeCount() + GetTempBufferManager()->GetInUseCount(), 0u)
+                << "mode " << c.mode << ": no depth pass without a mode";
+        EXPECT_EQ(GetTempBufferManager()->GetInUseCount(), 0u) << "mode " << c.mode;
+        EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+        GetTempBufferManager()->ReleaseAll();
+        DestroyObjectImmediate(camera->GetGameObjectPtr());
+    }
+}
