@@ -53,10 +53,11 @@ function(_skarrow_test_pch)
         <functional> <map> <memory> <string> <thread> <vector>)
 endfunction()
 
-# Unity builds: each target compiles its sources in batches of SKARROW_UNITY_BATCH files, one
+# Unity builds: each library compiles its sources in batches of SKARROW_UNITY_BATCH files, one
 # compiler run per batch, so the headers they share are parsed once per batch instead of once per
-# file (a cold build takes about a third less time). Files whose file-local names clash with those
-# of another file in the target are listed in cmake/UnitySkip.cmake and compile on their own.
+# file (a cold build takes about a fifth less CPU time). Test executables keep one translation unit
+# per file: their file-level statics and registrations must not share one. Library files that must
+# compile on their own are listed in cmake/UnitySkip.cmake. The fuzz preset builds without batches.
 option(SKARROW_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(SKARROW_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)

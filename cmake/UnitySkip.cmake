@@ -1,28 +1,16 @@
-# Source files that compile on their own in unity builds (see skarrow_unity in Skarrow.cmake):
-# their file-local names (anonymous namespaces, static functions, local type aliases) clash with
-# those of another file of the same target. Paths are relative to the source root.
+# Library source files that compile on their own in unity builds (see skarrow_unity in
+# Skarrow.cmake): their file-local names (anonymous namespaces, static functions, local type
+# aliases) clash with those of another file of the same target, or (AtomicTaggedCell.cpp) they
+# enable instructions per function. Paths are relative to the source root.
 set(SKARROW_UNITY_SKIP
     Libraries/libqorv/vm/ClassFields.cpp
     Libraries/libqorv/vm/MetadataCache.cpp
     Libraries/libqorv/vm/Runtime.cpp
-    Managed/System/Tests/SocketCallsTests.cpp
-    Managed/VexelEngine/Tests/AudioApiTests.cpp
-    Managed/VexelEngine/Tests/MathVectorTests.cpp
-    Managed/VexelEngine/Tests/TextureGLESTests.cpp
-    Managed/VexelEngine/Tests/WebRequestApiTests.cpp
-    Managed/mscorlib/Tests/CultureCallsTests.cpp
-    Managed/mscorlib/Tests/DateTimeTests.cpp
-    Managed/mscorlib/Tests/EnvironmentCallsTests.cpp
-    Managed/mscorlib/Tests/FileCallsTests.cpp
-    Managed/mscorlib/Tests/InternalCallsTests.cpp
-    Managed/mscorlib/Tests/MscorlibTests.cpp
     Platform/Input/TouchTable.cpp
     Runtime/Archives/ArchiveStorageReader.cpp
-    Runtime/Archives/Tests/ArchiveStorageReaderTests.cpp
-    Runtime/Archives/Tests/ArchiveStorageWriterTests.cpp
     Runtime/Camera/ForwardLights.cpp
     Runtime/Camera/GrabPasses.cpp
-    Runtime/Camera/Tests/RenderSettingsTests.cpp
+    Runtime/Camera/Light.cpp
     Runtime/Cil/Bindings/AnimationBindings.cpp
     Runtime/Cil/Bindings/AsyncOperationBindings.cpp
     Runtime/Cil/Bindings/AudioBindings.cpp
@@ -31,42 +19,26 @@ set(SKARROW_UNITY_SKIP
     Runtime/Cil/ScriptingBindings.cpp
     Runtime/Cil/ScriptingClassLookup.cpp
     Runtime/Cil/ScriptingObjects.cpp
-    Runtime/Files/Tests/FileCopyMoveTests.cpp
-    Runtime/Files/Tests/FileMoveCrashTests.cpp
-    Runtime/Files/Tests/FileUtilitiesTests.cpp
     Runtime/Geometry/TransformVertices.cpp
     Runtime/GfxDevice/GenericDynamicVBO.cpp
     Runtime/GfxDevice/GeometryJobs.cpp
-    Runtime/GfxDevice/Tests/GfxDeviceClientTests.cpp
-    Runtime/GfxDevice/Tests/ShaderPropertySheetTests.cpp
-    Runtime/GfxDevice/Tests/VertexFormatTests.cpp
     Runtime/GfxDevice/opengles/GfxDeviceGLESModule.cpp
     Runtime/GfxDevice/opengles/GraphicsCapsGLES.cpp
-    Runtime/GfxDevice/opengles/Tests/TextureUploadGLESTests.cpp
     Runtime/Graphics/Cubemap.cpp
     Runtime/Graphics/CubemapArray.cpp
     Runtime/Graphics/RectTransform.cpp
     Runtime/Graphics/TempBufferManager.cpp
-    Runtime/Graphics/Tests/RendererSceneTests.cpp
     Runtime/Graphics/Texture2D.cpp
     Runtime/Image/ETCDecoder.cpp
     Runtime/Image/ImageEncoder.cpp
-    Runtime/Image/Tests/ImageTests.cpp
-    Runtime/Image/Tests/TextureDecompressionTests.cpp
     Runtime/Jobs/JobSystem.cpp
-    Runtime/Jobs/Tests/JobSystemTests.cpp
     Runtime/Memory/SmallBlockHeap.cpp
     Runtime/Meshes/MeshStoredForm.cpp
-    Runtime/Meshes/Tests/MeshStoredFormTests.cpp
-    Runtime/Meshes/Tests/MeshTests.cpp
     Runtime/ParticleSystem/PolynomialCurve.cpp
     Runtime/SceneLoading/RuntimeSceneManager.cpp
     Runtime/Serialize/JSONWrite.cpp
     Runtime/Shaders/ShaderTags.cpp
-    Runtime/Shaders/Tests/ShaderTests.cpp
-    Runtime/Transform/Tests/DestroyObjectTests.cpp
+    Runtime/Threads/AtomicTaggedCell.cpp
     TestSupport/Bindings/FakeAudioScripting.cpp
     Tools/DataBuilder/PlayerDataBuilder.cpp
-    Tools/DataBuilder/Tests/ShaderBuilderTests.cpp
-    Tools/qorvgen/Tests/HandBuiltProgram.cpp
 )
