@@ -53,6 +53,29 @@ function(_skarrow_test_pch)
         <functional> <map> <memory> <string> <thread> <vector>)
 endfunction()
 
+# Unity builds: each library compiles its sources in batches of SKARROW_UNITY_BATCH files, one
+# compiler run per batch, so the headers they share are parsed once per batch instead of once per
+# file (a cold build takes about a fifth less CPU time). Test executables keep one translation unit
+# per file: their file-level statics and registrations must not share one. Library files that must
+# compile on their own are listed in cmake/UnitySkip.cmake. The fuzz preset builds without batches.
+option(SKARROW_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(SKARROW_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+include(${CMAKE_CURRENT_LIST_DIR}/UnitySkip.cmake)
+function(skarrow_unity target)
+    if(NOT SKARROW_UNITY_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SKARROW_UNITY_BATCH})
+    get_target_property(sources ${target} SOURCES)
+    foreach(src ${sources})
+        cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE abs)
+        cmake_path(RELATIVE_PATH abs BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE rel)
+        if(rel IN_LIST SKARROW_UNITY_SKIP)
+            set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 function(_skarrow_glob out)
     set(files "")
     foreach(dir ${ARGN})
@@ -73,6 +96,7 @@ function(skarrow_library name)
     target_compile_options(${name} PRIVATE ${SKARROW_WARNINGS})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
     _skarrow_record_folders(${name} ${M_DIRS})
+    skarrow_unity(${name})
 endfunction()
 
 # Engine modules: the library plus its descriptor. The target's SKARROW_MODULE_DESCRIPTOR property
