@@ -1,7 +1,8 @@
 # Library source files that compile on their own in unity builds (see skarrow_unity in
 # Skarrow.cmake): their file-local names (anonymous namespaces, static functions, local type
-# aliases) clash with those of another file of the same target, or (AtomicTaggedCell.cpp) they
-# enable instructions per function. Paths are relative to the source root.
+# aliases) clash with those of another file of the same target, or they must come first: the
+# per-function cx16 instructions of AtomicTaggedCell.cpp, the GL prototype switch of
+# ShaderCompileCheck.cpp. Paths are relative to the source root.
 set(SKARROW_UNITY_SKIP
     Libraries/libqorv/vm/ClassFields.cpp
     Libraries/libqorv/vm/MetadataCache.cpp
@@ -41,4 +42,5 @@ set(SKARROW_UNITY_SKIP
     Runtime/Threads/AtomicTaggedCell.cpp
     TestSupport/Bindings/FakeAudioScripting.cpp
     Tools/DataBuilder/PlayerDataBuilder.cpp
+    Tools/DataBuilder/ShaderCompileCheck.cpp
 )
