@@ -1,9 +1,10 @@
 #pragma once
 // What a script behaviour asks of the modules it hands script methods to: the immediate-mode GUI
 // module (OnGUI), the cameras (OnRenderImage filters and the OnRenderObject list,
-// CameraBehaviourServices.h) and the audio module (OnAudioFilterRead filters). Each module installs its
-// interface in EngineServices when it starts (imguiBehaviours, cameraBehaviours, audioBehaviourFilters); a
-// null slot means the module is absent and the behaviour skips the feature.
+// CameraBehaviourServices.h) and the audio module (OnAudioFilterRead filters). Each module
+// installs its interface in EngineServices when it starts (imguiBehaviours, cameraBehaviours,
+// audioBehaviourFilters); a null slot means the module is absent and the behaviour skips the
+// feature.
 //
 // Thread rules: main thread; the slots are set while the engine starts or stops.
 #include <cstdint>

@@ -2,20 +2,15 @@
 // filter runs at the end of its game object's camera with the camera's image as source until it
 // is removed, and the OnRenderObject list is called once per camera render.
 #include <gtest/gtest.h>
-#include <memory>
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ListNode.h"
 #include "Runtime/Player/CameraBehaviourServices.h"
-#include "TestSupport/RecordingGfxDevice.h"
 
 namespace
 {
@@ -43,33 +38,15 @@ std::vector<Behaviour*>& RenderObjectCalls()
     return s_Calls;
 }
 
-class CameraBehavioursTest : public CameraTest
+class CameraBehavioursTest : public CameraPooledTargetTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        m_SavedCaps = std::make_unique<GraphicsCaps>(caps);
-        caps.maxRenderTextureSize = 4096;
-        caps.maxTextureSize = 4096;
-        caps.npotRenderTextureSupport = 2;
-        caps.supportsRenderTextures = true;
-        caps.supportsRenderTextureFormat[kRTFormatRGBA8] = true;
-        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
-        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, &m_Device);
-        CreateTempBufferManager();
+        CameraPooledTargetTest::SetUp();
         GetRenderManager().SetRenderStep([](Camera&, CullResults&, uint32_t) {});
         FilterCalls().clear();
         RenderObjectCalls().clear();
-    }
-    void TearDown() override
-    {
-        GetTempBufferManager()->ReleaseAll();
-        DestroyTempBufferManager();
-        m_Service.reset();
-        GetGraphicsCaps() = *m_SavedCaps;
-        CameraTest::TearDown();
     }
     static void Render(Camera& camera)
     {
@@ -84,10 +61,6 @@ protected:
         behaviour->GetGameObjectPtr()->RemoveComponentAtIndex(1);
         return behaviour;
     }
-
-    RecordingGfxDevice m_Device;
-    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
-    std::unique_ptr<GraphicsCaps> m_SavedCaps;
 };
 } // namespace
 
