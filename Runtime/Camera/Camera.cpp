@@ -980,12 +980,14 @@ void Camera::InitializeClass()
     GetEngineServices().mainCameraType = GetTypeStatic();
     GetEngineServices().currentCameraPixelSize = &CurrentCameraPixelSize;
     InstallCameraFrameServices();
+    InstallCameraBehaviours();
     InstallGrabPasses();
 }
 
 void Camera::CleanupClass()
 {
     UninstallGrabPasses();
+    UninstallCameraBehaviours();
     UninstallCameraFrameServices();
     GetEngineServices().currentCameraPixelSize = nullptr;
     GetEngineServices().mainCameraType = nullptr;

@@ -19,3 +19,8 @@
 // cleared only when it still holds them).
 void InstallCameraFrameServices();
 void UninstallCameraFrameServices();
+
+// Puts the cameras' answers to script behaviours (CameraBehaviourServices.h) into
+// EngineServices::cameraBehaviours, also while the Camera class is initialised; the reverse.
+void InstallCameraBehaviours();
+void UninstallCameraBehaviours();

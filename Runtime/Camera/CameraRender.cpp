@@ -302,6 +302,8 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         step(*this, results, renderFlags);
     // The post layers: the halos of the visible lights.
     RenderHalos(results, context, GetWorldToCameraMatrix());
+    // The scripts' "OnRenderObject" calls.
+    manager->CallRenderObjects();
     if (RenderTexture* source = m_ImageFilterSource)
     {
         m_ImageFilterSource = nullptr;

@@ -285,6 +285,29 @@ bool CurrentRenderCamera(RendererCallbackCamera& facts, Matrix4x4f& worldToCamer
 }
 } // namespace
 
+void RenderManager::AddRenderObject(ListNode& node, void (*call)(Behaviour& behaviour))
+{
+    m_RenderObjectCall = call;
+    m_RenderObjects.PushBack(node);
+}
+
+void RenderManager::CallRenderObjects()
+{
+    if (m_RenderObjectCall == nullptr)
+        return;
+    // The walk moves each node back before its call, so a node that unlinks itself or another,
+    // or is linked anew, during a call leaves the walk sound.
+    BehaviourList walking;
+    walking.Swap(m_RenderObjects);
+    while (!walking.IsEmpty())
+    {
+        ListNode& node = walking.Front();
+        m_RenderObjects.PushBack(node);
+        if (Behaviour* owner = node.GetOwner())
+            m_RenderObjectCall(*owner);
+    }
+}
+
 void InitializeRenderManager()
 {
     SK_ASSERT(gRenderManager == nullptr);

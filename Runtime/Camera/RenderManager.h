@@ -14,7 +14,9 @@
 // Thread rules: main thread only.
 #include <cstdint>
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Objects/ListNode.h"
 
+class Behaviour;
 class Camera;
 class CullResults;
 class RenderTexture;
@@ -73,6 +75,12 @@ public:
     void SetRenderStep(RenderStep step) { m_RenderStep = step; }
     RenderStep GetRenderStep() const { return m_RenderStep; }
 
+    // The OnRenderObject list: each camera render calls `call` once per linked node after its halos.
+    // Every node shares the call given last; a node leaves by unlinking (also during the walk).
+    void AddRenderObject(ListNode& node, void (*call)(Behaviour& behaviour));
+    void CallRenderObjects();
+    const BehaviourList& GetRenderObjects() const { return m_RenderObjects; }
+
 private:
     void RenderCamera(Camera& camera);
 
@@ -83,6 +91,8 @@ private:
     dynamic_array<int32_t> m_CamerasToRemove;
     bool m_InsideRendering = false;
     RenderStep m_RenderStep = nullptr;
+    BehaviourList m_RenderObjects;
+    void (*m_RenderObjectCall)(Behaviour& behaviour) = nullptr;
 };
 
 // Empties the renderer scene's one-frame renderers of all cameras (after presenting).

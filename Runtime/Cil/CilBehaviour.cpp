@@ -17,6 +17,7 @@
 #include "Runtime/Cil/Serialization/ScriptSerialization.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/BehaviourManager.h"
@@ -64,9 +65,11 @@ IIMGUIBehaviours* GetIMGUI()
 }
 
 // The image filter's call from the camera.
-void RenderImageFilter(Object& object, Object* source, Object* destination)
+void RenderImageFilter(Object* object, RenderTexture* source, RenderTexture* destination)
 {
-    CilBehaviour& behaviour = static_cast<CilBehaviour&>(object);
+    if (object == nullptr)
+        return;
+    CilBehaviour& behaviour = static_cast<CilBehaviour&>(*object);
     const CilScriptCache* cache = behaviour.GetScriptCache();
     if (cache == nullptr || cache->isStateMachineBehaviour || behaviour.GetCachedScriptingObject() == nullptr)
         return;
@@ -76,8 +79,8 @@ void RenderImageFilter(Object& object, Object* source, Object* destination)
     if (instance == nullptr || method.IsNull())
         return;
     ScriptingInvocation invocation(instance, ScriptingMethodHandle{method.method, method.tag});
-    invocation.AddObject(Scripting::GetOrCreateManagedObject(source));
-    invocation.AddObject(Scripting::GetOrCreateManagedObject(destination));
+    invocation.AddObject(Scripting::GetOrCreateManagedObject(static_cast<Object*>(source)));
+    invocation.AddObject(Scripting::GetOrCreateManagedObject(static_cast<Object*>(destination)));
     invocation.objectInstanceIDContextForException = behaviour.GetInstanceID();
     QorvException* exception = nullptr;
     invocation.Invoke(&exception);
@@ -419,7 +422,8 @@ void CilBehaviour::AddToManager()
     if (!Method(kScriptSlotOnRenderObject).IsNull())
     {
         if (ICameraBehaviours* cameras = GetEngineServices().cameraBehaviours)
-            cameras->AddRenderObject(m_RenderObjectNode);
+            cameras->AddRenderObject(m_RenderObjectNode, [](Behaviour& behaviour)
+                                     { static_cast<CilBehaviour&>(behaviour).RenderObject(); });
     }
     if (!Method(kScriptSlotOnGUI).IsNull())
     {

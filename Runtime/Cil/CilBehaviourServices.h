@@ -1,14 +1,16 @@
 #pragma once
 // What a script behaviour asks of the modules it hands script methods to: the immediate-mode GUI
-// module (OnGUI), the cameras (OnRenderImage filters and the OnRenderObject list) and the audio
-// module (OnAudioFilterRead filters). Each module installs its interface in EngineServices when it
-// starts (imguiBehaviours, cameraBehaviours, audioBehaviourFilters); a null slot means the module
-// is absent and the behaviour skips the feature.
+// module (OnGUI), the cameras (OnRenderImage filters and the OnRenderObject list,
+// CameraBehaviourServices.h) and the audio module (OnAudioFilterRead filters). Each module
+// installs its interface in EngineServices when it starts (imguiBehaviours, cameraBehaviours,
+// audioBehaviourFilters); a null slot means the module is absent and the behaviour skips the
+// feature.
 //
 // Thread rules: main thread; the slots are set while the engine starts or stops.
 #include <cstdint>
 #include "Runtime/Cil/CilScriptCache.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Player/CameraBehaviourServices.h"
 
 class CilBehaviour;
 class GameObject;
@@ -41,21 +43,6 @@ public:
     // style's serialized form; null when the module has none, and style fields are then left as
     // they are.
     virtual const ScriptEngineValueType* GetGUIStyleValueType() { return nullptr; }
-};
-
-// The camera's call of an image filter: the behaviour and the source and destination textures.
-using ImageFilterCallback = void (*)(Object& behaviour, Object* source, Object* destination);
-
-class ICameraBehaviours
-{
-public:
-    virtual ~ICameraBehaviours() = default;
-    // Adds the behaviour's image filter to the camera on the game object; nothing without one.
-    virtual void AddImageFilter(GameObject& gameObject, CilBehaviour& behaviour, ImageFilterCallback callback,
-                                bool transformsToLDR, bool opaque) = 0;
-    virtual void RemoveImageFilter(GameObject& gameObject, CilBehaviour& behaviour) = 0;
-    // Links the behaviour's render-object node into the render manager's OnRenderObject list.
-    virtual void AddRenderObject(ListNode& node) = 0;
 };
 
 class IAudioBehaviourFilters

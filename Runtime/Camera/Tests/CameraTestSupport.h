@@ -10,7 +10,13 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Transform/Transform.h"
+#include <memory>
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
+#include "Runtime/Graphics/TempBufferManager.h"
 #include "TestSupport/FakeScreenManager.h"
+#include "TestSupport/RecordingGfxDevice.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
 
@@ -97,4 +103,37 @@ protected:
     }
 
     FakeScreenManager* m_Screen = nullptr; // owned by the screen-manager slot
+};
+
+// A camera test with a recording device and the temporary texture pool, whose capabilities allow
+// colour and depth render textures (the caps are restored afterwards).
+class CameraPooledTargetTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        m_SavedCaps = std::make_unique<GraphicsCaps>(caps);
+        caps.maxRenderTextureSize = 4096;
+        caps.maxTextureSize = 4096;
+        caps.npotRenderTextureSupport = 2;
+        caps.supportsRenderTextures = true;
+        caps.supportsRenderTextureFormat[kRTFormatRGBA8] = true;
+        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, &m_Device);
+        CreateTempBufferManager();
+    }
+    void TearDown() override
+    {
+        GetTempBufferManager()->ReleaseAll();
+        DestroyTempBufferManager();
+        m_Service.reset();
+        GetGraphicsCaps() = *m_SavedCaps;
+        CameraTest::TearDown();
+    }
+
+    RecordingGfxDevice m_Device;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
+    std::unique_ptr<GraphicsCaps> m_SavedCaps;
 };

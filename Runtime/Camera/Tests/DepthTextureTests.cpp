@@ -115,33 +115,15 @@ RecordingGfxDevice*& LoopDevice()
     return s_Device;
 }
 
-class CameraDepthTextureTest : public CameraTest
+class CameraDepthTextureTest : public CameraPooledTargetTest
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        GraphicsCaps& caps = GetGraphicsCaps();
-        m_SavedCaps = std::make_unique<GraphicsCaps>(caps);
-        caps.maxRenderTextureSize = 4096;
-        caps.maxTextureSize = 4096;
-        caps.npotRenderTextureSupport = 2;
-        caps.supportsRenderTextures = true;
-        caps.supportsRenderTextureFormat[kRTFormatRGBA8] = true;
-        caps.supportsRenderTextureFormat[kRTFormatDepth] = true;
-        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, &m_Device);
-        CreateTempBufferManager();
+        CameraPooledTargetTest::SetUp();
         LoopDevice() = &m_Device;
         GetRenderManager().SetRenderStep([](Camera&, CullResults&, uint32_t)
                                          { EntriesAtLoop() = LoopDevice()->recorded.size(); });
-    }
-    void TearDown() override
-    {
-        GetTempBufferManager()->ReleaseAll();
-        DestroyTempBufferManager();
-        m_Service.reset();
-        GetGraphicsCaps() = *m_SavedCaps;
-        CameraTest::TearDown();
     }
     int32_t TextureIn(const char* name) const
     {
@@ -150,10 +132,6 @@ protected:
             context.properties.FindPropertyIndex(FastPropertyName(name).index, kShaderPropTexture);
         return index >= 0 ? context.properties.GetTexture(index).textureID : 0;
     }
-
-    RecordingGfxDevice m_Device;
-    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
-    std::unique_ptr<GraphicsCaps> m_SavedCaps;
 };
 } // namespace
 
