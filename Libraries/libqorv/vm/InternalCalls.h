@@ -35,7 +35,7 @@ public:
 
     // Empties one remembered slot.
     using SlotClear = void (*)(void* slot);
-    // The number of registrations so far; read before a lookup whose answer fills a slot.
+    // How many registrations have been made; read before a lookup whose answer fills a slot.
     static uint64_t GetGeneration();
     // Remembers a slot filled from a lookup begun at `generation`; when a registration came after
     // that, the slot is emptied at once instead.
