@@ -30,17 +30,9 @@ struct Stream
 
 bool Open(Stream& stream, benchmark::State& state)
 {
-    if (!IsGLESDisplayAvailable())
-    {
-        state.SkipWithError("no EGL display");
-        return false;
-    }
-    stream.device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    stream.device = StartBenchmarkDeviceGLES(state);
     if (stream.device == nullptr)
-    {
-        state.SkipWithError("the OpenGL ES device did not start");
         return false;
-    }
     const GLEntryPointsGLES& gl = stream.device->Dispatch().gl;
     const char* vertex = "#version 300 es\nlayout(location = 0) in vec4 p;\nvoid main() { gl_Position = p; "
                          "gl_PointSize = 1.0; }\n";

@@ -7,6 +7,7 @@
 // stencil. Each side ends with glFinish, so the GL work the calls queued is counted.
 #include <benchmark/benchmark.h>
 #include <memory>
+#include "Benchmarks/GLESBenchmarkSupport.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -63,18 +64,9 @@ struct Scene
 
 bool OpenScene(Scene& scene, benchmark::State& state)
 {
-    if (!IsGLESDisplayAvailable())
-    {
-        state.SkipWithError("no EGL display");
-        return false;
-    }
-    InitBuiltinShaderParams();
-    scene.device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    scene.device = StartBenchmarkDeviceGLES(state);
     if (scene.device == nullptr)
-    {
-        state.SkipWithError("the OpenGL ES device did not start");
         return false;
-    }
     GfxDeviceGLES& device = *scene.device;
     scene.color = device.CreateRenderColorSurface(device.CreateTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);
     scene.depth = device.CreateRenderDepthSurface(0, 64, 64, 1, kTexDim2D, 2, 0);

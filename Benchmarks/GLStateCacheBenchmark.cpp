@@ -32,17 +32,9 @@ GLuint MakeProgram(const GLEntryPointsGLES& gl)
 
 bool OpenScene(Scene& scene, benchmark::State& state)
 {
-    if (!IsGLESDisplayAvailable())
-    {
-        state.SkipWithError("no EGL display");
-        return false;
-    }
-    scene.device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    scene.device = StartBenchmarkDeviceGLES(state);
     if (scene.device == nullptr)
-    {
-        state.SkipWithError("the OpenGL ES device did not start");
         return false;
-    }
     const GLEntryPointsGLES& gl = scene.device->Dispatch().gl;
     gl.glGenTextures(4, scene.textures);
     for (GLuint texture : scene.textures)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "Benchmarks/GLESBenchmarkSupport.h"
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/Camera.h"
@@ -86,18 +87,9 @@ Vector3f CubePosition(int i)
 
 bool OpenScene(Scene& scene, benchmark::State& state)
 {
-    if (!IsGLESDisplayAvailable())
-    {
-        state.SkipWithError("no EGL display");
-        return false;
-    }
-    InitBuiltinShaderParams();
-    scene.device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    scene.device = StartBenchmarkDeviceGLES(state);
     if (scene.device == nullptr)
-    {
-        state.SkipWithError("the OpenGL ES device did not start");
         return false;
-    }
     scene.service =
         std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, scene.device);
     scene.shader = BuildShader(std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile, nullptr);

@@ -60,18 +60,9 @@ struct Scene
 
 bool OpenScene(Scene& scene, benchmark::State& state)
 {
-    if (!IsGLESDisplayAvailable())
-    {
-        state.SkipWithError("no EGL display");
-        return false;
-    }
-    InitBuiltinShaderParams();
-    scene.device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    scene.device = StartBenchmarkDeviceGLES(state);
     if (scene.device == nullptr)
-    {
-        state.SkipWithError("the OpenGL ES device did not start");
         return false;
-    }
     GetEngineServices().gfxDevice = scene.device;
     GfxDeviceGLES& device = *scene.device;
     scene.color = device.CreateRenderColorSurface(device.CreateTextureID(), 64, 64, 1, 1, kTexDim2D, 0, 0);

@@ -4,6 +4,7 @@
 // again every frame and ages them once per frame; the peer makes two render textures, creates
 // their surfaces and destroys them each frame, as code without a pool does.
 #include <benchmark/benchmark.h>
+#include "Benchmarks/GLESBenchmarkSupport.h"
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -31,17 +32,9 @@ struct Device
 
 bool Open(Device& d, benchmark::State& state)
 {
-    if (!IsGLESDisplayAvailable())
-    {
-        state.SkipWithError("no EGL display");
-        return false;
-    }
-    d.device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kGfxRendererOpenGLES3x));
+    d.device = StartBenchmarkDeviceGLES(state);
     if (d.device == nullptr)
-    {
-        state.SkipWithError("the OpenGL ES device did not start");
         return false;
-    }
     d.slot = new ScopedEngineService<GfxDevice*>(&EngineServices::gfxDevice, d.device);
     SetRealGfxDevice(d.device);
     return true;
