@@ -289,18 +289,52 @@ void AppendParameter(dynamic_array<uint8_t>& stream, uint32_t parameterIndex, in
     AppendBytes(stream, nullptr, size_t(count - copied) * floatsEach * sizeof(float));
 }
 
-// One list, class by class. With allParameters, parameters missing from every source are written
-// zero-filled; otherwise they are skipped.
+// The device's current value of a built-in vector or matrix parameter (a float parameter takes the
+// vector's x; an array takes as many built-ins as follow the first, up to the declared size); null
+// for any other parameter.
+const float* DeviceBuiltinValues(const BuiltinShaderParamValues& builtins, int valueClass,
+                                 const GpuProgramParameters::ValueParameter& parameter, int32_t& available)
+{
+    const uint32_t tag = uint32_t(parameter.nameID) & kBuiltinTagMask;
+    const int32_t first = int32_t(uint32_t(parameter.nameID) & ~kBuiltinTagMask);
+    const int32_t declared = std::max(parameter.arraySize, 1);
+    if (tag == kBuiltinVectorTag && first < kBuiltinVectorCount)
+    {
+        if (valueClass == kShaderValueFloatClass)
+        {
+            available = 1;
+            return &builtins.vectors[first].x;
+        }
+        if (valueClass == kShaderValueVectorClass)
+        {
+            available = std::min(declared, kBuiltinVectorCount - first);
+            return &builtins.vectors[first].x;
+        }
+    }
+    else if (tag == kBuiltinMatrixTag && first < kBuiltinMatrixCount && valueClass == kShaderValueMatrixClass)
+    {
+        available = std::min(declared, kBuiltinMatrixCount - first);
+        return builtins.matrices[first].GetPtr();
+    }
+    return nullptr;
+}
+
+// One list, class by class: a built-in parameter reads the device's value when `builtins` is
+// given, any other the first source that has it. With allParameters, parameters missing from every
+// source are written zero-filled; otherwise they are skipped.
 void AppendList(dynamic_array<uint8_t>& stream, const GpuProgramParameters::ValueParameterList& list,
-                const ShaderPropertySheet* const* sources, int sourceCount, bool allParameters)
+                const ShaderPropertySheet* const* sources, int sourceCount, bool allParameters,
+                const BuiltinShaderParamValues* builtins)
 {
     size_t index = 0;
     for (int valueClass = 0; valueClass < kShaderValueClassCount; ++valueClass)
         for (int32_t n = 0; n < list.classCounts[valueClass]; ++n, ++index)
         {
             const GpuProgramParameters::ValueParameter& parameter = list.values[index];
-            const float* values = nullptr;
             int32_t available = 0;
+            const float* values = builtins != nullptr
+                                      ? DeviceBuiltinValues(*builtins, valueClass, parameter, available)
+                                      : nullptr;
             for (int s = 0; s < sourceCount && values == nullptr; ++s)
             {
                 const int32_t property =
@@ -357,16 +391,17 @@ void AppendTexturesAndBuffers(dynamic_array<uint8_t>& stream, const GpuProgramPa
 }
 
 void AppendAll(dynamic_array<uint8_t>& stream, const GpuProgramParameters& parameters,
-               const ShaderPropertySheet* const* sources, int sourceCount, bool allParameters)
+               const ShaderPropertySheet* const* sources, int sourceCount, bool allParameters,
+               const BuiltinShaderParamValues* builtins)
 {
-    AppendList(stream, parameters.GetGlobalValues(), sources, sourceCount, allParameters);
+    AppendList(stream, parameters.GetGlobalValues(), sources, sourceCount, allParameters, builtins);
     for (const GpuProgramParameters::ConstantBuffer* buffer : parameters.GetConstantBuffers())
     {
         const bool skip = allParameters ? buffer->kind != 0 : buffer->kind == 2;
         if (skip)
             AppendWord(stream, 0xFFFF);
         else
-            AppendList(stream, buffer->list, sources, sourceCount, allParameters);
+            AppendList(stream, buffer->list, sources, sourceCount, allParameters, builtins);
     }
     AppendTexturesAndBuffers(stream, parameters, sources, sourceCount);
 }
@@ -382,16 +417,17 @@ void GpuProgramParameters::Finish()
 }
 
 void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* const* sources, int sourceCount,
-                                         dynamic_array<uint8_t>& stream) const
+                                         dynamic_array<uint8_t>& stream,
+                                         const BuiltinShaderParamValues* builtins) const
 {
-    AppendAll(stream, *this, sources, sourceCount, true);
+    AppendAll(stream, *this, sources, sourceCount, true, builtins);
 }
 
 void WriteChangedShaderValues(const GpuProgramParameters& parameters, const ShaderPropertySheet& sheet,
                               dynamic_array<uint8_t>& stream)
 {
     const ShaderPropertySheet* sources[1] = {&sheet};
-    AppendAll(stream, parameters, sources, 1, false);
+    AppendAll(stream, parameters, sources, 1, false, nullptr);
 }
 
 const uint8_t* ApplyTextureBindings(const uint8_t* bindingList, GfxDevice& device, ShaderStage stage)

@@ -19,6 +19,7 @@
 
 class GfxDevice;
 class ShaderPropertySheet;
+struct BuiltinShaderParamValues;
 
 // Program type codes.
 enum GpuProgramType : int32_t
@@ -168,9 +169,10 @@ public:
     // Sorts and classifies the value lists and computes the stream size.
     void Finish();
     // The value stream with every parameter, its values from the first of `sources` that has them
-    // (zeros otherwise).
+    // (zeros otherwise); with `builtins`, built-in vectors and matrices take the device's values.
     void PrepareValues(const ShaderPropertySheet* const* sources, int sourceCount,
-                       dynamic_array<uint8_t>& stream) const;
+                       dynamic_array<uint8_t>& stream,
+                       const BuiltinShaderParamValues* builtins = nullptr) const;
 
     const ValueParameterList& GetGlobalValues() const { return m_Global; }
     const dynamic_array<TextureParameter>& GetTextureParams() const { return m_Textures; }

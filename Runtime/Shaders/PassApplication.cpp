@@ -138,35 +138,6 @@ struct PreparedValues
         dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
 };
 
-// Copies the device's current value of every built-in vector and matrix the list reads into the
-// sheet under its tagged id (a float parameter takes the vector's x; an array takes as many
-// built-ins as follow the first, up to the declared size).
-void AddDeviceBuiltins(const GpuProgramParameters::ValueParameterList& list,
-                       const BuiltinShaderParamValues& builtins, ShaderPropertySheet& sheet)
-{
-    size_t index = 0;
-    for (int valueClass = 0; valueClass < kShaderValueClassCount; ++valueClass)
-        for (int32_t n = 0; n < list.classCounts[valueClass]; ++n, ++index)
-        {
-            const int32_t nameID = list.values[index].nameID;
-            const uint32_t tag = uint32_t(nameID) & kBuiltinTagMask;
-            const int32_t first = int32_t(uint32_t(nameID) & ~kBuiltinTagMask);
-            const int32_t declared = std::max(list.values[index].arraySize, 1);
-            if (tag == kBuiltinVectorTag && first < kBuiltinVectorCount)
-            {
-                if (valueClass == kShaderValueFloatClass)
-                    sheet.SetFloat(nameID, builtins.vectors[first].x);
-                else if (valueClass == kShaderValueVectorClass)
-                    sheet.SetArray(nameID, kShaderPropVector, &builtins.vectors[first].x,
-                                   std::min(declared, kBuiltinVectorCount - first));
-            }
-            else if (tag == kBuiltinMatrixTag && first < kBuiltinMatrixCount &&
-                     valueClass == kShaderValueMatrixClass)
-                sheet.SetArray(nameID, kShaderPropMatrix, builtins.matrices[first].GetPtr(),
-                               std::min(declared, kBuiltinMatrixCount - first));
-        }
-}
-
 void BindPrograms(GfxDevice& device, SubProgram* const variants[kProgramSlotCount],
                   const ShaderPropertySheet* material, const ShaderPropertySheet* global)
 {
@@ -176,17 +147,8 @@ void BindPrograms(GfxDevice& device, SubProgram* const variants[kProgramSlotCoun
     const uint8_t* values[kShaderStageCount] = {};
     // The built-in values the device holds (lights, camera, ambient, fog, ...) come first: a
     // tagged name reads the device's value, never a sheet's.
-    ShaderPropertySheet builtins(kMemTempAlloc);
     const BuiltinShaderParamValues& deviceValues = device.GetBuiltinParamValues();
-    for (int slot = 0; slot < kProgramSlotCount; ++slot)
-        if (variants[slot] != nullptr)
-        {
-            const GpuProgramParameters& read = variants[slot]->GetParameters();
-            AddDeviceBuiltins(read.GetGlobalValues(), deviceValues, builtins);
-            for (const GpuProgramParameters::ConstantBuffer* buffer : read.GetConstantBuffers())
-                AddDeviceBuiltins(buffer->list, deviceValues, builtins);
-        }
-    const ShaderPropertySheet* sources[3] = {&builtins, material, global};
+    const ShaderPropertySheet* sources[2] = {material, global};
     for (int slot = 0; slot < kProgramSlotCount; ++slot)
     {
         SubProgram* variant = variants[slot];
@@ -194,7 +156,7 @@ void BindPrograms(GfxDevice& device, SubProgram* const variants[kProgramSlotCoun
             continue;
         programs[slot] = variant->GetGpuProgram();
         parameters[slot] = &variant->GetParameters();
-        variant->GetParameters().PrepareValues(sources, 3, prepared.streams[slot]);
+        variant->GetParameters().PrepareValues(sources, 2, prepared.streams[slot], &deviceValues);
         values[slot] = prepared.streams[slot].data();
     }
     if (device.IsThreadable())
