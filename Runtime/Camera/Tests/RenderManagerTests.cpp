@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Transform/TransformOperations.h"
 
@@ -493,6 +494,10 @@ TEST_F(RenderManagerTest, LODGroupsCullHiddenLevelsAndFadingNodesCarryTheirFade)
     }
     for (size_t i = std::size(cases); i-- > 0;)
         scene.RemoveRenderer(int32_t(i));
+    // A destroyed camera leaves no LOD record behind for a later camera at its address.
+    EXPECT_EQ(GetLODGroupManager()->GetCameraRecordCount(), 1u);
+    DestroyObjectImmediate(camera);
+    EXPECT_EQ(GetLODGroupManager()->GetCameraRecordCount(), 0u);
     if (ownManager)
         DestroyLODGroupManager();
 }
