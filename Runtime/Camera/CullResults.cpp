@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include <cmath>
 #include <cstring>
@@ -81,6 +82,34 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes);
     }
     return sharedRendererScene;
+}
+
+void CullResults::SelectLODs(const Camera* camera, float timeStep)
+{
+    lodActiveLevels.clear();
+    lodFades.clear();
+    if (LODGroupManager* manager = GetLODGroupManager())
+    {
+        const LODParameters& lod = sceneCullingParameters.lodParameters;
+        LODCameraParameters parameters;
+        parameters.orthographic = lod.isOrthographic;
+        parameters.position = lod.cameraPosition;
+        parameters.fieldOfView = lod.fieldOfView;
+        parameters.orthographicSize = lod.orthographicSize;
+        LODQueryResult query;
+        manager->UpdateCameraLODs(query, parameters, camera, timeStep);
+        if (query.count > 0 && query.active != nullptr && query.fades != nullptr)
+        {
+            lodActiveLevels.assign(query.active, query.active + query.count);
+            lodFades.assign(query.fades, query.fades + query.count);
+        }
+        manager->ExpireCameraLODRecords();
+    }
+    lodData.activeLevels = lodActiveLevels.data();
+    lodData.fades = lodFades.data();
+    lodData.groupCount = uint32_t(lodActiveLevels.size());
+    sceneCullingParameters.lodData = &lodData;
+    sceneCullingParameters.lodDataCount = 1;
 }
 
 void CullResults::WaitForJobs()
