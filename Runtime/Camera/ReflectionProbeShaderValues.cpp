@@ -17,12 +17,13 @@ struct ProbeBuiltinIndices
 bool GetIndices(int k, ProbeBuiltinIndices& out)
 {
     static const char* const kNames[2][5] = {
-        {"vexel_SpecCube0_HDR", "vexel_SpecCube0_BoxMax", "vexel_SpecCube0_BoxMin", "vexel_SpecCube0_ProbePosition",
-         "vexel_SpecCube0"},
-        {"vexel_SpecCube1_HDR", "vexel_SpecCube1_BoxMax", "vexel_SpecCube1_BoxMin", "vexel_SpecCube1_ProbePosition",
-         "vexel_SpecCube1"},
+        {"vexel_SpecCube0_HDR", "vexel_SpecCube0_BoxMax", "vexel_SpecCube0_BoxMin",
+         "vexel_SpecCube0_ProbePosition", "vexel_SpecCube0"},
+        {"vexel_SpecCube1_HDR", "vexel_SpecCube1_BoxMax", "vexel_SpecCube1_BoxMin",
+         "vexel_SpecCube1_ProbePosition", "vexel_SpecCube1"},
     };
-    return FindBuiltinVectorParam(kNames[k][0], &out.hdr) && FindBuiltinVectorParam(kNames[k][1], &out.boxMax) &&
+    return FindBuiltinVectorParam(kNames[k][0], &out.hdr) &&
+           FindBuiltinVectorParam(kNames[k][1], &out.boxMax) &&
            FindBuiltinVectorParam(kNames[k][2], &out.boxMin) &&
            FindBuiltinVectorParam(kNames[k][3], &out.position) &&
            FindBuiltinTextureParam(kNames[k][4], &out.texture);
@@ -69,8 +70,8 @@ void ResetReflectionProbes(ReflectionProbeState& state, GfxDevice& device)
     ApplyReflectionProbes(device, state.current);
 }
 
-bool SetupObjectReflectionProbes(ReflectionProbeState& state, GfxDevice& device, const ReflectionProbeData& data,
-                                 const RenderNode& node)
+bool SetupObjectReflectionProbes(ReflectionProbeState& state, GfxDevice& device,
+                                 const ReflectionProbeData& data, const RenderNode& node)
 {
     ProbeBlendData blend;
     GetNodeReflectionProbes(data, node, data.defaultBlend, blend);

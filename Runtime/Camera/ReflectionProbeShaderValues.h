@@ -33,5 +33,5 @@ void ApplyReflectionProbes(GfxDevice& device, const ProbeBlendData& blend);
 void ResetReflectionProbes(ReflectionProbeState& state, GfxDevice& device);
 // The node's record from the data; applied when it differs from the current one. True when
 // written.
-bool SetupObjectReflectionProbes(ReflectionProbeState& state, GfxDevice& device, const ReflectionProbeData& data,
-                                 const RenderNode& node);
+bool SetupObjectReflectionProbes(ReflectionProbeState& state, GfxDevice& device,
+                                 const ReflectionProbeData& data, const RenderNode& node);

@@ -151,8 +151,9 @@ void RenderSettings::Apply()
     // 7.
     if (ReflectionProbeContext* probes = GetReflectionProbeContext())
     {
-        probes->SetDefaultReflection(m_DefaultReflectionMode == 0 ? m_GeneratedSkyboxReflection.GetInstanceID()
-                                                                  : m_CustomReflection.GetInstanceID());
+        probes->SetDefaultReflection(m_DefaultReflectionMode == 0
+                                         ? m_GeneratedSkyboxReflection.GetInstanceID()
+                                         : m_CustomReflection.GetInstanceID());
         probes->SetDefaultIntensity(m_ReflectionIntensity);
         probes->RebuildProbeData();
     }

@@ -33,7 +33,8 @@ const Texture* TextureOrBlack(const Texture* texture, bool card)
 {
     if (texture != nullptr)
         return texture;
-    return card ? static_cast<const Texture*>(GetBlackTexture()) : static_cast<const Texture*>(GetBlackCubeTexture());
+    return card ? static_cast<const Texture*>(GetBlackTexture())
+                : static_cast<const Texture*>(GetBlackCubeTexture());
 }
 
 int32_t TextureIDOf(const Texture* texture)
@@ -133,9 +134,7 @@ Vector4f GetProbeHDRDecodeValues(const Texture* texture, float intensity)
 
 // --- Context -------------------------------------------------------------------------------------
 
-ReflectionProbeContext::ReflectionProbeContext() : m_Probes(kMemDynamicArray), m_Data(kMemRenderer)
-{
-}
+ReflectionProbeContext::ReflectionProbeContext() : m_Probes(kMemDynamicArray), m_Data(kMemRenderer) {}
 
 ReflectionProbeContext::~ReflectionProbeContext()
 {
@@ -226,7 +225,8 @@ void ReflectionProbeContext::FillProbeEntries(ReflectionProbe& probe)
     {
         const Matrix4x4f matrix =
             probe.transform != nullptr ? probe.transform->GetLocalToWorldMatrix() : Matrix4x4f::identity;
-        const Vector3f scale = probe.transform != nullptr ? probe.transform->GetWorldScaleLossy() : Vector3f(1, 1, 1);
+        const Vector3f scale =
+            probe.transform != nullptr ? probe.transform->GetWorldScaleLossy() : Vector3f(1, 1, 1);
         m_Data.cardFrames[index] = CardProbeFrame{matrix.GetPosition(), matrix.GetAxisZ()};
         CardProbeShaderData& shader = m_Data.cardShaderData[index];
         shader.axisX = matrix.GetAxisX() / std::max(scale.x, 0.01f);
@@ -371,8 +371,9 @@ void ReflectionProbeContext::ComputeBlend(const ReflectionProbeData& data, const
         out.blendFactor = ProbeBlendFactor(best[0].weight, 0.0f, best[0].importance, out.entries[0].box, -1,
                                            AABB::zero, b, usage);
     else
-        out.blendFactor = ProbeBlendFactor(best[0].weight, best[1].weight, best[0].importance, out.entries[0].box,
-                                           best[1].importance, out.entries[1].box, b, usage);
+        out.blendFactor =
+            ProbeBlendFactor(best[0].weight, best[1].weight, best[0].importance, out.entries[0].box,
+                             best[1].importance, out.entries[1].box, b, usage);
     // 7.
     for (ProbeBlendEntry& entry : out.entries)
     {
@@ -412,8 +413,8 @@ const ReflectionProbe* GetProbeSelectionBounds(const Transform* anchor, const AA
     {
         for (const ReflectionProbe* probe : context->GetProbes())
         {
-            if (probe->transform == nullptr || probe->type != ReflectionProbe::kTypeCube || probe->dataIndex == -1 ||
-                probe->transform->GetGameObjectPtr() != anchor->GetGameObjectPtr())
+            if (probe->transform == nullptr || probe->type != ReflectionProbe::kTypeCube ||
+                probe->dataIndex == -1 || probe->transform->GetGameObjectPtr() != anchor->GetGameObjectPtr())
                 continue;
             anchorIndex = int16_t(probe->dataIndex);
             anchorImportance = probe->importance;

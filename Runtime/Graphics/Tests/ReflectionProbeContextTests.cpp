@@ -120,13 +120,13 @@ protected:
 TEST(ReflectionProbeBlend, TwoProbesBlendByImportanceWeightAndContainment)
 {
     // Probe boxes against the node bounds [-1, 1]^3 (volume 8).
-    const AABB volume2 = MinMax(Vector3f(-1, -1, -1), Vector3f(0, 0, 1));      // meets the node in 2
-    const AABB volume6 = MinMax(Vector3f(-1, -1, -0.5f), Vector3f(3, 1, 1));   // in 6, not nested
+    const AABB volume2 = MinMax(Vector3f(-1, -1, -1), Vector3f(0, 0, 1));    // meets the node in 2
+    const AABB volume6 = MinMax(Vector3f(-1, -1, -0.5f), Vector3f(3, 1, 1)); // in 6, not nested
     const AABB inner = MinMax(Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, 0.5f)); // in 1
-    const AABB outer = MinMax(Vector3f(-4, -4, -4), Vector3f(4, 4, 4));        // in 8, holds inner
-    const AABB exact = kNodeBounds;                                            // in 8
-    const AABB wide = MinMax(Vector3f(-1, -1, -1), Vector3f(5, 1, 1));         // in 8, holds exact
-    const AABB away = MinMax(Vector3f(5, 5, 5), Vector3f(6, 6, 6));            // does not meet it
+    const AABB outer = MinMax(Vector3f(-4, -4, -4), Vector3f(4, 4, 4));                   // in 8, holds inner
+    const AABB exact = kNodeBounds;                                                       // in 8
+    const AABB wide = MinMax(Vector3f(-1, -1, -1), Vector3f(5, 1, 1));                    // in 8, holds exact
+    const AABB away = MinMax(Vector3f(5, 5, 5), Vector3f(6, 6, 6));                       // does not meet it
     struct Case
     {
         const char* name;
@@ -217,7 +217,8 @@ TEST(ReflectionProbeBlend, ABoxProjectedProbeGrowsToCoverTheNode)
 TEST(ReflectionProbeBlend, AnAnchorProbeAloneLightsTheNodeWhateverItsUsage)
 {
     ReflectionProbeData data;
-    FillData(data, {{MinMax(Vector3f(-1, -1, -1), Vector3f(1, 1, 1))}, {MinMax(Vector3f(20, 0, 0), Vector3f(21, 1, 1))}});
+    FillData(data, {{MinMax(Vector3f(-1, -1, -1), Vector3f(1, 1, 1))},
+                    {MinMax(Vector3f(20, 0, 0), Vector3f(21, 1, 1))}});
     for (int32_t usage : {1, 2})
     {
         ProbeBlendData out;
