@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BatchRenderer.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -18,7 +17,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/LogCapture.h"
-#include "TestSupport/RecordingGfxDevice.h"
+#include "TestSupport/NullRenderDevice.h"
 #include "TestSupport/TestRuntime.h"
 
 namespace
@@ -81,11 +80,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
-        ResetGraphicsCaps();
-        GetGraphicsCaps().maxTextureSize = 4096;
-        GetGraphicsCaps().npotSupport = 2;
-        m_Global = new ScopedEngineService<GfxDevice*>(&EngineServices::gfxDevice, &m_Device);
-        SetRealGfxDevice(&m_Device);
+        m_DeviceSlot =
+            std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, &m_Device);
         InitializeBuiltinTextures();
         CreateReflectionProbeContext();
     }
@@ -93,10 +89,8 @@ protected:
     {
         DestroyReflectionProbeContext();
         CleanupBuiltinTextures();
+        m_DeviceSlot.reset();
         StopTestEngine();
-        SetRealGfxDevice(nullptr);
-        delete m_Global;
-        ResetGraphicsCaps();
     }
     static Transform* NewTransform(const Vector3f& position)
     {
@@ -112,8 +106,8 @@ protected:
     }
     static ReflectionProbeContext& Context() { return *GetReflectionProbeContext(); }
 
-    RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
-    ScopedEngineService<GfxDevice*>* m_Global = nullptr;
+    NullRenderDevice m_Device;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_DeviceSlot;
 };
 } // namespace
 
