@@ -14,7 +14,7 @@ struct ProbeBuiltinIndices
 };
 
 // The built-in indices of entry k; false before the built-in tables exist.
-bool GetIndices(int k, ProbeBuiltinIndices& out)
+bool GetProbeBuiltinIndices(int k, ProbeBuiltinIndices& out)
 {
     static const char* const kNames[2][5] = {
         {"vexel_SpecCube0_HDR", "vexel_SpecCube0_BoxMax", "vexel_SpecCube0_BoxMin",
@@ -35,7 +35,7 @@ void SetReflectionProbeBuiltins(BuiltinShaderParamValues& values, const ProbeBle
     for (int k = 0; k < 2; ++k)
     {
         ProbeBuiltinIndices index;
-        if (!GetIndices(k, index))
+        if (!GetProbeBuiltinIndices(k, index))
             return;
         const ProbeBlendEntry& entry = blend.entries[k];
         const Vector3f high = entry.box.GetMax();
@@ -55,7 +55,7 @@ void ApplyReflectionProbes(GfxDevice& device, const ProbeBlendData& blend)
     for (int k = 0; k < 2; ++k)
     {
         ProbeBuiltinIndices index;
-        if (!GetIndices(k, index))
+        if (!GetProbeBuiltinIndices(k, index))
             return;
         BuiltinTextureRecord& record = values.textures[index.texture];
         record = BuiltinTextureRecord();

@@ -42,7 +42,7 @@ int32_t TextureIDOf(const Texture* texture)
     return texture != nullptr ? texture->GetTextureID() : 0;
 }
 
-bool Inside(const AABB& inner, const AABB& outer)
+bool ProbeBoxInside(const AABB& inner, const AABB& outer)
 {
     const Vector3f innerMin = inner.GetMin(), innerMax = inner.GetMax();
     const Vector3f outerMin = outer.GetMin(), outerMax = outer.GetMax();
@@ -50,7 +50,7 @@ bool Inside(const AABB& inner, const AABB& outer)
            innerMax.x <= outerMax.x && innerMax.y <= outerMax.y && innerMax.z <= outerMax.z;
 }
 
-ProbeBlendEntry EntryOf(const ReflectionProbeData& data, int32_t index)
+ProbeBlendEntry ProbeEntryOf(const ReflectionProbeData& data, int32_t index)
 {
     const CubeProbeShaderData& shader = data.cubeShaderData[size_t(index)];
     ProbeBlendEntry entry;
@@ -62,7 +62,7 @@ ProbeBlendEntry EntryOf(const ReflectionProbeData& data, int32_t index)
     return entry;
 }
 
-float SquaredLength(const Vector3f& v)
+float ProbeSquaredLength(const Vector3f& v)
 {
     return v.x * v.x + v.y * v.y + v.z * v.z;
 }
@@ -292,8 +292,8 @@ bool CompareProbeCandidates(const ProbeCandidate& x, const ProbeCandidate& y, co
     if (difference * difference > kWeightTolerance)
         return x.weight > y.weight;
     const Vector3f center = b.GetCenter();
-    return SquaredLength(data.cubeBoxes[size_t(x.index)].GetCenter() - center) <
-           SquaredLength(data.cubeBoxes[size_t(y.index)].GetCenter() - center);
+    return ProbeSquaredLength(data.cubeBoxes[size_t(x.index)].GetCenter() - center) <
+           ProbeSquaredLength(data.cubeBoxes[size_t(y.index)].GetCenter() - center);
 }
 
 float ProbeBlendFactor(float w0, float w1, int32_t i0, const AABB& box0, int32_t i1, const AABB& box1,
@@ -307,9 +307,9 @@ float ProbeBlendFactor(float w0, float w1, int32_t i0, const AABB& box0, int32_t
         return w0 / volume;
     if (i1 > i0)
         return 1.0f - w1 / volume;
-    if (Inside(box0, box1))
+    if (ProbeBoxInside(box0, box1))
         return w0 / volume;
-    if (Inside(box1, box0))
+    if (ProbeBoxInside(box1, box0))
         return 1.0f - w1 / volume;
     return w0 / (w0 + w1);
 }
@@ -363,7 +363,7 @@ void ReflectionProbeContext::ComputeBlend(const ReflectionProbeData& data, const
     }
     // 5.
     for (int32_t k = 0; k < 2; ++k)
-        out.entries[k] = k < found ? EntryOf(data, best[k].index) : data.defaultBlend.entries[k];
+        out.entries[k] = k < found ? ProbeEntryOf(data, best[k].index) : data.defaultBlend.entries[k];
     // 6.
     if (usage == 3)
         out.blendFactor = 1.0f;
