@@ -31,14 +31,14 @@ AABB MinMax(const Vector3f& low, const Vector3f& high)
 
 // Probe data of cube probes with the given boxes and importances; probe i's texture id is 100 + i,
 // its decode values (i, 1, 0, 0) and its position the box center.
-struct CubeProbeSpec
+struct CubeProbeSetup
 {
     AABB box;
     int32_t importance = 1;
     bool boxProjection = false;
 };
 
-void FillData(ReflectionProbeData& data, const std::vector<CubeProbeSpec>& probes)
+void FillData(ReflectionProbeData& data, const std::vector<CubeProbeSetup>& probes)
 {
     ProbeBlendEntry fallback;
     fallback.box = AABB(Vector3f(0, 0, 0), Vector3f(kInfinity, kInfinity, kInfinity));
@@ -124,7 +124,7 @@ TEST(ReflectionProbeBlend, TwoProbesBlendByImportanceWeightAndContainment)
     struct Case
     {
         const char* name;
-        std::vector<CubeProbeSpec> probes;
+        std::vector<CubeProbeSetup> probes;
         int32_t usage;
         int32_t first;  // probe index of entry 0, -1 the default entry
         int32_t second; // probe index of entry 1, -1 the default entry
