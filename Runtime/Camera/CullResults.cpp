@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobFenceList.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -80,6 +81,8 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         WaitForJobs();
         sharedRendererScene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)(kMemTempJobAlloc);
         PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes);
+        if (const ReflectionProbeContext* probes = GetReflectionProbeContext())
+            sharedRendererScene->reflectionProbes = probes->GetData();
     }
     return sharedRendererScene;
 }

@@ -5,7 +5,7 @@
 
 SharedRendererScene::SharedRendererScene(MemLabelId label)
     : renderNodes(label), secondRenderNodes(label), perObjectLightOffsets(label),
-      perObjectLightIndices(label), m_ActiveLights(kMemTempJobAlloc)
+      perObjectLightIndices(label), reflectionProbes(label), m_ActiveLights(kMemTempJobAlloc)
 {
 }
 
@@ -13,6 +13,7 @@ SharedRendererScene::~SharedRendererScene()
 {
     // The per-object light job may still write the lists.
     SyncFence(lightListFence);
+    reflectionProbes.Free();
     perObjectLightOffsets.clear_dealloc();
     perObjectLightIndices.clear_dealloc();
     for (SharedLightData* light : m_ActiveLights)

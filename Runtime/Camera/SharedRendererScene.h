@@ -2,7 +2,7 @@
 // SharedRendererScene: the reference-counted snapshot of what one camera's render loop needs
 // after culling: the render node queue, the active lights (each holding a reference on its
 // SharedLightData), the fence of the job that computes the per-object light lists and those
-// lists. The camera's culling results build it on first request
+// lists, and a copy of the reflection-probe data. The camera's culling results build it on first request
 // (CullResults::GetOrCreateSharedRendererScene); the render loop and its jobs hold references, and
 // it dies with the last one.
 //
@@ -11,6 +11,7 @@
 // fence; after that the record is only read. The destructor waits for that fence before it frees
 // anything, so releasing the last reference while the job runs is safe.
 #include <cstdint>
+#include "Runtime/Graphics/ReflectionProbeData.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -34,6 +35,8 @@ public:
     JobFence lightListFence;
     dynamic_array<int32_t> perObjectLightOffsets;
     dynamic_array<int32_t> perObjectLightIndices;
+    // The reflection-probe context's data as the camera's culling found it.
+    ReflectionProbeData reflectionProbes;
 
 protected:
     ~SharedRendererScene() override;
