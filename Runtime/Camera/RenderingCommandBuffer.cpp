@@ -314,7 +314,8 @@ void RenderingCommandBuffer::Append(int32_t kind, const void* payload, size_t pa
     const size_t padded = (payloadBytes + 3) & ~size_t(3);
     m_Stream.resize_uninitialized(start + 4 + padded);
     std::memcpy(m_Stream.data() + start, &kind, 4);
-    std::memcpy(m_Stream.data() + start + 4, payload, payloadBytes);
+    if (payloadBytes != 0)
+        std::memcpy(m_Stream.data() + start + 4, payload, payloadBytes);
     if (padded != payloadBytes)
         std::memset(m_Stream.data() + start + 4 + payloadBytes, 0, padded - payloadBytes);
     if (kind == kRenderCommandDrawRenderer || kind == kRenderCommandDrawMesh ||
