@@ -755,7 +755,9 @@ TEST_F(CommandBufferTest, InstancedDrawsCarryTheirMatrices)
         m_Device.drawWorldX.clear();
         Run(*buffer);
         if (!c.worldX.empty())
+        {
             EXPECT_EQ(m_Device.drawWorldX, c.worldX) << c.name;
+        }
         std::vector<uint32_t> counts;
         for (const std::string& draw : TakeDraws())
         {

@@ -263,7 +263,9 @@ TEST_F(LitCubeGLESTest, BlitPassesDrawAQuadEachAndAPassOutOfRangeIsRefused)
                                Graphics::kBlitSetRenderTarget);
         EXPECT_EQ(DrawCalls(*m_Device) - before, c.quads) << "pass " << c.pass;
         if (c.logged != nullptr)
+        {
             EXPECT_TRUE(log.Contains(c.logged)) << "pass " << c.pass;
+        }
         EXPECT_EQ(m_Device->GetViewMatrix().Get(0, 3), 1.0f) << "pass " << c.pass;
         EXPECT_EQ(m_Device->GetProjectionMatrix().Get(1, 1), 3.0f) << "pass " << c.pass;
     }
