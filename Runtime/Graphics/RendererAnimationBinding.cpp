@@ -25,10 +25,10 @@ constexpr int32_t kEmissionHandOffComponent = 2;
 // Bits of the attribute the bound curve keeps from the binding.
 constexpr uint32_t kMaterialPropertyKindBits = ~kMaterialPropertyHashMask;
 
-RendererAnimationBinding s_SlotBinding;
-RendererMaterialAnimationBinding s_PropertyBinding;
+RendererAnimationBinding s_MaterialSlotBinding;
+RendererMaterialAnimationBinding s_MaterialPropertyBinding;
 
-Renderer* AsRenderer(Object* object)
+Renderer* AsAnimatedRenderer(Object* object)
 {
     return object != nullptr && object->Is<Renderer>() ? static_cast<Renderer*>(object) : nullptr;
 }
@@ -97,7 +97,7 @@ int32_t BoundComponent(uint32_t bound)
 
 void RendererAnimationBinding::SetPPtrValue(const BoundCurve& curve, int32_t instanceID) const
 {
-    Renderer* renderer = AsRenderer(curve.targetObject);
+    Renderer* renderer = AsAnimatedRenderer(curve.targetObject);
     if (renderer == nullptr || curve.customIndex < 0 || curve.customIndex >= renderer->GetMaterialCount())
         return;
     renderer->SetMaterial(PPtr<Material>(instanceID), curve.customIndex);
@@ -105,7 +105,7 @@ void RendererAnimationBinding::SetPPtrValue(const BoundCurve& curve, int32_t ins
 
 int32_t RendererAnimationBinding::GetPPtrValue(const BoundCurve& curve) const
 {
-    Renderer* renderer = AsRenderer(curve.targetObject);
+    Renderer* renderer = AsAnimatedRenderer(curve.targetObject);
     if (renderer == nullptr || curve.customIndex < 0 || curve.customIndex >= renderer->GetMaterialCount())
         return 0;
     return renderer->GetMaterial(curve.customIndex).GetInstanceID();
@@ -128,7 +128,7 @@ int32_t RendererAnimationBinding::GenerateBinding(const char* attribute, bool is
 int32_t RendererAnimationBinding::BindValue(Object& target, const GenericBinding& binding,
                                             int32_t& outIndex) const
 {
-    if (AsRenderer(&target) == nullptr)
+    if (AsAnimatedRenderer(&target) == nullptr)
         return -1;
     outIndex = int32_t(binding.attribute);
     return ClassID::Material;
@@ -138,7 +138,7 @@ int32_t RendererAnimationBinding::BindValue(Object& target, const GenericBinding
 
 float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& curve) const
 {
-    Renderer* renderer = AsRenderer(curve.targetObject);
+    Renderer* renderer = AsAnimatedRenderer(curve.targetObject);
     const uint32_t bound = uint32_t(curve.customIndex);
     const int32_t id = BoundPropertyID(bound);
     if (renderer == nullptr || id < 0)
@@ -165,7 +165,7 @@ float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& curve) c
 
 void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& curve, float value) const
 {
-    Renderer* renderer = AsRenderer(curve.targetObject);
+    Renderer* renderer = AsAnimatedRenderer(curve.targetObject);
     const uint32_t bound = uint32_t(curve.customIndex);
     const int32_t id = BoundPropertyID(bound);
     if (renderer == nullptr || id < 0)
@@ -224,7 +224,7 @@ int32_t RendererMaterialAnimationBinding::GenerateBinding(const char* attribute,
 int32_t RendererMaterialAnimationBinding::BindValue(Object& target, const GenericBinding& binding,
                                                     int32_t& outIndex) const
 {
-    if (AsRenderer(&target) == nullptr)
+    if (AsAnimatedRenderer(&target) == nullptr)
         return -1;
     const int32_t id = FindPropertyNameByHash(binding.attribute & kMaterialPropertyHashMask);
     // A built-in device value's tagged id would lose its tag in the 28 id bits and name another
@@ -240,12 +240,12 @@ int32_t RendererMaterialAnimationBinding::BindValue(Object& target, const Generi
 
 RendererAnimationBinding& GetRendererMaterialSlotBinding()
 {
-    return s_SlotBinding;
+    return s_MaterialSlotBinding;
 }
 
 RendererMaterialAnimationBinding& GetRendererMaterialPropertyBinding()
 {
-    return s_PropertyBinding;
+    return s_MaterialPropertyBinding;
 }
 
 void RegisterRendererMaterialBindings()
@@ -253,8 +253,9 @@ void RegisterRendererMaterialBindings()
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr)
         return;
-    animation->RegisterBinding(ClassID::Renderer, kRendererMaterialSlotBindingKind, &s_SlotBinding);
-    animation->RegisterBinding(ClassID::Renderer, kRendererMaterialPropertyBindingKind, &s_PropertyBinding);
+    animation->RegisterBinding(ClassID::Renderer, kRendererMaterialSlotBindingKind, &s_MaterialSlotBinding);
+    animation->RegisterBinding(ClassID::Renderer, kRendererMaterialPropertyBindingKind,
+                               &s_MaterialPropertyBinding);
 }
 
 void UnregisterRendererMaterialBindings()
