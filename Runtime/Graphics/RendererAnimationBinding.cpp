@@ -75,21 +75,28 @@ bool ParseComponentSuffix(const char* suffix, uint32_t& outBits)
     return false;
 }
 
-// The property id of a bound attribute (-1 when its id bits are all set).
-int32_t BoundPropertyID(uint32_t bound)
+// A bound material-property curve taken apart; renderer null when the target is none or the
+// curve names no property.
+struct BoundProperty
 {
-    const uint32_t id = bound & kMaterialPropertyHashMask;
-    return id == kMaterialPropertyHashMask ? -1 : int32_t(id);
-}
+    Renderer* renderer = nullptr;
+    int32_t id = -1;
+    bool wholeFloat = false;
+    int32_t component = 0;
+};
 
-bool IsWholeFloat(uint32_t bound)
+BoundProperty DecodeBoundProperty(const BoundCurve& curve)
 {
-    return (bound & kMaterialPropertyWholeFloatBit) != 0;
-}
-
-int32_t BoundComponent(uint32_t bound)
-{
-    return int32_t((bound & kMaterialPropertyComponentMask) >> kMaterialPropertyComponentShift);
+    const uint32_t bound = uint32_t(curve.customIndex);
+    BoundProperty property;
+    // All id bits set: no registered name had the hash.
+    if ((bound & kMaterialPropertyHashMask) == kMaterialPropertyHashMask)
+        return property;
+    property.renderer = AsAnimatedRenderer(curve.targetObject);
+    property.id = int32_t(bound & kMaterialPropertyHashMask);
+    property.wholeFloat = (bound & kMaterialPropertyWholeFloatBit) != 0;
+    property.component = int32_t((bound & kMaterialPropertyComponentMask) >> kMaterialPropertyComponentShift);
+    return property;
 }
 } // namespace
 
@@ -138,40 +145,39 @@ int32_t RendererAnimationBinding::BindValue(Object& target, const GenericBinding
 
 float RendererMaterialAnimationBinding::GetFloatValue(const BoundCurve& curve) const
 {
-    Renderer* renderer = AsAnimatedRenderer(curve.targetObject);
-    const uint32_t bound = uint32_t(curve.customIndex);
-    const int32_t id = BoundPropertyID(bound);
-    if (renderer == nullptr || id < 0)
+    const BoundProperty property = DecodeBoundProperty(curve);
+    Renderer* renderer = property.renderer;
+    if (renderer == nullptr)
         return 0.0f;
-    const bool whole = IsWholeFloat(bound);
-    const int32_t component = BoundComponent(bound);
+    const int32_t id = property.id;
+    const bool whole = property.wholeFloat;
 
     if (const SharedShaderPropertySheet* own = renderer->GetCustomPropertySheet())
     {
         const ShaderPropertySheet& sheet = own->sheet;
         const int32_t index = sheet.FindPropertyIndex(id, whole ? kShaderPropFloat : kShaderPropVector);
         if (index >= 0)
-            return whole ? sheet.GetFloat(index) : sheet.GetVector(index)[component];
+            return whole ? sheet.GetFloat(index) : sheet.GetVector(index)[property.component];
     }
     for (int32_t slot = 0; slot < renderer->GetMaterialCount(); ++slot)
     {
         Material* material = renderer->GetMaterial(slot);
         if (material == nullptr || !material->HasProperty(id))
             continue;
-        return whole ? material->GetFloat(id) : material->GetColor(id)[component];
+        return whole ? material->GetFloat(id) : material->GetColor(id)[property.component];
     }
     return 0.0f;
 }
 
 void RendererMaterialAnimationBinding::SetFloatValue(const BoundCurve& curve, float value) const
 {
-    Renderer* renderer = AsAnimatedRenderer(curve.targetObject);
-    const uint32_t bound = uint32_t(curve.customIndex);
-    const int32_t id = BoundPropertyID(bound);
-    if (renderer == nullptr || id < 0)
+    const BoundProperty property = DecodeBoundProperty(curve);
+    Renderer* renderer = property.renderer;
+    if (renderer == nullptr)
         return;
-    const bool whole = IsWholeFloat(bound);
-    const int32_t component = BoundComponent(bound);
+    const int32_t id = property.id;
+    const bool whole = property.wholeFloat;
+    const int32_t component = property.component;
 
     ShaderPropertySheet& sheet = renderer->GetCustomProperties();
     if (whole)
