@@ -1,15 +1,17 @@
 // Binds arbitrary attribute paths (the curve paths of animation clips) through the renderer's
-// material-slot and material-property bindings, as object and as float curves, on a renderer with
-// one material slot. An accepted slot path carries digits only between its prefix and the first
-// "]", and its attribute is their value within 31 bits; writing a slot never changes the material
-// count. A bound property reads back the value just written through it.
+// material-slot and material-property bindings, as object and as float curves, on a sprite
+// renderer with one material slot. An accepted slot path carries digits only between its prefix
+// and the first "]", and its attribute is their value within 31 bits; writing a slot never
+// changes the material count. A bound property reads back the value just written through it.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include "Fuzz/ObjectTransferFuzzing.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Objects/Object.h"
 
 namespace
@@ -50,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The path ends at the first 0 byte, as a C string does.
     const std::string path(reinterpret_cast<const char*>(data),
                            strnlen(reinterpret_cast<const char*>(data), size));
-    Renderer* renderer = SK_NEW(Renderer, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
+    // A registered renderer class, so that the bindings recognise the target.
+    auto* renderer = static_cast<Renderer*>(
+        Object::Produce(SpriteRenderer::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     renderer->Reset();
     const int32_t materialCount = renderer->GetMaterialCount();
 
@@ -87,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    Object::DestroyAndFree(renderer);
+    Object::DeleteObjectInternal(renderer);
     return 0;
 }
