@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobFenceList.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -78,7 +79,10 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     {
         WaitForJobs();
         sharedRendererScene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)(kMemTempJobAlloc);
-        PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes);
+        // Renderers that use light probes blend the scene's probes at their position.
+        RenderNodeLightingContext lighting;
+        SetupLightProbeLighting(lighting);
+        PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes, lighting);
     }
     return sharedRendererScene;
 }
