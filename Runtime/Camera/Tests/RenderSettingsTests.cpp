@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/LightProbeProxyVolume.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -299,4 +301,28 @@ TEST_F(RenderSettingsTest, ApplyBindsTheBuiltInLightTexturesAndTheHaloFalloff)
     EXPECT_EQ(bound("_HaloFalloff"), GetHaloTexture()->GetTextureID()) << "a texture that is gone";
     EXPECT_EQ(m_Settings->m_SpotCookie.GetInstanceID(), 0) << "no built-in resources: no cookie";
     CleanupBuiltinTextures();
+}
+
+TEST_F(RenderSettingsTest, TheProxyVolumeManagerLivesWithTheClassAndUpdatesWithTheRenderers)
+{
+    LightProbeProxyVolumeManager* manager = GetLightProbeProxyVolumeManager();
+    ASSERT_NE(manager, nullptr) << "created by the class initialisation";
+    LightProbeProxyVolume volume;
+    manager->AddVolume(volume);
+    RenderManager::UpdateAllRenderers();
+    EXPECT_EQ(manager->GetRenderData().records.size(), 1u);
+    manager->RemoveVolume(volume);
+
+    // Light probes that take new data mark the manager's automatically refreshed volumes.
+    volume.needsUpdate = false;
+    manager->AddVolume(volume);
+    EngineCallbacks::Get().lightProbesChanged.Invoke();
+    EXPECT_TRUE(volume.needsUpdate);
+    manager->RemoveVolume(volume);
+
+    StopTestEngine();
+    EXPECT_EQ(GetLightProbeProxyVolumeManager(), nullptr) << "destroyed by the class clean-up";
+    EXPECT_EQ(EngineCallbacks::Get().lightProbesChanged.GetCount(), 0);
+    ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+    m_Settings = NewSettings();
 }
