@@ -181,7 +181,8 @@ bool BaseRenderer::TryGatherMaterials(RenderNode& node, PageCursor& scratch)
     return true;
 }
 
-void BaseRenderer::SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting, PageCursor* scratch)
+void BaseRenderer::SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting,
+                               PageCursor* scratch)
 {
     // 1. Anchor and reflection probes: no reflection probe component exists in this system, so
     //    the selection bounds are the renderer's world bounds and both indices stay -1.
@@ -215,8 +216,8 @@ void BaseRenderer::SetupProbes(RenderNode& node, const RenderNodeLightingContext
     if (lighting.interpolateProbes == nullptr)
         return;
     const Vector3f position = anchor != nullptr ? anchor->GetPosition() : m_WorldAABB.GetCenter();
-    m_LightProbeTetrahedron =
-        lighting.interpolateProbes(position, m_LightProbeTetrahedron, node.probeData, scratch, lighting.userData);
+    m_LightProbeTetrahedron = lighting.interpolateProbes(position, m_LightProbeTetrahedron, node.probeData,
+                                                         scratch, lighting.userData);
 }
 
 AABB BaseRenderer::GetWorldAABB()

@@ -130,7 +130,8 @@ public:
     // Light and reflection probe choice for the node (see the source for the order); the blended
     // probe coefficients go to `scratch` when given. Remembers the cell the probe lookup found as
     // the start of the next one.
-    void SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting, PageCursor* scratch = nullptr);
+    void SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting,
+                     PageCursor* scratch = nullptr);
 
     // --- Bounds and transform data ---------------------------------------------------------------
     // Both bring the cached data up to date first when a dirty byte is set (and clear both).

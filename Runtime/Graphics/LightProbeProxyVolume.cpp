@@ -93,6 +93,7 @@ bool IsLightProbeProxyVolumeSupported()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     return caps.has3DTextures &&
-           (caps.supportsTextureFormat[kTexFormatRGBAHalf] || caps.supportsTextureFormat[kTexFormatRGBAFloat]) &&
+           (caps.supportsTextureFormat[kTexFormatRGBAHalf] ||
+            caps.supportsTextureFormat[kTexFormatRGBAFloat]) &&
            caps.shaderLevel >= kMinimumProxyVolumeShaderLevel;
 }

@@ -22,11 +22,11 @@ static_assert(sizeof(LightProbeSetIndex) == 24, "a stored probe-set record is a 
 namespace
 {
 // Single-precision 2 pi and 4 pi, as the three-root case of the cubic uses them.
-constexpr double kTwoPi = double(6.2831855f);
-constexpr double kFourPi = double(12.566371f);
+constexpr double kSingleTwoPi = double(6.2831855f);
+constexpr double kSingleFourPi = double(12.566371f);
 constexpr float kQuadraticEpsilon = 1e-5f;
 
-bool InRange(int32_t index, int32_t count)
+bool IsIndexInRange(int32_t index, int32_t count)
 {
     return index >= 0 && index < count;
 }
@@ -49,8 +49,8 @@ double SolveCubicRayParameter(double a, double b, double c)
     const double theta = std::acos(-r / root);
     const double h = std::pow(root, 1.0 / 3.0);
     const double g = h - q / h;
-    const double roots[3] = {g * std::cos(theta / 3.0) - a3, g * std::cos((theta + kTwoPi) / 3.0) - a3,
-                             g * std::cos((theta + kFourPi) / 3.0) - a3};
+    const double roots[3] = {g * std::cos(theta / 3.0) - a3, g * std::cos((theta + kSingleTwoPi) / 3.0) - a3,
+                             g * std::cos((theta + kSingleFourPi) / 3.0) - a3};
     double choice = std::max(roots[0], std::max(roots[1], roots[2]));
     for (double t : roots)
         if (t >= 0.0 && t < choice)
@@ -76,8 +76,9 @@ template <class TransferFunction> void Tetrahedron::Transfer(TransferFunction& t
     static const char* const kIndexNames[4] = {"indices[0]", "indices[1]", "indices[2]", "indices[3]"};
     static const char* const kNeighborNames[4] = {"neighbors[0]", "neighbors[1]", "neighbors[2]",
                                                   "neighbors[3]"};
-    static const char* const kMatrixNames[9] = {"matrix[0]", "matrix[1]", "matrix[2]", "matrix[3]", "matrix[4]",
-                                                "matrix[5]", "matrix[6]", "matrix[7]", "matrix[8]"};
+    static const char* const kMatrixNames[9] = {"matrix[0]", "matrix[1]", "matrix[2]",
+                                                "matrix[3]", "matrix[4]", "matrix[5]",
+                                                "matrix[6]", "matrix[7]", "matrix[8]"};
     static const char* const kVectorNames[3] = {"vector[0]", "vector[1]", "vector[2]"};
     for (int i = 0; i < 4; ++i)
         transfer.Transfer(indices[i], kIndexNames[i]);
@@ -91,7 +92,8 @@ template <class TransferFunction> void Tetrahedron::Transfer(TransferFunction& t
 
 bool operator==(const Tetrahedron& a, const Tetrahedron& b)
 {
-    return std::equal(a.indices, a.indices + 4, b.indices) && std::equal(a.neighbors, a.neighbors + 4, b.neighbors) &&
+    return std::equal(a.indices, a.indices + 4, b.indices) &&
+           std::equal(a.neighbors, a.neighbors + 4, b.neighbors) &&
            std::equal(a.matrix, a.matrix + 9, b.matrix) && std::equal(a.vector, a.vector + 3, b.vector);
 }
 
@@ -141,14 +143,16 @@ void LightProbeData::GetOuterCellWeights(const Vector3f corners[3], const dynami
     const float b = k[1] + m[1] * position.x + m[4] * position.y + m[7] * position.z;
     const float c = k[2] + m[2] * position.x + m[5] * position.y + m[8] * position.z;
     // 3. and 4. The ray parameter.
-    const float t = cell.indices[3] == -1 ? float(SolveCubicRayParameter(a, b, c)) : SolveQuadraticRayParameter(a, b, c);
+    const float t =
+        cell.indices[3] == -1 ? float(SolveCubicRayParameter(a, b, c)) : SolveQuadraticRayParameter(a, b, c);
     rayParameter = t;
     // 5. The triangle moved out along the rays; a ray that does not exist counts as zero.
     Vector3f moved[3];
     for (int i = 0; i < 3; ++i)
     {
         const int32_t probe = cell.indices[i];
-        const Vector3f ray = InRange(probe, int32_t(hullRays.size())) ? hullRays[size_t(probe)] : Vector3f(0, 0, 0);
+        const Vector3f ray =
+            IsIndexInRange(probe, int32_t(hullRays.size())) ? hullRays[size_t(probe)] : Vector3f(0, 0, 0);
         moved[i] = corners[i] + ray * t;
     }
     // 6.
@@ -177,7 +181,7 @@ void LightProbeData::FindTetrahedronWeights(const Vector3f& position, int32_t& i
         const Tetrahedron& cell = tetrahedra[size_t(current)];
         Vector3f corners[4] = {};
         for (int i = 0; i < 4; ++i)
-            if (InRange(cell.indices[i], probeCount))
+            if (IsIndexInRange(cell.indices[i], probeCount))
                 corners[i] = positions[size_t(cell.indices[i])];
 
         if (cell.indices[3] >= 0)
@@ -209,14 +213,16 @@ void LightProbeData::FindTetrahedronWeights(const Vector3f& position, int32_t& i
             face = 2;
         const int32_t next = cell.neighbors[face];
         // A neighbour that names no cell ends the walk in the current one.
-        if (!InRange(next, cellCount))
+        if (!IsIndexInRange(next, cellCount))
             return;
 
+        // The step bound: the walk ends in the current cell, so that the index left behind is the
+        // cell the weights belong to.
+        if (++steps >= cellCount)
+            return;
         beforePrevious = previous;
         previous = current;
         index = next;
-        if (++steps >= cellCount)
-            return;
     }
 }
 
@@ -230,11 +236,11 @@ bool LightProbeData::IsTetrahedralizationValid(int32_t& badCell) const
         const Tetrahedron& cell = tetrahedra[size_t(c)];
         bool valid = true;
         for (int i = 0; i < 3; ++i)
-            valid = valid && InRange(cell.indices[i], probeCount);
+            valid = valid && IsIndexInRange(cell.indices[i], probeCount);
         const bool outer = cell.indices[3] < 0;
         valid = valid && (outer ? raysComplete : cell.indices[3] < probeCount);
         for (int i = 0; i < 4; ++i)
-            valid = valid && InRange(cell.neighbors[i], cellCount);
+            valid = valid && IsIndexInRange(cell.neighbors[i], cellCount);
         if (!valid)
         {
             badCell = c;
@@ -265,9 +271,9 @@ void LightProbes::AwakeFromLoad(int32_t mode)
 int32_t LightProbes::FindProbeSetIndex(const Hash128& key) const
 {
     const ProbeSetLookupEntry* end = m_ProbeSetLookup.data() + m_ProbeSetLookup.size();
-    const ProbeSetLookupEntry* found =
-        std::lower_bound(m_ProbeSetLookup.data(), end, key,
-                         [](const ProbeSetLookupEntry& entry, const Hash128& value) { return entry.key < value; });
+    const ProbeSetLookupEntry* found = std::lower_bound(
+        m_ProbeSetLookup.data(), end, key,
+        [](const ProbeSetLookupEntry& entry, const Hash128& value) { return entry.key < value; });
     return found != end && found->key == key ? found->record.index : -1;
 }
 
@@ -312,16 +318,17 @@ LightProbeInterpolation LightProbes::Interpolate(const Vector3f& position, int32
     return result;
 }
 
-void LightProbes::BlendCoefficients(const LightProbeInterpolation& interpolation, SphericalHarmonicsL2& out) const
+void LightProbes::BlendCoefficients(const LightProbeInterpolation& interpolation,
+                                    SphericalHarmonicsL2& out) const
 {
     out.Clear();
     const SphericalHarmonicsL2* coefficients = GetCoefficients();
-    if (coefficients == nullptr || !InRange(interpolation.tetrahedron, m_Data.GetTetrahedronCount()))
+    if (coefficients == nullptr || !IsIndexInRange(interpolation.tetrahedron, m_Data.GetTetrahedronCount()))
         return;
     const Tetrahedron& cell = m_Data.tetrahedra[size_t(interpolation.tetrahedron)];
     const int32_t probeCount = m_Data.GetProbeCount();
     for (int i = 0; i < 4; ++i)
-        if (InRange(cell.indices[i], probeCount) && interpolation.weights[i] != 0.0f)
+        if (IsIndexInRange(cell.indices[i], probeCount) && interpolation.weights[i] != 0.0f)
             out.AddWeighted(coefficients[cell.indices[i]], interpolation.weights[i]);
 }
 
@@ -347,8 +354,8 @@ void SetupLightProbeLighting(RenderNodeLightingContext& lighting)
     lighting.userData = probes;
 }
 
-int32_t InterpolateLightProbes(const Vector3f& position, int32_t previousTetrahedron, RenderNodeProbeData& out,
-                               PageCursor* scratch, void* userData)
+int32_t InterpolateLightProbes(const Vector3f& position, int32_t previousTetrahedron,
+                               RenderNodeProbeData& out, PageCursor* scratch, void* userData)
 {
     const LightProbes* probes = static_cast<const LightProbes*>(userData);
     if (probes == nullptr)

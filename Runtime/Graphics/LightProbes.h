@@ -91,8 +91,9 @@ public:
     int32_t GetTetrahedronCount() const { return int32_t(tetrahedra.size()); }
 
     // The walk towards position from the cell `index` (below 0 or not below the cell count: cell
-    // 0). Leaves the cell where it stops in `index` and its weights in `weights`; rayParameter is
-    // written only when an outer cell is visited. Nothing is written without cells.
+    // 0), at most one step per cell. Leaves the cell where it stops in `index` and that cell's
+    // weights in `weights` (also when the steps run out); rayParameter is written only when an
+    // outer cell is visited. Nothing is written without cells.
     void FindTetrahedronWeights(const Vector3f& position, int32_t& index, float weights[4],
                                 float& rayParameter) const;
     // The weights of an outer cell with hull triangle `corners`: (0, 0, 0, -1) when the position
@@ -169,7 +170,6 @@ protected:
 private:
     LightProbeData m_Data;
     dynamic_array<SphericalHarmonicsL2> m_BakedCoefficients{kMemDynamicArray};
-    uint8_t m_ProbeSetLookupFlag = 0;
     dynamic_array<ProbeSetLookupEntry> m_ProbeSetLookup{kMemDynamicArray};
     const dynamic_array<SphericalHarmonicsL2>* m_ProbeData = nullptr;
 };
@@ -184,7 +184,7 @@ void SetupLightProbeLighting(RenderNodeLightingContext& lighting);
 // The render node preparation's interpolation hook (userData: the LightProbes): fills the node's
 // weights, ray parameter and cell, and, given scratch space, the blended coefficients; answers
 // the cell (-1 without cells).
-int32_t InterpolateLightProbes(const Vector3f& position, int32_t previousTetrahedron, RenderNodeProbeData& out,
-                               PageCursor* scratch, void* userData);
+int32_t InterpolateLightProbes(const Vector3f& position, int32_t previousTetrahedron,
+                               RenderNodeProbeData& out, PageCursor* scratch, void* userData);
 
 void RegisterClass_LightProbes();

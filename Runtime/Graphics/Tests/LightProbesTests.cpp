@@ -35,7 +35,8 @@ Tetrahedron MakeTetrahedron(const Vector3f* positions, int32_t a, int32_t b, int
         cell.indices[i] = corners[i];
         cell.neighbors[i] = -1;
     }
-    const Vector3f e0 = positions[a] - positions[d], e1 = positions[b] - positions[d], e2 = positions[c] - positions[d];
+    const Vector3f e0 = positions[a] - positions[d], e1 = positions[b] - positions[d],
+                   e2 = positions[c] - positions[d];
     const float det = Dot(e0, Cross(e1, e2));
     const Vector3f rows[3] = {Cross(e1, e2) / det, Cross(e2, e0) / det, Cross(e0, e1) / det};
     for (int r = 0; r < 3; ++r)
@@ -100,8 +101,8 @@ TEST(LightProbeLookup, InsideATetrahedronTheWeightsAreItsBarycentricCoordinates)
     data.tetrahedra.push_back(MakeTetrahedron(kProbes, 0, 1, 2, 3));
     SetNeighbors(data.tetrahedra[0], 0, 0, 0, 0);
     // For the corner tetrahedron the weights of (x, y, z) are (1 - x - y - z, x, y, z).
-    const Vector3f positions[] = {Vector3f(0.25f, 0.25f, 0.25f), Vector3f(0.1f, 0.2f, 0.3f), Vector3f(0, 0, 0),
-                                  Vector3f(0.5f, 0.5f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
+    const Vector3f positions[] = {Vector3f(0.25f, 0.25f, 0.25f), Vector3f(0.1f, 0.2f, 0.3f),
+                                  Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
     for (const Vector3f& p : positions)
     {
         SCOPED_TRACE(testing::Message() << p.x << " " << p.y << " " << p.z);
@@ -174,6 +175,37 @@ TEST(LightProbeLookup, AnIndexOutOfRangeStartsAtCellZero)
     EXPECT_EQ(index, 7);
     EXPECT_EQ(weights[0], 3.0f);
     EXPECT_EQ(ray, 5.0f);
+}
+
+TEST(LightProbeLookup, WhenTheStepsRunOutTheWeightsBelongToTheCellLeftInTheIndex)
+{
+    // Three cells whose faces lead round in a circle (0 -> 1 -> 2 -> 0) towards a position that
+    // none of them contains, so the walk stops at its step bound.
+    LightProbeData data;
+    AddProbes(data, 6);
+    data.tetrahedra.push_back(MakeTetrahedron(kProbes, 0, 1, 2, 3));
+    data.tetrahedra.push_back(MakeTetrahedron(kProbes, 0, 1, 2, 3));
+    data.tetrahedra.push_back(MakeTetrahedron(kProbes, 4, 1, 2, 3));
+    SetNeighbors(data.tetrahedra[0], 1, 1, 1, 1);
+    SetNeighbors(data.tetrahedra[1], 2, 2, 2, 2);
+    SetNeighbors(data.tetrahedra[2], 0, 0, 0, 0);
+    const Vector3f far(5, 6, 7);
+    int32_t index = 0;
+    float weights[4] = {};
+    float ray = 0.0f;
+    data.FindTetrahedronWeights(far, index, weights, ray);
+    EXPECT_EQ(index, 2);
+
+    // The same cell on its own gives the same weights.
+    LightProbeData alone;
+    AddProbes(alone, 6);
+    alone.tetrahedra.push_back(data.tetrahedra[2]);
+    SetNeighbors(alone.tetrahedra[0], 0, 0, 0, 0);
+    int32_t single = 0;
+    float expected[4] = {};
+    alone.FindTetrahedronWeights(far, single, expected, ray);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(weights[i], expected[i]) << i;
 }
 
 TEST(LightProbeLookup, OuterCellsGiveTriangleWeightsAndTheirRayParameter)
@@ -422,7 +454,8 @@ TEST_F(LightProbesTest, FindProbeSetIndexFindsOnlyStoredKeys)
     const Case cases[] = {{Key(1, 1), 11}, {Key(1, 2), 12}, {Key(5, 0), 50}, {Key(0, 9), -1},
                           {Key(1, 3), -1}, {Key(3, 0), -1}, {Key(6, 0), -1}};
     for (const Case& c : cases)
-        EXPECT_EQ(m_Probes->FindProbeSetIndex(c.key), c.index) << int(c.key.bytes[0]) << "," << int(c.key.bytes[8]);
+        EXPECT_EQ(m_Probes->FindProbeSetIndex(c.key), c.index)
+            << int(c.key.bytes[0]) << "," << int(c.key.bytes[8]);
 }
 
 TEST_F(LightProbesTest, ProbeUsageTwoWithoutAProxyVolumeBlendsTheSceneProbes)
@@ -539,7 +572,8 @@ TEST_F(LightProbesTest, StoredProbesReadBackAndBrokenCellsAreRefused)
         {
             ASSERT_EQ(log.Messages().size(), 1u);
             EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
-            EXPECT_NE(log.Messages()[0].message.find("Light probes 'Probes' refused their tetrahedralization: cell 1"),
+            EXPECT_NE(log.Messages()[0].message.find(
+                          "Light probes 'Probes' refused their tetrahedralization: cell 1"),
                       std::string::npos)
                 << log.Messages()[0].message;
             EXPECT_EQ(log.Messages()[0].instanceID, read->GetInstanceID());
@@ -605,8 +639,10 @@ TEST_F(LightProbesTest, ProxyVolumesNeedVolumeTexturesFloatFormatsAndShaderLevel
         int32_t shaderLevel;
         bool supported;
     };
-    const Case cases[] = {{true, kTexFormatRGBAHalf, 40, true},  {true, kTexFormatRGBAFloat, 50, true},
-                          {false, kTexFormatRGBAHalf, 40, false}, {true, kTexFormatRGBA32, 40, false},
+    const Case cases[] = {{true, kTexFormatRGBAHalf, 40, true},
+                          {true, kTexFormatRGBAFloat, 50, true},
+                          {false, kTexFormatRGBAHalf, 40, false},
+                          {true, kTexFormatRGBA32, 40, false},
                           {true, kTexFormatRGBAHalf, 35, false}};
     for (const Case& c : cases)
     {
