@@ -9,6 +9,7 @@
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ReflectionProbeShaderValues.h"
+#include "Runtime/Camera/RenderNodeLightmaps.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -216,6 +217,9 @@ void Run(Camera& camera, CullResults& results, const dynamic_array<RenderObjectD
         ForwardLightSettings settings;
         settings.ambientSH = ambient;
         settings.flags = node.lightmapIndex < 0xFFFE ? kForwardLightLightmapped : 0;
+        // A node that blended the scene's light probes is lit by them instead of the ambient probe.
+        if (node.probeData.coefficients != nullptr && RenderNodeUsesLightProbes(node, true, false))
+            settings.flags |= kForwardLightProbes;
         const uint32_t first = lists.offsets[size_t(entry.nodeIndex)] & ~ForwardLightLists::kHasOffscreenBit;
         const uint32_t end =
             lists.offsets[size_t(entry.nodeIndex) + 1] & ~ForwardLightLists::kHasOffscreenBit;

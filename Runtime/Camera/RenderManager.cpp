@@ -8,6 +8,8 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
+#include "Runtime/Graphics/LightProbeProxyVolume.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -126,6 +128,13 @@ void RenderManager::RefreshWithoutRendering()
     if (RendererScene* scene = GetRendererScenePtr())
         scene->RefreshDirtyBounds();
     ClearCamerasIntermediateRenderers();
+}
+
+void RenderManager::UpdateAllRenderers()
+{
+    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->Update();
+    Renderer::ProcessPendingRenderers(true);
 }
 
 void RenderManager::ClearCamerasIntermediateRenderers()

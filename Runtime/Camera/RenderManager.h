@@ -45,6 +45,9 @@ public:
     void RefreshWithoutRendering();
     // Clears the one-frame renderers of every existing camera, off-screen list first.
     void ClearCamerasIntermediateRenderers();
+    // The frame's renderer update before rendering: the light probe proxy volumes, then the
+    // pending renderers' scene membership and world data.
+    static void UpdateAllRenderers();
 
     Camera* GetCurrentCamera() const;
     void SetCurrentCamera(Camera* camera);

@@ -65,6 +65,7 @@ enum : int32_t
     SpriteRenderer = 212,
     Sprite = 213,
     RectTransform = 224, // UI::RectTransform
+    LightProbes = 258,
     SampleClip = 271,
     RuntimeInitializeOnLoadManager = 300,
 

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/QualitySettings.h"
@@ -61,6 +62,7 @@ void RegisterGraphicsClasses()
     RegisterClass_RectTransform();
     RegisterClass_QualitySettings();
     RegisterClass_LightmapSettings();
+    RegisterClass_LightProbes();
 }
 
 // The asynchronous upload lives from the services level on: loading uses it before graphics start.

@@ -57,9 +57,10 @@ struct RenderNodeLightingContext
     // The scene has light probes to blend.
     bool probesAvailable = false;
     // Light-probe interpolation at a position: fills the probe data from the previous tetrahedron
-    // index and answers the new one. Null: nodes get no probe coefficients.
+    // index and answers the new one; blended coefficients go to the scratch pages when given.
+    // Null: nodes get no probe data (SetupLightProbeLighting points it at the scene's probes).
     int32_t (*interpolateProbes)(const Vector3f& position, int32_t previousTetrahedron,
-                                 RenderNodeProbeData& out, void* userData) = nullptr;
+                                 RenderNodeProbeData& out, PageCursor* scratch, void* userData) = nullptr;
     // The custom probe path of renderers with custom probe handling (flag bit 13).
     void (*customProbes)(const BaseRenderer& renderer, RenderNode& node, void* userData) = nullptr;
     void* userData = nullptr;
