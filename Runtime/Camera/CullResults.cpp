@@ -80,7 +80,8 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     {
         WaitForJobs();
         sharedRendererScene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)(kMemTempJobAlloc);
-        PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes);
+        PrepareRenderNodeQueue(*this, kPrepareAddProjectorNodes | kPrepareFillLighting,
+                               sharedRendererScene->renderNodes);
         if (const ReflectionProbeContext* probes = GetReflectionProbeContext())
             sharedRendererScene->reflectionProbes = probes->GetData();
     }
