@@ -177,6 +177,8 @@ void DrawProjectorNode(const RenderNodeView& queue, uint32_t nodeIndex, GlobalSh
     GfxDevice* device = queue.device != nullptr ? queue.device : GetGfxDevice();
     if (device == nullptr || nodeIndex >= queue.count)
         return;
+    // The affected nodes' callbacks draw through the view's device.
+    const RenderNodeView view{device, queue.nodes, queue.count};
     const auto* data = static_cast<const ProjectorNodeData*>(queue.nodes[nodeIndex].drawData);
     if (data == nullptr || data->sharedMaterial == nullptr || data->shader == nullptr)
         return;
@@ -219,12 +221,23 @@ void DrawProjectorNode(const RenderNodeView& queue, uint32_t nodeIndex, GlobalSh
                 const int32_t slot = node.subMeshCount == 0 || i < int32_t(node.subMeshCount)
                                          ? i
                                          : int32_t(node.subMeshCount) - 1;
-                node.drawCallback(queue, n, uint32_t(node.firstSubMesh + slot), *channels);
+                node.drawCallback(view, n, uint32_t(node.firstSubMesh + slot), *channels);
             }
         }
     }
     device->SetViewMatrix(savedView);
     device->SetWorldMatrix(savedWorld);
+}
+
+void DrawProjectorNodes(const RenderNodeQueue& queue, GlobalShaderState& context)
+{
+    GfxDevice* device = queue.GetDevice() != nullptr ? queue.GetDevice() : GetGfxDevice();
+    const RenderNodeView view{device, queue.GetView().nodes, uint32_t(queue.GetNodeCount())};
+    const int32_t first = queue.GetRendererNodeCount();
+    for (int32_t i = first; i < first + queue.GetProjectorNodeCount() && size_t(i) < queue.GetNodeCount();
+         ++i)
+        if (queue.GetNode(i).drawCallback == &DrawProjectorNodeCallback)
+            DrawProjectorNode(view, uint32_t(i), context);
 }
 
 void DrawProjectorNodeCallback(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t, uint32_t)

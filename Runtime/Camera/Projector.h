@@ -84,6 +84,8 @@ bool AddProjectorNode(int32_t key, int32_t index, const Projector& projector, Re
 // matrices set per node; slots whose shader ignores projectors are skipped. The device's view and
 // world matrices are put back afterwards.
 void DrawProjectorNode(const RenderNodeView& queue, uint32_t nodeIndex, GlobalShaderState& context);
+// Draws the queue's projector nodes (those after its renderer nodes), in order.
+void DrawProjectorNodes(const RenderNodeQueue& queue, GlobalShaderState& context);
 // The node's draw callback: DrawProjectorNode with the global shader state.
 void DrawProjectorNodeCallback(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
                                uint32_t channelMask);
