@@ -18,7 +18,6 @@
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
-#include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "TestSupport/ProgramDevice.h"
@@ -84,23 +83,6 @@ void RecordDraw(const RenderNodeView& view, uint32_t nodeIndex, uint32_t subMesh
                                Builtin(*view.device, "vexel_ProjectorClip"), view.device->GetWorldMatrix()});
 }
 
-SerializedPass ProgramPass()
-{
-    SerializedPass pass;
-    pass.m_Type = Shadrix::kPassNormal;
-    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-    for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
-    {
-        SerializedSubProgram& variant = pass.m_Programs[slot].m_SubPrograms.emplace_back();
-        variant.m_GpuProgramType = 4;
-        variant.m_ShaderHardwareTier = 3;
-        const char* code = "ok";
-        variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
-                                     reinterpret_cast<const uint8_t*>(code) + 2);
-    }
-    return pass;
-}
-
 // A camera drawing every layer (the render manager's current one), a projector on layer 3 at
 // (0, 0, -10) looking down +z (orthographic, 2 x 2 units, range 1 to 20), materials on a program
 // device, and a queue of box renderers.
@@ -157,13 +139,7 @@ protected:
             Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         shader->Reset();
         m_Objects.push_back(shader->GetInstanceID());
-        SerializedShader& parsed = shader->GetParsedForm();
-        parsed.m_Name = "Test/Projected";
-        SerializedSubShader& sub = parsed.m_SubShaders.emplace_back();
-        for (int i = 0; i < passCount; ++i)
-            sub.m_Passes.push_back(ProgramPass());
-        shader->MarkForRebuild();
-        Shadrix::RuntimeShader* runtime = shader->EnsureRuntimeShader();
+        Shadrix::RuntimeShader* runtime = BuildProgramPassShader(*shader, "Test/Projected", passCount);
         EXPECT_NE(runtime, nullptr);
         if (runtime != nullptr)
             runtime->ignoreProjector = ignoreProjector;

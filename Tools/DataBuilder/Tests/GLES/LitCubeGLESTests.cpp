@@ -71,6 +71,11 @@ struct ShaderDeleter
     void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
 };
 
+int32_t DrawCalls(GfxDevice& device)
+{
+    return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
+}
+
 class LitCubeGLESTest : public testing::Test
 {
 protected:
@@ -124,14 +129,18 @@ protected:
     }
     virtual bool MakeScene() { return MakeLitCubeScene(m_Shader.get(), m_Scene); }
 
-    // Culls and renders the camera into the target; the pixels read back.
-    void RenderFrame(Image& frame)
+    // Culls and renders the camera into the target; the pixels read back. The draw calls of the
+    // render go to drawCalls when given.
+    void RenderFrame(Image& frame, int32_t* drawCalls = nullptr)
     {
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
         m_Device->BeginFrame();
         CullResults results;
         camera.Cull(results);
+        const int32_t before = DrawCalls(*m_Device);
         camera.Render(results, RenderManager::kFrameRenderFlags);
+        if (drawCalls != nullptr)
+            *drawCalls = DrawCalls(*m_Device) - before;
         RenderTexture::SetActive(m_Target);
         EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
         m_Device->EndFrame();
@@ -222,14 +231,6 @@ TEST_F(LitCubeGLESTest, TheCubeInFrontOfASixSidedSkyMatchesItsGoldenImage)
         DestroyObjectImmediate(texture);
     ReleaseSkyboxBuffers();
 }
-
-namespace
-{
-int32_t DrawCalls(GfxDevice& device)
-{
-    return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
-}
-} // namespace
 
 // Blits of a three-pass material: pass -1 draws one quad per pass, pass 3 is refused with its
 // message; the camera's matrices are the device's again after each blit.
@@ -483,16 +484,9 @@ TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
         objects.push_back(gameObject);
     }
     Image frame(kSize, kSize, kTexFormatRGBA32);
-    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
-    m_Device->BeginFrame();
-    CullResults results;
-    camera.Cull(results);
-    const int32_t before = DrawCalls(*m_Device);
-    camera.Render(results, RenderManager::kFrameRenderFlags);
-    EXPECT_EQ(DrawCalls(*m_Device) - before, 1);
-    RenderTexture::SetActive(m_Target);
-    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
-    m_Device->EndFrame();
+    int32_t drawCalls = 0;
+    RenderFrame(frame, &drawCalls);
+    EXPECT_EQ(drawCalls, 1);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SpriteBatchCameraGLES.png")), 0);
@@ -785,16 +779,9 @@ TEST_F(LitCubeGLESTest, AProjectorCastsItsStripesOntoTheCube)
     GetRenderManager().AddProjector(1, projector);
 
     Image frame(kSize, kSize, kTexFormatRGBA32);
-    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
-    m_Device->BeginFrame();
-    CullResults results;
-    camera.Cull(results);
-    const int32_t before = DrawCalls(*m_Device);
-    camera.Render(results, RenderManager::kFrameRenderFlags);
-    EXPECT_EQ(DrawCalls(*m_Device) - before, 2);
-    RenderTexture::SetActive(m_Target);
-    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
-    m_Device->EndFrame();
+    int32_t drawCalls = 0;
+    RenderFrame(frame, &drawCalls);
+    EXPECT_EQ(drawCalls, 2);
     GetRenderManager().RemoveProjector(1);
 
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ProjectorCubeGLES.png")), 0);
