@@ -84,7 +84,8 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         // Renderers that use light probes blend the scene's probes at their position.
         RenderNodeLightingContext lighting;
         SetupLightProbeLighting(lighting);
-        PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes, lighting);
+        PrepareRenderNodeQueue(*this, kPrepareAddProjectorNodes | kPrepareFillLighting,
+                               sharedRendererScene->renderNodes, lighting);
         if (const ReflectionProbeContext* probes = GetReflectionProbeContext())
             sharedRendererScene->reflectionProbes = probes->GetData();
     }

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/ReflectionProbeShaderValues.h"
 #include "Runtime/Camera/RenderNodeLightmaps.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -272,6 +273,8 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
     ForwardRenderLoop::Run(camera, results, opaque);
+    // Projectors draw their material over the opaque objects they touch.
+    DrawProjectorNodes(shared->renderNodes, GetGlobalShaderState());
     RunOpaqueImageFilters(camera);
     camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();

@@ -179,7 +179,9 @@ public:
                                                const IndexList visible[kSceneNodeListCount],
                                                const LODDataEntry* lodData, uint32_t lodDataCount,
                                                uint32_t flags, const RenderNodeLightingContext& lighting);
-    // Waits for the jobs, fills the deferred nodes, adds the projector nodes and frees the record;
+    // Waits for the jobs, fills the deferred nodes, adds the projector nodes (flag
+    // kPrepareAddProjectorNodes; the render manager's registry, EngineServices::addProjectorNodes,
+    // with the first job's scratch view) and frees the record;
     // true when the node count changed. False for a null record.
     static bool PrepareEnd(RenderNodePrepareData* prepare);
     // Defers the node at the context's cursor to the main thread (the caller advances the cursor).

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -70,6 +71,11 @@ struct ShaderDeleter
     void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
 };
 
+int32_t DrawCalls(GfxDevice& device)
+{
+    return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
+}
+
 class LitCubeGLESTest : public testing::Test
 {
 protected:
@@ -123,14 +129,18 @@ protected:
     }
     virtual bool MakeScene() { return MakeLitCubeScene(m_Shader.get(), m_Scene); }
 
-    // Culls and renders the camera into the target; the pixels read back.
-    void RenderFrame(Image& frame)
+    // Culls and renders the camera into the target; the pixels read back. The draw calls of the
+    // render go to drawCalls when given.
+    void RenderFrame(Image& frame, int32_t* drawCalls = nullptr)
     {
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
         m_Device->BeginFrame();
         CullResults results;
         camera.Cull(results);
+        const int32_t before = DrawCalls(*m_Device);
         camera.Render(results, RenderManager::kFrameRenderFlags);
+        if (drawCalls != nullptr)
+            *drawCalls = DrawCalls(*m_Device) - before;
         RenderTexture::SetActive(m_Target);
         EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
         m_Device->EndFrame();
@@ -221,14 +231,6 @@ TEST_F(LitCubeGLESTest, TheCubeInFrontOfASixSidedSkyMatchesItsGoldenImage)
         DestroyObjectImmediate(texture);
     ReleaseSkyboxBuffers();
 }
-
-namespace
-{
-int32_t DrawCalls(GfxDevice& device)
-{
-    return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
-}
-} // namespace
 
 // Blits of a three-pass material: pass -1 draws one quad per pass, pass 3 is refused with its
 // message; the camera's matrices are the device's again after each blit.
@@ -482,16 +484,9 @@ TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
         objects.push_back(gameObject);
     }
     Image frame(kSize, kSize, kTexFormatRGBA32);
-    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
-    m_Device->BeginFrame();
-    CullResults results;
-    camera.Cull(results);
-    const int32_t before = DrawCalls(*m_Device);
-    camera.Render(results, RenderManager::kFrameRenderFlags);
-    EXPECT_EQ(DrawCalls(*m_Device) - before, 1);
-    RenderTexture::SetActive(m_Target);
-    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
-    m_Device->EndFrame();
+    int32_t drawCalls = 0;
+    RenderFrame(frame, &drawCalls);
+    EXPECT_EQ(drawCalls, 1);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SpriteBatchCameraGLES.png")), 0);
@@ -758,4 +753,53 @@ TEST_F(LitCubeGLESTest, ACommandBufferDrawsIntoATemporaryAndBlitsItToTheCamerasT
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
+}
+
+// A projector above the cube looking straight down (orthographic, 0.7 units wide) casts its
+// material's blue stripes onto the cube's top through the camera's forward loop: one more draw of
+// the cube, added over the lit face.
+TEST_F(LitCubeGLESTest, AProjectorCastsItsStripesOntoTheCube)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> shader(BuildShader(DataPath("Projected.json"), nullptr));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
+    Material* material = Material::CreateMaterial(shader.get(), 0);
+    GameObject* holder = CreateGameObject("Projector", "Transform", nullptr);
+    SetPosition(*holder->GetTransform(), Vector3f(0.0f, 3.0f, 0.0f));
+    SetRotation(*holder->GetTransform(), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707963f));
+    Projector projector;
+    projector.gameObject = holder;
+    projector.material = material;
+    projector.orthographic = true;
+    projector.orthographicSize = 0.35f;
+    projector.nearClipPlane = 0.5f;
+    projector.farClipPlane = 6.0f;
+    GetRenderManager().AddProjector(1, projector);
+
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    int32_t drawCalls = 0;
+    RenderFrame(frame, &drawCalls);
+    EXPECT_EQ(drawCalls, 2);
+    GetRenderManager().RemoveProjector(1);
+
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ProjectorCubeGLES.png")), 0);
+    // Only blue is added, and only to some of the cube's pixels.
+    Image plain;
+    ASSERT_TRUE(LoadImageFile(DataPath("LitCubeGLES.png"), plain));
+    int brighter = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* a = frame.GetRowPtr(y) + x * 4;
+            const uint8_t* b = plain.GetRowPtr(y) + x * 4;
+            EXPECT_NEAR(a[0], b[0], 1) << x << ", " << y;
+            if (a[2] > b[2] + 8)
+                ++brighter;
+        }
+    EXPECT_GT(brighter, 20);
+    EXPECT_LT(brighter, kSize * kSize / 4);
+    DestroyObjectImmediate(holder);
+    DestroyObjectImmediate(material);
 }
