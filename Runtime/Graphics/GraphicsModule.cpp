@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/TrailRenderer.h"
@@ -58,6 +59,7 @@ void RegisterGraphicsClasses()
     RegisterClass_RectTransform();
     RegisterClass_QualitySettings();
     RegisterClass_LightmapSettings();
+    RegisterClass_ShaderVariantCollection();
 }
 
 // The asynchronous upload lives from the services level on: loading uses it before graphics start.
@@ -98,8 +100,8 @@ void StopGraphicsAssets()
     RenderTexture::ReleaseAll();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,   &kJobsModule,
-                                          &kGfxDeviceModule, &kObjectsModule, &kPlayerModule,
+const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,    &kJobsModule,
+                                          &kGfxDeviceModule, &kObjectsModule,  &kPlayerModule,
                                           &kTransformModule, &kManagersModule, &kShadersModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAsyncUpload, &StopAsyncUpload},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
