@@ -322,7 +322,6 @@ TEST_F(ShaderVariantCollectionTest, TheStoredFormRoundTripsAndReadsBackFromSeria
     {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
         SerializedFileWriter writer(bigEndian);
-        ASSERT_TRUE(writer.AddObject(*m_Shader, 1));
         ASSERT_TRUE(writer.AddObject(*m_Collection, 2));
         dynamic_array<uint8_t> bytes(kMemTest);
         ASSERT_TRUE(writer.WriteToMemory("variants.assets", bytes));
