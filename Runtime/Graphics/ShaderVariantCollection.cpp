@@ -154,11 +154,13 @@ void WarmUp(ShaderVariantCollection& collection)
     if (device->GetRenderer() != kGfxRendererNone)
     {
         DynamicVBO& vbo = device->GetDynamicVBO();
-        if (vbo.GetChunk(kWarmUpVertexStride, 3, 0, kPrimitiveTriangles, chunk) && chunk.vertices != nullptr)
+        if (vbo.GetChunk(kWarmUpVertexStride, 3, 0, kPrimitiveTriangles, chunk))
         {
-            std::memset(chunk.vertices, 0, size_t(kWarmUpVertexStride) * 3);
-            vbo.ReleaseChunk(chunk, 3, 0);
-            haveChunk = true;
+            // A chunk without memory is handed back empty (dropped).
+            haveChunk = chunk.vertices != nullptr;
+            if (haveChunk)
+                std::memset(chunk.vertices, 0, size_t(kWarmUpVertexStride) * 3);
+            vbo.ReleaseChunk(chunk, haveChunk ? 3 : 0, 0);
         }
     }
 
