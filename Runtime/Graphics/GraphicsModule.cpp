@@ -100,8 +100,8 @@ void StopGraphicsAssets()
     RenderTexture::ReleaseAll();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,    &kJobsModule,
-                                          &kGfxDeviceModule, &kObjectsModule,  &kPlayerModule,
+const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,   &kJobsModule,
+                                          &kGfxDeviceModule, &kObjectsModule, &kPlayerModule,
                                           &kTransformModule, &kManagersModule, &kShadersModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAsyncUpload, &StopAsyncUpload},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
