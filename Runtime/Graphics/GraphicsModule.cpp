@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/TrailRenderer.h"
@@ -63,6 +64,7 @@ void RegisterGraphicsClasses()
     RegisterClass_QualitySettings();
     RegisterClass_LightmapSettings();
     RegisterClass_LightProbes();
+    RegisterClass_ShaderVariantCollection();
 }
 
 // The asynchronous upload lives from the services level on: loading uses it before graphics start.

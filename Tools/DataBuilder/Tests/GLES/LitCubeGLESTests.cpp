@@ -1,7 +1,8 @@
 // The data builder's lit scene (a checker-textured cube of the forward-lit shader, a directional
 // light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
 // compared with golden images within 1 per channel: alone, and in front of a six-sided sky; the
-// skinned cylinder, and three sprites drawn as one batch.
+// skinned cylinder, and three sprites drawn as one batch. The forward-lit shader's variants warmed
+// up ahead of the first frames that draw them.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -49,6 +51,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "TestSupport/FakeAnimation.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/LogCapture.h"
@@ -802,4 +807,93 @@ TEST_F(LitCubeGLESTest, AProjectorCastsItsStripesOntoTheCube)
     EXPECT_LT(brighter, kSize * kSize / 4);
     DestroyObjectImmediate(holder);
     DestroyObjectImmediate(material);
+}
+
+namespace
+{
+// The variants of the shader's passes whose device programs exist.
+int CountDevicePrograms(const Shader& shader)
+{
+    int count = 0;
+    const Shadrix::RuntimeShader* runtime = shader.GetRuntimeShader();
+    for (int32_t i = 0; runtime != nullptr && i < runtime->GetSubShaderCount(); ++i)
+        for (const Shadrix::Pass* pass : runtime->GetSubShader(i).passes)
+            for (int32_t slot = 0; slot < kProgramSlotCount; ++slot)
+                if (const Shadrix::Program* program = pass->state.GetProgram(slot))
+                    for (size_t v = 0; v < program->GetVariantCount(); ++v)
+                        count += program->GetVariant(v)->GetGpuProgram() != nullptr ? 1 : 0;
+    return count;
+}
+
+Matrix4x4f MarkedMatrix(float value)
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix[5] = value;
+    matrix[13] = -value;
+    return matrix;
+}
+
+// The lit cube's frame with linear fog asked for through the global keywords, and without again.
+struct ScopedLinearFog
+{
+    ScopedLinearFog() { GetGlobalShaderState().keywords.Enable(kKeywordFogLinear); }
+    ~ScopedLinearFog() { GetGlobalShaderState().keywords.Disable(kKeywordFogLinear); }
+};
+} // namespace
+
+// Without a warm-up the first frame with linear fog makes the fog variant's program while it draws.
+TEST_F(LitCubeGLESTest, TheFirstFogFrameMakesAProgramWithoutAWarmUp)
+{
+    if (!Ready())
+        return;
+    const int before = CountDevicePrograms(*m_Shader);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    {
+        ScopedLinearFog fog;
+        RenderFrame(frame);
+    }
+    EXPECT_GT(CountDevicePrograms(*m_Shader), before);
+}
+
+// The forward-lit shader's variants warmed up as the player does before its first scene: the first
+// frames that draw them, plain and with linear fog, make no device program, the plain one still
+// matches its golden image, and the device's matrices are those from before the warm-up.
+TEST_F(LitCubeGLESTest, AfterAWarmUpTheFirstFramesMakeNoDeviceProgram)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> parsed(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile, nullptr));
+    ASSERT_NE(parsed, nullptr);
+    auto* collection = static_cast<ShaderVariantCollection*>(
+        Object::Produce(ShaderVariantCollection::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(collection, nullptr);
+    AddShaderVariants(*collection, *m_Shader, parsed->GetParsedForm());
+    ASSERT_EQ(collection->GetShaders().size(), 1u);
+    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 2u) << "directional, with and without fog";
+
+    m_Device->SetProjectionMatrix(MarkedMatrix(2.0f));
+    m_Device->SetViewMatrix(MarkedMatrix(3.0f));
+    m_Device->SetWorldMatrix(MarkedMatrix(4.0f));
+    const int before = CountDevicePrograms(*m_Shader);
+    WarmUp(*collection);
+    EXPECT_TRUE(collection->IsWarmedUp());
+    EXPECT_FALSE(m_Device->IsInsideFrame());
+    EXPECT_TRUE(CompareApproximately(m_Device->GetProjectionMatrix(), MarkedMatrix(2.0f)));
+    EXPECT_TRUE(CompareApproximately(m_Device->GetViewMatrix(), MarkedMatrix(3.0f)));
+    EXPECT_TRUE(CompareApproximately(m_Device->GetWorldMatrix(), MarkedMatrix(4.0f)));
+    const int warmed = CountDevicePrograms(*m_Shader);
+    EXPECT_GT(warmed, before) << "the fog variant's program is made by the warm-up";
+
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(CountDevicePrograms(*m_Shader), warmed);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+    {
+        ScopedLinearFog fog;
+        RenderFrame(frame);
+    }
+    EXPECT_EQ(CountDevicePrograms(*m_Shader), warmed);
+    Object::DeleteObjectInternal(collection);
 }
