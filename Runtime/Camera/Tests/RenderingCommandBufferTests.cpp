@@ -103,8 +103,8 @@ protected:
     }
     void TearDown() override
     {
-        for (Object* object : m_Objects)
-            if (Object* live = Object::IDToPointer(object->GetInstanceID()))
+        for (int32_t id : m_Objects)
+            if (Object* live = Object::IDToPointer(id))
                 DestroyObjectImmediate(live);
         m_Objects.clear();
         GetTempBufferManager()->ReleaseAll();
@@ -118,7 +118,7 @@ protected:
         auto* object =
             static_cast<T*>(Object::Produce(T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         object->Reset();
-        m_Objects.push_back(object);
+        m_Objects.push_back(object->GetInstanceID());
         return object;
     }
     // A material whose shader has passCount plain passes (instanced ones with instances > 0).
@@ -127,7 +127,7 @@ protected:
         auto* shader = Produce<Shader>();
         EXPECT_NE(BuildProgramPassShader(*shader, "Test/Passes", passCount, instances), nullptr);
         Material* material = Material::CreateMaterial(shader, 0);
-        m_Objects.push_back(material);
+        m_Objects.push_back(material->GetInstanceID());
         return material;
     }
     // A mesh with two sub-meshes: one triangle, then two.
@@ -168,7 +168,8 @@ protected:
 
     ProgramRecordingDevice m_Device;
     std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
-    std::vector<Object*> m_Objects;
+    // Instance ids, so that objects a test destroyed itself are never touched again.
+    std::vector<int32_t> m_Objects;
 };
 
 int32_t Name(const char* name)
@@ -655,7 +656,7 @@ TEST_F(CommandBufferTest, DrawRendererDrawsTheRenderersNode)
 TEST_F(CommandBufferTest, ALightsOldRecordKeepsFrozenCopies)
 {
     GameObject* object = CreateGameObjectWithHideFlags("Lamp", true, 0, "Transform", "Light", nullptr);
-    m_Objects.push_back(object);
+    m_Objects.push_back(object->GetInstanceID());
     Light& light = *object->QueryComponent<Light>();
     BufferPtr live = NewBuffer("Shadows");
     live->SetGlobalFloat(Name("_Value"), 1.0f);
