@@ -79,6 +79,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         WaitForJobs();
         sharedRendererScene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)(kMemTempJobAlloc);
         PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes);
+        sharedRendererScene->activeLights.CopyFrom(activeLights);
     }
     return sharedRendererScene;
 }
