@@ -41,7 +41,8 @@ uint32_t TransformTypeOf(const Matrix4x4f& m)
     const Vector3f x = m.GetAxisX(), y = m.GetAxisY(), z = m.GetAxisZ();
     Vector3f scale(std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z), std::sqrt(y.x * y.x + y.y * y.y + y.z * y.z),
                    std::sqrt(z.x * z.x + z.y * z.y + z.z * z.z));
-    const float det = x.x * (y.y * z.z - y.z * z.y) - y.x * (x.y * z.z - x.z * z.y) + z.x * (x.y * y.z - x.z * y.y);
+    const float det =
+        x.x * (y.y * z.z - y.z * z.y) - y.x * (x.y * z.z - x.z * z.y) + z.x * (x.y * y.z - x.z * y.y);
     if (det < 0.0f)
         scale.x = -scale.x;
     return uint32_t(ComputeTransformType(scale));
@@ -163,8 +164,8 @@ MeshIntermediateRenderer* DrawMeshForOneFrame(Mesh* mesh, const Matrix4x4f& matr
         *mesh, matrix, material, subMeshIndex, properties, uint32_t(layer), castShadows & 3u, receiveShadows);
     if (renderer == nullptr)
         return nullptr;
-    IntermediateRenderers& list = camera != nullptr ? camera->GetIntermediateRenderers()
-                                                    : scene->GetIntermediateRenderers();
+    IntermediateRenderers& list =
+        camera != nullptr ? camera->GetIntermediateRenderers() : scene->GetIntermediateRenderers();
     list.Add(renderer, uint32_t(layer), renderer->GetWorldAABB());
     return renderer;
 }

@@ -74,7 +74,8 @@ private:
 // renderer scene, no pool, or while the renderer scene is rendering (the culling results of the
 // camera at work read the lists). castShadows: 0 off, 1 on, 2 two-sided, 3 shadows only.
 MeshIntermediateRenderer* DrawMeshForOneFrame(Mesh* mesh, const Matrix4x4f& matrix, Material* material,
-                                              int32_t layer, Camera* camera = nullptr, int32_t subMeshIndex = 0,
+                                              int32_t layer, Camera* camera = nullptr,
+                                              int32_t subMeshIndex = 0,
                                               const ShaderPropertySheet* properties = nullptr,
                                               uint32_t castShadows = 1, bool receiveShadows = true);
 

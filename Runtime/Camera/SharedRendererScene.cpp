@@ -9,8 +9,8 @@ void* s_DestroyHookData = nullptr;
 } // namespace
 
 SharedRendererScene::SharedRendererScene(MemLabelId label)
-    : renderNodes(label), secondRenderNodes(label), activeLights(kMemTempJobAlloc), perObjectLightOffsets(label),
-      perObjectLightIndices(label)
+    : renderNodes(label), secondRenderNodes(label), activeLights(kMemTempJobAlloc),
+      perObjectLightOffsets(label), perObjectLightIndices(label)
 {
 }
 

@@ -44,7 +44,8 @@ void RecordingStep(Camera& camera, CullResults& results, uint32_t)
 
 Mesh* MakeTwoTriangleMesh()
 {
-    auto* mesh = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    auto* mesh =
+        static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     mesh->Reset();
     mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
     const Vector3f positions[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
@@ -229,9 +230,9 @@ TEST_F(IntermediateRendererTest, ThePoolHandsOutOneRendererPerBlockAndRefusesLar
     EXPECT_EQ(pool->GetBlockSize(), int32_t(sizeof(MeshIntermediateRenderer)));
     LogCapture log;
     EXPECT_EQ(pool->Allocate(size_t(pool->GetBlockSize()) + 1), nullptr);
-    EXPECT_TRUE(log.Contains("requested larger amount than block size! requested: " +
-                             std::to_string(pool->GetBlockSize() + 1) +
-                             ", blocksize: " + std::to_string(pool->GetBlockSize())));
+    EXPECT_TRUE(log.Contains(
+        "requested larger amount than block size! requested: " + std::to_string(pool->GetBlockSize() + 1) +
+        ", blocksize: " + std::to_string(pool->GetBlockSize())));
     // A freed renderer's block is the next one handed out.
     MeshIntermediateRenderer* first = DrawMeshForOneFrame(m_Mesh, Matrix4x4f::identity, m_Material, 0);
     ClearGlobalIntermediateRenderers();

@@ -208,8 +208,10 @@ TEST_F(RenderManagerTest, ACamerasOneFrameRenderersAreCulledOnceAndCleared)
 {
     Camera* camera = AddedCamera("A", 0);
     // The camera looks along +z from the origin; the list owns (and deletes) its renderers.
-    camera->GetIntermediateRenderers().Add(new OneFrameRenderer, 0, AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1)));
-    camera->GetIntermediateRenderers().Add(new OneFrameRenderer, 0, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    camera->GetIntermediateRenderers().Add(new OneFrameRenderer, 0,
+                                           AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1)));
+    camera->GetIntermediateRenderers().Add(new OneFrameRenderer, 0,
+                                           AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
     GetRenderManager().SetRenderStep(
         [](Camera&, CullResults& results, uint32_t)
         {
@@ -388,7 +390,8 @@ TEST_F(RenderManagerTest, TheFramesPhasesReachTheCamerasThroughTheRenderLoopSlot
     // cameras' own.
     GetRendererScene().GetIntermediateRenderers().Add(new OneFrameRenderer, 0,
                                                       AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
-    onScreen->GetIntermediateRenderers().Add(new OneFrameRenderer, 0, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    onScreen->GetIntermediateRenderers().Add(new OneFrameRenderer, 0,
+                                             AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
     frame->BatchModeStep();
     EXPECT_EQ(onScreen->GetIntermediateRenderers().GetCount(), 0u);
     EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 1u);
