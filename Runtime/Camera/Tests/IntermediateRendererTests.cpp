@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -22,7 +23,11 @@ struct Seen
     std::string camera;
     int32_t global = 0;
     int32_t own = 0;
+    // Copies of the nodes (their pointers die with the frame) and each node's property count
+    // and first property name, -1 without properties.
     std::vector<RenderNode> nodes;
+    std::vector<std::pair<int32_t, int32_t>> properties;
+    std::vector<bool> firstMaterialSet;
 };
 std::vector<Seen>& SeenByCameras()
 {
@@ -38,7 +43,16 @@ void RecordingStep(Camera& camera, CullResults& results, uint32_t)
     seen.own = results.visible[kCameraIntermediateNodeList].size;
     SharedRendererScene* shared = results.GetOrCreateSharedRendererScene();
     for (size_t i = 0; i < shared->renderNodes.GetNodeCount(); ++i)
-        seen.nodes.push_back(shared->renderNodes.GetNode(i));
+    {
+        const RenderNode& node = shared->renderNodes.GetNode(i);
+        seen.nodes.push_back(node);
+        seen.firstMaterialSet.push_back(node.materialCount > 0 &&
+                                        node.materials[0].sharedMaterial != nullptr);
+        seen.properties.push_back(
+            node.properties == nullptr
+                ? std::make_pair(-1, -1)
+                : std::make_pair(node.properties->GetPropertyCount(), node.properties->GetPropertyNameID(0)));
+    }
     SeenByCameras().push_back(seen);
 }
 
@@ -122,7 +136,7 @@ TEST_F(IntermediateRendererTest, AMeshForOneCameraIsSeenByThatCameraAloneAndOnly
     EXPECT_EQ(node.subMeshCount, 0);
     EXPECT_EQ(node.drawCallback, &DrawMeshNodeSubMesh);
     ASSERT_EQ(node.materialCount, 1);
-    EXPECT_NE(node.materials[0].sharedMaterial, nullptr);
+    EXPECT_TRUE(seen[0].firstMaterialSet[0]);
     EXPECT_FLOAT_EQ(node.worldMatrix.GetPosition().z, 5.0f);
     EXPECT_EQ(seen[1].camera, "B");
     EXPECT_EQ(seen[1].own, 0);
@@ -252,4 +266,34 @@ TEST_F(IntermediateRendererTest, StoppingThePoolsDropsEveryListedRenderer)
     EXPECT_EQ(disabled->GetIntermediateRenderers().GetCount(), 0u);
     EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 0u);
     EXPECT_TRUE(CreateIntermediateRendererPools());
+}
+
+// The shadow flags and a copy of the property block reach the node; the caller's sheet may go.
+TEST_F(IntermediateRendererTest, TheShadowFlagsAndACopyOfThePropertyBlockReachTheNode)
+{
+    Camera* a = AddedCamera("A", 0);
+    {
+        ShaderPropertySheet block;
+        block.SetFloat(7, 0.25f);
+        MeshIntermediateRenderer* renderer = DrawMeshForOneFrame(m_Mesh, Translation(Vector3f(0, 0, 5)),
+                                                                 m_Material, 0, a, 0, &block, 0, false);
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_EQ(renderer->GetCastShadows(), 0u);
+        EXPECT_FALSE(renderer->GetReceiveShadows());
+    }
+    ASSERT_NE(
+        DrawMeshForOneFrame(m_Mesh, Translation(Vector3f(0, 0, 6)), m_Material, 0, a, 0, nullptr, 2, true),
+        nullptr);
+    std::vector<Seen> seen = Frame();
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].nodes.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const RenderNode& node = seen[0].nodes[i];
+        const bool withBlock = node.worldMatrix.GetPosition().z == 5.0f;
+        const uint32_t castShadows = (node.rendererFlags >> BaseRenderer::kCastShadowsShift) & 3u;
+        EXPECT_EQ(castShadows, withBlock ? 0u : 2u);
+        EXPECT_EQ((node.rendererFlags & BaseRenderer::kReceiveShadowsBit) != 0, !withBlock);
+        EXPECT_EQ(seen[0].properties[i], withBlock ? std::make_pair(1, 7) : std::make_pair(-1, -1));
+    }
 }
