@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,8 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
+        // The nodes' draw data gives its references back through the device.
+        m_Service = std::make_unique<ScopedEngineService<GfxDevice*>>(&EngineServices::gfxDevice, &m_Device);
         SeenByCameras().clear();
         GetRenderManager().SetRenderStep(&RecordingStep);
         m_Mesh = MakeTwoTriangleMesh();
@@ -95,6 +98,7 @@ protected:
         ReleaseIntermediateRenderersCallback();
         DestroyObjectImmediate(m_Material);
         DestroyObjectImmediate(m_Mesh);
+        m_Service.reset();
         CameraTest::TearDown();
     }
     // One frame: the cameras render, then the frame's end drops the global one-frame renderers.
@@ -107,6 +111,8 @@ protected:
         return SeenByCameras();
     }
 
+    RecordingGfxDevice m_Device;
+    std::unique_ptr<ScopedEngineService<GfxDevice*>> m_Service;
     Mesh* m_Mesh = nullptr;
     Material* m_Material = nullptr;
 };
