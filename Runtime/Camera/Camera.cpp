@@ -11,6 +11,8 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -149,6 +151,9 @@ void Camera::CleanupBeforeDestroy()
     ClearIntermediateRenderers();
     DestroyCommandBufferEventLists(m_CommandBuffers);
     m_CommandBuffers = nullptr;
+    // A later camera at this address must not inherit this one's LOD state.
+    if (LODGroupManager* lods = GetLODGroupManager())
+        lods->RemoveCameraLODRecord(this);
 }
 
 void Camera::AddCommandBuffer(int32_t event, RenderingCommandBuffer* buffer)
@@ -822,6 +827,8 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
                                                     m_IntermediateRenderers.GetNodes(),
                                                     int32_t(m_IntermediateRenderers.GetCount())};
     results.AllocateVisibleLists();
+    const TimeManager* time = GetTimeManagerPtr();
+    results.SelectLODs(this, time != nullptr ? time->GetDeltaTime() : 0.0f);
 
     results.replacementShader = parameters.replacementShader;
     results.replacementTag = parameters.replacementShader != nullptr ? parameters.replacementTag : -1;

@@ -1,8 +1,10 @@
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/DeviceMatrices.h"
 #include <cmath>
 #include <cstring>
 #include "Runtime/Camera/SharedRendererScene.h"
+#include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobFenceList.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -80,8 +82,38 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         sharedRendererScene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)(kMemTempJobAlloc);
         PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes);
         sharedRendererScene->activeLights.CopyFrom(activeLights);
+        if (const ReflectionProbeContext* probes = GetReflectionProbeContext())
+            sharedRendererScene->reflectionProbes = probes->GetData();
     }
     return sharedRendererScene;
+}
+
+void CullResults::SelectLODs(const Camera* camera, float timeStep)
+{
+    lodActiveLevels.clear();
+    lodFades.clear();
+    if (LODGroupManager* manager = GetLODGroupManager())
+    {
+        const LODParameters& lod = sceneCullingParameters.lodParameters;
+        LODCameraParameters parameters;
+        parameters.orthographic = lod.isOrthographic;
+        parameters.position = lod.cameraPosition;
+        parameters.fieldOfView = lod.fieldOfView;
+        parameters.orthographicSize = lod.orthographicSize;
+        LODQueryResult query;
+        manager->UpdateCameraLODs(query, parameters, camera, timeStep);
+        if (query.count > 0 && query.active != nullptr && query.fades != nullptr)
+        {
+            lodActiveLevels.assign(query.active, query.active + query.count);
+            lodFades.assign(query.fades, query.fades + query.count);
+        }
+        manager->ExpireCameraLODRecords();
+    }
+    lodData.activeLevels = lodActiveLevels.data();
+    lodData.fades = lodFades.data();
+    lodData.groupCount = uint32_t(lodActiveLevels.size());
+    sceneCullingParameters.lodData = &lodData;
+    sceneCullingParameters.lodDataCount = 1;
 }
 
 void CullResults::WaitForJobs()

@@ -131,6 +131,11 @@ public:
     SharedRendererScene* GetOrCreateSharedRendererScene();
     // Gives each visible list room for every node of its node list (size 0).
     void AllocateVisibleLists();
+    // Asks the LOD group manager for the camera's LOD selection (from the scene parameters' LOD
+    // values; timeStep advances animated cross-fades), keeps a copy of it as the one LOD data entry
+    // of the scene parameters, then lets the manager expire its unused camera records. Without a
+    // manager the entry holds no groups.
+    void SelectLODs(const Camera* camera, float timeStep);
 
     JobFence dependencyFence;
     JobFence nodeCullingFence;
@@ -144,6 +149,11 @@ public:
     SharedRendererScene* sharedRendererScene = nullptr;
     // The lights of the frame (filled when culling with lights, CullLights).
     ActiveLights activeLights;
+    // The camera's LOD selection (SelectLODs): copies of the active-level bytes and fade values, so
+    // they stay valid however the manager's records change while the results live.
+    dynamic_array<uint8_t> lodActiveLevels;
+    dynamic_array<float> lodFades;
+    LODDataEntry lodData;
 };
 
 // Gives every visible list room for every node of its node list, size 0.

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/ReflectionProbeShaderValues.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -199,6 +200,8 @@ void Run(Camera& camera, CullResults& results, const dynamic_array<RenderObjectD
     dynamic_array<uint8_t> buffer(kMemTempAlloc);
     const ShaderTextureAssignment noCookie;
     dynamic_array<RenderNodeRunEntry> run(kMemTempAlloc);
+    ReflectionProbeState probes;
+    ResetReflectionProbes(probes, *device);
     for (size_t next = 0; next < objects.size(); ++next)
     {
         const RenderObjectData& entry = objects[next];
@@ -222,6 +225,7 @@ void Run(Camera& camera, CullResults& results, const dynamic_array<RenderObjectD
         const size_t at = SetupObjectLights(buffer, lists.pairs.data() + first, int32_t(end - first),
                                             results.activeLights, node, offscreen, settings);
         SetupForwardBaseLights(GetObjectLights(buffer, at), *device, context, noCookie, noCookie);
+        SetupObjectReflectionProbes(probes, *device, shared->reflectionProbes, node);
         device->SetWorldMatrixAndType(node.worldMatrix, node.transformType);
         const uint32_t* channels = Material::SetPassWithSharedData(
             *material, context, const_cast<Shader*>(entry.shader), *pass, passIndex);

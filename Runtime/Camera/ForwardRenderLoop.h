@@ -9,7 +9,8 @@
 // ForwardRenderLoop::Run draws one list: each entry with the ForwardBase pass of its shader (the
 // active sub-shader's first normal pass of that light mode), lit by the node's forward lights
 // (main directional light, vertex lights and SH as the base pass takes them) through their
-// built-in shader values and keywords. Entries whose shader has no such pass, and every other
+// built-in shader values and keywords, and with the node's reflection probes
+// (ReflectionProbeShaderValues.h). Entries whose shader has no such pass, and every other
 // pass, are not drawn. Sprites in a row of one material draw as one batch
 // (SpriteRenderer::DrawSpriteNodesBatched) with the first one's lights.
 //

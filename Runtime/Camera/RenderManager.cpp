@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -166,6 +167,9 @@ void RenderManager::RenderOffscreenCameras()
             continue;
         RenderCamera(*camera);
     }
+    // Probe data as the off-screen cameras left it, for the on-screen cameras.
+    if (ReflectionProbeContext* probes = GetReflectionProbeContext())
+        probes->RebuildProbeData();
     m_InsideRendering = false;
     ApplyPendingCameraChanges();
 }

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureProperties.h"
 #include "Runtime/Managers/BuiltinResourceManager.h"
@@ -147,7 +148,16 @@ void RenderSettings::Apply()
     UpdateFog();
     UpdateHaloTexture();
     UpdateLightHalosAndFlares(0);
-    // 7. No reflection probe context exists in this system; 8.
+    // 7.
+    if (ReflectionProbeContext* probes = GetReflectionProbeContext())
+    {
+        probes->SetDefaultReflection(m_DefaultReflectionMode == 0
+                                         ? m_GeneratedSkyboxReflection.GetInstanceID()
+                                         : m_CustomReflection.GetInstanceID());
+        probes->SetDefaultIntensity(m_ReflectionIntensity);
+        probes->RebuildProbeData();
+    }
+    // 8.
     UpdateIndirectSpecularColor();
 }
 
@@ -343,12 +353,14 @@ void RenderSettings::InitializeClass()
 {
     RegisterAllowedFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterAllowedFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
+    CreateReflectionProbeContext();
     EngineCallbacks::Get().activeSceneChanged.Register(&ApplyActiveRenderSettings);
 }
 
 void RenderSettings::CleanupClass()
 {
     EngineCallbacks::Get().activeSceneChanged.Unregister(&ApplyActiveRenderSettings);
+    DestroyReflectionProbeContext();
 }
 
 RenderSettings* GetRenderSettingsPtr()

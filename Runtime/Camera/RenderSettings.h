@@ -6,9 +6,10 @@
 // colour. GetRenderSettings answers the active scene's.
 //
 // Apply pushes the scene-wide values into the global shader state (properties and fog keywords),
-// the render device's built-in vectors, and rebuilds the runtime ambient probe; it runs when the
-// active scene's settings are loaded and when the active scene changes. SetupAmbient writes the
-// ambient built-ins for a camera.
+// the render device's built-in vectors and the reflection-probe context's default reflection
+// (ReflectionProbeContext, created and destroyed with this class), and rebuilds the runtime ambient
+// probe; it runs when the active scene's settings are loaded and when the active scene changes.
+// SetupAmbient writes the ambient built-ins for a camera.
 //
 // Ambient modes: 0 skybox, 1 trilight (2 takes the trilight path too), 3 flat, 4 custom.
 // Fog modes: 1 linear, 2 exponential, 3 exponential squared.

@@ -7,9 +7,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Instancing.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -30,6 +34,7 @@
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 
 const char* const kUnknownCommandMessage =
     "Unknown RenderingCommandBuffer command: %d (previous command: %d) in %s";
@@ -309,7 +314,8 @@ void RenderingCommandBuffer::Append(int32_t kind, const void* payload, size_t pa
     const size_t padded = (payloadBytes + 3) & ~size_t(3);
     m_Stream.resize_uninitialized(start + 4 + padded);
     std::memcpy(m_Stream.data() + start, &kind, 4);
-    std::memcpy(m_Stream.data() + start + 4, payload, payloadBytes);
+    if (payloadBytes != 0)
+        std::memcpy(m_Stream.data() + start + 4, payload, payloadBytes);
     if (padded != payloadBytes)
         std::memset(m_Stream.data() + start + 4 + payloadBytes, 0, padded - payloadBytes);
     if (kind == kRenderCommandDrawRenderer || kind == kRenderCommandDrawMesh ||
@@ -375,6 +381,46 @@ void RenderingCommandBuffer::DrawMeshInstanced(int32_t meshID, int32_t materialI
     DrawMeshInstancedData data{meshID, materialID, int16_t(subMesh), int16_t(pass), AddBlock(block), 0,
                                0,      -1};
     Append(kRenderCommandDrawMeshInstanced, &data, sizeof(data));
+}
+
+void RenderingCommandBuffer::DrawMeshInstanced(int32_t meshID, int32_t materialID, int32_t subMesh,
+                                               int32_t pass, const Matrix4x4f* matrices, int32_t count,
+                                               const ShaderPropertySheet* block)
+{
+    SK_REFUSE_IF_VOID(count < 1 || count > kMaxInstancesPerCommand || matrices == nullptr,
+                      "CommandBuffer: DrawMeshInstanced refused: %d instances (1 to %d)", int(count),
+                      int(kMaxInstancesPerCommand));
+    const int32_t name = GetObjectToWorldArrayName();
+    SK_REFUSE_IF_VOID(block != nullptr && block->FindPropertyIndex(name, kShaderPropMatrix) >= 0,
+                      "CommandBuffer: DrawMeshInstanced refused: the property block has instance matrices "
+                      "of its own");
+    ShaderPropertySheet instances =
+        block != nullptr ? ShaderPropertySheet(*block, kMemTempAlloc) : ShaderPropertySheet(kMemTempAlloc);
+    instances.SetArray(name, kShaderPropMatrix, matrices, 64, count);
+    DrawMeshInstanced(meshID, materialID, subMesh, pass, &instances);
+}
+
+void RenderingCommandBuffer::SetRenderTargets(const RenderTargetIdentifier* colors, int32_t colorCount,
+                                              const RenderTargetIdentifier& depth, int32_t mipLevel,
+                                              int32_t cubeFace, int32_t depthSlice)
+{
+    SK_REFUSE_IF_VOID(colorCount < 1 || colorCount > 8 || colors == nullptr,
+                      "CommandBuffer: SetRenderTargets refused: %d colour targets (1 to 8)", int(colorCount));
+    SetRenderTargetsData data{};
+    data.colorCount = colorCount;
+    for (int32_t i = 0; i < colorCount; ++i)
+    {
+        data.colorIDs[i] = colors[i].textureID;
+        data.colorTypes[i] = colors[i].type;
+        data.colorNames[i] = colors[i].nameID;
+    }
+    data.depthID = depth.textureID;
+    data.depthType = depth.type;
+    data.depthName = depth.nameID;
+    data.mipLevel = mipLevel;
+    data.cubeFace = cubeFace;
+    data.depthSlice = depthSlice;
+    Append(kRenderCommandSetRenderTargets, &data, sizeof(data));
 }
 
 void RenderingCommandBuffer::SetRenderTarget(const RenderTargetIdentifier& target, int32_t mipLevel,
@@ -614,6 +660,8 @@ struct ExecuteState
 {
     bool targetsChanged = false;
     RenderTexture* savedTarget = nullptr;
+    // The bound surfaces when more than one colour target was active.
+    RenderTargetSetup savedSurfaces;
     int32_t shadowTextureID = 0;
     int32_t shadowFilterMode = 0;
 };
@@ -635,6 +683,96 @@ bool FindPreparedDraw(const RenderingCommandBuffer& buffer, int32_t shaderID, in
     return draw.data != nullptr && draw.subShader != nullptr;
 }
 
+// The instances of a draw-mesh-instanced command: the block's object-to-world matrix array.
+dynamic_array<Matrix4x4f> InstanceMatrices(const ShaderPropertySheet* block)
+{
+    dynamic_array<Matrix4x4f> matrices(kMemTempAlloc);
+    const int32_t index =
+        block != nullptr ? block->FindPropertyIndex(GetObjectToWorldArrayName(), kShaderPropMatrix) : -1;
+    int32_t count = 0;
+    const float* values = index >= 0 ? block->GetValues(index, count) : nullptr;
+    if (values == nullptr || count <= 0 || !matrices.resize_uninitialized(size_t(count)))
+        return matrices;
+    std::memcpy(matrices.data(), values, size_t(count) * 16 * sizeof(float));
+    return matrices;
+}
+
+// Per pass: one instanced draw of every instance when the device and the pass's programs draw
+// instanced, else one draw per instance at its matrix.
+void DrawInstancedCommand(GfxDevice& device, GlobalShaderState& context, const PreparedDraw& draw, Mesh& mesh,
+                          int32_t subMesh, int32_t firstPass, int32_t endPass,
+                          const ShaderPropertySheet* block)
+{
+    const dynamic_array<Matrix4x4f> matrices = InstanceMatrices(block);
+    if (matrices.empty())
+        return;
+    const bool deviceInstancing = GetGraphicsCaps().hasInstancing;
+    for (int32_t i = firstPass; i < endPass; ++i)
+    {
+        Shadrix::SubProgram* programs[kProgramSlotCount] = {};
+        const uint32_t* channels = Material::SetPassWithSharedData(*draw.data, context, draw.shader,
+                                                                   *draw.subShader->GetPass(i), i, programs);
+        if (channels == nullptr)
+            continue;
+        if (block != nullptr)
+            device.SetShaderPropertiesCopied(*block);
+        InstancingLayout layout;
+        if (deviceInstancing)
+        {
+            const GpuProgramParameters* stages[kShaderStageCount] = {};
+            for (int slot = 0; slot < kProgramSlotCount && slot < kShaderStageCount; ++slot)
+                if (programs[slot] != nullptr)
+                    stages[slot] = &programs[slot]->GetParameters();
+            BuildInstancingLayout(layout, stages);
+        }
+        if (layout.maxInstances > 0)
+        {
+            DrawInstancedMesh(device, layout, mesh.GetSharedData(), mesh.GetRenderingData(),
+                              uint32_t(subMesh), matrices.data(), uint32_t(matrices.size()), *channels,
+                              &draw.data->sheet);
+            continue;
+        }
+        for (const Matrix4x4f& matrix : matrices)
+            DrawMeshWithMatrix(device, *channels, mesh.GetSharedData(), mesh.GetRenderingData(), matrix,
+                               subMesh);
+    }
+}
+
+// Binds several colour targets and a depth target at once; a null target takes the back buffer's
+// surface. The viewport covers the first colour target.
+void SetActiveTargets(GfxDevice& device, RenderTexture* const* colors, int32_t count, RenderTexture* depth,
+                      int32_t mipLevel, int32_t cubeFace, int32_t depthSlice)
+{
+    RenderTargetSetup setup;
+    setup.colorCount = count;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        RenderTexture* color = colors[i];
+        if (color != nullptr && !color->IsCreated() && !color->Create())
+            color = nullptr;
+        setup.color[i] = color != nullptr ? color->GetColorSurface() : device.GetBackBufferColorSurface();
+    }
+    if (depth != nullptr && !depth->IsCreated() && !depth->Create())
+        depth = nullptr;
+    setup.depth = depth != nullptr ? depth->GetDepthSurface() : device.GetBackBufferDepthSurface();
+    setup.mipLevel = mipLevel;
+    setup.cubemapFace = cubeFace;
+    setup.depthSlice = depthSlice;
+    device.SetRenderTargetsWithState(setup);
+    if (const RenderSurfaceBase* first = setup.color[0])
+        device.SetViewport(RectInt{0, 0, first->width, first->height});
+}
+
+// The built-in table index of a property id carrying the tag, or -1 (another tag, or an index past
+// the table).
+int32_t BuiltinIndex(int32_t nameID, uint32_t tag, int32_t tableSize)
+{
+    if ((uint32_t(nameID) & kBuiltinTagMask) != tag)
+        return -1;
+    const int32_t index = int32_t(uint32_t(nameID) & ~kBuiltinTagMask);
+    return index < tableSize ? index : -1;
+}
+
 const ShaderPropertySheet* BlockAt(const dynamic_array<ShaderPropertySheet*>& blocks, int32_t index)
 {
     return index >= 0 && size_t(index) < blocks.size() ? blocks[size_t(index)] : nullptr;
@@ -653,6 +791,11 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
     {
         savedMatrices.emplace(*device);
         state.savedTarget = RenderTexture::GetActive(0);
+        state.savedSurfaces.colorCount =
+            std::min(device->GetActiveRenderTargetCount(), kMaxColorRenderTargets);
+        for (int i = 0; i < state.savedSurfaces.colorCount; ++i)
+            state.savedSurfaces.color[i] = device->GetActiveRenderColorSurface(i);
+        state.savedSurfaces.depth = device->GetActiveRenderDepthSurface();
     }
     int32_t nodeIndex = 0; // the next draw command's node
     int32_t previous = kRenderCommandKindCount;
@@ -797,6 +940,11 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             const int32_t subMesh =
                 subMeshCount <= 0 ? 0 : std::clamp<int32_t>(data.subMesh, 0, subMeshCount - 1);
             const ShaderPropertySheet* block = BlockAt(m_Blocks, data.blockIndex);
+            if (instanced)
+            {
+                DrawInstancedCommand(*device, *context, draw, *mesh, subMesh, first, end, block);
+                break;
+            }
             for (int32_t i = first; i < end; ++i)
             {
                 const uint32_t* channels = Material::SetPassWithSharedData(*draw.data, *context, draw.shader,
@@ -872,9 +1020,36 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
             break;
         }
         case kRenderCommandSetRenderTargets:
-            // Several colour targets need device surfaces the executor has no binding for; the record is
-            // walked over.
+        {
+            SetRenderTargetsData data;
+            std::memcpy(&data, payload, sizeof(data));
+            const int32_t count = std::clamp<int32_t>(data.colorCount, 0, kMaxColorRenderTargets);
+            if (mode == kWalkPrepare)
+            {
+                for (int32_t i = 0; i < count; ++i)
+                    data.resolvedColors[i] = IDOf(FindObject<RenderTexture>(data.colorIDs[i]));
+                data.resolvedDepth = IDOf(FindObject<RenderTexture>(data.depthID));
+                std::memcpy(payload, &data, sizeof(data));
+                break;
+            }
+            RenderTexture* colors[kMaxColorRenderTargets] = {};
+            bool resolved = count > 0;
+            for (int32_t i = 0; i < count && resolved; ++i)
+                resolved = ResolvePrepared(data.resolvedColors[i],
+                                           {data.colorIDs[i], data.colorTypes[i], data.colorNames[i]},
+                                           "SetRenderTarget color buffer", colors[i]);
+            RenderTexture* depth = nullptr;
+            resolved = resolved &&
+                       ResolvePrepared(data.resolvedDepth, {data.depthID, data.depthType, data.depthName},
+                                       "SetRenderTarget depth buffer", depth);
+            if (resolved && mode == kWalkExecute)
+            {
+                SetActiveTargets(*device, colors, count, depth, data.mipLevel, data.cubeFace,
+                                 data.depthSlice);
+                state.targetsChanged = true;
+            }
             break;
+        }
         case kRenderCommandBlit:
         {
             BlitData data;
@@ -980,8 +1155,13 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 break;
             GlobalVectorData data;
             std::memcpy(&data, payload, sizeof(data));
-            sheet->SetVector(data.nameID,
-                             Vector4f(data.value[0], data.value[1], data.value[2], data.value[3]));
+            const Vector4f value(data.value[0], data.value[1], data.value[2], data.value[3]);
+            // Programs read built-in names from the device's table, never from a sheet.
+            if (const int32_t builtin = BuiltinIndex(data.nameID, kBuiltinVectorTag, kBuiltinVectorCount);
+                builtin >= 0)
+                device->GetBuiltinParamValues().vectors[builtin] = value;
+            else
+                sheet->SetVector(data.nameID, value);
             break;
         }
         case kRenderCommandSetGlobalMatrix:
@@ -990,7 +1170,11 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 break;
             GlobalMatrixData data;
             std::memcpy(&data, payload, sizeof(data));
-            sheet->SetMatrix(data.nameID, ToMatrix(data.value));
+            if (const int32_t builtin = BuiltinIndex(data.nameID, kBuiltinMatrixTag, kBuiltinMatrixCount);
+                builtin >= 0)
+                device->GetBuiltinParamValues().matrices[builtin] = ToMatrix(data.value);
+            else
+                sheet->SetMatrix(data.nameID, ToMatrix(data.value));
             break;
         }
         case kRenderCommandSetGlobalTexture:
@@ -1094,6 +1278,9 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
         shadow->SetShadowSamplingMode(0);
         shadow->SetFilterMode(state.shadowFilterMode);
     }
-    if (state.targetsChanged)
-        RenderTexture::SetActive(state.savedTarget);
+    if (!state.targetsChanged)
+        return;
+    RenderTexture::SetActive(state.savedTarget);
+    if (state.savedSurfaces.colorCount > 1)
+        device->SetRenderTargetsWithState(state.savedSurfaces);
 }

@@ -75,6 +75,9 @@ struct RenderTargetIdentifier
 };
 static_assert(sizeof(RenderTargetIdentifier) == 12);
 
+// The most instances one draw-mesh-instanced command carries (the longest array a sheet holds).
+constexpr int32_t kMaxInstancesPerCommand = 1023;
+
 // Texts (one message per distinct text).
 extern const char* const kUnknownCommandMessage; // "Unknown RenderingCommandBuffer command: %d (previous
                                                  // command: %d) in %s"
@@ -114,10 +117,19 @@ public:
                   const ShaderPropertySheet* block);
     void DrawProcedural(const Matrix4x4f& matrix, int32_t materialID, int32_t pass, int32_t primitive,
                         int32_t vertexCount, int32_t instanceCount, const ShaderPropertySheet* block);
+    // The block carries the instances: its "vexel_ObjectToWorldArray" matrix array.
     void DrawMeshInstanced(int32_t meshID, int32_t materialID, int32_t subMesh, int32_t pass,
                            const ShaderPropertySheet* block);
+    // The same with the instances' matrices (1 to kMaxInstancesPerCommand) put into the buffer's
+    // copy of the block (null: a block of its own).
+    void DrawMeshInstanced(int32_t meshID, int32_t materialID, int32_t subMesh, int32_t pass,
+                           const Matrix4x4f* matrices, int32_t count, const ShaderPropertySheet* block);
     void SetRenderTarget(const RenderTargetIdentifier& target, int32_t mipLevel = 0, int32_t cubeFace = -1,
                          int32_t depthSlice = 0);
+    // 1 to 8 colour targets and a depth target (a texture id 0 with name -1: the back buffer's).
+    void SetRenderTargets(const RenderTargetIdentifier* colors, int32_t colorCount,
+                          const RenderTargetIdentifier& depth, int32_t mipLevel = 0, int32_t cubeFace = -1,
+                          int32_t depthSlice = 0);
     void Blit(int32_t sourceTextureID, const RenderTargetIdentifier& source,
               const RenderTargetIdentifier& destination, int32_t materialID = 0, int32_t pass = -1);
     void ClearRenderTarget(uint32_t clearFlags, const float color[4], float depth, int32_t stencil);

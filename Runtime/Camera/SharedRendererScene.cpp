@@ -10,7 +10,7 @@ void* s_DestroyHookData = nullptr;
 
 SharedRendererScene::SharedRendererScene(MemLabelId label)
     : renderNodes(label), secondRenderNodes(label), activeLights(kMemTempJobAlloc),
-      perObjectLightOffsets(label), perObjectLightIndices(label)
+      perObjectLightOffsets(label), perObjectLightIndices(label), reflectionProbes(label)
 {
 }
 
@@ -26,6 +26,7 @@ SharedRendererScene::~SharedRendererScene()
         s_DestroyHook(*this, s_DestroyHookData);
     // The per-object light job may still write the lists.
     SyncFence(lightListFence);
+    reflectionProbes.Free();
     perObjectLightOffsets.clear_dealloc();
     perObjectLightIndices.clear_dealloc();
     activeLights.Clear();

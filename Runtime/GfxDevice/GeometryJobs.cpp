@@ -309,8 +309,11 @@ void GfxDevice::ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc 
 {
     GeometryJobTable& table = GetGeometryJobs();
     chunk = DynamicVBOChunkHandle();
-    SK_REFUSE_IF_VOID(jobCount < 0 || (jobCount > 0 && jobs == nullptr) || !table.handles.IsValid(fence),
-                      "Dynamic geometry jobs refused: no jobs or no valid fence handle");
+    // A refused call still hands the job data to the clean-up, which owns freeing it.
+    const bool refused = jobCount < 0 || (jobCount > 0 && jobs == nullptr) || !table.handles.IsValid(fence);
+    if (refused && cleanupFunction != nullptr)
+        cleanupFunction(jobData);
+    SK_REFUSE_IF_VOID(refused, "Dynamic geometry jobs refused: no jobs or no valid fence handle");
     GrowTable(table, HandlePool::GetIndex(fence));
     GeometryJobTable::Entry& entry = table.entries[HandlePool::GetIndex(fence)];
 

@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Memory/PageAllocator.h"
 #include "Runtime/Objects/Object.h"
@@ -183,15 +184,13 @@ bool BaseRenderer::TryGatherMaterials(RenderNode& node, PageCursor& scratch)
 
 void BaseRenderer::SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting)
 {
-    // 1. Anchor and reflection probes: no reflection probe component exists in this system, so
-    //    the selection bounds are the renderer's world bounds and both indices stay -1.
+    // 1. Anchor and reflection probes.
     Transform* anchor = nullptr;
     if (m_ProbeAnchor != 0)
         if (Object* object = Object::IDToPointer(m_ProbeAnchor))
             anchor = dynamic_cast<Transform*>(object);
-    node.probeSelectionBounds = m_WorldAABB;
-    node.reflectionProbeIndex = -1;
-    node.reflectionProbeImportance = -1;
+    GetProbeSelectionBounds(anchor, m_WorldAABB, node.probeSelectionBounds, node.reflectionProbeIndex,
+                            node.reflectionProbeImportance);
 
     // 2. Proxy volume: usage 2 without a volume blends probes for this node.
     uint32_t usage = GetLightProbeUsage();

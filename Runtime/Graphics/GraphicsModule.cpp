@@ -1,10 +1,12 @@
 // Graphics assets: textures, render textures, materials, renderers, rect transforms, the quality
 // settings and the lightmap settings. The services level creates the asynchronous texture upload
-// (its step fills player-loop phase 4). The object-model level registers the classes (their class
-// start-up creates the texture-id registry, the render-surface owner map, the list of render
-// textures and the renderer scene); the graphics level creates the temporary render-texture pool
-// and the built-in textures; when it stops, the built-in textures and the pool's go, and every
-// render texture gives its surfaces back before the render device goes away.
+// (its step fills player-loop phase 4) and the tree-wind manager (its step fills the tree-wind
+// phase). The object-model level registers the classes (their class start-up creates the
+// texture-id registry, the render-surface owner map, the list of render textures and the renderer
+// scene); the graphics level, right after the render device, makes the screen's lower-resolution
+// blit texture, then the temporary render-texture pool, the LOD group manager and the built-in
+// textures; when it stops, the built-in textures, the pool's, the LOD groups and the blit texture
+// go, and every render texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Graphics/LODGroupManager.h"
@@ -28,6 +30,7 @@
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/WindZones.h"
 
 SK_DECLARE_MODULE(Image);
 SK_DECLARE_MODULE(Files);
@@ -68,11 +71,13 @@ bool StartAsyncUpload()
     services.asyncResourceUpload = &kAsyncResourceUploadHooks;
     services.asyncUploadManager = GetAsyncUploadManager();
     GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] = &UpdateAsyncResourceUpload;
+    CreateTreeWindManager();
     return true;
 }
 
 void StopAsyncUpload()
 {
+    DestroyTreeWindManager();
     if (GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] == &UpdateAsyncResourceUpload)
         GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] = nullptr;
     EngineServices& services = GetEngineServices();
@@ -83,6 +88,8 @@ void StopAsyncUpload()
 
 bool StartGraphicsAssets()
 {
+    // The device side registers its lower-resolution surface under this object's texture id.
+    GetLowerResBlitTexture();
     CreateTempBufferManager();
     CreateLODGroupManager();
     InitializeBuiltinTextures();
@@ -98,8 +105,8 @@ void StopGraphicsAssets()
     RenderTexture::ReleaseAll();
 }
 
-const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,   &kJobsModule,
-                                          &kGfxDeviceModule, &kObjectsModule, &kPlayerModule,
+const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,    &kJobsModule,
+                                          &kGfxDeviceModule, &kObjectsModule,  &kPlayerModule,
                                           &kTransformModule, &kManagersModule, &kShadersModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAsyncUpload, &StopAsyncUpload},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};

@@ -25,8 +25,8 @@ void LowerResBlitTexture::CleanupBeforeDestroy()
 
 LowerResBlitTexture* GetLowerResBlitTexture()
 {
-    if (Object* existing = Object::IDToPointer(s_BlitTextureID))
-        return static_cast<LowerResBlitTexture*>(existing);
+    if (LowerResBlitTexture* existing = FindLowerResBlitTexture())
+        return existing;
     auto* texture = SK_NEW(LowerResBlitTexture, kMemBaseObject)(kMemBaseObject, kCreateObjectDefault);
     if (!texture->AllocateAndAssignInstanceID())
     {
@@ -39,6 +39,11 @@ LowerResBlitTexture* GetLowerResBlitTexture()
     texture->SetHideFlags(kBlitTextureHideFlags);
     s_BlitTextureID = texture->GetInstanceID();
     return texture;
+}
+
+LowerResBlitTexture* FindLowerResBlitTexture()
+{
+    return static_cast<LowerResBlitTexture*>(Object::IDToPointer(s_BlitTextureID));
 }
 
 void ReleaseLowerResBlitTexture()

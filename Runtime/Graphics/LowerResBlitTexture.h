@@ -44,5 +44,7 @@ private:
 // The screen's blit texture, made on the first call (base-object label, Reset, AwakeFromLoad(4),
 // hide flags 61) and made again when it was destroyed; null when no instance id is left.
 LowerResBlitTexture* GetLowerResBlitTexture();
+// The blit texture when it exists; never makes one.
+LowerResBlitTexture* FindLowerResBlitTexture();
 // Destroys the blit texture (graphics clean-up); nothing when there is none.
 void ReleaseLowerResBlitTexture();

@@ -769,12 +769,13 @@ const uint32_t* Material::SetPassWithShader(Shadrix::Pass& pass, GlobalShaderSta
 }
 
 const uint32_t* Material::SetPassWithSharedData(const SharedMaterialData& data, GlobalShaderState& state,
-                                                Shader* shader, Shadrix::Pass& pass, int32_t passIndex)
+                                                Shader* shader, Shadrix::Pass& pass, int32_t passIndex,
+                                                Shadrix::SubProgram** programsOut)
 {
     (void)passIndex;
     GlobalShaderState::ScopedKeywords keywords(state, data.keywords);
     return Shadrix::ApplyPass(pass, data.stateKey, &data.sheet, state,
-                              shader != nullptr ? shader->GetInstanceID() : 0, nullptr, nullptr);
+                              shader != nullptr ? shader->GetInstanceID() : 0, nullptr, programsOut);
 }
 
 void Material::ReplaceShaderInAllMaterials(const Shader* shader)

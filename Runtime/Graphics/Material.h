@@ -37,7 +37,8 @@ class Texture;
 namespace Shadrix
 {
 class Pass;
-}
+class SubProgram;
+} // namespace Shadrix
 
 // Logged when a renderer's own material is made while the world is not playing.
 extern const char* const kInstantiateMaterialInEditModeMessage;
@@ -201,9 +202,11 @@ public:
     const uint32_t* SetPass(int32_t passIndex, GlobalShaderState& state, int32_t subShaderIndex);
     const uint32_t* SetPassWithShader(Shadrix::Pass& pass, GlobalShaderState& state, Shader* shader,
                                       int32_t passIndex);
-    // The same for holders of a shared data reference instead of the material.
+    // The same for holders of a shared data reference instead of the material; programsOut (may be
+    // null) receives the chosen variant of each program slot.
     static const uint32_t* SetPassWithSharedData(const SharedMaterialData& data, GlobalShaderState& state,
-                                                 Shader* shader, Shadrix::Pass& pass, int32_t passIndex);
+                                                 Shader* shader, Shadrix::Pass& pass, int32_t passIndex,
+                                                 Shadrix::SubProgram** programsOut = nullptr);
 
     // Every live material whose built data is for the shader moves to the error shader.
     static void ReplaceShaderInAllMaterials(const Shader* shader);

@@ -3,6 +3,7 @@
 #include <new>
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/Check.h"
@@ -43,10 +44,9 @@ void DefaultMainThreadAdd(RenderNodeJobContext& context)
                                                   renderer->GetCastShadows() == 0);
         if (!skip)
         {
-            // Cross-fading LOD levels are not part of this system's LOD data: nodes never fade.
             RenderNodeAddInfo info;
             info.renderer = renderer;
-            info.lodFade = 0.0f;
+            info.lodFade = context.GetLODFade();
             info.outputIndex = context.outputIndex;
             info.scratch = &context.scratch;
             info.lighting = &prepare.lighting;
@@ -331,6 +331,24 @@ bool RenderNodeQueue::PrepareEnd(RenderNodePrepareData* prepare)
     prepare->~RenderNodePrepareData();
     SK_FREE(kMemTempJobAlloc, prepare);
     return int32_t(queue.m_Nodes.size()) != previous;
+}
+
+float GetSceneNodeLODFade(const SceneNode& node, const LODDataEntry* lodData, uint32_t lodDataCount)
+{
+    if (node.lodGroupIndex == 0 || node.lodMask == 0 || lodData == nullptr ||
+        node.lodDataIndex >= lodDataCount)
+        return 0.0f;
+    const LODDataEntry& entry = lodData[node.lodDataIndex];
+    if (entry.activeLevels == nullptr || entry.fades == nullptr || node.lodGroupIndex >= entry.groupCount)
+        return 0.0f;
+    return ComputeRendererLODFade(entry.activeLevels[node.lodGroupIndex], uint8_t(node.lodMask),
+                                  entry.fades[node.lodGroupIndex]);
+}
+
+float RenderNodeJobContext::GetLODFade() const
+{
+    return prepare != nullptr ? GetSceneNodeLODFade(GetSceneNode(), prepare->lodData, prepare->lodDataCount)
+                              : 0.0f;
 }
 
 void RenderNodeQueue::DeferNode(RenderNodeJobContext& context)

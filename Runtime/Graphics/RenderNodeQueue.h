@@ -100,7 +100,13 @@ struct RenderNodeJobContext
 
     // The scene node and renderer at the cursor.
     const SceneNode& GetSceneNode() const { return nodeList.nodes[visibleIndices[cursor]]; }
+    // The LOD fade of the scene node at the cursor (GetSceneNodeLODFade with the preparation's data).
+    float GetLODFade() const;
 };
+
+// The shader fade value of a scene node from the camera's LOD data: 0 for a node in no LOD group,
+// with an empty LOD mask, or whose group the data does not cover.
+float GetSceneNodeLODFade(const SceneNode& node, const LODDataEntry* lodData, uint32_t lodDataCount);
 
 // A renderer type's add function: from the cursor, handles the consecutive nodes of its own type
 // while the cursor is below the end: writes a node at the output index (and advances it), defers

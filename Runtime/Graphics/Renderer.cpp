@@ -320,8 +320,19 @@ void Renderer::RefreshSceneNode()
                          ((mask & kSupportsWillRenderObject) != 0 ? SceneNode::kReceivesWillRender : 0));
     node.layer = GetLayer();
     // LOD group index and mask; both 0 for a renderer that no LOD group lists.
-    node.lodGroupIndex = 0;
-    node.lodMask = 0;
+    node.lodGroupIndex = m_LODGroupIndex;
+    node.lodMask = m_LODMask;
+}
+
+void Renderer::SetLODGroupMembership(uint16_t groupIndex, uint32_t levelMask)
+{
+    m_LODGroupIndex = groupIndex;
+    m_LODMask = groupIndex != 0 ? levelMask : 0;
+    if (m_SceneHandle == -1)
+        return;
+    SceneNode& node = GetRendererScene().GetNode(m_SceneHandle);
+    node.lodGroupIndex = m_LODGroupIndex;
+    node.lodMask = m_LODMask;
 }
 
 void Renderer::SetRenderingAllowed(bool allowed)

@@ -140,6 +140,11 @@ public:
     void SetSortingLayerID(int32_t uniqueID);
     int16_t GetSortingLayer() const { return m_SortingLayer; }
     LODGroup* GetLODGroup() const { return m_LODGroup; }
+    // The renderer's LOD group in the LOD group manager (0: none) and the levels it is drawn at (bit
+    // i: level i); copied into its scene node, now and at each node refresh.
+    void SetLODGroupMembership(uint16_t groupIndex, uint32_t levelMask);
+    uint16_t GetLODGroupIndex() const { return m_LODGroupIndex; }
+    uint32_t GetLODMask() const { return m_LODMask; }
     PPtr<GameObject> GetLightProbeVolumeOverride() const { return m_LightProbeVolumeOverride; }
     void SetLightProbeVolumeOverride(PPtr<GameObject> volume) { m_LightProbeVolumeOverride = volume; }
 
@@ -186,6 +191,8 @@ private:
     dynamic_array<PPtr<Material>> m_Materials;
     PPtr<Transform> m_StaticBatchRoot;
     LODGroup* m_LODGroup = nullptr;
+    uint16_t m_LODGroupIndex = 0;
+    uint32_t m_LODMask = 0;
     PendingNode m_PendingNode;
     bool m_Enabled = true;
     bool m_RenderingAllowed = true;

@@ -66,11 +66,13 @@ struct SceneNodeList
     int32_t count = 0;
 };
 
-// One LOD source's selection for a camera: a byte per LOD group (bit i: level i active).
+// One LOD source's selection for a camera: per LOD group a byte (bit i: level i active) and the
+// group's cross-fade value.
 struct LODDataEntry
 {
     const uint8_t* activeLevels = nullptr;
     uint32_t groupCount = 0;
+    const float* fades = nullptr; // null: no group fades
 };
 
 // One-frame renderers (for one camera or for all cameras): nodes and their world bounds in two

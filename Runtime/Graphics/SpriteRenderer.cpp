@@ -392,6 +392,7 @@ void SpriteRenderer::PrepareRenderNodes(RenderNodeJobContext& context)
         {
             RenderNodeAddInfo info;
             info.renderer = base;
+            info.lodFade = context.GetLODFade();
             info.outputIndex = context.outputIndex;
             info.scratch = &context.scratch;
             info.lighting = &prepare.lighting;
@@ -427,7 +428,7 @@ void SpriteRenderer::PrepareRenderNodesThreaded(RenderNodeJobContext& context)
         }
         RenderNode& node = context.outputNodes[context.outputIndex];
         node = RenderNode();
-        renderer.FillRenderNode(node, 0.0f);
+        renderer.FillRenderNode(node, context.GetLODFade());
         if (!renderer.TryGatherMaterials(node, context.scratch) ||
             !renderer.FillSpriteNode(node, context.scratch))
         {

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/TimeClocks.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
 
 namespace
 {
@@ -20,6 +23,7 @@ const char* const kWindVectorNames[15] = {
     "_ST_WindLeaf1Ripple", "_ST_WindLeaf1Tumble",  "_ST_WindLeaf1Twitch",      "_ST_WindLeaf2Ripple",
     "_ST_WindLeaf2Tumble", "_ST_WindLeaf2Twitch",  "_ST_WindFrondRipple",
 };
+TreeWindManager* s_TreeWindManager = nullptr;
 } // namespace
 
 void RegisterWindZone(const WindZoneRecord* zone)
@@ -120,4 +124,33 @@ void TreeWindManager::Step(float time)
     // is still brought up to date for readers of this frame.
     GetGlobalWind();
     m_StepTime = time;
+}
+
+TreeWindManager* GetTreeWindManager()
+{
+    return s_TreeWindManager;
+}
+
+void CreateTreeWindManager()
+{
+    if (s_TreeWindManager == nullptr)
+        s_TreeWindManager = SK_NEW(TreeWindManager, kMemTerrain)();
+    GetPlayerLoopCallbacks().slots[kPlayerLoopTreeWind] = &TreeWindPhase;
+}
+
+void DestroyTreeWindManager()
+{
+    if (GetPlayerLoopCallbacks().slots[kPlayerLoopTreeWind] == &TreeWindPhase)
+        GetPlayerLoopCallbacks().slots[kPlayerLoopTreeWind] = nullptr;
+    if (s_TreeWindManager != nullptr)
+        SK_DELETE(s_TreeWindManager, kMemTerrain);
+    s_TreeWindManager = nullptr;
+}
+
+void TreeWindPhase()
+{
+    if (s_TreeWindManager == nullptr)
+        return;
+    const ITimeClocks* clocks = GetITimeClocks();
+    s_TreeWindManager->Step(clocks != nullptr ? float(clocks->GetActiveTime()) : 0.0f);
 }

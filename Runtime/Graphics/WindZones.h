@@ -4,6 +4,10 @@
 // centre of the box it is asked about. The registry holds the zones that vegetation and particles
 // read; no component of the engine registers one, so tests add them (RegisterWindZone).
 //
+// The one TreeWindManager lives from the graphics module's services level to its stop; its step
+// fills the player loop's tree-wind slot and runs once per frame with the time manager's current
+// time.
+//
 // Thread rules: main thread only.
 #include <cstdint>
 #include "Runtime/Math/Vector3f.h"
@@ -59,3 +63,11 @@ private:
     float m_StepTime = 0.0f;
     int32_t m_Computations = 0;
 };
+
+// The instance (null outside CreateTreeWindManager .. DestroyTreeWindManager).
+TreeWindManager* GetTreeWindManager();
+// Makes the instance and fills the player loop's tree-wind slot; the destroy clears the slot.
+void CreateTreeWindManager();
+void DestroyTreeWindManager();
+// The player-loop step: the instance's Step with the time manager's current time (0 without one).
+void TreeWindPhase();

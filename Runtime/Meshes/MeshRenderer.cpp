@@ -270,6 +270,7 @@ void MeshRenderer::AddRenderNodesMainThread(RenderNodeJobContext& context)
         {
             RenderNodeAddInfo info;
             info.renderer = base;
+            info.lodFade = context.GetLODFade();
             info.outputIndex = context.outputIndex;
             info.scratch = &context.scratch;
             info.lighting = &prepare.lighting;
@@ -310,7 +311,7 @@ void MeshRenderer::AddRenderNodesJob(RenderNodeJobContext& context)
         }
         RenderNode& node = context.outputNodes[context.outputIndex];
         node = RenderNode();
-        renderer.FillRenderNode(node, 0.0f);
+        renderer.FillRenderNode(node, context.GetLODFade());
         if (!renderer.TryGatherMaterials(node, context.scratch))
         {
             ThreadSharedObject::Release(node.sharedData, kMemRenderer);

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
+#include <bit>
+#include <cmath>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Graphics/LODGroupManager.h"
+#include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Player/PlayerLoopServices.h"
 #include "Runtime/Transform/TransformOperations.h"
 
@@ -423,4 +430,76 @@ TEST_F(CameraTest, TheCurrentRenderCameraIsOfferedWithItsWorldToCameraMatrix)
     EXPECT_EQ(matrix[12], camera->GetWorldToCameraMatrix()[12]);
     EXPECT_FLOAT_EQ(matrix[12], -3.0f);
     GetRenderManager().SetCurrentCamera(nullptr);
+}
+
+// Culling asks the LOD group manager: a node of a level the camera does not show is culled, and a
+// node of a cross-fading level gets the fade in its render node. The camera at the origin (field of
+// view 60) sees the group at distance 10 with a view height of 11.547: level 0 (threshold 12, band
+// 2) cross-fades into level 1 at (12 - 11.547) / 2; level 2 is hidden.
+TEST_F(RenderManagerTest, LODGroupsCullHiddenLevelsAndFadingNodesCarryTheirFade)
+{
+    const bool ownManager = GetLODGroupManager() == nullptr;
+    CreateLODGroupManager();
+    LODGroupRecord group;
+    group.worldReferencePoint = Vector3f(0, 0, 10);
+    group.cullThreshold = 100.0f;
+    group.lodCount = 3;
+    group.thresholds[0] = 12.0f;
+    group.thresholds[1] = 50.0f;
+    group.thresholds[2] = 100.0f;
+    group.fades[0] = std::bit_cast<uint32_t>(2.0f);
+    const int32_t groupIndex = GetLODGroupManager()->AddGroupForTesting(group);
+
+    Camera* camera = AddedCamera("A", 0);
+    RendererScene& scene = GetRendererScene();
+    struct Case
+    {
+        uint32_t mask;
+        bool visible;
+        float fade;
+    };
+    const float f = (12.0f - 2.0f * std::tan(3.14159265f / 6.0f) * 10.0f) / 2.0f;
+    const Case cases[] = {
+        {0x1, true, -f},    // level 0 alone, fading out
+        {0x2, true, -f},    // level 1 alone, fading in
+        {0x3, true, 0.0f},  // in both shown levels: no fade
+        {0x4, false, 0.0f}, // level 2 is hidden
+        {0x0, true, 0.0f},  // no group
+    };
+    std::vector<std::unique_ptr<OneFrameRenderer>> renderers;
+    for (const Case& c : cases)
+    {
+        renderers.push_back(std::make_unique<OneFrameRenderer>(6));
+        const int32_t handle =
+            scene.AddNode(renderers.back().get(), 0, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+        scene.GetNode(handle).lodGroupIndex = c.mask != 0 ? uint16_t(groupIndex) : 0;
+        scene.GetNode(handle).lodMask = c.mask;
+    }
+    {
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_TRUE(results.isValid);
+        SharedRendererScene* shared = results.GetOrCreateSharedRendererScene();
+        ASSERT_NE(shared, nullptr);
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            const RenderNode* found = nullptr;
+            for (size_t n = 0; n < shared->renderNodes.GetNodeCount(); ++n)
+                if (shared->renderNodes.GetNode(int(n)).renderer == renderers[i].get())
+                    found = &shared->renderNodes.GetNode(int(n));
+            EXPECT_EQ(found != nullptr, cases[i].visible) << "mask " << cases[i].mask;
+            if (found != nullptr)
+            {
+                EXPECT_NEAR(found->lodFade, cases[i].fade, 1e-5f) << "mask " << cases[i].mask;
+            }
+        }
+    }
+    for (size_t i = std::size(cases); i-- > 0;)
+        scene.RemoveRenderer(int32_t(i));
+    // A destroyed camera leaves no LOD record behind for a later camera at its address.
+    EXPECT_EQ(GetLODGroupManager()->GetCameraRecordCount(), 1u);
+    DestroyObjectImmediate(camera);
+    EXPECT_EQ(GetLODGroupManager()->GetCameraRecordCount(), 0u);
+    if (ownManager)
+        DestroyLODGroupManager();
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
@@ -61,15 +62,29 @@ public:
     void SendPluginDeviceEvent(int32_t eventCode) override
     {
         RecordingGfxDevice::SendPluginDeviceEvent(eventCode);
+        if (onPluginEvent)
+            onPluginEvent();
         pluginEvents.push_back(eventCode);
         inUseAtEvent.push_back(GetTempBufferManager() != nullptr ? GetTempBufferManager()->GetInUseCount()
                                                                  : 0);
     }
     std::vector<int32_t> pluginEvents;
     std::vector<size_t> inUseAtEvent;
+    std::function<void()> onPluginEvent;
+    // The world matrix's x translation at each draw.
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override
+    {
+        drawWorldX.push_back(GetWorldMatrix()[12]);
+        RecordingGfxDevice::DrawBuffers(indexBuffer, vertexStreams, streamCount, ranges, rangeCount,
+                                        declaration, channelMask);
+    }
+    std::vector<float> drawWorldX;
 };
 
-SerializedPass ProgramPass()
+// instances > 0: the vertex program reads that many object-to-world matrices per draw.
+SerializedPass ProgramPass(int32_t instances = 0)
 {
     SerializedPass pass;
     pass.m_Type = Shadrix::kPassNormal;
@@ -82,6 +97,11 @@ SerializedPass ProgramPass()
         const char* code = "ok";
         variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
                                      reinterpret_cast<const uint8_t*>(code) + 2);
+        if (instances > 0 && slot == kProgramSlotVertex)
+        {
+            variant.AddConstantBuffer("VexelInstancing_Props", 64 * instances);
+            variant.AddMatrixParam("vexel_ObjectToWorldArray", 0, instances, 0, 4);
+        }
     }
     return pass;
 }
@@ -124,8 +144,8 @@ protected:
         m_Objects.push_back(object);
         return object;
     }
-    // A material whose shader has passCount plain passes.
-    Material* NewMaterial(int passCount)
+    // A material whose shader has passCount plain passes (instanced ones with instances > 0).
+    Material* NewMaterial(int passCount, int32_t instances = 0)
     {
         auto* shader = Produce<Shader>();
         shader->SetName("Test/Passes");
@@ -133,7 +153,7 @@ protected:
         parsed.m_Name = "Test/Passes";
         SerializedSubShader& sub = parsed.m_SubShaders.emplace_back();
         for (int i = 0; i < passCount; ++i)
-            sub.m_Passes.push_back(ProgramPass());
+            sub.m_Passes.push_back(ProgramPass(instances));
         shader->MarkForRebuild();
         EXPECT_NE(shader->EnsureRuntimeShader(), nullptr);
         Material* material = Material::CreateMaterial(shader, 0);
@@ -688,4 +708,143 @@ TEST_F(CommandBufferTest, ALightsOldRecordKeepsFrozenCopies)
     EXPECT_EQ(light.GetCommandBufferCount(kLightEventAfterShadowMap), 1u);
     light.RemoveAllCommandBuffers();
     EXPECT_EQ(live->GetRefCount(), 1);
+}
+
+// A draw-mesh-instanced command draws its block's instances: one instanced draw per pass when the
+// device and the pass's programs draw instanced (cut at the programs' maximum), else one draw per
+// instance; a block without instance matrices draws nothing.
+TEST_F(CommandBufferTest, InstancedDrawsCarryTheirMatrices)
+{
+    struct Case
+    {
+        const char* name;
+        bool deviceInstancing;
+        int32_t programInstances;             // 0: the pass is not instanced
+        int32_t instances;                    // 0: a block without matrices
+        std::vector<uint32_t> instanceCounts; // 0: a plain draw
+        std::vector<float> worldX;            // of the plain draws
+    };
+    const Case cases[] = {
+        {"instanced", true, 4, 3, {3, 3}, {}},
+        {"cut at the maximum", true, 2, 3, {2, 1, 2, 1}, {}},
+        {"device without instancing", false, 4, 3, {0, 0, 0, 0, 0, 0}, {0, 1, 2, 0, 1, 2}},
+        {"pass without instancing", true, 0, 2, {0, 0, 0, 0}, {0, 1, 0, 1}},
+        {"no matrices", true, 4, 0, {}, {}},
+    };
+    const bool hadInstancing = GetGraphicsCaps().hasInstancing;
+    Mesh* mesh = NewMesh();
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().hasInstancing = c.deviceInstancing;
+        Material* material = NewMaterial(2, c.programInstances);
+        BufferPtr buffer = NewBuffer("Instanced");
+        std::vector<Matrix4x4f> matrices(size_t(std::max(c.instances, 1)), Matrix4x4f::identity);
+        for (size_t i = 0; i < matrices.size(); ++i)
+            matrices[i][12] = float(i);
+        if (c.instances > 0)
+            buffer->DrawMeshInstanced(mesh->GetInstanceID(), material->GetInstanceID(), 0, -1,
+                                      matrices.data(), c.instances, nullptr);
+        else
+        {
+            ShaderPropertySheet block;
+            block.SetFloat(Name("_F"), 1.0f);
+            buffer->DrawMeshInstanced(mesh->GetInstanceID(), material->GetInstanceID(), 0, -1, &block);
+        }
+        EXPECT_EQ(buffer->GetNodeCount(), 1) << c.name;
+        TakeDraws();
+        m_Device.drawWorldX.clear();
+        Run(*buffer);
+        if (!c.worldX.empty())
+            EXPECT_EQ(m_Device.drawWorldX, c.worldX) << c.name;
+        std::vector<uint32_t> counts;
+        for (const std::string& draw : TakeDraws())
+        {
+            // After the last ';': topology, first index byte, index count, base vertex, first vertex,
+            // vertex count, instance count, then the declaration and the channel mask.
+            std::string range = draw.substr(draw.rfind(';') + 1);
+            for (int field = 0; field < 6; ++field)
+                range = range.substr(range.find(',') + 1);
+            counts.push_back(uint32_t(std::stoul(range.substr(0, range.find(',')))));
+        }
+        EXPECT_EQ(counts, c.instanceCounts) << c.name;
+        buffer->Cleanup();
+    }
+    GetGraphicsCaps().hasInstancing = hadInstancing;
+}
+
+// Set-render-targets binds every colour target with the depth target, and the buffer's end brings
+// the targets active before it back; a colour target that does not resolve binds nothing.
+TEST_F(CommandBufferTest, SeveralColourTargetsBecomeActiveTogether)
+{
+    RenderTexture* first = NewTarget();
+    RenderTexture* second = NewTarget();
+    RenderTexture* depth = NewTarget();
+    const RenderTargetIdentifier colors[2] = {{first->GetInstanceID(), kRenderTargetTexture, -1},
+                                              {second->GetInstanceID(), kRenderTargetTexture, -1}};
+    const RenderTargetIdentifier depthTarget{depth->GetInstanceID(), kRenderTargetTexture, -1};
+    BufferPtr buffer = NewBuffer("MRT");
+    buffer->SetRenderTargets(colors, 2, depthTarget);
+    int activeInside = 0;
+    RenderTexture* secondInside = nullptr;
+    buffer->IssuePluginEvent(1, 0);
+    m_Device.onPluginEvent = [&]
+    {
+        activeInside = m_Device.GetActiveRenderTargetCount();
+        secondInside = RenderTexture::FindSurfaceOwner(m_Device.GetActiveRenderColorSurface(1));
+    };
+    Run(*buffer);
+    EXPECT_EQ(activeInside, 2);
+    EXPECT_EQ(secondInside, second);
+    EXPECT_EQ(m_Device.GetActiveRenderTargetCount(), 1) << "the back buffer again at the end";
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+    buffer->Cleanup();
+
+    const RenderTargetIdentifier missing[2] = {colors[0], {0, kRenderTargetTexture, Name("_NoSuchTarget")}};
+    BufferPtr refused = NewBuffer("MRT missing");
+    refused->SetRenderTargets(missing, 2, depthTarget);
+    m_Device.recorded.clear();
+    LogCapture log;
+    Run(*refused);
+    EXPECT_TRUE(m_Device.Find("SetRenderTargets").empty());
+    EXPECT_TRUE(
+        log.Contains("CommandBuffer: temporary render texture _NoSuchTarget not found while executing "
+                     "MRT missing (SetRenderTarget color buffer)"));
+    refused->Cleanup();
+    m_Device.onPluginEvent = nullptr;
+}
+
+// Built-in vector and matrix names go into the device's built-in tables, not the global sheet, both
+// when the buffer runs and when its globals are applied.
+TEST_F(CommandBufferTest, BuiltinNamesWriteTheDevicesTables)
+{
+    const FastPropertyName vector("vexel_LightColor0");
+    // Not one of the matrices the device's own state restores at the buffer's end.
+    const FastPropertyName matrix("vexel_WorldToLight");
+    ASSERT_TRUE(vector.IsBuiltin());
+    ASSERT_TRUE(matrix.IsBuiltin());
+    int32_t vectorIndex = 0, matrixIndex = 0;
+    ASSERT_TRUE(FindBuiltinVectorParam("vexel_LightColor0", &vectorIndex));
+    ASSERT_TRUE(FindBuiltinMatrixParam("vexel_WorldToLight", &matrixIndex));
+    Matrix4x4f view = Matrix4x4f::identity;
+    view[12] = 7.0f;
+    BufferPtr buffer = NewBuffer("Builtins");
+    buffer->SetGlobalVector(vector.index, Vector4f(1, 2, 3, 4));
+    buffer->SetGlobalMatrix(matrix.index, view);
+    buffer->SetGlobalVector(Name("_Plain"), Vector4f(5, 6, 7, 8));
+    Run(*buffer);
+    BuiltinShaderParamValues& values = m_Device.GetBuiltinParamValues();
+    EXPECT_EQ(values.vectors[vectorIndex], Vector4f(1, 2, 3, 4));
+    EXPECT_EQ(values.matrices[matrixIndex][12], 7.0f);
+    const ShaderPropertySheet& global = GetGlobalShaderState().properties;
+    EXPECT_LT(global.FindPropertyIndex(vector.index, kShaderPropVector), 0);
+    EXPECT_LT(global.FindPropertyIndex(matrix.index, kShaderPropMatrix), 0);
+    EXPECT_TRUE(Has(global, "_Plain", kShaderPropVector));
+
+    values.vectors[vectorIndex] = Vector4f(0, 0, 0, 0);
+    ShaderPropertySheet sheet;
+    buffer->ApplyGlobals(GetGlobalShaderState(), sheet);
+    EXPECT_EQ(values.vectors[vectorIndex], Vector4f(1, 2, 3, 4));
+    EXPECT_LT(sheet.FindPropertyIndex(vector.index, kShaderPropVector), 0);
+    EXPECT_TRUE(Has(sheet, "_Plain", kShaderPropVector));
+    buffer->Cleanup();
 }

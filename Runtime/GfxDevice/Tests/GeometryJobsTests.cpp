@@ -112,6 +112,33 @@ TEST(GeometryJobs, ScheduledDynamicJobsFillTheirPartsAndTheChunkIsReleasedOnce)
     EXPECT_EQ((std::vector<uint16_t>{1, 1, 1, 3, 3, 3, 3, 3, 3}), vbo.drawn[0].indices);
 }
 
+// The clean-up owns the caller's job data, so a refused call still runs it, once.
+TEST(GeometryJobs, ARefusedDynamicScheduleStillCleansUpTheJobData)
+{
+    ResetGraphicsCaps();
+    NullRenderDevice device;
+    DynamicGeometryJobHeader headers[1] = {Job(3, 12)};
+    const uint32_t fence = device.AllocateGeometryJobFence();
+    struct Case
+    {
+        DynamicGeometryJobHeader* jobs;
+        int count;
+        uint32_t fence;
+    };
+    const Case kCases[] = {{headers, 1, 0}, {nullptr, 1, fence}, {headers, -1, fence}};
+    for (const Case& c : kCases)
+    {
+        LogCapture log;
+        JobData data{headers};
+        DynamicVBOChunkHandle chunk;
+        device.ScheduleDynamicGeometryJobs(&FillJob, &CleanupJobs, &data, c.jobs, c.count, c.fence, 0, chunk);
+        EXPECT_EQ(1, data.cleanups);
+        EXPECT_TRUE(log.Contains("Dynamic geometry jobs refused"));
+        EXPECT_EQ(nullptr, chunk.vertices);
+    }
+    device.EndAllGeometryJobs();
+}
+
 TEST(GeometryJobs, DeviceBatchingDrawsQuadsAsTrianglesAndStripsJoined)
 {
     ResetGraphicsCaps();

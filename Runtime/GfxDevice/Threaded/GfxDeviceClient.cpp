@@ -1037,9 +1037,12 @@ void GfxDeviceClient::ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, Jo
                                                   DynamicVBOChunkHandle& chunk)
 {
     chunk = DynamicVBOChunkHandle();
-    SK_REFUSE_IF_VOID(jobCount < 0 || (jobCount > 0 && jobs == nullptr) || jobFunction == nullptr ||
-                          !GetGeometryJobs().handles.IsValid(fence),
-                      "Dynamic geometry jobs refused: no jobs or no valid fence handle");
+    // A refused call still hands the job data to the clean-up, which owns freeing it.
+    const bool refused = jobCount < 0 || (jobCount > 0 && jobs == nullptr) || jobFunction == nullptr ||
+                         !GetGeometryJobs().handles.IsValid(fence);
+    if (refused && cleanupFunction != nullptr)
+        cleanupFunction(jobData);
+    SK_REFUSE_IF_VOID(refused, "Dynamic geometry jobs refused: no jobs or no valid fence handle");
     if (!(m_Threaded && m_Serializing))
     {
         m_Worker->GetForwardedGeometryJobs().ScheduleDynamic(*m_Real, jobFunction, cleanupFunction, jobData,

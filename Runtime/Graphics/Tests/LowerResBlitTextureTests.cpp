@@ -1,6 +1,7 @@
 // The screen's lower-resolution blit texture: one object, no settings, no image, and its clean-up.
 #include <gtest/gtest.h>
 #include <memory>
+#include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
@@ -65,4 +66,20 @@ TEST_F(LowerResBlitTextureTest, CleanupUnregistersTheIdWithoutFreeingIt)
     LowerResBlitTexture* again = GetLowerResBlitTexture();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->GetTextureID(), id) << "a new object after the old one was destroyed";
+}
+
+// The graphics level makes the blit texture as it starts and destroys it as it stops.
+TEST(LowerResBlitTextureStartup, TheGraphicsLevelMakesItAndItsStopDestroysIt)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    EXPECT_EQ(FindLowerResBlitTexture(), nullptr);
+    ASSERT_TRUE(StartTestEngine(kEngineLevelGraphics));
+    LowerResBlitTexture* texture = FindLowerResBlitTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetHideFlags(), 61u);
+    const int32_t id = texture->GetInstanceID();
+    StopEngine(kEngineLevelObjectModel);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_EQ(FindLowerResBlitTexture(), nullptr);
+    StopTestEngine();
 }

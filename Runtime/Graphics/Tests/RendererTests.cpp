@@ -254,6 +254,26 @@ TEST_F(RendererComponentTest, ALayerChangeReachesTheSceneNode)
     EXPECT_EQ(GetRendererScene().GetNode(renderer.GetSceneHandle()).layer, 9u);
 }
 
+// The LOD group membership reaches the scene node at once and the node made when the renderer
+// enters the scene again; group 0 keeps no levels.
+TEST_F(RendererComponentTest, TheLODGroupMembershipReachesTheSceneNode)
+{
+    TestRenderer& renderer = NewRendererInScene("Grouped");
+    renderer.SetLODGroupMembership(3, 0x6);
+    const RendererScene& scene = GetRendererScene();
+    EXPECT_EQ(scene.GetNode(renderer.GetSceneHandle()).lodGroupIndex, 3);
+    EXPECT_EQ(scene.GetNode(renderer.GetSceneHandle()).lodMask, 0x6u);
+    renderer.SetEnabled(false);
+    renderer.SetEnabled(true);
+    Renderer::ProcessPendingRenderers(false);
+    ASSERT_TRUE(renderer.IsInScene());
+    EXPECT_EQ(scene.GetNode(renderer.GetSceneHandle()).lodGroupIndex, 3);
+    EXPECT_EQ(scene.GetNode(renderer.GetSceneHandle()).lodMask, 0x6u);
+    renderer.SetLODGroupMembership(0, 0x6);
+    EXPECT_EQ(scene.GetNode(renderer.GetSceneHandle()).lodGroupIndex, 0);
+    EXPECT_EQ(scene.GetNode(renderer.GetSceneHandle()).lodMask, 0u);
+}
+
 TEST_F(RendererComponentTest, AStaticallyBatchedRendererWithoutItsRootUsesTheIdentityTransform)
 {
     GameObject* root = CreateGameObject("BatchRoot", "Transform", nullptr);

@@ -5,6 +5,10 @@
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/WindZones.h"
+#include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "TestSupport/ManualClocks.h"
+#include "TestSupport/TestRuntime.h"
 
 namespace
 {
@@ -100,4 +104,26 @@ TEST_F(WindZonesTest, NoWindSetsHoldSixteenAndFourProperties)
     EXPECT_GE(sheet.FindPropertyIndex(FastPropertyName("_ST_WindBranchAdherences").index, kShaderPropVector),
               0);
     EXPECT_GE(sheet.FindPropertyIndex(FastPropertyName("_WindEnabled").index, kShaderPropFloat), 0);
+}
+
+// The services level makes the tree-wind manager and fills its player-loop phase; each frame's
+// step records the time manager's current time; the stop clears the phase.
+TEST(TreeWindPhase, EachFrameStepRecordsTheTime)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+    TreeWindManager* manager = GetTreeWindManager();
+    ASSERT_NE(manager, nullptr);
+    const PlayerLoopFunction phase = GetPlayerLoopCallbacks().slots[kPlayerLoopTreeWind];
+    ASSERT_EQ(phase, &TreeWindPhase);
+    ManualClocks clocks;
+    ScopedEngineService<ITimeClocks*> time(&EngineServices::timeClocks, &clocks);
+    for (double now : {0.25, 1.5})
+    {
+        clocks.now = now;
+        phase();
+        EXPECT_EQ(manager->GetStepTime(), float(now));
+    }
+    StopTestEngine();
+    EXPECT_EQ(GetTreeWindManager(), nullptr);
+    EXPECT_EQ(GetPlayerLoopCallbacks().slots[kPlayerLoopTreeWind], nullptr);
 }
