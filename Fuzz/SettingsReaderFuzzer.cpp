@@ -1,14 +1,19 @@
-// Reads arbitrary bytes as the stored fields of the quality settings or the lightmap settings
-// (first byte: bits 0-1 the read mode of ObjectTransferFuzzing.h, bit 2 the lightmap settings).
+// Reads arbitrary bytes as the stored fields of the quality settings, the lightmap settings or
+// light probes (first byte: bits 0-1 the read mode of ObjectTransferFuzzing.h, bit 2 the lightmap
+// settings, bit 3 light probes).
 // Quality settings: after the consistency check at least one level exists, the current index lies
 // among them and every value is inside its range (clamping again changes nothing). Lightmap
 // settings: the shared data has one texture pair per lightmap, every scene-mapping lookup stays
 // inside the arrays whatever indices were stored, and removing the whole mapping as one scene's
-// range empties it. What was read must write and read back the same bytes.
+// range empties it. Light probes: the cell walk from every start cell stays inside the cells
+// whatever was stored, the load check leaves only a sound tetrahedralization, and every stored
+// probe-set key finds the index of a record with that key. What was read must write and read
+// back the same bytes.
 #include <cstdint>
 #include <cstring>
 #include "Fuzz/ObjectTransferFuzzing.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Objects/Object.h"
@@ -92,6 +97,53 @@ void CheckLightmaps(const uint8_t* data, size_t size, int mode)
     Object::DestroyAndFree(settings);
     Object::DestroyAndFree(copy);
 }
+// Walks from every start cell (and from outside the cells) towards the first probes and a few
+// fixed points, blending the coefficients of where each walk ends.
+void WalkEveryCell(const LightProbes& probes)
+{
+    const LightProbeData& data = probes.GetData();
+    const int32_t cells = data.GetTetrahedronCount();
+    Vector3f targets[12] = {Vector3f(0, 0, 0), Vector3f(1, 2, 3), Vector3f(-5, 0.5f, 8),
+                            Vector3f(1e6f, -1e6f, 0)};
+    int32_t targetCount = 4;
+    for (size_t i = 0; i < data.positions.size() && targetCount < 12; ++i)
+        targets[targetCount++] = data.positions[i];
+    SphericalHarmonicsL2 blended;
+    for (int32_t start = -1; start <= cells && start < 32; ++start)
+        for (int32_t t = 0; t < targetCount; ++t)
+        {
+            const LightProbeInterpolation found = probes.Interpolate(targets[t], start);
+            Check(cells == 0 ? found.tetrahedron == -1 : found.tetrahedron >= 0 && found.tetrahedron < cells);
+            probes.BlendCoefficients(found, blended);
+        }
+}
+
+void CheckLightProbes(const uint8_t* data, size_t size, int mode)
+{
+    LightProbes* probes = New<LightProbes>();
+    fuzzing::ReadObject(*probes, data, size, mode);
+    LightProbes* copy = New<LightProbes>();
+    fuzzing::CheckWritesBackUnchanged(*probes, *copy);
+
+    WalkEveryCell(*probes);
+    probes->AwakeFromLoad(0);
+    int32_t badCell = 0;
+    Check(probes->GetData().IsTetrahedralizationValid(badCell));
+    WalkEveryCell(*probes);
+    // Each stored key finds the index word of a record with that key.
+    const dynamic_array<LightProbeSetIndex>& sets = probes->GetData().probeSets;
+    for (size_t i = 0; i < sets.size() && i < 64; ++i)
+    {
+        const int32_t found = probes->FindProbeSetIndex(sets[i].key);
+        bool matches = false;
+        for (const LightProbeSetIndex& other : sets)
+            matches = matches || (other.key == sets[i].key && other.index == found);
+        Check(matches);
+    }
+
+    Object::DestroyAndFree(probes);
+    Object::DestroyAndFree(copy);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -107,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int mode = data[0] & 3;
-    if ((data[0] & 4) != 0)
+    if ((data[0] & 8) != 0)
+        CheckLightProbes(data + 1, size - 1, mode);
+    else if ((data[0] & 4) != 0)
         CheckLightmaps(data + 1, size - 1, mode);
     else
         CheckQuality(data + 1, size - 1, mode);

@@ -35,7 +35,7 @@ public:
         // Trails add and expire their points first, so that their bounds are current when the
         // pending renderers go to the scene.
         TrailRenderer::ProcessTrailUpdates();
-        Renderer::ProcessPendingRenderers(true);
+        RenderManager::UpdateAllRenderers();
     }
     void RendererSceneEndOfFrame() override { ClearGlobalIntermediateRenderers(); }
     void RenderOffscreenCameras() override

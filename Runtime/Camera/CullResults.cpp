@@ -5,6 +5,7 @@
 #include <cstring>
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Jobs/JobBatchSplitting.h"
 #include "Runtime/Jobs/JobFenceList.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -80,7 +81,11 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     {
         WaitForJobs();
         sharedRendererScene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)(kMemTempJobAlloc);
-        PrepareRenderNodeQueue(*this, kPrepareFillLighting, sharedRendererScene->renderNodes);
+        // Renderers that use light probes blend the scene's probes at their position.
+        RenderNodeLightingContext lighting;
+        SetupLightProbeLighting(lighting);
+        PrepareRenderNodeQueue(*this, kPrepareAddProjectorNodes | kPrepareFillLighting,
+                               sharedRendererScene->renderNodes, lighting);
         sharedRendererScene->activeLights.CopyFrom(activeLights);
         if (const ReflectionProbeContext* probes = GetReflectionProbeContext())
             sharedRendererScene->reflectionProbes = probes->GetData();

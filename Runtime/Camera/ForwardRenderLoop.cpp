@@ -8,7 +8,9 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/ReflectionProbeShaderValues.h"
+#include "Runtime/Camera/RenderNodeLightmaps.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -216,6 +218,9 @@ void Run(Camera& camera, CullResults& results, const dynamic_array<RenderObjectD
         ForwardLightSettings settings;
         settings.ambientSH = ambient;
         settings.flags = node.lightmapIndex < 0xFFFE ? kForwardLightLightmapped : 0;
+        // A node that blended the scene's light probes is lit by them instead of the ambient probe.
+        if (node.probeData.coefficients != nullptr && RenderNodeUsesLightProbes(node, true, false))
+            settings.flags |= kForwardLightProbes;
         const uint32_t first = lists.offsets[size_t(entry.nodeIndex)] & ~ForwardLightLists::kHasOffscreenBit;
         const uint32_t end =
             lists.offsets[size_t(entry.nodeIndex) + 1] & ~ForwardLightLists::kHasOffscreenBit;
@@ -268,6 +273,8 @@ void DoRenderLoop(Camera& camera, CullResults& results, uint32_t)
     const bool sRGBWrite = device->GetSRGBWrite();
     device->SetSRGBWrite(GetActiveColorSpace() == kLinearColorSpace);
     ForwardRenderLoop::Run(camera, results, opaque);
+    // Projectors draw their material over the opaque objects they touch.
+    DrawProjectorNodes(shared->renderNodes, GetGlobalShaderState());
     RunOpaqueImageFilters(camera);
     camera.RunCommandBuffers(kCameraEventBeforeSkybox);
     camera.RenderSkybox();

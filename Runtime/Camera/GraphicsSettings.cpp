@@ -3,12 +3,14 @@
 #include <algorithm>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 const char* const kBuiltinShaderPassCountMessage =
@@ -21,6 +23,24 @@ constexpr uint32_t kBuiltinMaterialHideFlags = 61;
 int32_t ClampTier(int32_t tier)
 {
     return std::clamp(tier, 0, kGraphicsTierCount - 1);
+}
+
+void WarmUpPreloadedShadersAtStartup()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->WarmUpPreloadedShaders();
+}
+
+void InitializeGraphicsSettingsClass()
+{
+    CreateHaloManager();
+    EngineCallbacks::Get().beforeFirstScene.Register(&WarmUpPreloadedShadersAtStartup);
+}
+
+void CleanupGraphicsSettingsClass()
+{
+    EngineCallbacks::Get().beforeFirstScene.Unregister(&WarmUpPreloadedShadersAtStartup);
+    DestroyHaloManager();
 }
 } // namespace
 
@@ -119,6 +139,13 @@ const TierGraphicsSettings& GraphicsSettings::GetTierSettings(int32_t tier) cons
     return m_TierSettings[ClampTier(tier)];
 }
 
+void GraphicsSettings::WarmUpPreloadedShaders()
+{
+    for (size_t i = 0; i < m_PreloadedShaders.size(); ++i)
+        if (ShaderVariantCollection* collection = m_PreloadedShaders[i].Dereference())
+            WarmUp(*collection);
+}
+
 const TierGraphicsSettings& GraphicsSettings::GetActiveTierSettings() const
 {
     return GetTierSettings(GetGraphicsCaps().activeTier);
@@ -159,6 +186,7 @@ bool EnsureBuiltinShaderMaterial(const PPtr<Shader>& reference, Material*& slot,
 void RegisterClass_GraphicsSettings()
 {
     // The halo manager lives with the class: halos draw with its halo shader.
-    RegisterObjectClass<GraphicsSettings>(GraphicsSettings::kPersistentTypeID,
-                                          {&CreateHaloManager, nullptr, &DestroyHaloManager});
+    RegisterObjectClass<GraphicsSettings>(
+        GraphicsSettings::kPersistentTypeID,
+        {&InitializeGraphicsSettingsClass, nullptr, &CleanupGraphicsSettingsClass});
 }

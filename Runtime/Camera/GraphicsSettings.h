@@ -22,6 +22,9 @@
 // was; otherwise one material (hide flags 61) is made per slot and re-pointed when the shader
 // changes.
 //
+// While the class is initialised, the player's start-up warms up the preloaded collections once the
+// global managers are loaded, before the first scene (EngineCallbacks::beforeFirstScene).
+//
 // Thread rules: loaded on the loading thread with the global managers, then main thread.
 #include <cstdint>
 #include "Runtime/Engine/ClassIDs.h"
@@ -32,13 +35,7 @@
 
 class Material;
 class Shader;
-
-// The shader variant collections of the warm-up list, by reference only: no class of the name is
-// registered in this system, so the references never resolve and nothing is warmed up.
-struct ShaderVariantCollection
-{
-    static const char* GetTypeString() { return "ShaderVariantCollection"; }
-};
+class ShaderVariantCollection;
 
 // One built-in feature: 0 turns it off; any other mode uses the shader (all alike).
 struct BuiltinShaderSettings
@@ -114,6 +111,9 @@ public:
 
     dynamic_array<PPtr<Shader>>& GetAlwaysIncludedShaders() { return m_AlwaysIncludedShaders; }
     dynamic_array<PPtr<ShaderVariantCollection>>& GetPreloadedShaders() { return m_PreloadedShaders; }
+    // Warms up each preloaded collection that resolves, in list order (each runs once per process
+    // and collection). The player's start-up calls it once the global managers are loaded.
+    void WarmUpPreloadedShaders();
 
 protected:
     ~GraphicsSettings() override = default;

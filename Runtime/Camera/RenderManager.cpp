@@ -7,7 +7,10 @@
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
+#include "Runtime/Graphics/LightProbeProxyVolume.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -30,7 +33,7 @@ void EraseValue(dynamic_array<int32_t>& list, int32_t value)
 
 RenderManager::RenderManager()
     : m_Onscreen(kMemRenderer), m_Offscreen(kMemRenderer), m_CamerasToAdd(kMemRenderer),
-      m_CamerasToRemove(kMemRenderer), m_RenderStep(&DoRenderLoop)
+      m_CamerasToRemove(kMemRenderer), m_RenderStep(&DoRenderLoop), m_Projectors(kMemRenderer)
 {
 }
 
@@ -126,6 +129,13 @@ void RenderManager::RefreshWithoutRendering()
     if (RendererScene* scene = GetRendererScenePtr())
         scene->RefreshDirtyBounds();
     ClearCamerasIntermediateRenderers();
+}
+
+void RenderManager::UpdateAllRenderers()
+{
+    if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
+        volumes->Update();
+    Renderer::ProcessPendingRenderers(true);
 }
 
 void RenderManager::ClearCamerasIntermediateRenderers()
@@ -296,6 +306,24 @@ bool CurrentRenderCamera(RendererCallbackCamera& facts, Matrix4x4f& worldToCamer
 }
 } // namespace
 
+void RenderManager::AddProjector(int32_t key, const Projector& projector)
+{
+    auto at = std::lower_bound(m_Projectors.begin(), m_Projectors.end(), key,
+                               [](const RegisteredProjector& entry, int32_t k) { return entry.key < k; });
+    if (at != m_Projectors.end() && at->key == key)
+        at->projector = &projector;
+    else
+        m_Projectors.insert(at, RegisteredProjector{key, &projector});
+}
+
+void RenderManager::RemoveProjector(int32_t key)
+{
+    auto at = std::lower_bound(m_Projectors.begin(), m_Projectors.end(), key,
+                               [](const RegisteredProjector& entry, int32_t k) { return entry.key < k; });
+    if (at != m_Projectors.end() && at->key == key)
+        m_Projectors.erase(at);
+}
+
 void RenderManager::AddRenderObject(ListNode& node, void (*call)(Behaviour& behaviour))
 {
     m_RenderObjectCall = call;
@@ -324,12 +352,19 @@ void InitializeRenderManager()
     SK_ASSERT(gRenderManager == nullptr);
     gRenderManager = SK_NEW(RenderManager, kMemRenderer)();
     GetEngineServices().currentRenderCamera = &CurrentRenderCamera;
+    GetEngineServices().registeredProjectorCount = &GetRegisteredProjectorCount;
+    GetEngineServices().addProjectorNodes = &AddRegisteredProjectorNodes;
 }
 
 void CleanupRenderManager()
 {
     if (GetEngineServices().currentRenderCamera == &CurrentRenderCamera)
         GetEngineServices().currentRenderCamera = nullptr;
+    if (GetEngineServices().addProjectorNodes == &AddRegisteredProjectorNodes)
+    {
+        GetEngineServices().registeredProjectorCount = nullptr;
+        GetEngineServices().addProjectorNodes = nullptr;
+    }
     ReleaseBlitCopyMaterial();
     if (gRenderManager != nullptr)
         SK_DELETE(gRenderManager, kMemRenderer);

@@ -20,6 +20,7 @@ class Behaviour;
 class Camera;
 class CullResults;
 class RenderTexture;
+struct Projector;
 struct RenderSurfaceBase;
 
 class RenderManager
@@ -45,6 +46,9 @@ public:
     void RefreshWithoutRendering();
     // Clears the one-frame renderers of every existing camera, off-screen list first.
     void ClearCamerasIntermediateRenderers();
+    // The frame's renderer update before rendering: the light probe proxy volumes, then the
+    // pending renderers' scene membership and world data.
+    static void UpdateAllRenderers();
 
     Camera* GetCurrentCamera() const;
     void SetCurrentCamera(Camera* camera);
@@ -75,6 +79,19 @@ public:
     void SetRenderStep(RenderStep step) { m_RenderStep = step; }
     RenderStep GetRenderStep() const { return m_RenderStep; }
 
+    // The projector registry, in ascending key order; render node queues prepared with
+    // kPrepareAddProjectorNodes get one node per registered projector that affects something
+    // (Projector.h). A key already registered takes the new projector; the projector must stay
+    // alive until it is removed.
+    struct RegisteredProjector
+    {
+        int32_t key;
+        const Projector* projector;
+    };
+    void AddProjector(int32_t key, const Projector& projector);
+    void RemoveProjector(int32_t key);
+    const dynamic_array<RegisteredProjector>& GetProjectors() const { return m_Projectors; }
+
     // The OnRenderObject list: each camera render calls `call` once per linked node after its halos.
     // Every node shares the call given last; a node leaves by unlinking (also during the walk).
     void AddRenderObject(ListNode& node, void (*call)(Behaviour& behaviour));
@@ -92,6 +109,7 @@ private:
     bool m_InsideRendering = false;
     RenderStep m_RenderStep = nullptr;
     BehaviourList m_RenderObjects;
+    dynamic_array<RegisteredProjector> m_Projectors;
     void (*m_RenderObjectCall)(Behaviour& behaviour) = nullptr;
 };
 

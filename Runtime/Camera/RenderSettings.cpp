@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/LightProbeProxyVolume.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -354,12 +355,14 @@ void RenderSettings::InitializeClass()
     RegisterAllowedFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterAllowedFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     CreateReflectionProbeContext();
+    CreateLightProbeProxyVolumeManager();
     EngineCallbacks::Get().activeSceneChanged.Register(&ApplyActiveRenderSettings);
 }
 
 void RenderSettings::CleanupClass()
 {
     EngineCallbacks::Get().activeSceneChanged.Unregister(&ApplyActiveRenderSettings);
+    DestroyLightProbeProxyVolumeManager();
     DestroyReflectionProbeContext();
 }
 

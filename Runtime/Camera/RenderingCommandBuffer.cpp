@@ -1116,7 +1116,7 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 TempBufferManager* pool = GetTempBufferManager();
                 GfxDevice* gfx = GetGfxDevice();
                 const uint32_t options =
-                    gfx != nullptr && gfx->GetRenderTargetMode() == 1 ? kTempBufferCreateLater : 0;
+                    gfx != nullptr && gfx->GetRenderTargetMode() == 1 ? uint32_t(kTempBufferCreateLater) : 0u;
                 RenderTexture* texture =
                     pool != nullptr
                         ? pool->GetTempBuffer(data.width, data.height, DepthFormatOfBits(data.depthBits),

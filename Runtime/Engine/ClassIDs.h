@@ -62,9 +62,11 @@ enum : int32_t
     ProceduralTexture = 186,
     Texture2DArray = 187,
     CubemapArray = 188,
+    ShaderVariantCollection = 200,
     SpriteRenderer = 212,
     Sprite = 213,
     RectTransform = 224, // UI::RectTransform
+    LightProbes = 258,
     SampleClip = 271,
     RuntimeInitializeOnLoadManager = 300,
 

@@ -34,6 +34,8 @@ class IPlayerLoopTime;
 class IRenderLoopServices;
 class IRuntimeInitializeScripting;
 class IShaderServices;
+class RenderNodeQueue;
+struct PageCursor;
 class ITimeClocks;
 class EngineString;
 class Object;
@@ -173,6 +175,12 @@ struct EngineServices
     // with its culling mask, world-to-clip and world-to-camera matrices; false (both records
     // untouched) when no camera renders.
     bool (*currentRenderCamera)(RendererCallbackCamera& camera, Matrix4x4f& worldToCamera) = nullptr;
+    // Provider: the camera module (the render manager's life). The render manager's projectors,
+    // which render node queues prepared with kPrepareAddProjectorNodes append as custom nodes
+    // after the renderer nodes: how many are registered, and adding the nodes from `index` on in
+    // key order (answers how many were added). Without them no projector node is made.
+    int32_t (*registeredProjectorCount)() = nullptr;
+    int32_t (*addProjectorNodes)(RenderNodeQueue& queue, int32_t index, PageCursor& scratch) = nullptr;
     // Provider: shaders.
     IShaderServices* shaders = nullptr;
     // Provider: shaders. The internal clear shader that quad clears draw with (DrawHelpers.h);

@@ -57,12 +57,15 @@ struct RenderNodeMaterial
     int32_t customRenderQueue = -1;
 };
 
-// The light-probe values of a node: its coefficients (null: none) and the tetrahedron index they
-// were found in.
+// The light-probe values of a node: its blended coefficients (27 floats in the queue's scratch
+// pages; null: none), the cell the probe lookup found (-1: none), the four weights of that cell's
+// corner probes and the ray parameter of an outer cell.
 struct RenderNodeProbeData
 {
     const float* coefficients = nullptr;
     int32_t tetrahedronIndex = -1;
+    float weights[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float rayParameter = 0.0f;
 };
 
 struct RenderNode

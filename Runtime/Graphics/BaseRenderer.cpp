@@ -103,9 +103,9 @@ int32_t BaseRenderer::AddRendererToNodeQueue(RenderNodeQueue& queue, const Rende
     RenderNode& node = queue.GetNode(info.outputIndex);
     node = RenderNode();
     FillRenderNode(node, info.lodFade);
-    if (info.lighting != nullptr && (info.prepareFlags & kPrepareFillLighting) != 0)
-        SetupProbes(node, *info.lighting);
     PageCursor& scratch = info.scratch != nullptr ? *info.scratch : queue.GetMainScratch();
+    if (info.lighting != nullptr && (info.prepareFlags & kPrepareFillLighting) != 0)
+        SetupProbes(node, *info.lighting, &scratch);
     GatherMaterials(node, scratch);
     node.drawCallback = nullptr;
     node.secondCallback = nullptr;
@@ -182,7 +182,8 @@ bool BaseRenderer::TryGatherMaterials(RenderNode& node, PageCursor& scratch)
     return true;
 }
 
-void BaseRenderer::SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting)
+void BaseRenderer::SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting,
+                               PageCursor* scratch)
 {
     // 1. Anchor and reflection probes.
     Transform* anchor = nullptr;
@@ -214,8 +215,8 @@ void BaseRenderer::SetupProbes(RenderNode& node, const RenderNodeLightingContext
     if (lighting.interpolateProbes == nullptr)
         return;
     const Vector3f position = anchor != nullptr ? anchor->GetPosition() : m_WorldAABB.GetCenter();
-    m_LightProbeTetrahedron =
-        lighting.interpolateProbes(position, m_LightProbeTetrahedron, node.probeData, lighting.userData);
+    m_LightProbeTetrahedron = lighting.interpolateProbes(position, m_LightProbeTetrahedron, node.probeData,
+                                                         scratch, lighting.userData);
 }
 
 AABB BaseRenderer::GetWorldAABB()

@@ -110,7 +110,7 @@ public:
     // (identity without a current camera).
     virtual void InvokeVisibleCallbacks();
     // The renderer's light probe proxy volume, or -1 (no proxy volume component exists in this
-    // system, so the base answers -1).
+    // system, so the base answers -1 and usage 2 blends probes).
     virtual int16_t FindLightProbeProxyVolumeIndex() const { return -1; }
 
     // --- Render nodes ----------------------------------------------------------------------------
@@ -127,8 +127,11 @@ public:
     // The same without loading or building: false (every reference taken released again) when a
     // referenced material is not loaded or its shared data is not ready.
     bool TryGatherMaterials(RenderNode& node, PageCursor& scratch);
-    // Light and reflection probe choice for the node (see the source for the order).
-    void SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting);
+    // Light and reflection probe choice for the node (see the source for the order); the blended
+    // probe coefficients go to `scratch` when given. Remembers the cell the probe lookup found as
+    // the start of the next one.
+    void SetupProbes(RenderNode& node, const RenderNodeLightingContext& lighting,
+                     PageCursor* scratch = nullptr);
 
     // --- Bounds and transform data ---------------------------------------------------------------
     // Both bring the cached data up to date first when a dirty byte is set (and clear both).

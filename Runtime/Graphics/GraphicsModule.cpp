@@ -16,10 +16,12 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/CubemapArray.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/LightProbes.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/TrailRenderer.h"
@@ -61,6 +63,8 @@ void RegisterGraphicsClasses()
     RegisterClass_RectTransform();
     RegisterClass_QualitySettings();
     RegisterClass_LightmapSettings();
+    RegisterClass_LightProbes();
+    RegisterClass_ShaderVariantCollection();
 }
 
 // The asynchronous upload lives from the services level on: loading uses it before graphics start.

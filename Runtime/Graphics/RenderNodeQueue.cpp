@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include <algorithm>
 #include <new>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/LODGroupManager.h"
@@ -267,9 +268,14 @@ RenderNodePrepareData* RenderNodeQueue::PrepareBegin(RenderNodeQueue& queue,
                                     ? gTypeCallbacks[t].createJobState(0, 2, 4 * t)
                                     : nullptr;
 
-    // Projector nodes follow the renderer nodes; no projector component exists in this system, so
-    // flag bit 0 reserves nothing more.
-    const int32_t reserved = int32_t(total);
+    // Room for a node per registered projector after the renderer nodes.
+    const EngineServices& services = GetEngineServices();
+    const int32_t projectors =
+        (flags & kPrepareAddProjectorNodes) != 0 && services.registeredProjectorCount != nullptr &&
+                services.addProjectorNodes != nullptr
+            ? std::clamp(services.registeredProjectorCount(), 0, int32_t(INT32_MAX - total))
+            : 0;
+    const int32_t reserved = int32_t(total) + projectors;
     prepare->previousNodeCount = queue.m_NodeCount;
     // Nodes of an earlier preparation give back what they hold before the array is reused.
     if (!queue.m_Nodes.empty())
@@ -321,7 +327,11 @@ bool RenderNodeQueue::PrepareEnd(RenderNodePrepareData* prepare)
     }
     queue.m_NodeCount = count;
     queue.m_ProjectorNodeCount = 0;
-    queue.m_Nodes.resize(size_t(count));
+    const EngineServices& services = GetEngineServices();
+    if ((prepare->flags & kPrepareAddProjectorNodes) != 0 && services.addProjectorNodes != nullptr &&
+        prepare->jobCount > 0)
+        queue.m_ProjectorNodeCount = services.addProjectorNodes(queue, count, prepare->jobs[0].scratch);
+    queue.m_Nodes.resize(size_t(count + queue.m_ProjectorNodeCount));
 
     for (int t = 0; t < kRenderNodeRendererTypeCount; ++t)
         if (prepare->jobStates[t] != nullptr && gTypeCallbacks[t].destroyJobState != nullptr)

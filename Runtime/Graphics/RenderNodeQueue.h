@@ -57,9 +57,10 @@ struct RenderNodeLightingContext
     // The scene has light probes to blend.
     bool probesAvailable = false;
     // Light-probe interpolation at a position: fills the probe data from the previous tetrahedron
-    // index and answers the new one. Null: nodes get no probe coefficients.
+    // index and answers the new one; blended coefficients go to the scratch pages when given.
+    // Null: nodes get no probe data (SetupLightProbeLighting points it at the scene's probes).
     int32_t (*interpolateProbes)(const Vector3f& position, int32_t previousTetrahedron,
-                                 RenderNodeProbeData& out, void* userData) = nullptr;
+                                 RenderNodeProbeData& out, PageCursor* scratch, void* userData) = nullptr;
     // The custom probe path of renderers with custom probe handling (flag bit 13).
     void (*customProbes)(const BaseRenderer& renderer, RenderNode& node, void* userData) = nullptr;
     void* userData = nullptr;
@@ -178,7 +179,9 @@ public:
                                                const IndexList visible[kSceneNodeListCount],
                                                const LODDataEntry* lodData, uint32_t lodDataCount,
                                                uint32_t flags, const RenderNodeLightingContext& lighting);
-    // Waits for the jobs, fills the deferred nodes, adds the projector nodes and frees the record;
+    // Waits for the jobs, fills the deferred nodes, adds the projector nodes (flag
+    // kPrepareAddProjectorNodes; the render manager's registry, EngineServices::addProjectorNodes,
+    // with the first job's scratch view) and frees the record;
     // true when the node count changed. False for a null record.
     static bool PrepareEnd(RenderNodePrepareData* prepare);
     // Defers the node at the context's cursor to the main thread (the caller advances the cursor).

@@ -3,6 +3,7 @@
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Managers/TagManager.h"
@@ -540,12 +541,14 @@ void Renderer::InitializeClass()
                                &SetAnimatedReceiveShadows);
     if (IAnimation* animation = GetIAnimation())
         animation->RegisterBinding(ClassID::Renderer, kRendererPropertyBindingKind, gPropertyBinding);
+    RegisterRendererMaterialBindings();
 }
 
 void Renderer::CleanupClass()
 {
     GetEngineServices().rendererBounds = nullptr;
     gIdentityTransformObject = 0;
+    UnregisterRendererMaterialBindings();
     if (gPropertyBinding != nullptr)
     {
         if (IAnimation* animation = GetIAnimation())

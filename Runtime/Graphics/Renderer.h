@@ -161,8 +161,9 @@ public:
     // registered.
     static GenericPropertyBinding* GetPropertyBinding();
 
-    // The class callbacks: the renderer scene, the message handlers, the renderer bounds hooks and
-    // the property binding; the clean-up frees them and forgets the identity transform.
+    // The class callbacks: the renderer scene, the message handlers, the renderer bounds hooks, the
+    // property binding and the material bindings (RendererAnimationBinding.h); the clean-up frees
+    // them and forgets the identity transform.
     static void InitializeClass();
     static void CleanupClass();
 

@@ -441,7 +441,7 @@ void SpriteRenderer::PrepareRenderNodesThreaded(RenderNodeJobContext& context)
             continue;
         }
         if ((context.prepare->flags & kPrepareFillLighting) != 0)
-            renderer.SetupProbes(node, context.prepare->lighting);
+            renderer.SetupProbes(node, context.prepare->lighting, &context.scratch);
         ++context.outputIndex;
         ++context.cursor;
     }

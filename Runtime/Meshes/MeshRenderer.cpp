@@ -321,7 +321,7 @@ void MeshRenderer::AddRenderNodesJob(RenderNodeJobContext& context)
             continue;
         }
         if ((prepare.flags & kPrepareFillLighting) != 0)
-            renderer.SetupProbes(node, prepare.lighting);
+            renderer.SetupProbes(node, prepare.lighting, &context.scratch);
         if (!renderer.FillMeshNode(node, context.scratch))
         {
             for (int32_t i = 0; i < node.materialCount; ++i)

@@ -10,10 +10,11 @@
 //
 // The interface classes belong to the modules that implement them. Only IParticleSystem
 // (ParticleSystemInterface.h), IAudio (AudioInterface.h), the binding registry of IAnimation
-// (AnimationInterface.h) and the fonts of TextRendering::ITextRendering (TextRenderingInterface.h)
-// are declared by the core: the frame calls the first, the shut-down and the single-mode scene load
-// call the second, class start-up registers animation bindings with the third, and the script
-// bindings of fonts call the fourth.
+// (AnimationInterface.h), the fonts of TextRendering::ITextRendering (TextRenderingInterface.h) and
+// the renderer emission of IEnlighten (EnlightenInterface.h) are declared by the core: the frame
+// calls the first, the shut-down and the single-mode scene load call the second, class start-up
+// registers animation bindings with the third, the script bindings of fonts call the fourth, and
+// the animated emission colour of renderers reaches the fifth.
 // IIMGUI is declared beside the input manager (Runtime/Input/IMGUIInterface.h), where the script
 // bindings of the GUI find it.
 class IAnimation;

@@ -28,6 +28,15 @@ public:
     // Strings read into SharedStrings share the texts the cache holds (null: every string is a
     // copy of its own under kMemString). The cache must outlive the reader's transfers.
     void SetStringCache(SharedStringCache* cache) { m_StringCache = cache; }
+    // Makes a reader kept between transfers as a new one of these flags and label would be
+    // (without user data), keeping its string cache and resource images; InitRead or
+    // InitReadInPlace then starts its cached reader on the next range.
+    void Restart(uint32_t flags, MemLabelId label)
+    {
+        m_Flags = flags;
+        m_MemLabel = label;
+        m_UserData = nullptr;
+    }
 
     template <class T> void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
     {

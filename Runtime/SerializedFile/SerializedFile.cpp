@@ -183,6 +183,9 @@ SerializedFile::SerializedFile() = default;
 
 SerializedFile::~SerializedFile()
 {
+    // The kept reader first: it may still hold a block of the source.
+    if (m_ObjectReader != nullptr)
+        DestroyWithLabel(m_ObjectReader, kMemSerialization);
     if (m_Reader != nullptr)
         DestroyWithLabel(m_Reader, kMemFile);
     if (m_Mapping != nullptr)
@@ -871,7 +874,7 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
     }
     else
     {
-        auto read = [&](auto& reader)
+        auto prepare = [&](auto& reader)
         {
             CachedReader& cache = reader.GetCachedReader();
             for (int i = 0; i < kResourceImageCount; ++i)
@@ -879,6 +882,11 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
             if (m_StringCache == nullptr)
                 m_StringCache = SK_NEW(SharedStringCache, kMemSerialization)(kMemString);
             reader.SetStringCache(m_StringCache);
+        };
+        // Inlined at each of its three uses: a call of its own costs more than the reader's set-up.
+        auto read = [&](auto& reader) __attribute__((always_inline))
+        {
+            CachedReader& cache = reader.GetCachedReader();
             if (m_InPlaceBytes != nullptr)
                 cache.InitReadInPlace(*m_Reader, m_InPlaceBytes, m_InPlaceSize, position, info->byteSize);
             else
@@ -892,11 +900,33 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
         if (m_Endianness != 0)
         {
             SwappedStreamedReader reader(flags, object.GetMemoryLabel());
+            prepare(reader);
             read(reader);
+        }
+        else if (!m_ObjectReaderBusy)
+        {
+            // The images and the string cache stay the file's for as long as the reader lives.
+            if (m_ObjectReader == nullptr)
+            {
+                m_ObjectReader = SK_NEW(StreamedReader, kMemSerialization)(flags, object.GetMemoryLabel());
+                prepare(*m_ObjectReader);
+            }
+            else
+            {
+                m_ObjectReader->Restart(flags, object.GetMemoryLabel());
+            }
+            struct Busy
+            {
+                bool& busy;
+                explicit Busy(bool& flag) : busy(flag) { busy = true; }
+                ~Busy() { busy = false; }
+            } busy(m_ObjectReaderBusy);
+            read(*m_ObjectReader);
         }
         else
         {
             StreamedReader reader(flags, object.GetMemoryLabel());
+            prepare(reader);
             read(reader);
         }
     }

@@ -22,6 +22,7 @@ class CacheReaderBase;
 class MappedFile;
 class Object;
 class SharedStringCache;
+class StreamedReader;
 class ResourceImage;
 class TypeTree;
 struct RTTI;
@@ -172,6 +173,11 @@ private:
     ResourceImage* m_ResourceImages[kResourceImageCount] = {};
     // The texts the objects of this file read last (made on the first read).
     SharedStringCache* m_StringCache = nullptr;
+    // The reader of objects stored in the machine's byte order, made on the first such read and
+    // kept for the next ones; a read that begins while it is busy (a transfer that reads another
+    // object of this file) takes a reader of its own.
+    StreamedReader* m_ObjectReader = nullptr;
+    bool m_ObjectReaderBusy = false;
     // The table index of the last object found: objects are mostly looked up several times each,
     // in path id order, so that one and the next are looked at before bisecting.
     mutable std::atomic<uint32_t> m_LastObjectFound{UINT32_MAX};

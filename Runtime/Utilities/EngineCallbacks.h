@@ -53,6 +53,8 @@ struct EngineCallbacks
     CallbackArray<void(int32_t sceneHandle)> sceneUnloaded;
     // The active scene changed (0 when there was none).
     CallbackArray<void(int32_t previousHandle, int32_t newHandle)> activeSceneChanged;
+    // The scene's light probes took new probe data (LightProbes::SetProbeData).
+    CallbackArray<void()> lightProbesChanged;
     // A single-mode or first-scene load is complete.
     CallbackArray<void()> levelLoaded;
     // A single-mode load destroyed the game objects of the scenes that go and dropped the scenes.

@@ -19,8 +19,9 @@ EngineString DoubleToString(double value);
 
 // A decimal number (optional '-', digits, optionally '.' and digits, optionally 'e' or 'E', a sign
 // and digits: no '+', spaces, hexadecimal, "inf" or "nan"), the whole of [first, last), to the
-// nearest double, correctly rounded (one exact operation for short plain decimals, std::from_chars
-// for the rest). A number below the smallest double, however it is written ("1e-400",
+// nearest double, correctly rounded (one exact operation for short plain decimals, a 128-bit
+// product with a power of five for other normal results of up to 19 digits, std::from_chars for
+// the rest). A number below the smallest double, however it is written ("1e-400",
 // "0.000...01" with 400 zeros), is a zero of its sign. False for a number beyond the largest double
 // and for text that is no such number; `value` is then unchanged.
 bool DecimalTextToDouble(const char* first, const char* last, double& value);

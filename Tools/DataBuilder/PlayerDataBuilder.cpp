@@ -14,6 +14,7 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -37,9 +38,11 @@
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/Version.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
@@ -129,6 +132,19 @@ bool AddEngineShaders(ScriptMapper& mapper, FileObjects& out)
     return true;
 }
 
+// The forward-lit shader's collection; null when the build has no collection class.
+ShaderVariantCollection* MakePreloadedVariants(Shader& shader)
+{
+    if (ShaderVariantCollection::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
+        return nullptr;
+    auto* collection = Make<ShaderVariantCollection>();
+    if (collection == nullptr)
+        return nullptr;
+    collection->SetName(kPreloadedVariantsName);
+    AddShaderVariants(*collection, shader, shader.GetParsedForm());
+    return collection;
+}
+
 // Every registered global manager of slots 0-23 that can be made, at path id slot + 1.
 bool MakeGlobalManagers(FileObjects& out)
 {
@@ -171,6 +187,15 @@ bool MakeGlobalManagers(FileObjects& out)
                 if (Shader* halo =
                         static_cast<ScriptMapper*>(mapper->second)->FindShaderByExactName(kHaloShaderName))
                     settings.GetBuiltinShaderSettings(kBuiltinShaderLightHalo).m_Shader = PPtr<Shader>(halo);
+            // The player warms up the forward-lit shader's variants before its first scene.
+            if (mapper != out.end() && mapper->second->Is<ScriptMapper>())
+                if (Shader* lit =
+                        static_cast<ScriptMapper*>(mapper->second)->FindShaderByExactName(kLitCubeShaderName))
+                    if (ShaderVariantCollection* variants = MakePreloadedVariants(*lit))
+                    {
+                        out[kPreloadedVariantsPathID] = variants;
+                        settings.GetPreloadedShaders().push_back(PPtr<ShaderVariantCollection>(variants));
+                    }
         }
         out[slot + 1] = manager;
         if (slot == ManagerContext::kScriptMapper &&
@@ -404,6 +429,28 @@ bool WriteObjects(const std::string& folder, const char* name, bool (*make)(File
     return ok;
 }
 } // namespace
+
+void AddShaderVariants(ShaderVariantCollection& collection, Shader& shader, const SerializedShader& parsed)
+{
+    std::vector<std::pair<int32_t, ShaderKeywordSet>> added;
+    for (const SerializedSubShader& subShader : parsed.m_SubShaders)
+        for (const SerializedPass& pass : subShader.m_Passes)
+        {
+            if (pass.m_Type != Shadrix::kPassNormal)
+                continue;
+            const int32_t lightMode = ParseLightMode(pass.m_State.m_Tags.tags).lightMode;
+            for (const SerializedSubProgram& variant : pass.m_Programs[kProgramSlotVertex].m_SubPrograms)
+            {
+                const auto key = std::make_pair(lightMode, variant.m_KeywordSet);
+                if (std::find(added.begin(), added.end(), key) != added.end())
+                    continue;
+                added.push_back(key);
+                dynamic_array<EngineString> names(kMemTempAlloc);
+                variant.m_KeywordSet.GetNames(names);
+                collection.AddVariant(shader, lightMode, names);
+            }
+        }
+}
 
 bool BuildPlayerDataFolder(const char* folder)
 {

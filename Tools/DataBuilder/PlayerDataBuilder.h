@@ -6,7 +6,10 @@
 //                                at path id i + 1 (build settings list the scenes below, the
 //                                scripting manager the managed assemblies below), and the engine's
 //                                shaders (ShaderBuilder.h) from path id kFirstShaderPathID, named in
-//                                the ScriptMapper (when the build registers the shader classes)
+//                                the ScriptMapper (when the build registers the shader classes);
+//                                at kPreloadedVariantsPathID a shader variant collection of every
+//                                variant of the forward-lit shader's passes, which the graphics
+//                                settings list as preloaded (the player warms it up at start-up)
 //   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
 //   "level0", "level1"           a small hierarchy of game objects each; in level0 the game object
 //                                "Runner" holds a script component of the game's Game.FrameLogger,
@@ -43,6 +46,9 @@ constexpr int32_t kLevel1GameObjectCount = 2;
 
 // The path id of the first shader in "globalgamemanagers".
 constexpr int64_t kFirstShaderPathID = 1000;
+// The path id and name of the forward-lit shader's variant collection in "globalgamemanagers".
+constexpr int64_t kPreloadedVariantsPathID = 900;
+constexpr const char* kPreloadedVariantsName = "Preloaded Variants";
 // The engine shader the graphics settings draw light halos with.
 constexpr const char* kHaloShaderName = "Hidden/Internal-Halo";
 
@@ -89,6 +95,12 @@ void DestroyLitCubeScene(LitCubeScene& scene);
 constexpr const char* kSkinnedCylinderBoneNames[2] = {"Bone0", "Bone1"};
 constexpr const char* kSkinnedCylinderShapeName = "Widen";
 bool MakeSkinnedCylinderScene(Shader* forwardLitShader, LitCubeScene& out);
+
+// Adds to the collection, naming `shader`, every variant of the parsed form's normal passes: per
+// pass its light mode with each keyword set its vertex program has a variant for, each pair once.
+class ShaderVariantCollection;
+struct SerializedShader;
+void AddShaderVariants(ShaderVariantCollection& collection, Shader& shader, const SerializedShader& parsed);
 
 // Writes and checks every file in `folder` (created when missing). False (logged) on any failure.
 bool BuildPlayerDataFolder(const char* folder);

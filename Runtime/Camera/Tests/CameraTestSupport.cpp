@@ -4,6 +4,9 @@
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -86,4 +89,35 @@ void RegisterCameraTestClasses()
     RegisterObjectClass<PreCullListener>(ClassID::FirstTest + 200, {&PreCullListener::InitializeClass});
     RegisterObjectClass<TestGUIElement>(ClassID::FirstTest + 201);
     RegisterObjectClass<RenderListener>(ClassID::FirstTest + 202, {&RenderListener::InitializeClass});
+}
+
+Shadrix::RuntimeShader* BuildProgramPassShader(Shader& shader, const char* name, int passCount,
+                                               int32_t instances)
+{
+    shader.SetName(name);
+    SerializedShader& parsed = shader.GetParsedForm();
+    parsed.m_Name = name;
+    SerializedSubShader& sub = parsed.m_SubShaders.emplace_back();
+    for (int i = 0; i < passCount; ++i)
+    {
+        SerializedPass& pass = sub.m_Passes.emplace_back();
+        pass.m_Type = Shadrix::kPassNormal;
+        pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
+        for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
+        {
+            SerializedSubProgram& variant = pass.m_Programs[slot].m_SubPrograms.emplace_back();
+            variant.m_GpuProgramType = 4;
+            variant.m_ShaderHardwareTier = 3;
+            const char* code = "ok";
+            variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
+                                         reinterpret_cast<const uint8_t*>(code) + 2);
+            if (instances > 0 && slot == kProgramSlotVertex)
+            {
+                variant.AddConstantBuffer("VexelInstancing_Props", 64 * instances);
+                variant.AddMatrixParam("vexel_ObjectToWorldArray", 0, instances, 0, 4);
+            }
+        }
+    }
+    shader.MarkForRebuild();
+    return shader.EnsureRuntimeShader();
 }

@@ -20,6 +20,11 @@
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
 
+namespace Shadrix
+{
+class RuntimeShader;
+}
+
 // Runs a hook when its game object receives "OnPreCull".
 class PreCullListener : public Vexel::Component
 {
@@ -53,6 +58,14 @@ public:
     static std::function<void(Camera&)>& PostRenderHook();
 };
 void RegisterCameraTestClasses();
+
+class Shader;
+// Gives the shader (named `name`) one sub-shader of passCount normal passes whose vertex and
+// fragment programs are of kind 4 with the code "ok", then builds its runtime shader (answered;
+// null when it cannot be built). Devices that make a program of any code run them. instances > 0:
+// the vertex program reads that many object-to-world matrices per draw.
+Shadrix::RuntimeShader* BuildProgramPassShader(Shader& shader, const char* name, int passCount,
+                                               int32_t instances = 0);
 
 class CameraTest : public testing::Test
 {

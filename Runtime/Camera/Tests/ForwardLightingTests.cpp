@@ -334,7 +334,9 @@ TEST_F(ForwardLightingTest, LightTypeKeywordsAndCookies)
         EXPECT_EQ(index >= 0 ? state.properties.GetTexture(index).textureID : 0, c.texture)
             << "type " << c.type << ", cookie " << c.cookie;
         if (c.type == kLightDirectional && !c.cookie)
+        {
             EXPECT_EQ(GetBuiltinMatrixByName(device, "vexel_WorldToLight").Get(0, 0), 7.0f);
+        }
     }
 }
 

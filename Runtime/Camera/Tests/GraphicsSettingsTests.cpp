@@ -6,11 +6,13 @@
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Material.h"
+#include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/ObjectTransferTest.h"
 
 namespace
@@ -246,4 +248,32 @@ TEST_F(GraphicsSettingsTest, CamerasThatFollowTheSettingsTakeTheActiveTiersPath)
     EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward) << "downgraded like the camera's own";
     GetGraphicsCaps().activeTier = 2;
     EXPECT_EQ(camera->GetRenderingPath(), Camera::kRenderPathForward);
+}
+
+TEST_F(GraphicsSettingsTest, TheStartUpWarmsUpEachPreloadedCollectionThatResolves)
+{
+    GraphicsSettings& settings = NewSettings();
+    auto newCollection = [this]
+    {
+        auto* collection = static_cast<ShaderVariantCollection*>(Object::Produce(
+            ShaderVariantCollection::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        Keep(collection);
+        return collection;
+    };
+    ShaderVariantCollection* first = newCollection();
+    ShaderVariantCollection* second = newCollection();
+    ShaderVariantCollection* unlisted = newCollection();
+    settings.GetPreloadedShaders().push_back(PPtr<ShaderVariantCollection>(first));
+    settings.GetPreloadedShaders().push_back(PPtr<ShaderVariantCollection>(987654));
+    settings.GetPreloadedShaders().push_back(PPtr<ShaderVariantCollection>(second));
+
+    // Without graphics settings in the manager slot the start-up has nothing to warm up.
+    EngineCallbacks::Get().beforeFirstScene.Invoke();
+    EXPECT_FALSE(first->IsWarmedUp());
+
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, &settings);
+    EngineCallbacks::Get().beforeFirstScene.Invoke();
+    EXPECT_TRUE(first->IsWarmedUp());
+    EXPECT_TRUE(second->IsWarmedUp()) << "a reference that does not resolve is passed over";
+    EXPECT_FALSE(unlisted->IsWarmedUp());
 }

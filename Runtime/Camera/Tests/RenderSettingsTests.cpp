@@ -6,6 +6,7 @@
 #include <string>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ReflectionProbeShaderValues.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/LightProbeProxyVolume.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/ReflectionProbeContext.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -480,4 +482,28 @@ TEST_F(ReflectionProbeValuesTest, ANodesValuesAreWrittenOnlyWhenTheyChange)
     EXPECT_EQ(Builtin("vexel_SpecCube0_BoxMin"), Vector4f(-1, -1, -1, 1));
     EXPECT_EQ(BuiltinTexture("vexel_SpecCube1").values[0], 9);
     data.Free();
+}
+
+TEST_F(RenderSettingsTest, TheProxyVolumeManagerLivesWithTheClassAndUpdatesWithTheRenderers)
+{
+    LightProbeProxyVolumeManager* manager = GetLightProbeProxyVolumeManager();
+    ASSERT_NE(manager, nullptr) << "created by the class initialisation";
+    LightProbeProxyVolume volume;
+    manager->AddVolume(volume);
+    RenderManager::UpdateAllRenderers();
+    EXPECT_EQ(manager->GetRenderData().records.size(), 1u);
+    manager->RemoveVolume(volume);
+
+    // Light probes that take new data mark the manager's automatically refreshed volumes.
+    volume.needsUpdate = false;
+    manager->AddVolume(volume);
+    EngineCallbacks::Get().lightProbesChanged.Invoke();
+    EXPECT_TRUE(volume.needsUpdate);
+    manager->RemoveVolume(volume);
+
+    StopTestEngine();
+    EXPECT_EQ(GetLightProbeProxyVolumeManager(), nullptr) << "destroyed by the class clean-up";
+    EXPECT_EQ(EngineCallbacks::Get().lightProbesChanged.GetCount(), 0);
+    ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+    m_Settings = NewSettings();
 }

@@ -83,29 +83,6 @@ public:
     std::vector<float> drawWorldX;
 };
 
-// instances > 0: the vertex program reads that many object-to-world matrices per draw.
-SerializedPass ProgramPass(int32_t instances = 0)
-{
-    SerializedPass pass;
-    pass.m_Type = Shadrix::kPassNormal;
-    pass.m_ProgramMask = (1u << kProgramSlotVertex) | (1u << kProgramSlotFragment);
-    for (int32_t slot : {kProgramSlotVertex, kProgramSlotFragment})
-    {
-        SerializedSubProgram& variant = pass.m_Programs[slot].m_SubPrograms.emplace_back();
-        variant.m_GpuProgramType = 4;
-        variant.m_ShaderHardwareTier = 3;
-        const char* code = "ok";
-        variant.m_ProgramCode.assign(reinterpret_cast<const uint8_t*>(code),
-                                     reinterpret_cast<const uint8_t*>(code) + 2);
-        if (instances > 0 && slot == kProgramSlotVertex)
-        {
-            variant.AddConstantBuffer("VexelInstancing_Props", 64 * instances);
-            variant.AddMatrixParam("vexel_ObjectToWorldArray", 0, instances, 0, 4);
-        }
-    }
-    return pass;
-}
-
 class CommandBufferTest : public CameraTest
 {
 protected:
@@ -148,14 +125,7 @@ protected:
     Material* NewMaterial(int passCount, int32_t instances = 0)
     {
         auto* shader = Produce<Shader>();
-        shader->SetName("Test/Passes");
-        SerializedShader& parsed = shader->GetParsedForm();
-        parsed.m_Name = "Test/Passes";
-        SerializedSubShader& sub = parsed.m_SubShaders.emplace_back();
-        for (int i = 0; i < passCount; ++i)
-            sub.m_Passes.push_back(ProgramPass(instances));
-        shader->MarkForRebuild();
-        EXPECT_NE(shader->EnsureRuntimeShader(), nullptr);
+        EXPECT_NE(BuildProgramPassShader(*shader, "Test/Passes", passCount, instances), nullptr);
         Material* material = Material::CreateMaterial(shader, 0);
         m_Objects.push_back(material);
         return material;
@@ -755,7 +725,9 @@ TEST_F(CommandBufferTest, InstancedDrawsCarryTheirMatrices)
         m_Device.drawWorldX.clear();
         Run(*buffer);
         if (!c.worldX.empty())
+        {
             EXPECT_EQ(m_Device.drawWorldX, c.worldX) << c.name;
+        }
         std::vector<uint32_t> counts;
         for (const std::string& draw : TakeDraws())
         {

@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/LineParameters.h"
 #include "Runtime/Graphics/RectTransform.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/GameObject.h"
@@ -43,6 +44,10 @@ TEST_F(AnimationBindingTest, ClassesRegisterTheirBindingsWithTheAnimationModule)
     ASSERT_NE(rect, nullptr);
     EXPECT_EQ(rect, UI::RectTransform::GetPropertyBinding());
     EXPECT_EQ(m_Animation.Find(ClassID::Renderer, 26), Renderer::GetPropertyBinding());
+    EXPECT_EQ(m_Animation.Find(ClassID::Renderer, kRendererMaterialSlotBindingKind),
+              &GetRendererMaterialSlotBinding());
+    EXPECT_EQ(m_Animation.Find(ClassID::Renderer, kRendererMaterialPropertyBindingKind),
+              &GetRendererMaterialPropertyBinding());
     StopTestEngine();
     EXPECT_EQ(m_Animation.GetCount(), 0u);
     ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));

@@ -402,7 +402,8 @@ struct ProbeRecord
     Vector3f position = Vector3f(0, 0, 0);
     int32_t previous = 0;
 };
-int32_t RecordProbes(const Vector3f& position, int32_t previous, RenderNodeProbeData& out, void* userData)
+int32_t RecordProbes(const Vector3f& position, int32_t previous, RenderNodeProbeData& out, PageCursor*,
+                     void* userData)
 {
     ProbeRecord& record = *static_cast<ProbeRecord*>(userData);
     ++record.calls;

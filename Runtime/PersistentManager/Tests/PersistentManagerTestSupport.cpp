@@ -10,6 +10,11 @@ template <class TransferFunction> void StoredAsset::Transfer(TransferFunction& t
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Value, "m_Value");
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (s_WhileReading)
+            s_WhileReading(*this);
+    }
     transfer.Transfer(m_Small, "m_Small");
     transfer.Align();
     transfer.Transfer(m_Values, "m_Values");

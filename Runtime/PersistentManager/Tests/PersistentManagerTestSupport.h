@@ -3,6 +3,7 @@
 // (the persistent manager and the asynchronous reader running), a temporary folder, and helpers
 // that write serialized files with the writer.
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Memory/DynamicArray.h"
@@ -27,6 +28,9 @@ public:
     dynamic_array<float> m_Values{kMemTest};
     PPtr<StoredAsset> m_Other;
     int32_t m_AwakeMode = -1; // not serialized
+    // Called by a reading transfer between m_Value and m_Small when set (tests read something else
+    // from inside a read with it).
+    static inline std::function<void(StoredAsset&)> s_WhileReading;
 };
 
 constexpr int32_t kStoredAssetClassID = ClassID::FirstTest + 10;

@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/StreamedWriter.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeGenerator.h"
+#include "Runtime/SerializedFile/FileCacherRead.h"
 #include "Runtime/SerializedFile/ObjectSerialization.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "TestSupport/LogCapture.h"
@@ -152,6 +153,49 @@ TEST_F(PersistentManagerTests, RepeatedNamesOfAFileShareOneTextFromTheDiskAndFro
         EXPECT_NE(read[0]->GetName(), read[3]->GetName());
     }
     GetFileSystem()->ReleaseMemoryFileSystem();
+}
+
+// A transfer that reads another object of the same file in the middle of its own read (the file's
+// kept reader is busy then) gets a reader of its own: both objects, and the object read after
+// them with the kept reader again, read as written, from a file in memory and one mapped from the
+// disk.
+TEST_F(PersistentManagerTests, AnObjectReadFromInsideAnotherObjectsReadOfTheSameFileReadsAsWritten)
+{
+    std::vector<StoredAsset*> written = {NewAsset(11), NewAsset(23), NewAsset(4)};
+    written[1]->SetName("a name longer than the inline storage of a string");
+    SerializedFileWriter writer;
+    for (size_t i = 0; i < written.size(); ++i)
+        ASSERT_TRUE(writer.AddObject(*written[i], int64_t(i + 1)));
+    dynamic_array<uint8_t> bytes(kMemTest);
+    ASSERT_TRUE(writer.WriteToMemory("nested.assets", bytes));
+    const std::string diskPath = WriteBytes(bytes, "nested.assets");
+    for (const bool fromDisk : {false, true})
+    {
+        SCOPED_TRACE(fromDisk ? "mapped" : "in memory");
+        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+        ASSERT_EQ(fromDisk
+                      ? file->InitializeRead(diskPath.c_str(), nullptr, FileCacherRead::kDefaultCacheSize, 0)
+                      : file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0),
+                  SerializedFile::kInitReady);
+        LogCapture log;
+        std::vector<StoredAsset*> read = {NewAsset(0), NewAsset(0), NewAsset(0)};
+        int nested = 0;
+        StoredAsset::s_WhileReading = [&](StoredAsset& outer)
+        {
+            if (&outer != read[0])
+                return;
+            ++nested;
+            file->ReadObject(2, 0, false, nullptr, nullptr, *read[1]);
+        };
+        file->ReadObject(1, 0, false, nullptr, nullptr, *read[0]);
+        StoredAsset::s_WhileReading = nullptr;
+        file->ReadObject(3, 0, false, nullptr, nullptr, *read[2]);
+        file->Release();
+        EXPECT_EQ(nested, 1);
+        EXPECT_TRUE(log.Messages().empty());
+        for (size_t i = 0; i < written.size(); ++i)
+            ExpectSameAsset(*read[i], *written[i]);
+    }
 }
 
 // A file in memory is read where it lies: in either byte order and in any order of path ids the

@@ -214,7 +214,9 @@ TEST(JSONRead, NumbersAreTheNearestDoubleOrExactIntegers)
         const double read = ReadField<double>(document, 9);
         EXPECT_EQ(read, std::strtod(number, nullptr)) << number;
         if (text != nullptr)
+        {
             EXPECT_EQ(ReadField<std::string>(document, "x"), text) << number;
+        }
     }
 
     EXPECT_TRUE(std::signbit(ReadField<double>(R"({"v":-0.0})", 9)));

@@ -243,9 +243,13 @@ TEST(JSONWrite, FloatsAndDoublesAreWrittenAsRapidJSONWritesThem)
         const uint32_t singleBits = uint32_t(bits >> 32);
         std::memcpy(&single, &singleBits, sizeof(single));
         if (std::isfinite(value))
+        {
             ASSERT_EQ(WriteField(value), "{\"v\":" + RapidJSONNumber(value) + "}") << value;
+        }
         if (std::isfinite(single))
+        {
             ASSERT_EQ(WriteField(single), "{\"v\":" + RapidJSONNumber(double(single)) + "}") << single;
+        }
     }
 }
 

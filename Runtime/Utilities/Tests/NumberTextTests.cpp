@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
 #include "Runtime/Utilities/NumberText.h"
 
 namespace
@@ -203,3 +206,163 @@ TEST(NumberText, ReadDecimalNumberKeepsIntegersWithinSixtyFourBits)
     }
 }
 } // namespace
+
+namespace
+{
+uint64_t DoubleBits(double value)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// The text read both ways: DecimalTextToDouble and ReadDecimalNumber give std::from_chars's double
+// (numbers below the smallest double a zero of their sign), or both refuse what it finds too big.
+void ExpectReadAsFromChars(const std::string& text)
+{
+    double expected = 0.0;
+    const std::from_chars_result result =
+        std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::general);
+    ASSERT_EQ(result.ptr, text.data() + text.size()) << text;
+    bool tooBig = false;
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        // libstdc++ leaves the value alone when out of range: tell huge from tiny by strtod.
+        const double library = std::strtod(text.c_str(), nullptr);
+        tooBig = std::isinf(library);
+        expected = tooBig ? library : (text[0] == '-' ? -0.0 : 0.0);
+    }
+    double value = 7.0;
+    const bool read = DecimalTextToDouble(text.data(), text.data() + text.size(), value);
+    DecimalNumber number;
+    const bool readNumber = ReadDecimalNumber(text.data(), text.data() + text.size(), number);
+    if (tooBig)
+    {
+        EXPECT_FALSE(read) << text;
+        EXPECT_FALSE(readNumber) << text;
+        return;
+    }
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(DoubleBits(value), DoubleBits(expected)) << text;
+    ASSERT_TRUE(readNumber) << text;
+    if (number.kind == DecimalNumber::kDouble)
+    {
+        EXPECT_EQ(DoubleBits(number.doubleValue), DoubleBits(expected)) << text;
+    }
+}
+} // namespace
+
+// Values at the edges of the conversions: halfway cases on both sides of 2^53, the last exact
+// powers of ten, 17-digit shortest forms, the normal and subnormal limits, negative zero and the
+// largest double with its first value beyond.
+TEST(NumberText, EdgeValuesReadAsFromCharsReadsThem)
+{
+    const char* const texts[] = {
+        "9007199254740991",
+        "9007199254740992",
+        "9007199254740993",
+        "9007199254740995",
+        "-9007199254740993",
+        "18014398509481989",
+        "18014398509481990",
+        "18014398509481991",
+        "9007199254740993.0",
+        "9007199254740993e0",
+        "900719925474099.3e1",
+        "1e22",
+        "1e23",
+        "-1e23",
+        "9999999999999999e22",
+        "1.0000000000000001e23",
+        "0.1",
+        "0.10000000149011612",
+        "0.30000000000000004",
+        "1.7976931348623157e308",
+        "1.7976931348623158e308",
+        "1.7976931348623159e308",
+        "1e308",
+        "1e309",
+        "2.2250738585072014e-308",
+        "2.2250738585072011e-308",
+        "2.2250738585072012e-308",
+        "2.2250738585072013e-308",
+        "4.9406564584124654e-324",
+        "2.4703282292062327e-324",
+        "2.4703282292062328e-324",
+        "1e-400",
+        "-0.0",
+        "-0e5",
+        "0.0",
+        "0e-400",
+        "123456789012345678",
+        "1234567890123456789e-10",
+        "9999999999999999999e-3",
+        "1844674407370955161.5",
+        "5e-324",
+        "-5e-324",
+        "3.4028234663852886e38",
+        "1.1754943508222875e-38",
+        "1.401298464324817e-45",
+        "4.35133923248046875e-1",
+        "0.5000000000000001",
+        "2.0000000000000004",
+        "72057594037927945",
+        "7.2057594037927945e16",
+        "1.448997445238699",
+    };
+    for (const char* text : texts)
+        ExpectReadAsFromChars(text);
+}
+
+// Random doubles in their shortest-enough forms of 15 to 19 significant digits, and random
+// significands of 1 to 19 digits under every power of ten a double reaches, read as std::from_chars
+// reads them.
+TEST(NumberText, RandomNumbersReadAsFromCharsReadsThem)
+{
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state]
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    char buffer[64];
+    for (int i = 0; i < 40000; ++i)
+    {
+        uint64_t bits = next() & ~(uint64_t(1) << 63);
+        if ((bits >> 52) == 0x7FF)
+            continue;
+        double value;
+        std::memcpy(&value, &bits, sizeof(value));
+        for (int precision : {15, 16, 17, 19})
+        {
+            std::snprintf(buffer, sizeof(buffer), "%.*g", precision, (i & 1) != 0 ? -value : value);
+            ExpectReadAsFromChars(buffer);
+        }
+        // Floats widened to double, as float fields are written.
+        const uint32_t singleBits = uint32_t(next()) & 0x7F7FFFFFu;
+        float single;
+        std::memcpy(&single, &singleBits, sizeof(single));
+        std::snprintf(buffer, sizeof(buffer), "%.17g", double(single));
+        ExpectReadAsFromChars(buffer);
+    }
+    for (int i = 0; i < 40000; ++i)
+    {
+        const int digits = 1 + int(next() % 19);
+        uint64_t significand = next() % 10000000000000000000ull;
+        for (int d = digits; d < 19; ++d)
+            significand /= 10;
+        const int exponent = int(next() % 700) - 360;
+        std::snprintf(buffer, sizeof(buffer), "%llue%d", static_cast<unsigned long long>(significand),
+                      exponent);
+        ExpectReadAsFromChars(buffer);
+        // The same digits with a point after the first.
+        std::string text = buffer;
+        if (text.find('e') > 1)
+        {
+            text.insert(1, ".");
+            ExpectReadAsFromChars(text);
+        }
+    }
+}

@@ -126,7 +126,9 @@ TEST_F(ClearShaderTest, AQuadClearAppliesThePassOfItsFlagsOnARecordingDevice)
         EXPECT_EQ(objects.depth->desc.depthFunc, 8) << "always";
         EXPECT_EQ(objects.stencil->desc.enabled, (flags & 4u) != 0 ? 1 : 0);
         if ((flags & 4u) != 0)
+        {
             EXPECT_EQ(objects.stencil->desc.frontPass, 2) << "replace";
+        }
         EXPECT_EQ(device.Find("SetDepthState").size(), 1u);
     }
     Shadrix::StateObjects unused;

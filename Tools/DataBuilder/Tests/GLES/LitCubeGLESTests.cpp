@@ -1,7 +1,8 @@
 // The data builder's lit scene (a checker-textured cube of the forward-lit shader, a directional
 // light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
 // compared with golden images within 1 per channel: alone, and in front of a six-sided sky; the
-// skinned cylinder, and three sprites drawn as one batch.
+// skinned cylinder, and three sprites drawn as one batch. The forward-lit shader's variants warmed
+// up ahead of the first frames that draw them.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -31,6 +33,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -49,6 +52,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "TestSupport/FakeAnimation.h"
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/LogCapture.h"
@@ -70,6 +76,11 @@ struct ShaderDeleter
 {
     void operator()(Shader* shader) const { Object::DeleteObjectInternal(shader); }
 };
+
+int32_t DrawCalls(GfxDevice& device)
+{
+    return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
+}
 
 class LitCubeGLESTest : public testing::Test
 {
@@ -124,14 +135,18 @@ protected:
     }
     virtual bool MakeScene() { return MakeLitCubeScene(m_Shader.get(), m_Scene); }
 
-    // Culls and renders the camera into the target; the pixels read back.
-    void RenderFrame(Image& frame)
+    // Culls and renders the camera into the target; the pixels read back. The draw calls of the
+    // render go to drawCalls when given.
+    void RenderFrame(Image& frame, int32_t* drawCalls = nullptr)
     {
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
         m_Device->BeginFrame();
         CullResults results;
         camera.Cull(results);
+        const int32_t before = DrawCalls(*m_Device);
         camera.Render(results, RenderManager::kFrameRenderFlags);
+        if (drawCalls != nullptr)
+            *drawCalls = DrawCalls(*m_Device) - before;
         RenderTexture::SetActive(m_Target);
         EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
         m_Device->EndFrame();
@@ -251,14 +266,6 @@ TEST_F(LitCubeGLESTest, TheCubeInFrontOfASixSidedSkyMatchesItsGoldenImage)
     ReleaseSkyboxBuffers();
 }
 
-namespace
-{
-int32_t DrawCalls(GfxDevice& device)
-{
-    return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
-}
-} // namespace
-
 // Blits of a three-pass material: pass -1 draws one quad per pass, pass 3 is refused with its
 // message; the camera's matrices are the device's again after each blit.
 TEST_F(LitCubeGLESTest, BlitPassesDrawAQuadEachAndAPassOutOfRangeIsRefused)
@@ -292,7 +299,9 @@ TEST_F(LitCubeGLESTest, BlitPassesDrawAQuadEachAndAPassOutOfRangeIsRefused)
                                Graphics::kBlitSetRenderTarget);
         EXPECT_EQ(DrawCalls(*m_Device) - before, c.quads) << "pass " << c.pass;
         if (c.logged != nullptr)
+        {
             EXPECT_TRUE(log.Contains(c.logged)) << "pass " << c.pass;
+        }
         EXPECT_EQ(m_Device->GetViewMatrix().Get(0, 3), 1.0f) << "pass " << c.pass;
         EXPECT_EQ(m_Device->GetProjectionMatrix().Get(1, 1), 3.0f) << "pass " << c.pass;
     }
@@ -509,16 +518,9 @@ TEST_F(LitCubeGLESTest, SpritesOfOneMaterialDrawThroughTheCameraAsOneBatch)
         objects.push_back(gameObject);
     }
     Image frame(kSize, kSize, kTexFormatRGBA32);
-    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
-    m_Device->BeginFrame();
-    CullResults results;
-    camera.Cull(results);
-    const int32_t before = DrawCalls(*m_Device);
-    camera.Render(results, RenderManager::kFrameRenderFlags);
-    EXPECT_EQ(DrawCalls(*m_Device) - before, 1);
-    RenderTexture::SetActive(m_Target);
-    EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
-    m_Device->EndFrame();
+    int32_t drawCalls = 0;
+    RenderFrame(frame, &drawCalls);
+    EXPECT_EQ(drawCalls, 1);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 3);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().spriteBatches, 1);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("SpriteBatchCameraGLES.png")), 0);
@@ -785,4 +787,142 @@ TEST_F(LitCubeGLESTest, ACommandBufferDrawsIntoATemporaryAndBlitsItToTheCamerasT
     GetTempBufferManager()->ReleaseAll();
     if (ownPool)
         DestroyTempBufferManager();
+}
+
+// A projector above the cube looking straight down (orthographic, 0.7 units wide) casts its
+// material's blue stripes onto the cube's top through the camera's forward loop: one more draw of
+// the cube, added over the lit face.
+TEST_F(LitCubeGLESTest, AProjectorCastsItsStripesOntoTheCube)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> shader(BuildShader(DataPath("Projected.json"), nullptr));
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(PrepareBuiltShaderForPlatform(*shader, 9));
+    Material* material = Material::CreateMaterial(shader.get(), 0);
+    GameObject* holder = CreateGameObject("Projector", "Transform", nullptr);
+    SetPosition(*holder->GetTransform(), Vector3f(0.0f, 3.0f, 0.0f));
+    SetRotation(*holder->GetTransform(), AxisAngleToQuaternion(Vector3f(1, 0, 0), 1.5707963f));
+    Projector projector;
+    projector.gameObject = holder;
+    projector.material = material;
+    projector.orthographic = true;
+    projector.orthographicSize = 0.35f;
+    projector.nearClipPlane = 0.5f;
+    projector.farClipPlane = 6.0f;
+    GetRenderManager().AddProjector(1, projector);
+
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    int32_t drawCalls = 0;
+    RenderFrame(frame, &drawCalls);
+    EXPECT_EQ(drawCalls, 2);
+    GetRenderManager().RemoveProjector(1);
+
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("ProjectorCubeGLES.png")), 0);
+    // Only blue is added, and only to some of the cube's pixels.
+    Image plain;
+    ASSERT_TRUE(LoadImageFile(DataPath("LitCubeGLES.png"), plain));
+    int brighter = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* a = frame.GetRowPtr(y) + x * 4;
+            const uint8_t* b = plain.GetRowPtr(y) + x * 4;
+            EXPECT_NEAR(a[0], b[0], 1) << x << ", " << y;
+            if (a[2] > b[2] + 8)
+                ++brighter;
+        }
+    EXPECT_GT(brighter, 20);
+    EXPECT_LT(brighter, kSize * kSize / 4);
+    DestroyObjectImmediate(holder);
+    DestroyObjectImmediate(material);
+}
+
+namespace
+{
+// The variants of the shader's passes whose device programs exist.
+int CountDevicePrograms(const Shader& shader)
+{
+    int count = 0;
+    const Shadrix::RuntimeShader* runtime = shader.GetRuntimeShader();
+    for (int32_t i = 0; runtime != nullptr && i < runtime->GetSubShaderCount(); ++i)
+        for (const Shadrix::Pass* pass : runtime->GetSubShader(i).passes)
+            for (int32_t slot = 0; slot < kProgramSlotCount; ++slot)
+                if (const Shadrix::Program* program = pass->state.GetProgram(slot))
+                    for (size_t v = 0; v < program->GetVariantCount(); ++v)
+                        count += program->GetVariant(v)->GetGpuProgram() != nullptr ? 1 : 0;
+    return count;
+}
+
+Matrix4x4f MarkedMatrix(float value)
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix[5] = value;
+    matrix[13] = -value;
+    return matrix;
+}
+
+// The lit cube's frame with linear fog asked for through the global keywords, and without again.
+struct ScopedLinearFog
+{
+    ScopedLinearFog() { GetGlobalShaderState().keywords.Enable(kKeywordFogLinear); }
+    ~ScopedLinearFog() { GetGlobalShaderState().keywords.Disable(kKeywordFogLinear); }
+};
+} // namespace
+
+// Without a warm-up the first frame with linear fog makes the fog variant's program while it draws.
+TEST_F(LitCubeGLESTest, TheFirstFogFrameMakesAProgramWithoutAWarmUp)
+{
+    if (!Ready())
+        return;
+    const int before = CountDevicePrograms(*m_Shader);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    {
+        ScopedLinearFog fog;
+        RenderFrame(frame);
+    }
+    EXPECT_GT(CountDevicePrograms(*m_Shader), before);
+}
+
+// The forward-lit shader's variants warmed up as the player does before its first scene: the first
+// frames that draw them, plain and with linear fog, make no device program, the plain one still
+// matches its golden image, and the device's matrices are those from before the warm-up.
+TEST_F(LitCubeGLESTest, AfterAWarmUpTheFirstFramesMakeNoDeviceProgram)
+{
+    if (!Ready())
+        return;
+    std::unique_ptr<Shader, ShaderDeleter> parsed(
+        BuildShader(std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile, nullptr));
+    ASSERT_NE(parsed, nullptr);
+    auto* collection = static_cast<ShaderVariantCollection*>(
+        Object::Produce(ShaderVariantCollection::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(collection, nullptr);
+    AddShaderVariants(*collection, *m_Shader, parsed->GetParsedForm());
+    ASSERT_EQ(collection->GetShaders().size(), 1u);
+    EXPECT_EQ(collection->GetShaders()[0].m_Variants.size(), 2u) << "directional, with and without fog";
+
+    m_Device->SetProjectionMatrix(MarkedMatrix(2.0f));
+    m_Device->SetViewMatrix(MarkedMatrix(3.0f));
+    m_Device->SetWorldMatrix(MarkedMatrix(4.0f));
+    const int before = CountDevicePrograms(*m_Shader);
+    WarmUp(*collection);
+    EXPECT_TRUE(collection->IsWarmedUp());
+    EXPECT_FALSE(m_Device->IsInsideFrame());
+    EXPECT_TRUE(CompareApproximately(m_Device->GetProjectionMatrix(), MarkedMatrix(2.0f)));
+    EXPECT_TRUE(CompareApproximately(m_Device->GetViewMatrix(), MarkedMatrix(3.0f)));
+    EXPECT_TRUE(CompareApproximately(m_Device->GetWorldMatrix(), MarkedMatrix(4.0f)));
+    const int warmed = CountDevicePrograms(*m_Shader);
+    EXPECT_GT(warmed, before) << "the fog variant's program is made by the warm-up";
+
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    EXPECT_EQ(CountDevicePrograms(*m_Shader), warmed);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+    {
+        ScopedLinearFog fog;
+        RenderFrame(frame);
+    }
+    EXPECT_EQ(CountDevicePrograms(*m_Shader), warmed);
+    Object::DeleteObjectInternal(collection);
 }
