@@ -1,10 +1,12 @@
 // Cameras: the Camera class, whose class initialisation creates the render manager and fills the
 // main-camera type, the current camera's pixel size and the frame's render-loop services
 // (EngineServices), and culling; the GraphicsSettings manager, GUI layers, lights and render
-// settings.
+// settings. At the object-model level the module creates the pool of one-frame mesh renderers;
+// its stop drops every one-frame renderer and destroys the pool.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
@@ -29,6 +31,8 @@ void RegisterCameraClasses()
 
 const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kMeshesModule,  &kShadersModule,
                                           &kJobsModule,     &kObjectsModule, &kTransformModule};
+const ModuleStage kStages[] = {
+    {kEngineLevelObjectModel, &CreateIntermediateRendererPools, &DestroyIntermediateRendererPools}};
 } // namespace
 
-SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, {});
+SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, kStages);

@@ -86,6 +86,7 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         SetupLightProbeLighting(lighting);
         PrepareRenderNodeQueue(*this, kPrepareAddProjectorNodes | kPrepareFillLighting,
                                sharedRendererScene->renderNodes, lighting);
+        sharedRendererScene->activeLights.CopyFrom(activeLights);
         if (const ReflectionProbeContext* probes = GetReflectionProbeContext())
             sharedRendererScene->reflectionProbes = probes->GetData();
     }

@@ -106,6 +106,25 @@ void ActiveLights::Clear()
     directionalCount = visibleSpotCount = visiblePointCount = offscreenSpotCount = offscreenPointCount = 0;
 }
 
+void ActiveLights::CopyFrom(const ActiveLights& other)
+{
+    if (&other == this)
+        return;
+    Clear();
+    lights.assign(other.lights.begin(), other.lights.end());
+    for (ActiveLight& record : lights)
+        if (record.light != nullptr)
+            record.light->AddRef();
+    shadowedLights.assign(other.shadowedLights.begin(), other.shadowedLights.end());
+    hasMainLight = other.hasMainLight;
+    directionalCount = other.directionalCount;
+    visibleSpotCount = other.visibleSpotCount;
+    visiblePointCount = other.visiblePointCount;
+    offscreenSpotCount = other.offscreenSpotCount;
+    offscreenPointCount = other.offscreenPointCount;
+    anyDirectionalShadows = other.anyDirectionalShadows;
+}
+
 float GetLightLuminance(const SharedLightData& light)
 {
     const ColorRGBAf& c = light.m_Color;

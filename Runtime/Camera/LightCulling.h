@@ -65,11 +65,16 @@ struct ActiveLight
 struct ActiveLights
 {
     ActiveLights() = default;
+    // The two lists under the given label.
+    explicit ActiveLights(MemLabelId label) : lights(label), shadowedLights(label) {}
     ~ActiveLights() { Clear(); }
     ActiveLights(const ActiveLights&) = delete;
     ActiveLights& operator=(const ActiveLights&) = delete;
     // Drops every record's reference and empties the lists.
     void Clear();
+    // Replaces this list with a copy of the other's records and counts; each copied record takes
+    // one more reference on its light.
+    void CopyFrom(const ActiveLights& other);
 
     dynamic_array<ActiveLight> lights{kMemTempAlloc};
     // The ActiveLight index of each light that gets a shadow map.

@@ -156,6 +156,13 @@ void ClearGlobalIntermediateRenderers()
         scene->GetIntermediateRenderers().Clear();
 }
 
+void ReleaseIntermediateRenderersCallback()
+{
+    ClearGlobalIntermediateRenderers();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->ClearCamerasIntermediateRenderers();
+}
+
 void RenderManager::RenderOffscreenCameras()
 {
     // Culling groups their finalisers released leave the list before this frame's culling.

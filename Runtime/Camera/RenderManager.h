@@ -115,6 +115,9 @@ private:
 
 // Empties the renderer scene's one-frame renderers of all cameras (after presenting).
 void ClearGlobalIntermediateRenderers();
+// Drops every one-frame renderer: the renderer scene's, then every listed camera's (off-screen
+// list first).
+void ReleaseIntermediateRenderersCallback();
 
 // Null before InitializeRenderManager and after CleanupRenderManager (the Camera class's
 // initialisation and clean-up).

@@ -1,34 +1,39 @@
 #include "Runtime/Camera/SharedRendererScene.h"
 #include "Runtime/Camera/CullResults.h"
-#include "Runtime/Camera/Light.h"
 #include "Runtime/Jobs/JobSystem.h"
 
-SharedRendererScene::SharedRendererScene(MemLabelId label)
-    : renderNodes(label), secondRenderNodes(label), perObjectLightOffsets(label),
-      perObjectLightIndices(label), reflectionProbes(label), m_ActiveLights(kMemTempJobAlloc)
+namespace
 {
+SharedRendererScene::DestroyHook s_DestroyHook = nullptr;
+void* s_DestroyHookData = nullptr;
+} // namespace
+
+SharedRendererScene::SharedRendererScene(MemLabelId label)
+    : renderNodes(label), secondRenderNodes(label), activeLights(kMemTempJobAlloc),
+      perObjectLightOffsets(label), perObjectLightIndices(label), reflectionProbes(label)
+{
+}
+
+void SharedRendererScene::SetDestroyHookForTests(DestroyHook hook, void* userData)
+{
+    s_DestroyHook = hook;
+    s_DestroyHookData = userData;
 }
 
 SharedRendererScene::~SharedRendererScene()
 {
+    if (s_DestroyHook != nullptr)
+        s_DestroyHook(*this, s_DestroyHookData);
     // The per-object light job may still write the lists.
     SyncFence(lightListFence);
     reflectionProbes.Free();
     perObjectLightOffsets.clear_dealloc();
     perObjectLightIndices.clear_dealloc();
-    for (SharedLightData* light : m_ActiveLights)
-        ThreadSharedObject::Release(light, light->memoryLabel);
-    m_ActiveLights.clear_dealloc();
+    activeLights.Clear();
+    activeLights.lights.clear_dealloc();
+    activeLights.shadowedLights.clear_dealloc();
     secondRenderNodes.Cleanup();
     renderNodes.Cleanup();
-}
-
-void SharedRendererScene::AddActiveLight(SharedLightData* light)
-{
-    if (light == nullptr)
-        return;
-    light->AddRef();
-    m_ActiveLights.push_back(light);
 }
 
 bool PrepareRenderNodeQueue(const CullResults& results, uint32_t flags, RenderNodeQueue& queue,

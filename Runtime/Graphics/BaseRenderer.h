@@ -192,7 +192,9 @@ public:
     const SharedShaderPropertySheet* GetCustomPropertySheet() const { return m_CustomProperties; }
 
 protected:
-    // The owner destroys the renderer (a component through the object model).
+    // The owner destroys the renderer (a component through the object model; a one-frame renderer
+    // through the one-frame list that owns it).
+    friend class IntermediateRenderers;
     virtual ~BaseRenderer();
 
     void SetTwoBits(uint32_t shift, uint32_t value)

@@ -62,8 +62,13 @@ void IntermediateRenderers::Resize(size_t count)
 {
     for (size_t i = count; i < m_Nodes.size(); ++i)
     {
-        if (m_Nodes[i].renderer != nullptr && m_Release != nullptr)
-            m_Release(m_Nodes[i].renderer);
+        BaseRenderer* renderer = m_Nodes[i].renderer;
+        if (renderer == nullptr)
+            continue;
+        if (m_Release != nullptr)
+            m_Release(renderer);
+        else
+            delete renderer;
     }
     m_Nodes.resize(count);
     m_Bounds.resize(count);

@@ -76,8 +76,9 @@ struct LODDataEntry
 };
 
 // One-frame renderers (for one camera or for all cameras): nodes and their world bounds in two
-// parallel arrays. The list owns its renderers: shrinking it hands each dropped renderer to the
-// release function (the pool the renderer came from).
+// parallel arrays. The list owns its renderers: shrinking it deletes each dropped renderer (a
+// pooled renderer class gives its block back to its pool), or hands it to the release function
+// when one is given.
 class IntermediateRenderers
 {
 public:
@@ -89,7 +90,7 @@ public:
 
     // Appends a node that takes the renderer over; answers its index.
     int32_t Add(BaseRenderer* renderer, uint32_t layer, const AABB& bounds);
-    // Releases the renderers of the entries from count on, then keeps count entries.
+    // Deletes (or releases) the renderers of the entries from count on, then keeps count entries.
     void Resize(size_t count);
     void Clear() { Resize(0); }
     size_t GetCount() const { return m_Nodes.size(); }

@@ -214,10 +214,11 @@ public:
 TEST_F(RenderManagerTest, ACamerasOneFrameRenderersAreCulledOnceAndCleared)
 {
     Camera* camera = AddedCamera("A", 0);
-    OneFrameRenderer inFront, behind;
-    // The camera looks along +z from the origin.
-    camera->GetIntermediateRenderers().Add(&behind, 0, AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1)));
-    camera->GetIntermediateRenderers().Add(&inFront, 0, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
+    // The camera looks along +z from the origin; the list owns (and deletes) its renderers.
+    camera->GetIntermediateRenderers().Add(new OneFrameRenderer, 0,
+                                           AABB(Vector3f(0, 0, -10), Vector3f(1, 1, 1)));
+    camera->GetIntermediateRenderers().Add(new OneFrameRenderer, 0,
+                                           AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)));
     GetRenderManager().SetRenderStep(
         [](Camera&, CullResults& results, uint32_t)
         {
@@ -394,9 +395,10 @@ TEST_F(RenderManagerTest, TheFramesPhasesReachTheCamerasThroughTheRenderLoopSlot
 
     // The one-frame renderers of all cameras go at the end of the frame; batch mode drops the
     // cameras' own.
-    OneFrameRenderer global, own;
-    GetRendererScene().GetIntermediateRenderers().Add(&global, 0, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
-    onScreen->GetIntermediateRenderers().Add(&own, 0, AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    GetRendererScene().GetIntermediateRenderers().Add(new OneFrameRenderer, 0,
+                                                      AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
+    onScreen->GetIntermediateRenderers().Add(new OneFrameRenderer, 0,
+                                             AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1)));
     frame->BatchModeStep();
     EXPECT_EQ(onScreen->GetIntermediateRenderers().GetCount(), 0u);
     EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().GetCount(), 1u);

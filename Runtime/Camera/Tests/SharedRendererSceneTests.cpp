@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
@@ -31,20 +30,33 @@ protected:
     void TearDown() override { StopTestEngine(); }
 };
 
-struct SlowLightJob
+// The light-list job holds until the release of the last reference has begun (the destroy hook
+// lets it go), so the destructor meets it running.
+struct HeldLightJob
 {
-    SharedRendererScene* scene;
+    SharedRendererScene* scene = nullptr;
     std::atomic<bool> started{false};
+    std::atomic<bool> go{false};
     std::atomic<bool> done{false};
+    bool doneWhenReleaseBegan = true;
 };
 
 void WriteLightLists(void* userData)
 {
-    SlowLightJob& job = *static_cast<SlowLightJob*>(userData);
+    HeldLightJob& job = *static_cast<HeldLightJob*>(userData);
     job.started = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    while (!job.go)
+        std::this_thread::yield();
+    job.scene->perObjectLightOffsets.push_back(0);
     job.scene->perObjectLightIndices.push_back(7);
     job.done = true;
+}
+
+void LetTheLightJobGo(SharedRendererScene&, void* userData)
+{
+    HeldLightJob& job = *static_cast<HeldLightJob*>(userData);
+    job.doneWhenReleaseBegan = job.done;
+    job.go = true;
 }
 } // namespace
 
@@ -53,28 +65,53 @@ TEST_F(SharedRendererSceneTest, ReleasingTheLastReferenceWaitsForTheLightListJob
     ASSERT_TRUE(JobSystemExists());
     ASSERT_GT(GetJobWorkerCount(), 0);
     SharedRendererScene* scene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)();
-    SlowLightJob job;
+    HeldLightJob job;
     job.scene = scene;
     ScheduleJob(scene->lightListFence, &WriteLightLists, &job, kJobScheduleImmediate);
     while (!job.started)
         std::this_thread::yield();
-    // The job sleeps inside its write: the release below meets it running.
+    SharedRendererScene::SetDestroyHookForTests(&LetTheLightJobGo, &job);
     EXPECT_TRUE(ThreadSharedObject::Release(scene, kMemTempJobAlloc));
+    SharedRendererScene::SetDestroyHookForTests(nullptr, nullptr);
+    EXPECT_FALSE(job.doneWhenReleaseBegan);
     EXPECT_TRUE(job.done);
 }
 
-TEST_F(SharedRendererSceneTest, ActiveLightsKeepTheirRecordsUntilTheSceneGoes)
+TEST_F(SharedRendererSceneTest, ActiveLightsAreCopiedWithTheirCountsAndKeepTheirRecords)
 {
     Light* light =
         static_cast<Light*>(Object::Produce(Light::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-    SharedRendererScene* scene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)();
     SharedLightData* data = light->GetSharedLightData();
-    scene->AddActiveLight(data);
+    SharedRendererScene* scene = SK_NEW(SharedRendererScene, kMemTempJobAlloc)();
+    {
+        ActiveLights culled;
+        ActiveLight record;
+        record.light = data;
+        data->AddRef();
+        record.visible = true;
+        culled.lights.push_back(record);
+        culled.shadowedLights.push_back(0);
+        culled.hasMainLight = true;
+        culled.directionalCount = 1;
+        culled.offscreenPointCount = 2;
+        scene->activeLights.CopyFrom(culled);
+        EXPECT_EQ(data->GetRefCount(), 3);
+    }
+    // The culling results' list is gone; the snapshot keeps its own reference.
     EXPECT_EQ(data->GetRefCount(), 2);
+    ASSERT_EQ(scene->activeLights.lights.size(), 1u);
+    EXPECT_TRUE(scene->activeLights.lights[0].visible);
+    EXPECT_EQ(scene->activeLights.shadowedLights.size(), 1u);
+    EXPECT_TRUE(scene->activeLights.hasMainLight);
+    EXPECT_EQ(scene->activeLights.directionalCount, 1);
+    EXPECT_EQ(scene->activeLights.offscreenPointCount, 2);
     light->SetIntensity(3.0f); // copy on write: the scene keeps the old record
     EXPECT_NE(light->GetSharedLightData(), data);
-    EXPECT_EQ(scene->GetActiveLights()[0]->m_Intensity, 1.0f);
+    EXPECT_EQ(scene->activeLights.lights[0].light->m_Intensity, 1.0f);
+    data->AddRef();
     ThreadSharedObject::Release(scene, kMemTempJobAlloc);
+    EXPECT_EQ(data->GetRefCount(), 1);
+    ThreadSharedObject::Release(data, data->memoryLabel);
     DestroyObjectImmediate(light);
 }
 

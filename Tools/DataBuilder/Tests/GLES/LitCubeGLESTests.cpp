@@ -17,6 +17,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/GraphicsBlit.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -167,6 +168,34 @@ TEST_F(LitCubeGLESTest, TheLitTexturedCubeMatchesItsGoldenImage)
     RenderFrame(frame);
     EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+}
+
+// The cube's mesh submitted for one frame in place of its renderer draws the same picture, for
+// the camera alone and for all cameras; once the list is dropped (after the camera rendered, after
+// the frame was presented) the next frame shows only the background.
+TEST_F(LitCubeGLESTest, AMeshSubmittedForOneFrameDrawsLikeTheCubesRenderer)
+{
+    if (!Ready())
+        return;
+    const Matrix4x4f matrix = m_Scene.cube->GetTransform()->GetLocalToWorldMatrix();
+    DestroyObjectImmediate(m_Scene.cube, true);
+    m_Scene.cube = nullptr;
+    Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
+    for (Camera* target : {&camera, static_cast<Camera*>(nullptr)})
+    {
+        SCOPED_TRACE(target != nullptr ? "for the camera" : "for all cameras");
+        ASSERT_NE(DrawMeshForOneFrame(m_Scene.mesh, matrix, m_Scene.material, 0, target), nullptr);
+        Image frame(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(frame);
+        EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+        EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+        if (target != nullptr)
+            camera.ClearIntermediateRenderers();
+        else
+            ClearGlobalIntermediateRenderers();
+        RenderFrame(frame);
+        EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 0);
+    }
 }
 
 namespace
