@@ -85,6 +85,34 @@ int32_t DrawCalls(GfxDevice& device)
     return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
 }
 
+// A target of kSize x kSize with a 24-bit depth and stencil buffer, not yet created.
+RenderTexture* NewFrameTarget()
+{
+    auto* target = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(kSize);
+    target->SetHeight(kSize);
+    target->SetDepthFormat(kDepthFormat24Stencil);
+    return target;
+}
+
+// Culls and renders the camera into `target` in a frame of the device; the pixels read back. The
+// draw calls of the render go to drawCalls when given.
+void RenderCameraFrame(GfxDevice& device, Camera& camera, RenderTexture* target, Image& frame,
+                       int32_t* drawCalls = nullptr)
+{
+    device.BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    const int32_t before = DrawCalls(device);
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    if (drawCalls != nullptr)
+        *drawCalls = DrawCalls(device) - before;
+    RenderTexture::SetActive(target);
+    EXPECT_TRUE(device.ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    device.EndFrame();
+}
+
 class LitCubeGLESTest : public testing::Test
 {
 protected:
@@ -100,11 +128,7 @@ protected:
         ASSERT_NE(m_Shader, nullptr);
         ASSERT_TRUE(PrepareBuiltShaderForPlatform(*m_Shader, 9));
         ASSERT_TRUE(MakeScene());
-        m_Target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Target->SetWidth(kSize);
-        m_Target->SetHeight(kSize);
-        m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        m_Target = NewFrameTarget();
         ASSERT_TRUE(m_Target->Create());
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
         camera.SetTargetTexture(m_Target);
@@ -142,17 +166,7 @@ protected:
     // render go to drawCalls when given.
     void RenderFrame(Image& frame, int32_t* drawCalls = nullptr)
     {
-        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
-        m_Device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        const int32_t before = DrawCalls(*m_Device);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        if (drawCalls != nullptr)
-            *drawCalls = DrawCalls(*m_Device) - before;
-        RenderTexture::SetActive(m_Target);
-        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
-        m_Device->EndFrame();
+        RenderCameraFrame(*m_Device, *m_Scene.camera->QueryComponent<Camera>(), m_Target, frame, drawCalls);
     }
 
     GfxDeviceGLES* m_Device = nullptr;
@@ -963,20 +977,10 @@ protected:
     // The first scene's camera rendered into a target of the golden image's size, read back.
     void RenderFirstFrame(Camera& camera, Image& frame)
     {
-        m_Target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Target->SetWidth(kSize);
-        m_Target->SetHeight(kSize);
-        m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        m_Target = NewFrameTarget();
         ASSERT_TRUE(m_Target->Create());
         camera.SetTargetTexture(m_Target);
-        m_Device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        RenderTexture::SetActive(m_Target);
-        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
-        m_Device->EndFrame();
+        RenderCameraFrame(*m_Device, camera, m_Target, frame);
     }
 
     TempFolder m_Data;
