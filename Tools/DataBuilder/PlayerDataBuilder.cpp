@@ -35,6 +35,7 @@
 #include "Runtime/Objects/TypeManager.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
+#include "Runtime/SceneLoading/PlayerStartup.h"
 #include "Runtime/SceneLoading/PreloadData.h"
 #include "Runtime/SerializedFile/TextAsset.h"
 #include "Runtime/Transform/Transform.h"
@@ -145,9 +146,11 @@ ShaderVariantCollection* MakePreloadedVariants(Shader& shader)
     return collection;
 }
 
-// Every registered global manager of slots 0-23 that can be made, at path id slot + 1.
-bool MakeGlobalManagers(FileObjects& out)
+// Every registered global manager of slots 0-23 that can be made, at path id slot + 1. The path id
+// of the forward-lit shader goes to litShaderPathID (0 when the file has none).
+bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID)
 {
+    litShaderPathID = 0;
     const ManagerContext& context = GetManagerContext();
     for (int32_t slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
     {
@@ -202,6 +205,10 @@ bool MakeGlobalManagers(FileObjects& out)
             !AddEngineShaders(static_cast<ScriptMapper&>(*manager), out))
             return false;
     }
+    for (const auto& [pathID, object] : out)
+        if (pathID >= kFirstShaderPathID && object->Is<Shader>() &&
+            std::strcmp(object->GetName(), kLitCubeShaderName) == 0)
+            litShaderPathID = pathID;
     return true;
 }
 
@@ -222,30 +229,16 @@ GameObject* AddGameObject(const char* name, GameObject* parent, const Vector3f& 
 }
 
 // The lit cube scene (camera, directional light, textured cube) with its mesh, texture and
-// material, and a copy of the forward-lit shader, all stored in the level; nothing when the build
-// has no shader or mesh classes.
-bool AddLitCubeScene(FileObjects& objects, int64_t& pathID)
+// material stored in the level; the material names `litShader`, the forward-lit shader of
+// "globalgamemanagers" (a reference into that file). Nothing when the build has no shader or mesh
+// classes.
+bool AddLitCubeScene(Shader* litShader, FileObjects& objects, int64_t& pathID)
 {
     if (Shader::GetTypeStatic()->typeIndex == kUndefinedTypeIndex ||
         Mesh::GetTypeStatic()->typeIndex == kUndefinedTypeIndex)
         return true;
-    const std::string description = std::string(GetEngineShaderFolder()) + "/" + kLitCubeShaderFile;
-    Shader* shader = BuildShader(description, nullptr);
-    if (shader == nullptr)
-        return false;
-    objects[pathID++] = shader;
-    // The material is made with a woken copy of the shader, so that its saved values hold the
-    // shader's declared defaults as they do once the level is read (waking the written shader
-    // would free the parsed form it is stored with); then it takes the written one.
-    Shader* woken = BuildShader(description, nullptr);
-    if (woken == nullptr)
-        return false;
-    woken->EnsureRuntimeShader();
     LitCubeScene scene;
-    const bool made = MakeLitCubeScene(woken, scene);
-    if (scene.material != nullptr)
-        scene.material->SetShader(shader);
-    Object::DeleteObjectInternal(woken);
+    const bool made = MakeLitCubeScene(litShader, scene);
     // The scene's lighting environment: no ambient light, so the cube is lit by its light alone.
     if (RenderSettings* settings = Make<RenderSettings>())
     {
@@ -269,7 +262,7 @@ bool AddLitCubeScene(FileObjects& objects, int64_t& pathID)
     return made;
 }
 
-bool MakeLevel0(FileObjects& objects)
+bool MakeLevel0(Shader* litShader, FileObjects& objects)
 {
     int64_t pathID = 1;
     GameObject* world = AddGameObject(kLevel0Roots[0], nullptr, Vector3f(0, 0, 0), objects, pathID);
@@ -279,7 +272,7 @@ bool MakeLevel0(FileObjects& objects)
     GameObject* runner = AddGameObject(kScriptedGameObject, world, Vector3f(0, 0.5f, 2), objects, pathID);
     AddGameObject(kLevel0Roots[1], nullptr, Vector3f(0, 3, -6), objects, pathID);
     if (runner == nullptr || objects.size() != size_t(2 * kLevel0HierarchyCount) ||
-        !AddLitCubeScene(objects, pathID))
+        !AddLitCubeScene(litShader, objects, pathID))
         return false;
     // The script asset and the runner's script component that names it; an engine without the
     // scripting bridge (its classes unregistered) writes the level without them.
@@ -418,7 +411,7 @@ bool WriteAssetsFile(const std::string& folder, const char* name, bool withText)
     return ok;
 }
 
-bool WriteObjects(const std::string& folder, const char* name, bool (*make)(FileObjects&))
+template <class Make> bool WriteObjects(const std::string& folder, const char* name, Make&& make)
 {
     FileObjects objects;
     const bool made = make(objects);
@@ -427,6 +420,69 @@ bool WriteObjects(const std::string& folder, const char* name, bool (*make)(File
         Fail(std::string(name) + ": its objects cannot be made");
     DestroyObjects(objects);
     return ok;
+}
+
+// The folder's "globalgamemanagers" open under the name the player opens it by, while level0 is
+// written and checked: level0's references to its objects are then written as references into that
+// file (the level's externals name "globalgamemanagers") and read back through it. A managers file
+// of another folder that an earlier start in this process left open gives way to it; it is closed
+// again at the end, with the objects read from it here.
+class OpenManagersFile
+{
+public:
+    explicit OpenManagersFile(const std::string& folder)
+    {
+        PersistentManager& manager = *GetPersistentManagerInstance();
+        manager.UnloadStream(kGlobalGameManagersFile, true);
+        const std::string path = folder + "/" + kGlobalGameManagersFile;
+        m_Open = manager.LoadExternalStream(kGlobalGameManagersFile, path.c_str(), 0);
+        if (!m_Open)
+            Fail(path + ": cannot be opened as \"" + kGlobalGameManagersFile + "\"");
+    }
+    ~OpenManagersFile()
+    {
+        for (int32_t id : m_Read)
+            if (Object* object = Object::IDToPointer(id))
+                Object::DeleteObjectInternal(object);
+        if (m_Open)
+            GetPersistentManagerInstance()->UnloadStream(kGlobalGameManagersFile, true);
+    }
+    OpenManagersFile(const OpenManagersFile&) = delete;
+    OpenManagersFile& operator=(const OpenManagersFile&) = delete;
+
+    // The shader at `pathID` of the file (read unless it is alive already); null (logged) when
+    // there is none.
+    Shader* GetShader(int64_t pathID)
+    {
+        if (!m_Open)
+            return nullptr;
+        const int32_t id = GetPersistentManagerInstance()->GetInstanceIDFromPathAndLocalIdentifier(
+            kGlobalGameManagersFile, pathID);
+        const bool alive = Object::IDToPointer(id) != nullptr;
+        Shader* shader = PPtr<Shader>(id).Dereference();
+        if (shader != nullptr && !alive)
+            m_Read.push_back(id);
+        if (shader == nullptr)
+            Fail(std::string(kGlobalGameManagersFile) + ": no shader at path id " + std::to_string(pathID));
+        return shader;
+    }
+
+private:
+    bool m_Open = false;
+    std::vector<int32_t> m_Read;
+};
+
+// level0, whose lit cube's material names the forward-lit shader of "globalgamemanagers" at
+// `litShaderPathID` (0: the build has no shaders, and the level no lit cube).
+bool WriteLevel0(const std::string& folder, int64_t litShaderPathID)
+{
+    if (litShaderPathID == 0)
+        return WriteObjects(folder, "level0",
+                            [](FileObjects& objects) { return MakeLevel0(nullptr, objects); });
+    OpenManagersFile managers(folder);
+    Shader* lit = managers.GetShader(litShaderPathID);
+    return lit != nullptr &&
+           WriteObjects(folder, "level0", [lit](FileObjects& objects) { return MakeLevel0(lit, objects); });
 }
 } // namespace
 
@@ -465,9 +521,11 @@ bool BuildPlayerDataFolder(const char* folder)
         Fail("cannot create the folder " + root);
         return false;
     }
-    return WriteObjects(root, "globalgamemanagers", &MakeGlobalManagers) &&
-           WriteAssetsFile(root, "globalgamemanagers.assets", true) &&
-           WriteObjects(root, "level0", &MakeLevel0) &&
+    int64_t litShaderPathID = 0;
+    return WriteObjects(root, "globalgamemanagers",
+                        [&litShaderPathID](FileObjects& objects)
+                        { return MakeGlobalManagers(objects, litShaderPathID); }) &&
+           WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
            WriteAssetsFile(root, "sharedassets0.assets", false) &&
            WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false);
 }

@@ -13,9 +13,12 @@
 //   "globalgamemanagers.assets"  its PreloadData at path id 1, listing the text asset at path id 2
 //   "level0", "level1"           a small hierarchy of game objects each; in level0 the game object
 //                                "Runner" holds a script component of the game's Game.FrameLogger,
-//                                and the lit cube scene below follows (its shader, mesh, texture and
-//                                material stored in the level) with the level's RenderSettings (flat
-//                                black ambient: the cube is lit by its light alone)
+//                                and the lit cube scene below follows (its mesh, texture and material
+//                                stored in the level; the material names the forward-lit shader of
+//                                "globalgamemanagers", the level's only external, so the collection
+//                                the player warms up names the shader its cube draws with) with the
+//                                level's RenderSettings (flat black ambient: the cube is lit by its
+//                                light alone)
 //   "sharedassets0.assets", "sharedassets1.assets"  the levels' shared assets: their PreloadData
 //
 // Every file is read back through the persistent manager after it is written; the objects read

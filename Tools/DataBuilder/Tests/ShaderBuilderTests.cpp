@@ -12,7 +12,10 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Graphics/ShaderVariantCollection.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Object.h"
@@ -446,4 +449,52 @@ TEST_F(ShaderBuilderTest, ThePlayersDataFindsTheEngineShadersByName)
     ASSERT_NE(halo, nullptr) << "halos draw with the engine's halo shader";
     EXPECT_STREQ(halo->GetName(), kHaloShaderName);
     manager->UnloadStream(managers.c_str(), true);
+}
+
+// level0 holds no shader of its own: read as the player reads them (by their names in the data
+// folder), its cube's material draws with the shader of "globalgamemanagers" that the preloaded
+// collection names, so the object the player warms up is the one its first frame draws with.
+TEST_F(ShaderBuilderTest, TheFirstScenesMaterialDrawsWithTheShaderThePreloadedCollectionNames)
+{
+    m_Check.End();
+    ASSERT_TRUE(BuildPlayerDataFolder(m_Temp.Path().c_str()));
+    const EngineString previous = GetFileSystem()->SetCurrentDirectory(EngineString(m_Temp.Path().c_str()));
+    PersistentManager& manager = *GetPersistentManagerInstance();
+    ASSERT_EQ(manager.LoadFileCompletely("globalgamemanagers"), 0);
+    ASSERT_EQ(manager.LoadFileCompletely("level0"), 0);
+
+    const SerializedFile* level0 = manager.GetSerializedFile("level0");
+    ASSERT_NE(level0, nullptr);
+    ASSERT_EQ(level0->GetExternals().size(), 1u);
+    EXPECT_EQ(level0->GetExternals()[0].pathName, "globalgamemanagers");
+
+    Object* object = Object::IDToPointer(
+        manager.GetInstanceIDFromPathAndLocalIdentifier("globalgamemanagers", kPreloadedVariantsPathID));
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->Is<ShaderVariantCollection>());
+    const auto& sets = static_cast<ShaderVariantCollection*>(object)->GetShaders();
+    ASSERT_EQ(sets.size(), 1u);
+    const Shader* warmed = sets[0].m_Shader.Dereference();
+    ASSERT_NE(warmed, nullptr);
+    EXPECT_STREQ(warmed->GetName(), kLitCubeShaderName);
+
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(*Material::GetTypeStatic(), materials);
+    const Material* cube = nullptr;
+    for (Object* material : materials)
+        if (std::string(material->GetName()) == "Checker Diffuse")
+            cube = static_cast<const Material*>(material);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetShader(), warmed);
+    dynamic_array<Object*> shaders(kMemTempAlloc);
+    Object::FindObjectsOfType(*Shader::GetTypeStatic(), shaders);
+    EXPECT_EQ(std::count_if(shaders.begin(), shaders.end(),
+                            [](const Object* shader)
+                            { return std::string(shader->GetName()) == kLitCubeShaderName; }),
+              1)
+        << "level0 holds no copy of the forward-lit shader";
+
+    manager.UnloadStream("level0", true);
+    manager.UnloadStream("globalgamemanagers", true);
+    GetFileSystem()->SetCurrentDirectory(previous);
 }

@@ -2,7 +2,7 @@
 // light, a camera) culled and rendered through Camera::Render on Mesa with the engine's forward loop,
 // compared with golden images within 1 per channel: alone, and in front of a six-sided sky; the
 // skinned cylinder, and three sprites drawn as one batch. The forward-lit shader's variants warmed
-// up ahead of the first frames that draw them.
+// up ahead of the first frames that draw them, alone and by the player's start on the builder's data.
 #include <gtest/gtest.h>
 #include <cstring>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Camera/DepthPass.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CommandBufferEventLists.h"
 #include "Runtime/Camera/RenderingCommandBuffer.h"
@@ -27,7 +28,9 @@
 #include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -59,6 +62,7 @@
 #include "TestSupport/GoldenImage.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/RequireGLESDisplay.h"
+#include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Tools/DataBuilder/ShaderBuilder.h"
@@ -82,6 +86,34 @@ int32_t DrawCalls(GfxDevice& device)
     return device.GetFrameStats().counters[GfxDeviceStats::kDrawCalls];
 }
 
+// A target of kSize x kSize with a 24-bit depth and stencil buffer, not yet created.
+RenderTexture* NewFrameTarget()
+{
+    auto* target = static_cast<RenderTexture*>(
+        Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    target->SetWidth(kSize);
+    target->SetHeight(kSize);
+    target->SetDepthFormat(kDepthFormat24Stencil);
+    return target;
+}
+
+// Culls and renders the camera into `target` in a frame of the device; the pixels read back. The
+// draw calls of the render go to drawCalls when given.
+void RenderCameraFrame(GfxDevice& device, Camera& camera, RenderTexture* target, Image& frame,
+                       int32_t* drawCalls = nullptr)
+{
+    device.BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    const int32_t before = DrawCalls(device);
+    camera.Render(results, RenderManager::kFrameRenderFlags);
+    if (drawCalls != nullptr)
+        *drawCalls = DrawCalls(device) - before;
+    RenderTexture::SetActive(target);
+    EXPECT_TRUE(device.ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
+    device.EndFrame();
+}
+
 class LitCubeGLESTest : public testing::Test
 {
 protected:
@@ -97,11 +129,7 @@ protected:
         ASSERT_NE(m_Shader, nullptr);
         ASSERT_TRUE(PrepareBuiltShaderForPlatform(*m_Shader, 9));
         ASSERT_TRUE(MakeScene());
-        m_Target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Target->SetWidth(kSize);
-        m_Target->SetHeight(kSize);
-        m_Target->SetDepthFormat(kDepthFormat24Stencil);
+        m_Target = NewFrameTarget();
         ASSERT_TRUE(m_Target->Create());
         Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
         camera.SetTargetTexture(m_Target);
@@ -139,17 +167,7 @@ protected:
     // render go to drawCalls when given.
     void RenderFrame(Image& frame, int32_t* drawCalls = nullptr)
     {
-        Camera& camera = *m_Scene.camera->QueryComponent<Camera>();
-        m_Device->BeginFrame();
-        CullResults results;
-        camera.Cull(results);
-        const int32_t before = DrawCalls(*m_Device);
-        camera.Render(results, RenderManager::kFrameRenderFlags);
-        if (drawCalls != nullptr)
-            *drawCalls = DrawCalls(*m_Device) - before;
-        RenderTexture::SetActive(m_Target);
-        EXPECT_TRUE(m_Device->ReadbackImage(frame, 0, 0, kSize, kSize, 0, 0));
-        m_Device->EndFrame();
+        RenderCameraFrame(*m_Device, *m_Scene.camera->QueryComponent<Camera>(), m_Target, frame, drawCalls);
     }
 
     GfxDeviceGLES* m_Device = nullptr;
@@ -925,4 +943,116 @@ TEST_F(LitCubeGLESTest, AfterAWarmUpTheFirstFramesMakeNoDeviceProgram)
     }
     EXPECT_EQ(CountDevicePrograms(*m_Shader), warmed);
     Object::DeleteObjectInternal(collection);
+}
+
+namespace
+{
+GameObject* FindGameObjectNamed(const char* name)
+{
+    dynamic_array<Object*> all(kMemTempAlloc);
+    Object::FindObjectsOfType(*GameObject::GetTypeStatic(), all);
+    for (Object* object : all)
+        if (std::strcmp(object->GetName(), name) == 0)
+            return static_cast<GameObject*>(object);
+    return nullptr;
+}
+
+// The player's start on Mesa: the data builder's folder as the data folder and an OpenGL ES 3
+// device, then the scene level (the global managers, the warm-up of the preloaded collections
+// before the first scene, level0). The scene level's graphics stage deletes the device it finds.
+class FirstSceneGLESTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartTestEngine(kEngineLevelServices));
+        SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+        ASSERT_TRUE(BuildPlayerDataFolder(m_Data.Path().c_str()));
+        InitBuiltinShaderParams();
+        GfxDevice* device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
+        ASSERT_NE(device, nullptr);
+        m_Device = static_cast<GfxDeviceGLES*>(device);
+        GetEngineServices().gfxDevice = device;
+        m_PreviousFolder = GetFileSystem()->SetCurrentDirectory(EngineString(m_Data.Path().c_str()));
+        m_FolderSet = true;
+        EngineStartOptions options;
+        options.level = kEngineLevelScene;
+        ASSERT_TRUE(StartEngine(options));
+    }
+    void TearDown() override
+    {
+        if (m_Target != nullptr)
+        {
+            RenderTexture::SetActive(nullptr);
+            DestroyObjectImmediate(m_Target);
+        }
+        StopEngine(kEngineLevelGraphics);
+        Shader::DestroyDefaultRuntimeShader();
+        RenderTexture::ReleaseAll();
+        StopEngine(kEngineLevelServices);
+        if (GetEngineServices().gfxDevice == m_Device && m_Device != nullptr)
+        {
+            GetEngineServices().gfxDevice = nullptr;
+            SK_DELETE(m_Device, kMemGfxDevice);
+        }
+        ResetGraphicsCaps();
+        DestroyMasterGraphicsContext();
+        if (m_FolderSet)
+            GetFileSystem()->SetCurrentDirectory(m_PreviousFolder);
+        StopTestEngine();
+    }
+    bool Ready() const { return m_Device != nullptr && !IsSkipped() && !HasFatalFailure(); }
+
+    // The first scene's camera rendered into a target of the golden image's size, read back.
+    void RenderFirstFrame(Camera& camera, Image& frame)
+    {
+        m_Target = NewFrameTarget();
+        ASSERT_TRUE(m_Target->Create());
+        camera.SetTargetTexture(m_Target);
+        RenderCameraFrame(*m_Device, camera, m_Target, frame);
+    }
+
+    TempFolder m_Data;
+    EngineString m_PreviousFolder;
+    bool m_FolderSet = false;
+    GfxDeviceGLES* m_Device = nullptr;
+    RenderTexture* m_Target = nullptr;
+};
+} // namespace
+
+// The collection the player warms up names the shader of "globalgamemanagers" that level0's cube
+// draws with: its first frame makes no device program and still matches the lit cube's golden image.
+TEST_F(FirstSceneGLESTest, TheFirstFrameAfterTheStartUpWarmUpMakesNoDeviceProgram)
+{
+    if (!Ready())
+        return;
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(settings->GetPreloadedShaders().size(), 1u);
+    const ShaderVariantCollection* collection = settings->GetPreloadedShaders()[0].Dereference();
+    ASSERT_NE(collection, nullptr);
+    EXPECT_TRUE(collection->IsWarmedUp());
+    ASSERT_EQ(collection->GetShaders().size(), 1u);
+    const Shader* warmed = collection->GetShaders()[0].m_Shader.Dereference();
+    ASSERT_NE(warmed, nullptr);
+
+    GameObject* cube = FindGameObjectNamed("Cube");
+    GameObject* camera = FindGameObjectNamed("Main Camera");
+    ASSERT_NE(cube, nullptr);
+    ASSERT_NE(camera, nullptr);
+    const MeshRenderer* renderer = cube->QueryComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const Material* material = renderer->GetMaterial(0).Dereference();
+    ASSERT_NE(material, nullptr);
+    const Shader* drawn = material->GetShader();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn, warmed) << "the cube draws with the warmed-up shader";
+
+    const int programs = CountDevicePrograms(*drawn);
+    EXPECT_GT(programs, 0) << "the warm-up made the variants' programs";
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFirstFrame(*camera->QueryComponent<Camera>(), frame);
+    EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+    EXPECT_EQ(CountDevicePrograms(*drawn), programs);
+    EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
 }
