@@ -102,8 +102,22 @@ protected:
                (length == 0 || std::memcmp(start, m_Bytes.data() + block * kBlock, length) == 0);
     }
 
+    // A lock about to wait for a read in flight lets the held read go, and counts the waits.
+    void LetTheHeldReadGoWhenALockWaitsForIt()
+    {
+        s_Files = m_Files;
+        s_Waits = 0;
+        FileCacherRead::s_BeforeWaitingToRefill = []
+        {
+            ++s_Waits;
+            s_Files->released.Raise();
+        };
+    }
+
     HeldReadFiles* m_Files = nullptr;
     dynamic_array<uint8_t> m_Bytes{kMemTest};
+    static inline HeldReadFiles* s_Files = nullptr;
+    static inline int s_Waits = 0;
 };
 
 struct Window
@@ -177,16 +191,7 @@ TEST_F(FileCacherReadTests, ALockRefillsTheReadAheadSlotOnlyAfterItsReadIsDone)
 {
     LogCapture log;
     m_Files->holdAt = int64_t(kBlock); // the read-ahead of block 1
-    int waits = 0;
-    static HeldReadFiles* files;
-    static int* waitCount;
-    files = m_Files;
-    waitCount = &waits;
-    FileCacherRead::s_BeforeWaitingToRefill = []
-    {
-        ++*waitCount;
-        files->released.Raise();
-    };
+    LetTheHeldReadGoWhenALockWaitsForIt();
     {
         FileCacherRead cache(kPath, kBlock);
         Window outer{0, nullptr, nullptr};
@@ -194,7 +199,7 @@ TEST_F(FileCacherReadTests, ALockRefillsTheReadAheadSlotOnlyAfterItsReadIsDone)
         ASSERT_TRUE(m_Files->reached.WaitFor(std::chrono::seconds(5))) << "the read-ahead was not requested";
         Window inner{5, nullptr, nullptr};
         cache.LockCacheBlock(5, &inner.start, &inner.end);
-        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(s_Waits, 1);
         EXPECT_TRUE(ShowsBlock(0, outer.start, outer.end));
         EXPECT_TRUE(ShowsBlock(5, inner.start, inner.end));
         EXPECT_EQ(cache.GetTemporaryBlockCount(), 0u);
@@ -210,16 +215,7 @@ TEST_F(FileCacherReadTests, DestroyingTheCacheWaitsForTheReadAheadInFlight)
 {
     LogCapture log;
     m_Files->holdAt = int64_t(3 * kBlock); // the read-ahead of block 3
-    int waits = 0;
-    static HeldReadFiles* files;
-    static int* waitCount;
-    files = m_Files;
-    waitCount = &waits;
-    FileCacherRead::s_BeforeWaitingToRefill = []
-    {
-        ++*waitCount;
-        files->released.Raise();
-    };
+    LetTheHeldReadGoWhenALockWaitsForIt();
     {
         FileCacherRead cache(kPath, kBlock);
         const uint8_t* start = nullptr;
@@ -229,7 +225,7 @@ TEST_F(FileCacherReadTests, DestroyingTheCacheWaitsForTheReadAheadInFlight)
         cache.UnlockCacheBlock(2);
         ASSERT_TRUE(m_Files->reached.WaitFor(std::chrono::seconds(5))) << "the read-ahead was not requested";
     }
-    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(s_Waits, 1);
     EXPECT_TRUE(log.Messages().empty());
 }
 } // namespace
