@@ -12,6 +12,9 @@
 // its own (one std::vector of records). The objects and records live until the iteration ends and
 // are destroyed outside the timed part.
 //
+// "ReadAllObjectsInBlocks" is the same load of the file from the memory file system, which is read
+// in blocks through the block cache instead of mapped.
+//
 // "ReadIntoOneObject" is the reader alone: the file opened from bytes in memory, every object read
 // into one engine object made once (and the plain reader's into one record).
 //
@@ -25,6 +28,8 @@
 #include <vector>
 #include "Benchmarks/BenchmarkEngine.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
@@ -91,7 +96,11 @@ void WriteBenchmarkFile()
     benchmark::AddCustomContext("serialized file bytes", std::to_string(FileBytes().size()));
 }
 
-void BM_SerializedFileReadAllObjects(benchmark::State& state)
+// The same file in the memory file system: it is not mapped but read in blocks through the block
+// cache (FileCacherRead).
+const char* const kMemoryFilePath = "mem:/benchmark.assets";
+
+void ReadAllObjectsFrom(benchmark::State& state, const char* path)
 {
     std::vector<Object*> made;
     made.reserve(kObjectCount);
@@ -99,7 +108,7 @@ void BM_SerializedFileReadAllObjects(benchmark::State& state)
     for (auto _ : state)
     {
         SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
-        if (file->InitializeRead(FilePath().c_str(), nullptr, FileCacherRead::kDefaultCacheSize, 0) !=
+        if (file->InitializeRead(path, nullptr, FileCacherRead::kDefaultCacheSize, 0) !=
             SerializedFile::kInitReady)
         {
             state.SkipWithError("the written file does not open");
@@ -128,6 +137,16 @@ void BM_SerializedFileReadAllObjects(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kObjectCount);
     state.SetBytesProcessed(state.iterations() * int64_t(FileBytes().size()));
+}
+
+void BM_SerializedFileReadAllObjects(benchmark::State& state)
+{
+    ReadAllObjectsFrom(state, FilePath().c_str());
+}
+
+void BM_SerializedFileReadAllObjectsInBlocks(benchmark::State& state)
+{
+    ReadAllObjectsFrom(state, kMemoryFilePath);
 }
 
 void BM_SerializedFileReadIntoOneObject(benchmark::State& state)
@@ -467,6 +486,8 @@ void BM_SerializedFileHostileObjectTable(benchmark::State& state)
 void PrepareFiles()
 {
     WriteBenchmarkFile();
+    GetFileSystem()->AcquireMemoryFileSystem();
+    WriteBytesToFile(FileBytes().data(), FileBytes().size(), EngineString(kMemoryFilePath));
     WriteHostileTable();
 }
 
@@ -494,6 +515,7 @@ template <class TransferFunction> void SmallAsset::Transfer(TransferFunction& tr
 SK_IMPLEMENT_OBJECT_SERIALIZE(SmallAsset)
 
 BENCHMARK(BM_SerializedFileReadAllObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializedFileReadAllObjectsInBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderReadAllObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializedFileReadIntoOneObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderReadIntoOneRecord)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 #pragma once
 // CacheReaderBase: a source of bytes served in fixed-size blocks to a CachedReader. Block i holds
 // the bytes [i x cache size, (i + 1) x cache size); a locked block stays readable until it is
-// unlocked. Sources are used by one reader (one thread) at a time.
+// unlocked, whatever other locks and unlocks happen meanwhile: readers may nest (an object read
+// from inside another object's read of the same source), each unlock matching one lock of the
+// same block. Sources are used by one thread at a time.
 #include <cstddef>
 #include <cstdint>
 

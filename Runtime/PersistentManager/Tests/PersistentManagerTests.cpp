@@ -156,46 +156,99 @@ TEST_F(PersistentManagerTests, RepeatedNamesOfAFileShareOneTextFromTheDiskAndFro
 }
 
 // A transfer that reads another object of the same file in the middle of its own read (the file's
-// kept reader is busy then) gets a reader of its own: both objects, and the object read after
-// them with the kept reader again, read as written, from a file in memory and one mapped from the
-// disk.
+// kept reader is busy then) gets a reader of its own, and the block an outer read holds stays its
+// own: every object of a chain of reads nested in each other, and every object read after them
+// with the kept reader again, reads as written, in either byte order, from a file in memory, one
+// mapped from the disk and one of the memory file system read in blocks. Two objects span several
+// blocks, so inner reads need blocks the outer ones do not hold as well as the very block an outer
+// read holds.
 TEST_F(PersistentManagerTests, AnObjectReadFromInsideAnotherObjectsReadOfTheSameFileReadsAsWritten)
 {
-    std::vector<StoredAsset*> written = {NewAsset(11), NewAsset(23), NewAsset(4)};
+    std::vector<StoredAsset*> written = {NewAsset(11), NewAsset(23), NewAsset(4), NewAsset(7)};
     written[1]->SetName("a name longer than the inline storage of a string");
-    SerializedFileWriter writer;
-    for (size_t i = 0; i < written.size(); ++i)
-        ASSERT_TRUE(writer.AddObject(*written[i], int64_t(i + 1)));
-    dynamic_array<uint8_t> bytes(kMemTest);
-    ASSERT_TRUE(writer.WriteToMemory("nested.assets", bytes));
-    const std::string diskPath = WriteBytes(bytes, "nested.assets");
-    for (const bool fromDisk : {false, true})
+    for (size_t large : {1, 2})
+        for (int i = 0; i < 4000; ++i)
+            written[large]->m_Values.push_back(float(large * 10000 + size_t(i)));
+    GetFileSystem()->AcquireMemoryFileSystem();
+
+    // Each object of a chain reads the next one from inside its own read.
+    struct Chain
     {
-        SCOPED_TRACE(fromDisk ? "mapped" : "in memory");
-        SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
-        ASSERT_EQ(fromDisk
-                      ? file->InitializeRead(diskPath.c_str(), nullptr, FileCacherRead::kDefaultCacheSize, 0)
-                      : file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0),
-                  SerializedFile::kInitReady);
-        LogCapture log;
-        std::vector<StoredAsset*> read = {NewAsset(0), NewAsset(0), NewAsset(0)};
-        int nested = 0;
-        StoredAsset::s_WhileReading = [&](StoredAsset& outer)
-        {
-            if (&outer != read[0])
-                return;
-            ++nested;
-            file->ReadObject(2, 0, false, nullptr, nullptr, *read[1]);
-        };
-        file->ReadObject(1, 0, false, nullptr, nullptr, *read[0]);
-        StoredAsset::s_WhileReading = nullptr;
-        file->ReadObject(3, 0, false, nullptr, nullptr, *read[2]);
-        file->Release();
-        EXPECT_EQ(nested, 1);
-        EXPECT_TRUE(log.Messages().empty());
+        const char* name;
+        std::vector<int64_t> pathIDs;
+    };
+    const Chain chains[] = {
+        {"a small object reads a large one that begins in its block", {1, 2}},
+        {"a large object reads the large one after it", {2, 3}},
+        {"an object reads one before it", {3, 1}},
+        {"reads nested four deep", {1, 2, 3, 4}},
+    };
+    enum Source
+    {
+        kInMemory,
+        kMapped,
+        kInBlocks
+    };
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        SerializedFileWriter writer(bigEndian);
         for (size_t i = 0; i < written.size(); ++i)
-            ExpectSameAsset(*read[i], *written[i]);
+            ASSERT_TRUE(writer.AddObject(*written[i], int64_t(i + 1)));
+        dynamic_array<uint8_t> bytes(kMemTest);
+        ASSERT_TRUE(writer.WriteToMemory("nested.assets", bytes));
+        const std::string diskPath = WriteBytes(bytes, "nested.assets");
+        const std::string memoryPath = "mem:/nested.assets";
+        ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), EngineString(memoryPath.c_str())));
+        for (const Source source : {kInMemory, kMapped, kInBlocks})
+            for (const Chain& chain : chains)
+            {
+                SCOPED_TRACE(source == kInMemory ? "in memory" : source == kMapped ? "mapped" : "in blocks");
+                SCOPED_TRACE(chain.name);
+                SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+                const std::string& path = source == kMapped ? diskPath : memoryPath;
+                ASSERT_EQ(source == kInMemory ? file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0)
+                                              : file->InitializeRead(path.c_str(), nullptr,
+                                                                     FileCacherRead::kDefaultCacheSize, 0),
+                          SerializedFile::kInitReady);
+                EXPECT_EQ(file->IsSwapped(), bigEndian);
+                if (source == kInBlocks)
+                {
+                    // The layout the chains rely on: 2 begins in the block 1 ends in, 2 and 3 span blocks.
+                    const size_t block = FileCacherRead::kDefaultCacheSize;
+                    const dynamic_array<ObjectInfo>& objects = file->GetObjects();
+                    ASSERT_EQ(objects.size(), 4u);
+                    EXPECT_EQ(objects[0].byteStart / block, objects[1].byteStart / block);
+                    for (size_t large : {1, 2})
+                        EXPECT_GT(objects[large].byteSize, 2 * block);
+                }
+                LogCapture log;
+                std::vector<StoredAsset*> read = {NewAsset(0), NewAsset(0), NewAsset(0), NewAsset(0)};
+                auto objectOf = [&](int64_t pathID) { return read[size_t(pathID - 1)]; };
+                int nested = 0;
+                StoredAsset::s_WhileReading = [&](StoredAsset& outer)
+                {
+                    for (size_t i = 0; i + 1 < chain.pathIDs.size(); ++i)
+                        if (&outer == objectOf(chain.pathIDs[i]))
+                        {
+                            ++nested;
+                            const int64_t inner = chain.pathIDs[i + 1];
+                            file->ReadObject(inner, 0, false, nullptr, nullptr, *objectOf(inner));
+                        }
+                };
+                file->ReadObject(chain.pathIDs[0], 0, false, nullptr, nullptr, *objectOf(chain.pathIDs[0]));
+                StoredAsset::s_WhileReading = nullptr;
+                for (int64_t pathID = 1; pathID <= 4; ++pathID)
+                    if (std::find(chain.pathIDs.begin(), chain.pathIDs.end(), pathID) == chain.pathIDs.end())
+                        file->ReadObject(pathID, 0, false, nullptr, nullptr, *objectOf(pathID));
+                file->Release();
+                EXPECT_EQ(nested, int(chain.pathIDs.size()) - 1);
+                EXPECT_TRUE(log.Messages().empty());
+                for (size_t i = 0; i < written.size(); ++i)
+                    ExpectSameAsset(*read[i], *written[i]);
+            }
     }
+    GetFileSystem()->ReleaseMemoryFileSystem();
 }
 
 // A file in memory is read where it lies: in either byte order and in any order of path ids the
