@@ -348,8 +348,10 @@ TEST_F(SocketCallsTest, ReceiveFromReportsTheSenderAsASocketAddress)
         2, 0, static_cast<uint8_t>(senderPort >> 8), static_cast<uint8_t>(senderPort & 0xff), 0x7f, 0, 0, 1};
     EXPECT_EQ(Values(reinterpret_cast<System_Net_SocketAddress_t*>(from)->data), expected);
     if (senderPort == 8080)
+    {
         EXPECT_EQ(Values(reinterpret_cast<System_Net_SocketAddress_t*>(from)->data),
                   (std::vector<uint8_t>{0x02, 0x00, 0x1F, 0x90, 0x7F, 0x00, 0x00, 0x01}));
+    }
 }
 
 // A linger object carries its flag and seconds to the socket; another option with an object value

@@ -178,7 +178,9 @@ TEST_F(EnvironmentCallsTest, TimeZoneDataFillsFourValuesAndTwoNames)
     EXPECT_EQ(vm::Array::GetLength(data), 4u);
     EXPECT_EQ(vm::Array::GetLength(names), 2u);
     if (known)
+    {
         EXPECT_NE(vm::Array::Element<QorvString*>(names, 0), nullptr);
+    }
 }
 
 bool FailingSource(intptr_t, uint32_t, uint8_t*)

@@ -295,7 +295,9 @@ TEST_F(ThreadingCallsTest, StartedThreadsEndStoppedAlsoWhenTheirDelegateThrows)
         EXPECT_NE(vm::Thread::GetState(Runtime(thread)) & vm::Thread::kStateStopped, 0) << c.method;
         EXPECT_EQ(vm::Thread::GetState(Runtime(thread)) & vm::Thread::kStateUnstarted, 0) << c.method;
         if (c.argument)
+        {
             EXPECT_TRUE(vm::Monitor::IsAcquired(argument)) << "the delegate took the argument's monitor";
+        }
         System_Threading_Thread_Thread_free_internal(thread, handle, nullptr);
     }
 }

@@ -113,7 +113,9 @@ TEST(InstanceIDMap, RunsOfIdsOnTheSameBucketsAreAllFound)
         {
             ASSERT_TRUE(map.Insert(runA[i], Fake(runA[i])));
             if (i < runB.size())
+            {
                 ASSERT_TRUE(map.Insert(runB[i], Fake(runB[i])));
+            }
         }
         ASSERT_EQ(map.GetBucketCount(), uint32_t(kBuckets));
         EXPECT_EQ(InstanceIDMap::Hash(runA[0]) % kBuckets, InstanceIDMap::Hash(runB[0]) % kBuckets);

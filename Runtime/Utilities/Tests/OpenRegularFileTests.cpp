@@ -55,7 +55,9 @@ TEST_F(OpenRegularFileTest, OnlyRegularFilesOpenAndNothingWaits)
         }
         EXPECT_EQ(log.Count(kLogTypeError), c.logged != nullptr ? 1u : 0u) << c.path;
         if (c.logged != nullptr)
+        {
             EXPECT_TRUE(log.Contains("Refused to read '" + c.path + "': " + c.logged)) << c.path;
+        }
     }
 }
 } // namespace

@@ -166,7 +166,9 @@ TEST_F(ExceptionTest, ResultCodesRaiseTheirExceptions)
             continue;
         EXPECT_EQ(Utf8(raised->message), c.message != nullptr ? c.message : "Exception default message");
         if (strcmp(c.className, "COMException") == 0)
+        {
             EXPECT_EQ(static_cast<uint32_t>(raised->hresult), c.hresult);
+        }
     }
 }
 
@@ -227,7 +229,9 @@ TEST(SymbolMapTest, OnlyOffsetsInsideAMethodsCodeMap)
         uint64_t start = 0;
         EXPECT_EQ(map.FindMethodStart(c.offset, &start), c.found) << std::hex << c.offset;
         if (c.found)
+        {
             EXPECT_EQ(start, c.start);
+        }
     }
 }
 

@@ -53,7 +53,9 @@ TEST_F(MetalComputeTest, ProgramsAreRefusedWithoutComputeOrWithTooLargeThreadgro
         ComputeProgramHandle program = m_Device->CreateComputeProgram(blob.data(), uint32_t(blob.size()));
         EXPECT_EQ(c.message == nullptr, program != 0) << c.source;
         if (c.message != nullptr)
+        {
             EXPECT_NE(std::string::npos, console.Text().find(c.message)) << console.Text();
+        }
         m_Device->DestroyComputeProgram(program);
         EXPECT_EQ(0u, program);
     }

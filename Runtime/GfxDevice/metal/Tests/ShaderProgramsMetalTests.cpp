@@ -166,7 +166,9 @@ TEST_F(MetalDeviceTest, ProgramsWithoutTheirEntryPointAreMarkedNotSupported)
         EXPECT_EQ(c.kind, program->GetProgramKind()) << c.text;
         EXPECT_EQ(c.supported, static_cast<GpuProgramMetal*>(program)->GetFunction() != nullptr) << c.text;
         if (!c.supported)
+        {
             EXPECT_NE(std::string::npos, console.Text().find("Metal:")) << c.text;
+        }
         m_Device->DestroyGpuProgram(program);
     }
 }

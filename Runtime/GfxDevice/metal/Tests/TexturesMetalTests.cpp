@@ -52,7 +52,9 @@ TEST_F(MetalDeviceTest, TextureRecordsComeFromBlocksOf255)
     // Every texture still reads its own record.
     for (int32_t i = 0; i < 255; ++i)
         if (i != 100)
+        {
             EXPECT_TRUE(m_Device->FindTexture(1000 + i)) << i;
+        }
 }
 
 // Multisampled depth surfaces get single-sample twins where the GPU resolves depth by a store
@@ -86,7 +88,9 @@ TEST(MetalDeviceSurfaces, MultisampledDepthSurfacesGetSingleSampleTwins)
             device->SetRenderSurfaceName(surface, "shadow");
             EXPECT_EQ("shadow", surface->stencil->label);
             if (twins)
+            {
                 EXPECT_EQ("shadow resolved", surface->resolveDepth->label);
+            }
             device->DestroyRenderSurfacePlatform(surface);
             device->DeallocRenderSurface(surface);
             SK_DELETE(device, kMemGfxDevice);

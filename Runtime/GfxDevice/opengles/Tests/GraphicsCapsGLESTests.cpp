@@ -360,7 +360,9 @@ TEST(GraphicsCapsGLES, RenderTextureCreationCapsFollowTheSampleLimitAndExtension
         {
             EXPECT_EQ(caps.renderTextureSampleMasks[code] & ~0x114u, 0u) << code;
             if (!caps.supportsRenderTextureFormat[code])
+            {
                 EXPECT_EQ(caps.renderTextureSampleMasks[code], 0u) << code;
+            }
         }
         EXPECT_EQ(caps.hasRenderTo3D, c.renderTo3D);
         EXPECT_TRUE(caps.hasRenderToCubemap);

@@ -237,8 +237,10 @@ TEST_F(GeneratedProgramTest, ARestartKeepsNoGenericInstanceClassOfTheFirstRun)
     qorv::test::StopScriptRuntime();
     for (int32_t i = 0; i < g_QorvMetadataRegistration.genericClassesCount; ++i)
         if (const QorvGenericClass* record = g_QorvMetadataRegistration.genericClasses[i])
+        {
             EXPECT_EQ(record->cachedClass, nullptr)
                 << "generic instance record " << i << " keeps a freed class";
+        }
 
     ASSERT_TRUE(qorv::test::StartScriptRuntime(QORVGEN_TEST_METADATA, &QorvRegisterProgram));
     field = Class::GetFieldFromName(Shapes("Registry"), "last");
