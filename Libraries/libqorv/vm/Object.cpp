@@ -79,6 +79,15 @@ QorvObject* Object::AllocatePtrFree(size_t size, QorvClass* klass)
     return object;
 }
 
+QorvObject* Object::AllocateString(size_t size, QorvClass* klass)
+{
+    QorvObject* object = Checked(gc::GarbageCollector::AllocateString(size));
+    object->klass = klass;
+    object->monitor = nullptr;
+    CountObject();
+    return object;
+}
+
 QorvObject* Object::AllocateTyped(size_t size, QorvClass* klass)
 {
     QorvObject* object = Checked(gc::GarbageCollector::AllocateTyped(size, klass));
