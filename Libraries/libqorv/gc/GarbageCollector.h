@@ -21,7 +21,7 @@
 // - pointer-free object: collected, never scanned, not cleared by the collector (AllocateAtomic);
 //   blocks of the sizes above the collector's own per-thread size classes, up to half a heap
 //   block, come from per-thread lists that the collector refills a heap block at a time, so
-//   that long strings take the allocation lock once per refill instead of once per block;
+//   that long arrays take the allocation lock once per refill instead of once per block;
 // - string: pointer-free; the sizes of the per-thread lists are carved in turn from a per-thread
 //   region, one pointer-free block of 32 KiB, so that the collector's per-block work (allocation,
 //   mark bits, sweeping) is shared by some thirty strings of a kilobyte instead of three
@@ -32,10 +32,10 @@
 // - typed object: collected, scanned with the mark descriptor that the collector reads through the
 //   object's first word (its class) at the class's second word (AllocateTyped).
 //
-// Per-thread pointer-free lists: a thread's list heads are read and written only by that thread
-// (the refill writes them on its behalf) and by the collector while the world is stopped, which
-// marks every listed block and every thread's current region; the set of lists changes only under
-// the collector's allocation lock.
+// Per-thread pointer-free lists: a thread's list heads and current string region are read and
+// written only by that thread (the refill writes the heads on its behalf) and by the collector
+// while the world is stopped, which marks every listed block and every current region; the set of
+// lists changes only under the collector's allocation lock.
 #include <cstddef>
 #include <cstdint>
 
