@@ -58,6 +58,26 @@ void BM_U16StringConcat(benchmark::State& state)
     }
 }
 
+// The allocation alone, which dominates the longer joins: a managed string of the joined length
+// (its garbage collected by the heap) against a malloc and free of the same bytes.
+void BM_ManagedStringAllocate(benchmark::State& state)
+{
+    const auto count = static_cast<int32_t>(2 * state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qorv::vm::String::NewSize(count));
+}
+
+void BM_MallocStringBytes(benchmark::State& state)
+{
+    const size_t bytes = size_t(qorv::vm::String::GetAllocationSize(2 * state.range(0)));
+    for (auto _ : state)
+    {
+        void* block = std::malloc(bytes);
+        benchmark::DoNotOptimize(block);
+        std::free(block);
+    }
+}
+
 void BM_ManagedEquals(benchmark::State& state)
 {
     QorvString* a = Managed(MakeText(size_t(state.range(0)), u'x'));
@@ -132,6 +152,8 @@ void StartRuntime()
 
 BENCHMARK(BM_ManagedConcat)->Arg(16)->Arg(256);
 BENCHMARK(BM_U16StringConcat)->Arg(16)->Arg(256);
+BENCHMARK(BM_ManagedStringAllocate)->Arg(16)->Arg(256);
+BENCHMARK(BM_MallocStringBytes)->Arg(16)->Arg(256);
 BENCHMARK(BM_ManagedEquals)->Arg(16)->Arg(256);
 BENCHMARK(BM_U16StringEquals)->Arg(16)->Arg(256);
 BENCHMARK(BM_ManagedCompareOrdinal)->Arg(16)->Arg(256);

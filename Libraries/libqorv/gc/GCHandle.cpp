@@ -61,8 +61,11 @@ void** AllocateEntries(const HandleTable& table, uint32_t capacity)
 void StoreWeak(void** entry, QorvObject* object)
 {
     *entry = object != nullptr ? Hide(object) : nullptr;
-    if (object != nullptr && GarbageCollector::IsHeapPointer(object))
-        GC_general_register_disappearing_link(entry, object);
+    if (object == nullptr || !GarbageCollector::IsHeapPointer(object))
+        return;
+    // A string carved from a region goes with its region.
+    if (void* block = GarbageCollector::GetBlockBase(object))
+        GC_general_register_disappearing_link(entry, block);
 }
 
 void ClearWeak(void** entry)

@@ -171,9 +171,19 @@ constexpr size_t kFirstListedGranules = GC_TINY_FREELISTS;
 constexpr size_t kLastListedGranules = 2048 / kGranuleBytes - 1;
 constexpr size_t kListCount = kLastListedGranules - kFirstListedGranules + 1;
 
+// Strings of the listed sizes are carved in turn from a per-thread region, one pointer-free block
+// of the collector of kRegionBytes: a region stays while any string in it is reachable (interior
+// pointers keep it) and while it is its thread's current region.
+constexpr size_t kRegionBytes = size_t(32) << 10;
+constexpr size_t kFirstCarvedBytes = kFirstListedGranules * kGranuleBytes;
+constexpr size_t kLastCarvedBytes = (kLastListedGranules + 1) * kGranuleBytes;
+
 struct PointerFreeLists
 {
     void* heads[kListCount] = {};
+    char* region = nullptr;
+    char* regionNext = nullptr;
+    char* regionEnd = nullptr;
     // The registry of every thread's lists, changed under the allocation lock.
     PointerFreeLists* previous = nullptr;
     PointerFreeLists* next = nullptr;
@@ -250,9 +260,13 @@ PointerFreeLists* CreateLists()
 NOT_THREAD_SANITIZED void MarkListedBlocks()
 {
     for (PointerFreeLists* lists = g_ListRegistry; lists != nullptr; lists = lists->next)
+    {
         for (void* head : lists->heads)
             for (void* block = head; block != nullptr; block = *static_cast<void**>(block))
                 GC_set_mark_bit(block);
+        if (lists->region != nullptr)
+            GC_set_mark_bit(lists->region);
+    }
     if (g_PushOtherRoots != nullptr)
         g_PushOtherRoots();
 }
@@ -398,6 +412,34 @@ void* GarbageCollector::AllocateAtomic(size_t size)
     return block;
 }
 
+void* GarbageCollector::AllocateString(size_t size)
+{
+    // Without interior pointers a carved string would not keep its region; with a collection
+    // before each allocation, every string has a block of its own so that it goes at once.
+    if (g_ExtraBytes == 0 || size < kFirstCarvedBytes || size > kLastCarvedBytes ||
+        g_CollectBeforeAllocation.load(std::memory_order_relaxed))
+        return AllocateAtomic(size);
+    PointerFreeLists* lists = t_Lists;
+    if (lists == nullptr && (lists = CreateLists()) == nullptr)
+        return GC_MALLOC_ATOMIC(size);
+    const size_t bytes = (size + kGranuleBytes - 1) & ~(kGranuleBytes - 1);
+    char* at = lists->regionNext;
+    if (static_cast<size_t>(lists->regionEnd - at) < bytes)
+    {
+        // The request leaves the extra byte inside the region's heap blocks.
+        char* region = static_cast<char*>(GC_MALLOC_ATOMIC(kRegionBytes - g_ExtraBytes));
+        if (region == nullptr)
+            return GC_MALLOC_ATOMIC(size);
+        lists->region = region;
+        lists->regionEnd = region + kRegionBytes - g_ExtraBytes;
+        at = region;
+        if (const RefillHook hook = g_RefillHook.load(std::memory_order_acquire))
+            hook(kRegionBytes);
+    }
+    lists->regionNext = at + bytes;
+    return at;
+}
+
 void GarbageCollector::CountListedPointerFreeBlocks(size_t* listed, size_t* marked)
 {
     ListCount count;
@@ -429,7 +471,9 @@ bool GarbageCollector::IsHeapPointer(const void* address)
 
 GarbageCollector::BlockKind GarbageCollector::GetBlockKind(const void* block)
 {
-    const int kind = GC_get_kind_and_size(block, nullptr);
+    // A string carved from a region lies inside the region's block, past its first heap block.
+    const void* base = GC_base(const_cast<void*>(block));
+    const int kind = GC_get_kind_and_size(base != nullptr ? base : block, nullptr);
     switch (kind)
     {
     case GC_I_PTRFREE:
@@ -466,6 +510,17 @@ void* GarbageCollector::CallWithAllocLockHeld(LockedFunction function, void* arg
     return GC_call_with_alloc_lock(function, argument);
 }
 
+bool GarbageCollector::IsCarved(const void* object)
+{
+    const void* base = GC_base(const_cast<void*>(object));
+    return base != nullptr && base != object;
+}
+
+void* GarbageCollector::GetBlockBase(const void* object)
+{
+    return GC_base(const_cast<void*>(object));
+}
+
 void GarbageCollector::RegisterFinalizerForNewObject(QorvObject* object)
 {
     GC_register_finalizer_no_order(object, &RunObjectFinalizer,
@@ -475,6 +530,11 @@ void GarbageCollector::RegisterFinalizerForNewObject(QorvObject* object)
 
 void GarbageCollector::RegisterFinalizerWithCallback(void* object, FinalizerCallback callback, void* argument)
 {
+    if (IsCarved(object))
+    {
+        SK_LOG_ERROR("A finaliser cannot be attached to a string; it is ignored.");
+        return;
+    }
     GC_register_finalizer_no_order(object, callback, argument, nullptr, nullptr);
 }
 

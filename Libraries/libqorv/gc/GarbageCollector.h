@@ -21,13 +21,21 @@
 // - pointer-free object: collected, never scanned, not cleared by the collector (AllocateAtomic);
 //   blocks of the sizes above the collector's own per-thread size classes, up to half a heap
 //   block, come from per-thread lists that the collector refills a heap block at a time, so
-//   that long strings take the allocation lock once per refill instead of once per block;
+//   that long arrays take the allocation lock once per refill instead of once per block;
+// - string: pointer-free; the sizes of the per-thread lists are carved in turn from a per-thread
+//   region, one pointer-free block of 32 KiB, so that the collector's per-block work (allocation,
+//   mark bits, sweeping) is shared by some thirty strings of a kilobyte instead of three
+//   (AllocateString). A region stays while any string in it is reachable, and while it is its
+//   thread's current region: a string that outlives its neighbours keeps its region (at most 32 KiB
+//   per surviving string). Strings carry no finaliser; a weak handle watches the string's region
+//   (GetBlockBase);
 // - typed object: collected, scanned with the mark descriptor that the collector reads through the
 //   object's first word (its class) at the class's second word (AllocateTyped).
 //
-// Per-thread pointer-free lists: a thread's list heads are read and written only by that thread
-// (the refill writes them on its behalf) and by the collector while the world is stopped, which
-// marks every listed block; the set of lists changes only under the collector's allocation lock.
+// Per-thread pointer-free lists: a thread's list heads and current string region are read and
+// written only by that thread (the refill writes the heads on its behalf) and by the collector
+// while the world is stopped, which marks every listed block and every current region; the set of
+// lists changes only under the collector's allocation lock.
 #include <cstddef>
 #include <cstdint>
 
@@ -67,14 +75,20 @@ public:
     static void FreeFixed(void* block);
     static void* Allocate(size_t size);
     static void* AllocateAtomic(size_t size);
+    static void* AllocateString(size_t size);
+    // True for a string carved from a region (not the start of a block of the collector).
+    static bool IsCarved(const void* object);
+    // The start of the allocated block of the collector that holds `object` (the object itself
+    // unless carved); nullptr when no allocated block holds it.
+    static void* GetBlockBase(const void* object);
     // `classRecord` is the object's first word; the collector reads its second word as the
     // descriptor, which must not be 0.
     static void* AllocateTyped(size_t size, const void* classRecord);
     // The calling thread's listed pointer-free blocks (see above), and how many of them the last
     // collection marked (tests; every listed block is marked once a collection ran).
     static void CountListedPointerFreeBlocks(size_t* listed, size_t* marked);
-    // Test hook: runs on the allocating thread right after a pointer-free list was refilled,
-    // before its first block is taken. nullptr removes it.
+    // Test hook: runs on the allocating thread right after a pointer-free list was refilled or a
+    // string region was taken, before its first block is handed out. nullptr removes it.
     using RefillHook = void (*)(size_t blockBytes);
     static void SetPointerFreeRefillHook(RefillHook hook);
     // Test hook: while on, every allocation of managed memory (Allocate, AllocateAtomic,

@@ -33,6 +33,16 @@ void CountObject()
                      __ATOMIC_RELAXED);
 }
 
+// A counted object with its header written in uncleared pointer-free memory.
+QorvObject* PointerFreeObject(void* block, QorvClass* klass)
+{
+    QorvObject* object = Checked(block);
+    object->klass = klass;
+    object->monitor = nullptr;
+    CountObject();
+    return object;
+}
+
 // The first field of a COM wrapper holds the wrapped identity.
 QorvIUnknown* WrappedIdentity(QorvObject* object)
 {
@@ -72,11 +82,12 @@ QorvObject* Object::AllocateScanned(size_t size, QorvClass* klass)
 
 QorvObject* Object::AllocatePtrFree(size_t size, QorvClass* klass)
 {
-    QorvObject* object = Checked(gc::GarbageCollector::AllocateAtomic(size));
-    object->klass = klass;
-    object->monitor = nullptr;
-    CountObject();
-    return object;
+    return PointerFreeObject(gc::GarbageCollector::AllocateAtomic(size), klass);
+}
+
+QorvObject* Object::AllocateString(size_t size, QorvClass* klass)
+{
+    return PointerFreeObject(gc::GarbageCollector::AllocateString(size), klass);
 }
 
 QorvObject* Object::AllocateTyped(size_t size, QorvClass* klass)

@@ -29,6 +29,8 @@ public:
     // one object. Pointer-free memory is not cleared beyond the header.
     static QorvObject* AllocateScanned(size_t size, QorvClass* klass);
     static QorvObject* AllocatePtrFree(size_t size, QorvClass* klass);
+    // Pointer-free memory for a string (GarbageCollector::AllocateString).
+    static QorvObject* AllocateString(size_t size, QorvClass* klass);
     static QorvObject* AllocateTyped(size_t size, QorvClass* klass);
     // Which primitive objects and arrays of a set-up class use.
     static AllocationKind GetAllocationKind(const QorvClass* klass);

@@ -22,7 +22,7 @@ QorvString* Allocate(int32_t count)
     if (size == 0)
         Exception::RaiseOutOfMemoryException();
     auto* string = reinterpret_cast<QorvString*>(
-        Object::AllocatePtrFree(static_cast<size_t>(size), qorv_defaults.stringClass));
+        Object::AllocateString(static_cast<size_t>(size), qorv_defaults.stringClass));
     string->length = count;
     string->chars[count] = 0;
     return string;

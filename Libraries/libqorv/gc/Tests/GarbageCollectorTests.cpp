@@ -2,6 +2,7 @@
 // allocating under load. Objects whose survival is tested are made on helper threads that end
 // before the collection, so no stale copy on a stack or in a register keeps them alive.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -293,6 +294,183 @@ TEST_F(GarbageCollectorTest, PointerFreeListsOfEndedThreadsAreDropped)
     size_t marked = 0;
     GarbageCollector::CountListedPointerFreeBlocks(&listed, &marked);
     EXPECT_EQ(marked, listed);
+}
+
+constexpr size_t kStringBytes = 1000;            // a size the strings' regions carve
+constexpr size_t kRegionFill = size_t(32) << 10; // enough strings to retire a region
+
+uintptr_t Hidden(const void* block)
+{
+    return ~reinterpret_cast<uintptr_t>(block);
+}
+
+void* Revealed(uintptr_t hidden)
+{
+    return reinterpret_cast<void*>(~hidden);
+}
+
+// Overwrites the stack below the caller, so that no stale copy of a pointer stays there.
+[[gnu::noinline]] void ClearStackBelow()
+{
+    volatile unsigned char scratch[16384];
+    for (size_t i = 0; i < sizeof(scratch); ++i)
+        scratch[i] = 0;
+}
+
+// Waits until `step` reaches `value`, with the stack below the caller cleared first.
+[[gnu::noinline]] void ClearStackAndWait(const std::atomic<int>& step, int value)
+{
+    ClearStackBelow();
+    while (step.load() != value)
+        std::this_thread::yield();
+}
+
+[[gnu::noinline]] uintptr_t CarveString(unsigned char fill)
+{
+    auto* block = static_cast<unsigned char*>(GarbageCollector::AllocateString(kStringBytes));
+    memset(block, fill, kStringBytes);
+    return Hidden(block);
+}
+
+void RetireRegion()
+{
+    for (size_t filled = 0; filled < kRegionFill; filled += kStringBytes)
+        GarbageCollector::AllocateString(kStringBytes);
+}
+
+// A thread's current region is reachable only through the thread's record while the thread sits
+// between two strings; a collection then must keep it, or the next string lands in memory the
+// collector gave to someone else.
+TEST_F(GarbageCollectorTest, CurrentStringRegionSurvivesACollectionBetweenTwoStrings)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    constexpr size_t kOthers = 64;
+    constexpr size_t kOtherBytes = kRegionFill - 1;
+    std::atomic<int> step{0};
+    uintptr_t first = 0;
+    uintptr_t second = 0;
+    std::thread carver(
+        [&]
+        {
+            int position;
+            ASSERT_TRUE(GarbageCollector::RegisterThread(&position));
+            first = CarveString(0xA5);
+            step = 1;
+            ClearStackAndWait(step, 2);
+            second = CarveString(0xA5);
+            step = 3;
+            while (step.load() != 4)
+                std::this_thread::yield();
+            EXPECT_TRUE(GarbageCollector::UnregisterThread());
+        });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    GarbageCollector::Collect();
+    GarbageCollector::Collect();
+    EXPECT_NE(GarbageCollector::GetBlockBase(Revealed(first)), nullptr) << "the current region was collected";
+    auto** others = static_cast<unsigned char**>(GarbageCollector::AllocateFixed(kOthers * sizeof(void*)));
+    for (size_t i = 0; i < kOthers; ++i)
+    {
+        others[i] = static_cast<unsigned char*>(GarbageCollector::AllocateAtomic(kOtherBytes));
+        memset(others[i], 0x5A, kOtherBytes);
+    }
+    step = 2;
+    while (step.load() != 3)
+        std::this_thread::yield();
+    const auto* firstBlock = static_cast<unsigned char*>(Revealed(first));
+    const auto* secondBlock = static_cast<unsigned char*>(Revealed(second));
+    EXPECT_EQ(GarbageCollector::GetBlockBase(secondBlock), GarbageCollector::GetBlockBase(firstBlock))
+        << "the second string comes from the same region";
+    for (size_t i = 0; i < kOthers; ++i)
+    {
+        for (const unsigned char* string : {firstBlock, secondBlock})
+            EXPECT_FALSE(string + kStringBytes > others[i] && string < others[i] + kOtherBytes)
+                << "the region was collected while its thread was carving from it";
+        EXPECT_EQ(others[i][kOtherBytes - 1], 0x5A);
+        EXPECT_EQ(others[i][0], 0x5A);
+    }
+    step = 4;
+    carver.join();
+    GarbageCollector::FreeFixed(others);
+}
+
+// Strings carved past a region's first heap block are pointer-free blocks to the diagnostics; a
+// weak handle follows the string's region: kept while the string is held, cleared once the
+// region went.
+TEST_F(GarbageCollectorTest, CarvedStringsHaveTheirKindAndWeakHandles)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    constexpr int kCount = 32;
+    std::vector<uint32_t> held, watchedHeld, watchedDropped;
+    OnRegisteredThread(
+        [&]
+        {
+            for (int i = 0; i < kCount; ++i)
+            {
+                auto* kept = static_cast<QorvObject*>(GarbageCollector::AllocateString(kStringBytes));
+                memset(kept, 0x11, kStringBytes);
+                // The dropped string shares a region with unreachable strings only.
+                RetireRegion();
+                auto* dropped = static_cast<QorvObject*>(GarbageCollector::AllocateString(kStringBytes));
+                memset(dropped, 0x22, kStringBytes);
+                RetireRegion();
+                EXPECT_EQ(GarbageCollector::GetBlockKind(kept), GarbageCollector::BlockKind::kPointerFree);
+                EXPECT_EQ(GarbageCollector::GetBlockKind(dropped), GarbageCollector::BlockKind::kPointerFree);
+                EXPECT_TRUE(GarbageCollector::IsCarved(dropped));
+                held.push_back(GCHandle::New(kept, false));
+                watchedHeld.push_back(GCHandle::NewWeakRef(kept, false));
+                watchedDropped.push_back(GCHandle::NewWeakRef(dropped, false));
+            }
+        });
+    GarbageCollector::Collect();
+    GarbageCollector::Collect();
+    int collected = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        auto* kept = reinterpret_cast<unsigned char*>(GCHandle::GetTarget(held[i]));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept[kStringBytes - 1], 0x11);
+        EXPECT_EQ(GCHandle::GetTarget(watchedHeld[i]), reinterpret_cast<QorvObject*>(kept));
+        collected += GCHandle::GetTarget(watchedDropped[i]) == nullptr;
+    }
+    // A conservative scan may still see a stray word that looks like one, so allow a few.
+    EXPECT_GE(collected, kCount - 2);
+}
+
+// A long churn of strings reuses the same memory: the heap stays within the strings that nothing
+// keeps between two collections plus one region per surviving string.
+TEST_F(GarbageCollectorTest, ChurnOfCarvedStringsKeepsTheHeapBounded)
+{
+    SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
+    constexpr size_t kChurnBytes = size_t(512) << 20;
+    constexpr size_t kSurvivors = 512;
+    constexpr size_t kSurvivorEvery = 797;
+    constexpr int64_t kBound = int64_t(kSurvivors * kRegionFill) + (int64_t(32) << 20);
+    auto** survivors = static_cast<void**>(GarbageCollector::AllocateFixed(kSurvivors * sizeof(void*)));
+    int64_t largest = 0;
+    OnRegisteredThread(
+        [&]
+        {
+            size_t allocated = 0;
+            size_t kept = 0;
+            for (size_t i = 0; allocated < kChurnBytes; ++i)
+            {
+                const size_t bytes = 400 + (i * 37) % 1600;
+                auto* block = static_cast<unsigned char*>(GarbageCollector::AllocateString(bytes));
+                ASSERT_NE(block, nullptr);
+                block[0] = block[bytes - 1] = 1;
+                allocated += bytes;
+                if (i % kSurvivorEvery == 0 && kept < kSurvivors)
+                    survivors[kept++] = block;
+                if (i % 4096 == 0)
+                    largest = std::max(largest, GarbageCollector::GetUsedHeapSize());
+            }
+            ASSERT_EQ(kept, kSurvivors);
+        });
+    EXPECT_LT(largest, kBound);
+    for (size_t i = 0; i < kSurvivors; ++i)
+        EXPECT_EQ(static_cast<unsigned char*>(survivors[i])[0], 1);
+    GarbageCollector::FreeFixed(survivors);
 }
 
 TEST_F(GarbageCollectorTest, EightThreadsAllocatingUnderCollectionsLoseNothing)
