@@ -41,6 +41,25 @@ struct TwoInts
     }
 };
 
+// Fields of several kinds, one object deep, and a second read of the name "a".
+struct OrderProbe
+{
+    int32_t a = -1;
+    int32_t b = -2;
+    TwoInts inner;
+    std::string name = "keep";
+    int32_t again = -3;
+    static const char* GetTypeString() { return "OrderProbe"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(inner, "inner");
+        transfer.Transfer(name, "name");
+        transfer.Transfer(again, "a");
+    }
+};
+
 struct RenameProbe
 {
     int32_t m_New = 0;
@@ -379,6 +398,49 @@ TEST(JSONRead, SixtyFourBitIntegersAsNumbersOrHexText)
     for (const auto& [value, expected] : hex)
         EXPECT_EQ(ReadField<int64_t>(std::string(R"({"v":)") + value + "}", 5, kMetaJsonHexInteger), expected)
             << value;
+}
+
+TEST(JSONRead, MembersAreFoundInAnyOrderAndTheFirstOfARepeatedNameWins)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t a, b, innerA, innerB;
+        const char* name;
+        int32_t again;
+    };
+    const Case cases[] = {
+        {R"({"v":{"a":1,"b":2,"inner":{"a":3,"b":4},"name":"n","zz":0}})", 1, 2, 3, 4, "n", 1},
+        {R"({"v":{"name":"n","inner":{"b":4,"a":3},"b":2,"a":1}})", 1, 2, 3, 4, "n", 1},
+        {R"({"v":{"b":2,"inner":{"a":3,"b":4},"a":1,"name":"n"}})", 1, 2, 3, 4, "n", 1},
+        // Missing members keep the fields' values; unknown ones are passed over.
+        {R"({"v":{"x":9,"b":2,"inner":{"c":1,"a":3},"q":[1,{"a":5}]}})", -1, 2, 3, -2, "keep", -3},
+        {R"({"v":{}})", -1, -2, -1, -2, "keep", -3},
+        // A repeated name gives its first member, to every field that reads it.
+        {R"({"v":{"a":1,"b":2,"a":7,"inner":{"a":3,"a":8,"b":4},"name":"n"}})", 1, 2, 3, 4, "n", 1},
+        {R"({"v":{"b":2,"a":1,"name":"m","a":7,"name":"n"}})", 1, 2, -1, -2, "m", 1},
+    };
+    for (const Case& c : cases)
+    {
+        const OrderProbe read = ReadField<OrderProbe>(c.text, {});
+        EXPECT_EQ(read.a, c.a) << c.text;
+        EXPECT_EQ(read.b, c.b) << c.text;
+        EXPECT_EQ(read.inner.a, c.innerA) << c.text;
+        EXPECT_EQ(read.inner.b, c.innerB) << c.text;
+        EXPECT_EQ(read.name, c.name) << c.text;
+        EXPECT_EQ(read.again, c.again) << c.text;
+    }
+
+    // Elements of an array each find their own members, whatever order the one before had.
+    const std::vector<TwoInts> elements =
+        ReadField<std::vector<TwoInts>>(R"({"v":[{"a":1,"b":2},{"b":4,"a":3},{"b":6},{"a":7,"b":8}]})", {});
+    ASSERT_EQ(elements.size(), 4u);
+    const int32_t expected[4][2] = {{1, 2}, {3, 4}, {-1, 6}, {7, 8}};
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        EXPECT_EQ(elements[i].a, expected[i][0]) << i;
+        EXPECT_EQ(elements[i].b, expected[i][1]) << i;
+    }
 }
 
 TEST(JSONRead, FormerNamesFillAFieldOnlyWhenItsOwnNameIsMissing)
