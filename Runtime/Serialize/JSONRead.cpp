@@ -130,6 +130,9 @@ public:
     // the largest double are refused.
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
+        bool pushed = false;
+        if (ShortNumber(text, text + length, pushed))
+            return pushed;
         DecimalNumber number;
         if (!ReadDecimalNumber(text, text + length, number))
         {
@@ -169,6 +172,41 @@ public:
     }
 
 private:
+    // Numbers that are short and plain: integers of at most 18 digits, and decimals without an
+    // exponent of at most 15 digits and 22 after the point, whose nearest double is one exact
+    // division (both operands are exact doubles, and the quotient is correctly rounded). False,
+    // with nothing pushed, for every other number.
+    bool ShortNumber(const char* p, const char* end, bool& pushed)
+    {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = *p == '-';
+        p += negative ? 1 : 0;
+        const char* const digitsStart = p;
+        uint64_t significand = 0;
+        while (p != end && unsigned(*p - '0') <= 9)
+            significand = significand * 10 + unsigned(*p++ - '0');
+        if (p == end)
+        {
+            if (p - digitsStart > 18)
+                return false;
+            pushed = negative ? m_Document.Int64(int64_t(0 - significand)) : m_Document.Uint64(significand);
+            return true;
+        }
+        if (*p != '.')
+            return false;
+        const char* const point = p++;
+        while (p != end && unsigned(*p - '0') <= 9)
+            significand = significand * 10 + unsigned(*p++ - '0');
+        const ptrdiff_t fraction = p - point - 1;
+        if (p != end || (point - digitsStart) + fraction > 15 || fraction > 22)
+            return false;
+        const double value = double(significand) / kPowersOfTen[fraction];
+        pushed = m_Document.Double(negative ? -value : value);
+        return true;
+    }
+
     bool CheckEncoding(const char* text, size_t length)
     {
         if (!m_CheckEncoding || IsValidUTF8(text, length))

@@ -255,6 +255,45 @@ TEST(JSONRead, NumbersAreTheNearestDoubleOrExactIntegers)
     }
 }
 
+TEST(JSONRead, PlainDecimalsAndIntegersOfEveryLength)
+{
+    // Decimals without an exponent, from one digit to twenty-four on either side of the point
+    // (short ones and long ones are converted differently), as their nearest double.
+    std::mt19937_64 random(29);
+    const auto digits = [&](int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += char('0' + random() % 10);
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string whole = digits(1 + int(random() % 17));
+        if (whole.size() > 1 && whole[0] == '0')
+            whole[0] = '7';
+        const std::string number = (random() % 2 ? "-" : "") + whole + "." + digits(1 + int(random() % 24));
+        const double read = ReadField<double>(std::string(R"({"v":)") + number + "}", 9);
+        const double expected = std::strtod(number.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&read, &expected, sizeof(read)), 0) << number << " read as " << read;
+    }
+    // Integers of every length keep every digit.
+    for (int length = 1; length <= 19; ++length)
+    {
+        std::string number = digits(length);
+        if (length > 1 && number[0] == '0')
+            number[0] = '4';
+        const uint64_t value = std::stoull(number);
+        EXPECT_EQ(ReadField<uint64_t>(R"({"v":)" + number + "}", 9), value) << number;
+        EXPECT_EQ(ReadField<int64_t>(R"({"v":-)" + number + "}", 9), -int64_t(value)) << number;
+        EXPECT_EQ(ReadField<double>(R"({"v":-)" + number + "}", 9), -double(value)) << number;
+    }
+    EXPECT_EQ(ReadField<uint64_t>(R"({"v":18446744073709551615})", 9), 18446744073709551615ull);
+    EXPECT_EQ(ReadField<int64_t>(R"({"v":-9223372036854775808})", 9), std::numeric_limits<int64_t>::min());
+    EXPECT_TRUE(std::signbit(ReadField<double>(R"({"v":-0.000})", 9)));
+    EXPECT_EQ(ReadField<double>(R"({"v":0.1})", 9), 0.1);
+}
+
 TEST(JSONRead, LongDecimalsReadAsTheirNearestDouble)
 {
     // However many digits a number has, it reads as the correctly rounded double; below the
