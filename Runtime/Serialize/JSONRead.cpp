@@ -7,6 +7,9 @@
 #include <new>
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Serialize/AllowedFieldRenames.h"
@@ -242,6 +245,18 @@ bool MayHoldInvalidStrings(const char* text)
     constexpr uint64_t kBackslashes = 0x5C5C5C5C5C5C5C5Cull;
     uint64_t flagged = 0;
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the high bit of each byte, and of each byte that equals '\\'.
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    __m128i flaggedBlocks = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        flaggedBlocks = _mm_or_si128(flaggedBlocks, _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, backslashes)));
+    }
+    if (_mm_movemask_epi8(flaggedBlocks) != 0)
+        return true;
+#endif
     for (; i + 8 <= length; i += 8)
     {
         uint64_t word;

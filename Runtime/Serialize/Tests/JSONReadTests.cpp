@@ -357,14 +357,16 @@ TEST(JSONRead, StringsAndNamesThatAreNoUTF8AreRefused)
             << bytes;
     }
 
-    // An escaped lone surrogate after any amount of plain text, at every place in an eight-byte
-    // word and in the bytes after the last whole word.
-    for (size_t padding = 0; padding < 24; ++padding)
+    // An escaped lone surrogate after any amount of plain text, at every place in a sixteen-byte
+    // block and an eight-byte word and in the bytes after the last whole word.
+    for (size_t padding = 0; padding < 48; ++padding)
     {
         const std::string document = R"({"v":")" + std::string(padding, 'a') + "\\uDC00\"}";
         EXPECT_EQ(Error(document.c_str()), "JSON parse error: Invalid encoding in string.") << padding;
         const std::string tail = R"({"v":1,"w":")" + std::string(padding, 'a') + "\\uDFFF\"}";
         EXPECT_EQ(Error(tail.c_str()), "JSON parse error: Invalid encoding in string.") << padding;
+        const std::string raw = R"({"v":")" + std::string(padding, 'a') + "\xFF\"}";
+        EXPECT_EQ(Error(raw.c_str()), "JSON parse error: Invalid encoding in string.") << padding;
     }
 
     const std::pair<const char*, const char*> valid[] = {
