@@ -7,6 +7,9 @@
 #include <new>
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Serialize/AllowedFieldRenames.h"
@@ -130,6 +133,9 @@ public:
     // the largest double are refused.
     bool RawNumber(const char* text, rapidjson::SizeType length, bool)
     {
+        bool pushed = false;
+        if (ShortNumber(text, text + length, pushed))
+            return pushed;
         DecimalNumber number;
         if (!ReadDecimalNumber(text, text + length, number))
         {
@@ -169,6 +175,41 @@ public:
     }
 
 private:
+    // Numbers that are short and plain: integers of at most 18 digits, and decimals without an
+    // exponent of at most 15 digits and 22 after the point, whose nearest double is one exact
+    // division (both operands are exact doubles, and the quotient is correctly rounded). False,
+    // with nothing pushed, for every other number.
+    bool ShortNumber(const char* p, const char* end, bool& pushed)
+    {
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const bool negative = *p == '-';
+        p += negative ? 1 : 0;
+        const char* const digitsStart = p;
+        uint64_t significand = 0;
+        while (p != end && unsigned(*p - '0') <= 9)
+            significand = significand * 10 + unsigned(*p++ - '0');
+        if (p == end)
+        {
+            if (p - digitsStart > 18)
+                return false;
+            pushed = negative ? m_Document.Int64(int64_t(0 - significand)) : m_Document.Uint64(significand);
+            return true;
+        }
+        if (*p != '.')
+            return false;
+        const char* const point = p++;
+        while (p != end && unsigned(*p - '0') <= 9)
+            significand = significand * 10 + unsigned(*p++ - '0');
+        const ptrdiff_t fraction = p - point - 1;
+        if (p != end || (point - digitsStart) + fraction > 15 || fraction > 22)
+            return false;
+        const double value = double(significand) / kPowersOfTen[fraction];
+        pushed = m_Document.Double(negative ? -value : value);
+        return true;
+    }
+
     bool CheckEncoding(const char* text, size_t length)
     {
         if (!m_CheckEncoding || IsValidUTF8(text, length))
@@ -204,6 +245,18 @@ bool MayHoldInvalidStrings(const char* text)
     constexpr uint64_t kBackslashes = 0x5C5C5C5C5C5C5C5Cull;
     uint64_t flagged = 0;
     size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the high bit of each byte, and of each byte that equals '\\'.
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    __m128i flaggedBlocks = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        flaggedBlocks = _mm_or_si128(flaggedBlocks, _mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, backslashes)));
+    }
+    if (_mm_movemask_epi8(flaggedBlocks) != 0)
+        return true;
+#endif
     for (; i + 8 <= length; i += 8)
     {
         uint64_t word;

@@ -41,6 +41,25 @@ struct TwoInts
     }
 };
 
+// Fields of several kinds, one object deep, and a second read of the name "a".
+struct OrderProbe
+{
+    int32_t a = -1;
+    int32_t b = -2;
+    TwoInts inner;
+    std::string name = "keep";
+    int32_t again = -3;
+    static const char* GetTypeString() { return "OrderProbe"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(a, "a");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(inner, "inner");
+        transfer.Transfer(name, "name");
+        transfer.Transfer(again, "a");
+    }
+};
+
 struct RenameProbe
 {
     int32_t m_New = 0;
@@ -236,6 +255,45 @@ TEST(JSONRead, NumbersAreTheNearestDoubleOrExactIntegers)
     }
 }
 
+TEST(JSONRead, PlainDecimalsAndIntegersOfEveryLength)
+{
+    // Decimals without an exponent, from one digit to twenty-four on either side of the point
+    // (short ones and long ones are converted differently), as their nearest double.
+    std::mt19937_64 random(29);
+    const auto digits = [&](int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += char('0' + random() % 10);
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string whole = digits(1 + int(random() % 17));
+        if (whole.size() > 1 && whole[0] == '0')
+            whole[0] = '7';
+        const std::string number = (random() % 2 ? "-" : "") + whole + "." + digits(1 + int(random() % 24));
+        const double read = ReadField<double>(std::string(R"({"v":)") + number + "}", 9);
+        const double expected = std::strtod(number.c_str(), nullptr);
+        ASSERT_EQ(std::memcmp(&read, &expected, sizeof(read)), 0) << number << " read as " << read;
+    }
+    // Integers of every length keep every digit.
+    for (int length = 1; length <= 19; ++length)
+    {
+        std::string number = digits(length);
+        if (length > 1 && number[0] == '0')
+            number[0] = '4';
+        const uint64_t value = std::stoull(number);
+        EXPECT_EQ(ReadField<uint64_t>(R"({"v":)" + number + "}", 9), value) << number;
+        EXPECT_EQ(ReadField<int64_t>(R"({"v":-)" + number + "}", 9), -int64_t(value)) << number;
+        EXPECT_EQ(ReadField<double>(R"({"v":-)" + number + "}", 9), -double(value)) << number;
+    }
+    EXPECT_EQ(ReadField<uint64_t>(R"({"v":18446744073709551615})", 9), 18446744073709551615ull);
+    EXPECT_EQ(ReadField<int64_t>(R"({"v":-9223372036854775808})", 9), std::numeric_limits<int64_t>::min());
+    EXPECT_TRUE(std::signbit(ReadField<double>(R"({"v":-0.000})", 9)));
+    EXPECT_EQ(ReadField<double>(R"({"v":0.1})", 9), 0.1);
+}
+
 TEST(JSONRead, LongDecimalsReadAsTheirNearestDouble)
 {
     // However many digits a number has, it reads as the correctly rounded double; below the
@@ -299,14 +357,16 @@ TEST(JSONRead, StringsAndNamesThatAreNoUTF8AreRefused)
             << bytes;
     }
 
-    // An escaped lone surrogate after any amount of plain text, at every place in an eight-byte
-    // word and in the bytes after the last whole word.
-    for (size_t padding = 0; padding < 24; ++padding)
+    // An escaped lone surrogate after any amount of plain text, at every place in a sixteen-byte
+    // block and an eight-byte word and in the bytes after the last whole word.
+    for (size_t padding = 0; padding < 48; ++padding)
     {
         const std::string document = R"({"v":")" + std::string(padding, 'a') + "\\uDC00\"}";
         EXPECT_EQ(Error(document.c_str()), "JSON parse error: Invalid encoding in string.") << padding;
         const std::string tail = R"({"v":1,"w":")" + std::string(padding, 'a') + "\\uDFFF\"}";
         EXPECT_EQ(Error(tail.c_str()), "JSON parse error: Invalid encoding in string.") << padding;
+        const std::string raw = R"({"v":")" + std::string(padding, 'a') + "\xFF\"}";
+        EXPECT_EQ(Error(raw.c_str()), "JSON parse error: Invalid encoding in string.") << padding;
     }
 
     const std::pair<const char*, const char*> valid[] = {
@@ -379,6 +439,49 @@ TEST(JSONRead, SixtyFourBitIntegersAsNumbersOrHexText)
     for (const auto& [value, expected] : hex)
         EXPECT_EQ(ReadField<int64_t>(std::string(R"({"v":)") + value + "}", 5, kMetaJsonHexInteger), expected)
             << value;
+}
+
+TEST(JSONRead, MembersAreFoundInAnyOrderAndTheFirstOfARepeatedNameWins)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t a, b, innerA, innerB;
+        const char* name;
+        int32_t again;
+    };
+    const Case cases[] = {
+        {R"({"v":{"a":1,"b":2,"inner":{"a":3,"b":4},"name":"n","zz":0}})", 1, 2, 3, 4, "n", 1},
+        {R"({"v":{"name":"n","inner":{"b":4,"a":3},"b":2,"a":1}})", 1, 2, 3, 4, "n", 1},
+        {R"({"v":{"b":2,"inner":{"a":3,"b":4},"a":1,"name":"n"}})", 1, 2, 3, 4, "n", 1},
+        // Missing members keep the fields' values; unknown ones are passed over.
+        {R"({"v":{"x":9,"b":2,"inner":{"c":1,"a":3},"q":[1,{"a":5}]}})", -1, 2, 3, -2, "keep", -3},
+        {R"({"v":{}})", -1, -2, -1, -2, "keep", -3},
+        // A repeated name gives its first member, to every field that reads it.
+        {R"({"v":{"a":1,"b":2,"a":7,"inner":{"a":3,"a":8,"b":4},"name":"n"}})", 1, 2, 3, 4, "n", 1},
+        {R"({"v":{"b":2,"a":1,"name":"m","a":7,"name":"n"}})", 1, 2, -1, -2, "m", 1},
+    };
+    for (const Case& c : cases)
+    {
+        const OrderProbe read = ReadField<OrderProbe>(c.text, {});
+        EXPECT_EQ(read.a, c.a) << c.text;
+        EXPECT_EQ(read.b, c.b) << c.text;
+        EXPECT_EQ(read.inner.a, c.innerA) << c.text;
+        EXPECT_EQ(read.inner.b, c.innerB) << c.text;
+        EXPECT_EQ(read.name, c.name) << c.text;
+        EXPECT_EQ(read.again, c.again) << c.text;
+    }
+
+    // Elements of an array each find their own members, whatever order the one before had.
+    const std::vector<TwoInts> elements =
+        ReadField<std::vector<TwoInts>>(R"({"v":[{"a":1,"b":2},{"b":4,"a":3},{"b":6},{"a":7,"b":8}]})", {});
+    ASSERT_EQ(elements.size(), 4u);
+    const int32_t expected[4][2] = {{1, 2}, {3, 4}, {-1, 6}, {7, 8}};
+    for (size_t i = 0; i < elements.size(); ++i)
+    {
+        EXPECT_EQ(elements[i].a, expected[i][0]) << i;
+        EXPECT_EQ(elements[i].b, expected[i][1]) << i;
+    }
 }
 
 TEST(JSONRead, FormerNamesFillAFieldOnlyWhenItsOwnNameIsMissing)
