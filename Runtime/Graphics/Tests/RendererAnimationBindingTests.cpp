@@ -61,7 +61,7 @@ struct Step
     const char* path;
     float value;
     float read;
-    int32_t handOffs; // emission hand-offs so far
+    int32_t handOffs; // emission hand-offs received
 };
 
 struct BindingCase
