@@ -254,9 +254,10 @@ PointerFreeLists* CreateLists()
     return lists;
 }
 
-// Runs while the collector marks its roots with the world stopped: every listed block is marked,
-// since no scanned memory refers to it (the links lie in pointer-free blocks). The owning threads
-// are stopped, which the thread sanitizer cannot see.
+// Runs while the collector marks its roots with the world stopped: every listed block and every
+// current region is marked, since no scanned memory refers to them (the links lie in pointer-free
+// blocks, the heads and the region pointers in the records, native memory). The owning threads are
+// stopped, which the thread sanitizer cannot see.
 NOT_THREAD_SANITIZED void MarkListedBlocks()
 {
     for (PointerFreeLists* lists = g_ListRegistry; lists != nullptr; lists = lists->next)

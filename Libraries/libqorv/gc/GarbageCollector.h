@@ -35,7 +35,9 @@
 // Per-thread pointer-free lists: a thread's list heads and current string region are read and
 // written only by that thread (the refill writes the heads on its behalf) and by the collector
 // while the world is stopped, which marks every listed block and every current region; the set of
-// lists changes only under the collector's allocation lock.
+// lists changes only under the collector's allocation lock. The lists' records lie in native memory,
+// which the collector does not scan: between two strings nothing else refers to a current region
+// (its strings may all be unreachable), so that marking is what keeps it.
 #include <cstddef>
 #include <cstdint>
 

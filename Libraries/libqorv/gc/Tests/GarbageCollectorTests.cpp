@@ -317,11 +317,36 @@ void* Revealed(uintptr_t hidden)
         scratch[i] = 0;
 }
 
-// Waits until `step` reaches `value`, with the stack below the caller cleared first.
-[[gnu::noinline]] void ClearStackAndWait(const std::atomic<int>& step, int value)
+// Overwrites the registers a call may leave as they were (the collector reads a stopped thread's
+// registers too), so that no stale copy of a pointer stays in them.
+inline void ClearCallerSavedRegisters()
+{
+#if defined(__x86_64__)
+    asm volatile("xorl %%eax, %%eax\n\txorl %%ecx, %%ecx\n\txorl %%edx, %%edx\n\t"
+                 "xorl %%esi, %%esi\n\txorl %%edi, %%edi\n\txorl %%r8d, %%r8d\n\t"
+                 "xorl %%r9d, %%r9d\n\txorl %%r10d, %%r10d\n\txorl %%r11d, %%r11d\n\t"
+                 "pxor %%xmm0, %%xmm0\n\tpxor %%xmm1, %%xmm1\n\tpxor %%xmm2, %%xmm2\n\t"
+                 "pxor %%xmm3, %%xmm3\n\tpxor %%xmm4, %%xmm4\n\tpxor %%xmm5, %%xmm5\n\t"
+                 "pxor %%xmm6, %%xmm6\n\tpxor %%xmm7, %%xmm7\n\tpxor %%xmm8, %%xmm8\n\t"
+                 "pxor %%xmm9, %%xmm9\n\tpxor %%xmm10, %%xmm10\n\tpxor %%xmm11, %%xmm11\n\t"
+                 "pxor %%xmm12, %%xmm12\n\tpxor %%xmm13, %%xmm13\n\tpxor %%xmm14, %%xmm14\n\t"
+                 "pxor %%xmm15, %%xmm15"
+                 :
+                 :
+                 : "rax", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "r11", "xmm0", "xmm1", "xmm2",
+                   "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13",
+                   "xmm14", "xmm15", "memory");
+#endif
+}
+
+// Clears the stack below the caller and the caller-saved registers, then sets `step` to `value`
+// and waits until it reaches `next`.
+[[gnu::noinline]] void ClearStackAndHandOver(std::atomic<int>& step, int value, int next)
 {
     ClearStackBelow();
-    while (step.load() != value)
+    ClearCallerSavedRegisters();
+    step = value;
+    while (step.load() != next)
         std::this_thread::yield();
 }
 
@@ -338,14 +363,49 @@ void RetireRegion()
         GarbageCollector::AllocateString(kStringBytes);
 }
 
-// A thread's current region is reachable only through the thread's record while the thread sits
-// between two strings; a collection then must keep it, or the next string lands in memory the
-// collector gave to someone else.
+// Strings of kStringBytes that one region holds.
+constexpr size_t kStringsPerRegion = (kRegionFill - 1) / ((kStringBytes + 15) & ~size_t(15));
+
+// The block sizes that compete with a freed region for its memory.
+constexpr size_t kRegionSizedBytes = kRegionFill - 1;
+constexpr size_t kRegionSized = 8;
+
+// Checks one round of the carving test below: the region of `first` is still allocated, still
+// holds the first string's bytes, gave out `second`, and no block allocated meanwhile overlaps it.
+[[gnu::noinline]] void ExpectRegionKept(uintptr_t first, uintptr_t second, unsigned char* const* others,
+                                        int round)
+{
+    const auto* firstString = static_cast<const unsigned char*>(Revealed(first));
+    const auto* secondString = static_cast<const unsigned char*>(Revealed(second));
+    const void* region = GarbageCollector::GetBlockBase(firstString);
+    EXPECT_EQ(region, firstString) << "round " << round << ": the region was collected while current";
+    EXPECT_EQ(GarbageCollector::GetBlockBase(secondString), region)
+        << "round " << round << ": the second string comes from the same region";
+    size_t changed = 0;
+    for (size_t i = 0; i < kStringBytes; ++i)
+        changed += firstString[i] != 0xA5;
+    EXPECT_EQ(changed, 0u) << "round " << round << ": the first string's bytes were overwritten";
+    for (size_t i = 0; i < kRegionSized; ++i)
+    {
+        for (const unsigned char* string : {firstString, secondString})
+            EXPECT_FALSE(string + kStringBytes > others[i] && string < others[i] + kRegionSizedBytes)
+                << "round " << round << ": the region's memory was given out again";
+        EXPECT_EQ(others[i][0], 0x5A);
+        EXPECT_EQ(others[i][kRegionSizedBytes - 1], 0x5A);
+    }
+}
+
+// A thread's current region is reachable only through the thread's record, which lies in native
+// memory the collector does not scan, while the thread sits between two strings; a collection
+// then must keep it, or the next string lands in memory the collector gave to someone else.
+// Each round starts a fresh region with its first string and collects while the carving thread
+// waits with its stack cleared, then allocates blocks of the region's size, which take a freed
+// region's memory; several rounds make it unlikely that a stale word in some thread's stack keeps
+// every one of the regions by chance.
 TEST_F(GarbageCollectorTest, CurrentStringRegionSurvivesACollectionBetweenTwoStrings)
 {
     SKARROW_SKIP_COLLECTIONS_UNDER_THREAD_SANITIZER();
-    constexpr size_t kOthers = 64;
-    constexpr size_t kOtherBytes = kRegionFill - 1;
+    constexpr int kRounds = 8;
     std::atomic<int> step{0};
     uintptr_t first = 0;
     uintptr_t second = 0;
@@ -354,42 +414,40 @@ TEST_F(GarbageCollectorTest, CurrentStringRegionSurvivesACollectionBetweenTwoStr
         {
             int position;
             ASSERT_TRUE(GarbageCollector::RegisterThread(&position));
-            first = CarveString(0xA5);
-            step = 1;
-            ClearStackAndWait(step, 2);
-            second = CarveString(0xA5);
-            step = 3;
-            while (step.load() != 4)
-                std::this_thread::yield();
+            for (int round = 0; round < kRounds; ++round)
+            {
+                const int base = round * 4;
+                first = CarveString(0xA5);
+                ClearStackAndHandOver(step, base + 1, base + 2);
+                second = CarveString(0xA5);
+                ClearStackAndHandOver(step, base + 3, base + 4);
+                // The region is full: the next round's first string starts the next one.
+                for (size_t i = 2; i < kStringsPerRegion; ++i)
+                    CarveString(0);
+            }
             EXPECT_TRUE(GarbageCollector::UnregisterThread());
         });
-    while (step.load() != 1)
-        std::this_thread::yield();
-    GarbageCollector::Collect();
-    GarbageCollector::Collect();
-    EXPECT_NE(GarbageCollector::GetBlockBase(Revealed(first)), nullptr) << "the current region was collected";
-    auto** others = static_cast<unsigned char**>(GarbageCollector::AllocateFixed(kOthers * sizeof(void*)));
-    for (size_t i = 0; i < kOthers; ++i)
+    auto** others =
+        static_cast<unsigned char**>(GarbageCollector::AllocateFixed(kRegionSized * sizeof(void*)));
+    for (int round = 0; round < kRounds; ++round)
     {
-        others[i] = static_cast<unsigned char*>(GarbageCollector::AllocateAtomic(kOtherBytes));
-        memset(others[i], 0x5A, kOtherBytes);
+        const int base = round * 4;
+        while (step.load() != base + 1)
+            std::this_thread::yield();
+        GarbageCollector::Collect();
+        GarbageCollector::Collect();
+        for (size_t i = 0; i < kRegionSized; ++i)
+        {
+            others[i] = static_cast<unsigned char*>(GarbageCollector::AllocateAtomic(kRegionSizedBytes));
+            memset(others[i], 0x5A, kRegionSizedBytes);
+        }
+        step = base + 2;
+        while (step.load() != base + 3)
+            std::this_thread::yield();
+        ExpectRegionKept(first, second, others, round);
+        ClearStackBelow();
+        step = base + 4;
     }
-    step = 2;
-    while (step.load() != 3)
-        std::this_thread::yield();
-    const auto* firstBlock = static_cast<unsigned char*>(Revealed(first));
-    const auto* secondBlock = static_cast<unsigned char*>(Revealed(second));
-    EXPECT_EQ(GarbageCollector::GetBlockBase(secondBlock), GarbageCollector::GetBlockBase(firstBlock))
-        << "the second string comes from the same region";
-    for (size_t i = 0; i < kOthers; ++i)
-    {
-        for (const unsigned char* string : {firstBlock, secondBlock})
-            EXPECT_FALSE(string + kStringBytes > others[i] && string < others[i] + kOtherBytes)
-                << "the region was collected while its thread was carving from it";
-        EXPECT_EQ(others[i][kOtherBytes - 1], 0x5A);
-        EXPECT_EQ(others[i][0], 0x5A);
-    }
-    step = 4;
     carver.join();
     GarbageCollector::FreeFixed(others);
 }
