@@ -375,7 +375,7 @@ void ReadPastTheLastNode(benchmark::State& state)
     ArchiveBlock block;
     block.uncompressedSize = UINT32_MAX;
     block.compressedSize = uint32_t(lzma.size());
-    block.flags = uint16_t(kBlockStreamed | kCompressionLzma);
+    block.flags = uint16_t(uint32_t(kBlockStreamed) | uint32_t(kCompressionLzma));
     const std::string path =
         WriteHostile("lzma-" + std::to_string(nodeSize), BuildArchive({block}, nodeSize, lzma));
     std::vector<char> buffer(kReadPiece);

@@ -278,10 +278,12 @@ void GLEnumTablesGLES::InitFormatRows(const GraphicsCaps& caps)
     const bool sRGB = caps.hasSRGBReadWrite;
     const bool channelSwizzle = gles.textureSwizzleSupport == 2;
     const bool bgraOnly = gles.textureSwizzleSupport == 1;
-    const uint32_t s = gles.hasTextureStorage ? kGLFormatImmutable : 0;
-    const uint32_t t = gles.hasTextureStorage && !gles.noImmutableS3TCStorage ? kGLFormatImmutable : 0;
-    const uint32_t x =
-        !level1 && gles.textureSwizzleSupport != 0 && gles.hasTextureStorage ? kGLFormatImmutable : 0;
+    const uint32_t s = gles.hasTextureStorage ? uint32_t(kGLFormatImmutable) : 0u;
+    const uint32_t t =
+        gles.hasTextureStorage && !gles.noImmutableS3TCStorage ? uint32_t(kGLFormatImmutable) : 0u;
+    const uint32_t x = !level1 && gles.textureSwizzleSupport != 0 && gles.hasTextureStorage
+                           ? uint32_t(kGLFormatImmutable)
+                           : 0u;
     const GLenum half = m_HalfFloat;
     const uint32_t c = kGLFormatCompressed;
     const uint32_t c4 = kGLFormatCompressed | kGLFormatBlock4x4;

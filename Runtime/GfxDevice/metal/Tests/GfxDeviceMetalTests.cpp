@@ -257,8 +257,7 @@ TEST_F(MetalDeviceTest, DepthWriteIntoATargetWithoutDepthIsOff)
 TEST_F(MetalDeviceTest, AMissingChannelReadsOnesFromTheDefaultAttributeBuffer)
 {
     UsePrograms();
-    ChannelInfoArray layout;
-    std::memset(&layout, 0, sizeof(layout));
+    ChannelInfoArray layout = {};
     layout.channels[0] = {0, 0, 0, 3}; // position only
     VertexDeclaration declaration(layout);
     GfxDevice::VertexStreamSource stream;
@@ -680,8 +679,7 @@ TEST_F(MetalDeviceTest, BufferWritesNeverTouchACopyTheGpuMayStillRead)
 {
     UsePrograms();
     m_Queue->SetManualCompletion(true);
-    ChannelInfoArray layout;
-    std::memset(&layout, 0, sizeof(layout));
+    ChannelInfoArray layout = {};
     layout.channels[0] = {0, 0, 0, 3};
     VertexDeclaration* declaration = m_Device->GetVertexDeclaration(layout);
     GfxBuffer* vertices = m_Device->CreateVertexBuffer();
