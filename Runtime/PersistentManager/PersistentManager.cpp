@@ -299,6 +299,16 @@ void PersistentManager::UnloadUnusedStreams()
                   loaded);
 }
 
+std::set<std::string> PersistentManager::GetOpenStreamPaths()
+{
+    MainLock lock(*this);
+    std::set<std::string> paths;
+    for (size_t i = 0; i < m_Streams.size(); ++i)
+        if (m_Streams[i].file != nullptr)
+            paths.insert(GetPathName(int32_t(i)).c_str());
+    return paths;
+}
+
 EngineString PersistentManager::GetLoadErrorMessage(const char* path)
 {
     MainLock lock(*this);

@@ -91,6 +91,8 @@ public:
     bool IsExternalStream(const char* pathName);
     void UnloadStream(const char* path, bool forgetDestroyedObjects);
     void UnloadUnusedStreams();
+    // Main lock: the path names of the files open now.
+    std::set<std::string> GetOpenStreamPaths();
     // Why the path's file fails to open, or the empty text.
     EngineString GetLoadErrorMessage(const char* path);
 

@@ -1,5 +1,7 @@
 #include "Runtime/SceneLoading/PlayerStartup.h"
 #include <climits>
+#include <set>
+#include <string>
 #include <unistd.h>
 #include "Platform/Device/DeviceFolders.h"
 #include "Runtime/Engine/Engine.h"
@@ -31,6 +33,26 @@ namespace
 {
 constexpr uint8_t kZeroIdentifier[16] = {};
 bool s_QuitPrepared = false;
+
+// The files the persistent manager had open when the scene level started: every other file open
+// when it stops was opened by the player's start or its scenes, and is closed with them, so a later
+// start reads its own data folder instead of the files of an earlier one.
+std::set<std::string>& FilesOpenBeforeStart()
+{
+    static std::set<std::string> s_Files;
+    return s_Files;
+}
+
+void UnloadFilesOpenedSinceStart()
+{
+    PersistentManager* manager = GetPersistentManagerInstance();
+    if (manager == nullptr)
+        return;
+    for (const std::string& path : manager->GetOpenStreamPaths())
+        if (FilesOpenBeforeStart().count(path) == 0)
+            manager->UnloadStream(path.c_str(), true);
+    FilesOpenBeforeStart().clear();
+}
 } // namespace
 
 bool PlayerLoadGlobalManagers()
@@ -51,9 +73,9 @@ bool PlayerLoadGlobalManagers()
     const PlayerSettings* player = GetPlayerSettingsPtr();
     if (ScreenManager* screen = GetScreenManagerPtr(); screen != nullptr && player != nullptr)
     {
-        const bool autoRotation[4] = {player->allowedAutorotateToPortrait, player->allowedAutorotateToPortraitUpsideDown,
-                                      player->allowedAutorotateToLandscapeRight,
-                                      player->allowedAutorotateToLandscapeLeft};
+        const bool autoRotation[4] = {
+            player->allowedAutorotateToPortrait, player->allowedAutorotateToPortraitUpsideDown,
+            player->allowedAutorotateToLandscapeRight, player->allowedAutorotateToLandscapeLeft};
         SetupScreenOrientation(*screen, autoRotation, player->defaultScreenOrientation);
     }
     EngineCallbacks::Get().globalManagersLoaded.Invoke();
@@ -158,6 +180,8 @@ bool StartPlayerFolders()
 bool StartPlayerScenes()
 {
     s_QuitPrepared = false;
+    if (PersistentManager* manager = GetPersistentManagerInstance())
+        FilesOpenBeforeStart() = manager->GetOpenStreamPaths();
     if (FileSystem* files = GetFileSystem())
         SetupBuiltinResourcePaths(files->GetApplicationContentsPath().c_str());
     return PlayerLoadGlobalManagers() && PlayerLoadFirstScene();
@@ -169,5 +193,6 @@ void StopPlayerScenes()
         PlayerPrepareQuit(true);
     s_QuitPrepared = false;
     DestroyWorld();
+    UnloadFilesOpenedSinceStart();
     SetPlayerQuitFlags(false, false);
 }

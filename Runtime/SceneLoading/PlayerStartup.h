@@ -12,7 +12,9 @@
 //          "sharedassets0.assets" ("The first scene could not be loaded from "level0", quitting
 //          player!" when that file cannot be opened or read).
 //   stop   every scene and its objects go (PlayerPrepareQuit with force), then every object is
-//          torn down (DestroyWorld, SceneChangeCleanup.h).
+//          torn down (DestroyWorld, SceneChangeCleanup.h); the serialized files opened since the
+//          start ("globalgamemanagers", the levels and their assets) are closed, so a later start
+//          in the same process reads its own data folder.
 //
 // Each failed step prints its line on the console and stops the engine's start: the player then
 // exits with a failure instead of running an empty world.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Runtime/Archives/PlayerDataArchive.h"
@@ -828,6 +830,49 @@ TEST_F(PlayerStartup, AFirstSceneThatCannotBeLoadedStopsTheStart)
             << text;
         StopEngine(kEngineLevelServices);
     }
+}
+
+// Replaces the one occurrence of `from` in the file by `to` (of the same length).
+void ReplaceInFile(const std::string& path, const std::string& from, const std::string& to)
+{
+    ASSERT_EQ(from.size(), to.size());
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << path;
+    ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << path;
+    bytes.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Stopping the scene level closes the files its start opened: a second start in the same process,
+// on another data folder, reads that folder's managers and first scene, not the first folder's.
+TEST_F(PlayerStartup, ASecondStartReadsItsOwnDataFolder)
+{
+    TempFolder first, second;
+    ASSERT_TRUE(BuildPlayerDataFolder(first.Path().c_str()));
+    ASSERT_TRUE(BuildPlayerDataFolder(second.Path().c_str()));
+    ReplaceInFile(second / "globalgamemanagers", kPlayerDataScenes[0], "Assets/Scenes/Home.vexel");
+    ASSERT_TRUE(WriteLevelOfGameObjects(second.Path().c_str(), "level0", 3));
+
+    bool started = false;
+    std::string text = StartSceneLevelWith(first.Path(), started);
+    ASSERT_TRUE(started) << text;
+    ASSERT_NE(GetBuildSettingsPtr(), nullptr);
+    EXPECT_STREQ(GetBuildSettingsPtr()->GetScenePathAt(0).c_str(), kPlayerDataScenes[0]);
+    EXPECT_NE(FindGameObject("World"), nullptr);
+    StopEngine(kEngineLevelServices);
+    EXPECT_FALSE(GetPersistentManagerInstance()->IsStreamLoaded("globalgamemanagers"));
+
+    text = StartSceneLevelWith(second.Path(), started);
+    ASSERT_TRUE(started) << text;
+    ASSERT_NE(GetBuildSettingsPtr(), nullptr);
+    EXPECT_STREQ(GetBuildSettingsPtr()->GetScenePathAt(0).c_str(), "Assets/Scenes/Home.vexel");
+    EXPECT_EQ(FindGameObject("World"), nullptr);
+    EXPECT_NE(FindGameObject("Object 0"), nullptr);
 }
 
 // What a script that cancels the quit in its "OnApplicationQuit" handler does.
