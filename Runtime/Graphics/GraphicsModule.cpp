@@ -67,8 +67,9 @@ void RegisterGraphicsClasses()
     RegisterClass_ShaderVariantCollection();
 }
 
-// The asynchronous upload lives from the services level on: loading uses it before graphics start.
-bool StartAsyncUpload()
+// The asynchronous upload lives from the services level on (loading uses it before graphics start),
+// and so does the tree-wind manager, whose step needs no render device.
+bool StartGraphicsServices()
 {
     CreateAsyncUploadManager();
     EngineServices& services = GetEngineServices();
@@ -79,7 +80,7 @@ bool StartAsyncUpload()
     return true;
 }
 
-void StopAsyncUpload()
+void StopGraphicsServices()
 {
     DestroyTreeWindManager();
     if (GetPlayerLoopCallbacks().slots[kPlayerLoopAsyncUpload] == &UpdateAsyncResourceUpload)
@@ -112,7 +113,7 @@ void StopGraphicsAssets()
 const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,    &kJobsModule,
                                           &kGfxDeviceModule, &kObjectsModule,  &kPlayerModule,
                                           &kTransformModule, &kManagersModule, &kShadersModule};
-const ModuleStage kStages[] = {{kEngineLevelServices, &StartAsyncUpload, &StopAsyncUpload},
+const ModuleStage kStages[] = {{kEngineLevelServices, &StartGraphicsServices, &StopGraphicsServices},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
 } // namespace
 
