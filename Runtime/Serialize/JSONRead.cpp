@@ -313,22 +313,86 @@ struct ParseGenerator
     }
 };
 
-// The value of the first member of an object whose name is exactly `name`, null without one. Field
-// names are short: compared in place, with no call and no separate length count.
+// One of 64 bits picked by a name's length and first byte: two names with different bits differ.
+uint64_t NameBit(const char* chars, size_t length)
+{
+    const unsigned first = length != 0 ? static_cast<unsigned char>(chars[0]) : 0u;
+    return uint64_t(1) << ((length * 7 + first) & 63);
+}
+
+// Whether a member's name is exactly the NUL-terminated `name`. Field names are short: compared in
+// place, with no call and no separate length count.
+[[gnu::always_inline]] inline bool NameIs(const char* chars, size_t length, const char* name)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (name[i] == 0 || name[i] != chars[i])
+            return false;
+    return name[length] == 0;
+}
+[[gnu::always_inline]] inline bool NameIs(const JSONValue& key, const char* name)
+{
+    return NameIs(key.GetString(), key.GetStringLength(), name);
+}
+
+// The value of the first member of an object whose name is exactly `name`, null without one.
 const JSONValue* FindMember(const JSONValue& object, const char* name)
 {
     for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
-    {
-        const JSONValue& key = it->name;
-        const char* chars = key.GetString();
-        const size_t length = key.GetStringLength();
-        size_t i = 0;
-        while (i < length && name[i] != 0 && chars[i] == name[i])
-            ++i;
-        if (i == length && name[i] == 0)
+        if (NameIs(it->name, name))
             return &it->value;
+    return nullptr;
+}
+
+// Where the fields of one object are being found. Transfer functions mostly read the members in
+// the order they were written: a lookup first tries the member after the one the last lookup found.
+// That member is the first of its name when none before it has the same name, which `before`
+// shows: it holds the NameBit of every member before `next`.
+struct MemberCursor
+{
+    uint32_t next = 0;
+    uint64_t before = 0;
+};
+
+// FindMember from the first member, moving the cursor past the member found.
+[[gnu::noinline]] const JSONValue* FindMemberMovingCursor(const JSONValue& object, const char* name,
+                                                         MemberCursor& cursor)
+{
+    const auto members = object.MemberBegin();
+    const uint32_t count = object.MemberCount();
+    uint64_t before = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const JSONValue& key = members[i].name;
+        before |= NameBit(key.GetString(), key.GetStringLength());
+        if (NameIs(key, name))
+        {
+            cursor.next = i + 1;
+            cursor.before = before;
+            return &members[i].value;
+        }
     }
     return nullptr;
+}
+
+// FindMember, starting at the cursor's member when that one is the first of the name, and moving
+// the cursor past the member found.
+[[gnu::always_inline]] inline const JSONValue* FindMemberInOrder(const JSONValue& object, const char* name,
+                                                                 MemberCursor& cursor)
+{
+    if (cursor.next < object.MemberCount())
+    {
+        const auto member = object.MemberBegin() + cursor.next;
+        const char* chars = member->name.GetString();
+        const size_t length = member->name.GetStringLength();
+        const uint64_t bit = NameBit(chars, length);
+        if ((cursor.before & bit) == 0 && NameIs(chars, length, name))
+        {
+            cursor.before |= bit;
+            ++cursor.next;
+            return &member->value;
+        }
+    }
+    return FindMemberMovingCursor(object, name, cursor);
 }
 
 // The member of an object named by the first of the field's former names (registered for the
@@ -380,6 +444,8 @@ struct JSONRead::Impl
         TransferMetaFlags savedMetaFlags;
         const JSONValue* savedNode;
         const char* savedTypeName;
+        // The lookups of the frame's fields in its node.
+        MemberCursor cursor;
     };
 
     JSONTempAllocator base;
@@ -402,7 +468,7 @@ JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPla
     m_Impl->numberTooBig = generator.numberTooBig;
     m_Impl->invalidEncoding = generator.invalidEncoding;
     m_Impl->frames.reserve(kReservedFrames);
-    m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr});
+    m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr, {}});
     m_Current = &m_Impl->document;
 }
 
@@ -459,7 +525,7 @@ const JSONValue* JSONRead::FindFieldMember(const char* name, TransferMetaFlags m
     if (m_Current == nullptr || !m_Current->IsObject() || name == nullptr)
         return nullptr;
     // The field's own name first, here; former names only when it is missing.
-    if (const JSONValue* member = FindMember(*m_Current, name))
+    if (const JSONValue* member = FindMemberInOrder(*m_Current, name, m_Impl->frames.back().cursor))
         return member;
     return FindFormerMember(*m_Current, m_TypeName, name);
 }
@@ -469,7 +535,7 @@ bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFl
     const JSONValue* member = FindFieldMember(name, metaFlags);
     if (member == nullptr)
         return false;
-    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName});
+    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName, {}});
     m_MetaFlags |= metaFlags;
     m_Current = member;
     m_TypeName = typeName;
@@ -499,7 +565,7 @@ void JSONRead::EndField()
 void JSONRead::EnterElement(uint32_t index)
 {
     // Each element has a frame of its own, so that its version is looked up in the element.
-    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName});
+    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName, {}});
     m_Current = &(*m_Current)[index];
 }
 

@@ -460,6 +460,10 @@ TEST(JSONRead, MembersAreFoundInAnyOrderAndTheFirstOfARepeatedNameWins)
         // A repeated name gives its first member, to every field that reads it.
         {R"({"v":{"a":1,"b":2,"a":7,"inner":{"a":3,"a":8,"b":4},"name":"n"}})", 1, 2, 3, 4, "n", 1},
         {R"({"v":{"b":2,"a":1,"name":"m","a":7,"name":"n"}})", 1, 2, -1, -2, "m", 1},
+        // The member after the last one found is the repeat of a name found before.
+        {R"({"v":{"x":0,"a":1,"b":2,"a":7,"name":"n"}})", 1, 2, -1, -2, "n", 1},
+        {R"({"v":{"inner":{},"a":1,"b":2,"name":"n","a":9}})", 1, 2, -1, -2, "n", 1},
+        {R"({"v":{"b":2,"name":"n","a":1,"a":7}})", 1, 2, -1, -2, "n", 1},
     };
     for (const Case& c : cases)
     {
