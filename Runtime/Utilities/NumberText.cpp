@@ -743,6 +743,86 @@ bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& numbe
     return FastDecimal(scan, number.doubleValue) || LibraryDecimalToDouble(first, last, number.doubleValue);
 }
 
+const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& number)
+{
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    if (negative)
+        ++p;
+    if (p == last || !IsDigit(*p))
+        return nullptr;
+    // Locals hold the running values (see ScanDecimal).
+    uint64_t significand = 0;
+    int digits = 0;
+    if (*p == '0')
+    {
+        ++p;
+        digits = 1;
+    }
+    else
+        p = AccumulateDigits(p, last, significand, digits);
+    bool integer = true;
+    int exponent = 0;
+    if (p != last && *p == '.')
+    {
+        integer = false;
+        ++p;
+        if (p == last || !IsDigit(*p))
+            return nullptr;
+        const int before = digits;
+        p = AccumulateDigits(p, last, significand, digits);
+        exponent = before - digits;
+    }
+    if (p != last && (*p == 'e' || *p == 'E'))
+    {
+        integer = false;
+        ++p;
+        const bool negativeExponent = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+'))
+            ++p;
+        const char* const exponentStart = p;
+        int written = 0;
+        for (; p != last && IsDigit(*p); ++p)
+            if (p - exponentStart < 4)
+                written = written * 10 + (*p - '0');
+        if (p == exponentStart)
+            return nullptr;
+        // Longer exponents are settled by the general reading below.
+        if (p - exponentStart > 4)
+            digits = std::numeric_limits<int>::max();
+        exponent += negativeExponent ? -written : written;
+    }
+    if (integer && digits <= 19)
+    {
+        if (!negative)
+        {
+            number.kind = DecimalNumber::kUnsigned;
+            number.unsignedValue = significand;
+            return p;
+        }
+        if (significand <= uint64_t(1) << 63)
+        {
+            number.kind = DecimalNumber::kNegative;
+            number.signedValue = int64_t(0 - significand);
+            return p;
+        }
+    }
+    if (!integer)
+    {
+        DecimalScan scan;
+        scan.significand = significand;
+        scan.digits = digits;
+        scan.exponent = exponent;
+        scan.negative = negative;
+        scan.integer = false;
+        scan.complete = true;
+        number.kind = DecimalNumber::kDouble;
+        if (FastDecimal(scan, number.doubleValue))
+            return p;
+    }
+    return ReadDecimalNumber(first, p, number) ? p : nullptr;
+}
+
 float SimpleStringToFloat(const char* text, int* consumed)
 {
     if (consumed != nullptr)

@@ -46,6 +46,12 @@ struct DecimalNumber
 };
 // False as for DecimalTextToDouble.
 bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& number);
+// The JSON number at the start of [first, last): '-' or nothing, then 0 or digits that start with
+// 1 to 9, then optionally '.' and digits, then optionally 'e' or 'E', '+', '-' or nothing, and
+// digits; read as ReadDecimalNumber reads exactly that text. Returns the end of the number, null
+// when the text starts with no such number or the number is beyond the largest double (`number`
+// is then unspecified). What follows the number is not looked at.
+const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& number);
 
 // A plain decimal: optional '+' or '-', digits, optionally '.' and more digits; no exponent, no
 // spaces. Accumulated in double and returned as float. consumed (when given) receives the

@@ -216,10 +216,34 @@ uint64_t DoubleBits(double value)
     return bits;
 }
 
+// A JSON number's text: ReadJSONNumber takes all of it and reads what ReadDecimalNumber reads, or
+// both refuse it.
+void ExpectJSONNumberReadAsDecimal(const std::string& text)
+{
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    DecimalNumber expected;
+    const bool read = ReadDecimalNumber(first, last, expected);
+    DecimalNumber number;
+    const char* const end = ReadJSONNumber(first, last, number);
+    if (!read)
+    {
+        EXPECT_EQ(end, nullptr) << text;
+        return;
+    }
+    ASSERT_EQ(end, last) << text;
+    ASSERT_EQ(number.kind, expected.kind) << text;
+    EXPECT_EQ(number.unsignedValue, expected.unsignedValue) << text; // all 64 bits of the union
+}
+
 // The text read both ways: DecimalTextToDouble and ReadDecimalNumber give std::from_chars's double
-// (numbers below the smallest double a zero of their sign), or both refuse what it finds too big.
+// (numbers below the smallest double a zero of their sign), or both refuse what it finds too big;
+// a text that is a JSON number reads the same by ReadJSONNumber.
 void ExpectReadAsFromChars(const std::string& text)
 {
+    const size_t digits = text[0] == '-' ? 1 : 0;
+    if (text[digits] != '0' || text.size() == digits + 1 || text[digits + 1] < '0' || text[digits + 1] > '9')
+        ExpectJSONNumberReadAsDecimal(text);
     double expected = 0.0;
     const std::from_chars_result result =
         std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::general);
@@ -251,6 +275,49 @@ void ExpectReadAsFromChars(const std::string& text)
     }
 }
 } // namespace
+
+// Where a JSON number ends, which texts start with none, and numbers of every kind read as
+// ReadDecimalNumber reads them.
+TEST(NumberText, ReadJSONNumberTakesJSONsNumberSyntax)
+{
+    const std::pair<const char*, size_t> ends[] = {
+        {"0", 1},        {"-0", 2},      {"0123", 1},     {"-0.5,", 4},      {"1.5x", 3},     {"1.5.3", 3},
+        {"12e3]", 4},    {"1E+2}", 4},   {"1e-2 ", 4},    {"7\"", 1},        {"2.0e0001", 8}, {"1e000000022", 11},
+        {"1e-400", 6},   {"-1e-400", 7}, {"00", 1},       {"1 2", 1},
+    };
+    for (const auto& [text, length] : ends)
+    {
+        DecimalNumber number;
+        const char* end = ReadJSONNumber(text, text + std::strlen(text), number);
+        ASSERT_NE(end, nullptr) << text;
+        EXPECT_EQ(size_t(end - text), length) << text;
+        ExpectJSONNumberReadAsDecimal(std::string(text, length));
+    }
+    for (const char* text : {"", "-", "+1", ".5", "1.", "1.e5", "1e", "1e+", "1e-", "-x", "x", "--1", "1e400",
+                             "-1e309", "1e99999"})
+    {
+        DecimalNumber number;
+        EXPECT_EQ(ReadJSONNumber(text, text + std::strlen(text), number), nullptr) << text;
+    }
+    // Bounded by `last`, not by the text's end.
+    DecimalNumber number;
+    const char* text = "123456789.5";
+    ASSERT_EQ(ReadJSONNumber(text, text + 4, number), text + 4);
+    EXPECT_EQ(number.kind, DecimalNumber::kUnsigned);
+    EXPECT_EQ(number.unsignedValue, 1234u);
+    EXPECT_EQ(ReadJSONNumber(text, text + 10, number), nullptr);
+
+    const char* const numbers[] = {
+        "18446744073709551615", "18446744073709551616", "99999999999999999999", "9223372036854775807",
+        "-9223372036854775808", "-9223372036854775809", "-18446744073709551615", "1234567890123456789",
+        "-0.0",                 "0.000",                "0.1",                  "-123.456e-5",
+        "4.35",                 "1e22",                 "1e23",                 "5e-324",
+        "2.4703282292062327e-324", "1.7976931348623157e308", "0.10000000149011612", "12.300000190734863",
+        "123456789012345678901234567890", "0.0000000000000000000000000000001234567890123456789012345",
+    };
+    for (const char* text : numbers)
+        ExpectJSONNumberReadAsDecimal(text);
+}
 
 // Values at the edges of the conversions: halfway cases on both sides of 2^53, the last exact
 // powers of ten, 17-digit shortest forms, the normal and subnormal limits, negative zero and the
