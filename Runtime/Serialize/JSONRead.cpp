@@ -291,19 +291,17 @@ struct ParseGenerator
 
     bool operator()(JSONDocument& document)
     {
-        static char empty[1] = {0};
-        char* source = text != nullptr ? text : empty;
-        DepthLimitedHandler handler(document, MayHoldInvalidStrings(source));
+        DepthLimitedHandler handler(document, MayHoldInvalidStrings(text));
         rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator> reader(
             stackAllocator);
         if (inPlace)
         {
-            rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(source);
+            rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(text);
             result = reader.Parse<kParseFlags | rapidjson::kParseInsituFlag>(stream, handler);
         }
         else
         {
-            rapidjson::GenericStringStream<rapidjson::UTF8<char>> stream(source);
+            rapidjson::GenericStringStream<rapidjson::UTF8<char>> stream(text);
             result = reader.Parse<kParseFlags>(stream, handler);
         }
         tooDeep = handler.tooDeep;
@@ -312,6 +310,243 @@ struct ParseGenerator
         return !result.IsError();
     }
 };
+
+// The parser of the common text, JSON without escapes: one pass that settles every number as it
+// goes and builds the document the general parser (ParseGenerator) builds from the same text, with
+// the same values and number kinds and the strings in place or copied the same way. It gives up on
+// anything else: an escape, a control character, a string or name that is no UTF-8, nesting deeper
+// than kJSONMaxNestingDepth, a number beyond the largest double, any syntax error. It then puts
+// back what it changed in the text, so that the general parser reads the text as if it had not
+// run, with all of that parser's results and messages.
+class OnePassParser
+{
+public:
+    OnePassParser(char* text, bool inPlace) : m_Text(text), m_End(text + std::strlen(text)), m_InPlace(inPlace) {}
+
+    // True when it took the whole text: the document holds its value.
+    bool took = false;
+
+    bool operator()(JSONDocument& document)
+    {
+        took = Parse(document);
+        if (took)
+            return true;
+        if (m_LastClosed != nullptr)
+            for (char* p = m_Text; p <= m_LastClosed; ++p)
+                if (*p == 0)
+                    *p = '"';
+        return false;
+    }
+
+private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static char* SkipSpaces(char* p)
+    {
+        while (IsSpace(*p))
+            ++p;
+        return p;
+    }
+
+    bool Parse(JSONDocument& document);
+
+    // The closing quote of the string whose characters start at p; null when it has an escape or a
+    // control character before it or is no UTF-8.
+    char* StringEnd(char* p) const
+    {
+        char* const start = p;
+        bool aboveASCII = false;
+        bool stopped = false;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they are all in the text: the first quote, backslash or
+        // byte below 0x20, and whether a byte before it has its high bit set.
+        const __m128i quotes = _mm_set1_epi8('"');
+        const __m128i backslashes = _mm_set1_epi8('\\');
+        const __m128i controls = _mm_set1_epi8(0x1F);
+        while (m_End - p >= 16)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, backslashes)),
+                                               _mm_cmpeq_epi8(_mm_min_epu8(bytes, controls), bytes));
+            const unsigned stopBits = unsigned(_mm_movemask_epi8(stops));
+            const unsigned highBits = unsigned(_mm_movemask_epi8(bytes));
+            if (stopBits != 0)
+            {
+                const unsigned at = unsigned(__builtin_ctz(stopBits));
+                aboveASCII |= (highBits & ((1u << at) - 1)) != 0;
+                p += at;
+                stopped = true;
+                break;
+            }
+            aboveASCII |= highBits != 0;
+            p += 16;
+        }
+#endif
+        if (!stopped)
+        {
+            // The NUL that ends the text stops this too.
+            while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+            {
+                aboveASCII |= static_cast<unsigned char>(*p) >= 0x80;
+                ++p;
+            }
+        }
+        if (*p != '"' || (aboveASCII && !IsValidUTF8(start, size_t(p - start))))
+            return nullptr;
+        return p;
+    }
+
+    // A string or name from its characters to its closing quote.
+    void PushString(JSONDocument& document, char* chars, char* close, bool isName)
+    {
+        const rapidjson::SizeType length = rapidjson::SizeType(close - chars);
+        if (m_InPlace)
+        {
+            *close = 0;
+            m_LastClosed = close;
+        }
+        if (isName)
+            document.Key(chars, length, !m_InPlace);
+        else
+            document.String(chars, length, !m_InPlace);
+    }
+
+    // The name of a member at p, its colon and the spaces around it; the member's value, null to
+    // give up.
+    char* Name(JSONDocument& document, char* p)
+    {
+        if (*p != '"')
+            return nullptr;
+        char* const close = StringEnd(p + 1);
+        if (close == nullptr)
+            return nullptr;
+        PushString(document, p + 1, close, true);
+        p = SkipSpaces(close + 1);
+        if (*p != ':')
+            return nullptr;
+        return SkipSpaces(p + 1);
+    }
+
+    char* const m_Text;
+    char* const m_End;
+    const bool m_InPlace;
+    // The last closing quote replaced by the NUL that ends a string in place (all the others are
+    // before it).
+    char* m_LastClosed = nullptr;
+};
+
+bool OnePassParser::Parse(JSONDocument& document)
+{
+    // Strings and arrays count their lengths in 32 bits.
+    if (uint64_t(m_End - m_Text) >= (uint64_t(1) << 32))
+        return false;
+    struct Level
+    {
+        rapidjson::SizeType count;
+        bool object;
+    };
+    Level levels[kJSONMaxNestingDepth];
+    int depth = 0;
+    char* p = SkipSpaces(m_Text);
+    for (;;)
+    {
+        // A value at p.
+        switch (*p)
+        {
+        case '{':
+        case '[':
+        {
+            if (depth == kJSONMaxNestingDepth)
+                return false;
+            const bool object = *p == '{';
+            if (object)
+                document.StartObject();
+            else
+                document.StartArray();
+            levels[depth++] = {0, object};
+            p = SkipSpaces(p + 1);
+            if (*p != (object ? '}' : ']'))
+            {
+                if (object && (p = Name(document, p)) == nullptr)
+                    return false;
+                continue;
+            }
+            ++p;
+            --depth;
+            if (object)
+                document.EndObject(0);
+            else
+                document.EndArray(0);
+            break;
+        }
+        case '"':
+        {
+            char* const close = StringEnd(p + 1);
+            if (close == nullptr)
+                return false;
+            PushString(document, p + 1, close, false);
+            p = close + 1;
+            break;
+        }
+        case 't':
+            if (p[1] != 'r' || p[2] != 'u' || p[3] != 'e')
+                return false;
+            document.Bool(true);
+            p += 4;
+            break;
+        case 'f':
+            if (p[1] != 'a' || p[2] != 'l' || p[3] != 's' || p[4] != 'e')
+                return false;
+            document.Bool(false);
+            p += 5;
+            break;
+        case 'n':
+            if (p[1] != 'u' || p[2] != 'l' || p[3] != 'l')
+                return false;
+            document.Null();
+            p += 4;
+            break;
+        default:
+        {
+            DecimalNumber number;
+            const char* const end = ReadJSONNumber(p, m_End, number);
+            if (end == nullptr)
+                return false;
+            if (number.kind == DecimalNumber::kUnsigned)
+                document.Uint64(number.unsignedValue);
+            else if (number.kind == DecimalNumber::kNegative)
+                document.Int64(number.signedValue);
+            else
+                document.Double(number.doubleValue);
+            p += end - p;
+            break;
+        }
+        }
+        // After a value: the containers it closes, up to the next value.
+        for (;;)
+        {
+            p = SkipSpaces(p);
+            if (depth == 0)
+                return p == m_End;
+            Level& level = levels[depth - 1];
+            ++level.count;
+            if (*p == ',')
+            {
+                p = SkipSpaces(p + 1);
+                if (level.object && (p = Name(document, p)) == nullptr)
+                    return false;
+                break;
+            }
+            if (*p != (level.object ? '}' : ']'))
+                return false;
+            ++p;
+            --depth;
+            if (level.object)
+                document.EndObject(level.count);
+            else
+                document.EndArray(level.count);
+        }
+    }
+}
 
 // One of 64 bits picked by a name's length and first byte: two names with different bits differ.
 uint64_t NameBit(const char* chars, size_t length)
@@ -456,17 +691,29 @@ struct JSONRead::Impl
     bool tooDeep = false;
     bool numberTooBig = false;
     bool invalidEncoding = false;
+    bool onePass = false;
 };
 
-JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace)
+JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace, Parsers parsers)
     : TransferBase(flags, label), m_Impl(SK_NEW(Impl, kMemTempAlloc)())
 {
-    ParseGenerator generator{text, parseInPlace, &m_Impl->base, {}};
-    m_Impl->document.Populate(generator);
-    m_Impl->parseResult = generator.result;
-    m_Impl->tooDeep = generator.tooDeep;
-    m_Impl->numberTooBig = generator.numberTooBig;
-    m_Impl->invalidEncoding = generator.invalidEncoding;
+    static char empty[1] = {0};
+    char* const source = text != nullptr ? text : empty;
+    if (parsers == Parsers::kOnePassFirst)
+    {
+        OnePassParser parser(source, parseInPlace);
+        m_Impl->document.Populate(parser);
+        m_Impl->onePass = parser.took;
+    }
+    if (!m_Impl->onePass)
+    {
+        ParseGenerator generator{source, parseInPlace, &m_Impl->base, {}};
+        m_Impl->document.Populate(generator);
+        m_Impl->parseResult = generator.result;
+        m_Impl->tooDeep = generator.tooDeep;
+        m_Impl->numberTooBig = generator.numberTooBig;
+        m_Impl->invalidEncoding = generator.invalidEncoding;
+    }
     m_Impl->frames.reserve(kReservedFrames);
     m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr, {}});
     m_Current = &m_Impl->document;
@@ -494,6 +741,11 @@ const char* JSONRead::GetParseErrorMessage() const
     if (code < sizeof(kParseErrorMessages) / sizeof(kParseErrorMessages[0]))
         return kParseErrorMessages[code];
     return "Unknown error.";
+}
+
+bool JSONRead::ParsedInOnePass() const
+{
+    return m_Impl->onePass;
 }
 
 bool JSONRead::IsRootObject() const
