@@ -507,9 +507,13 @@ bool OnePassParser::Parse(JSONDocument& document)
             break;
         default:
         {
+            // The general parser refuses as too big numbers whose integer part alone is beyond the
+            // largest double and positive exponents beyond about 308, even when digits, a fraction
+            // or an exponent bring them back: it takes those.
             DecimalNumber number;
-            const char* const end = ReadJSONNumber(p, m_End, number);
-            if (end == nullptr)
+            JSONNumberForm form;
+            const char* const end = ReadJSONNumber(p, m_End, number, &form);
+            if (end == nullptr || form.integerDigits > 300 || form.exponent > 280)
                 return false;
             if (number.kind == DecimalNumber::kUnsigned)
                 document.Uint64(number.unsignedValue);

@@ -743,7 +743,7 @@ bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& numbe
     return FastDecimal(scan, number.doubleValue) || LibraryDecimalToDouble(first, last, number.doubleValue);
 }
 
-const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& number)
+const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& number, JSONNumberForm* form)
 {
     const char* p = first;
     const bool negative = p != last && *p == '-';
@@ -761,8 +761,10 @@ const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& n
     }
     else
         p = AccumulateDigits(p, last, significand, digits);
+    const int integerDigits = digits;
     bool integer = true;
     int exponent = 0;
+    int writtenExponent = 0;
     if (p != last && *p == '.')
     {
         integer = false;
@@ -789,8 +791,25 @@ const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& n
             return nullptr;
         // Longer exponents are settled by the general reading below.
         if (p - exponentStart > 4)
+        {
             digits = std::numeric_limits<int>::max();
-        exponent += negativeExponent ? -written : written;
+            const char* q = exponentStart;
+            while (q != p && *q == '0')
+                ++q;
+            written = 0;
+            if (p - q > 5)
+                written = 99999;
+            else
+                for (; q != p; ++q)
+                    written = written * 10 + (*q - '0');
+        }
+        writtenExponent = negativeExponent ? -written : written;
+        exponent += writtenExponent;
+    }
+    if (form != nullptr)
+    {
+        form->integerDigits = integerDigits;
+        form->exponent = writtenExponent;
     }
     if (integer && digits <= 19)
     {

@@ -50,8 +50,15 @@ bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& numbe
 // 1 to 9, then optionally '.' and digits, then optionally 'e' or 'E', '+', '-' or nothing, and
 // digits; read as ReadDecimalNumber reads exactly that text. Returns the end of the number, null
 // when the text starts with no such number or the number is beyond the largest double (`number`
-// is then unspecified). What follows the number is not looked at.
-const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& number);
+// is then unspecified). What follows the number is not looked at. `form` (when given) receives how
+// the number is written.
+struct JSONNumberForm
+{
+    int integerDigits; // the digits before the point
+    int exponent;      // the written exponent, 0 without one, held at -99999 and 99999 beyond them
+};
+const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& number,
+                           JSONNumberForm* form = nullptr);
 
 // A plain decimal: optional '+' or '-', digits, optionally '.' and more digits; no exponent, no
 // spaces. Accumulated in double and returned as float. consumed (when given) receives the

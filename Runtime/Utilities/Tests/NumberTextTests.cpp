@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include "Runtime/Utilities/NumberText.h"
 
 namespace
@@ -299,6 +300,20 @@ TEST(NumberText, ReadJSONNumberTakesJSONsNumberSyntax)
         DecimalNumber number;
         EXPECT_EQ(ReadJSONNumber(text, text + std::strlen(text), number), nullptr) << text;
     }
+    const std::tuple<const char*, int, int> forms[] = {
+        {"0", 1, 0},          {"-12.5", 2, 0},          {"0.001e-7", 1, -7},       {"123E+45", 3, 45},
+        {"1e0009", 1, 9},     {"1e000000000000022", 1, 22}, {"1e-123456", 1, -99999}, {"1e99999", 1, 99999},
+        {"12345678901234567890123", 23, 0},
+    };
+    for (const auto& [text, integerDigits, exponent] : forms)
+    {
+        DecimalNumber number;
+        JSONNumberForm form{-1, -1};
+        ReadJSONNumber(text, text + std::strlen(text), number, &form);
+        EXPECT_EQ(form.integerDigits, integerDigits) << text;
+        EXPECT_EQ(form.exponent, exponent) << text;
+    }
+
     // Bounded by `last`, not by the text's end.
     DecimalNumber number;
     const char* text = "123456789.5";
