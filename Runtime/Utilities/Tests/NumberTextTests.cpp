@@ -314,6 +314,33 @@ TEST(NumberText, ReadJSONNumberTakesJSONsNumberSyntax)
         EXPECT_EQ(form.exponent, exponent) << text;
     }
 
+    // Digit runs of every length split by the point anywhere, with and without an exponent, followed
+    // by a byte that ends the number and more text: the end and the value are those of the run.
+    const std::string digits = "98765432109876543210";
+    for (size_t length = 1; length <= digits.size(); ++length)
+    {
+        for (size_t point = 1; point <= length; ++point)
+        {
+            std::string run = digits.substr(0, point);
+            if (point < length)
+                run += "." + digits.substr(point, length - point);
+            for (const std::string& written : {run, "-" + run, run + "e-7", run + "E+12"})
+            {
+                for (const char* after : {",", "}", "]", " "})
+                {
+                    const std::string text = written + after + "\"next\":12345678";
+                    DecimalNumber number;
+                    const char* end = ReadJSONNumber(text.data(), text.data() + text.size(), number);
+                    ASSERT_EQ(end, text.data() + written.size()) << text;
+                    DecimalNumber expected;
+                    ASSERT_TRUE(ReadDecimalNumber(written.data(), written.data() + written.size(), expected));
+                    EXPECT_EQ(number.kind, expected.kind) << text;
+                    EXPECT_EQ(number.unsignedValue, expected.unsignedValue) << text;
+                }
+            }
+        }
+    }
+
     // Bounded by `last`, not by the text's end.
     DecimalNumber number;
     const char* text = "123456789.5";
