@@ -342,6 +342,9 @@ private:
     static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     static char* SkipSpaces(char* p)
     {
+        // Compact text has none: one comparison settles that.
+        if (static_cast<unsigned char>(*p) > ' ')
+            return p;
         while (IsSpace(*p))
             ++p;
         return p;
@@ -351,7 +354,7 @@ private:
 
     // The closing quote of the string whose characters start at p; null when it has an escape or a
     // control character before it or is no UTF-8.
-    char* StringEnd(char* p) const
+    [[gnu::always_inline]] char* StringEnd(char* p) const
     {
         char* const start = p;
         bool aboveASCII = false;
@@ -396,7 +399,7 @@ private:
     }
 
     // A string or name from its characters to its closing quote.
-    void PushString(JSONDocument& document, char* chars, char* close, bool isName)
+    [[gnu::always_inline]] void PushString(JSONDocument& document, char* chars, char* close, bool isName)
     {
         const rapidjson::SizeType length = rapidjson::SizeType(close - chars);
         if (m_InPlace)
@@ -412,7 +415,7 @@ private:
 
     // The name of a member at p, its colon and the spaces around it; the member's value, null to
     // give up.
-    char* Name(JSONDocument& document, char* p)
+    [[gnu::always_inline]] char* Name(JSONDocument& document, char* p)
     {
         if (*p != '"')
             return nullptr;
@@ -773,7 +776,7 @@ const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name)
     return FindFormerMember(node, m_TypeName, name);
 }
 
-const JSONValue* JSONRead::FindFieldMember(const char* name, TransferMetaFlags metaFlags)
+[[gnu::always_inline]] inline const JSONValue* JSONRead::FindFieldMember(const char* name, TransferMetaFlags metaFlags)
 {
     m_DidRead = false;
     if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))
