@@ -429,6 +429,73 @@ private:
         return SkipSpaces(p + 1);
     }
 
+    // The number at p, moving p past it (false to give up). Plain numbers, of at most 19 digits and
+    // no exponent, are settled here; the others by ReadJSONNumber.
+    [[gnu::always_inline]] bool Number(JSONDocument& document, char*& p) const
+    {
+        char* q = p;
+        const bool negative = *q == '-';
+        q += negative ? 1 : 0;
+        unsigned digit = unsigned(static_cast<unsigned char>(*q)) - '0';
+        if (digit <= 9)
+        {
+            // The NUL that ends the text stops every run of digits.
+            const char* const start = q++;
+            uint64_t significand = digit;
+            if (digit != 0)
+                for (; (digit = unsigned(static_cast<unsigned char>(*q)) - '0') <= 9; ++q)
+                    significand = significand * 10 + digit;
+            int fraction = -1;
+            if (*q == '.')
+            {
+                const char* const point = q++;
+                for (; (digit = unsigned(static_cast<unsigned char>(*q)) - '0') <= 9; ++q)
+                    significand = significand * 10 + digit;
+                fraction = int(q - point - 1);
+                if (fraction == 0)
+                    return false;
+            }
+            if (q - start - (fraction > 0 ? 1 : 0) <= 19 && (*q | 0x20) != 'e')
+            {
+                if (fraction > 0)
+                {
+                    double value;
+                    if (DecimalToDouble(significand, -fraction, negative, value))
+                    {
+                        document.Double(value);
+                        p = q;
+                        return true;
+                    }
+                }
+                else if (!negative || significand <= uint64_t(1) << 63)
+                {
+                    if (negative)
+                        document.Int64(int64_t(0 - significand));
+                    else
+                        document.Uint64(significand);
+                    p = q;
+                    return true;
+                }
+            }
+        }
+        // The general parser refuses as too big numbers whose integer part alone is beyond the
+        // largest double and positive exponents beyond about 308, even when digits, a fraction or
+        // an exponent bring them back: those are left to it.
+        DecimalNumber number;
+        JSONNumberForm form;
+        const char* const end = ReadJSONNumber(p, m_End, number, &form);
+        if (end == nullptr || form.integerDigits > 300 || form.exponent > 280)
+            return false;
+        if (number.kind == DecimalNumber::kUnsigned)
+            document.Uint64(number.unsignedValue);
+        else if (number.kind == DecimalNumber::kNegative)
+            document.Int64(number.signedValue);
+        else
+            document.Double(number.doubleValue);
+        p += end - p;
+        return true;
+    }
+
     char* const m_Text;
     char* const m_End;
     const bool m_InPlace;
@@ -509,24 +576,9 @@ bool OnePassParser::Parse(JSONDocument& document)
             p += 4;
             break;
         default:
-        {
-            // The general parser refuses as too big numbers whose integer part alone is beyond the
-            // largest double and positive exponents beyond about 308, even when digits, a fraction
-            // or an exponent bring them back: it takes those.
-            DecimalNumber number;
-            JSONNumberForm form;
-            const char* const end = ReadJSONNumber(p, m_End, number, &form);
-            if (end == nullptr || form.integerDigits > 300 || form.exponent > 280)
+            if (!Number(document, p))
                 return false;
-            if (number.kind == DecimalNumber::kUnsigned)
-                document.Uint64(number.unsignedValue);
-            else if (number.kind == DecimalNumber::kNegative)
-                document.Int64(number.signedValue);
-            else
-                document.Double(number.doubleValue);
-            p += end - p;
             break;
-        }
         }
         // After a value: the containers it closes, up to the next value.
         for (;;)

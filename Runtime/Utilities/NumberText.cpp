@@ -886,6 +886,18 @@ const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& n
     return ReadDecimalNumber(first, p, number) ? p : nullptr;
 }
 
+bool DecimalToDouble(uint64_t significand, int exponent, bool negative, double& value)
+{
+    DecimalScan scan;
+    scan.significand = significand;
+    scan.digits = significand < 10000000000000000000ull ? 19 : 20;
+    scan.exponent = exponent;
+    scan.negative = negative;
+    scan.integer = false;
+    scan.complete = true;
+    return FastDecimal(scan, value);
+}
+
 float SimpleStringToFloat(const char* text, int* consumed)
 {
     if (consumed != nullptr)

@@ -26,6 +26,12 @@ EngineString DoubleToString(double value);
 // and for text that is no such number; `value` is then unchanged.
 bool DecimalTextToDouble(const char* first, const char* last, double& value);
 
+// The nearest double of significand * 10^exponent (negated when `negative`), for a significand of at
+// most 19 decimal digits, when one exact operation or a 128-bit product settles it; false for the
+// rest (very large or small results, the few products too close to halfway), which a caller reads
+// from the number's text. The double is the one DecimalTextToDouble gives for such a number.
+bool DecimalToDouble(uint64_t significand, int exponent, bool negative, double& value);
+
 // The same text read as JSON keeps numbers: a number without fraction or exponent within the
 // 64-bit ranges as that integer, everything else as DecimalTextToDouble gives it.
 struct DecimalNumber

@@ -341,6 +341,26 @@ TEST(NumberText, ReadJSONNumberTakesJSONsNumberSyntax)
         }
     }
 
+    // DecimalToDouble declines what it cannot settle: results beyond the normal doubles and more
+    // than 19 digits.
+    const std::tuple<uint64_t, int, bool> declined[] = {
+        {1, 309, false}, {1, -400, false}, {5, -324, false}, {10000000000000000000ull, 0, false},
+    };
+    for (const auto& [significand, exponent, result] : declined)
+    {
+        double value = 7.0;
+        EXPECT_EQ(DecimalToDouble(significand, exponent, false, value), result) << significand << "e" << exponent;
+    }
+    const std::tuple<uint64_t, int, double> settled[] = {
+        {0, -1, 0.0}, {5, -1, 0.5}, {3700000047683716, -15, 3.700000047683716}, {9999999999999999999ull, 0, 1e19},
+    };
+    for (const auto& [significand, exponent, expected] : settled)
+    {
+        double value = 7.0;
+        ASSERT_TRUE(DecimalToDouble(significand, exponent, true, value)) << significand << "e" << exponent;
+        EXPECT_EQ(DoubleBits(value), DoubleBits(-expected)) << significand << "e" << exponent;
+    }
+
     // Bounded by `last`, not by the text's end.
     DecimalNumber number;
     const char* text = "123456789.5";
@@ -466,6 +486,16 @@ TEST(NumberText, RandomNumbersReadAsFromCharsReadsThem)
         std::snprintf(buffer, sizeof(buffer), "%llue%d", static_cast<unsigned long long>(significand),
                       exponent);
         ExpectReadAsFromChars(buffer);
+        // DecimalToDouble settles the same digits as that text, or declines.
+        for (const bool negative : {false, true})
+        {
+            double value = 0.0;
+            if (DecimalToDouble(significand, exponent, negative, value))
+            {
+                const double expected = std::strtod(buffer, nullptr);
+                EXPECT_EQ(DoubleBits(value), DoubleBits(negative ? -expected : expected)) << buffer;
+            }
+        }
         // The same digits with a point after the first.
         std::string text = buffer;
         if (text.find('e') > 1)
