@@ -504,7 +504,7 @@ private:
     char* m_LastClosed = nullptr;
 };
 
-bool OnePassParser::Parse(JSONDocument& document)
+[[gnu::flatten]] bool OnePassParser::Parse(JSONDocument& document)
 {
     // Strings and arrays count their lengths in 32 bits.
     if (uint64_t(m_End - m_Text) >= (uint64_t(1) << 32))
