@@ -56,7 +56,8 @@ inline std::string StringDifference(const JSONValue& a, const JSONValue& b, cons
 }
 
 // The first difference between the two values, with its path; empty when there is none.
-inline std::string Difference(const JSONValue& a, const JSONValue& b, const Texts& texts, const std::string& path)
+inline std::string Difference(const JSONValue& a, const JSONValue& b, const Texts& texts,
+                              const std::string& path)
 {
     if (a.GetType() != b.GetType())
         return path + ": types differ";
@@ -82,7 +83,8 @@ inline std::string Difference(const JSONValue& a, const JSONValue& b, const Text
             return path + ": member counts differ";
         for (auto itA = a.MemberBegin(), itB = b.MemberBegin(); itA != a.MemberEnd(); ++itA, ++itB)
         {
-            const std::string member = path + "." + std::string(itA->name.GetString(), itA->name.GetStringLength());
+            const std::string member =
+                path + "." + std::string(itA->name.GetString(), itA->name.GetStringLength());
             difference = StringDifference(itA->name, itB->name, texts);
             if (!difference.empty())
                 return member + ": names: " + difference;

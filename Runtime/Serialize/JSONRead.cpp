@@ -48,6 +48,11 @@ const char* const kParseErrorMessages[] = {
 };
 const char kTooDeepMessage[] = "The document is nested too deeply.";
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Whether the bytes are UTF-8 as the standard defines it: no stray continuation bytes, no overlong
 // forms, no surrogates (D800-DFFF), nothing above U+10FFFF. Strings are mostly ASCII: eight bytes
 // are checked at a time until a byte with its high bit set.
@@ -181,9 +186,6 @@ private:
     // with nothing pushed, for every other number.
     bool ShortNumber(const char* p, const char* end, bool& pushed)
     {
-        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const bool negative = *p == '-';
         p += negative ? 1 : 0;
         const char* const digitsStart = p;
@@ -205,7 +207,7 @@ private:
         const ptrdiff_t fraction = p - point - 1;
         if (p != end || (point - digitsStart) + fraction > 15 || fraction > 22)
             return false;
-        const double value = double(significand) / kPowersOfTen[fraction];
+        const double value = double(significand) / kExactPowersOfTen[fraction];
         pushed = m_Document.Double(negative ? -value : value);
         return true;
     }
@@ -317,11 +319,15 @@ struct ParseGenerator
 // anything else: an escape, a control character, a string or name that is no UTF-8, nesting deeper
 // than kJSONMaxNestingDepth, a number beyond the largest double, any syntax error. It then puts
 // back what it changed in the text, so that the general parser reads the text as if it had not
-// run, with all of that parser's results and messages.
+// run, with all of that parser's results and messages. It does not recurse: the open arrays and
+// objects are a fixed table of kJSONMaxNestingDepth entries (4 KB of stack).
 class OnePassParser
 {
 public:
-    OnePassParser(char* text, bool inPlace) : m_Text(text), m_End(text + std::strlen(text)), m_InPlace(inPlace) {}
+    OnePassParser(char* text, bool inPlace)
+        : m_Text(text), m_End(text + std::strlen(text)), m_InPlace(inPlace)
+    {
+    }
 
     // True when it took the whole text: the document holds its value.
     bool took = false;
@@ -368,8 +374,9 @@ private:
         while (m_End - p >= 16)
         {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, backslashes)),
-                                               _mm_cmpeq_epi8(_mm_min_epu8(bytes, controls), bytes));
+            const __m128i stops =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, backslashes)),
+                             _mm_cmpeq_epi8(_mm_min_epu8(bytes, controls), bytes));
             const unsigned stopBits = unsigned(_mm_movemask_epi8(stops));
             const unsigned highBits = unsigned(_mm_movemask_epi8(bytes));
             if (stopBits != 0)
@@ -459,7 +466,16 @@ private:
             {
                 if (fraction > 0)
                 {
+                    // One exact division when both operands are exact doubles (correctly rounded,
+                    // so the double DecimalToDouble gives); DecimalToDouble for the others.
                     double value;
+                    if (significand <= uint64_t(1) << 53 && fraction <= 22)
+                    {
+                        value = double(significand) / kExactPowersOfTen[fraction];
+                        document.Double(negative ? -value : value);
+                        p = q;
+                        return true;
+                    }
                     if (DecimalToDouble(significand, -fraction, negative, value))
                     {
                         document.Double(value);
@@ -649,7 +665,7 @@ struct MemberCursor
 
 // FindMember from the first member, moving the cursor past the member found.
 [[gnu::noinline]] const JSONValue* FindMemberMovingCursor(const JSONValue& object, const char* name,
-                                                         MemberCursor& cursor)
+                                                          MemberCursor& cursor)
 {
     const auto members = object.MemberBegin();
     const uint32_t count = object.MemberCount();
@@ -828,7 +844,8 @@ const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name)
     return FindFormerMember(node, m_TypeName, name);
 }
 
-[[gnu::always_inline]] inline const JSONValue* JSONRead::FindFieldMember(const char* name, TransferMetaFlags metaFlags)
+[[gnu::always_inline]] inline const JSONValue* JSONRead::FindFieldMember(const char* name,
+                                                                         TransferMetaFlags metaFlags)
 {
     m_DidRead = false;
     if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))

@@ -114,7 +114,8 @@ uint32_t EightDigitsValue(uint64_t word)
     constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
     constexpr uint64_t kThrees = 0x3030303030303030ull;
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    const uint64_t notDigit = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
+    const uint64_t notDigit =
+        ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
     // The high bit of every byte of notDigit that is not zero (exact, no carry across bytes).
     const uint64_t flagged = (((notDigit & kLow7) + kLow7) | notDigit) & ~kLow7;
     return flagged == 0 ? 8u : unsigned(std::countr_zero(flagged)) >> 3;
@@ -123,7 +124,7 @@ uint32_t EightDigitsValue(uint64_t word)
 // AccumulateDigits for a run of digits that is mostly longer: up to eight digits per step, each
 // step taking the digits a word starts with, behind '0's in place of the bytes after them.
 [[gnu::always_inline]] inline const char* AccumulateDigitRun(const char* p, const char* last,
-                                                              uint64_t& significand, int& digits)
+                                                             uint64_t& significand, int& digits)
 {
     static constexpr uint32_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
     const char* const start = p;

@@ -745,9 +745,11 @@ TEST(JSONRead, TheOnePassParserGivesWhatTheGeneralParserGives)
     using namespace TransferTestTypes;
     EveryFieldRecord record = MakeEveryFieldRecord();
     const std::string written = TransferTest::WriteToJSON(record);
-    const std::string pretty = JSONTest::Write([&](JSONWrite& writer) { writer.Transfer(record, "value"); }, 0, true);
+    const std::string pretty =
+        JSONTest::Write([&](JSONWrite& writer) { writer.Transfer(record, "value"); }, 0, true);
     const std::string deep = std::string(kJSONMaxNestingDepth, '[') + std::string(kJSONMaxNestingDepth, ']');
-    const std::string tooDeep = "{\"a\":" + std::string(kJSONMaxNestingDepth, '[') + std::string(kJSONMaxNestingDepth, ']') + "}";
+    const std::string tooDeep =
+        "{\"a\":" + std::string(kJSONMaxNestingDepth, '[') + std::string(kJSONMaxNestingDepth, ']') + "}";
     const std::string zeros(400, '0');
 
     // Texts the one-pass parser takes.
@@ -768,11 +770,34 @@ TEST(JSONRead, TheOnePassParserGivesWhatTheGeneralParserGives)
         "{\"del\":\"\x7F\",\"slash\":\"/\"}",
     };
     const std::string numbers[] = {
-        "0", "-0", "-0.0", "0.0", "1e2", "1E+2", "1e-2", "12.5e-3", "4.35", "0.1", "0.10000000149011612",
-        "123456789012345678", "-9223372036854775808", "-9223372036854775809", "18446744073709551615",
-        "18446744073709551616", "1e-400", "-1e-400", "1.7976931348623157e280", "4.9406564584124654e-324",
-        "1E+000000000000000000022", "-1E-0112111151121", "123456789012345678901234567890", "1e280", "0e280",
-        "0." + zeros + "1", "1" + std::string(299, '0') + "e-390", std::string(300, '9') + ".5e-300",
+        "0",
+        "-0",
+        "-0.0",
+        "0.0",
+        "1e2",
+        "1E+2",
+        "1e-2",
+        "12.5e-3",
+        "4.35",
+        "0.1",
+        "0.10000000149011612",
+        "123456789012345678",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "18446744073709551615",
+        "18446744073709551616",
+        "1e-400",
+        "-1e-400",
+        "1.7976931348623157e280",
+        "4.9406564584124654e-324",
+        "1E+000000000000000000022",
+        "-1E-0112111151121",
+        "123456789012345678901234567890",
+        "1e280",
+        "0e280",
+        "0." + zeros + "1",
+        "1" + std::string(299, '0') + "e-390",
+        std::string(300, '9') + ".5e-300",
     };
     std::vector<std::string> texts(std::begin(taken), std::end(taken));
     for (const std::string& number : numbers)
@@ -881,9 +906,15 @@ TEST(JSONRead, TheOnePassParserGivesWhatTheGeneralParserGives)
             const char c = alphabet[random() % (sizeof(alphabet) - 1)];
             switch (random() % 3)
             {
-            case 0: text[at] = c; break;
-            case 1: text.insert(text.begin() + long(at), c); break;
-            default: text.erase(at, 1); break;
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(text.begin() + long(at), c);
+                break;
+            default:
+                text.erase(at, 1);
+                break;
             }
         }
         ASSERT_EQ(CompareJSONParsers(text, i % 2 == 0), "") << text;

@@ -282,9 +282,10 @@ void ExpectReadAsFromChars(const std::string& text)
 TEST(NumberText, ReadJSONNumberTakesJSONsNumberSyntax)
 {
     const std::pair<const char*, size_t> ends[] = {
-        {"0", 1},        {"-0", 2},      {"0123", 1},     {"-0.5,", 4},      {"1.5x", 3},     {"1.5.3", 3},
-        {"12e3]", 4},    {"1E+2}", 4},   {"1e-2 ", 4},    {"7\"", 1},        {"2.0e0001", 8}, {"1e000000022", 11},
-        {"1e-400", 6},   {"-1e-400", 7}, {"00", 1},       {"1 2", 1},
+        {"0", 1},      {"-0", 2},       {"0123", 1},     {"-0.5,", 4},         {"1.5x", 3},
+        {"1.5.3", 3},  {"12e3]", 4},    {"1E+2}", 4},    {"1e-2 ", 4},         {"7\"", 1},
+        {"2.0e0001", 8}, {"1e000000022", 11}, {"1e-400", 6}, {"-1e-400", 7}, {"00", 1},
+        {"1 2", 1},
     };
     for (const auto& [text, length] : ends)
     {
@@ -349,10 +350,14 @@ TEST(NumberText, ReadJSONNumberTakesJSONsNumberSyntax)
     for (const auto& [significand, exponent, result] : declined)
     {
         double value = 7.0;
-        EXPECT_EQ(DecimalToDouble(significand, exponent, false, value), result) << significand << "e" << exponent;
+        EXPECT_EQ(DecimalToDouble(significand, exponent, false, value), result)
+            << significand << "e" << exponent;
     }
     const std::tuple<uint64_t, int, double> settled[] = {
-        {0, -1, 0.0}, {5, -1, 0.5}, {3700000047683716, -15, 3.700000047683716}, {9999999999999999999ull, 0, 1e19},
+        {0, -1, 0.0},
+        {5, -1, 0.5},
+        {3700000047683716, -15, 3.700000047683716},
+        {9999999999999999999ull, 0, 1e19},
     };
     for (const auto& [significand, exponent, expected] : settled)
     {
