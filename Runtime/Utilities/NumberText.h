@@ -56,8 +56,8 @@ bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& numbe
 // 1 to 9, then optionally '.' and digits, then optionally 'e' or 'E', '+', '-' or nothing, and
 // digits; read as ReadDecimalNumber reads exactly that text. Returns the end of the number, null
 // when the text starts with no such number or the number is beyond the largest double (`number`
-// then holds nothing meaningful). What follows the number is not looked at. `form` (when given) receives how
-// the number is written.
+// then holds nothing meaningful). What follows the number is not looked at. `form` (when given)
+// receives how the number is written.
 struct JSONNumberForm
 {
     int integerDigits; // the digits before the point
