@@ -3,6 +3,8 @@
 // gives a record whose written JSON reads back into a record that writes the same text again; a
 // refused text gives an error message. (Strings are written up to their first NUL, so one more
 // round may merge map keys that differed after it: the text is stable from the second write on.)
+// The reader's two parsers, the one-pass parser first and the general parser alone, give the same
+// document, error and text.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -15,6 +17,7 @@
 #include "Runtime/Serialize/JSONSerialization.h"
 #include "Runtime/Serialize/JSONWrite.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "TestSupport/JSONParserComparison.h"
 
 namespace
 {
@@ -106,6 +109,10 @@ std::string WriteRecord(Record& record)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
+
+    for (const bool inPlace : {true, false})
+        if (!CompareJSONParsers(input, inPlace).empty())
+            __builtin_trap();
 
     // Copying parse: the text stays as it is.
     std::string copied = input;

@@ -48,6 +48,11 @@ const char* const kParseErrorMessages[] = {
 };
 const char kTooDeepMessage[] = "The document is nested too deeply.";
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Whether the bytes are UTF-8 as the standard defines it: no stray continuation bytes, no overlong
 // forms, no surrogates (D800-DFFF), nothing above U+10FFFF. Strings are mostly ASCII: eight bytes
 // are checked at a time until a byte with its high bit set.
@@ -181,9 +186,6 @@ private:
     // with nothing pushed, for every other number.
     bool ShortNumber(const char* p, const char* end, bool& pushed)
     {
-        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
         const bool negative = *p == '-';
         p += negative ? 1 : 0;
         const char* const digitsStart = p;
@@ -205,7 +207,7 @@ private:
         const ptrdiff_t fraction = p - point - 1;
         if (p != end || (point - digitsStart) + fraction > 15 || fraction > 22)
             return false;
-        const double value = double(significand) / kPowersOfTen[fraction];
+        const double value = double(significand) / kExactPowersOfTen[fraction];
         pushed = m_Document.Double(negative ? -value : value);
         return true;
     }
@@ -291,19 +293,17 @@ struct ParseGenerator
 
     bool operator()(JSONDocument& document)
     {
-        static char empty[1] = {0};
-        char* source = text != nullptr ? text : empty;
-        DepthLimitedHandler handler(document, MayHoldInvalidStrings(source));
+        DepthLimitedHandler handler(document, MayHoldInvalidStrings(text));
         rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONTempAllocator> reader(
             stackAllocator);
         if (inPlace)
         {
-            rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(source);
+            rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(text);
             result = reader.Parse<kParseFlags | rapidjson::kParseInsituFlag>(stream, handler);
         }
         else
         {
-            rapidjson::GenericStringStream<rapidjson::UTF8<char>> stream(source);
+            rapidjson::GenericStringStream<rapidjson::UTF8<char>> stream(text);
             result = reader.Parse<kParseFlags>(stream, handler);
         }
         tooDeep = handler.tooDeep;
@@ -313,22 +313,396 @@ struct ParseGenerator
     }
 };
 
-// The value of the first member of an object whose name is exactly `name`, null without one. Field
-// names are short: compared in place, with no call and no separate length count.
+// The parser of the common text, JSON without escapes: one pass that settles every number as it
+// goes and builds the document the general parser (ParseGenerator) builds from the same text, with
+// the same values and number kinds and the strings in place or copied the same way. It gives up on
+// anything else: an escape, a control character, a string or name that is no UTF-8, nesting deeper
+// than kJSONMaxNestingDepth, a number beyond the largest double, any syntax error. It then puts
+// back what it changed in the text, so that the general parser reads the text as if it had not
+// run, with all of that parser's results and messages. It does not recurse: the open arrays and
+// objects are a fixed table of kJSONMaxNestingDepth entries (4 KB of stack).
+class OnePassParser
+{
+public:
+    OnePassParser(char* text, bool inPlace)
+        : m_Text(text), m_End(text + std::strlen(text)), m_InPlace(inPlace)
+    {
+    }
+
+    // True when it took the whole text: the document holds its value.
+    bool took = false;
+
+    bool operator()(JSONDocument& document)
+    {
+        took = Parse(document);
+        if (took)
+            return true;
+        if (m_LastClosed != nullptr)
+            for (char* p = m_Text; p <= m_LastClosed; ++p)
+                if (*p == 0)
+                    *p = '"';
+        return false;
+    }
+
+private:
+    static bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static char* SkipSpaces(char* p)
+    {
+        // Compact text has none: one comparison settles that.
+        if (static_cast<unsigned char>(*p) > ' ')
+            return p;
+        while (IsSpace(*p))
+            ++p;
+        return p;
+    }
+
+    bool Parse(JSONDocument& document);
+
+    // The closing quote of the string whose characters start at p; null when it has an escape or a
+    // control character before it or is no UTF-8.
+    [[gnu::always_inline]] char* StringEnd(char* p) const
+    {
+        char* const start = p;
+        bool aboveASCII = false;
+        bool stopped = false;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they are all in the text: the first quote, backslash or
+        // byte below 0x20, and whether a byte before it has its high bit set.
+        const __m128i quotes = _mm_set1_epi8('"');
+        const __m128i backslashes = _mm_set1_epi8('\\');
+        const __m128i controls = _mm_set1_epi8(0x1F);
+        while (m_End - p >= 16)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i stops =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, backslashes)),
+                             _mm_cmpeq_epi8(_mm_min_epu8(bytes, controls), bytes));
+            const unsigned stopBits = unsigned(_mm_movemask_epi8(stops));
+            const unsigned highBits = unsigned(_mm_movemask_epi8(bytes));
+            if (stopBits != 0)
+            {
+                const unsigned at = unsigned(__builtin_ctz(stopBits));
+                aboveASCII |= (highBits & ((1u << at) - 1)) != 0;
+                p += at;
+                stopped = true;
+                break;
+            }
+            aboveASCII |= highBits != 0;
+            p += 16;
+        }
+#endif
+        if (!stopped)
+        {
+            // The NUL that ends the text stops this too.
+            while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+            {
+                aboveASCII |= static_cast<unsigned char>(*p) >= 0x80;
+                ++p;
+            }
+        }
+        if (*p != '"' || (aboveASCII && !IsValidUTF8(start, size_t(p - start))))
+            return nullptr;
+        return p;
+    }
+
+    // A string or name from its characters to its closing quote.
+    [[gnu::always_inline]] void PushString(JSONDocument& document, char* chars, char* close, bool isName)
+    {
+        const rapidjson::SizeType length = rapidjson::SizeType(close - chars);
+        if (m_InPlace)
+        {
+            *close = 0;
+            m_LastClosed = close;
+        }
+        if (isName)
+            document.Key(chars, length, !m_InPlace);
+        else
+            document.String(chars, length, !m_InPlace);
+    }
+
+    // The name of a member at p, its colon and the spaces around it; the member's value, null to
+    // give up.
+    [[gnu::always_inline]] char* Name(JSONDocument& document, char* p)
+    {
+        if (*p != '"')
+            return nullptr;
+        char* const close = StringEnd(p + 1);
+        if (close == nullptr)
+            return nullptr;
+        PushString(document, p + 1, close, true);
+        p = SkipSpaces(close + 1);
+        if (*p != ':')
+            return nullptr;
+        return SkipSpaces(p + 1);
+    }
+
+    // The number at p, moving p past it (false to give up). Plain numbers, of at most 19 digits and
+    // no exponent, are settled here; the others by ReadJSONNumber.
+    [[gnu::always_inline]] bool Number(JSONDocument& document, char*& p) const
+    {
+        char* q = p;
+        const bool negative = *q == '-';
+        q += negative ? 1 : 0;
+        unsigned digit = unsigned(static_cast<unsigned char>(*q)) - '0';
+        if (digit <= 9)
+        {
+            // The NUL that ends the text stops every run of digits.
+            const char* const start = q++;
+            uint64_t significand = digit;
+            if (digit != 0)
+                for (; (digit = unsigned(static_cast<unsigned char>(*q)) - '0') <= 9; ++q)
+                    significand = significand * 10 + digit;
+            int fraction = -1;
+            if (*q == '.')
+            {
+                const char* const point = q++;
+                for (; (digit = unsigned(static_cast<unsigned char>(*q)) - '0') <= 9; ++q)
+                    significand = significand * 10 + digit;
+                fraction = int(q - point - 1);
+                if (fraction == 0)
+                    return false;
+            }
+            if (q - start - (fraction > 0 ? 1 : 0) <= 19 && (*q | 0x20) != 'e')
+            {
+                if (fraction > 0)
+                {
+                    // One exact division when both operands are exact doubles (correctly rounded,
+                    // so the double DecimalToDouble gives); DecimalToDouble for the others.
+                    double value;
+                    if (significand <= uint64_t(1) << 53 && fraction <= 22)
+                    {
+                        value = double(significand) / kExactPowersOfTen[fraction];
+                        document.Double(negative ? -value : value);
+                        p = q;
+                        return true;
+                    }
+                    if (DecimalToDouble(significand, -fraction, negative, value))
+                    {
+                        document.Double(value);
+                        p = q;
+                        return true;
+                    }
+                }
+                else if (!negative || significand <= uint64_t(1) << 63)
+                {
+                    if (negative)
+                        document.Int64(int64_t(0 - significand));
+                    else
+                        document.Uint64(significand);
+                    p = q;
+                    return true;
+                }
+            }
+        }
+        // The general parser refuses as too big numbers whose integer part alone is beyond the
+        // largest double and positive exponents beyond about 308, even when digits, a fraction or
+        // an exponent bring them back: those are left to it.
+        DecimalNumber number;
+        JSONNumberForm form;
+        const char* const end = ReadJSONNumber(p, m_End, number, &form);
+        if (end == nullptr || form.integerDigits > 300 || form.exponent > 280)
+            return false;
+        if (number.kind == DecimalNumber::kUnsigned)
+            document.Uint64(number.unsignedValue);
+        else if (number.kind == DecimalNumber::kNegative)
+            document.Int64(number.signedValue);
+        else
+            document.Double(number.doubleValue);
+        p += end - p;
+        return true;
+    }
+
+    char* const m_Text;
+    char* const m_End;
+    const bool m_InPlace;
+    // The last closing quote replaced by the NUL that ends a string in place (all the others are
+    // before it).
+    char* m_LastClosed = nullptr;
+};
+
+[[gnu::flatten]] bool OnePassParser::Parse(JSONDocument& document)
+{
+    // Strings and arrays count their lengths in 32 bits.
+    if (uint64_t(m_End - m_Text) >= (uint64_t(1) << 32))
+        return false;
+    struct Level
+    {
+        rapidjson::SizeType count;
+        bool object;
+    };
+    Level levels[kJSONMaxNestingDepth];
+    int depth = 0;
+    char* p = SkipSpaces(m_Text);
+    for (;;)
+    {
+        // A value at p.
+        switch (*p)
+        {
+        case '{':
+        case '[':
+        {
+            if (depth == kJSONMaxNestingDepth)
+                return false;
+            const bool object = *p == '{';
+            if (object)
+                document.StartObject();
+            else
+                document.StartArray();
+            levels[depth++] = {0, object};
+            p = SkipSpaces(p + 1);
+            if (*p != (object ? '}' : ']'))
+            {
+                if (object && (p = Name(document, p)) == nullptr)
+                    return false;
+                continue;
+            }
+            ++p;
+            --depth;
+            if (object)
+                document.EndObject(0);
+            else
+                document.EndArray(0);
+            break;
+        }
+        case '"':
+        {
+            char* const close = StringEnd(p + 1);
+            if (close == nullptr)
+                return false;
+            PushString(document, p + 1, close, false);
+            p = close + 1;
+            break;
+        }
+        case 't':
+            if (p[1] != 'r' || p[2] != 'u' || p[3] != 'e')
+                return false;
+            document.Bool(true);
+            p += 4;
+            break;
+        case 'f':
+            if (p[1] != 'a' || p[2] != 'l' || p[3] != 's' || p[4] != 'e')
+                return false;
+            document.Bool(false);
+            p += 5;
+            break;
+        case 'n':
+            if (p[1] != 'u' || p[2] != 'l' || p[3] != 'l')
+                return false;
+            document.Null();
+            p += 4;
+            break;
+        default:
+            if (!Number(document, p))
+                return false;
+            break;
+        }
+        // After a value: the containers it closes, up to the next value.
+        for (;;)
+        {
+            p = SkipSpaces(p);
+            if (depth == 0)
+                return p == m_End;
+            Level& level = levels[depth - 1];
+            ++level.count;
+            if (*p == ',')
+            {
+                p = SkipSpaces(p + 1);
+                if (level.object && (p = Name(document, p)) == nullptr)
+                    return false;
+                break;
+            }
+            if (*p != (level.object ? '}' : ']'))
+                return false;
+            ++p;
+            --depth;
+            if (level.object)
+                document.EndObject(level.count);
+            else
+                document.EndArray(level.count);
+        }
+    }
+}
+
+// One of 64 bits picked by a name's length and first byte: two names with different bits differ.
+uint64_t NameBit(const char* chars, size_t length)
+{
+    const unsigned first = length != 0 ? static_cast<unsigned char>(chars[0]) : 0u;
+    return uint64_t(1) << ((length * 7 + first) & 63);
+}
+
+// Whether a member's name is exactly the NUL-terminated `name`. Field names are short: compared in
+// place, with no call and no separate length count.
+[[gnu::always_inline]] inline bool NameIs(const char* chars, size_t length, const char* name)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (name[i] == 0 || name[i] != chars[i])
+            return false;
+    return name[length] == 0;
+}
+[[gnu::always_inline]] inline bool NameIs(const JSONValue& key, const char* name)
+{
+    return NameIs(key.GetString(), key.GetStringLength(), name);
+}
+
+// The value of the first member of an object whose name is exactly `name`, null without one.
 const JSONValue* FindMember(const JSONValue& object, const char* name)
 {
     for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
-    {
-        const JSONValue& key = it->name;
-        const char* chars = key.GetString();
-        const size_t length = key.GetStringLength();
-        size_t i = 0;
-        while (i < length && name[i] != 0 && chars[i] == name[i])
-            ++i;
-        if (i == length && name[i] == 0)
+        if (NameIs(it->name, name))
             return &it->value;
+    return nullptr;
+}
+
+// Where the fields of one object are being found. Transfer functions mostly read the members in
+// the order they were written: a lookup first tries the member after the one the last lookup found.
+// That member is the first of its name when none before it has the same name, which `before`
+// shows: it holds the NameBit of every member before `next`.
+struct MemberCursor
+{
+    uint32_t next = 0;
+    uint64_t before = 0;
+};
+
+// FindMember from the first member, moving the cursor past the member found.
+[[gnu::noinline]] const JSONValue* FindMemberMovingCursor(const JSONValue& object, const char* name,
+                                                          MemberCursor& cursor)
+{
+    const auto members = object.MemberBegin();
+    const uint32_t count = object.MemberCount();
+    uint64_t before = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const JSONValue& key = members[i].name;
+        before |= NameBit(key.GetString(), key.GetStringLength());
+        if (NameIs(key, name))
+        {
+            cursor.next = i + 1;
+            cursor.before = before;
+            return &members[i].value;
+        }
     }
     return nullptr;
+}
+
+// FindMember, starting at the cursor's member when that one is the first of the name, and moving
+// the cursor past the member found.
+[[gnu::always_inline]] inline const JSONValue* FindMemberInOrder(const JSONValue& object, const char* name,
+                                                                 MemberCursor& cursor)
+{
+    if (cursor.next < object.MemberCount())
+    {
+        const auto member = object.MemberBegin() + cursor.next;
+        const char* chars = member->name.GetString();
+        const size_t length = member->name.GetStringLength();
+        const uint64_t bit = NameBit(chars, length);
+        if ((cursor.before & bit) == 0 && NameIs(chars, length, name))
+        {
+            cursor.before |= bit;
+            ++cursor.next;
+            return &member->value;
+        }
+    }
+    return FindMemberMovingCursor(object, name, cursor);
 }
 
 // The member of an object named by the first of the field's former names (registered for the
@@ -380,6 +754,8 @@ struct JSONRead::Impl
         TransferMetaFlags savedMetaFlags;
         const JSONValue* savedNode;
         const char* savedTypeName;
+        // The lookups of the frame's fields in its node.
+        MemberCursor cursor;
     };
 
     JSONTempAllocator base;
@@ -390,19 +766,31 @@ struct JSONRead::Impl
     bool tooDeep = false;
     bool numberTooBig = false;
     bool invalidEncoding = false;
+    bool onePass = false;
 };
 
-JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace)
+JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace, Parsers parsers)
     : TransferBase(flags, label), m_Impl(SK_NEW(Impl, kMemTempAlloc)())
 {
-    ParseGenerator generator{text, parseInPlace, &m_Impl->base, {}};
-    m_Impl->document.Populate(generator);
-    m_Impl->parseResult = generator.result;
-    m_Impl->tooDeep = generator.tooDeep;
-    m_Impl->numberTooBig = generator.numberTooBig;
-    m_Impl->invalidEncoding = generator.invalidEncoding;
+    static char empty[1] = {0};
+    char* const source = text != nullptr ? text : empty;
+    if (parsers == Parsers::kOnePassFirst)
+    {
+        OnePassParser parser(source, parseInPlace);
+        m_Impl->document.Populate(parser);
+        m_Impl->onePass = parser.took;
+    }
+    if (!m_Impl->onePass)
+    {
+        ParseGenerator generator{source, parseInPlace, &m_Impl->base, {}};
+        m_Impl->document.Populate(generator);
+        m_Impl->parseResult = generator.result;
+        m_Impl->tooDeep = generator.tooDeep;
+        m_Impl->numberTooBig = generator.numberTooBig;
+        m_Impl->invalidEncoding = generator.invalidEncoding;
+    }
     m_Impl->frames.reserve(kReservedFrames);
-    m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr});
+    m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr, {}});
     m_Current = &m_Impl->document;
 }
 
@@ -430,6 +818,11 @@ const char* JSONRead::GetParseErrorMessage() const
     return "Unknown error.";
 }
 
+bool JSONRead::ParsedInOnePass() const
+{
+    return m_Impl->onePass;
+}
+
 bool JSONRead::IsRootObject() const
 {
     return !HasParseError() && m_Impl->document.IsObject();
@@ -451,7 +844,8 @@ const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name)
     return FindFormerMember(node, m_TypeName, name);
 }
 
-const JSONValue* JSONRead::FindFieldMember(const char* name, TransferMetaFlags metaFlags)
+[[gnu::always_inline]] inline const JSONValue* JSONRead::FindFieldMember(const char* name,
+                                                                         TransferMetaFlags metaFlags)
 {
     m_DidRead = false;
     if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))
@@ -459,7 +853,7 @@ const JSONValue* JSONRead::FindFieldMember(const char* name, TransferMetaFlags m
     if (m_Current == nullptr || !m_Current->IsObject() || name == nullptr)
         return nullptr;
     // The field's own name first, here; former names only when it is missing.
-    if (const JSONValue* member = FindMember(*m_Current, name))
+    if (const JSONValue* member = FindMemberInOrder(*m_Current, name, m_Impl->frames.back().cursor))
         return member;
     return FindFormerMember(*m_Current, m_TypeName, name);
 }
@@ -469,7 +863,7 @@ bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFl
     const JSONValue* member = FindFieldMember(name, metaFlags);
     if (member == nullptr)
         return false;
-    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName});
+    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName, {}});
     m_MetaFlags |= metaFlags;
     m_Current = member;
     m_TypeName = typeName;
@@ -499,7 +893,7 @@ void JSONRead::EndField()
 void JSONRead::EnterElement(uint32_t index)
 {
     // Each element has a frame of its own, so that its version is looked up in the element.
-    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName});
+    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName, {}});
     m_Current = &(*m_Current)[index];
 }
 

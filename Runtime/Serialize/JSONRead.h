@@ -52,12 +52,22 @@
 class JSONRead : public TransferBase
 {
 public:
+    // The parsers a reader runs over its text: a one-pass parser of the common text (no escapes) and
+    // the general parser for every text that one gives up on, or the general parser alone. Both
+    // give the same document, errors and changes to the text; tests compare them.
+    enum class Parsers
+    {
+        kOnePassFirst,
+        kGeneralOnly
+    };
+
     // Parses the NUL-terminated text (null reads as empty). In place, the text is modified and the
     // document's strings point into it, so it must outlive the reader; otherwise the text is left
     // alone. `label` is given to arrays that have no storage yet when they are filled. Errors are
     // not reported here: callers that construct a reader themselves check HasParseError() and
     // IsRootObject() (CreateJSONRead does both).
-    JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace);
+    JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPlace,
+             Parsers parsers = Parsers::kOnePassFirst);
     ~JSONRead();
     JSONRead(const JSONRead&) = delete;
     JSONRead& operator=(const JSONRead&) = delete;
@@ -69,6 +79,8 @@ public:
     // The parser's message for the error ("The document is empty.", ...), "No error." without one.
     const char* GetParseErrorMessage() const;
     bool IsRootObject() const;
+    // Whether the one-pass parser read the text (false when the general parser did).
+    bool ParsedInOnePass() const;
 
     template <class T>
     void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferMetaFlags)

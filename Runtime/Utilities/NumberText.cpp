@@ -64,6 +64,7 @@ uint32_t FourDigitsValue(uint32_t word)
     word = (word * 10) + (word >> 8);
     return (word & 0xFF) * 100 + ((word >> 16) & 0xFF);
 }
+constexpr uint64_t kThrees64 = 0x3030303030303030ull;
 uint32_t EightDigitsValue(uint64_t word)
 {
     word -= 0x3030303030303030ull;
@@ -96,6 +97,52 @@ uint32_t EightDigitsValue(uint64_t word)
         {
             value = value * 10000u + FourDigitsValue(word);
             p += 4;
+        }
+    }
+    for (; p != last && IsDigit(*p); ++p)
+        value = value * 10 + uint64_t(*p - '0');
+    significand = value;
+    digits += int(p - start);
+    return p;
+}
+
+// The number of ASCII digits a little-endian word of eight bytes starts with (0 to 8). A byte is a
+// digit when its high half is 3 and stays 3 when 6 is added; a carry out of a byte that is no digit
+// only spoils the bytes after it.
+[[gnu::always_inline]] inline unsigned LeadingDigitCount(uint64_t word)
+{
+    constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
+    constexpr uint64_t kThrees = 0x3030303030303030ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t notDigit =
+        ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
+    // The high bit of every byte of notDigit that is not zero (exact, no carry across bytes).
+    const uint64_t flagged = (((notDigit & kLow7) + kLow7) | notDigit) & ~kLow7;
+    return flagged == 0 ? 8u : unsigned(std::countr_zero(flagged)) >> 3;
+}
+
+// AccumulateDigits for a run of digits that is mostly longer: up to eight digits per step, each
+// step taking the digits a word starts with, behind '0's in place of the bytes after them.
+[[gnu::always_inline]] inline const char* AccumulateDigitRun(const char* p, const char* last,
+                                                             uint64_t& significand, int& digits)
+{
+    static constexpr uint32_t kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const char* const start = p;
+    uint64_t value = significand;
+    while (last - p >= 8)
+    {
+        const uint64_t word = LoadLittleEndian<uint64_t>(p);
+        const unsigned count = LeadingDigitCount(word);
+        if (count == 0)
+            break;
+        const uint64_t shifted = count == 8 ? word : (word << (64 - 8 * count)) | (kThrees64 >> (8 * count));
+        value = value * kScales[count] + EightDigitsValue(shifted);
+        p += count;
+        if (count != 8)
+        {
+            significand = value;
+            digits += int(p - start);
+            return p;
         }
     }
     for (; p != last && IsDigit(*p); ++p)
@@ -741,6 +788,115 @@ bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& numbe
     }
     number.kind = DecimalNumber::kDouble;
     return FastDecimal(scan, number.doubleValue) || LibraryDecimalToDouble(first, last, number.doubleValue);
+}
+
+const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& number, JSONNumberForm* form)
+{
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    if (negative)
+        ++p;
+    if (p == last || !IsDigit(*p))
+        return nullptr;
+    // Locals hold the running values (see ScanDecimal). Integer parts are mostly short: one digit
+    // at a time; fractions by AccumulateDigitRun.
+    const char* const integerStart = p;
+    uint64_t significand = uint64_t(*p++ - '0');
+    if (significand != 0)
+        for (; p != last && IsDigit(*p); ++p)
+            significand = significand * 10 + uint64_t(*p - '0');
+    int digits = int(p - integerStart);
+    const int integerDigits = digits;
+    bool integer = true;
+    int exponent = 0;
+    int writtenExponent = 0;
+    if (p != last && *p == '.')
+    {
+        integer = false;
+        ++p;
+        if (p == last || !IsDigit(*p))
+            return nullptr;
+        const int before = digits;
+        p = AccumulateDigitRun(p, last, significand, digits);
+        exponent = before - digits;
+    }
+    if (p != last && (*p == 'e' || *p == 'E'))
+    {
+        integer = false;
+        ++p;
+        const bool negativeExponent = p != last && *p == '-';
+        if (p != last && (*p == '-' || *p == '+'))
+            ++p;
+        const char* const exponentStart = p;
+        int written = 0;
+        for (; p != last && IsDigit(*p); ++p)
+            if (p - exponentStart < 4)
+                written = written * 10 + (*p - '0');
+        if (p == exponentStart)
+            return nullptr;
+        // Longer exponents are settled by the general reading below.
+        if (p - exponentStart > 4)
+        {
+            digits = std::numeric_limits<int>::max();
+            const char* q = exponentStart;
+            while (q != p && *q == '0')
+                ++q;
+            written = 0;
+            if (p - q > 5)
+                written = 99999;
+            else
+                for (; q != p; ++q)
+                    written = written * 10 + (*q - '0');
+        }
+        writtenExponent = negativeExponent ? -written : written;
+        exponent += writtenExponent;
+    }
+    if (form != nullptr)
+    {
+        form->integerDigits = integerDigits;
+        form->exponent = writtenExponent;
+    }
+    if (integer && digits <= 19)
+    {
+        if (!negative)
+        {
+            number.kind = DecimalNumber::kUnsigned;
+            number.unsignedValue = significand;
+            return p;
+        }
+        if (significand <= uint64_t(1) << 63)
+        {
+            number.kind = DecimalNumber::kNegative;
+            number.signedValue = int64_t(0 - significand);
+            return p;
+        }
+    }
+    if (!integer)
+    {
+        DecimalScan scan;
+        scan.significand = significand;
+        scan.digits = digits;
+        scan.exponent = exponent;
+        scan.negative = negative;
+        scan.integer = false;
+        scan.complete = true;
+        number.kind = DecimalNumber::kDouble;
+        if (FastDecimal(scan, number.doubleValue))
+            return p;
+    }
+    return ReadDecimalNumber(first, p, number) ? p : nullptr;
+}
+
+bool DecimalToDouble(uint64_t significand, int exponent, bool negative, double& value)
+{
+    DecimalScan scan;
+    scan.significand = significand;
+    scan.digits = significand < 10000000000000000000ull ? 19 : 20;
+    scan.exponent = exponent;
+    scan.negative = negative;
+    scan.integer = false;
+    scan.complete = true;
+    return FastDecimal(scan, value);
 }
 
 float SimpleStringToFloat(const char* text, int* consumed)

@@ -26,6 +26,12 @@ EngineString DoubleToString(double value);
 // and for text that is no such number; `value` is then unchanged.
 bool DecimalTextToDouble(const char* first, const char* last, double& value);
 
+// The nearest double of significand * 10^exponent (negated when `negative`), for a significand of at
+// most 19 decimal digits, when one exact operation or a 128-bit product settles it; false for the
+// rest (very large or small results, the few products too close to halfway), which a caller reads
+// from the number's text. The double is the one DecimalTextToDouble gives for such a number.
+bool DecimalToDouble(uint64_t significand, int exponent, bool negative, double& value);
+
 // The same text read as JSON keeps numbers: a number without fraction or exponent within the
 // 64-bit ranges as that integer, everything else as DecimalTextToDouble gives it.
 struct DecimalNumber
@@ -46,6 +52,19 @@ struct DecimalNumber
 };
 // False as for DecimalTextToDouble.
 bool ReadDecimalNumber(const char* first, const char* last, DecimalNumber& number);
+// The JSON number at the start of [first, last): '-' or nothing, then 0 or digits that start with
+// 1 to 9, then optionally '.' and digits, then optionally 'e' or 'E', '+', '-' or nothing, and
+// digits; read as ReadDecimalNumber reads exactly that text. Returns the end of the number, null
+// when the text starts with no such number or the number is beyond the largest double (`number`
+// then holds nothing meaningful). What follows the number is not looked at. `form` (when given)
+// receives how the number is written.
+struct JSONNumberForm
+{
+    int integerDigits; // the digits before the point
+    int exponent;      // the written exponent, 0 without one, held at -99999 and 99999 beyond them
+};
+const char* ReadJSONNumber(const char* first, const char* last, DecimalNumber& number,
+                           JSONNumberForm* form = nullptr);
 
 // A plain decimal: optional '+' or '-', digits, optionally '.' and more digits; no exponent, no
 // spaces. Accumulated in double and returned as float. consumed (when given) receives the

@@ -21,6 +21,7 @@
 #include "Runtime/Serialize/PersistentPointerResolver.h"
 #include "Runtime/Serialize/Tests/JSONTestSupport.h"
 #include "Runtime/Serialize/Tests/TransferTestTypes.h"
+#include "TestSupport/JSONParserComparison.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TransferRoundTrip.h"
 
@@ -460,6 +461,10 @@ TEST(JSONRead, MembersAreFoundInAnyOrderAndTheFirstOfARepeatedNameWins)
         // A repeated name gives its first member, to every field that reads it.
         {R"({"v":{"a":1,"b":2,"a":7,"inner":{"a":3,"a":8,"b":4},"name":"n"}})", 1, 2, 3, 4, "n", 1},
         {R"({"v":{"b":2,"a":1,"name":"m","a":7,"name":"n"}})", 1, 2, -1, -2, "m", 1},
+        // The member after the last one found is the repeat of a name found before.
+        {R"({"v":{"x":0,"a":1,"b":2,"a":7,"name":"n"}})", 1, 2, -1, -2, "n", 1},
+        {R"({"v":{"inner":{},"a":1,"b":2,"name":"n","a":9}})", 1, 2, -1, -2, "n", 1},
+        {R"({"v":{"b":2,"name":"n","a":1,"a":7}})", 1, 2, -1, -2, "n", 1},
     };
     for (const Case& c : cases)
     {
@@ -733,4 +738,185 @@ TEST(JSONRead, EveryKindOfFieldRoundTripsThroughJSON)
     EXPECT_TRUE(std::isnan(nan));
     EXPECT_TRUE(TransferRoundTrips(BitField(0xFFFF0020u)));
     EXPECT_TRUE(TransferRoundTrips(BitField(32u)));
+}
+
+TEST(JSONRead, TheOnePassParserGivesWhatTheGeneralParserGives)
+{
+    using namespace TransferTestTypes;
+    EveryFieldRecord record = MakeEveryFieldRecord();
+    const std::string written = TransferTest::WriteToJSON(record);
+    const std::string pretty =
+        JSONTest::Write([&](JSONWrite& writer) { writer.Transfer(record, "value"); }, 0, true);
+    const std::string deep = std::string(kJSONMaxNestingDepth, '[') + std::string(kJSONMaxNestingDepth, ']');
+    const std::string tooDeep =
+        "{\"a\":" + std::string(kJSONMaxNestingDepth, '[') + std::string(kJSONMaxNestingDepth, ']') + "}";
+    const std::string zeros(400, '0');
+
+    // Texts the one-pass parser takes.
+    const std::string taken[] = {
+        written,
+        pretty,
+        "{}",
+        " \t\r\n{ \"a\" : [ 1 , -2 , 3.5 , true , false , null , \"s\" , { } , [ ] ] } \n",
+        "[]",
+        "5",
+        "\"text\"",
+        "true",
+        "null",
+        deep,
+        R"({"a":1,"a":2,"b":{"a":3,"a":[]},"a":4})",
+        R"({"":"","a b":1})",
+        "{\"caf\xC3\xA9\":\"\xE2\x82\xAC \xF0\x9F\x98\x80 long text past sixteen bytes \xC3\xA9\"}",
+        "{\"del\":\"\x7F\",\"slash\":\"/\"}",
+    };
+    const std::string numbers[] = {
+        "0",
+        "-0",
+        "-0.0",
+        "0.0",
+        "1e2",
+        "1E+2",
+        "1e-2",
+        "12.5e-3",
+        "4.35",
+        "0.1",
+        "0.10000000149011612",
+        "123456789012345678",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "18446744073709551615",
+        "18446744073709551616",
+        "1e-400",
+        "-1e-400",
+        "1.7976931348623157e280",
+        "4.9406564584124654e-324",
+        "1E+000000000000000000022",
+        "-1E-0112111151121",
+        "123456789012345678901234567890",
+        "1e280",
+        "0e280",
+        "0." + zeros + "1",
+        "1" + std::string(299, '0') + "e-390",
+        std::string(300, '9') + ".5e-300",
+    };
+    std::vector<std::string> texts(std::begin(taken), std::end(taken));
+    for (const std::string& number : numbers)
+        texts.push_back("{\"n\":[" + number + "," + number + "]}");
+    for (const std::string& text : texts)
+    {
+        for (const bool inPlace : {true, false})
+        {
+            bool onePass = false;
+            EXPECT_EQ(CompareJSONParsers(text, inPlace, &onePass), "") << text.substr(0, 80);
+            EXPECT_TRUE(onePass) << text.substr(0, 80);
+        }
+    }
+
+    // Texts it gives up on, after changing the text in place or not.
+    const std::string refused[] = {
+        "",
+        "   ",
+        "{} {}",
+        "{}x",
+        "{}]",
+        R"({"a":1,})",
+        "[1,]",
+        "[,1]",
+        "{,}",
+        R"({"a" 1})",
+        R"({"a":})",
+        R"({"a":1 "b":2})",
+        R"({"a":"x","b":tru})",
+        R"({"a":"x","b":nul})",
+        R"({"a":"x","b":falsey})",
+        R"({"a":"x","b":"y\n"})",
+        R"({"a":"x\u00e9"})",
+        R"({"a":"\uDC00"})",
+        R"({"a\"b":1})",
+        "{\"a\":\"x\",\"b\":\"\x01\"}",
+        "{\"a\":\"tab\there\"}",
+        "{\"a\":\"\xFF\"}",
+        "{\"\xC0\xAF\":1}",
+        "{\"a\":\"abcdefghijklmnopq\xED\xA0\x80\"}",
+        R"({"a":01})",
+        R"({"a":1.})",
+        R"({"a":.5})",
+        R"({"a":-})",
+        R"({"a":+1})",
+        R"({"a":1e})",
+        R"({"a":1e+})",
+        R"({"a":1e309})",
+        R"({"a":9e308})",
+        R"({"a":-1e999})",
+        // The general parser refuses these as too big, or may.
+        R"({"a":0e400})",
+        R"({"a":0.0e309})",
+        R"({"a":1e281})",
+        R"({"a":1.7976931348623157e308})",
+        R"({"a":1.5e00000000000000000000290})",
+        "{\"a\":1" + zeros + "e-390}",
+        "{\"a\":1" + std::string(301, '0') + "e-300}",
+        "{\"a\":1" + zeros + "}",
+        "{\"a\":\"abc",
+        "{\"a\":[1,2",
+        "{\"a\"",
+        "{\"a\":\"x\",\"b\":[1,{\"c\":\"d\"",
+        tooDeep,
+        std::string(1000000, '['),
+        std::string("{\"a\":\"x\"}\0{}", 11),
+    };
+    for (const std::string& text : refused)
+    {
+        for (const bool inPlace : {true, false})
+        {
+            bool onePass = true;
+            EXPECT_EQ(CompareJSONParsers(text, inPlace, &onePass), "") << text.substr(0, 80);
+            if (text.find('\0') == std::string::npos)
+            {
+                EXPECT_FALSE(onePass) << text.substr(0, 80);
+            }
+        }
+    }
+
+    // Strings of every length around the sixteen-byte blocks, with the byte that stops or changes
+    // them at every place.
+    for (size_t length = 0; length < 40; ++length)
+    {
+        for (size_t at = 0; at <= length; ++at)
+        {
+            for (const char* bytes : {"\"", "\\n", "\x01", "\xC3\xA9", "\xFF", "\x7F"})
+            {
+                std::string chars(length, 'a');
+                chars.insert(at, bytes);
+                const std::string text = "{\"" + chars + "\":\"" + chars + "\",\"b\":[\"" + chars + "\"]}";
+                EXPECT_EQ(CompareJSONParsers(text, true), "") << text;
+            }
+        }
+    }
+
+    // Written text with bytes replaced, inserted or removed at random.
+    std::mt19937 random(41);
+    const char alphabet[] = "{}[]\":,.-+eE019 \\ntrufalsn\x01\x80\xC3\xA9";
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string text = written.substr(0, 300);
+        for (int edits = 1 + int(random() % 3); edits > 0; --edits)
+        {
+            const size_t at = random() % text.size();
+            const char c = alphabet[random() % (sizeof(alphabet) - 1)];
+            switch (random() % 3)
+            {
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(text.begin() + long(at), c);
+                break;
+            default:
+                text.erase(at, 1);
+                break;
+            }
+        }
+        ASSERT_EQ(CompareJSONParsers(text, i % 2 == 0), "") << text;
+    }
 }

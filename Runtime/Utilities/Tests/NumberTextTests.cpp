@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include "Runtime/Utilities/NumberText.h"
 
 namespace
@@ -216,10 +217,34 @@ uint64_t DoubleBits(double value)
     return bits;
 }
 
+// A JSON number's text: ReadJSONNumber takes all of it and reads what ReadDecimalNumber reads, or
+// both refuse it.
+void ExpectJSONNumberReadAsDecimal(const std::string& text)
+{
+    const char* const first = text.data();
+    const char* const last = first + text.size();
+    DecimalNumber expected;
+    const bool read = ReadDecimalNumber(first, last, expected);
+    DecimalNumber number;
+    const char* const end = ReadJSONNumber(first, last, number);
+    if (!read)
+    {
+        EXPECT_EQ(end, nullptr) << text;
+        return;
+    }
+    ASSERT_EQ(end, last) << text;
+    ASSERT_EQ(number.kind, expected.kind) << text;
+    EXPECT_EQ(number.unsignedValue, expected.unsignedValue) << text; // all 64 bits of the union
+}
+
 // The text read both ways: DecimalTextToDouble and ReadDecimalNumber give std::from_chars's double
-// (numbers below the smallest double a zero of their sign), or both refuse what it finds too big.
+// (numbers below the smallest double a zero of their sign), or both refuse what it finds too big;
+// a text that is a JSON number reads the same by ReadJSONNumber.
 void ExpectReadAsFromChars(const std::string& text)
 {
+    const size_t digits = text[0] == '-' ? 1 : 0;
+    if (text[digits] != '0' || text.size() == digits + 1 || text[digits + 1] < '0' || text[digits + 1] > '9')
+        ExpectJSONNumberReadAsDecimal(text);
     double expected = 0.0;
     const std::from_chars_result result =
         std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::general);
@@ -251,6 +276,115 @@ void ExpectReadAsFromChars(const std::string& text)
     }
 }
 } // namespace
+
+// Where a JSON number ends, which texts start with none, and numbers of every kind read as
+// ReadDecimalNumber reads them.
+TEST(NumberText, ReadJSONNumberTakesJSONsNumberSyntax)
+{
+    const std::pair<const char*, size_t> ends[] = {
+        {"0", 1},      {"-0", 2},       {"0123", 1},     {"-0.5,", 4},         {"1.5x", 3},
+        {"1.5.3", 3},  {"12e3]", 4},    {"1E+2}", 4},    {"1e-2 ", 4},         {"7\"", 1},
+        {"2.0e0001", 8}, {"1e000000022", 11}, {"1e-400", 6}, {"-1e-400", 7}, {"00", 1},
+        {"1 2", 1},
+    };
+    for (const auto& [text, length] : ends)
+    {
+        DecimalNumber number;
+        const char* end = ReadJSONNumber(text, text + std::strlen(text), number);
+        ASSERT_NE(end, nullptr) << text;
+        EXPECT_EQ(size_t(end - text), length) << text;
+        ExpectJSONNumberReadAsDecimal(std::string(text, length));
+    }
+    for (const char* text : {"", "-", "+1", ".5", "1.", "1.e5", "1e", "1e+", "1e-", "-x", "x", "--1", "1e400",
+                             "-1e309", "1e99999"})
+    {
+        DecimalNumber number;
+        EXPECT_EQ(ReadJSONNumber(text, text + std::strlen(text), number), nullptr) << text;
+    }
+    const std::tuple<const char*, int, int> forms[] = {
+        {"0", 1, 0},          {"-12.5", 2, 0},          {"0.001e-7", 1, -7},       {"123E+45", 3, 45},
+        {"1e0009", 1, 9},     {"1e000000000000022", 1, 22}, {"1e-123456", 1, -99999}, {"1e99999", 1, 99999},
+        {"12345678901234567890123", 23, 0},
+    };
+    for (const auto& [text, integerDigits, exponent] : forms)
+    {
+        DecimalNumber number;
+        JSONNumberForm form{-1, -1};
+        ReadJSONNumber(text, text + std::strlen(text), number, &form);
+        EXPECT_EQ(form.integerDigits, integerDigits) << text;
+        EXPECT_EQ(form.exponent, exponent) << text;
+    }
+
+    // Digit runs of every length split by the point anywhere, with and without an exponent, followed
+    // by a byte that ends the number and more text: the end and the value are those of the run.
+    const std::string digits = "98765432109876543210";
+    for (size_t length = 1; length <= digits.size(); ++length)
+    {
+        for (size_t point = 1; point <= length; ++point)
+        {
+            std::string run = digits.substr(0, point);
+            if (point < length)
+                run += "." + digits.substr(point, length - point);
+            for (const std::string& written : {run, "-" + run, run + "e-7", run + "E+12"})
+            {
+                for (const char* after : {",", "}", "]", " "})
+                {
+                    const std::string text = written + after + "\"next\":12345678";
+                    DecimalNumber number;
+                    const char* end = ReadJSONNumber(text.data(), text.data() + text.size(), number);
+                    ASSERT_EQ(end, text.data() + written.size()) << text;
+                    DecimalNumber expected;
+                    ASSERT_TRUE(ReadDecimalNumber(written.data(), written.data() + written.size(), expected));
+                    EXPECT_EQ(number.kind, expected.kind) << text;
+                    EXPECT_EQ(number.unsignedValue, expected.unsignedValue) << text;
+                }
+            }
+        }
+    }
+
+    // DecimalToDouble declines what it cannot settle: results beyond the normal doubles and more
+    // than 19 digits.
+    const std::tuple<uint64_t, int, bool> declined[] = {
+        {1, 309, false}, {1, -400, false}, {5, -324, false}, {10000000000000000000ull, 0, false},
+    };
+    for (const auto& [significand, exponent, result] : declined)
+    {
+        double value = 7.0;
+        EXPECT_EQ(DecimalToDouble(significand, exponent, false, value), result)
+            << significand << "e" << exponent;
+    }
+    const std::tuple<uint64_t, int, double> settled[] = {
+        {0, -1, 0.0},
+        {5, -1, 0.5},
+        {3700000047683716, -15, 3.700000047683716},
+        {9999999999999999999ull, 0, 1e19},
+    };
+    for (const auto& [significand, exponent, expected] : settled)
+    {
+        double value = 7.0;
+        ASSERT_TRUE(DecimalToDouble(significand, exponent, true, value)) << significand << "e" << exponent;
+        EXPECT_EQ(DoubleBits(value), DoubleBits(-expected)) << significand << "e" << exponent;
+    }
+
+    // Bounded by `last`, not by the text's end.
+    DecimalNumber number;
+    const char* text = "123456789.5";
+    ASSERT_EQ(ReadJSONNumber(text, text + 4, number), text + 4);
+    EXPECT_EQ(number.kind, DecimalNumber::kUnsigned);
+    EXPECT_EQ(number.unsignedValue, 1234u);
+    EXPECT_EQ(ReadJSONNumber(text, text + 10, number), nullptr);
+
+    const char* const numbers[] = {
+        "18446744073709551615", "18446744073709551616", "99999999999999999999", "9223372036854775807",
+        "-9223372036854775808", "-9223372036854775809", "-18446744073709551615", "1234567890123456789",
+        "-0.0",                 "0.000",                "0.1",                  "-123.456e-5",
+        "4.35",                 "1e22",                 "1e23",                 "5e-324",
+        "2.4703282292062327e-324", "1.7976931348623157e308", "0.10000000149011612", "12.300000190734863",
+        "123456789012345678901234567890", "0.0000000000000000000000000000001234567890123456789012345",
+    };
+    for (const char* text : numbers)
+        ExpectJSONNumberReadAsDecimal(text);
+}
 
 // Values at the edges of the conversions: halfway cases on both sides of 2^53, the last exact
 // powers of ten, 17-digit shortest forms, the normal and subnormal limits, negative zero and the
@@ -357,6 +491,16 @@ TEST(NumberText, RandomNumbersReadAsFromCharsReadsThem)
         std::snprintf(buffer, sizeof(buffer), "%llue%d", static_cast<unsigned long long>(significand),
                       exponent);
         ExpectReadAsFromChars(buffer);
+        // DecimalToDouble settles the same digits as that text, or declines.
+        for (const bool negative : {false, true})
+        {
+            double value = 0.0;
+            if (DecimalToDouble(significand, exponent, negative, value))
+            {
+                const double expected = std::strtod(buffer, nullptr);
+                EXPECT_EQ(DoubleBits(value), DoubleBits(negative ? -expected : expected)) << buffer;
+            }
+        }
         // The same digits with a point after the first.
         std::string text = buffer;
         if (text.find('e') > 1)
