@@ -263,6 +263,14 @@ public:
         return block;
     }
 
+    // Up to `count` blocks of one request size in one call, stored into `blocks`: the calling
+    // thread's page of the class gives its free blocks, then its never-used blocks straight off the
+    // page (consecutive addresses, no free-list walk), then the next pages. Answers how many it
+    // gave: fewer than asked when the heap does not serve the request or has no memory left. Every
+    // block is an ordinary block of the heap: each is released by Free on its own, in any order,
+    // from any thread.
+    size_t AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count, void** blocks);
+
     // The common cases of Allocate and Free without any call, on a thread heap the caller keeps
     // (CallerThreadHeap of the heap, valid while Epoch() is unchanged and the thread has not
     // ended): null (or 0) when the request needs more than a block from the thread's current
