@@ -137,13 +137,19 @@ Object* Object::Produce(const RTTI* type, int32_t instanceID, MemLabelId label, 
     Object* object = type->factory(label, mode);
     if (object == nullptr)
         return nullptr;
+    return EnterProduced(object, *type, instanceID, mode) ? object : nullptr;
+}
 
+bool Object::EnterProduced(Object* object, const RTTI& type, int32_t instanceID, ObjectCreationMode mode)
+{
     bool registered = true;
     if (instanceID != 0)
     {
         object->m_InstanceID = instanceID;
         // A class's factory makes an object of exactly that class: its type needs no virtual call.
-        object->m_Flags = WithTypeIndex(object->m_Flags, type->typeIndex);
+        object->m_Flags = WithTypeIndex(object->m_Flags, type.typeIndex);
+        if (mode == kCreateObjectWithoutRegistering)
+            return true;
         if (mode == kCreateObjectDefault)
             registered = RegisterInstanceID(object);
         else if (mode == kCreateObjectNoLock)
@@ -151,7 +157,7 @@ Object* Object::Produce(const RTTI* type, int32_t instanceID, MemLabelId label, 
         if (!registered)
         {
             FormatBuffer text("Instance id %d already belongs to another object; the new %s is discarded.",
-                              instanceID, type->className);
+                              instanceID, type.className);
             LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript, instanceID);
         }
     }
@@ -170,9 +176,65 @@ Object* Object::Produce(const RTTI* type, int32_t instanceID, MemLabelId label, 
     {
         object->m_InstanceID = 0;
         DestroyAndFree(object);
-        return nullptr;
     }
-    return object;
+    return registered;
+}
+
+size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t count, MemLabelId label,
+                          ObjectCreationMode mode, Object** objects)
+{
+    if (count == 0)
+        return 0;
+    if (type == nullptr || type->construct == nullptr || type->isAbstract || count == 1)
+    {
+        size_t made = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            objects[i] = Produce(type, instanceIDs[i], label, mode);
+            made += objects[i] != nullptr;
+        }
+        return made;
+    }
+    // The blocks are written where the objects go: each slot holds its block until its object is
+    // constructed there.
+    void** blocks = reinterpret_cast<void**>(objects);
+    const size_t size = size_t(type->size);
+    const size_t made = AllocateRunWithLabel(size, size_t(type->alignment), label, count, blocks, 0, __FILE__,
+                                             __LINE__);
+    if (made != count)
+    {
+        // Out of memory (reported by the memory manager): as the factory does, the request fails
+        // with std::bad_alloc and keeps nothing.
+        for (size_t i = 0; i < made; ++i)
+            FreeWithLabel(blocks[i], label);
+        throw std::bad_alloc();
+    }
+    const ObjectConstructFunction construct = type->construct;
+    size_t constructed = 0;
+    try
+    {
+        for (; constructed < count; ++constructed)
+            objects[constructed] = construct(blocks[constructed], label, mode);
+    }
+    catch (...)
+    {
+        // None of the run's objects has an id yet: the constructed ones are destroyed, the other
+        // blocks freed, and the exception reaches the caller as it would from the factory.
+        for (size_t i = 0; i < constructed; ++i)
+            DestroyAndFree(objects[i]);
+        for (size_t i = constructed; i < count; ++i)
+            FreeWithLabel(blocks[i], label);
+        throw;
+    }
+    size_t entered = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (EnterProduced(objects[i], *type, instanceIDs[i], mode))
+            ++entered;
+        else
+            objects[i] = nullptr;
+    }
+    return entered;
 }
 
 // --- Destruction --------------------------------------------------------------------------------
