@@ -210,11 +210,26 @@ size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t c
         throw std::bad_alloc();
     }
     const ObjectConstructFunction construct = type->construct;
+    const uint32_t typeIndex = type->typeIndex;
     size_t constructed = 0;
     try
     {
-        for (; constructed < count; ++constructed)
-            objects[constructed] = construct(blocks[constructed], label, mode);
+        // Objects made for a caller that registers them later get their ids as they are made: one
+        // pass over the run's memory.
+        if (mode == kCreateObjectWithoutRegistering)
+            for (; constructed < count; ++constructed)
+            {
+                Object* object = construct(blocks[constructed], label, mode);
+                if (const int32_t id = instanceIDs[constructed]; id != 0)
+                {
+                    object->m_InstanceID = id;
+                    object->m_Flags = WithTypeIndex(object->m_Flags, typeIndex);
+                }
+                objects[constructed] = object;
+            }
+        else
+            for (; constructed < count; ++constructed)
+                objects[constructed] = construct(blocks[constructed], label, mode);
     }
     catch (...)
     {
@@ -229,6 +244,11 @@ size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t c
     size_t entered = 0;
     for (size_t i = 0; i < count; ++i)
     {
+        if (mode == kCreateObjectWithoutRegistering && instanceIDs[i] != 0)
+        {
+            ++entered;
+            continue;
+        }
         if (EnterProduced(objects[i], *type, instanceIDs[i], mode))
             ++entered;
         else

@@ -27,32 +27,28 @@ size_t ProduceFileObjects(SerializedFile& file, const int64_t* pathIDs, const in
 {
     const MemLabelId label = file.GetObjectMemoryLabel();
     size_t made = 0;
-    size_t runStart = 0;
-    const RTTI* runType = count != 0 ? file.GetTypeRecord(pathIDs[0]) : nullptr;
-    for (size_t i = 1; i <= count; ++i)
+    for (size_t start = 0; start < count;)
     {
-        const RTTI* type = i < count ? file.GetTypeRecord(pathIDs[i]) : nullptr;
-        if (i < count && type == runType)
-            continue;
-        // The entries [runStart, i) are of one class (or all without one).
-        if (runType != nullptr && !runType->isAbstract)
+        // The entries [start, end) are of one stored type.
+        const RTTI* type = nullptr;
+        const size_t end = start + file.GetTypeRun(pathIDs + start, count - start, type);
+        if (type != nullptr && !type->isAbstract)
         {
-            made += Object::ProduceRun(runType, instanceIDs + runStart, i - runStart, label,
-                                       kCreateObjectWithoutRegistering, objects + runStart);
-            for (size_t k = runStart; k < i; ++k)
+            made += Object::ProduceRun(type, instanceIDs + start, end - start, label, kCreateObjectWithoutRegistering,
+                                       objects + start);
+            for (size_t k = start; k < end; ++k)
                 if (objects[k] == nullptr)
                     ReportUnproducible(file, pathIDs[k]);
         }
         else
         {
-            for (size_t k = runStart; k < i; ++k)
+            for (size_t k = start; k < end; ++k)
             {
                 objects[k] = nullptr;
                 ReportUnproducible(file, pathIDs[k]);
             }
         }
-        runStart = i;
-        runType = type;
+        start = end;
     }
     return made;
 }

@@ -732,16 +732,8 @@ const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
 {
     const ObjectInfo* begin = m_Objects.begin();
     const ObjectInfo* end = m_Objects.end();
-    const size_t count = m_Objects.size();
-    // The object found last (asked about again: a loader asks for an object's type, then reads it)
-    // or the one after it (the next object of the file) are looked at before bisecting.
-    const uint32_t last = m_LastObjectFound.load(std::memory_order_relaxed);
-    const ObjectInfo* found = nullptr;
-    if (last < count && begin[last].pathID == pathID)
-        found = begin + last;
-    else if (size_t(last) + 1 < count && begin[last + 1].pathID == pathID)
-        found = begin + last + 1;
-    else
+    const ObjectInfo* found = FindNearLastFound(pathID);
+    if (found == nullptr)
     {
         found = std::lower_bound(begin, end, pathID,
                                  [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
@@ -752,19 +744,36 @@ const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
     return found;
 }
 
-// FindObject's common answers without a call: the object found last (a loader asks for an
-// object's type, then reads it) or the one after it (the next object of the file).
-[[gnu::always_inline]] inline const ObjectInfo* SerializedFile::FindNearObject(int64_t pathID) const
+// The object found last is asked about again (a loader asks for an object's type, then reads it),
+// or one near it: the table is in path id order and path ids are mostly consecutive, so the entry
+// as many places away as the path ids differ is looked at (the next object of the file, or the
+// first of a batch whose types were asked for before its objects are read).
+[[gnu::always_inline]] inline const ObjectInfo* SerializedFile::FindNearLastFound(int64_t pathID) const
 {
     const uint32_t last = m_LastObjectFound.load(std::memory_order_relaxed);
     const size_t count = m_Objects.size();
+    if (last >= count)
+        return nullptr;
     const ObjectInfo* begin = m_Objects.begin();
-    if (last < count && begin[last].pathID == pathID)
+    const int64_t lastPathID = begin[last].pathID;
+    if (lastPathID == pathID)
         return begin + last;
-    if (size_t(last) + 1 < count && begin[last + 1].pathID == pathID)
+    // Unsigned: a guess before the first entry wraps beyond the last.
+    const uint64_t guess = uint64_t(last) + uint64_t(pathID) - uint64_t(lastPathID);
+    if (guess < count && begin[guess].pathID == pathID)
+        return begin + guess;
+    return nullptr;
+}
+
+[[gnu::always_inline]] inline const ObjectInfo* SerializedFile::FindNearObject(int64_t pathID) const
+{
+    const uint32_t last = m_LastObjectFound.load(std::memory_order_relaxed);
+    if (const ObjectInfo* near = FindNearLastFound(pathID))
     {
-        m_LastObjectFound.store(last + 1, std::memory_order_relaxed);
-        return begin + last + 1;
+        const uint32_t index = uint32_t(near - m_Objects.begin());
+        if (index != last)
+            m_LastObjectFound.store(index, std::memory_order_relaxed);
+        return near;
     }
     return FindObject(pathID);
 }
@@ -773,6 +782,28 @@ const RTTI* SerializedFile::GetTypeRecord(int64_t pathID) const
 {
     const ObjectInfo* info = FindNearObject(pathID);
     return info != nullptr ? m_Types[size_t(info->typeIndex)].type : nullptr;
+}
+
+size_t SerializedFile::GetTypeRun(const int64_t* pathIDs, size_t count, const RTTI*& type) const
+{
+    type = nullptr;
+    if (count == 0)
+        return 0;
+    const ObjectInfo* first = FindNearObject(pathIDs[0]);
+    if (first == nullptr)
+        return 1;
+    const int32_t typeIndex = first->typeIndex;
+    type = m_Types[size_t(typeIndex)].type;
+    const ObjectInfo* end = m_Objects.end();
+    const ObjectInfo* at = first + 1;
+    size_t length = 1;
+    while (length < count && at != end && at->pathID == pathIDs[length] && at->typeIndex == typeIndex)
+    {
+        ++length;
+        ++at;
+    }
+    m_LastObjectFound.store(uint32_t(at - 1 - m_Objects.begin()), std::memory_order_relaxed);
+    return length;
 }
 
 int64_t SerializedFile::GetHighestPathID() const
