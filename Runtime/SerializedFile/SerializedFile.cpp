@@ -732,50 +732,48 @@ const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
 {
     const ObjectInfo* begin = m_Objects.begin();
     const ObjectInfo* end = m_Objects.end();
-    const ObjectInfo* found = FindNearLastFound(pathID);
-    if (found == nullptr)
+    size_t index = FindNearLastFound(pathID);
+    if (index == SIZE_MAX)
     {
-        found = std::lower_bound(begin, end, pathID,
-                                 [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
+        const ObjectInfo* found = std::lower_bound(
+            begin, end, pathID, [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
         if (found == end || found->pathID != pathID)
             return nullptr;
+        index = size_t(found - begin);
     }
-    m_LastObjectFound.store(uint32_t(found - begin), std::memory_order_relaxed);
-    return found;
+    m_LastObjectFound.store(uint32_t(index), std::memory_order_relaxed);
+    return begin + index;
 }
 
 // The object found last is asked about again (a loader asks for an object's type, then reads it),
 // or one near it: the table is in path id order and path ids are mostly consecutive, so the entry
 // as many places away as the path ids differ is looked at (the next object of the file, or the
-// first of a batch whose types were asked for before its objects are read).
-[[gnu::always_inline]] inline const ObjectInfo* SerializedFile::FindNearLastFound(int64_t pathID) const
+// first of a batch whose types were asked for before its objects are read). Its index, or
+// SIZE_MAX.
+[[gnu::always_inline]] inline size_t SerializedFile::FindNearLastFound(int64_t pathID) const
 {
     const uint32_t last = m_LastObjectFound.load(std::memory_order_relaxed);
     const size_t count = m_Objects.size();
     if (last >= count)
-        return nullptr;
+        return SIZE_MAX;
     const ObjectInfo* begin = m_Objects.begin();
     const int64_t lastPathID = begin[last].pathID;
     if (lastPathID == pathID)
-        return begin + last;
+        return last;
     // Unsigned: a guess before the first entry wraps beyond the last.
     const uint64_t guess = uint64_t(last) + uint64_t(pathID) - uint64_t(lastPathID);
     if (guess < count && begin[guess].pathID == pathID)
-        return begin + guess;
-    return nullptr;
+    {
+        m_LastObjectFound.store(uint32_t(guess), std::memory_order_relaxed);
+        return size_t(guess);
+    }
+    return SIZE_MAX;
 }
 
 [[gnu::always_inline]] inline const ObjectInfo* SerializedFile::FindNearObject(int64_t pathID) const
 {
-    const uint32_t last = m_LastObjectFound.load(std::memory_order_relaxed);
-    if (const ObjectInfo* near = FindNearLastFound(pathID))
-    {
-        const uint32_t index = uint32_t(near - m_Objects.begin());
-        if (index != last)
-            m_LastObjectFound.store(index, std::memory_order_relaxed);
-        return near;
-    }
-    return FindObject(pathID);
+    const size_t index = FindNearLastFound(pathID);
+    return index != SIZE_MAX ? m_Objects.begin() + index : FindObject(pathID);
 }
 
 const RTTI* SerializedFile::GetTypeRecord(int64_t pathID) const

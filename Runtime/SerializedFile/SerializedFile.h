@@ -150,7 +150,7 @@ private:
                           TypeLookup* lookup = nullptr);
     const ObjectInfo* FindObject(int64_t pathID) const;
     const ObjectInfo* FindNearObject(int64_t pathID) const;
-    const ObjectInfo* FindNearLastFound(int64_t pathID) const;
+    size_t FindNearLastFound(int64_t pathID) const;
     void ReportMismatch(const ObjectInfo& info, Object& object, size_t read) const;
 
     std::atomic<int32_t> m_RefCount{1};
