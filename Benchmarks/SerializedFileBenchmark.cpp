@@ -157,8 +157,8 @@ void ReadAllObjectsFrom(benchmark::State& state, const char* path, Making making
             for (size_t i = 0; i < count; ++i)
             {
                 const int64_t pathID = entries[i].pathID;
-                Object* object = Object::Produce(file->GetTypeRecord(pathID), int32_t(2 * (i + 1)), kMemBaseObject,
-                                                 kCreateObjectWithoutRegistering);
+                Object* object = Object::Produce(file->GetTypeRecord(pathID), int32_t(2 * (i + 1)),
+                                                 kMemBaseObject, kCreateObjectWithoutRegistering);
                 file->ReadObject(pathID, 0, true, nullptr, nullptr, *object);
                 made.push_back(object);
             }

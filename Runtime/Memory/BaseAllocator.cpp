@@ -42,8 +42,8 @@ void* BaseAllocator::AllocateTagged(size_t size, size_t alignment, MemLabelId la
     return p;
 }
 
-size_t BaseAllocator::AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count, void** blocks,
-                                  size_t& bytes)
+size_t BaseAllocator::AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count,
+                                  void** blocks, size_t& bytes)
 {
     size_t made = 0;
     for (; made < count; ++made)

@@ -646,8 +646,8 @@ void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId l
     return nullptr;
 }
 
-size_t MemoryManager::AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count, void** blocks,
-                                  uint32_t options, const char* file, int line)
+size_t MemoryManager::AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count,
+                                  void** blocks, uint32_t options, const char* file, int line)
 {
     if (size == 0)
         size = 1;
@@ -664,7 +664,8 @@ size_t MemoryManager::AllocateRun(size_t size, size_t alignment, MemLabelId labe
         made = allocator->AllocateRun(size, align, label, count, blocks, bytes);
         CountAllocations(label, made, bytes);
         SmallBlockHeap* small = allocator->GetSmallBlocks();
-        if (made != 0 && small != nullptr && small == m_LabelSmallBlocks[label].load(std::memory_order_relaxed))
+        if (made != 0 && small != nullptr &&
+            small == m_LabelSmallBlocks[label].load(std::memory_order_relaxed))
             RememberLabelThreadHeap(label, small);
     }
     // What the run did not make (a single block, label 1, before initialisation, memory out) goes

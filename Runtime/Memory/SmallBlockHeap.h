@@ -3,7 +3,8 @@
 // are served from pages of one size class each, and every page belongs to one thread, so an
 // allocation or a release made by the page's own thread touches only that thread's data: no lock
 // and no locked instruction. A block released by another thread goes onto its page's
-// lock-free list of remote releases, which the owning thread collects when it needs blocks.
+// lock-free list of remote releases, which the owning thread collects when it needs blocks. A run
+// of blocks (AllocateRun) is taken the same way, from the calling thread's own pages.
 //
 // Ownership is exact and never trusts a word next to the user bytes: pages live in 4 MiB
 // segments carved from one reserved address range, and a pointer is a block of this heap only

@@ -199,8 +199,8 @@ size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t c
     // constructed there.
     void** blocks = reinterpret_cast<void**>(objects);
     const size_t size = size_t(type->size);
-    const size_t made = AllocateRunWithLabel(size, size_t(type->alignment), label, count, blocks, 0, __FILE__,
-                                             __LINE__);
+    const size_t made =
+        AllocateRunWithLabel(size, size_t(type->alignment), label, count, blocks, 0, __FILE__, __LINE__);
     if (made != count)
     {
         // Out of memory (reported by the memory manager): as the factory does, the request fails

@@ -16,7 +16,8 @@
 #include "Runtime/Objects/TypeManager.h"
 
 template <class T>
-constexpr size_t kObjectClassAlignment = alignof(T) > kDefaultMemoryAlignment ? alignof(T) : kDefaultMemoryAlignment;
+constexpr size_t kObjectClassAlignment = alignof(T) > kDefaultMemoryAlignment ? alignof(T)
+                                                                              : kDefaultMemoryAlignment;
 
 template <class T> Object* ConstructObjectOfClass(void* memory, MemLabelId label, ObjectCreationMode mode)
 {

@@ -22,8 +22,8 @@ void ReportUnproducible(SerializedFile& file, int64_t pathID)
 }
 } // namespace
 
-size_t ProduceFileObjects(SerializedFile& file, const int64_t* pathIDs, const int32_t* instanceIDs, size_t count,
-                          Object** objects)
+size_t ProduceFileObjects(SerializedFile& file, const int64_t* pathIDs, const int32_t* instanceIDs,
+                          size_t count, Object** objects)
 {
     const MemLabelId label = file.GetObjectMemoryLabel();
     size_t made = 0;
@@ -34,8 +34,8 @@ size_t ProduceFileObjects(SerializedFile& file, const int64_t* pathIDs, const in
         const size_t end = start + file.GetTypeRun(pathIDs + start, count - start, type);
         if (type != nullptr && !type->isAbstract)
         {
-            made += Object::ProduceRun(type, instanceIDs + start, end - start, label, kCreateObjectWithoutRegistering,
-                                       objects + start);
+            made += Object::ProduceRun(type, instanceIDs + start, end - start, label,
+                                       kCreateObjectWithoutRegistering, objects + start);
             for (size_t k = start; k < end; ++k)
                 if (objects[k] == nullptr)
                     ReportUnproducible(file, pathIDs[k]);

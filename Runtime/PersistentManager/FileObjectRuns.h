@@ -15,5 +15,5 @@ constexpr size_t kFileObjectRunLength = 64;
 // objects[i] is the object of pathIDs[i] with instanceIDs[i]; null for an entry the file does not
 // hold, and (logged "Could not produce class ...") for an entry whose class can not be made.
 // Answers how many objects were made.
-size_t ProduceFileObjects(SerializedFile& file, const int64_t* pathIDs, const int32_t* instanceIDs, size_t count,
-                          Object** objects);
+size_t ProduceFileObjects(SerializedFile& file, const int64_t* pathIDs, const int32_t* instanceIDs,
+                          size_t count, Object** objects);

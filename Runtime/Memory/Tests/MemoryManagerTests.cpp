@@ -749,8 +749,9 @@ TEST(MemoryManager, RunsAreCountedAndReleasedLikeSingleBlocks)
         SCOPED_TRACE(c.what);
         const MemoryLabelStatistics before = mm.GetLabelStatistics(c.label);
         std::vector<void*> blocks(c.count);
-        ASSERT_EQ(AllocateRunWithLabel(c.size, c.alignment, c.label, c.count, blocks.data(), 0, __FILE__, __LINE__),
-                  c.count);
+        ASSERT_EQ(
+            AllocateRunWithLabel(c.size, c.alignment, c.label, c.count, blocks.data(), 0, __FILE__, __LINE__),
+            c.count);
         BaseAllocator* owner = mm.GetAllocatorForLabel(c.label);
         int64_t bytes = 0;
         for (void* p : blocks)
@@ -787,8 +788,9 @@ TEST(MemoryManager, ARunThatRunsOutOfMemoryKeepsWhatItMadeAndReportsTheRest)
     {
         LogCapture capture;
         EXPECT_EQ(AllocateRunWithLabel(40, 16, label.Label(), 8, blocks.data(), 0, "Run.cpp", 12), 5u);
-        EXPECT_LOGGED(capture, "Trying to allocate: 40B with 16 alignment. MemoryLabel: Custom\nAllocation happend "
-                               "at: Line:12 in Run.cpp\n",
+        EXPECT_LOGGED(capture,
+                      "Trying to allocate: 40B with 16 alignment. MemoryLabel: Custom\nAllocation happend "
+                      "at: Line:12 in Run.cpp\n",
                       kLogModeOutOfMemory, 996);
     }
     EXPECT_EQ(mm.GetLabelStatistics(label.Label()).allocations, 5);
@@ -798,8 +800,8 @@ TEST(MemoryManager, ARunThatRunsOutOfMemoryKeepsWhatItMadeAndReportsTheRest)
     EXPECT_EQ(blocks[5], nullptr);
     {
         LogCapture capture;
-        EXPECT_EQ(AllocateRunWithLabel(40, 16, label.Label(), 3, blocks.data() + 5, kAllocateMayFail, __FILE__,
-                                       __LINE__),
+        EXPECT_EQ(AllocateRunWithLabel(40, 16, label.Label(), 3, blocks.data() + 5, kAllocateMayFail,
+                                       __FILE__, __LINE__),
                   0u);
         EXPECT_NOT_LOGGED(capture, "Could not allocate memory");
     }

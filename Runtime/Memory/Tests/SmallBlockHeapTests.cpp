@@ -336,7 +336,8 @@ size_t DistinctPages(const std::vector<void*>& blocks)
     for (void* p : blocks)
     {
         Segment* segment = SegmentOf(p);
-        pages.push_back(&segment->pages[size_t(static_cast<uint8_t*>(p) - segment->dataStart) >> segment->pageShift]);
+        pages.push_back(
+            &segment->pages[size_t(static_cast<uint8_t*>(p) - segment->dataStart) >> segment->pageShift]);
     }
     std::sort(pages.begin(), pages.end());
     return size_t(std::unique(pages.begin(), pages.end()) - pages.begin());
@@ -455,10 +456,13 @@ TEST(SmallBlockHeap, ARunTakesBackTheBlocksOtherThreadsReleased)
     std::vector<void*> run(4096);
     ASSERT_EQ(heap.AllocateRun(64, 16, kMemTest, run.size(), run.data()), run.size());
     const size_t reserved = heap.GetReservedBytes();
-    std::thread([&] {
-        for (void* p : run)
-            EXPECT_TRUE(Release(heap, p));
-    }).join();
+    std::thread(
+        [&]
+        {
+            for (void* p : run)
+                EXPECT_TRUE(Release(heap, p));
+        })
+        .join();
     EXPECT_EQ(heap.GetBlockCount(), 0u);
     // The released blocks wait on their pages' remote lists; the next run collects them rather
     // than taking new pages.

@@ -420,7 +420,10 @@ public:
         live.erase(std::find(live.begin(), live.end(), ptr));
         std::free(ptr);
     }
-    bool Contains(const void* ptr) const override { return std::find(live.begin(), live.end(), ptr) != live.end(); }
+    bool Contains(const void* ptr) const override
+    {
+        return std::find(live.begin(), live.end(), ptr) != live.end();
+    }
     size_t GetPtrSize(const void*) const override { return sizeof(TestAsset); }
     int remaining;
     std::vector<void*> live;
@@ -497,7 +500,8 @@ TEST_F(ObjectIDs, ARunsObjectsAreEnteredAsTheModeSaysAndDestroyedOneByOne)
             std::unique_ptr<ObjectCreationLock> lock;
             if (c.mode == kCreateObjectNoLock)
                 lock = std::make_unique<ObjectCreationLock>();
-            ASSERT_EQ(Object::ProduceRun(&type, ids.data(), c.count, kMemTest, c.mode, objects.data()), c.count);
+            ASSERT_EQ(Object::ProduceRun(&type, ids.data(), c.count, kMemTest, c.mode, objects.data()),
+                      c.count);
         }
         type.construct = construct;
         std::vector<int32_t> made;
@@ -547,14 +551,17 @@ TEST_F(ObjectIDs, ARunsObjectsAreEnteredAsTheModeSaysAndDestroyedOneByOne)
 
 TEST_F(ObjectIDs, ARunRefusesIdsThatOtherObjectsHoldAndKeepsTheRest)
 {
-    Object* holder = Object::Produce(TestOtherAsset::GetTypeStatic(), 12, kMemBaseObject, kCreateObjectDefault);
+    Object* holder =
+        Object::Produce(TestOtherAsset::GetTypeStatic(), 12, kMemBaseObject, kCreateObjectDefault);
     ASSERT_NE(holder, nullptr);
     const MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(kMemTest);
     const int32_t ids[] = {10, 12, 14};
     Object* objects[3] = {};
     LogCapture log;
-    EXPECT_EQ(Object::ProduceRun(TestAsset::GetTypeStatic(), ids, 3, kMemTest, kCreateObjectDefault, objects), 2u);
-    EXPECT_TRUE(log.Contains("Instance id 12 already belongs to another object; the new TestAsset is discarded."));
+    EXPECT_EQ(Object::ProduceRun(TestAsset::GetTypeStatic(), ids, 3, kMemTest, kCreateObjectDefault, objects),
+              2u);
+    EXPECT_TRUE(
+        log.Contains("Instance id 12 already belongs to another object; the new TestAsset is discarded."));
     EXPECT_EQ(objects[1], nullptr);
     EXPECT_EQ(Object::IDToPointer(10), objects[0]);
     EXPECT_EQ(Object::IDToPointer(12), holder);
@@ -567,7 +574,8 @@ TEST_F(ObjectIDs, ARunRefusesIdsThatOtherObjectsHoldAndKeepsTheRest)
     EXPECT_EQ(Object::ProduceRun(nullptr, ids, 2, kMemTest, kCreateObjectDefault, none), 0u);
     EXPECT_EQ(none[0], nullptr);
     none[0] = none[1] = holder;
-    EXPECT_EQ(Object::ProduceRun(NamedObject::GetTypeStatic(), ids, 2, kMemTest, kCreateObjectDefault, none), 0u);
+    EXPECT_EQ(Object::ProduceRun(NamedObject::GetTypeStatic(), ids, 2, kMemTest, kCreateObjectDefault, none),
+              0u);
     EXPECT_EQ(none[1], nullptr);
     EXPECT_EQ(Object::GetLiveObjectCount(), 3u);
 }
@@ -580,8 +588,8 @@ TEST_F(ObjectIDs, ARunThatFailsKeepsNothing)
     {
         const MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(kMemTest);
         ThrowingConstruct throwing(7);
-        EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), 10, kMemTest, kCreateObjectDefault,
-                                        objects),
+        EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), 10, kMemTest,
+                                        kCreateObjectDefault, objects),
                      std::runtime_error);
         const MemoryLabelStatistics after = GetMemoryManager().GetLabelStatistics(kMemTest);
         EXPECT_EQ(after.allocations, before.allocations);
@@ -592,8 +600,8 @@ TEST_F(ObjectIDs, ARunThatFailsKeepsNothing)
         const MemLabelId label = GetMemoryManager().AddCustomLabelAllocator(&allocator);
         ASSERT_GE(label, kMemFirstCustomLabel);
         LogCapture log;
-        EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), 10, label, kCreateObjectDefault,
-                                        objects),
+        EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), 10, label,
+                                        kCreateObjectDefault, objects),
                      std::bad_alloc);
         EXPECT_TRUE(log.Contains("Could not allocate memory"));
         EXPECT_TRUE(allocator.live.empty());

@@ -638,8 +638,8 @@ TEST_F(ObjectLoading, AWholeFileMakesItsObjectsInRunsAndEachLivesOnItsOwn)
         int32_t classID;
         int count;
     };
-    const Stretch stretches[] = {{kStoredAssetClassID, 70}, {ClassID::Shader, 5}, {ClassID::Mesh, 2},
-                                 {kStoredAssetClassID, 60}};
+    const Stretch stretches[] = {
+        {kStoredAssetClassID, 70}, {ClassID::Shader, 5}, {ClassID::Mesh, 2}, {kStoredAssetClassID, 60}};
     SerializedFileWriter writer;
     std::map<int64_t, int32_t> assetValues; // path id -> the stored asset's value
     std::vector<int64_t> shaders, meshes;
@@ -680,16 +680,16 @@ TEST_F(ObjectLoading, AWholeFileMakesItsObjectsInRunsAndEachLivesOnItsOwn)
         pathIDs.push_back(id);
     std::vector<int32_t> ids(pathIDs.size());
     LoadProgress progress;
-    EXPECT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), pathIDs.data(), ids.data(), int32_t(pathIDs.size()),
-                                                   false, progress),
+    EXPECT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), pathIDs.data(), ids.data(),
+                                                   int32_t(pathIDs.size()), false, progress),
               0);
     Manager().IntegrateAllLoadedObjects();
     mesh.isAbstract = false;
 
     size_t refusals = 0;
     for (const CapturedLog& entry : log.Messages())
-        refusals += entry.message.find("Could not produce class with ID " + std::to_string(ClassID::Mesh) + ".") !=
-                    std::string::npos;
+        refusals += entry.message.find("Could not produce class with ID " + std::to_string(ClassID::Mesh) +
+                                       ".") != std::string::npos;
     EXPECT_EQ(refusals, meshes.size());
     EXPECT_EQ(Object::GetLiveObjectCount(), live + assetValues.size() + shaders.size());
     EXPECT_EQ(Manager().GetActivationTableSize(), 0u);

@@ -224,9 +224,9 @@ TEST_F(SerializedFileTests, ObjectsAreFoundInAnyOrderAndRunsOfOneTypeAreMeasured
         {{4, 5, 10}, 2, 1},
         {{10, 11, 50}, 2, 0},
         {{2, 3}, 2, 0},
-        {{1, 3}, 1, 0},   // an entry left out ends the run
-        {{3, 2}, 1, 0},   // so does going backwards
-        {{5, 10}, 1, 1},  // consecutive entries of another type
+        {{1, 3}, 1, 0},  // an entry left out ends the run
+        {{3, 2}, 1, 0},  // so does going backwards
+        {{5, 10}, 1, 1}, // consecutive entries of another type
         {{11, 50, 51}, 1, 0},
         {{50, 51}, 1, 1}, // past the last entry
         {{7, 10}, 1, -1}, // an unknown first path id
