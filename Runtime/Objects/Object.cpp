@@ -195,51 +195,55 @@ size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t c
         }
         return made;
     }
-    // The blocks are written where the objects go: each slot holds its block until its object is
-    // constructed there.
-    void** blocks = reinterpret_cast<void**>(objects);
     const size_t size = size_t(type->size);
-    const size_t made =
-        AllocateRunWithLabel(size, size_t(type->alignment), label, count, blocks, 0, __FILE__, __LINE__);
-    if (made != count)
-    {
-        // Out of memory (reported by the memory manager): as the factory does, the request fails
-        // with std::bad_alloc and keeps nothing.
-        for (size_t i = 0; i < made; ++i)
-            FreeWithLabel(blocks[i], label);
-        throw std::bad_alloc();
-    }
+    const size_t alignment = size_t(type->alignment);
     const ObjectConstructFunction construct = type->construct;
     const uint32_t typeIndex = type->typeIndex;
-    size_t constructed = 0;
-    try
+    // None of the run's objects is entered anywhere before the whole run is made: when memory runs
+    // out or a constructor throws, the objects made are destroyed, the other blocks freed, and the
+    // request fails as the factory's would (std::bad_alloc, or the constructor's exception).
+    auto discard = [&](size_t objectCount, void* const* blocks, size_t from, size_t to)
     {
-        // Objects made for a caller that registers them later get their ids as they are made: one
-        // pass over the run's memory.
-        if (mode == kCreateObjectWithoutRegistering)
-            for (; constructed < count; ++constructed)
+        for (size_t i = 0; i < objectCount; ++i)
+            DestroyAndFree(objects[i]);
+        for (size_t i = from; i < to; ++i)
+            FreeWithLabel(blocks[i], label);
+    };
+    constexpr size_t kBlocksAtOnce = 128;
+    void* blocks[kBlocksAtOnce];
+    for (size_t done = 0; done < count;)
+    {
+        const size_t n = std::min(kBlocksAtOnce, count - done);
+        const size_t made = AllocateRunWithLabel(size, alignment, label, n, blocks, 0, __FILE__, __LINE__);
+        if (made != n)
+        {
+            // Reported by the memory manager.
+            discard(done, blocks, 0, made);
+            throw std::bad_alloc();
+        }
+        size_t k = 0;
+        try
+        {
+            // Objects made for a caller that registers them later get their ids as they are made:
+            // one pass over the run's memory.
+            for (; k < n; ++k)
             {
-                Object* object = construct(blocks[constructed], label, mode);
-                if (const int32_t id = instanceIDs[constructed]; id != 0)
+                Object* object = construct(blocks[k], label, mode);
+                const int32_t id = instanceIDs[done + k];
+                if (mode == kCreateObjectWithoutRegistering && id != 0)
                 {
                     object->m_InstanceID = id;
                     object->m_Flags = WithTypeIndex(object->m_Flags, typeIndex);
                 }
-                objects[constructed] = object;
+                objects[done + k] = object;
             }
-        else
-            for (; constructed < count; ++constructed)
-                objects[constructed] = construct(blocks[constructed], label, mode);
-    }
-    catch (...)
-    {
-        // None of the run's objects has an id yet: the constructed ones are destroyed, the other
-        // blocks freed, and the exception reaches the caller as it would from the factory.
-        for (size_t i = 0; i < constructed; ++i)
-            DestroyAndFree(objects[i]);
-        for (size_t i = constructed; i < count; ++i)
-            FreeWithLabel(blocks[i], label);
-        throw;
+        }
+        catch (...)
+        {
+            discard(done + k, blocks, k, n);
+            throw;
+        }
+        done += n;
     }
     size_t entered = 0;
     for (size_t i = 0; i < count; ++i)

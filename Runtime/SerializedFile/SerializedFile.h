@@ -152,6 +152,12 @@ private:
     const ObjectInfo* FindNearObject(int64_t pathID) const;
     size_t FindNearLastFound(int64_t pathID) const;
     void ReportMismatch(const ObjectInfo& info, Object& object, size_t read) const;
+    // Whether the type's stored layout is the running one (its layout state), from its tree.
+    void FindLayoutState(SerializedType& type, Object& object);
+    template <class Reader> void PrepareReader(Reader& reader);
+    template <class Reader> void ReadWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object);
+    void ReadObjectOther(const ObjectInfo& info, SerializedType& type, uint32_t flags, bool* outConverted,
+                         Object& object);
 
     std::atomic<int32_t> m_RefCount{1};
     CacheReaderBase* m_Reader = nullptr;

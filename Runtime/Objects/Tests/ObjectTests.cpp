@@ -582,33 +582,60 @@ TEST_F(ObjectIDs, ARunRefusesIdsThatOtherObjectsHoldAndKeepsTheRest)
 
 TEST_F(ObjectIDs, ARunThatFailsKeepsNothing)
 {
-    const size_t liveBefore = Object::GetLiveObjectCount();
-    const std::vector<int32_t> ids = EvenIDs(500, 10);
-    Object* objects[10] = {};
+    struct Case
     {
-        const MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(kMemTest);
-        ThrowingConstruct throwing(7);
-        EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), 10, kMemTest,
-                                        kCreateObjectDefault, objects),
-                     std::runtime_error);
-        const MemoryLabelStatistics after = GetMemoryManager().GetLabelStatistics(kMemTest);
+        const char* what;
+        size_t count;
+        int throwAt;       // the construction that throws, 0 for none
+        int memoryBlocks;  // blocks the label's allocator has, -1 for the test label's
+    };
+    // Runs longer than the blocks taken at once fail after earlier blocks were made into objects.
+    const Case cases[] = {
+        {"a throwing constructor", 10, 7, -1},
+        {"a throwing constructor in a later set of blocks", 300, 200, -1},
+        {"exhausted memory", 10, 0, 6},
+        {"memory exhausted in a later set of blocks", 300, 0, 130},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t liveBefore = Object::GetLiveObjectCount();
+        const std::vector<int32_t> ids = EvenIDs(500, c.count);
+        std::vector<Object*> objects(c.count);
+        std::unique_ptr<RunOutAllocator> allocator;
+        MemLabelId label = kMemTest;
+        if (c.memoryBlocks >= 0)
+        {
+            allocator = std::make_unique<RunOutAllocator>(c.memoryBlocks);
+            label = GetMemoryManager().AddCustomLabelAllocator(allocator.get());
+            ASSERT_GE(label, kMemFirstCustomLabel);
+        }
+        const MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(label);
+        LogCapture log;
+        if (c.throwAt != 0)
+        {
+            ThrowingConstruct throwing(c.throwAt);
+            EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), c.count, label,
+                                            kCreateObjectDefault, objects.data()),
+                         std::runtime_error);
+        }
+        else
+        {
+            EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), c.count, label,
+                                            kCreateObjectDefault, objects.data()),
+                         std::bad_alloc);
+            EXPECT_TRUE(log.Contains("Could not allocate memory"));
+        }
+        const MemoryLabelStatistics after = GetMemoryManager().GetLabelStatistics(label);
         EXPECT_EQ(after.allocations, before.allocations);
         EXPECT_EQ(after.bytes, before.bytes);
+        if (allocator != nullptr)
+        {
+            EXPECT_TRUE(allocator->live.empty());
+            GetMemoryManager().RemoveCustomLabelAllocator(label);
+        }
+        EXPECT_EQ(Object::GetLiveObjectCount(), liveBefore);
+        for (int32_t id : ids)
+            EXPECT_EQ(Object::IDToPointer(id), nullptr);
     }
-    {
-        RunOutAllocator allocator(6);
-        const MemLabelId label = GetMemoryManager().AddCustomLabelAllocator(&allocator);
-        ASSERT_GE(label, kMemFirstCustomLabel);
-        LogCapture log;
-        EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), 10, label,
-                                        kCreateObjectDefault, objects),
-                     std::bad_alloc);
-        EXPECT_TRUE(log.Contains("Could not allocate memory"));
-        EXPECT_TRUE(allocator.live.empty());
-        EXPECT_EQ(GetMemoryManager().GetLabelStatistics(label).allocations, 0);
-        GetMemoryManager().RemoveCustomLabelAllocator(label);
-    }
-    EXPECT_EQ(Object::GetLiveObjectCount(), liveBefore);
-    for (int32_t id : ids)
-        EXPECT_EQ(Object::IDToPointer(id), nullptr);
 }

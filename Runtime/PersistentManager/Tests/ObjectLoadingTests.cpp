@@ -726,3 +726,56 @@ TEST_F(ObjectLoading, AWholeFileMakesItsObjectsInRunsAndEachLivesOnItsOwn)
             DestroyObjectImmediate(assets[i]);
     EXPECT_EQ(Object::GetLiveObjectCount(), live + shaders.size());
 }
+
+TEST_F(ObjectLoading, AnObjectMadeAheadOfItsReadIsNotHandedOutBeforeItsData)
+{
+    // Three assets in one batch: while the first is read, the other two already wait in the
+    // activation table without their data.
+    SerializedFileWriter writer;
+    for (int64_t pathID = 1; pathID <= 3; ++pathID)
+        writer.AddObject(*NewAsset(int32_t(pathID) * 11), pathID);
+    const std::string path = WriteFile(writer, "ahead.assets");
+    const int32_t ahead = IDOf(path, 3);
+    struct Seen
+    {
+        bool checked = false;
+        Object* waiting = nullptr;
+        Object* loaded = nullptr;
+        Object* resolved = nullptr;
+        bool integrated = false;
+    } seen;
+    StoredAsset::s_WhileReading = [&](StoredAsset& reading)
+    {
+        if (seen.checked || reading.m_Value != 11)
+            return;
+        seen.checked = true;
+        // Another thread looks at the object made ahead while this one reads the batch's first.
+        std::thread(
+            [&]
+            {
+                seen.waiting = Manager().FindObjectInActivationTable(ahead);
+                seen.loaded = Manager().FindLoadedObjectInActivationTable(ahead);
+                seen.resolved = Object::InstanceIDToPointer(ahead, true);
+                seen.integrated =
+                    Manager().TryIntegrateLoadedObject(ahead) && Object::IDToPointer(ahead) != nullptr;
+            })
+            .join();
+    };
+    LoadProgress progress;
+    std::thread(
+        [&] { Manager().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, progress); })
+        .join();
+    StoredAsset::s_WhileReading = nullptr;
+    ASSERT_TRUE(seen.checked);
+    EXPECT_NE(seen.waiting, nullptr);
+    EXPECT_EQ(seen.loaded, nullptr);
+    EXPECT_EQ(seen.resolved, nullptr);
+    EXPECT_FALSE(seen.integrated);
+
+    Manager().IntegrateAllLoadedObjects();
+    auto* asset = static_cast<StoredAsset*>(Object::IDToPointer(ahead));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(static_cast<Object*>(asset), seen.waiting);
+    EXPECT_EQ(asset->m_Value, 33);
+    EXPECT_EQ(asset->m_AwakeMode, kAwakeFromLoadAfterLoading);
+}
