@@ -881,8 +881,8 @@ template <class Reader> void SerializedFile::PrepareReader(Reader& reader)
 
 // Reads into `object` through the reader, within the object's byte range; inlined at each use.
 template <class Reader>
-[[gnu::always_inline]] inline void SerializedFile::ReadWith(Reader& reader, const ObjectInfo& info, size_t position,
-                                                            Object& object)
+[[gnu::always_inline]] inline void SerializedFile::ReadWith(Reader& reader, const ObjectInfo& info,
+                                                            size_t position, Object& object)
 {
     CachedReader& cache = reader.GetCachedReader();
     if (m_InPlaceBytes != nullptr)

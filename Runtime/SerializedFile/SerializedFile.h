@@ -155,7 +155,8 @@ private:
     // Whether the type's stored layout is the running one (its layout state), from its tree.
     void FindLayoutState(SerializedType& type, Object& object);
     template <class Reader> void PrepareReader(Reader& reader);
-    template <class Reader> void ReadWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object);
+    template <class Reader>
+    void ReadWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object);
     void ReadObjectOther(const ObjectInfo& info, SerializedType& type, uint32_t flags, bool* outConverted,
                          Object& object);
 

@@ -586,8 +586,8 @@ TEST_F(ObjectIDs, ARunThatFailsKeepsNothing)
     {
         const char* what;
         size_t count;
-        int throwAt;       // the construction that throws, 0 for none
-        int memoryBlocks;  // blocks the label's allocator has, -1 for the test label's
+        int throwAt;      // the construction that throws, 0 for none
+        int memoryBlocks; // blocks the label's allocator has, -1 for the test label's
     };
     // Runs longer than the blocks taken at once fail after earlier blocks were made into objects.
     const Case cases[] = {
