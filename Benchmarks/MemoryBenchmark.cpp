@@ -13,6 +13,13 @@
 //                    neither gives its heap top back after each release nor maps large blocks
 //   Mimalloc         mi_malloc/mi_free (loaded privately, so that it replaces nobody's malloc)
 //
+// "Run" makes kRunLength blocks of kRunBlockSize bytes (an object-sized block, as loading a file
+// makes the objects of one class) and then frees them one by one in the order made, per
+// iteration (the time per item is the cost of one block made and freed):
+//   EngineRun        one AllocateRunWithLabel call under kMemDefault, FreeWithLabel for each block
+//   Engine           AllocateWithLabel for each block
+//   Glibc, Mimalloc  malloc (mi_malloc) for each block
+//
 // This binary is built without the engine's operator new: the peers and the benchmark framework
 // run on the system allocator, the engine is reached only through its labelled functions.
 #include <benchmark/benchmark.h>
@@ -192,6 +199,55 @@ template <class Heap> void RingAllocFree(benchmark::State& state, const Pattern&
     state.SetBytesProcessed(int64_t(bytes));
 }
 
+constexpr size_t kRunLength = 64;
+constexpr size_t kRunBlockSize = 64;
+
+struct EngineRunHeap
+{
+    static void AllocateRun(void** blocks)
+    {
+        AllocateRunWithLabel(kRunBlockSize, 16, kMemDefault, kRunLength, blocks, 0, __FILE__, __LINE__);
+    }
+    static void Free(void* p) { FreeWithLabel(p, kMemDefault); }
+};
+
+// A heap without runs of its own makes the blocks of a run one at a time.
+template <class Heap> struct OneAtATime
+{
+    static void AllocateRun(void** blocks)
+    {
+        for (size_t i = 0; i < kRunLength; ++i)
+            blocks[i] = Heap::Allocate(kRunBlockSize);
+    }
+    static void Free(void* p) { Heap::Free(p); }
+};
+
+template <class Heap> void RunAllocFree(benchmark::State& state)
+{
+    if (std::is_same_v<Heap, OneAtATime<MimallocHeap>> && g_MiMalloc == nullptr)
+    {
+        state.SkipWithError("mimalloc is not available");
+        return;
+    }
+    EngineThreadScope engineThread;
+    void* blocks[kRunLength];
+    for (auto _ : state)
+    {
+        Heap::AllocateRun(blocks);
+        for (void* p : blocks)
+            static_cast<char*>(p)[0] = 1; // touch each block, as a constructor does
+        benchmark::DoNotOptimize(blocks);
+        for (void* p : blocks)
+            Heap::Free(p);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kRunLength));
+}
+
+template <class Heap> void RegisterRun(const char* heapName)
+{
+    benchmark::RegisterBenchmark((std::string("Run/") + heapName).c_str(), &RunAllocFree<Heap>);
+}
+
 template <class Heap>
 void Register(const Pattern& pattern, const char* heapName, void (*setup)(const benchmark::State&),
               bool fourThreads)
@@ -217,6 +273,10 @@ void RegisterAll()
         Register<GlibcHeap>(*pattern, "Glibc", nullptr, fourThreads);
         Register<MimallocHeap>(*pattern, "Mimalloc", nullptr, fourThreads);
     }
+    RegisterRun<EngineRunHeap>("EngineRun");
+    RegisterRun<OneAtATime<EngineHeap>>("Engine");
+    RegisterRun<OneAtATime<GlibcHeap>>("Glibc");
+    RegisterRun<OneAtATime<MimallocHeap>>("Mimalloc");
     for (const Pattern* pattern : {&SmallPattern(), &MixedPattern(), &LargePattern()})
         Register<GlibcHeap>(*pattern, "GlibcTrimTuned", GlibcTrimTuned, pattern != &LargePattern());
 }

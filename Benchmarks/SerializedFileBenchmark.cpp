@@ -3,11 +3,14 @@
 // is named "asset") against a plain reader of the same records and layout, in the same run.
 //
 // "ReadAllObjects" is what loading the file does: one iteration opens the file from the disk
-// (header, metadata, type trees, object table), makes an object of its class for every entry
-// (through the class's factory, with an instance id and unregistered, as the persistent manager
-// makes the objects of a file) and reads it through its transfer function. The plain reader does
-// what a hand-written loader of this one layout does on the system allocator: it reads the whole
-// file into one buffer (fread), walks the header and metadata (stepping over the type trees), keeps the
+// (header, metadata, type trees, object table) and makes the objects as the persistent manager's
+// load of a whole file makes them (ProduceFileObjects: the entries a batch at a time, consecutive
+// entries of one class constructed in one run of blocks through the class's construct function,
+// each with an instance id and unregistered), reading each batch's objects through their transfer
+// functions before the next batch is made. "ReadAllObjectsOneAtATime" makes every object on its
+// own through its class's factory (Object::Produce) instead. The plain reader does what a
+// hand-written loader of this one layout does on the system allocator: it reads the whole file
+// into one buffer (fread), walks the header and metadata (stepping over the type trees), keeps the
 // object table in a std::vector and reads each object's name, value and weight into a record of
 // its own (one std::vector of records). The objects and records live until the iteration ends and
 // are destroyed outside the timed part.
@@ -21,6 +24,7 @@
 // A hostile object table of format 16 (every object of a type of its own, then objects of one
 // type with many script indices) measures the table's reading alone.
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -32,6 +36,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Objects/ObjectRegistration.h"
+#include "Runtime/PersistentManager/FileObjectRuns.h"
 #include "Runtime/PersistentManager/SerializedFileWriter.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/SerializedFile/FileCacherRead.h"
@@ -100,7 +105,15 @@ void WriteBenchmarkFile()
 // cache (FileCacherRead).
 const char* const kMemoryFilePath = "mem:/benchmark.assets";
 
-void ReadAllObjectsFrom(benchmark::State& state, const char* path)
+// How the engine side makes the objects: as a whole-file load does (ProduceFileObjects, a batch at
+// a time, each batch read before the next is made), or one Object::Produce per object.
+enum class Making
+{
+    InRuns,
+    OneAtATime,
+};
+
+void ReadAllObjectsFrom(benchmark::State& state, const char* path, Making making)
 {
     std::vector<Object*> made;
     made.reserve(kObjectCount);
@@ -115,17 +128,45 @@ void ReadAllObjectsFrom(benchmark::State& state, const char* path)
             file->Release();
             break;
         }
-        int32_t instanceID = 0;
-        for (const ObjectInfo& info : file->GetObjects())
+        const ObjectInfo* entries = file->GetObjects().data();
+        const size_t count = file->GetObjects().size();
+        if (making == Making::InRuns)
         {
-            instanceID += 2;
-            Object* object = Object::Produce(file->GetTypeRecord(info.pathID), instanceID, kMemBaseObject,
-                                             kCreateObjectWithoutRegistering);
-            file->ReadObject(info.pathID, 0, true, nullptr, nullptr, *object);
-            made.push_back(object);
+            int64_t pathIDs[kFileObjectRunLength];
+            int32_t instanceIDs[kFileObjectRunLength];
+            Object* objects[kFileObjectRunLength];
+            for (size_t start = 0; start < count; start += kFileObjectRunLength)
+            {
+                const size_t batch = std::min(kFileObjectRunLength, count - start);
+                for (size_t k = 0; k < batch; ++k)
+                {
+                    pathIDs[k] = entries[start + k].pathID;
+                    instanceIDs[k] = int32_t(2 * (start + k + 1));
+                }
+                ProduceFileObjects(*file, pathIDs, instanceIDs, batch, objects);
+                for (size_t k = 0; k < batch; ++k)
+                    if (objects[k] != nullptr)
+                    {
+                        file->ReadObject(pathIDs[k], 0, true, nullptr, nullptr, *objects[k]);
+                        made.push_back(objects[k]);
+                    }
+            }
+        }
+        else
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                const int64_t pathID = entries[i].pathID;
+                Object* object = Object::Produce(file->GetTypeRecord(pathID), int32_t(2 * (i + 1)),
+                                                 kMemBaseObject, kCreateObjectWithoutRegistering);
+                file->ReadObject(pathID, 0, true, nullptr, nullptr, *object);
+                made.push_back(object);
+            }
         }
         file->Release();
         state.PauseTiming();
+        if (made.size() != size_t(kObjectCount))
+            state.SkipWithError("not every object was made");
         for (Object* object : made)
         {
             sum += static_cast<SmallAsset*>(object)->m_Value;
@@ -141,12 +182,17 @@ void ReadAllObjectsFrom(benchmark::State& state, const char* path)
 
 void BM_SerializedFileReadAllObjects(benchmark::State& state)
 {
-    ReadAllObjectsFrom(state, FilePath().c_str());
+    ReadAllObjectsFrom(state, FilePath().c_str(), Making::InRuns);
+}
+
+void BM_SerializedFileReadAllObjectsOneAtATime(benchmark::State& state)
+{
+    ReadAllObjectsFrom(state, FilePath().c_str(), Making::OneAtATime);
 }
 
 void BM_SerializedFileReadAllObjectsInBlocks(benchmark::State& state)
 {
-    ReadAllObjectsFrom(state, kMemoryFilePath);
+    ReadAllObjectsFrom(state, kMemoryFilePath, Making::InRuns);
 }
 
 void BM_SerializedFileReadIntoOneObject(benchmark::State& state)
@@ -515,6 +561,7 @@ template <class TransferFunction> void SmallAsset::Transfer(TransferFunction& tr
 SK_IMPLEMENT_OBJECT_SERIALIZE(SmallAsset)
 
 BENCHMARK(BM_SerializedFileReadAllObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializedFileReadAllObjectsOneAtATime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializedFileReadAllObjectsInBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderReadAllObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializedFileReadIntoOneObject)->Unit(benchmark::kMillisecond);

@@ -865,6 +865,7 @@ void RegisterClass_CilBehaviour()
     TypeRegistrationDesc desc = DescribeObjectClass<CilBehaviour>(
         ClassID::CilBehaviour, false, {&CilBehaviour::InitializeClass, nullptr, nullptr});
     desc.init.factory = &ProduceCilBehaviour;
+    desc.init.construct = nullptr;
     GetTypeManager().RegisterType(desc);
 }
 

@@ -41,3 +41,19 @@ void* BaseAllocator::AllocateTagged(size_t size, size_t alignment, MemLabelId la
     }
     return p;
 }
+
+size_t BaseAllocator::AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count,
+                                  void** blocks, size_t& bytes)
+{
+    size_t made = 0;
+    for (; made < count; ++made)
+    {
+        size_t blockSize = 0;
+        void* p = AllocateTagged(size, alignment, label, blockSize);
+        if (p == nullptr)
+            break;
+        blocks[made] = p;
+        bytes += blockSize;
+    }
+    return made;
+}

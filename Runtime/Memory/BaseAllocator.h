@@ -78,6 +78,12 @@ public:
     // TryDeallocate that also reports the released block's size and tag (the memory manager's
     // statistics need them and they can not be read after the release).
     virtual bool TryDeallocateMeasured(void* ptr, ReleasedBlockInfo& info);
+    // Up to `count` blocks of one size, tagged with the label, in one call (the memory manager's
+    // path for runs of equal objects). Answers how many it made, stored into `blocks`, and adds
+    // their GetPtrSize to `bytes`; fewer than asked when memory runs out. Each block is released on
+    // its own, as a block of Allocate. This default makes them one at a time.
+    virtual size_t AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count, void** blocks,
+                               size_t& bytes);
     // Live allocations that keep this allocator from being destroyed at shutdown.
     virtual bool HasLiveAllocations() const { return GetNumberOfAllocations() != 0; }
 

@@ -25,6 +25,11 @@ void* AllocateWithLabel(size_t size, size_t alignment, MemLabelId label, uint32_
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,
                           const char* file, int line);
 void FreeWithLabel(void* ptr, MemLabelId label);
+// `count` blocks of `size` bytes in one request (MemoryManager::AllocateRun): answers how many were
+// made into `blocks`, all of them unless memory ran out. Each block is freed with FreeWithLabel on
+// its own, in any order.
+size_t AllocateRunWithLabel(size_t size, size_t alignment, MemLabelId label, size_t count, void** blocks,
+                            uint32_t options, const char* file, int line);
 
 // The allocation behind labelled new-expressions (options 0: failure is reported, then
 // std::bad_alloc is thrown by the new-expression helpers below).

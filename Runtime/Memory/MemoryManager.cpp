@@ -488,6 +488,20 @@ inline void MemoryManager::CountAllocation(MemLabelId label, size_t size)
     m_SharedLabelStatistics[label].allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
+inline void MemoryManager::CountAllocations(MemLabelId label, size_t count, size_t bytes)
+{
+    if (count == 0)
+        return;
+    if (ThreadLabelCounters* c = ThreadLabelCounters::ForCaller())
+    {
+        AddOwned(c->counts[label].bytes, int64_t(bytes));
+        AddOwned(c->counts[label].allocations, int64_t(count));
+        return;
+    }
+    m_SharedLabelStatistics[label].bytes.fetch_add(int64_t(bytes), std::memory_order_relaxed);
+    m_SharedLabelStatistics[label].allocations.fetch_add(int64_t(count), std::memory_order_relaxed);
+}
+
 inline void MemoryManager::CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info)
 {
     if (!info.released)
@@ -630,6 +644,40 @@ void* MemoryManager::AllocateGeneral(size_t size, size_t alignment, MemLabelId l
     if ((options & kAllocateMayFail) == 0)
         OutOfMemoryError(size, align, label, line, file);
     return nullptr;
+}
+
+size_t MemoryManager::AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count,
+                                  void** blocks, uint32_t options, const char* file, int line)
+{
+    if (size == 0)
+        size = 1;
+    const size_t align = EffectiveAlignment(alignment);
+    size_t made = 0;
+    if (uint32_t(label) >= uint32_t(kMemLabelCount))
+        label = CheckLabel(label);
+    if (count > 1 && label != kMemTempAlloc && m_IsInitialized.load(std::memory_order_acquire))
+    {
+        if (OverflowGuard(size, align, options, 1081, 1085))
+            return 0;
+        BaseAllocator* allocator = Route(label);
+        size_t bytes = 0;
+        made = allocator->AllocateRun(size, align, label, count, blocks, bytes);
+        CountAllocations(label, made, bytes);
+        SmallBlockHeap* small = allocator->GetSmallBlocks();
+        if (made != 0 && small != nullptr &&
+            small == m_LabelSmallBlocks[label].load(std::memory_order_relaxed))
+            RememberLabelThreadHeap(label, small);
+    }
+    // What the run did not make (a single block, label 1, before initialisation, memory out) goes
+    // the ordinary way, which reports a failure.
+    for (; made < count; ++made)
+    {
+        void* p = Allocate(size, alignment, label, options, file, line);
+        if (p == nullptr)
+            break;
+        blocks[made] = p;
+    }
+    return made;
 }
 
 // Requests made before initialisation, and label 1.
@@ -927,6 +975,12 @@ void* AllocateWithLabel(size_t size, size_t alignment, MemLabelId label, uint32_
         if (void* p = m->TryAllocateSmall(size, alignment, label))
             return p;
     return AllocateOther(size, alignment, label, options, file, line);
+}
+
+size_t AllocateRunWithLabel(size_t size, size_t alignment, MemLabelId label, size_t count, void** blocks,
+                            uint32_t options, const char* file, int line)
+{
+    return GetMemoryManager().AllocateRun(size, alignment, label, count, blocks, options, file, line);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,

@@ -62,6 +62,12 @@ public:
     void* Reallocate(void* ptr, size_t size, size_t alignment, MemLabelId label, uint32_t options,
                      const char* file, int line);
     void Deallocate(void* ptr, MemLabelId label);
+    // `count` blocks of one size under the label, stored into `blocks`, made in one call of the
+    // label's allocator where it can (AllocateRun) and counted in the label's statistics like as
+    // many Allocate calls. Answers how many it made: fewer only when memory runs out, which is
+    // reported as Allocate reports it (not with kAllocateMayFail). Each block is released on its own.
+    size_t AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count, void** blocks,
+                       uint32_t options, const char* file, int line);
     // Allocate and Deallocate without their inline fast path (for callers that tried it already).
     void* AllocateGeneral(size_t size, size_t alignment, MemLabelId label, uint32_t options, const char* file,
                           int line);
@@ -141,6 +147,7 @@ private:
     MemLabelId CheckLabel(MemLabelId label) const;
     bool OverflowGuard(size_t size, size_t alignment, uint32_t options, int errorLine, int warningLine) const;
     void CountAllocation(MemLabelId label, size_t size);
+    void CountAllocations(MemLabelId label, size_t count, size_t bytes);
     void CountRelease(MemLabelId callLabel, const ReleasedBlockInfo& info);
     friend void* AllocateWithLabel(size_t, size_t, MemLabelId, uint32_t, const char*, int);
     friend void* NewWithLabel(size_t, MemLabelId, size_t, const char*, int);

@@ -460,6 +460,69 @@ void* SmallBlockHeap::AllocateSlow(size_t size, size_t alignment, MemLabelId lab
     return block;
 }
 
+size_t SmallBlockHeap::AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count,
+                                   void** blocks)
+{
+    if (!IsEnabled() || count == 0 || size == 0)
+        return 0;
+    size_t effective = size;
+    if (alignment > 16)
+    {
+        effective = AlignedSize(size, alignment);
+        if (effective == 0)
+            return 0;
+    }
+    else if (size > kMaxSize)
+    {
+        return 0;
+    }
+    const unsigned c = ClassOf(effective);
+    ThreadHeap* heap = ThreadHeapForCaller();
+    if (heap == nullptr)
+        return 0;
+    const uint32_t state = MakeState(size, label);
+    size_t given = 0;
+    while (given < count)
+    {
+        Page* page = heap->pages[c];
+        // (A thread heap's class without pages holds the empty page: no free block, no capacity.)
+        if (page->free == nullptr && page->reserved >= page->capacity.load(std::memory_order_relaxed))
+        {
+            page = FindPage(heap, c);
+            if (page == nullptr)
+                break;
+        }
+        const size_t before = given;
+        // The page's free blocks first, then its never-used ones in address order.
+        for (FreeBlock* block = page->free; block != nullptr && given < count; block = page->free)
+        {
+            page->free = block->next;
+            page->states[BlockIndex(page, block)].store(state, std::memory_order_relaxed);
+            blocks[given++] = block;
+        }
+        const uint32_t capacity = page->capacity.load(std::memory_order_relaxed);
+        const uint32_t blockSize = page->blockSize.load(std::memory_order_relaxed);
+        if (given < count && page->reserved < capacity)
+        {
+            uint32_t n = capacity - page->reserved;
+            if (n > count - given)
+                n = uint32_t(count - given);
+            uint8_t* at = page->start + size_t(page->reserved) * blockSize;
+            std::atomic<uint32_t>* states = page->states + page->reserved;
+            for (uint32_t i = 0; i < n; ++i, at += blockSize)
+            {
+                states[i].store(state, std::memory_order_relaxed);
+                blocks[given++] = at;
+            }
+            page->reserved += n;
+        }
+        const size_t taken = given - before;
+        AddOwned(page->used, uint32_t(taken));
+        AddOwned(page->bytes, int64_t(taken * size));
+    }
+    return given;
+}
+
 Page* SmallBlockHeap::FindPage(ThreadHeap* heap, unsigned c)
 {
     // The thread's pages of the class, current first: collect, carve, or retire as full.

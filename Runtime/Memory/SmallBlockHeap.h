@@ -3,7 +3,8 @@
 // are served from pages of one size class each, and every page belongs to one thread, so an
 // allocation or a release made by the page's own thread touches only that thread's data: no lock
 // and no locked instruction. A block released by another thread goes onto its page's
-// lock-free list of remote releases, which the owning thread collects when it needs blocks.
+// lock-free list of remote releases, which the owning thread collects when it needs blocks. A run
+// of blocks (AllocateRun) is taken the same way, from the calling thread's own pages.
 //
 // Ownership is exact and never trusts a word next to the user bytes: pages live in 4 MiB
 // segments carved from one reserved address range, and a pointer is a block of this heap only
@@ -262,6 +263,14 @@ public:
         page->states[BlockIndex(page, block)].store(MakeState(size, label), std::memory_order_relaxed);
         return block;
     }
+
+    // Up to `count` blocks of one request size in one call, stored into `blocks`: the calling
+    // thread's page of the class gives its free blocks, then its never-used blocks straight off the
+    // page (consecutive addresses, no free-list walk), then the next pages. Answers how many it
+    // gave: fewer than asked when the heap does not serve the request or has no memory left. Every
+    // block is an ordinary block of the heap: each is released by Free on its own, in any order,
+    // from any thread.
+    size_t AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count, void** blocks);
 
     // The common cases of Allocate and Free without any call, on a thread heap the caller keeps
     // (CallerThreadHeap of the heap, valid while Epoch() is unchanged and the thread has not

@@ -74,6 +74,24 @@ public:
         return AllocateLarge(size, alignment, label);
     }
 
+    // Small blocks in one call of the small-block heap; the rest (large sizes, or the heap out of
+    // memory) one at a time.
+    size_t AllocateRun(size_t size, size_t alignment, MemLabelId label, size_t count, void** blocks,
+                       size_t& bytes) override
+    {
+        size_t made = m_Small.AllocateRun(size, alignment, label, count, blocks);
+        bytes += made * size;
+        for (; made < count; ++made)
+        {
+            void* p = AllocateLarge(size, alignment, label);
+            if (p == nullptr)
+                break;
+            blocks[made] = p;
+            bytes += size;
+        }
+        return made;
+    }
+
     void* Reallocate(void* ptr, size_t size, size_t alignment) override
     {
         if (ptr == nullptr)

@@ -137,13 +137,19 @@ Object* Object::Produce(const RTTI* type, int32_t instanceID, MemLabelId label, 
     Object* object = type->factory(label, mode);
     if (object == nullptr)
         return nullptr;
+    return EnterProduced(object, *type, instanceID, mode) ? object : nullptr;
+}
 
+bool Object::EnterProduced(Object* object, const RTTI& type, int32_t instanceID, ObjectCreationMode mode)
+{
     bool registered = true;
     if (instanceID != 0)
     {
         object->m_InstanceID = instanceID;
         // A class's factory makes an object of exactly that class: its type needs no virtual call.
-        object->m_Flags = WithTypeIndex(object->m_Flags, type->typeIndex);
+        object->m_Flags = WithTypeIndex(object->m_Flags, type.typeIndex);
+        if (mode == kCreateObjectWithoutRegistering)
+            return true;
         if (mode == kCreateObjectDefault)
             registered = RegisterInstanceID(object);
         else if (mode == kCreateObjectNoLock)
@@ -151,7 +157,7 @@ Object* Object::Produce(const RTTI* type, int32_t instanceID, MemLabelId label, 
         if (!registered)
         {
             FormatBuffer text("Instance id %d already belongs to another object; the new %s is discarded.",
-                              instanceID, type->className);
+                              instanceID, type.className);
             LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript, instanceID);
         }
     }
@@ -170,9 +176,89 @@ Object* Object::Produce(const RTTI* type, int32_t instanceID, MemLabelId label, 
     {
         object->m_InstanceID = 0;
         DestroyAndFree(object);
-        return nullptr;
     }
-    return object;
+    return registered;
+}
+
+size_t Object::ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t count, MemLabelId label,
+                          ObjectCreationMode mode, Object** objects)
+{
+    if (count == 0)
+        return 0;
+    if (type == nullptr || type->construct == nullptr || type->isAbstract || count == 1)
+    {
+        size_t made = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            objects[i] = Produce(type, instanceIDs[i], label, mode);
+            made += objects[i] != nullptr;
+        }
+        return made;
+    }
+    const size_t size = size_t(type->size);
+    const size_t alignment = size_t(type->alignment);
+    const ObjectConstructFunction construct = type->construct;
+    const uint32_t typeIndex = type->typeIndex;
+    // None of the run's objects is entered anywhere before the whole run is made: when memory runs
+    // out or a constructor throws, the objects made are destroyed, the other blocks freed, and the
+    // request fails as the factory's would (std::bad_alloc, or the constructor's exception).
+    auto discard = [&](size_t objectCount, void* const* blocks, size_t from, size_t to)
+    {
+        for (size_t i = 0; i < objectCount; ++i)
+            DestroyAndFree(objects[i]);
+        for (size_t i = from; i < to; ++i)
+            FreeWithLabel(blocks[i], label);
+    };
+    constexpr size_t kBlocksAtOnce = 128;
+    void* blocks[kBlocksAtOnce];
+    for (size_t done = 0; done < count;)
+    {
+        const size_t n = std::min(kBlocksAtOnce, count - done);
+        const size_t made = AllocateRunWithLabel(size, alignment, label, n, blocks, 0, __FILE__, __LINE__);
+        if (made != n)
+        {
+            // Reported by the memory manager.
+            discard(done, blocks, 0, made);
+            throw std::bad_alloc();
+        }
+        size_t k = 0;
+        try
+        {
+            // Objects made for a caller that registers them later get their ids as they are made:
+            // one pass over the run's memory.
+            for (; k < n; ++k)
+            {
+                Object* object = construct(blocks[k], label, mode);
+                const int32_t id = instanceIDs[done + k];
+                if (mode == kCreateObjectWithoutRegistering && id != 0)
+                {
+                    object->m_InstanceID = id;
+                    object->m_Flags = WithTypeIndex(object->m_Flags, typeIndex);
+                }
+                objects[done + k] = object;
+            }
+        }
+        catch (...)
+        {
+            discard(done + k, blocks, k, n);
+            throw;
+        }
+        done += n;
+    }
+    size_t entered = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (mode == kCreateObjectWithoutRegistering && instanceIDs[i] != 0)
+        {
+            ++entered;
+            continue;
+        }
+        if (EnterProduced(objects[i], *type, instanceIDs[i], mode))
+            ++entered;
+        else
+            objects[i] = nullptr;
+    }
+    return entered;
 }
 
 // --- Destruction --------------------------------------------------------------------------------

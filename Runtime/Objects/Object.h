@@ -91,6 +91,16 @@ public:
     // other id is set as given and entered according to the mode. Null for a null type, a type
     // without factory, an abstract type, no id left, or an id that another live object holds.
     static Object* Produce(const RTTI* type, int32_t instanceID, MemLabelId label, ObjectCreationMode mode);
+    // Creates `count` objects of the type, objects[i] with instanceIDs[i] as Produce would make it,
+    // with their memory taken as runs of blocks (AllocateRunWithLabel) and each constructed in
+    // its block through the type's construct function. Afterwards every object is
+    // on its own: destroyed and freed like an object of Produce, in any order. An entry whose id
+    // is refused (logged as Produce logs it) is null. A type without a construct function is
+    // produced one object at a time through its factory; a null or abstract type gives only null
+    // entries. Exhausted memory and a throwing constructor throw as the factory does, with nothing
+    // of the run kept. Answers how many objects were made.
+    static size_t ProduceRun(const RTTI* type, const int32_t* instanceIDs, size_t count, MemLabelId label,
+                             ObjectCreationMode mode, Object** objects);
     // Enter (id, object) into the map, with and without taking the object lock. False when the id
     // is 0 or another object holds it.
     static bool RegisterInstanceID(Object* object);
@@ -205,6 +215,9 @@ private:
     friend class DeleteBatch;
 
     void CacheTypeIndex();
+    // Gives a new object of the type its id and enters it as the mode says; false (the object is
+    // destroyed and freed, the refusal logged) when the id is refused.
+    static bool EnterProduced(Object* object, const RTTI& type, int32_t instanceID, ObjectCreationMode mode);
     void PrepareForDelete();
     void ReleaseAllEvents();
     static void DeleteLocked(Object* object);

@@ -7,14 +7,26 @@
 //
 // A concrete class's factory allocates the instance with the creation label (alignment at least
 // 16) and runs its constructor (label, creation mode); a constructor that throws has the memory
-// released under the same label. Abstract classes get a factory that returns null. A class in a
-// namespace declares `static const char* GetTypeNamespace()`.
+// released under the same label. Its construct function runs the constructor alone in memory
+// given to it (the objects of a run, Object::ProduceRun). Abstract classes get a factory that
+// returns null and no construct function. A class whose registration replaces the factory clears
+// the construct function unless it constructs the same way. A class in a namespace declares
+// `static const char* GetTypeNamespace()`.
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/TypeManager.h"
 
+template <class T>
+constexpr size_t kObjectClassAlignment = alignof(T) > kDefaultMemoryAlignment ? alignof(T)
+                                                                              : kDefaultMemoryAlignment;
+
+template <class T> Object* ConstructObjectOfClass(void* memory, MemLabelId label, ObjectCreationMode mode)
+{
+    return new (memory) T(label, mode);
+}
+
 template <class T> Object* ProduceObjectOfClass(MemLabelId label, ObjectCreationMode mode)
 {
-    constexpr size_t alignment = alignof(T) > kDefaultMemoryAlignment ? alignof(T) : kDefaultMemoryAlignment;
+    constexpr size_t alignment = kObjectClassAlignment<T>;
     // Straight to the allocator rather than through the labelled operator new: objects of a
     // loaded file are made one after another, and the extra call shows.
     void* memory = NewWithLabel(sizeof(T), label, alignment, __FILE__, __LINE__);
@@ -49,12 +61,16 @@ TypeRegistrationDesc DescribeObjectClass(int32_t persistentTypeID, bool isAbstra
     if (isAbstract)
         desc.init.factory = &ProduceAbstractObject;
     else
+    {
         desc.init.factory = &ProduceObjectOfClass<T>;
+        desc.init.construct = &ConstructObjectOfClass<T>;
+    }
     desc.init.className = T::GetTypeString();
     if constexpr (requires { T::GetTypeNamespace(); })
         desc.init.classNamespace = T::GetTypeNamespace();
     desc.init.persistentTypeID = persistentTypeID;
     desc.init.size = int32_t(sizeof(T));
+    desc.init.alignment = int32_t(kObjectClassAlignment<T>);
     desc.init.isAbstract = isAbstract;
     desc.type = T::GetTypeStatic();
     desc.initializeClass = callbacks.initializeClass;

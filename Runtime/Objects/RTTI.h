@@ -25,6 +25,10 @@ enum ObjectCreationMode : int32_t
 
 // Allocates and constructs an instance under the label; null for abstract classes.
 using ObjectFactoryFunction = Object* (*)(MemLabelId label, ObjectCreationMode mode);
+// Constructs an instance in memory the caller allocated under the label (the record's size, at
+// its alignment), as the factory constructs it. If the constructor throws, the memory stays the
+// caller's.
+using ObjectConstructFunction = Object* (*)(void* memory, MemLabelId label, ObjectCreationMode mode);
 
 constexpr uint32_t kUndefinedTypeIndex = 0x80000000u;
 
@@ -32,10 +36,14 @@ struct RTTI
 {
     const RTTI* base = nullptr;              // null for roots
     ObjectFactoryFunction factory = nullptr; // null for types that are never created
+    // Null when only the factory makes the class's objects (Object::ProduceRun then makes them one
+    // at a time).
+    ObjectConstructFunction construct = nullptr;
     const char* className = "[UNREGISTERED]";
     const char* classNamespace = ""; // "Vexel" for Vexel::Component only
     int32_t persistentTypeID = -1;   // the class id stored in serialized files
     int32_t size = -1;               // instance size in bytes
+    int32_t alignment = 16;          // of instances, at least 16
     uint32_t typeIndex = kUndefinedTypeIndex;
     uint32_t descendantCount = 0; // the class included
     bool isAbstract = false;

@@ -10,6 +10,7 @@
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/RTTI.h"
+#include "Runtime/PersistentManager/FileObjectRuns.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/SerializedFile/ResourceImage.h"
@@ -530,24 +531,58 @@ uint32_t PersistentManager::ActivationKeyTraits::Hash(int32_t key)
 
 Object* PersistentManager::ProduceObject(SerializedFile& file, int64_t pathID, int32_t instanceID)
 {
-    int32_t classID = -1;
-    ScriptReference script;
-    MemLabelId label = kMemBaseObject;
-    if (!file.GetProduceData(pathID, classID, script, label))
-        return nullptr;
-    const RTTI* type = classID >= 0 ? file.GetTypeRecord(pathID) : nullptr;
-    Object* object = type != nullptr && !type->isAbstract
-                         ? Object::Produce(type, instanceID, label, kCreateObjectWithoutRegistering)
-                         : nullptr;
-    if (object == nullptr)
-    {
-        FormatBuffer text(
-            "Could not produce class with ID %d.\nThis could be caused by a class being stripped from "
-            "the build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
-            classID);
-        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeError);
-    }
+    Object* object = nullptr;
+    ProduceFileObjects(file, &pathID, &instanceID, 1, &object);
     return object;
+}
+
+void PersistentManager::ProduceActivationEntries(SerializedFile& file, const int64_t* pathIDs,
+                                                 const int32_t* instanceIDs, size_t count, Object** objects)
+{
+    // The entries that need an object, gathered in file order so that runs of one class form.
+    int64_t newPathIDs[kFileObjectRunLength];
+    int32_t newIDs[kFileObjectRunLength];
+    size_t slots[kFileObjectRunLength];
+    Object* made[kFileObjectRunLength];
+    Mutex::AutoLock integration(m_IntegrationLock);
+    for (size_t start = 0; start < count; start += kFileObjectRunLength)
+    {
+        const size_t end = std::min(count, start + kFileObjectRunLength);
+        size_t wanted = 0;
+        for (size_t i = start; i < end; ++i)
+        {
+            objects[i] = nullptr;
+            if (instanceIDs[i] == 0 || !file.IsAvailable(pathIDs[i]))
+                continue;
+            ActivationEntry entry = m_ActivationTable.Find(instanceIDs[i]);
+            if (entry.object != nullptr)
+            {
+                if (!entry.readRequested)
+                {
+                    entry.readRequested = true;
+                    m_ActivationTable.Set(instanceIDs[i], entry);
+                }
+                objects[i] = entry.object;
+                continue;
+            }
+            newPathIDs[wanted] = pathIDs[i];
+            newIDs[wanted] = instanceIDs[i];
+            slots[wanted++] = i;
+        }
+        ProduceFileObjects(file, newPathIDs, newIDs, wanted, made);
+        for (size_t k = 0; k < wanted; ++k)
+        {
+            if (made[k] == nullptr)
+                continue;
+            if (!m_ActivationTable.Insert(newIDs[k], ActivationEntry{made[k], true, false}))
+            {
+                // The id was asked for twice in the batch: its first object is the one.
+                Object::DestroyAndFree(made[k]);
+                made[k] = m_ActivationTable.Find(newIDs[k]).object;
+            }
+            objects[slots[k]] = made[k];
+        }
+    }
 }
 
 Object* PersistentManager::GetOrProduceActivationEntry(SerializedFile& file, int32_t fileIndex,
@@ -840,18 +875,29 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     if (instanceIDs != nullptr)
         std::copy(ids.begin(), ids.end(), instanceIDs);
 
-    for (int32_t i = 0; i < count; ++i)
+    // The objects are made a batch at a time, consecutive entries of one class from one run of
+    // memory, and each batch is read before the next is made.
+    Object* produced[kFileObjectRunLength];
+    for (int32_t start = 0; start < count; start += int32_t(kFileObjectRunLength))
     {
-        progress.Step();
-        const int32_t id = ids[size_t(i)];
-        if (id == 0 || !file->IsAvailable(pathIDs[i]))
-            continue;
-        Object* object = GetOrProduceActivationEntry(*file, index, pathIDs[i], id, true);
-        if (object == nullptr)
-            continue;
-        ReadIntoActivationEntry(*file, index, pathIDs[i], *object, !loadAsScene);
-        for (const auto& callback : progress.callbacks)
-            callback.first(*object, callback.second);
+        const size_t batch = std::min(kFileObjectRunLength, size_t(count - start));
+        ProduceActivationEntries(*file, pathIDs + start, ids.data() + start, batch, produced);
+        for (size_t k = 0; k < batch; ++k)
+        {
+            progress.Step();
+            if (produced[k] == nullptr)
+                continue;
+            const int64_t pathID = pathIDs[size_t(start) + k];
+            const int32_t id = ids[size_t(start) + k];
+            // A read of the batch may have let another object take the entry's place (the table
+            // is shared with the main thread): the table says which object is read.
+            Object* object = GetOrProduceActivationEntry(*file, index, pathID, id, true);
+            if (object == nullptr)
+                continue;
+            ReadIntoActivationEntry(*file, index, pathID, *object, !loadAsScene);
+            for (const auto& callback : progress.callbacks)
+                callback.first(*object, callback.second);
+        }
     }
     LoadPreallocatedObjects();
     if (loadAsScene)

@@ -226,6 +226,11 @@ private:
     Object* GetOrProduceActivationEntry(SerializedFile& file, int32_t fileIndex, int64_t pathID,
                                         int32_t instanceID, bool readRequested);
     Object* ProduceObject(SerializedFile& file, int64_t pathID, int32_t instanceID);
+    // objects[i] is the table's object of the entry (made now, consecutive entries of one class
+    // in one run, and entered as read-requested, or the one already waiting); null for id 0, an
+    // entry the file does not hold or one whose class can not be made (logged).
+    void ProduceActivationEntries(SerializedFile& file, const int64_t* pathIDs, const int32_t* instanceIDs,
+                                  size_t count, Object** objects);
     void ReadIntoActivationEntry(SerializedFile& file, int32_t fileIndex, int64_t pathID, Object& object,
                                  bool persistent);
     void MarkObjectLoaded(int32_t instanceID);

@@ -37,9 +37,22 @@ public:
     {
         if (length - 1 < kLongestText)
         {
-            const size_t slot = SlotOf(text, length);
+            // Names repeat object after object: the slot of the text met last is looked at before
+            // the text's own slot is computed.
+            size_t slot = m_LastSlot;
             const char* cached = m_Slots[slot].c_str();
-            if (m_Lengths[slot] == length && Equal(cached, text, length) && m_Stock[slot] != 0)
+            if (m_Lengths[slot] != length || !Equal(cached, text, length))
+            {
+                slot = SlotOf(text, length);
+                cached = m_Slots[slot].c_str();
+                if (m_Lengths[slot] != length || !Equal(cached, text, length))
+                {
+                    AssignSlow(data, text, length);
+                    return;
+                }
+                m_LastSlot = uint32_t(slot);
+            }
+            if (m_Stock[slot] != 0)
             {
                 if (data.c_str() != cached)
                 {
@@ -90,5 +103,7 @@ private:
     uint32_t m_Lengths[kSlotCount] = {};
     // References to the slot's text held beyond the slot's own; -1 for a text that is not counted.
     int32_t m_Stock[kSlotCount] = {};
+    // The slot of the text the last Assign found in the cache (any slot: its text is compared).
+    uint32_t m_LastSlot = 0;
     MemLabelId m_Label;
 };

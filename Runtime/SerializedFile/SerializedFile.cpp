@@ -732,47 +732,76 @@ const ObjectInfo* SerializedFile::FindObject(int64_t pathID) const
 {
     const ObjectInfo* begin = m_Objects.begin();
     const ObjectInfo* end = m_Objects.end();
-    const size_t count = m_Objects.size();
-    // The object found last (asked about again: a loader asks for an object's type, then reads it)
-    // or the one after it (the next object of the file) are looked at before bisecting.
-    const uint32_t last = m_LastObjectFound.load(std::memory_order_relaxed);
-    const ObjectInfo* found = nullptr;
-    if (last < count && begin[last].pathID == pathID)
-        found = begin + last;
-    else if (size_t(last) + 1 < count && begin[last + 1].pathID == pathID)
-        found = begin + last + 1;
-    else
+    size_t index = FindNearLastFound(pathID);
+    if (index == SIZE_MAX)
     {
-        found = std::lower_bound(begin, end, pathID,
-                                 [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
+        const ObjectInfo* found = std::lower_bound(
+            begin, end, pathID, [](const ObjectInfo& info, int64_t id) { return info.pathID < id; });
         if (found == end || found->pathID != pathID)
             return nullptr;
+        index = size_t(found - begin);
     }
-    m_LastObjectFound.store(uint32_t(found - begin), std::memory_order_relaxed);
-    return found;
+    m_LastObjectFound.store(uint32_t(index), std::memory_order_relaxed);
+    return begin + index;
 }
 
-// FindObject's common answers without a call: the object found last (a loader asks for an
-// object's type, then reads it) or the one after it (the next object of the file).
-[[gnu::always_inline]] inline const ObjectInfo* SerializedFile::FindNearObject(int64_t pathID) const
+// The object found last is asked about again (a loader asks for an object's type, then reads it),
+// or one near it: the table is in path id order and path ids are mostly consecutive, so the entry
+// as many places away as the path ids differ is looked at (the next object of the file, or the
+// first of a batch whose types were asked for before its objects are read). Its index, or
+// SIZE_MAX.
+[[gnu::always_inline]] inline size_t SerializedFile::FindNearLastFound(int64_t pathID) const
 {
     const uint32_t last = m_LastObjectFound.load(std::memory_order_relaxed);
     const size_t count = m_Objects.size();
+    if (last >= count)
+        return SIZE_MAX;
     const ObjectInfo* begin = m_Objects.begin();
-    if (last < count && begin[last].pathID == pathID)
-        return begin + last;
-    if (size_t(last) + 1 < count && begin[last + 1].pathID == pathID)
+    const int64_t lastPathID = begin[last].pathID;
+    if (lastPathID == pathID)
+        return last;
+    // Unsigned: a guess before the first entry wraps beyond the last.
+    const uint64_t guess = uint64_t(last) + uint64_t(pathID) - uint64_t(lastPathID);
+    if (guess < count && begin[guess].pathID == pathID)
     {
-        m_LastObjectFound.store(last + 1, std::memory_order_relaxed);
-        return begin + last + 1;
+        m_LastObjectFound.store(uint32_t(guess), std::memory_order_relaxed);
+        return size_t(guess);
     }
-    return FindObject(pathID);
+    return SIZE_MAX;
+}
+
+[[gnu::always_inline]] inline const ObjectInfo* SerializedFile::FindNearObject(int64_t pathID) const
+{
+    const size_t index = FindNearLastFound(pathID);
+    return index != SIZE_MAX ? m_Objects.begin() + index : FindObject(pathID);
 }
 
 const RTTI* SerializedFile::GetTypeRecord(int64_t pathID) const
 {
     const ObjectInfo* info = FindNearObject(pathID);
     return info != nullptr ? m_Types[size_t(info->typeIndex)].type : nullptr;
+}
+
+size_t SerializedFile::GetTypeRun(const int64_t* pathIDs, size_t count, const RTTI*& type) const
+{
+    type = nullptr;
+    if (count == 0)
+        return 0;
+    const ObjectInfo* first = FindNearObject(pathIDs[0]);
+    if (first == nullptr)
+        return 1;
+    const int32_t typeIndex = first->typeIndex;
+    type = m_Types[size_t(typeIndex)].type;
+    const ObjectInfo* end = m_Objects.end();
+    const ObjectInfo* at = first + 1;
+    size_t length = 1;
+    while (length < count && at != end && at->pathID == pathIDs[length] && at->typeIndex == typeIndex)
+    {
+        ++length;
+        ++at;
+    }
+    m_LastObjectFound.store(uint32_t(at - 1 - m_Objects.begin()), std::memory_order_relaxed);
+    return length;
 }
 
 int64_t SerializedFile::GetHighestPathID() const
@@ -827,6 +856,79 @@ void SerializedFile::ReportMismatch(const ObjectInfo& info, Object& object, size
     LogMessage(message.Text(), 0, __FILE__, __LINE__, kLogModeError, object.GetInstanceID());
 }
 
+void SerializedFile::FindLayoutState(SerializedType& type, Object& object)
+{
+    if (type.tree == nullptr)
+    {
+        type.layoutState = 1;
+        return;
+    }
+    TypeTree running(kMemTypeTree);
+    GenerateTypeTree(object, running, m_ReadFlags | kTypeTreeForComparison);
+    type.layoutState = running.Equals(*type.tree) ? 0 : 1;
+}
+
+// Gives a reader the file's resource images and string cache.
+template <class Reader> void SerializedFile::PrepareReader(Reader& reader)
+{
+    CachedReader& cache = reader.GetCachedReader();
+    for (int i = 0; i < kResourceImageCount; ++i)
+        cache.SetResourceImage(i, m_ResourceImages[i]);
+    if (m_StringCache == nullptr)
+        m_StringCache = SK_NEW(SharedStringCache, kMemSerialization)(kMemString);
+    reader.SetStringCache(m_StringCache);
+}
+
+// Reads into `object` through the reader, within the object's byte range; inlined at each use.
+template <class Reader>
+[[gnu::always_inline]] inline void SerializedFile::ReadWith(Reader& reader, const ObjectInfo& info,
+                                                            size_t position, Object& object)
+{
+    CachedReader& cache = reader.GetCachedReader();
+    if (m_InPlaceBytes != nullptr)
+        cache.InitReadInPlace(*m_Reader, m_InPlaceBytes, m_InPlaceSize, position, info.byteSize);
+    else
+        cache.InitRead(*m_Reader, position, info.byteSize);
+    object.VirtualRedirectTransfer(reader);
+    const bool outOfBounds = cache.IsOutOfBounds();
+    const size_t end = cache.End();
+    if (outOfBounds || end != position + info.byteSize)
+        ReportMismatch(info, object, end - position);
+}
+
+// The reads other than the common one: through the converting reader, in the other byte order, or
+// with a reader of its own while the file's reader is busy.
+void SerializedFile::ReadObjectOther(const ObjectInfo& info, SerializedType& type, uint32_t flags,
+                                     bool* outConverted, Object& object)
+{
+    const size_t position = size_t(m_StartOffset + info.byteStart);
+    if (type.tree != nullptr && type.layoutState != 0)
+    {
+        object.Reset();
+        TypeTreeConvertingReader reader(*type.tree, flags, object.GetMemoryLabel());
+        reader.InitRead(*m_Reader, position, info.byteSize);
+        object.VirtualRedirectTransfer(reader);
+        const bool outOfBounds = reader.GetCachedReader().IsOutOfBounds();
+        const size_t end = reader.End();
+        if (outOfBounds || end > position + info.byteSize)
+            ReportMismatch(info, object, end - position);
+        if (outConverted != nullptr)
+            *outConverted = true;
+    }
+    else if (m_Endianness != 0)
+    {
+        SwappedStreamedReader reader(flags, object.GetMemoryLabel());
+        PrepareReader(reader);
+        ReadWith(reader, info, position, object);
+    }
+    else
+    {
+        StreamedReader reader(flags, object.GetMemoryLabel());
+        PrepareReader(reader);
+        ReadWith(reader, info, position, object);
+    }
+}
+
 void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, int32_t* outClassID,
                                 bool* outConverted, Object& object)
 {
@@ -837,18 +939,7 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
         *outConverted = false;
     SerializedType& type = m_Types[size_t(info->typeIndex)];
     if (m_HasTypeTrees && type.compareOnFirstRead == 1 && type.layoutState == -1)
-    {
-        if (type.tree == nullptr)
-        {
-            type.layoutState = 1;
-        }
-        else
-        {
-            TypeTree running(kMemTypeTree);
-            GenerateTypeTree(object, running, m_ReadFlags | kTypeTreeForComparison);
-            type.layoutState = running.Equals(*type.tree) ? 0 : 1;
-        }
-    }
+        FindLayoutState(type, object);
     object.SetIsPersistent(persistent);
 
     uint32_t flags = m_ReadFlags | kPersistentPointersInFileForm;
@@ -856,79 +947,39 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
         flags |= kSwapEndianess;
     if (mode == 1)
         flags |= kFindLoadedObjectsOnly;
-    const size_t position = size_t(m_StartOffset + info->byteStart);
-    const size_t expectedEnd = position + info->byteSize;
 
-    if (type.tree != nullptr && type.layoutState != 0)
+    // The common read: the stored layout is the running one, in the machine's byte order, through
+    // the file's own reader. The images and the string cache stay the file's for as long as the
+    // reader lives.
+    if (__builtin_expect((type.tree == nullptr || type.layoutState == 0) && m_Endianness == 0 &&
+                             !m_ObjectReaderBusy && m_ObjectReader != nullptr,
+                         1))
     {
-        object.Reset();
-        TypeTreeConvertingReader reader(*type.tree, flags, object.GetMemoryLabel());
-        reader.InitRead(*m_Reader, position, info->byteSize);
-        object.VirtualRedirectTransfer(reader);
-        const bool outOfBounds = reader.GetCachedReader().IsOutOfBounds();
-        const size_t end = reader.End();
-        if (outOfBounds || end > expectedEnd)
-            ReportMismatch(*info, object, end - position);
-        if (outConverted != nullptr)
-            *outConverted = true;
+        m_ObjectReader->Restart(flags, object.GetMemoryLabel());
+        struct Busy
+        {
+            bool& busy;
+            explicit Busy(bool& flag) : busy(flag) { busy = true; }
+            ~Busy() { busy = false; }
+        } busy(m_ObjectReaderBusy);
+        ReadWith(*m_ObjectReader, *info, size_t(m_StartOffset + info->byteStart), object);
+    }
+    else if ((type.tree == nullptr || type.layoutState == 0) && m_Endianness == 0 && !m_ObjectReaderBusy)
+    {
+        // The file's first such read makes its reader.
+        m_ObjectReader = SK_NEW(StreamedReader, kMemSerialization)(flags, object.GetMemoryLabel());
+        PrepareReader(*m_ObjectReader);
+        struct Busy
+        {
+            bool& busy;
+            explicit Busy(bool& flag) : busy(flag) { busy = true; }
+            ~Busy() { busy = false; }
+        } busy(m_ObjectReaderBusy);
+        ReadWith(*m_ObjectReader, *info, size_t(m_StartOffset + info->byteStart), object);
     }
     else
     {
-        auto prepare = [&](auto& reader)
-        {
-            CachedReader& cache = reader.GetCachedReader();
-            for (int i = 0; i < kResourceImageCount; ++i)
-                cache.SetResourceImage(i, m_ResourceImages[i]);
-            if (m_StringCache == nullptr)
-                m_StringCache = SK_NEW(SharedStringCache, kMemSerialization)(kMemString);
-            reader.SetStringCache(m_StringCache);
-        };
-        // Inlined at each of its three uses: a call of its own costs more than the reader's set-up.
-        auto read = [&](auto& reader) __attribute__((always_inline))
-        {
-            CachedReader& cache = reader.GetCachedReader();
-            if (m_InPlaceBytes != nullptr)
-                cache.InitReadInPlace(*m_Reader, m_InPlaceBytes, m_InPlaceSize, position, info->byteSize);
-            else
-                cache.InitRead(*m_Reader, position, info->byteSize);
-            object.VirtualRedirectTransfer(reader);
-            const bool outOfBounds = cache.IsOutOfBounds();
-            const size_t end = cache.End();
-            if (outOfBounds || end != expectedEnd)
-                ReportMismatch(*info, object, end - position);
-        };
-        if (m_Endianness != 0)
-        {
-            SwappedStreamedReader reader(flags, object.GetMemoryLabel());
-            prepare(reader);
-            read(reader);
-        }
-        else if (!m_ObjectReaderBusy)
-        {
-            // The images and the string cache stay the file's for as long as the reader lives.
-            if (m_ObjectReader == nullptr)
-            {
-                m_ObjectReader = SK_NEW(StreamedReader, kMemSerialization)(flags, object.GetMemoryLabel());
-                prepare(*m_ObjectReader);
-            }
-            else
-            {
-                m_ObjectReader->Restart(flags, object.GetMemoryLabel());
-            }
-            struct Busy
-            {
-                bool& busy;
-                explicit Busy(bool& flag) : busy(flag) { busy = true; }
-                ~Busy() { busy = false; }
-            } busy(m_ObjectReaderBusy);
-            read(*m_ObjectReader);
-        }
-        else
-        {
-            StreamedReader reader(flags, object.GetMemoryLabel());
-            prepare(reader);
-            read(reader);
-        }
+        ReadObjectOther(*info, type, flags, outConverted, object);
     }
     if (outClassID != nullptr)
         *outClassID = type.classID;

@@ -107,6 +107,10 @@ public:
     // unknown).
     const RTTI* GetTypeRecord(int64_t pathID) const;
     int64_t GetHighestPathID() const;
+    // How many of the `count` path ids, from the first, name consecutive entries of the object
+    // table stored under one type (1 at least, when count is not 0), and in `type` that type's class
+    // record (null when the class is not registered or the first path id is unknown).
+    size_t GetTypeRun(const int64_t* pathIDs, size_t count, const RTTI*& type) const;
     // False for an unknown path id; else the class id, the type's script reference and the label
     // objects of this file are made with.
     bool GetProduceData(int64_t pathID, int32_t& classID, ScriptReference& script, MemLabelId& label) const;
@@ -146,7 +150,15 @@ private:
                           TypeLookup* lookup = nullptr);
     const ObjectInfo* FindObject(int64_t pathID) const;
     const ObjectInfo* FindNearObject(int64_t pathID) const;
+    size_t FindNearLastFound(int64_t pathID) const;
     void ReportMismatch(const ObjectInfo& info, Object& object, size_t read) const;
+    // Whether the type's stored layout is the running one (its layout state), from its tree.
+    void FindLayoutState(SerializedType& type, Object& object);
+    template <class Reader> void PrepareReader(Reader& reader);
+    template <class Reader>
+    void ReadWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object);
+    void ReadObjectOther(const ObjectInfo& info, SerializedType& type, uint32_t flags, bool* outConverted,
+                         Object& object);
 
     std::atomic<int32_t> m_RefCount{1};
     CacheReaderBase* m_Reader = nullptr;
@@ -179,6 +191,6 @@ private:
     StreamedReader* m_ObjectReader = nullptr;
     bool m_ObjectReaderBusy = false;
     // The table index of the last object found: objects are mostly looked up several times each,
-    // in path id order, so that one and the next are looked at before bisecting.
+    // in path id order, so that entries near it are looked at before bisecting.
     mutable std::atomic<uint32_t> m_LastObjectFound{UINT32_MAX};
 };

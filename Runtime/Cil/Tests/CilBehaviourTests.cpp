@@ -62,6 +62,8 @@ TEST_F(CilBehaviourTest, TheTypeRecordProducesScriptBehavioursThroughItsFactory)
     EXPECT_STREQ(type->className, "CilBehaviour");
     EXPECT_EQ(type->base, Behaviour::GetTypeStatic());
     EXPECT_EQ(type->factory, &ProduceCilBehaviour);
+    // Runs of script behaviours are made by the factory too, not constructed in blocks of a run.
+    EXPECT_EQ(type->construct, nullptr);
     EXPECT_FALSE(type->isAbstract);
 
     const MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(kMemTest);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <stdexcept>
@@ -679,4 +680,133 @@ TEST(MemoryManager, LabelStatisticsCountBlocksOfRunningAndEndedThreads)
     EXPECT_EQ(mm.GetLabelStatistics(kMemTest).bytes, base.bytes);
     // Blocks of the ended thread's pages are released and their pages reused.
     EXPECT_TRUE(mm.GetAllocatorForLabel(kMemTest)->CheckIntegrity());
+}
+
+namespace
+{
+// An allocator on the system heap that makes `remaining` blocks and then fails, through the base
+// class's one-at-a-time run.
+class LimitedAllocator : public BaseAllocator
+{
+public:
+    explicit LimitedAllocator(int blocks) : BaseAllocator("TEST_LIMITED"), remaining(blocks) {}
+    ~LimitedAllocator() override
+    {
+        for (void* p : live)
+            std::free(p);
+    }
+    void* Allocate(size_t size, size_t) override
+    {
+        if (remaining <= 0)
+            return nullptr;
+        --remaining;
+        void* p = std::malloc(size);
+        live.push_back(p);
+        return p;
+    }
+    void* Reallocate(void*, size_t, size_t) override { return nullptr; }
+    void Deallocate(void* ptr) override
+    {
+        live.erase(std::find(live.begin(), live.end(), ptr));
+        std::free(ptr);
+    }
+    bool Contains(const void* ptr) const override
+    {
+        return std::find(live.begin(), live.end(), ptr) != live.end();
+    }
+    size_t GetPtrSize(const void*) const override { return 40; }
+    int remaining;
+    std::vector<void*> live;
+};
+} // namespace
+
+TEST(MemoryManager, RunsAreCountedAndReleasedLikeSingleBlocks)
+{
+    VexelDefaultAllocator<LowLevelAllocator> customHeap("TEST_CUSTOM_RUN");
+    LimitedAllocator plain(1000);
+    ScopedCustomLabel customLabel(customHeap);
+    ScopedCustomLabel plainLabel(plain);
+    struct Case
+    {
+        const char* what;
+        MemLabelId label;
+        size_t size;
+        size_t alignment;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"small blocks", kMemTest, 64, 16, 3000},
+        {"a single block", kMemTest, 64, 16, 1},
+        {"over-aligned blocks", kMemTest, 40, 64, 100},
+        {"blocks beyond the small-block heap", kMemTest, 200000, 16, 3},
+        {"the temporary label", kMemTempAlloc, 96, 16, 20},
+        {"a custom label's heap", customLabel.Label(), 128, 16, 500},
+        {"an allocator without runs of its own", plainLabel.Label(), 40, 16, 30},
+    };
+    MemoryManager& mm = GetMemoryManager();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const MemoryLabelStatistics before = mm.GetLabelStatistics(c.label);
+        std::vector<void*> blocks(c.count);
+        ASSERT_EQ(
+            AllocateRunWithLabel(c.size, c.alignment, c.label, c.count, blocks.data(), 0, __FILE__, __LINE__),
+            c.count);
+        BaseAllocator* owner = mm.GetAllocatorForLabel(c.label);
+        int64_t bytes = 0;
+        for (void* p : blocks)
+        {
+            ASSERT_TRUE(owner->Contains(p));
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.alignment, 0u);
+            bytes += int64_t(owner->GetPtrSize(p));
+        }
+        MemoryLabelStatistics after = mm.GetLabelStatistics(c.label);
+        EXPECT_EQ(after.allocations, before.allocations + int64_t(c.count));
+        EXPECT_EQ(after.bytes, before.bytes + bytes);
+        // Odd blocks first, then even ones backwards: each is released on its own.
+        for (size_t i = 1; i < blocks.size(); i += 2)
+            FreeWithLabel(blocks[i], c.label);
+        after = mm.GetLabelStatistics(c.label);
+        EXPECT_EQ(after.allocations, before.allocations + int64_t((c.count + 1) / 2));
+        for (size_t i = blocks.size(); i-- > 0;)
+            if (i % 2 == 0)
+                FreeWithLabel(blocks[i], c.label);
+        after = mm.GetLabelStatistics(c.label);
+        EXPECT_EQ(after.allocations, before.allocations);
+        EXPECT_EQ(after.bytes, before.bytes);
+    }
+    EXPECT_EQ(customHeap.GetNumberOfAllocations(), 0u);
+    EXPECT_TRUE(plain.live.empty());
+}
+
+TEST(MemoryManager, ARunThatRunsOutOfMemoryKeepsWhatItMadeAndReportsTheRest)
+{
+    LimitedAllocator limited(5);
+    ScopedCustomLabel label(limited);
+    MemoryManager& mm = GetMemoryManager();
+    std::vector<void*> blocks(8, nullptr);
+    {
+        LogCapture capture;
+        EXPECT_EQ(AllocateRunWithLabel(40, 16, label.Label(), 8, blocks.data(), 0, "Run.cpp", 12), 5u);
+        EXPECT_LOGGED(capture,
+                      "Trying to allocate: 40B with 16 alignment. MemoryLabel: Custom\nAllocation happend "
+                      "at: Line:12 in Run.cpp\n",
+                      kLogModeOutOfMemory, 996);
+    }
+    EXPECT_EQ(mm.GetLabelStatistics(label.Label()).allocations, 5);
+    EXPECT_EQ(mm.GetLabelStatistics(label.Label()).bytes, 5 * 40);
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(limited.Contains(blocks[i]));
+    EXPECT_EQ(blocks[5], nullptr);
+    {
+        LogCapture capture;
+        EXPECT_EQ(AllocateRunWithLabel(40, 16, label.Label(), 3, blocks.data() + 5, kAllocateMayFail,
+                                       __FILE__, __LINE__),
+                  0u);
+        EXPECT_NOT_LOGGED(capture, "Could not allocate memory");
+    }
+    for (size_t i = 0; i < 5; ++i)
+        FreeWithLabel(blocks[i], label.Label());
+    EXPECT_EQ(mm.GetLabelStatistics(label.Label()).allocations, 0);
+    EXPECT_EQ(mm.GetLabelStatistics(label.Label()).bytes, 0);
 }

@@ -326,3 +326,182 @@ TEST(SmallBlockHeap, ThreadsAllocateAndReleaseEachOthersBlocks)
     EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
     EXPECT_TRUE(heap.CheckIntegrity());
 }
+
+namespace
+{
+// The pages a set of blocks lies in.
+size_t DistinctPages(const std::vector<void*>& blocks)
+{
+    std::vector<const Page*> pages;
+    for (void* p : blocks)
+    {
+        Segment* segment = SegmentOf(p);
+        pages.push_back(
+            &segment->pages[size_t(static_cast<uint8_t*>(p) - segment->dataStart) >> segment->pageShift]);
+    }
+    std::sort(pages.begin(), pages.end());
+    return size_t(std::unique(pages.begin(), pages.end()) - pages.begin());
+}
+
+// Every block holds its own pattern over all its bytes: no two live blocks overlap.
+void FillAndCheck(const std::vector<void*>& blocks, size_t size)
+{
+    for (size_t i = 0; i < blocks.size(); ++i)
+        std::memset(blocks[i], int(i * 7 + 1) & 0xFF, size);
+    for (size_t i = 0; i < blocks.size(); ++i)
+    {
+        const unsigned char* p = static_cast<const unsigned char*>(blocks[i]);
+        const unsigned char expected = static_cast<unsigned char>(i * 7 + 1);
+        ASSERT_EQ(p[0], expected) << i;
+        ASSERT_EQ(p[size - 1], expected) << i;
+    }
+}
+} // namespace
+
+TEST(SmallBlockHeap, ARunIsOrdinaryBlocksReleasedInAnyOrder)
+{
+    enum class Order
+    {
+        Forward,
+        Backward,
+        Shuffled,
+        OtherThread
+    };
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+        size_t count;
+        size_t minimumPages; // a run this long crosses pages
+        Order order;
+    };
+    // 64 KiB pages hold 1,365 blocks of 48 bytes and 64 of 1,000 (class 1,024); 512 KiB pages
+    // hold 51 blocks of 8,193 bytes (class 10,240) and 4 of the largest class.
+    const Case cases[] = {
+        {48, 16, 1, 1, Order::Forward},      {48, 16, 3000, 3, Order::Backward},
+        {1000, 16, 200, 4, Order::Shuffled}, {8193, 16, 120, 3, Order::OtherThread},
+        {24, 64, 500, 1, Order::Shuffled},   {kMaxSize, 16, 9, 3, Order::Forward},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " count " << c.count);
+        SmallBlockHeap heap(true);
+        // A page already in use, with released blocks among live ones: the run takes the released
+        // blocks first and never one that is live.
+        std::vector<void*> kept;
+        for (int i = 0; i < 40; ++i)
+            kept.push_back(Take(heap, c.size, c.alignment, kMemDefault));
+        for (size_t i = 0; i < kept.size(); i += 2)
+            ASSERT_TRUE(Release(heap, kept[i]));
+        kept.erase(std::remove_if(kept.begin(), kept.end(), [&](void* p) { return !heap.Contains(p); }),
+                   kept.end());
+
+        std::vector<void*> run(c.count);
+        ASSERT_EQ(heap.AllocateRun(c.size, c.alignment, kMemTest, c.count, run.data()), c.count);
+        EXPECT_GE(DistinctPages(run), c.minimumPages);
+        for (void* p : run)
+        {
+            ASSERT_TRUE(heap.Contains(p));
+            EXPECT_EQ(heap.GetSize(p), c.size);
+            EXPECT_EQ(heap.GetLabel(p), kMemTest);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % c.alignment, 0u);
+        }
+        std::vector<void*> all = run;
+        all.insert(all.end(), kept.begin(), kept.end());
+        FillAndCheck(all, c.size);
+        EXPECT_EQ(heap.GetBlockCount(), all.size());
+        EXPECT_EQ(heap.GetAllocatedBytes(), all.size() * c.size);
+        EXPECT_TRUE(heap.CheckIntegrity());
+
+        if (c.order == Order::Backward)
+            std::reverse(run.begin(), run.end());
+        if (c.order == Order::Shuffled)
+        {
+            uint32_t seed = 12345;
+            for (size_t i = run.size(); i > 1; --i)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                std::swap(run[i - 1], run[(seed >> 8) % i]);
+            }
+        }
+        // Half of the run goes first: the other half and the kept blocks stay intact.
+        const size_t half = run.size() / 2;
+        auto release = [&](size_t from, size_t to)
+        {
+            for (size_t i = from; i < to; ++i)
+                EXPECT_TRUE(Release(heap, run[i]));
+        };
+        if (c.order == Order::OtherThread)
+            std::thread([&] { release(0, half); }).join();
+        else
+            release(0, half);
+        std::vector<void*> rest(run.begin() + ptrdiff_t(half), run.end());
+        rest.insert(rest.end(), kept.begin(), kept.end());
+        FillAndCheck(rest, c.size);
+        EXPECT_EQ(heap.GetBlockCount(), rest.size());
+        release(half, run.size());
+        for (void* p : kept)
+            EXPECT_TRUE(Release(heap, p));
+        EXPECT_EQ(heap.GetBlockCount(), 0u);
+        EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+        EXPECT_TRUE(heap.CheckIntegrity());
+    }
+}
+
+TEST(SmallBlockHeap, ARunTakesBackTheBlocksOtherThreadsReleased)
+{
+    SmallBlockHeap heap(true);
+    // Four whole 64 KiB pages of 64-byte blocks: nothing is left to carve, so the second run can
+    // only be served by what the other thread released, or by new pages.
+    std::vector<void*> run(4096);
+    ASSERT_EQ(heap.AllocateRun(64, 16, kMemTest, run.size(), run.data()), run.size());
+    const size_t reserved = heap.GetReservedBytes();
+    std::thread(
+        [&]
+        {
+            for (void* p : run)
+                EXPECT_TRUE(Release(heap, p));
+        })
+        .join();
+    EXPECT_EQ(heap.GetBlockCount(), 0u);
+    // The released blocks wait on their pages' remote lists; the next run collects them rather
+    // than taking new pages.
+    std::vector<void*> again(run.size());
+    ASSERT_EQ(heap.AllocateRun(64, 16, kMemTest, again.size(), again.data()), again.size());
+    EXPECT_EQ(heap.GetReservedBytes(), reserved);
+    std::sort(run.begin(), run.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(run, again);
+    EXPECT_TRUE(heap.CheckIntegrity());
+    for (void* p : again)
+        EXPECT_TRUE(Release(heap, p));
+    EXPECT_EQ(heap.GetAllocatedBytes(), 0u);
+}
+
+TEST(SmallBlockHeap, ARunTheHeapDoesNotServeGivesNothing)
+{
+    SmallBlockHeap heap(true);
+    SmallBlockHeap disabled(false);
+    void* blocks[4] = {};
+    struct Case
+    {
+        SmallBlockHeap* heap;
+        size_t size;
+        size_t alignment;
+        size_t count;
+    };
+    const Case cases[] = {
+        {&heap, kMaxSize + 1, 16, 4}, // too large for any class
+        {&heap, 100, 262144, 4},      // aligned beyond any page
+        {&heap, 0, 16, 4},            // nothing asked
+        {&heap, 64, 16, 0},
+        {&disabled, 64, 16, 4},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.heap->AllocateRun(c.size, c.alignment, kMemTest, c.count, blocks), 0u) << c.size;
+        EXPECT_EQ(c.heap->GetBlockCount(), 0u);
+    }
+    for (void* p : blocks)
+        EXPECT_EQ(p, nullptr);
+}

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/ScriptingObjectBinding.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
@@ -385,4 +390,252 @@ TEST_F(ObjectEvents, AWrapperIsUnboundOnceAndOnDestruction)
     EXPECT_EQ(s_Binding.freed, (std::vector<int32_t>{100, 101, 102}));
     EXPECT_EQ(s_Binding.cleared, (std::vector<QorvObject*>{wrapperA, wrapperA, wrapperB}));
     GetEngineServices().scriptingObjectBinding = nullptr;
+}
+
+// --- Runs of objects -------------------------------------------------------------------------------
+
+namespace
+{
+// Serves `remaining` blocks from the system heap, then fails.
+class RunOutAllocator : public BaseAllocator
+{
+public:
+    explicit RunOutAllocator(int blocks) : BaseAllocator("TEST_RUN_OUT"), remaining(blocks) {}
+    ~RunOutAllocator() override
+    {
+        for (void* p : live)
+            std::free(p);
+    }
+    void* Allocate(size_t size, size_t) override
+    {
+        if (remaining <= 0)
+            return nullptr;
+        --remaining;
+        live.push_back(std::aligned_alloc(16, (size + 15) / 16 * 16));
+        return live.back();
+    }
+    void* Reallocate(void*, size_t, size_t) override { return nullptr; }
+    void Deallocate(void* ptr) override
+    {
+        live.erase(std::find(live.begin(), live.end(), ptr));
+        std::free(ptr);
+    }
+    bool Contains(const void* ptr) const override
+    {
+        return std::find(live.begin(), live.end(), ptr) != live.end();
+    }
+    size_t GetPtrSize(const void*) const override { return sizeof(TestAsset); }
+    int remaining;
+    std::vector<void*> live;
+};
+
+// TestAsset's construct function for a while: the `throwAt`-th call throws.
+class ThrowingConstruct
+{
+public:
+    explicit ThrowingConstruct(int throwAt) : m_Saved(TestAsset::GetTypeStatic()->construct)
+    {
+        s_Calls = 0;
+        s_ThrowAt = throwAt;
+        s_Construct = m_Saved;
+        TestAsset::GetTypeStatic()->construct = &Construct;
+    }
+    ~ThrowingConstruct() { TestAsset::GetTypeStatic()->construct = m_Saved; }
+
+private:
+    static Object* Construct(void* memory, MemLabelId label, ObjectCreationMode mode)
+    {
+        if (++s_Calls == s_ThrowAt)
+            throw std::runtime_error("constructor failed");
+        return s_Construct(memory, label, mode);
+    }
+    ObjectConstructFunction m_Saved;
+    static inline int s_Calls = 0;
+    static inline int s_ThrowAt = 0;
+    static inline ObjectConstructFunction s_Construct = nullptr;
+};
+
+std::vector<int32_t> EvenIDs(int32_t first, size_t count, int32_t step = 2)
+{
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < count; ++i)
+        ids.push_back(first + step * int32_t(i));
+    return ids;
+}
+} // namespace
+
+TEST_F(ObjectIDs, ARunsObjectsAreEnteredAsTheModeSaysAndDestroyedOneByOne)
+{
+    struct Case
+    {
+        const char* what;
+        ObjectCreationMode mode;
+        int32_t firstID; // 0: ids taken from the counter
+        size_t count;
+        bool withoutConstruct;
+    };
+    // A 64 KiB page holds at most 1,365 blocks of an object's size (48 bytes or more): 2,000
+    // objects cross pages.
+    const Case cases[] = {
+        {"unregistered, given ids", kCreateObjectWithoutRegistering, 100, 2000, false},
+        {"registered, ids from the counter", kCreateObjectDefault, 0, 300, false},
+        {"registered under the caller's lock", kCreateObjectNoLock, 20000, 50, false},
+        {"one object", kCreateObjectDefault, 30000, 1, false},
+        {"a class made only by its factory", kCreateObjectWithoutRegistering, 40000, 20, true},
+    };
+    MemoryManager& memory = GetMemoryManager();
+    RTTI& type = *TestAsset::GetTypeStatic();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const ObjectConstructFunction construct = type.construct;
+        if (c.withoutConstruct)
+            type.construct = nullptr;
+        const MemoryLabelStatistics before = memory.GetLabelStatistics(kMemTest);
+        const size_t liveBefore = Object::GetLiveObjectCount();
+        const std::vector<int32_t> ids =
+            c.firstID != 0 ? EvenIDs(c.firstID, c.count) : std::vector<int32_t>(c.count, 0);
+        std::vector<Object*> objects(c.count);
+        {
+            std::unique_ptr<ObjectCreationLock> lock;
+            if (c.mode == kCreateObjectNoLock)
+                lock = std::make_unique<ObjectCreationLock>();
+            ASSERT_EQ(Object::ProduceRun(&type, ids.data(), c.count, kMemTest, c.mode, objects.data()),
+                      c.count);
+        }
+        type.construct = construct;
+        std::vector<int32_t> made;
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            Object* object = objects[i];
+            ASSERT_NE(object, nullptr);
+            EXPECT_TRUE(object->Is<TestAsset>());
+            EXPECT_FALSE(object->Is<TestSpecialAsset>());
+            EXPECT_EQ(object->GetMemoryLabel(), kMemTest);
+            EXPECT_EQ(static_cast<TestAsset*>(object)->m_Value, 0);
+            if (c.firstID != 0)
+                EXPECT_EQ(object->GetInstanceID(), ids[i]);
+            EXPECT_EQ(Object::IDToPointer(object->GetInstanceID()),
+                      c.mode == kCreateObjectWithoutRegistering ? nullptr : object);
+            static_cast<TestAsset*>(object)->m_Value = int32_t(i);
+            made.push_back(object->GetInstanceID());
+        }
+        if (c.firstID == 0)
+            EXPECT_EQ(made, EvenIDs(-12, c.count, -2)) << "the counter's ids, in order";
+        EXPECT_EQ(Object::GetLiveObjectCount(),
+                  liveBefore + (c.mode == kCreateObjectWithoutRegistering ? 0 : c.count));
+        MemoryLabelStatistics after = memory.GetLabelStatistics(kMemTest);
+        EXPECT_EQ(after.allocations, before.allocations + int64_t(c.count));
+        EXPECT_EQ(after.bytes, before.bytes + int64_t(c.count * sizeof(TestAsset)));
+
+        // Every third object first, the rest backwards: the others keep their values meanwhile.
+        const int cleanups = AssetCleanups();
+        for (size_t i = 0; i < c.count; i += 3)
+        {
+            Object::DeleteObjectInternal(objects[i]);
+            objects[i] = nullptr;
+        }
+        for (size_t i = 0; i < c.count; ++i)
+            if (objects[i] != nullptr)
+                EXPECT_EQ(static_cast<TestAsset*>(objects[i])->m_Value, int32_t(i));
+        for (size_t i = c.count; i-- > 0;)
+            if (objects[i] != nullptr)
+                Object::DeleteObjectInternal(objects[i]);
+        EXPECT_EQ(AssetCleanups(), cleanups + int(c.count));
+        EXPECT_EQ(Object::GetLiveObjectCount(), liveBefore);
+        after = memory.GetLabelStatistics(kMemTest);
+        EXPECT_EQ(after.allocations, before.allocations);
+        EXPECT_EQ(after.bytes, before.bytes);
+    }
+}
+
+TEST_F(ObjectIDs, ARunRefusesIdsThatOtherObjectsHoldAndKeepsTheRest)
+{
+    Object* holder =
+        Object::Produce(TestOtherAsset::GetTypeStatic(), 12, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(holder, nullptr);
+    const MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(kMemTest);
+    const int32_t ids[] = {10, 12, 14};
+    Object* objects[3] = {};
+    LogCapture log;
+    EXPECT_EQ(Object::ProduceRun(TestAsset::GetTypeStatic(), ids, 3, kMemTest, kCreateObjectDefault, objects),
+              2u);
+    EXPECT_TRUE(
+        log.Contains("Instance id 12 already belongs to another object; the new TestAsset is discarded."));
+    EXPECT_EQ(objects[1], nullptr);
+    EXPECT_EQ(Object::IDToPointer(10), objects[0]);
+    EXPECT_EQ(Object::IDToPointer(12), holder);
+    EXPECT_EQ(Object::IDToPointer(14), objects[2]);
+    // The refused object's memory went back at once.
+    EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before.allocations + 2);
+
+    // No object of a null or an abstract type.
+    Object* none[2] = {holder, holder};
+    EXPECT_EQ(Object::ProduceRun(nullptr, ids, 2, kMemTest, kCreateObjectDefault, none), 0u);
+    EXPECT_EQ(none[0], nullptr);
+    none[0] = none[1] = holder;
+    EXPECT_EQ(Object::ProduceRun(NamedObject::GetTypeStatic(), ids, 2, kMemTest, kCreateObjectDefault, none),
+              0u);
+    EXPECT_EQ(none[1], nullptr);
+    EXPECT_EQ(Object::GetLiveObjectCount(), 3u);
+}
+
+TEST_F(ObjectIDs, ARunThatFailsKeepsNothing)
+{
+    struct Case
+    {
+        const char* what;
+        size_t count;
+        int throwAt;      // the construction that throws, 0 for none
+        int memoryBlocks; // blocks the label's allocator has, -1 for the test label's
+    };
+    // Runs longer than the blocks taken at once fail after earlier blocks were made into objects.
+    const Case cases[] = {
+        {"a throwing constructor", 10, 7, -1},
+        {"a throwing constructor in a later set of blocks", 300, 200, -1},
+        {"exhausted memory", 10, 0, 6},
+        {"memory exhausted in a later set of blocks", 300, 0, 130},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t liveBefore = Object::GetLiveObjectCount();
+        const std::vector<int32_t> ids = EvenIDs(500, c.count);
+        std::vector<Object*> objects(c.count);
+        std::unique_ptr<RunOutAllocator> allocator;
+        MemLabelId label = kMemTest;
+        if (c.memoryBlocks >= 0)
+        {
+            allocator = std::make_unique<RunOutAllocator>(c.memoryBlocks);
+            label = GetMemoryManager().AddCustomLabelAllocator(allocator.get());
+            ASSERT_GE(label, kMemFirstCustomLabel);
+        }
+        const MemoryLabelStatistics before = GetMemoryManager().GetLabelStatistics(label);
+        LogCapture log;
+        if (c.throwAt != 0)
+        {
+            ThrowingConstruct throwing(c.throwAt);
+            EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), c.count, label,
+                                            kCreateObjectDefault, objects.data()),
+                         std::runtime_error);
+        }
+        else
+        {
+            EXPECT_THROW(Object::ProduceRun(TestAsset::GetTypeStatic(), ids.data(), c.count, label,
+                                            kCreateObjectDefault, objects.data()),
+                         std::bad_alloc);
+            EXPECT_TRUE(log.Contains("Could not allocate memory"));
+        }
+        const MemoryLabelStatistics after = GetMemoryManager().GetLabelStatistics(label);
+        EXPECT_EQ(after.allocations, before.allocations);
+        EXPECT_EQ(after.bytes, before.bytes);
+        if (allocator != nullptr)
+        {
+            EXPECT_TRUE(allocator->live.empty());
+            GetMemoryManager().RemoveCustomLabelAllocator(label);
+        }
+        EXPECT_EQ(Object::GetLiveObjectCount(), liveBefore);
+        for (int32_t id : ids)
+            EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    }
 }

@@ -628,3 +628,154 @@ TEST_F(ObjectLoading, AGameObjectReadsTheComponentsStoredAfterItInOneLoad)
     EXPECT_EQ(&static_cast<GameObject*>(loaded)->GetComponentAtIndex(0), component);
     EXPECT_EQ(static_cast<Vexel::Component*>(component)->GetGameObjectPtr(), loaded);
 }
+
+TEST_F(ObjectLoading, AWholeFileMakesItsObjectsInRunsAndEachLivesOnItsOwn)
+{
+    // Classes change inside a batch of objects made together, and a run of one class spans two
+    // batches; the meshes' class can not be made during the load.
+    struct Stretch
+    {
+        int32_t classID;
+        int count;
+    };
+    const Stretch stretches[] = {
+        {kStoredAssetClassID, 70}, {ClassID::Shader, 5}, {ClassID::Mesh, 2}, {kStoredAssetClassID, 60}};
+    SerializedFileWriter writer;
+    std::map<int64_t, int32_t> assetValues; // path id -> the stored asset's value
+    std::vector<int64_t> shaders, meshes;
+    int64_t pathID = 1;
+    for (const Stretch& stretch : stretches)
+        for (int i = 0; i < stretch.count; ++i, ++pathID)
+        {
+            if (stretch.classID == kStoredAssetClassID)
+            {
+                assetValues[pathID] = int32_t(pathID) * 3;
+                writer.AddObject(*NewAsset(int32_t(pathID) * 3), pathID);
+            }
+            else if (stretch.classID == ClassID::Shader)
+            {
+                shaders.push_back(pathID);
+                writer.AddObject(*Make<ShaderStandIn>(), pathID);
+            }
+            else
+            {
+                meshes.push_back(pathID);
+                writer.AddObject(*Make<MeshStandIn>(), pathID);
+            }
+        }
+    const std::string path = WriteFile(writer, "runs.assets");
+    // An asset of the second stretch waits already, made without its data.
+    const int64_t waitingPathID = 100;
+    Object* waiting = Manager().PreallocateObject(IDOf(path, waitingPathID));
+    ASSERT_NE(waiting, nullptr);
+    TakeEvents();
+
+    const size_t live = Object::GetLiveObjectCount();
+    RTTI& mesh = *MeshStandIn::GetTypeStatic();
+    mesh.isAbstract = true;
+    LogCapture log;
+    // Every entry listed (a whole-file load of its own lists only the classes it can make).
+    std::vector<int64_t> pathIDs;
+    for (int64_t id = 1; id < pathID; ++id)
+        pathIDs.push_back(id);
+    std::vector<int32_t> ids(pathIDs.size());
+    LoadProgress progress;
+    EXPECT_EQ(Manager().LoadFileCompletelyThreaded(path.c_str(), pathIDs.data(), ids.data(),
+                                                   int32_t(pathIDs.size()), false, progress),
+              0);
+    Manager().IntegrateAllLoadedObjects();
+    mesh.isAbstract = false;
+
+    size_t refusals = 0;
+    for (const CapturedLog& entry : log.Messages())
+        refusals += entry.message.find("Could not produce class with ID " + std::to_string(ClassID::Mesh) +
+                                       ".") != std::string::npos;
+    EXPECT_EQ(refusals, meshes.size());
+    EXPECT_EQ(Object::GetLiveObjectCount(), live + assetValues.size() + shaders.size());
+    EXPECT_EQ(Manager().GetActivationTableSize(), 0u);
+    EXPECT_EQ(Object::IDToPointer(IDOf(path, waitingPathID)), waiting);
+    for (int64_t id : meshes)
+        EXPECT_EQ(Object::IDToPointer(IDOf(path, id)), nullptr);
+    for (int64_t id : shaders)
+    {
+        Object* shader = Object::IDToPointer(IDOf(path, id));
+        ASSERT_NE(shader, nullptr);
+        EXPECT_TRUE(shader->Is<ShaderStandIn>());
+    }
+    std::vector<StoredAsset*> assets;
+    std::vector<int32_t> values;
+    for (const auto& [id, value] : assetValues)
+    {
+        auto* asset = static_cast<StoredAsset*>(Object::IDToPointer(IDOf(path, id)));
+        ASSERT_NE(asset, nullptr) << id;
+        ASSERT_TRUE(asset->Is<StoredAsset>());
+        EXPECT_EQ(asset->m_Value, value);
+        EXPECT_EQ(std::string(asset->GetName()), "asset" + std::to_string(value));
+        EXPECT_TRUE(asset->IsPersistent());
+        EXPECT_EQ(asset->m_AwakeMode, kAwakeFromLoadAfterLoading);
+        assets.push_back(asset);
+        values.push_back(value);
+    }
+    // Destroyed in an order of their own, the others keep their data.
+    for (size_t i = 0; i < assets.size(); i += 2)
+        DestroyObjectImmediate(assets[i]);
+    for (size_t i = 1; i < assets.size(); i += 2)
+        EXPECT_EQ(assets[i]->m_Value, values[i]);
+    for (size_t i = assets.size(); i-- > 0;)
+        if (i % 2 == 1)
+            DestroyObjectImmediate(assets[i]);
+    EXPECT_EQ(Object::GetLiveObjectCount(), live + shaders.size());
+}
+
+TEST_F(ObjectLoading, AnObjectMadeAheadOfItsReadIsNotHandedOutBeforeItsData)
+{
+    // Three assets in one batch: while the first is read, the other two already wait in the
+    // activation table without their data.
+    SerializedFileWriter writer;
+    for (int64_t pathID = 1; pathID <= 3; ++pathID)
+        writer.AddObject(*NewAsset(int32_t(pathID) * 11), pathID);
+    const std::string path = WriteFile(writer, "ahead.assets");
+    const int32_t ahead = IDOf(path, 3);
+    struct Seen
+    {
+        bool checked = false;
+        Object* waiting = nullptr;
+        Object* loaded = nullptr;
+        Object* resolved = nullptr;
+        bool integrated = false;
+    } seen;
+    StoredAsset::s_WhileReading = [&](StoredAsset& reading)
+    {
+        if (seen.checked || reading.m_Value != 11)
+            return;
+        seen.checked = true;
+        // Another thread looks at the object made ahead while this one reads the batch's first.
+        std::thread(
+            [&]
+            {
+                seen.waiting = Manager().FindObjectInActivationTable(ahead);
+                seen.loaded = Manager().FindLoadedObjectInActivationTable(ahead);
+                seen.resolved = Object::InstanceIDToPointer(ahead, true);
+                seen.integrated =
+                    Manager().TryIntegrateLoadedObject(ahead) && Object::IDToPointer(ahead) != nullptr;
+            })
+            .join();
+    };
+    LoadProgress progress;
+    std::thread(
+        [&] { Manager().LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, progress); })
+        .join();
+    StoredAsset::s_WhileReading = nullptr;
+    ASSERT_TRUE(seen.checked);
+    EXPECT_NE(seen.waiting, nullptr);
+    EXPECT_EQ(seen.loaded, nullptr);
+    EXPECT_EQ(seen.resolved, nullptr);
+    EXPECT_FALSE(seen.integrated);
+
+    Manager().IntegrateAllLoadedObjects();
+    auto* asset = static_cast<StoredAsset*>(Object::IDToPointer(ahead));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(static_cast<Object*>(asset), seen.waiting);
+    EXPECT_EQ(asset->m_Value, 33);
+    EXPECT_EQ(asset->m_AwakeMode, kAwakeFromLoadAfterLoading);
+}

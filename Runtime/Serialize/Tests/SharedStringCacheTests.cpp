@@ -135,3 +135,22 @@ TEST(SharedStringCache, AStringThatTakesACachedTextFreesItsOwnCopy)
     }
     EXPECT_EQ(GetMemoryManager().GetLabelStatistics(kMemTest).allocations, before);
 }
+
+// Many texts for few slots: texts take each other's slots over, between repeats of one name and
+// repeats of the text met just before.
+TEST(SharedStringCache, TextsThatTakeEachOthersSlotsAreStillWhatAssignGives)
+{
+    SharedStringCache cache(kMemString);
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 300; ++i)
+        {
+            const std::string text = "name" + std::to_string((i * 37 + round) % 200);
+            SharedString value, same, name;
+            cache.Assign(value, text.data(), text.size());
+            cache.Assign(same, text.data(), text.size());
+            cache.Assign(name, "asset", 5);
+            ASSERT_EQ(std::string(value.c_str()), text);
+            ASSERT_EQ(same.c_str(), value.c_str()) << text;
+            ASSERT_STREQ(name.c_str(), "asset");
+        }
+}

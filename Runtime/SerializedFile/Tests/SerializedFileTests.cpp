@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <vector>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Serialize/ByteSwap.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
@@ -146,3 +151,96 @@ TEST_F(SerializedFileTests, AHugeObjectTableOfVersionsFifteenAndSixteenOpens)
     }
 }
 } // namespace
+
+// Objects are found by path id in any order of asking, whatever entry was found before, and runs
+// of consecutive entries of one stored type are measured from the path ids a loader lists.
+TEST_F(SerializedFileTests, ObjectsAreFoundInAnyOrderAndRunsOfOneTypeAreMeasured)
+{
+    struct Entry
+    {
+        int64_t pathID;
+        int32_t type;
+    };
+    // Path ids with gaps; types 0 and 1 of two classes.
+    const Entry entries[] = {{1, 0}, {2, 0}, {3, 0}, {4, 1}, {5, 1}, {10, 0}, {11, 0}, {50, 1}};
+    const int32_t classIDs[] = {1, 4};
+    MetadataBuilder metadata(16);
+    metadata.PutText(SerializedFile::kEngineVersion);
+    metadata.Put<int32_t>(SerializedFile::kTargetPlatform);
+    metadata.Put<uint8_t>(0); // no type trees
+    metadata.Put<int32_t>(2);
+    for (int32_t classID : classIDs)
+    {
+        metadata.Put<int32_t>(classID);
+        metadata.Put<uint8_t>(0);
+        for (int word = 0; word < 4; ++word)
+            metadata.Put<uint32_t>(0); // old type hash
+    }
+    metadata.Put<int32_t>(int32_t(std::size(entries)));
+    for (size_t i = 0; i < std::size(entries); ++i)
+    {
+        metadata.Align();
+        metadata.Put<int64_t>(entries[i].pathID);
+        metadata.Put<uint32_t>(uint32_t(i)); // byte start
+        metadata.Put<uint32_t>(1);           // byte size
+        metadata.Put<int32_t>(entries[i].type);
+        metadata.Put<int16_t>(-1); // no script
+        metadata.Put<uint8_t>(0);  // not stripped
+    }
+    metadata.Put<int32_t>(0); // scripts
+    metadata.Put<int32_t>(0); // externals
+    metadata.PutText("");     // user information
+    const dynamic_array<uint8_t> bytes = metadata.Finish(uint32_t(std::size(entries)));
+    SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+    ASSERT_EQ(file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0), SerializedFile::kInitReady);
+    const RTTI* records[2] = {file->GetTypes()[0].type, file->GetTypes()[1].type};
+    ASSERT_NE(records[0], records[1]);
+
+    const std::vector<int64_t> orders[] = {
+        {1, 2, 3, 4, 5, 10, 11, 50},
+        {50, 11, 10, 5, 4, 3, 2, 1},
+        {4, 1, 50, 2, 11, 3, 10, 5},
+        // Unknown ids between known ones, and ids one and many places away from a known one.
+        {0, 1, 6, 2, 12, 11, 9, 10, 49, 50, 51, -5, 3, INT64_MAX, 4, INT64_MIN, 5},
+    };
+    for (const std::vector<int64_t>& order : orders)
+        for (int64_t pathID : order)
+        {
+            const Entry* entry = std::find_if(std::begin(entries), std::end(entries),
+                                              [&](const Entry& e) { return e.pathID == pathID; });
+            const bool known = entry != std::end(entries);
+            EXPECT_EQ(file->IsAvailable(pathID), known) << pathID;
+            EXPECT_EQ(file->GetTypeRecord(pathID), known ? records[entry->type] : nullptr) << pathID;
+        }
+
+    struct RunCase
+    {
+        std::vector<int64_t> pathIDs;
+        size_t length;
+        int32_t type; // -1: no record
+    };
+    const RunCase runs[] = {
+        {{1, 2, 3, 4, 5}, 3, 0},
+        {{4, 5, 10}, 2, 1},
+        {{10, 11, 50}, 2, 0},
+        {{2, 3}, 2, 0},
+        {{1, 3}, 1, 0},  // an entry left out ends the run
+        {{3, 2}, 1, 0},  // so does going backwards
+        {{5, 10}, 1, 1}, // consecutive entries of another type
+        {{11, 50, 51}, 1, 0},
+        {{50, 51}, 1, 1}, // past the last entry
+        {{7, 10}, 1, -1}, // an unknown first path id
+        {{}, 0, -1},
+    };
+    for (const RunCase& run : runs)
+    {
+        const RTTI* type = records[0];
+        EXPECT_EQ(file->GetTypeRun(run.pathIDs.data(), run.pathIDs.size(), type), run.length)
+            << testing::PrintToString(run.pathIDs);
+        EXPECT_EQ(type, run.type < 0 ? nullptr : records[run.type]) << testing::PrintToString(run.pathIDs);
+        // The entries near the run are still found afterwards.
+        EXPECT_EQ(file->GetTypeRecord(1), records[0]);
+        EXPECT_EQ(file->GetTypeRecord(50), records[1]);
+    }
+    file->Release();
+}
