@@ -514,14 +514,18 @@ TEST_F(ObjectIDs, ARunsObjectsAreEnteredAsTheModeSaysAndDestroyedOneByOne)
             EXPECT_EQ(object->GetMemoryLabel(), kMemTest);
             EXPECT_EQ(static_cast<TestAsset*>(object)->m_Value, 0);
             if (c.firstID != 0)
+            {
                 EXPECT_EQ(object->GetInstanceID(), ids[i]);
+            }
             EXPECT_EQ(Object::IDToPointer(object->GetInstanceID()),
                       c.mode == kCreateObjectWithoutRegistering ? nullptr : object);
             static_cast<TestAsset*>(object)->m_Value = int32_t(i);
             made.push_back(object->GetInstanceID());
         }
         if (c.firstID == 0)
+        {
             EXPECT_EQ(made, EvenIDs(-12, c.count, -2)) << "the counter's ids, in order";
+        }
         EXPECT_EQ(Object::GetLiveObjectCount(),
                   liveBefore + (c.mode == kCreateObjectWithoutRegistering ? 0 : c.count));
         MemoryLabelStatistics after = memory.GetLabelStatistics(kMemTest);
@@ -536,8 +540,12 @@ TEST_F(ObjectIDs, ARunsObjectsAreEnteredAsTheModeSaysAndDestroyedOneByOne)
             objects[i] = nullptr;
         }
         for (size_t i = 0; i < c.count; ++i)
+        {
             if (objects[i] != nullptr)
+            {
                 EXPECT_EQ(static_cast<TestAsset*>(objects[i])->m_Value, int32_t(i));
+            }
+        }
         for (size_t i = c.count; i-- > 0;)
             if (objects[i] != nullptr)
                 Object::DeleteObjectInternal(objects[i]);
