@@ -52,14 +52,15 @@ public:
                 }
                 m_LastSlot = uint32_t(slot);
             }
+            // A string that already shares the text (read again into the same object) needs
+            // nothing, whatever the stock holds.
+            if (data.c_str() == cached)
+                return;
             if (m_Stock[slot] != 0)
             {
-                if (data.c_str() != cached)
-                {
-                    if (m_Stock[slot] > 0)
-                        --m_Stock[slot];
-                    data.Adopt(cached);
-                }
+                if (m_Stock[slot] > 0)
+                    --m_Stock[slot];
+                data.Adopt(cached);
                 return;
             }
         }
