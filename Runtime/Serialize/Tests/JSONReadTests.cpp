@@ -612,6 +612,43 @@ TEST(JSONRead, NamedFieldsInsideNonObjectsAreNotRead)
     EXPECT_EQ(ReadField(R"({"v":"text"})", TwoInts()).b, -2);
 }
 
+// A value holding values of its own type: a long chain opens more frames than the reader keeps room
+// for, and the field after each nested one is looked up in its own object again.
+struct Chain
+{
+    int32_t before = 0;
+    std::vector<Chain> next;
+    int32_t after = 0;
+    static const char* GetTypeString() { return "Chain"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(before, "before");
+        transfer.Transfer(next, "next");
+        transfer.Transfer(after, "after");
+    }
+};
+
+TEST(JSONRead, FieldsAfterADeepChainOfValuesAreReadInTheirOwnObject)
+{
+    constexpr int kDepth = 150;
+    std::string text = R"({"v":)";
+    for (int i = 0; i < kDepth; ++i)
+        text += R"({"before":)" + std::to_string(i) + R"(,"next":[)";
+    for (int i = kDepth - 1; i >= 0; --i)
+        text += R"(],"after":)" + std::to_string(-i) + "}";
+    text += "}";
+    const Chain chain = ReadField(text.c_str(), Chain());
+    const Chain* level = &chain;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        ASSERT_EQ(level->before, i);
+        ASSERT_EQ(level->after, -i);
+        ASSERT_EQ(level->next.size(), i + 1 < kDepth ? 1u : 0u);
+        if (i + 1 < kDepth)
+            level = &level->next[0];
+    }
+}
+
 TEST(JSONRead, TextThatIsNoObjectIsRefusedWithTheParsersMessage)
 {
     const std::pair<const char*, const char*> cases[] = {
