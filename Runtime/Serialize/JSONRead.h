@@ -91,18 +91,22 @@ public:
     void TransferWithTypeString(T& data, const char* name, const char* typeName,
                                 TransferMetaFlags metaFlags = 0)
     {
+        // A number, a bool or a text (a container of chars) reads its one node and looks nothing up
+        // in it: it opens no frame.
         if constexpr (kIsLeafType<T>)
         {
-            // A number or bool reads its one node and looks nothing up in it: it opens no frame.
             ReadLeafField(data, name, metaFlags);
         }
-        else if constexpr (std::is_arithmetic_v<T>)
+        else if constexpr (std::is_arithmetic_v<T> || kIsText<T>)
         {
             const JSONValue* const parent = m_Current;
             const TransferMetaFlags parentFlags = m_MetaFlags;
             if (!BeginLeafField(name, metaFlags))
                 return;
-            TransferBasicData(data);
+            if constexpr (std::is_arithmetic_v<T>)
+                TransferBasicData(data);
+            else
+                ReadValue(data);
             m_Current = parent;
             m_MetaFlags = parentFlags;
             m_DidRead = true;
@@ -152,6 +156,15 @@ public:
 private:
     struct Impl;
     struct Frame;
+    // Containers of chars read as text, without a TransferJSON of their own.
+    template <class T>
+    static constexpr bool kIsText = [] {
+        if constexpr (requires { typename SerializeTraits<T>::value_type; })
+            return std::is_same_v<typename SerializeTraits<T>::value_type, char> &&
+                   !requires(T& data, JSONRead& reader) { data.TransferJSON(reader); };
+        else
+            return false;
+    }();
     // The arithmetic types whose named fields are read by ReadLeafField (defined for each of them
     // in JSONRead.cpp); any other one goes through BeginLeafField and TransferBasicData.
     template <class T>
