@@ -719,16 +719,6 @@ MemberCursor CursorOver(const JSONValue* node)
     return nullptr;
 }
 
-// FindMember in the cursor's object, starting at the cursor's member when that one is the first of
-// the name, and moving the cursor past the member found.
-[[gnu::always_inline]] inline const JSONValue* FindMemberInOrder(const JSONValue& object, const char* name,
-                                                                 MemberCursor& cursor)
-{
-    if (const JSONValue* member = NextMemberInOrder(name, cursor))
-        return member;
-    return FindMemberMovingCursor(object, name, cursor);
-}
-
 // The member of an object named by the first of the field's former names (registered for the
 // enclosing type `typeName`) that it has; null without one.
 const JSONValue* FindFormerMember(const JSONValue& object, const char* typeName, const char* name)
@@ -741,6 +731,20 @@ const JSONValue* FindFormerMember(const JSONValue& object, const char* typeName,
         if (const JSONValue* member = FindMember(object, formerNames[i]))
             return member;
     return nullptr;
+}
+
+// The member of a field named `name` in `object` (the cursor's node, null or no object when the
+// cursor has no members) when it is not the cursor's next one: the first of the name, moving the
+// cursor past it, else the first of its former names (registered for the enclosing type
+// `typeName`); null without one.
+[[gnu::noinline]] const JSONValue* FindMemberOutOfOrder(const JSONValue* object, MemberCursor& cursor,
+                                                        const char* typeName, const char* name)
+{
+    if (cursor.count == 0 || name == nullptr)
+        return nullptr;
+    if (const JSONValue* member = FindMemberMovingCursor(*object, name, cursor))
+        return member;
+    return FindFormerMember(*object, typeName, name);
 }
 
 // The unsigned 32-bit value of a number truncated toward zero: negative values and NaN give 0,
@@ -872,15 +876,17 @@ const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name)
                                                                          TransferMetaFlags metaFlags)
 {
     m_DidRead = false;
-    if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))
-        return nullptr;
-    // The frame's cursor walks m_Current's members: it has some only when m_Current is an object.
-    if (m_Frame->cursor.count == 0 || name == nullptr)
-        return nullptr;
-    // The field's own name first, here; former names only when it is missing.
-    if (const JSONValue* member = FindMemberInOrder(*m_Current, name, m_Frame->cursor))
-        return member;
-    return FindFormerMember(*m_Current, m_TypeName, name);
+    if ((metaFlags & kMetaExcludeFromJson) != 0)
+    {
+        if (HasFlag(kSkipJsonExcludedFields))
+            return nullptr;
+    }
+    else if (name != nullptr)
+    {
+        if (const JSONValue* member = NextMemberInOrder(name, m_Frame->cursor))
+            return member;
+    }
+    return FindMemberOutOfOrder(m_Current, m_Frame->cursor, m_TypeName, name);
 }
 
 bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFlags metaFlags)
@@ -937,6 +943,7 @@ template <class T> T ReadLeafKind(const JSONValue& member)
 template <class T> void JSONRead::ReadLeafField(T& data, const char* name, TransferMetaFlags metaFlags)
 {
     // The common case without a call: the next member in order, of the kind the writer gives.
+    // Otherwise ReadLeafMember finds the member (unless it is that one) and converts it.
     m_DidRead = false;
     const JSONValue* member = nullptr;
     if ((metaFlags & kMetaExcludeFromJson) == 0 && name != nullptr)
