@@ -659,9 +659,24 @@ const JSONValue* FindMember(const JSONValue& object, const char* name)
 // shows: it holds the NameBit of every member before `next`.
 struct MemberCursor
 {
+    // The members of the object the cursor walks; none (count 0) when its node is no object.
+    const JSONValue::Member* members = nullptr;
+    uint32_t count = 0;
     uint32_t next = 0;
     uint64_t before = 0;
 };
+
+// A cursor over the members of `node`, none when it is null or no object.
+MemberCursor CursorOver(const JSONValue* node)
+{
+    MemberCursor cursor;
+    if (node != nullptr && node->IsObject())
+    {
+        cursor.members = &*node->MemberBegin();
+        cursor.count = node->MemberCount();
+    }
+    return cursor;
+}
 
 // FindMember from the first member, moving the cursor past the member found.
 [[gnu::noinline]] const JSONValue* FindMemberMovingCursor(const JSONValue& object, const char* name,
@@ -684,14 +699,13 @@ struct MemberCursor
     return nullptr;
 }
 
-// FindMember, starting at the cursor's member when that one is the first of the name, and moving
-// the cursor past the member found.
-[[gnu::always_inline]] inline const JSONValue* FindMemberInOrder(const JSONValue& object, const char* name,
-                                                                 MemberCursor& cursor)
+// The cursor's member when it is the first of its name and that name is `name` (the cursor then
+// moves past it), else null.
+[[gnu::always_inline]] inline const JSONValue* NextMemberInOrder(const char* name, MemberCursor& cursor)
 {
-    if (cursor.next < object.MemberCount())
+    if (cursor.next < cursor.count)
     {
-        const auto member = object.MemberBegin() + cursor.next;
+        const JSONValue::Member* member = cursor.members + cursor.next;
         const char* chars = member->name.GetString();
         const size_t length = member->name.GetStringLength();
         const uint64_t bit = NameBit(chars, length);
@@ -702,7 +716,7 @@ struct MemberCursor
             return &member->value;
         }
     }
-    return FindMemberMovingCursor(object, name, cursor);
+    return nullptr;
 }
 
 // The member of an object named by the first of the field's former names (registered for the
@@ -717,6 +731,20 @@ const JSONValue* FindFormerMember(const JSONValue& object, const char* typeName,
         if (const JSONValue* member = FindMember(object, formerNames[i]))
             return member;
     return nullptr;
+}
+
+// The member of a field named `name` in `object` (the cursor's node, null or no object when the
+// cursor has no members) when it is not the cursor's next one: the first of the name, moving the
+// cursor past it, else the first of its former names (registered for the enclosing type
+// `typeName`); null without one.
+[[gnu::noinline]] const JSONValue* FindMemberOutOfOrder(const JSONValue* object, MemberCursor& cursor,
+                                                        const char* typeName, const char* name)
+{
+    if (cursor.count == 0 || name == nullptr)
+        return nullptr;
+    if (const JSONValue* member = FindMemberMovingCursor(*object, name, cursor))
+        return member;
+    return FindFormerMember(*object, typeName, name);
 }
 
 // The unsigned 32-bit value of a number truncated toward zero: negative values and NaN give 0,
@@ -744,24 +772,24 @@ double StringToFloatValue(const char* text)
 }
 } // namespace
 
+struct JSONRead::Frame
+{
+    // -1 until GetDataVersion looks it up.
+    int32_t version;
+    // The meta flags of the node the frame's field was opened in (restored when it closes).
+    TransferMetaFlags savedMetaFlags;
+    const JSONValue* savedNode;
+    const char* savedTypeName;
+    // The lookups of the frame's fields in its node.
+    MemberCursor cursor;
+};
+
 struct JSONRead::Impl
 {
-    struct Frame
-    {
-        // -1 until GetDataVersion looks it up.
-        int32_t version;
-        // The meta flags of the node the frame's field was opened in (restored when it closes).
-        TransferMetaFlags savedMetaFlags;
-        const JSONValue* savedNode;
-        const char* savedTypeName;
-        // The lookups of the frame's fields in its node.
-        MemberCursor cursor;
-    };
-
     JSONTempAllocator base;
     JSONPoolAllocator pool{kPoolChunkSize, &base};
     JSONDocument document{&pool, kParseStackCapacity, &base};
-    dynamic_array<Frame> frames{kMemTempAlloc};
+    dynamic_array<JSONRead::Frame> frames{kMemTempAlloc};
     rapidjson::ParseResult parseResult;
     bool tooDeep = false;
     bool numberTooBig = false;
@@ -790,8 +818,8 @@ JSONRead::JSONRead(char* text, uint32_t flags, MemLabelId label, bool parseInPla
         m_Impl->invalidEncoding = generator.invalidEncoding;
     }
     m_Impl->frames.reserve(kReservedFrames);
-    m_Impl->frames.push_back({-1, kNoTransferMetaFlags, nullptr, nullptr, {}});
-    m_Current = &m_Impl->document;
+    m_Current = nullptr;
+    PushFrame(&m_Impl->document);
 }
 
 JSONRead::~JSONRead()
@@ -848,14 +876,17 @@ const JSONValue* JSONRead::LookupMember(const JSONValue& node, const char* name)
                                                                          TransferMetaFlags metaFlags)
 {
     m_DidRead = false;
-    if ((metaFlags & kMetaExcludeFromJson) != 0 && HasFlag(kSkipJsonExcludedFields))
-        return nullptr;
-    if (m_Current == nullptr || !m_Current->IsObject() || name == nullptr)
-        return nullptr;
-    // The field's own name first, here; former names only when it is missing.
-    if (const JSONValue* member = FindMemberInOrder(*m_Current, name, m_Impl->frames.back().cursor))
-        return member;
-    return FindFormerMember(*m_Current, m_TypeName, name);
+    if ((metaFlags & kMetaExcludeFromJson) != 0)
+    {
+        if (HasFlag(kSkipJsonExcludedFields))
+            return nullptr;
+    }
+    else if (name != nullptr)
+    {
+        if (const JSONValue* member = NextMemberInOrder(name, m_Frame->cursor))
+            return member;
+    }
+    return FindMemberOutOfOrder(m_Current, m_Frame->cursor, m_TypeName, name);
 }
 
 bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFlags metaFlags)
@@ -863,9 +894,8 @@ bool JSONRead::BeginField(const char* name, const char* typeName, TransferMetaFl
     const JSONValue* member = FindFieldMember(name, metaFlags);
     if (member == nullptr)
         return false;
-    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName, {}});
+    PushFrame(member);
     m_MetaFlags |= metaFlags;
-    m_Current = member;
     m_TypeName = typeName;
     return true;
 }
@@ -880,32 +910,127 @@ bool JSONRead::BeginLeafField(const char* name, TransferMetaFlags metaFlags)
     return true;
 }
 
+namespace
+{
+// Whether `member` is the node kind the writer gives a T, which TransferBasicData would convert
+// to exactly the value ReadLeafKind gives (the rest need the general conversions).
+template <class T> bool IsLeafKind(const JSONValue& member)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return member.IsDouble();
+    else if constexpr (std::is_same_v<T, bool>)
+        return member.IsBool();
+    else if constexpr (sizeof(T) < 8 && std::is_signed_v<T>)
+        return member.IsInt();
+    else if constexpr (sizeof(T) < 8)
+        return member.IsUint();
+    else
+        return false;
+}
+template <class T> T ReadLeafKind(const JSONValue& member)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return T(member.GetDouble());
+    else if constexpr (std::is_same_v<T, bool>)
+        return member.GetBool();
+    else if constexpr (sizeof(T) < 8 && std::is_signed_v<T>)
+        return T(std::make_unsigned_t<T>(uint32_t(member.GetInt()))); // keeps the low bits
+    else
+        return T(member.GetUint());
+}
+} // namespace
+
+template <class T> void JSONRead::ReadLeafField(T& data, const char* name, TransferMetaFlags metaFlags)
+{
+    // The common case without a call: the next member in order, of the kind the writer gives.
+    // Otherwise ReadLeafMember finds the member (unless it is that one) and converts it.
+    m_DidRead = false;
+    const JSONValue* member = nullptr;
+    if ((metaFlags & kMetaExcludeFromJson) == 0 && name != nullptr)
+        member = NextMemberInOrder(name, m_Frame->cursor);
+    if constexpr (sizeof(T) < 8 || std::is_floating_point_v<T>)
+    {
+        if (member != nullptr && IsLeafKind<T>(*member))
+        {
+            data = ReadLeafKind<T>(*member);
+            m_DidRead = true;
+            return;
+        }
+    }
+    ReadLeafMember(data, name, metaFlags, member);
+}
+
+template <class T>
+[[gnu::noinline]] void JSONRead::ReadLeafMember(T& data, const char* name, TransferMetaFlags metaFlags,
+                                                const JSONValue* member)
+{
+    if (member == nullptr)
+        member = FindFieldMember(name, metaFlags);
+    if (member == nullptr)
+        return;
+    m_DidRead = true;
+    const JSONValue* const parent = m_Current;
+    const TransferMetaFlags parentFlags = m_MetaFlags;
+    m_MetaFlags |= metaFlags;
+    m_Current = member;
+    TransferBasicData(data);
+    m_Current = parent;
+    m_MetaFlags = parentFlags;
+}
+
+template void JSONRead::ReadLeafField(bool&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(char&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(signed char&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(unsigned char&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(short&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(unsigned short&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(int&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(unsigned&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(long&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(unsigned long&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(long long&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(unsigned long long&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(float&, const char*, TransferMetaFlags);
+template void JSONRead::ReadLeafField(double&, const char*, TransferMetaFlags);
+
+void JSONRead::PushFrame(const JSONValue* node)
+{
+    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName, CursorOver(node)});
+    m_Frame = &m_Impl->frames.back();
+    m_Current = node;
+}
+
+void JSONRead::PopFrame()
+{
+    m_Impl->frames.pop_back();
+    m_Frame = &m_Impl->frames.back();
+}
+
 void JSONRead::EndField()
 {
-    const Impl::Frame& frame = m_Impl->frames.back();
+    const Frame& frame = *m_Frame;
     m_Current = frame.savedNode;
     m_TypeName = frame.savedTypeName;
     m_MetaFlags = frame.savedMetaFlags;
-    m_Impl->frames.pop_back();
+    PopFrame();
     m_DidRead = true;
 }
 
 void JSONRead::EnterElement(uint32_t index)
 {
     // Each element has a frame of its own, so that its version is looked up in the element.
-    m_Impl->frames.push_back({-1, m_MetaFlags, m_Current, m_TypeName, {}});
-    m_Current = &(*m_Current)[index];
+    PushFrame(&(*m_Current)[index]);
 }
 
 void JSONRead::LeaveElement(const JSONValue* array)
 {
     m_Current = array;
-    m_Impl->frames.pop_back();
+    PopFrame();
 }
 
 int32_t JSONRead::GetDataVersion()
 {
-    Impl::Frame& frame = m_Impl->frames.back();
+    Frame& frame = *m_Frame;
     if (frame.version != -1)
         return frame.version;
     int32_t version = 1;

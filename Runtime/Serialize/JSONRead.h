@@ -91,14 +91,22 @@ public:
     void TransferWithTypeString(T& data, const char* name, const char* typeName,
                                 TransferMetaFlags metaFlags = 0)
     {
-        if constexpr (std::is_arithmetic_v<T>)
+        // A number, a bool or a text (a container of chars) reads its one node and looks nothing up
+        // in it: it opens no frame.
+        if constexpr (kIsLeafType<T>)
         {
-            // A number or bool reads its one node and looks nothing up in it: it opens no frame.
+            ReadLeafField(data, name, metaFlags);
+        }
+        else if constexpr (std::is_arithmetic_v<T> || kIsText<T>)
+        {
             const JSONValue* const parent = m_Current;
             const TransferMetaFlags parentFlags = m_MetaFlags;
             if (!BeginLeafField(name, metaFlags))
                 return;
-            TransferBasicData(data);
+            if constexpr (std::is_arithmetic_v<T>)
+                TransferBasicData(data);
+            else
+                ReadValue(data);
             m_Current = parent;
             m_MetaFlags = parentFlags;
             m_DidRead = true;
@@ -147,6 +155,25 @@ public:
 
 private:
     struct Impl;
+    struct Frame;
+    // Containers of chars read as text, without a TransferJSON of their own.
+    template <class T>
+    static constexpr bool kIsText = [] {
+        if constexpr (requires { typename SerializeTraits<T>::value_type; })
+            return std::is_same_v<typename SerializeTraits<T>::value_type, char> &&
+                   !requires(T& data, JSONRead& reader) { data.TransferJSON(reader); };
+        else
+            return false;
+    }();
+    // The arithmetic types whose named fields are read by ReadLeafField (defined for each of them
+    // in JSONRead.cpp); any other one goes through BeginLeafField and TransferBasicData.
+    template <class T>
+    static constexpr bool kIsLeafType =
+        std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
+        std::is_same_v<T, unsigned char> || std::is_same_v<T, short> || std::is_same_v<T, unsigned short> ||
+        std::is_same_v<T, int> || std::is_same_v<T, unsigned> || std::is_same_v<T, long> ||
+        std::is_same_v<T, unsigned long> || std::is_same_v<T, long long> ||
+        std::is_same_v<T, unsigned long long> || std::is_same_v<T, float> || std::is_same_v<T, double>;
     enum NodeKind
     {
         kNodeMissing,
@@ -162,6 +189,16 @@ private:
     // skipped or missing, nothing changed); the caller restores the node and the flags.
     bool BeginLeafField(const char* name, TransferMetaFlags metaFlags);
     const JSONValue* FindFieldMember(const char* name, TransferMetaFlags metaFlags);
+    // Reads the named field's member into `data` in one call: the member's lookup, then the common
+    // node kind of T (a double node for a floating-point field, an int node for a signed one, ...)
+    // straight away, any other through TransferBasicData with the member current.
+    template <class T> void ReadLeafField(T& data, const char* name, TransferMetaFlags metaFlags);
+    // ReadLeafField's general case; `member` is the field's member when already found.
+    template <class T>
+    void ReadLeafMember(T& data, const char* name, TransferMetaFlags metaFlags, const JSONValue* member);
+    // Opens a frame on `node`, which becomes current; PopFrame closes the innermost one.
+    void PushFrame(const JSONValue* node);
+    void PopFrame();
     TransferMetaFlags CurrentMetaFlags() const { return m_MetaFlags; }
 
     template <class T> void ReadValue(T& data)
@@ -202,6 +239,8 @@ private:
     template <class Container> bool ResizeArray(Container& data, size_t count);
 
     Impl* m_Impl;
+    // The innermost frame (the last one of m_Impl's stack), whose cursor the field lookups move.
+    Frame* m_Frame = nullptr;
     const JSONValue* m_Current = nullptr;
     const char* m_TypeName = nullptr;
     // The accumulated meta flags of the current node (those of the innermost frame, or of the leaf

@@ -120,6 +120,60 @@ TEST(JSONRead, AMissingMemberLeavesTheFieldAndClearsTheReadFlag)
     EXPECT_EQ(ReadField<int32_t>(R"({"V": 5})", 9), 9);
 }
 
+namespace
+{
+const char* const kFlagProbeMembers[] = {"f", "fs", "i", "id", "b", "u", "s", "sn", "c"};
+
+// Reads `name` into a T twice, the first time as the next member in order right after a missing
+// one, the second out of order after a member that was read: whether each read found its member,
+// and whether both gave the same value.
+template <class T> void ExpectReadFlag(const char* name, bool found)
+{
+    SCOPED_TRACE(name);
+    Reader reader(R"({"f":1.5,"fs":"2.5","i":3,"id":4.5,"b":true,"u":300,"s":"text","sn":7,"c":{"a":1}})");
+    float other = 0;
+    for (const char* member : kFlagProbeMembers)
+    {
+        if (std::strcmp(member, name) == 0)
+            break;
+        reader->Transfer(other, member);
+    }
+    reader->Transfer(other, "missing");
+    T first{};
+    reader->Transfer(first, name);
+    EXPECT_EQ(reader->DidReadLastProperty(), found);
+    reader->Transfer(other, "f");
+    T second{};
+    reader->Transfer(second, name);
+    EXPECT_EQ(reader->DidReadLastProperty(), found);
+    if constexpr (std::is_same_v<T, TwoInts>)
+        EXPECT_TRUE(first.a == second.a && first.b == second.b);
+    else
+        EXPECT_TRUE(first == second);
+}
+} // namespace
+
+TEST(JSONRead, TheReadFlagFollowsEveryKindOfFieldInAndOutOfOrder)
+{
+    ExpectReadFlag<float>("f", true);
+    ExpectReadFlag<float>("fs", true);
+    ExpectReadFlag<double>("i", true);
+    ExpectReadFlag<int32_t>("i", true);
+    ExpectReadFlag<int32_t>("id", true);
+    ExpectReadFlag<bool>("b", true);
+    ExpectReadFlag<uint8_t>("u", true);
+    ExpectReadFlag<int64_t>("i", true);
+    ExpectReadFlag<std::string>("s", true);
+    ExpectReadFlag<std::string>("sn", true);
+    ExpectReadFlag<EngineString>("s", true);
+    ExpectReadFlag<TwoInts>("c", true);
+    ExpectReadFlag<int32_t>("c", true);
+    ExpectReadFlag<float>("none", false);
+    ExpectReadFlag<int32_t>("none", false);
+    ExpectReadFlag<std::string>("none", false);
+    ExpectReadFlag<TwoInts>("none", false);
+}
+
 TEST(JSONRead, SignedIntegersFromEveryKindOfValue)
 {
     const std::pair<const char*, int32_t> cases[] = {
@@ -610,6 +664,43 @@ TEST(JSONRead, NamedFieldsInsideNonObjectsAreNotRead)
 {
     EXPECT_EQ(ReadField(R"({"v":[1,2]})", TwoInts()).a, -1);
     EXPECT_EQ(ReadField(R"({"v":"text"})", TwoInts()).b, -2);
+}
+
+// A value holding values of its own type: a long chain opens more frames than the reader keeps room
+// for, and the field after each nested one is looked up in its own object again.
+struct Chain
+{
+    int32_t before = 0;
+    std::vector<Chain> next;
+    int32_t after = 0;
+    static const char* GetTypeString() { return "Chain"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(before, "before");
+        transfer.Transfer(next, "next");
+        transfer.Transfer(after, "after");
+    }
+};
+
+TEST(JSONRead, FieldsAfterADeepChainOfValuesAreReadInTheirOwnObject)
+{
+    constexpr int kDepth = 150;
+    std::string text = R"({"v":)";
+    for (int i = 0; i < kDepth; ++i)
+        text += R"({"before":)" + std::to_string(i) + R"(,"next":[)";
+    for (int i = kDepth - 1; i >= 0; --i)
+        text += R"(],"after":)" + std::to_string(-i) + "}";
+    text += "}";
+    const Chain chain = ReadField(text.c_str(), Chain());
+    const Chain* level = &chain;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        ASSERT_EQ(level->before, i);
+        ASSERT_EQ(level->after, -i);
+        ASSERT_EQ(level->next.size(), i + 1 < kDepth ? 1u : 0u);
+        if (i + 1 < kDepth)
+            level = &level->next[0];
+    }
 }
 
 TEST(JSONRead, TextThatIsNoObjectIsRefusedWithTheParsersMessage)
