@@ -107,6 +107,9 @@ public:
             return;
         }
         m_Unpublished += kSize;
+        // The ring's lines a little ahead were last read on the render thread's core: asking for
+        // them for writing now hides the wait for their ownership (a hint, never a fault).
+        __builtin_prefetch(target + 1024, 1);
         const int32_t id = int32_t(command);
         std::memcpy(target, &id, sizeof(id));
         if constexpr (kPayloadSize != sizeof(T))
