@@ -16,6 +16,7 @@
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Memory/Tests/MemoryTestHelpers.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "TestSupport/LimitedAllocator.h"
 
 namespace
 {
@@ -682,48 +683,10 @@ TEST(MemoryManager, LabelStatisticsCountBlocksOfRunningAndEndedThreads)
     EXPECT_TRUE(mm.GetAllocatorForLabel(kMemTest)->CheckIntegrity());
 }
 
-namespace
-{
-// An allocator on the system heap that makes `remaining` blocks and then fails, through the base
-// class's one-at-a-time run.
-class LimitedAllocator : public BaseAllocator
-{
-public:
-    explicit LimitedAllocator(int blocks) : BaseAllocator("TEST_LIMITED"), remaining(blocks) {}
-    ~LimitedAllocator() override
-    {
-        for (void* p : live)
-            std::free(p);
-    }
-    void* Allocate(size_t size, size_t) override
-    {
-        if (remaining <= 0)
-            return nullptr;
-        --remaining;
-        void* p = std::malloc(size);
-        live.push_back(p);
-        return p;
-    }
-    void* Reallocate(void*, size_t, size_t) override { return nullptr; }
-    void Deallocate(void* ptr) override
-    {
-        live.erase(std::find(live.begin(), live.end(), ptr));
-        std::free(ptr);
-    }
-    bool Contains(const void* ptr) const override
-    {
-        return std::find(live.begin(), live.end(), ptr) != live.end();
-    }
-    size_t GetPtrSize(const void*) const override { return 40; }
-    int remaining;
-    std::vector<void*> live;
-};
-} // namespace
-
 TEST(MemoryManager, RunsAreCountedAndReleasedLikeSingleBlocks)
 {
     VexelDefaultAllocator<LowLevelAllocator> customHeap("TEST_CUSTOM_RUN");
-    LimitedAllocator plain(1000);
+    LimitedAllocator plain("TEST_LIMITED", 1000, 40);
     ScopedCustomLabel customLabel(customHeap);
     ScopedCustomLabel plainLabel(plain);
     struct Case
@@ -781,7 +744,7 @@ TEST(MemoryManager, RunsAreCountedAndReleasedLikeSingleBlocks)
 
 TEST(MemoryManager, ARunThatRunsOutOfMemoryKeepsWhatItMadeAndReportsTheRest)
 {
-    LimitedAllocator limited(5);
+    LimitedAllocator limited("TEST_LIMITED", 5, 40);
     ScopedCustomLabel label(limited);
     MemoryManager& mm = GetMemoryManager();
     std::vector<void*> blocks(8, nullptr);

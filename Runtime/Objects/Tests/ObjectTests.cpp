@@ -14,6 +14,7 @@
 #include "Runtime/Objects/ScriptingObjectBinding.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
 #include "TestSupport/FakePersistentManager.h"
+#include "TestSupport/LimitedAllocator.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/Engine/EngineServices.h"
 
@@ -396,39 +397,6 @@ TEST_F(ObjectEvents, AWrapperIsUnboundOnceAndOnDestruction)
 
 namespace
 {
-// Serves `remaining` blocks from the system heap, then fails.
-class RunOutAllocator : public BaseAllocator
-{
-public:
-    explicit RunOutAllocator(int blocks) : BaseAllocator("TEST_RUN_OUT"), remaining(blocks) {}
-    ~RunOutAllocator() override
-    {
-        for (void* p : live)
-            std::free(p);
-    }
-    void* Allocate(size_t size, size_t) override
-    {
-        if (remaining <= 0)
-            return nullptr;
-        --remaining;
-        live.push_back(std::aligned_alloc(16, (size + 15) / 16 * 16));
-        return live.back();
-    }
-    void* Reallocate(void*, size_t, size_t) override { return nullptr; }
-    void Deallocate(void* ptr) override
-    {
-        live.erase(std::find(live.begin(), live.end(), ptr));
-        std::free(ptr);
-    }
-    bool Contains(const void* ptr) const override
-    {
-        return std::find(live.begin(), live.end(), ptr) != live.end();
-    }
-    size_t GetPtrSize(const void*) const override { return sizeof(TestAsset); }
-    int remaining;
-    std::vector<void*> live;
-};
-
 // TestAsset's construct function for a while: the `throwAt`-th call throws.
 class ThrowingConstruct
 {
@@ -610,11 +578,11 @@ TEST_F(ObjectIDs, ARunThatFailsKeepsNothing)
         const size_t liveBefore = Object::GetLiveObjectCount();
         const std::vector<int32_t> ids = EvenIDs(500, c.count);
         std::vector<Object*> objects(c.count);
-        std::unique_ptr<RunOutAllocator> allocator;
+        std::unique_ptr<LimitedAllocator> allocator;
         MemLabelId label = kMemTest;
         if (c.memoryBlocks >= 0)
         {
-            allocator = std::make_unique<RunOutAllocator>(c.memoryBlocks);
+            allocator = std::make_unique<LimitedAllocator>("TEST_RUN_OUT", c.memoryBlocks, sizeof(TestAsset));
             label = GetMemoryManager().AddCustomLabelAllocator(allocator.get());
             ASSERT_GE(label, kMemFirstCustomLabel);
         }
