@@ -670,7 +670,8 @@ struct MemberCursor
 MemberCursor CursorOver(const JSONValue* node)
 {
     MemberCursor cursor;
-    if (node != nullptr && node->IsObject())
+    // An empty object has no member array to point at: its cursor stays empty.
+    if (node != nullptr && node->IsObject() && node->MemberCount() != 0)
     {
         cursor.members = &*node->MemberBegin();
         cursor.count = node->MemberCount();
