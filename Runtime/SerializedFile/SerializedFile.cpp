@@ -949,26 +949,20 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
         flags |= kFindLoadedObjectsOnly;
 
     // The common read: the stored layout is the running one, in the machine's byte order, through
-    // the file's own reader. The images and the string cache stay the file's for as long as the
-    // reader lives.
-    if (__builtin_expect((type.tree == nullptr || type.layoutState == 0) && m_Endianness == 0 &&
-                             !m_ObjectReaderBusy && m_ObjectReader != nullptr,
+    // the file's own reader (made by the file's first such read). The images and the string cache
+    // stay the file's for as long as the reader lives.
+    if (__builtin_expect((type.tree == nullptr || type.layoutState == 0) && m_Endianness == 0 && !m_ObjectReaderBusy,
                          1))
     {
-        m_ObjectReader->Restart(flags, object.GetMemoryLabel());
-        struct Busy
+        if (__builtin_expect(m_ObjectReader != nullptr, 1))
         {
-            bool& busy;
-            explicit Busy(bool& flag) : busy(flag) { busy = true; }
-            ~Busy() { busy = false; }
-        } busy(m_ObjectReaderBusy);
-        ReadWith(*m_ObjectReader, *info, size_t(m_StartOffset + info->byteStart), object);
-    }
-    else if ((type.tree == nullptr || type.layoutState == 0) && m_Endianness == 0 && !m_ObjectReaderBusy)
-    {
-        // The file's first such read makes its reader.
-        m_ObjectReader = SK_NEW(StreamedReader, kMemSerialization)(flags, object.GetMemoryLabel());
-        PrepareReader(*m_ObjectReader);
+            m_ObjectReader->Restart(flags, object.GetMemoryLabel());
+        }
+        else
+        {
+            m_ObjectReader = SK_NEW(StreamedReader, kMemSerialization)(flags, object.GetMemoryLabel());
+            PrepareReader(*m_ObjectReader);
+        }
         struct Busy
         {
             bool& busy;
