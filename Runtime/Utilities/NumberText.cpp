@@ -64,10 +64,11 @@ uint32_t FourDigitsValue(uint32_t word)
     word = (word * 10) + (word >> 8);
     return (word & 0xFF) * 100 + ((word >> 16) & 0xFF);
 }
+// '0' in every byte of a word.
 constexpr uint64_t kThrees64 = 0x3030303030303030ull;
 uint32_t EightDigitsValue(uint64_t word)
 {
-    word -= 0x3030303030303030ull;
+    word -= kThrees64;
     word = (word * 10) + (word >> 8);
     word = (((word & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
             (((word >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
@@ -112,10 +113,9 @@ uint32_t EightDigitsValue(uint64_t word)
 [[gnu::always_inline]] inline unsigned LeadingDigitCount(uint64_t word)
 {
     constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
-    constexpr uint64_t kThrees = 0x3030303030303030ull;
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     const uint64_t notDigit =
-        ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
+        ((word & kHigh) ^ kThrees64) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees64);
     // The high bit of every byte of notDigit that is not zero (exact, no carry across bytes).
     const uint64_t flagged = (((notDigit & kLow7) + kLow7) | notDigit) & ~kLow7;
     return flagged == 0 ? 8u : unsigned(std::countr_zero(flagged)) >> 3;
