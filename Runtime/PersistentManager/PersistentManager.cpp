@@ -775,10 +775,12 @@ void PersistentManager::IntegrateAllLoadedObjects()
                 return;
             LoadPreallocatedObjects();
             IntegrateActivationTable(queue);
+            // Registered before the locks are let go: an object that has left the table and is not
+            // yet registered would look unloaded to a loading thread, which would make it again.
+            queue.RegisterObjectInstanceIDs();
         }
-        // Registered and awakened without the persistent manager's locks: an awake call may load
-        // further objects, and a loading thread that waits for the main lock must not wait for it.
-        queue.RegisterObjectInstanceIDs();
+        // Awakened without the persistent manager's locks: an awake call may load further
+        // objects, and a loading thread that waits for the main lock must not wait for it.
         queue.PersistentAwakeFromLoad();
     }
 }
