@@ -3,12 +3,13 @@
 // is named "asset") against a plain reader of the same records and layout, in the same run.
 //
 // "ReadAllObjects" is what loading the file does: one iteration opens the file from the disk
-// (header, metadata, type trees, object table) and makes the objects as the persistent manager's
-// load of a whole file makes them (ProduceFileObjects: the entries a batch at a time, consecutive
-// entries of one class constructed in one run of blocks through the class's construct function,
-// each with an instance id and unregistered), reading each batch's objects through their transfer
-// functions before the next batch is made. "ReadAllObjectsOneAtATime" makes every object on its
-// own through its class's factory (Object::Produce) instead. The plain reader does what a
+// (header, metadata, type trees, object table), has its mapping populated at once, and makes the
+// objects as the persistent manager's load of a whole file makes them (ProduceFileObjects: the
+// entries a batch at a time, consecutive entries of one class constructed in one run of blocks
+// through the class's construct function, each with an instance id and unregistered), reading each
+// batch's objects through their transfer functions (one ReadObjects per batch) before the next batch
+// is made. "ReadAllObjectsOneAtATime" makes every object on its own through its class's factory
+// (Object::Produce) and reads it with a ReadObject of its own instead. The plain reader does what a
 // hand-written loader of this one layout does on the system allocator: it reads the whole file
 // into one buffer (fread), walks the header and metadata (stepping over the type trees), keeps the
 // object table in a std::vector and reads each object's name, value and weight into a record of
@@ -130,6 +131,7 @@ void ReadAllObjectsFrom(benchmark::State& state, const char* path, Making making
         }
         const ObjectInfo* entries = file->GetObjects().data();
         const size_t count = file->GetObjects().size();
+        file->PrepareToReadAllObjects();
         if (making == Making::InRuns)
         {
             int64_t pathIDs[kFileObjectRunLength];
@@ -144,12 +146,10 @@ void ReadAllObjectsFrom(benchmark::State& state, const char* path, Making making
                     instanceIDs[k] = int32_t(2 * (start + k + 1));
                 }
                 ProduceFileObjects(*file, pathIDs, instanceIDs, batch, objects);
+                file->ReadObjects(pathIDs, objects, batch, 0, true);
                 for (size_t k = 0; k < batch; ++k)
                     if (objects[k] != nullptr)
-                    {
-                        file->ReadObject(pathIDs[k], 0, true, nullptr, nullptr, *objects[k]);
                         made.push_back(objects[k]);
-                    }
             }
         }
         else

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/LocalFileSystemHandler.h"
 #include "Runtime/Utilities/OpenRegularFile.h"
@@ -37,6 +38,20 @@ bool MappedFile::Map(const char* path)
     m_Size = size_t(status.st_size);
     m_Path = absolute;
     return true;
+}
+
+void MappedFile::Populate(size_t offset, size_t size) const
+{
+    if (m_Data == nullptr || offset >= m_Size)
+        return;
+    size = std::min(size, m_Size - offset);
+    // madvise takes a page-aligned start.
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    const size_t start = offset - offset % page;
+    void* at = const_cast<uint8_t*>(m_Data + start);
+    const size_t length = size + (offset - start);
+    if (madvise(at, length, MADV_POPULATE_READ) != 0)
+        madvise(at, length, MADV_WILLNEED); // Kernels without populating still read ahead.
 }
 
 void MappedFile::Unmap()

@@ -30,6 +30,10 @@ public:
     bool IsMapped() const { return m_Data != nullptr; }
     const uint8_t* GetData() const { return m_Data; }
     size_t GetSize() const { return m_Size; }
+    // Asks the system to map the pages of [offset, offset + size) now, in one call, instead of
+    // one fault per few pages on first touch: for a reader about to read all of them. A hint: where
+    // the system cannot, the pages still arrive on first touch.
+    void Populate(size_t offset, size_t size) const;
     // The absolute path of the mapped file.
     const EngineString& GetPath() const { return m_Path; }
 

@@ -618,6 +618,33 @@ void PersistentManager::ReadIntoActivationEntry(SerializedFile& file, int32_t fi
     MarkObjectLoaded(object.GetInstanceID());
 }
 
+void PersistentManager::ReadIntoActivationEntries(SerializedFile& file, int32_t fileIndex, const int64_t* pathIDs,
+                                                  Object* const* objects, size_t count, bool persistent,
+                                                  LoadProgress& progress)
+{
+    struct Reading
+    {
+        PersistentManager& manager;
+        LoadProgress& progress;
+    } reading{*this, progress};
+    file.Retain();
+    m_ActiveReadFile = fileIndex;
+    // Each object is marked loaded before the next one is read: a later object's read may look at
+    // an earlier one (a behaviour at its script).
+    file.ReadObjects(pathIDs, objects, count, 1, persistent,
+                     [](Object& object, void* context)
+                     {
+                         Reading& reading = *static_cast<Reading*>(context);
+                         reading.manager.MarkObjectLoaded(object.GetInstanceID());
+                         reading.progress.Step();
+                         for (const auto& callback : reading.progress.callbacks)
+                             callback.first(object, callback.second);
+                     },
+                     &reading);
+    m_ActiveReadFile = -1;
+    file.Release();
+}
+
 void PersistentManager::MarkObjectLoaded(int32_t instanceID)
 {
     Mutex::AutoLock integration(m_IntegrationLock);
@@ -849,6 +876,8 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     }
     if (count <= 0)
         return 0;
+    if (allPathIDs.size() != 0)
+        file->PrepareToReadAllObjects();
     dynamic_array<int32_t> ids(kMemTempAlloc);
     ids.resize_initialized(size_t(count), 0);
     if (loadAsScene)
@@ -878,7 +907,7 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         std::copy(ids.begin(), ids.end(), instanceIDs);
 
     // The objects are made a batch at a time, consecutive entries of one class from one run of
-    // memory, and each batch is read before the next is made.
+    // memory, and each batch is read, in one read of the file, before the next is made.
     Object* produced[kFileObjectRunLength];
     for (int32_t start = 0; start < count; start += int32_t(kFileObjectRunLength))
     {
@@ -886,20 +915,14 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
         ProduceActivationEntries(*file, pathIDs + start, ids.data() + start, batch, produced);
         for (size_t k = 0; k < batch; ++k)
         {
-            progress.Step();
+            // The table (shared with the main thread) says which object is read.
+            if (produced[k] != nullptr)
+                produced[k] = GetOrProduceActivationEntry(*file, index, pathIDs[size_t(start) + k],
+                                                          ids[size_t(start) + k], true);
             if (produced[k] == nullptr)
-                continue;
-            const int64_t pathID = pathIDs[size_t(start) + k];
-            const int32_t id = ids[size_t(start) + k];
-            // A read of the batch may have let another object take the entry's place (the table
-            // is shared with the main thread): the table says which object is read.
-            Object* object = GetOrProduceActivationEntry(*file, index, pathID, id, true);
-            if (object == nullptr)
-                continue;
-            ReadIntoActivationEntry(*file, index, pathID, *object, !loadAsScene);
-            for (const auto& callback : progress.callbacks)
-                callback.first(*object, callback.second);
+                progress.Step();
         }
+        ReadIntoActivationEntries(*file, index, pathIDs + start, produced, batch, !loadAsScene, progress);
     }
     LoadPreallocatedObjects();
     if (loadAsScene)

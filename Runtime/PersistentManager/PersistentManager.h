@@ -233,6 +233,11 @@ private:
                                   size_t count, Object** objects);
     void ReadIntoActivationEntry(SerializedFile& file, int32_t fileIndex, int64_t pathID, Object& object,
                                  bool persistent);
+    // The same for `count` entries (null objects skipped) in one read of the file: each is marked
+    // loaded, steps the progress and is handed to its callbacks once it is read.
+    void ReadIntoActivationEntries(SerializedFile& file, int32_t fileIndex, const int64_t* pathIDs,
+                                   Object* const* objects, size_t count, bool persistent,
+                                   LoadProgress& progress);
     void MarkObjectLoaded(int32_t instanceID);
     void LoadPreallocatedObjects();
     // Moves every waiting object into the queue and empties the table.

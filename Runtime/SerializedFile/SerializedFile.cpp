@@ -234,6 +234,12 @@ int32_t SerializedFile::InitializeRead(const char* path, ResourceImage* const* r
     return ReadHeader();
 }
 
+void SerializedFile::PrepareToReadAllObjects() const
+{
+    if (m_Mapping != nullptr && m_Limit > m_StartOffset)
+        m_Mapping->Populate(size_t(m_StartOffset), size_t(m_Limit - m_StartOffset));
+}
+
 int32_t SerializedFile::InitializeReadFromMemory(const void* data, size_t size, uint32_t flags,
                                                  const char* name)
 {
@@ -929,6 +935,34 @@ void SerializedFile::ReadObjectOther(const ObjectInfo& info, SerializedType& typ
     }
 }
 
+uint32_t SerializedFile::ObjectReadFlags(int32_t mode) const
+{
+    uint32_t flags = m_ReadFlags | kPersistentPointersInFileForm;
+    if (m_Endianness != 0)
+        flags |= kSwapEndianess;
+    if (mode == 1)
+        flags |= kFindLoadedObjectsOnly;
+    return flags;
+}
+
+[[gnu::always_inline]] inline bool SerializedFile::StoresRunningLayout(SerializedType& type, Object& object)
+{
+    if (m_HasTypeTrees && type.compareOnFirstRead == 1 && type.layoutState == -1)
+        FindLayoutState(type, object);
+    return type.tree == nullptr || type.layoutState == 0;
+}
+
+namespace
+{
+// Marks the file's own reader busy while a read uses it.
+struct ReaderBusy
+{
+    bool& busy;
+    explicit ReaderBusy(bool& flag) : busy(flag) { busy = true; }
+    ~ReaderBusy() { busy = false; }
+};
+} // namespace
+
 void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, int32_t* outClassID,
                                 bool* outConverted, Object& object)
 {
@@ -938,21 +972,13 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
     if (outConverted != nullptr)
         *outConverted = false;
     SerializedType& type = m_Types[size_t(info->typeIndex)];
-    if (m_HasTypeTrees && type.compareOnFirstRead == 1 && type.layoutState == -1)
-        FindLayoutState(type, object);
+    const bool runningLayout = StoresRunningLayout(type, object);
     object.SetIsPersistent(persistent);
-
-    uint32_t flags = m_ReadFlags | kPersistentPointersInFileForm;
-    if (m_Endianness != 0)
-        flags |= kSwapEndianess;
-    if (mode == 1)
-        flags |= kFindLoadedObjectsOnly;
-
+    const uint32_t flags = ObjectReadFlags(mode);
     // The common read: the stored layout is the running one, in the machine's byte order, through
     // the file's own reader (made by the file's first such read). The images and the string cache
     // stay the file's for as long as the reader lives.
-    if (__builtin_expect((type.tree == nullptr || type.layoutState == 0) && m_Endianness == 0 && !m_ObjectReaderBusy,
-                         1))
+    if (__builtin_expect(runningLayout && m_Endianness == 0 && !m_ObjectReaderBusy, 1))
     {
         if (__builtin_expect(m_ObjectReader != nullptr, 1))
         {
@@ -963,12 +989,7 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
             m_ObjectReader = SK_NEW(StreamedReader, kMemSerialization)(flags, object.GetMemoryLabel());
             PrepareReader(*m_ObjectReader);
         }
-        struct Busy
-        {
-            bool& busy;
-            explicit Busy(bool& flag) : busy(flag) { busy = true; }
-            ~Busy() { busy = false; }
-        } busy(m_ObjectReaderBusy);
+        ReaderBusy busy(m_ObjectReaderBusy);
         ReadWith(*m_ObjectReader, *info, size_t(m_StartOffset + info->byteStart), object);
     }
     else
@@ -979,4 +1000,63 @@ void SerializedFile::ReadObject(int64_t pathID, int32_t mode, bool persistent, i
         *outClassID = type.classID;
     if (m_ReadFlags & kBuiltinResourceFile)
         object.SetHideFlags(0x3F);
+}
+
+void SerializedFile::ReadObjects(const int64_t* pathIDs, Object* const* objects, size_t count, int32_t mode,
+                                 bool persistent, AfterObjectRead afterRead, void* context)
+{
+    const uint32_t flags = ObjectReadFlags(mode);
+    const bool hideAll = (m_ReadFlags & kBuiltinResourceFile) != 0;
+    const ObjectInfo* const tableEnd = m_Objects.end();
+    size_t i = 0;
+    while (i < count)
+    {
+        // The objects the common read takes, through the file's reader set up once for them.
+        if (m_ObjectReader != nullptr && !m_ObjectReaderBusy && m_Endianness == 0)
+        {
+            ReaderBusy busy(m_ObjectReaderBusy);
+            StreamedReader& reader = *m_ObjectReader;
+            const ObjectInfo* last = nullptr;
+            for (; i < count; ++i)
+            {
+                Object* object = objects[i];
+                if (object == nullptr)
+                    continue;
+                // Objects are mostly asked for in table order: the entry after the last one read
+                // is looked at first.
+                const ObjectInfo* info = last != nullptr && last + 1 != tableEnd && last[1].pathID == pathIDs[i]
+                                             ? last + 1
+                                             : FindNearObject(pathIDs[i]);
+                if (info == nullptr)
+                {
+                    if (afterRead != nullptr)
+                        afterRead(*object, context);
+                    continue;
+                }
+                if (!StoresRunningLayout(m_Types[size_t(info->typeIndex)], *object))
+                    break;
+                last = info;
+                object->SetIsPersistent(persistent);
+                reader.Restart(flags, object->GetMemoryLabel());
+                ReadWith(reader, *info, size_t(m_StartOffset + info->byteStart), *object);
+                if (hideAll)
+                    object->SetHideFlags(0x3F);
+                if (afterRead != nullptr)
+                    afterRead(*object, context);
+            }
+            if (last != nullptr)
+                m_LastObjectFound.store(uint32_t(last - m_Objects.begin()), std::memory_order_relaxed);
+        }
+        if (i == count)
+            break;
+        // The object the loop above stopped at (or the file's first common read, which makes the
+        // reader): one read on its own.
+        if (objects[i] != nullptr)
+        {
+            ReadObject(pathIDs[i], mode, persistent, nullptr, nullptr, *objects[i]);
+            if (afterRead != nullptr)
+                afterRead(*objects[i], context);
+        }
+        ++i;
+    }
 }

@@ -101,6 +101,19 @@ public:
     // kFindLoadedObjectsOnly; `outConverted` tells whether the converting reader was used.
     void ReadObject(int64_t pathID, int32_t mode, bool persistent, int32_t* outClassID, bool* outConverted,
                     Object& object);
+    // Called for each object of ReadObjects once it is read, before the next one is.
+    using AfterObjectRead = void (*)(Object& object, void* context);
+    // Reads `count` objects, objects[i] from the entry of pathIDs[i], as ReadObject(pathIDs[i], mode,
+    // persistent, nullptr, nullptr, *objects[i]) does one after another (a null object is skipped),
+    // calling afterRead (when not null) for every object that is not null, also one of an unknown
+    // path id, which reads nothing. Consecutive objects stored in the running layout and byte order
+    // share one set-up of the file's reader.
+    void ReadObjects(const int64_t* pathIDs, Object* const* objects, size_t count, int32_t mode, bool persistent,
+                     AfterObjectRead afterRead = nullptr, void* context = nullptr);
+
+    // Brings the bytes of the whole file into memory at once when it is mapped (a hint for a load
+    // that is about to read every object); nothing for a file read in blocks or from memory.
+    void PrepareToReadAllObjects() const;
 
     bool IsAvailable(int64_t pathID) const { return FindObject(pathID) != nullptr; }
     // The type record of the object's class (null when the class is not registered or the id is
@@ -157,6 +170,11 @@ private:
     template <class Reader> void PrepareReader(Reader& reader);
     template <class Reader>
     void ReadWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object);
+    // The read flags of ReadObject's `mode`.
+    uint32_t ObjectReadFlags(int32_t mode) const;
+    // Whether objects of the type are stored in the running layout (no tree, or a tree that
+    // matches), learned from `object` on the type's first read.
+    bool StoresRunningLayout(SerializedType& type, Object& object);
     void ReadObjectOther(const ObjectInfo& info, SerializedType& type, uint32_t flags, bool* outConverted,
                          Object& object);
 

@@ -22,9 +22,19 @@ template <class TransferFunction> void StoredAsset::Transfer(TransferFunction& t
 }
 SK_IMPLEMENT_OBJECT_SERIALIZE(StoredAsset)
 
+template <class TransferFunction> void ReshapedAsset::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (s_StoresExtra)
+        transfer.Transfer(m_Extra, "m_Extra");
+    transfer.Transfer(m_Value, "m_Value");
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(ReshapedAsset)
+
 void RegisterTestClasses()
 {
     RegisterObjectClass<StoredAsset>(kStoredAssetClassID);
+    RegisterObjectClass<ReshapedAsset>(kReshapedAssetClassID);
 }
 
 void PersistentManagerFixture::SetUp()

@@ -35,6 +35,21 @@ public:
 
 constexpr int32_t kStoredAssetClassID = ClassID::FirstTest + 10;
 
+// A named asset whose stored layout tests change: with s_StoresExtra its transfer has one more
+// field, so a file written with it set no longer matches the running layout once it is cleared.
+class ReshapedAsset : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(ReshapedAsset, NamedObject)
+public:
+    ReshapedAsset(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+    int32_t m_Value = 0;
+    int32_t m_Extra = 0;
+    static inline bool s_StoresExtra = false;
+};
+
+constexpr int32_t kReshapedAssetClassID = ClassID::FirstTest + 11;
+
 void RegisterTestClasses();
 
 class PersistentManagerFixture : public testing::Test

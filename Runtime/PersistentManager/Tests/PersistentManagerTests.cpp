@@ -251,6 +251,160 @@ TEST_F(PersistentManagerTests, AnObjectReadFromInsideAnotherObjectsReadOfTheSame
     GetFileSystem()->ReleaseMemoryFileSystem();
 }
 
+// A batch read gives what reading each object on its own gives: for a file mixing two classes, one
+// of them stored in another layout than the running one (read through the converting reader), in
+// either byte order, from memory, mapped from the disk and in blocks of the memory file system;
+// with unknown path ids, null objects, ids out of table order and repeated, and an object that
+// reads a batch of other objects of the file from inside its own read.
+TEST_F(PersistentManagerTests, ABatchOfObjectsReadsAsEachObjectOnItsOwn)
+{
+    std::vector<StoredAsset*> stored;
+    for (int32_t value : {11, 23, 4, 7, 5, 9})
+        stored.push_back(NewAsset(value));
+    stored[2]->SetName("a name longer than the inline storage of a string");
+    std::vector<ReshapedAsset*> reshaped;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        reshaped.push_back(static_cast<ReshapedAsset*>(
+            Object::Produce(ReshapedAsset::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault)));
+        reshaped.back()->m_Value = 100 + i;
+        reshaped.back()->m_Extra = 99;
+    }
+    // Stored assets at path ids 1 to 6, reshaped ones at 10 to 12.
+    auto isReshaped = [](int64_t pathID) { return pathID >= 10 && pathID <= 12; };
+    auto isStored = [](int64_t pathID) { return pathID >= 1 && pathID <= 6; };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> pathIDs;
+        bool nullEveryThird;
+        bool nested; // path id 2 reads 5 and 6 into objects of their own while it is read
+    };
+    const Case cases[] = {
+        {"table order", {1, 2, 3, 4, 5, 6, 10, 11, 12}, false, false},
+        {"the classes interleaved", {1, 10, 2, 11, 3, 12, 4, 5, 6}, false, false},
+        {"backwards", {12, 11, 10, 6, 5, 4, 3, 2, 1}, false, false},
+        {"unknown and repeated ids", {1, 8, 2, 99, 3, 3, 12, -1, 4, 11, 11}, false, false},
+        {"null objects", {1, 2, 3, 4, 5, 6, 10, 11, 12}, true, false},
+        {"a read from inside a read", {1, 2, 3, 4, 10}, false, true},
+    };
+    enum Source
+    {
+        kInMemory,
+        kMapped,
+        kInBlocks
+    };
+    GetFileSystem()->AcquireMemoryFileSystem();
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        ReshapedAsset::s_StoresExtra = true;
+        SerializedFileWriter writer(bigEndian);
+        for (size_t i = 0; i < stored.size(); ++i)
+            ASSERT_TRUE(writer.AddObject(*stored[i], int64_t(i + 1)));
+        for (size_t i = 0; i < reshaped.size(); ++i)
+            ASSERT_TRUE(writer.AddObject(*reshaped[i], int64_t(i + 10)));
+        dynamic_array<uint8_t> bytes(kMemTest);
+        ASSERT_TRUE(writer.WriteToMemory("batch.assets", bytes));
+        ReshapedAsset::s_StoresExtra = false;
+        const std::string diskPath = WriteBytes(bytes, "batch.assets");
+        const std::string memoryPath = "mem:/batch.assets";
+        ASSERT_TRUE(WriteBytesToFile(bytes.data(), bytes.size(), EngineString(memoryPath.c_str())));
+        for (const Source source : {kInMemory, kMapped, kInBlocks})
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(source == kInMemory ? "in memory" : source == kMapped ? "mapped" : "in blocks");
+                SCOPED_TRACE(c.name);
+                SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
+                ASSERT_EQ(source == kInMemory
+                              ? file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0)
+                              : file->InitializeRead(source == kMapped ? diskPath.c_str() : memoryPath.c_str(),
+                                                     nullptr, FileCacherRead::kDefaultCacheSize, 0),
+                          SerializedFile::kInitReady);
+                file->PrepareToReadAllObjects();
+                std::vector<Object*> objects;
+                for (size_t i = 0; i < c.pathIDs.size(); ++i)
+                {
+                    Object* object = nullptr;
+                    if (!(c.nullEveryThird && i % 3 == 1))
+                        object = isReshaped(c.pathIDs[i])
+                                     ? static_cast<Object*>(Object::Produce(ReshapedAsset::GetTypeStatic(), 0,
+                                                                            kMemBaseObject, kCreateObjectDefault))
+                                     : NewAsset(0);
+                    objects.push_back(object);
+                }
+                std::vector<StoredAsset*> inner = {NewAsset(0), NewAsset(0)};
+                const int64_t innerPathIDs[] = {5, 6};
+                int nestedReads = 0;
+                if (c.nested)
+                    StoredAsset::s_WhileReading = [&](StoredAsset& outer)
+                    {
+                        if (&outer != objects[1])
+                            return;
+                        ++nestedReads;
+                        Object* const innerObjects[] = {inner[0], inner[1]};
+                        file->ReadObjects(innerPathIDs, innerObjects, 2, 0, false);
+                    };
+                // Every object that is not null is handed over once its data is in, in order.
+                struct Handed
+                {
+                    std::vector<Object*> objects;
+                    std::vector<bool> persistent;
+                } handed;
+                LogCapture log;
+                file->ReadObjects(c.pathIDs.data(), objects.data(), objects.size(), 0, true,
+                                  [](Object& object, void* context)
+                                  {
+                                      auto& into = *static_cast<Handed*>(context);
+                                      into.objects.push_back(&object);
+                                      into.persistent.push_back(object.IsPersistent());
+                                  },
+                                  &handed);
+                StoredAsset::s_WhileReading = nullptr;
+                file->Release();
+                EXPECT_TRUE(log.Messages().empty());
+                EXPECT_EQ(nestedReads, c.nested ? 1 : 0);
+                std::vector<Object*> notNull;
+                std::vector<bool> known;
+                for (size_t i = 0; i < objects.size(); ++i)
+                    if (objects[i] != nullptr)
+                    {
+                        notNull.push_back(objects[i]);
+                        known.push_back(isStored(c.pathIDs[i]) || isReshaped(c.pathIDs[i]));
+                    }
+                EXPECT_EQ(handed.objects, notNull);
+                EXPECT_EQ(handed.persistent, known);
+                if (c.nested)
+                    for (size_t i = 0; i < 2; ++i)
+                    {
+                        ExpectSameAsset(*inner[i], *stored[size_t(innerPathIDs[i] - 1)]);
+                        EXPECT_FALSE(inner[i]->IsPersistent());
+                    }
+                for (size_t i = 0; i < objects.size(); ++i)
+                {
+                    const int64_t pathID = c.pathIDs[i];
+                    SCOPED_TRACE(pathID);
+                    if (objects[i] == nullptr)
+                        continue;
+                    const bool known = isStored(pathID) || isReshaped(pathID);
+                    EXPECT_EQ(objects[i]->IsPersistent(), known);
+                    if (isReshaped(pathID))
+                    {
+                        const auto& read = static_cast<const ReshapedAsset&>(*objects[i]);
+                        EXPECT_EQ(read.m_Value, reshaped[size_t(pathID - 10)]->m_Value);
+                        EXPECT_EQ(read.m_Extra, 0) << "a field the running layout does not have";
+                    }
+                    else if (isStored(pathID))
+                        ExpectSameAsset(static_cast<const StoredAsset&>(*objects[i]), *stored[size_t(pathID - 1)]);
+                    else
+                        EXPECT_EQ(static_cast<const StoredAsset&>(*objects[i]).m_Value, 0) << "nothing read";
+                }
+            }
+    }
+    GetFileSystem()->ReleaseMemoryFileSystem();
+}
+
 // A file in memory is read where it lies: in either byte order and in any order of path ids the
 // objects read as written, and an object whose stored size is shorter than its data reads only
 // its own bytes and reports the mismatch.
