@@ -102,6 +102,14 @@ public:
         m_Current += size;
         return bytes;
     }
+    // The bytes from the position to the window's end, where they lie, and their number in
+    // `available` (nothing moves); Advance then moves past at most that many.
+    const uint8_t* PeekWindow(size_t& available) const
+    {
+        available = size_t(m_WindowEnd - m_Current);
+        return m_Current;
+    }
+    void Advance(size_t size) { m_Current += size; }
     uint8_t ReadByte()
     {
         uint8_t value;

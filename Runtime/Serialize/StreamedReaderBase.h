@@ -149,6 +149,55 @@ public:
     // holds them), the alignment, as the "string" layout stores them.
     void TransferSharedString(SharedString& data)
     {
+        // Mostly the window holds the count and the whole text, and the file's string cache is
+        // there: they are taken where they lie, as the general read below would take them.
+        size_t available;
+        const uint8_t* at = m_Cache.PeekWindow(available);
+        if (available >= sizeof(int32_t) && m_StringCache != nullptr)
+        {
+            int32_t length;
+            std::memcpy(&length, at, sizeof(length));
+            if constexpr (kSwap)
+                SwapEndianBytes(length);
+            if (length >= 0 && size_t(length) <= available - sizeof(int32_t))
+            {
+                m_Cache.Advance(sizeof(int32_t) + size_t(length));
+                m_StringCache->Assign(data, reinterpret_cast<const char*>(at + sizeof(int32_t)), size_t(length));
+                m_Cache.Align();
+                return;
+            }
+        }
+        TransferSharedStringGeneral(data);
+    }
+    // Reads the byte count of a typeless block and checks it against what remains (0 when it
+    // cannot fit); the caller sizes its buffer from it.
+    void TransferTypeless(uint32_t* byteSize, const char*, TransferMetaFlags = 0)
+    {
+        int32_t count = 0;
+        if (!ReadCount(count, 1))
+            count = 0;
+        *byteSize = uint32_t(count);
+    }
+    // Reads the bytes into `data` (skips them when `data` is null), then aligns: also for an empty
+    // block, in step with the writer.
+    void TransferTypelessData(uint32_t byteSize, void* data, TransferMetaFlags = 0)
+    {
+        if (byteSize != 0)
+        {
+            if (data != nullptr)
+                m_Cache.Read(data, byteSize);
+            else
+                m_Cache.Skip(byteSize);
+        }
+        m_Cache.Align();
+    }
+
+protected:
+    // TransferSharedString when the window does not hold the count and the whole text (out of
+    // line, so that the common read stays small): the count checked against what remains, the
+    // text where it lies or gathered into a copy first.
+    [[gnu::noinline]] void TransferSharedStringGeneral(SharedString& data)
+    {
         int32_t count = 0;
         if (!ReadCount(count, 1))
         {
@@ -184,30 +233,6 @@ public:
         m_Cache.Align();
     }
 
-    // Reads the byte count of a typeless block and checks it against what remains (0 when it
-    // cannot fit); the caller sizes its buffer from it.
-    void TransferTypeless(uint32_t* byteSize, const char*, TransferMetaFlags = 0)
-    {
-        int32_t count = 0;
-        if (!ReadCount(count, 1))
-            count = 0;
-        *byteSize = uint32_t(count);
-    }
-    // Reads the bytes into `data` (skips them when `data` is null), then aligns: also for an empty
-    // block, in step with the writer.
-    void TransferTypelessData(uint32_t byteSize, void* data, TransferMetaFlags = 0)
-    {
-        if (byteSize != 0)
-        {
-            if (data != nullptr)
-                m_Cache.Read(data, byteSize);
-            else
-                m_Cache.Skip(byteSize);
-        }
-        m_Cache.Align();
-    }
-
-protected:
     template <class T> void ReadValue(T& value)
     {
         m_Cache.Read(&value, sizeof(T));

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -427,30 +428,45 @@ bool SerializedFile::ReadMetadata(const uint8_t* data, size_t size, uint64_t dat
             return false;
         m_Objects.resize_uninitialized(size_t(objectCount));
         ObjectInfo* objects = m_Objects.data();
-        for (int32_t i = 0; i < objectCount; ++i, at += kEntrySize)
+        const uint32_t typeCount = uint32_t(m_Types.size());
+        // One pass per byte order; the checks of an entry are combined into one branch.
+        auto readEntries = [&](auto swapped) -> bool
         {
-            ObjectInfo& info = objects[i];
-            uint32_t byteStart;
-            std::memcpy(&info.pathID, at, 8);
-            std::memcpy(&byteStart, at + 8, 4);
-            std::memcpy(&info.byteSize, at + 12, 4);
-            std::memcpy(&info.typeIndex, at + 16, 4);
-            if (swap)
+            int64_t previousPathID = 0;
+            for (int32_t i = 0; i < objectCount; ++i, at += kEntrySize)
             {
-                SwapEndianBytes(info.pathID);
-                SwapEndianBytes(byteStart);
-                SwapEndianBytes(info.byteSize);
-                SwapEndianBytes(info.typeIndex);
+                ObjectInfo& info = objects[i];
+                int64_t pathID;
+                uint32_t byteStart, byteSize;
+                int32_t typeIndex;
+                std::memcpy(&pathID, at, 8);
+                std::memcpy(&byteStart, at + 8, 4);
+                std::memcpy(&byteSize, at + 12, 4);
+                std::memcpy(&typeIndex, at + 16, 4);
+                if constexpr (decltype(swapped)::value)
+                {
+                    SwapEndianBytes(pathID);
+                    SwapEndianBytes(byteStart);
+                    SwapEndianBytes(byteSize);
+                    SwapEndianBytes(typeIndex);
+                }
+                // Sums of 32-bit values in 64 bits: none wraps.
+                const uint64_t start = dataOffset + byteStart;
+                // Objects are found by bisection: the table must be in ascending path id order.
+                const bool outOfOrder = i > 0 && previousPathID >= pathID;
+                if ((uint32_t(typeIndex) >= typeCount) | (start + byteSize > dataEnd) | (start > 0xFFFFFFFFu) |
+                    outOfOrder)
+                    return false;
+                info.pathID = pathID;
+                info.byteStart = uint32_t(start);
+                info.byteSize = byteSize;
+                info.typeIndex = typeIndex;
+                previousPathID = pathID;
             }
-            const uint64_t start = dataOffset + byteStart;
-            if (info.typeIndex < 0 || size_t(info.typeIndex) >= m_Types.size() || start > dataEnd ||
-                info.byteSize > dataEnd - start || start > 0xFFFFFFFFu)
-                return false;
-            info.byteStart = uint32_t(start);
-            // Objects are found by bisection: the table must be in ascending path id order.
-            if (i > 0 && objects[i - 1].pathID >= info.pathID)
-                return false;
-        }
+            return true;
+        };
+        if (!(swap ? readEntries(std::true_type()) : readEntries(std::false_type())))
+            return false;
         *in.Cursor() = at;
     }
     for (int32_t i = 0; version < 17 && i < objectCount && in.Ok(); ++i)
@@ -1017,6 +1033,8 @@ void SerializedFile::ReadObjects(const int64_t* pathIDs, Object* const* objects,
             ReaderBusy busy(m_ObjectReaderBusy);
             StreamedReader& reader = *m_ObjectReader;
             const ObjectInfo* last = nullptr;
+            // The type whose running layout the last object confirmed.
+            int32_t confirmedType = -1;
             for (; i < count; ++i)
             {
                 Object* object = objects[i];
@@ -1033,8 +1051,12 @@ void SerializedFile::ReadObjects(const int64_t* pathIDs, Object* const* objects,
                         afterRead(*object, context);
                     continue;
                 }
-                if (!StoresRunningLayout(m_Types[size_t(info->typeIndex)], *object))
-                    break;
+                if (info->typeIndex != confirmedType)
+                {
+                    if (!StoresRunningLayout(m_Types[size_t(info->typeIndex)], *object))
+                        break;
+                    confirmedType = info->typeIndex;
+                }
                 last = info;
                 object->SetIsPersistent(persistent);
                 reader.Restart(flags, object->GetMemoryLabel());

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/SharedStringCache.h"
 #include "Runtime/Serialize/Tests/TransferTestTypes.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TransferRoundTrip.h"
@@ -246,6 +248,98 @@ TEST(Transfer, CountsLargerThanTheRemainingDataAllocateNothing)
     EXPECT_EQ(TransferTest::ReadFromBytes(numbers, bytes, false, &outOfBounds), 20u);
     EXPECT_FALSE(outOfBounds);
     EXPECT_EQ(numbers, (std::vector<int32_t>{5, 6, 7, 8}));
+}
+
+// A shared string reads the same with the file's string cache (whose reads take the count and the
+// text where they lie when the window holds both) as without it: text, end, bounds and report, for
+// well-formed and damaged counts, in place and through blocks whose end cuts the string, in both
+// byte orders.
+TEST(Transfer, SharedStringsReadTheSameWithAndWithoutTheStringCache)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t count;
+        std::string text; // the bytes after the count
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"a text and its padding", 5, "asset", true},
+        {"empty", 0, "", true},
+        {"a text to the last byte", 4, "abcd", true},
+        {"a text longer than a block", 300, std::string(300, 'x'), true},
+        {"negative", -1, "abcdefgh", false},
+        {"one byte too long", 6, "asset", false},
+        {"huge", 0x7FFFFFFF, "abcdefgh", false},
+    };
+    for (const Case& c : cases)
+        // Strings start at multiples of 4; blocks are 256 bytes.
+        for (const size_t prefix : {size_t(0), size_t(248), size_t(252)})
+            for (const bool swapped : {false, true})
+                for (const bool inPlace : {false, true})
+                {
+                    SCOPED_TRACE(testing::Message() << c.what << ", prefix " << prefix << (swapped ? ", swapped" : "")
+                                                    << (inPlace ? ", in place" : ", in blocks"));
+                    dynamic_array<uint8_t> bytes(kMemTest);
+                    bytes.resize_initialized(prefix, 0x55);
+                    uint32_t count = uint32_t(c.count);
+                    if (swapped)
+                        count = (count >> 24) | ((count >> 8) & 0xFF00u) | ((count << 8) & 0xFF0000u) | (count << 24);
+                    AppendRaw(bytes, count);
+                    for (char ch : c.text)
+                        bytes.push_back(uint8_t(ch));
+                    // The padding the writer adds after a text.
+                    while (c.wellFormed && bytes.size() % 4 != 0)
+                        bytes.push_back(0);
+                    MemoryCacheReader memory(bytes);
+                    struct Result
+                    {
+                        std::string text;
+                        size_t end;
+                        bool outOfBounds;
+                        size_t reports;
+                    };
+                    auto read = [&](SharedStringCache* cache)
+                    {
+                        auto readWith = [&](auto& reader)
+                        {
+                            reader.SetStringCache(cache);
+                            CachedReader& cached = reader.GetCachedReader();
+                            if (inPlace)
+                                cached.InitReadInPlace(memory, bytes.data(), bytes.size(), prefix, bytes.size() - prefix);
+                            else
+                                cached.InitRead(memory, prefix, bytes.size() - prefix);
+                            LogCapture log;
+                            SharedString value;
+                            value.Assign("old", 3, kMemTest);
+                            SerializeTraits<SharedString>::Transfer(value, reader);
+                            Result result{value.c_str(), 0, cached.IsOutOfBounds(), 0};
+                            result.end = cached.End();
+                            for (const CapturedLog& entry : log.Messages())
+                                result.reports += entry.message.find(kCorruption) != std::string::npos;
+                            return result;
+                        };
+                        if (swapped)
+                        {
+                            SwappedStreamedReader reader(kSwapEndianess, kMemTest);
+                            return readWith(reader);
+                        }
+                        StreamedReader reader(0, kMemTest);
+                        return readWith(reader);
+                    };
+                    SharedStringCache cache(kMemTest);
+                    const Result general = read(nullptr);
+                    const Result cached = read(&cache);
+                    EXPECT_EQ(cached.text, general.text);
+                    EXPECT_EQ(cached.end, general.end);
+                    EXPECT_EQ(cached.outOfBounds, general.outOfBounds);
+                    EXPECT_EQ(cached.reports, general.reports);
+                    EXPECT_EQ(general.outOfBounds, !c.wellFormed);
+                    if (c.wellFormed)
+                        EXPECT_EQ(general.text, c.text.substr(0, size_t(c.count)));
+                    else
+                        EXPECT_EQ(general.text, "");
+                }
 }
 
 TEST(Transfer, TypelessBlocksAlwaysAlignAndCheckTheirByteCount)
