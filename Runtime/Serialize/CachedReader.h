@@ -80,6 +80,32 @@ public:
         return EndSlow();
     }
 
+    // The position reached, as End gives it; a reader in place that is not out of bounds keeps its
+    // memory, so that NextRangeInPlace can start on another range of it (End ends it then).
+    size_t EndRange()
+    {
+        if (m_InPlace && !m_OutOfBounds)
+            return GetPosition();
+        return EndSlow();
+    }
+    // Whether the reader still points into the memory it reads in place (after EndRange).
+    bool HoldsMemoryInPlace() const { return m_InPlace && !m_OutOfBounds; }
+    // Starts on [position, position + size) of the memory a reader in place reads (after EndRange)
+    // as InitReadInPlace over the same memory would; false, nothing changed, when the reader is not
+    // in place or the position lies beyond the memory.
+    bool NextRangeInPlace(size_t position, size_t size)
+    {
+        if (!m_InPlace || m_OutOfBounds || position > m_FileSize)
+            return false;
+        // In place the window starts at the memory's byte 0.
+        const uint8_t* memory = m_WindowStart;
+        m_RangeBegin = position;
+        m_RangeEnd = size > SIZE_MAX - position ? SIZE_MAX : position + size;
+        m_ReadBegin = m_Current = memory + position;
+        m_WindowEnd = memory + (m_RangeEnd < m_FileSize ? m_RangeEnd : m_FileSize);
+        return true;
+    }
+
     // Reads `size` bytes (zeros once out of bounds).
     void Read(void* destination, size_t size)
     {

@@ -918,6 +918,27 @@ template <class Reader>
         ReportMismatch(info, object, end - position);
 }
 
+// ReadWith for the objects of a batch after the first: a reader in place moves on to the next
+// range of the same memory, and keeps it afterwards (the batch ends it).
+template <class Reader>
+[[gnu::always_inline]] inline void SerializedFile::ReadNextWith(Reader& reader, const ObjectInfo& info,
+                                                                size_t position, Object& object)
+{
+    CachedReader& cache = reader.GetCachedReader();
+    if (!cache.NextRangeInPlace(position, info.byteSize))
+    {
+        if (m_InPlaceBytes != nullptr)
+            cache.InitReadInPlace(*m_Reader, m_InPlaceBytes, m_InPlaceSize, position, info.byteSize);
+        else
+            cache.InitRead(*m_Reader, position, info.byteSize);
+    }
+    object.VirtualRedirectTransfer(reader);
+    const bool outOfBounds = cache.IsOutOfBounds();
+    const size_t end = cache.EndRange();
+    if (outOfBounds || end != position + info.byteSize)
+        ReportMismatch(info, object, end - position);
+}
+
 // The reads other than the common one: through the converting reader, in the other byte order, or
 // with a reader of its own while the file's reader is busy.
 void SerializedFile::ReadObjectOther(const ObjectInfo& info, SerializedType& type, uint32_t flags,
@@ -1060,12 +1081,15 @@ void SerializedFile::ReadObjects(const int64_t* pathIDs, Object* const* objects,
                 last = info;
                 object->SetIsPersistent(persistent);
                 reader.Restart(flags, object->GetMemoryLabel());
-                ReadWith(reader, *info, size_t(m_StartOffset + info->byteStart), *object);
+                ReadNextWith(reader, *info, size_t(m_StartOffset + info->byteStart), *object);
                 if (hideAll)
                     object->SetHideFlags(0x3F);
                 if (afterRead != nullptr)
                     afterRead(*object, context);
             }
+            // The batch's reader lets go of the memory it read in place.
+            if (reader.GetCachedReader().HoldsMemoryInPlace())
+                reader.GetCachedReader().End();
             if (last != nullptr)
                 m_LastObjectFound.store(uint32_t(last - m_Objects.begin()), std::memory_order_relaxed);
         }

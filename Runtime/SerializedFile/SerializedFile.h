@@ -170,6 +170,8 @@ private:
     template <class Reader> void PrepareReader(Reader& reader);
     template <class Reader>
     void ReadWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object);
+    template <class Reader>
+    void ReadNextWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object);
     // The read flags of ReadObject's `mode`.
     uint32_t ObjectReadFlags(int32_t mode) const;
     // Whether objects of the type are stored in the running layout (no tree, or a tree that

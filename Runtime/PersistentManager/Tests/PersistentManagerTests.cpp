@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -421,18 +422,24 @@ TEST_F(PersistentManagerTests, AFileInMemoryReadsItsObjectsInPlaceInAnyOrder)
         dynamic_array<uint8_t> bytes(kMemTest);
         ASSERT_TRUE(writer.WriteToMemory("memory.assets", bytes));
 
+        // One object at a time, or all in one batch.
         auto readAll = [&](const dynamic_array<uint8_t>& fileBytes, const std::vector<int64_t>& order,
-                           std::vector<StoredAsset*>& read)
+                           std::vector<StoredAsset*>& read, bool batch = false)
         {
             SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
             ASSERT_EQ(file->InitializeReadFromMemory(fileBytes.data(), fileBytes.size(), 0),
                       SerializedFile::kInitReady);
             read.assign(written.size(), nullptr);
+            std::vector<Object*> objects;
             for (int64_t pathID : order)
             {
                 read[size_t(pathID - 1)] = NewAsset(0);
-                file->ReadObject(pathID, 0, false, nullptr, nullptr, *read[size_t(pathID - 1)]);
+                objects.push_back(read[size_t(pathID - 1)]);
+                if (!batch)
+                    file->ReadObject(pathID, 0, false, nullptr, nullptr, *read[size_t(pathID - 1)]);
             }
+            if (batch)
+                file->ReadObjects(order.data(), objects.data(), objects.size(), 0, false);
             file->Release();
         };
         std::vector<StoredAsset*> read;
@@ -470,6 +477,7 @@ TEST_F(PersistentManagerTests, AFileInMemoryReadsItsObjectsInPlaceInAnyOrder)
         if (bigEndian)
             SwapEndianBytes(shorter);
         std::memcpy(found + 12, &shorter, 4);
+        std::vector<std::string> alone;
         {
             LogCapture log;
             std::vector<StoredAsset*> damaged;
@@ -477,6 +485,22 @@ TEST_F(PersistentManagerTests, AFileInMemoryReadsItsObjectsInPlaceInAnyOrder)
             EXPECT_FALSE(log.Messages().empty());
             EXPECT_STREQ(damaged[1]->GetName(), written[1]->GetName());
             EXPECT_TRUE(log.Contains("Mismatched serialization in the builtin class"));
+            for (const CapturedLog& entry : log.Messages())
+                alone.push_back(entry.message);
+        }
+        {
+            // In a batch, the damaged object between two others reports what it reports alone, and
+            // the others read as written.
+            LogCapture log;
+            std::vector<StoredAsset*> damaged;
+            readAll(bytes, {1, 2, 3}, damaged, true);
+            std::vector<std::string> batched;
+            for (const CapturedLog& entry : log.Messages())
+                batched.push_back(entry.message);
+            EXPECT_EQ(batched, alone);
+            EXPECT_STREQ(damaged[1]->GetName(), written[1]->GetName());
+            ExpectSameAsset(*damaged[0], *written[0]);
+            ExpectSameAsset(*damaged[2], *written[2]);
         }
     }
 }
