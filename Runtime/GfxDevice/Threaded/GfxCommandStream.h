@@ -37,6 +37,7 @@
 #include <cstring>
 #include "Runtime/GfxDevice/Threaded/GfxCommands.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Threads/AtomicTaggedCell.h"
 #include "Runtime/Threads/CommandRingBuffer.h"
 
 // The main stream's size (8 MiB).
@@ -108,8 +109,9 @@ public:
         }
         m_Unpublished += kSize;
         // The ring's lines a little ahead were last read on the render thread's core: asking for
-        // them for writing now hides the wait for their ownership (a hint, never a fault).
-        __builtin_prefetch(target + 1024, 1);
+        // them for writing now has them arrive owned, hiding the wait for their ownership (a hint,
+        // never a fault, also past the ring's end).
+        AtomicPrefetchForWrite(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(target) + 1024));
         const int32_t id = int32_t(command);
         std::memcpy(target, &id, sizeof(id));
         if constexpr (kPayloadSize != sizeof(T))

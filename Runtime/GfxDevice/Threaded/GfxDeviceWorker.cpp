@@ -369,9 +369,11 @@ __attribute__((always_inline)) inline bool GfxDeviceWorker::RunPeekedStateComman
     const uint8_t* peeked = m_Reader.PeekCommand(kLargestStatePayload);
     if (peeked == nullptr)
         return false;
-    // The commands a little ahead were written on the calling thread's core: fetching them now
-    // hides the wait for the transfer (a hint, never a fault, also past what is published).
-    __builtin_prefetch(peeked + 1024);
+    // Commands a little ahead were written on the calling thread's core: fetching them now hides
+    // the wait for their transfer (a hint, never a fault). Only published ones, which the writer
+    // no longer touches: a line it is still writing would be pulled away from it mid-write.
+    if (m_Reader.GetStream().PeekReadData(1024 + 64, kStreamAlignment) != nullptr)
+        __builtin_prefetch(peeked + 1024);
     int32_t command;
     std::memcpy(&command, peeked, sizeof(command));
     PeekedPayload payload{peeked + sizeof(command)};
