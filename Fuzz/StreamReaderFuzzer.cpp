@@ -3,7 +3,8 @@
 // the data. Whatever is read must write and read back the same.
 // With mode bit 2 the record is read through the converting reader instead, against a stored type
 // tree taken from the front of the input (any stored form), or the record's own tree when those
-// bytes are no valid tree.
+// bytes are no valid tree. With mode bit 3 (and not bit 2) the streamed read is also made with a
+// shared string cache and without, in blocks and in place: both give the same record and end.
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Serialize/SharedStringCache.h"
 #include "Runtime/Objects/PPtr.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeConversions.h"
@@ -83,13 +85,65 @@ struct Record
     }
 };
 
-template <class Reader> void ReadRecord(CacheReaderBase& source, size_t begin, size_t size, Record& record)
+bool SameRecord(const Record& a, const Record& b)
+{
+    auto same = [](const auto& x, const auto& y)
+    { return std::equal(x.begin(), x.end(), y.begin(), y.end()); };
+    // Floats bit for bit: NaNs read back as the same NaNs.
+    auto sameBits = [](const auto& x, const auto& y)
+    {
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                          [](float p, float q) { return std::memcmp(&p, &q, sizeof(float)) == 0; });
+    };
+    return a.id == b.id && a.flags == b.flags && a.visible == b.visible &&
+           std::memcmp(&a.weight, &b.weight, sizeof(double)) == 0 && a.name == b.name && a.tag == b.tag &&
+           sameBits(a.values, b.values) && same(a.mask, b.mask) && a.items == b.items && a.table == b.table &&
+           a.groups == b.groups && same(a.blob, b.blob) && a.stream == b.stream;
+}
+
+// Where a read ended and whether it went out of bounds.
+struct ReadEnd
+{
+    size_t end;
+    bool outOfBounds;
+    bool operator==(const ReadEnd&) const = default;
+};
+
+// Reads the record through the source (in place when `memory` is given), with the string cache a
+// serialized file gives its readers when `strings` is given.
+template <class Reader>
+ReadEnd ReadRecord(CacheReaderBase& source, size_t begin, size_t size, Record& record,
+                   SharedStringCache* strings = nullptr, const uint8_t* memory = nullptr, size_t memorySize = 0)
 {
     Reader reader(0, kMemTempAlloc);
+    reader.SetStringCache(strings);
     CachedReader& cache = reader.GetCachedReader();
-    cache.InitRead(source, begin, size);
+    if (memory != nullptr)
+        cache.InitReadInPlace(source, memory, memorySize, begin, size);
+    else
+        cache.InitRead(source, begin, size);
     record.Transfer(reader);
-    cache.End();
+    const bool outOfBounds = cache.IsOutOfBounds();
+    return ReadEnd{cache.End(), outOfBounds};
+}
+
+// With a string cache and without, in blocks and in place, a streamed read gives the same record
+// and ends in the same place.
+template <class Reader>
+void CompareStringCacheReads(CacheReaderBase& source, size_t begin, size_t size, const uint8_t* memory,
+                             size_t memorySize)
+{
+    SharedStringCache strings(kMemTempAlloc);
+    for (const uint8_t* inPlace : {static_cast<const uint8_t*>(nullptr), memory})
+    {
+        Record plain, cached;
+        const ReadEnd plainEnd = ReadRecord<Reader>(source, begin, size, plain, nullptr, inPlace, memorySize);
+        const ReadEnd cachedEnd = ReadRecord<Reader>(source, begin, size, cached, &strings, inPlace, memorySize);
+        if (!(plainEnd == cachedEnd) || !SameRecord(plain, cached))
+            __builtin_trap();
+        if (memory == nullptr)
+            break;
+    }
 }
 
 // The converting reader: a stored tree from the front of the input, the data after it.
@@ -117,21 +171,6 @@ void ReadRecordConverting(const uint8_t* data, size_t size, bool swap, Record& r
     reader.End();
 }
 
-bool SameRecord(const Record& a, const Record& b)
-{
-    auto same = [](const auto& x, const auto& y)
-    { return std::equal(x.begin(), x.end(), y.begin(), y.end()); };
-    // Floats bit for bit: NaNs read back as the same NaNs.
-    auto sameBits = [](const auto& x, const auto& y)
-    {
-        return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                          [](float p, float q) { return std::memcmp(&p, &q, sizeof(float)) == 0; });
-    };
-    return a.id == b.id && a.flags == b.flags && a.visible == b.visible &&
-           std::memcmp(&a.weight, &b.weight, sizeof(double)) == 0 && a.name == b.name && a.tag == b.tag &&
-           sameBits(a.values, b.values) && same(a.mask, b.mask) && a.items == b.items && a.table == b.table &&
-           a.groups == b.groups && same(a.blob, b.blob) && a.stream == b.stream;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -161,6 +200,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadRecord<SwappedStreamedReader>(source, begin, rangeSize, record);
     else
         ReadRecord<StreamedReader>(source, begin, rangeSize, record);
+    if ((mode & 12) == 8)
+    {
+        const uint8_t* memory = (mode & 2) ? nullptr : bytes.data();
+        if (mode & 1)
+            CompareStringCacheReads<SwappedStreamedReader>(source, begin, rangeSize, memory, bytes.size());
+        else
+            CompareStringCacheReads<StreamedReader>(source, begin, rangeSize, memory, bytes.size());
+    }
 
     // Positioned reads anywhere, inside or outside the range.
     {
