@@ -902,30 +902,14 @@ template <class Reader> void SerializedFile::PrepareReader(Reader& reader)
 }
 
 // Reads into `object` through the reader, within the object's byte range; inlined at each use.
+// Within a batch (`inBatch`) a reader in place moves on to the next range of the same memory and
+// keeps it afterwards: the batch ends it.
 template <class Reader>
 [[gnu::always_inline]] inline void SerializedFile::ReadWith(Reader& reader, const ObjectInfo& info,
-                                                            size_t position, Object& object)
+                                                            size_t position, Object& object, bool inBatch)
 {
     CachedReader& cache = reader.GetCachedReader();
-    if (m_InPlaceBytes != nullptr)
-        cache.InitReadInPlace(*m_Reader, m_InPlaceBytes, m_InPlaceSize, position, info.byteSize);
-    else
-        cache.InitRead(*m_Reader, position, info.byteSize);
-    object.VirtualRedirectTransfer(reader);
-    const bool outOfBounds = cache.IsOutOfBounds();
-    const size_t end = cache.End();
-    if (outOfBounds || end != position + info.byteSize)
-        ReportMismatch(info, object, end - position);
-}
-
-// ReadWith for the objects of a batch after the first: a reader in place moves on to the next
-// range of the same memory, and keeps it afterwards (the batch ends it).
-template <class Reader>
-[[gnu::always_inline]] inline void SerializedFile::ReadNextWith(Reader& reader, const ObjectInfo& info,
-                                                                size_t position, Object& object)
-{
-    CachedReader& cache = reader.GetCachedReader();
-    if (!cache.NextRangeInPlace(position, info.byteSize))
+    if (!inBatch || !cache.NextRangeInPlace(position, info.byteSize))
     {
         if (m_InPlaceBytes != nullptr)
             cache.InitReadInPlace(*m_Reader, m_InPlaceBytes, m_InPlaceSize, position, info.byteSize);
@@ -934,7 +918,7 @@ template <class Reader>
     }
     object.VirtualRedirectTransfer(reader);
     const bool outOfBounds = cache.IsOutOfBounds();
-    const size_t end = cache.EndRange();
+    const size_t end = inBatch ? cache.EndRange() : cache.End();
     if (outOfBounds || end != position + info.byteSize)
         ReportMismatch(info, object, end - position);
 }
@@ -1081,7 +1065,7 @@ void SerializedFile::ReadObjects(const int64_t* pathIDs, Object* const* objects,
                 last = info;
                 object->SetIsPersistent(persistent);
                 reader.Restart(flags, object->GetMemoryLabel());
-                ReadNextWith(reader, *info, size_t(m_StartOffset + info->byteStart), *object);
+                ReadWith(reader, *info, size_t(m_StartOffset + info->byteStart), *object, true);
                 if (hideAll)
                     object->SetHideFlags(0x3F);
                 if (afterRead != nullptr)

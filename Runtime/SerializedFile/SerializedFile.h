@@ -169,9 +169,7 @@ private:
     void FindLayoutState(SerializedType& type, Object& object);
     template <class Reader> void PrepareReader(Reader& reader);
     template <class Reader>
-    void ReadWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object);
-    template <class Reader>
-    void ReadNextWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object);
+    void ReadWith(Reader& reader, const ObjectInfo& info, size_t position, Object& object, bool inBatch = false);
     // The read flags of ReadObject's `mode`.
     uint32_t ObjectReadFlags(int32_t mode) const;
     // Whether objects of the type are stored in the running layout (no tree, or a tree that
