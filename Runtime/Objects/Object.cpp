@@ -51,12 +51,6 @@ Object* ProduceAbstractObject(MemLabelId, ObjectCreationMode)
     return nullptr;
 }
 
-Object::Object(MemLabelId label, ObjectCreationMode)
-    : m_InstanceID(0), m_Flags((uint32_t(label) & kMemLabelMask) | (kUnsetTypeIndex << kTypeIndexShift)),
-      m_EventIndex(nullptr), m_GCHandle(0), m_CachedScriptingObject(nullptr)
-{
-}
-
 Object::~Object() = default;
 
 void Object::SetHideFlags(uint32_t flags)

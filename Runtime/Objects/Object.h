@@ -55,7 +55,11 @@ public:
     // scripting layer reads it at GetOffsetOfInstanceIDInNativeObject().
     static constexpr int32_t kInstanceIDOffset32Bit = 4;
 
-    Object(MemLabelId label, ObjectCreationMode mode);
+    Object(MemLabelId label, ObjectCreationMode)
+        : m_InstanceID(0), m_Flags((uint32_t(label) & kMemLabelMask) | (kUnsetTypeIndex << kTypeIndexShift)),
+          m_EventIndex(nullptr), m_GCHandle(0), m_CachedScriptingObject(nullptr)
+    {
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

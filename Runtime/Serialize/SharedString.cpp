@@ -12,8 +12,6 @@ struct alignas(8) CountedTextHeader
     MemLabelId label;
 };
 
-const char kEmptyText[1] = {0};
-
 CountedTextHeader* HeaderOf(const char* text)
 {
     return reinterpret_cast<CountedTextHeader*>(const_cast<char*>(text)) - 1;
@@ -21,11 +19,11 @@ CountedTextHeader* HeaderOf(const char* text)
 
 bool IsConstantText(const char* text)
 {
-    return text == kEmptyText || CommonStringTable::Contains(text);
+    return text == SharedString::kEmptyText || CommonStringTable::Contains(text);
 }
 } // namespace
 
-SharedString::SharedString() noexcept : m_Text(kEmptyText) {}
+const char SharedString::kEmptyText[1] = {0};
 
 SharedString::SharedString(const char* text, MemLabelId label) : m_Text(kEmptyText)
 {

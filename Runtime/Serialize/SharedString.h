@@ -11,7 +11,7 @@
 class SharedString
 {
 public:
-    SharedString() noexcept;
+    SharedString() noexcept : m_Text(kEmptyText) {}
     explicit SharedString(const char* text, MemLabelId label = kMemString);
     SharedString(const SharedString& other) noexcept;
     SharedString(SharedString&& other) noexcept;
@@ -34,6 +34,8 @@ public:
     bool empty() const noexcept { return m_Text[0] == 0; }
     // True when the text is counted (not in constant data); for tests and diagnostics.
     bool IsCounted() const noexcept;
+    // The built-in empty text that new and cleared strings point at.
+    static const char kEmptyText[1];
 
     friend bool operator==(const SharedString& a, const SharedString& b) noexcept
     {
