@@ -912,16 +912,12 @@ int32_t PersistentManager::LoadFileCompletelyThreaded(const char* path, const in
     for (int32_t start = 0; start < count; start += int32_t(kFileObjectRunLength))
     {
         const size_t batch = std::min(kFileObjectRunLength, size_t(count - start));
+        // The table's objects of the batch's entries, each read once made: the main lock keeps
+        // other loaders out until then, and the main thread takes only entries already read.
         ProduceActivationEntries(*file, pathIDs + start, ids.data() + start, batch, produced);
         for (size_t k = 0; k < batch; ++k)
-        {
-            // The table (shared with the main thread) says which object is read.
-            if (produced[k] != nullptr)
-                produced[k] = GetOrProduceActivationEntry(*file, index, pathIDs[size_t(start) + k],
-                                                          ids[size_t(start) + k], true);
             if (produced[k] == nullptr)
                 progress.Step();
-        }
         ReadIntoActivationEntries(*file, index, pathIDs + start, produced, batch, !loadAsScene, progress);
     }
     LoadPreallocatedObjects();
