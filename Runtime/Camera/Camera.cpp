@@ -16,10 +16,12 @@
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempBufferManager.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
@@ -146,6 +148,11 @@ void Camera::AwakeFromLoad(int32_t mode)
 void Camera::CleanupBeforeDestroy()
 {
     Super::CleanupBeforeDestroy();
+    // A camera destroyed by a script call during its own render gives back what the render held.
+    if (TempBufferManager* pool = GetTempBufferManager())
+        pool->ReleaseTempBuffer(m_ImageFilterSource);
+    m_ImageFilterSource = nullptr;
+    ReleaseDepthTextures();
     m_OpaqueImageFilters.clear();
     m_ImageFilters.clear();
     ClearIntermediateRenderers();
@@ -751,11 +758,19 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
         return;
     m_IsCulling = true;
 
+    // "OnPreCull", "OnBecameVisible" and "OnWillRenderObject" below are script calls: each may
+    // destroy this camera (nothing of it is touched then; the results stay invalid) or any
+    // renderer (the scene keeps a destroyed renderer's node, pending removal, until the frame
+    // applies it; such nodes are skipped).
+    const LiveObject<Camera> self(*this);
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
     {
         MessageData data;
         gameObject->SendMessageAny(kOnPreCull, data);
+        if (!self.IsAlive())
+            return;
+        gameObject = GetGameObjectPtr();
     }
     if ((parameters.flags & kCullEvenWhenDisabled) == 0 &&
         !(gameObject != nullptr && gameObject->IsActive() && GetEnabled()))
@@ -854,38 +869,52 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
     EngineCallbacks::Get().afterCulling.Invoke(
         results.visible[kStaticNodeList].indices, size_t(results.visible[kStaticNodeList].size),
         results.visible[kDynamicNodeList].indices, size_t(results.visible[kDynamicNodeList].size));
+    if (!self.IsAlive())
+        return;
 
     // Renderers whose game object wants "OnWillRenderObject", and the visible renderers of each
-    // renderer type that has per-camera callbacks.
+    // renderer type that has per-camera callbacks. Both are taken before the messages run (a
+    // message may add one-frame renderers, which moves the node arrays); renderer components
+    // are kept with their ids and looked up again afterwards.
     auto& typeCallbacks = EngineCallbacks::Get().rendererTypeVisible;
     uint32_t typesWithCallbacks = 0;
     for (uint32_t type = 0; type < uint32_t(EngineCallbacks::kRendererTypeCallbackCount); ++type)
         if (typeCallbacks[type].GetCount() != 0)
             typesWithCallbacks |= 1u << type;
-    dynamic_array<BaseRenderer*> byType[EngineCallbacks::kRendererTypeCallbackCount];
+    struct TypedRenderer
+    {
+        BaseRenderer* renderer;
+        int32_t instanceID; // of a renderer component; 0 for a one-frame renderer
+    };
+    dynamic_array<TypedRenderer> byType[EngineCallbacks::kRendererTypeCallbackCount];
     for (int k = 0; k < kSceneNodeListCount; ++k)
     {
         const SceneNodeList& list = scene.nodeLists[k];
         for (int32_t i = 0; i < results.visible[k].size; ++i)
         {
             const SceneNode& node = list.nodes[results.visible[k].indices[i]];
-            if ((node.flags & SceneNode::kReceivesWillRender) != 0)
-                results.willRenderList.push_back(node.renderer);
-            if (typesWithCallbacks != 0 && node.renderer != nullptr)
+            // A renderer that an "OnBecameVisible" receiver destroyed still has its node.
+            if (node.renderer == nullptr || (node.flags & SceneNode::kRemovalPending) != 0)
+                continue;
+            auto* component = dynamic_cast<Renderer*>(node.renderer);
+            if ((node.flags & SceneNode::kReceivesWillRender) != 0 && component != nullptr)
+                results.willRenderList.push_back(component->GetInstanceID());
+            if (typesWithCallbacks != 0)
             {
                 const uint32_t type = node.renderer->GetRendererType() & 0x3Fu;
                 if (type < uint32_t(EngineCallbacks::kRendererTypeCallbackCount) &&
                     (typesWithCallbacks & (1u << type)) != 0)
-                    byType[type].push_back(node.renderer);
+                    byType[type].push_back(
+                        TypedRenderer{node.renderer, component != nullptr ? component->GetInstanceID() : 0});
             }
         }
     }
     if (!results.willRenderList.empty() && rendererScene != nullptr)
     {
         rendererScene->SetRendering(true);
-        for (BaseRenderer* renderer : results.willRenderList)
+        for (size_t i = 0; i < results.willRenderList.size() && self.IsAlive(); ++i)
         {
-            auto* component = dynamic_cast<Renderer*>(renderer);
+            Renderer* component = LiveObjectOfID<Renderer>(results.willRenderList[i]);
             GameObject* owner = component != nullptr ? component->GetGameObjectPtr() : nullptr;
             if (owner != nullptr)
             {
@@ -894,14 +923,23 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
             }
         }
         rendererScene->SetRendering(false);
+        if (!self.IsAlive())
+            return;
     }
     if (typesWithCallbacks != 0)
     {
         const RendererCallbackCamera facts = MakeRendererCallbackCamera(*this);
         const Matrix4x4f& worldToCamera = GetWorldToCameraMatrix();
+        dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
         for (uint32_t type = 0; type < uint32_t(EngineCallbacks::kRendererTypeCallbackCount); ++type)
-            if (!byType[type].empty())
-                typeCallbacks[type].Invoke(byType[type].data(), byType[type].size(), facts, worldToCamera);
+        {
+            renderers.clear();
+            for (const TypedRenderer& entry : byType[type])
+                if (entry.instanceID == 0 || LiveObjectOfID<Renderer>(entry.instanceID) != nullptr)
+                    renderers.push_back(entry.renderer);
+            if (!renderers.empty())
+                typeCallbacks[type].Invoke(renderers.data(), renderers.size(), facts, worldToCamera);
+        }
     }
 
     results.isValid = true;

@@ -29,6 +29,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/PassApplication.h"
@@ -229,11 +230,18 @@ void Camera::RenderSkybox()
 
 void Camera::FinishRendering(uint32_t renderFlags)
 {
+    const LiveObject<Camera> self(*this);
     if ((renderFlags & kRenderFlagNoNotifications) == 0)
     {
+        // A post-render callback or "OnPostRender" may destroy the camera.
         for (size_t i = 0; i < m_PostRenderCallbacks.size(); ++i)
+        {
             m_PostRenderCallbacks[i].callback(*this, m_PostRenderCallbacks[i].userData);
-        SendToGameObject(*this, kOnPostRender);
+            if (!self.IsAlive())
+                break;
+        }
+        if (self.IsAlive())
+            SendToGameObject(*this, kOnPostRender);
     }
     if (GfxDevice* device = GetGfxDevice())
         device->SetUserBackfaceMode(false);
@@ -257,6 +265,11 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     m_IsRendering = true;
     manager->SetCurrentCamera(this);
 
+    // Script calls below ("OnPreRender", "OnRenderObject", image filters, "OnPostRender") may
+    // destroy the camera (its game object's destruction is not refused); after each the camera is
+    // looked up again, and once it is gone nothing of it is touched: its clean-up gave back the
+    // depth textures it held.
+    const LiveObject<Camera> self(*this);
     const int32_t instanceID = GetInstanceID();
     if ((renderFlags & kRenderFlagNoNotifications) == 0)
     {
@@ -266,16 +279,16 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         const uint32_t hideFlags = GetHideFlags();
         SetHideFlags(hideFlags | kHideFlagDontAllowDestruction);
         SendToGameObject(*this, kOnPreRender);
-        if ((hideFlags & kHideFlagDontAllowDestruction) == 0)
+        if (self.IsAlive() && (hideFlags & kHideFlagDontAllowDestruction) == 0)
             SetHideFlags(GetHideFlags() & ~kHideFlagDontAllowDestruction);
         if (scene != nullptr)
             scene->SetRendering(false);
     }
-    if (Object::IDToPointer(instanceID) == nullptr || !IsValidToRender())
+    if (!self.IsAlive() || !IsValidToRender())
     {
         LogMessage(kInvalidAfterPreRenderMessage, 0, __FILE__, __LINE__, kLogModeWarning,
-                   Object::IDToPointer(instanceID) != nullptr ? instanceID : 0);
-        if (Object::IDToPointer(instanceID) != nullptr)
+                   self.IsAlive() ? instanceID : 0);
+        if (self.IsAlive())
             m_IsRendering = false;
         return;
     }
@@ -304,6 +317,12 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
     RenderHalos(results, context, GetWorldToCameraMatrix());
     // The scripts' "OnRenderObject" calls.
     manager->CallRenderObjects();
+    if (!self.IsAlive())
+    {
+        ReleaseGrabTextures();
+        results.WaitForJobs();
+        return;
+    }
     if (RenderTexture* source = m_ImageFilterSource)
     {
         m_ImageFilterSource = nullptr;
@@ -313,10 +332,22 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         else
             RunImageFilters(m_ImageFilters, source, GetTargetTexture());
         pool->ReleaseTempBuffer(source);
+        if (!self.IsAlive())
+        {
+            ReleaseGrabTextures();
+            results.WaitForJobs();
+            return;
+        }
         m_CurrentTargetTexture = GetTargetTexture();
     }
     RunCommandBuffers(kCameraEventAfterEverything);
     FinishRendering(renderFlags);
+    if (!self.IsAlive())
+    {
+        ReleaseGrabTextures();
+        results.WaitForJobs();
+        return;
+    }
     // The buffers' temporaries and held data live to the end of the camera's render.
     if (m_CommandBuffers != nullptr)
         ReleaseCommandBufferTemporaries(*m_CommandBuffers);

@@ -141,7 +141,9 @@ public:
     JobFence nodeCullingFence;
     IndexList visible[kSceneNodeListCount];
     bool useOcclusion = false;
-    dynamic_array<BaseRenderer*> willRenderList;
+    // Instance ids of the visible renderers whose game objects handle "OnWillRenderObject": each
+    // is looked up again before its message, since an earlier receiver may have destroyed it.
+    dynamic_array<int32_t> willRenderList;
     SceneCullingParameters sceneCullingParameters;
     Shader* replacementShader = nullptr;
     int32_t replacementTag = -1;

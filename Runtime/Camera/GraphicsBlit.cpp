@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Logging/FormatBuffer.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -190,12 +191,24 @@ int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture
     bool hdr = IsHDRColorFormat(source->GetColorFormat());
     RenderTexture* current = source;
     RenderTexture* owned = nullptr;
-    for (size_t i = 0; i < filters.size(); ++i)
+    // A filter is a script call: it may disable or destroy its own behaviour, another filter's or
+    // the camera that owns the list. The chain walks a copy; a filter whose behaviour is gone by
+    // its turn passes its source on unchanged.
+    struct Step
     {
-        const ImageFilter& filter = filters[i];
+        ImageFilter filter;
+        LiveObject<Behaviour> behaviour;
+    };
+    dynamic_array<Step> steps(kMemTempAlloc);
+    steps.reserve(filters.size());
+    for (const ImageFilter& filter : filters)
+        steps.push_back(Step{filter, LiveObject<Behaviour>(filter.behaviour)});
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const ImageFilter& filter = steps[i].filter;
         hdr = hdr && !filter.transformsToLDR;
         RenderTexture* target = destination;
-        if (i + 1 < filters.size())
+        if (i + 1 < steps.size())
         {
             target = pool->GetTempBuffer(source->GetWidth(), source->GetHeight(), 0,
                                          hdr ? kRTFormatDefaultHDR : kRTFormatDefault);
@@ -207,7 +220,9 @@ int32_t RunImageFilters(const dynamic_array<ImageFilter>& filters, RenderTexture
         if (target != nullptr && !target->IsCreated())
             target->Create();
         RenderTexture::SetActive(target);
-        if (filter.function != nullptr)
+        if (filter.behaviour != nullptr && !steps[i].behaviour.IsAlive())
+            Graphics::Blit(GetGlobalShaderState(), current, target);
+        else if (filter.function != nullptr)
             filter.function(filter.behaviour, current, target);
         // The source of this filter is free once it ran, unless it is the chain's own source.
         if (owned != nullptr)

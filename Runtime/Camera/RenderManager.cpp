@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/PPtr.h"
 
 namespace
@@ -116,12 +117,15 @@ void RenderManager::SetCurrentCamera(Camera* camera)
 
 void RenderManager::RenderCamera(Camera& camera)
 {
+    // Culling and rendering call scripts, which may destroy the camera.
+    const LiveObject<Camera> live(camera);
     CullResults results;
     if (camera.GetEnabled())
         camera.Cull(results);
-    if (camera.GetEnabled())
+    if (live.IsAlive() && camera.GetEnabled())
         camera.Render(results, kFrameRenderFlags);
-    camera.ClearIntermediateRenderers();
+    if (live.IsAlive())
+        camera.ClearIntermediateRenderers();
 }
 
 void RenderManager::RefreshWithoutRendering()

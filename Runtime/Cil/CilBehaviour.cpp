@@ -23,6 +23,7 @@
 #include "Runtime/Objects/BehaviourManager.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Objects/TypeManager.h"
@@ -73,7 +74,11 @@ void RenderImageFilter(Object* object, RenderTexture* source, RenderTexture* des
     const CilScriptCache* cache = behaviour.GetScriptCache();
     if (cache == nullptr || cache->isStateMachineBehaviour || behaviour.GetCachedScriptingObject() == nullptr)
         return;
+    // Main and Start may destroy the behaviour (its script cache goes with it).
+    const LiveObject<CilBehaviour> live(behaviour);
     behaviour.CallStart();
+    if (!live.IsAlive() || (cache = behaviour.GetScriptCache()) == nullptr)
+        return;
     QorvObject* instance = behaviour.GetCachedScriptingObject();
     const ScriptingMethodRef method = cache->GetMethod(kScriptSlotOnRenderImage);
     if (instance == nullptr || method.IsNull())
@@ -151,10 +156,11 @@ void HandleScriptMessage(Object* receiver, int32_t messageID, MessageData& data)
         }
     }
     invocation.AdjustArgumentCount();
+    // The handler may destroy the behaviour: nothing of it is read afterwards unless it lives.
+    const LiveObject<CilBehaviour> live(behaviour);
     QorvException* exception = nullptr;
     QorvObject* result = invocation.InvokeIfArgumentCountMatches(&exception);
-    if (exception == nullptr && result != nullptr &&
-        Object::IDToPointer(behaviour.GetInstanceID()) == &behaviour)
+    if (exception == nullptr && result != nullptr && live.IsAlive())
         TryCreateCoroutine(behaviour, ScriptingMethodHandle{method.method, method.tag}, result);
 }
 
@@ -189,6 +195,10 @@ void CilBehaviour::LeaveLists()
 
 void CilBehaviour::CleanupBeforeDestroy()
 {
+    // Coroutines started after the deactivation stopped the others (in OnDisable or OnDestroy)
+    // would otherwise keep this behaviour as their owner after it is freed.
+    m_BeingDestroyed = true;
+    StopAllCoroutines();
     LeaveLists();
     if (m_AudioFilter != 0)
     {
@@ -712,9 +722,16 @@ void CilBehaviour::SetClassAndInstance(QorvClass* klass, QorvObject* instance)
 
 void CilBehaviour::RebuildCilInstance(QorvClass* klass, CilScript* script, QorvObject* instance)
 {
+    // OnDisable (leaving the managers) and the new instance's constructor are script calls that
+    // may destroy this behaviour; the rebuild then stops there.
+    const LiveObject<CilBehaviour> self(*this);
     const bool wasAdded = IsAddedToManager();
     if (wasAdded)
+    {
         RemoveFromManager();
+        if (!self.IsAlive())
+            return;
+    }
 
     // Drop the old instance: its native pointer no longer leads here.
     if (QorvObject* old = GetCachedScriptingObject())
@@ -779,6 +796,8 @@ void CilBehaviour::RebuildCilInstance(QorvClass* klass, CilScript* script, QorvO
                 invocation.objectInstanceIDContextForException = GetInstanceID();
                 QorvException* exception = nullptr;
                 invocation.Invoke(&exception);
+                if (!self.IsAlive())
+                    return;
             }
         }
     }

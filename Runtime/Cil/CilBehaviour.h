@@ -49,7 +49,8 @@ public:
     // No script, no script cache, no managed instance, an empty coroutine list.
     CilBehaviour(MemLabelId label, ObjectCreationMode mode);
 
-    // Leaves every list, releases the audio filter and the script cache.
+    // Stops every coroutine (one started in OnDisable or OnDestroy included), leaves every list,
+    // releases the audio filter and the script cache.
     void CleanupBeforeDestroy() override;
     void AwakeFromLoad(int32_t mode) override;
     // The serialized layout follows the bound script class.
@@ -124,6 +125,8 @@ public:
     QorvObject* CallMethodOrCoroutine(ScriptingMethodRef method);
 
     bool IsAwakeCalled() const { return m_AwakeCalled; }
+    // From the pre-destroy step (OnDestroy) on: the behaviour starts no coroutine.
+    bool IsBeingDestroyed() const { return m_BeingDestroyed; }
     bool IsStartCalled() const { return m_StartCalled; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }

@@ -92,53 +92,61 @@ bool Coroutine::CallMoveNext(QorvException** exception)
 
 bool Coroutine::Step(Coroutine* coroutine, bool* threw)
 {
-    coroutine->AddRef();
-    QorvException* exception = nullptr;
-    const bool moved = coroutine->CallMoveNext(&exception);
-    const int32_t count = coroutine->m_RefCount;
-    Release(coroutine);
-    if (count == 1)
-        return false;
-    if (threw != nullptr)
-        *threw = exception != nullptr;
-    if (exception != nullptr)
-        return true;
-
-    if (!moved)
+    // A yield of a coroutine that has already ended goes on at once: the loop takes that next
+    // step itself, so any number of such yields in a row uses no more stack than one.
+    for (bool first = true;; first = false)
     {
-        if (Coroutine* waiter = coroutine->m_ContinueWhenDone)
+        coroutine->AddRef();
+        QorvException* exception = nullptr;
+        const bool moved = coroutine->CallMoveNext(&exception);
+        const int32_t count = coroutine->m_RefCount;
+        Release(coroutine);
+        if (count == 1)
+            return false;
+        if (threw != nullptr && first)
+            *threw = exception != nullptr;
+        if (exception != nullptr)
+            return true;
+
+        if (!moved)
         {
-            coroutine->m_ContinueWhenDone = nullptr;
-            waiter->m_WaitingFor = nullptr;
-            if (waiter->m_Owner != nullptr)
+            if (Coroutine* waiter = coroutine->m_ContinueWhenDone)
             {
-                coroutine->m_Done = true;
-                Step(waiter);
+                coroutine->m_ContinueWhenDone = nullptr;
+                waiter->m_WaitingFor = nullptr;
+                if (waiter->m_Owner != nullptr)
+                {
+                    coroutine->m_Done = true;
+                    Step(waiter);
+                }
+                Release(waiter);
             }
-            Release(waiter);
+            return true;
         }
-        return true;
+        // MoveNext may have stopped the coroutine or destroyed its behaviour (which stops it).
+        if (coroutine->m_Owner == nullptr || !coroutine->FetchCurrent())
+            return true;
+        if (coroutine->m_Owner == nullptr)
+        {
+            SK_LOG_ERROR("Coroutine continue failure");
+            return true;
+        }
     }
-    if (coroutine->m_Owner != nullptr)
-        coroutine->FetchCurrent();
-    return true;
 }
 
-void Coroutine::FetchCurrent()
+bool Coroutine::FetchCurrent()
 {
     ScriptingInvocation invocation(m_Enumerator, m_Current);
     invocation.objectInstanceIDContextForException = m_Owner->GetInstanceID();
     QorvException* exception = nullptr;
     QorvObject* value = invocation.Invoke(&exception);
     if (exception != nullptr)
-        return;
+        return false;
     if (value != nullptr)
-    {
-        HandleYield(value);
-        return;
-    }
+        return HandleYield(value);
     AddRef();
     QueueContinue(0.0f, kCoroutineNextFrameMask);
+    return false;
 }
 
 void Coroutine::QueueContinue(float delay, uint32_t mask)
@@ -160,7 +168,7 @@ void Coroutine::WaitFor(Coroutine* awaited)
     m_WaitingFor = awaited;
 }
 
-void Coroutine::HandleYield(QorvObject* value)
+bool Coroutine::HandleYield(QorvObject* value)
 {
     const CoreScriptingClasses* core = GetCoreScriptingClasses();
     const CommonScriptingClasses* common = GetCommonScriptingClasses();
@@ -174,19 +182,19 @@ void Coroutine::HandleYield(QorvObject* value)
         if (std::isnan(seconds))
             LogWithBehaviour(kWaitForSecondsNaNMessage, kLogModeErrorAndScript, m_Owner);
         QueueContinue(seconds, kCoroutineNextFrameMask);
-        return;
+        return false;
     }
     if (ClassIsSubclassOf(klass, core->waitForFixedUpdate))
     {
         AddRef();
         QueueContinue(0.0f, kCoroutineFixedStepMask);
-        return;
+        return false;
     }
     if (ClassIsSubclassOf(klass, core->waitForEndOfFrame))
     {
         AddRef();
         QueueContinue(-1.0f, kCoroutineEndOfFrameMask);
-        return;
+        return false;
     }
     if (common != nullptr && ClassIsSubclassOf(klass, common->iEnumerator))
     {
@@ -198,36 +206,41 @@ void Coroutine::HandleYield(QorvObject* value)
             // this one, so the reference taken for the wait goes with it. This step's caller still
             // holds the record.
             Release(this);
-            return;
+            return false;
+        }
+        if (m_Owner == nullptr)
+        {
+            // The nested coroutine's first step stopped this one or destroyed the behaviour.
+            Release(this);
+            return false;
         }
         if (nested != nullptr)
             WaitFor(nested);
         else
             QueueContinue(0.0f, kCoroutineNextFrameMask);
-        return;
+        return false;
     }
     if (ClassIsSubclassOf(klass, core->coroutine))
     {
         // A wrapper without a record names nothing to wait for: the coroutine ends here.
         Coroutine* awaited = WrapperRecord(value);
         if (awaited == nullptr)
-            return;
+            return false;
+        // Already ended: the step's loop goes on at once.
         if (awaited->m_Done)
-        {
-            ContinueCoroutine(m_Owner, this);
-            return;
-        }
+            return true;
         if (awaited->m_ContinueWhenDone != nullptr)
         {
             LogWithBehaviour(kCoroutineAlreadyAwaitedMessage, kLogModeLog, m_Owner);
-            return;
+            return false;
         }
         AddRef();
         WaitFor(awaited);
-        return;
+        return false;
     }
     AddRef();
     QueueContinue(0.0f, kCoroutineNextFrameMask);
+    return false;
 }
 
 bool Coroutine::Release(Coroutine* coroutine)
@@ -312,6 +325,9 @@ bool StartCoroutineWithEnumerator(CilBehaviour& behaviour, QorvObject* enumerato
                                   ScriptingMethodHandle startedFrom, Coroutine** out)
 {
     *out = nullptr;
+    // A behaviour being destroyed keeps no coroutine: one started now would outlive it.
+    if (behaviour.IsBeingDestroyed())
+        return false;
     const CommonScriptingClasses* common = GetCommonScriptingClasses();
     ScriptingMethodHandle moveNext, current;
     if (enumerator != nullptr && common != nullptr && common->iEnumerator != nullptr &&
@@ -371,10 +387,22 @@ bool IsBehaviourActive(const CilBehaviour& behaviour)
     const GameObject* gameObject = behaviour.GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActive();
 }
+
+// Refuses (logged) a start on a behaviour that is being destroyed.
+bool RefusedWhileDestroyed(const CilBehaviour& behaviour)
+{
+    if (!behaviour.IsBeingDestroyed())
+        return false;
+    const EngineString message = Format(kCoroutineBehaviourDestroyedMessage, behaviour.GetName());
+    LogWithBehaviour(message.c_str(), kLogModeWarning, &behaviour);
+    return true;
+}
 } // namespace
 
 QorvObject* StartCoroutineFromEnumerator(CilBehaviour& behaviour, QorvObject* enumerator)
 {
+    if (RefusedWhileDestroyed(behaviour))
+        return nullptr;
     if (!IsBehaviourActive(behaviour))
     {
         const EngineString message =
@@ -390,6 +418,8 @@ QorvObject* StartCoroutineFromEnumerator(CilBehaviour& behaviour, QorvObject* en
 
 Coroutine* StartCoroutineByName(CilBehaviour& behaviour, const char* name, QorvObject* argument)
 {
+    if (RefusedWhileDestroyed(behaviour))
+        return nullptr;
     if (!IsBehaviourActive(behaviour))
     {
         const EngineString message =
@@ -616,6 +646,10 @@ void StopCoroutine(CilBehaviour& behaviour, Coroutine* coroutine)
     // An ended coroutine has nothing left to stop; its record lives on only for the managed
     // wrapper that still holds it, and another release would free it under that wrapper.
     if (coroutine == nullptr || coroutine->IsDone())
+        return;
+    // Only the behaviour that runs the coroutine stops it: its continuations are queued under
+    // that behaviour, and another one would leave them behind.
+    if (coroutine->GetOwner() != &behaviour)
         return;
     // Cancelling may drop the last reference; the record stays for the stop.
     coroutine->AddRef();

@@ -46,6 +46,10 @@ constexpr uint32_t kCoroutineEndOfFrameMask = 32;
 constexpr const char* kCoroutineAlreadyAwaitedMessage =
     "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait "
     "for another coroutine!";
+// Logged (a warning, with the behaviour's name) when a coroutine is started on a behaviour that is
+// being destroyed (from its OnDestroy, or later): it starts no coroutine.
+constexpr const char* kCoroutineBehaviourDestroyedMessage =
+    "Coroutine couldn't be started because the behaviour '%s' is being destroyed!";
 constexpr const char* kWaitForSecondsNaNMessage =
     "float.NaN has been passed into WaitForSeconds which will result in an infinite wait time.";
 
@@ -109,9 +113,10 @@ private:
     static void Free(Coroutine* coroutine);
     // Drops one holder; answers true when that freed the record.
     static bool DropHolder(Coroutine* coroutine);
-    // Reads get_Current and queues the wait it asks for.
-    void FetchCurrent();
-    void HandleYield(QorvObject* value);
+    // Reads get_Current and queues the wait it asks for; true when the coroutine goes on at once
+    // (it yielded a coroutine that has already ended).
+    bool FetchCurrent();
+    bool HandleYield(QorvObject* value);
     // Queues ContinueCoroutine for the owner with one more reference.
     void QueueContinue(float delay, uint32_t mask);
     // Links this one as the waiter of `awaited`.
@@ -137,7 +142,8 @@ void ReleaseCoroutineCallback(void* coroutine);
 
 // --- Starting and stopping, on a behaviour ---------------------------------------------------
 
-// Makes a record of the enumerator (its class's MoveNext and get_Current; without them logs
+// Refused (false, nothing logged) on a behaviour that is being destroyed. Otherwise makes a record
+// of the enumerator (its class's MoveNext and get_Current; without them logs
 // "Coroutine '%s' couldn't be started!" or "Coroutine couldn't be started!" with the behaviour's
 // instance id and answers false), appends it to the behaviour's list and runs its first step.
 // `out` is the record while the coroutine still runs, else null. Answers false when a step
@@ -149,6 +155,7 @@ QorvObject* CreateCoroutineWrapper(Coroutine* coroutine);
 // The record a managed VexelEngine.Coroutine points to, or null.
 Coroutine* GetCoroutineOfWrapper(QorvObject* wrapper);
 
+// Both starts are refused on a behaviour that is being destroyed (kCoroutineBehaviourDestroyedMessage).
 // StartCoroutine(IEnumerator): refused on a behaviour whose game object is missing or inactive
 // ("Coroutine couldn't be started because the the game object '%s' is inactive!"); answers the
 // wrapper of the running coroutine, null when it ended in its first step.
@@ -174,7 +181,8 @@ Coroutine* TryCreateCoroutine(CilBehaviour& behaviour, ScriptingMethodHandle met
 // continuation that matches, then the first listed coroutine that matches.
 void StopCoroutineByName(CilBehaviour& behaviour, const char* name);
 void StopCoroutineByEnumerator(CilBehaviour& behaviour, QorvObject* enumerator);
-// An ended coroutine (a record a managed wrapper still holds) is left alone.
+// An ended coroutine (a record a managed wrapper still holds) and a coroutine of another behaviour
+// are left alone.
 void StopCoroutine(CilBehaviour& behaviour, Coroutine* coroutine);
 // Every coroutine of the behaviour; deactivating a behaviour calls it.
 void StopAllCoroutinesOfBehaviour(CilBehaviour& behaviour);

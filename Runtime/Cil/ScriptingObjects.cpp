@@ -438,8 +438,13 @@ QorvObject* SearchComponents(const ComponentSearchRequest& request)
         return reinterpret_cast<QorvObject*>(result);
     }
     ManagedListRecord* list = reinterpret_cast<ManagedListRecord*>(request.resultList);
+    // A longer array replaces the list's storage with one of the list's own element class (a
+    // List<T> keeps a T[]), whatever the class the search answers in.
     if (list->items == nullptr || list->items->maxLength < count)
-        list->items = NewArray(elementClass, count);
+        list->items =
+            NewArray(list->items != nullptr ? qorv::vm::Class::GetElementClass(list->items->object.klass)
+                                            : elementClass,
+                     count);
     QorvArray* items = list->items;
     for (int32_t i = 0; i < count; ++i)
         SetArrayElement(items, i, GetOrCreateManagedObject(matches[size_t(i)]));

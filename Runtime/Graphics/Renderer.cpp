@@ -12,6 +12,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/GenericPropertyBinding.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
@@ -201,8 +202,11 @@ void Renderer::SupportedMessagesDidChange(uint32_t mask)
 void Renderer::Deactivate(int32_t mode)
 {
     Super::Deactivate(mode);
+    // Leaving the scene sends "OnBecameInvisible", whose receivers may destroy the renderer.
+    const LiveObject<Renderer> self(*this);
     RemoveFromScene();
-    PendingRendererList::Unlink(m_PendingNode);
+    if (self.IsAlive())
+        PendingRendererList::Unlink(m_PendingNode);
 }
 
 void Renderer::SetEnabled(bool enabled)
@@ -216,7 +220,11 @@ void Renderer::SetEnabled(bool enabled)
 void Renderer::SetVisible()
 {
     BaseRenderer::SetVisible();
+    // An event's listener may be script code; the message goes only to a renderer that lives.
+    const LiveObject<Renderer> self(*this);
     InvokeEvent(kRendererEventBecameVisible);
+    if (!self.IsAlive())
+        return;
     if (GameObject* gameObject = GetGameObjectPtr())
     {
         MessageData data;
@@ -227,12 +235,15 @@ void Renderer::SetVisible()
 void Renderer::ClearVisible()
 {
     BaseRenderer::ClearVisible();
+    // "OnBecameInvisible" may destroy the renderer: its event then is not sent.
+    const LiveObject<Renderer> self(*this);
     if (GameObject* gameObject = GetGameObjectPtr())
     {
         MessageData data;
         gameObject->SendMessageAny(kOnBecameInvisible, data);
     }
-    InvokeEvent(kRendererEventBecameInvisible);
+    if (self.IsAlive())
+        InvokeEvent(kRendererEventBecameInvisible);
 }
 
 uint32_t Renderer::GetLayer() const
@@ -347,7 +358,11 @@ void Renderer::SetRenderingAllowed(bool allowed)
         SetPendingListMembership(true);
         return;
     }
+    // Leaving the scene sends "OnBecameInvisible", whose receivers may destroy the renderer.
+    const LiveObject<Renderer> self(*this);
     RemoveFromScene();
+    if (!self.IsAlive())
+        return;
     PendingRendererList::Unlink(m_PendingNode);
     InvokeEvent(kRendererEventBecameInvisible);
 }

@@ -174,7 +174,8 @@ void RendererScene::RefreshDirtyBounds()
         SceneNode& node = m_Nodes[size_t(handle)];
         if (!(node.flags & SceneNode::kBoundsDirty))
             continue;
-        if (node.renderer != nullptr)
+        // A node pending removal may hold a renderer that is already freed.
+        if (node.renderer != nullptr && (node.flags & SceneNode::kRemovalPending) == 0)
             m_Bounds[size_t(handle)] = node.renderer->GetWorldAABB();
         node.flags &= uint8_t(~SceneNode::kBoundsDirty);
     }
@@ -239,12 +240,14 @@ void RendererScene::NotifyVisible(const int32_t* visibleStatic, size_t staticCou
         if (visibleDynamic[i] >= 0 && m_StaticCount + size_t(visibleDynamic[i]) < nodeCount)
             m_Visibility[m_StaticCount + size_t(visibleDynamic[i])] |= kSceneVisibleThisFrame;
 
+    // "OnBecameVisible" receivers may destroy renderers: their removal waits (the counter is
+    // raised), and their nodes, which still hold the freed renderers, are skipped.
     SetRendering(true);
     for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
         if (m_Visibility[i] != kSceneVisibleThisFrame)
             continue;
-        if (m_Nodes[i].renderer != nullptr)
+        if (m_Nodes[i].renderer != nullptr && (m_Nodes[i].flags & SceneNode::kRemovalPending) == 0)
             m_Nodes[i].renderer->SetVisible();
         m_Visibility[i] |= kSceneBecameVisibleSent;
     }
@@ -253,20 +256,25 @@ void RendererScene::NotifyVisible(const int32_t* visibleStatic, size_t staticCou
 
 void RendererScene::UpdateVisibilityState()
 {
+    // "OnBecameInvisible" receivers may destroy renderers: as while rendering, their removal
+    // waits until the walk is done, so no node moves under it, and their nodes are skipped.
+    SetRendering(true);
     for (size_t i = 0; i < m_Nodes.size(); ++i)
     {
-        if (m_Visibility[i] == kSceneVisibleLastFrame && m_Nodes[i].renderer != nullptr)
+        if (m_Visibility[i] == kSceneVisibleLastFrame && m_Nodes[i].renderer != nullptr &&
+            (m_Nodes[i].flags & SceneNode::kRemovalPending) == 0)
             m_Nodes[i].renderer->ClearVisible();
-        // A became-invisible handler may remove nodes: the index is checked again.
-        if (i < m_Visibility.size())
-            m_Visibility[i] = (m_Visibility[i] & kSceneVisibleThisFrame) ? kSceneVisibleLastFrame : 0;
+        m_Visibility[i] = (m_Visibility[i] & kSceneVisibleThisFrame) ? kSceneVisibleLastFrame : 0;
     }
+    SetRendering(false);
+    if (m_RenderingCounter == 0)
+        ApplyPendingRemovals();
 }
 
 void RendererScene::UpdatePreviousTransforms()
 {
     for (SceneNode& node : m_Nodes)
-        if (node.renderer != nullptr)
+        if (node.renderer != nullptr && (node.flags & SceneNode::kRemovalPending) == 0)
             node.renderer->StorePreviousWorldMatrix();
 }
 

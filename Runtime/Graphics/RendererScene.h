@@ -7,7 +7,8 @@
 // While cameras render (the rendering counter is above 0) the arrays must not change size:
 // adding is refused with "Enabling or adding a Renderer during rendering; this is not allowed.
 // Renderer '%s' will not be added." and removal is queued (flag bit 2) until
-// ApplyPendingRemovals.
+// ApplyPendingRemovals. A node pending removal may hold a renderer that is already freed (a
+// script destroyed it): nothing reads its renderer.
 //
 // Static and dynamic parts: nodes [0, static count) belong to the active occlusion data, in its
 // object order; the rest are dynamic. No occlusion-culling service is part of this build, so the
@@ -156,7 +157,8 @@ public:
     void NotifyVisible(const int32_t* visibleStatic, size_t staticCount, const int32_t* visibleDynamic,
                        size_t dynamicCount);
     // Frame step: became-invisible for nodes visible in the previous frame only; then the frame's
-    // visibility moves to the previous-frame bit.
+    // visibility moves to the previous-frame bit. Renderers the became-invisible receivers
+    // destroyed leave the scene at the end of the step.
     void UpdateVisibilityState();
     // Frame step for motion vectors: every renderer stores its world matrix as the previous one.
     void UpdatePreviousTransforms();

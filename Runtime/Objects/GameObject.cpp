@@ -6,6 +6,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObjectLink.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectLinkTransfer.h"
 #include "Runtime/Objects/TransformLink.h"
@@ -558,11 +559,36 @@ void GameObject::SetSupportedMessagesDirty()
 void GameObject::SendMessageAny(const MessageIdentifier& message, MessageData& data)
 {
     const MessageHandler& handler = GetMessageHandler();
-    for (size_t k = 0; k < m_Component.size(); ++k)
+    // A receiver may destroy this game object (the walk ends), or remove and add components (a
+    // destroyed component leaves the list before it is freed, so every entry is live): the walk
+    // goes on after the component it just called, wherever that is now, or at its old index when
+    // it is gone.
+    const LiveObject<GameObject> self(*this);
+    for (size_t k = 0; k < m_Component.size();)
     {
         const ComponentPair pair = m_Component[k];
-        if (pair.component != nullptr)
-            handler.HandleMessage(*pair.component, pair.typeIndex, message.messageID, data);
+        if (pair.component == nullptr)
+        {
+            ++k;
+            continue;
+        }
+        const int32_t called = pair.component->GetInstanceID();
+        handler.HandleMessage(*pair.component, pair.typeIndex, message.messageID, data);
+        if (!self.IsAlive())
+            return;
+        auto isCalled = [called](const ComponentPair& entry)
+        { return entry.component != nullptr && entry.component->GetInstanceID() == called; };
+        if (k < m_Component.size() && isCalled(m_Component[k]))
+        {
+            ++k;
+            continue;
+        }
+        for (size_t j = 0; j < m_Component.size(); ++j)
+            if (isCalled(m_Component[j]))
+            {
+                k = j + 1;
+                break;
+            }
     }
 }
 

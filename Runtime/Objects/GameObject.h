@@ -169,7 +169,8 @@ public:
     // has begun).
     void SetSupportedMessagesDirty();
     // Delivers the message to every component whose class handles it, in list order; components
-    // added by a handler are visited in the same walk.
+    // added by a handler are visited in the same walk. A handler may destroy the game object (the
+    // walk ends) or its components (the walk goes on after the one it called).
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
     // Some component's class handles the message and can take it now.
     bool WillHandleMessage(const MessageIdentifier& message) const;

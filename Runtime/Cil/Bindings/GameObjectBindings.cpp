@@ -15,6 +15,7 @@
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/Behaviour.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Objects/LiveObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformPath.h"
 
@@ -45,13 +46,16 @@ bool IsScriptBaseClass(QorvClass* klass)
 }
 
 // A script component of the class: added without the class first, then given it, the way a
-// script behaviour read from data is bound.
+// script behaviour read from data is bound. Binding runs the script's constructor, Awake and
+// OnEnable, which may destroy it: then null.
 Vexel::Component* AddScriptComponent(GameObject& gameObject, QorvClass* klass)
 {
     auto* behaviour = static_cast<CilBehaviour*>(AddComponentUnchecked(gameObject, ClassID::CilBehaviour));
-    if (behaviour != nullptr)
-        behaviour->SetClassAndInstance(klass);
-    return behaviour;
+    if (behaviour == nullptr)
+        return nullptr;
+    const LiveObject<CilBehaviour> live(*behaviour);
+    behaviour->SetClassAndInstance(klass);
+    return live.Get();
 }
 } // namespace
 

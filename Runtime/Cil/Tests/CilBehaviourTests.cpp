@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/CreatedObjects.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -188,7 +189,9 @@ TEST_F(CilBehaviourTest, StartedCoroutinesJoinTheEndOfTheirBehavioursList)
 {
     CilBehaviour* first = Produce();
     CilBehaviour* second = Produce();
-    ListNode a(first), b(first);
+    // Records without an enumerator: nothing runs them, and each keeps its creation reference.
+    Coroutine& a = *SK_NEW(Coroutine, kMemNewDelete)(first, nullptr, ScriptingMethodHandle());
+    Coroutine& b = *SK_NEW(Coroutine, kMemNewDelete)(first, nullptr, ScriptingMethodHandle());
     ListElement& firstHead = const_cast<ListElement&>(*first->GetCoroutineList().End());
     ListElement& secondHead = const_cast<ListElement&>(*second->GetCoroutineList().End());
     ListElement::InsertBefore(firstHead, a);
@@ -205,11 +208,15 @@ TEST_F(CilBehaviourTest, StartedCoroutinesJoinTheEndOfTheirBehavioursList)
     EXPECT_EQ(secondHead.GetNext(), &a);
     EXPECT_EQ(a.GetNext(), &secondHead);
 
-    // Destroying a behaviour detaches the records still in its list.
+    // Destroying a behaviour stops the records still in its list: detached, without an owner.
     Object::DeleteObjectInternal(second);
     EXPECT_FALSE(a.IsInList());
+    EXPECT_EQ(a.GetOwner(), nullptr);
     EXPECT_TRUE(b.IsInList());
     Object::DeleteObjectInternal(first);
     EXPECT_FALSE(b.IsInList());
+    EXPECT_EQ(b.GetOwner(), nullptr);
+    EXPECT_FALSE(Coroutine::Release(&a));
+    EXPECT_FALSE(Coroutine::Release(&b));
 }
 } // namespace
