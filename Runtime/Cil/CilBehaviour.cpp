@@ -808,6 +808,9 @@ void CilBehaviour::RebuildCilInstance(QorvClass* klass, CilScript* script, QorvO
             FormatText("The script behaviour '%s' could not be instantiated!", name.c_str());
         LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
     }
+    // The game object's supported messages include the script's from now on.
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SetSupportedMessagesDirty();
     if (wasAdded && IsAddedToManager())
         AddToManager();
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsBlit.h"
@@ -119,6 +120,61 @@ TEST_F(CameraRenderTest, WhatScriptsDoAroundTheRenderIsRefusedOrWarned)
         EXPECT_EQ(RenderLoopRuns(), 1) << c.name << ": the next frame renders";
         EXPECT_FALSE(again.Contains(c.logged)) << c.name;
         DestroyObjectImmediate(camera->GetGameObjectPtr());
+    }
+}
+
+// A script destroys the camera, or its game object (whose destruction no flag refuses), from one
+// of the camera's own messages during the frame's camera walk: the walk and the camera's cull and
+// render touch nothing of it afterwards, and the next frame renders without it.
+TEST_F(CameraRenderTest, ACameraDestroyedByAScriptDuringItsFrameIsNotTouchedAfterwards)
+{
+    struct Case
+    {
+        const char* name;
+        const char* message; // "OnPreCull", "OnPreRender" or "OnPostRender"
+        bool gameObject;     // the game object, else the camera alone
+        int loopRuns;
+    };
+    const Case cases[] = {
+        {"the camera in OnPreCull", "OnPreCull", false, 0},
+        {"its game object in OnPreCull", "OnPreCull", true, 0},
+        {"its game object in OnPreRender", "OnPreRender", true, 0},
+        {"the camera in OnPostRender", "OnPostRender", false, 1},
+        {"its game object in OnPostRender", "OnPostRender", true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Camera* camera = ListenedCamera();
+        auto* preCull = static_cast<PreCullListener*>(
+            Object::Produce(PreCullListener::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        camera->GetGameObjectPtr()->AddComponentInternal(*preCull);
+        const int32_t cameraID = camera->GetInstanceID();
+        const int32_t gameObjectID = camera->GetGameObjectPtr()->GetInstanceID();
+        const int32_t target = c.gameObject ? gameObjectID : cameraID;
+        auto destroy = [target] { DestroyObjectImmediate(Object::IDToPointer(target)); };
+        const std::string message = c.message;
+        if (message == "OnPreCull")
+            PreCullListener::Hook() = destroy;
+        else if (message == "OnPreRender")
+            RenderListener::PreRenderHook() = [destroy](Camera&) { destroy(); };
+        else
+            RenderListener::PostRenderHook() = [destroy](Camera&) { destroy(); };
+        RenderLoopRuns() = 0;
+        {
+            LogCapture log;
+            GetRenderManager().RenderCameras(0);
+        }
+        PreCullListener::Hook() = nullptr;
+        RenderListener::PreRenderHook() = nullptr;
+        RenderListener::PostRenderHook() = nullptr;
+        EXPECT_EQ(Object::IDToPointer(target), nullptr) << c.name;
+        EXPECT_EQ(RenderLoopRuns(), c.loopRuns) << c.name;
+
+        RenderLoopRuns() = 0;
+        GetRenderManager().RenderCameras(0);
+        EXPECT_EQ(RenderLoopRuns(), 0) << c.name << ": no camera is left to render";
+        if (Object* left = Object::IDToPointer(gameObjectID))
+            DestroyObjectImmediate(left);
     }
 }
 

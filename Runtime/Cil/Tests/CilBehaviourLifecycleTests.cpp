@@ -4,6 +4,7 @@
 // enabled animation binding and the loader's type order table.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include "Runtime/Cil/CilBehaviour.h"
@@ -549,3 +550,59 @@ TEST_F(BehaviourLifecycle,
         << "only the enabled-only message is skipped";
 }
 } // namespace
+
+std::function<void(const char* method, QorvObject* self)>& QuitterHook();
+
+namespace
+{
+// Script calls that destroy their own behaviour: the native side stops touching it.
+class BehaviourDestroyedByItsScript : public BehaviourLifecycle
+{
+protected:
+    void TearDown() override
+    {
+        QuitterHook() = nullptr;
+        BehaviourLifecycle::TearDown();
+    }
+    // A Quitter whose hook destroys it (immediately) in the named method.
+    CilBehaviour* Quitter(const char* destroyingMethod)
+    {
+        CilBehaviour* behaviour = AddScript("Quitter");
+        const int32_t id = behaviour->GetInstanceID();
+        QuitterHook() = [id, destroyingMethod](const char* method, QorvObject*)
+        {
+            if (std::strcmp(method, destroyingMethod) == 0)
+                DestroyObjectImmediate(Object::IDToPointer(id));
+        };
+        return behaviour;
+    }
+};
+} // namespace
+
+// Binding another class to a behaviour leaves the managers first (OnDisable); an OnDisable that
+// destroys the behaviour ends the rebuild: no new instance is made or woken.
+TEST_F(BehaviourDestroyedByItsScript, ARebuildWhoseOnDisableDestroysTheBehaviourStopsThere)
+{
+    CilBehaviour* behaviour = Quitter("OnDisable");
+    const int32_t id = behaviour->GetInstanceID();
+    ASSERT_TRUE(behaviour->IsAddedToManager());
+    TakeCalls();
+    behaviour->SetClassAndInstance(Script("LifecycleScript"));
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_TRUE(TakeCalls().empty()) << "the new script was not woken";
+}
+
+// An engine message whose handler returns an enumerator after destroying its behaviour starts no
+// coroutine on it.
+TEST_F(BehaviourDestroyedByItsScript, AMessageHandlerThatDestroysItsBehaviourStartsNoCoroutine)
+{
+    CilBehaviour* behaviour = Quitter("OnBecameVisible");
+    const int32_t id = behaviour->GetInstanceID();
+    GameObject& gameObject = behaviour->GetGameObject();
+    const int32_t before = Coroutine::GetLiveCount();
+    MessageData data;
+    gameObject.SendMessageAny(kOnBecameVisible, data);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_EQ(Coroutine::GetLiveCount(), before);
+    EXPECT_EQ(m_Delayed->GetCallCount(), 0u) << "no continuation queued for the destroyed behaviour";
+}

@@ -3,6 +3,7 @@
 // Runner has methods to start by name and to invoke).
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
+#include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/AddComponent.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -27,6 +29,8 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TimeClocks.h"
 #include "TestSupport/LogCapture.h"
+
+std::function<void(const char* method, QorvObject* self)>& QuitterHook();
 
 namespace
 {
@@ -62,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        QuitterHook() = nullptr;
         for (int32_t id : m_GameObjects)
             DestroyObjectImmediate(Object::IDToPointer(id));
         m_Calls->Clear();
@@ -330,6 +335,89 @@ TEST_F(Coroutines, YieldingACoroutine)
     Coroutine::ReleaseFromManaged(GetCoroutineOfWrapper(finished));
     Coroutine::ReleaseFromManaged(GetCoroutineOfWrapper(running));
     m_ExpectedLeftOver = 0;
+}
+
+// 40,000 yields of an ended coroutine within one step: each goes on at once, in a loop (a
+// nested call per yield overflows the stack).
+TEST_F(Coroutines, ManyYieldsOfAnEndedCoroutineInOneStepUseNoMoreStack)
+{
+    QorvObject* ended = StartCoroutineFromEnumerator(*m_Behaviour, Steps({nullptr}));
+    ASSERT_NE(ended, nullptr);
+    Frame();
+    ASSERT_TRUE(GetCoroutineOfWrapper(ended)->IsDone());
+    constexpr int32_t kYields = 40000;
+    QorvObject* yielder = Steps(std::vector<QorvObject*>(kYields, ended));
+    EXPECT_EQ(Start(yielder), nullptr) << "it ends within its first step";
+    EXPECT_EQ(Moves(yielder), kYields + 1);
+    EXPECT_EQ(ListSize(), 0u);
+    Coroutine::ReleaseFromManaged(GetCoroutineOfWrapper(ended));
+}
+
+// StopCoroutine on a behaviour that does not run the coroutine leaves it alone: it goes on, and
+// its continuation (queued under its own behaviour) finds it still there.
+TEST_F(Coroutines, StopCoroutineOnAnotherBehaviourLeavesTheCoroutineRunning)
+{
+    QorvObject* steps = Steps({nullptr, nullptr});
+    Coroutine* coroutine = Start(steps);
+    ASSERT_NE(coroutine, nullptr);
+    CilBehaviour* other = MakeBehaviour("Other");
+    LogCapture log;
+    StopCoroutine(*other, coroutine);
+    EXPECT_EQ(coroutine->GetOwner(), m_Behaviour);
+    EXPECT_EQ(ListSize(), 1u);
+    Frame();
+    Frame();
+    EXPECT_EQ(Moves(steps), 3);
+    EXPECT_FALSE(log.Contains("Coroutine continue failure"));
+    EXPECT_EQ(ListSize(), 0u);
+}
+
+// A script whose OnDisable starts a coroutine that waits for another behaviour's coroutine, and
+// whose OnDestroy starts one more, is destroyed: the first is stopped with it (the awaited one's
+// end does not step it on the freed behaviour), the second is refused.
+TEST_F(Coroutines, ADestroyedBehaviourKeepsNoCoroutineOfItsOnDisableAndStartsNoneInItsOnDestroy)
+{
+    QorvObject* awaited = StartCoroutineFromEnumerator(*m_Behaviour, Steps({nullptr}));
+    ASSERT_NE(awaited, nullptr);
+    GameObject* gameObject = CreateGameObject("Quitter", "Transform", nullptr);
+    m_GameObjects.push_back(gameObject->GetInstanceID());
+    auto* quitter = static_cast<CilBehaviour*>(AddComponentUnchecked(*gameObject, ClassID::CilBehaviour));
+    ASSERT_NE(quitter, nullptr);
+    quitter->SetClassAndInstance(Script("Quitter"));
+    ASSERT_TRUE(quitter->IsAwakeCalled());
+
+    QorvObject* waiterSteps = Steps({awaited, nullptr});
+    QorvObject* lateSteps = Steps({nullptr});
+    Coroutine* waiter = nullptr;
+    QorvObject* late = nullptr;
+    bool destroyed = false;
+    QuitterHook() = [&](const char* method, QorvObject*)
+    {
+        if (std::string(method) == "OnDisable")
+            EXPECT_TRUE(
+                StartCoroutineWithEnumerator(*quitter, waiterSteps, ScriptingMethodHandle(), &waiter));
+        else
+        {
+            destroyed = true;
+            late = StartCoroutineFromEnumerator(*quitter, lateSteps);
+        }
+    };
+    LogCapture log;
+    DestroyObjectImmediate(quitter);
+    QuitterHook() = nullptr;
+    ASSERT_TRUE(destroyed);
+    ASSERT_NE(waiter, nullptr) << "started in OnDisable, waiting";
+    EXPECT_EQ(GetCoroutineOfWrapper(awaited)->GetWaitingCoroutine(), nullptr) << "the waiter was stopped";
+    EXPECT_EQ(late, nullptr);
+    EXPECT_EQ(Moves(lateSteps), 0);
+    EXPECT_TRUE(
+        log.Contains("Coroutine couldn't be started because the behaviour 'Quitter' is being destroyed!"));
+
+    Frame();
+    EXPECT_TRUE(GetCoroutineOfWrapper(awaited)->IsDone());
+    EXPECT_EQ(Moves(waiterSteps), 1);
+    EXPECT_EQ(Coroutine::GetLiveCount(), 1) << "only the awaited one's record, which its wrapper holds";
+    Coroutine::ReleaseFromManaged(GetCoroutineOfWrapper(awaited));
 }
 
 TEST_F(Coroutines, StoppingAWaitingCoroutineReleasesBothLinks)

@@ -555,6 +555,30 @@ TEST_F(ComponentSearches, AResultListKeepsItsLongerArrayAndClearsItsTailOrTakesA
     EXPECT_EQ(*fields.version, 44);
 }
 
+// A list whose storage is of another element class than the search answers in (a List<T> keeps a
+// T[]) gets its longer storage of its own element class.
+TEST_F(ComponentSearches, AResultListsLongerStorageKeepsTheListsElementClass)
+{
+    GameObject* gameObject = NewGameObject("kept");
+    std::vector<Object*> walkers;
+    for (int i = 0; i < 3; ++i)
+        walkers.push_back(AddScript(*gameObject, EngineClass("Walker")));
+    QorvObject* list = qorv::vm::Object::New(EngineClass("ComponentList"));
+    ASSERT_NE(list, nullptr);
+    const ListFields fields = FieldsOf(list);
+    *fields.items = Scripting::NewArray(EngineClass("Behaviour"), 1);
+
+    Scripting::ComponentSearchRequest request;
+    request.gameObject = gameObject;
+    request.systemType = TypeOf("Walker");
+    request.resultList = list;
+    EXPECT_EQ(Scripting::SearchComponents(request), nullptr);
+    ASSERT_NE(*fields.items, nullptr);
+    EXPECT_EQ((*fields.items)->object.klass, qorv::vm::Class::GetArrayClass(EngineClass("Behaviour"), 1));
+    EXPECT_EQ(NativesOf(*fields.items), walkers);
+    EXPECT_EQ(*fields.size, 3);
+}
+
 TEST_F(ComponentSearches, TheFastPathAndTheSearchByNameFindTheFirstFittingComponent)
 {
     GameObject* gameObject = NewGameObject("named", nullptr, false);

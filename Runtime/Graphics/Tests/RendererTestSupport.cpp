@@ -9,17 +9,23 @@ namespace RendererTest
 {
 int32_t VisibilityRecorder::becameVisible = 0;
 int32_t VisibilityRecorder::becameInvisible = 0;
+std::function<void(VisibilityRecorder&)> VisibilityRecorder::afterBecameVisible;
+std::function<void(VisibilityRecorder&)> VisibilityRecorder::afterBecameInvisible;
 
 namespace
 {
-void CountBecameVisible(Object*, int32_t, MessageData&)
+void CountBecameVisible(Object* receiver, int32_t, MessageData&)
 {
     ++VisibilityRecorder::becameVisible;
+    if (VisibilityRecorder::afterBecameVisible)
+        VisibilityRecorder::afterBecameVisible(*static_cast<VisibilityRecorder*>(receiver));
 }
 
-void CountBecameInvisible(Object*, int32_t, MessageData&)
+void CountBecameInvisible(Object* receiver, int32_t, MessageData&)
 {
     ++VisibilityRecorder::becameInvisible;
+    if (VisibilityRecorder::afterBecameInvisible)
+        VisibilityRecorder::afterBecameInvisible(*static_cast<VisibilityRecorder*>(receiver));
 }
 } // namespace
 

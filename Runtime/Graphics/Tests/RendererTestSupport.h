@@ -61,6 +61,9 @@ public:
     static void InitializeClass();
     static int32_t becameVisible;
     static int32_t becameInvisible;
+    // Run after the count with the receiving recorder (reset by the fixture).
+    static std::function<void(VisibilityRecorder&)> afterBecameVisible;
+    static std::function<void(VisibilityRecorder&)> afterBecameInvisible;
 };
 
 void RegisterRendererTestClasses();

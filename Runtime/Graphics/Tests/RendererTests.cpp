@@ -33,6 +33,8 @@ protected:
     }
     void TearDown() override
     {
+        VisibilityRecorder::afterBecameVisible = nullptr;
+        VisibilityRecorder::afterBecameInvisible = nullptr;
         Renderer::ProcessPendingRenderers(true); // nothing stays queued for the next test
         StopTestEngine();
     }
@@ -213,6 +215,62 @@ TEST_F(RendererComponentTest, AVisibleRendererDeletedOutrightLeavesTheSceneWitho
     Object::DeleteObjectInternal(gameObject.QueryComponent<VisibilityRecorder>());
     Object::DeleteObjectInternal(gameObject.GetTransform());
     Object::DeleteObjectInternal(&gameObject);
+}
+
+// Two renderers become visible in one report; the first one's "OnBecameVisible" receiver destroys
+// the second: its node waits for removal and its freed renderer is not told it is visible.
+TEST_F(RendererComponentTest, ARendererDestroyedByAnEarlierBecameVisibleReceiverIsSkipped)
+{
+    TestRenderer& first = NewRendererInScene("First");
+    TestRenderer& second = NewRendererInScene("Second");
+    const int32_t firstID = first.GetGameObject().GetInstanceID();
+    const int32_t secondID = second.GetInstanceID();
+    VisibilityRecorder::afterBecameVisible = [firstID, secondID](VisibilityRecorder& recorder)
+    {
+        if (recorder.GetGameObject().GetInstanceID() == firstID)
+            DestroyObjectImmediate(Object::IDToPointer(secondID));
+    };
+    const int32_t staticCount = int32_t(GetRendererScene().GetStaticCount());
+    const int32_t indices[] = {first.GetSceneHandle() - staticCount, second.GetSceneHandle() - staticCount};
+    GetRendererScene().NotifyVisible(nullptr, 0, indices, 2);
+    VisibilityRecorder::afterBecameVisible = nullptr;
+    EXPECT_EQ(Object::IDToPointer(secondID), nullptr);
+    EXPECT_EQ(VisibilityRecorder::becameVisible, 1);
+    EXPECT_TRUE(first.IsVisibleInScene());
+    // The frame's visibility step takes the pending node out.
+    GetRendererScene().UpdateVisibilityState();
+    ASSERT_EQ(GetRendererScene().GetNodeCount(), 1u);
+    EXPECT_EQ(GetRendererScene().GetNode(0).renderer, static_cast<BaseRenderer*>(&first));
+    EXPECT_EQ(first.GetSceneHandle(), 0);
+}
+
+// A renderer whose "OnBecameInvisible" receiver destroys it sends no became-invisible event
+// afterwards (its events went with it), and the step reaches every other node.
+TEST_F(RendererComponentTest, ARendererDestroyedByItsBecameInvisibleReceiverGetsNoEventAfterwards)
+{
+    TestRenderer& doomed = NewRendererInScene("Doomed");
+    TestRenderer& other = NewRendererInScene("Other");
+    ReportVisible(doomed);
+    ReportVisible(other);
+    GetRendererScene().UpdateVisibilityState(); // both were visible this frame
+    int32_t events = 0;
+    doomed.AddEvent([](void* count, Object*, int32_t kind) { *static_cast<int32_t*>(count) += kind == 1; },
+                    &events);
+    const int32_t doomedID = doomed.GetInstanceID();
+    VisibilityRecorder::afterBecameInvisible = [doomedID](VisibilityRecorder& recorder)
+    {
+        if (recorder.GetGameObject().QueryComponent<TestRenderer>() != nullptr &&
+            recorder.GetGameObject().QueryComponent<TestRenderer>()->GetInstanceID() == doomedID)
+            DestroyObjectImmediate(Object::IDToPointer(doomedID));
+    };
+    GetRendererScene().UpdateVisibilityState(); // neither seen again: both become invisible
+    VisibilityRecorder::afterBecameInvisible = nullptr;
+    EXPECT_EQ(Object::IDToPointer(doomedID), nullptr);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(VisibilityRecorder::becameInvisible, 2);
+    EXPECT_FALSE(other.IsVisibleInScene());
+    ASSERT_EQ(GetRendererScene().GetNodeCount(), 1u);
+    EXPECT_EQ(other.GetSceneHandle(), 0);
 }
 
 TEST_F(RendererComponentTest, EnablingWhileCamerasRenderIsRefusedAndLogged)

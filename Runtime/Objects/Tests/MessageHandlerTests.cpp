@@ -5,6 +5,7 @@
 #include <vector>
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
@@ -256,6 +257,53 @@ TEST_F(Messages, AGameObjectSendsToItsComponentsInListOrder)
     gameObject->SendMessageAny(kOnTriggerEnter, collider);
     ASSERT_EQ(ReceivedMessages().size(), 1u);
     EXPECT_EQ(ReceivedMessages()[0].receiver, script->GetInstanceID());
+}
+
+// A receiver may destroy itself, a component after it, or its game object: the walk reaches every
+// component still there, each once, and touches nothing of a destroyed game object.
+TEST_F(Messages, AReceiverThatDestroysComponentsOrItsGameObjectLeavesTheWalkSound)
+{
+    struct Case
+    {
+        const char* name;
+        int destroyed; // -1: the game object, else the index of the component the first receiver destroys
+        std::vector<int> received;
+    };
+    const Case cases[] = {
+        {"itself", 0, {0, 1, 2}},
+        {"the next one", 1, {0, 2}},
+        {"the game object", -1, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* gameObject = Create<GameObject>();
+        std::vector<Vexel::Component*> components = {Create<TestComponentA>(), Create<TestComponentA>(),
+                                                     Create<TestComponentB>()};
+        std::vector<int32_t> ids;
+        for (Vexel::Component* component : components)
+        {
+            gameObject->AddComponentNoNotify(*component);
+            ids.push_back(component->GetInstanceID());
+        }
+        ReceivedMessages().clear();
+        const int32_t first = ids[0];
+        AfterReceivedMessage() = [&](Object* receiver)
+        {
+            if (receiver->GetInstanceID() != first)
+                return;
+            DestroyObjectImmediate(c.destroyed < 0 ? static_cast<Object*>(gameObject)
+                                                   : components[size_t(c.destroyed)]);
+        };
+        MessageData data(int32_t(7), &TypeContainer<int>::rtti);
+        gameObject->SendMessageAny(kOnTransformChanged, data);
+        AfterReceivedMessage() = nullptr;
+        std::vector<int> received;
+        for (const ReceivedMessage& message : ReceivedMessages())
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (message.receiver == ids[i])
+                    received.push_back(int(i));
+        EXPECT_EQ(received, c.received) << c.name;
+    }
 }
 
 TEST_F(Messages, ConflictingDefinitionsAreLoggedAndTheFirstWins)

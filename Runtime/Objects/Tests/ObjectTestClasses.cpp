@@ -17,6 +17,12 @@ std::vector<ReceivedMessage>& ReceivedMessages()
     return s_Messages;
 }
 
+std::function<void(Object* receiver)>& AfterReceivedMessage()
+{
+    static std::function<void(Object*)> s_Hook;
+    return s_Hook;
+}
+
 int& AssetCleanups()
 {
     static int s_Count = 0;
@@ -72,11 +78,15 @@ namespace
 void Record(Object* receiver, int32_t messageID, MessageData& data)
 {
     ReceivedMessages().push_back({receiver->GetInstanceID(), messageID, data.data});
+    if (AfterReceivedMessage())
+        AfterReceivedMessage()(receiver);
 }
 
 void RecordNegated(Object* receiver, int32_t messageID, MessageData& data)
 {
     ReceivedMessages().push_back({receiver->GetInstanceID(), messageID, -data.data});
+    if (AfterReceivedMessage())
+        AfterReceivedMessage()(receiver);
 }
 
 bool CanHandleWhileEnabled(Object* receiver, int32_t, MessageData&)
@@ -153,6 +163,7 @@ void StartObjectModel()
     EXPECT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterObjectTestClasses));
     StartupLog() = log.Messages();
     ReceivedMessages().clear();
+    AfterReceivedMessage() = nullptr;
     AssetCleanups() = 0;
 }
 

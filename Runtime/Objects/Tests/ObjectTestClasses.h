@@ -13,6 +13,7 @@
 //       GlobalGameManager   PlayerSettings, InputManager, BuildSettings, GraphicsSettings,
 //                           QualitySettings, RuntimeInitializeOnLoadManager, TimeManager
 //       LevelGameManager    RenderSettings
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 #include "TestSupport/LogCapture.h"
@@ -68,6 +69,8 @@ struct ReceivedMessage
     intptr_t value;
 };
 std::vector<ReceivedMessage>& ReceivedMessages();
+// Runs after each recorded message, with its receiver (cleared by StartObjectModel).
+std::function<void(Object* receiver)>& AfterReceivedMessage();
 
 // Handles "OnTransformChanged" (int) and "OnDidAddComponent" (Vexel::Component).
 class TestComponentA : public Vexel::Component

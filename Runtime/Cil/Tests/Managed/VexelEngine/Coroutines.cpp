@@ -1,8 +1,11 @@
 // The bodies behind the coroutine tests: Steps walks its value list, Runner makes Steps and
-// counts its calls, SetupCoroutine.InvokeMember records what reached it.
+// counts its calls, Quitter hands its calls to a hook, SetupCoroutine.InvokeMember records what
+// reached it.
 #include "Libraries/libqorv/codegen/QorvCodegen.h"
 #include "Libraries/libqorv/vm/Exception.h"
+#include <functional>
 #include "VexelEngine/Coroutines.usages.h"
+#include "VexelEngine/Quitter.h"
 #include "VexelEngine/Runner.h"
 #include "VexelEngine/SetupCoroutine.h"
 #include "VexelEngine/Steps.h"
@@ -16,6 +19,32 @@ QorvObject* NewSteps(QorvClass* stepsClass, QorvClass* objectClass)
     return &steps->object;
 }
 } // namespace
+
+std::function<void(const char* method, QorvObject* self)>& QuitterHook()
+{
+    static std::function<void(const char*, QorvObject*)> s_Hook;
+    return s_Hook;
+}
+
+extern "C" void Scripts_Quitter_OnDisable(Scripts_Quitter_t* self, const QorvMethod*)
+{
+    if (QuitterHook())
+        QuitterHook()("OnDisable", &self->object);
+}
+
+extern "C" void Scripts_Quitter_OnDestroy(Scripts_Quitter_t* self, const QorvMethod*)
+{
+    if (QuitterHook())
+        QuitterHook()("OnDestroy", &self->object);
+}
+
+extern "C" QorvObject* Scripts_Quitter_OnBecameVisible(Scripts_Quitter_t* self, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Scripts_Quitter_OnBecameVisible);
+    if (QuitterHook())
+        QuitterHook()("OnBecameVisible", &self->object);
+    return NewSteps(QORV_CLASS("Scripts.Steps"), QORV_CLASS("System.Object"));
+}
 
 extern "C" bool Scripts_Steps_MoveNext(Scripts_Steps_t* self, const QorvMethod* method)
 {
