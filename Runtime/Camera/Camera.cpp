@@ -942,6 +942,9 @@ void Camera::CustomCull(const CullingParameters& parameters, CullResults& result
         }
     }
 
+    // Renderers the callbacks above destroyed leave the visible lists the render loop walks next.
+    results.DropRemovedRenderers();
+
     results.isValid = true;
     m_IsCulling = false;
 }

@@ -284,6 +284,8 @@ void Camera::Render(CullResults& results, uint32_t renderFlags)
         if (scene != nullptr)
             scene->SetRendering(false);
     }
+    // "OnPreRender" may have destroyed renderers the culling saw.
+    results.DropRemovedRenderers();
     if (!self.IsAlive() || !IsValidToRender())
     {
         LogMessage(kInvalidAfterPreRenderMessage, 0, __FILE__, __LINE__, kLogModeWarning,

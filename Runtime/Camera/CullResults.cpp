@@ -75,6 +75,24 @@ CullResults::~CullResults()
     FreeIndexLists(visible);
 }
 
+void CullResults::DropRemovedRenderers()
+{
+    const RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr)
+        return;
+    const SceneNode* const nodes[] = {scene->GetStaticNodes(), scene->GetDynamicNodes()};
+    const int lists[] = {kStaticNodeList, kDynamicNodeList};
+    for (int l = 0; l < 2; ++l)
+    {
+        IndexList& list = visible[lists[l]];
+        int32_t kept = 0;
+        for (int32_t i = 0; i < list.size; ++i)
+            if ((nodes[l][list.indices[i]].flags & SceneNode::kRemovalPending) == 0)
+                list.indices[kept++] = list.indices[i];
+        list.size = kept;
+    }
+}
+
 SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
 {
     if (sharedRendererScene == nullptr)

@@ -136,6 +136,10 @@ public:
     // of the scene parameters, then lets the manager expire its unused camera records. Without a
     // manager the entry holds no groups.
     void SelectLODs(const Camera* camera, float timeStep);
+    // Takes out of the scene's visible lists the nodes pending removal: script calls between
+    // culling and drawing ("OnBecameVisible", "OnWillRenderObject", "OnPreRender") may destroy
+    // renderers, whose nodes then wait for removal holding the freed renderers.
+    void DropRemovedRenderers();
 
     JobFence dependencyFence;
     JobFence nodeCullingFence;
