@@ -29,6 +29,7 @@
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/TimeClocks.h"
 #include "Runtime/Objects/TypeManager.h"
+#include "Runtime/Player/CameraBehaviourServices.h"
 #include "Runtime/Serialize/PPtrRemapper.h"
 #include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
@@ -605,4 +606,47 @@ TEST_F(BehaviourDestroyedByItsScript, AMessageHandlerThatDestroysItsBehaviourSta
     EXPECT_EQ(Object::IDToPointer(id), nullptr);
     EXPECT_EQ(Coroutine::GetLiveCount(), before);
     EXPECT_EQ(m_Delayed->GetCallCount(), 0u) << "no continuation queued for the destroyed behaviour";
+}
+
+namespace
+{
+// The cameras' side a behaviour sees: keeps the image filter it is given.
+class FilterKeepingCameras : public ICameraBehaviours
+{
+public:
+    void AddImageFilter(GameObject&, Behaviour& behaviour, ImageFilterCallback callback, bool, bool) override
+    {
+        filtered = &behaviour;
+        filter = callback;
+    }
+    void RemoveImageFilter(GameObject&, Behaviour&) override {}
+    void AddRenderObject(ListNode&, RenderObjectCallback) override {}
+
+    Behaviour* filtered = nullptr;
+    ImageFilterCallback filter = nullptr;
+};
+} // namespace
+
+// The image filter's call runs Main and Start first; a Start that destroys the behaviour ends the
+// call: OnRenderImage does not run, and nothing of the behaviour is read.
+TEST_F(BehaviourDestroyedByItsScript, AnImageFilterWhoseStartDestroysTheBehaviourEndsThere)
+{
+    FilterKeepingCameras cameras;
+    ScopedEngineService<ICameraBehaviours*> service(&EngineServices::cameraBehaviours, &cameras);
+    CilBehaviour* behaviour = Quitter("Start");
+    const int32_t id = behaviour->GetInstanceID();
+    ASSERT_EQ(cameras.filtered, behaviour);
+    ASSERT_NE(cameras.filter, nullptr);
+    ASSERT_FALSE(behaviour->IsStartCalled());
+    bool filtered = false;
+    QuitterHook() = [id, &filtered](const char* method, QorvObject*)
+    {
+        if (std::strcmp(method, "Start") == 0)
+            DestroyObjectImmediate(Object::IDToPointer(id));
+        else if (std::strcmp(method, "OnRenderImage") == 0)
+            filtered = true;
+    };
+    cameras.filter(behaviour, nullptr, nullptr);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_FALSE(filtered);
 }

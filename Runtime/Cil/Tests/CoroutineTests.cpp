@@ -396,7 +396,7 @@ TEST_F(Coroutines, ADestroyedBehaviourKeepsNoCoroutineOfItsOnDisableAndStartsNon
         if (std::string(method) == "OnDisable")
             EXPECT_TRUE(
                 StartCoroutineWithEnumerator(*quitter, waiterSteps, ScriptingMethodHandle(), &waiter));
-        else
+        else if (std::string(method) == "OnDestroy")
         {
             destroyed = true;
             late = StartCoroutineFromEnumerator(*quitter, lateSteps);

@@ -6,6 +6,7 @@
 #include <functional>
 #include "VexelEngine/Coroutines.usages.h"
 #include "VexelEngine/Quitter.h"
+#include "VexelEngine/RenderTexture.h"
 #include "VexelEngine/Runner.h"
 #include "VexelEngine/SetupCoroutine.h"
 #include "VexelEngine/Steps.h"
@@ -24,6 +25,19 @@ std::function<void(const char* method, QorvObject* self)>& QuitterHook()
 {
     static std::function<void(const char*, QorvObject*)> s_Hook;
     return s_Hook;
+}
+
+extern "C" void Scripts_Quitter_Start(Scripts_Quitter_t* self, const QorvMethod*)
+{
+    if (QuitterHook())
+        QuitterHook()("Start", &self->object);
+}
+
+extern "C" void Scripts_Quitter_OnRenderImage(Scripts_Quitter_t* self, VexelEngine_RenderTexture_t*,
+                                              VexelEngine_RenderTexture_t*, const QorvMethod*)
+{
+    if (QuitterHook())
+        QuitterHook()("OnRenderImage", &self->object);
 }
 
 extern "C" void Scripts_Quitter_OnDisable(Scripts_Quitter_t* self, const QorvMethod*)
