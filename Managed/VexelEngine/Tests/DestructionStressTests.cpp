@@ -445,7 +445,9 @@ TEST_F(DestructionStress, AddingAScriptWhoseAwakeDestroysItAnswersNull)
         EXPECT_EQ(added, nullptr);
         EXPECT_EQ(m_Actions, 1);
         if (GameObject* left = LiveObjectOfID<GameObject>(hostID))
+        {
             EXPECT_EQ(left->GetComponentCount(), 1u) << "only the transform";
+        }
         DestroyScene();
     }
 }
