@@ -505,8 +505,15 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
         }
         std::stable_sort(blocks.begin(), blocks.end(),
                          [](const Block& a, const Block& b) { return a.binding < b.binding; });
+        // The buffer parameters are indexed by binding (random-write targets and program values
+        // name a block by it): bindings without a block get empty entries. A binding outside the
+        // storage bindings GL offers cannot be indexed and follows the table.
+        int32_t next = 0;
         for (const Block& block : blocks)
         {
+            if (block.binding >= 0 && block.binding < kGLMaxShaderStorageBindings)
+                for (; next < block.binding; ++next)
+                    parameters.AddEmptyBufferParam();
             int32_t counterBinding = -1, counterOffset = 0;
             for (auto it = counters.begin(); it != counters.end(); ++it)
                 if (it->name == block.name)
@@ -518,6 +525,8 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
                 }
             parameters.AddBufferParam(block.name.c_str(), block.binding, usedProperties, counterBinding,
                                       counterOffset);
+            if (block.binding >= next)
+                next = block.binding + 1;
         }
         for (const PendingCounter& counter : counters)
             parameters.AddBufferParam(counter.name.c_str(), -1, usedProperties, counter.binding,
