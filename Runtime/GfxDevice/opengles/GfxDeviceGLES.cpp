@@ -93,6 +93,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ClearSkinningProgramsGLES(m_Dispatch);
         ReleaseImmediateAndDefaultStreams();
         m_ConstantBuffers.Destroy();
+        // Buffers their owners have not deleted yet give up their storage here: the pool they
+        // lease from goes next.
+        DropDrawBufferLeases(true);
         DestroyDataBufferPoolGLES();
     }
     else
@@ -658,6 +661,14 @@ void GfxDeviceGLES::SetTextureParams(int32_t textureID, int32_t dimension, int32
                                 -1);
 }
 
+// An upload that had to replace the GL texture (immutable storage of another size) registers the
+// new name in the engine's texture id map.
+void GfxDeviceGLES::NoteTextureRenamed(int32_t textureID, const TextureRecordGLES& record, GLuint previous)
+{
+    if (record.name != previous)
+        GfxDevice::RegisterNativeTexture(textureID, intptr_t(record.name));
+}
+
 // The record of the id (made with a GL name on first use); new names enter the engine's texture
 // id map as well.
 TextureRecordGLES& GfxDeviceGLES::MakeTextureRecord(int32_t dimension, int32_t textureID)
@@ -676,8 +687,10 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const 
 {
     TextureRecordGLES& record = MakeTextureRecord(kTexDim2D, textureID);
     record.dimension = kTexDim2D;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data, dataSize, dataSize, width, height, 1, mipCount,
                       colorSpace);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
@@ -695,8 +708,10 @@ void GfxDeviceGLES::UploadTextureCube(int32_t textureID, const uint8_t* data, ui
 {
     TextureRecordGLES& record = MakeTextureRecord(kTexDimCube, textureID);
     record.dimension = kTexDimCube;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data, uint64_t(faceDataSize) * 6, faceDataSize, size, size,
                       1, mipCount, colorSpace);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t width,
@@ -707,8 +722,10 @@ void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const uint8_t* data, uint
                       "OpenGL ES: 3D texture %d cannot be made on this device", textureID);
     TextureRecordGLES& record = MakeTextureRecord(kTexDim3D, textureID);
     record.dimension = kTexDim3D;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data, dataSize, dataSize, width, height, depth, mipCount,
                       0);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize,
@@ -719,9 +736,11 @@ void GfxDeviceGLES::UploadTexture2DArray(int32_t textureID, const uint8_t* data,
                       "OpenGL ES: texture array %d cannot be made on this device", textureID);
     TextureRecordGLES& record = MakeTextureRecord(kTexDim2DArray, textureID);
     record.dimension = kTexDim2DArray;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data,
                       uint64_t(elementSize) * uint64_t(depth > 0 ? depth : 0), elementSize, width, height,
                       depth, mipCount, colorSpace);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
@@ -733,8 +752,10 @@ void GfxDeviceGLES::UploadTextureCubeArray(int32_t textureID, const uint8_t* dat
     TextureRecordGLES& record = MakeTextureRecord(kTexDimCubeArray, textureID);
     record.dimension = kTexDimCubeArray;
     const int32_t faces = cubeCount > 0 ? cubeCount * 6 : 0;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data, uint64_t(faceDataSize) * uint64_t(faces),
                       faceDataSize, size, size, faces, mipCount, colorSpace);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::DeleteTexture(int32_t textureID)
@@ -1080,6 +1101,16 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 }
 
 // ---- Buffers
+
+void GfxDeviceGLES::DropDrawBufferLeases(bool deleteGLObjects)
+{
+    for (GfxBuffer* buffer = GetFirstBuffer(kGfxBufferIndex); buffer != nullptr;
+         buffer = buffer->GetNextInList())
+        static_cast<IndexBufferGLES*>(buffer)->DropDataBuffer(deleteGLObjects);
+    for (GfxBuffer* buffer = GetFirstBuffer(kGfxBufferVertex); buffer != nullptr;
+         buffer = buffer->GetNextInList())
+        static_cast<VertexBufferGLES*>(buffer)->DropDataBuffer(deleteGLObjects);
+}
 
 GfxBuffer* GfxDeviceGLES::CreateIndexBuffer()
 {

@@ -280,6 +280,8 @@ public:
 
 private:
     void SetBuiltinMatrices(uint32_t dirty);
+    // Every live index and vertex buffer ends its lease outside the pool (DropDataBuffer).
+    void DropDrawBufferLeases(bool deleteGLObjects);
     ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
     // Binds a compute buffer as shader storage (not for binding 0x7FFFFFFF); a written buffer records
     // the next write serial. With a counter binding and offset (both >= 0) its counter moves into
@@ -302,6 +304,7 @@ private:
     void ApplyRasterState(const GfxRasterStateDesc& desc);
     GLuint FindTexture(int32_t textureID) const;
     struct TextureRecordGLES& MakeTextureRecord(int32_t dimension, int32_t textureID);
+    void NoteTextureRenamed(int32_t textureID, const struct TextureRecordGLES& record, GLuint previous);
 
     int32_t m_Level = 0;
     GLDispatchGLES m_Dispatch;
