@@ -360,6 +360,7 @@ TEST_F(TextureGLESTest, BuiltinSamplerObjectsAreMadeOnceAndBoundPerUnit)
 // comparison on or off.
 TEST_F(TextureGLESTest, TheColourSpaceOfTextureParamsLeavesDepthComparisonAlone)
 {
+    GetGraphicsCaps().hasShadowCompare = true; // where the device could set comparison at all
     MakeTexture(830);
     const GLuint texture = GLuint(m_Device->GetNativeTexturePointer(830));
     for (int32_t colorSpace : {0, 1})
