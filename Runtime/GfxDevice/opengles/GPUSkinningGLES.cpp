@@ -568,6 +568,12 @@ void ClearSkinningProgramsGLES(GLDispatchGLES& dispatch)
     s_Skinning = nullptr;
 }
 
+void ForgetSkinningProgramsGLES()
+{
+    SK_DELETE(s_Skinning, kMemGfxDevice);
+    s_Skinning = nullptr;
+}
+
 size_t GetSkinningProgramCountGLES()
 {
     return s_Skinning != nullptr ? s_Skinning->programs.size() : 0;

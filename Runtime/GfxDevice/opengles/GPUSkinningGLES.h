@@ -102,6 +102,8 @@ void SkinOnGPUGLES(GfxDeviceGLES& device, const GfxDevice::VertexStreamSource& s
                    int32_t bonesPerVertex, uint32_t channelFlags, bool flush);
 // Deletes the shared fragment shader and every cached program; drops queued requests.
 void ClearSkinningProgramsGLES(GLDispatchGLES& dispatch);
+// After the GL context was lost: drops the programs without deleting their GL objects.
+void ForgetSkinningProgramsGLES();
 
 // For tests: programs in the cache, requests waiting for a flush, rasterizer-discard spans drawn.
 size_t GetSkinningProgramCountGLES();

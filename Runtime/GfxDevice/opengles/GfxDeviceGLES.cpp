@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
@@ -953,12 +954,18 @@ size_t GfxDeviceGLES::GetRenderSurfaceSize(bool) const
 
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
 {
-    return CreateColorSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), format);
+    if (!CreateColorSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), format))
+        return false;
+    m_StoredSurfaces.insert(surface);
+    return true;
 }
 
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
 {
-    return CreateDepthSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), depthFormat);
+    if (!CreateDepthSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), depthFormat))
+        return false;
+    m_StoredSurfaces.insert(surface);
+    return true;
 }
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
@@ -966,6 +973,7 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     if (surface == nullptr)
         return;
     RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
+    m_StoredSurfaces.erase(surface);
     ContextStateGLES* current = m_Contexts != nullptr ? m_Contexts->Current() : nullptr;
     for (auto& entry : m_FramebufferManagers)
         if (entry.first == current)
@@ -982,13 +990,22 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     DestroySurfaceStorageGLES(m_Dispatch, *gles);
 }
 
+void GfxDeviceGLES::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    m_StoredSurfaces.erase(surface);
+    GfxThreadableDevice::DeallocRenderSurface(surface);
+}
+
 void GfxDeviceGLES::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t)
 {
     // The alias was copied from its source record: it shares the source's storage and count, and
     // its own texture id finds the same texture.
     RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
     if (gles->sharedCounter != nullptr)
+    {
         ++*gles->sharedCounter;
+        m_StoredSurfaces.insert(surface);
+    }
     RegisterSurfaceTextureGLES(m_Dispatch, *gles);
 }
 
@@ -1066,19 +1083,98 @@ void GfxDeviceGLES::OnBackBufferRecreated(uint32_t flags)
 
 void GfxDeviceGLES::ReloadResources()
 {
-    ClearSkinningProgramsGLES(m_Dispatch);
-    // The lost context's framebuffer objects are gone with it: forget them without deleting.
+    // Refused before Init: there is no context map and nothing to reload.
+    SK_REFUSE_IF_VOID(!m_Initialised || m_Contexts == nullptr,
+                      "OpenGL ES: resources cannot be reloaded before the device is initialised");
+    // Every GL object the device holds went with the lost context. Each holder forgets its names
+    // before anything new is made: the new context hands the same numbers out again, so deleting
+    // an old name now could delete a new object.
+    ForgetSkinningProgramsGLES();
     for (auto& entry : m_FramebufferManagers)
+    {
         entry.second->ForgetAll();
-    if (m_Contexts != nullptr)
-        m_Contexts->ReleaseContexts();
-    // The lost context took the pooled buffers' GL objects with it: the pool drops them unseen.
+        SK_DELETE(entry.second, kMemGfxDevice);
+    }
+    m_FramebufferManagers.clear();
+    m_Contexts->ReleaseContexts();
+    DropDrawBufferLeases(false);
     if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
         pool->ForgetAll();
+    for (auto& entry : m_ComputeConstantBuffers)
+    {
+        const int32_t size = entry.second->Size();
+        entry.second->Forget();
+        entry.second = GetDataBufferPoolGLES().Acquire(size, kGLBufferUsageUniform, false);
+    }
+    for (auto& entry : m_ComputeBuffers)
+    {
+        entry.second->data->Forget();
+        entry.second->data = nullptr;
+        if (entry.second->counter != nullptr)
+            entry.second->counter->Forget();
+        entry.second->counter = nullptr;
+        entry.second->counterSlot = -1;
+    }
+    if (m_SharedCounters != nullptr)
+        m_SharedCounters->Forget();
+    m_SharedCounters = nullptr;
+    for (ComputeBufferGLES*& owner : m_CounterOwners)
+        owner = nullptr;
+    GetTextureTableGLES().ForEach(
+        [this](int32_t textureID, TextureRecordGLES& record)
+        {
+            if (record.external)
+                return;
+            record.name = 0;
+            record.immutableStorage = false;
+            GfxDevice::UnregisterNativeTexture(textureID);
+        });
+    m_SparseTextures.clear();
+    for (RenderSurfaceBase* surface : m_StoredSurfaces)
+    {
+        RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
+        gles->textureName = 0;
+        gles->renderbuffer = 0;
+        gles->stencilRenderbuffer = 0;
+    }
+    for (GLuint& sampler : m_TextureUnits.builtinSamplers)
+        sampler = 0;
+    m_BoundProgram = nullptr;
+    m_BoundParameters = nullptr;
+    m_BoundStages = 0;
+
+    // The new context: its master state, the dispatch's cache, and the device's own objects again.
     m_Contexts->MakeCurrent(m_Dispatch, kGLPlatformCurrentContext);
+    m_ContextHandle = GetCurrentGLESContext();
+    RecreateAfterContextLoss();
+    // The dynamic vertex buffer and the default streams are made again on their next use.
+    DestroyDynamicVBO();
+    ReleaseImmediateAndDefaultStreams();
     InvalidateState();
     Framebuffers().SetupBackBuffer(m_BackBufferColor, m_BackBufferDepth);
     SyncActiveTargets();
+    // The owners of textures, render textures and meshes upload theirs again.
+    EngineCallbacks::Get().gfxDeviceResourcesLost.Invoke();
+}
+
+void GfxDeviceGLES::RecreateAfterContextLoss()
+{
+    for (GlslGpuProgramGLES* program = GlslGpuProgramGLES::First(); program != nullptr;
+         program = program->Next())
+        if (&program->Dispatch() == &m_Dispatch)
+            program->RebuildAfterContextLoss();
+    for (auto& entry : m_ComputeProgramSources)
+        *entry.first = BuildComputeProgram(entry.second.c_str());
+    m_ConstantBuffers.ReplaceLostBuffers();
+    DataBufferPoolGLES& pool = GetDataBufferPoolGLES();
+    for (auto& entry : m_ComputeBuffers)
+    {
+        ComputeBufferGLES& buffer = *entry.second;
+        buffer.data =
+            pool.Acquire(int32_t(uint64_t(buffer.count) * buffer.stride), kGLBufferUsageCompute, true);
+        if ((buffer.flags & kComputeBufferCounterFlags) != 0)
+            buffer.counter = pool.Acquire(4, kGLBufferUsageCompute, true);
+    }
 }
 
 int32_t GfxDeviceGLES::GetDefaultRenderTextureFormat() const
