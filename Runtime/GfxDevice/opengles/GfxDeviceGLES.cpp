@@ -1120,15 +1120,23 @@ void GfxDeviceGLES::ReloadResources()
     m_SharedCounters = nullptr;
     for (ComputeBufferGLES*& owner : m_CounterOwners)
         owner = nullptr;
+    // Textures keep their records without a name (their owners upload again); a render surface's
+    // record goes (the surface's storage is forgotten below and made anew with the surface).
+    std::vector<int32_t> surfaceRecords;
     GetTextureTableGLES().ForEach(
-        [this](int32_t textureID, TextureRecordGLES& record)
+        [this, &surfaceRecords](int32_t textureID, TextureRecordGLES& record)
         {
             if (record.external)
                 return;
             record.name = 0;
             record.immutableStorage = false;
-            GfxDevice::UnregisterNativeTexture(textureID);
+            if (record.surfaceStorage)
+                surfaceRecords.push_back(textureID);
+            else
+                GfxDevice::UnregisterNativeTexture(textureID);
         });
+    for (int32_t textureID : surfaceRecords)
+        GetTextureTableGLES().Erase(textureID);
     m_SparseTextures.clear();
     for (RenderSurfaceBase* surface : m_StoredSurfaces)
     {
@@ -1137,6 +1145,8 @@ void GfxDeviceGLES::ReloadResources()
         gles->renderbuffer = 0;
         gles->stencilRenderbuffer = 0;
     }
+    for (TransformFeedbackSkinPoseBuffer* pose : m_PoseBuffers)
+        pose->ForgetAfterContextLoss();
     for (GLuint& sampler : m_TextureUnits.builtinSamplers)
         sampler = 0;
     m_BoundProgram = nullptr;
@@ -1514,7 +1524,9 @@ GfxBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
     if (!GetGraphicsCaps().hasGPUSkinning)
         return nullptr;
     void* memory = SK_MALLOC_ALIGNED(kMemGfxDevice, sizeof(TransformFeedbackSkinPoseBuffer), 16);
-    return new (memory) TransformFeedbackSkinPoseBuffer(m_Dispatch);
+    TransformFeedbackSkinPoseBuffer* pose = new (memory) TransformFeedbackSkinPoseBuffer(m_Dispatch);
+    m_PoseBuffers.insert(pose);
+    return pose;
 }
 
 void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GfxBuffer* buffer)
@@ -1522,6 +1534,7 @@ void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     auto* pose = static_cast<TransformFeedbackSkinPoseBuffer*>(buffer);
+    m_PoseBuffers.erase(pose);
     pose->~TransformFeedbackSkinPoseBuffer();
     SK_FREE(kMemGfxDevice, pose);
 }

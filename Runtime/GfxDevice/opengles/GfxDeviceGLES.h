@@ -363,6 +363,8 @@ private:
     std::map<GLuint*, EngineString> m_ComputeProgramSources;
     // The render surfaces with GL storage (aliases included), whose names a context loss forgets.
     std::set<RenderSurfaceBase*> m_StoredSurfaces;
+    // The live GPU skinning pose buffers.
+    std::set<class TransformFeedbackSkinPoseBuffer*> m_PoseBuffers;
     DataBufferGLES* m_SharedCounters = nullptr;
     ComputeBufferGLES* m_CounterOwners[kSharedCounterSlots] = {};
     int32_t m_RandomWriteTextures[kMaxRandomWriteTargets] = {};

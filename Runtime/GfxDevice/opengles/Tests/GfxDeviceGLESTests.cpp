@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GPUSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/FakeGL.h"
 #include "Runtime/Image/Image.h"
@@ -445,6 +446,15 @@ void main() { color = tint; }
     m_Device->UpdateBuffer(vertices, 0, 0, 64, texels.data());
     const ComputeBufferID compute = m_Device->CreateComputeBufferID();
     m_Device->CreateComputeBuffer(compute, 4, 4, 0);
+    GfxBuffer* pose = m_Device->CreateGPUSkinPoseBuffer();
+    Matrix4x4f bones[8];
+    for (Matrix4x4f& bone : bones)
+        bone.SetIdentity();
+    if (pose != nullptr)
+    {
+        m_Device->UpdateSkinPoseBuffer(pose, bones, 8);
+        EXPECT_NE(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->GetMethod(), nullptr);
+    }
 
     DestroyMasterGraphicsContext();
     ASSERT_TRUE(CreateMasterGraphicsContext(kPlatformAPIOpenGLES3));
@@ -455,6 +465,14 @@ void main() { color = tint; }
     EXPECT_EQ(m_Device->GetNativeTexturePointer(900), 0);
     EXPECT_EQ(static_cast<VertexBufferGLES*>(vertices)->GetDataBuffer(), nullptr);
     EXPECT_TRUE(m_Device->ConstantBuffers().IsDirty(0));
+    if (pose != nullptr)
+    {
+        // The pose buffer's bones are made again at its next update.
+        EXPECT_EQ(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->GetMethod(), nullptr);
+        m_Device->UpdateSkinPoseBuffer(pose, bones, 8);
+        EXPECT_NE(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->GetMethod(), nullptr);
+        m_Device->DeleteGPUSkinPoseBuffer(pose);
+    }
     if (GetGraphicsCaps().hasComputeShaders)
     {
         const uint32_t values[4] = {1, 2, 3, 4};
