@@ -69,6 +69,8 @@ public:
     GfxBuffer& operator=(const GfxBuffer&) = delete;
 
     GfxBufferKind GetKind() const { return m_Kind; }
+    // The next buffer in its device's list of the kind (null at the end).
+    GfxBuffer* GetNextInList() const { return m_Next; }
     // Bytes of device storage the last update gave it.
     uint32_t GetSize() const { return m_Size; }
     void SetSize(uint32_t size) { m_Size = size; }
@@ -618,6 +620,8 @@ public:
     void RegisterBuffer(GfxBuffer* buffer);
     void UnregisterBuffer(GfxBuffer* buffer);
     int GetBufferCount(GfxBufferKind kind) const;
+    // The first live buffer of the kind (walk on with GfxBuffer::GetNextInList).
+    GfxBuffer* GetFirstBuffer(GfxBufferKind kind) const { return m_BufferLists[kind]; }
     void ReloadResourcesWithFlags(uint32_t flags);
 
     // ---- State accessors

@@ -209,6 +209,11 @@ void GpuProgramParameters::AddBufferParam(const char* name, int32_t binding, Sha
     AddToNameSet(nameSet, property.index);
 }
 
+void GpuProgramParameters::AddEmptyBufferParam()
+{
+    m_Buffers.push_back(BufferParameter{-1, -1, -1, 0});
+}
+
 void GpuProgramParameters::AddImageParam(const char* name, int32_t unit)
 {
     m_Images.push_back(ImageParameter{FastPropertyName(name).index, unit});

@@ -161,6 +161,9 @@ public:
     void AddBindingParam(const char* name, int32_t value0, int32_t value1, ShaderPropertyNameSet* nameSet);
     void AddBufferParam(const char* name, int32_t binding, ShaderPropertyNameSet* nameSet,
                         int32_t counterBinding, int32_t counterOffset);
+    // An entry that names no buffer (name id -1, binding -1, no counter): keeps the indices of
+    // the entries after it.
+    void AddEmptyBufferParam();
     void AddImageParam(const char* name, int32_t unit);
     // Returns the new constant buffer's index.
     int32_t AddConstantBuffer(const char* name, int32_t size, int32_t kind);

@@ -75,9 +75,14 @@ void ComputeDerivedGraphicsCaps(GraphicsCaps& caps, int32_t physicalMemoryMB)
     caps.supportsDeferredShading = false;
 }
 
-void FinishGraphicsCaps(GraphicsCaps& caps)
+void DeriveGraphicsCaps(GraphicsCaps& caps)
 {
     ComputeDerivedGraphicsCaps(caps, InstalledMemoryMB());
+}
+
+void FinishGraphicsCaps(GraphicsCaps& caps)
+{
+    DeriveGraphicsCaps(caps);
     EngineCallbacks::Get().graphicsDeviceCreated.Invoke();
 }
 

@@ -291,3 +291,6 @@ bool NeedsSoftwareDecompression(const GraphicsCaps& caps, int32_t format);
 bool NeedsSoftwareDecompression(int32_t format);
 // The derivation alone, with the installed memory in MB (0 when unknown).
 void ComputeDerivedGraphicsCaps(GraphicsCaps& caps, int32_t physicalMemoryMB);
+// The derivation with the installed memory, without the callbacks: each device runs it when it
+// has filled the record, so a device created directly answers the derived flags too.
+void DeriveGraphicsCaps(GraphicsCaps& caps);

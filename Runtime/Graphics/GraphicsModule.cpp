@@ -3,7 +3,8 @@
 // (its step fills player-loop phase 4) and the tree-wind manager (its step fills the tree-wind
 // phase). The object-model level registers the classes (their class start-up creates the
 // texture-id registry, the render-surface owner map, the list of render textures and the renderer
-// scene); the graphics level, right after the render device, makes the screen's lower-resolution
+// scene) and the reload of textures and render textures after the render device lost its context;
+// the graphics level, right after the render device, makes the screen's lower-resolution
 // blit texture, then the temporary render-texture pool, the LOD group manager and the built-in
 // textures; when it stops, the built-in textures, the pool's, the LOD groups and the blit texture
 // go, and every render texture gives its surfaces back before the render device goes away.
@@ -30,6 +31,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Graphics/Texture2DArray.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/WindZones.h"
@@ -65,6 +67,26 @@ void RegisterGraphicsClasses()
     RegisterClass_LightmapSettings();
     RegisterClass_LightProbes();
     RegisterClass_ShaderVariantCollection();
+}
+
+// The render device lost its context and with it every texture and render surface: render
+// textures give their surfaces back (made again on their next use) and textures upload again
+// from their CPU pixels or their file.
+void ReloadTexturesAfterDeviceLoss()
+{
+    RenderTexture::ReleaseAll();
+    Texture::ReloadAll(true, true, true);
+}
+
+bool StartGraphicsObjects()
+{
+    EngineCallbacks::Get().gfxDeviceResourcesLost.Register(&ReloadTexturesAfterDeviceLoss);
+    return true;
+}
+
+void StopGraphicsObjects()
+{
+    EngineCallbacks::Get().gfxDeviceResourcesLost.Unregister(&ReloadTexturesAfterDeviceLoss);
 }
 
 // The asynchronous upload lives from the services level on (loading uses it before graphics start),
@@ -113,7 +135,8 @@ void StopGraphicsAssets()
 const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,    &kJobsModule,
                                           &kGfxDeviceModule, &kObjectsModule,  &kPlayerModule,
                                           &kTransformModule, &kManagersModule, &kShadersModule};
-const ModuleStage kStages[] = {{kEngineLevelServices, &StartGraphicsServices, &StopGraphicsServices},
+const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartGraphicsObjects, &StopGraphicsObjects},
+                               {kEngineLevelServices, &StartGraphicsServices, &StopGraphicsServices},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
 } // namespace
 

@@ -1,6 +1,7 @@
 // Meshes: the Mesh, MeshFilter, MeshRenderer and SkinnedMeshRenderer classes (registered at the
 // object-model level, where the module also declares its static vertex format, an extra normal
-// stream drawn with a mesh); at the services level it fills the player loop's skinning slot.
+// stream drawn with a mesh, and makes meshes upload again after the render device lost its context);
+// at the services level it fills the player loop's skinning slot.
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 SK_DECLARE_MODULE(Graphics);
 SK_DECLARE_MODULE(GfxDevice);
@@ -48,13 +50,31 @@ void StopSkinningPhase()
         GetPlayerLoopCallbacks().slots[kPlayerLoopSkinnedMeshes] = nullptr;
 }
 
+// The render device lost its context and with it every mesh buffer: meshes that keep their CPU
+// data upload it again before their next draw (unloading marks them dirty). By instance id, over a
+// copy of the list.
+void ReloadMeshesAfterDeviceLoss()
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfType(*Mesh::GetTypeStatic(), found);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Object* object : found)
+        ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+        if (Mesh* mesh = static_cast<Mesh*>(Object::IDToPointer(id)))
+            if (mesh->IsReadable() || mesh->GetKeepVertices())
+                mesh->UnloadFromGfxDevice();
+}
+
 bool StartMeshes()
 {
+    EngineCallbacks::Get().gfxDeviceResourcesLost.Register(&ReloadMeshesAfterDeviceLoss);
     return RegisterStaticVertexFormat(s_NormalStreamFormat);
 }
 
 void StopMeshes()
 {
+    EngineCallbacks::Get().gfxDeviceResourcesLost.Unregister(&ReloadMeshesAfterDeviceLoss);
     UnregisterStaticVertexFormat(s_NormalStreamFormat);
 }
 

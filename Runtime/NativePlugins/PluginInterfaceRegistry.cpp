@@ -47,6 +47,15 @@ const PluginInterfaces* GetPluginInterfaces()
     return &kPluginInterfaces;
 }
 
+void UnregisterPluginInterface(PluginInterfaceGUID guid, const void* pluginInterface)
+{
+    if (s_Registry == nullptr)
+        return;
+    auto it = s_Registry->find(guid);
+    if (it != s_Registry->end() && it->second == pluginInterface)
+        s_Registry->erase(it);
+}
+
 bool CreatePluginInterfaceRegistry()
 {
     if (s_Registry == nullptr)

@@ -12,8 +12,8 @@
 // graphics interface), and frees it when the engine stops; plug-ins register their interfaces from
 // their own module stages. The first registration of an identifier wins: a later one is ignored.
 //
-// Thread rules: registrations happen while the engine starts, on the main thread; lookups may come
-// from any thread afterwards. No lock.
+// Thread rules: registrations happen while the engine starts and unregistrations while it stops,
+// on the main thread; lookups may come from any thread in between. No lock.
 #include <cstdint>
 
 struct PluginInterfaceGUID
@@ -61,6 +61,11 @@ struct PluginGraphicsInterface
     void (*RegisterDeviceEventCallback)(PluginDeviceEventCallback callback);
     void (*UnregisterDeviceEventCallback)(PluginDeviceEventCallback callback);
 };
+
+// The engine's side of unregistering (plug-ins keep the two-function table): removes the entry of
+// the identifier when it is the given interface, so an interface whose service is gone (the Metal
+// interface when its module stops) is no longer found. Any other entry stays.
+void UnregisterPluginInterface(PluginInterfaceGUID guid, const void* pluginInterface);
 
 // Creating and releasing the registry: the NativePlugins module's foundation stage. Creating fills
 // the table and registers the graphics interface; releasing frees every entry.

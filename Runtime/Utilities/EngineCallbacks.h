@@ -41,6 +41,10 @@ struct EngineCallbacks
     // thread through NativePlugins::InvokeGfxDeviceEvent. Native plug-ins register here through
     // the plug-in graphics interface.
     CallbackArray<void(int eventType)> gfxDeviceEvent;
+    // The render device lost its graphics context and works in a new one (ReloadResources): the
+    // device made its own objects again, but every texture, render texture and mesh it held is
+    // gone; their owners upload them again. On the thread that owns the device.
+    CallbackArray<void()> gfxDeviceResourcesLost;
 
     // Scene events, on the main thread (RuntimeSceneManager.h). Scenes are named by their handle;
     // the load mode is 0 single, 1 additive, 2 the player's first scene.

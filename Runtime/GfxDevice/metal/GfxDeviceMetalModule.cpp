@@ -52,6 +52,9 @@ void Stop()
         services.platformRenderingAPI = g_OtherPlatformAPI;
     g_OtherBackend = nullptr;
     g_OtherPlatformAPI = nullptr;
+    // Without the Metal device plug-ins no longer find its interface (the registry outlives this
+    // level).
+    UnregisterMetalPluginInterface();
     // The device is gone (the graphics level stops first): the platform's Metal objects go too.
     ShutdownMetalRendering();
 }

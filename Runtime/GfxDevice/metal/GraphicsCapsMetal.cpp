@@ -118,4 +118,5 @@ void InitializeMetalCaps(GraphicsCaps& caps, const mtl::Device& device)
     }
     for (uint32_t& entry : caps.depthFormatSampleMasks)
         entry = mask;
+    DeriveGraphicsCaps(caps);
 }

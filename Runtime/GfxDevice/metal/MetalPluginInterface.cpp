@@ -86,6 +86,11 @@ void RegisterMetalPluginInterface()
                                              const_cast<MetalPluginInterface*>(&kInterface));
 }
 
+void UnregisterMetalPluginInterface()
+{
+    UnregisterPluginInterface(kPluginMetalInterfaceGUID, &kInterface);
+}
+
 const MetalPluginInterface& GetMetalPluginInterface()
 {
     return kInterface;

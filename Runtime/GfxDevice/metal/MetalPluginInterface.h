@@ -23,4 +23,6 @@ struct MetalPluginInterface
 
 // Registers the interface with the plug-in interface table (the first registration wins).
 void RegisterMetalPluginInterface();
+// Takes the interface out of the table again (when the Metal module stops).
+void UnregisterMetalPluginInterface();
 const MetalPluginInterface& GetMetalPluginInterface();

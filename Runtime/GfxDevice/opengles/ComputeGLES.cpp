@@ -52,12 +52,9 @@ void MemoryBarrierTrackerGLES::Issued(GLbitfield bits)
 
 // ---- Programs
 
-ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, uint32_t size)
+GLuint GfxDeviceGLES::BuildComputeProgram(const char* source)
 {
-    if (!GetGraphicsCaps().hasComputeShaders || code == nullptr || size == 0)
-        return 0;
-    const EngineString source(reinterpret_cast<const char*>(code), size_t(size));
-    GLuint shader = CreateShaderGLES(m_Dispatch, 5, source.c_str());
+    GLuint shader = CreateShaderGLES(m_Dispatch, 5, source);
     if (!CheckShaderGLES(m_Dispatch, shader))
         return 0;
     GLuint program = CreateComputeProgramGLES(m_Dispatch, shader);
@@ -71,8 +68,21 @@ ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, ui
         DeleteProgramGLES(m_Dispatch, program);
         return 0;
     }
+    return program;
+}
+
+ComputeProgramHandle GfxDeviceGLES::CreateComputeProgram(const uint8_t* code, uint32_t size)
+{
+    if (!GetGraphicsCaps().hasComputeShaders || code == nullptr || size == 0)
+        return 0;
+    EngineString source(reinterpret_cast<const char*>(code), size_t(size));
+    const GLuint program = BuildComputeProgram(source.c_str());
+    if (program == 0)
+        return 0;
     GLuint* handle = static_cast<GLuint*>(SK_MALLOC(kMemGfxDevice, sizeof(GLuint)));
     *handle = program;
+    // The source stays with the handle: a lost context builds the program again from it.
+    m_ComputeProgramSources.emplace(handle, std::move(source));
     return reinterpret_cast<ComputeProgramHandle>(handle);
 }
 
@@ -81,6 +91,7 @@ void GfxDeviceGLES::DestroyComputeProgram(ComputeProgramHandle& program)
     if (program == 0)
         return;
     GLuint* handle = reinterpret_cast<GLuint*>(program);
+    m_ComputeProgramSources.erase(handle);
     DeleteProgramGLES(m_Dispatch, *handle);
     SK_FREE(kMemGfxDevice, handle);
     program = 0;

@@ -35,6 +35,18 @@ void ConstantBufferSetGLES::Register(uint32_t nameID, int32_t size, const void* 
     m_Entries.push_back(std::move(entry));
 }
 
+void ConstantBufferSetGLES::ReplaceLostBuffers()
+{
+    DataBufferPoolGLES& pool = m_Pool != nullptr ? *m_Pool : GetDataBufferPoolGLES();
+    for (Entry& entry : m_Entries)
+    {
+        if (entry.buffer != nullptr)
+            entry.buffer->Forget();
+        entry.buffer = pool.Acquire(int32_t(entry.data.size()), kGLBufferUsageUniform, false);
+        entry.dirty = true;
+    }
+}
+
 int ConstantBufferSetGLES::Find(uint32_t nameID, int32_t size, int bindPoint)
 {
     const uint32_t key = Key(nameID, size);

@@ -37,6 +37,9 @@ public:
     void Stamp();
     // Frees the copies and hands the GPU buffers back to the pool.
     void Destroy();
+    // After the GL context was lost: every GPU buffer is forgotten (its GL object went with the
+    // context) and replaced by a fresh one; every block is dirty, so the CPU copies go up again.
+    void ReplaceLostBuffers();
 
     int Count() const { return int(m_Keys.size()); }
     bool IsDirty(int index) const { return m_Entries[size_t(index)].dirty; }

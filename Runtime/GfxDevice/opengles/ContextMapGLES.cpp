@@ -64,7 +64,10 @@ ContextStateGLES* ContextMapGLES::MakeCurrent(GLDispatchGLES& dispatch, uintptr_
 void ContextMapGLES::ReleaseContexts()
 {
     for (auto& entry : m_States)
-        entry.second->defaultVertexArray = FramebufferHandleGLES();
+        SK_DELETE(entry.second, kMemGfxDevice);
+    m_States.clear();
     m_Current = nullptr;
     m_CurrentKey = kGLInvalidContext;
+    m_Master = nullptr;
+    m_MasterKey = kGLInvalidContext;
 }

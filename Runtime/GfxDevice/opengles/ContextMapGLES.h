@@ -25,8 +25,9 @@ public:
     ContextStateGLES* Current() const { return m_Current; }
     ContextStateGLES* Master() const { return m_Master; }
     size_t Count() const { return m_States.size(); }
-    // After the context was lost: forgets the GL objects of every entry without deleting them and
-    // clears the current entry, so that the next MakeCurrent starts afresh.
+    // After the context was lost: drops every entry without deleting its GL objects (the master
+    // included), so that the next MakeCurrent makes a fresh master state for the platform's new
+    // context. The caller drops whatever it keyed by the old states first.
     void ReleaseContexts();
 
 private:

@@ -215,6 +215,11 @@ void DataBufferGLES::Destroy()
     SK_DELETE(this, kMemGfxDevice);
 }
 
+void DataBufferGLES::Forget()
+{
+    SK_DELETE(this, kMemGfxDevice);
+}
+
 // ---- DataBufferPoolGLES
 
 DataBufferPoolGLES::~DataBufferPoolGLES()

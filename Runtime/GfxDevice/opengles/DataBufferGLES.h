@@ -80,6 +80,8 @@ public:
     void Release();
     // Deletes the GL object (after clearing every cached binding of it) and the buffer.
     void Destroy();
+    // Frees the buffer without touching GL (its GL object went with a lost context).
+    void Forget();
 
     GLuint Name() const { return m_Name; }
     int32_t Size() const { return m_Size; }

@@ -49,6 +49,18 @@ template <class UsageMapper> void DrawBufferGLES<UsageMapper>::ReleaseDataBuffer
     m_DataBuffer = nullptr;
 }
 
+template <class UsageMapper> void DrawBufferGLES<UsageMapper>::DropDataBuffer(bool deleteGLObject)
+{
+    if (m_DataBuffer == nullptr)
+        return;
+    if (deleteGLObject)
+        m_DataBuffer->Destroy();
+    else
+        m_DataBuffer->Forget();
+    m_DataBuffer = nullptr;
+    m_Mapped = false;
+}
+
 template <class UsageMapper> uint32_t DrawBufferGLES<UsageMapper>::GetGLName() const
 {
     return m_DataBuffer != nullptr ? m_DataBuffer->Name() : 0;
@@ -87,6 +99,21 @@ void DrawBufferGLES<UsageMapper>::Update(int32_t engineUsage, int32_t mode, uint
     SetSize(size);
     EnsureDataBuffer(size);
     m_DataBuffer->Upload(0, int32_t(size), data);
+    // Writes without range mapping go through the staging copy: it follows the buffer's contents,
+    // so a later write that lands in a fresh lease can upload the whole buffer.
+    const bool staged = m_EngineUsage != 0 && !GetGraphicsCaps().gles.hasMapBufferRange;
+    if (!staged)
+    {
+        m_Staging.clear();
+        m_Staging.shrink_to_fit();
+    }
+    else if (m_Staging.resize_uninitialized(size))
+    {
+        if (data != nullptr)
+            std::memcpy(m_Staging.data(), data, size);
+        else
+            std::memset(m_Staging.data(), 0, size);
+    }
 }
 
 template <class UsageMapper> void* DrawBufferGLES<UsageMapper>::BeginWrite(uint32_t offset, uint32_t size)
@@ -128,8 +155,11 @@ template <class UsageMapper> void* DrawBufferGLES<UsageMapper>::BeginWrite(uint3
             m_Mapped = false;
         return pointer;
     }
+    const size_t known = m_Staging.size();
     if (!m_Staging.resize_uninitialized(total))
         return nullptr;
+    if (known < total)
+        std::memset(m_Staging.data() + known, 0, total - known);
     m_WriteOffset = offset;
     return m_Staging.data() + offset;
 }
@@ -145,8 +175,15 @@ template <class UsageMapper> void DrawBufferGLES<UsageMapper>::EndWrite(uint32_t
     }
     if (size_t(m_WriteOffset) + bytesWritten > m_Staging.size())
         return;
-    EnsureDataBuffer(m_WriteOffset + bytesWritten);
-    m_DataBuffer->Upload(int32_t(m_WriteOffset), int32_t(bytesWritten), m_Staging.data() + m_WriteOffset);
+    // A lease taken for this write (or one without storage yet) holds nothing of the earlier
+    // contents: the whole staging copy goes up, not only the bytes written.
+    const DataBufferGLES* previous = m_DataBuffer;
+    const bool hadStorage = previous != nullptr && previous->HasStorage();
+    EnsureDataBuffer(uint32_t(m_Staging.size()));
+    if (m_DataBuffer != previous || !hadStorage)
+        m_DataBuffer->Upload(0, int32_t(m_Staging.size()), m_Staging.data());
+    else
+        m_DataBuffer->Upload(int32_t(m_WriteOffset), int32_t(bytesWritten), m_Staging.data() + m_WriteOffset);
     if (m_EngineUsage == 0)
     {
         m_Staging.clear();

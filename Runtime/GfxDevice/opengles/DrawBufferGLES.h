@@ -40,6 +40,10 @@ public:
     void EndWrite(uint32_t bytesWritten);
     // Keeps a lease of at least the size that the GPU is done with, or takes a new one.
     void EnsureDataBuffer(uint32_t size);
+    // Ends the lease without handing it back to the pool (the pool is going away or the GL context
+    // is lost): with deleteGLObject its GL buffer is deleted, otherwise only forgotten. The next
+    // update takes a new lease.
+    void DropDataBuffer(bool deleteGLObject);
 
     DataBufferGLES* GetDataBuffer() const { return m_DataBuffer; }
     // The GL buffer name of the lease (0 without one).

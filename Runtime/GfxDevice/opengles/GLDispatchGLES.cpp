@@ -97,6 +97,7 @@ void GLDispatchGLES::Init(int32_t& level, GraphicsCaps& caps, GLProcLoaderGLES l
     InitGraphicsCapsGLES(*this, caps, level);
     tables.Init(caps);
     InitRenderTextureCapsGLES(*this, caps);
+    DeriveGraphicsCaps(caps);
 }
 
 void GLDispatchGLES::LoadEntryPoints(GLProcLoaderGLES loader, int32_t level)
@@ -421,7 +422,8 @@ void GLDispatchGLES::ForgetBuffer(GLuint name)
 {
     if (name == 0)
         return;
-    const auto forget = [name](GLuint* cache, int count) {
+    const auto forget = [name](GLuint* cache, int count)
+    {
         for (int i = 0; i < count; ++i)
         {
             if (cache[i] == name)
@@ -557,19 +559,7 @@ void GLDispatchGLES::VertexAttribPointer(int attribute, GLuint buffer, GLint com
     if (m_Caching && setup.buffer == buffer && setup.formatKey == key && setup.stride == stride &&
         setup.offset == offset)
         return;
-    setup = AttributeSetup{buffer, key, stride, offset};
-    if (!m_Caching || m_ArrayBuffer != buffer)
-    {
-        m_ArrayBuffer = buffer;
-        m_Buffers[kGLBufferArray] = buffer;
-        gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    }
-    const void* pointer = reinterpret_cast<const void*>(offset);
-    if (integer)
-        gl.glVertexAttribIPointer(GLuint(attribute), components, type, stride, pointer);
-    else
-        gl.glVertexAttribPointer(GLuint(attribute), components, type, normalized ? GL_TRUE : GL_FALSE, stride,
-                                 pointer);
+    PointAttribute(attribute, buffer, key, stride, offset);
 }
 
 void GLDispatchGLES::SetCullMode(int mode)
@@ -669,10 +659,78 @@ void GLDispatchGLES::DrawElements(int topology, uintptr_t byteOffset, GLsizei co
             gl.glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, indices, baseVertex);
         return;
     }
+    if (baseVertex != 0)
+    {
+        // Without base-vertex draws every enabled array starts baseVertex elements later for this
+        // draw and is put back afterwards, so the cache stays true.
+        AttributeSetup saved[kGLMaxVertexAttributes];
+        uint32_t rebased = 0;
+        for (int attribute = 0; attribute < kGLMaxVertexAttributes; ++attribute)
+        {
+            const AttributeSetup& setup = m_Attributes[attribute];
+            if ((m_EnabledAttributes & (1u << attribute)) == 0 || setup.buffer == kGLInvalidName ||
+                setup.stride < 0)
+                continue;
+            saved[attribute] = setup;
+            rebased |= 1u << attribute;
+            const uintptr_t step =
+                setup.stride != 0 ? uintptr_t(setup.stride) : PackedAttributeBytes(setup.formatKey);
+            PointAttribute(attribute, setup.buffer, setup.formatKey, setup.stride,
+                           setup.offset + step * uintptr_t(int64_t(baseVertex)));
+        }
+        if (instanced)
+            gl.glDrawElementsInstanced(mode, count, GL_UNSIGNED_SHORT, indices, instances);
+        else
+            gl.glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
+        for (int attribute = 0; attribute < kGLMaxVertexAttributes; ++attribute)
+            if ((rebased & (1u << attribute)) != 0)
+                PointAttribute(attribute, saved[attribute].buffer, saved[attribute].formatKey,
+                               saved[attribute].stride, saved[attribute].offset);
+        return;
+    }
     if (instanced)
         gl.glDrawElementsInstanced(mode, count, GL_UNSIGNED_SHORT, indices, instances);
     else
         gl.glDrawElements(mode, count, GL_UNSIGNED_SHORT, indices);
+}
+
+uintptr_t GLDispatchGLES::PackedAttributeBytes(uint32_t formatKey)
+{
+    const GLenum type = GLenum(formatKey >> 16);
+    const uintptr_t components = (formatKey >> 8) & 0xFF;
+    switch (type)
+    {
+    case GL_UNSIGNED_BYTE:
+    case GL_BYTE:
+        return components;
+    case GL_HALF_FLOAT:
+    case GL_HALF_FLOAT_OES:
+    case GL_UNSIGNED_SHORT:
+    case GL_SHORT:
+        return components * 2;
+    default:
+        return components * 4;
+    }
+}
+
+void GLDispatchGLES::PointAttribute(int attribute, GLuint buffer, uint32_t formatKey, GLsizei stride,
+                                    uintptr_t offset)
+{
+    m_Attributes[attribute] = AttributeSetup{buffer, formatKey, stride, offset};
+    if (!m_Caching || m_ArrayBuffer != buffer)
+    {
+        m_ArrayBuffer = buffer;
+        m_Buffers[kGLBufferArray] = buffer;
+        gl.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    }
+    const GLint components = GLint((formatKey >> 8) & 0xFF);
+    const GLenum type = GLenum(formatKey >> 16);
+    const void* pointer = reinterpret_cast<const void*>(offset);
+    if ((formatKey & 1u) != 0)
+        gl.glVertexAttribIPointer(GLuint(attribute), components, type, stride, pointer);
+    else
+        gl.glVertexAttribPointer(GLuint(attribute), components, type,
+                                 (formatKey & 2u) != 0 ? GL_TRUE : GL_FALSE, stride, pointer);
 }
 
 // ---- Debug labels

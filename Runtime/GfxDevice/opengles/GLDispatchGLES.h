@@ -159,7 +159,8 @@ public:
 
     // ---- Uncached wrappers
     void DrawArrays(int topology, GLint first, GLsizei count, GLsizei instances);
-    // 16-bit indices.
+    // 16-bit indices. A non-zero base vertex without base-vertex draws moves every enabled vertex
+    // array's start by that many elements for the draw.
     void DrawElements(int topology, uintptr_t byteOffset, GLsizei count, GLint baseVertex, GLsizei instances);
 
     // Debug labels, only where the capabilities offer them: a NUL-terminated label on a GL object
@@ -184,6 +185,11 @@ private:
     void SetCapability(GLCapabilityGLES capability, bool enabled);
     void BindIndexed(GLenum target, GLuint* cache, int binding, int maxBindings, GLuint name);
     GLuint NameInCurrentContext(const FramebufferHandleGLES& handle) const;
+    // Sets an attribute's array from a format key (type << 16 | components << 8 | normalized 2 |
+    // integer 1) and records it.
+    void PointAttribute(int attribute, GLuint buffer, uint32_t formatKey, GLsizei stride, uintptr_t offset);
+    // The bytes of one element of a tightly packed array of the format key.
+    static uintptr_t PackedAttributeBytes(uint32_t formatKey);
 
     GraphicsCaps* m_Caps = nullptr;
     bool m_Caching = false;

@@ -109,6 +109,13 @@ public:
         const GraphicsCaps& caps = GetGraphicsCaps();
         return caps.gles.hasUniformBuffers && caps.gles.maxUniformBlockSize / 48 >= boneCount;
     }
+    void ForgetGLObjects() override
+    {
+        if (m_Lease != nullptr)
+            m_Lease->Forget();
+        m_Lease = nullptr;
+        m_Mapped = nullptr;
+    }
 
 private:
     GLDispatchGLES& m_Dispatch;
@@ -121,6 +128,11 @@ class TextureTFMethod : public TFMethod
 {
 public:
     explicit TextureTFMethod(GLDispatchGLES& dispatch) : TFMethod(kSkinMethodTexture), m_Dispatch(dispatch) {}
+    void ForgetGLObjects() override
+    {
+        for (GLuint& texture : m_Textures)
+            texture = 0;
+    }
     ~TextureTFMethod() override
     {
         for (GLuint& texture : m_Textures)
@@ -484,6 +496,15 @@ TransformFeedbackSkinPoseBuffer::~TransformFeedbackSkinPoseBuffer()
     SK_DELETE(m_Method, kMemGfxDevice);
 }
 
+void TransformFeedbackSkinPoseBuffer::ForgetAfterContextLoss()
+{
+    if (m_Method != nullptr)
+        m_Method->ForgetGLObjects();
+    SK_DELETE(m_Method, kMemGfxDevice);
+    m_Method = nullptr;
+    m_BoneCapacity = 0;
+}
+
 void UpdateSkinPoseBufferGLES(TransformFeedbackSkinPoseBuffer& pose, const Matrix4x4f* bones,
                               int32_t boneCount)
 {
@@ -564,6 +585,12 @@ void ClearSkinningProgramsGLES(GLDispatchGLES& dispatch)
         DeleteProgramGLES(dispatch, entry.second.program);
         DeleteShaderGLES(dispatch, entry.second.vertexShader);
     }
+    SK_DELETE(s_Skinning, kMemGfxDevice);
+    s_Skinning = nullptr;
+}
+
+void ForgetSkinningProgramsGLES()
+{
     SK_DELETE(s_Skinning, kMemGfxDevice);
     s_Skinning = nullptr;
 }

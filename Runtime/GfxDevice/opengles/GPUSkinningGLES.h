@@ -53,6 +53,8 @@ public:
     virtual void Bind(int32_t location) = 0;
     virtual void AfterDraw() = 0;
     virtual bool CanHold(int32_t boneCount) const = 0;
+    // After the GL context was lost: drops the method's GL objects without deleting them.
+    virtual void ForgetGLObjects() {}
     SkinMethodKindGLES GetKind() const { return m_Kind; }
 
 private:
@@ -71,6 +73,9 @@ public:
     ~TransformFeedbackSkinPoseBuffer() override;
     int32_t GetBoneCapacity() const { return m_BoneCapacity; }
     TFMethod* GetMethod() const { return m_Method; }
+    // After the GL context was lost: the method goes without touching GL; the next update makes
+    // a new one.
+    void ForgetAfterContextLoss();
 
 private:
     friend void UpdateSkinPoseBufferGLES(TransformFeedbackSkinPoseBuffer&, const Matrix4x4f*, int32_t);
@@ -102,6 +107,8 @@ void SkinOnGPUGLES(GfxDeviceGLES& device, const GfxDevice::VertexStreamSource& s
                    int32_t bonesPerVertex, uint32_t channelFlags, bool flush);
 // Deletes the shared fragment shader and every cached program; drops queued requests.
 void ClearSkinningProgramsGLES(GLDispatchGLES& dispatch);
+// After the GL context was lost: drops the programs without deleting their GL objects.
+void ForgetSkinningProgramsGLES();
 
 // For tests: programs in the cache, requests waiting for a flush, rasterizer-discard spans drawn.
 size_t GetSkinningProgramCountGLES();

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles/TextureUploadGLES.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
@@ -93,6 +94,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ClearSkinningProgramsGLES(m_Dispatch);
         ReleaseImmediateAndDefaultStreams();
         m_ConstantBuffers.Destroy();
+        // Buffers their owners have not deleted yet give up their storage here: the pool they
+        // lease from goes next.
+        DropDrawBufferLeases(true);
         DestroyDataBufferPoolGLES();
     }
     else
@@ -658,6 +662,14 @@ void GfxDeviceGLES::SetTextureParams(int32_t textureID, int32_t dimension, int32
                                 -1);
 }
 
+// An upload that had to replace the GL texture (immutable storage of another size) registers the
+// new name in the engine's texture id map.
+void GfxDeviceGLES::NoteTextureRenamed(int32_t textureID, const TextureRecordGLES& record, GLuint previous)
+{
+    if (record.name != previous)
+        GfxDevice::RegisterNativeTexture(textureID, intptr_t(record.name));
+}
+
 // The record of the id (made with a GL name on first use); new names enter the engine's texture
 // id map as well.
 TextureRecordGLES& GfxDeviceGLES::MakeTextureRecord(int32_t dimension, int32_t textureID)
@@ -676,8 +688,10 @@ void GfxDeviceGLES::UploadTexture2D(int32_t textureID, int32_t dimension, const 
 {
     TextureRecordGLES& record = MakeTextureRecord(kTexDim2D, textureID);
     record.dimension = kTexDim2D;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data, dataSize, dataSize, width, height, 1, mipCount,
                       colorSpace);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,
@@ -695,8 +709,10 @@ void GfxDeviceGLES::UploadTextureCube(int32_t textureID, const uint8_t* data, ui
 {
     TextureRecordGLES& record = MakeTextureRecord(kTexDimCube, textureID);
     record.dimension = kTexDimCube;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data, uint64_t(faceDataSize) * 6, faceDataSize, size, size,
                       1, mipCount, colorSpace);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const uint8_t* data, uint32_t dataSize, int32_t width,
@@ -707,8 +723,10 @@ void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const uint8_t* data, uint
                       "OpenGL ES: 3D texture %d cannot be made on this device", textureID);
     TextureRecordGLES& record = MakeTextureRecord(kTexDim3D, textureID);
     record.dimension = kTexDim3D;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data, dataSize, dataSize, width, height, depth, mipCount,
                       0);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize,
@@ -719,9 +737,11 @@ void GfxDeviceGLES::UploadTexture2DArray(int32_t textureID, const uint8_t* data,
                       "OpenGL ES: texture array %d cannot be made on this device", textureID);
     TextureRecordGLES& record = MakeTextureRecord(kTexDim2DArray, textureID);
     record.dimension = kTexDim2DArray;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data,
                       uint64_t(elementSize) * uint64_t(depth > 0 ? depth : 0), elementSize, width, height,
                       depth, mipCount, colorSpace);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
@@ -733,8 +753,10 @@ void GfxDeviceGLES::UploadTextureCubeArray(int32_t textureID, const uint8_t* dat
     TextureRecordGLES& record = MakeTextureRecord(kTexDimCubeArray, textureID);
     record.dimension = kTexDimCubeArray;
     const int32_t faces = cubeCount > 0 ? cubeCount * 6 : 0;
+    const GLuint previous = record.name;
     UploadTextureGLES(m_Dispatch, record, format, data, uint64_t(faceDataSize) * uint64_t(faces),
                       faceDataSize, size, size, faces, mipCount, colorSpace);
+    NoteTextureRenamed(textureID, record, previous);
 }
 
 void GfxDeviceGLES::DeleteTexture(int32_t textureID)
@@ -932,12 +954,18 @@ size_t GfxDeviceGLES::GetRenderSurfaceSize(bool) const
 
 bool GfxDeviceGLES::CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format)
 {
-    return CreateColorSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), format);
+    if (!CreateColorSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), format))
+        return false;
+    m_StoredSurfaces.insert(surface);
+    return true;
 }
 
 bool GfxDeviceGLES::CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat)
 {
-    return CreateDepthSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), depthFormat);
+    if (!CreateDepthSurfaceGLES(*this, *static_cast<RenderSurfaceGLES*>(surface), depthFormat))
+        return false;
+    m_StoredSurfaces.insert(surface);
+    return true;
 }
 
 void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
@@ -945,6 +973,7 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     if (surface == nullptr)
         return;
     RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
+    m_StoredSurfaces.erase(surface);
     ContextStateGLES* current = m_Contexts != nullptr ? m_Contexts->Current() : nullptr;
     for (auto& entry : m_FramebufferManagers)
         if (entry.first == current)
@@ -961,13 +990,22 @@ void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface)
     DestroySurfaceStorageGLES(m_Dispatch, *gles);
 }
 
+void GfxDeviceGLES::DeallocRenderSurface(RenderSurfaceBase* surface)
+{
+    m_StoredSurfaces.erase(surface);
+    GfxThreadableDevice::DeallocRenderSurface(surface);
+}
+
 void GfxDeviceGLES::AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t)
 {
     // The alias was copied from its source record: it shares the source's storage and count, and
     // its own texture id finds the same texture.
     RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
     if (gles->sharedCounter != nullptr)
+    {
         ++*gles->sharedCounter;
+        m_StoredSurfaces.insert(surface);
+    }
     RegisterSurfaceTextureGLES(m_Dispatch, *gles);
 }
 
@@ -1045,19 +1083,108 @@ void GfxDeviceGLES::OnBackBufferRecreated(uint32_t flags)
 
 void GfxDeviceGLES::ReloadResources()
 {
-    ClearSkinningProgramsGLES(m_Dispatch);
-    // The lost context's framebuffer objects are gone with it: forget them without deleting.
+    // Refused before Init: there is no context map and nothing to reload.
+    SK_REFUSE_IF_VOID(!m_Initialised || m_Contexts == nullptr,
+                      "OpenGL ES: resources cannot be reloaded before the device is initialised");
+    // Every GL object the device holds went with the lost context. Each holder forgets its names
+    // before anything new is made: the new context hands the same numbers out again, so deleting
+    // an old name now could delete a new object.
+    ForgetSkinningProgramsGLES();
     for (auto& entry : m_FramebufferManagers)
+    {
         entry.second->ForgetAll();
-    if (m_Contexts != nullptr)
-        m_Contexts->ReleaseContexts();
-    // The lost context took the pooled buffers' GL objects with it: the pool drops them unseen.
+        SK_DELETE(entry.second, kMemGfxDevice);
+    }
+    m_FramebufferManagers.clear();
+    m_Contexts->ReleaseContexts();
+    DropDrawBufferLeases(false);
     if (DataBufferPoolGLES* pool = GetExistingDataBufferPoolGLES())
         pool->ForgetAll();
+    for (auto& entry : m_ComputeConstantBuffers)
+    {
+        const int32_t size = entry.second->Size();
+        entry.second->Forget();
+        entry.second = GetDataBufferPoolGLES().Acquire(size, kGLBufferUsageUniform, false);
+    }
+    for (auto& entry : m_ComputeBuffers)
+    {
+        entry.second->data->Forget();
+        entry.second->data = nullptr;
+        if (entry.second->counter != nullptr)
+            entry.second->counter->Forget();
+        entry.second->counter = nullptr;
+        entry.second->counterSlot = -1;
+    }
+    if (m_SharedCounters != nullptr)
+        m_SharedCounters->Forget();
+    m_SharedCounters = nullptr;
+    for (ComputeBufferGLES*& owner : m_CounterOwners)
+        owner = nullptr;
+    // Textures keep their records without a name (their owners upload again); a render surface's
+    // record goes (the surface's storage is forgotten below and made anew with the surface).
+    std::vector<int32_t> surfaceRecords;
+    GetTextureTableGLES().ForEach(
+        [this, &surfaceRecords](int32_t textureID, TextureRecordGLES& record)
+        {
+            if (record.external)
+                return;
+            record.name = 0;
+            record.immutableStorage = false;
+            if (record.surfaceStorage)
+                surfaceRecords.push_back(textureID);
+            else
+                GfxDevice::UnregisterNativeTexture(textureID);
+        });
+    for (int32_t textureID : surfaceRecords)
+        GetTextureTableGLES().Erase(textureID);
+    m_SparseTextures.clear();
+    for (RenderSurfaceBase* surface : m_StoredSurfaces)
+    {
+        RenderSurfaceGLES* gles = static_cast<RenderSurfaceGLES*>(surface);
+        gles->textureName = 0;
+        gles->renderbuffer = 0;
+        gles->stencilRenderbuffer = 0;
+    }
+    for (TransformFeedbackSkinPoseBuffer* pose : m_PoseBuffers)
+        pose->ForgetAfterContextLoss();
+    for (GLuint& sampler : m_TextureUnits.builtinSamplers)
+        sampler = 0;
+    m_BoundProgram = nullptr;
+    m_BoundParameters = nullptr;
+    m_BoundStages = 0;
+
+    // The new context: its master state, the dispatch's cache, and the device's own objects again.
     m_Contexts->MakeCurrent(m_Dispatch, kGLPlatformCurrentContext);
+    m_ContextHandle = GetCurrentGLESContext();
+    RecreateAfterContextLoss();
+    // The dynamic vertex buffer and the default streams are made again on their next use.
+    DestroyDynamicVBO();
+    ReleaseImmediateAndDefaultStreams();
     InvalidateState();
     Framebuffers().SetupBackBuffer(m_BackBufferColor, m_BackBufferDepth);
     SyncActiveTargets();
+    // The owners of textures, render textures and meshes upload theirs again.
+    EngineCallbacks::Get().gfxDeviceResourcesLost.Invoke();
+}
+
+void GfxDeviceGLES::RecreateAfterContextLoss()
+{
+    for (GlslGpuProgramGLES* program = GlslGpuProgramGLES::First(); program != nullptr;
+         program = program->Next())
+        if (&program->Dispatch() == &m_Dispatch)
+            program->RebuildAfterContextLoss();
+    for (auto& entry : m_ComputeProgramSources)
+        *entry.first = BuildComputeProgram(entry.second.c_str());
+    m_ConstantBuffers.ReplaceLostBuffers();
+    DataBufferPoolGLES& pool = GetDataBufferPoolGLES();
+    for (auto& entry : m_ComputeBuffers)
+    {
+        ComputeBufferGLES& buffer = *entry.second;
+        buffer.data =
+            pool.Acquire(int32_t(uint64_t(buffer.count) * buffer.stride), kGLBufferUsageCompute, true);
+        if ((buffer.flags & kComputeBufferCounterFlags) != 0)
+            buffer.counter = pool.Acquire(4, kGLBufferUsageCompute, true);
+    }
 }
 
 int32_t GfxDeviceGLES::GetDefaultRenderTextureFormat() const
@@ -1080,6 +1207,16 @@ DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 }
 
 // ---- Buffers
+
+void GfxDeviceGLES::DropDrawBufferLeases(bool deleteGLObjects)
+{
+    for (GfxBuffer* buffer = GetFirstBuffer(kGfxBufferIndex); buffer != nullptr;
+         buffer = buffer->GetNextInList())
+        static_cast<IndexBufferGLES*>(buffer)->DropDataBuffer(deleteGLObjects);
+    for (GfxBuffer* buffer = GetFirstBuffer(kGfxBufferVertex); buffer != nullptr;
+         buffer = buffer->GetNextInList())
+        static_cast<VertexBufferGLES*>(buffer)->DropDataBuffer(deleteGLObjects);
+}
 
 GfxBuffer* GfxDeviceGLES::CreateIndexBuffer()
 {
@@ -1387,7 +1524,9 @@ GfxBuffer* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
     if (!GetGraphicsCaps().hasGPUSkinning)
         return nullptr;
     void* memory = SK_MALLOC_ALIGNED(kMemGfxDevice, sizeof(TransformFeedbackSkinPoseBuffer), 16);
-    return new (memory) TransformFeedbackSkinPoseBuffer(m_Dispatch);
+    TransformFeedbackSkinPoseBuffer* pose = new (memory) TransformFeedbackSkinPoseBuffer(m_Dispatch);
+    m_PoseBuffers.insert(pose);
+    return pose;
 }
 
 void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GfxBuffer* buffer)
@@ -1395,6 +1534,7 @@ void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     auto* pose = static_cast<TransformFeedbackSkinPoseBuffer*>(buffer);
+    m_PoseBuffers.erase(pose);
     pose->~TransformFeedbackSkinPoseBuffer();
     SK_FREE(kMemGfxDevice, pose);
 }

@@ -15,6 +15,7 @@
 // ThreadOwnership move the context.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -132,6 +133,8 @@ public:
     bool CreateColorRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t format) override;
     bool CreateDepthRenderSurfacePlatform(RenderSurfaceBase* surface, int32_t depthFormat) override;
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
+    // A record freed without its platform destruction leaves the stored-surface set as well.
+    void DeallocRenderSurface(RenderSurfaceBase* surface) override;
     void AliasRenderSurfaceTexture(RenderSurfaceBase* surface, int32_t sourceTextureID) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void UpdateRenderSurfaceFlags(RenderSurfaceBase* surface, uint32_t setBits, uint32_t keepMask) override {}
@@ -280,6 +283,8 @@ public:
 
 private:
     void SetBuiltinMatrices(uint32_t dirty);
+    // Every live index and vertex buffer ends its lease outside the pool (DropDataBuffer).
+    void DropDrawBufferLeases(bool deleteGLObjects);
     ComputeBufferGLES* FindComputeBuffer(ComputeBufferID id) const;
     // Binds a compute buffer as shader storage (not for binding 0x7FFFFFFF); a written buffer records
     // the next write serial. With a counter binding and offset (both >= 0) its counter moves into
@@ -293,6 +298,12 @@ private:
     // bound program's random-write entries.
     void BindRandomWriteTargets();
     DataBufferGLES& SharedCounters();
+    // Compiles and links a compute shader's source; 0 (logged) when it cannot be used.
+    GLuint BuildComputeProgram(const char* source);
+    // After the GL context was lost, with the new one current: everything the device keeps makes
+    // its GL objects again (programs rebuilt from their sources, buffers new and zero-filled,
+    // constant buffers from their CPU copies); textures and render surfaces only forget theirs.
+    void RecreateAfterContextLoss();
     // The active-target answers follow the current manager's requested setup.
     void SyncActiveTargets();
     // The bound target's colour surface 0 resolved into a single-sampled surface when it is
@@ -302,6 +313,7 @@ private:
     void ApplyRasterState(const GfxRasterStateDesc& desc);
     GLuint FindTexture(int32_t textureID) const;
     struct TextureRecordGLES& MakeTextureRecord(int32_t dimension, int32_t textureID);
+    void NoteTextureRenamed(int32_t textureID, const struct TextureRecordGLES& record, GLuint previous);
 
     int32_t m_Level = 0;
     GLDispatchGLES m_Dispatch;
@@ -347,6 +359,12 @@ private:
     dynamic_array<uint8_t> m_PropertyValues{kMemDynamicArray};
     std::map<ComputeBufferID, ComputeBufferGLES*> m_ComputeBuffers;
     std::map<ComputeBufferID, DataBufferGLES*> m_ComputeConstantBuffers;
+    // The source of every compute program handle, to build it again after a context loss.
+    std::map<GLuint*, EngineString> m_ComputeProgramSources;
+    // The render surfaces with GL storage (aliases included), whose names a context loss forgets.
+    std::set<RenderSurfaceBase*> m_StoredSurfaces;
+    // The live GPU skinning pose buffers.
+    std::set<class TransformFeedbackSkinPoseBuffer*> m_PoseBuffers;
     DataBufferGLES* m_SharedCounters = nullptr;
     ComputeBufferGLES* m_CounterOwners[kSharedCounterSlots] = {};
     int32_t m_RandomWriteTextures[kMaxRandomWriteTargets] = {};

@@ -505,8 +505,15 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
         }
         std::stable_sort(blocks.begin(), blocks.end(),
                          [](const Block& a, const Block& b) { return a.binding < b.binding; });
+        // The buffer parameters are indexed by binding (random-write targets and program values
+        // name a block by it): bindings without a block get empty entries. A binding outside the
+        // storage bindings GL offers cannot be indexed and follows the table.
+        int32_t next = 0;
         for (const Block& block : blocks)
         {
+            if (block.binding >= 0 && block.binding < kGLMaxShaderStorageBindings)
+                for (; next < block.binding; ++next)
+                    parameters.AddEmptyBufferParam();
             int32_t counterBinding = -1, counterOffset = 0;
             for (auto it = counters.begin(); it != counters.end(); ++it)
                 if (it->name == block.name)
@@ -518,6 +525,8 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
                 }
             parameters.AddBufferParam(block.name.c_str(), block.binding, usedProperties, counterBinding,
                                       counterOffset);
+            if (block.binding >= next)
+                next = block.binding + 1;
         }
         for (const PendingCounter& counter : counters)
             parameters.AddBufferParam(counter.name.c_str(), -1, usedProperties, counter.binding,
@@ -528,40 +537,72 @@ void ReflectProgramGLES(GLDispatchGLES& dispatch, GLuint program, GpuProgramPara
 
 // ---- The program
 
+GlslGpuProgramGLES* GlslGpuProgramGLES::s_First = nullptr;
+
 GlslGpuProgramGLES::GlslGpuProgramGLES(GLDispatchGLES& dispatch, const char* text, uint32_t attributeMask,
                                        GpuProgramParameters& parameters, const char* shaderName)
-    : m_Dispatch(dispatch), m_AttributeMask(attributeMask)
+    : m_Text(text != nullptr ? text : "", kMemShader),
+      m_ShaderName(shaderName != nullptr ? shaderName : "", kMemShader), m_Dispatch(dispatch),
+      m_AttributeMask(attributeMask)
 {
     m_ImplementationValue = kProgramKind;
-    if (text == nullptr || text[0] == '\0')
+    m_Next = s_First;
+    if (s_First != nullptr)
+        s_First->m_Previous = this;
+    s_First = this;
+    if (m_Text.empty())
         return;
-    m_NotSupported = true;
+    m_NotSupported = !Create(parameters);
+}
+
+bool GlslGpuProgramGLES::Create(GpuProgramParameters& parameters)
+{
     GlslStageSourcesGLES stages;
-    SplitProgramStagesGLES(text, stages);
+    SplitProgramStagesGLES(m_Text.c_str(), stages);
     if (!Build(stages))
     {
-        FormatBuffer note("Note: Creation of internal variant of shader '%s' failed.\n", shaderName);
+        FormatBuffer note("Note: Creation of internal variant of shader '%s' failed.\n",
+                          m_ShaderName.c_str());
         LogMessage(note.Text(), 0, __FILE__, __LINE__, kLogModeLog);
-        return;
+        return false;
     }
-    const GLuint previous = dispatch.CurrentProgram();
-    dispatch.UseProgram(m_Program, false);
-    ReflectProgramGLES(dispatch, m_Program, parameters, nullptr);
-    dispatch.UseProgram(previous, false);
+    const GLuint previous = m_Dispatch.CurrentProgram();
+    m_Dispatch.UseProgram(m_Program, false);
+    ReflectProgramGLES(m_Dispatch, m_Program, parameters, nullptr);
+    m_Dispatch.UseProgram(previous, false);
     ComputeUniformCacheLayout(m_Cache, parameters);
     if (int(parameters.GetTextureParams().size()) > GetGraphicsCaps().maxTexUnits)
     {
         FormatBuffer text(
             "Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
-            shaderName);
+            m_ShaderName.c_str());
         LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeWarning);
-        return;
+        return false;
     }
-    m_NotSupported = false;
+    return true;
+}
+
+void GlslGpuProgramGLES::RebuildAfterContextLoss()
+{
+    for (GLuint& shader : m_Shaders)
+        shader = 0;
+    m_Program = 0;
+    if (m_Text.empty())
+        return;
+    // The parameters of the first build stay; this reflection only sets up the new GL program
+    // (sampler units, block bindings) and the cache.
+    GpuProgramParameters scratch;
+    m_NotSupported = !Create(scratch);
 }
 
 GlslGpuProgramGLES::~GlslGpuProgramGLES()
 {
+    if (m_Previous != nullptr)
+        m_Previous->m_Next = m_Next;
+    else if (s_First == this)
+        s_First = m_Next;
+    if (m_Next != nullptr)
+        m_Next->m_Previous = m_Previous;
     for (GLuint& shader : m_Shaders)
         if (shader != 0 && shader != kGLInvalidName)
             DeleteShaderGLES(m_Dispatch, shader);

@@ -93,9 +93,28 @@ public:
     int32_t TessellationOutputVertices() const { return m_TessOutputVertices; }
     bool HasTessellation() const { return m_HasTessControl || m_HasTessEvaluation; }
     UniformCache& Cache() { return m_Cache; }
+    GLDispatchGLES& Dispatch() const { return m_Dispatch; }
+
+    // After the GL context was lost: forgets the program's GL objects without deleting them (the new
+    // context may hand their names out again) and builds them again from the kept text in the
+    // current context. Reflection gives the same parameters for the same text, so the parameter
+    // list the program was made with stays valid; the value cache starts over.
+    void RebuildAfterContextLoss();
+    // Every live program, in creation order (the device's context-loss recovery walks them).
+    static GlslGpuProgramGLES* First() { return s_First; }
+    GlslGpuProgramGLES* Next() const { return m_Next; }
 
 private:
     bool Build(const GlslStageSourcesGLES& stages);
+    // Builds and reflects into the parameters; false when the program cannot be used.
+    bool Create(GpuProgramParameters& parameters);
+
+    // The live programs: linked in by the constructor, out by the destructor (one GL thread).
+    static GlslGpuProgramGLES* s_First;
+    GlslGpuProgramGLES* m_Previous = nullptr;
+    GlslGpuProgramGLES* m_Next = nullptr;
+    EngineString m_Text;
+    EngineString m_ShaderName;
 
     GLDispatchGLES& m_Dispatch;
     UniformCache m_Cache;

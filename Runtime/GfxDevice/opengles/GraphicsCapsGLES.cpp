@@ -322,7 +322,13 @@ void InitGraphicsCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps, int32_t&
     caps.isDesktopLevel = desktop;
     caps.isESLevel = es;
     caps.has3DTextures = es2 ? ext({"GL_OES_texture_3D"}) : true;
-    caps.hasCubeArrayTextures = gl40 ? true : clamped ? false : ext({"GL_ARB_texture_cube_map_array"});
+    // OpenGL ES names the cube-map-array extension OES or EXT (core from 3.2); desktop GL ARB.
+    const bool es32 = es3x && (gles.majorVersion > 3 || (gles.majorVersion == 3 && gles.minorVersion >= 2));
+    caps.hasCubeArrayTextures =
+        gl40      ? true
+        : clamped ? false
+                  : es32 || ext({"GL_ARB_texture_cube_map_array", "GL_OES_texture_cube_map_array",
+                                 "GL_EXT_texture_cube_map_array"});
     if (desktop || es3x)
         caps.npotSupport = 2;
     else if (clamped)

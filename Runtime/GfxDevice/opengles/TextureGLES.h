@@ -30,6 +30,10 @@ struct TextureRecordGLES
     // The storage of a render surface: the surface's last record deletes the GL texture, never the
     // texture table's owner.
     bool surfaceStorage = false;
+    // The GL texture has immutable storage (glTexStorage) of the record's size, levels and format
+    // row, made for storageDimension: an upload that differs needs a new GL texture.
+    bool immutableStorage = false;
+    int32_t storageDimension = 0;
 };
 
 // Texture id -> record. Records stay at one address while they are in the table.

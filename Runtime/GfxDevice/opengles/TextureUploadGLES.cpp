@@ -115,6 +115,21 @@ uint64_t UploadTextureGLES(GLDispatchGLES& dispatch, TextureRecordGLES& record, 
     const int32_t row = FormatRowOf(upload, colorSpace);
     SK_REFUSE_IF(dispatch.tables.Row(row).internalFormat == 0, 0,
                  "OpenGL ES: texture of format %d cannot be stored as format %d", format, upload);
+    // Immutable storage cannot be specified again: a texture whose stored size, levels, format or
+    // dimension change gets a new GL texture (the caller registers the new name).
+    if (record.immutableStorage)
+    {
+        const int32_t storedDepth = dimension == kTexDimCube ? 6 : depth;
+        const int32_t storedLevels =
+            CountStorageLevelsGLES(dispatch.tables.Row(row), row, dimension, mipCount);
+        if (record.storageDimension != dimension || record.width != width || record.height != height ||
+            record.depth != storedDepth || record.formatRow != row || record.mipCount != storedLevels)
+        {
+            DeleteTextureGLES(dispatch, record.name);
+            dispatch.gl.glGenTextures(1, &record.name);
+            record.immutableStorage = false;
+        }
+    }
     if (caps.gles.textureSwizzleSupport == 2 && (format == 1 || format == 8 || format == 9 || format == 14))
         SetTextureSwizzleGLES(dispatch, record.name, dimension, int32_t(dispatch.tables.Row(row).swizzle));
 
@@ -130,8 +145,13 @@ uint64_t UploadTextureGLES(GLDispatchGLES& dispatch, TextureRecordGLES& record, 
     // 3. Storage.
     int32_t levels = mipCount;
     if (isArray || (dispatch.tables.Row(row).flags & kGLFormatImmutable) != 0)
+    {
         levels =
             AllocateTextureStorageGLES(dispatch, record.name, dimension, row, mipCount, width, height, depth);
+        record.immutableStorage = (dispatch.tables.Row(row).flags & kGLFormatImmutable) != 0 &&
+                                  dispatch.gl.glTexStorage2D != nullptr;
+        record.storageDimension = dimension;
+    }
     else if (caps.hasMipMaxLevel)
         SetTextureMaxLevelGLES(dispatch, record.name, dimension, mipCount - 1);
     record.mipCount = levels;

@@ -134,6 +134,24 @@ TEST_F(NativePluginsTest, TheFirstRegistrationOfAnIdentifierWins)
     EXPECT_EQ(nullptr, table->GetInterface({0x1112, 0x2222}));
 }
 
+// The engine takes an interface out of the table when its service goes; an entry that is another
+// interface under the same identifier stays.
+TEST_F(NativePluginsTest, UnregisteringRemovesOnlyTheGivenInterface)
+{
+    const PluginInterfaces* table = GetPluginInterfaces();
+    const PluginInterfaceGUID guid = {0x3333, 0x4444};
+    static int mine = 0, other = 0;
+    table->RegisterInterface(guid, &mine);
+    UnregisterPluginInterface(guid, &other);
+    EXPECT_EQ(&mine, table->GetInterface(guid));
+    UnregisterPluginInterface(guid, &mine);
+    EXPECT_EQ(nullptr, table->GetInterface(guid));
+    // Registering again after the removal takes effect.
+    table->RegisterInterface(guid, &other);
+    EXPECT_EQ(&other, table->GetInterface(guid));
+    UnregisterPluginInterface(guid, &other);
+}
+
 TEST_F(NativePluginsTest, RenderEventsReachThePluginInOrderBetweenTheDeviceOperations)
 {
     ASSERT_TRUE(StartWithPlugin());

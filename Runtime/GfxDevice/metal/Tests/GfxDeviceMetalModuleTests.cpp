@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Platform/Metal/PlatformMetal.h"
+#include "Runtime/Engine/Engine.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -41,4 +42,18 @@ TEST(GfxDeviceMetalModule, AskedForMetalTheGraphicsLevelCreatesTheMetalDevice)
     SetMetalPlatformRequested(false);
     // Stopping the module gave the slots back and dropped the platform's Metal objects.
     EXPECT_FALSE(GetMetalDevice());
+}
+
+// The Metal interface leaves the plug-in table with the module: once the levels above the
+// foundation stop (the registry stays), plug-ins no longer find it.
+TEST(GfxDeviceMetalModule, TheMetalInterfaceLeavesThePluginTableWithTheModule)
+{
+    SetMetalPlatformRequested(true);
+    SetMetalScreenSize(64, 48);
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    EXPECT_EQ(&GetMetalPluginInterface(), GetPluginInterfaces()->GetInterface(kPluginMetalInterfaceGUID));
+    StopEngine(kEngineLevelFoundation);
+    EXPECT_EQ(nullptr, GetPluginInterfaces()->GetInterface(kPluginMetalInterfaceGUID));
+    StopTestEngine();
+    SetMetalPlatformRequested(false);
 }

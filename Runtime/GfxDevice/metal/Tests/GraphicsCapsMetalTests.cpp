@@ -64,3 +64,14 @@ TEST(GraphicsCapsMetal, FeatureSetsDecideASTCAndDepthResolve)
             EXPECT_EQ(4, caps.maxMRTs);
         }
 }
+
+// The flags that follow from the record are derived when the device fills it, so a device created
+// directly (without the engine's set-up path) reports render textures.
+TEST(GraphicsCapsMetal, TheDerivedFlagsAreSetWhenTheDeviceFillsTheRecord)
+{
+    mtl::Device device("Test GPU");
+    GraphicsCaps caps;
+    InitializeMetalCaps(caps, device);
+    EXPECT_TRUE(caps.supportsRenderTextures);
+    EXPECT_FALSE(caps.supportsDeferredShading);
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <string>
 #include <cstring>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
@@ -486,6 +487,28 @@ TEST_F(ComputeDrawGLESTest, ARandomWriteBufferIsBoundForEachIndexedNullGeometryD
     m_Device->DestroyComputeBuffer(other);
 }
 
+// A random-write target index is the storage binding it reaches: a program whose only block sits
+// at binding 2 counts into the buffer set as target 2.
+TEST_F(ComputeDrawGLESTest, ARandomWriteTargetReachesTheBlockAtItsBindingPastEmptyBindings)
+{
+    if (!Ready())
+        return;
+    std::string text = kCountFragments;
+    const size_t at = text.find("binding = 0");
+    ASSERT_NE(std::string::npos, at);
+    text.replace(at, 11, "binding = 2");
+    ASSERT_TRUE(BindProgram(text.c_str(), nullptr));
+    const ComputeBufferID hits = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(hits, 4, 4, 0);
+    m_Device->SetRandomWriteTargetBuffer(2, hits);
+    m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+    uint32_t counted = 0;
+    m_Device->GetComputeBufferData(hits, &counted, 4);
+    EXPECT_EQ(16u, counted);
+    m_Device->ClearRandomWriteTargets();
+    m_Device->DestroyComputeBuffer(hits);
+}
+
 // A dispatch between two draws makes its compute program current in GL; the second draw still runs
 // the bound graphics program.
 TEST_F(ComputeDrawGLESTest, ADrawAfterADispatchRunsTheBoundProgram)
@@ -542,7 +565,12 @@ void main() { color = tint; }
 #endif
 )",
                             &sheet));
-    ASSERT_EQ(1u, m_Output.GetParameters().GetBufferParams().size());
+    // Indexed by binding: three empty entries before the block's.
+    const auto& buffers = m_Output.GetParameters().GetBufferParams();
+    ASSERT_EQ(4u, buffers.size());
+    EXPECT_EQ(FastPropertyName("Tint").index, buffers[3].nameID);
+    EXPECT_EQ(3, buffers[3].binding);
+    EXPECT_EQ(-1, buffers[0].nameID);
     m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
     Image read(4, 4, kTexFormatRGBA32);
     ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 4, 4, 0, 0));

@@ -161,3 +161,57 @@ TEST_F(DrawBufferGLESTest, TheDefaultVertexStreamsAreDrawBuffers)
     const std::vector<uint8_t> bytes = ReadBack(stream, 8);
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00}));
 }
+
+// Without range mapping, a staged write whose lease is replaced (the old one is in flight, or the
+// buffer outgrew it) uploads the whole staging copy: the bytes it did not write keep their values.
+TEST_F(DrawBufferGLESTest, AStagedWriteIntoAFreshLeaseKeepsTheBytesItDidNotWrite)
+{
+    GetGraphicsCaps().gles.hasMapBufferRange = false;
+    GfxBuffer* buffer = m_Device->CreateVertexBuffer();
+    VertexBufferGLES& vertex = *static_cast<VertexBufferGLES*>(buffer);
+    std::vector<uint8_t> data(400, 5);
+    m_Device->UpdateBuffer(buffer, 1, 0, 400, data.data());
+    const GLuint first = vertex.GetGLName();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        vertex.GetDataBuffer()->StampUse(); // drawn this frame: the next write takes another lease
+        uint8_t* staged = static_cast<uint8_t*>(m_Device->BeginBufferWrite(buffer, 100, 50));
+        ASSERT_NE(staged, nullptr);
+        std::memset(staged, 9 + round, 50);
+        m_Device->EndBufferWrite(buffer, 50);
+        EXPECT_NE(vertex.GetGLName(), first);
+        const std::vector<uint8_t> bytes = ReadBack(buffer, 400);
+        EXPECT_EQ(bytes[0], 5);
+        EXPECT_EQ(bytes[99], 5);
+        EXPECT_EQ(bytes[100], 9 + round);
+        EXPECT_EQ(bytes[149], 9 + round);
+        EXPECT_EQ(bytes[150], 5);
+        EXPECT_EQ(bytes[399], 5);
+    }
+    m_Device->DeleteBuffer(buffer);
+}
+
+// Index and vertex buffers still alive when the device goes end their leases before the pool
+// does; deleting them afterwards touches neither.
+TEST(DrawBufferGLES, BuffersAliveWhenTheDeviceIsDestroyedGiveUpTheirLeasesFirst)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    GfxDevice* device = CreateGfxDeviceGLES(kGfxRendererOpenGLES3x);
+    ASSERT_NE(device, nullptr);
+    GfxBuffer* index = device->CreateIndexBuffer();
+    GfxBuffer* vertex = device->CreateVertexBuffer();
+    std::vector<uint8_t> data(64, 3);
+    device->UpdateBuffer(index, 0, 0, 64, data.data());
+    device->UpdateBuffer(vertex, 1, 0, 64, data.data());
+    ASSERT_NE(static_cast<IndexBufferGLES*>(index)->GetDataBuffer(), nullptr);
+    SK_DELETE(device, kMemGfxDevice);
+    EXPECT_EQ(static_cast<IndexBufferGLES*>(index)->GetDataBuffer(), nullptr);
+    EXPECT_EQ(static_cast<VertexBufferGLES*>(vertex)->GetDataBuffer(), nullptr);
+    EXPECT_EQ(GetExistingDataBufferPoolGLES(), nullptr);
+    SK_DELETE(static_cast<IndexBufferGLES*>(index), kMemGfxDevice);
+    SK_DELETE(static_cast<VertexBufferGLES*>(vertex), kMemGfxDevice);
+    ResetGraphicsCaps();
+    DestroyMasterGraphicsContext();
+}

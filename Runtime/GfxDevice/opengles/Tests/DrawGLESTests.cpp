@@ -11,6 +11,8 @@
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -589,6 +591,127 @@ void main()
     m_Device->Dispatch().gl.glGetError();
     m_Device->DeleteBuffer(vertices);
     m_Device->DeleteBuffer(index);
+}
+
+namespace
+{
+const char* const kSolidPositionProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 in_POSITION0;
+void main()
+{
+    gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main()
+{
+    color = vec4(1.0, 1.0, 0.0, 1.0);
+}
+#endif
+)";
+
+VertexDeclaration* PositionDeclaration(GfxDevice& device)
+{
+    ChannelInfoArray layout{};
+    layout.channels[kVertexChannelPosition].format = kVertexFormatFloat;
+    layout.channels[kVertexChannelPosition].dimension = 3;
+    return device.GetVertexDeclaration(layout);
+}
+
+bool AllPixelsAre(const Image& image, const char* rgba)
+{
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (std::memcmp(image.GetRowPtr(y) + x * 4, rgba, 4) != 0)
+                return false;
+    return true;
+}
+} // namespace
+
+// The dispatch's indexed draw with a base vertex on a device without base-vertex draws: the enabled
+// arrays start base-vertex elements later for the draw and are put back after it. Vertices 0 to 3
+// lie off the target, 4 to 7 cover it.
+TEST_F(DrawGLESTest, AnIndexedDrawWithABaseVertexWithoutBaseVertexDrawsMovesTheVertexArrays)
+{
+    if (!DeviceReady())
+        return;
+    GlslGpuProgramGLES& solid = Program(kSolidPositionProgram);
+    ASSERT_TRUE(solid.IsSupported());
+    const float positions[] = {2, 2, 0, 3, 2, 0, 2, 3, 0, 3, 3, 0, -1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+    const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
+    GfxBuffer* vertices = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(vertices, 0, 0, sizeof(positions), positions);
+    GfxBuffer* index = m_Device->CreateIndexBuffer();
+    m_Device->UpdateBuffer(index, 0, 0, sizeof(indices), indices);
+    RenderSurfaceBase* target = Color(4, 4);
+    Target(target);
+    Use(solid);
+    GetGraphicsCaps().gles.hasDrawBaseVertex = false;
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+    m_Device->BeforeDrawCall();
+
+    GLDispatchGLES& dispatch = m_Device->Dispatch();
+    const GLuint vertexName = static_cast<VertexBufferGLES*>(vertices)->GetGLName();
+    for (GLsizei stride : {12, 0})
+    {
+        SCOPED_TRACE(testing::Message() << "stride " << stride);
+        m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+        dispatch.VertexAttribPointer(0, vertexName, 3, GL_FLOAT, false, false, stride, 0);
+        dispatch.BindElementArrayBuffer(static_cast<IndexBufferGLES*>(index)->GetGLName());
+        dispatch.DrawElements(kPrimitiveTriangles, 0, 6, 4, 1);
+        Image read(4, 4, kTexFormatRGBA32);
+        ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 4, 4, 0, 0));
+        EXPECT_TRUE(AllPixelsAre(read, "\xFF\xFF\x00\xFF"));
+        void* pointer = reinterpret_cast<void*>(uintptr_t(1));
+        auto getPointer = reinterpret_cast<PFNGLGETVERTEXATTRIBPOINTERVPROC>(
+            GetGLESProcAddress("glGetVertexAttribPointerv"));
+        ASSERT_NE(getPointer, nullptr);
+        getPointer(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        EXPECT_EQ(pointer, nullptr); // put back after the draw
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), dispatch.gl.glGetError());
+    m_Device->DeleteBuffer(vertices);
+    m_Device->DeleteBuffer(index);
+}
+
+// The device's dynamic vertex buffer hands out chunks in both of its modes (one buffer per chunk,
+// chunks appended into large mapped buffers), and a released chunk draws what was written into it.
+TEST_F(DrawGLESTest, TheDynamicVertexBufferHandsOutChunksThatDraw)
+{
+    if (!DeviceReady())
+        return;
+    GlslGpuProgramGLES& solid = Program(kSolidPositionProgram);
+    ASSERT_TRUE(solid.IsSupported());
+    RenderSurfaceBase* target = Color(4, 4);
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+    const uint16_t indices[] = {0, 1, 2, 1, 3, 2};
+    for (bool mapped : {false, true})
+    {
+        SCOPED_TRACE(mapped ? "chunks appended into mapped buffers" : "one buffer per chunk");
+        GetGraphicsCaps().gles.useMappedDynamicVBO = mapped;
+        DynamicVBO* vbo = m_Device->CreateDynamicVBO();
+        ASSERT_NE(vbo, nullptr);
+        Target(target);
+        Use(solid);
+        m_Device->Clear(kGfxClearColor, blue, 1.0f, 0);
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo->GetChunk(12, 4, 6, kPrimitiveTriangles, chunk));
+        ASSERT_NE(chunk.vertices, nullptr);
+        ASSERT_NE(chunk.indices, nullptr);
+        std::memcpy(chunk.vertices, quad, sizeof(quad));
+        std::memcpy(chunk.indices, indices, sizeof(indices));
+        vbo->ReleaseChunk(chunk, 4, 6);
+        vbo->DrawChunk(chunk, solid.AttributeMask(), PositionDeclaration(*m_Device));
+        Image read(4, 4, kTexFormatRGBA32);
+        const bool readBack = m_Device->ReadbackImage(read, 0, 0, 4, 4, 0, 0);
+        SK_DELETE(vbo, kMemGfxDevice);
+        ASSERT_TRUE(readBack);
+        EXPECT_TRUE(AllPixelsAre(read, "\xFF\xFF\x00\xFF"));
+    }
 }
 
 // A unit quad (object space 0 to 1) placed by the model-view-projection matrix, read the three ways

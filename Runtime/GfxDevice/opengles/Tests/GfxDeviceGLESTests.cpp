@@ -1,15 +1,24 @@
 #include <gtest/gtest.h>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyName.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
+#include "Runtime/GfxDevice/opengles/DrawBufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GPUSkinningGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/FakeGL.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Console.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Memory/Memory.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
@@ -125,7 +134,8 @@ TEST_F(GfxDeviceGLESTest, StartsOnMesaAtTheOpenGLES3Level)
     // The handle is an address: it prints as the unsigned number it is, never with a minus sign.
     const size_t handleAt = m_CreationText.find("Context handle ");
     ASSERT_NE(handleAt, std::string::npos);
-    const std::string handle = m_CreationText.substr(handleAt + 15, m_CreationText.find('\n', handleAt) - handleAt - 15);
+    const std::string handle =
+        m_CreationText.substr(handleAt + 15, m_CreationText.find('\n', handleAt) - handleAt - 15);
     EXPECT_EQ(handle, std::to_string(uint64_t(GetCurrentGLESContext()))) << m_CreationText;
     EXPECT_NE(std::string(caps.rendererString.c_str()), "");
     EXPECT_EQ(GetCurrentGLDispatch(), &m_Device->Dispatch());
@@ -392,4 +402,123 @@ TEST(GfxDeviceGLES, CreatedThroughTheDeviceCreationPath)
     DestroyGfxDevice();
     EXPECT_EQ(GetGfxDevice(), nullptr);
     DestroyMasterGraphicsContext();
+}
+
+// A device that never initialised has no contexts: reloading is refused with an error.
+TEST(GfxDeviceGLES, ReloadingBeforeInitialisationIsRefused)
+{
+    GfxDeviceGLES* device = SK_NEW(GfxDeviceGLES, kMemGfxDevice)();
+    LogCapture log;
+    device->ReloadResources();
+    EXPECT_EQ(log.Count(kLogTypeError), 1u);
+    SK_DELETE(device, kMemGfxDevice);
+}
+
+// The context is lost and a new one made in its place. The device keeps no name of the lost
+// context: its programs, uniform blocks and compute buffers have new GL objects that work,
+// textures and buffer leases are forgotten (their owners upload again), the engine hears of it.
+TEST_F(GfxDeviceGLESTest, AfterAContextLossTheDeviceHoldsOnlyObjectsOfTheNewContext)
+{
+    int lostEvents = 0;
+    auto onLost = [](void* count) { ++*static_cast<int*>(count); };
+    EngineCallbacks::Get().gfxDeviceResourcesLost.Register(onLost, &lostEvents);
+    const char* const text = R"(#version 300 es
+layout(std140) uniform Tint { vec4 tint; };
+#ifdef VERTEX
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+out vec4 color;
+void main() { color = tint; }
+#endif
+)";
+    GpuProgramCreateOutput output;
+    GpuProgram* program = m_Device->CreateBackendGpuProgram(kGpuProgramFirstGLSL, text, output);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    const std::vector<uint8_t> texels(4 * 4 * 4, 0x40);
+    m_Device->UploadTexture2D(900, kTexDim2D, texels.data(), uint32_t(texels.size()), 4, 4, 4, 1, 0, 0, 0);
+    GfxBuffer* vertices = m_Device->CreateVertexBuffer();
+    m_Device->UpdateBuffer(vertices, 0, 0, 64, texels.data());
+    const ComputeBufferID compute = m_Device->CreateComputeBufferID();
+    m_Device->CreateComputeBuffer(compute, 4, 4, 0);
+    GfxBuffer* pose = m_Device->CreateGPUSkinPoseBuffer();
+    Matrix4x4f bones[8];
+    for (Matrix4x4f& bone : bones)
+        bone.SetIdentity();
+    if (pose != nullptr)
+    {
+        m_Device->UpdateSkinPoseBuffer(pose, bones, 8);
+        EXPECT_NE(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->GetMethod(), nullptr);
+    }
+
+    DestroyMasterGraphicsContext();
+    ASSERT_TRUE(CreateMasterGraphicsContext(kPlatformAPIOpenGLES3));
+    m_Device->ReloadResources();
+    EXPECT_EQ(lostEvents, 1);
+    EngineCallbacks::Get().gfxDeviceResourcesLost.Unregister(onLost, &lostEvents);
+
+    EXPECT_EQ(m_Device->GetNativeTexturePointer(900), 0);
+    EXPECT_EQ(static_cast<VertexBufferGLES*>(vertices)->GetDataBuffer(), nullptr);
+    EXPECT_TRUE(m_Device->ConstantBuffers().IsDirty(0));
+    if (pose != nullptr)
+    {
+        // The pose buffer's bones are made again at its next update.
+        EXPECT_EQ(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->GetMethod(), nullptr);
+        m_Device->UpdateSkinPoseBuffer(pose, bones, 8);
+        EXPECT_NE(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->GetMethod(), nullptr);
+        m_Device->DeleteGPUSkinPoseBuffer(pose);
+    }
+    if (GetGraphicsCaps().hasComputeShaders)
+    {
+        const uint32_t values[4] = {1, 2, 3, 4};
+        m_Device->SetComputeBufferData(compute, values, sizeof(values));
+        uint32_t read[4] = {};
+        m_Device->GetComputeBufferData(compute, read, sizeof(read));
+        EXPECT_EQ(read[3], 4u);
+    }
+
+    // The rebuilt program draws with the uniform block made again from its CPU copy.
+    RenderSurfaceBase* target =
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0);
+    ASSERT_NE(target, nullptr);
+    RenderTargetSetup setup;
+    setup.color[0] = target;
+    setup.colorCount = 1;
+    m_Device->SetRenderTargets(setup);
+    GfxDepthStateDesc depth;
+    depth.depthWrite = 0;
+    depth.depthFunc = 8;
+    m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+    GfxRasterStateDesc raster;
+    raster.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+    m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendStateDesc()));
+    m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilStateDesc()), 0);
+    // The block's member comes from the values: they go into the block's CPU copy.
+    ShaderPropertySheet sheet;
+    sheet.SetVector(FastPropertyName("tint").index, Vector4f(0.0f, 1.0f, 0.0f, 1.0f));
+    const ShaderPropertySheet* sources[1] = {&sheet};
+    dynamic_array<uint8_t> values(kMemTempAlloc);
+    output.GetParameters().PrepareValues(sources, 1, values);
+    GpuProgram* programs[kShaderStageCount] = {nullptr, program, program};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {nullptr, &output.GetParameters(),
+                                                                 &output.GetParameters()};
+    const uint8_t* streams[kShaderStageCount] = {nullptr, values.data(), values.data()};
+    m_Device->SetShadersThreadable(programs, parameters, streams);
+    m_Device->DrawNullGeometry(kPrimitiveTriangleStrip, 4, 1);
+    Image read(4, 4, kTexFormatRGBA32);
+    ASSERT_TRUE(m_Device->ReadbackImage(read, 0, 0, 4, 4, 0, 0));
+    EXPECT_EQ(0, std::memcmp(read.GetRowPtr(2) + 8, "\x00\xFF\x00\xFF", 4));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
+
+    m_Device->DestroyRenderSurface(target);
+    m_Device->DestroyComputeBuffer(compute);
+    m_Device->DeleteBuffer(vertices);
+    m_Device->DeleteTexture(900);
+    m_Device->DestroyGpuProgram(program);
 }

@@ -481,17 +481,23 @@ void main()
     EXPECT_FALSE(used.Contains(FastPropertyName("_Target").index));
 
     const auto& buffers = parameters.GetBufferParams();
-    ASSERT_EQ(buffers.size(), 3u);
-    EXPECT_EQ(buffers[0].nameID, FastPropertyName("_Other").index); // binding 0 first
+    // Blocks at the index of their binding (binding 1 has none: an empty entry), then the
+    // counters without a block.
+    ASSERT_EQ(buffers.size(), 4u);
+    EXPECT_EQ(buffers[0].nameID, FastPropertyName("_Other").index);
+    EXPECT_EQ(buffers[0].binding, 0);
     EXPECT_EQ(buffers[0].counterBinding, -1);
-    EXPECT_EQ(buffers[1].nameID, FastPropertyName("_Data").index);
-    EXPECT_EQ(buffers[1].binding, 2);
-    EXPECT_EQ(buffers[1].counterBinding, 1);
-    EXPECT_EQ(buffers[1].counterOffset, 4);
-    EXPECT_EQ(buffers[2].nameID, FastPropertyName("_Hits").index); // a counter without block
-    EXPECT_EQ(buffers[2].binding, -1);
-    EXPECT_EQ(buffers[2].counterBinding, 0);
-    EXPECT_EQ(buffers[2].counterOffset, 0);
+    EXPECT_EQ(buffers[1].nameID, -1);
+    EXPECT_EQ(buffers[1].binding, -1);
+    EXPECT_EQ(buffers[1].counterBinding, -1);
+    EXPECT_EQ(buffers[2].nameID, FastPropertyName("_Data").index);
+    EXPECT_EQ(buffers[2].binding, 2);
+    EXPECT_EQ(buffers[2].counterBinding, 1);
+    EXPECT_EQ(buffers[2].counterOffset, 4);
+    EXPECT_EQ(buffers[3].nameID, FastPropertyName("_Hits").index); // a counter without block
+    EXPECT_EQ(buffers[3].binding, -1);
+    EXPECT_EQ(buffers[3].counterBinding, 0);
+    EXPECT_EQ(buffers[3].counterOffset, 0);
     EXPECT_TRUE(used.Contains(FastPropertyName("_Data").index));
 
     dispatch.UseProgram(0, false);

@@ -197,6 +197,52 @@ TEST(GraphicsCapsGLES, ExtensionQueriesMatchWholeNames)
     EXPECT_FALSE(es3.dispatch.HasExtension("GL_KHR_blend_equation_advanced_coherent"));
 }
 
+// Cube-map arrays: OpenGL ES names the extension OES or EXT (Mesa reports both) and has them in
+// core from 3.2; desktop GL below 4.0 names it ARB.
+TEST(GraphicsCapsGLES, CubemapArraysFollowTheExtensionNamesOfEachAPI)
+{
+    struct Case
+    {
+        int32_t requested;
+        GLint major, minor;
+        std::vector<std::string> extensions;
+        bool cubeArrays;
+    };
+    const Case cases[] = {
+        {4, 3, 1, {}, false},
+        {4, 3, 1, {"GL_OES_texture_cube_map_array"}, true},
+        {4, 3, 1, {"GL_EXT_texture_cube_map_array"}, true},
+        {4, 3, 2, {}, true},
+        {4, 3, 0, {"GL_ARB_texture_cube_map_array"}, true},
+        {12, 3, 3, {}, false},
+        {12, 3, 3, {"GL_ARB_texture_cube_map_array"}, true},
+        {12, 4, 0, {}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "level " << c.requested << " on " << c.major << "." << c.minor
+                                        << " with " << c.extensions.size() << " extensions");
+        ScopedFakeGL fake;
+        fake.state.major = c.major;
+        fake.state.minor = c.minor;
+        fake.state.extensions = c.extensions;
+        CapsRun run;
+        InitCaps(run, fake.state, c.requested);
+        EXPECT_EQ(run.caps.hasCubeArrayTextures, c.cubeArrays);
+    }
+}
+
+// The device derives the flags that follow from the record itself: one created directly (without
+// the engine's set-up path) reports render textures where its formats allow them.
+TEST(GraphicsCapsGLES, TheDerivedFlagsAreSetWhenTheDeviceFillsTheRecord)
+{
+    ScopedFakeGL fake;
+    CapsRun run;
+    InitCaps(run, fake.state, 4);
+    ASSERT_TRUE(run.caps.supportsRenderTextureFormat[0]);
+    EXPECT_TRUE(run.caps.supportsRenderTextures);
+}
+
 TEST(GraphicsCapsGLES, ClampedLevelOneIgnoresOnlyTheRulesThatNameIt)
 {
     ScopedOptions options({"-force-clamped"});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Internal/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/Tests/GLESDeviceTest.h"
 #include "Runtime/GfxDevice/opengles/TextureGLES.h"
@@ -353,4 +354,79 @@ TEST_F(TextureGLESTest, BuiltinSamplerObjectsAreMadeOnceAndBoundPerUnit)
     m_Device->InvalidateState();
     m_Device->DeleteTexture(850);
     EXPECT_EQ(GL().glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The last argument of SetTextureParams is the texture's colour space: neither value turns depth
+// comparison on or off.
+TEST_F(TextureGLESTest, TheColourSpaceOfTextureParamsLeavesDepthComparisonAlone)
+{
+    GetGraphicsCaps().hasShadowCompare = true; // where the device could set comparison at all
+    MakeTexture(830);
+    const GLuint texture = GLuint(m_Device->GetNativeTexturePointer(830));
+    for (int32_t colorSpace : {0, 1})
+    {
+        SCOPED_TRACE(colorSpace);
+        m_Device->SetTextureParams(830, kTexDim2D, 1, 0, 1, 0.0f, false, colorSpace);
+        EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_COMPARE_MODE), GL_NONE);
+    }
+    GL().glActiveTexture(GL_TEXTURE0);
+    GL().glBindTexture(GL_TEXTURE_2D, texture);
+    GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    m_Device->InvalidateState();
+    m_Device->SetTextureParams(830, kTexDim2D, 1, 0, 1, 0.0f, false, 1);
+    EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_COMPARE_MODE), GL_COMPARE_REF_TO_TEXTURE);
+    m_Device->DeleteTexture(830);
+}
+
+// Immutable storage cannot be specified again: uploading the id at another size or in another
+// stored format gives it new storage (a new GL name in the texture id map) that holds the new texels.
+TEST_F(TextureGLESTest, ReuploadingImmutableStorageAtAnotherSizeOrFormatMakesNewStorage)
+{
+    struct Case
+    {
+        int32_t width, height, format;
+        std::vector<uint8_t> texel;  // one source texel
+        std::vector<uint8_t> stored; // as RGBA bytes
+    };
+    const Case cases[] = {
+        {8, 8, 4, {0x80, 0x81, 0x82, 0x83}, {0x80, 0x81, 0x82, 0x83}},
+        {8, 8, 3, {0x20, 0x21, 0x22}, {0x20, 0x21, 0x22, 0xFF}},
+        {2, 4, 4, {0x10, 0x11, 0x12, 0x13}, {0x10, 0x11, 0x12, 0x13}},
+        {2, 4, 4, {0x30, 0x31, 0x32, 0x33}, {0x30, 0x31, 0x32, 0x33}}, // same storage: kept
+    };
+    const bool ownMap = TextureIdMap::Get() == nullptr;
+    if (ownMap)
+        TextureIdMap::Create();
+    MakeTexture(840);
+    const TextureRecordGLES* record = GetTextureTableGLES().Find(840);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(record->immutableStorage);
+    GLuint previous = record->name;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " format " << c.format);
+        std::vector<uint8_t> source;
+        for (int i = 0; i < c.width * c.height; ++i)
+            source.insert(source.end(), c.texel.begin(), c.texel.end());
+        m_Device->UploadTexture2D(840, kTexDim2D, source.data(), uint32_t(source.size()), c.width, c.height,
+                                  c.format, 1, 0, 0, 0);
+        EXPECT_EQ(GL().glGetError(), GLenum(GL_NO_ERROR));
+        record = GetTextureTableGLES().Find(840);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->width, c.width);
+        EXPECT_EQ(GLuint(m_Device->GetNativeTexturePointer(840)), record->name);
+        intptr_t mapped = 0;
+        EXPECT_TRUE(TextureIdMap::Get()->Find(840, mapped));
+        EXPECT_EQ(GLuint(mapped), record->name);
+        if (&c == &cases[3])
+            EXPECT_EQ(record->name, previous);
+        previous = record->name;
+        const std::vector<uint8_t> pixels = ReadTexture(record->name, c.width, c.height);
+        for (int i = 0; i < c.width * c.height; ++i)
+            ASSERT_EQ(std::vector<uint8_t>(pixels.begin() + i * 4, pixels.begin() + i * 4 + 4), c.stored)
+                << "texel " << i;
+    }
+    m_Device->DeleteTexture(840);
+    if (ownMap)
+        TextureIdMap::Destroy();
 }

@@ -188,6 +188,35 @@ TEST_F(LitCubeGLESTest, TheLitTexturedCubeMatchesItsGoldenImage)
     EXPECT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
 }
 
+// The GL context is lost and a new one made in its place: the device makes its own objects again
+// (programs, uniform blocks, states), the engine uploads the texture and the mesh again and makes
+// the target anew, and the cube draws the same picture as before, without a GL error.
+TEST_F(LitCubeGLESTest, AfterTheContextIsLostAndMadeAgainTheCubeDrawsTheSamePicture)
+{
+    if (!Ready())
+        return;
+    // Awake as a target made by a script is: it joins the list of render textures.
+    m_Target->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+    Image frame(kSize, kSize, kTexFormatRGBA32);
+    RenderFrame(frame);
+    ASSERT_EQ(CompareWithGoldenImage(frame, DataPath("LitCubeGLES.png")), 0);
+    const uintptr_t lost = GetMainGLESContext();
+
+    DestroyMasterGraphicsContext();
+    ASSERT_TRUE(CreateMasterGraphicsContext(kPlatformAPIOpenGLES3));
+    EXPECT_NE(lost, GetMainGLESContext());
+    m_Device->ReloadResources();
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Image again(kSize, kSize, kTexFormatRGBA32);
+        RenderFrame(again);
+        EXPECT_EQ(ForwardRenderLoop::GetLastStats().objectsDrawn, 1);
+        EXPECT_EQ(CompareWithGoldenImage(again, DataPath("LitCubeGLES.png")), 0);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), m_Device->Dispatch().gl.glGetError());
+    }
+}
+
 // The cube's mesh submitted for one frame in place of its renderer draws the same picture, for
 // the camera alone and for all cameras; once the list is dropped (after the camera rendered, after
 // the frame was presented) the next frame shows only the background.
