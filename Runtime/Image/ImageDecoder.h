@@ -43,9 +43,11 @@ constexpr uint32_t kMaxPngChunkBytes = 1u << 20;
 // the widest, and one chunk. An allocation beyond it fails as if memory had run out.
 uint64_t PngLibraryMemoryLimit(uint32_t maxSide);
 
-// The most scans a JPEG may have (a progressive file from an encoder has about ten); each scan
-// costs a pass over the whole image, so more are refused before they are read.
-constexpr int32_t kMaxJpegScans = 500;
+// The most scans a JPEG may have (a progressive file from an encoder has ten to twenty). Each scan
+// costs a pass over the whole image, even an empty one (about 15 ms at 8192 x 8192), so more are
+// refused before they are read: the worst file costs about what two decodes of the largest image
+// do.
+constexpr int32_t kMaxJpegScans = 100;
 
 class ImageDecoder
 {
