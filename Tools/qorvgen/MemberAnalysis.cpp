@@ -845,14 +845,12 @@ std::vector<TypeRefId> DeclarationAnalyzer::AllInterfaces(TypeRefId type)
     const std::vector<TypeRefId> arguments = argumentsPtr ? *argumentsPtr : std::vector<TypeRefId>();
     for (TypeRefId i : m_Model.types[def].interfaces)
         pending.push_back(argumentsPtr ? m_Model.Inflate(i, &arguments, nullptr) : i);
-    while (!pending.empty() && out.size() < 10000)
+    // Breadth first, each interface once.
+    std::set<TypeRefId> known;
+    for (size_t next = 0; next < pending.size() && out.size() < 10000; ++next)
     {
-        const TypeRefId i = pending.front();
-        pending.erase(pending.begin());
-        bool known = false;
-        for (TypeRefId o : out)
-            known |= o == i;
-        if (known)
+        const TypeRefId i = pending[next];
+        if (!known.insert(i).second)
             continue;
         out.push_back(i);
         const int32_t idef = m_Model.DefinitionOf(i);
