@@ -6,9 +6,10 @@
 // metadata build; the builder's time is the declaration calls plus the same build. Items are
 // classes; the per-class cost is the reported time per item.
 //
-// The hostile shape: one inheritance chain of 5,000 classes (about 150 KB of text), each deriving
-// from the one before and holding one field, which must cost about as much per class as the flat
-// program does.
+// The hostile shape: the deepest inheritance chains the runtime takes (254 classes below
+// System.Object, kMaximumHierarchyDepth with it), 20 of them (5,080 classes, about 150 KB of
+// text), each class deriving from the one before and holding one field, which must cost about as
+// much per class as the flat program does. Deeper chains are refused.
 #include <benchmark/benchmark.h>
 #include <string>
 #include "Benchmarks/BenchmarkEngine.h"
@@ -85,8 +86,8 @@ void BM_GenerateFromDeclarations(benchmark::State& state)
 }
 
 // A type of the core library's "System" namespace.
-qorv::meta::TypeDefId AddCoreType(qorv::meta::MetadataBuilder& b, qorv::meta::AssemblyId corlib, const char* name,
-                                  qorv::meta::TypeKind kind, QorvTypeEnum builtin)
+qorv::meta::TypeDefId AddCoreType(qorv::meta::MetadataBuilder& b, qorv::meta::AssemblyId corlib,
+                                  const char* name, qorv::meta::TypeKind kind, QorvTypeEnum builtin)
 {
     qorv::meta::TypeDesc d;
     d.name = name;
@@ -188,23 +189,29 @@ void BM_DeclareThroughBuilderApi(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kClassCount);
 }
 
-constexpr int kChainLength = 5000;
+constexpr int kChainLength = qorv::meta::kMaximumHierarchyDepth - 1;
+constexpr int kChainCount = 20;
 
 std::string ChainText()
 {
-    std::string text = "namespace Game\n{\n    public class Link0 { public int value0; }\n";
-    for (int i = 1; i < kChainLength; ++i)
+    std::string text = "namespace Game\n{\n";
+    for (int c = 0; c < kChainCount; ++c)
     {
-        const std::string n = std::to_string(i);
-        text += "    public class Link" + n + " : Link" + std::to_string(i - 1) + " { public int value" + n +
-                "; }\n";
+        const std::string link = "Link" + std::to_string(c) + "_";
+        text += "    public class " + link + "0 { public int value0; }\n";
+        for (int i = 1; i < kChainLength; ++i)
+        {
+            const std::string n = std::to_string(i);
+            text += "    public class " + link + n + " : " + link + std::to_string(i - 1) +
+                    " { public int value" + n + "; }\n";
+        }
     }
     return text + "}\n";
 }
 
 void BM_GenerateDeepInheritanceChain(benchmark::State& state)
 {
-    RunGenerate(state, "chain.decl", ChainText(), kChainLength);
+    RunGenerate(state, "chain.decl", ChainText(), kChainLength * kChainCount);
 }
 
 void BM_DeclareDeepInheritanceChainThroughBuilderApi(benchmark::State& state)
@@ -236,17 +243,20 @@ void BM_DeclareDeepInheritanceChainThroughBuilderApi(benchmark::State& state)
         ctor.codeIndex = b.AddMethodPointer({"ObjectCtor"});
         ctor.invokerIndex = invoker;
         b.AddMethod(object, ctor);
-        TypeId parent = b.TypeOf(object);
-        for (int i = 0; i < kChainLength; ++i)
+        for (int c = 0; c < kChainCount; ++c)
         {
-            TypeDesc d;
-            d.name = "Link" + std::to_string(i);
-            d.namespaceName = "Game";
-            d.attributes |= kTypeAttributeBeforeFieldInit;
-            d.parent = parent;
-            const TypeDefId t = b.AddType(game, d);
-            b.AddField(t, {"value" + std::to_string(i), intT});
-            parent = b.TypeOf(t);
+            TypeId parent = b.TypeOf(object);
+            for (int i = 0; i < kChainLength; ++i)
+            {
+                TypeDesc d;
+                d.name = "Link" + std::to_string(c) + "_" + std::to_string(i);
+                d.namespaceName = "Game";
+                d.attributes |= kTypeAttributeBeforeFieldInit;
+                d.parent = parent;
+                const TypeDefId t = b.AddType(game, d);
+                b.AddField(t, {"value" + std::to_string(i), intT});
+                parent = b.TypeOf(t);
+            }
         }
         std::string error;
         std::unique_ptr<BuiltMetadata> built = b.Build(error);
@@ -257,7 +267,7 @@ void BM_DeclareDeepInheritanceChainThroughBuilderApi(benchmark::State& state)
         }
         benchmark::DoNotOptimize(built->FileBytes().data());
     }
-    state.SetItemsProcessed(state.iterations() * kChainLength);
+    state.SetItemsProcessed(state.iterations() * kChainLength * kChainCount);
 }
 
 } // namespace

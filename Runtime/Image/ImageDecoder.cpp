@@ -1,5 +1,6 @@
 #include "Runtime/Image/ImageDecoder.h"
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,13 @@ bool IsDecodableImageSize(uint64_t width, uint64_t height, uint32_t maxSide)
     if (width == 0 || height == 0 || width > maxSide || height > maxSide)
         return false;
     return width * height <= kMaxDecodedImageBytes / 4;
+}
+
+uint64_t PngLibraryMemoryLimit(uint32_t maxSide)
+{
+    constexpr uint64_t kFixedBytes = uint64_t(2) << 20;
+    const uint64_t widestRow = uint64_t(maxSide == 0 ? kDefaultMaxImageSide : maxSide) * 8 + 64;
+    return kFixedBytes + 2 * widestRow + kMaxPngChunkBytes;
 }
 
 bool ImageDecoder::SetSource(ImageReadFunction read, void* userData)
@@ -65,6 +73,27 @@ void PngOnWarning(png_structp png, png_const_charp message)
     PngDecoder::OnWarning(png, message);
 }
 
+png_voidp PngAllocate(png_structp png, png_alloc_size_t size)
+{
+    return PngDecoder::Allocate(png, size);
+}
+
+void PngFree(png_structp png, png_voidp block)
+{
+    PngDecoder::Free(png, block);
+}
+
+// Every block handed to libpng starts with its size, so that freeing it lowers the count.
+constexpr size_t kPngBlockHeader = alignof(std::max_align_t);
+
+// Chunks the decoder never reads whose handlers take a block as long as the chunk claims (texts,
+// suggested palettes, camera data, calibration): libpng skips them without reading them into
+// memory. Five bytes an entry.
+const png_byte kSkippedPngChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf\0pCAL\0sCAL";
+constexpr int kSkippedPngChunkCount = int(sizeof(kSkippedPngChunks) / 5);
+// The most ancillary chunks libpng keeps in its caches.
+constexpr png_uint_32 kMaxCachedPngChunks = 32;
+
 bool PngHasAlpha(png_structp png, png_infop info)
 {
     const int colorType = png_get_color_type(png, info);
@@ -88,6 +117,34 @@ void PngDecoder::OnWarning(void* pngPointer, const char* message)
     PngDecoder* decoder = static_cast<PngDecoder*>(png_get_error_ptr(static_cast<png_structp>(pngPointer)));
     std::snprintf(decoder->m_LastWarning, sizeof(decoder->m_LastWarning), "%s",
                   message != nullptr ? message : "");
+}
+
+void* PngDecoder::Allocate(void* pngPointer, size_t size)
+{
+    PngDecoder* decoder = static_cast<PngDecoder*>(png_get_mem_ptr(static_cast<png_structp>(pngPointer)));
+    const uint64_t limit = PngLibraryMemoryLimit(decoder->m_MaxSide);
+    if (size == 0 || size > limit - decoder->m_LibraryBytes)
+        return nullptr;
+    uint8_t* block = static_cast<uint8_t*>(std::malloc(size + kPngBlockHeader));
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, &size, sizeof(size));
+    decoder->m_LibraryBytes += size;
+    if (decoder->m_LibraryBytes > decoder->m_LibraryPeakBytes)
+        decoder->m_LibraryPeakBytes = decoder->m_LibraryBytes;
+    return block + kPngBlockHeader;
+}
+
+void PngDecoder::Free(void* pngPointer, void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    PngDecoder* decoder = static_cast<PngDecoder*>(png_get_mem_ptr(static_cast<png_structp>(pngPointer)));
+    uint8_t* block = static_cast<uint8_t*>(pointer) - kPngBlockHeader;
+    size_t size = 0;
+    std::memcpy(&size, block, sizeof(size));
+    decoder->m_LibraryBytes -= size;
+    std::free(block);
 }
 
 PngDecoder::~PngDecoder()
@@ -115,6 +172,7 @@ bool PngDecoder::ReadHeader()
     m_Error = false;
     m_ErrorText[0] = 0;
     m_LastWarning[0] = 0;
+    m_LibraryPeakBytes = m_LibraryBytes;
     if (!ReadHeaderProtected())
     {
         Fail("PNG header could not be read");
@@ -126,7 +184,8 @@ bool PngDecoder::ReadHeader()
 
 bool PngDecoder::ReadHeaderProtected()
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, PngOnError, PngOnWarning);
+    png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, this, PngOnError, PngOnWarning, this,
+                                               PngAllocate, PngFree);
     if (png == nullptr)
         return false;
     m_Png = png;
@@ -139,6 +198,9 @@ bool PngDecoder::ReadHeaderProtected()
     png_set_read_fn(png, static_cast<ImageDecoder*>(this), PngReadData);
     // libpng refuses larger images while reading the header.
     png_set_user_limits(png, m_MaxSide, m_MaxSide);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(png, kMaxCachedPngChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedPngChunks, kSkippedPngChunkCount);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0;
@@ -257,6 +319,9 @@ struct JpegDecoder::State
     jpeg_decompress_struct info;
     JpegError error;
     JpegSource source;
+    jpeg_progress_mgr progress;
+    // The number of the last scan begun (the library's input scan number).
+    int32_t scans = 0;
     bool created = false;
 };
 
@@ -273,6 +338,20 @@ void JpegErrorExit(j_common_ptr info)
     JpegError* error = reinterpret_cast<JpegError*>(info->err);
     (*info->err->format_message)(info, error->lastMessage);
     std::longjmp(error->jump, 1);
+}
+
+// libjpeg calls this before each step of its input: a scan number past the bound stops the decode
+// before that scan's data is read.
+void JpegProgress(j_common_ptr common)
+{
+    JpegDecoder::State* state = static_cast<JpegDecoder::State*>(common->client_data);
+    state->scans = state->info.input_scan_number;
+    if (state->scans > kMaxJpegScans)
+    {
+        std::snprintf(state->error.lastMessage, sizeof(state->error.lastMessage),
+                      "JPEG image has more than %d scans", int(kMaxJpegScans));
+        std::longjmp(state->error.jump, 1);
+    }
 }
 
 void JpegInitSource(j_decompress_ptr) {}
@@ -353,6 +432,8 @@ bool JpegReadHeaderProtected(JpegDecoder::State& state)
     jpeg_create_decompress(&state.info);
     state.created = true;
     state.info.src = &state.source.manager;
+    state.progress.progress_monitor = JpegProgress;
+    state.info.progress = &state.progress;
     if (jpeg_read_header(&state.info, TRUE) != JPEG_HEADER_OK)
         return false;
     return state.info.image_height > 0;
@@ -405,9 +486,11 @@ bool JpegDecoder::ReadHeader()
     Release();
     m_Error = false;
     m_ErrorText[0] = 0;
+    m_ScansRead = 0;
     m_State = new State();
     State& state = *m_State;
     state.info.err = jpeg_std_error(&state.error.manager);
+    state.info.client_data = &state;
     state.error.manager.error_exit = JpegErrorExit;
     state.error.manager.output_message = JpegOutputMessage;
     state.error.decoder = this;
@@ -459,6 +542,7 @@ bool JpegDecoder::Decode(uint8_t* pixels, int32_t rowBytes, bool flipRows, int32
         return false;
     }
     const bool decoded = JpegDecodeProtected(*m_State, pixels, rowBytes, flipRows, space, bytesPerPixel);
+    m_ScansRead = m_State->scans;
     if (!decoded)
         Fail(m_State->error.lastMessage[0] != 0 ? m_State->error.lastMessage
                                                 : "JPEG data could not be decoded");

@@ -6,6 +6,9 @@
 // side, 8192 by default), and the decoded size (width x height x 4 bytes, counted in 64 bits) at
 // most kMaxDecodedImageBytes. A header beyond them fails like a broken file. A failed header or
 // decode sets the error flag, zeroes the size and keeps the library's message (GetErrorText).
+// The libraries' own memory is bounded too, so that a few hostile bytes cannot claim gigabytes or
+// minutes: libpng's allocations go through the decoder's counter and stop at
+// PngLibraryMemoryLimit, and a JPEG of more than kMaxJpegScans scans is refused.
 //
 // Thread rules: one decoder per thread; decoders share nothing.
 #include <cstddef>
@@ -30,6 +33,21 @@ constexpr uint64_t kMaxDecodedImageBytes = uint64_t(8192) * 8192 * 4;
 // True when an image of this size may be decoded under the side limit: both sides above 0 and at
 // most maxSide, and width x height x 4 at most kMaxDecodedImageBytes (64-bit arithmetic).
 bool IsDecodableImageSize(uint64_t width, uint64_t height, uint32_t maxSide);
+
+// The largest block libpng may take for one chunk other than the image data (whose length libpng
+// checks against the header's size): a colour profile or a decompressed text. Larger ones are
+// skipped with a warning.
+constexpr uint32_t kMaxPngChunkBytes = 1u << 20;
+// All that libpng may hold at once while reading an image of at most maxSide pixels a side: its
+// structures, the zlib stream and gamma tables (a fixed part), two rows of 16-bit RGBA pixels at
+// the widest, and one chunk. An allocation beyond it fails as if memory had run out.
+uint64_t PngLibraryMemoryLimit(uint32_t maxSide);
+
+// The most scans a JPEG may have (a progressive file from an encoder has ten to twenty). Each scan
+// costs a pass over the whole image, even an empty one (about 15 ms at 8192 x 8192), so more are
+// refused before they are read: the worst file costs about what two decodes of the largest image
+// do.
+constexpr int32_t kMaxJpegScans = 100;
 
 class ImageDecoder
 {
@@ -90,10 +108,17 @@ public:
     // CRC errors fail the decode instead of being ignored.
     void SetStrictCRC(bool strict) { m_StrictCRC = strict; }
 
+    // The most bytes libpng held at once since the last ReadHeader (its memory is counted from the
+    // creation of its structures to their release).
+    uint64_t GetLibraryPeakBytes() const { return m_LibraryPeakBytes; }
+
     // libpng's error callback: keeps the message (with the last warning, which names the cause of
     // errors such as "Invalid IHDR data") and jumps back to the decoder's call.
     static void OnError(void* png, const char* message);
     static void OnWarning(void* png, const char* message);
+    // libpng's memory functions: counted, and refused past PngLibraryMemoryLimit(GetMaxSide()).
+    static void* Allocate(void* png, size_t size);
+    static void Free(void* png, void* block);
 
 private:
     void Release();
@@ -104,6 +129,8 @@ private:
     void* m_Info = nullptr; // png_infop
     uint8_t** m_Rows = nullptr;
     bool m_StrictCRC = false;
+    uint64_t m_LibraryBytes = 0;
+    uint64_t m_LibraryPeakBytes = 0;
     char m_LastWarning[120] = {};
 };
 
@@ -117,10 +144,15 @@ public:
     // Formats 3 (RGB24), 4 (RGBA32), 5 (ARGB32), 8 (BGR24) and 14 (BGRA32).
     bool Decode(uint8_t* pixels, int32_t rowBytes, bool flipRows, int32_t format) override;
 
+    // The number of the last scan the decoder began to read (0 before the first); a file with more
+    // than kMaxJpegScans stops at kMaxJpegScans + 1.
+    int32_t GetScansRead() const { return m_ScansRead; }
+
     struct State;
 
 private:
     void Release();
 
     State* m_State = nullptr;
+    int32_t m_ScansRead = 0;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/Image/TextureDecompression.h"
+#include <cstdint>
 #include <cstring>
 #include "Runtime/Image/ASTCDecoder.h"
 #include "Runtime/Image/DXTDecoder.h"
@@ -52,7 +53,10 @@ bool DecompressNativeTextureFormat(int32_t format, int32_t width, int32_t height
         return false;
     // Block decoders of rows of blocks decode only the rows the destination holds.
     const int32_t rows = height < destinationHeight ? height : destinationHeight;
-    const int32_t rowBytes = destinationRowLength * 4;
+    // The block decoders step rows by a 32-bit byte count: a longer destination row is refused.
+    const int64_t rowBytes = int64_t(destinationRowLength) * 4;
+    if (rowBytes > INT32_MAX)
+        return false;
     switch (format)
     {
     case kTexFormatPVRTC_RGB2:
@@ -69,11 +73,11 @@ bool DecompressNativeTextureFormat(int32_t format, int32_t width, int32_t height
     case kTexFormatETC2_RGB:
     case kTexFormatETC2_RGBA1:
     case kTexFormatETC2_RGBA8:
-        return DecodeETCImage(format, source, sourceSize, width, rows, destination, rowBytes);
+        return DecodeETCImage(format, source, sourceSize, width, rows, destination, int32_t(rowBytes));
     case kTexFormatDXT1:
     case kTexFormatDXT3:
     case kTexFormatDXT5:
-        return DecodeDXTImage(format, source, sourceSize, width, rows, destination, rowBytes);
+        return DecodeDXTImage(format, source, sourceSize, width, rows, destination, int32_t(rowBytes));
     default:
         if (format >= kTexFormatASTC_RGB_4x4 && format <= kTexFormatASTC_RGBA_12x12)
             return DecodeASTCImage(format, source, sourceSize, width, height, destination,

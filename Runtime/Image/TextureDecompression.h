@@ -18,7 +18,8 @@ void PrintDecompressionWarning(int32_t format);
 // Decodes one mip level of width x height from sourceSize bytes of blocks into min(height,
 // destinationHeight) rows of the destination, destinationRowLength pixels apart. True after a
 // decode; false, with the destination untouched, for a format without a decoder here (ATC, BC4 to
-// BC7, crunched formats), blocks shorter than the level or a destination that cannot hold it.
+// BC7, crunched formats), blocks shorter than the level, a destination that cannot hold it or a
+// destination row of more than INT32_MAX bytes (sizes are computed in 64 bits).
 bool DecompressNativeTextureFormat(int32_t format, int32_t width, int32_t height, const uint8_t* source,
                                    size_t sourceSize, int32_t destinationRowLength, int32_t destinationHeight,
                                    uint8_t* destination);

@@ -157,6 +157,9 @@ using ShaderErrors = std::set<ShaderError>;
 // A (source, target) pair the binding check accepts: both 0; target -1; target 12-27 (a texture
 // coordinate slot); normal 1 to 2; colour 2 to 1; a source 3-7 to a target 3-11.
 bool IsValidChannelBinding(int32_t source, int32_t target);
+// Binding targets other than -1 (none) lie in 0 to kShaderChannelTargetCount - 1 (vertex inputs
+// and texture coordinate slots): a sub-program holds at most that many bindings.
+constexpr int32_t kShaderChannelTargetCount = 28;
 
 struct SerializedSubProgram
 {

@@ -85,6 +85,9 @@ bool ReadEntry(BlobCursor& in, SerializedSubProgram& program)
         int32_t source, target;
         if (!in.Int(source) || !in.Int(target))
             return false;
+        // A target outside the channels would grow the binding list that each binding searches.
+        if (target < -1 || target >= kShaderChannelTargetCount)
+            return false;
         program.AddChannelBinding(source, target, false, nullptr);
     }
     program.m_Channels.m_SourceMap |= sourceMap;

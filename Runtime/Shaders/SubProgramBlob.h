@@ -35,7 +35,8 @@ constexpr uint32_t kSubProgramBlobMagic = 0x0C044BEAu;
 int32_t PeekSubProgramBlobType(const uint8_t* data, size_t size);
 // A new sub-program (label NewDelete; SK_DELETE with it) with the entry's keywords, code, bindings
 // (without the binding check; a binding replaces an earlier one of its target), constant buffers
-// and parameters; null when the entry is short, has the wrong magic or a string runs past the end.
+// and parameters; null when the entry is short, has the wrong magic, a string runs past the end or
+// a binding's target is neither -1 nor a channel target (0 to kShaderChannelTargetCount - 1).
 SerializedSubProgram* ReadSubProgramBlob(const uint8_t* data, size_t size);
 // A string at *cursor: needs the 4-byte count and the padded length after it; advances past the
 // padding. False (cursor unchanged) otherwise.

@@ -1,5 +1,6 @@
 #include "Tools/qorvgen/DeclarationAnalyzer.h"
 #include <algorithm>
+#include "Tools/qorvmeta/MetadataBuilder.h"
 
 namespace qorv::gen
 {
@@ -56,6 +57,7 @@ bool DeclarationAnalyzer::Run(const std::vector<AssemblySyntax>& assemblies)
     CheckStructCycles();
     for (size_t t = 0; t < m_Model.types.size(); ++t)
         CheckOverrides(static_cast<int32_t>(t));
+    CollectOpenAbstractMethods();
     for (size_t t = 0; t < m_Model.types.size(); ++t)
         CheckImplementations(static_cast<int32_t>(t));
     EvaluateConstants();
@@ -494,6 +496,36 @@ void DeclarationAnalyzer::CheckInheritance()
     std::sort(cycles.begin(), cycles.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [type, path] : cycles)
         Error(m_Model.types[type].position, "cycle in inheritance: " + path);
+    // Inheritance depth, each type's from its parent's (parents first, in the order of the walks
+    // above): the runtime keeps a class's ancestry in an array of at most kMaximumHierarchyDepth.
+    // The first class past the bound on each chain is reported; the classes below it follow.
+    if (cycles.empty())
+    {
+        std::vector<int32_t> depth(count, 0);
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (depth[i] != 0)
+                continue;
+            chain.clear();
+            int32_t t = static_cast<int32_t>(i);
+            while (t >= 0 && depth[static_cast<size_t>(t)] == 0)
+            {
+                chain.push_back(t);
+                t = m_Model.DefinitionOf(m_Model.types[t].parent);
+            }
+            int32_t below = t >= 0 ? depth[static_cast<size_t>(t)] : 0;
+            for (size_t k = chain.size(); k-- > 0;)
+            {
+                depth[static_cast<size_t>(chain[k])] = ++below;
+                if (below == meta::kMaximumHierarchyDepth + 1)
+                    Error(m_Model.types[chain[k]].position,
+                          TypeName(chain[k]) + " has " + std::to_string(below) +
+                              " classes in its inheritance chain (itself and System.Object included); the "
+                              "runtime takes at most " +
+                              std::to_string(meta::kMaximumHierarchyDepth));
+            }
+        }
+    }
     // Interface cycles: depth-first over the interface graph.
     std::vector<uint8_t> state(count, 0);
     std::vector<int32_t> path;

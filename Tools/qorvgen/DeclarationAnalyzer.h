@@ -116,6 +116,9 @@ private:
                        const std::vector<TypeRefId>* bArguments, bool compareReturn);
     void CheckStructCycles();
     void CheckOverrides(int32_t type);
+    // One pass down the class hierarchy (parents before their classes): the abstract methods of its
+    // bases that each concrete class leaves open (CheckImplementations reports them).
+    void CollectOpenAbstractMethods();
     void CheckImplementations(int32_t type);
     std::vector<TypeRefId> AllInterfaces(TypeRefId type);
     void ResolveExplicitImplementations(int32_t type);
@@ -192,6 +195,9 @@ private:
     std::vector<PendingConstraint> m_PendingConstraints;
     bool m_HeadersDone = false;
     std::vector<uint8_t> m_DeclaredOverride; // per method: written with 'override'
+    // Per type: the abstract methods of its bases a concrete class overrides nowhere on its way
+    // down, nearest base first, each base's in declaration order (CollectOpenAbstractMethods).
+    std::vector<std::vector<int32_t>> m_OpenAbstractMethods;
     struct PendingDefault
     {
         int32_t method;

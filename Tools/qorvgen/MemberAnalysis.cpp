@@ -3,6 +3,7 @@
 // override and interface-implementation checks.
 #include <algorithm>
 #include <map>
+#include <set>
 #include "Tools/qorvgen/DeclarationAnalyzer.h"
 
 namespace qorv::gen
@@ -844,14 +845,12 @@ std::vector<TypeRefId> DeclarationAnalyzer::AllInterfaces(TypeRefId type)
     const std::vector<TypeRefId> arguments = argumentsPtr ? *argumentsPtr : std::vector<TypeRefId>();
     for (TypeRefId i : m_Model.types[def].interfaces)
         pending.push_back(argumentsPtr ? m_Model.Inflate(i, &arguments, nullptr) : i);
-    while (!pending.empty() && out.size() < 10000)
+    // Breadth first, each interface once.
+    std::set<TypeRefId> known;
+    for (size_t next = 0; next < pending.size() && out.size() < 10000; ++next)
     {
-        const TypeRefId i = pending.front();
-        pending.erase(pending.begin());
-        bool known = false;
-        for (TypeRefId o : out)
-            known |= o == i;
-        if (known)
+        const TypeRefId i = pending[next];
+        if (!known.insert(i).second)
             continue;
         out.push_back(i);
         const int32_t idef = m_Model.DefinitionOf(i);
@@ -912,6 +911,87 @@ void DeclarationAnalyzer::ResolveExplicitImplementations(int32_t type)
     }
 }
 
+void DeclarationAnalyzer::CollectOpenAbstractMethods()
+{
+    // Depth first from the roots, with the abstract methods open at the current class in a set
+    // ordered nearest base first. Entering a class closes the methods its own methods override
+    // directly (an override further up a method's chain of bases was closed where the method in
+    // between was declared), records what a concrete class leaves open, then opens its own
+    // abstract methods; leaving it undoes both, so each class is entered once.
+    const size_t count = m_Model.types.size();
+    m_OpenAbstractMethods.assign(count, {});
+    std::vector<std::vector<int32_t>> children(count);
+    std::vector<int32_t> roots;
+    for (size_t t = 0; t < count; ++t)
+    {
+        const int32_t parent = m_Model.DefinitionOf(m_Model.types[t].parent);
+        (parent >= 0 ? children[static_cast<size_t>(parent)] : roots).push_back(static_cast<int32_t>(t));
+    }
+    using OpenKey = std::pair<int32_t, int32_t>; // (-depth of the declaring class, method)
+    std::set<OpenKey> open;
+    std::vector<OpenKey> keyOf(m_Model.methods.size(), OpenKey{0, -1});
+    struct Change
+    {
+        OpenKey key;
+        bool opened;
+    };
+    std::vector<Change> changes;
+    struct Frame
+    {
+        int32_t type;
+        size_t firstChange;
+        size_t nextChild;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](int32_t type)
+    {
+        const ModelType& t = m_Model.types[type];
+        stack.push_back({type, changes.size(), 0});
+        for (int32_t m : t.methods)
+        {
+            const int32_t base = m_Model.methods[m].baseMethod;
+            if (base >= 0 && keyOf[static_cast<size_t>(base)].second >= 0 &&
+                open.erase(keyOf[static_cast<size_t>(base)]) != 0)
+                changes.push_back({keyOf[static_cast<size_t>(base)], false});
+        }
+        if (t.kind == TypeKind::kClass && !(t.attributes & kTypeAttributeAbstract))
+            for (const OpenKey& key : open)
+                m_OpenAbstractMethods[static_cast<size_t>(type)].push_back(key.second);
+        const int32_t depth = static_cast<int32_t>(stack.size());
+        for (int32_t m : t.methods)
+            if (m_Model.methods[m].IsAbstract())
+            {
+                const OpenKey key{-depth, m};
+                keyOf[static_cast<size_t>(m)] = key;
+                open.insert(key);
+                changes.push_back({key, true});
+            }
+    };
+    for (int32_t root : roots)
+    {
+        enter(root);
+        while (!stack.empty())
+        {
+            Frame& frame = stack.back();
+            const std::vector<int32_t>& below = children[static_cast<size_t>(frame.type)];
+            if (frame.nextChild < below.size())
+            {
+                enter(below[frame.nextChild++]);
+                continue;
+            }
+            for (size_t c = changes.size(); c-- > frame.firstChange;)
+            {
+                if (changes[c].opened)
+                    open.erase(changes[c].key);
+                else
+                    open.insert(changes[c].key);
+            }
+            changes.resize(frame.firstChange);
+            stack.pop_back();
+        }
+    }
+}
+
 void DeclarationAnalyzer::CheckImplementations(int32_t type)
 {
     ModelType& t = m_Model.types[type];
@@ -920,23 +1000,9 @@ void DeclarationAnalyzer::CheckImplementations(int32_t type)
     const TypeRefId self = t.self;
 
     // Abstract methods of the bases that a concrete class leaves open.
-    if (t.kind == TypeKind::kClass && !(t.attributes & kTypeAttributeAbstract))
-    {
-        std::vector<int32_t> overridden;
-        std::vector<int32_t> abstracts;
-        for (TypeRefId a = self; a >= 0; a = m_Model.ParentOf(a))
-            for (int32_t m : m_Model.types[m_Model.DefinitionOf(a)].methods)
-            {
-                for (int32_t b = m_Model.methods[m].baseMethod; b >= 0; b = m_Model.methods[b].baseMethod)
-                    overridden.push_back(b);
-                if (m_Model.methods[m].IsAbstract() && a != self)
-                    abstracts.push_back(m);
-            }
-        for (int32_t m : abstracts)
-            if (std::find(overridden.begin(), overridden.end(), m) == overridden.end())
-                Error(t.position, TypeName(type) + " does not implement the abstract method '" +
-                                      m_Model.MethodDisplayName(m) + "'");
-    }
+    for (int32_t m : m_OpenAbstractMethods[type])
+        Error(t.position, TypeName(type) + " does not implement the abstract method '" +
+                              m_Model.MethodDisplayName(m) + "'");
 
     // Interface members.
     for (TypeRefId iface : AllInterfaces(self))

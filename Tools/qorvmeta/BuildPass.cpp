@@ -1,9 +1,12 @@
 #include "Tools/qorvmeta/BuildPass.h"
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include "Libraries/libqorv/vm/MetadataLoader.h"
 #include "Libraries/libqorv/vm/MetadataValidator.h"
+#include "Libraries/libqorv/vm/ClassRecords.h"
 #include "Tools/qorvmeta/BuiltTables.h"
+#include "Tools/qorvmeta/MetadataBuilder.h"
 
 namespace qorv::meta
 {
@@ -38,6 +41,9 @@ uint32_t PackingCode(uint8_t packingSize)
 
 } // namespace
 
+static_assert(kMaximumHierarchyDepth == std::numeric_limits<decltype(QorvClass::hierarchyDepth)>::max(),
+              "a class's ancestry is counted by the runtime's hierarchy depth");
+
 // ---------------------------------------------------------------------------------------------
 // Declaration checks
 
@@ -70,6 +76,39 @@ bool BuildPass::CheckDeclarations()
         if (!attribute(s.assemblies[a].desc.customAttributeIndex, "assembly " + s.assemblies[a].desc.name))
             return false;
 
+    // The classes in a type's ancestry, itself included, or -1 when its parents lead into a cycle;
+    // each type's parent is followed once (0: not yet known, -2: on the walk in progress).
+    std::vector<int32_t> depths(s.types.size(), 0);
+    std::vector<int32_t> walk;
+    auto hierarchyDepth = [&](TypeDefId type) -> int32_t
+    {
+        walk.clear();
+        TypeDefId t = type;
+        int32_t below = 0; // the depth of the first ancestor whose depth is known (0: none)
+        while (t.IsValid())
+        {
+            const int32_t known = depths[static_cast<size_t>(t.index)];
+            if (known == -2)
+            {
+                below = -1; // the walk met itself
+                break;
+            }
+            if (known != 0)
+            {
+                below = known;
+                break;
+            }
+            depths[static_cast<size_t>(t.index)] = -2;
+            walk.push_back(t.index);
+            const TypeId up = s.types[static_cast<size_t>(t.index)].desc.parent;
+            t = up.IsValid() && s.IsValid(up) ? s.DefinitionOf(up) : TypeDefId{};
+        }
+        for (size_t k = walk.size(); k-- > 0;)
+            depths[static_cast<size_t>(walk[k])] =
+                below < 0 ? -1 : below + static_cast<int32_t>(walk.size() - k);
+        return depths[static_cast<size_t>(type.index)];
+    };
+
     for (size_t i = 0; i < s.types.size(); ++i)
     {
         const TypeDefId id{static_cast<int32_t>(i)};
@@ -89,15 +128,13 @@ bool BuildPass::CheckDeclarations()
                 return Fail(name + " derives from " + s.TypeName(parent) +
                             ", which is an interface or a struct");
         }
-        // Follow the parents: more steps than there are types means a cycle.
-        TypeDefId ancestor = id;
-        for (size_t steps = 0; ancestor.IsValid(); ++steps)
-        {
-            if (steps > s.types.size())
-                return Fail(name + " inherits from itself");
-            const TypeId up = s.types[ancestor.index].desc.parent;
-            ancestor = up.IsValid() && s.IsValid(up) ? s.DefinitionOf(up) : TypeDefId{};
-        }
+        const int32_t depth = hierarchyDepth(id);
+        if (depth < 0)
+            return Fail(name + " inherits from itself");
+        if (depth > kMaximumHierarchyDepth)
+            return Fail(name + " is " + std::to_string(depth) +
+                        " classes deep with its ancestors; the runtime takes at most " +
+                        std::to_string(kMaximumHierarchyDepth));
         if (d.declaringType.IsValid() &&
             (!s.IsValid(d.declaringType) || s.types[d.declaringType.index].assembly != t.assembly))
             return Fail("the enclosing type of " + name + " is not a type of the same assembly");

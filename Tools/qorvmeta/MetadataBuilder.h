@@ -19,6 +19,10 @@
 namespace qorv::meta
 {
 
+// The most classes a class's ancestry may hold, the class itself and System.Object included: the
+// runtime keeps a class's ancestors in an array counted by a byte. Build() refuses deeper ones.
+inline constexpr int32_t kMaximumHierarchyDepth = 255;
+
 class BuiltMetadata;
 struct BuilderState;
 

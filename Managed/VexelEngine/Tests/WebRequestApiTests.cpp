@@ -358,23 +358,18 @@ TEST_F(WebRequestApi, NotModifiedAndThe306And308AreNotFollowedAndA303TurnsAPostI
     }
 }
 
-TEST_F(WebRequestApi, HostIsRefusedByTheBindingAndEveryLetterCaseOfItByTheScriptCheck)
+TEST_F(WebRequestApi, HostIsRefusedInEveryLetterCaseByTheBindingAndByTheScriptCheck)
 {
     Request* request = NewRequest(Url("/echo"), "GET");
-    EXPECT_EQ(RaisedBy(
-                  [&]
-                  {
-                      VexelEngine_Networking_VexelWebRequest_InternalSetRequestHeader_Wrapper(
-                          request, Text("Host"), Text("x"), nullptr);
-                  }),
-              "System.InvalidOperationException: Cannot override system-specified headers");
-    EXPECT_EQ(RaisedBy(
-                  [&]
-                  {
-                      VexelEngine_Networking_VexelWebRequest_InternalSetRequestHeader_Wrapper(
-                          request, Text("host"), Text("x"), nullptr);
-                  }),
-              "");
+    for (const char* host : {"Host", "host", "HOST"})
+        EXPECT_EQ(RaisedBy(
+                      [&]
+                      {
+                          VexelEngine_Networking_VexelWebRequest_InternalSetRequestHeader_Wrapper(
+                              request, Text(host), Text("x"), nullptr);
+                      }),
+                  "System.InvalidOperationException: Cannot override system-specified headers")
+            << host;
     EXPECT_EQ(RaisedBy(
                   [&]
                   {

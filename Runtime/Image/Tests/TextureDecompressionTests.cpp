@@ -458,6 +458,37 @@ TEST(TextureDecompression, EachFormatDecodesThroughItsDecoderOrIsRefused)
     EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0xEE));
 }
 
+// Rows of 2^29 pixels and more are 2^31 bytes and more: in 32 bits the row step wraps (2^30 + 1
+// pixels give a step of 4 bytes). With one destination row only row 0 is written, so the buffer
+// holds that row's first pixels.
+TEST(TextureDecompression, DestinationRowsOfMoreThanInt32MaxBytesAreRefused)
+{
+    std::vector<uint8_t> blocks(1024, 0x5A);
+    const int32_t formats[] = {kTexFormatDXT1,        kTexFormatDXT5,         kTexFormatETC_RGB4,
+                               kTexFormatETC2_RGBA8,  kTexFormatEAC_RG,       kTexFormatPVRTC_RGB4,
+                               kTexFormatPVRTC_RGBA2, kTexFormatASTC_RGB_4x4, kTexFormatASTC_RGBA_12x12};
+    struct Case
+    {
+        int32_t rowLength;
+        bool decoded;
+    };
+    const Case cases[] = {{INT32_MAX / 4, true},
+                          {INT32_MAX / 4 + 1, false},
+                          {(1 << 30) + 1, false},
+                          {1 << 30, false},
+                          {INT32_MAX, false}};
+    for (int32_t format : formats)
+        for (const Case& c : cases)
+        {
+            std::vector<uint8_t> pixels(16 * 4, 0xEE);
+            EXPECT_EQ(c.decoded, DecompressNativeTextureFormat(format, 16, 16, blocks.data(), blocks.size(),
+                                                               c.rowLength, 1, pixels.data()))
+                << format << " " << c.rowLength;
+            if (!c.decoded)
+                EXPECT_EQ(pixels, std::vector<uint8_t>(pixels.size(), 0xEE)) << format << " " << c.rowLength;
+        }
+}
+
 TEST(TextureDecompression, TheWholeImageAdapterZeroFillsWhatItCannotDecode)
 {
     // A 4 x 4 DXT1 block of opaque white decoded into the corner of a 6 x 5 image.

@@ -107,6 +107,49 @@ TEST_F(SubProgramBlobTest, AnEntryBecomesASubProgram)
     EXPECT_EQ(program->m_UAVParams[0].m_NameIndex, -1);
 }
 
+// Each binding searches the list for its target: targets outside the channels would let one
+// entry grow the list (80,000 distinct targets in 640 KB) and the reading cost with its square.
+TEST_F(SubProgramBlobTest, BindingTargetsOutsideTheChannelsAreRefusedSoTheBindingListStaysBounded)
+{
+    SubProgramBlobEntry many = MakeEntry();
+    many.bindings.clear();
+    for (int32_t i = 0; i < 80000; ++i)
+        many.bindings.push_back({i % 32, i % (kShaderChannelTargetCount + 1) - 1});
+    dynamic_array<uint8_t> bytes(kMemTest);
+    WriteSubProgramBlob(many, bytes);
+    SubProgramPtr program = Read(bytes, bytes.size());
+    ASSERT_NE(program, nullptr);
+    const dynamic_array<ShaderBindChannel>& channels = program->m_Channels.m_Channels;
+    ASSERT_EQ(channels.size(), size_t(kShaderChannelTargetCount));
+    // In order of first appearance, each with the source of its last binding.
+    for (int32_t target = 0; target < kShaderChannelTargetCount; ++target)
+    {
+        int32_t last = -1;
+        for (int32_t i = 0; i < 80000; ++i)
+            if (i % (kShaderChannelTargetCount + 1) - 1 == target)
+                last = i;
+        EXPECT_EQ(channels[size_t(target)], (ShaderBindChannel{last % 32, target})) << target;
+    }
+
+    SubProgramBlobEntry distinct = MakeEntry();
+    distinct.bindings.clear();
+    for (int32_t i = 0; i < 80000; ++i)
+        distinct.bindings.push_back({0, kShaderChannelTargetCount + i});
+    bytes.clear();
+    WriteSubProgramBlob(distinct, bytes);
+    EXPECT_GT(bytes.size(), 640000u);
+    EXPECT_EQ(Read(bytes, bytes.size()), nullptr);
+
+    for (int32_t target : {kShaderChannelTargetCount, -2, INT32_MIN, INT32_MAX})
+    {
+        SubProgramBlobEntry entry = MakeEntry();
+        entry.bindings.push_back({1, target});
+        bytes.clear();
+        WriteSubProgramBlob(entry, bytes);
+        EXPECT_EQ(Read(bytes, bytes.size()), nullptr) << target;
+    }
+}
+
 TEST_F(SubProgramBlobTest, EveryShortenedEntryIsRefused)
 {
     dynamic_array<uint8_t> bytes(kMemTest);

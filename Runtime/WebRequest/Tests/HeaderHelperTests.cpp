@@ -17,9 +17,15 @@ struct HeaderCase
 
 const HeaderCase kHeaderCases[] = {
     {"X-Token", "abc def", kWebRequestOK},
-    {"x-vexel-version", "1", kWebRequestOK}, // system names are compared with letter case
-    {"user-agent", "mine", kWebRequestOK},
     {"User-Agent", "mine", kWebRequestErrorCannotOverrideSystemHeaders},
+    // System names are compared ignoring letter case, as the header map keys them.
+    {"user-agent", "mine", kWebRequestErrorCannotOverrideSystemHeaders},
+    {"host", "elsewhere", kWebRequestErrorCannotOverrideSystemHeaders},
+    {"content-length", "0", kWebRequestErrorCannotOverrideSystemHeaders},
+    {"TRANSFER-ENCODING", "chunked", kWebRequestErrorCannotOverrideSystemHeaders},
+    {"x-vexel-version", "1", kWebRequestErrorCannotOverrideSystemHeaders},
+    {"Hosts", "elsewhere", kWebRequestOK},
+    {"Content-Lengt", "0", kWebRequestOK},
     {"Host", "elsewhere", kWebRequestErrorCannotOverrideSystemHeaders},
     {"X-Vexel-Version", "1", kWebRequestErrorCannotOverrideSystemHeaders},
     {"", "value", kWebRequestErrorHeaderNameContainsInvalidCharacters},

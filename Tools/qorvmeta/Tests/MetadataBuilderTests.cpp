@@ -170,6 +170,30 @@ TEST(MetadataBuilder, WrongDeclarationsAreRefusedWithTheReason)
     }
 }
 
+// The runtime counts a class's ancestry (itself and System.Object included) in a byte.
+TEST(MetadataBuilder, AncestriesDeeperThanTheRuntimesHierarchyDepthAreRefused)
+{
+    for (int32_t classes : {kMaximumHierarchyDepth - 1, kMaximumHierarchyDepth, 20000})
+    {
+        SCOPED_TRACE(classes);
+        Program p;
+        TypeId parent = p.objectType;
+        for (int32_t i = 0; i < classes; ++i)
+            parent = p.b.TypeOf(p.Class("C" + std::to_string(i), parent));
+        std::string error;
+        const std::unique_ptr<BuiltMetadata> built = p.b.Build(error);
+        if (classes < kMaximumHierarchyDepth)
+        {
+            EXPECT_NE(built, nullptr) << error;
+            continue;
+        }
+        EXPECT_EQ(built, nullptr);
+        EXPECT_NE(error.find("C254 is 256 classes deep with its ancestors; the runtime takes at most 255"),
+                  std::string::npos)
+            << error;
+    }
+}
+
 std::vector<uint32_t> VTable(const BuiltMetadata& built, TypeDefId type)
 {
     const vm::MetadataFile file =
