@@ -115,6 +115,11 @@ const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,    &
                                           &kTransformModule, &kManagersModule, &kShadersModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartGraphicsServices, &StopGraphicsServices},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(reapplyQualityLevel, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(rendererBounds, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(asyncUploadManager, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(asyncResourceUpload, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(releaseUnusedTemporaryRenderTextures, kEngineLevelGraphics)};
 } // namespace
 
-SK_DEFINE_MODULE(Graphics, kNeeds, &RegisterGraphicsClasses, kStages);
+SK_DEFINE_MODULE(Graphics, kNeeds, &RegisterGraphicsClasses, kStages, kProvides);

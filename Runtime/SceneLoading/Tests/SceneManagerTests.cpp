@@ -136,8 +136,7 @@ public:
 class NotingAudio : public IAudio
 {
 public:
-    NotingAudio() : m_Previous(GetIAudio()) { SetIAudio(this); }
-    ~NotingAudio() override { SetIAudio(m_Previous); }
+    NotingAudio() = default;
     NotingAudio(const NotingAudio&) = delete;
     NotingAudio& operator=(const NotingAudio&) = delete;
 
@@ -155,7 +154,7 @@ private:
         hooks.push_back(std::string(hook) +
                         (FindGameObject("World") != nullptr ? " (world)" : " (no world)"));
     }
-    IAudio* m_Previous;
+    ScopedEngineService<IAudio*> m_Slot{&EngineServices::audio, this};
 };
 
 void RegisterSceneTestClasses()
