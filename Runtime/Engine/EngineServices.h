@@ -14,6 +14,10 @@
 // listed. "None in this program" marks a seam whose provider is not written yet: its consumers run
 // without it, and tests fill it with fakes.
 //
+// Two other kinds of seam sit beside it: the player loop's phases (Runtime/Player/
+// PlayerLoopCallbacks.h, each with its owning module) and the events any number of modules follow
+// (EngineCallbacks, Runtime/Utilities/EngineCallbacks.h).
+//
 // This is the only place where such hooks are installed: no module offers a setter of its own.
 // The optional feature modules' accessors (GetIPhysics, SetIAudio, ...; ModuleInterfaces.h) read
 // and write their slots below. Tests put fakes into slots and take them out again
