@@ -6,8 +6,9 @@
 // scene level loads the global managers and the first scene from the data folder), runs the player
 // loop for the asked number of frames (fewer when a script quits) on a headless screen (1136 x 640
 // unless the options size it; each frame renders every camera and, with "-write-frames", is
-// written as a PNG), shuts the player down (OnApplicationQuit, scenes unloaded), prints
-// the memory used per label and stops the engine again, modules in reverse order, then the script
+// written as a PNG), shuts the player down (OnApplicationQuit, scenes unloaded), stops the engine
+// down to the object model (every object torn down, the worker threads ended), prints the memory
+// still used per label, stops the rest of the engine, modules in reverse order, then the script
 // runtime. Exit code 0 after a full run; 1 when an option is
 // invalid or the engine cannot start (a start stage that cannot do its job, such as loading the data).
 #include <cerrno>
@@ -341,6 +342,9 @@ int main(int argc, char** argv)
     std::printf("Frames run: %" PRIu64 "\n", GetPlayerLoopFrameCount());
     PlayerShutdown(true);
 
+    // The report waits until no worker thread runs: the job system's record pools and the
+    // deletion thread's queue depend on how the threads met, and go with their threads.
+    StopEngine(kEngineLevelObjectModel);
     PrintLabelTable();
     StopEngine();
     if (scripts)

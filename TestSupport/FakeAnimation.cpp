@@ -9,9 +9,8 @@ namespace
 FakeAnimation* s_Current = nullptr;
 }
 
-FakeAnimation::FakeAnimation() : m_Previous(GetIAnimation())
+FakeAnimation::FakeAnimation()
 {
-    SetIAnimation(this);
     s_Current = this;
 }
 
@@ -19,7 +18,6 @@ FakeAnimation::~FakeAnimation()
 {
     for (auto& entry : m_Fences)
         SyncFence(entry.second);
-    SetIAnimation(m_Previous);
     if (s_Current == this)
         s_Current = nullptr;
 }

@@ -25,6 +25,7 @@
 #include <map>
 #include <utility>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Player/AnimationInterface.h"
 
@@ -65,5 +66,6 @@ private:
     std::map<std::pair<int32_t, int32_t>, IAnimationBinding*> m_Bindings;
     std::map<const GameObject*, Object*> m_Animators;
     std::map<const Object*, JobFence> m_Fences;
-    IAnimation* m_Previous;
+    // The slot holds this fake for its lifetime.
+    ScopedEngineService<IAnimation*> m_Slot{&EngineServices::animation, this};
 };

@@ -30,7 +30,7 @@ FakeIMGUI::Call Record(const char* name, const Rectf& position, const GUIContent
 }
 } // namespace
 
-FakeIMGUI::FakeIMGUI() : m_Previous(GetIIMGUI())
+FakeIMGUI::FakeIMGUI()
 {
     for (int32_t i = 0; i < kDisplayCount; ++i)
     {
@@ -41,7 +41,6 @@ FakeIMGUI::FakeIMGUI() : m_Previous(GetIIMGUI())
         state.currentEvent = new (block) InputEvent(i);
         state.ownsCurrentEvent = true;
     }
-    SetIIMGUI(this);
 }
 
 FakeIMGUI::~FakeIMGUI()
@@ -54,7 +53,6 @@ FakeIMGUI::~FakeIMGUI()
             SK_FREE(kMemEditorGui, display.state.currentEvent);
         }
     }
-    SetIIMGUI(m_Previous);
 }
 
 void FakeIMGUI::BeginPass(int32_t displayIndex)

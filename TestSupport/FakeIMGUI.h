@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Input/IMGUIInterface.h"
 #include "Runtime/Input/InputEvent.h"
 
@@ -156,5 +157,6 @@ private:
     int32_t m_CurrentWindow = -1; // the window whose function runs, -1 for none
     Vector2f m_DragStart{0.0f, 0.0f};
     Rectf m_DragWindowStart;
-    IIMGUI* m_Previous;
+    // The slot holds this fake for its lifetime.
+    ScopedEngineService<IIMGUI*> m_Slot{&EngineServices::imgui, this};
 };

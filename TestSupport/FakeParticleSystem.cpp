@@ -19,15 +19,9 @@ void RegisterFakeParticleSystemClass()
     RegisterObjectClass<FakeParticles::ParticleSystem>(kFakeParticleSystemClassID);
 }
 
-FakeParticleSystem::FakeParticleSystem() : m_Previous(GetIParticleSystem())
-{
-    SetIParticleSystem(this);
-}
+FakeParticleSystem::FakeParticleSystem() {}
 
-FakeParticleSystem::~FakeParticleSystem()
-{
-    SetIParticleSystem(m_Previous);
-}
+FakeParticleSystem::~FakeParticleSystem() {}
 
 FakeParticles::ParticleSystem& FakeParticleSystem::Of(Object& system)
 {

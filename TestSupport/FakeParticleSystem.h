@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleSystemControl.h"
@@ -72,5 +73,6 @@ private:
     void Record(const std::string& call, Object& system, const std::string& arguments = std::string());
 
     std::vector<std::string> m_Calls;
-    IParticleSystem* m_Previous;
+    // The slot holds this fake for its lifetime.
+    ScopedEngineService<IParticleSystem*> m_Slot{&EngineServices::particleSystem, this};
 };

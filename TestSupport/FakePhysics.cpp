@@ -128,18 +128,12 @@ template <class T> dynamic_array<Object*> Live()
 }
 } // namespace
 
-FakePhysics::FakePhysics() : m_Previous(GetIPhysics()), m_Previous2D(GetIPhysics2D())
+FakePhysics::FakePhysics()
 {
     std::fill(std::begin(m_LayerCollisionMatrix), std::end(m_LayerCollisionMatrix), 0xFFFFFFFFu);
-    SetIPhysics(this);
-    SetIPhysics2D(this);
 }
 
-FakePhysics::~FakePhysics()
-{
-    SetIPhysics(m_Previous);
-    SetIPhysics2D(m_Previous2D);
-}
+FakePhysics::~FakePhysics() = default;
 
 void FakePhysics::RegisterClasses()
 {

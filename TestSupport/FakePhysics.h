@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Player/PhysicsInterface.h"
 
@@ -194,7 +195,8 @@ public:
     void SetSize(Object& boxCollider, const Vector2f& size) override;
 
 private:
-    IPhysics* m_Previous;
-    IPhysics2D* m_Previous2D;
+    // The slots hold this fake for its lifetime.
+    ScopedEngineService<IPhysics*> m_Slot{&EngineServices::physics, this};
+    ScopedEngineService<IPhysics2D*> m_Slot2D{&EngineServices::physics2D, this};
     uint32_t m_LayerCollisionMatrix[kPhysicsLayerCount];
 };

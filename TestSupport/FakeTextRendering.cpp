@@ -20,15 +20,9 @@ void RegisterFakeFontClass()
     RegisterObjectClass<FakeText::Font>(ClassID::TextRenderingFont);
 }
 
-FakeTextRendering::FakeTextRendering() : m_Previous(GetITextRendering())
-{
-    SetITextRendering(this);
-}
+FakeTextRendering::FakeTextRendering() {}
 
-FakeTextRendering::~FakeTextRendering()
-{
-    SetITextRendering(m_Previous);
-}
+FakeTextRendering::~FakeTextRendering() {}
 
 const FakeText::Glyph* FakeTextRendering::Find(Object& font, char16_t character, int32_t size, int32_t style)
 {

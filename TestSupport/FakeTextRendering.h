@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <vector>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Objects/NamedObject.h"
 #include "Runtime/Player/TextRenderingInterface.h"
@@ -70,5 +71,6 @@ private:
     static FakeText::Font& Of(Object& font) { return static_cast<FakeText::Font&>(font); }
     static const FakeText::Glyph* Find(Object& font, char16_t character, int32_t size, int32_t style);
 
-    TextRendering::ITextRendering* m_Previous;
+    // The slot holds this fake for its lifetime.
+    ScopedEngineService<TextRendering::ITextRendering*> m_Slot{&EngineServices::textRendering, this};
 };

@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "Platform/GLES/PlatformGLES.h"
@@ -242,5 +246,82 @@ TEST_F(PlayerRun, TheDataBuilderIgnoresTheUsersPreferences)
     else
         unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(built.exitCode, 0) << built.output;
+}
+
+// The lines of the player's output that carry a value the run measures or is handed by the
+// system rather than one made from its data and options: from the marker to the end of its line
+// the text is left out when two runs are compared. Every other line must be equal.
+struct VaryingValue
+{
+    const char* marker;
+    const char* what;
+};
+const VaryingValue kValuesThatVaryByRun[] = {
+    {"UnloadTime: ", "the time the world's teardown took"},
+    {"Context handle ", "the address of the OpenGL ES context the driver made"},
+};
+
+// The output line by line, each run's own folder written as "<run>" and each varying value as
+// "<varies>".
+std::vector<std::string> ComparableLines(const std::string& output, const std::string& runFolder)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(output);
+    std::string line;
+    while (std::getline(stream, line))
+    {
+        for (size_t at = line.find(runFolder); at != std::string::npos; at = line.find(runFolder, at))
+            line.replace(at, runFolder.size(), "<run>");
+        for (const VaryingValue& value : kValuesThatVaryByRun)
+        {
+            const size_t at = line.find(value.marker);
+            if (at != std::string::npos)
+                line = line.substr(0, at + std::strlen(value.marker)) + "<varies>";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Two runs of the player on the same data with the same options write the same frames, byte for
+// byte, and print the same output line by line, the memory report after the shut-down included.
+TEST(PlayerDeterminism, TwoRunsWriteTheSameFramesAndTheSameOutput)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    constexpr int kFrames = 60;
+    TempFolder runs[2];
+    RunResult results[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        results[i] =
+            RunProgram(SKARROW_PLAYER_PATH, {"-device-root", runs[i] / "device", "-frames",
+                                             std::to_string(kFrames), "-write-frames", runs[i] / "frames"});
+        ASSERT_EQ(results[i].exitCode, 0) << results[i].output;
+        ASSERT_NE(results[i].output.find("Frames run: " + std::to_string(kFrames) + "\n"), std::string::npos)
+            << results[i].output;
+    }
+
+    for (int frame = 1; frame <= kFrames; ++frame)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frames/frame-%04d.png", frame);
+        const std::string first = ReadBytes(runs[0] / name);
+        ASSERT_FALSE(first.empty()) << name;
+        EXPECT_TRUE(first == ReadBytes(runs[1] / name)) << name << " differs";
+    }
+
+    const std::vector<std::string> first = ComparableLines(results[0].output, runs[0].Path());
+    const std::vector<std::string> second = ComparableLines(results[1].output, runs[1].Path());
+    for (size_t i = 0; i < first.size() && i < second.size(); ++i)
+        ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
+    EXPECT_EQ(first.size(), second.size());
+    // The memory report is part of what is compared.
+    EXPECT_NE(results[0].output.find("label "), std::string::npos) << results[0].output;
 }
 } // namespace

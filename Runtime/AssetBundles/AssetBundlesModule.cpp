@@ -58,6 +58,7 @@ const ModuleDescriptor* const kNeeds[] = {
     &kSceneLoadingModule, &kPersistentManagerModule, &kArchivesModule,   &kManagersModule,
     &kObjectsModule,      &kCachingModule,           &kWebRequestModule, &kPlayerModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAssetBundles, &StopAssetBundles}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(markAssetBundleObjectsInUse, kEngineLevelServices)};
 } // namespace
 
-SK_DEFINE_MODULE(AssetBundles, kNeeds, &RegisterAssetBundleClasses, kStages);
+SK_DEFINE_MODULE(AssetBundles, kNeeds, &RegisterAssetBundleClasses, kStages, kProvides);

@@ -3,6 +3,7 @@
 // slot; its stop takes both back and frees the list's storage.
 #include "Runtime/Audio/AudioHookList.h"
 #include "Runtime/Audio/AudioModuleInterface.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Player/ModuleInterfaces.h"
@@ -31,6 +32,7 @@ void StopAudio()
 
 const ModuleDescriptor* const kNeeds[] = {&kPlayerModule, &kGfxDeviceModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartAudio, &StopAudio}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(audio, kEngineLevelServices)};
 } // namespace
 
-SK_DEFINE_MODULE(Audio, kNeeds, nullptr, kStages);
+SK_DEFINE_MODULE(Audio, kNeeds, nullptr, kStages, kProvides);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 
 SK_DECLARE_MODULE(Graphics);
@@ -33,6 +34,14 @@ const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kMeshesModule,  &kS
                                           &kJobsModule,     &kObjectsModule, &kTransformModule};
 const ModuleStage kStages[] = {
     {kEngineLevelObjectModel, &CreateIntermediateRendererPools, &DestroyIntermediateRendererPools}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(mainCameraType, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(currentCameraPixelSize, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(cameraBehaviours, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(renderLoop, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(currentRenderCamera, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(registeredProjectorCount, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(addProjectorNodes, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(grabPasses, kEngineLevelObjectModel)};
 } // namespace
 
-SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, kStages);
+SK_DEFINE_MODULE(Camera, kNeeds, &RegisterCameraClasses, kStages, kProvides);

@@ -90,6 +90,10 @@ const ModuleDescriptor* const kNeeds[] = {
     &kObjectsModule,  &kMathModule,       &kSerializeModule, &kSerializedFileModule, &kTransformModule,
     &kManagersModule, &kWebRequestModule, &kGraphicsModule,  &kMeshesModule,         &kCameraModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(scriptingObjectBinding, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(scriptExecutionOrder, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(raiseInvalidOperation, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(resolveWebRequestRedirect, kEngineLevelObjectModel)};
 } // namespace
 
-SK_DEFINE_MODULE(Cil, kNeeds, &RegisterCilClasses, kStages);
+SK_DEFINE_MODULE(Cil, kNeeds, &RegisterCilClasses, kStages, kProvides);

@@ -1,5 +1,6 @@
 #include "Runtime/Engine/Engine.h"
 #include <cstring>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Threads/CurrentThread.h"
 
@@ -104,6 +105,20 @@ bool StartLevel(EngineLevel level)
     }
     return true;
 }
+
+// After a level started: every slot a module promised at that level is filled.
+bool CheckPromisedServices(EngineLevel level)
+{
+    for (size_t i = 0; i < s_Engine.orderCount; ++i)
+    {
+        const ModuleDescriptor* module = s_Engine.order[i];
+        for (const ServiceSlot& slot : module->provides)
+            SK_REFUSE_IF(slot.level == level && !IsServiceSlotFilled(slot), false,
+                         "StartEngine: module '%s' left its service slot '%s' empty at level %s",
+                         module->name, slot.name, GetEngineLevelName(level));
+    }
+    return true;
+}
 } // namespace
 
 const char* GetEngineLevelName(EngineLevel level)
@@ -142,7 +157,7 @@ bool StartEngine(const EngineStartOptions& options)
     while (ok && s_Engine.level < options.level)
     {
         const EngineLevel next = EngineLevel(s_Engine.level + 1);
-        ok = StartLevel(next);
+        ok = StartLevel(next) && CheckPromisedServices(next);
         s_Engine.level = next;
     }
     s_Engine.startOptions = nullptr;

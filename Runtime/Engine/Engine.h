@@ -41,7 +41,8 @@ struct EngineStartOptions
 
 // True when every level up to options.level runs. False, with a logged reason, when a module is
 // missing or named twice, the dependencies loop, a class id is registered twice, a module's start
-// fails, or the foundation was already stopped in this process. What started before a failure
+// fails, a module left a service slot it promises (ModuleDescriptor::provides) empty, or the
+// foundation was already stopped in this process. What started before a failure
 // keeps running; StopEngine stops it.
 bool StartEngine(const EngineStartOptions& options = {});
 

@@ -1,4 +1,5 @@
 #include "Runtime/Engine/EngineServices.h"
+#include <cstring>
 
 namespace
 {
@@ -8,4 +9,13 @@ constinit EngineServices s_Services;
 EngineServices& GetEngineServices()
 {
     return s_Services;
+}
+
+bool IsServiceSlotFilled(const ServiceSlot& slot)
+{
+    if (slot.offset > sizeof(EngineServices) - sizeof(void*))
+        return false;
+    uintptr_t value;
+    std::memcpy(&value, reinterpret_cast<const char*>(&s_Services) + slot.offset, sizeof(value));
+    return value != 0;
 }

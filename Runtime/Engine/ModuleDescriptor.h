@@ -8,8 +8,9 @@
 //   bool StartTransform() { ...; return true; }
 //   void StopTransform() { ... }
 //   const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartTransform, &StopTransform}};
+//   const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(transformLink, kEngineLevelObjectModel)};
 //   }
-//   SK_DEFINE_MODULE(Transform, kNeeds, &RegisterTransformClasses, kStages);
+//   SK_DEFINE_MODULE(Transform, kNeeds, &RegisterTransformClasses, kStages, kProvides);
 //
 // The engine (Engine.h) starts the modules of the program's module table level by level; within a
 // level a module starts after every module it needs, and stops in the reverse order. Dependencies
@@ -64,6 +65,16 @@ struct ModuleStage
     void (*stop)();
 };
 
+// A slot of the service registry (EngineServices.h) that a module fills: the slot's name, its
+// place in the registry, and the level by whose end the module has filled it (its stage at that
+// level, or its class initialisation for kEngineLevelObjectModel). Written with SK_SERVICE_SLOT.
+struct ServiceSlot
+{
+    const char* name;
+    uint32_t offset;
+    EngineLevel level;
+};
+
 struct ModuleDescriptor
 {
     const char* name;
@@ -73,6 +84,10 @@ struct ModuleDescriptor
     // classes. May be null.
     void (*registerClasses)();
     ModuleSpan<ModuleStage> stages;
+    // The service slots the module always fills while it runs. Once a level has started, the
+    // engine refuses to go on when a slot promised at that level is empty; the module clears its
+    // slots when the matching stage stops.
+    ModuleSpan<ServiceSlot> provides;
 };
 
 // The modules a program links, in the order its build lists them (generated per executable by
@@ -85,7 +100,11 @@ struct EngineModuleTable
 };
 const EngineModuleTable& GetEngineModuleTable();
 
+// SK_DEFINE_MODULE(Name, needs, registerClasses, stages[, provides]).
 #define SK_DECLARE_MODULE(Name) extern const ModuleDescriptor k##Name##Module
-#define SK_DEFINE_MODULE(Name, dependencies, registerClasses, stages)                                       \
-    extern const ModuleDescriptor k##Name##Module;                                                          \
-    const ModuleDescriptor k##Name##Module{#Name, dependencies, registerClasses, stages}
+#define SK_DEFINE_MODULE(Name, dependencies, registerClasses, stages, ...)                                   \
+    extern const ModuleDescriptor k##Name##Module;                                                           \
+    const ModuleDescriptor k##Name##Module                                                                   \
+    {                                                                                                        \
+#Name, dependencies, registerClasses, stages, __VA_ARGS__                                            \
+    }

@@ -138,6 +138,11 @@ const ModuleDescriptor* const kNeeds[] = {&kImageModule,     &kFilesModule,    &
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartGraphicsObjects, &StopGraphicsObjects},
                                {kEngineLevelServices, &StartGraphicsServices, &StopGraphicsServices},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(reapplyQualityLevel, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(rendererBounds, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(asyncUploadManager, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(asyncResourceUpload, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(releaseUnusedTemporaryRenderTextures, kEngineLevelGraphics)};
 } // namespace
 
-SK_DEFINE_MODULE(Graphics, kNeeds, &RegisterGraphicsClasses, kStages);
+SK_DEFINE_MODULE(Graphics, kNeeds, &RegisterGraphicsClasses, kStages, kProvides);

@@ -176,6 +176,8 @@ void StopInput()
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kSerializeModule, &kPlayerModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartInput, &StopInput},
                                {kEngineLevelServices, &StartInputServices, &StopInputServices}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(timeClocks, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(playerLoopTime, kEngineLevelObjectModel)};
 } // namespace
 
-SK_DEFINE_MODULE(Input, kNeeds, &RegisterInputClasses, kStages);
+SK_DEFINE_MODULE(Input, kNeeds, &RegisterInputClasses, kStages, kProvides);

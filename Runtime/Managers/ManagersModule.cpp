@@ -56,6 +56,9 @@ void StopManagers()
 
 const ModuleDescriptor* const kNeeds[] = {&kObjectsModule, &kFilesModule, &kMathModule, &kSerializeModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartManagers, &StopManagers}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(activeColorSpace, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(graphicsJobs, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(setGraphicsJobs, kEngineLevelObjectModel)};
 } // namespace
 
-SK_DEFINE_MODULE(Managers, kNeeds, &RegisterManagerClasses, kStages);
+SK_DEFINE_MODULE(Managers, kNeeds, &RegisterManagerClasses, kStages, kProvides);

@@ -25,4 +25,9 @@ void StopNativePlugins()
 const ModuleDescriptor* const kNeeds[] = {&kPlayerModule};
 const ModuleStage kStages[] = {{kEngineLevelFoundation, &StartNativePlugins, &StopNativePlugins}};
 } // namespace
-SK_DEFINE_MODULE(NativePlugins, kNeeds, nullptr, kStages);
+namespace
+{
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(sendNativePluginDeviceEvent, kEngineLevelFoundation)};
+} // namespace
+
+SK_DEFINE_MODULE(NativePlugins, kNeeds, nullptr, kStages, kProvides);

@@ -7,6 +7,7 @@
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Objects/PersistentManagerInterface.h"
 #include "Runtime/Threads/CommandRingBuffer.h"
+#include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 
 namespace
@@ -14,19 +15,26 @@ namespace
 DeleteBatch::CommitObserver s_Observer = nullptr;
 
 // The deletion thread and the ring it reads, allocated together under the GarbageCollector label.
-// The main thread is the ring's only writer, the deletion thread its only reader.
+// The main thread is the ring's only writer, the deletion thread its only reader. A fence record
+// makes the thread signal `drained` once everything queued before it is freed.
 struct BatchDeleteThread
 {
     Thread thread;
     CommandRingBuffer ring;
+    Semaphore drained;
 };
+
+// The entry count of a fence record; a batch never holds this many entries.
+constexpr uint32_t kFenceRecord = UINT32_MAX;
+static_assert(DeleteBatch::kMaxEntries < kFenceRecord);
 
 // Main thread only; null while the thread does not run.
 BatchDeleteThread* s_DeleteThread = nullptr;
 
 void* BatchDeleteLoop(void* userData)
 {
-    CommandRingBuffer& ring = static_cast<BatchDeleteThread*>(userData)->ring;
+    BatchDeleteThread& deleter = *static_cast<BatchDeleteThread*>(userData);
+    CommandRingBuffer& ring = deleter.ring;
     for (;;)
     {
         uint32_t count = 0;
@@ -36,6 +44,12 @@ void* BatchDeleteLoop(void* userData)
         {
             ring.ReleaseReads();
             break;
+        }
+        if (count == kFenceRecord)
+        {
+            ring.ReleaseReads();
+            deleter.drained.Signal();
+            continue;
         }
         // The writer never sends more than kMaxEntries; the reservation mirrors the writer's.
         const void* bytes = ring.GetReadDataPointer(uint32_t(count * sizeof(Object*)), alignof(Object*));
@@ -71,7 +85,7 @@ bool WriteRecord(CommandRingBuffer& ring, Object* const* entries, uint32_t count
 {
     if (!ring.WriteValueType(count))
         return false;
-    if (count > 0)
+    if (count > 0 && count != kFenceRecord)
     {
         void* target = ring.GetWriteDataPointer(uint32_t(count * sizeof(Object*)), alignof(Object*));
         if (target == nullptr)
@@ -215,6 +229,19 @@ void StopBatchDeleteThread()
     WriteRecord(deleter->ring, nullptr, 0);
     deleter->thread.WaitForExit(false);
     SK_DELETE(deleter, kMemGarbageCollector);
+}
+
+void WaitForBatchDeletes()
+{
+    BatchDeleteThread* deleter = s_DeleteThread;
+    if (deleter == nullptr)
+        return;
+    if (!WriteRecord(deleter->ring, nullptr, kFenceRecord))
+    {
+        SK_LOG_ERROR("The batch delete thread refused a fence; queued objects may still be freed later.");
+        return;
+    }
+    deleter->drained.WaitForSignal();
 }
 
 bool IsBatchDeleteThreadRunning()

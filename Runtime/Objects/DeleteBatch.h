@@ -61,4 +61,8 @@ bool StartBatchDeleteThread();
 // Hands the thread the end record, waits until it has freed everything queued before it and ends
 // it. Nothing happens when it does not run.
 void StopBatchDeleteThread();
+// Waits until the thread has freed every batch committed before the call; the thread keeps
+// running. Nothing happens when it does not run. Shut-down paths call it so that what they report
+// afterwards (memory in use) does not depend on how far the thread got.
+void WaitForBatchDeletes();
 bool IsBatchDeleteThreadRunning();

@@ -86,6 +86,7 @@ const ModuleStage kStages[] = {
     {kEngineLevelObjectModel, &StartObjectModel, &StopObjectModel},
     {kEngineLevelServices, &StartObjectServices, &StopObjectServices},
 };
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(unloadUnusedAssets, kEngineLevelServices)};
 } // namespace
 
-SK_DEFINE_MODULE(Objects, kNeeds, &RegisterObjectModelClasses, kStages);
+SK_DEFINE_MODULE(Objects, kNeeds, &RegisterObjectModelClasses, kStages, kProvides);

@@ -1,5 +1,6 @@
 // The persistent manager: created with the services (after the asynchronous reader it reads
 // files through) and installed in EngineServices; destroyed when they stop.
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/PersistentManager/PersistentManager.h"
 
@@ -19,6 +20,8 @@ bool StartPersistentManager()
 const ModuleDescriptor* const kNeeds[] = {&kSerializedFileModule, &kObjectsModule, &kFilesModule,
                                           &kSerializeModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartPersistentManager, &CleanupPersistentManager}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(persistentManager, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(persistentPointerResolver, kEngineLevelServices)};
 } // namespace
 
-SK_DEFINE_MODULE(PersistentManager, kNeeds, nullptr, kStages);
+SK_DEFINE_MODULE(PersistentManager, kNeeds, nullptr, kStages, kProvides);

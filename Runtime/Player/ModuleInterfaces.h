@@ -1,9 +1,11 @@
 #pragma once
-// The slots through which optional feature modules (animation, audio, physics, particles, GUI,
-// text rendering, global illumination) publish themselves. A present module creates its interface
+// The accessors of the optional feature modules' slots (animation, audio, physics, particles, GUI,
+// text rendering, global illumination). The slots live in the service registry
+// (Runtime/Engine/EngineServices.h, "Optional feature modules"), which names each slot's provider
+// and consumers; these accessors read and write them. A present module creates its interface
 // object at start-up and stores it with the setter; core code asks the getter and skips the
 // feature when it answers null. At shutdown the module asks the getter, frees the object under its
-// own memory label and stores null.
+// own memory label and stores null. Tests put fakes in with ScopedEngineService.
 //
 // Slots hold non-owning pointers; the setter overwrites without freeing. Thread rules: written
 // only during start-up and shutdown (main thread), read freely in between; no lock.
@@ -17,42 +19,34 @@
 // the animated emission colour of renderers reaches the fifth.
 // IIMGUI is declared beside the input manager (Runtime/Input/IMGUIInterface.h), where the script
 // bindings of the GUI find it.
-class IAnimation;
-class IAnimationStateNetworkProvider;
-class IAudio;
-class IEnlighten;
-class IIMGUI;
-class IParticleSystem;
-class IPhysics;
-class IPhysics2D;
-class IRaycast;
-namespace TextRendering
-{
-class ITextRendering;
-}
+#include "Runtime/Engine/EngineServices.h"
+
 class ITerrainManager;
 class IVRDevice;
 
-IAnimation* GetIAnimation();
-void SetIAnimation(IAnimation* module);
-IAnimationStateNetworkProvider* GetIAnimationStateNetworkProvider();
-void SetIAnimationStateNetworkProvider(IAnimationStateNetworkProvider* module);
-IAudio* GetIAudio();
-void SetIAudio(IAudio* module);
-IEnlighten* GetIEnlighten();
-void SetIEnlighten(IEnlighten* module);
-IIMGUI* GetIIMGUI();
-void SetIIMGUI(IIMGUI* module);
-IParticleSystem* GetIParticleSystem();
-void SetIParticleSystem(IParticleSystem* module);
-IPhysics* GetIPhysics();
-void SetIPhysics(IPhysics* module);
-IPhysics2D* GetIPhysics2D();
-void SetIPhysics2D(IPhysics2D* module);
-IRaycast* GetIRaycast();
-void SetIRaycast(IRaycast* module);
-TextRendering::ITextRendering* GetITextRendering();
-void SetITextRendering(TextRendering::ITextRendering* module);
+#define SK_MODULE_INTERFACE_SLOT(Type, Name, slot)                                                           \
+    inline Type* Get##Name()                                                                                 \
+    {                                                                                                        \
+        return GetEngineServices().slot;                                                                     \
+    }                                                                                                        \
+    inline void Set##Name(Type* module)                                                                      \
+    {                                                                                                        \
+        GetEngineServices().slot = module;                                                                   \
+    }
+
+SK_MODULE_INTERFACE_SLOT(IAnimation, IAnimation, animation)
+SK_MODULE_INTERFACE_SLOT(IAnimationStateNetworkProvider, IAnimationStateNetworkProvider,
+                         animationStateNetworkProvider)
+SK_MODULE_INTERFACE_SLOT(IAudio, IAudio, audio)
+SK_MODULE_INTERFACE_SLOT(IEnlighten, IEnlighten, enlighten)
+SK_MODULE_INTERFACE_SLOT(IIMGUI, IIMGUI, imgui)
+SK_MODULE_INTERFACE_SLOT(IParticleSystem, IParticleSystem, particleSystem)
+SK_MODULE_INTERFACE_SLOT(IPhysics, IPhysics, physics)
+SK_MODULE_INTERFACE_SLOT(IPhysics2D, IPhysics2D, physics2D)
+SK_MODULE_INTERFACE_SLOT(IRaycast, IRaycast, raycast)
+SK_MODULE_INTERFACE_SLOT(TextRendering::ITextRendering, ITextRendering, textRendering)
+
+#undef SK_MODULE_INTERFACE_SLOT
 
 // Nothing in this program registers these: they always answer null, and their callers keep their
 // null checks.

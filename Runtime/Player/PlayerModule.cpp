@@ -45,6 +45,7 @@ const ModuleStage kStages[] = {
     {kEngineLevelServices, &StartPlayerServices, &StopPlayerServices},
     {kEngineLevelGraphics, &StartPlayerGraphics, nullptr},
 };
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(applicationPause, kEngineLevelServices)};
 } // namespace
 
-SK_DEFINE_MODULE(Player, kNeeds, nullptr, kStages);
+SK_DEFINE_MODULE(Player, kNeeds, nullptr, kStages, kProvides);

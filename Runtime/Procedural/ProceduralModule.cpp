@@ -83,6 +83,10 @@ void StopProcedural()
 const ModuleDescriptor* const kNeeds[] = {&kGraphicsModule, &kCachingModule, &kArchivesModule,
                                           &kSceneLoadingModule};
 const ModuleStage kStages[] = {{kEngineLevelServices, &StartProcedural, &StopProcedural}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(proceduralMaterials, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(regenerateProceduralMaterials, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(proceduralTextureType, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(cloneProceduralMaterial, kEngineLevelServices)};
 } // namespace
 
-SK_DEFINE_MODULE(Procedural, kNeeds, &RegisterProceduralClasses, kStages);
+SK_DEFINE_MODULE(Procedural, kNeeds, &RegisterProceduralClasses, kStages, kProvides);

@@ -15,6 +15,7 @@
 #include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Memory/EngineString.h"
 #include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/DeleteBatch.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageData.h"
@@ -135,6 +136,9 @@ bool PlayerPrepareQuit(bool force)
         scenes->ClearDontDestroyOnLoadList();
         scenes->DestroyWorldForSingleLoad();
     }
+    // The world's objects that went to the deletion thread are freed before the quit goes on, so
+    // the memory reported after the shut-down does not depend on how far that thread got.
+    WaitForBatchDeletes();
     s_QuitPrepared = true;
     return true;
 }

@@ -63,6 +63,9 @@ const ModuleStage kStages[] = {
     {kEngineLevelServices, &StartSceneLoading, &StopSceneLoading},
     {kEngineLevelScene, &StartPlayerScenes, &StopPlayerScenes},
 };
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(preloadAssets, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(sceneRoots, kEngineLevelServices),
+                                 SK_SERVICE_SLOT(dontDestroyOnLoad, kEngineLevelServices)};
 } // namespace
 
-SK_DEFINE_MODULE(SceneLoading, kNeeds, &RegisterSceneLoadingClasses, kStages);
+SK_DEFINE_MODULE(SceneLoading, kNeeds, &RegisterSceneLoadingClasses, kStages, kProvides);

@@ -7,6 +7,7 @@
 // shader of quad clears (EngineServices::clearQuadShader); its stop frees them in
 // reverse order. Its graphics-level stop destroys the default runtime shader while the render
 // device can still take back its programs.
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/PlayerLoopServices.h"
@@ -73,6 +74,8 @@ const ModuleDescriptor* const kNeeds[] = {&kGfxDeviceModule, &kObjectsModule,  &
                                           &kArchivesModule,  &kManagersModule, &kPlayerModule};
 const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartShaders, &StopShaders},
                                {kEngineLevelGraphics, nullptr, &StopShadersGraphics}};
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(shaders, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(clearQuadShader, kEngineLevelObjectModel)};
 } // namespace
 
-SK_DEFINE_MODULE(Shaders, kNeeds, &RegisterShadersClasses, kStages);
+SK_DEFINE_MODULE(Shaders, kNeeds, &RegisterShadersClasses, kStages, kProvides);

@@ -70,7 +70,6 @@ class CameraApi : public EngineScriptsTest
 protected:
     void TearDown() override
     {
-        SetIRaycast(nullptr);
         for (GameObject* gameObject : m_Made)
             DestroyObjectImmediate(gameObject);
         m_Made.clear();
@@ -176,7 +175,7 @@ TEST_F(CameraApi, RayCastsAskPhysicsOnlyWithALengthAndADirection)
     const CameraRay ray{{1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 4.0f}};
     EXPECT_EQ(VexelEngine_Camera_INTERNAL_CALL_RaycastTry(Wrap(&camera), &ray, 10.0f, -1, 0), nullptr)
         << "no physics";
-    SetIRaycast(&raycast);
+    ScopedEngineService<IRaycast*> installed(&EngineServices::raycast, &raycast);
     EXPECT_EQ(VexelEngine_Camera_INTERNAL_CALL_RaycastTry(Wrap(&camera), &ray, 0.0f, -1, 0), nullptr);
     const CameraRay still{{1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f}};
     EXPECT_EQ(VexelEngine_Camera_INTERNAL_CALL_RaycastTry(Wrap(&camera), &still, 10.0f, -1, 0), nullptr);

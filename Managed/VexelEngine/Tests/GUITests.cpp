@@ -328,8 +328,7 @@ TEST_F(GUIApi, StateObjectsAreKeptPerControlAndReplacedForAnotherType)
 
 TEST_F(GUIApi, WithoutTheModuleGUICallsAreRefusedWithZeroAnswers)
 {
-    IIMGUI* installed = GetIIMGUI();
-    SetIIMGUI(nullptr);
+    ScopedEngineService<IIMGUI*> noModule(&EngineServices::imgui, nullptr);
     LogCapture log;
     EXPECT_EQ(Call<int32_t>(
                   Member("VexelEngine.GUIUtility", "GetControlID", {"System.Int32", "VexelEngine.FocusType"}),
@@ -339,7 +338,6 @@ TEST_F(GUIApi, WithoutTheModuleGUICallsAreRefusedWithZeroAnswers)
     EXPECT_EQ(log.Count(kLogTypeError), 2u);
     VexelEngine_Event_t* press = EventOf(kInputEventMouseDown);
     EXPECT_EQ(Call<int32_t>(Member("VexelEngine.Event", "get_type", {}), press), kInputEventMouseDown);
-    SetIIMGUI(installed);
 }
 } // namespace
 

@@ -299,8 +299,8 @@ TEST_F(PhysicsApi, ComponentValuesReachTheModule)
 TEST_F(PhysicsApi, WithoutAPhysicsModuleQueriesMiss)
 {
     Box(Vector3f(0, 0, 5));
-    SetIPhysics(nullptr);
-    SetIPhysics2D(nullptr);
+    ScopedEngineService<IPhysics*> noPhysics(&EngineServices::physics, nullptr);
+    ScopedEngineService<IPhysics2D*> noPhysics2D(&EngineServices::physics2D, nullptr);
     const Vector3f origin(0, 0, 0), forward(0, 0, 1);
     EXPECT_FALSE(
         VexelEngine_Physics_Raycast_VexelEngine_Vector3_VexelEngine_Vector3(origin, forward, nullptr));
@@ -309,8 +309,6 @@ TEST_F(PhysicsApi, WithoutAPhysicsModuleQueriesMiss)
               0);
     EXPECT_EQ(ArrayLength(VexelEngine_Physics2D_OverlapPointAll(Vector2f(0, 0), -1, nullptr)), 0);
     EXPECT_FALSE(VexelEngine_Physics_GetIgnoreLayerCollision_Wrapper(1, 2, nullptr));
-    SetIPhysics(&m_Physics);
-    SetIPhysics2D(&m_Physics);
 }
 
 TEST_F(PhysicsApi, PlanesFromPointsNormalsAndTheirRayCasts)

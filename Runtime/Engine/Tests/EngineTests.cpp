@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "Runtime/Engine/Engine.h"
@@ -100,6 +101,28 @@ const ModuleDescriptor kTwin{"TestBase", {}, nullptr, {}};
 } // namespace
 SK_DEFINE_MODULE(TestLoopB, kLoopBNeeds, nullptr, {});
 
+// A module that promises a service slot at the object-model level and fills it only when told.
+namespace
+{
+bool s_FillPromisedSlot = true;
+void RefreshStandIn() {}
+bool StartProvider()
+{
+    Calls().push_back("start Provider");
+    if (s_FillPromisedSlot)
+        GetEngineServices().platformRefresh = &RefreshStandIn;
+    return true;
+}
+void StopProvider()
+{
+    Calls().push_back("stop Provider");
+    GetEngineServices().platformRefresh = nullptr;
+}
+const ModuleStage kProviderStages[] = {{kEngineLevelObjectModel, &StartProvider, &StopProvider}};
+const ServiceSlot kProviderSlots[] = {SK_SERVICE_SLOT(platformRefresh, kEngineLevelObjectModel)};
+} // namespace
+SK_DEFINE_MODULE(TestProvider, {}, nullptr, kProviderStages, kProviderSlots);
+
 namespace
 {
 class Engine : public testing::Test
@@ -191,6 +214,32 @@ TEST_F(Engine, AStartThatFailsStopsTheStartUpAndIsStoppedWithTheRest)
               (std::vector<std::string>{"stop Fragile", "stop Top", "stop Top", "stop Middle", "stop Base"}));
 }
 
+// A module that leaves a slot it promises empty stops the start-up after the level that
+// promised it; the modules that started are stopped with the rest.
+TEST_F(Engine, AStartThatLeavesAPromisedSlotEmptyIsRefused)
+{
+    const ModuleDescriptor* const modules[] = {&kTestProviderModule, &kTestTopModule};
+    for (bool fill : {true, false})
+    {
+        SCOPED_TRACE(fill ? "filled" : "left empty");
+        StopTestEngine();
+        Calls().clear();
+        s_FillPromisedSlot = fill;
+        LogCapture log;
+        EXPECT_EQ(Start(kEngineLevelServices, modules), fill);
+        EXPECT_EQ(log.Contains("StartEngine: module 'TestProvider' left its service slot 'platformRefresh' "
+                               "empty at level ObjectModel"),
+                  !fill);
+        EXPECT_EQ(GetEngineLevel(), fill ? kEngineLevelServices : kEngineLevelObjectModel);
+        EXPECT_EQ(IsServiceSlotFilled(kProviderSlots[0]), fill);
+        EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "start Top"), fill ? 2 : 1)
+            << "the services level starts only after a complete object model";
+        StopTestEngine();
+        EXPECT_FALSE(IsServiceSlotFilled(kProviderSlots[0]));
+    }
+    s_FillPromisedSlot = true;
+}
+
 TEST_F(Engine, ModulesThatNeedEachOtherOrShareANameAreRefused)
 {
     {
@@ -252,7 +301,8 @@ TEST(Checks, RefusalsLogAndReturnAssertionsCallTheHandler)
     EXPECT_EQ(log.Messages()[0].message, "negative value -3 refused");
     EXPECT_EQ(log.Messages()[1].message, "value 400 is too large");
 
-    static int s_Handled = 0;
+    static int s_Handled;
+    s_Handled = 0; // counted afresh when the test is repeated
     AssertHandler previous =
         SetAssertHandler([](const char*, const char*, const char*, int) { ++s_Handled; });
     SK_ASSERT(1 + 1 == 3);

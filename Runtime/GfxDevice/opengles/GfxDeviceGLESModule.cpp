@@ -40,6 +40,8 @@ const ModuleDescriptor* const kNeeds[] = {&kGfxDeviceModule, &kImageModule};
 const ModuleStage kStages[] = {
     {kEngineLevelObjectModel, &Start, &Stop},
 };
+const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(createGfxDeviceBackend, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(platformRenderingAPI, kEngineLevelObjectModel)};
 } // namespace
 
-SK_DEFINE_MODULE(GfxDeviceGLES, kNeeds, nullptr, kStages);
+SK_DEFINE_MODULE(GfxDeviceGLES, kNeeds, nullptr, kStages, kProvides);

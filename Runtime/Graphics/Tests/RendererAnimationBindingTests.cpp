@@ -37,9 +37,6 @@ int32_t ID(const char* name)
 class RecordingIllumination : public IEnlighten
 {
 public:
-    RecordingIllumination() : m_Previous(GetIEnlighten()) { SetIEnlighten(this); }
-    ~RecordingIllumination() override { SetIEnlighten(m_Previous); }
-
     bool SetRendererEmissive(Object& renderer, const ColorRGBAf& colour) override
     {
         rendererIDs.push_back(renderer.GetInstanceID());
@@ -51,7 +48,7 @@ public:
     std::vector<ColorRGBAf> colours;
 
 private:
-    IEnlighten* m_Previous;
+    ScopedEngineService<IEnlighten*> m_Slot{&EngineServices::enlighten, this};
 };
 
 // One write through a path and what the binding reads afterwards. Object rows write and read

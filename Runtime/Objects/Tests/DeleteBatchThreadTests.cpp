@@ -1,13 +1,16 @@
 // Deleting batches on the deletion thread: the main thread prepares each object at commit, the
-// thread frees the objects in commit order, stopping the thread drains what is queued, and
-// without the thread a commit deletes at once on the committing thread.
+// thread frees the objects in commit order, stopping the thread drains what is queued, waiting
+// for it returns once what was queued is freed, and without the thread a commit deletes at once
+// on the committing thread.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
 #include "Runtime/Objects/DeleteBatch.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
+#include "TestSupport/Gate.h"
 
 namespace
 {
@@ -23,6 +26,8 @@ struct FreedObject
 // Filled by destructors on whatever thread frees the objects.
 std::mutex s_FreedMutex;
 std::vector<FreedObject> s_Freed;
+// When set, the destructor of the object tagged 0 waits for it to open before it reports.
+Gate* s_HoldFirst = nullptr;
 
 std::vector<FreedObject> TakeFreed()
 {
@@ -41,6 +46,8 @@ public:
 protected:
     ~HookedAsset() override
     {
+        if (m_Tag == 0 && s_HoldFirst != nullptr)
+            s_HoldFirst->Wait();
         std::lock_guard<std::mutex> lock(s_FreedMutex);
         s_Freed.push_back({m_Tag, std::this_thread::get_id()});
     }
@@ -162,5 +169,36 @@ TEST_F(DeleteBatchThread, ThreadCanBeStartedAgainAfterAStop)
         StopBatchDeleteThread();
         ExpectFreedInOrder(TakeFreed(), 10, false);
     }
+}
+// The deletion thread is held in the first object's destructor until well after the main thread
+// started waiting: the wait returns only once every queued object is freed, and the thread keeps
+// running for later batches.
+TEST_F(DeleteBatchThread, WaitingReturnsOnceEveryQueuedObjectIsFreed)
+{
+    ASSERT_TRUE(StartBatchDeleteThread());
+    Gate hold;
+    s_HoldFirst = &hold;
+    std::vector<int32_t> ids = MakeAssets(300);
+    DeleteObjectsByInstanceID(ids.data(), ids.size());
+    std::thread opener(
+        [&hold]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            hold.Open();
+        });
+    WaitForBatchDeletes();
+    const std::vector<FreedObject> freed = TakeFreed();
+    opener.join();
+    s_HoldFirst = nullptr;
+    ExpectFreedInOrder(freed, 300, false);
+    EXPECT_TRUE(IsBatchDeleteThreadRunning());
+
+    ids = MakeAssets(10);
+    DeleteObjectsByInstanceID(ids.data(), ids.size());
+    WaitForBatchDeletes();
+    ExpectFreedInOrder(TakeFreed(), 10, false);
+    WaitForBatchDeletes(); // nothing queued
+    StopBatchDeleteThread();
+    WaitForBatchDeletes(); // not running: returns at once
 }
 } // namespace

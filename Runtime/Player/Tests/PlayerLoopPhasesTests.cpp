@@ -202,7 +202,7 @@ TEST_F(PlayerLoopPhasesTest, RenderSideServicesAreCalledInFrameOrder)
     RecordingParticles particles;
     particles.order = &rendering.order;
     GetEngineServices().renderLoop = &rendering;
-    SetIParticleSystem(&particles);
+    ScopedEngineService<IParticleSystem*> installed(&EngineServices::particleSystem, &particles);
     rendering.refresh = true;
     PlayerLoop();
     EXPECT_EQ(rendering.order,
@@ -218,7 +218,6 @@ TEST_F(PlayerLoopPhasesTest, RenderSideServicesAreCalledInFrameOrder)
     PlayerLoop();
     EXPECT_EQ(rendering.order, (std::vector<const char*>{"refresh", "scene update", "particles", "prepare",
                                                          "batch", "scene end"}));
-    SetIParticleSystem(nullptr);
 }
 
 TEST_F(PlayerLoopPhasesTest, PauseAndResumeWithinOneFrameDeliverTrueThenFalse)
@@ -249,8 +248,9 @@ TEST_F(PlayerLoopPhasesTest, PauseAndResumeWithinOneFrameDeliverTrueThenFalse)
 
 TEST_F(PlayerLoopPhasesTest, ScriptAndDelayedCallPassesHaveTheirSlotsAndSkipAMissingManager)
 {
-    const int slots[] = {kPlayerLoopDelayedCallsFrameStart, kPlayerLoopFixedUpdate, kPlayerLoopDelayedCallsFixed,
-                         kPlayerLoopUpdate,                 kPlayerLoopDelayedCallsUpdate, kPlayerLoopLateUpdate,
+    const int slots[] = {kPlayerLoopDelayedCallsFrameStart, kPlayerLoopFixedUpdate,
+                         kPlayerLoopDelayedCallsFixed,      kPlayerLoopUpdate,
+                         kPlayerLoopDelayedCallsUpdate,     kPlayerLoopLateUpdate,
                          kPlayerLoopDelayedCallsLate};
     for (int slot : slots)
         EXPECT_NE(GetPlayerLoopCallbacks().slots[slot], nullptr) << slot;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 #include "Runtime/Archives/PlayerDataArchive.h"
 #include "Runtime/Engine/Engine.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Runtime/Objects/DeleteBatch.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -38,6 +42,7 @@
 #include "Runtime/Transform/TransformOperations.h"
 #include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Utilities/LogMessageOnce.h"
+#include "TestSupport/Gate.h"
 #include "TestSupport/ConsoleCapture.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/NullRenderDevice.h"
@@ -136,8 +141,7 @@ public:
 class NotingAudio : public IAudio
 {
 public:
-    NotingAudio() : m_Previous(GetIAudio()) { SetIAudio(this); }
-    ~NotingAudio() override { SetIAudio(m_Previous); }
+    NotingAudio() = default;
     NotingAudio(const NotingAudio&) = delete;
     NotingAudio& operator=(const NotingAudio&) = delete;
 
@@ -155,7 +159,7 @@ private:
         hooks.push_back(std::string(hook) +
                         (FindGameObject("World") != nullptr ? " (world)" : " (no world)"));
     }
-    IAudio* m_Previous;
+    ScopedEngineService<IAudio*> m_Slot{&EngineServices::audio, this};
 };
 
 void RegisterSceneTestClasses()
@@ -939,9 +943,17 @@ public:
     bool m_Noted = false;
 };
 
+// When set, a noted component's memory is freed only once the gate opens; freed components are
+// counted (on whichever thread frees them).
+Gate* s_HoldNotedFreeing = nullptr;
+std::atomic<int> s_NotedFreed{0};
+
 NotedComponent::~NotedComponent()
 {
     Note();
+    if (s_HoldNotedFreeing != nullptr)
+        s_HoldNotedFreeing->Wait();
+    s_NotedFreed.fetch_add(1);
 }
 
 GameObject* MakeNoted(const char* name)
@@ -1019,6 +1031,28 @@ TEST_F(PlayerShutdownTests, WithoutAnObjectionTheQuitGoesOn)
     EXPECT_TRUE(IsPlayerQuitRequested());
     EXPECT_TRUE(IsPlayerQuitConfirmed());
     EXPECT_EQ(FindGameObject("World"), nullptr);
+}
+
+// The world's objects go to the batch-delete thread, which is held in the first one's destructor
+// until well after the shut-down began: the quit goes on only once they are freed.
+TEST_F(PlayerShutdownTests, TheWorldsObjectsAreFreedBeforeTheQuitGoesOn)
+{
+    ASSERT_TRUE(IsBatchDeleteThreadRunning());
+    ASSERT_NE(MakeNoted("Slow"), nullptr);
+    Gate hold;
+    s_HoldNotedFreeing = &hold;
+    s_NotedFreed = 0;
+    std::thread opener(
+        [&hold]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            hold.Open();
+        });
+    EXPECT_TRUE(PlayerShutdown(true));
+    const int freed = s_NotedFreed.load();
+    opener.join();
+    s_HoldNotedFreeing = nullptr;
+    EXPECT_EQ(freed, 1) << "the component of \"Slow\" is freed when the shut-down returns";
 }
 
 TEST_F(PlayerShutdownTests, TheWorldIsTornDownInPasses)
