@@ -248,7 +248,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& source)
     : ThreadSharedObject(source), m_Stream(source.m_Stream), m_NodeCount(source.m_NodeCount),
-      m_HasGlobalState(source.m_HasGlobalState), m_Blocks(kMemShader), m_Temporaries(source.m_Temporaries),
+      m_HasGlobalState(source.m_HasGlobalState), m_Blocks(kMemShader), m_Temporaries(kMemRenderer),
       m_Held(source.m_Held), m_Name(source.m_Name)
 {
     for (const ThreadSharedObject* held : m_Held)

@@ -449,7 +449,7 @@ void SpriteRenderer::PrepareRenderNodesThreaded(RenderNodeJobContext& context)
 
 // ---- Drawing
 
-void SpriteRenderer::ReleaseNodeData(GfxDevice&, void* data)
+void SpriteRenderer::ReleaseNodeData(GfxDevice*, void* data)
 {
     SpriteNodeData* node = static_cast<SpriteNodeData*>(data);
     if (node == nullptr)
