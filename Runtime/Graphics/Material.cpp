@@ -617,7 +617,11 @@ void Material::SetMatrix(int32_t nameID, const Matrix4x4f& matrix)
 float Material::GetFloat(int32_t nameID)
 {
     if (!EnsureBuilt())
-        return 0.0f;
+    {
+        // Without a runtime shader there is no sheet: the saved value is the material's value.
+        auto saved = m_SavedProperties.floats.find(nameID);
+        return saved != m_SavedProperties.floats.end() ? saved->second : 0.0f;
+    }
     const ShaderPropertySheet& sheet = m_SharedData->sheet;
     const int32_t index = sheet.FindPropertyIndex(nameID, kShaderPropFloat);
     return index >= 0 ? sheet.GetFloat(index) : 0.0f;
@@ -626,7 +630,10 @@ float Material::GetFloat(int32_t nameID)
 ColorRGBAf Material::GetColor(int32_t nameID)
 {
     if (!EnsureBuilt())
-        return ColorRGBAf(0, 0, 0, 0);
+    {
+        auto saved = m_SavedProperties.colors.find(nameID);
+        return saved != m_SavedProperties.colors.end() ? saved->second : ColorRGBAf(0, 0, 0, 0);
+    }
     const ShaderPropertySheet& sheet = m_SharedData->sheet;
     const int32_t index = sheet.FindPropertyIndex(nameID, kShaderPropVector);
     if (index < 0)

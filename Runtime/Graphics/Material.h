@@ -141,7 +141,8 @@ public:
     void SetTextureScaleOffsetComponent(int32_t nameID, int32_t component, float value);
     // Sheet only: matrices are not saved.
     void SetMatrix(int32_t nameID, const Matrix4x4f& matrix);
-    // 0, (0, 0, 0, 0), null and (1, 1, 0, 0) for what is absent.
+    // 0, (0, 0, 0, 0), null and (1, 1, 0, 0) for what is absent. Without a runtime shader (no sheet
+    // to build) floats and colours come from the saved maps.
     float GetFloat(int32_t nameID);
     ColorRGBAf GetColor(int32_t nameID);
     Texture* GetTexture(int32_t nameID);

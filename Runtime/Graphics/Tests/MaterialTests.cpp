@@ -165,6 +165,24 @@ TEST_F(MaterialTest, ASavedUndeclaredPropertyStaysSavedButReadsZero)
     DestroyObjectImmediate(material);
 }
 
+// With no runtime shader to build a sheet from, the getters answer the saved values.
+TEST_F(MaterialTest, WithoutARuntimeShaderTheGettersAnswerTheSavedValues)
+{
+    Material* material = NewBlank();
+    Shader::DestroyDefaultRuntimeShader();
+    material->GetSavedProperties().floats[ID("_Glossiness")] = 0.75f;
+    material->GetSavedProperties().colors[ID("_Color")] = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
+    material->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    ASSERT_EQ(material->GetPropertySheet(), nullptr) << "nothing to build the sheet from";
+    EXPECT_EQ(material->GetFloat(ID("_Glossiness")), 0.75f);
+    const ColorRGBAf color = material->GetColor(ID("_Color"));
+    EXPECT_EQ(color.r, 0.1f);
+    EXPECT_EQ(color.a, 0.4f);
+    EXPECT_EQ(material->GetFloat(ID("_Missing")), 0.0f);
+    EXPECT_EQ(material->GetColor(ID("_Missing")).a, 0.0f);
+    DestroyObjectImmediate(material);
+}
+
 TEST_F(MaterialTest, TheActualRenderQueueIsTheCustomOneUnlessNegative)
 {
     Material* material = NewMaterial();
