@@ -189,6 +189,30 @@ int32_t GetPropertyNameCount()
     return table->nextIndex;
 }
 
+bool FindPropertyName(const char* name, int32_t& id)
+{
+    id = -1;
+    if (name == nullptr)
+        return false;
+    if (std::strcmp(name, kUnsetName) == 0)
+        return true;
+    NameTable& table = GetOrCreateTable();
+    {
+        ReadWriteLock::AutoReadLock read(table.lock);
+        const auto found = table.map.find(name);
+        if (found != table.map.end())
+        {
+            id = found->second;
+            return true;
+        }
+    }
+    if (BuiltinID(name) == -1)
+        return false;
+    // A built-in name keeps its tagged id; resolving it adds one of a fixed set of names.
+    id = FastPropertyName(name).index;
+    return true;
+}
+
 bool IsPropertyNameInTable(const char* name)
 {
     NameTable* table = s_Table.load(std::memory_order_acquire);

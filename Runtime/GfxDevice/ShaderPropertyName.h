@@ -59,3 +59,7 @@ bool PropertyNameTableExists();
 int32_t GetPropertyNameCount();
 // Whether the table's map holds the name (built-in names once resolved, too).
 bool IsPropertyNameInTable(const char* name);
+// The id of a name without numbering a new one: true with the id for a name the table holds, for
+// a built-in name and for "<noninit>" (-1); false for a plain name nobody resolved yet. Readers
+// of data files use it so that names no shader or script uses do not join the table.
+bool FindPropertyName(const char* name, int32_t& id);
