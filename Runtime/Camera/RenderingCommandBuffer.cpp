@@ -784,7 +784,7 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
     GfxDevice* device = GetGfxDevice();
     if (mode != kWalkPrepare && device == nullptr)
         return;
-    static const FastPropertyName kMainTex("_MainTex");
+    static constinit CachedPropertyName kMainTex("_MainTex");
     ExecuteState state;
     std::optional<DeviceMVPMatricesState> savedMatrices;
     if (mode == kWalkExecute)
@@ -1067,7 +1067,7 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 RenderTexture* destination = FindObject<RenderTexture>(data.destination.textureID);
                 Material* material = FindObject<Material>(data.materialID);
                 data.flags = 1u;
-                if (material != nullptr && material->HasProperty(kMainTex.index))
+                if (material != nullptr && material->HasProperty(kMainTex.Get()))
                     data.flags |= 2u;
                 data.resolvedSource = IDOf(sourceTexture);
                 data.resolvedDestination = IDOf(destination);
