@@ -200,10 +200,14 @@ TEST_F(RenderTextureThreadedTest, ReleasingATextureBoundBesideAnotherRebindsTheB
                 EXPECT_EQ(device->GetBackBufferColorSurface(), device->GetActiveRenderColorSurface(0));
                 EXPECT_EQ(device->GetBackBufferDepthSurface(), device->GetActiveRenderDepthSurface());
                 EXPECT_EQ(nullptr, device->GetActiveRenderColorSurface(1));
-                EXPECT_GT(device->GetCurrentTargetWidth(), -1);
+                // The render thread has freed the released records; the client then writes into the
+                // active ones, which must not be among them.
+                device->Finish();
+                device->ResetActiveSurfaceCounters();
                 const float colour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
                 device->Clear(kGfxClearAll, colour, 1.0f, 0);
                 device->Finish();
+                EXPECT_EQ(device->GetCurrentTargetWidth(), device->GetBackBufferColorSurface()->width);
                 EXPECT_EQ(real->GetBackBufferColorSurface(), real->GetActiveRenderColorSurface(0));
                 EXPECT_EQ(real->GetBackBufferDepthSurface(), real->GetActiveRenderDepthSurface());
                 RenderTexture::ReleaseAll();
