@@ -150,6 +150,15 @@ ShaderTagID ShaderTagID::Find(const char* text)
     return tag;
 }
 
+int32_t GetShaderTagCount()
+{
+    TagRegistry* registry = s_Registry.load(std::memory_order_acquire);
+    if (registry == nullptr)
+        return 0;
+    ReadWriteLock::AutoReadLock read(registry->lock);
+    return int32_t(registry->map.size());
+}
+
 int CompareShaderTagText(const char* a, const char* b)
 {
     return CompareIgnoringCase(a, b);

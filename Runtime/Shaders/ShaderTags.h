@@ -62,6 +62,9 @@ using ShaderTagMap = std::map<int32_t, int32_t, std::less<int32_t>,
 // Compares tag strings as the registry does: ASCII case ignored; <0, 0 or >0.
 int CompareShaderTagText(const char* a, const char* b);
 
+// Strings registered so far (0 without a registry).
+int32_t GetShaderTagCount();
+
 void CreateTagRegistry();
 void DestroyTagRegistry();
 bool TagRegistryExists();
