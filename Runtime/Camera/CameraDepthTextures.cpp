@@ -24,26 +24,28 @@ const char* const kCameraDepthNormalsTextureName = "Camera DepthNormalsTexture";
 
 namespace
 {
+// Looked up again for each life of the name table (an engine restart numbers names anew).
 struct DepthTextureNames
 {
-    FastPropertyName texture, last, textureST, lastST;
+    CachedPropertyName texture, last, textureST, lastST;
 };
+
+constinit const DepthTextureNames gDepthNames{
+    CachedPropertyName("_CameraDepthTexture"), CachedPropertyName("_LastCameraDepthTexture"),
+    CachedPropertyName("_CameraDepthTexture_ST"), CachedPropertyName("_LastCameraDepthTexture_ST")};
+constinit const DepthTextureNames gDepthNormalsNames{CachedPropertyName("_CameraDepthNormalsTexture"),
+                                                     CachedPropertyName("_LastCameraDepthNormalsTexture"),
+                                                     CachedPropertyName("_CameraDepthNormalsTexture_ST"),
+                                                     CachedPropertyName("_LastCameraDepthNormalsTexture_ST")};
 
 const DepthTextureNames& DepthNames()
 {
-    static const DepthTextureNames names{
-        FastPropertyName("_CameraDepthTexture"), FastPropertyName("_LastCameraDepthTexture"),
-        FastPropertyName("_CameraDepthTexture_ST"), FastPropertyName("_LastCameraDepthTexture_ST")};
-    return names;
+    return gDepthNames;
 }
 
 const DepthTextureNames& DepthNormalsNames()
 {
-    static const DepthTextureNames names{FastPropertyName("_CameraDepthNormalsTexture"),
-                                         FastPropertyName("_LastCameraDepthNormalsTexture"),
-                                         FastPropertyName("_CameraDepthNormalsTexture_ST"),
-                                         FastPropertyName("_LastCameraDepthNormalsTexture_ST")};
-    return names;
+    return gDepthNormalsNames;
 }
 
 // The previous texture back to the pool, a new one of the camera's pixel size named and cleared.
@@ -73,9 +75,9 @@ RenderTexture* TakeDepthTarget(Camera& camera, RenderTexture*& slot, int32_t dep
 
 void Publish(GlobalShaderState& context, const DepthTextureNames& names, const RenderTexture* texture)
 {
-    SetTextureWithScaleOffset(context.properties, names.texture.index, texture, Vector2f(1, 1),
+    SetTextureWithScaleOffset(context.properties, names.texture.Get(), texture, Vector2f(1, 1),
                               Vector2f(0, 0));
-    SetTextureWithScaleOffset(context.properties, names.last.index, texture, Vector2f(1, 1), Vector2f(0, 0));
+    SetTextureWithScaleOffset(context.properties, names.last.Get(), texture, Vector2f(1, 1), Vector2f(0, 0));
 }
 
 bool ScreenSpaceShadowsNeedDepth(const CullResults& results)

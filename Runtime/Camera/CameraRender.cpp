@@ -152,8 +152,8 @@ void Camera::SetCameraShaderProps(GlobalShaderState& context, const CameraRender
     SetDeviceCameraClipPlanes(device);
     Matrix4x4f reflectionFlip;
     reflectionFlip.SetScale(Vector3f(1, -1, 1));
-    static const FastPropertyName kReflection("_Reflection");
-    context.properties.SetMatrix(kReflection.index, worldToCamera * reflectionFlip);
+    static constinit CachedPropertyName kReflection("_Reflection");
+    context.properties.SetMatrix(kReflection.Get(), worldToCamera * reflectionFlip);
     Shadrix::SetShaderTimeValues(-1.0);
 }
 

@@ -133,8 +133,8 @@ void SetLightColorAndCookie(const ActiveLight& light, float fade, GfxDevice& dev
         chosen = &cookie;
     if (chosen != nullptr)
     {
-        static const FastPropertyName kLightTexture0("_LightTexture0");
-        state.properties.SetTextureFromRecord(kLightTexture0.index, *chosen);
+        static constinit CachedPropertyName kLightTexture0("_LightTexture0");
+        state.properties.SetTextureFromRecord(kLightTexture0.Get(), *chosen);
     }
 }
 

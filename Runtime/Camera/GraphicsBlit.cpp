@@ -139,8 +139,8 @@ void BlitMaterial(GlobalShaderState& context, Texture* source, RenderTexture* de
     Shadrix::RuntimeShader* runtime = shader != nullptr ? shader->EnsureRuntimeShader() : nullptr;
     if (device == nullptr || runtime == nullptr || runtime->subShaders.empty())
         return;
-    static const FastPropertyName kMainTex("_MainTex");
-    if ((flags & kBlitSetMainTexture) == 0 && material->HasProperty(kMainTex.index))
+    static constinit CachedPropertyName kMainTex("_MainTex");
+    if ((flags & kBlitSetMainTexture) == 0 && material->HasProperty(kMainTex.Get()))
         flags |= kBlitSetMainTexture;
     Shadrix::SubShader& sub = runtime->GetSubShader(0);
     const int32_t passCount = sub.GetPassCount();
@@ -167,8 +167,8 @@ void BlitMaterial(GlobalShaderState& context, Texture* source, RenderTexture* de
     ShaderPropertySheet sheet(kMemTempAlloc);
     if ((flags & kBlitSetMainTexture) != 0 && source != nullptr)
     {
-        sheet.SetTexture(kMainTex.index, source->GetTextureID(), source->GetDimension());
-        sheet.SetTextureScaleOffset(kMainTex.index, scale, offset);
+        sheet.SetTexture(kMainTex.Get(), source->GetTextureID(), source->GetDimension());
+        sheet.SetTextureScaleOffset(kMainTex.Get(), scale, offset);
     }
     const int32_t first = pass < 0 ? 0 : pass, end = pass < 0 ? passCount : pass + 1;
     for (int32_t i = first; i < end; ++i)

@@ -68,18 +68,31 @@ int32_t ProjectorMatrixIndex(const char* name)
 }
 } // namespace
 
+ProjectorClipPlanes GetProjectorClipPlanes(const Projector& projector)
+{
+    ProjectorClipPlanes planes{projector.nearClipPlane, projector.farClipPlane};
+    if (!(planes.nearPlane == planes.nearPlane))
+        planes.nearPlane = kMinProjectorClipRange;
+    if (!projector.orthographic && !(planes.nearPlane >= kMinProjectorClipRange))
+        planes.nearPlane = kMinProjectorClipRange;
+    if (!(planes.farPlane >= planes.nearPlane + kMinProjectorClipRange))
+        planes.farPlane = planes.nearPlane + kMinProjectorClipRange;
+    return planes;
+}
+
 Matrix4x4f GetProjectorProjection(const Projector& projector)
 {
+    const ProjectorClipPlanes planes = GetProjectorClipPlanes(projector);
     Matrix4x4f projection;
     if (projector.orthographic)
     {
         const float size = projector.orthographicSize;
         const float width = size * projector.aspectRatio;
-        projection.SetOrtho(-width, width, -size, size, projector.nearClipPlane, projector.farClipPlane);
+        projection.SetOrtho(-width, width, -size, size, planes.nearPlane, planes.farPlane);
     }
     else
-        projection.SetPerspective(projector.fieldOfView, projector.aspectRatio, projector.nearClipPlane,
-                                  projector.farClipPlane);
+        projection.SetPerspective(projector.fieldOfView, projector.aspectRatio, planes.nearPlane,
+                                  planes.farPlane);
     return projection;
 }
 
@@ -89,8 +102,9 @@ void ComputeProjectorMatrices(const Projector& projector, const Matrix4x4f& worl
     const Matrix4x4f projection = GetProjectorProjection(projector);
     // The projector looks down its local +z; the projections look down -z.
     const Matrix4x4f flipZ = ProjectorScale(1.0f, 1.0f, -1.0f);
-    const float nearPlane = projector.nearClipPlane;
-    const float farPlane = projector.farClipPlane;
+    const ProjectorClipPlanes planes = GetProjectorClipPlanes(projector);
+    const float nearPlane = planes.nearPlane;
+    const float farPlane = planes.farPlane;
     out.projectorMatrix = ProjectorTranslate(0.5f, 0.5f, 0.0f) * projection * flipZ *
                           ProjectorScale(0.5f, 0.5f, 1.0f) * worldToLocal;
     const float inverseFar = 1.0f / farPlane;
@@ -245,7 +259,7 @@ void DrawProjectorNodeCallback(const RenderNodeView& queue, uint32_t nodeIndex, 
     DrawProjectorNode(queue, nodeIndex, GetGlobalShaderState());
 }
 
-void ReleaseProjectorNode(GfxDevice&, void* drawData)
+void ReleaseProjectorNode(GfxDevice*, void* drawData)
 {
     auto* data = static_cast<ProjectorNodeData*>(drawData);
     if (data == nullptr)

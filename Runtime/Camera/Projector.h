@@ -66,6 +66,17 @@ struct ProjectorNodeData
     const int32_t* affectedNodes = nullptr;
 };
 
+// The smallest near plane of a perspective projector and the smallest distance from near to far.
+constexpr float kMinProjectorClipRange = 0.01f;
+struct ProjectorClipPlanes
+{
+    float nearPlane;
+    float farPlane;
+};
+// The near and far planes the matrices use, clamped as a camera clamps its own: a perspective near
+// plane of at least kMinProjectorClipRange (also for a NaN), far at least near +
+// kMinProjectorClipRange, so that the matrices stay finite.
+ProjectorClipPlanes GetProjectorClipPlanes(const Projector& projector);
 // The OpenGL-style perspective (vertical field of view, aspect, near, far) or orthographic (x over
 // +-size x aspect, y over +-size) projection.
 Matrix4x4f GetProjectorProjection(const Projector& projector);
@@ -90,7 +101,7 @@ void DrawProjectorNodes(const RenderNodeQueue& queue, GlobalShaderState& context
 void DrawProjectorNodeCallback(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
                                uint32_t channelMask);
 // The node's release callback: drops the reference on the material's shared data.
-void ReleaseProjectorNode(GfxDevice& device, void* drawData);
+void ReleaseProjectorNode(GfxDevice* device, void* drawData);
 
 // The render manager's registry as a render node queue's source of custom nodes: how many
 // projectors are registered, and the nodes of those that affect something, added in key order

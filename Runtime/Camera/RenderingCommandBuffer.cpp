@@ -248,7 +248,7 @@ RenderingCommandBuffer::RenderingCommandBuffer(const char* name)
 
 RenderingCommandBuffer::RenderingCommandBuffer(const RenderingCommandBuffer& source)
     : ThreadSharedObject(source), m_Stream(source.m_Stream), m_NodeCount(source.m_NodeCount),
-      m_HasGlobalState(source.m_HasGlobalState), m_Blocks(kMemShader), m_Temporaries(source.m_Temporaries),
+      m_HasGlobalState(source.m_HasGlobalState), m_Blocks(kMemShader), m_Temporaries(kMemRenderer),
       m_Held(source.m_Held), m_Name(source.m_Name)
 {
     for (const ThreadSharedObject* held : m_Held)
@@ -784,7 +784,7 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
     GfxDevice* device = GetGfxDevice();
     if (mode != kWalkPrepare && device == nullptr)
         return;
-    static const FastPropertyName kMainTex("_MainTex");
+    static constinit CachedPropertyName kMainTex("_MainTex");
     ExecuteState state;
     std::optional<DeviceMVPMatricesState> savedMatrices;
     if (mode == kWalkExecute)
@@ -1067,7 +1067,7 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 RenderTexture* destination = FindObject<RenderTexture>(data.destination.textureID);
                 Material* material = FindObject<Material>(data.materialID);
                 data.flags = 1u;
-                if (material != nullptr && material->HasProperty(kMainTex.index))
+                if (material != nullptr && material->HasProperty(kMainTex.Get()))
                     data.flags |= 2u;
                 data.resolvedSource = IDOf(sourceTexture);
                 data.resolvedDestination = IDOf(destination);

@@ -93,8 +93,8 @@ class RenderingCommandBuffer : public ThreadSharedObject
 {
 public:
     explicit RenderingCommandBuffer(const char* name = "");
-    // Copies the stream, counts, lists (held objects gain a reference) and name; property blocks are
-    // deep-copied.
+    // Copies the stream, counts, held objects (each gains a reference) and name; property blocks are
+    // deep-copied. The temporaries the source's Prepare took stay the source's to return.
     RenderingCommandBuffer(const RenderingCommandBuffer& source);
     RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;
     ~RenderingCommandBuffer() override;

@@ -46,8 +46,9 @@ DrawBuffersRange MakeSubMeshDrawRange(const SubMesh& subMesh, bool tessellated);
 using RenderNodeDrawCallback = void (*)(const RenderNodeView& queue, uint32_t nodeIndex, uint32_t subMesh,
                                         uint32_t channelMask);
 // Drops what a node's draw data holds once the node was drawn (through the device, so that a
-// threaded device releases after its render thread drew).
-using RenderNodeReleaseCallback = void (*)(GfxDevice& device, void* drawData);
+// threaded device releases after its render thread drew; directly on this thread when the device is
+// null because there is none).
+using RenderNodeReleaseCallback = void (*)(GfxDevice* device, void* drawData);
 
 // One material slot of a node: the material's shared data (one reference held by the node) and its
 // custom render queue (-1: the shader's queue; -1 for the default material).

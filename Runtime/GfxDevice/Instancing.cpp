@@ -18,11 +18,6 @@ namespace
 {
 constexpr int32_t kInstancingConstantBufferKind = 1;
 
-int32_t NameID(const char* name)
-{
-    return FastPropertyName(name).index;
-}
-
 uint32_t SizeOfKind(int32_t kind)
 {
     return kind == kInstancedPropertyFloat ? 4u : kind == kInstancedPropertyVector ? 16u : 64u;
@@ -55,28 +50,30 @@ void AddOrdinary(InstancingLayout& layout, const GpuProgramParameters::ValuePara
 }
 } // namespace
 
+// Looked up again for each life of the name table: an engine restart numbers names anew.
+constinit CachedPropertyName s_ObjectToWorldArray("vexel_ObjectToWorldArray");
+constinit CachedPropertyName s_WorldToObjectArray("vexel_WorldToObjectArray");
+constinit CachedPropertyName s_BaseInstanceID("vexel_BaseInstanceID");
+constinit CachedPropertyName s_LODFadeArray("vexel_LODFadeArray");
+
 int32_t GetObjectToWorldArrayName()
 {
-    static const int32_t id = NameID("vexel_ObjectToWorldArray");
-    return id;
+    return s_ObjectToWorldArray.Get();
 }
 
 int32_t GetWorldToObjectArrayName()
 {
-    static const int32_t id = NameID("vexel_WorldToObjectArray");
-    return id;
+    return s_WorldToObjectArray.Get();
 }
 
 int32_t GetBaseInstanceIDName()
 {
-    static const int32_t id = NameID("vexel_BaseInstanceID");
-    return id;
+    return s_BaseInstanceID.Get();
 }
 
 int32_t GetLODFadeArrayName()
 {
-    static const int32_t id = NameID("vexel_LODFadeArray");
-    return id;
+    return s_LODFadeArray.Get();
 }
 
 void ResetInstancingLayout(InstancingLayout& layout)
@@ -291,14 +288,12 @@ void DrawInstancedRun(const InstancingLayout& layout, const RenderNodeView& queu
                 device.SetShaderPropertiesCopied(base);
                 const size_t last = mesh->subMeshes.size() - 1;
                 const SubMesh& sub = mesh->subMeshes[std::min<size_t>(entries[drawStart].subMesh, last)];
-                DrawBuffersRange range;
-                range.topology = uint32_t(sub.topology);
-                range.firstIndexByte = sub.firstByte;
-                range.indexCount = sub.indexCount;
-                range.firstVertex = sub.firstVertex;
-                range.vertexCount = sub.vertexCount;
+                // The same range as a single draw: quads (strips when tessellating) as triangles.
+                const bool tessellated =
+                    device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
+                DrawBuffersRange range = MakeSubMeshDrawRange(sub, tessellated);
                 range.instanceCount = drawEnd - drawStart;
-                if (uint64_t(sub.firstByte) + 2ull * sub.indexCount <= mesh->indexBuffer.size())
+                if (uint64_t(range.firstIndexByte) + 2ull * range.indexCount <= mesh->indexBuffer.size())
                     device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
                                        buffers.declaration, channelMask);
             }

@@ -50,6 +50,7 @@ Mutex s_CreateMutex; // creation and destruction of the table
 constinit DeferredName s_Deferred[kMaxDeferredPropertyNames] = {};
 int32_t s_DeferredCount = 0;
 std::atomic<PropertyNameInsertHook> s_InsertHook{nullptr};
+std::atomic<uint32_t> s_TableGeneration{0};
 
 int32_t BuiltinID(const char* name)
 {
@@ -88,6 +89,7 @@ NameTable& GetOrCreateTable()
     {
         InitBuiltinShaderParams();
         table = SK_NEW(NameTable, kMemShader)();
+        s_TableGeneration.fetch_add(1, std::memory_order_acq_rel);
         s_Table.store(table, std::memory_order_release);
     }
     return *table;
@@ -187,6 +189,48 @@ int32_t GetPropertyNameCount()
         return 0;
     ReadWriteLock::AutoReadLock read(table->lock);
     return table->nextIndex;
+}
+
+uint32_t GetPropertyNameTableGeneration()
+{
+    return s_TableGeneration.load(std::memory_order_acquire);
+}
+
+int32_t CachedPropertyName::Get() const
+{
+    const uint64_t cached = m_Cache.load(std::memory_order_acquire);
+    const uint32_t generation = GetPropertyNameTableGeneration();
+    if (generation != 0 && uint32_t(cached >> 32) == generation)
+        return int32_t(uint32_t(cached));
+    // Resolving may make the table: the generation is read again after it.
+    const int32_t id = FastPropertyName(m_Name).index;
+    m_Cache.store((uint64_t(GetPropertyNameTableGeneration()) << 32) | uint32_t(id),
+                  std::memory_order_release);
+    return id;
+}
+
+bool FindPropertyName(const char* name, int32_t& id)
+{
+    id = -1;
+    if (name == nullptr)
+        return false;
+    if (std::strcmp(name, kUnsetName) == 0)
+        return true;
+    NameTable& table = GetOrCreateTable();
+    {
+        ReadWriteLock::AutoReadLock read(table.lock);
+        const auto found = table.map.find(name);
+        if (found != table.map.end())
+        {
+            id = found->second;
+            return true;
+        }
+    }
+    if (BuiltinID(name) == -1)
+        return false;
+    // A built-in name keeps its tagged id; resolving it adds one of a fixed set of names.
+    id = FastPropertyName(name).index;
+    return true;
 }
 
 bool IsPropertyNameInTable(const char* name)

@@ -22,6 +22,7 @@
 // and are read under its read lock; an insertion looks the name up again under the write lock, so
 // two threads interning one new name get one id. GetName of a tagged id takes no lock. The
 // deferred queue is touched only while the engine starts on the main thread.
+#include <atomic>
 #include <cstdint>
 
 struct FastPropertyName
@@ -44,6 +45,25 @@ struct FastPropertyName
 
 constexpr int32_t kMaxDeferredPropertyNames = 500;
 
+// The id of a fixed name, cached for one life of the name table: after the table is destroyed and
+// made again (an engine restart numbers names anew) the name is resolved again. For names the
+// engine's code uses in statics. Concurrency invariant: the cache word (table generation, id) is
+// written whole with one atomic store, so a reader sees a generation together with its own id;
+// the table is only ever made or destroyed while no other thread reads names.
+class CachedPropertyName
+{
+public:
+    explicit constexpr CachedPropertyName(const char* name) : m_Name(name) {}
+    int32_t Get() const;
+
+private:
+    const char* m_Name;
+    // Table generation << 32 | id; generation 0 never matches (the first table is generation 1).
+    mutable std::atomic<uint64_t> m_Cache{0};
+};
+// The generation of the table in use (incremented each time one is made; 0 before the first).
+uint32_t GetPropertyNameTableGeneration();
+
 // The low 28 bits of the name's CRC-32 (the bytes without the terminator).
 uint32_t PropertyNameHash(const char* name);
 // The id of an interned name with that hash (of several, the one last in byte order), or -1.
@@ -59,3 +79,7 @@ bool PropertyNameTableExists();
 int32_t GetPropertyNameCount();
 // Whether the table's map holds the name (built-in names once resolved, too).
 bool IsPropertyNameInTable(const char* name);
+// The id of a name without numbering a new one: true with the id for a name the table holds, for
+// a built-in name and for "<noninit>" (-1); false for a plain name nobody resolved yet. Readers
+// of data files use it so that names no shader or script uses do not join the table.
+bool FindPropertyName(const char* name, int32_t& id);

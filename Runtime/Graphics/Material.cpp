@@ -13,7 +13,6 @@
 #include "Runtime/Serialize/StlSerializeTraits.h"
 #include "Runtime/Shaders/GlobalShaderState.h"
 #include "Runtime/Shaders/PassApplication.h"
-#include "Runtime/Shaders/PropertyNameTransfer.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -46,14 +45,54 @@ Shadrix::RuntimeShader* RuntimeOf(const Shader* shader)
     return shader != nullptr ? shader->GetRuntimeShader() : nullptr;
 }
 
-// ---- Stored form helpers: the saved maps by FastPropertyName, in ascending id order.
-struct ByPropertyID
+// ---- Stored form helpers: the saved maps by property name, in ascending id order, then the names
+// not resolved yet in byte order.
+
+// A stored "FastPropertyName": the id of a name the property-name table holds, or the name itself.
+// Reading looks names up without numbering new ones (FindPropertyName).
+struct StoredPropertyKey
 {
-    bool operator()(const FastPropertyName& a, const FastPropertyName& b) const { return a.index < b.index; }
+    bool resolved = true;
+    int32_t id = -1;
+    EngineString name{kMemTempAlloc};
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr size_t MinimumStreamSize() { return 4; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        EngineString text(kMemTempAlloc);
+        if constexpr (!TransferFunction::IsReading())
+        {
+            FastPropertyName property;
+            property.index = id;
+            text = resolved ? EngineString(property.GetName(), kMemTempAlloc) : name;
+        }
+        transfer.Transfer(text, "name");
+        if constexpr (TransferFunction::IsReading())
+        {
+            if constexpr (TransferFunction::IsConvertingReader() || TransferFunction::IsReadingJSON())
+            {
+                if (!transfer.DidReadLastProperty())
+                    return;
+            }
+            resolved = FindPropertyName(text.c_str(), id);
+            name = resolved ? EngineString(kMemTempAlloc) : text;
+        }
+    }
+};
+struct StoredKeyOrder
+{
+    bool operator()(const StoredPropertyKey& a, const StoredPropertyKey& b) const
+    {
+        if (a.resolved != b.resolved)
+            return a.resolved;
+        return a.resolved ? a.id < b.id : a.name < b.name;
+    }
 };
 template <class T>
-using StoredMap = std::map<FastPropertyName, T, ByPropertyID,
-                           StlAllocator<std::pair<const FastPropertyName, T>, kMemTempAlloc>>;
+using StoredMap = std::map<StoredPropertyKey, T, StoredKeyOrder,
+                           StlAllocator<std::pair<const StoredPropertyKey, T>, kMemTempAlloc>>;
 
 struct StoredTexEnv
 {
@@ -90,26 +129,58 @@ struct StoredPropertySheet
     }
 };
 
-FastPropertyName NameOfID(int32_t id)
+StoredPropertyKey KeyOfID(int32_t id)
 {
-    FastPropertyName name;
-    name.index = id;
-    return name;
+    StoredPropertyKey key;
+    key.id = id;
+    return key;
+}
+
+StoredPropertyKey KeyOfName(const EngineString& name)
+{
+    StoredPropertyKey key;
+    key.resolved = false;
+    key.name = name;
+    return key;
+}
+
+StoredTexEnv ToStoredTexEnv(const VexelTexEnv& env)
+{
+    StoredTexEnv entry;
+    entry.m_Texture = env.texture;
+    entry.m_Scale = env.scale;
+    entry.m_Offset = env.offset;
+    return entry;
 }
 
 void ToStored(const VexelPropertySheet& saved, StoredPropertySheet& stored)
 {
     for (const auto& [id, env] : saved.textures)
-    {
-        StoredTexEnv& entry = stored.m_TexEnvs[NameOfID(id)];
-        entry.m_Texture = env.texture;
-        entry.m_Scale = env.scale;
-        entry.m_Offset = env.offset;
-    }
+        stored.m_TexEnvs[KeyOfID(id)] = ToStoredTexEnv(env);
     for (const auto& [id, value] : saved.floats)
-        stored.m_Floats[NameOfID(id)] = value;
+        stored.m_Floats[KeyOfID(id)] = value;
     for (const auto& [id, color] : saved.colors)
-        stored.m_Colors[NameOfID(id)] = color;
+        stored.m_Colors[KeyOfID(id)] = color;
+    for (const auto& [name, env] : saved.unresolved.textures)
+        stored.m_TexEnvs[KeyOfName(name)] = ToStoredTexEnv(env);
+    for (const auto& [name, value] : saved.unresolved.floats)
+        stored.m_Floats[KeyOfName(name)] = value;
+    for (const auto& [name, color] : saved.unresolved.colors)
+        stored.m_Colors[KeyOfName(name)] = color;
+}
+
+template <class Stored, class T>
+void FromStoredMap(const Stored& stored, VexelPropertySheet::Map<T>& resolved,
+                   UnresolvedSavedProperties::Map<T>& unresolved,
+                   T (*convert)(const typename Stored::mapped_type&))
+{
+    for (const auto& [key, value] : stored)
+    {
+        if (key.resolved)
+            resolved[key.id] = convert(value);
+        else
+            unresolved[EngineString(key.name, kMemShader)] = convert(value);
+    }
 }
 
 void FromStored(const StoredPropertySheet& stored, VexelPropertySheet& saved)
@@ -117,18 +188,21 @@ void FromStored(const StoredPropertySheet& stored, VexelPropertySheet& saved)
     saved.textures.clear();
     saved.floats.clear();
     saved.colors.clear();
-    for (const auto& [name, entry] : stored.m_TexEnvs)
-    {
-        VexelTexEnv env;
-        env.scale = entry.m_Scale;
-        env.offset = entry.m_Offset;
-        env.texture = entry.m_Texture;
-        saved.textures[name.index] = env;
-    }
-    for (const auto& [name, value] : stored.m_Floats)
-        saved.floats[name.index] = value;
-    for (const auto& [name, color] : stored.m_Colors)
-        saved.colors[name.index] = color;
+    saved.unresolved.clear();
+    FromStoredMap<StoredMap<StoredTexEnv>, VexelTexEnv>(stored.m_TexEnvs, saved.textures,
+                                                        saved.unresolved.textures,
+                                                        [](const StoredTexEnv& entry)
+                                                        {
+                                                            VexelTexEnv env;
+                                                            env.scale = entry.m_Scale;
+                                                            env.offset = entry.m_Offset;
+                                                            env.texture = entry.m_Texture;
+                                                            return env;
+                                                        });
+    FromStoredMap<StoredMap<float>, float>(stored.m_Floats, saved.floats, saved.unresolved.floats,
+                                           [](const float& value) { return value; });
+    FromStoredMap<StoredMap<ColorRGBAf>, ColorRGBAf>(stored.m_Colors, saved.colors, saved.unresolved.colors,
+                                                     [](const ColorRGBAf& color) { return color; });
 }
 
 using TagStringMap = std::map<EngineString, EngineString, std::less<EngineString>,
@@ -147,6 +221,16 @@ int32_t SharedMaterialData::FindTag(int32_t nameID) const
 
 void SharedMaterialData::SetTag(int32_t nameID, int32_t valueID)
 {
+    if (!unresolvedTags.empty())
+    {
+        const char* name = ShaderTagID::GetName(nameID);
+        for (size_t i = 0; i < unresolvedTags.size(); ++i)
+            if (CompareShaderTagText(unresolvedTags[i].first.c_str(), name) == 0)
+            {
+                unresolvedTags.erase(unresolvedTags.begin() + i);
+                break;
+            }
+    }
     auto it = std::lower_bound(tags.begin(), tags.end(), nameID,
                                [](const std::pair<int32_t, int32_t>& entry, int32_t id)
                                { return entry.first < id; });
@@ -161,6 +245,29 @@ void SharedMaterialData::SetTag(int32_t nameID, int32_t valueID)
         it->second = valueID;
     else
         tags.insert(it, std::make_pair(nameID, valueID));
+}
+
+const char* SharedMaterialData::FindUnresolvedTag(const char* name) const
+{
+    for (const auto& [tagName, value] : unresolvedTags)
+        if (CompareShaderTagText(tagName.c_str(), name) == 0)
+            return value.c_str();
+    return nullptr;
+}
+
+void SharedMaterialData::SetUnresolvedTag(const EngineString& name, const EngineString& value)
+{
+    const ShaderTagID known = ShaderTagID::Find(name.c_str());
+    if (known.id >= 0)
+        SetTag(known.id, -1);
+    for (auto& [tagName, tagValue] : unresolvedTags)
+        if (CompareShaderTagText(tagName.c_str(), name.c_str()) == 0)
+        {
+            tagName = EngineString(name, kMemMaterial);
+            tagValue = EngineString(value, kMemMaterial);
+            return;
+        }
+    unresolvedTags.emplace_back(EngineString(name, kMemMaterial), EngineString(value, kMemMaterial));
 }
 
 // ---- Material ------------------------------------------------------------------------------------
@@ -227,6 +334,7 @@ void Material::Reset()
     m_SavedProperties.textures.clear();
     m_SavedProperties.floats.clear();
     m_SavedProperties.colors.clear();
+    m_SavedProperties.unresolved.clear();
     Shader* shader = m_Shader;
     data.shader = shader;
     if (shader != nullptr || Shader::GetErrorShader() != nullptr)
@@ -257,6 +365,12 @@ void Material::RebuildKeywordSet()
     EnsureSharedData().keywords.AddFromString(m_ShaderKeywords.c_str());
 }
 
+VexelPropertySheet& Material::Saved() const
+{
+    ResolveSavedPropertyNames(m_SavedProperties);
+    return m_SavedProperties;
+}
+
 // ---- Creation and copies
 
 Material* Material::CreateMaterial(Shader* shader, uint32_t hideFlags)
@@ -282,7 +396,7 @@ Material* Material::CreateMaterialCopy(const Material& source, uint32_t hideFlag
     material->m_Shader = source.m_Shader;
     Shader* shader = source.m_Shader;
     material->EnsureSharedData().shader = shader;
-    MergeSavedProperties(material->m_SavedProperties, source.m_SavedProperties);
+    MergeSavedProperties(material->Saved(), source.Saved());
     material->BuildProperties();
     material->CopyCommonState(const_cast<Material&>(source));
     return material;
@@ -425,7 +539,7 @@ void Material::CompleteSavedProperties()
 {
     const Shadrix::RuntimeShader* runtime = RuntimeOf(GetShader());
     if (runtime != nullptr && runtime->defaultProperties != nullptr)
-        AddMissingSavedProperties(m_SavedProperties, *runtime->defaultProperties);
+        AddMissingSavedProperties(Saved(), *runtime->defaultProperties);
 }
 
 bool Material::BuildProperties()
@@ -440,7 +554,7 @@ bool Material::BuildProperties()
     else
         data.sheet.Clear();
     CompleteSavedProperties();
-    ApplySavedProperties(m_SavedProperties, data.sheet);
+    ApplySavedProperties(Saved(), data.sheet);
     data.shader = shader;
     data.flags = uint8_t((data.flags | SharedMaterialData::kBuilt) & ~SharedMaterialData::kNothingToBuild);
     data.ownerMaterial = GetInstanceID();
@@ -536,8 +650,8 @@ const ShaderPropertySheet* Material::GetPropertySheet()
 
 void Material::SetFloat(int32_t nameID, float value)
 {
-    auto saved = m_SavedProperties.floats.find(nameID);
-    if (saved != m_SavedProperties.floats.end())
+    auto saved = Saved().floats.find(nameID);
+    if (saved != Saved().floats.end())
         saved->second = value;
     EnsureBuilt();
     EnsureSharedData().sheet.SetFloat(nameID, value);
@@ -546,8 +660,8 @@ void Material::SetFloat(int32_t nameID, float value)
 
 void Material::SetColor(int32_t nameID, const ColorRGBAf& color)
 {
-    auto saved = m_SavedProperties.colors.find(nameID);
-    if (saved != m_SavedProperties.colors.end())
+    auto saved = Saved().colors.find(nameID);
+    if (saved != Saved().colors.end())
         saved->second = color;
     EnsureBuilt();
     EnsureSharedData().sheet.SetVector(nameID, Vector4f(color.r, color.g, color.b, color.a));
@@ -558,8 +672,8 @@ void Material::SetColorComponent(int32_t nameID, int32_t component, float value)
 {
     if (component < 0 || component > 3)
         return;
-    auto saved = m_SavedProperties.colors.find(nameID);
-    if (saved != m_SavedProperties.colors.end())
+    auto saved = Saved().colors.find(nameID);
+    if (saved != Saved().colors.end())
         (&saved->second.r)[component] = value;
     EnsureBuilt();
     EnsureSharedData().sheet.SetVectorComponent(nameID, component, value, Vector4f(0, 0, 0, 0));
@@ -568,8 +682,8 @@ void Material::SetColorComponent(int32_t nameID, int32_t component, float value)
 
 void Material::SetTexture(int32_t nameID, Texture* texture)
 {
-    auto saved = m_SavedProperties.textures.find(nameID);
-    if (saved != m_SavedProperties.textures.end())
+    auto saved = Saved().textures.find(nameID);
+    if (saved != Saved().textures.end())
         saved->second.texture = PPtr<Texture>(texture);
     EnsureBuilt();
     Shader* shader = m_Shader;
@@ -581,8 +695,8 @@ void Material::SetTexture(int32_t nameID, Texture* texture)
 
 void Material::SetTextureScaleAndOffset(int32_t nameID, const Vector2f& scale, const Vector2f& offset)
 {
-    auto saved = m_SavedProperties.textures.find(nameID);
-    if (saved != m_SavedProperties.textures.end())
+    auto saved = Saved().textures.find(nameID);
+    if (saved != Saved().textures.end())
     {
         saved->second.scale = scale;
         saved->second.offset = offset;
@@ -596,8 +710,8 @@ void Material::SetTextureScaleOffsetComponent(int32_t nameID, int32_t component,
 {
     if (component < 0 || component > 3)
         return;
-    auto saved = m_SavedProperties.textures.find(nameID);
-    if (saved != m_SavedProperties.textures.end())
+    auto saved = Saved().textures.find(nameID);
+    if (saved != Saved().textures.end())
     {
         Vector2f& pair = component < 2 ? saved->second.scale : saved->second.offset;
         (component % 2 == 0 ? pair.x : pair.y) = value;
@@ -617,7 +731,11 @@ void Material::SetMatrix(int32_t nameID, const Matrix4x4f& matrix)
 float Material::GetFloat(int32_t nameID)
 {
     if (!EnsureBuilt())
-        return 0.0f;
+    {
+        // Without a runtime shader there is no sheet: the saved value is the material's value.
+        auto saved = Saved().floats.find(nameID);
+        return saved != Saved().floats.end() ? saved->second : 0.0f;
+    }
     const ShaderPropertySheet& sheet = m_SharedData->sheet;
     const int32_t index = sheet.FindPropertyIndex(nameID, kShaderPropFloat);
     return index >= 0 ? sheet.GetFloat(index) : 0.0f;
@@ -626,7 +744,10 @@ float Material::GetFloat(int32_t nameID)
 ColorRGBAf Material::GetColor(int32_t nameID)
 {
     if (!EnsureBuilt())
-        return ColorRGBAf(0, 0, 0, 0);
+    {
+        auto saved = Saved().colors.find(nameID);
+        return saved != Saved().colors.end() ? saved->second : ColorRGBAf(0, 0, 0, 0);
+    }
     const ShaderPropertySheet& sheet = m_SharedData->sheet;
     const int32_t index = sheet.FindPropertyIndex(nameID, kShaderPropVector);
     if (index < 0)
@@ -638,8 +759,8 @@ ColorRGBAf Material::GetColor(int32_t nameID)
 Texture* Material::GetTexture(int32_t nameID)
 {
     EnsureBuilt();
-    auto saved = m_SavedProperties.textures.find(nameID);
-    return saved != m_SavedProperties.textures.end() ? saved->second.texture.Dereference() : nullptr;
+    auto saved = Saved().textures.find(nameID);
+    return saved != Saved().textures.end() ? saved->second.texture.Dereference() : nullptr;
 }
 
 Vector4f Material::GetTextureScaleAndOffset(int32_t nameID)
@@ -650,8 +771,8 @@ Vector4f Material::GetTextureScaleAndOffset(int32_t nameID)
         m_SharedData != nullptr ? m_SharedData->sheet.FindPropertyIndex(nameID, kShaderPropTexture) : -1;
     if (index < 0)
     {
-        auto saved = m_SavedProperties.textures.find(nameID);
-        if (saved == m_SavedProperties.textures.end())
+        auto saved = Saved().textures.find(nameID);
+        if (saved == Saved().textures.end())
             return identity;
         return Vector4f(saved->second.scale.x, saved->second.scale.y, saved->second.offset.x,
                         saved->second.offset.y);
@@ -738,8 +859,13 @@ const char* Material::GetTag(const char* name) const
 {
     if (m_SharedData == nullptr)
         return "";
-    const int32_t valueID = m_SharedData->FindTag(ShaderTagID::Create(name != nullptr ? name : "").id);
-    return valueID >= 0 ? ShaderTagID::GetName(valueID) : "";
+    const char* text = name != nullptr ? name : "";
+    const ShaderTagID nameID = ShaderTagID::Find(text);
+    const int32_t valueID = nameID.id >= 0 ? m_SharedData->FindTag(nameID.id) : -1;
+    if (valueID >= 0)
+        return ShaderTagID::GetName(valueID);
+    const char* unresolved = m_SharedData->FindUnresolvedTag(text);
+    return unresolved != nullptr ? unresolved : "";
 }
 
 // ---- Drawing
@@ -831,6 +957,8 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
             for (const auto& [nameID, valueID] : m_SharedData->tags)
                 tags[EngineString(ShaderTagID::GetName(nameID), kMemTempAlloc)] =
                     EngineString(ShaderTagID::GetName(valueID), kMemTempAlloc);
+            for (const auto& [name, value] : m_SharedData->unresolvedTags)
+                tags[EngineString(name, kMemTempAlloc)] = EngineString(value, kMemTempAlloc);
         }
     }
     transfer.Transfer(tags, "stringTagMap");
@@ -843,14 +971,23 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
         {
             SharedMaterialData& data = EnsureSharedData();
             data.tags.clear();
+            data.unresolvedTags.clear();
+            // Names and values the tag table lacks stay strings: a data file does not grow it.
             for (const auto& [name, value] : tags)
-                data.SetTag(ShaderTagID::Create(name.c_str()).id, ShaderTagID::Create(value.c_str()).id);
+            {
+                const ShaderTagID nameID = ShaderTagID::Find(name.c_str());
+                const ShaderTagID valueID = ShaderTagID::Find(value.c_str());
+                if (nameID.id >= 0 && valueID.id >= 0)
+                    data.SetTag(nameID.id, valueID.id);
+                else
+                    data.SetUnresolvedTag(name, value);
+            }
         }
     }
 
     StoredPropertySheet stored;
     if constexpr (!TransferFunction::IsReading())
-        ToStored(m_SavedProperties, stored);
+        ToStored(Saved(), stored);
     transfer.Transfer(stored, "m_SavedProperties");
     if constexpr (TransferFunction::IsReading())
     {
@@ -863,9 +1000,11 @@ template <class TransferFunction> void Material::Transfer(TransferFunction& tran
     else if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
         // Remapped texture references come back into the saved entries (the stored map holds the
-        // same ids in the same order).
+        // same ids in the same order, then the unresolved names in the same order).
         auto entry = stored.m_TexEnvs.begin();
         for (auto& [id, env] : m_SavedProperties.textures)
+            env.texture = (entry++)->second.m_Texture;
+        for (auto& [name, env] : m_SavedProperties.unresolved.textures)
             env.texture = (entry++)->second.m_Texture;
     }
 }

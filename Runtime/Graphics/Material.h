@@ -18,6 +18,12 @@
 // "FastPropertyName"). Readers rebuild the tag list; AwakeFromLoad rebuilds keywords and sheet.
 // The writer first adds the shader's declared properties the saved maps lack.
 //
+// Names read from data join the process-wide property-name and tag tables only when something
+// else (a shader, a script, the engine) has put them there: a saved value or a tag pair whose
+// names are unknown is kept by its strings, written back unchanged, and found by name
+// (GetSavedProperties resolves property names that gained ids; GetTag compares tag names as the
+// tag table does). So a data file cannot grow those tables, which are never emptied.
+//
 // Thread rules: main thread. Render jobs hold SharedMaterialData references (GetProperties,
 // AcquireBuiltProperties), which are never written while shared (reference count above 1).
 #include <cstdint>
@@ -59,15 +65,21 @@ public:
     SharedMaterialData(const SharedMaterialData& other)
         : ThreadSharedObject(other), shader(other.shader), sheet(other.sheet, kMemMaterial),
           keywords(other.keywords), shadowCasterKey(other.shadowCasterKey), stateKey(other.stateKey),
-          flags(other.flags), ownerMaterial(other.ownerMaterial), tags(other.tags, kMemMaterial)
+          flags(other.flags), ownerMaterial(other.ownerMaterial), tags(other.tags, kMemMaterial),
+          unresolvedTags(other.unresolvedTags, kMemMaterial)
     {
     }
 
     bool IsBuilt() const { return (flags & kBuilt) != 0 && shader != nullptr; }
     // The tag's value id, or -1.
     int32_t FindTag(int32_t nameID) const;
-    // Sets or (value -1) removes the tag of the name, keeping the list sorted by name id.
+    // Sets or (value -1) removes the tag of the name, keeping the list sorted by name id; an
+    // unresolved pair of that name goes.
     void SetTag(int32_t nameID, int32_t valueID);
+    // The value of the unresolved pair whose name equals `name` as tag names compare, or null.
+    const char* FindUnresolvedTag(const char* name) const;
+    // Sets an unresolved pair (replacing one of that name, any case, resolved or not).
+    void SetUnresolvedTag(const EngineString& name, const EngineString& value);
 
     // The shader the sheet was built for; compared, never dereferenced (the material resolves its
     // shader through its persistent pointer).
@@ -80,6 +92,9 @@ public:
     int32_t ownerMaterial = 0;
     // (tag name id, tag value id), sorted by name id, one entry per name.
     dynamic_array<std::pair<int32_t, int32_t>> tags{kMemMaterial};
+    // Pairs read from data whose name or value the tag table does not hold (kept as read, one per
+    // name in any case, no name also in `tags`).
+    dynamic_array<std::pair<EngineString, EngineString>> unresolvedTags{kMemMaterial};
 };
 
 class Material : public NamedObject
@@ -141,14 +156,16 @@ public:
     void SetTextureScaleOffsetComponent(int32_t nameID, int32_t component, float value);
     // Sheet only: matrices are not saved.
     void SetMatrix(int32_t nameID, const Matrix4x4f& matrix);
-    // 0, (0, 0, 0, 0), null and (1, 1, 0, 0) for what is absent.
+    // 0, (0, 0, 0, 0), null and (1, 1, 0, 0) for what is absent. Without a runtime shader (no sheet
+    // to build) floats and colours come from the saved maps.
     float GetFloat(int32_t nameID);
     ColorRGBAf GetColor(int32_t nameID);
     Texture* GetTexture(int32_t nameID);
     Vector4f GetTextureScaleAndOffset(int32_t nameID);
     bool HasProperty(int32_t nameID);
-    const VexelPropertySheet& GetSavedProperties() const { return m_SavedProperties; }
-    VexelPropertySheet& GetSavedProperties() { return m_SavedProperties; }
+    // The saved values, names that gained ids since they were read moved into the id maps first.
+    const VexelPropertySheet& GetSavedProperties() const { return Saved(); }
+    VexelPropertySheet& GetSavedProperties() { return Saved(); }
 
     // The shared data with one more reference (the caller releases it with label Material; holders
     // never write it): built first when needed, keys refreshed. A material whose effective shader
@@ -229,11 +246,15 @@ private:
     void UpdateKeywordString();
     void RebuildKeywordSet();
     static Material* ProduceMaterial();
+    // m_SavedProperties after ResolveSavedPropertyNames: every access by id goes through it.
+    VexelPropertySheet& Saved() const;
 
     PPtr<Shader> m_Shader;
     int32_t m_CustomRenderQueue = -1;
     int32_t m_Owner = 0;
-    VexelPropertySheet m_SavedProperties;
+    // Mutable: moving a value whose name gained an id from the unresolved maps into the id maps
+    // changes its form, not the material's values.
+    mutable VexelPropertySheet m_SavedProperties;
     EngineString m_ShaderKeywords;
     uint32_t m_LightmapFlags = 5;
     SharedMaterialData* m_SharedData = nullptr;

@@ -219,8 +219,9 @@ void RenderNodeQueue::Cleanup()
     GfxDevice* device = m_Device != nullptr ? m_Device : GetGfxDevice();
     for (RenderNode& node : m_Nodes)
     {
-        if (node.releaseCallback != nullptr && device != nullptr)
-            node.releaseCallback(*device, node.drawData);
+        // Without a device nothing draws any more: the references go on this thread.
+        if (node.releaseCallback != nullptr)
+            node.releaseCallback(device, node.drawData);
         ThreadSharedObject::Release(node.sharedData, kMemRenderer);
         node.sharedData = nullptr;
         for (int32_t i = 0; i < node.materialCount && node.materials != nullptr; ++i)

@@ -500,13 +500,35 @@ void RenderTexture::DestroySurfaces()
         }
 }
 
+bool RenderTexture::IsAnySurfaceBound(const GfxDevice& device) const
+{
+    const auto owned = [this](RenderSurfaceHandle surface)
+    {
+        return surface != nullptr &&
+               (surface == m_ColorSurface || surface == m_ResolvedSurface || surface == m_DepthSurface);
+    };
+    if (owned(device.GetActiveRenderDepthSurface()))
+        return true;
+    const int count = device.GetActiveRenderTargetCount();
+    for (int i = 0; i < count && i < kMaxColorRenderTargets; ++i)
+        if (owned(device.GetActiveRenderColorSurface(i)))
+            return true;
+    return false;
+}
+
 void RenderTexture::Release()
 {
-    if (IsCreated() && GetActive(0) == this)
+    if (!IsCreated())
+        return;
+    if (GetActive(0) == this)
     {
         SK_LOG_ERROR_OBJ(kReleasingActiveRenderTextureMessage, GetInstanceID());
         SetActive(nullptr);
     }
+    // A depth surface or a colour surface past index 0 may be bound beside another texture's colour:
+    // the device must not keep a target on surfaces about to be freed.
+    if (GfxDevice* device = GetGfxDevice(); device != nullptr && IsAnySurfaceBound(*device))
+        SetActive(nullptr);
     DestroySurfaces();
 }
 

@@ -19,6 +19,8 @@
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Graphics/Texture.h"
 
+class GfxDevice;
+
 // The texts of refusals and failures.
 extern const char* const kInvalidRenderTextureFormatMessage; // "Invalid RenderTextureFormat!"
 extern const char* const kInvalidDepthBufferFormatMessage;   // "Invalid DepthBufferFormat!"
@@ -99,9 +101,12 @@ public:
     // Creates the surfaces; each argument is an existing device surface the new one aliases under
     // this texture's id, or null. True when created (also when it already was).
     bool CreateInternal(RenderSurfaceHandle colorSurfaceToAlias, RenderSurfaceHandle depthSurfaceToAlias);
-    // Binds the back buffer first when this texture is the active colour target 0.
+    // Binds the back buffer first when this texture is the active colour target 0 (logged), or when
+    // any other of its surfaces is bound (silently).
     void Release();
     void DestroySurfaces();
+    // Whether the device's active colour targets or depth target include one of this texture's surfaces.
+    bool IsAnySurfaceBound(const GfxDevice& device) const;
     void ResolveAntiAliasedSurface();
     void DiscardContents(bool discardColor, bool discardDepth);
     void CorrectVerticalTexelSize(bool positive);

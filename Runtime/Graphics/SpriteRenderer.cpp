@@ -44,16 +44,17 @@ StaticVertexFormat gSpriteFormats[kSpriteVertexFormatCount] = {
     StaticVertexFormat(kSpriteVertexChannelMasks[2]), StaticVertexFormat(kSpriteVertexChannelMasks[3])};
 SpriteRendererAnimationBinding* gAnimationBinding = nullptr;
 
+// Looked up again for each life of the name table (an engine restart numbers names anew).
 struct SpritePropertyNames
 {
-    FastPropertyName mainTex{"_MainTex"};
-    FastPropertyName mainTexTexelSize{"_MainTex_TexelSize"};
-    FastPropertyName alphaTex{"_AlphaTex"};
+    CachedPropertyName mainTex{"_MainTex"};
+    CachedPropertyName mainTexTexelSize{"_MainTex_TexelSize"};
+    CachedPropertyName alphaTex{"_AlphaTex"};
 };
+constinit const SpritePropertyNames gSpritePropertyNames;
 const SpritePropertyNames& GetPropertyNames()
 {
-    static const SpritePropertyNames names;
-    return names;
+    return gSpritePropertyNames;
 }
 
 VertexFormat* GetSpriteVertexFormat(int index)
@@ -280,10 +281,10 @@ void SpriteRenderer::UpdateMaterialProperties()
     Texture2D* alphaTexture = data.alphaTexture;
     ShaderPropertySheet& sheet = GetCustomProperties();
     sheet.ReserveProperties(4);
-    sheet.SetTexture(names.mainTex.index, textureID, kTexDim2D);
-    sheet.SetVector(names.mainTexTexelSize.index, texelSize);
+    sheet.SetTexture(names.mainTex.Get(), textureID, kTexDim2D);
+    sheet.SetVector(names.mainTexTexelSize.Get(), texelSize);
     if (alphaTexture != nullptr)
-        sheet.SetTexture(names.alphaTex.index, alphaTexture->GetTextureID(), kTexDim2D);
+        sheet.SetTexture(names.alphaTex.Get(), alphaTexture->GetTextureID(), kTexDim2D);
     sheet.ComputeHashes();
     for (const PPtr<Material>& slot : GetMaterials())
     {
@@ -449,7 +450,7 @@ void SpriteRenderer::PrepareRenderNodesThreaded(RenderNodeJobContext& context)
 
 // ---- Drawing
 
-void SpriteRenderer::ReleaseNodeData(GfxDevice&, void* data)
+void SpriteRenderer::ReleaseNodeData(GfxDevice*, void* data)
 {
     SpriteNodeData* node = static_cast<SpriteNodeData*>(data);
     if (node == nullptr)

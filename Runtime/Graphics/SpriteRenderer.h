@@ -120,7 +120,7 @@ public:
                                uint32_t channels);
     static void DrawSpriteNodesBatched(const RenderNodeView& queue, const RenderNodeRunEntry* entries,
                                        uint32_t count, uint32_t channels);
-    static void ReleaseNodeData(GfxDevice& device, void* data);
+    static void ReleaseNodeData(GfxDevice* device, void* data);
     // The render node functions of kind 3.
     static void PrepareRenderNodes(RenderNodeJobContext& context);
     static void PrepareRenderNodesThreaded(RenderNodeJobContext& context);

@@ -27,11 +27,26 @@ template <class T> dynamic_array<std::pair<int32_t, T>> SortedByName(const Vexel
     return list;
 }
 
-template <class T>
-void MergeMissing(VexelPropertySheet::Map<T>& destination, const VexelPropertySheet::Map<T>& source)
+template <class Destination, class Source> void MergeMissing(Destination& destination, const Source& source)
 {
     for (const auto& entry : source)
         destination.insert(entry); // keeps a value the destination has
+}
+
+template <class T>
+void ResolveNames(UnresolvedSavedProperties::Map<T>& unresolved, VexelPropertySheet::Map<T>& resolved)
+{
+    for (auto entry = unresolved.begin(); entry != unresolved.end();)
+    {
+        int32_t id = -1;
+        if (!FindPropertyName(entry->first.c_str(), id))
+        {
+            ++entry;
+            continue;
+        }
+        resolved.emplace(id, entry->second);
+        entry = unresolved.erase(entry);
+    }
 }
 } // namespace
 
@@ -123,6 +138,19 @@ void MergeSavedProperties(VexelPropertySheet& destination, const VexelPropertySh
     MergeMissing(destination.textures, source.textures);
     MergeMissing(destination.floats, source.floats);
     MergeMissing(destination.colors, source.colors);
+    MergeMissing(destination.unresolved.textures, source.unresolved.textures);
+    MergeMissing(destination.unresolved.floats, source.unresolved.floats);
+    MergeMissing(destination.unresolved.colors, source.unresolved.colors);
+}
+
+bool ResolveSavedPropertyNames(VexelPropertySheet& saved)
+{
+    if (saved.unresolved.empty())
+        return false;
+    ResolveNames(saved.unresolved.textures, saved.textures);
+    ResolveNames(saved.unresolved.floats, saved.floats);
+    ResolveNames(saved.unresolved.colors, saved.colors);
+    return !saved.unresolved.empty();
 }
 
 SortedSavedPropertyLists SortedSavedProperties(const VexelPropertySheet& saved)

@@ -8,10 +8,12 @@
 // texture stores id 0, dimension 0, (1, 1, 1, 1) and (1, 1, 0, 0).
 //
 // Saved values are three ordered maps by property id: textures (scale, offset and a texture
-// reference), floats and colours. Applying them sets only the names the sheet declares (in the
-// sheet's kind); adding from a sheet never overwrites a saved value and skips texture companions;
-// SortedSavedProperties lists each map by the names' byte order ("_Color" before "_MainTex"
-// before "_TintColor"), the order in which a material is written.
+// reference), floats and colours, plus the values read under names not resolved yet. Applying them
+// sets only the names the sheet declares (in the sheet's kind); adding from a sheet never
+// overwrites a saved value and skips texture companions; SortedSavedProperties lists each map by
+// the names' byte order ("_Color" before "_MainTex" before "_TintColor"), an alphabetical listing
+// of the resolved values. The stored form of a material keeps the maps' own order (ascending
+// property id, then the unresolved names in byte order): it does not use this listing.
 //
 // Thread rules: main thread (textures are objects).
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Memory/EngineString.h"
 #include "Runtime/Memory/StlAllocator.h"
 #include "Runtime/Objects/PPtr.h"
 
@@ -45,6 +48,26 @@ struct VexelTexEnv
     PPtr<Texture> texture;
 };
 
+// Saved values read from data under names that no shader or script has resolved yet: kept by name
+// (so a hostile file cannot grow the process-wide name table), written back as they were read and
+// moved into the id maps by ResolveSavedPropertyNames once their names have ids.
+struct UnresolvedSavedProperties
+{
+    template <class T>
+    using Map = std::map<EngineString, T, std::less<EngineString>,
+                         StlAllocator<std::pair<const EngineString, T>, kMemShader>>;
+    Map<VexelTexEnv> textures;
+    Map<float> floats;
+    Map<ColorRGBAf> colors;
+    bool empty() const { return textures.empty() && floats.empty() && colors.empty(); }
+    void clear()
+    {
+        textures.clear();
+        floats.clear();
+        colors.clear();
+    }
+};
+
 struct VexelPropertySheet
 {
     template <class T>
@@ -53,14 +76,19 @@ struct VexelPropertySheet
     Map<VexelTexEnv> textures;
     Map<float> floats;
     Map<ColorRGBAf> colors;
+    UnresolvedSavedProperties unresolved;
 };
+
+// Moves the unresolved values whose names the property-name table now holds into the id maps (a
+// value the maps have already stays); whether anything is left unresolved.
+bool ResolveSavedPropertyNames(VexelPropertySheet& saved);
 
 // Saved floats, colours and textures whose names the sheet holds in that kind, set into it.
 void ApplySavedProperties(const VexelPropertySheet& saved, ShaderPropertySheet& sheet);
 // The sheet's floats, non-companion vectors and textures (scale and offset from "_ST", no
 // texture) that the saved set lacks; whether anything was added.
 bool AddMissingSavedProperties(VexelPropertySheet& saved, const ShaderPropertySheet& sheet);
-// The source's values whose names the destination lacks.
+// The source's values whose names the destination lacks (resolved and unresolved alike).
 void MergeSavedProperties(VexelPropertySheet& destination, const VexelPropertySheet& source);
 
 struct SortedSavedPropertyLists

@@ -7,12 +7,12 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Serialize/SharedString.h"
 
-// The delta of one mesh vertex in one frame.
+// The delta of one mesh vertex in one frame (a new one changes nothing).
 struct BlendShapeVertex
 {
-    Vector3f vertex;
-    Vector3f normal;
-    Vector3f tangent;
+    Vector3f vertex = Vector3f(0, 0, 0);
+    Vector3f normal = Vector3f(0, 0, 0);
+    Vector3f tangent = Vector3f(0, 0, 0);
     uint32_t index = 0; // the mesh vertex
 
     static const char* GetTypeString() { return "BlendShapeVertex"; }

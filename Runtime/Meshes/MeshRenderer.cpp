@@ -89,15 +89,19 @@ bool MeshDrawData::GetSubMeshBuffers(GfxDevice& device, uint32_t channels, uint3
     return true;
 }
 
-void MeshDrawData::Release(GfxDevice& device, void* data)
+void MeshDrawData::Release(GfxDevice* device, void* data)
 {
     MeshDrawData* draw = static_cast<MeshDrawData*>(data);
     if (draw == nullptr)
         return;
-    device.ReleaseSharedMeshData(draw->mesh);
-    device.ReleaseSharedMeshData(draw->additionalMesh);
-    device.ReleaseSharedMeshData(draw->rendering);
-    device.ReleaseSharedMeshData(draw->additionalRendering);
+    for (ThreadSharedObject* object : {static_cast<ThreadSharedObject*>(draw->mesh),
+                                       static_cast<ThreadSharedObject*>(draw->additionalMesh),
+                                       static_cast<ThreadSharedObject*>(draw->rendering),
+                                       static_cast<ThreadSharedObject*>(draw->additionalRendering)})
+        if (device != nullptr)
+            device->ReleaseSharedMeshData(object);
+        else
+            ThreadSharedObject::Release(object, kMemVertexData);
     *draw = MeshDrawData();
 }
 

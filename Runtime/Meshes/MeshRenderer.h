@@ -37,8 +37,8 @@ struct MeshDrawData
     // tessellation stage bound) or quads (without) are drawn from their triangle lists.
     bool GetSubMeshBuffers(GfxDevice& device, uint32_t channels, uint32_t subMesh, MeshBuffers& out,
                            DrawBuffersRange& range, bool append) const;
-    // Drops the references through the device.
-    static void Release(GfxDevice& device, void* data);
+    // Drops the references through the device (directly when it is null).
+    static void Release(GfxDevice* device, void* data);
 };
 
 // The draw callback of mesh nodes: one sub-mesh through the device.

@@ -46,7 +46,7 @@ struct SkinnedDrawData
     SharedGfxBuffer* current = nullptr;
     SharedGfxBuffer* previous = nullptr;
 
-    static void Release(GfxDevice& device, void* data)
+    static void Release(GfxDevice* device, void* data)
     {
         SkinnedDrawData* skinned = static_cast<SkinnedDrawData*>(data);
         if (skinned == nullptr)

@@ -229,6 +229,8 @@ uint32_t ComputePassHash(const ShaderState& state, const ShaderKeywordSet& keywo
                       reinterpret_cast<const uint8_t*>(&value) + sizeof(value));
     }
     const ShaderPropertySheet* sources[2] = {material, &context.properties};
+    // Built-in parameters read the device's values, as they do when the pass is applied.
+    const BuiltinShaderParamValues* builtins = DeviceBuiltins(GetGfxDevice());
     dynamic_array<uint8_t> values(kMemTempAlloc);
     for (int slot = 0; slot < kProgramSlotCount; ++slot)
     {
@@ -241,7 +243,7 @@ uint32_t ComputePassHash(const ShaderState& state, const ShaderKeywordSet& keywo
         if (variant == nullptr)
             continue;
         values.clear();
-        variant->GetParameters().PrepareValues(sources, 2, values);
+        variant->GetParameters().PrepareValues(sources, 2, values, builtins);
         buffer.insert(buffer.end(), values.begin(), values.end());
     }
     return MurmurHash2A(buffer.data(), buffer.size(), kStateHashSeed);

@@ -70,7 +70,7 @@ void GatherStateProperties(ShaderState& state, const ShaderPropertySheet* shader
 uint32_t ComputeStateKey(const dynamic_array<FastPropertyName>& properties,
                          const ShaderPropertySheet* material, const ShaderPropertySheet* global);
 // A hash of the state's identity, the keywords and the parameter values of the variants the
-// keywords select, for comparing passes.
+// keywords select (built-in parameters read from the global device), for comparing passes.
 uint32_t ComputePassHash(const ShaderState& state, const ShaderKeywordSet& keywords,
                          const ShaderPropertySheet* material, const GlobalShaderState& context);
 

@@ -135,8 +135,12 @@ public:
     // built-in resources; its runtime shader becomes the default one. Null when it cannot be had.
     static Shader* GetErrorShader();
     // The internal clear shader, found on first use: the ScriptMapper's "Internal-Clear", else the
-    // built-in resource "Internal-Clear.shader". Null (and asked again next time) when neither has it.
+    // built-in resource "Internal-Clear.shader". Null when neither has it; a failure against the
+    // filled resource table is remembered (one logged miss) until another ScriptMapper is loaded
+    // or ForgetBuiltinShaderLookups runs.
     static Shader* GetClearShader();
+    // Forgets a remembered failure of GetClearShader (the Shaders module's stop).
+    static void ForgetBuiltinShaderLookups();
     // Destroys the default runtime shader (the render device's stop, while programs can still be
     // handed back to it) and resets the level of detail limit.
     static void DestroyDefaultRuntimeShader();

@@ -18,6 +18,11 @@ namespace
 {
 Shader* s_ErrorShader = nullptr;
 Shader* s_ClearShader = nullptr;
+// Set when neither the ScriptMapper (instance id below, 0 for none) nor the filled built-in
+// resource table had the clear shader: quad clears do not ask (and log) again until another
+// ScriptMapper is there or the Shaders module starts again.
+bool s_ClearShaderMissing = false;
+int32_t s_ClearShaderMissingMapper = 0;
 bool s_LODLimitSet = false;
 
 constexpr const char* kErrorShaderResource = "Internal-ErrorShader.shader";
@@ -475,9 +480,24 @@ Shader* Shader::GetClearShader()
     // A player's data names the engine's shaders in the ScriptMapper; the built-in resource file is
     // asked only when it does not, since that file is not part of every player.
     ScriptMapper* mapper = GetScriptMapper();
+    const int32_t mapperID = mapper != nullptr ? mapper->GetInstanceID() : 0;
+    if (s_ClearShaderMissing && mapperID == s_ClearShaderMissingMapper)
+        return nullptr;
     Shader* named = mapper != nullptr ? mapper->FindShaderByExactName(kClearShaderName) : nullptr;
     s_ClearShader = named != nullptr ? named : LoadBuiltinShader(kClearShaderResource);
+    const BuiltinResourceManager* resources = GetBuiltinResourceManager();
+    if (s_ClearShader == nullptr && resources != nullptr && resources->IsReady())
+    {
+        s_ClearShaderMissing = true;
+        s_ClearShaderMissingMapper = mapperID;
+    }
     return s_ClearShader;
+}
+
+void Shader::ForgetBuiltinShaderLookups()
+{
+    s_ClearShaderMissing = false;
+    s_ClearShaderMissingMapper = 0;
 }
 
 void Shader::ForgetErrorShader(const Shader* shader)

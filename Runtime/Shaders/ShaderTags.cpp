@@ -137,6 +137,33 @@ ShaderTagID ShaderTagID::Create(const char* text)
     return tag;
 }
 
+ShaderTagID ShaderTagID::Find(const char* text)
+{
+    ShaderTagID tag;
+    if (text == nullptr)
+        return tag;
+    TagRegistry* registry = &GetOrCreateRegistry();
+    ReadWriteLock::AutoReadLock read(registry->lock);
+    const auto found = registry->map.find(text);
+    if (found != registry->map.end())
+        tag.id = found->second;
+    return tag;
+}
+
+int32_t GetShaderTagCount()
+{
+    TagRegistry* registry = s_Registry.load(std::memory_order_acquire);
+    if (registry == nullptr)
+        return 0;
+    ReadWriteLock::AutoReadLock read(registry->lock);
+    return int32_t(registry->map.size());
+}
+
+int CompareShaderTagText(const char* a, const char* b)
+{
+    return CompareIgnoringCase(a, b);
+}
+
 const char* ShaderTagID::GetName(int32_t id)
 {
     TagRegistry* registry = s_Registry.load(std::memory_order_acquire);

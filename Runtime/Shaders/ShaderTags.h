@@ -47,6 +47,8 @@ struct ShaderTagID
 
     // The id of the string, registering it when new.
     static ShaderTagID Create(const char* text);
+    // The id of a registered string (any case), or -1 without registering it.
+    static ShaderTagID Find(const char* text);
     // The registered string of an id, or "<unknown tag>"; valid while the registry lives.
     static const char* GetName(int32_t id);
     const char* GetName() const { return GetName(id); }
@@ -56,6 +58,12 @@ struct ShaderTagID
 // Tag name id -> tag value id.
 using ShaderTagMap = std::map<int32_t, int32_t, std::less<int32_t>,
                               StlAllocator<std::pair<const int32_t, int32_t>, kMemShader>>;
+
+// Compares tag strings as the registry does: ASCII case ignored; <0, 0 or >0.
+int CompareShaderTagText(const char* a, const char* b);
+
+// Strings registered so far (0 without a registry).
+int32_t GetShaderTagCount();
 
 void CreateTagRegistry();
 void DestroyTagRegistry();

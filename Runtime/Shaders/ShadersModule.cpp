@@ -59,6 +59,7 @@ void StopShaders()
         GetEngineServices().clearQuadShader = nullptr;
     if (GetEngineServices().shaders == &s_Services)
         GetEngineServices().shaders = nullptr;
+    Shader::ForgetBuiltinShaderLookups();
     GlobalShaderState::Destroy();
     ShaderKeyword::DestroyTable();
     DestroyTagRegistry();

@@ -728,9 +728,12 @@ private:
     std::string m_Error;
     Shader* m_Shader = nullptr;
     uint32_t m_EntryCount = 0;
+    // OpenGL ES 3 first: a shader read while no device runs takes the first platform's programs
+    // (Shader::SelectPlatformIndex), and those must be the ones the devices of this build run even
+    // when a description also has OpenGL ES 2 programs.
     PlatformPrograms m_Platforms[3] = {
-        {kShaderCompilerPlatformGLES20, kProgramGLSLES2, kProgramGLSLES2, "gles2"},
         {kShaderCompilerPlatformGLES3x, kProgramGLSLES3, kProgramGLSLES3, "gles3"},
+        {kShaderCompilerPlatformGLES20, kProgramGLSLES2, kProgramGLSLES2, "gles2"},
         {kShaderCompilerPlatformMetal, kProgramMetalVertex, kProgramMetalFragment, "metal"},
     };
 };

@@ -12,6 +12,8 @@
 #include "Runtime/Camera/CullingGroup.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Graphics/QualitySettings.h"
+#include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -99,6 +101,15 @@ TEST_F(SettingsApi, SetQualityLevelBeyondTheLastSelectsTheLast)
     QorvArray* names = VexelEngine_QualitySettings_get_names_Wrapper(nullptr);
     ASSERT_EQ(names->maxLength, 6);
     EXPECT_EQ(qorv::test::Utf8(qorv::codegen::ArrayElement<QorvString*>(names, 5)), "Fantastic");
+}
+
+// Before the player settings exist the colour space is the engine's "uninitialised", not gamma.
+TEST_F(SettingsApi, ActiveColorSpaceIsUninitializedWithoutPlayerSettings)
+{
+    ASSERT_EQ(GetPlayerSettingsPtr(), nullptr);
+    EXPECT_EQ(VexelEngine_QualitySettings_get_activeColorSpace_Wrapper(nullptr),
+              int32_t(kUninitializedColorSpace));
+    EXPECT_EQ(VexelEngine_QualitySettings_get_activeColorSpace_Wrapper(nullptr), GetActiveColorSpace());
 }
 
 TEST_F(SettingsApi, ScreenReadsTheScreenManager)

@@ -2,6 +2,7 @@
 // projector nodes a culled camera's queue gets from the render manager's registry, the draw of a
 // projector node on a program device, and the material reference the node holds.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -213,6 +214,42 @@ TEST(ProjectorProjectionTest, PerspectiveAndOrthographicAreTheOpenGLMatrices)
     EXPECT_NEAR(other.x, -1.0f, 1e-6f);
     EXPECT_NEAR(other.y, -1.0f, 1e-6f);
     EXPECT_NEAR(other.z, 1.0f, 1e-6f);
+}
+
+// Far at or before near (and a perspective near plane at or below zero) is clamped as a camera
+// clamps its planes: every matrix stays finite.
+TEST(ProjectorProjectionTest, PlanesOutOfOrderGiveFiniteMatrices)
+{
+    struct Case
+    {
+        bool orthographic;
+        float nearPlane, farPlane;
+        float clampedNear, clampedFar;
+    };
+    const Case cases[] = {
+        {false, 1.0f, 1.0f, 1.0f, 1.01f},  {false, 2.0f, 1.0f, 2.0f, 2.01f},
+        {false, 0.0f, 0.0f, 0.01f, 0.02f}, {false, -1.0f, 5.0f, 0.01f, 5.0f},
+        {true, 1.0f, 1.0f, 1.0f, 1.01f},   {true, -2.0f, -3.0f, -2.0f, -1.99f},
+        {true, 0.0f, 0.0f, 0.0f, 0.01f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << (c.orthographic ? "ortho " : "perspective ") << c.nearPlane << " .. " << c.farPlane);
+        Projector projector;
+        projector.orthographic = c.orthographic;
+        projector.nearClipPlane = c.nearPlane;
+        projector.farClipPlane = c.farPlane;
+        const ProjectorClipPlanes planes = GetProjectorClipPlanes(projector);
+        EXPECT_NEAR(planes.nearPlane, c.clampedNear, 1e-6f);
+        EXPECT_NEAR(planes.farPlane, c.clampedFar, 1e-6f);
+        ProjectorNodeData data;
+        ComputeProjectorMatrices(projector, Matrix4x4f::identity, nullptr, data);
+        for (const Matrix4x4f* matrix :
+             {&data.projectorMatrix, &data.distanceMatrix, &data.clipMatrix, &data.cullingMatrix})
+            for (int i = 0; i < 16; ++i)
+                EXPECT_TRUE(std::isfinite((*matrix)[i])) << "entry " << i;
+    }
 }
 
 // A projector at (1, 2, 3) turned 90 degrees about y (local +z is world +x) and scaled by 2,

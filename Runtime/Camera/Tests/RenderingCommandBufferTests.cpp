@@ -504,6 +504,25 @@ TEST_F(CommandBufferTest, TemporariesComeFromThePoolAndCleanupReturnsThem)
     m_Device.SetRenderTargetMode(0);
 }
 
+// The temporaries belong to the buffer that took them: a copy made after Prepare returns none.
+TEST_F(CommandBufferTest, ACopyLeavesTheTemporariesToTheOriginal)
+{
+    TempBufferManager& pool = *GetTempBufferManager();
+    BufferPtr buffer = NewBuffer("Temps");
+    buffer->GetTemporaryRT(Name("_A"), 32, 16, 0, 0);
+    buffer->Prepare();
+    ASSERT_EQ(buffer->GetTemporaryCount(), 1u);
+    BufferPtr copy(SK_NEW(RenderingCommandBuffer, kMemRenderer)(*buffer), buffer.get_deleter());
+    EXPECT_EQ(copy->GetTemporaryCount(), 0u);
+    LogCapture log;
+    copy->Cleanup();
+    EXPECT_EQ(pool.GetInUseCount(), 1u) << "the original's temporary stays in use";
+    buffer->Cleanup();
+    EXPECT_EQ(pool.GetInUseCount(), 0u);
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0].message;
+    pool.ReleaseAll();
+}
+
 // Kind 19 on a shadow map sets the comparison mode and point filtering for the buffer's length.
 TEST_F(CommandBufferTest, ShadowSamplingIsRestoredAtTheEnd)
 {

@@ -1,7 +1,8 @@
 // The internal calls of VexelEngine.Light, RenderSettings, QualitySettings, Screen, CullingGroup
 // and Gradient. RenderSettings writes the active scene's render settings; QualitySettings reads
 // the quality settings manager and the player settings; Screen the process's screen manager.
-// Without them getters answer nothing (empty names, 0) and setters do nothing. CullingGroup and
+// Without them getters answer nothing (empty names, 0; the colour space -1, uninitialised) and
+// setters do nothing. CullingGroup and
 // Gradient keep their native object's address in their first field, m_Ptr.
 //
 // Thread rules: main thread, except CullingGroup::FinalizerFailure, which the managed finaliser
@@ -14,6 +15,7 @@
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Managers/PlayerSettings.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Player/ScreenManager.h"
@@ -81,10 +83,11 @@ extern "C"
             settings->SetAntiAliasing(samples);
     }
 
+    // The player setting, or ColorSpace.Uninitialized (-1) before the player settings exist, as the
+    // engine itself reads it (never a gamma the project did not choose).
     int32_t VexelEngine_QualitySettings_get_activeColorSpace()
     {
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr ? settings->GetActiveColorSpace() : 0;
+        return GetActiveColorSpace();
     }
 
     // --- VexelEngine.Screen ----------------------------------------------------------------------

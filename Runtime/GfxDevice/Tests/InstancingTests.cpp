@@ -1,6 +1,7 @@
 // Instanced drawing: the layout a pass gives, the sheets and draws of instanced runs.
 #include <gtest/gtest.h>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 #include "Runtime/GfxDevice/BatchRenderer.h"
@@ -27,6 +28,7 @@ public:
                      uint32_t channelMask) override
     {
         instanceCounts.push_back(ranges[0].instanceCount);
+        drawnRanges.push_back(ranges[0]);
         // The base instance id set last before the draw.
         const ShaderPropertySheet& last = sheets.back();
         int32_t count = 0;
@@ -36,6 +38,7 @@ public:
     std::vector<ShaderPropertySheet> sheets;
     std::vector<uint32_t> instanceCounts;
     std::vector<float> baseInstanceIDs;
+    std::vector<DrawBuffersRange> drawnRanges;
 };
 
 int32_t Name(const char* name)
@@ -233,6 +236,62 @@ TEST(Instancing, AnInstancedMeshDrawIsCutAtTheMaximumWithItsOwnMatrices)
     ASSERT_EQ(50, count);
     EXPECT_EQ(250.0f, values[12]) << "the second batch starts at matrix 250";
     device.DeleteBuffer(buffer);
+}
+
+// A quad sub-mesh draws instanced from its triangle-list form, as a single draw of it does.
+TEST(Instancing, AQuadSubMeshDrawsItsTriangleListForm)
+{
+    ResetGraphicsCaps();
+    GpuProgramParameters parameters;
+    MakeParameters(parameters, 10, 10);
+    const GpuProgramParameters* stages[kShaderStageCount] = {nullptr, &parameters};
+    InstancingLayout layout;
+    BuildInstancingLayout(layout, stages);
+    InstancingDevice device;
+    GfxBuffer* buffer = device.CreateVertexBuffer();
+    SharedMeshData mesh(kMemVertexData);
+    SharedMeshRenderingData rendering;
+    MakePositionMesh(mesh, rendering, buffer, 1);
+    // One quad (4 indices at byte 0), its two triangles (6 indices) after it at byte 8.
+    mesh.indexBuffer.resize_initialized(20, 0);
+    SubMesh& quad = mesh.subMeshes[0];
+    quad.topology = kMeshTopologyQuads;
+    quad.firstByte = 0;
+    quad.indexCount = 4;
+    quad.triangleListFirstByte = 8;
+    quad.triangleListIndexCount = 6;
+    quad.vertexCount = 1;
+    Matrix4x4f matrices[3];
+    for (Matrix4x4f& matrix : matrices)
+        matrix.SetIdentity();
+    DrawInstancedMesh(device, layout, mesh, rendering, 0, matrices, 3, 1);
+    ASSERT_EQ(1u, device.drawnRanges.size());
+    const DrawBuffersRange expected = MakeSubMeshDrawRange(quad, false);
+    EXPECT_EQ(uint32_t(kMeshTopologyTriangles), device.drawnRanges[0].topology);
+    EXPECT_EQ(expected.firstIndexByte, device.drawnRanges[0].firstIndexByte);
+    EXPECT_EQ(6u, device.drawnRanges[0].indexCount);
+    EXPECT_EQ(3u, device.drawnRanges[0].instanceCount);
+    device.DeleteBuffer(buffer);
+}
+
+// The names of the built-in arrays are looked up again in a new name table (an engine restart),
+// whose ids differ from the old one's.
+TEST(Instancing, TheArrayNamesFollowANewNameTable)
+{
+    int32_t (*const names[])() = {&GetObjectToWorldArrayName, &GetWorldToObjectArrayName,
+                                  &GetBaseInstanceIDName, &GetLODFadeArrayName};
+    const char* const texts[] = {"vexel_ObjectToWorldArray", "vexel_WorldToObjectArray",
+                                 "vexel_BaseInstanceID", "vexel_LODFadeArray"};
+    for (int table = 0; table < 2; ++table)
+    {
+        DestroyPropertyNameTable();
+        CreatePropertyNameTable();
+        // The first table numbers other names first, the second one these names first.
+        for (int filler = 0; table == 0 && filler < 7; ++filler)
+            Name(("_InstancingFiller" + std::to_string(filler)).c_str());
+        for (size_t i = 0; i < std::size(names); ++i)
+            EXPECT_EQ(Name(texts[i]), names[i]()) << texts[i] << " in table " << table;
+    }
 }
 
 // The flag follows the capabilities at each device creation while the callback is registered.

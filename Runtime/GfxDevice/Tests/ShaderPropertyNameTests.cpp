@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Internal/ShaderPropertyNameHooks.h"
@@ -154,4 +155,33 @@ TEST_F(ShaderPropertyNameTest, TwoThreadsInterningOneNewNameGetOneId)
     EXPECT_EQ(ids[0], before);
     EXPECT_EQ(GetPropertyNameCount(), before + 1);
     s_BothMissed = nullptr;
+}
+
+// Two threads both missing a cached name resolve it at once: one id, stored with its table's
+// generation; a new table (an engine restart) resolves the name again to its new id.
+TEST_F(ShaderPropertyNameTest, ACachedNameResolvedByTwoThreadsHasOneIdAndFollowsANewTable)
+{
+    CachedPropertyName cached("_CachedRacedName");
+    Rendezvous bothMissed(2);
+    s_BothMissed = &bothMissed;
+    SetPropertyNameInsertHook(&WaitForTheOtherMiss);
+    int32_t ids[2] = {-1, -1};
+    std::thread first([&] { ids[0] = cached.Get(); });
+    std::thread second([&] { ids[1] = cached.Get(); });
+    first.join();
+    second.join();
+    SetPropertyNameInsertHook(nullptr);
+    s_BothMissed = nullptr;
+    EXPECT_EQ(bothMissed.Arrived(), 2);
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_EQ(cached.Get(), ids[0]);
+    EXPECT_EQ(FastPropertyName("_CachedRacedName").index, ids[0]);
+
+    StopTestEngine();
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    for (int i = 0; i <= ids[0]; ++i)
+        FastPropertyName(("_TakesAnEarlierId" + std::to_string(i)).c_str());
+    const int32_t renumbered = cached.Get();
+    EXPECT_NE(renumbered, ids[0]);
+    EXPECT_EQ(renumbered, FastPropertyName("_CachedRacedName").index);
 }

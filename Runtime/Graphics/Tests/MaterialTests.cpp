@@ -2,6 +2,9 @@
 // "_Glossiness", a texture "_MainTex" and a queue tag): saved values against the built sheet,
 // render queues, copies sharing their built data, keywords, tags, passes and the stored form.
 #include <gtest/gtest.h>
+#include <string>
+#include <map>
+#include <algorithm>
 #include <memory>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "TestSupport/ProgramDevice.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -162,6 +166,24 @@ TEST_F(MaterialTest, ASavedUndeclaredPropertyStaysSavedButReadsZero)
     EXPECT_EQ(material->GetFloat(ID("_Old")), 0.0f);
     EXPECT_FALSE(material->HasProperty(ID("_Old")));
     EXPECT_EQ(material->GetSavedProperties().floats.at(ID("_Old")), 2.0f);
+    DestroyObjectImmediate(material);
+}
+
+// With no runtime shader to build a sheet from, the getters answer the saved values.
+TEST_F(MaterialTest, WithoutARuntimeShaderTheGettersAnswerTheSavedValues)
+{
+    Material* material = NewBlank();
+    Shader::DestroyDefaultRuntimeShader();
+    material->GetSavedProperties().floats[ID("_Glossiness")] = 0.75f;
+    material->GetSavedProperties().colors[ID("_Color")] = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
+    material->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    ASSERT_EQ(material->GetPropertySheet(), nullptr) << "nothing to build the sheet from";
+    EXPECT_EQ(material->GetFloat(ID("_Glossiness")), 0.75f);
+    const ColorRGBAf color = material->GetColor(ID("_Color"));
+    EXPECT_EQ(color.r, 0.1f);
+    EXPECT_EQ(color.a, 0.4f);
+    EXPECT_EQ(material->GetFloat(ID("_Missing")), 0.0f);
+    EXPECT_EQ(material->GetColor(ID("_Missing")).a, 0.0f);
     DestroyObjectImmediate(material);
 }
 
@@ -371,10 +393,114 @@ TEST_F(MaterialTest, StoredTagNamesDifferingByCaseKeepTheLaterPair)
     Material* material = NewMaterial();
     material->SetFloat(ID("_Glossiness"), 0.5f);
     ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(stored, *material));
-    ASSERT_EQ(material->GetSharedData()->tags.size(), 1u);
+    const SharedMaterialData* data = material->GetSharedData();
+    ASSERT_EQ(data->tags.size() + data->unresolvedTags.size(), 1u);
     EXPECT_STREQ(material->GetTag("renderType"), "Second");
     EXPECT_EQ(material->GetSavedProperties().floats.at(ID("_Glossiness")), 0.5f)
         << "saved values missing from the stored layout stay";
+    DestroyObjectImmediate(material);
+}
+
+namespace
+{
+// A stored property name ("FastPropertyName" with its "name" string).
+struct StoredName
+{
+    EngineString name{kMemTest};
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+    }
+    bool operator<(const StoredName& other) const { return name < other.name; }
+};
+template <class T>
+using StoredByName =
+    std::map<StoredName, T, std::less<StoredName>, StlAllocator<std::pair<const StoredName, T>, kMemTest>>;
+struct StoredSavedValues
+{
+    StoredByName<float> m_Floats;
+    StoredByName<ColorRGBAf> m_Colors;
+    static const char* GetTypeString() { return "VexelPropertySheet"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Floats, "m_Floats");
+        transfer.Transfer(m_Colors, "m_Colors");
+    }
+};
+// The tags and the saved floats and colours of a stored material.
+struct StoredTagsAndValues
+{
+    StoredTagsOnly::Names stringTagMap;
+    StoredSavedValues m_SavedProperties;
+    static const char* GetTypeString() { return "Material"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(stringTagMap, "stringTagMap");
+        transfer.Transfer(m_SavedProperties, "m_SavedProperties");
+    }
+};
+StoredName Stored(const std::string& name)
+{
+    StoredName key;
+    key.name = EngineString(name.c_str(), kMemTest);
+    return key;
+}
+} // namespace
+
+// Names only a data file uses stay out of the process-wide name and tag tables (a hostile file
+// would grow them for ever), round-trip unchanged and are found once something else resolves them.
+TEST_F(MaterialTest, NamesOnlyADataFileUsesDoNotJoinTheNameTables)
+{
+    static int run = 0;
+    const std::string suffix = std::to_string(++run);
+    const std::string property = "_OnlyInData" + suffix, colour = "_OnlyInDataColor" + suffix;
+    const std::string tagName = "OnlyInDataTag" + suffix, tagValue = "OnlyInDataValue" + suffix;
+    ASSERT_FALSE(IsPropertyNameInTable(property.c_str()));
+    StoredTagsAndValues stored;
+    stored.stringTagMap[EngineString(tagName.c_str(), kMemTest)] = EngineString(tagValue.c_str(), kMemTest);
+    stored.stringTagMap[EngineString("RenderType", kMemTest)] = EngineString(tagValue.c_str(), kMemTest);
+    stored.m_SavedProperties.m_Floats[Stored(property)] = 0.5f;
+    stored.m_SavedProperties.m_Floats[Stored("_Glossiness")] = 0.75f;
+    stored.m_SavedProperties.m_Colors[Stored(colour)] = ColorRGBAf(1, 0, 0, 1);
+
+    const int32_t namesBefore = GetPropertyNameCount();
+    Material* material = NewMaterial();
+    ASSERT_TRUE(ObjectsTest::ReadObjectFromStoredLayout(stored, *material));
+    material->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    EXPECT_EQ(GetPropertyNameCount(), namesBefore);
+    EXPECT_FALSE(IsPropertyNameInTable(property.c_str()));
+    EXPECT_FALSE(IsPropertyNameInTable(colour.c_str()));
+    EXPECT_EQ(ShaderTagID::Find(tagName.c_str()).id, -1);
+    EXPECT_EQ(ShaderTagID::Find(tagValue.c_str()).id, -1);
+    EXPECT_EQ(material->GetSavedProperties().floats.at(ID("_Glossiness")), 0.75f) << "a known name resolves";
+    const std::string lowerTag = "onlyindatatag" + suffix;
+    EXPECT_STREQ(material->GetTag(lowerTag.c_str()), tagValue.c_str()) << "tag names ignore case";
+    EXPECT_STREQ(material->GetTag("RENDERTYPE"), tagValue.c_str());
+
+    // Written back as read, still without the names.
+    const dynamic_array<uint8_t> written = ObjectsTest::WriteObject(*material);
+    Material* copy = NewBlank();
+    ASSERT_TRUE(ObjectsTest::ReadObject(*copy, written, false));
+    const dynamic_array<uint8_t> rewritten = ObjectsTest::WriteObject(*copy);
+    EXPECT_TRUE(rewritten.size() == written.size() &&
+                std::equal(written.begin(), written.end(), rewritten.begin()));
+    EXPECT_EQ(GetPropertyNameCount(), namesBefore);
+    EXPECT_EQ(ShaderTagID::Find(tagValue.c_str()).id, -1);
+
+    // A script resolving the names finds the saved values under their ids; a tag set by name
+    // replaces the stored pair.
+    const int32_t propertyID = FastPropertyName(property.c_str()).index;
+    const int32_t colourID = FastPropertyName(colour.c_str()).index;
+    EXPECT_EQ(material->GetSavedProperties().floats.at(propertyID), 0.5f);
+    EXPECT_EQ(copy->GetSavedProperties().colors.at(colourID).r, 1.0f);
+    EXPECT_TRUE(material->GetSavedProperties().unresolved.empty());
+    material->SetTag("renderType", "Opaque");
+    EXPECT_STREQ(material->GetTag("RenderType"), "Opaque");
+    EXPECT_EQ(material->GetSharedData()->unresolvedTags.size(), 1u);
+    DestroyObjectImmediate(copy);
     DestroyObjectImmediate(material);
 }
 

@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/BaseRenderer.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
@@ -382,6 +383,40 @@ TEST_F(RenderNodeQueueTest, NodesCopyTheRendererAndHoldItsSharedGeometry)
     }
     EXPECT_EQ(geometry->GetRefCount(), 2);
     renderer.SetSharedGeometry(nullptr, 0, 0);
+    ThreadSharedObject::Release(geometry, kMemRenderer);
+}
+
+// The draw data's references go also when the queue is cleaned up with no device left.
+TEST_F(RenderNodeQueueTest, CleanupWithoutADeviceRunsTheReleaseCallbacks)
+{
+    struct Geometry : ThreadSharedObject
+    {
+    };
+    struct DrawData
+    {
+        Geometry* geometry;
+        bool sawDevice;
+    };
+    ASSERT_EQ(nullptr, GetGfxDevice());
+    Geometry* geometry = SK_NEW(Geometry, kMemRenderer)();
+    DrawData data{geometry, true};
+    geometry->AddRef();
+    {
+        RenderNodeQueue queue;
+        RenderNode node;
+        node.drawData = &data;
+        node.releaseCallback = [](GfxDevice* device, void* drawData)
+        {
+            DrawData* draw = static_cast<DrawData*>(drawData);
+            draw->sawDevice = device != nullptr;
+            ThreadSharedObject::Release(draw->geometry, kMemRenderer);
+            draw->geometry = nullptr;
+        };
+        queue.GetNodes().push_back(node);
+    }
+    EXPECT_EQ(nullptr, data.geometry);
+    EXPECT_FALSE(data.sawDevice);
+    EXPECT_EQ(1, geometry->GetRefCount());
     ThreadSharedObject::Release(geometry, kMemRenderer);
 }
 

@@ -140,4 +140,85 @@ TEST_F(RenderTextureThreadedTest, TexturesMadeThroughTheClientReplayAsDirectCall
         SK_DELETE(client, kMemGfxDevice);
     }
 }
+
+// Binds colour of one texture and a depth surface or a second colour surface of another, then releases
+// the other: the active target leaves the freed surfaces on the client and on the render thread.
+TEST_F(RenderTextureThreadedTest, ReleasingATextureBoundBesideAnotherRebindsTheBackBuffer)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        RenderTexture* rt = static_cast<RenderTexture*>(
+            Object::Produce(RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        rt->SetWidth(64);
+        rt->SetHeight(32);
+        rt->SetDepthFormat(2);
+        rt->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+        m_Textures.push_back(rt);
+    }
+    struct Case
+    {
+        const char* name;
+        bool depthOfReleased;
+        bool secondColourOfReleased;
+    };
+    const Case cases[] = {{"depth", true, false}, {"colour 1", false, true}, {"both", true, true}};
+    for (const bool threaded : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (threaded ? " threaded" : " direct"));
+            RecordingGfxDevice* real = SK_NEW(RecordingGfxDevice, kMemGfxDevice)(kGfxRendererMetal);
+            GfxDeviceClient* client = nullptr;
+            GfxDevice* device = real;
+            if (threaded)
+            {
+                client = SK_NEW(GfxDeviceClient, kMemGfxDevice)(true, 1u, 64 * 1024);
+                ASSERT_TRUE(client->AttachRealDevice(real));
+                device = client;
+            }
+            else
+                SetRealGfxDevice(real);
+            {
+                ScopedEngineService<GfxDevice*> global(&EngineServices::gfxDevice, device);
+                RenderTexture* kept = m_Textures[0];
+                RenderTexture* released = m_Textures[1];
+                ASSERT_TRUE(kept->Create());
+                ASSERT_TRUE(released->Create());
+                RenderTargetSetup setup;
+                setup.color[0] = kept->GetColorSurface();
+                setup.colorCount = 1;
+                if (c.secondColourOfReleased)
+                {
+                    setup.color[1] = released->GetColorSurface();
+                    setup.colorCount = 2;
+                }
+                setup.depth = c.depthOfReleased ? released->GetDepthSurface() : kept->GetDepthSurface();
+                device->SetRenderTargetsWithState(setup);
+                ASSERT_EQ(kept, RenderTexture::GetActive(0));
+
+                released->Release();
+                EXPECT_FALSE(released->IsCreated());
+                EXPECT_EQ(device->GetBackBufferColorSurface(), device->GetActiveRenderColorSurface(0));
+                EXPECT_EQ(device->GetBackBufferDepthSurface(), device->GetActiveRenderDepthSurface());
+                EXPECT_EQ(nullptr, device->GetActiveRenderColorSurface(1));
+                // The render thread has freed the released records; the client then writes into the
+                // active ones, which must not be among them.
+                device->Finish();
+                device->ResetActiveSurfaceCounters();
+                const float colour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+                device->Clear(kGfxClearAll, colour, 1.0f, 0);
+                device->Finish();
+                EXPECT_EQ(device->GetCurrentTargetWidth(), device->GetBackBufferColorSurface()->width);
+                EXPECT_EQ(real->GetBackBufferColorSurface(), real->GetActiveRenderColorSurface(0));
+                EXPECT_EQ(real->GetBackBufferDepthSurface(), real->GetActiveRenderDepthSurface());
+                RenderTexture::ReleaseAll();
+                device->Finish();
+            }
+            // The render thread deletes its device when the client goes.
+            if (client != nullptr)
+                SK_DELETE(client, kMemGfxDevice);
+            else
+                SK_DELETE(real, kMemGfxDevice);
+            SetRealGfxDevice(nullptr);
+        }
+}
 } // namespace

@@ -55,7 +55,7 @@ protected:
     void TearDown() override
     {
         for (SpriteNodeData& data : m_NodeData)
-            SpriteRenderer::ReleaseNodeData(m_Device, &data);
+            SpriteRenderer::ReleaseNodeData(&m_Device, &data);
         ForgetVertexDeclarations(&m_Device);
         Renderer::ProcessPendingRenderers(true);
         StopTestEngine();

@@ -20,7 +20,7 @@ std::vector<float> MakeVertices(int count)
 BlendShapeVertex Delta(uint32_t index, Vector3f position, Vector3f normal = Vector3f(0, 0, 0),
                        Vector3f tangent = Vector3f(0, 0, 0))
 {
-    BlendShapeVertex d;
+    BlendShapeVertex d{};
     d.index = index;
     d.vertex = position;
     d.normal = normal;

@@ -251,7 +251,7 @@ TEST_F(MeshRendererTest, TessellationDrawsStripsAsTrianglesAndQuadsAsTheyAre)
         EXPECT_EQ(range.topology, c.topology);
         EXPECT_EQ(range.indexCount, c.indexCount);
     }
-    MeshDrawData::Release(*m_Device, &draw);
+    MeshDrawData::Release(m_Device, &draw);
     EXPECT_EQ(draw.mesh, nullptr);
     Destroy(mesh);
 }
@@ -338,7 +338,7 @@ TEST_F(MeshRendererTest, AMeshNodeAppliesItsPropertyBlockBeforeItsDraw)
             calls.push_back(call.substr(0, call.find('(')));
     EXPECT_EQ(calls, (std::vector<std::string>{"SetShaderPropertiesCopied", "DrawBuffers", "DrawBuffers"}))
         << "only the node with a block, before its draw";
-    MeshDrawData::Release(device, &draw);
+    MeshDrawData::Release(&device, &draw);
     ForgetVertexDeclarations(&device);
     Destroy(mesh);
 }

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
+#include <iterator>
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Vector2f.h"
 #include "Runtime/Meshes/CompressedMesh.h"
@@ -202,7 +205,7 @@ protected:
                                           {{0.4f, 0.3f, 0.2f, 0.1f}, {1, 0, 1, 0}},
                                           {{0.25f, 0.75f, 0, 0}, {1, 0, 0, 0}}};
         mesh->SetBoneWeights(weights, 4);
-        BlendShapeVertex delta;
+        BlendShapeVertex delta{};
         delta.vertex = Vector3f(0, 0, 1);
         delta.index = 3;
         mesh->GetWriteBlendShapeData().vertices.push_back(delta);
@@ -402,7 +405,7 @@ TEST_F(MeshStoredFormTest, LoadedDataThatDoesNotFitIsRefusedWithTheMeshesName)
         {"a blend-shape vertex past the vertices",
          [](StoredMesh<SubMesh>& m)
          {
-             BlendShapeVertex delta;
+             BlendShapeVertex delta{};
              delta.index = 3;
              m.shapes.vertices.push_back(delta);
          },
@@ -535,7 +538,9 @@ TEST_F(MeshStoredFormTest, TheColourOrderFlagIsClearedForWritingAndSetAgainAfter
 
 // The writer's output in the three reading modes of the mesh reader fuzz target (a leading mode
 // byte: 0 plain, 1 the other byte order, 2 the converting reader with the mesh's own tree), plain
-// and compressed. With SKARROW_WRITE_MESH_FUZZ_SEEDS set to a folder the seeds are written there.
+// and compressed. These are the target's seeds in Fuzz/Seeds/MeshReaderFuzzer: every run checks
+// that the stored ones are the writer's output (so they hold nothing but what the mesh holds);
+// with SKARROW_WRITE_MESH_FUZZ_SEEDS set to a folder the seeds are written there.
 TEST_F(MeshStoredFormTest, TheWritersOutputReadsBackInEveryModeOfTheFuzzTarget)
 {
     const char* folder = std::getenv("SKARROW_WRITE_MESH_FUZZ_SEEDS");
@@ -587,21 +592,26 @@ TEST_F(MeshStoredFormTest, TheWritersOutputReadsBackInEveryModeOfTheFuzzTarget)
             read->ExtractVertexArray(positions);
             EXPECT_NEAR(positions[3].z, 3.0f, 1e-3f) << "the vertex block is read in its own byte order";
             Destroy(read);
+            const std::string name = (level == 0 ? "plain" : "compressed-" + std::to_string(level)) +
+                                     (mode == 0   ? "-native"
+                                      : mode == 1 ? "-swapped"
+                                                  : "-converting-own-tree") +
+                                     ".bin";
+            std::vector<uint8_t> seed(1, uint8_t(mode));
+            seed.insert(seed.end(), input.begin(), input.end());
             if (folder != nullptr && *folder != 0)
             {
-                const std::string path = std::string(folder) + "/" +
-                                         (level == 0 ? "plain" : "compressed-" + std::to_string(level)) +
-                                         (mode == 0   ? "-native"
-                                          : mode == 1 ? "-swapped"
-                                                      : "-converting-own-tree") +
-                                         ".bin";
+                const std::string path = std::string(folder) + "/" + name;
                 FILE* file = std::fopen(path.c_str(), "wb");
                 ASSERT_NE(file, nullptr) << path;
-                const uint8_t modeByte = uint8_t(mode);
-                std::fwrite(&modeByte, 1, 1, file);
-                std::fwrite(input.data(), 1, input.size(), file);
+                std::fwrite(seed.data(), 1, seed.size(), file);
                 std::fclose(file);
             }
+            std::ifstream stored(std::string(SKARROW_FUZZ_SEEDS_DIR) + "/MeshReaderFuzzer/" + name,
+                                 std::ios::binary);
+            const std::vector<uint8_t> storedBytes((std::istreambuf_iterator<char>(stored)),
+                                                   std::istreambuf_iterator<char>());
+            EXPECT_TRUE(storedBytes == seed) << name << " (rewrite with SKARROW_WRITE_MESH_FUZZ_SEEDS)";
         }
         Destroy(source);
     }

@@ -280,7 +280,7 @@ TEST_F(MeshTest, ClearingKeepsTheLayoutOnlyWhenAskedAndNeverTheBoundsChange)
 TEST_F(MeshTest, BoundsHoldEveryBlendShapeFrameButSubMeshBoundsDoNot)
 {
     Mesh* mesh = NewTriangleMesh(3, {0, 1, 2});
-    BlendShapeVertex delta;
+    BlendShapeVertex delta{};
     delta.vertex = Vector3f(0.0f, 5.0f, 0.0f);
     delta.index = 1;
     mesh->GetWriteBlendShapeData().vertices.push_back(delta);

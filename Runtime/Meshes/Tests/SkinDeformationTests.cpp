@@ -48,7 +48,7 @@ struct Fixture
 
     Fixture()
     {
-        BlendShapeVertex d;
+        BlendShapeVertex d{};
         d.index = 1;
         d.vertex = Vector3f(0, 0, 3);
         shapes.vertices.push_back(d);

@@ -135,7 +135,7 @@ protected:
         BlendShapeData& shapes = mesh->GetWriteBlendShapeData();
         for (int c = 0; c < channels; ++c)
         {
-            BlendShapeVertex delta;
+            BlendShapeVertex delta{};
             delta.index = 1;
             delta.vertex = Vector3f(0, 0, float(c + 1));
             shapes.vertices.push_back(delta);

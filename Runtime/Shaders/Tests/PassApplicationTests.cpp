@@ -386,3 +386,31 @@ TEST(PassApplicationBuiltinValues, ProgramsReadTheDevicesBuiltinVectorsAndMatric
     }
     StopTestEngine();
 }
+
+// The pass hash sees the values the pass is applied with: the device's built-in values too.
+TEST(PassApplicationBuiltinValues, PassHashesFollowTheDevicesBuiltinValues)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    InitBuiltinShaderParams();
+    {
+        ValueRecordingDevice device;
+        ScopedEngineService<GfxDevice*> service(&EngineServices::gfxDevice, &device);
+        PassPtr pass(MakePass("ShadowCaster"));
+        GpuProgramParameters& read =
+            pass->state.GetProgram(kProgramSlotVertex)->GetVariant(0)->GetParameters();
+        read.AddValueParam("_WorldSpaceLightPos0", 0, 0, 0, 1, 4, -1, 0, nullptr);
+        read.Finish();
+        int32_t lightIndex = -1;
+        ASSERT_TRUE(FindBuiltinVectorParam("_WorldSpaceLightPos0", &lightIndex));
+        BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+        GlobalShaderState context;
+        ShaderPropertySheet material;
+        const ShaderKeywordSet keywords;
+        values.vectors[lightIndex] = Vector4f(1, 2, 3, 0);
+        const uint32_t first = ComputePassHash(pass->state, keywords, &material, context);
+        EXPECT_EQ(first, ComputePassHash(pass->state, keywords, &material, context));
+        values.vectors[lightIndex] = Vector4f(4, 5, 6, 1);
+        EXPECT_NE(first, ComputePassHash(pass->state, keywords, &material, context));
+    }
+    StopTestEngine();
+}

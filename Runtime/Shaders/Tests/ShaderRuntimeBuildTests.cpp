@@ -5,6 +5,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Managers/BuiltinResourceManager.h"
 #include "Runtime/Memory/Memory.h"
 #include "Runtime/Objects/Object.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "TestSupport/ConsoleCapture.h"
+#include "TestSupport/FakePersistentManager.h"
+#include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
 
 using namespace Shadrix;
@@ -400,4 +403,31 @@ TEST_F(ShaderRuntimeBuildTest, AFallbackThatDoesNotRunIsPrintedAndTheShadersOwnS
         << console.Text();
     ASSERT_TRUE(shader.IsSupported());
     EXPECT_EQ(runtime->GetSubShaderCount(), 1);
+}
+
+// Data without the clear shader: the filled resource table is asked (and logs) once, not at every
+// quad clear; a restart of the module asks again.
+TEST(ClearShaderLookup, AFailedLookupIsRememberedUntilTheModuleStartsAgain)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    {
+        FakePersistentManager files;
+        DestroyBuiltinResourceManager();
+        CreateBuiltinResourceManager();
+        InitializeBuiltinResources();
+        ASSERT_TRUE(GetBuiltinResourceManager()->IsReady());
+        LogCapture log;
+        EXPECT_EQ(Shader::GetClearShader(), nullptr);
+        const size_t first = log.Messages().size();
+        EXPECT_EQ(first, 1u);
+        for (int clear = 0; clear < 3; ++clear)
+            EXPECT_EQ(Shader::GetClearShader(), nullptr);
+        EXPECT_EQ(log.Messages().size(), first) << "no message per clear";
+        Shader::ForgetBuiltinShaderLookups();
+        EXPECT_EQ(Shader::GetClearShader(), nullptr);
+        EXPECT_EQ(log.Messages().size(), first + 1) << "asked again";
+        DestroyBuiltinResourceManager();
+        CreateBuiltinResourceManager();
+    }
+    StopTestEngine();
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/QualitySettings.h"
 #include "Runtime/Graphics/ShaderVariantCollection.h"
@@ -29,6 +30,7 @@
 #include "Runtime/Shaders/SubProgramBlob.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/NullRenderDevice.h"
+#include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/RequireGLESDisplay.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestRuntime.h"
@@ -191,8 +193,8 @@ TEST_F(ShaderBuilderTest, ADescriptionBecomesRecordsAndPerPlatformEntries)
     const ShaderPackedPrograms* packed = shader->GetPackedPrograms();
     ASSERT_NE(packed, nullptr);
     ASSERT_EQ(packed->platforms.size(), 3u);
-    EXPECT_EQ(packed->platforms[0], 5u);
-    EXPECT_EQ(packed->platforms[1], 9u);
+    EXPECT_EQ(packed->platforms[0], 9u);
+    EXPECT_EQ(packed->platforms[1], 5u);
     EXPECT_EQ(packed->platforms[2], 14u);
 
     const dynamic_array<uint8_t> gles3 = Unpack(*shader, 9);
@@ -400,6 +402,34 @@ TEST_F(ShaderBuilderTest, TheEngineShadersLoadFromASerializedFileAndLinkOnOpenGL
 
 // The builder's read-back check must not see the preferences of whoever runs it: a player that
 // saved another quality level on the same machine changes the level a read-back object holds.
+// A shader read while no device runs unpacks the first platform's programs: for every engine
+// shader (also "Hidden/BlitCopy", the one with OpenGL ES 2 programs too) those are the OpenGL ES 3
+// ones, so the OpenGL ES 3 device later finds a vertex program in every pass.
+TEST_F(ShaderBuilderTest, AShaderReadWithoutADeviceTakesTheOpenGLES3Programs)
+{
+    ASSERT_EQ(GetRealGfxDevice(), nullptr);
+    std::vector<Shader*> shaders;
+    ASSERT_TRUE(BuildShadersOfFolder(GetEngineShaderFolder(), nullptr, shaders));
+    for (Shader* shader : shaders)
+    {
+        const ShaderPackedPrograms* packed = shader->GetPackedPrograms();
+        ASSERT_NE(packed, nullptr) << shader->GetName();
+        ASSERT_FALSE(packed->platforms.empty()) << shader->GetName();
+        EXPECT_EQ(packed->platforms[0], uint32_t(kShaderCompilerPlatformGLES3x)) << shader->GetName();
+
+        ShaderPtr read(static_cast<Shader*>(
+            Object::Produce(Shader::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault)));
+        ASSERT_TRUE(ObjectsTest::ReadObject(*read, ObjectsTest::WriteObject(*shader), false))
+            << shader->GetName();
+        const dynamic_array<uint8_t> expected = Unpack(*shader, kShaderCompilerPlatformGLES3x);
+        EXPECT_TRUE(read->GetProgramBlob().size() == expected.size() &&
+                    std::equal(expected.begin(), expected.end(), read->GetProgramBlob().begin()))
+            << shader->GetName();
+    }
+    for (Shader* shader : shaders)
+        Object::DeleteObjectInternal(shader);
+}
+
 TEST_F(ShaderBuilderTest, AQualityLevelInThePreferencesLeavesTheBuiltDataAlone)
 {
     m_Check.End();
