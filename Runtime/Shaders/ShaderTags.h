@@ -62,7 +62,7 @@ using ShaderTagMap = std::map<int32_t, int32_t, std::less<int32_t>,
 // Compares tag strings as the registry does: ASCII case ignored; <0, 0 or >0.
 int CompareShaderTagText(const char* a, const char* b);
 
-// Strings registered so far (0 without a registry).
+// The number of strings the registry holds (0 without a registry).
 int32_t GetShaderTagCount();
 
 void CreateTagRegistry();
