@@ -66,6 +66,8 @@ public:
     // The pre-destroy step: OnDisable (scriptable objects) and OnDestroy once awake. A second call
     // logs kDestroyImmediateError and does nothing.
     void WillDestroyComponent() override;
+    // Set by the first WillDestroyComponent, for good.
+    bool IsBeingDestroyed() const override { return m_BeingDestroyed; }
     // Stops all coroutines, then Behaviour's step.
     void Deactivate(int32_t mode) override;
 
