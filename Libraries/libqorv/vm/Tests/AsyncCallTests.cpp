@@ -78,9 +78,9 @@ public:
         Delegate::Construct(delegate, nullptr, target->methodPointer, target);
         return &delegate->object;
     }
-    // EndInvoke, then the release of the wait handle's native event when EndInvoke made one: the
-    // test core library's ManualResetEvent has no finaliser that would. Taking the result's
-    // monitor first waits for a worker still signalling the event.
+    // EndInvoke, then the release of the wait handle's native event when EndInvoke made one, at
+    // once rather than whenever the collector finalises the event. Taking the result's monitor
+    // first waits for a worker still signalling the event.
     QorvObject* End(QorvAsyncResult* result, void** byRefArguments)
     {
         struct Release
