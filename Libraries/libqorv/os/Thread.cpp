@@ -89,7 +89,20 @@ namespace
 void FreeAdoptedRecord(void* value)
 {
     // Only adopted records stay in the slot until the thread ends: a started thread clears
-    // its slot before its owner may free the record.
+    // its slot before its owner may free the record. The thread-exit hook runs first when it is
+    // still pending (the system runs the keys' destructors in no set order): what it releases
+    // may refer to this record until then.
+    void* pending = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_CleanupMutex);
+        if (g_CleanupKeyValid)
+        {
+            pending = pthread_getspecific(g_CleanupKey);
+            if (pending != nullptr)
+                pthread_setspecific(g_CleanupKey, nullptr);
+        }
+    }
+    RunCleanupCallback(pending);
     delete static_cast<Thread*>(value);
 }
 } // namespace

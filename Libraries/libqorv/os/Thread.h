@@ -58,6 +58,9 @@ public:
     void SetExitCallback(ThreadCleanupFunc callback, void* argument);
 
     State GetState() const { return m_State.load(std::memory_order_acquire); }
+    // A record of a thread this layer did not start (GetCurrentThread made it): nothing sets its
+    // exit event, so it cannot be joined, and it is freed when its thread ends.
+    bool IsAdopted() const { return m_Adopted; }
     // The native identifier (0 before a started thread ran).
     uint64_t GetId() const;
 
