@@ -70,15 +70,30 @@ size_t CutName(const char* name, size_t maxBytes)
 }
 } // namespace
 
-Thread::Thread() : m_Impl(new ThreadImpl()), m_ExitEvent(true, false), m_Adopted(false) {}
+namespace
+{
+std::atomic<int64_t> g_RecordCount{0};
+} // namespace
+
+Thread::Thread() : m_Impl(new ThreadImpl()), m_ExitEvent(true, false), m_Adopted(false)
+{
+    g_RecordCount.fetch_add(1, std::memory_order_relaxed);
+}
 
 Thread::Thread(AdoptTag) : m_Impl(new ThreadImpl()), m_ExitEvent(false, false), m_Adopted(true)
 {
+    g_RecordCount.fetch_add(1, std::memory_order_relaxed);
     m_Impl->id.store(static_cast<uint64_t>(pthread_self()));
+}
+
+int64_t Thread::GetRecordCount()
+{
+    return g_RecordCount.load(std::memory_order_relaxed);
 }
 
 Thread::~Thread()
 {
+    g_RecordCount.fetch_sub(1, std::memory_order_relaxed);
     if (!m_Adopted && GetState() == kRunning)
         SK_LOG_ERROR("Threads: a thread record is destroyed while its thread still runs");
     delete m_Impl;

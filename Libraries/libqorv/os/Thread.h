@@ -68,6 +68,8 @@ public:
     // request (state 0, an auto-reset exit event); it is freed when that thread ends.
     static Thread* GetCurrentThread();
     static uint64_t CurrentThreadId();
+    // Records alive now, started and adopted ones (statistics for leak checks).
+    static int64_t GetRecordCount();
     static int32_t GetApartment() { return kApartmentMultiThreaded; }
     // Sleeps ms milliseconds (-1 without end); an interruptible sleep runs queued calls.
     static WaitResult Sleep(int32_t ms, bool interruptible);

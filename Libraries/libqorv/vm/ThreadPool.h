@@ -90,6 +90,9 @@ public:
     // Runtime shutdown, before the managed threads are ended: no pool starts another worker, and
     // workers already started have attached (and so are ended with the other threads) or left.
     static void StopStartingWorkers();
+    // Runtime shutdown, after every managed thread ended: frees the native records of the workers
+    // that left, of every pool (the pools themselves stay).
+    static void ReleaseWorkerRecords();
 
     // Tests only: how long an idle worker above the minimum waits before it ends.
     static void SetIdleTimeoutForTests(QorvThreadPool* pool, int32_t milliseconds);
