@@ -273,6 +273,11 @@ uint64_t Thread::CurrentThreadId()
     return static_cast<uint64_t>(pthread_self());
 }
 
+void Thread::RunQueuedCalls()
+{
+    GetCurrentThread()->RunPendingAPCs();
+}
+
 WaitResult Thread::Sleep(int32_t ms, bool interruptible)
 {
     if (ms == 0)

@@ -73,6 +73,9 @@ public:
     static int32_t GetApartment() { return kApartmentMultiThreaded; }
     // Sleeps ms milliseconds (-1 without end); an interruptible sleep runs queued calls.
     static WaitResult Sleep(int32_t ms, bool interruptible);
+    // Runs the calling thread's queued calls now, as its next interruptible wait would (a call
+    // may throw). For waits in slices on something no queued call can wake, such as a socket.
+    static void RunQueuedCalls();
 
     // The runtime's thread-exit hook: a thread that ends with a cleanup value set calls the
     // callback with it. Null unregisters the hook.
