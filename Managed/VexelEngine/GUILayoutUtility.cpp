@@ -197,6 +197,10 @@ extern "C" void VexelEngine_GUILayoutUtility_Begin(int32_t ownerId, const QorvMe
                        QORV_METHOD("VexelEngine.GUILayoutContainer::.ctor"));
     else
         TakeStoredTree(stored, Current(utility));
+    // The root is entered here: every event after a Layout event walks its controls from the first,
+    // also when no Layout event came between two of them.
+    if (Container* root = Current(utility)->rootContainer)
+        root->cursor = 0;
 }
 
 extern "C" void VexelEngine_GUILayoutUtility_BeginWindow(int32_t windowId, Style* style, QorvArray* options,
@@ -209,6 +213,8 @@ extern "C" void VexelEngine_GUILayoutUtility_BeginWindow(int32_t windowId, Style
     if (CurrentEventType() != VexelEngine_EventType_Layout)
     {
         TakeStoredTree(stored, Current(utility));
+        if (Container* root = Current(utility)->rootContainer)
+            root->cursor = 0;
         return;
     }
     Container* root = StartFreshTree(stored, Current(utility), QORV_CLASS("VexelEngine.GUILayoutContainer"),

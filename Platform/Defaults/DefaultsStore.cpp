@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <limits>
+#include <string>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Platform/Device/DeviceFolders.h"
@@ -14,6 +19,8 @@
 
 namespace
 {
+void (*s_BeforeRenameHook)(const char* temporaryPath) = nullptr;
+
 constexpr char kHeader[] = "SkarrowDefaults 2\n";
 constexpr char kFormat1Header[] = "SkarrowDefaults 1\n";
 constexpr size_t kHeaderLength = sizeof(kHeader) - 1;
@@ -143,6 +150,47 @@ EngineString FolderOf(const EngineString& path)
     return slash == nullptr ? EngineString(".") : EngineString(path.c_str(), size_t(slash - path.c_str()));
 }
 
+// Synchronize writes "<store file>.tmp.<process id>.<six unique characters>": processes saving one
+// store, and saves within one process, never share a temporary file.
+EngineString TemporaryPrefix(const EngineString& path)
+{
+    EngineString prefix = path;
+    prefix.append(".tmp.");
+    return prefix;
+}
+
+// Removes the temporary files that saves which died left beside the store file: the bare ".tmp"
+// of earlier versions, and those of processes that no longer run. A live process's stays: it is
+// renamed over the store file when that save ends.
+void RemoveStaleTemporaries(const EngineString& path)
+{
+    const char* slash = std::strrchr(path.c_str(), '/');
+    const EngineString folder = FolderOf(path);
+    const std::string base = slash != nullptr ? slash + 1 : path.c_str();
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    const std::string bare = base + ".tmp";
+    const std::string prefix = bare + ".";
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        bool stale = name == bare;
+        if (!stale && name.compare(0, prefix.size(), prefix) == 0)
+        {
+            long long pid = 0;
+            const char* digits = name.c_str() + prefix.size();
+            const auto parsed = std::from_chars(digits, name.c_str() + name.size(), pid);
+            stale = parsed.ec == std::errc() && parsed.ptr != digits && *parsed.ptr == '.' && pid > 0 &&
+                    pid != getpid() && pid <= std::numeric_limits<pid_t>::max() && kill(pid_t(pid), 0) != 0 &&
+                    errno == ESRCH;
+        }
+        if (stale)
+            unlinkat(dirfd(directory), name.c_str(), 0);
+    }
+    closedir(directory);
+}
+
 bool CreateFolders(const EngineString& folder)
 {
     EngineString partial;
@@ -229,6 +277,7 @@ EngineString FormatDefaultsFile(const DefaultsMap& entries)
 
 DefaultsStore::DefaultsStore(const EngineString& path) : m_Path(path)
 {
+    RemoveStaleTemporaries(m_Path);
     EngineString bytes;
     bool exists = false;
     if (ReadWholeFile(m_Path, bytes, exists) && exists)
@@ -336,17 +385,21 @@ bool DefaultsStore::Synchronize()
                  folder.c_str(), std::strerror(errno));
 
     const EngineString bytes = FormatDefaultsFile(m_Entries);
-    EngineString temporary = m_Path;
-    temporary.append(".tmp");
+    char process[24];
+    std::snprintf(process, sizeof(process), "%lld.XXXXXX", static_cast<long long>(getpid()));
+    std::string name = std::string(TemporaryPrefix(m_Path).c_str()) + process;
     int fd;
     do
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = mkostemp(name.data(), O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
+    const EngineString temporary(name.c_str());
     SK_REFUSE_IF(fd < 0, false, "Preferences not saved: '%s' cannot be created: %s", temporary.c_str(),
                  std::strerror(errno));
-    bool ok = WriteAll(fd, bytes.c_str(), bytes.size()) && fsync(fd) == 0;
+    bool ok = fchmod(fd, 0644) == 0 && WriteAll(fd, bytes.c_str(), bytes.size()) && fsync(fd) == 0;
     const int writeError = errno;
     ok = close(fd) == 0 && ok;
+    if (ok && s_BeforeRenameHook != nullptr)
+        s_BeforeRenameHook(temporary.c_str());
     if (!ok || rename(temporary.c_str(), m_Path.c_str()) != 0)
     {
         const int error = ok ? errno : writeError;
@@ -362,4 +415,9 @@ bool DefaultsStore::Synchronize()
     }
     m_Dirty = false;
     return true;
+}
+
+void SetDefaultsStoreRenameHookForTests(void (*hook)(const char* temporaryPath))
+{
+    s_BeforeRenameHook = hook;
 }

@@ -5,6 +5,9 @@
 // as a float as a real number, never the other way round). Changes live in memory until
 // Synchronize writes the whole store to a temporary file beside the target, flushes it to the disk
 // and renames it over the old file, so that a crash during the write leaves the old file whole.
+// Each save has a temporary file of its own ("<file>.tmp.<process id>.<unique>"), so processes
+// saving one store never write into each other's; opening a store removes the temporary files
+// that dead processes left (and the bare "<file>.tmp" of earlier versions).
 //
 //   DefaultsStore store(GetDefaultsStorePath());     // reads the file when it exists
 //   store.SetString("music", "no");
@@ -58,6 +61,10 @@ EngineString GetDefaultsStorePath();
 bool ParseDefaultsFile(const char* bytes, size_t size, DefaultsMap& entries, const char* source);
 // The file bytes of entries (format 2).
 EngineString FormatDefaultsFile(const DefaultsMap& entries);
+
+// Tests only: Synchronize calls the hook with its temporary file's path once the file is written
+// and before it is renamed over the store file (the point where another save may run). Null: none.
+void SetDefaultsStoreRenameHookForTests(void (*hook)(const char* temporaryPath));
 
 class DefaultsStore
 {

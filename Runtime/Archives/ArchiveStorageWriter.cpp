@@ -333,7 +333,6 @@ bool ArchiveStorageWriter::AddNode(const char* path, uint32_t flags, uint64_t of
     SK_REFUSE_IF(m_NodeNames.find(name) != m_NodeNames.end(), false,
                  "Node '%s' already exists in the archive", name.c_str());
     const uint64_t end = size > UINT64_MAX - offset ? UINT64_MAX : offset + size;
-    m_NodeNames.emplace(name, m_Nodes.size());
     for (const ArchiveNode& other : m_Nodes)
     {
         const uint64_t otherEnd =
@@ -342,6 +341,8 @@ bool ArchiveStorageWriter::AddNode(const char* path, uint32_t flags, uint64_t of
                      "Node '%s' overlaps with existing node '%s' in the archive", name.c_str(),
                      other.path.c_str());
     }
+    // Registered only once accepted: a refused node leaves nothing behind.
+    m_NodeNames.emplace(name, m_Nodes.size());
     ArchiveNode& node = m_Nodes.emplace_back();
     node.path = name;
     node.flags = flags;

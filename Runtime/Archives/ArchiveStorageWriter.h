@@ -76,7 +76,7 @@ public:
 
     // A node: a range of the data stream. Refused when the path exists ("Node '%s' already exists
     // in the archive") or the range overlaps another node's ("Node '%s' overlaps with existing node
-    // '%s' in the archive"); ranges that only touch do not overlap.
+    // '%s' in the archive"); ranges that only touch do not overlap. A refused node leaves its path free.
     bool AddNode(const char* path, uint32_t flags, uint64_t offset, uint64_t size);
 
     // Ends the open block, writes the block information and the header, checks the size and puts

@@ -252,7 +252,10 @@ void CilBehaviour::ResetDefaults()
     QorvException* exception = nullptr;
     qorv::vm::Runtime::Invoke(reset, instance, nullptr, &exception);
     if (exception != nullptr)
+    {
         LogManagedException(exception);
+        Scripting::AbortIfAbortOnScriptException(exception);
+    }
 }
 
 int32_t CilBehaviour::GetScriptType() const

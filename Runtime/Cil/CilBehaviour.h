@@ -67,6 +67,9 @@ public:
     // The pre-destroy step: OnDisable (scriptable objects) and OnDestroy once awake. A second call
     // logs kDestroyImmediateError and does nothing.
     void WillDestroyComponent() override;
+    // Set by the first WillDestroyComponent, for good: from then on (OnDestroy included) the
+    // behaviour starts no coroutine.
+    bool IsBeingDestroyed() const override { return m_BeingDestroyed; }
     // Stops all coroutines, then Behaviour's step.
     void Deactivate(int32_t mode) override;
 
@@ -125,8 +128,6 @@ public:
     QorvObject* CallMethodOrCoroutine(ScriptingMethodRef method);
 
     bool IsAwakeCalled() const { return m_AwakeCalled; }
-    // From the pre-destroy step (OnDestroy) on: the behaviour starts no coroutine.
-    bool IsBeingDestroyed() const { return m_BeingDestroyed; }
     bool IsStartCalled() const { return m_StartCalled; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use; }

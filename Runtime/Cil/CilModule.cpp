@@ -6,10 +6,12 @@
 // abort-on-script-exception setting from the command line, registers the internal calls of the
 // program's table (the bodies in Runtime/Cil/Bindings), keeps the loader's type order table while it runs,
 // resolves web request redirects through the script API's WebRequestUtils.RedirectTo, and adds the JSON
-// functors' command lists to the script classes' command-list sets.
+// functors' command lists to the script classes' command-list sets, and answers the game-object
+// queries about script components (their managed classes and full names).
 #include "Libraries/libqorv/vm/Class.h"
 #include "Runtime/Cil/Bindings/WebRequestScriptingClasses.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CilGameObjectScripting.h"
 #include "Runtime/Cil/CilManager.h"
 #include "Runtime/Cil/CilScript.h"
 #include "Runtime/Cil/Registration.h"
@@ -70,6 +72,7 @@ bool StartCil()
     GetEngineServices().scriptingObjectBinding = &kObjectBinding;
     GetEngineServices().resolveWebRequestRedirect = &ResolveWebRequestRedirectThroughScripts;
     GetEngineServices().raiseInvalidOperation = &RaiseInvalidOperationFromEngine;
+    GetEngineServices().gameObjectScripting = &GetCilGameObjectScripting();
     RegisterAllStrippedInternalCalls();
     CreateTypeOrderTable();
     RegisterScriptJSONCommandHooks();
@@ -84,6 +87,7 @@ void StopCil()
     GetEngineServices().scriptingObjectBinding = nullptr;
     GetEngineServices().resolveWebRequestRedirect = nullptr;
     GetEngineServices().raiseInvalidOperation = nullptr;
+    GetEngineServices().gameObjectScripting = nullptr;
 }
 
 const ModuleDescriptor* const kNeeds[] = {
@@ -93,7 +97,8 @@ const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartCil, &StopCil}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(scriptingObjectBinding, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(scriptExecutionOrder, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(raiseInvalidOperation, kEngineLevelObjectModel),
-                                 SK_SERVICE_SLOT(resolveWebRequestRedirect, kEngineLevelObjectModel)};
+                                 SK_SERVICE_SLOT(resolveWebRequestRedirect, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(gameObjectScripting, kEngineLevelObjectModel)};
 } // namespace
 
 SK_DEFINE_MODULE(Cil, kNeeds, &RegisterCilClasses, kStages, kProvides);

@@ -320,8 +320,12 @@ namespace Scripting
 {
 void RegisterScriptingClassTable(ScriptingClassTableFunction build, ScriptingClassTableFunction clear)
 {
-    s_BuildFunctions.Register(build);
-    s_ClearFunctions.Register(clear);
+    // A table that makes its record anew after a clear registers again; its pair is kept once, so
+    // a rebuild builds it once and the arrays do not fill up.
+    if (!s_BuildFunctions.IsRegistered(build))
+        s_BuildFunctions.Register(build);
+    if (!s_ClearFunctions.IsRegistered(clear))
+        s_ClearFunctions.Register(clear);
 }
 
 void RebuildScriptingClassTables()

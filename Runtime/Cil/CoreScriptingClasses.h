@@ -197,7 +197,8 @@ namespace Scripting
 {
 using ScriptingClassTableFunction = void (*)();
 // Appends the pair to the build and clear arrays (64 entries each; a full array logs
-// "Callback registration failed. Increase kMaxCallback." and the table is not rebuilt).
+// "Callback registration failed. Increase kMaxCallback." and the table is not rebuilt). A function
+// already registered is not appended again.
 void RegisterScriptingClassTable(ScriptingClassTableFunction build, ScriptingClassTableFunction clear);
 // Runs every registered build function.
 void RebuildScriptingClassTables();

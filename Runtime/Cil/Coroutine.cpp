@@ -474,6 +474,16 @@ int32_t TruncateToInt32(double value)
     return int32_t(value);
 }
 
+// A reference as a parameter takes it: itself, or for a by-reference parameter the address of a
+// slot holding it (`slot`, on the caller's frame, which the collector scans).
+void* PassReference(QorvObject* argument, const QorvType* parameter, QorvObject** slot)
+{
+    if (!parameter->byref)
+        return argument;
+    *slot = argument;
+    return slot;
+}
+
 // The boxed argument as the parameter of `parameterClass` wants it: the value's address, a new box
 // of a converted number, or the reference; null when it does not convert.
 void* ConvertArgument(QorvObject* argument, const QorvType* parameter, QorvObject** converted)
@@ -525,18 +535,44 @@ void* ConvertArgument(QorvObject* argument, const QorvType* parameter, QorvObjec
         return *converted != nullptr ? qorv::vm::Object::Unbox(*converted) : nullptr;
     }
     case 0x0E: // string
-        return common != nullptr && argumentClass == common->string ? argument : nullptr;
+        return common != nullptr && argumentClass == common->string
+                   ? PassReference(argument, parameter, converted)
+                   : nullptr;
     case 0x11: // value type
         return argumentClass == parameterClass ? qorv::vm::Object::Unbox(argument) : nullptr;
     case 0x12: // class
-        return ClassIsSubclassOf(argumentClass, parameterClass) ? argument : nullptr;
+        return ClassIsSubclassOf(argumentClass, parameterClass)
+                   ? PassReference(argument, parameter, converted)
+                   : nullptr;
     case 0x1C: // object
-        return argument;
+        return PassReference(argument, parameter, converted);
     default:
         return nullptr;
     }
 }
 } // namespace
+
+bool ArgumentFitsMethod(const QorvMethod* method, QorvObject* argument)
+{
+    if (method == nullptr || argument == nullptr || qorv::vm::Method::GetParamCount(method) != 1)
+        return true;
+    const QorvType* parameter = qorv::vm::Method::GetParam(method, 0);
+    QorvObject* converted = nullptr;
+    if (ConvertArgument(argument, parameter, &converted) != nullptr)
+        return true;
+    QorvClass* parameterClass = Class::FromType(parameter);
+    return parameterClass != nullptr && Class::IsAssignableFrom(parameterClass, argument->klass);
+}
+
+void LogArgumentMismatch(const QorvMethod* method, QorvObject* argument, int32_t instanceID)
+{
+    QorvClass* parameterClass = Class::FromType(qorv::vm::Method::GetParam(method, 0));
+    const EngineString message = Format(
+        "%s couldn't be called because the expected parameter %s doesn't match %s.",
+        qorv::vm::Method::GetName(method), parameterClass != nullptr ? Class::GetName(parameterClass) : "",
+        Class::GetName(argument->klass));
+    SK_LOG_ERROR_OBJ(message.c_str(), instanceID);
+}
 
 QorvObject* InvokeMethodWithArgument(CilBehaviour& behaviour, ScriptingMethodHandle method,
                                      QorvObject* argument, QorvException** exception)

@@ -171,6 +171,13 @@ QorvObject* StartCoroutineManaged(CilBehaviour& behaviour, const char* name, Qor
 // parameter (or none); the exception is not logged but handed back.
 QorvObject* InvokeMethodWithArgument(CilBehaviour& behaviour, ScriptingMethodHandle method,
                                      QorvObject* argument, QorvException** exception);
+// Whether InvokeMethodWithArgument can hand the argument to the method's one parameter: one of
+// its conversions, or a class the parameter's class accepts. A null argument and a method without
+// exactly one parameter answer true (the call drops the argument or reports the count itself).
+bool ArgumentFitsMethod(const QorvMethod* method, QorvObject* argument);
+// Logs "%s couldn't be called because the expected parameter %s doesn't match %s." (method,
+// parameter class, argument class) with the instance id.
+void LogArgumentMismatch(const QorvMethod* method, QorvObject* argument, int32_t instanceID);
 // Calls the method (an exception is logged); a result of a method declared to return
 // System.Collections.IEnumerator starts as a coroutine, whose record is answered while it runs.
 Coroutine* CallMethodOrCoroutine(CilBehaviour& behaviour, ScriptingMethodHandle method, QorvObject* argument);

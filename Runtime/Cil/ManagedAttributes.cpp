@@ -7,6 +7,7 @@
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
 
 namespace
 {
@@ -26,7 +27,9 @@ QorvObject* Ask(ScriptingMethodHandle CoreScriptingClasses::*entry, QorvClass* k
     QorvObject* result = qorv::vm::Runtime::Invoke(method, nullptr, arguments, &exception);
     if (exception != nullptr)
     {
+        // Reported without managed code: the query may run before the engine assembly's tables.
         LogManagedException(exception);
+        Scripting::AbortIfAbortOnScriptException(exception);
         return nullptr;
     }
     answered = true;

@@ -5,6 +5,7 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/ManagedExceptionLog.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
 
 namespace
 {
@@ -33,13 +34,16 @@ QorvArray* GetRequiredComponentTypes(QorvClass* klass)
     const QorvMethod* method = FindGetRequiredComponents();
     if (method == nullptr)
         return nullptr;
-    void* typeObject = klass != nullptr ? qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)) : nullptr;
+    void* typeObject =
+        klass != nullptr ? qorv::vm::Reflection::GetTypeObject(qorv::vm::Class::GetType(klass)) : nullptr;
     void* arguments[] = {typeObject};
     QorvException* exception = nullptr;
     QorvObject* result = qorv::vm::Runtime::Invoke(method, nullptr, arguments, &exception);
     if (exception != nullptr)
     {
+        // Reported without managed code: the query may run before the engine assembly's tables.
         LogManagedException(exception);
+        Scripting::AbortIfAbortOnScriptException(exception);
         return nullptr;
     }
     return reinterpret_cast<QorvArray*>(result);

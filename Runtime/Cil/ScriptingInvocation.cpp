@@ -218,13 +218,7 @@ QorvObject* ScriptingInvocation::Invoke(QorvException** exceptionOut, bool conve
 
     if (logException)
         Scripting::LogException(exception, objectInstanceIDContextForException, nullptr);
-    if (Scripting::GetAbortOnScriptException())
-    {
-        qorv::vm::Runtime::UnhandledException(exception);
-        // What the log wrote reaches its files before the process ends.
-        std::fflush(nullptr);
-        std::abort();
-    }
+    Scripting::AbortIfAbortOnScriptException(exception);
     if (exceptionOut != nullptr)
         *exceptionOut = exception;
     return nullptr;
@@ -319,5 +313,15 @@ void SetAbortOnScriptException(bool abort)
 bool GetAbortOnScriptException()
 {
     return s_AbortOnScriptException.load(std::memory_order_relaxed);
+}
+
+void AbortIfAbortOnScriptException(QorvException* exception)
+{
+    if (exception == nullptr || !GetAbortOnScriptException())
+        return;
+    qorv::vm::Runtime::UnhandledException(exception);
+    // What the log wrote reaches its files before the process ends.
+    std::fflush(nullptr);
+    std::abort();
 }
 } // namespace Scripting

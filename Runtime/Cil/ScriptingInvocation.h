@@ -169,6 +169,10 @@ QorvClass* FirstNonGenericClassUpTo(QorvClass* klass, QorvClass* stop);
 // The abort-on-script-exception setting (off by default).
 void SetAbortOnScriptException(bool abort);
 bool GetAbortOnScriptException();
+// With the setting on: raises the runtime's unhandled-exception event for the exception and ends
+// the process once what the log wrote reached its files. Nothing otherwise, nor for null. Script
+// calls that do not go through an invocation record call it after reporting the exception.
+void AbortIfAbortOnScriptException(QorvException* exception);
 // The command-line argument that turns the setting on when the engine starts.
 constexpr const char* kAbortOnScriptExceptionArgument = CommandLineOption::kAbortOnScriptException;
 } // namespace Scripting

@@ -3,8 +3,9 @@
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Method.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/Coroutine.h"
 #include "Runtime/Cil/LazyScriptCache.h"
-#include "Runtime/Cil/ScriptingInvocation.h"
+#include "Runtime/Cil/ManagedExceptionLog.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Memory/EngineString.h"
@@ -40,17 +41,23 @@ GameObject* ParentGameObject(const GameObject& gameObject)
     return father != nullptr ? father->GetGameObjectPtr() : nullptr;
 }
 
-// Calls the method on one script: the argument goes to a method with a parameter, as an object the
-// runtime converts to the parameter's type.
-void CallMessageMethod(CilBehaviour& behaviour, QorvObject* instance, ScriptingMethodHandle method,
-                       QorvObject* argument)
+// Calls the method on one script with the argument converted to its parameter, as StartCoroutine
+// by name does; an enumerator it returns runs as a coroutine of the behaviour while that lives.
+// An argument the parameter cannot take is not passed: the receiver is skipped with an error.
+void CallMessageMethod(CilBehaviour& behaviour, ScriptingMethodHandle method, QorvObject* argument)
 {
-    ScriptingInvocation invocation(instance, method);
-    invocation.AddObject(argument);
-    invocation.AdjustArgumentCount();
-    invocation.objectInstanceIDContextForException = behaviour.GetInstanceID();
+    const int32_t behaviourID = behaviour.GetInstanceID();
+    if (!ArgumentFitsMethod(method.method, argument))
+    {
+        LogArgumentMismatch(method.method, argument, behaviourID);
+        return;
+    }
     QorvException* exception = nullptr;
-    invocation.Invoke(&exception, true);
+    QorvObject* result = InvokeMethodWithArgument(behaviour, method, argument, &exception);
+    if (exception != nullptr)
+        Scripting::LogException(exception, behaviourID, nullptr);
+    else if (result != nullptr && Object::IDToPointer(behaviourID) == &behaviour)
+        TryCreateCoroutine(behaviour, method, result);
 }
 
 bool BroadcastRecursively(int32_t instanceID, const char* methodName, QorvObject* argument)
@@ -135,7 +142,7 @@ bool SendScriptingMessage(GameObject& gameObject, const char* methodName, QorvOb
         method.method = found.method;
         method.flags = found.tag;
         delivered = true;
-        CallMessageMethod(behaviour, instance, method, argument);
+        CallMessageMethod(behaviour, method, argument);
         if (ResolveGameObject(instanceID) == nullptr)
             return true;
     }

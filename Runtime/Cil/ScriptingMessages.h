@@ -1,9 +1,13 @@
 #pragma once
 // Messages sent by name to the scripts of a game object (SendMessage, SendMessageUpwards,
 // BroadcastMessage): each script behaviour of the game object whose script class has a method of
-// that name with no parameter or one receives the call, with the one managed argument (may be
-// null) when its method takes a parameter. Only game objects active in the hierarchy receive;
-// there, disabled script behaviours receive too. A receiver that is missing is not reported.
+// that name with no parameter or one receives the call, with the one managed argument when its
+// method takes a parameter, converted as StartCoroutine by name converts it (InvokeMethodWithArgument).
+// An argument the parameter cannot take is never passed: that receiver is skipped with the error
+// "%s couldn't be called because the expected parameter %s doesn't match %s.". An enumerator a
+// receiver declared to return IEnumerator answers runs as a coroutine of its behaviour. Only game
+// objects active in the hierarchy receive; there, disabled script behaviours receive too. A
+// receiver that is missing is not reported.
 //
 // A handler may destroy what the send walks: a send whose game object was destroyed by a handler
 // stops at once (and answers true); the upward and downward walks continue only with game objects

@@ -1,4 +1,5 @@
 #include "Runtime/Cil/ScriptingObjects.h"
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 #include "Libraries/libqorv/vm/Class.h"
@@ -534,6 +535,9 @@ void DestroyObjectFromScripting(int32_t instanceID, float delay)
     Object* object = Object::InstanceIDToPointer(instanceID);
     if (object == nullptr)
         return;
+    // A NaN delay would never fall due: it destroys as no delay does.
+    if (std::isnan(delay))
+        delay = 0.0f;
     if (!(delay > 0.0f))
     {
         // Disabling runs script callbacks, which may change or destroy these objects: the

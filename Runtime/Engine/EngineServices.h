@@ -179,7 +179,7 @@ struct EngineServices
 
     // ---- Transform and game-object utilities ----
     // Script components of game objects.
-    // Provider: none in this program (tests). Consumers: Transform.
+    // Provider: Cil (ObjectModel). Consumers: Transform.
     IGameObjectScriptingBridge* gameObjectScripting = nullptr;
     // Binds a script behaviour made by cloning to the script of its source, so that it has a
     // managed instance before the copied fields are read into it.

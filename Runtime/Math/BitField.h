@@ -20,8 +20,8 @@ struct BitField
     static constexpr bool MightContainPPtr() { return false; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        // Meta flag 0x400000 is recorded in the type tree and carried unchanged.
-        const uint32_t kBitsMetaFlags = 0x400000;
+        // Meta flags 0x400001 are recorded in the type tree and carried unchanged.
+        const uint32_t kBitsMetaFlags = 0x400001;
         transfer.SetVersion(2);
         transfer.Transfer(m_Bits, "m_Bits", kBitsMetaFlags);
         if constexpr (TransferFunction::IsReadingJSON())

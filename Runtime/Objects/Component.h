@@ -51,6 +51,9 @@ public:
     virtual void SupportedMessagesDidChange(uint32_t mask) {}
     // Called on every component when its game object is about to be destroyed.
     virtual void WillDestroyComponent() {}
+    // True while the component's own destruction runs its pre-destroy step (scripts: OnDestroy);
+    // DestroyObjectImmediate refuses the component meanwhile.
+    virtual bool IsBeingDestroyed() const { return false; }
     // Called when the game object leaves the active hierarchy.
     virtual void Deactivate(int32_t mode) {}
     // True for behaviours, colliders, renderers and scripts.

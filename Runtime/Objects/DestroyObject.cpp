@@ -92,6 +92,9 @@ void CollectChildrenFirst(GameObject& gameObject, DeleteBatch& batch)
 
 void DestroyComponentImmediate(Vexel::Component& component, bool skipDependencyCheck)
 {
+    // Refused while the component's own destruction is under way (from its OnDisable or
+    // OnDestroy): that destruction deletes it once the script has returned.
+    SK_REFUSE_IF_VOID(component.IsBeingDestroyed(), "%s", kDestroyedTwice);
     GameObject* gameObject = component.GetGameObjectPtr();
     if (gameObject == nullptr)
     {

@@ -139,7 +139,7 @@ void PersistentManager::SetPathRemap(const char* path, const char* absolutePath)
     if (absolutePath == nullptr || absolutePath[0] == 0)
         m_PathRemaps.erase(key);
     else
-        m_PathRemaps.emplace(key, absolutePath);
+        m_PathRemaps.insert_or_assign(key, absolutePath);
 }
 
 EngineString PersistentManager::RemapToAbsolutePath(const char* path)

@@ -77,7 +77,8 @@ public:
     virtual FileIdentifier GetFileIdentifier(int32_t fileIndex) const = 0;
 
     // --- Files ----------------------------------------------------------------------------------
-    // Main lock. A non-empty absolute path adds a remap unless the path has one; empty removes it.
+    // Main lock. A non-empty absolute path sets the remap of the path (replacing an earlier one);
+    // empty removes it. The path is compared without case.
     void SetPathRemap(const char* path, const char* absolutePath);
     EngineString RemapToAbsolutePath(const char* path);
     // The stream of the index, opening its file when needed; the caller holds the main lock.

@@ -522,6 +522,11 @@ void* GarbageCollector::GetBlockBase(const void* object)
     return GC_base(const_cast<void*>(object));
 }
 
+size_t GarbageCollector::GetBlockSize(const void* block)
+{
+    return block != nullptr ? GC_size(block) : 0;
+}
+
 void GarbageCollector::RegisterFinalizerForNewObject(QorvObject* object)
 {
     GC_register_finalizer_no_order(object, &RunObjectFinalizer,

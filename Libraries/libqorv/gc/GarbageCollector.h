@@ -83,6 +83,8 @@ public:
     // The start of the allocated block of the collector that holds `object` (the object itself
     // unless carved); nullptr when no allocated block holds it.
     static void* GetBlockBase(const void* object);
+    // The usable bytes of the allocated block that starts at `block` (GetBlockBase); 0 for null.
+    static size_t GetBlockSize(const void* block);
     // `classRecord` is the object's first word; the collector reads its second word as the
     // descriptor, which must not be 0.
     static void* AllocateTyped(size_t size, const void* classRecord);

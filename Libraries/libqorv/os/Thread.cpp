@@ -70,15 +70,30 @@ size_t CutName(const char* name, size_t maxBytes)
 }
 } // namespace
 
-Thread::Thread() : m_Impl(new ThreadImpl()), m_ExitEvent(true, false), m_Adopted(false) {}
+namespace
+{
+std::atomic<int64_t> g_RecordCount{0};
+} // namespace
+
+Thread::Thread() : m_Impl(new ThreadImpl()), m_ExitEvent(true, false), m_Adopted(false)
+{
+    g_RecordCount.fetch_add(1, std::memory_order_relaxed);
+}
 
 Thread::Thread(AdoptTag) : m_Impl(new ThreadImpl()), m_ExitEvent(false, false), m_Adopted(true)
 {
+    g_RecordCount.fetch_add(1, std::memory_order_relaxed);
     m_Impl->id.store(static_cast<uint64_t>(pthread_self()));
+}
+
+int64_t Thread::GetRecordCount()
+{
+    return g_RecordCount.load(std::memory_order_relaxed);
 }
 
 Thread::~Thread()
 {
+    g_RecordCount.fetch_sub(1, std::memory_order_relaxed);
     if (!m_Adopted && GetState() == kRunning)
         SK_LOG_ERROR("Threads: a thread record is destroyed while its thread still runs");
     delete m_Impl;
@@ -89,7 +104,20 @@ namespace
 void FreeAdoptedRecord(void* value)
 {
     // Only adopted records stay in the slot until the thread ends: a started thread clears
-    // its slot before its owner may free the record.
+    // its slot before its owner may free the record. The thread-exit hook runs first when it is
+    // still pending (the system runs the keys' destructors in no set order): what it releases
+    // may refer to this record until then.
+    void* pending = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_CleanupMutex);
+        if (g_CleanupKeyValid)
+        {
+            pending = pthread_getspecific(g_CleanupKey);
+            if (pending != nullptr)
+                pthread_setspecific(g_CleanupKey, nullptr);
+        }
+    }
+    RunCleanupCallback(pending);
     delete static_cast<Thread*>(value);
 }
 } // namespace
@@ -243,6 +271,11 @@ Thread* Thread::GetCurrentThread()
 uint64_t Thread::CurrentThreadId()
 {
     return static_cast<uint64_t>(pthread_self());
+}
+
+void Thread::RunQueuedCalls()
+{
+    GetCurrentThread()->RunPendingAPCs();
 }
 
 WaitResult Thread::Sleep(int32_t ms, bool interruptible)

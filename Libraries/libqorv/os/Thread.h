@@ -58,6 +58,9 @@ public:
     void SetExitCallback(ThreadCleanupFunc callback, void* argument);
 
     State GetState() const { return m_State.load(std::memory_order_acquire); }
+    // A record of a thread this layer did not start (GetCurrentThread made it): nothing sets its
+    // exit event, so it cannot be joined, and it is freed when its thread ends.
+    bool IsAdopted() const { return m_Adopted; }
     // The native identifier (0 before a started thread ran).
     uint64_t GetId() const;
 
@@ -65,9 +68,14 @@ public:
     // request (state 0, an auto-reset exit event); it is freed when that thread ends.
     static Thread* GetCurrentThread();
     static uint64_t CurrentThreadId();
+    // Records alive now, started and adopted ones (statistics for leak checks).
+    static int64_t GetRecordCount();
     static int32_t GetApartment() { return kApartmentMultiThreaded; }
     // Sleeps ms milliseconds (-1 without end); an interruptible sleep runs queued calls.
     static WaitResult Sleep(int32_t ms, bool interruptible);
+    // Runs the calling thread's queued calls now, as its next interruptible wait would (a call
+    // may throw). For waits in slices on something no queued call can wake, such as a socket.
+    static void RunQueuedCalls();
 
     // The runtime's thread-exit hook: a thread that ends with a cleanup value set calls the
     // callback with it. Null unregisters the hook.

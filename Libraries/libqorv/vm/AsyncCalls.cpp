@@ -1,6 +1,9 @@
 // Asynchronous delegate calls over the worker pools, and the socket polling thread (ThreadPool.h).
 #include <alloca.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
@@ -200,6 +203,43 @@ const QorvMethod* SocketTransferMethod(QorvObject* state, int32_t operation)
     return method != nullptr && method->methodPointer != nullptr ? method : nullptr;
 }
 
+std::atomic<void (*)(QorvObject*)> g_SocketTransferHook{nullptr};
+
+// A receive or send on a blocking socket without a time-out first waits until its socket is ready,
+// in slices of 10 ms, running the calls queued on its thread between them: runtime shutdown ends
+// pool workers by such a call (the native abort), which a transfer blocked in the system would
+// never see. The socket may have become not ready again after the polling thread saw it ready
+// (another reader took the data). A transfer with a time-out ends by itself.
+void WaitUntilTheSocketIsReady(int32_t handle, int32_t operation)
+{
+    os::Socket* socket = os::SocketHandleTable::Acquire(handle);
+    if (socket == nullptr)
+        return;
+    struct Reference
+    {
+        int32_t handle;
+        ~Reference() { os::SocketHandleTable::Release(handle); }
+    } reference{handle};
+    const int descriptor = socket->GetDescriptor();
+    const int modes = fcntl(descriptor, F_GETFL);
+    timeval timeout{};
+    socklen_t length = sizeof(timeout);
+    if (modes < 0 || (modes & O_NONBLOCK) != 0 ||
+        getsockopt(descriptor, SOL_SOCKET, operation == kSocketReceive ? SO_RCVTIMEO : SO_SNDTIMEO, &timeout,
+                   &length) != 0 ||
+        timeout.tv_sec != 0 || timeout.tv_usec != 0)
+        return;
+    pollfd entry{descriptor, static_cast<short>(operation == kSocketReceive ? POLLIN : POLLOUT), 0};
+    for (;;)
+    {
+        os::Thread::RunQueuedCalls();
+        entry.revents = 0;
+        const int ready = poll(&entry, 1, 10);
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            return;
+    }
+}
+
 // The receive or send of a socket operation, writing the byte count and the error code into the
 // state object; the transfer itself is the socket receive or send internal call where the image
 // has one. An operation that already carries an error (its socket was gone when it was polled)
@@ -226,6 +266,9 @@ void RunSocketTransfer(QorvObject* state)
         return;
     }
     const int32_t handle = SocketHandleOf(state, fields);
+    if (void (*hook)(QorvObject*) = g_SocketTransferHook.load())
+        hook(state);
+    WaitUntilTheSocketIsReady(handle, operation);
     if (const QorvMethod* transfer = SocketTransferMethod(state, operation))
     {
         int32_t callError = 0;
@@ -528,6 +571,11 @@ void ThreadPool::Shutdown()
     {
     }
     delete state;
+}
+
+void ThreadPool::SetSocketTransferHookForTests(void (*hook)(QorvObject* state))
+{
+    g_SocketTransferHook.store(hook);
 }
 
 QorvThreadPool* ThreadPool::GetWorkerPool()

@@ -25,6 +25,20 @@ namespace qorv::vm
 namespace
 {
 
+// A reflection object of the class with room for the runtime's view of it (View). A core library
+// whose class declares fewer fields than the view has gets an object of the view's size, scanned
+// whole, so that the fields the runtime fills never lie past the object's end.
+template <class View> View* NewReflectionObject(QorvClass* klass)
+{
+    Class::Init(klass);
+    if (Class::GetInstanceSize(klass) >= sizeof(View))
+        return reinterpret_cast<View*>(Object::New(klass));
+    QorvObject* object = Object::AllocateScanned(sizeof(View), klass);
+    if (klass->hasFinalizer)
+        gc::GarbageCollector::RegisterFinalizerForNewObject(object);
+    return reinterpret_cast<View*>(object);
+}
+
 using PairKey = std::pair<const void*, const void*>;
 
 struct PairHash
@@ -160,8 +174,8 @@ void Reflection::Cleanup()
 {
     ReflectionState& state = State();
     os::FastMutex::AutoLock lock(state.lock);
-    for (PairCache* cache : {&state.assemblies, &state.fields, &state.methods, &state.properties, &state.events,
-                             &state.modules, &state.parameters})
+    for (PairCache* cache : {&state.assemblies, &state.fields, &state.methods, &state.properties,
+                             &state.events, &state.modules, &state.parameters})
         cache->Clear();
     state.types.Clear();
 }
@@ -174,7 +188,7 @@ QorvReflectionType* Reflection::GetTypeObject(const QorvType* type)
         return reinterpret_cast<QorvReflectionType*>(found);
     QorvClass* typeClass =
         qorv_defaults.cilTypeClass != nullptr ? qorv_defaults.cilTypeClass : qorv_defaults.typeClass;
-    auto* object = reinterpret_cast<QorvReflectionType*>(Object::New(typeClass));
+    auto* object = NewReflectionObject<QorvReflectionType>(typeClass);
     object->type = type;
     state.types.Insert(type, &object->object);
     return object;
@@ -189,7 +203,7 @@ QorvReflectionAssembly* Reflection::GetAssemblyObject(const QorvAssembly* assemb
         return reinterpret_cast<QorvReflectionAssembly*>(found);
     QorvClass* klass =
         qorv_defaults.assemblyClass != nullptr ? qorv_defaults.assemblyClass : ReflectionClass("Assembly");
-    auto* object = reinterpret_cast<QorvReflectionAssembly*>(Object::New(klass));
+    auto* object = NewReflectionObject<QorvReflectionAssembly>(klass);
     object->assembly = assembly;
     state.assemblies.Insert(key, &object->object);
     return object;
@@ -204,7 +218,7 @@ QorvReflectionModule* Reflection::GetModuleObject(const QorvImage* image)
         return reinterpret_cast<QorvReflectionModule*>(found);
     QorvClass* klass =
         qorv_defaults.moduleClass != nullptr ? qorv_defaults.moduleClass : ReflectionClass("Module");
-    auto* object = reinterpret_cast<QorvReflectionModule*>(Object::New(klass));
+    auto* object = NewReflectionObject<QorvReflectionModule>(klass);
     object->image = image;
     if (const QorvAssembly* assembly = MetadataCache::GetAssemblyFromIndex(image->assemblyIndex))
         object->assembly = GetAssemblyObject(assembly);
@@ -223,7 +237,7 @@ QorvReflectionField* Reflection::GetFieldObject(QorvClass* reflectedClass, QorvF
         return reinterpret_cast<QorvReflectionField*>(found);
     QorvClass* klass =
         qorv_defaults.cilFieldClass != nullptr ? qorv_defaults.cilFieldClass : ReflectionClass("CilField");
-    auto* object = reinterpret_cast<QorvReflectionField*>(Object::New(klass));
+    auto* object = NewReflectionObject<QorvReflectionField>(klass);
     object->klass = reflectedClass;
     object->field = field;
     object->name = String::New(field->name);
@@ -253,7 +267,7 @@ QorvReflectionMethod* Reflection::GetMethodObject(const QorvMethod* method, Qorv
     else
         klass = qorv_defaults.cilMethodClass != nullptr ? qorv_defaults.cilMethodClass
                                                         : ReflectionClass("CilMethod");
-    auto* object = reinterpret_cast<QorvReflectionMethod*>(Object::New(klass));
+    auto* object = NewReflectionObject<QorvReflectionMethod>(klass);
     object->method = method;
     if (method->isInflated)
         object->name = String::New(method->name);
@@ -269,7 +283,7 @@ QorvReflectionProperty* Reflection::GetPropertyObject(QorvClass* reflectedClass,
     const PairKey key{property, reflectedClass};
     if (QorvObject* found = state.properties.Find(key))
         return reinterpret_cast<QorvReflectionProperty*>(found);
-    auto* object = reinterpret_cast<QorvReflectionProperty*>(Object::New(ReflectionClass("CilProperty")));
+    auto* object = NewReflectionObject<QorvReflectionProperty>(ReflectionClass("CilProperty"));
     object->klass = reflectedClass;
     object->property = property;
     state.properties.Insert(key, &object->object);
@@ -283,7 +297,7 @@ QorvReflectionEvent* Reflection::GetEventObject(QorvClass* reflectedClass, const
     const PairKey key{event, reflectedClass};
     if (QorvObject* found = state.events.Find(key))
         return reinterpret_cast<QorvReflectionEvent*>(found);
-    auto* object = reinterpret_cast<QorvReflectionEvent*>(Object::New(ReflectionClass("CilEvent")));
+    auto* object = NewReflectionObject<QorvReflectionEvent>(ReflectionClass("CilEvent"));
     object->reflectedType = GetTypeObject(reflectedClass->byValueType);
     object->event = event;
     state.events.Insert(key, &object->object);
@@ -319,7 +333,7 @@ QorvArray* Reflection::GetParamObjects(const QorvMethod* method, QorvClass* refl
     for (uint8_t i = 0; i < method->parameterCount; ++i)
     {
         const QorvParameter& parameter = method->parameters[i];
-        auto* object = reinterpret_cast<QorvReflectionParameter*>(Object::New(parameterClass));
+        auto* object = NewReflectionObject<QorvReflectionParameter>(parameterClass);
         Array::Element<QorvReflectionParameter*>(array, i) = object;
         object->parameterType = GetTypeObject(parameter.parameterType);
         object->member = member;

@@ -343,6 +343,7 @@ void Runtime::Shutdown()
     state.shuttingDown = true;
     ThreadPool::Shutdown();
     Thread::ShutdownAll();
+    ThreadPool::ReleaseWorkerRecords();
     gc::GarbageCollector::UninitializeFinalizer();
     Thread::Uninit();
     ComInterop::Cleanup();

@@ -77,7 +77,10 @@ public:
     // Calls the method with boxed arguments (`count` of them). A by-reference value-type
     // argument given as null receives a new default-valued object; by-reference nullable
     // arguments are boxed back after the call. A constructor called with a null object makes the
-    // object and answers it; a pointer result comes back as a System.Reflection.Pointer.
+    // object and answers it; a pointer result comes back as a System.Reflection.Pointer. An
+    // argument whose class the parameter does not accept (nor, for a value, one of the same
+    // underlying type) is not passed: the call raises System.ArgumentException "Object of type
+    // '%s' cannot be converted to type '%s'." instead.
     static QorvObject* InvokeConvertArgs(const QorvMethod* method, void* object, QorvObject** arguments,
                                          int32_t count, QorvException** exception);
     // InvokeConvertArgs with the elements of an object array (none when the array is null).

@@ -49,6 +49,26 @@ struct ClassInitState
     RuntimeMap<const QorvClass*, uint32_t> failures;
 };
 
+// Whether a boxed argument of class `given` may stand for a parameter of class `parameter`: a
+// class the parameter accepts, or a value of the same underlying type (an enum and its integer).
+// Anything else would have its bytes read as a value or an object of another shape.
+bool ArgumentFitsParameter(QorvClass* parameter, QorvClass* given)
+{
+    if (Class::IsAssignableFrom(parameter, given))
+        return true;
+    return parameter->valueType && given->valueType && parameter->castClass != nullptr &&
+           parameter->castClass == given->castClass;
+}
+
+[[noreturn]] void RaiseArgumentMismatch(QorvClass* parameter, QorvClass* given)
+{
+    const std::string message = "Object of type '" +
+                                Type::GetName(given->byValueType, QorvTypeNameFormat::FullName) +
+                                "' cannot be converted to type '" +
+                                Type::GetName(parameter->byValueType, QorvTypeNameFormat::FullName) + "'.";
+    Exception::Raise(Exception::GetArgumentException(nullptr, message.c_str()));
+}
+
 ClassInitState& InitState()
 {
     static ClassInitState* state = new ClassInitState();
@@ -267,6 +287,9 @@ QorvObject* Runtime::InvokeConvertArgs(const QorvMethod* method, void* object, Q
                 continue;
             }
             Class::Init(klass);
+            if (arguments[i] != nullptr && type->type != kQorvTypePtr &&
+                !ArgumentFitsParameter(klass, arguments[i]->klass))
+                RaiseArgumentMismatch(klass, arguments[i]->klass);
             const bool byRef = type->byref;
             if (Class::IsNullable(klass))
             {

@@ -7,6 +7,7 @@
 #include <vector>
 #include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/gc/GarbageCollector.h"
+#include "Libraries/libqorv/os/Event.h"
 #include "Libraries/libqorv/os/FastMutex.h"
 #include "Libraries/libqorv/os/LeakCheckerHints.h"
 #include "Libraries/libqorv/os/Memory.h"
@@ -38,6 +39,9 @@ template <class T> using RuntimeVector = std::vector<T, utils::RuntimeAllocator<
 struct ThreadsState
 {
     os::FastMutex lock;
+    // Set under the lock whenever a thread leaves the list; ShutdownAll resets it under the lock
+    // before it waits for a listed thread to leave, so no leave after that check is missed.
+    os::Event threadLeft{true, false};
     RuntimeVector<RegisteredThread> threads;
     RuntimeVector<uint32_t> staticSizes;
     bool shutdown = false;
@@ -248,6 +252,7 @@ void Thread::Uninitialize(QorvThread* thread)
         {
             gc::GCHandle::Free(found->handle);
             state.threads.erase(found);
+            state.threadLeft.Set();
         }
         FreeThreadStaticData(thread);
     }
@@ -390,6 +395,10 @@ void Thread::ShutdownAll()
     // longer held by the list's handle, may be collected (its lock freed with it).
     RuntimeVector<os::Thread*> background;
     RuntimeVector<os::Thread*> foreground;
+    // Foreground threads attached from native code: their records cannot be joined, so shutdown
+    // waits until they leave the list (they detach, or end and the exit hook removes them). Only
+    // compared, never read: after the list they may be collected.
+    RuntimeVector<QorvThread*> attachedForeground;
     {
         os::FastMutex::AutoLock lock(state.lock);
         state.shutdown = true;
@@ -398,7 +407,12 @@ void Thread::ShutdownAll()
             QorvThread* thread = it->thread;
             if (thread == self || thread == state.finalizer || thread->nativeHandle == nullptr)
                 continue;
-            (GetState(thread) & kStateBackground ? background : foreground).push_back(thread->nativeHandle);
+            if (GetState(thread) & kStateBackground)
+                background.push_back(thread->nativeHandle);
+            else if (thread->nativeHandle->IsAdopted())
+                attachedForeground.push_back(thread);
+            else
+                foreground.push_back(thread->nativeHandle);
         }
     }
     if (void (*hook)() = g_ShutdownHook.load())
@@ -417,6 +431,22 @@ void Thread::ShutdownAll()
     }
     for (os::Thread* thread : foreground)
         thread->Join();
+    for (QorvThread* thread : attachedForeground)
+    {
+        for (;;)
+        {
+            {
+                os::FastMutex::AutoLock lock(state.lock);
+                const bool listed =
+                    std::any_of(state.threads.begin(), state.threads.end(),
+                                [thread](const RegisteredThread& entry) { return entry.thread == thread; });
+                if (!listed)
+                    break;
+                state.threadLeft.Reset();
+            }
+            state.threadLeft.Wait(os::kInfinite, false);
+        }
+    }
     os::FastMutex::AutoLock lock(state.lock);
     RuntimeVector<RegisteredThread> kept;
     for (const RegisteredThread& entry : state.threads)

@@ -114,7 +114,8 @@ public:
     static void DetachFinalizerThread();
 
     // Runtime shutdown: no thread registers afterwards; background threads are sent the native
-    // abort (again every 10 ms until they end), foreground threads are waited for. The finaliser
+    // abort (again every 10 ms until they end), foreground threads are waited for (those native
+    // code attached, which cannot be joined, until they detach or end). The finaliser
     // thread stays registered: the collector ends it afterwards and it detaches itself.
     static void ShutdownAll();
     // Tests only: ShutdownAll calls the hook right after it read the list of threads and released

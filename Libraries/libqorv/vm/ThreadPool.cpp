@@ -53,8 +53,9 @@ struct QorvThreadPool
     int32_t startedThreads = 0;         // counted before the start, uncounted when leaving
     int32_t startingThreads = 0;        // started, neither listed nor gone yet
     bool closed = false;                // runtime shutdown: no more workers start
-    // Native records of workers that left, run again for later workers (never freed: the
-    // runtime's shutdown may still join a record it read before the worker left).
+    // Native records of workers that left, run again for later workers. Freed only once runtime
+    // shutdown has joined every managed thread (ReleaseWorkerRecords): until then shutdown may
+    // still join a record it read before its worker left.
     RuntimeVector<os::Thread*> spareRecords;
     ThreadPool::RunFunc run;
     std::atomic<int32_t> idleTimeoutMs{ThreadPool::kIdleExitMs};
@@ -348,6 +349,25 @@ void ThreadPool::StopStartingWorkers()
                     break;
             }
             os::Thread::Sleep(1, false);
+        }
+    }
+}
+
+void ThreadPool::ReleaseWorkerRecords()
+{
+    for (QorvThreadPool* pool = g_Pools.load(std::memory_order_acquire); pool != nullptr;
+         pool = pool->nextPool)
+    {
+        RuntimeVector<os::Thread*> records;
+        {
+            os::FastMutex::AutoLock lock(*pool->lock);
+            records.swap(pool->spareRecords);
+        }
+        // A worker that left may still be on its way out of its thread: its end is waited for.
+        for (os::Thread* record : records)
+        {
+            record->Join();
+            delete record;
         }
     }
 }

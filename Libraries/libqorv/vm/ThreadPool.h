@@ -74,6 +74,10 @@ public:
     // Tests only: a hand-off that found no polling thread calls the hook before it takes the poll
     // state's lock to start one (the point where another hand-off may start it first).
     static void SetPollingStartHookForTests(void (*hook)());
+    // Tests only: a pool thread about to run a socket operation's receive or send calls the hook
+    // with the operation's state first (the point where another reader may take the data the
+    // polling thread saw). Null: none.
+    static void SetSocketTransferHookForTests(void (*hook)(QorvObject* state));
 
     static QorvThreadPool* CreatePool(const char* name, int32_t processorCount, RunFunc run);
     // Appends the item and wakes or grows the pool (see the top of this file).
@@ -90,6 +94,9 @@ public:
     // Runtime shutdown, before the managed threads are ended: no pool starts another worker, and
     // workers already started have attached (and so are ended with the other threads) or left.
     static void StopStartingWorkers();
+    // Runtime shutdown, after every managed thread ended: frees the native records of the workers
+    // that left, of every pool (the pools themselves stay).
+    static void ReleaseWorkerRecords();
 
     // Tests only: how long an idle worker above the minimum waits before it ends.
     static void SetIdleTimeoutForTests(QorvThreadPool* pool, int32_t milliseconds);

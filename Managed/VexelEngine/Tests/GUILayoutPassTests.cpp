@@ -60,6 +60,33 @@ TEST_F(GUILayoutPasses, ControlsGetTheDummyRectangleInLayoutAndThePlacedOneAfter
     EXPECT_EQ(got, expected);
 }
 
+// Events after one Layout event each walk the recorded controls from the first: a second event
+// without a Layout event between finds its controls where the first did.
+TEST_F(GUILayoutPasses, EveryEventAfterTheLayoutEventWalksTheControlsFromTheFirst)
+{
+    VexelEngine_GUIStyle_t* style = StyleWithMargin(0);
+    m_GUI.answers.size = Vector2f(40, 12);
+    std::vector<Rectf> got;
+    const auto callback = [&]
+    {
+        got.push_back(GetRect(style));
+        got.push_back(GetRect(style));
+    };
+    Pass(kInputEventLayout, callback);
+    got.clear();
+    for (const int32_t type : {kInputEventRepaint, kInputEventMouseDown, kInputEventRepaint})
+    {
+        std::string raised;
+        Pass(type, [&] { raised = RaisedBy(callback); });
+        EXPECT_EQ(raised, "") << "event " << type;
+    }
+    const std::vector<Rectf> placed = {Rectf(0, 0, 40, 12), Rectf(0, 12, 40, 12)};
+    std::vector<Rectf> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), placed.begin(), placed.end());
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(GUILayoutPasses, AFixedWidthParameterFixesBothWidthsWhateverTheTextMeasures)
 {
     VexelEngine_GUIStyle_t* style = StyleWithMargin(0, true);

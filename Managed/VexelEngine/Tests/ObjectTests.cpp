@@ -267,6 +267,15 @@ TEST_F(ObjectApi, ObjectTextsNameTheClassAndADeadWrapperIsNull)
     EXPECT_EQ(Utf8(VexelEngine_Object_ToString(nullptr)), "null");
 }
 
+TEST_F(ObjectApi, TheTextOfAScriptComponentNamesItsScriptClass)
+{
+    QorvObject* player = NewGameObject("Player");
+    QorvObject* enemy = Call<QorvObject*>(Member("VexelEngine.GameObject", "AddComponent", {"System.Type"}),
+                                          player, TypeOf(TestClass("Enemy")));
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(Utf8(VexelEngine_Object_ToString(enemy)), "Player (EngineTests.Enemy)");
+}
+
 TEST_F(ObjectApi, FindObjectOfTypeIsNullWithoutALoadedInstance)
 {
     const QorvMethod* findOne = Member("VexelEngine.Object", "FindObjectOfType", {"System.Type"});

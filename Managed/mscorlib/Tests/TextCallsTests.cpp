@@ -271,6 +271,15 @@ TEST_F(TextCallsTest, OrdinalComparisonAndSearch)
     EXPECT_EQ(
         System_Globalization_CompareInfo_internal_compare(nullptr, apple, 1, 2, apple, 1, 3, 0, nullptr), -1)
         << "the shorter equal range is the smaller";
+    // Ignoring case lowers letters beyond ASCII too: Latin-1, Greek, Cyrillic and full-width forms.
+    const std::u16string upper = u"\u00C4\u00D6\u0391\u0416\uFF21", lower = u"\u00E4\u00F6\u03B1\u0436\uFF41";
+    QorvString* upperText = vm::String::NewUtf16(upper.data(), int32_t(upper.size()));
+    QorvString* lowerText = vm::String::NewUtf16(lower.data(), int32_t(lower.size()));
+    for (int32_t i = 0; i < int32_t(upper.size()); ++i)
+        EXPECT_EQ(System_Globalization_CompareInfo_internal_compare(nullptr, upperText, i, 1, lowerText, i, 1,
+                                                                    ignoreCase, nullptr),
+                  0)
+            << "character " << i;
     EXPECT_NE(Raised(
                   [&] {
                       System_Globalization_CompareInfo_internal_compare(nullptr, apple, 3, 5, apply, 0, 5, 0,

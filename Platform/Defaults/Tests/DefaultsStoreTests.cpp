@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,7 +48,78 @@ protected:
     {
         return EngineString((m_Temp / "Library/Preferences/defaults.prefs").c_str());
     }
+    // The names of the temporary files beside the store file, sorted.
+    std::vector<std::string> TemporaryFiles() const
+    {
+        std::vector<std::string> names;
+        const std::filesystem::path folder = m_Temp / "Library/Preferences";
+        if (!std::filesystem::exists(folder))
+            return names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("defaults.prefs.tmp", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
+
+// A process id that no process has: one of a child that ended and was reaped.
+pid_t EndedProcessID()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(DefaultsStoreTest, OpeningTheStoreRemovesTheTemporaryFilesOfDeadSavesOnly)
+{
+    std::filesystem::create_directories(m_Temp / "Library/Preferences");
+    const std::string base = std::string(Path().c_str());
+    const std::string dead = ".tmp." + std::to_string(EndedProcessID()) + ".a1b2c3";
+    const std::string live = ".tmp." + std::to_string(getppid()) + ".d4e5f6";
+    const std::string own = ".tmp." + std::to_string(getpid()) + ".g7h8i9";
+    for (const std::string& suffix : {std::string(".tmp"), dead, live, own, std::string(".tmp.notapid")})
+        WriteFile(base + suffix, "partial");
+    DefaultsStore store(Path());
+    std::vector<std::string> kept = {"defaults.prefs" + own, "defaults.prefs" + live,
+                                     "defaults.prefs.tmp.notapid"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(TemporaryFiles(), kept);
+}
+
+// Two processes saving one store: the second save runs while the first has written its temporary
+// file and not yet renamed it. Neither writes into the other's file; both saves succeed and the
+// store holds the one renamed last.
+DefaultsStore* s_OtherProcess = nullptr;
+
+TEST_F(DefaultsStoreTest, SavesThatOverlapUseTemporaryFilesOfTheirOwn)
+{
+    DefaultsStore first(Path());
+    DefaultsStore second(Path());
+    s_OtherProcess = &second;
+    first.SetString(EngineString("writer"), EngineString("first"));
+    second.SetString(EngineString("writer"), EngineString("second"));
+    bool secondSaved = false;
+    static bool* s_SecondSaved = nullptr;
+    s_SecondSaved = &secondSaved;
+    SetDefaultsStoreRenameHookForTests(
+        [](const char*)
+        {
+            SetDefaultsStoreRenameHookForTests(nullptr);
+            *s_SecondSaved = s_OtherProcess->Synchronize();
+        });
+    LogCapture log;
+    const bool firstSaved = first.Synchronize();
+    SetDefaultsStoreRenameHookForTests(nullptr);
+    EXPECT_TRUE(secondSaved);
+    EXPECT_TRUE(firstSaved);
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_STREQ("first", Get(DefaultsStore(Path()), "writer").c_str());
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
 
 TEST_F(DefaultsStoreTest, ValuesSurviveARestartOfTheStore)
 {
@@ -98,8 +174,9 @@ TEST_F(DefaultsStoreTest, ACrashDuringAWriteLeavesTheOldFile)
     EXPECT_EQ(old, ReadFile(Path().c_str()));
     DefaultsStore reopened(Path());
     EXPECT_STREQ("7", Get(reopened, "level").c_str());
+    EXPECT_FALSE(std::filesystem::exists(std::string(Path().c_str()) + ".tmp"))
+        << "opening removed the leftover";
 
-    // The next write replaces the leftover and the file.
     reopened.SetString(EngineString("level"), EngineString("8"));
     ASSERT_TRUE(reopened.Synchronize());
     EXPECT_STREQ("8", Get(DefaultsStore(Path()), "level").c_str());
@@ -177,18 +254,24 @@ TEST_F(DefaultsStoreTest, AWriteThatFailsKeepsTheOldFileAndTheChanges)
     ASSERT_TRUE(store.Synchronize());
     const std::string old = ReadFile(Path().c_str());
 
-    // The temporary file cannot be created: a folder stands in its place.
-    const std::string blocker = std::string(Path().c_str()) + ".tmp";
-    ASSERT_EQ(0, mkdir(blocker.c_str(), 0755));
+    // The temporary file cannot be written: the file size limit is 0 (its signal ignored).
     store.SetString(EngineString("level"), EngineString("9"));
     {
+        rlimit previousLimit{};
+        ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previousLimit));
+        const rlimit none{0, previousLimit.rlim_max};
+        void (*previousHandler)(int) = signal(SIGXFSZ, SIG_IGN);
         LogCapture log;
-        EXPECT_FALSE(store.Synchronize());
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &none));
+        const bool saved = store.Synchronize();
+        setrlimit(RLIMIT_FSIZE, &previousLimit);
+        signal(SIGXFSZ, previousHandler);
+        EXPECT_FALSE(saved);
         EXPECT_TRUE(log.Contains("Preferences not saved"));
     }
     EXPECT_EQ(old, ReadFile(Path().c_str()));
     EXPECT_TRUE(store.HasUnsavedChanges());
-    ASSERT_EQ(0, rmdir(blocker.c_str()));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{}) << "the failed save removed its temporary file";
     EXPECT_TRUE(store.Synchronize());
     EXPECT_STREQ("9", Get(DefaultsStore(Path()), "level").c_str());
 }

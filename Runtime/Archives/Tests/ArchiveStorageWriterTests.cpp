@@ -160,11 +160,13 @@ TEST_F(ArchiveStorageWriterTest, NodesAreRefusedWhenDuplicateOrOverlapping)
     EXPECT_TRUE(log.Contains("Node 'first' already exists in the archive"));
     EXPECT_FALSE(writer.AddNode("late", 0, 149, 5));
     EXPECT_TRUE(log.Contains("Node 'late' overlaps with existing node 'first' in the archive"));
-    // A refused overlapping path stays taken.
-    EXPECT_FALSE(writer.AddNode("late", 0, 2000, 5));
-    EXPECT_TRUE(log.Contains("Node 'late' already exists in the archive"));
     EXPECT_FALSE(writer.AddNode("huge", 0, 10, UINT64_MAX));
     EXPECT_EQ(writer.GetNodes().size(), 4u);
+    // A refused node leaves its path free: the same path with a free range is added.
+    log.Clear();
+    EXPECT_TRUE(writer.AddNode("late", 0, 2000, 5));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(writer.GetNodes().size(), 5u);
 }
 
 TEST_F(ArchiveStorageWriterTest, RefusedCallsLogTheirTexts)

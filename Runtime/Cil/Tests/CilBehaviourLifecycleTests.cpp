@@ -265,18 +265,30 @@ TEST_F(BehaviourLifecycle, OnGUIWithTheGUIModuleJoinsItsListAndRunsThroughIt)
 }
 
 CilBehaviour* s_Destroying = nullptr;
+bool s_AliveAfterNestedDestroy = false;
 
+// The nested DestroyImmediate is refused and deletes nothing: the behaviour lives until its own
+// OnDestroy has returned, then its destruction deletes it.
 TEST_F(BehaviourLifecycle, DestroyImmediateFromOnDestroyIsRefusedWithItsMessage)
 {
     CilBehaviour* behaviour = AddScript("DestroyingOnDestroy");
     EXPECT_EQ(TakeCalls(), (Calls{"DestroyingOnDestroy.Awake"}));
     s_Destroying = behaviour;
-    LifecycleOnDestroyHook = [] { DestroyObjectImmediate(s_Destroying); };
+    s_AliveAfterNestedDestroy = false;
+    LifecycleOnDestroyHook = []
+    {
+        const int32_t id = s_Destroying->GetInstanceID();
+        DestroyObjectImmediate(s_Destroying);
+        s_AliveAfterNestedDestroy = Object::IDToPointer(id) == s_Destroying;
+    };
     const int32_t instanceID = behaviour->GetInstanceID();
     LogCapture log;
     DestroyObjectImmediate(behaviour);
     EXPECT_EQ(TakeCalls(), (Calls{"DestroyingOnDestroy.OnDestroy"}));
-    EXPECT_TRUE(log.Contains(CilBehaviour::kDestroyImmediateError));
+    EXPECT_TRUE(
+        log.Contains("Destroying object multiple times. Don't use DestroyImmediate on the same object "
+                     "in OnDisable or OnDestroy."));
+    EXPECT_TRUE(s_AliveAfterNestedDestroy);
     EXPECT_EQ(Object::IDToPointer(instanceID), nullptr);
 }
 

@@ -1,6 +1,9 @@
 // The Cil module's calls into the script runtime, with the runtime started on the tests' engine
 // assembly (Tests/Managed/VexelEngine), and before the runtime runs.
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include "Libraries/libqorv/vm/Assembly.h"
 #include "Libraries/libqorv/vm/Class.h"
 #include "Libraries/libqorv/vm/Field.h"
@@ -9,10 +12,16 @@
 #include "Libraries/libqorv/vm/Reflection.h"
 #include "Libraries/libqorv/vm/Runtime.h"
 #include "Runtime/Cil/CilBehaviour.h"
+#include "Runtime/Cil/CoreScriptingClasses.h"
 #include "Runtime/Cil/CreatedObjects.h"
+#include "Runtime/Cil/ManagedAttributes.h"
+#include "Runtime/Cil/ScriptingBindings.h"
+#include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingInvocation.h"
 #include "Runtime/Cil/RequiredComponents.h"
 #include "Runtime/Cil/Tests/CilTestRuntime.h"
 #include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Logging/LogDispatch.h"
 #include "Runtime/Objects/Object.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/TestRuntime.h"
@@ -143,5 +152,58 @@ TEST_F(CilWithRuntime, AFailingScriptResetIsLoggedAndAStaticResetIsNotCalled)
 
     behaviour->SetCachedScriptingObject(nullptr);
     Object::DeleteObjectInternal(behaviour);
+}
+void WriteLogToStandardError(const char* text, int, const char*, int, int, int, int, int)
+{
+    std::fprintf(stderr, "%s\n", text);
+}
+
+// The script's Reset and the attribute helper's queries are script calls like any other: with the
+// abort switch on, an exception they raise is logged and ends the process.
+TEST_F(CilWithRuntime, WithTheAbortSwitchOnAnExceptionOfResetOrOfTheAttributeQueriesEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case
+    {
+        const char* name;
+        void (*call)(CilWithRuntime& test);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"Reset",
+         [](CilWithRuntime& test)
+         {
+             SetIsWorldPlaying(false);
+             CilBehaviour* behaviour = test.ProduceBehaviour();
+             behaviour->SetCachedScriptingObject(qorv::vm::Object::New(EngineClass("FailingReset")));
+             behaviour->ResetDefaults();
+         },
+         "Reset failed"},
+        {"required components", [](CilWithRuntime&) { GetRequiredComponentTypes(EngineClass("Refusing")); },
+         "Refusing cannot be required"},
+        {"execution order",
+         [](CilWithRuntime&)
+         {
+             // The query's method comes from the core class table of the engine assembly.
+             dynamic_array<EngineString> names(kMemString);
+             names.push_back(EngineString("VexelEngine.dll"));
+             GetCilAssemblyImages().Open(names);
+             GetCoreScriptingClasses();
+             Scripting::RebuildScriptingClassTables();
+             ManagedAttributeManager::GetDefaultExecutionOrderFor(EngineClass("Refusing"));
+         },
+         "no order for Refusing"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(
+            {
+                SetLogHandler(&WriteLogToStandardError);
+                Scripting::SetAbortOnScriptException(true);
+                c.call(*this);
+                std::fprintf(stderr, "the call returned\n");
+                _exit(0);
+            },
+            testing::KilledBySignal(SIGABRT), c.logged)
+            << c.name;
 }
 } // namespace

@@ -19,6 +19,8 @@
 #include "Runtime/Cil/DelayedInvokes.h"
 #include "Runtime/Cil/ScriptingBindings.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
+#include "Runtime/Cil/ScriptingMessages.h"
+#include "Runtime/Cil/SendMessageQueue.h"
 #include "Runtime/Cil/Tests/CilScriptTestManager.h"
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
@@ -597,6 +599,44 @@ TEST_F(Coroutines, StartingByNamePassesTheArgumentToTheMethod)
     // An enumerator returned as an object is no coroutine.
     EXPECT_EQ(StartCoroutineByName(*m_Behaviour, "Hidden", nullptr), nullptr);
     EXPECT_EQ(ListSize(), 1u);
+}
+
+// Messages by name call their receivers as StartCoroutine by name does: the argument converted to
+// the parameter, and an enumerator the receiver returns started as a coroutine of its behaviour.
+TEST_F(Coroutines, AMessageReceiverThatReturnsAnEnumeratorRunsAsACoroutine)
+{
+    GameObject& gameObject = m_Behaviour->GetGameObject();
+    using Send = bool (*)(GameObject&, const char*, QorvObject*);
+    const Send sends[] = {&Scripting::SendScriptingMessage, &Scripting::SendScriptingMessageUpwards,
+                          &Scripting::BroadcastScriptingMessage};
+    size_t running = 0;
+    for (Send send : sends)
+    {
+        EXPECT_TRUE(send(gameObject, "Walk", nullptr));
+        EXPECT_EQ(ListSize(), ++running);
+    }
+    EXPECT_EQ(Runner("walks"), 3);
+
+    // A double for a float parameter arrives converted.
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    double wide = 2.5;
+    EXPECT_TRUE(Scripting::SendScriptingMessage(gameObject, "Take",
+                                                qorv::vm::Object::Box(common->doubleClass, &wide)));
+    float taken = 0.0f;
+    QorvObject* runner = m_Behaviour->GetCachedScriptingObject();
+    qorv::vm::Field::GetValue(runner, Class::GetFieldFromName(runner->klass, "taken"), &taken);
+    EXPECT_EQ(taken, 2.5f);
+    EXPECT_EQ(ListSize(), ++running);
+
+    // The native queue delivers the same way.
+    VexelSendMessage("Walker", "Hear", "abc");
+    GetSendMessageQueue().Deliver();
+    EXPECT_EQ(Runner("stored"), 3);
+    EXPECT_EQ(ListSize(), ++running);
+
+    // Each goes on in the pass after Update and ends there.
+    Frame();
+    EXPECT_EQ(ListSize(), 0u);
 }
 
 TEST_F(Coroutines, StoppingByNameStopsEveryCoroutineOfThatMethod)

@@ -171,12 +171,13 @@ TEST_F(ScriptFieldStreams, EveryKindIsWrittenAsTheEngineTypeAndReadBackByEveryRe
              uint8_t* tint = &Field<uint8_t>(o, "tint");
              for (int i = 0; i < 4; ++i)
                  tint[i] = uint8_t(i + 1);
-             uint8_t* tints = Elements<uint8_t>(NewArrayIn(o, "tints", 1));
-             for (int i = 0; i < 4; ++i)
+             uint8_t* tints = Elements<uint8_t>(NewArrayIn(o, "tints", 3));
+             for (int i = 0; i < 12; ++i)
                  tints[i] = uint8_t(i + 5);
          },
          // The four bytes keep their order r, g, b, a in either byte order.
-         {U8(1), U8(2), U8(3), U8(4), U32(1), U8(5), U8(6), U8(7), U8(8)}},
+         {U8(1), U8(2), U8(3), U8(4), U32(3), U8(5), U8(6), U8(7), U8(8), U8(9), U8(10), U8(11), U8(12),
+          U8(13), U8(14), U8(15), U8(16)}},
         {"Mask", [](QorvObject* o) { Field<uint32_t>(o, "mask") = 0x21; }, {U32(0x21)}},
         {"Path",
          [](QorvObject* o)
@@ -347,9 +348,9 @@ TEST_F(ScriptFieldStreams, TheKindsDescribeThemselvesAsTheirEngineTypes)
     EXPECT_EQ(nodes[matrix + 1], "2 e00 float");
     EXPECT_EQ(nodes[matrix + 2], "2 e01 float");
     EXPECT_EQ(nodes[matrix + 16], "2 e33 float");
-    // Members of a colour of bytes keep meta flag 1, a layer mask's bits 0x400000.
-    EXPECT_EQ(tree.GetNode(FindNode(tree, "rgba", 2)).m_MetaFlags & 1u, 1u);
-    EXPECT_EQ(tree.GetNode(FindNode(tree, "m_Bits", 2)).m_MetaFlags & 0x400000u, 0x400000u);
+    // Members of a colour of bytes have meta flags 1, a layer mask's bits 0x400001.
+    EXPECT_EQ(tree.GetNode(FindNode(tree, "rgba", 2)).m_MetaFlags, 1u);
+    EXPECT_EQ(tree.GetNode(FindNode(tree, "m_Bits", 2)).m_MetaFlags, 0x400001u);
 }
 
 TEST_F(ScriptFieldStreams, ArraysOfOneAndTwoByteKindsAlignAsTheEngineVectorsDo)

@@ -143,6 +143,25 @@ TEST_F(ScriptingClassLookup, TheCoreTableIsBuiltOnceAndAnewWhenTheTablesAreRebui
 
 namespace
 {
+int s_CountedBuilds = 0;
+void CountBuild()
+{
+    ++s_CountedBuilds;
+}
+void ClearNothing() {}
+
+// A table whose record was cleared registers again when it is next made: a rebuild still builds it
+// once.
+TEST_F(ScriptingClassLookup, ATablePairRegisteredAgainIsBuiltOncePerRebuild)
+{
+    Scripting::RegisterScriptingClassTable(&CountBuild, &ClearNothing);
+    Scripting::RegisterScriptingClassTable(&CountBuild, &ClearNothing);
+    s_CountedBuilds = 0;
+    LogCapture missing; // the other tables report what the open assemblies lack
+    Scripting::RebuildScriptingClassTables();
+    EXPECT_EQ(s_CountedBuilds, 1);
+}
+
 class ManagedAttributes : public ScriptingClassLookup
 {
 protected:

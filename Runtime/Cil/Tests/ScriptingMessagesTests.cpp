@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 #include "Libraries/libqorv/vm/Class.h"
+#include "Libraries/libqorv/vm/Defaults.h"
 #include "Libraries/libqorv/vm/Field.h"
 #include "Libraries/libqorv/vm/Object.h"
 #include "Runtime/Cil/CilBehaviour.h"
@@ -147,6 +148,69 @@ TEST_F(ScriptingMessages, TheArgumentReachesAOneParameterMethodAndIsDroppedForAP
     EXPECT_EQ(taken, payload);
     EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, "Ping", payload));
     EXPECT_EQ(Pings(receiver), 1);
+}
+
+// An argument the parameter cannot take never reaches the method: not as the storage of a value
+// type of another size, nor as an object of another class.
+TEST_F(ScriptingMessages, AnArgumentOfAnotherClassSkipsTheReceiverWithAnError)
+{
+    GameObject* gameObject = Make(nullptr);
+    QorvObject* receiver = AddScript(*gameObject);
+    const int32_t behaviourID = gameObject->GetComponentAtIndex(1).GetInstanceID();
+    QorvClass* int32Class = qorv_defaults.int32Class;
+    QorvClass* singleClass = qorv_defaults.singleClass;
+    int32_t number = 5;
+    float real = 2.5f;
+    struct Case
+    {
+        const char* method;
+        QorvObject* argument;
+        const char* countField;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"TakeMatrix", qorv::vm::Object::Box(int32Class, &number), "matrixCalls",
+         "TakeMatrix couldn't be called because the expected parameter Matrix4x4 doesn't match Int32."},
+        {"TakeGameObject", qorv::vm::Object::Box(singleClass, &real), "gameObjectCalls",
+         "TakeGameObject couldn't be called because the expected parameter GameObject doesn't match Single."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, c.method, c.argument)) << c.method;
+        EXPECT_EQ(IntField(receiver, c.countField), 0) << c.method;
+        ASSERT_EQ(log.Messages().size(), 1u) << c.method;
+        EXPECT_EQ(log.Messages()[0].message, c.error);
+        EXPECT_EQ(log.Messages()[0].type, kLogTypeError);
+        EXPECT_EQ(log.Messages()[0].instanceID, behaviourID);
+    }
+
+    // Upwards and broadcast go through the same check.
+    GameObject* child = Make(gameObject);
+    AddScript(*child);
+    LogCapture log;
+    Scripting::SendScriptingMessageUpwards(*child, "TakeGameObject", cases[1].argument);
+    Scripting::BroadcastScriptingMessage(*gameObject, "TakeGameObject", cases[1].argument);
+    EXPECT_EQ(log.Count(kLogTypeError), 4u);
+    EXPECT_EQ(IntField(receiver, "gameObjectCalls"), 0);
+
+    // A value of the parameter's class reaches it, by reference too.
+    QorvClass* gameObjectClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "GameObject");
+    QorvClass* matrixClass = Scripting::FindClassOptional("VexelEngine.dll", "VexelEngine", "Matrix4x4");
+    ASSERT_NE(gameObjectClass, nullptr);
+    ASSERT_NE(matrixClass, nullptr);
+    QorvObject* wrapper = qorv::vm::Object::New(gameObjectClass);
+    QorvObject* matrix = qorv::vm::Object::New(matrixClass);
+    log.Clear();
+    EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, "TakeGameObject", wrapper));
+    EXPECT_TRUE(Scripting::SendScriptingMessage(*gameObject, "TakeMatrix", matrix));
+    EXPECT_TRUE(log.Messages().empty());
+    EXPECT_EQ(IntField(receiver, "gameObjectCalls"), 1);
+    QorvObject* taken = nullptr;
+    qorv::vm::Field::GetValue(receiver, qorv::vm::Class::GetFieldFromName(receiver->klass, "taken"), &taken);
+    EXPECT_EQ(taken, wrapper);
+    EXPECT_EQ(IntField(receiver, "matrixCalls"), 1);
+    EXPECT_EQ(static_cast<float*>(qorv::vm::Object::Unbox(matrix))[15], 1.0f);
 }
 
 TEST_F(ScriptingMessages, AHandlerThatDestroysItsGameObjectEndsTheSendWithTrue)

@@ -2,6 +2,7 @@
 // object, and the queries and destruction scripts ask for: component searches, finding objects,
 // destroying and unloading.
 #include <gtest/gtest.h>
+#include <limits>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -708,6 +709,18 @@ TEST_F(BridgeQueries, DestroyWithoutDelayDisablesTheBehavioursOfTheObjectAndItsD
     EXPECT_EQ(ScriptingWrapper::GetCachedPointer(grandchildWrapper), nullptr);
     EXPECT_EQ(ScriptingWrapper::GetCachedPointer(scriptInstance), nullptr);
     EXPECT_EQ(other->GetComponentCount(), 2u) << "the transform and the delayed behaviour";
+}
+
+TEST_F(BridgeQueries, DestroyWithANaNDelayDestroysAsWithoutDelay)
+{
+    GameObject* gameObject = NewGameObject("gone");
+    CilBehaviour* script = AddScript(*gameObject, EngineClass("Walker"));
+    const int32_t id = gameObject->GetInstanceID();
+    DelayedCallManager& delayed = Delayed();
+    Scripting::DestroyObjectFromScripting(id, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(script->GetEnabled());
+    delayed.Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr) << "the destruction fell due in the next pass";
 }
 
 TEST_F(BridgeQueries, DestroyOutsidePlayModeIsRefusedAndAnUnknownIDIsIgnored)

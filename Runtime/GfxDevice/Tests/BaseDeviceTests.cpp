@@ -1,5 +1,7 @@
 // The base device's state and default bodies, through the null device.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <unistd.h>
 #include <set>
 #include <thread>
 #include <vector>
@@ -27,13 +29,29 @@ protected:
 };
 } // namespace
 
-// Runs before any other test of this executable takes a texture id.
-TEST(TextureIDs, TheFirstIdIsElevenAndConcurrentIdsNeverRepeat)
+// The counter is the process's: the first id is checked in a process of its own (the death test's
+// fresh run of this program), so the test holds whatever ran before it and when it is repeated.
+TEST(TextureIDs, TheFirstIdOfAProcessIsEleven)
 {
-    ASSERT_EQ(GfxDevice::PeekTextureIDCounter(), 10) << "no other test may take texture ids before this one";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool untouched = GfxDevice::PeekTextureIDCounter() == 10;
+            NullRenderDevice device;
+            const int32_t first = device.CreateTextureID();
+            const int32_t second = device.CreateTextureID();
+            std::fprintf(stderr, "counter %s, ids %d %d\n", untouched ? "untouched" : "used", first, second);
+            std::fflush(stderr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "counter untouched, ids 11 12");
+}
+
+TEST(TextureIDs, ConcurrentIdsNeverRepeatAndFollowTheCounter)
+{
     NullRenderDevice device;
-    EXPECT_EQ(device.CreateTextureID(), 11);
-    EXPECT_EQ(device.CreateTextureID(), 12);
+    const int32_t before = GfxDevice::PeekTextureIDCounter();
+    EXPECT_EQ(device.CreateTextureID(), before + 1);
 
     constexpr int kThreads = 4;
     constexpr int kPerThread = 5000;
@@ -52,7 +70,7 @@ TEST(TextureIDs, TheFirstIdIsElevenAndConcurrentIdsNeverRepeat)
     for (const auto& list : ids)
         unique.insert(list.begin(), list.end());
     EXPECT_EQ(unique.size(), size_t(kThreads * kPerThread));
-    EXPECT_GT(*unique.begin(), 12);
+    EXPECT_GT(*unique.begin(), before + 1);
 }
 
 TEST_F(BaseDeviceTest, ConstructionSetsTheDocumentedDefaults)

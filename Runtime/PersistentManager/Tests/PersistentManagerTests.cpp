@@ -73,6 +73,17 @@ void AppendRecursiveTree(const TypeTree& tree, size_t node, dynamic_array<uint8_
 }
 } // namespace
 
+// A second start from another application folder sets the built-in resources' remap again: the
+// newer path replaces the older one.
+TEST_F(PersistentManagerTests, ALaterPathRemapReplacesAnEarlierOneAndAnEmptyOneRemovesIt)
+{
+    Manager().SetPathRemap("Resources/Builtin", "/first/app/builtin");
+    Manager().SetPathRemap("resources/builtin", "/second/app/builtin");
+    EXPECT_EQ(std::string(Manager().RemapToAbsolutePath("RESOURCES/BUILTIN").c_str()), "/second/app/builtin");
+    Manager().SetPathRemap("resources/builtin", "");
+    EXPECT_NE(std::string(Manager().RemapToAbsolutePath("resources/builtin").c_str()), "/second/app/builtin");
+}
+
 TEST_F(PersistentManagerTests, WrittenFilesReadBackObjectForObjectInBothByteOrders)
 {
     StoredAsset* first = NewAsset(11);
@@ -318,10 +329,10 @@ TEST_F(PersistentManagerTests, ABatchOfObjectsReadsAsEachObjectOnItsOwn)
                 SCOPED_TRACE(source == kInMemory ? "in memory" : source == kMapped ? "mapped" : "in blocks");
                 SCOPED_TRACE(c.name);
                 SerializedFile* file = SK_NEW(SerializedFile, kMemSerialization)();
-                ASSERT_EQ(source == kInMemory
-                              ? file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0)
-                              : file->InitializeRead(source == kMapped ? diskPath.c_str() : memoryPath.c_str(),
-                                                     nullptr, FileCacherRead::kDefaultCacheSize, 0),
+                ASSERT_EQ(source == kInMemory ? file->InitializeReadFromMemory(bytes.data(), bytes.size(), 0)
+                                              : file->InitializeRead(
+                                                    source == kMapped ? diskPath.c_str() : memoryPath.c_str(),
+                                                    nullptr, FileCacherRead::kDefaultCacheSize, 0),
                           SerializedFile::kInitReady);
                 file->PrepareToReadAllObjects();
                 std::vector<Object*> objects;
@@ -329,10 +340,11 @@ TEST_F(PersistentManagerTests, ABatchOfObjectsReadsAsEachObjectOnItsOwn)
                 {
                     Object* object = nullptr;
                     if (!(c.nullEveryThird && i % 3 == 1))
-                        object = isReshaped(c.pathIDs[i])
-                                     ? static_cast<Object*>(Object::Produce(ReshapedAsset::GetTypeStatic(), 0,
-                                                                            kMemBaseObject, kCreateObjectDefault))
-                                     : NewAsset(0);
+                        object =
+                            isReshaped(c.pathIDs[i])
+                                ? static_cast<Object*>(Object::Produce(ReshapedAsset::GetTypeStatic(), 0,
+                                                                       kMemBaseObject, kCreateObjectDefault))
+                                : NewAsset(0);
                     objects.push_back(object);
                 }
                 std::vector<StoredAsset*> inner = {NewAsset(0), NewAsset(0)};
@@ -354,14 +366,15 @@ TEST_F(PersistentManagerTests, ABatchOfObjectsReadsAsEachObjectOnItsOwn)
                     std::vector<bool> persistent;
                 } handed;
                 LogCapture log;
-                file->ReadObjects(c.pathIDs.data(), objects.data(), objects.size(), 0, true,
-                                  [](Object& object, void* context)
-                                  {
-                                      auto& into = *static_cast<Handed*>(context);
-                                      into.objects.push_back(&object);
-                                      into.persistent.push_back(object.IsPersistent());
-                                  },
-                                  &handed);
+                file->ReadObjects(
+                    c.pathIDs.data(), objects.data(), objects.size(), 0, true,
+                    [](Object& object, void* context)
+                    {
+                        auto& into = *static_cast<Handed*>(context);
+                        into.objects.push_back(&object);
+                        into.persistent.push_back(object.IsPersistent());
+                    },
+                    &handed);
                 StoredAsset::s_WhileReading = nullptr;
                 file->Release();
                 EXPECT_TRUE(log.Messages().empty());
@@ -397,7 +410,8 @@ TEST_F(PersistentManagerTests, ABatchOfObjectsReadsAsEachObjectOnItsOwn)
                         EXPECT_EQ(read.m_Extra, 0) << "a field the running layout does not have";
                     }
                     else if (isStored(pathID))
-                        ExpectSameAsset(static_cast<const StoredAsset&>(*objects[i]), *stored[size_t(pathID - 1)]);
+                        ExpectSameAsset(static_cast<const StoredAsset&>(*objects[i]),
+                                        *stored[size_t(pathID - 1)]);
                     else
                         EXPECT_EQ(static_cast<const StoredAsset&>(*objects[i]).m_Value, 0) << "nothing read";
                 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <cstddef>
+#include <utility>
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/ColorRGBA32.h"
 #include "Runtime/Serialize/CommonStringTable.h"
 #include "Runtime/Serialize/Serialize.h"
 #include "Runtime/Serialize/Tests/TransferTestTypes.h"
@@ -198,4 +201,26 @@ TEST(TypeTreeGenerator, VersionAndFixedSizeOfAClass)
     EXPECT_STREQ(tree.Root().FindChild("m_Points").Type(), "vector");
     EXPECT_STREQ(tree.Root().FindChild("m_Tag").Type(), "string");
     EXPECT_TRUE(tree.Root().FindChild("m_Target").GetNode().m_MetaFlags & kMetaDependency);
+}
+
+TEST(TypeTreeGenerator, TheBitsOfABitFieldAndTheWordOfAByteColourCarryTheirOwnMetaFlags)
+{
+    struct Case
+    {
+        const char* member;
+        uint32_t metaFlags;
+    };
+    BitField mask;
+    TypeTree maskTree(kMemTest);
+    TransferTest::GenerateTypeTree(mask, maskTree);
+    ColorRGBA32 colour;
+    TypeTree colourTree(kMemTest);
+    TransferTest::GenerateTypeTree(colour, colourTree);
+    const std::pair<const TypeTree*, Case> cases[] = {{&maskTree, {"m_Bits", 0x400001u}},
+                                                      {&colourTree, {"rgba", kMetaHidden}}};
+    for (const auto& [tree, c] : cases)
+    {
+        EXPECT_EQ(tree->GetNode(0).m_Version, 2) << c.member;
+        EXPECT_EQ(tree->Root().FindChild(c.member).GetNode().m_MetaFlags, c.metaFlags) << c.member;
+    }
 }

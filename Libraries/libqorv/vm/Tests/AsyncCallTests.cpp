@@ -3,6 +3,8 @@
 // the meeting of completion and waiting under the result's monitor (both orders forced), and
 // socket operations through the polling thread, including one whose socket is gone.
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +16,7 @@
 #include "Libraries/libqorv/gc/GCHandle.h"
 #include "Libraries/libqorv/os/Environment.h"
 #include "Libraries/libqorv/os/ErrorCodes.h"
+#include "Libraries/libqorv/os/Event.h"
 #include "Libraries/libqorv/os/Socket.h"
 #include "Libraries/libqorv/os/SocketHandleTable.h"
 #include "Libraries/libqorv/os/Thread.h"
@@ -28,6 +31,7 @@
 #include "Libraries/libqorv/vm/String.h"
 #include "Libraries/libqorv/vm/Tests/RuntimeProgram.h"
 #include "Libraries/libqorv/vm/Thread.h"
+#include "Libraries/libqorv/vm/Runtime.h"
 #include "Libraries/libqorv/vm/ThreadPool.h"
 #include "Libraries/libqorv/vm/WaitHandle.h"
 #include "Libraries/libqorv/os/Handle.h"
@@ -78,9 +82,9 @@ public:
         Delegate::Construct(delegate, nullptr, target->methodPointer, target);
         return &delegate->object;
     }
-    // EndInvoke, then the release of the wait handle's native event when EndInvoke made one: the
-    // test core library's ManualResetEvent has no finaliser that would. Taking the result's
-    // monitor first waits for a worker still signalling the event.
+    // EndInvoke, then the release of the wait handle's native event when EndInvoke made one, at
+    // once rather than whenever the collector finalises the event. Taking the result's monitor
+    // first waits for a worker still signalling the event.
     QorvObject* End(QorvAsyncResult* result, void** byRefArguments)
     {
         struct Release
@@ -431,6 +435,62 @@ TEST_F(SocketCallTest, AReceiveIsPolledAndRunOnTheIOPool)
     EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(Array::GetFirstElementAddress(buffer)) + 2, "hello", 5), 0);
     EXPECT_GE(ThreadPool::GetThreadCount(ThreadPool::GetIOPool()), 1);
     os::SocketHandleTable::Release(handle);
+}
+
+// A receive the polling thread saw ready can find its datagram taken by another reader before its
+// pool thread runs it: the pool thread then waits for the socket, and runtime shutdown still ends
+// it. A watchdog ends the process should shutdown wait on regardless.
+os::Socket* g_TakenFrom = nullptr;
+std::atomic<bool> g_DatagramTaken{false};
+
+TEST_F(SocketCallTest, AReceiveWhoseDataAnotherReaderTookDoesNotKeepShutdownWaiting)
+{
+    auto* receiver = new os::Socket();
+    ASSERT_EQ(0, receiver->Create(os::kAddressFamilyInterNetwork, os::kSocketTypeDatagram, 17));
+    ASSERT_EQ(0, receiver->Bind(kLoopback, 0));
+    os::SocketEndpoint endpoint;
+    ASSERT_EQ(0, receiver->GetLocalEndpoint(&endpoint));
+    const int32_t handle = os::SocketHandleTable::Add(receiver);
+    g_TakenFrom = receiver;
+    g_DatagramTaken = false;
+    ThreadPool::SetSocketTransferHookForTests(
+        [](QorvObject*)
+        {
+            ThreadPool::SetSocketTransferHookForTests(nullptr);
+            char bytes[16];
+            int32_t received = 0;
+            g_TakenFrom->Receive(bytes, sizeof(bytes), 0, &received);
+            g_DatagramTaken = true;
+        });
+
+    QorvArray* buffer = Array::NewFromElementClass(qorv_defaults.byteClass, 16);
+    QorvObject* state = NewSocketState(handle, kReceive, buffer, 0, 8);
+    Field<bool>(state, "blocking") = true;
+    QorvAsyncResult* result = ThreadPool::BeginInvoke(SocketDelegate(), nullptr, nullptr, state);
+    os::Socket sender;
+    ASSERT_EQ(0, sender.Create(os::kAddressFamilyInterNetwork, os::kSocketTypeDatagram, 17));
+    ASSERT_EQ(0, sender.Connect(kLoopback, endpoint.port));
+    int32_t sent = 0;
+    ASSERT_EQ(0, sender.Send("hello", 5, 0, &sent));
+    ASSERT_TRUE(Eventually([] { return g_DatagramTaken.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the pool thread waits for data now
+    EXPECT_FALSE(IsCompleted(result));
+
+    os::Event shutDown(true);
+    std::thread watchdog(
+        [&]
+        {
+            if (shutDown.Wait(20000) != os::kWaitSignalled)
+            {
+                std::fprintf(stderr, "runtime shutdown still waits for a blocked receive\n");
+                std::_Exit(1);
+            }
+        });
+    Runtime::Shutdown();
+    shutDown.Set();
+    watchdog.join();
+    os::SocketHandleTable::Release(handle);
+    ASSERT_TRUE(Start());
 }
 
 // The first two hand-offs race to start the polling thread: the second one starts it while the

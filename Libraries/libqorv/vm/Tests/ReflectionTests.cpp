@@ -2,6 +2,7 @@
 // objects and custom attributes, field values and constants, enum values and delegates, over a
 // started runtime.
 #include <gtest/gtest.h>
+#include "Libraries/libqorv/gc/GarbageCollector.h"
 #include <cstring>
 #include <string>
 #include <vector>
@@ -210,6 +211,35 @@ TEST_F(ReflectionTest, TypeNamesInTheFourFormats)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Type::GetName(c.type, c.format), c.expected) << static_cast<int>(c.format);
+}
+
+// A core library whose reflection classes declare fewer fields than the runtime's views of them
+// still gets objects with room for those fields: nothing is written past an object's end.
+TEST_F(ReflectionTest, AReflectionObjectHasRoomForItsRecordsWhateverItsClassDeclares)
+{
+    QorvClass* const typeClass = qorv_defaults.cilTypeClass;
+    QorvClass* const fieldClass = qorv_defaults.cilFieldClass;
+    qorv_defaults.cilTypeClass = qorv_defaults.objectClass;
+    qorv_defaults.cilFieldClass = qorv_defaults.objectClass;
+    ASSERT_LT(Class::GetInstanceSize(qorv_defaults.objectClass), sizeof(QorvReflectionType));
+    const QorvType* type = Class::GetArrayClass(qorv_defaults.int32Class, 7)->byValueType;
+    QorvReflectionType* typeObject = Reflection::GetTypeObject(type);
+    QorvClass* marked = ClassOf(m_Program->marked);
+    QorvReflectionField* fieldObject = Reflection::GetFieldObject(marked, FieldNamed(marked, "tagged"));
+    qorv_defaults.cilTypeClass = typeClass;
+    qorv_defaults.cilFieldClass = fieldClass;
+    ASSERT_NE(typeObject, nullptr);
+    ASSERT_NE(fieldObject, nullptr);
+    EXPECT_EQ(typeObject->type, type);
+    EXPECT_EQ(Utf8(fieldObject->name), "tagged");
+    const std::pair<void*, size_t> objects[] = {{typeObject, sizeof(QorvReflectionType)},
+                                                {fieldObject, sizeof(QorvReflectionField)}};
+    for (const auto& [object, size] : objects)
+    {
+        void* block = gc::GarbageCollector::GetBlockBase(object);
+        EXPECT_EQ(block, object);
+        EXPECT_GE(gc::GarbageCollector::GetBlockSize(block), size);
+    }
 }
 
 TEST_F(ReflectionTest, OneReflectionObjectPerRecord)

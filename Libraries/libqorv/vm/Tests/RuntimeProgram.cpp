@@ -174,7 +174,17 @@ RuntimeProgram::RuntimeProgram(const RuntimeProgramOptions& options) : m_Options
         for (const auto& f : fields)
             b.AddField(thread, {f.name, f.type});
     }
-    manualResetEvent = Core("System.Threading", "ManualResetEvent", TypeKind::kClass, objectT, kQorvTypeEnd);
+    {
+        // Its finaliser frees the native event (RuntimeProgram_ManualResetEvent_Finalize).
+        TypeDesc d;
+        d.name = "ManualResetEvent";
+        d.namespaceName =
+            m_Options.omitCoreClass == "Threading.ManualResetEvent" ? "Omitted" : "System.Threading";
+        d.parent = objectT;
+        d.builtinElementType = kQorvTypeEnd;
+        d.hasFinalizer = true;
+        manualResetEvent = b.AddType(corlib, d);
+    }
     {
         TypeDesc d;
         d.name = "Nullable`1";

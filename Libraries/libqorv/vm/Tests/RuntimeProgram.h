@@ -71,7 +71,8 @@ struct RuntimeProgram
     // of SetRuntimeProgramCctorHook with its class.
     meta::TypeDefId hookA, hookB, hookC;
     // System.Threading.ManualResetEvent: a constructor (bool) that makes an os::EventHandle and
-    // stores it in "os_handle", or in the "handle" field of a SafeWaitHandle in "safe_wait_handle".
+    // stores it in "os_handle", or in the "handle" field of a SafeWaitHandle in "safe_wait_handle";
+    // its finaliser frees that event.
     meta::TypeDefId manualResetEvent;
     // Game.Outer with the nested class Inner; a third assembly "ExtrasAssembly" whose image is
     // "Extras.dll" (culture "en-US", version 1.2.3.4, a public-key token, retargetable).
@@ -179,6 +180,9 @@ extern "C" QorvObject* RuntimeProgram_Invoker_Static0(const QorvMethod*, void*, 
 // The code of System.Array's InternalArray__get_Item<System.Object>.
 extern "C" void RuntimeProgram_Array_GetItem();
 // Runs of Config's and Broken's static constructors since the process started.
+extern "C" void RuntimeProgram_ManualResetEvent_Finalize(QorvObject* self, const QorvMethod* method);
+// Calls of ManualResetEvent.Finalize since the process started.
+int RuntimeProgramManualResetEventFinalizeCount();
 int RuntimeProgramConfigCctorCount();
 int RuntimeProgramBrokenCctorCount();
 // The hook the static constructors of HookA, HookB and HookC run (empty: they do nothing).

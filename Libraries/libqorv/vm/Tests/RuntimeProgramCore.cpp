@@ -96,6 +96,29 @@ extern "C" void RuntimeProgram_ManualResetEvent_Ctor(QorvObject* self, bool init
     *reinterpret_cast<QorvObject**>(reinterpret_cast<uint8_t*>(self) + field->offset) = safe;
 }
 
+// ManualResetEvent.Finalize: frees the native event the constructor made and clears its field.
+std::atomic<int> g_ManualResetEventFinalizeCount{0};
+extern "C" void RuntimeProgram_ManualResetEvent_Finalize(QorvObject* self, const QorvMethod*)
+{
+    g_ManualResetEventFinalizeCount.fetch_add(1);
+    void** slot = nullptr;
+    if (QorvField* field = Class::GetFieldFromName(self->klass, "os_handle"))
+        slot = reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(self) + field->offset);
+    else if (QorvField* field = Class::GetFieldFromName(self->klass, "safe_wait_handle"))
+        if (QorvObject* safe =
+                *reinterpret_cast<QorvObject**>(reinterpret_cast<uint8_t*>(self) + field->offset))
+            slot = reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(safe) + safe->klass->fields[0].offset);
+    if (slot == nullptr)
+        return;
+    delete static_cast<os::Handle*>(*slot);
+    *slot = nullptr;
+}
+
+int RuntimeProgramManualResetEventFinalizeCount()
+{
+    return g_ManualResetEventFinalizeCount.load();
+}
+
 int RuntimeProgramConfigCctorCount()
 {
     return g_ConfigCctorCount.load();
@@ -122,6 +145,7 @@ void RuntimeProgram::DeclareObjectClasses()
     constexpr uint16_t kInterfaceMethod =
         kPublic | kMethodAttributeVirtual | kMethodAttributeAbstract | kMethodAttributeNewSlot;
     constexpr uint16_t kConstructor = kPublic | kMethodAttributeSpecialName | kMethodAttributeRTSpecialName;
+    constexpr uint16_t kVirtual = kPublic | kMethodAttributeVirtual;
     constexpr uint16_t kClassConstructor = kConstructor | kMethodAttributeStatic;
     const int32_t instance0 =
         b.AddInvoker({"RuntimeProgram_Invoker_Instance0", &RuntimeProgram_Invoker_Instance0});
@@ -298,6 +322,10 @@ void RuntimeProgram::DeclareObjectClasses()
         ctor.invokerIndex =
             b.AddInvoker({"RuntimeProgram_Invoker_InstanceBool", &RuntimeProgram_Invoker_InstanceBool});
         b.AddMethod(manualResetEvent, ctor);
+        MethodDesc finalize{"Finalize", voidT, {}, kVirtual};
+        finalize.codeIndex = b.AddMethodPointer(
+            {"RuntimeProgram_ManualResetEvent_Finalize", &RuntimeProgram_ManualResetEvent_Finalize});
+        b.AddMethod(manualResetEvent, finalize);
     }
 
     // Classes whose class constructors run the test's hook; each has a static int "value".

@@ -252,6 +252,33 @@ void QueueDuringShutdown()
     g_LateWorkerLeft = Eventually([] { return ThreadPool::GetThreadCount(g_LatePool) == 0; });
 }
 
+// The native records of workers that left are kept for later workers while the runtime runs, and
+// freed when it shuts down.
+TEST_F(ThreadPoolTest, TheRecordsOfWorkersThatLeftAreFreedWhenTheRuntimeShutsDown)
+{
+    QorvThreadPool* pool = ThreadPool::CreatePool("Worker Pool", 0, &RunTestItem);
+    ThreadPool::SetIdleTimeoutForTests(pool, 1);
+    Gate& release = NewGate();
+    constexpr int kWorkers = 3;
+    std::atomic<int> running{0};
+    for (int i = 0; i < kWorkers; ++i)
+    {
+        ThreadPool::QueueWorkItem(pool, NewItem(
+                                            [&]
+                                            {
+                                                ++running;
+                                                release.Wait();
+                                            }));
+        ASSERT_TRUE(Eventually([&] { return running == i + 1; }));
+    }
+    release.Open();
+    ASSERT_TRUE(Eventually([&] { return ThreadPool::GetThreadCount(pool) == 0; })) << "idle workers leave";
+    const int64_t records = os::Thread::GetRecordCount();
+    Runtime::Shutdown();
+    EXPECT_LE(os::Thread::GetRecordCount(), records - kWorkers);
+    ASSERT_TRUE(Start());
+}
+
 TEST_F(ThreadPoolTest, AWorkerStartedDuringShutdownLeavesThePool)
 {
     g_LateWorkerLeft = false;

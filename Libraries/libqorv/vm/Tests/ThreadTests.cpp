@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -422,6 +425,59 @@ TEST_F(ThreadTest, ShutdownEndsBackgroundThreadsWaitsForForegroundOnesAndRefuses
     EXPECT_TRUE(refused);
     background.native.Join();
     foreground.native.Join();
+}
+
+// A foreground thread that native code attached has no exit event shutdown could join: shutdown
+// waits until the thread leaves the runtime, whether it detaches or ends attached. A watchdog ends
+// the process should shutdown wait on regardless.
+void ExpectShutdownWaitsForAnAttachedForegroundThread(bool detaches)
+{
+    os::Event attached(true), release(true), shutDown(true);
+    std::atomic<bool> left{false};
+    std::thread native(
+        [&]
+        {
+            QorvThread* thread = Thread::Attach(Domain::GetRoot());
+            attached.Set();
+            release.Wait();
+            left.store(true);
+            // Otherwise the thread ends attached and the exit hook removes it.
+            if (detaches)
+                Thread::Detach(thread);
+        });
+    attached.Wait();
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            release.Set();
+        });
+    std::thread watchdog(
+        [&]
+        {
+            if (shutDown.Wait(20000) != os::kWaitSignalled)
+            {
+                std::fprintf(stderr, "ShutdownAll still waits for a thread that left\n");
+                std::_Exit(1);
+            }
+        });
+    Thread::ShutdownAll();
+    shutDown.Set();
+    watchdog.join();
+    releaser.join();
+    native.join();
+    EXPECT_TRUE(left.load());
+    EXPECT_EQ(Thread::GetThreadCount(), 2); // the calling thread and the finaliser thread
+}
+
+TEST_F(ThreadTest, ShutdownWaitsForAForegroundThreadAttachedFromNativeCodeToDetach)
+{
+    ExpectShutdownWaitsForAnAttachedForegroundThread(true);
+}
+
+TEST_F(ThreadTest, ShutdownWaitsForAForegroundThreadAttachedFromNativeCodeToEnd)
+{
+    ExpectShutdownWaitsForAnAttachedForegroundThread(false);
 }
 
 // Shutdown reads what it needs of every thread while it holds the threads lock: a thread that

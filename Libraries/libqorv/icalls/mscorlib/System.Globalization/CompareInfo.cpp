@@ -1,6 +1,5 @@
 // System.Globalization.CompareInfo: ordinal comparison and search; no culture-specific rules and
 // no collator to make or release.
-#include <cwctype>
 #include "Libraries/libqorv/icalls/CharTables.h"
 #include "Libraries/libqorv/icalls/IcallSupport.h"
 #include "Libraries/libqorv/vm/Array.h"
@@ -49,8 +48,10 @@ int32_t internal_compare(QorvObject*, QorvString* str1, int32_t offset1, int32_t
             return static_cast<int32_t>(a[i]) - static_cast<int32_t>(b[i]);
         if (options & kIgnoreCase)
         {
+            // The runtime's own case table, which lowers every script the way String.ToLower does
+            // (the C library's lowers only ASCII in the process's locale).
             const int32_t difference =
-                static_cast<int32_t>(std::towlower(a[i])) - static_cast<int32_t>(std::towlower(b[i]));
+                static_cast<int32_t>(tables::ToLower(a[i])) - static_cast<int32_t>(tables::ToLower(b[i]));
             if (difference == 0)
                 continue;
             return Sign(difference);

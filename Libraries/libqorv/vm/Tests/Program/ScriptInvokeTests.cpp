@@ -200,6 +200,49 @@ TEST_F(ScriptInvokeTest, BoxedArgumentsAreConvertedAndByReferenceOnesWrittenBack
     EXPECT_EQ(qorv_runtime_invoke_convert_args(Method(calls, "Echo"), nullptr, text, 1, &exception), text[0]);
 }
 
+// A boxed argument of a class the parameter does not take is never read as the parameter: not as
+// a value of another size (by reference or not), nor as a reference of another class.
+TEST_F(ScriptInvokeTest, AnArgumentOfAnotherClassRaisesInsteadOfBeingReinterpreted)
+{
+    QorvClass* calls = Scripts("Calls");
+    QorvClass* int32 = qorv_class_from_type(qorv_method_get_param(Method(calls, "Twice"), 0));
+    int32_t seven = 7;
+    QorvObject* number = qorv_value_box(int32, &seven);
+    Scripts_Counter_t counter{};
+    counter.value = 3;
+    QorvObject* boxedCounter = qorv_value_box(Scripts("Counter"), &counter);
+    QorvObject* text = &qorv_string_new("seven")->object;
+    struct Case
+    {
+        const char* method;
+        std::vector<QorvObject*> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Twice",
+         {boxedCounter},
+         "Object of type 'Scripts.Counter' cannot be converted to type 'System.Int32'."},
+        {"Twice", {text}, "Object of type 'System.String' cannot be converted to type 'System.Int32'."},
+        {"Bump",
+         {number, number},
+         "Object of type 'System.Int32' cannot be converted to type 'Scripts.Counter'."},
+        {"Echo", {number}, "Object of type 'System.Int32' cannot be converted to type 'System.String'."},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<QorvObject*> arguments = c.arguments;
+        QorvException* exception = nullptr;
+        EXPECT_EQ(qorv_runtime_invoke_convert_args(Method(calls, c.method), nullptr, arguments.data(),
+                                                   int32_t(arguments.size()), &exception),
+                  nullptr)
+            << c.method;
+        ASSERT_NE(exception, nullptr) << c.method;
+        EXPECT_STREQ(qorv_class_get_name(qorv_object_get_class(&exception->object)), "ArgumentException");
+        EXPECT_EQ(Utf8(exception->message), c.message);
+    }
+    EXPECT_EQ(Unboxed<int32_t>(number), 7) << "the boxed number was not written as a counter";
+}
+
 TEST_F(ScriptInvokeTest, AConstructorWithoutAnObjectMakesOne)
 {
     QorvClass* moverClass = Scripts("Mover");

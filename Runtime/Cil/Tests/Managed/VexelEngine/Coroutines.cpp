@@ -116,6 +116,13 @@ extern "C" void Scripts_Runner_Store(Scripts_Runner_t* self, int32_t value, cons
     qorv::codegen::NullCheck(self)->stored = value;
 }
 
+extern "C" QorvObject* Scripts_Runner_Hear(Scripts_Runner_t* self, QorvString* text, const QorvMethod* method)
+{
+    QORV_METHOD_PROLOGUE(Scripts_Runner_Hear);
+    qorv::codegen::NullCheck(self)->stored = qorv::codegen::NullCheck(text)->length;
+    return NewSteps(QORV_CLASS("Scripts.Steps"), QORV_CLASS("System.Object"));
+}
+
 extern "C" QorvObject* VexelEngine_SetupCoroutine_InvokeMember(QorvObject* behaviour, QorvString* name,
                                                                QorvObject* variable, const QorvMethod* method)
 {

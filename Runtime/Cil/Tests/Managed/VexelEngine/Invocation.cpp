@@ -42,6 +42,22 @@ extern "C" void VexelEngine_Receiver_Take(VexelEngine_Receiver_t* self, QorvObje
     ++self->takes;
 }
 
+extern "C" void VexelEngine_Receiver_TakeMatrix(VexelEngine_Receiver_t* self, Matrix4x4f* value,
+                                                const QorvMethod* method)
+{
+    ++qorv::codegen::NullCheck(self)->matrixCalls;
+    float* elements = reinterpret_cast<float*>(value);
+    for (int i = 0; i < 16; ++i)
+        elements[i] = 1.0f;
+}
+
+extern "C" void VexelEngine_Receiver_TakeGameObject(VexelEngine_Receiver_t* self,
+                                                    VexelEngine_GameObject_t* value, const QorvMethod* method)
+{
+    qorv::codegen::NullCheck(self)->taken = reinterpret_cast<QorvObject*>(value);
+    ++self->gameObjectCalls;
+}
+
 extern "C" void VexelEngine_Receiver_Pair(VexelEngine_Receiver_t* self, int32_t a, int32_t b,
                                           const QorvMethod* method)
 {
