@@ -17,6 +17,7 @@
 // first) and serves a later request that needs more than half of it, so that a block released
 // and remade costs neither a mapping nor page faults; FrameMaintenance(true) and a request that
 // the system refuses give the kept blocks back. Kept blocks count as reserved, not allocated.
+// Builds with the address sanitizer keep none.
 // The kept blocks' invariant: a kept block is in no registry shard and in the kept list exactly
 // once, and the list and its byte count change only under m_KeptMutex, so one block is never
 // handed to two callers.
@@ -72,6 +73,8 @@ public:
     }
 
     static constexpr size_t kLargePrefix = 16;
+    // Builds with the address sanitizer keep nothing: it must see every block released.
+    static constexpr bool kKeepsLargeBlocks = kSmallBlocksByDefault;
     static constexpr size_t kKeptLargeBlocks = 16;
     static constexpr size_t kKeptLargeBytes = size_t(32) << 20;
 
@@ -388,7 +391,7 @@ protected:
     void KeepOrFree(void* base)
     {
         const size_t capacity = CapacityWord(base);
-        if (capacity > kKeptLargeBytes)
+        if (!kKeepsLargeBlocks || capacity > kKeptLargeBytes)
         {
             LL::Free(base);
             return;

@@ -187,7 +187,10 @@ TEST(VexelDefaultAllocator, CountersAndBookkeepingFollowEachLargeBlock)
     EXPECT_EQ(a.GetAllocatedMemorySize(), 0u);
     // The released blocks are kept for reuse: reserved until the clean-up gives them back.
     EXPECT_EQ(a.GetReservedMemorySize(), a.GetKeptLargeBytes());
-    EXPECT_GE(a.GetKeptLargeBytes(), 2 * kLarge + 1500);
+    if (VexelDefaultAllocator<LowLevelAllocator>::kKeepsLargeBlocks)
+    {
+        EXPECT_GE(a.GetKeptLargeBytes(), 2 * kLarge + 1500);
+    }
     a.FrameMaintenance(true);
     EXPECT_EQ(a.GetReservedMemorySize(), 0u);
     EXPECT_EQ(a.GetBookkeepingMemorySize(), 0u);
@@ -196,6 +199,8 @@ TEST(VexelDefaultAllocator, CountersAndBookkeepingFollowEachLargeBlock)
 
 TEST(VexelDefaultAllocator, AReleasedLargeBlockServesALaterRequestThatNeedsMoreThanHalfOfIt)
 {
+    if (!VexelDefaultAllocator<TestHeap>::kKeepsLargeBlocks)
+        GTEST_SKIP() << "builds with the address sanitizer keep no released block";
     TestHeap::Reset();
     VexelDefaultAllocator<TestHeap> a("TEST_VEXEL");
     using Allocator = VexelDefaultAllocator<TestHeap>;
@@ -247,6 +252,8 @@ TEST(VexelDefaultAllocator, AReleasedLargeBlockServesALaterRequestThatNeedsMoreT
 
 TEST(VexelDefaultAllocator, ARefusedRequestGivesTheKeptBlocksBackAndTriesAgain)
 {
+    if (!VexelDefaultAllocator<TestHeap>::kKeepsLargeBlocks)
+        GTEST_SKIP() << "builds with the address sanitizer keep no released block";
     TestHeap::Reset();
     VexelDefaultAllocator<TestHeap> a("TEST_VEXEL");
     a.Deallocate(a.Allocate(kLarge, 16));
