@@ -1,5 +1,6 @@
 // Reading a 64 MiB LZ4 archive (blocks of 128 KiB, written with the engine's archive writers)
-// through the archive file system, against LZ4_decompress_safe over the same blocks in the same
+// through the archive file system in reads of 1 MiB and of 64 KiB (half a block), against
+// LZ4_decompress_safe over the same blocks in the same
 // run: once from stored blocks already in memory (the decoding alone) and once reading each block
 // from the file first (what a reader of the file does by hand). Every side writes the 64 MiB of
 // data into one destination buffer.
@@ -35,6 +36,7 @@ namespace
 {
 constexpr size_t kDataSize = size_t(64) << 20;
 constexpr uint32_t kChunkSize = 128 * 1024;
+// The reads of the hostile archives' nodes.
 constexpr uint64_t kReadPiece = 1 << 20;
 
 struct Fixture
@@ -146,9 +148,11 @@ void Prepare()
     benchmark::AddCustomContext("archive", "64 MiB of text in LZ4 blocks of 128 KiB");
 }
 
+// Argument: the bytes of each read.
 void ArchiveFileSystemRead(benchmark::State& state)
 {
     Fixture& fixture = *gFixture;
+    const uint64_t piece = uint64_t(state.range(0));
     // Mounted outside the measured loop; the handler goes before the engine's file system does.
     ArchiveFileSystem* archives = SK_NEW(ArchiveFileSystem, kMemFile)(fixture.folder.c_str());
     if (!archives->MountArchive(fixture.path.c_str(), nullptr))
@@ -162,8 +166,7 @@ void ArchiveFileSystemRead(benchmark::State& state)
         if (!file.Open(entry, kReadMode, 0))
             state.SkipWithError("the node does not open");
         uint64_t total = 0, read = 0;
-        while (total < kDataSize && file.Read(kReadPiece, fixture.destination.data() + total, &read) &&
-               read > 0)
+        while (total < kDataSize && file.Read(piece, fixture.destination.data() + total, &read) && read > 0)
             total += read;
         if (total != kDataSize)
             state.SkipWithError("short read");
@@ -420,7 +423,7 @@ void PreadTheNode(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(ArchiveFileSystemRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArchiveFileSystemRead)->ArgName("read")->Arg(1 << 20)->Arg(64 << 10)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lz4DecompressSafeInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lz4DecompressSafeFromFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(OpenManyPlainBlocks)

@@ -1,6 +1,9 @@
 // Reading a serialized file of 100,000 small named objects (written once by the serialized-file
-// writer into a temporary folder, little-endian, format version 17, with type trees; every object
-// is named "asset") against a plain reader of the same records and layout, in the same run.
+// writer into a temporary folder, little-endian, format version 17, with type trees) against a
+// plain reader of the same records and layout, in the same run. In the first file every object is
+// named "asset"; "ReadAllObjects" and the plain reader's "ReadAllObjects" also read a second file
+// whose every object has a name of its own (argument names:1): "prop_<n>", 6 to 10 characters, and
+// every fourth one "environment_piece_<n>" with n in 9 digits, 27 characters.
 //
 // "ReadAllObjects" is what loading the file does: one iteration opens the file from the disk
 // (header, metadata, type trees, object table), has its mapping populated at once, and makes the
@@ -76,8 +79,43 @@ const std::string& FilePath()
     return path;
 }
 
-void WriteBenchmarkFile()
+// The file whose objects have names of their own.
+dynamic_array<uint8_t>& UniqueNamesFileBytes()
 {
+    static dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    return bytes;
+}
+
+const std::string& UniqueNamesFilePath()
+{
+    static const std::string path = Folder().Path() + "/unique-names.assets";
+    return path;
+}
+
+std::string ObjectName(int i, bool unique)
+{
+    if (!unique)
+        return "asset";
+    if (i % 4 != 3)
+        return "prop_" + std::to_string(i);
+    char name[32];
+    std::snprintf(name, sizeof(name), "environment_piece_%09d", i);
+    return name;
+}
+
+// Argument: 0 for the file of shared names, 1 for the file of names of their own.
+const std::string& PathFor(int64_t uniqueNames)
+{
+    return uniqueNames != 0 ? UniqueNamesFilePath() : FilePath();
+}
+const dynamic_array<uint8_t>& BytesFor(int64_t uniqueNames)
+{
+    return uniqueNames != 0 ? UniqueNamesFileBytes() : FileBytes();
+}
+
+void WriteBenchmarkFile(bool uniqueNames)
+{
+    dynamic_array<uint8_t>& bytes = uniqueNames ? UniqueNamesFileBytes() : FileBytes();
     dynamic_array<Object*> objects(kMemTempAlloc);
     SerializedFileWriter writer;
     for (int i = 0; i < kObjectCount; ++i)
@@ -86,20 +124,22 @@ void WriteBenchmarkFile()
             Object::Produce(SmallAsset::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
         asset->m_Value = i;
         asset->m_Weight = float(i) * 0.25f;
-        asset->SetName("asset");
+        asset->SetName(ObjectName(i, uniqueNames).c_str());
         writer.AddObject(*asset, i + 1);
         objects.push_back(asset);
     }
-    FileBytes().resize_uninitialized(0);
-    writer.WriteToMemory("benchmark.assets", FileBytes());
-    if (std::FILE* file = std::fopen(FilePath().c_str(), "wb"))
+    bytes.resize_uninitialized(0);
+    writer.WriteToMemory("benchmark.assets", bytes);
+    if (std::FILE* file = std::fopen(PathFor(uniqueNames).c_str(), "wb"))
     {
-        std::fwrite(FileBytes().data(), 1, FileBytes().size(), file);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
     }
     for (Object* object : objects)
         Object::DeleteObjectInternal(object);
-    benchmark::AddCustomContext("serialized file bytes", std::to_string(FileBytes().size()));
+    benchmark::AddCustomContext(uniqueNames ? "serialized file bytes, names of their own"
+                                            : "serialized file bytes",
+                                std::to_string(bytes.size()));
 }
 
 // The same file in the memory file system: it is not mapped but read in blocks through the block
@@ -114,7 +154,8 @@ enum class Making
     OneAtATime,
 };
 
-void ReadAllObjectsFrom(benchmark::State& state, const char* path, Making making)
+void ReadAllObjectsFrom(benchmark::State& state, const char* path, Making making,
+                        const dynamic_array<uint8_t>& fileBytes = FileBytes())
 {
     std::vector<Object*> made;
     made.reserve(kObjectCount);
@@ -177,12 +218,12 @@ void ReadAllObjectsFrom(benchmark::State& state, const char* path, Making making
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kObjectCount);
-    state.SetBytesProcessed(state.iterations() * int64_t(FileBytes().size()));
+    state.SetBytesProcessed(state.iterations() * int64_t(fileBytes.size()));
 }
 
 void BM_SerializedFileReadAllObjects(benchmark::State& state)
 {
-    ReadAllObjectsFrom(state, FilePath().c_str(), Making::InRuns);
+    ReadAllObjectsFrom(state, PathFor(state.range(0)).c_str(), Making::InRuns, BytesFor(state.range(0)));
 }
 
 void BM_SerializedFileReadAllObjectsOneAtATime(benchmark::State& state)
@@ -397,7 +438,7 @@ void BM_PlainReaderReadAllObjects(benchmark::State& state)
         std::unique_ptr<uint8_t[]> bytes;
         size_t size = 0;
         AllRecords records;
-        const int64_t read = PlainReadFileBytes(FilePath().c_str(), bytes, size)
+        const int64_t read = PlainReadFileBytes(PathFor(state.range(0)).c_str(), bytes, size)
                                  ? PlainReadRecords(bytes.get(), size, records)
                                  : -1;
         state.PauseTiming();
@@ -414,7 +455,7 @@ void BM_PlainReaderReadAllObjects(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kObjectCount);
-    state.SetBytesProcessed(state.iterations() * int64_t(FileBytes().size()));
+    state.SetBytesProcessed(state.iterations() * int64_t(BytesFor(state.range(0)).size()));
 }
 
 void BM_PlainReaderReadIntoOneRecord(benchmark::State& state)
@@ -531,7 +572,8 @@ void BM_SerializedFileHostileObjectTable(benchmark::State& state)
 
 void PrepareFiles()
 {
-    WriteBenchmarkFile();
+    WriteBenchmarkFile(false);
+    WriteBenchmarkFile(true);
     GetFileSystem()->AcquireMemoryFileSystem();
     WriteBytesToFile(FileBytes().data(), FileBytes().size(), EngineString(kMemoryFilePath));
     WriteHostileTable();
@@ -560,10 +602,10 @@ template <class TransferFunction> void SmallAsset::Transfer(TransferFunction& tr
 }
 SK_IMPLEMENT_OBJECT_SERIALIZE(SmallAsset)
 
-BENCHMARK(BM_SerializedFileReadAllObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializedFileReadAllObjects)->ArgName("names")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializedFileReadAllObjectsOneAtATime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializedFileReadAllObjectsInBlocks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReaderReadAllObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReaderReadAllObjects)->ArgName("names")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializedFileReadIntoOneObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainReaderReadIntoOneRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyFileBytes)->Unit(benchmark::kMillisecond);

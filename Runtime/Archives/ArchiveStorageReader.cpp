@@ -16,6 +16,26 @@ constexpr int kDecodeFailed = -1;
 constexpr int kFileReadFailed = -2;
 constexpr int kEndOfStoredBytes = 1;
 
+// Copies decoded bytes out of a cache entry. When the destination lies less than 64 bytes after
+// the source in 4 KiB address terms, the loads of a long string copy look as if they depended on
+// its stores a few bytes back (4K aliasing) and the copy runs at a fraction of its speed; such a
+// copy goes in pieces of 512 bytes, which the C library copies with vector loads ahead of the
+// stores.
+void CopyOut(uint8_t* destination, const uint8_t* source, size_t size)
+{
+    constexpr size_t kPiece = 512;
+    const uintptr_t ahead =
+        (reinterpret_cast<uintptr_t>(destination) - reinterpret_cast<uintptr_t>(source)) & 4095;
+    if (size <= 4 * kPiece || ahead == 0 || ahead >= 64)
+    {
+        std::memcpy(destination, source, size);
+        return;
+    }
+    for (; size >= kPiece; size -= kPiece, destination += kPiece, source += kPiece)
+        std::memcpy(destination, source, kPiece);
+    std::memcpy(destination, source, size);
+}
+
 // The largest-buffer estimate starts from this stored size.
 constexpr double kSmallestBufferEstimate = 65536;
 // "VexelWeb": the LZMA properties lie in front of an 8-byte size field the decoder does not read.
@@ -339,6 +359,18 @@ bool ArchiveStorageReader::ReadFromBlock(size_t index, uint64_t offset, uint64_t
                  (unsigned long long)limit, unsigned(index), block.uncompressedSize);
     count = std::min(count, limit - start);
 
+    // A read of a whole block that no entry of the cache holds is decoded straight into the
+    // destination: decoded into the cache, each of its bytes would be copied once more.
+    if (offset == 0 && count >= block.uncompressedSize && !block.IsStreamed() && !IsBlockCached(index))
+    {
+        dynamic_array<uint8_t> input(kMemTempAlloc);
+        m_DecodeCount.fetch_add(1, std::memory_order_relaxed);
+        const int decoded = DecodeWholeBlock(index, input, nullptr, destination);
+        if (decoded == 0)
+            read = block.uncompressedSize;
+        return decoded >= 0;
+    }
+
     int result = 0;
     CachedBlock* entry = GetBlock(index, offset, result);
     if (entry == nullptr)
@@ -357,7 +389,7 @@ bool ArchiveStorageReader::ReadFromBlock(size_t index, uint64_t offset, uint64_t
             break;
         const uint64_t inWindow = offset - entry->windowStart;
         const uint64_t piece = std::min(count - read, entry->buffer.size() - inWindow);
-        std::memcpy(destination + read, entry->buffer.data() + inWindow, size_t(piece));
+        CopyOut(destination + read, entry->buffer.data() + inWindow, size_t(piece));
         read += piece;
         offset += piece;
     }
@@ -501,7 +533,15 @@ void ArchiveStorageReader::ResetCachedBlock(CachedBlock& entry, size_t index)
 
 int ArchiveStorageReader::DecompressWholeBlock(CachedBlock& entry)
 {
-    const size_t index = size_t(entry.blockIndex);
+    const int result = DecodeWholeBlock(size_t(entry.blockIndex), entry.input, &entry.buffer, nullptr);
+    if (result == 0)
+        entry.windowStart = 0;
+    return result;
+}
+
+int ArchiveStorageReader::DecodeWholeBlock(size_t index, dynamic_array<uint8_t>& input,
+                                           dynamic_array<uint8_t>* buffer, uint8_t* output)
+{
     const ArchiveBlock& block = m_BlocksInfo.blocks[index];
     const CompressionType type = block.GetCompressionType();
     // Blocks stored plain are read from the file directly (ReadFromBlock) and never come here.
@@ -512,20 +552,32 @@ int ArchiveStorageReader::DecompressWholeBlock(CachedBlock& entry)
     if (!StoredBytesPresent(m_StoredStarts[index], block.compressedSize))
         return kEndOfStoredBytes;
     uint64_t read = 0;
-    if (!entry.input.resize_uninitialized(block.compressedSize))
+    if (!input.resize_uninitialized(block.compressedSize))
         return kDecodeFailed;
-    if (!ReadFromFile(m_StoredStarts[index], block.compressedSize, entry.input.data(), read))
+    if (!ReadFromFile(m_StoredStarts[index], block.compressedSize, input.data(), read))
         return kFileReadFailed;
     if (read != block.compressedSize)
         return kEndOfStoredBytes;
-    if (!entry.buffer.resize_uninitialized(block.uncompressedSize))
-        return kDecodeFailed;
+    if (buffer != nullptr)
+    {
+        if (!buffer->resize_uninitialized(block.uncompressedSize))
+            return kDecodeFailed;
+        output = buffer->data();
+    }
     uint32_t consumed = block.compressedSize, produced = block.uncompressedSize;
-    if (!decoder->Decompress(entry.input.data(), &consumed, entry.buffer.data(), &produced) ||
+    if (!decoder->Decompress(input.data(), &consumed, output, &produced) ||
         produced != block.uncompressedSize)
         return kDecodeFailed;
-    entry.windowStart = 0;
     return 0;
+}
+
+bool ArchiveStorageReader::IsBlockCached(size_t index)
+{
+    Mutex::AutoLock lock(m_CacheLock);
+    for (const CachedBlock* entry : m_Cache)
+        if (entry->blockIndex == int(index))
+            return true;
+    return false;
 }
 
 int ArchiveStorageReader::ReadBlock(CachedBlock& entry)

@@ -120,6 +120,12 @@ private:
     CachedBlock* AcquireBlock(CachedBlock& entry, int& result);
     void ResetCachedBlock(CachedBlock& entry, size_t block);
     int DecompressWholeBlock(CachedBlock& entry);
+    // Reads a whole-decoded block's stored bytes into `input` and decodes them into `buffer`
+    // (sized to the decoded bytes) or, when it is null, into `output`, which has room for them.
+    int DecodeWholeBlock(size_t index, dynamic_array<uint8_t>& input, dynamic_array<uint8_t>* buffer,
+                         uint8_t* output);
+    // An entry of the cache holds the block (or is decoding it).
+    bool IsBlockCached(size_t index);
     int ReadBlock(CachedBlock& entry);
     void ReleaseBlock(CachedBlock& entry);
     void FreeCachedBlocks();

@@ -368,18 +368,20 @@ void CilBehaviour::CallUpdateMethod(int32_t slot)
     if (IsStateMachine() || !InstanceAlive())
         return;
     const int32_t instanceID = GetInstanceID();
-    CallStart();
-    if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
-        return;
+    // Start runs script code only once; the behaviour is looked up again only after it ran.
+    if (!m_StartCalled)
+    {
+        CallStart();
+        if (Object::IDToPointer(instanceID) != this || !InstanceAlive())
+            return;
+    }
     const ScriptingMethodRef method = Method(slot);
     GameObject* gameObject = GetGameObjectPtr();
     if (method.IsNull() || gameObject == nullptr || !gameObject->IsActive())
         return;
-    ScriptingInvocation invocation(GetCachedScriptingObject(),
-                                   ScriptingMethodHandle{method.method, method.tag});
-    invocation.objectInstanceIDContextForException = instanceID;
     QorvException* exception = nullptr;
-    invocation.Invoke(&exception);
+    Scripting::InvokeWithoutArguments(
+        GetCachedScriptingObject(), ScriptingMethodHandle{method.method, method.tag}, instanceID, &exception);
 }
 
 // --- Managers --------------------------------------------------------------------------------------

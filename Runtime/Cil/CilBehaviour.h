@@ -166,20 +166,22 @@ private:
     }
     bool InstanceAlive() const { return GetCachedScriptingObject() != nullptr; }
 
-    PPtr<CilScript> m_Script;
-    EngineString m_Name{kMemBaseObject};
+    // What an update pass reads comes first, next to the base classes' fields it reads, so that a
+    // pass over many behaviours touches few cache lines of each.
     const CilScriptCache* m_ScriptCache = nullptr;
     const ScriptingMethodRef* m_Methods = nullptr;
-    BehaviourList m_Coroutines;
     ListNode m_UpdateNode{this};
+    bool m_AwakeCalled = false;
+    bool m_StartCalled = false;
+    PPtr<CilScript> m_Script;
+    EngineString m_Name{kMemBaseObject};
+    BehaviourList m_Coroutines;
     ListNode m_FixedUpdateNode{this};
     ListNode m_LateUpdateNode{this};
     ListNode m_GUINode{this};
     ListNode m_RenderObjectNode{this};
     CilBehaviourGUIState* m_GUIState = nullptr;
     int32_t m_GUIOwnerID = 1;
-    bool m_AwakeCalled = false;
-    bool m_StartCalled = false;
     bool m_UseGUILayout = true;
     bool m_BeingDestroyed = false;
     int32_t m_AudioFilter = 0;

@@ -49,6 +49,18 @@ const QorvMethod* FindOwnMethod(QorvClass* klass, const char* name, int32_t para
     return nullptr;
 }
 
+// An exception escaped a call: logged (when asked) with the context instance id; then the process
+// aborts, or the caller receives it.
+[[gnu::noinline]] void HandleEscapedException(QorvException* exception, bool log, int32_t contextInstanceID,
+                                              QorvException** exceptionOut)
+{
+    if (log)
+        Scripting::LogException(exception, contextInstanceID, nullptr);
+    Scripting::AbortIfAbortOnScriptException(exception);
+    if (exceptionOut != nullptr)
+        *exceptionOut = exception;
+}
+
 // The value of a boxed result, read as T; zero for null.
 template <class T> T UnboxedValue(QorvObject* result)
 {
@@ -60,12 +72,6 @@ template <class T> T UnboxedValue(QorvObject* result)
 } // namespace
 
 // --- Arguments ------------------------------------------------------------------------------------
-
-// Only the pointers are cleared: a value slot and a type code are written with their argument.
-ScriptingArguments::ScriptingArguments()
-{
-    std::memset(m_Pointers, 0, sizeof(m_Pointers));
-}
 
 int32_t ScriptingArguments::NextIndex()
 {
@@ -158,20 +164,6 @@ void ScriptingArguments::AddOutParameter(void* address)
 
 // --- Invocation -----------------------------------------------------------------------------------
 
-ScriptingInvocation::ScriptingInvocation() = default;
-
-ScriptingInvocation::ScriptingInvocation(ScriptingMethodHandle handle) : method(handle) {}
-
-ScriptingInvocation::ScriptingInvocation(QorvObject* target, ScriptingMethodHandle handle)
-    : method(handle), object(target)
-{
-}
-
-ScriptingInvocation::ScriptingInvocation(QorvClass* staticClass, ScriptingMethodHandle handle)
-    : method(handle), klass(staticClass)
-{
-}
-
 ScriptingInvocation::ScriptingInvocation(QorvObject* target, const char* methodName) : object(target)
 {
     if (target != nullptr)
@@ -205,6 +197,10 @@ QorvObject* ScriptingInvocation::Invoke(QorvException** exceptionOut, bool conve
         *exceptionOut = nullptr;
     if (method.method == nullptr)
         return nullptr;
+    // A parameter without an argument receives null.
+    const int32_t parameters = int32_t(qorv::vm::Method::GetParamCount(method.method));
+    for (int32_t i = m_ArgumentCount; i < parameters && i < kMaxArguments; ++i)
+        m_Pointers[i] = nullptr;
 
     // The runtime ignores the receiver of a static method; the class is named only for the log.
     QorvObject* result;
@@ -215,12 +211,26 @@ QorvObject* ScriptingInvocation::Invoke(QorvException** exceptionOut, bool conve
         result = qorv::vm::Runtime::Invoke(method.method, object, m_Pointers, &exception);
     if (exception == nullptr)
         return result;
+    HandleEscapedException(exception, logException, objectInstanceIDContextForException, exceptionOut);
+    return nullptr;
+}
 
-    if (logException)
-        Scripting::LogException(exception, objectInstanceIDContextForException, nullptr);
-    Scripting::AbortIfAbortOnScriptException(exception);
+QorvObject* Scripting::InvokeWithoutArguments(QorvObject* target, ScriptingMethodHandle method,
+                                              int32_t objectInstanceIDContextForException,
+                                              QorvException** exceptionOut)
+{
+    // Every parameter receives null; the runtime only reads the pointers.
+    static void* const s_NoArguments[ScriptingArguments::kMaxArguments] = {};
+    QorvException* exception = nullptr;
+    QorvObject* result = nullptr;
+    if (method.method != nullptr)
+        result =
+            qorv::vm::Runtime::Invoke(method.method, target, const_cast<void**>(s_NoArguments), &exception);
     if (exceptionOut != nullptr)
-        *exceptionOut = exception;
+        *exceptionOut = nullptr;
+    if (exception == nullptr) [[likely]]
+        return result;
+    HandleEscapedException(exception, true, objectInstanceIDContextForException, exceptionOut);
     return nullptr;
 }
 

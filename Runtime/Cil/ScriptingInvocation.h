@@ -57,7 +57,10 @@ class ScriptingArguments
 public:
     static constexpr int32_t kMaxArguments = 12;
 
-    ScriptingArguments();
+    // Nothing but the count is set: a slot is written with its argument, and a call clears the
+    // pointers of the parameters that got no argument (the only ones the runtime reads beyond the
+    // count), so a call without arguments touches none of the 12.
+    ScriptingArguments() = default;
     ScriptingArguments(const ScriptingArguments&) = delete;
     ScriptingArguments& operator=(const ScriptingArguments&) = delete;
 
@@ -84,6 +87,7 @@ public:
     {
         return ScriptingArgumentType(m_Types[index]);
     }
+    // Entries from the count on are unset.
     void* const* GetArgumentPointers() const { return m_Pointers; }
 
 protected:
@@ -101,12 +105,15 @@ class ScriptingInvocation : public ScriptingArguments
 {
 public:
     // An empty method: Invoke calls nothing and answers null.
-    ScriptingInvocation();
-    explicit ScriptingInvocation(ScriptingMethodHandle method);
+    ScriptingInvocation() = default;
+    explicit ScriptingInvocation(ScriptingMethodHandle handle) : method(handle) {}
     // An instance method called on `target`.
-    ScriptingInvocation(QorvObject* target, ScriptingMethodHandle method);
+    ScriptingInvocation(QorvObject* target, ScriptingMethodHandle handle) : method(handle), object(target) {}
     // A static method; the class stands in for the missing target.
-    ScriptingInvocation(QorvClass* klass, ScriptingMethodHandle method);
+    ScriptingInvocation(QorvClass* staticClass, ScriptingMethodHandle handle)
+        : method(handle), klass(staticClass)
+    {
+    }
     // The method of that name with any parameter count in the target's class and its bases.
     ScriptingInvocation(QorvObject* target, const char* methodName);
     // The class found by assembly, namespace and name (Scripting::FindClassOptional), and its method
@@ -144,6 +151,12 @@ public:
 
 namespace Scripting
 {
+// What a record without arguments does for an instance method on `target` (which must not be
+// null), logging an escaping exception with the context instance id, without making the record:
+// the engine's per-frame calls (Update, LateUpdate, FixedUpdate) come through here.
+QorvObject* InvokeWithoutArguments(QorvObject* target, ScriptingMethodHandle method,
+                                   int32_t objectInstanceIDContextForException, QorvException** exception);
+
 // Search flags of FindMethod (a bit set).
 enum MethodSearchFlags : int32_t
 {

@@ -11,15 +11,26 @@
 // Contains answers from the allocator's own records (a segment's state table or the registry),
 // and a pointer this allocator did not hand out is never given to the system heap.
 //
+// A large block starts with a word of its own that holds how many bytes the system gave it
+// (kLargePrefix bytes, then the SystemHeapBlock layout). A released large block is kept for reuse
+// (at most kKeptLargeBlocks blocks and kKeptLargeBytes bytes, the oldest going back to the system
+// first) and serves a later request that needs more than half of it, so that a block released
+// and remade costs neither a mapping nor page faults; FrameMaintenance(true) and a request that
+// the system refuses give the kept blocks back. Kept blocks count as reserved, not allocated.
+// Builds with the address sanitizer keep none.
+// The kept blocks' invariant: a kept block is in no registry shard and in the kept list exactly
+// once, and the list and its byte count change only under m_KeptMutex, so one block is never
+// handed to two callers.
+//
 // Why the small blocks come from pages of their own rather than from a low-level allocator below
 // (glibc's malloc, or Debian's mimalloc): neither can say whether a pointer is one of its blocks,
 // nor keep a block's label and requested size, without a header per block and a registry under
 // a lock, which is what made every request cost a locked operation or more. The pages keep that
 // in side tables that only the owning thread writes.
 //
-// Why the large blocks stay on glibc's malloc and not on mimalloc, although mimalloc serves a
-// released and remade large block much faster (glibc maps and unmaps each block above its
-// 128 KiB threshold; the allocator benchmark's "Large" pattern shows both): Debian's mimalloc
+// Why the large blocks stay on glibc's malloc and not on mimalloc (glibc maps and unmaps each
+// block above its 128 KiB threshold, which the kept blocks spare a block released and remade;
+// the allocator benchmark's "Large" pattern shows both): Debian's mimalloc
 // library replaces malloc for the whole process as soon as it is linked, which would take the
 // system allocator from every other user in the process (the benchmarks' peers among them) and
 // clash with the sanitizer builds' own malloc. Large blocks are few in the engine.
@@ -58,7 +69,14 @@ public:
             Mutex::AutoLock lock(s.mutex);
             s.registry.Clear();
         }
+        ReleaseKeptLargeBlocks();
     }
+
+    static constexpr size_t kLargePrefix = 16;
+    // Builds with the address sanitizer keep nothing: it must see every block released.
+    static constexpr bool kKeepsLargeBlocks = kSmallBlocksByDefault;
+    static constexpr size_t kKeptLargeBlocks = 16;
+    static constexpr size_t kKeptLargeBytes = size_t(32) << 20;
 
     void* Allocate(size_t size, size_t alignment) override
     {
@@ -97,7 +115,7 @@ public:
         if (ptr == nullptr)
             return Allocate(size, alignment);
         alignment = SystemHeapBlock::EffectiveAlignment(alignment);
-        size_t obtained;
+        size_t obtained = 0;
         if (!IsPowerOfTwo(alignment) || !SystemHeapBlock::ObtainedSize(size, alignment, obtained))
             return nullptr;
         const bool small = SmallBlocks::InArena(ptr);
@@ -122,8 +140,9 @@ public:
                 return RefuseForeign(ptr);
             oldShard.CountOut(oldSize);
         }
-        void* oldBase = SystemHeapBlock::GetBase(ptr);
-        void* newBase = LL::Realloc(oldBase, obtained);
+        void* oldBase = LargeBase(ptr);
+        void* newBase =
+            obtained <= SIZE_MAX - kLargePrefix ? LL::Realloc(oldBase, obtained + kLargePrefix) : nullptr;
         if (newBase == nullptr)
         {
             Mutex::AutoLock lock(oldShard.mutex);
@@ -131,14 +150,16 @@ public:
             oldShard.CountIn(oldSize);
             return nullptr;
         }
-        size_t newPadding = SystemHeapBlock::PaddingFor(reinterpret_cast<uintptr_t>(newBase), alignment);
-        uint8_t* newP = static_cast<uint8_t*>(newBase) + newPadding + SystemHeapBlock::kHeaderSize;
+        CapacityWord(newBase) = obtained + kLargePrefix;
+        uint8_t* headerBase = static_cast<uint8_t*>(newBase) + kLargePrefix;
+        size_t newPadding = SystemHeapBlock::PaddingFor(reinterpret_cast<uintptr_t>(headerBase), alignment);
+        uint8_t* newP = headerBase + newPadding + SystemHeapBlock::kHeaderSize;
         if (newPadding != oldPadding)
         {
-            uint8_t* from = static_cast<uint8_t*>(newBase) + oldPadding + SystemHeapBlock::kHeaderSize;
+            uint8_t* from = headerBase + oldPadding + SystemHeapBlock::kHeaderSize;
             std::memmove(newP, from, oldSize < size ? oldSize : size);
         }
-        SystemHeapBlock::WriteHeader(newBase, size, alignment, label);
+        SystemHeapBlock::WriteHeader(headerBase, size, alignment, label);
         {
             Mutex::AutoLock lock(oldShard.mutex);
             oldShard.registry.ReleaseDetached(ptr);
@@ -192,9 +213,38 @@ public:
             info.label = SystemHeapBlock::LabelWord(ptr);
             shard.CountOut(info.size);
         }
-        LL::Free(SystemHeapBlock::GetBase(ptr));
+        KeepOrFree(LargeBase(ptr));
         return true;
     }
+
+    void FrameMaintenance(bool cleanup) override
+    {
+        if (cleanup)
+            ReleaseKeptLargeBlocks();
+    }
+
+    // Gives every kept large block back to the system.
+    void ReleaseKeptLargeBlocks()
+    {
+        KeptBlock released[kKeptLargeBlocks];
+        size_t count;
+        {
+            Mutex::AutoLock lock(m_KeptMutex);
+            count = m_KeptCount;
+            for (size_t i = 0; i < count; ++i)
+                released[i] = m_Kept[i];
+            m_KeptCount = 0;
+            m_KeptBytes.store(0, std::memory_order_relaxed);
+        }
+        for (size_t i = 0; i < count; ++i)
+            LL::Free(released[i].base);
+    }
+    size_t GetKeptLargeBlockCount() const
+    {
+        Mutex::AutoLock lock(m_KeptMutex);
+        return m_KeptCount;
+    }
+    size_t GetKeptLargeBytes() const { return m_KeptBytes.load(std::memory_order_relaxed); }
 
     bool Contains(const void* ptr) const override
     {
@@ -232,7 +282,8 @@ public:
     }
     size_t GetReservedMemorySize() const override
     {
-        return Sum(&Shard::reserved) + m_Small.GetReservedBytes();
+        return Sum(&Shard::reserved) + m_Small.GetReservedBytes() +
+               m_KeptBytes.load(std::memory_order_relaxed);
     }
     size_t GetPeakAllocatedMemorySize() const override
     {
@@ -288,16 +339,115 @@ protected:
             total += (s.*field).load(std::memory_order_relaxed);
         return total;
     }
+    struct KeptBlock
+    {
+        void* base;
+        size_t capacity;
+    };
+
+    // The word at a large block's base: the bytes the system gave the block.
+    static size_t& CapacityWord(void* base) { return *static_cast<size_t*>(base); }
+    static void* LargeBase(const void* ptr)
+    {
+        return static_cast<uint8_t*>(SystemHeapBlock::GetBase(ptr)) - kLargePrefix;
+    }
+    // New large blocks are rounded up to an eighth of their power of two, so that blocks of
+    // nearby sizes can take each other's place.
+    static size_t RoundCapacity(size_t bytes)
+    {
+        const size_t step = (size_t(1) << (63 - __builtin_clzll(bytes))) / 8;
+        const size_t rounded = (bytes + step - 1) & ~(step - 1);
+        return rounded < bytes ? bytes : rounded;
+    }
+
+    // The smallest kept block of at least `needed` bytes and less than twice that, taken from
+    // the list; null when none fits.
+    void* TakeKept(size_t needed)
+    {
+        if (m_KeptBytes.load(std::memory_order_relaxed) < needed)
+            return nullptr;
+        Mutex::AutoLock lock(m_KeptMutex);
+        size_t best = m_KeptCount;
+        for (size_t i = 0; i < m_KeptCount; ++i)
+        {
+            const size_t capacity = m_Kept[i].capacity;
+            if (capacity >= needed && capacity / 2 < needed &&
+                (best == m_KeptCount || capacity < m_Kept[best].capacity))
+                best = i;
+        }
+        if (best == m_KeptCount)
+            return nullptr;
+        void* base = m_Kept[best].base;
+        m_KeptBytes.store(m_KeptBytes.load(std::memory_order_relaxed) - m_Kept[best].capacity,
+                          std::memory_order_relaxed);
+        for (size_t i = best + 1; i < m_KeptCount; ++i)
+            m_Kept[i - 1] = m_Kept[i];
+        --m_KeptCount;
+        return base;
+    }
+
+    // Keeps a released large block, letting the oldest kept ones go to make room; a block larger
+    // than the whole bound goes back to the system at once.
+    void KeepOrFree(void* base)
+    {
+        const size_t capacity = CapacityWord(base);
+        if (!kKeepsLargeBlocks || capacity > kKeptLargeBytes)
+        {
+            LL::Free(base);
+            return;
+        }
+        KeptBlock released[kKeptLargeBlocks];
+        size_t count = 0;
+        {
+            Mutex::AutoLock lock(m_KeptMutex);
+            size_t bytes = m_KeptBytes.load(std::memory_order_relaxed);
+            size_t drop = 0;
+            while (drop < m_KeptCount &&
+                   (m_KeptCount - drop == kKeptLargeBlocks || bytes + capacity > kKeptLargeBytes))
+            {
+                bytes -= m_Kept[drop].capacity;
+                released[count++] = m_Kept[drop++];
+            }
+            for (size_t i = drop; i < m_KeptCount; ++i)
+                m_Kept[i - drop] = m_Kept[i];
+            m_KeptCount -= drop;
+            m_Kept[m_KeptCount++] = KeptBlock{base, capacity};
+            m_KeptBytes.store(bytes + capacity, std::memory_order_relaxed);
+        }
+        for (size_t i = 0; i < count; ++i)
+            LL::Free(released[i].base);
+    }
+
+    // A block of at least `needed` bytes: a kept one, else a new one from the system (after
+    // giving the kept blocks back when the system refuses).
+    void* ObtainLarge(size_t needed)
+    {
+        if (void* base = TakeKept(needed))
+            return base;
+        const size_t capacity = RoundCapacity(needed);
+        void* base = LL::Malloc(capacity);
+        if (base == nullptr && GetKeptLargeBytes() != 0)
+        {
+            ReleaseKeptLargeBlocks();
+            base = LL::Malloc(capacity);
+        }
+        if (base != nullptr)
+            CapacityWord(base) = capacity;
+        return base;
+    }
+
     void* AllocateLarge(size_t size, size_t alignment, MemLabelId label)
     {
         alignment = SystemHeapBlock::EffectiveAlignment(alignment);
         size_t obtained;
-        if (!IsPowerOfTwo(alignment) || !SystemHeapBlock::ObtainedSize(size, alignment, obtained))
+        if (!IsPowerOfTwo(alignment) || !SystemHeapBlock::ObtainedSize(size, alignment, obtained) ||
+            obtained > SIZE_MAX / 2)
             return nullptr;
-        void* base = LL::Malloc(obtained);
+        void* base = ObtainLarge(obtained + kLargePrefix);
         if (base == nullptr)
             return nullptr;
-        void* p = SystemHeapBlock::WriteHeader(base, size, alignment, label);
+        void* p =
+            SystemHeapBlock::WriteHeader(static_cast<uint8_t*>(base) + kLargePrefix, size, alignment, label);
         Shard& shard = ShardFor(p);
         bool registered, overflow;
         {
@@ -311,7 +461,7 @@ protected:
             LogMessage("Overflow in memory allocator.", 0, __FILE__, 780, kLogModeErrorAndScript);
         if (!registered)
         {
-            LL::Free(base);
+            KeepOrFree(base);
             return nullptr;
         }
         return p;
@@ -348,6 +498,12 @@ protected:
     Shard m_Shards[kShardCount];
     SmallBlockHeap m_Small;
     mutable std::atomic<size_t> m_SampledPeak{0};
+    // Kept large blocks, oldest first; their bytes are also read without the lock (statistics,
+    // and the quick test before a search).
+    mutable Mutex m_KeptMutex;
+    KeptBlock m_Kept[kKeptLargeBlocks] = {};
+    size_t m_KeptCount = 0;
+    std::atomic<size_t> m_KeptBytes{0};
 };
 
 template <class LL> class VexelDefaultAllocator : public SystemHeapAllocator<LL>

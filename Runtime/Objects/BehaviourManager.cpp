@@ -19,7 +19,7 @@ void BaseBehaviourManager::AddBehaviour(ListNode& node, int32_t executionOrder)
     lists->pending.PushBack(node);
 }
 
-void BaseBehaviourManager::RunPass(void (*call)(Behaviour& behaviour))
+template <class Call> void BaseBehaviourManager::RunPass(Call call)
 {
     for (auto& entry : m_Lists)
         entry.second->active.SpliceToBack(entry.second->pending);

@@ -36,8 +36,9 @@ public:
     size_t GetEntryCount() const { return m_Lists.size(); }
 
 protected:
-    // Merges the pending lists, then calls `call` on every node's owner, by ascending order.
-    void RunPass(void (*call)(Behaviour& behaviour));
+    // Merges the pending lists, then calls `call` on every node's owner, by ascending order
+    // (instantiated in BehaviourManager.cpp for the three passes).
+    template <class Call> void RunPass(Call call);
 
 private:
     struct Lists

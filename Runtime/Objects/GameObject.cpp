@@ -27,7 +27,6 @@ class CilBehaviour;
 
 namespace
 {
-constexpr uint8_t kActiveNotComputed = 255;
 constexpr int32_t kTransformPersistentTypeID = 4;
 // The hide flags a listed component that belongs to another game object is given before it is
 // dropped from the list.
@@ -362,10 +361,8 @@ bool GameObject::EnsureUniqueTransform(bool preferPlainTransform, bool allowPers
 
 // --- Activation --------------------------------------------------------------------------------
 
-bool GameObject::IsActive() const
+bool GameObject::ComputeIsActive() const
 {
-    if (m_IsActiveCached != kActiveNotComputed)
-        return m_IsActiveCached != 0;
     // Game objects of asset files are never active.
     bool result = m_IsActive && !IsPersistent();
     m_IsActiveCached = result ? 1 : 0;

@@ -133,7 +133,10 @@ public:
 
     // --- Activation -----------------------------------------------------------------------------
     // Active in the hierarchy (cached).
-    bool IsActive() const;
+    bool IsActive() const
+    {
+        return m_IsActiveCached != kActiveNotComputed ? m_IsActiveCached != 0 : ComputeIsActive();
+    }
     // The game object's own flag.
     bool IsSelfActive() const { return m_IsActive; }
     void Activate();
@@ -196,12 +199,15 @@ private:
     Vexel::Component* GetTransformComponent() const;
     void MoveComponentToFront(const Vexel::Component& component);
     void RemoveAndDeleteMergedTransform(Vexel::Component& transform);
+    // Works out and caches the hierarchy's activity.
+    bool ComputeIsActive() const;
 
     dynamic_array<ComponentPair> m_Component;
     uint32_t m_Layer = 0;
     uint16_t m_Tag = 0;
     bool m_IsActive = false;
-    // 255 while not computed, otherwise 0 or 1.
+    // kActiveNotComputed while not computed, otherwise 0 or 1.
+    static constexpr uint8_t kActiveNotComputed = 255;
     mutable uint8_t m_IsActiveCached;
     uint32_t m_ActivationState = kActivationIdle;
     uint32_t m_SupportedMessages = 0;

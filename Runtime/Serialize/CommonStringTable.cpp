@@ -152,12 +152,12 @@ namespace
 {
 const CommonStringTable::Bytes& kTable = CommonStringTable::kBytes;
 
-// Every lookup is answered from a constant table (no initialisation at run time): 256 buckets
+// Every lookup is answered from a constant table (no initialisation at run time): 1024 buckets
 // chosen by the text's length and its first and last bytes, open addressing with linear probing,
 // each holding a string's number + 1 (0: empty). A text of a length no common string has is
 // rejected before anything else is read.
 constexpr size_t kLongestCommonString = 32;
-constexpr size_t kLookupBuckets = 256;
+constexpr size_t kLookupBuckets = 1024;
 
 constexpr uint32_t LookupHash(size_t length, unsigned char first, unsigned char last)
 {

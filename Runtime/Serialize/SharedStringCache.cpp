@@ -19,6 +19,7 @@ void SharedStringCache::AssignSlow(SharedString& data, const char* text, size_t 
     SharedString& cached = m_Slots[slot];
     if (m_Lengths[slot] == length && Equal(cached.c_str(), text, length))
     {
+        m_MissRun = 0;
         // The stock is used up (a text that is not counted never gets here).
         if (data.c_str() == cached.c_str())
             return;
@@ -27,7 +28,16 @@ void SharedStringCache::AssignSlow(SharedString& data, const char* text, size_t 
         data.Adopt(cached.c_str());
         return;
     }
+    AssignNew(data, text, length, slot);
+}
+
+void SharedStringCache::AssignNew(SharedString& data, const char* text, size_t length, size_t slot)
+{
     data.Assign(text, length, m_Label);
+    ++m_MissRun;
+    if (m_MissRun > kMissRunBeforeSampling && (m_MissRun & (kSampleEvery - 1)) != 0)
+        return;
+    SharedString& cached = m_Slots[slot];
     // A text that is cut at a 0 byte is not what the bytes say: it is not kept.
     if (data.c_str()[0] != 0 && std::memchr(text, 0, length) == nullptr)
     {

@@ -9,6 +9,11 @@
 // share the text, so that sharing a text costs no counted operation per string; the stock is
 // given back when the text is replaced or the cache is destroyed.
 //
+// A file whose every object has a name of its own would replace a slot's text at each string,
+// which costs two counted operations and helps no later string: after kMissRunBeforeSampling new
+// texts in a row the cache keeps only every kSampleEvery-th new text, until a text it holds is met
+// again.
+//
 // Thread rules: one reading thread at a time (the reader of a serialized file runs under the
 // persistent manager's lock); the texts themselves may be shared with any thread.
 #include <cstddef>
@@ -24,6 +29,8 @@ public:
     static constexpr size_t kLongestText = 64;
 
     static constexpr int32_t kReferenceBatch = 256;
+    static constexpr uint32_t kMissRunBeforeSampling = 256;
+    static constexpr uint32_t kSampleEvery = 16; // a power of two
 
     explicit SharedStringCache(MemLabelId label) : m_Label(label) {}
     ~SharedStringCache();
@@ -47,11 +54,12 @@ public:
                 cached = m_Slots[slot].c_str();
                 if (m_Lengths[slot] != length || !Equal(cached, text, length))
                 {
-                    AssignSlow(data, text, length);
+                    AssignNew(data, text, length, slot);
                     return;
                 }
                 m_LastSlot = uint32_t(slot);
             }
+            m_MissRun = 0;
             // A string that already shares the text (read again into the same object) needs
             // nothing, whatever the stock holds.
             if (data.c_str() == cached)
@@ -99,6 +107,8 @@ private:
     // Everything else: an empty or long text, a text the cache does not hold, or a held text whose
     // stock of references is used up.
     void AssignSlow(SharedString& data, const char* text, size_t length);
+    // A text of 1 to kLongestText bytes that its slot does not hold.
+    void AssignNew(SharedString& data, const char* text, size_t length, size_t slot);
 
     SharedString m_Slots[kSlotCount];
     uint32_t m_Lengths[kSlotCount] = {};
@@ -106,5 +116,7 @@ private:
     int32_t m_Stock[kSlotCount] = {};
     // The slot of the text the last Assign found in the cache (any slot: its text is compared).
     uint32_t m_LastSlot = 0;
+    // New texts met since the cache last held the text asked for.
+    uint32_t m_MissRun = 0;
     MemLabelId m_Label;
 };

@@ -259,6 +259,38 @@ TEST_F(ArchiveStorageReaderTest, TwoThreadsReadingOneBlockDecodeItOnce)
     reader->CloseFile();
 }
 
+// A read that covers whole blocks decodes each once, straight into the destination, and keeps
+// none in the cache; reads of parts of a block go through the cache, which the next part finds.
+TEST_F(ArchiveStorageReaderTest, WholeBlocksDecodeIntoTheDestinationAndPartsThroughTheCache)
+{
+    const std::vector<FixtureFile> files = {{"a", PatternBytes(400000, 53), 4}};
+    FixtureOptions options;
+    options.chunkSize = 100000;
+    ReaderRef reader;
+    ASSERT_EQ(reader->Initialize(Write(BuildFSArchive(files, options)).c_str(), 0), 0);
+    const std::string& data = files[0].bytes;
+    ASSERT_EQ(reader->GetBlocksInfo().blocks.size(), 4u);
+    EXPECT_EQ(ReadRange(reader.reader, 0, 400000), data);
+    EXPECT_EQ(reader->GetBlockDecodeCount(), 4u);
+    EXPECT_EQ(ReadRange(reader.reader, 0, 400000), data);
+    EXPECT_EQ(reader->GetBlockDecodeCount(), 8u) << "nothing was kept: each block decodes again";
+
+    // Parts of the second block, into destinations at every offset of a cache line.
+    std::string out(70000, '\0');
+    for (size_t shift = 0; shift < 64; ++shift)
+    {
+        uint64_t read = 0;
+        ASSERT_TRUE(reader->Read(100000 + shift * 7, 60000, out.data() + shift, &read));
+        ASSERT_EQ(read, 60000u);
+        ASSERT_EQ(out.substr(shift, 60000), data.substr(100000 + shift * 7, 60000)) << shift;
+    }
+    EXPECT_EQ(reader->GetBlockDecodeCount(), 9u) << "the parts share one decoded block";
+    // A whole block that the cache holds is copied from there.
+    EXPECT_EQ(ReadRange(reader.reader, 100000, 100000), data.substr(100000, 100000));
+    EXPECT_EQ(reader->GetBlockDecodeCount(), 9u);
+    reader->CloseFile();
+}
+
 TEST_F(ArchiveStorageReaderTest, StreamedBlocksDecodeForwardAndAgainFromTheStartWhenReadBackwards)
 {
     const std::vector<FixtureFile> files = {{"stream", PatternBytes(500000, 31), 4}};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -129,6 +130,59 @@ TEST_F(ScriptingInvocationTest, ExtraArgumentsCallNothingUntilTheCountIsAdjusted
     EXPECT_EQ(short_.GetArgumentCount(), 1);
     EXPECT_EQ(short_.InvokeIfArgumentCountMatches(&exception), nullptr);
     EXPECT_EQ(IntField(receiver, "pairCalls"), 1);
+}
+
+// A record's slots are not cleared when it is made; a call hands null to each parameter that got
+// no argument, whatever the record's memory held before.
+TEST_F(ScriptingInvocationTest, AParameterWithoutAnArgumentReceivesNull)
+{
+    QorvObject* receiver = qorv::vm::Object::New(EngineClass("Receiver"));
+    const ScriptingMethodHandle take = Scripting::FindMethod(receiver->klass, "Take", 1, 0);
+    ASSERT_NE(take.method, nullptr);
+    alignas(ScriptingInvocation) unsigned char storage[sizeof(ScriptingInvocation)];
+    for (unsigned char& byte : storage)
+        *static_cast<volatile unsigned char*>(&byte) = 0xA5;
+    auto* invocation = new (storage) ScriptingInvocation(receiver, take);
+    QorvException* exception = nullptr;
+    invocation->Invoke(&exception);
+    invocation->~ScriptingInvocation();
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(IntField(receiver, "takes"), 1);
+    QorvObject* taken = reinterpret_cast<QorvObject*>(uintptr_t(1));
+    qorv::vm::Field::GetValue(receiver, Class::GetFieldFromName(receiver->klass, "taken"), &taken);
+    EXPECT_EQ(taken, nullptr);
+
+    // The call without a record does the same.
+    Scripting::InvokeWithoutArguments(receiver, take, 0, &exception);
+    EXPECT_EQ(IntField(receiver, "takes"), 2);
+    EXPECT_EQ(exception, nullptr);
+}
+
+// The engine's per-frame calls go without a record: the method runs on the target, an escaping
+// exception is logged with the context instance id and comes back.
+TEST_F(ScriptingInvocationTest, ACallWithoutArgumentsRunsTheMethodAndLogsItsException)
+{
+    QorvObject* receiver = qorv::vm::Object::New(EngineClass("Receiver"));
+    const ScriptingMethodHandle ping = Scripting::FindMethod(receiver->klass, "Ping", 0, 0);
+    const ScriptingMethodHandle fail = Scripting::FindMethod(receiver->klass, "Fail", 0, 0);
+    ASSERT_NE(ping.method, nullptr);
+    ASSERT_NE(fail.method, nullptr);
+    QorvException* exception = reinterpret_cast<QorvException*>(uintptr_t(1));
+    EXPECT_EQ(Scripting::InvokeWithoutArguments(receiver, ping, 77, &exception), nullptr);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(IntField(receiver, "pings"), 1);
+
+    LogCapture log;
+    EXPECT_EQ(Scripting::InvokeWithoutArguments(receiver, fail, 77, &exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->object.klass->name, "InvalidOperationException");
+    ASSERT_EQ(log.Messages().size(), 1u);
+    EXPECT_EQ(log.Messages()[0].instanceID, 77);
+    EXPECT_EQ(log.Messages()[0].type, kLogTypeException);
+
+    // An empty method calls nothing.
+    EXPECT_EQ(Scripting::InvokeWithoutArguments(receiver, ScriptingMethodHandle{}, 77, &exception), nullptr);
+    EXPECT_EQ(exception, nullptr);
 }
 
 TEST_F(ScriptingInvocationTest, ValuesGoThroughTheirSlotsAndResultsComeBackUnboxed)

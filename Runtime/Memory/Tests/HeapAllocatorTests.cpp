@@ -17,10 +17,14 @@ struct TestHeap
 {
     static inline std::atomic<size_t> refuseFrom{SIZE_MAX};
     static inline std::atomic<int> mallocs{0};
+    // Requests above the small-block limit (the registry's nodes are smaller).
+    static inline std::atomic<int> largeMallocs{0};
     static inline void (*onRefuse)() = nullptr;
     static void* Malloc(size_t size)
     {
         ++mallocs;
+        if (size > SmallBlocks::kMaxSize)
+            ++largeMallocs;
         if (size >= refuseFrom)
         {
             if (onRefuse)
@@ -40,6 +44,7 @@ struct TestHeap
     {
         refuseFrom = SIZE_MAX;
         mallocs = 0;
+        largeMallocs = 0;
         onRefuse = nullptr;
     }
 };
@@ -180,9 +185,124 @@ TEST(VexelDefaultAllocator, CountersAndBookkeepingFollowEachLargeBlock)
     a.Deallocate(p);
     a.Deallocate(q);
     EXPECT_EQ(a.GetAllocatedMemorySize(), 0u);
+    // The released blocks are kept for reuse: reserved until the clean-up gives them back.
+    EXPECT_EQ(a.GetReservedMemorySize(), a.GetKeptLargeBytes());
+    if (VexelDefaultAllocator<LowLevelAllocator>::kKeepsLargeBlocks)
+    {
+        EXPECT_GE(a.GetKeptLargeBytes(), 2 * kLarge + 1500);
+    }
+    a.FrameMaintenance(true);
     EXPECT_EQ(a.GetReservedMemorySize(), 0u);
     EXPECT_EQ(a.GetBookkeepingMemorySize(), 0u);
     EXPECT_EQ(a.GetPeakAllocatedMemorySize(), 2 * kLarge + 1500);
+}
+
+TEST(VexelDefaultAllocator, AReleasedLargeBlockServesALaterRequestThatNeedsMoreThanHalfOfIt)
+{
+    if (!VexelDefaultAllocator<TestHeap>::kKeepsLargeBlocks)
+        GTEST_SKIP() << "builds with the address sanitizer keep no released block";
+    TestHeap::Reset();
+    VexelDefaultAllocator<TestHeap> a("TEST_VEXEL");
+    using Allocator = VexelDefaultAllocator<TestHeap>;
+    const size_t size = 1024 * 1024;
+    void* p = a.Allocate(size, 16);
+    ASSERT_NE(p, nullptr);
+    std::memset(p, 1, size);
+    a.Deallocate(p);
+    EXPECT_EQ(a.GetKeptLargeBlockCount(), 1u);
+    const int mallocs = TestHeap::largeMallocs.load();
+
+    // A little smaller, or the same with a larger alignment: the kept block, no system call.
+    void* q = a.Allocate(size - 4096, 64);
+    EXPECT_EQ(TestHeap::largeMallocs.load(), mallocs);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % 64, 0u);
+    EXPECT_EQ(a.GetPtrSize(q), size - 4096);
+    EXPECT_EQ(a.GetKeptLargeBlockCount(), 0u);
+    EXPECT_EQ(a.GetKeptLargeBytes(), 0u);
+    a.Deallocate(q);
+
+    // Less than half of it, or more than it holds: a new block.
+    void* small = a.Allocate(size / 2 - 4096, 16);
+    EXPECT_EQ(TestHeap::largeMallocs.load(), mallocs + 1);
+    void* large = a.Allocate(2 * size, 16);
+    EXPECT_EQ(TestHeap::largeMallocs.load(), mallocs + 2);
+    EXPECT_EQ(a.GetKeptLargeBlockCount(), 1u);
+    a.Deallocate(small);
+    a.Deallocate(large);
+
+    // At most kKeptLargeBlocks blocks and kKeptLargeBytes bytes are kept; the oldest go first.
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < Allocator::kKeptLargeBlocks + 4; ++i)
+        blocks.push_back(a.Allocate(kLarge + i * 4096, 16));
+    for (void* b : blocks)
+        a.Deallocate(b);
+    EXPECT_EQ(a.GetKeptLargeBlockCount(), Allocator::kKeptLargeBlocks);
+    void* huge = a.Allocate(Allocator::kKeptLargeBytes - 64 * 1024, 16);
+    a.Deallocate(huge);
+    EXPECT_LE(a.GetKeptLargeBytes(), Allocator::kKeptLargeBytes);
+    void* tooLarge = a.Allocate(Allocator::kKeptLargeBytes + 1, 16);
+    const size_t keptBefore = a.GetKeptLargeBytes();
+    a.Deallocate(tooLarge);
+    EXPECT_EQ(a.GetKeptLargeBytes(), keptBefore) << "a block above the bound is not kept";
+
+    a.FrameMaintenance(true);
+    EXPECT_EQ(a.GetKeptLargeBlockCount(), 0u);
+    EXPECT_EQ(a.GetReservedMemorySize(), a.GetSmallBlockHeap().GetReservedBytes());
+}
+
+TEST(VexelDefaultAllocator, ARefusedRequestGivesTheKeptBlocksBackAndTriesAgain)
+{
+    if (!VexelDefaultAllocator<TestHeap>::kKeepsLargeBlocks)
+        GTEST_SKIP() << "builds with the address sanitizer keep no released block";
+    TestHeap::Reset();
+    VexelDefaultAllocator<TestHeap> a("TEST_VEXEL");
+    a.Deallocate(a.Allocate(kLarge, 16));
+    ASSERT_EQ(a.GetKeptLargeBlockCount(), 1u);
+    // The system refuses the first try only.
+    static int s_Refusals;
+    s_Refusals = 0;
+    TestHeap::refuseFrom = 4 * kLarge;
+    TestHeap::onRefuse = []
+    {
+        ++s_Refusals;
+        TestHeap::refuseFrom = SIZE_MAX;
+    };
+    void* p = a.Allocate(4 * kLarge, 16);
+    EXPECT_NE(p, nullptr);
+    EXPECT_EQ(s_Refusals, 1);
+    EXPECT_EQ(a.GetKeptLargeBlockCount(), 0u);
+    a.Deallocate(p);
+    a.FrameMaintenance(true);
+    TestHeap::Reset();
+}
+
+// Threads releasing and making large blocks at once never receive the same block: each fills its
+// block with its own byte and finds it unchanged before releasing it.
+TEST(VexelDefaultAllocator, KeptLargeBlocksGoToOneThreadAtATime)
+{
+    VexelDefaultAllocator<LowLevelAllocator> a("TEST_VEXEL");
+    std::atomic<int> errors{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < 300; ++i)
+                {
+                    const size_t size = kLarge + size_t((i * 7 + t) % 16) * 16384;
+                    auto* p = static_cast<unsigned char*>(a.Allocate(size, 16));
+                    std::memset(p, t + 1, size);
+                    std::this_thread::yield();
+                    if (p[0] != t + 1 || p[size / 2] != t + 1 || p[size - 1] != t + 1)
+                        ++errors;
+                    a.Deallocate(p);
+                }
+            });
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(a.GetNumberOfAllocations(), 0u);
+    EXPECT_LE(a.GetKeptLargeBlockCount(), VexelDefaultAllocator<LowLevelAllocator>::kKeptLargeBlocks);
 }
 
 TEST(VexelDefaultAllocator, CountersFollowEachSmallBlock)

@@ -154,3 +154,54 @@ TEST(SharedStringCache, TextsThatTakeEachOthersSlotsAreStillWhatAssignGives)
             ASSERT_STREQ(name.c_str(), "asset");
         }
 }
+
+// A long run of texts met once (a file whose every object has a name of its own) makes the cache
+// keep only every kSampleEvery-th new text; a text it holds, met again, makes it keep every new
+// text once more. Every string holds its own text either way.
+TEST(SharedStringCache, AfterALongRunOfNewTextsOnlySomeAreKeptUntilOneIsMetAgain)
+{
+    SharedStringCache cache(kMemString);
+    constexpr uint32_t kRun = SharedStringCache::kMissRunBeforeSampling;
+    constexpr uint32_t kEvery = SharedStringCache::kSampleEvery;
+    std::vector<std::string> texts;
+    for (uint32_t i = 0; i < kRun + 2 * kEvery; ++i)
+        texts.push_back("name_" + std::to_string(i));
+    std::vector<SharedString> held(texts.size());
+    auto assign = [&](SharedString& data, uint32_t i)
+    {
+        cache.Assign(data, texts[i].data(), texts[i].size());
+        EXPECT_EQ(std::string(data.c_str()), texts[i]) << i;
+    };
+    // New texts 1 to kRun are kept; the next one is not (it is new text kRun + 1).
+    for (uint32_t i = 0; i <= kRun; ++i)
+        assign(held[i], i);
+    SharedString again;
+    assign(again, kRun - 1);
+    EXPECT_EQ(again.c_str(), held[kRun - 1].c_str()) << "the last text of the run was kept";
+    // Meeting a held text started the count again: a full run of new texts, then one more.
+    for (uint32_t i = 0; i < kRun; ++i)
+    {
+        SharedString other;
+        const std::string text = "other_" + std::to_string(i);
+        cache.Assign(other, text.data(), text.size());
+    }
+    assign(held[kRun + 1], kRun + 1); // new text kRun + 1: not kept
+    assign(again, kRun + 1);          // new text kRun + 2: not kept either
+    EXPECT_NE(again.c_str(), held[kRun + 1].c_str());
+    // New texts up to the next multiple of kEvery: only that one is kept.
+    uint32_t sampled = kRun + 1;
+    for (uint32_t miss = kRun + 3; miss % kEvery != 0; ++miss)
+    {
+        ++sampled;
+        assign(held[sampled], sampled);
+    }
+    ++sampled;
+    assign(held[sampled], sampled);
+    assign(again, sampled);
+    EXPECT_EQ(again.c_str(), held[sampled].c_str()) << "every kSampleEvery-th new text is kept";
+    // After that meeting every new text is kept again.
+    SharedString first, second;
+    cache.Assign(first, "fresh", 5);
+    cache.Assign(second, "fresh", 5);
+    EXPECT_EQ(first.c_str(), second.c_str());
+}
