@@ -29,21 +29,19 @@ struct DepthTextureNames
     FastPropertyName texture, last, textureST, lastST;
 };
 
-const DepthTextureNames& DepthNames()
+// Resolved at each use: ids are stale once the name table is made anew (an engine restart).
+DepthTextureNames DepthNames()
 {
-    static const DepthTextureNames names{
-        FastPropertyName("_CameraDepthTexture"), FastPropertyName("_LastCameraDepthTexture"),
-        FastPropertyName("_CameraDepthTexture_ST"), FastPropertyName("_LastCameraDepthTexture_ST")};
-    return names;
+    return {FastPropertyName("_CameraDepthTexture"), FastPropertyName("_LastCameraDepthTexture"),
+            FastPropertyName("_CameraDepthTexture_ST"), FastPropertyName("_LastCameraDepthTexture_ST")};
 }
 
-const DepthTextureNames& DepthNormalsNames()
+DepthTextureNames DepthNormalsNames()
 {
-    static const DepthTextureNames names{FastPropertyName("_CameraDepthNormalsTexture"),
-                                         FastPropertyName("_LastCameraDepthNormalsTexture"),
-                                         FastPropertyName("_CameraDepthNormalsTexture_ST"),
-                                         FastPropertyName("_LastCameraDepthNormalsTexture_ST")};
-    return names;
+    return {FastPropertyName("_CameraDepthNormalsTexture"),
+            FastPropertyName("_LastCameraDepthNormalsTexture"),
+            FastPropertyName("_CameraDepthNormalsTexture_ST"),
+            FastPropertyName("_LastCameraDepthNormalsTexture_ST")};
 }
 
 // The previous texture back to the pool, a new one of the camera's pixel size named and cleared.

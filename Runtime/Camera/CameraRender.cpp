@@ -151,7 +151,8 @@ void Camera::SetCameraShaderProps(GlobalShaderState& context, const CameraRender
     SetDeviceCameraClipPlanes(device);
     Matrix4x4f reflectionFlip;
     reflectionFlip.SetScale(Vector3f(1, -1, 1));
-    static const FastPropertyName kReflection("_Reflection");
+    // Resolved at each use: ids are stale once the name table is made anew (an engine restart).
+    const FastPropertyName kReflection("_Reflection");
     context.properties.SetMatrix(kReflection.index, worldToCamera * reflectionFlip);
     Shadrix::SetShaderTimeValues(-1.0);
 }

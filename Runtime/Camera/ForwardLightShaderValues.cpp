@@ -133,7 +133,8 @@ void SetLightColorAndCookie(const ActiveLight& light, float fade, GfxDevice& dev
         chosen = &cookie;
     if (chosen != nullptr)
     {
-        static const FastPropertyName kLightTexture0("_LightTexture0");
+        // Resolved at each use: ids are stale once the name table is made anew (an engine restart).
+        const FastPropertyName kLightTexture0("_LightTexture0");
         state.properties.SetTextureFromRecord(kLightTexture0.index, *chosen);
     }
 }

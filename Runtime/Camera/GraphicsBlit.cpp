@@ -138,7 +138,8 @@ void BlitMaterial(GlobalShaderState& context, Texture* source, RenderTexture* de
     Shadrix::RuntimeShader* runtime = shader != nullptr ? shader->EnsureRuntimeShader() : nullptr;
     if (device == nullptr || runtime == nullptr || runtime->subShaders.empty())
         return;
-    static const FastPropertyName kMainTex("_MainTex");
+    // Resolved at each use: ids are stale once the name table is made anew (an engine restart).
+    const FastPropertyName kMainTex("_MainTex");
     if ((flags & kBlitSetMainTexture) == 0 && material->HasProperty(kMainTex.index))
         flags |= kBlitSetMainTexture;
     Shadrix::SubShader& sub = runtime->GetSubShader(0);

@@ -784,7 +784,8 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
     GfxDevice* device = GetGfxDevice();
     if (mode != kWalkPrepare && device == nullptr)
         return;
-    static const FastPropertyName kMainTex("_MainTex");
+    // Resolved at each use: ids are stale once the name table is made anew (an engine restart).
+    const FastPropertyName kMainTex("_MainTex");
     ExecuteState state;
     std::optional<DeviceMVPMatricesState> savedMatrices;
     if (mode == kWalkExecute)

@@ -252,7 +252,8 @@ TEST(Checks, RefusalsLogAndReturnAssertionsCallTheHandler)
     EXPECT_EQ(log.Messages()[0].message, "negative value -3 refused");
     EXPECT_EQ(log.Messages()[1].message, "value 400 is too large");
 
-    static int s_Handled = 0;
+    static int s_Handled;
+    s_Handled = 0;
     AssertHandler previous =
         SetAssertHandler([](const char*, const char*, const char*, int) { ++s_Handled; });
     SK_ASSERT(1 + 1 == 3);

@@ -12,6 +12,7 @@
 #include <vector>
 #include "Runtime/Archives/PlayerDataArchive.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Managers/BuildSettings.h"
@@ -51,6 +52,8 @@
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Runtime/Serialize/Serialize.h"
+
+SK_DECLARE_MODULE(Archives);
 
 namespace
 {
@@ -750,13 +753,25 @@ TEST_F(PlayerStartup, StartsFromThePackedPlayerDataArchiveAlone)
     ASSERT_TRUE(PackPlayerDataArchive(m_Temp.Path().c_str()));
     for (const char* name : kPlayerDataFiles)
         ASSERT_EQ(std::remove((m_Temp / name).c_str()), 0) << name;
-    // The services mount the archive of the data folder; here the folder is set after they started.
-    MountPlayerDataArchive(m_Temp.Path().c_str(), (m_Temp / kPlayerDataArchiveName).c_str());
+    // The archives module's services stage mounts the archive of the data folder, and its stop
+    // takes it out again: the fixture's services run without it, so they start again with it.
+    StopTestEngine();
+    const EngineString previous = GetFileSystem()->SetCurrentDirectory(EngineString(m_Temp.Path().c_str()));
+    const ModuleDescriptor* const archives[] = {&kArchivesModule};
+    EngineStartOptions options;
+    options.level = kEngineLevelServices;
+    options.extraModules = archives;
+    ASSERT_TRUE(StartEngine(options));
+    GetFileSystem()->SetCurrentDirectory(previous);
+    ASSERT_NE(GetFileSystem()->GetPlayerDataArchive(), nullptr);
+
     bool started = false;
     const std::string text = StartSceneLevelWith(m_Temp.Path(), started);
     EXPECT_TRUE(started) << text;
     EXPECT_NE(FindGameObject("World"), nullptr);
     EXPECT_NE(FindGameObject("Camera Rig"), nullptr);
+    StopEngine(kEngineLevelObjectModel);
+    EXPECT_EQ(GetFileSystem()->GetPlayerDataArchive(), nullptr);
 }
 
 TEST_F(PlayerStartup, AMissingManagersFileStopsTheStart)
