@@ -21,7 +21,8 @@ __attribute__((noinline)) int FunctionWithAKnownEnd(int value)
 
 TEST(ImageTest, FunctionsOfTheExecutableAndOfSharedLibrariesHaveTheirEnds)
 {
-    EXPECT_EQ(FunctionWithAKnownEnd(1), 4);
+    const int result = FunctionWithAKnownEnd(1);
+    EXPECT_EQ(result, 3 + g_Calls);
     const uintptr_t own = reinterpret_cast<uintptr_t>(&FunctionWithAKnownEnd);
     // std::chrono::steady_clock::now() of the shared C++ library (its dynamic symbols).
     const uintptr_t library =
