@@ -186,7 +186,8 @@ function(skarrow_test name)
     _skarrow_module_table(${name} ${T_DEPS})
     _skarrow_link_new_delete(${name})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    # The label marks the GoogleTest executables (CI runs them again, repeated and shuffled).
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS gtest)
 endfunction()
 
 function(skarrow_benchmark name)

@@ -96,14 +96,30 @@ TEST_F(PlayerRun, TheFirstScenesScriptLogsItsLineEveryFrame)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Scripts: the script runtime runs on"), std::string::npos) << run.output;
     size_t position = 0;
-    // Each line is followed by the script's stack trace.
-    for (const char* line : {"FrameLogger: frame 1\nGame.FrameLogger:Update()\n",
-                             "FrameLogger: frame 2\nGame.FrameLogger:Update()\n",
-                             "FrameLogger: frame 3\nGame.FrameLogger:Update()\n"})
+    // Each line is followed by the script's stack trace: the frames of the logging path where the
+    // compiler kept them (an optimised build turns those calls into jumps), then the script's
+    // Update. A frame of any other method is one that is not on the stack.
+    const char* const loggingPath[] = {
+        "VexelEngine.Debug:", "VexelEngine.Logger:", "VexelEngine.DebugLogHandler:"};
+    for (int frame = 1; frame <= 3; ++frame)
     {
+        const std::string line = "FrameLogger: frame " + std::to_string(frame) + "\n";
         const size_t found = run.output.find(line, position);
         ASSERT_NE(found, std::string::npos) << line << "\n" << run.output;
         EXPECT_EQ(run.output.find(line, found + 1), std::string::npos) << "once: " << line;
+        for (size_t at = found + line.size();;)
+        {
+            const size_t end = run.output.find('\n', at);
+            ASSERT_NE(end, std::string::npos) << run.output;
+            const std::string traceLine = run.output.substr(at, end - at);
+            if (traceLine == "Game.FrameLogger:Update()")
+                break;
+            bool logging = false;
+            for (const char* prefix : loggingPath)
+                logging = logging || traceLine.rfind(prefix, 0) == 0;
+            ASSERT_TRUE(logging) << "not on the stack: '" << traceLine << "'\n" << run.output;
+            at = end + 1;
+        }
         position = found;
     }
     EXPECT_EQ(run.output.find("FrameLogger: frame 4"), std::string::npos) << run.output;

@@ -23,6 +23,7 @@
 #include "Runtime/Math/ColorRGBAf.h"
 #include "Runtime/Objects/ObjectRegistration.h"
 #include "Runtime/Serialize/Serialize.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
 
 namespace
 {
@@ -53,19 +54,12 @@ int32_t HighestBit(int32_t v)
     return v <= 0 ? 0 : 31 - std::countl_zero(uint32_t(v));
 }
 
-// The pixel-access guard's texts are logged once each: scripts call the pixel functions every
-// frame. Main thread only.
+// The pixel-access guard's texts are logged once for each texture (scripts call the pixel
+// functions every frame), through the engine's once-set: it forgets them when the object model
+// starts again and after a scene load.
 void LogErrorOnce(const char* text, int32_t instanceID)
 {
-    static dynamic_array<uint32_t> s_Logged(kMemTexture);
-    uint32_t hash = 2166136261u;
-    for (const char* c = text; *c != 0; ++c)
-        hash = (hash ^ uint8_t(*c)) * 16777619u;
-    for (uint32_t logged : s_Logged)
-        if (logged == hash)
-            return;
-    s_Logged.push_back(hash);
-    SK_LOG_ERROR_OBJ(text, instanceID);
+    LogMessageOnce(text, kLogModeErrorAndScript, instanceID);
 }
 
 uint8_t* LevelPixels(SharedTextureData& data, int32_t image, int32_t level)

@@ -557,6 +557,10 @@ void Object::StaticInitialize()
         // The object model starts once per process; a test that starts it again starts afresh.
         s_InstanceIDCounter = kInitialInstanceIDCounter;
     }
+    // Ids start over, and so do the tables whose overflow is logged once: a text logged once in
+    // the previous run (for an object whose id a new object now has, or for a table that is new)
+    // is logged again.
+    ClearLogMessageOnce();
     TypeRegistrationDesc desc;
     desc.init.className = GetTypeString();
     desc.init.persistentTypeID = 0;

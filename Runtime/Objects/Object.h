@@ -9,8 +9,11 @@
 //
 // Thread rules: objects are created and destroyed on the main thread and, while loading, on the
 // loading thread. The object lock (recursive; LockObjectCreation) serialises the id counter,
-// insertion and destruction. The id map's changes are serialised by a lock of its own; lookups
-// take no lock (InstanceIDMap.h), so they are safe from any thread while a loading thread inserts.
+// insertion and destruction. Lock order: the persistent manager's locks before the object lock,
+// never the other way round; code that holds the object lock calls nothing that takes the
+// persistent manager's lock (MakeObjectUnpersistent, loading). The id map's changes are serialised by a lock
+// of its own; lookups take no lock (InstanceIDMap.h), so they are safe from any thread while a loading thread
+// inserts.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

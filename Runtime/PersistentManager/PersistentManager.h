@@ -13,7 +13,8 @@
 // Thread rules: any thread. The main lock (recursive) guards the streams, the path table, the
 // remaps, the name-space maps, the remapper and the active file indices; the operations marked
 // "main lock" hold it for their whole run, the others expect the caller to hold it. The
-// external-streams lock guards the set of external streams only.
+// external-streams lock guards the set of external streams only. The main lock is taken before
+// the object-creation lock (Object.h), never while it is held.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -123,7 +124,8 @@ public:
     // then waits in the activation table until it is integrated: entered into the map of live
     // objects and awakened with the other waiting objects in class order (AwakeFromLoadQueue).
     // Reading happens under the main lock, the table is touched under the integration lock; lock
-    // order: main lock, integration lock, object-creation lock. Awake calls run without either.
+    // order: main lock, integration lock, object-creation lock, everywhere (Object.h): nothing
+    // that holds the object-creation lock calls into this manager. Awake calls run without either.
 
     // The object of the id, read and integrated on the calling thread with everything else waiting
     // in the table; null when no file holds it, and (logged) while this thread is reading an object.

@@ -136,19 +136,23 @@ void DestroyWorld()
                    IsRootGameObject(object);
         });
 
+    // The managers leave their files before the object-creation lock is taken: the persistent
+    // manager's lock comes first (Object.h), and a loading thread that holds it waits for this one.
+    if (IPersistentManager* persistent = GetPersistentManager())
+        for (int32_t index = ManagerContext::kManagerCount - 1; index >= 1; --index)
+            if (Object* manager = GetManagerPtrFromContext(index))
+                persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kUnpersistKeepFileRecord);
+
     ObjectCreationLock lock;
     DeleteObjectsPass([](const Object& object)
                       { return !HasHideFlagDontDestroyWithWorld(object) && !object.Is<GameManager>(); });
     EngineCallbacks::Get().objectsDestroyed.Invoke();
     DeleteObjectsPass([](const Object& object) { return !object.Is<GameManager>(); });
-    IPersistentManager* persistent = GetPersistentManager();
     for (int32_t index = ManagerContext::kManagerCount - 1; index >= 1; --index)
     {
         Object* manager = GetManagerPtrFromContext(index);
         if (manager == nullptr)
             continue;
-        if (persistent != nullptr)
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kUnpersistKeepFileRecord);
         Object::DeleteObjectNoLock(manager);
         SetManagerPtrInContext(index, nullptr);
     }

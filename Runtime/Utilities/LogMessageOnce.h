@@ -2,7 +2,8 @@
 // Logging a text only once: while the once-set exists (a runtime static created by the foundation's
 // start, InitializeLogMessageOnce, destroyed in the start-up registry's clean-up pass), a text already logged
 // with the same mode flags and the same context object is not logged again. Before the set exists and after
-// it is gone every call logs. Any thread may call it.
+// it is gone every call logs. The set is emptied when the object model starts (instance ids start
+// over) and after a scene load. Any thread may call it.
 #include <cstdint>
 
 void LogMessageOnce(const char* message, int32_t mode, int32_t instanceID = 0,

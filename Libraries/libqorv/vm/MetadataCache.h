@@ -37,12 +37,15 @@ struct QorvCodeGenOptions
 };
 
 // One converted method's code start. kind 0: methodIndex is a method-definition index; kind 1:
-// an index into the registration's generic method instances.
+// an index into the registration's generic method instances. codeEnd is the first address past
+// the method's code; 0 when not known, and then it is looked up in the image's function symbols
+// when an address is first mapped.
 struct QorvMethodStartEntry
 {
     uintptr_t codeAddress;
     int32_t methodIndex;
     int32_t kind;
+    uintptr_t codeEnd = 0;
 };
 
 class MetadataCache
@@ -187,8 +190,10 @@ public:
     static void SetMethodStartTable(const QorvMethodStartEntry* entries, size_t count);
     // The method whose code holds the address: with the symbol map "SymbolMap-32" (next to the
     // executable, else in the data folder) only addresses inside a method's code map; without
-    // it, the method with the closest start at or below the address, except past the last
-    // start. Null for addresses below the image base and those that map to nothing.
+    // it, the method with the closest start at or below the address when the address is not
+    // past that method's end (a return address can be the end itself). A method whose end is not known (no
+    // function symbol starts where its code does) reaches to the next method's start, and past the last start
+    // nothing maps. Null for addresses below the image base and those that map to nothing.
     static const QorvMethod* GetMethodFromNativeAddress(uintptr_t address);
 
 private:

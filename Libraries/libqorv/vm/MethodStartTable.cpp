@@ -32,8 +32,9 @@ using EntryList = std::vector<QorvMethodStartEntry, utils::RuntimeAllocator<Qorv
 
 struct MethodStartState
 {
-    std::mutex mutex; // guards the replacement of the table
+    std::mutex mutex; // guards the replacement of the table and the filling of its ends
     EntryList* table = nullptr;
+    bool endsLooked = false; // the unknown ends of `table` have been looked up
 
     std::once_flag symbolsLooked;
     uintptr_t imageBase = 0;
@@ -79,6 +80,23 @@ void LookUpSymbols(MethodStartState& state)
     }
 }
 
+// Fills the ends that the entries do not give from the function symbols of the loaded images.
+void LookUpEnds(EntryList& table)
+{
+    std::vector<uintptr_t> starts;
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].codeEnd == 0)
+        {
+            starts.push_back(table[i].codeAddress & kCodeAddressMask);
+            positions.push_back(i);
+        }
+    std::vector<uintptr_t> ends(starts.size(), 0);
+    os::Image::GetFunctionEnds(starts.data(), starts.size(), ends.data());
+    for (size_t i = 0; i < positions.size(); ++i)
+        table[positions[i]].codeEnd = ends[i];
+}
+
 const QorvMethod* ResolveEntry(const QorvMethodStartEntry& entry)
 {
     if (entry.kind == MetadataCache::kMethodStartGenericInstance)
@@ -96,6 +114,7 @@ void MetadataCache::SetMethodStartTable(const QorvMethodStartEntry* entries, siz
     std::lock_guard<std::mutex> lock(state.mutex);
     EntryList* previous = state.table;
     state.table = table;
+    state.endsLooked = false;
     delete previous;
 }
 
@@ -111,11 +130,23 @@ const QorvMethod* MetadataCache::GetMethodFromNativeAddress(uintptr_t address)
     const EntryList& table = *state.table;
     if (state.symbols.IsEmpty())
     {
+        if (!state.endsLooked)
+        {
+            LookUpEnds(*state.table);
+            state.endsLooked = true;
+        }
         const QorvMethodStartEntry key{address, 0, 0};
         const auto above = std::upper_bound(table.begin(), table.end(), key, &ByAddress);
-        if (above == table.begin() || above == table.end())
-            return nullptr; // before the first method, or past the last method's start
-        return ResolveEntry(*(above - 1));
+        if (above == table.begin())
+            return nullptr; // before the first method
+        const QorvMethodStartEntry& below = *(above - 1);
+        // The addresses are return addresses: a call that does not return can be a method's last
+        // instruction, and its return address is then the method's end, which still maps.
+        if (below.codeEnd != 0)
+            return (address & kCodeAddressMask) <= below.codeEnd ? ResolveEntry(below) : nullptr;
+        if (above == table.end())
+            return nullptr; // past the last method's start, with no end to bound it
+        return ResolveEntry(below);
     }
     uint64_t start = 0;
     if (!state.symbols.FindMethodStart(address - state.imageBase, &start))

@@ -72,11 +72,14 @@ protected:
         return wrapper;
     }
 
-    // The CilBehaviour member of that name whose parameters have these types (reflection names).
-    const QorvMethod* Member(const char* name, std::vector<std::string> parameters)
+    // The member of that name of the class (CilBehaviour when null) whose parameters have these
+    // types (reflection names).
+    const QorvMethod* Member(const char* name, std::vector<std::string> parameters,
+                             QorvClass* klass = nullptr)
     {
         void* iterator = nullptr;
-        while (const QorvMethod* method = qorv::vm::Class::GetMethods(m_Class, &iterator))
+        while (const QorvMethod* method =
+                   qorv::vm::Class::GetMethods(klass != nullptr ? klass : m_Class, &iterator))
         {
             if (std::strcmp(method->name, name) != 0 || method->parameterCount != parameters.size())
                 continue;
@@ -274,13 +277,18 @@ TEST_F(CilBehaviourTest, StoppingAnEndedCoroutineLeavesItsRecordToTheHandle)
 }
 
 // What a script method raises when the engine calls it reaches the log with the exception's managed
-// stack trace (frame lines "Namespace.Class::Method ()") and the behaviour as context.
+// stack trace (frame lines "Namespace.Class::Method ()") and the behaviour as context. The method is
+// Component.tag's getter on a behaviour without a game object: it raises from its own code (the null
+// check of the game object), so its frame is on the stack whatever the compiler makes of its calls.
 TEST_F(CilBehaviourTest, AnExceptionOfAScriptCallIsLoggedWithItsManagedStackTrace)
 {
-    ScriptingInvocation invocation(
-        m_Script, ScriptingMethodHandle{Member("StartCoroutine", {"System.String", "System.Object"}), 0});
-    invocation.AddObject(nullptr);
-    invocation.AddObject(nullptr);
+    auto* detached = static_cast<CilBehaviour*>(
+        Object::Produce(CilBehaviour::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    QorvObject* script = qorv::vm::Object::New(m_Class);
+    ScriptingWrapper::SetCachedPointer(script, detached);
+    detached->SetCachedScriptingObject(script);
+    ScriptingInvocation invocation(script,
+                                   ScriptingMethodHandle{Member("get_tag", {}, EngineClass("Component")), 0});
     invocation.objectInstanceIDContextForException = m_Behaviour->GetInstanceID();
     LogCapture log;
     QorvException* raised = nullptr;
@@ -288,17 +296,16 @@ TEST_F(CilBehaviourTest, AnExceptionOfAScriptCallIsLoggedWithItsManagedStackTrac
     ASSERT_NE(raised, nullptr);
     ASSERT_EQ(log.Messages().size(), 1u);
     const CapturedLog& entry = log.Messages()[0];
-    EXPECT_EQ(entry.message.substr(0, entry.message.find('\n')), "NullReferenceException: (null)");
-    // Which frames the trace holds depends on how the compiler laid the calls out (a call in tail
-    // position leaves no frame); that it follows the heading as frame lines does not.
+    EXPECT_EQ(entry.message.substr(0, entry.message.find('\n')),
+              "NullReferenceException: Object reference not set to an instance of an object.");
     const size_t trace = entry.message.find('\n');
     ASSERT_NE(trace, std::string::npos) << "no stack trace";
-    const std::string frame =
-        entry.message.substr(trace + 1, entry.message.find('\n', trace + 1) - trace - 1);
-    ASSERT_GT(frame.size(), 3u) << entry.message;
-    EXPECT_EQ(frame.substr(frame.size() - 3), " ()") << entry.message;
+    EXPECT_EQ(entry.message.substr(trace + 1, entry.message.find('\n', trace + 1) - trace - 1),
+              "VexelEngine.Component::get_tag ()")
+        << entry.message;
     EXPECT_EQ(entry.mode, Scripting::kLogModeScriptException);
     EXPECT_EQ(entry.instanceID, m_Behaviour->GetInstanceID());
+    Object::DeleteObjectInternal(detached);
 }
 
 TEST_F(CilBehaviourTest, TheGUILayoutSwitchAndPrintReachTheEngine)

@@ -189,3 +189,31 @@ TEST_F(CameraDepthTextureTest, RenderDrawsTheDepthTexturesOfItsModeBeforeTheLoop
         DestroyObjectImmediate(camera->GetGameObjectPtr());
     }
 }
+
+// Property-name ids are those of the name table that lives now: after an engine restart, in which
+// other names were interned first, the depth texture is published under the name's new id.
+TEST_F(CameraDepthTextureTest, AfterAnEngineRestartTheDepthTextureIsPublishedUnderItsNewId)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        if (run == 1)
+        {
+            TearDown();
+            SetUp();
+            for (const char* name : {"_RestartShiftA", "_RestartShiftB", "_RestartShiftC"})
+                ASSERT_TRUE(FastPropertyName(name).IsValid());
+        }
+        Camera* camera = AddedCamera();
+        camera->SetDepthTextureMode(kDepth);
+        camera->SetClearFlags(Camera::kClearNothing);
+        {
+            CullResults results;
+            camera->Cull(results);
+            camera->Render(results, RenderManager::kFrameRenderFlags);
+        }
+        EXPECT_NE(TextureIn("_CameraDepthTexture"), 0);
+        GetTempBufferManager()->ReleaseAll();
+        DestroyObjectImmediate(camera->GetGameObjectPtr());
+    }
+}

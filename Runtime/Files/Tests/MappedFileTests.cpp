@@ -50,6 +50,8 @@ TEST_F(TempFolderTest, WhatIsNoPlainFileOfTheDiskStaysUnmapped)
         EXPECT_FALSE(mapped.IsMapped()) << path;
         EXPECT_EQ(mapped.GetData(), nullptr) << path;
     }
+    // The memory file system keeps its files for its next user: the file goes with the test.
+    EXPECT_TRUE(GetFileSystem()->Delete(memoryPath, false));
     GetFileSystem()->ReleaseMemoryFileSystem();
     MappedFile none;
     EXPECT_FALSE(none.Map(nullptr));

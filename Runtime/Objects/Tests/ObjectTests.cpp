@@ -15,6 +15,7 @@
 #include "Runtime/Objects/Tests/ObjectTestClasses.h"
 #include "TestSupport/FakePersistentManager.h"
 #include "TestSupport/LimitedAllocator.h"
+#include "Runtime/Utilities/LogMessageOnce.h"
 #include "TestSupport/LogCapture.h"
 #include "Runtime/Engine/EngineServices.h"
 
@@ -158,6 +159,25 @@ TEST_F(ObjectIDs, TheIdCounterRefusesToWrapIntoPositiveIds)
     EXPECT_EQ(Object::TakeNextInstanceID(), 0);
     EXPECT_EQ(log.Count(kLogTypeError), 1u);
     EXPECT_EQ(Object::GetLiveObjectCount(), 1u);
+}
+
+// A restarted object model hands out the same ids again: what was logged once for an object of
+// the previous run is logged again for the new object with its id.
+TEST_F(ObjectIDs, TextsLoggedOnceAreLoggedAgainAfterTheObjectModelRestarts)
+{
+    const int32_t id = Create<TestAsset>()->GetInstanceID();
+    {
+        LogCapture log;
+        LogMessageOnce("this asset is refused", kLogModeError, id);
+        LogMessageOnce("this asset is refused", kLogModeError, id);
+        EXPECT_EQ(log.Count(kLogTypeError), 1u);
+    }
+    StopObjectModel();
+    StartObjectModel();
+    ASSERT_EQ(Create<TestAsset>()->GetInstanceID(), id);
+    LogCapture log;
+    LogMessageOnce("this asset is refused", kLogModeError, id);
+    EXPECT_EQ(log.Count(kLogTypeError), 1u);
 }
 
 TEST_F(ObjectIDs, TheFlagsWordHoldsLabelHideFlagsPersistenceAndTypeIndex)

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,6 +13,7 @@
 #include <vector>
 #include "Runtime/Archives/PlayerDataArchive.h"
 #include "Runtime/Engine/Engine.h"
+#include "Runtime/Engine/ModuleDescriptor.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Managers/BuildSettings.h"
@@ -50,6 +55,8 @@
 #include "TestSupport/TestRuntime.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 #include "Runtime/Serialize/Serialize.h"
+
+SK_DECLARE_MODULE(Archives);
 
 namespace
 {
@@ -748,13 +755,25 @@ TEST_F(PlayerStartup, StartsFromThePackedPlayerDataArchiveAlone)
     ASSERT_TRUE(PackPlayerDataArchive(m_Temp.Path().c_str()));
     for (const char* name : kPlayerDataFiles)
         ASSERT_EQ(std::remove((m_Temp / name).c_str()), 0) << name;
-    // The services mount the archive of the data folder; here the folder is set after they started.
-    MountPlayerDataArchive(m_Temp.Path().c_str(), (m_Temp / kPlayerDataArchiveName).c_str());
+    // The archives module's services stage mounts the archive of the data folder, and its stop
+    // takes it out again: the fixture's services run without it, so they start again with it.
+    StopTestEngine();
+    const EngineString previous = GetFileSystem()->SetCurrentDirectory(EngineString(m_Temp.Path().c_str()));
+    const ModuleDescriptor* const archives[] = {&kArchivesModule};
+    EngineStartOptions options;
+    options.level = kEngineLevelServices;
+    options.extraModules = archives;
+    ASSERT_TRUE(StartEngine(options));
+    GetFileSystem()->SetCurrentDirectory(previous);
+    ASSERT_NE(GetFileSystem()->GetPlayerDataArchive(), nullptr);
+
     bool started = false;
     const std::string text = StartSceneLevelWith(m_Temp.Path(), started);
     EXPECT_TRUE(started) << text;
     EXPECT_NE(FindGameObject("World"), nullptr);
     EXPECT_NE(FindGameObject("Camera Rig"), nullptr);
+    StopEngine(kEngineLevelObjectModel);
+    EXPECT_EQ(GetFileSystem()->GetPlayerDataArchive(), nullptr);
 }
 
 TEST_F(PlayerStartup, AMissingManagersFileStopsTheStart)
@@ -1097,6 +1116,90 @@ TEST_F(PlayerShutdownTests, TheWorldIsTornDownInPasses)
     EXPECT_EQ(Object::IDToPointer(settings), nullptr);
     for (int32_t index = 0; index < ManagerContext::kManagerCount; ++index)
         EXPECT_EQ(GetManagerPtrFromContext(index), nullptr) << "manager " << index;
+}
+
+// A loading thread inside LoadFileCompletelyThreaded holds the persistent manager's main lock and
+// then asks for the object-creation lock; the teardown holds the object-creation lock while its
+// events run. The hook below lets the loader take the main lock exactly while the teardown holds
+// the creation lock: the teardown must not then wait for the main lock.
+struct TeardownLoad
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool teardownLocked = false; // the teardown runs its events under the creation lock
+    bool loaderLocked = false;   // the loader holds the main lock
+};
+TeardownLoad* g_TeardownLoad = nullptr;
+
+void LetTheLoaderIn()
+{
+    std::unique_lock<std::mutex> lock(g_TeardownLoad->mutex);
+    g_TeardownLoad->teardownLocked = true;
+    g_TeardownLoad->changed.notify_all();
+    g_TeardownLoad->changed.wait(lock, [] { return g_TeardownLoad->loaderLocked; });
+}
+
+TEST_F(PlayerShutdownTests, AThreadedLoadDuringTheTeardownFinishesWithIt)
+{
+    const std::string path = m_Temp / "loadedduringteardown.assets";
+    {
+        auto* text = static_cast<TextAsset*>(
+            Object::Produce(TextAsset::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        text->SetName("loaded during the teardown");
+        SerializedFileWriter writer;
+        ASSERT_TRUE(writer.AddObject(*text, 1));
+        ASSERT_TRUE(writer.WriteToFile(path.c_str(), path.c_str()));
+    }
+    PersistentManager& manager = *GetPersistentManagerInstance();
+
+    TeardownLoad state;
+    g_TeardownLoad = &state;
+    std::atomic<int32_t> loadResult{-1};
+    std::thread loader(
+        [&]
+        {
+            {
+                std::unique_lock<std::mutex> lock(state.mutex);
+                state.changed.wait(lock, [&] { return state.teardownLocked; });
+            }
+            manager.Lock(); // as LoadFileCompletelyThreaded takes it, before it clears the loaded ids
+            {
+                std::lock_guard<std::mutex> lock(state.mutex);
+                state.loaderLocked = true;
+                state.changed.notify_all();
+            }
+            LoadProgress progress;
+            loadResult =
+                manager.LoadFileCompletelyThreaded(path.c_str(), nullptr, nullptr, -1, false, progress);
+            manager.Unlock();
+        });
+    // A deadlock never returns: the watchdog ends the run with the reason instead of hanging it.
+    std::atomic<bool> finished{false};
+    std::thread watchdog(
+        [&]
+        {
+            for (int i = 0; i < 600 && !finished; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!finished)
+            {
+                std::fprintf(stderr, "The world teardown and a threaded load deadlocked.\n");
+                std::_Exit(1);
+            }
+        });
+
+    EngineCallbacks::Get().objectsDestroyed.Register(&LetTheLoaderIn);
+    DestroyWorld();
+    EngineCallbacks::Get().objectsDestroyed.Unregister(&LetTheLoaderIn);
+    loader.join();
+    finished = true;
+    watchdog.join();
+    g_TeardownLoad = nullptr;
+
+    EXPECT_EQ(loadResult.load(), 0);
+    manager.IntegrateAllLoadedObjects();
+    Object* loaded = Object::IDToPointer(manager.GetInstanceIDFromPathAndLocalIdentifier(path.c_str(), 1));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(static_cast<TextAsset*>(loaded)->GetName(), "loaded during the teardown");
 }
 
 TEST_F(PlayerShutdownTests, TheBuiltinResourceFilesAreRemapped)

@@ -74,6 +74,9 @@ protected:
         GarbageCollector::Initialize();
         GarbageCollector::InitializeFinalizer();
     }
+    // The finaliser thread started here has no runtime callbacks: a runtime started after the
+    // suite would keep it and leave its own finaliser thread unattached.
+    static void TearDownTestSuite() { GarbageCollector::UninitializeFinalizer(); }
     void TearDown() override { GCHandle::ReleaseTables(); }
 };
 

@@ -34,9 +34,10 @@ protected:
     {
         return MetadataCache::GetMethodFromDefinition(m_Built->MethodIndex(id));
     }
-    QorvMethodStartEntry Start(uintptr_t address, meta::MethodId id) const
+    // end 0: the method's end is looked up in the function symbols.
+    QorvMethodStartEntry Start(uintptr_t address, meta::MethodId id, uintptr_t end = 0) const
     {
-        return {address, m_Built->MethodIndex(id), MetadataCache::kMethodStartDefinition};
+        return {address, m_Built->MethodIndex(id), MetadataCache::kMethodStartDefinition, end};
     }
 };
 
@@ -62,8 +63,7 @@ std::vector<uint8_t> SymbolFile(int32_t count, const std::vector<std::pair<uint6
 
 TEST_F(ExceptionTest, ARaiseRecordsTheStackOnceAndARethrowKeepsIt)
 {
-    // The raising function's code is the start of Dog.Speak; nothing else starts below the
-    // table's end, so every frame from there up maps to it.
+    // The raising function's code is Dog.Speak's; its end is that of the function's symbol.
     const QorvMethodStartEntry table[] = {
         Start(reinterpret_cast<uintptr_t>(&RaiseFromConvertedCode), m_Program->dogSpeak),
         Start(~uintptr_t(0) - 16, m_Program->animalSpeak),
@@ -182,9 +182,62 @@ TEST_F(ExceptionTest, InvalidCastMessagesNameBothClasses)
     EXPECT_EQ(Class::GetInvalidCastMessage(dog, nullptr), "");
 }
 
+// Only the frames inside a method's code are the method's: the runtime's own frames, the test's
+// and those of the test framework, at addresses above the method's start, map to no method.
+TEST_F(ExceptionTest, ATraceListsOnlyTheFramesInsideAMethodsCode)
+{
+    // A start far above every frame: a start alone bounds nothing below it.
+    const QorvMethodStartEntry table[] = {
+        Start(reinterpret_cast<uintptr_t>(&RaiseFromConvertedCode), m_Program->dogSpeak),
+        Start(~uintptr_t(0) - 16, m_Program->animalSpeak),
+    };
+    MetadataCache::SetMethodStartTable(table, 2);
+    QorvException* exception = Exception::GetInvalidOperationException("only one frame");
+    EXPECT_EQ(Raised([&] { RaiseFromConvertedCode(exception); }), exception);
+    ASSERT_NE(exception->trace, nullptr);
+    ASSERT_EQ(Array::GetLength(exception->trace), 1u);
+    EXPECT_EQ(Array::Element<const QorvMethod*>(exception->trace, 0), Method(m_Program->dogSpeak));
+}
+
+TEST_F(ExceptionTest, AnAddressPastAMethodsEndMapsToNoMethod)
+{
+    // A buffer that no image's code covers stands for the methods' code.
+    std::vector<uint8_t> code(0x1000);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(code.data());
+    ASSERT_GE(base, os::Image::GetImageBase());
+    const QorvMethodStartEntry table[] = {
+        Start(base + 0x200, m_Program->dogSpeak, base + 0x280),
+        Start(base + 0x100, m_Program->animalSpeak, base + 0x140),
+        Start(base + 0x300, m_Program->boxGet, base + 0x380),
+    };
+    MetadataCache::SetMethodStartTable(table, 3);
+    const struct
+    {
+        uintptr_t offset;
+        const QorvMethod* expected;
+    } cases[] = {
+        {0x100, Method(m_Program->animalSpeak)},
+        {0x140, Method(m_Program->animalSpeak)}, // the return address of a last call that never returns
+        {0x141, nullptr},                        // past the first method
+        {0x1ff, nullptr},                        // in the gap before the second
+        {0x200, Method(m_Program->dogSpeak)},
+        {0x27f, Method(m_Program->dogSpeak)},
+        {0x281, nullptr},
+        {0x37f, Method(m_Program->boxGet)}, // the last method's end bounds it
+        {0x381, nullptr},
+        {0xff, nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MetadataCache::GetMethodFromNativeAddress(base + c.offset), c.expected)
+            << std::hex << c.offset;
+}
+
 TEST_F(ExceptionTest, AddressesMapToTheMethodWithTheClosestStartBelowThem)
 {
-    const uintptr_t base = os::Image::GetImageBase() + 0x100000;
+    // A buffer that no image's code covers: no function symbol gives the methods an end.
+    std::vector<uint8_t> code(0x1000);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(code.data());
+    ASSERT_GE(base, os::Image::GetImageBase());
     const QorvMethodStartEntry table[] = {
         Start(base + 0x200, m_Program->dogSpeak),
         Start(base + 0x100, m_Program->animalSpeak),
