@@ -42,7 +42,7 @@ struct QorvThreadPool
     const char* name;
     int32_t minimumThreads;
     int32_t maximumThreads;
-    std::atomic<int32_t> idleThreads{0};
+    std::atomic<int32_t> idleThreads{0}; // waiting workers; changed only under `lock`, read under it
     os::Semaphore* work;
     os::FastMutex* lock;
     // Guarded by `lock`.
@@ -169,6 +169,7 @@ void WorkerMain(void* argument)
     Thread::SetName(thread, String::New(name));
 
     bool left = false;
+    bool idle = false; // counted in idleThreads; changed only under the pool's lock
     try
     {
         bool timedOut = false;
@@ -178,6 +179,11 @@ void WorkerMain(void* argument)
             bool above;
             {
                 os::FastMutex::AutoLock lock(*pool->lock);
+                if (idle)
+                {
+                    pool->idleThreads.fetch_sub(1);
+                    idle = false;
+                }
                 item = PopFirst(pool);
                 above = static_cast<int32_t>(pool->threads.size()) > pool->minimumThreads;
                 // Deciding and leaving under one lock keeps two idle workers from both leaving
@@ -188,13 +194,18 @@ void WorkerMain(void* argument)
                     left = true;
                     break;
                 }
+                // Counted idle under the lock until the next pass takes the lock again, so an
+                // item queued meanwhile finds this worker counted and starts no other.
+                if (item == nullptr)
+                {
+                    pool->idleThreads.fetch_add(1);
+                    idle = true;
+                }
             }
             if (item == nullptr)
             {
-                pool->idleThreads.fetch_add(1);
                 const int32_t timeout = above || timedOut ? pool->idleTimeoutMs.load() : os::kInfinite;
                 pool->work->Wait(timeout, true);
-                pool->idleThreads.fetch_sub(1);
                 timedOut = timedOut || above;
                 continue;
             }
@@ -213,6 +224,8 @@ void WorkerMain(void* argument)
     if (!left)
     {
         os::FastMutex::AutoLock lock(*pool->lock);
+        if (idle)
+            pool->idleThreads.fetch_sub(1);
         Leave(pool, thread, record);
     }
     Thread::Detach(thread);
