@@ -259,6 +259,7 @@ struct VaryingValue
 const VaryingValue kValuesThatVaryByRun[] = {
     {"UnloadTime: ", "the time the world's teardown took"},
     {"Context handle ", "the address of the OpenGL ES context the driver made"},
+    {"-> registered cil modules ", "the address the loader placed the script module table at"},
 };
 
 // The output line by line, each run's own folder written as "<run>" and each varying value as
