@@ -11,6 +11,13 @@ void PrintLine(const char* line)
 }
 } // namespace
 
+void ReportShellAssertion(const char* file, int line, const char* message)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "*** Assertion failure in %s:%d: %s\n", file, line, message);
+    std::fflush(stderr);
+}
+
 HeadlessApplication::HeadlessApplication(ShellEngine& engine, ShellOptions options)
     : m_Engine(engine), m_Options(std::move(options)),
       m_VersionFlags(ComputeSystemVersionFlags(m_Options.systemVersion.c_str())),
@@ -135,6 +142,18 @@ void HeadlessApplication::DidFinishLaunching()
         Fail(failure);
         return;
     }
+    SelectRenderingAPI();
+}
+
+int32_t HeadlessApplication::SelectRenderingAPI()
+{
+    if (m_RenderingAPISelected)
+    {
+        ReportShellAssertion("Classes/VexelAppController+Rendering", 106,
+                             "[VexelAppController selectRenderingApi] called twice");
+        return m_RenderingAPI;
+    }
+    m_RenderingAPISelected = true;
     m_RenderingAPI =
         ::SelectRenderingAPI(m_Engine.GetGraphicsAPIs(),
                              [this](int32_t api)
@@ -146,18 +165,27 @@ void HeadlessApplication::DidFinishLaunching()
                                      return false;
                                  return m_Engine.TryRenderingAPI(api);
                              });
+    return m_RenderingAPI;
+}
+
+int32_t HeadlessApplication::RenderingAPI() const
+{
+    if (m_RenderingAPI == kShellAPINone)
+        ReportShellAssertion(
+            "Classes/VexelAppController+Rendering", 112,
+            "[VexelAppController renderingAPI] called before [VexelAppController selectRenderingApi]");
+    return m_RenderingAPI;
 }
 
 void HeadlessApplication::StartVexel()
 {
     if (m_EngineStarted)
     {
-        std::fprintf(stderr,
-                     "Assertion failure (Classes/VexelAppController:122): [VexelAppController startVexel:] "
-                     "called after Vexel has been initialized\n");
+        ReportShellAssertion("Classes/VexelAppController", 122,
+                             "[VexelAppController startVexel:] called after Vexel has been initialized");
         return;
     }
-    if (const char* failure = m_Engine.StartGraphics(m_RenderingAPI))
+    if (const char* failure = m_Engine.StartGraphics(RenderingAPI()))
     {
         Fail(failure);
         return;

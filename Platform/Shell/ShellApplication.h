@@ -98,6 +98,10 @@ struct ShellOptions
     std::vector<ShellEvent> events;
 };
 
+// Misuse of the controller (a step run twice or out of order) is reported on standard error as
+// "*** Assertion failure in <file>:<line>: <message>", and the call returns without effect.
+void ReportShellAssertion(const char* file, int line, const char* message);
+
 class HeadlessApplication
 {
 public:
@@ -138,7 +142,13 @@ public:
     ShellNotificationCenter& GetNotificationCenter() { return m_Notifications; }
     const ShellDisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
     const SystemVersionFlags& GetVersionFlags() const { return m_VersionFlags; }
-    int32_t GetRenderingAPI() const { return m_RenderingAPI; }
+    // Chooses the rendering API (once: a second call reports the misuse and keeps the first
+    // choice); RenderingAPI reports a read before a usable API was chosen.
+    int32_t SelectRenderingAPI();
+    int32_t RenderingAPI() const;
+    // The second half of the start (queued by the first activation); a second call reports the
+    // misuse.
+    void StartVexel();
     bool IsEngineStarted() const { return m_EngineStarted; }
     bool IsResignedActive() const { return m_ResignedActive; }
     bool IsSnapshotShown() const { return m_SnapshotShown; }
@@ -147,7 +157,6 @@ public:
     std::optional<int> GetExitCode() const { return m_ExitCode; }
 
 private:
-    void StartVexel();
     void CreateDisplayLink();
     void Tick();
     void RepaintDisplayLink();
@@ -179,6 +188,7 @@ private:
     uint64_t m_Ticks = 0;
     int32_t m_RenderingAPI = kShellAPINone;
     bool m_Launched = false;
+    bool m_RenderingAPISelected = false;
     bool m_EngineStarted = false;
     bool m_EngineShutDown = false;
     bool m_StartScheduled = false;

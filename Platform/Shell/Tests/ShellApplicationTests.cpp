@@ -186,6 +186,48 @@ TEST(HeadlessApplication, TheBuildSettingsListChoosesTheAPIAndAFourthEntryIsNeve
     EXPECT_EQ(none.engine.Count("graphics 0"), 1u);
 }
 
+// Misuse of the controller is reported with the controller's file, line and message, and changes
+// nothing.
+TEST(HeadlessApplication, StepsRunTwiceOrOutOfOrderReportTheirAssertion)
+{
+    ShellRun run;
+    std::string errors;
+    run.Run(nullptr, 1,
+            [&](HeadlessApplication& app)
+            {
+                app.GetRunLoop().PerformAfterDelay(1.0 / 60.0,
+                                                   [&app, &errors]
+                                                   {
+                                                       testing::internal::CaptureStderr();
+                                                       EXPECT_EQ(app.SelectRenderingAPI(), 2);
+                                                       app.StartVexel();
+                                                       errors = testing::internal::GetCapturedStderr();
+                                                   });
+            });
+    EXPECT_NE(errors.find("*** Assertion failure in Classes/VexelAppController+Rendering:106: "
+                          "[VexelAppController selectRenderingApi] called twice\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(
+                  "*** Assertion failure in Classes/VexelAppController:122: [VexelAppController startVexel:] "
+                  "called after Vexel has been initialized\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(run.engine.Count("graphics 2"), 1u);
+    EXPECT_EQ(run.engine.Count("try 2"), 1u);
+
+    ShellRun none;
+    none.engine.workingAPIs = {};
+    std::string noneErrors;
+    none.Run(nullptr, 1, [&](HeadlessApplication&) { testing::internal::CaptureStderr(); });
+    noneErrors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        noneErrors.find("Classes/VexelAppController+Rendering:112: [VexelAppController renderingAPI] called "
+                        "before [VexelAppController selectRenderingApi]"),
+        std::string::npos)
+        << noneErrors;
+}
+
 struct IntervalCase
 {
     int32_t fps;
