@@ -270,6 +270,29 @@ TEST_F(PlayerRun, TheShellRunsTheEventScriptInOrder)
     EXPECT_EQ(run.output.find("FrameLogger: frame 8"), std::string::npos) << run.output;
 }
 
+// The first scene's FrameLogger hears the lifecycle: focus true once the start is done; on a resign
+// focus false, then "OnApplicationPause" (true) exactly once, from inside the last frame before its
+// Update; on becoming active focus true at once and the resume from inside the next frame.
+TEST_F(PlayerRun, ScriptsHearPauseAndFocusOnceInTheLifecycleOrder)
+{
+    const std::string events = WriteText(m_Data.Path() + "/events.txt", "0 active\n2 resign\n4 active\n");
+    const RunResult run = Player({"-frames", "6", "-events", events});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ExpectInOrder(run.output,
+                  {"-> applicationDidBecomeActive()\n", "FrameLogger: focus true", "FrameLogger: frame 2\n",
+                   "-> applicationWillResignActive()\n", "FrameLogger: focus false",
+                   "FrameLogger: pause true", "FrameLogger: frame 3\n", "-> applicationDidBecomeActive()\n",
+                   "FrameLogger: focus true", "FrameLogger: pause false", "FrameLogger: frame 4\n",
+                   "Frames run: 5\n"});
+    for (const char* once :
+         {"FrameLogger: pause true", "FrameLogger: pause false", "FrameLogger: focus false"})
+    {
+        const size_t first = run.output.find(once);
+        EXPECT_EQ(run.output.find(once, first + 1), std::string::npos) << "once: " << once << "\n"
+                                                                       << run.output;
+    }
+}
+
 // Without "-events" the application becomes active at once and runs every tick's frame.
 TEST_F(PlayerRun, WithoutAnEventScriptTheRunLaunchesBecomesActiveAndTerminates)
 {
