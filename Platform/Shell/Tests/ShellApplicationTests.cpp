@@ -24,6 +24,8 @@ public:
     int32_t backgroundBehavior = 0;
     bool paused = false;
     uint64_t quitAtFrame = 0;
+    uint64_t unloadAtFrame = 0;
+    bool unload = false;
     uint64_t frames = 0;
     bool resignMarked = false;
     bool becomeActiveMarked = false;
@@ -67,9 +69,12 @@ public:
         calls.push_back("frame " + std::to_string(frames));
         if (quitAtFrame != 0 && frames == quitAtFrame)
             quit = true;
+        if (unloadAtFrame != 0 && frames == unloadAtFrame)
+            unload = true;
     }
     bool IsQuitRequested() override { return quit; }
-    bool IsUnloadRequested() override { return quit; }
+    // A script quit sets both flags.
+    bool IsUnloadRequested() override { return quit || unload; }
     bool IsPlayerPaused() override { return paused; }
     void SetPlayerPauseState(bool p) override { paused = p; }
     void SendPauseMessage(bool p) override
@@ -377,6 +382,35 @@ TEST(HeadlessApplication, AQuitInsideAFrameShutsTheEngineDownBeforeTheTickReturn
     EXPECT_EQ(run.engine.IndexOf("shutdown"), run.engine.IndexOf("frame 2") + 1);
     EXPECT_EQ(run.engine.frames, 2u);
     EXPECT_EQ(run.output.find("applicationWillTerminate"), std::string::npos);
+}
+
+// An unload shuts the engine down and stops the display link; the application keeps running
+// without the engine and only logs its events.
+TEST(HeadlessApplication, AnUnloadStopsTheEngineAndTheLinkButNotTheApplication)
+{
+    ShellRun run;
+    run.engine.unloadAtFrame = 2;
+    bool started = true;
+    bool linkValid = true;
+    run.Run("0 active\n5 resign\n5 active\n", 10,
+            [&](HeadlessApplication& app)
+            {
+                app.GetRunLoop().PerformAfterDelay(3.0 / 60.0,
+                                                   [&app, &started, &linkValid]
+                                                   {
+                                                       started = app.IsEngineStarted();
+                                                       linkValid = app.GetDisplayLink()->IsValid();
+                                                   });
+            });
+    EXPECT_TRUE(run.exits.empty());
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(linkValid);
+    EXPECT_EQ(run.engine.frames, 2u);
+    EXPECT_EQ(run.engine.Count("shutdown"), 1u);
+    EXPECT_EQ(run.engine.Count("focus false"), 0u) << "without the engine the resign only logs";
+    EXPECT_EQ(run.output, "-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n"
+                          "-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n"
+                          "-> applicationWillTerminate()\n");
 }
 
 TEST(HeadlessApplication, OpenedURLsPostWithANullSourceAndAMemoryWarningChangesNothing)

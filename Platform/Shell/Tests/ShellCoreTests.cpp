@@ -41,6 +41,17 @@ TEST(ShellRunLoop, ATaskQueuedDuringATurnRunsInTheNextTurn)
     EXPECT_EQ(runs, 2);
 }
 
+// Real-time pacing waits for the wall clock to reach the virtual time; the virtual time is the same.
+TEST(ShellRunLoop, RealtimePacingWaitsForTheWallClock)
+{
+    ShellRunLoop loop;
+    loop.SetRealtime(true);
+    const auto start = std::chrono::steady_clock::now();
+    loop.AdvanceClock(0.05);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_DOUBLE_EQ(loop.Now(), 0.05);
+}
+
 TEST(ShellDisplayLink, ATickSpansItsFrameIntervalOfRefreshesAndAPausedLinkDoesNotFire)
 {
     int fired = 0;
