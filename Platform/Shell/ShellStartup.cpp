@@ -97,25 +97,6 @@ int32_t SelectRenderingAPI(const std::vector<int32_t>& buildSettingsAPIs,
     return kShellAPINone;
 }
 
-int32_t DefaultOrientationRequest(int32_t defaultScreenOrientation)
-{
-    switch (defaultScreenOrientation)
-    {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    case 2:
-        return 4;
-    case 3:
-        return 3;
-    case 4:
-        return 5;
-    default:
-        return -1;
-    }
-}
-
 int32_t FrameIntervalForFramerate(int32_t fps)
 {
     if (fps < 1)

@@ -1,7 +1,8 @@
 #pragma once
 // The pure rules of the shell's start-up: the system version flags, the choice of the rendering
-// API, the screen orientation the default orientation setting requests, and the display link's
-// frame interval for a target frame rate.
+// API, and the display link's frame interval for a target frame rate. (The orientation that the
+// player setting "defaultScreenOrientation" requests is applied by the engine's own start,
+// SetupScreenOrientation in Runtime/Player/ScreenManager.h.)
 //
 // Thread rules: none (plain values and functions).
 #include <cstdint>
@@ -40,11 +41,6 @@ std::vector<int32_t> RenderingAPICandidates(const std::vector<int32_t>& buildSet
 // Tries the candidates in order; the first that `tryAPI` accepts is the answer, 0 when none does.
 int32_t SelectRenderingAPI(const std::vector<int32_t>& buildSettingsAPIs,
                            const std::function<bool(int32_t api)>& tryAPI);
-
-// The screen orientation that the player setting "defaultScreenOrientation" requests: 4 (auto-
-// rotation) -> 5; 0, 1, 2, 3 -> 1, 2, 4, 3 (portrait, upside down, landscape right, landscape
-// left). -1 for any other value (nothing is requested).
-int32_t DefaultOrientationRequest(int32_t defaultScreenOrientation);
 
 // The display link's frame interval for a target frame rate: the integer part of 60 / fps (single
 // precision), at least 1; 1 for fps below 1.

@@ -195,13 +195,6 @@ TEST(ShellStartup, TheRenderingAPIIsTheFirstCandidateThatWorks)
     }
 }
 
-TEST(ShellStartup, TheDefaultOrientationSettingMapsToTheRequestedOrientation)
-{
-    const int32_t expected[][2] = {{0, 1}, {1, 2}, {2, 4}, {3, 3}, {4, 5}, {5, -1}, {-1, -1}};
-    for (const auto& row : expected)
-        EXPECT_EQ(DefaultOrientationRequest(row[0]), row[1]) << row[0];
-}
-
 TEST(ShellStartup, TheFrameIntervalIsTheIntegerPartOfSixtyOverTheFrameRate)
 {
     const int32_t expected[][2] = {{30, 2}, {20, 3}, {45, 1}, {120, 1}, {-1, 1}, {0, 1}, {60, 1}, {7, 8}};
