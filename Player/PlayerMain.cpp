@@ -15,11 +15,16 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include "Platform/Device/DeviceFolders.h"
+#include "Platform/Device/DeviceInfo.h"
+#include "Platform/Device/OpenedURLs.h"
 #include "Platform/GLES/PlatformGLES.h"
+#include "Platform/Shell/ShellApplication.h"
+#include "Platform/Shell/ShellExceptionHook.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -34,7 +39,16 @@
 #include "Runtime/Input/PlatformInputStep.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/FormatBuffer.h"
+#include "Runtime/Managers/BuildSettings.h"
+#include "Runtime/Managers/PlayerSettings.h"
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RTTI.h"
+#include "Runtime/Player/PlatformEvents.h"
+#include "Runtime/Player/PlayerPause.h"
+#include "Runtime/Player/PlayerPrefs.h"
+#include "Runtime/Transform/GameObjectUtility.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenManagerIPhone.h"
 #include "Runtime/Player/ScreenOrientation.h"
@@ -50,6 +64,9 @@ constexpr const char* kFramesOption = "frames";
 constexpr const char* kScreenWidthOption = "screen-width";
 constexpr const char* kScreenHeightOption = "screen-height";
 constexpr const char* kWriteFramesOption = "write-frames";
+constexpr const char* kEventsOption = "events";
+constexpr const char* kRealtimeOption = "realtime";
+constexpr const char* kFailGfxDeviceOption = "test-fail-gfx-device";
 constexpr long kMaxScreenSide = 16384;
 constexpr long kDefaultFrames = 60;
 constexpr long kMaxFrames = 100000000;
@@ -67,6 +84,9 @@ constexpr KnownOption kKnownOptions[] = {
     {kScreenWidthOption, true},
     {kScreenHeightOption, true},
     {kWriteFramesOption, true},
+    {kEventsOption, true},
+    {kRealtimeOption, false},
+    {kFailGfxDeviceOption, false}, // a test switch: the render device is not created
     {kDeviceRootOption, true},
     {kDataFolderOption, true},
     {CommandLineOption::kBatchmode, false},
@@ -229,9 +249,16 @@ const char* ChooseDeviceRoot(int argc, char** argv)
     return root;
 }
 
-// Starts the script runtime on "<data folder>/Managed"; false (printed) when the folder holds no
-// script metadata or the runtime cannot start.
-bool StartScriptRuntime(const char* dataFolder, int argc, char** argv)
+enum class ScriptStart
+{
+    kRunning,
+    kNoMetadata,
+    kFailed,
+};
+
+// Starts the script runtime on "<data folder>/Managed"; kNoMetadata (printed) when the folder
+// holds no script metadata, kFailed when the runtime cannot start.
+ScriptStart StartScriptRuntime(const char* dataFolder, int argc, char** argv)
 {
     const std::string managed = std::string(dataFolder) + "/Managed";
     const std::string metadata = managed + "/Metadata/global-metadata.dat";
@@ -239,16 +266,16 @@ bool StartScriptRuntime(const char* dataFolder, int argc, char** argv)
     if (stat(metadata.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     {
         std::printf("Scripts: no script metadata at %s; running without scripts\n", metadata.c_str());
-        return false;
+        return ScriptStart::kNoMetadata;
     }
     QorvRegisterProgram();
     if (!InitializeScriptingRuntime(managed.c_str(), managed.c_str(), argc, argv))
     {
-        std::printf("Scripts: the script runtime could not start; running without scripts\n");
-        return false;
+        std::printf("Scripts: the script runtime could not start\n");
+        return ScriptStart::kFailed;
     }
     std::printf("Scripts: the script runtime runs on %s\n", metadata.c_str());
-    return true;
+    return ScriptStart::kRunning;
 }
 
 void PrintLoadedScenes()
@@ -283,71 +310,199 @@ void PrintLabelTable()
                     static_cast<long long>(s.allocations));
     }
 }
+// The engine steps the shell drives, filled with this player's engine: the start without graphics
+// runs the engine's levels up to its services, the graphics start the render device's level, the
+// first scene the scene and game levels (the global managers and "level0" load there). Each frame
+// runs the platform's input step, one player-loop frame and, with "-write-frames", writes it.
+class PlayerEngine : public ShellEngine
+{
+public:
+    PlayerEngine(int argc, char** argv, const char* frameFolder)
+        : m_Argc(argc), m_Argv(argv), m_FrameFolder(frameFolder)
+    {
+    }
+
+    const char* StartWithoutGraphics(const std::string& bundlePath) override
+    {
+        // The data folder: the one "-data-folder" names, else "Data" in the bundle (the build
+        // writes it beside the player). The engine's start fails when it is not a folder.
+        const char* dataFolderOption = FindOptionValue(m_Argc, m_Argv, kDataFolderOption);
+        m_DataFolder = dataFolderOption != nullptr ? dataFolderOption : bundlePath + "/Data";
+        m_Options.verbose = true;
+        m_Options.argc = m_Argc;
+        m_Options.argv = m_Argv;
+        m_Options.dataFolder = m_DataFolder.c_str();
+        m_Options.deviceRoot = ChooseDeviceRoot(m_Argc, m_Argv);
+        // The scripting manager opens its assemblies when the global managers load, so the
+        // runtime runs before the engine starts.
+        const ScriptStart scripts = StartScriptRuntime(m_Options.dataFolder, m_Argc, m_Argv);
+        if (scripts == ScriptStart::kFailed)
+            return "QORV intialization failed";
+        m_Scripts = scripts == ScriptStart::kRunning;
+        return StartLevel(kEngineLevelServices, "engine intialization failed");
+    }
+    std::vector<int32_t> GetGraphicsAPIs() override
+    {
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        if (settings == nullptr)
+            return {};
+        return std::vector<int32_t>(settings->m_GraphicsAPIs.begin(), settings->m_GraphicsAPIs.end());
+    }
+    // OpenGL ES contexts come from the platform's EGL layer; there is no Metal device.
+    bool TryRenderingAPI(int32_t api) override
+    {
+        return api == kShellAPIOpenGLES2 || api == kShellAPIOpenGLES3;
+    }
+    const char* StartGraphics(int32_t) override
+    {
+        if (FindOptionValue(m_Argc, m_Argv, kFailGfxDeviceOption) != nullptr)
+            return StopAfterFailure("gfx device intialization failed");
+        if (const char* failure = StartLevel(kEngineLevelGraphics, "gfx device intialization failed"))
+            return failure;
+        if (!IsBatchmode() && GetGfxDevice() == nullptr)
+            return StopAfterFailure("gfx device intialization failed");
+        return nullptr;
+    }
+    const char* StartFirstScene() override
+    {
+        if (const char* failure = StartLevel(kEngineLevelGame, "engine intialization failed"))
+            return failure;
+        std::printf("Skarrow player%s\n", IsBatchmode() ? " (batch mode)" : "");
+        std::printf("Device folders under %s\n", GetDeviceRootFolder().c_str());
+        // The headless display: the pbuffer's size, landscape unless it is higher than wide.
+        int32_t screenWidth = 0, screenHeight = 0;
+        GetGLESSurfaceSize(screenWidth, screenHeight);
+        const int32_t orientation = UpdateScreenSize(screenWidth, screenHeight, kLandscapeLeft);
+        std::printf("Screen %dx%d, orientation %d\n", int(screenWidth), int(screenHeight), int(orientation));
+        PrintLoadedScenes();
+        return nullptr;
+    }
+    int32_t GetTargetFrameRate() override { return ::GetTargetFrameRate(); }
+    int32_t GetProcessorCount() override { return DeviceProcessorCount(); }
+    int32_t GetBackgroundBehavior() override
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+    }
+    void ResetInputState() override
+    {
+        if (InputManager* input = GetInputManagerPtr())
+            input->ResetInputState();
+    }
+    void ReadSensorInput() override { RunPlatformInputStep(); }
+    void RunPlayerFrame() override
+    {
+        ::RunPlayerFrame(IsBatchmode());
+        ++m_Frames;
+        if (m_FrameFolder != nullptr)
+            WriteFrame(m_FrameFolder, long(m_Frames));
+        if (IsQuitRequested())
+            std::printf("Quit requested: the player stops after frame %llu\n",
+                        static_cast<unsigned long long>(m_Frames));
+    }
+    bool IsQuitRequested() override
+    {
+        const InputManager* input = GetInputManagerPtr();
+        return input != nullptr && input->IsQuitRequested();
+    }
+    bool IsUnloadRequested() override
+    {
+        const InputManager* input = GetInputManagerPtr();
+        return input != nullptr && input->IsUnloadRequested();
+    }
+    bool IsPlayerPaused() override { return GetPlayerPauseState() == kPlayerPaused; }
+    void SetPlayerPauseState(bool paused) override
+    {
+        ::SetPlayerPauseState(paused ? kPlayerPaused : kPlayerRunning, true);
+    }
+    void SendPauseMessage(bool paused) override
+    {
+        MessageData data(paused, &TypeContainer<bool>::rtti);
+        SendMessageToEverything(kOnApplicationPause, data);
+    }
+    void SendFocusMessage(bool focused) override
+    {
+        if (GetBuildSettingsPtr() != nullptr)
+            NotifyApplicationFocus(focused);
+    }
+    void MarkResignForPlatformEvents() override { RaiseApplicationPaused(); }
+    void MarkBecomeActiveForPlatformEvents() override { RaiseApplicationResumed(); }
+    void SyncPlayerPrefs() override { PlayerPrefs::Sync(); }
+    void ShutdownEngine() override
+    {
+        if (GetEngineLevel() == kEngineLevelNone && !m_Scripts)
+            return;
+        std::printf("Frames run: %" PRIu64 "\n", GetPlayerLoopFrameCount());
+        PlayerShutdown(true);
+        // The report waits until no worker thread runs: the job system's record pools and the
+        // deletion thread's queue depend on how the threads met, and go with their threads.
+        StopEngine(kEngineLevelObjectModel);
+        PrintLabelTable();
+        StopAll();
+    }
+    void OpenURL(const std::string& url) override { ::OpenURL(url.c_str()); }
+
+private:
+    const char* StartLevel(EngineLevel level, const char* failure)
+    {
+        m_Options.level = level;
+        if (StartEngine(m_Options))
+            return nullptr;
+        std::fprintf(stderr, "The engine failed to start.\n");
+        return StopAfterFailure(failure);
+    }
+    const char* StopAfterFailure(const char* failure)
+    {
+        StopAll();
+        return failure;
+    }
+    void StopAll()
+    {
+        StopEngine();
+        if (m_Scripts)
+            ShutdownScriptingRuntime();
+        m_Scripts = false;
+    }
+
+    int m_Argc;
+    char** m_Argv;
+    const char* m_FrameFolder;
+    std::string m_DataFolder;
+    EngineStartOptions m_Options;
+    uint64_t m_Frames = 0;
+    bool m_Scripts = false;
+};
+
+// A constant table whose address the start-up log names.
+constexpr int kRegisteredScriptModules[] = {0};
 } // namespace
 
 int main(int argc, char** argv)
 {
+    InstallUncaughtExceptionHandler();
+    std::putchar('\n');
     WarnAboutUnknownArguments(argc, argv);
     long frames;
     const char* frameFolder = nullptr;
     if (!ReadFrameCount(argc, argv, frames) || !ReadScreenSize(argc, argv) ||
         !ChooseFrameFolder(argc, argv, frameFolder))
         return 1;
-    // The data folder: the one "-data-folder" names, else "Data" beside the player (the build
-    // writes it). The engine's start fails when it is not a folder.
-    const char* dataFolderOption = FindOptionValue(argc, argv, kDataFolderOption);
-    const EngineString besidePlayer = GetMainBundlePath() + "/Data";
-
-    EngineStartOptions options;
-    options.verbose = true;
-    options.argc = argc;
-    options.argv = argv;
-    options.dataFolder = dataFolderOption != nullptr ? dataFolderOption : besidePlayer.c_str();
-    options.deviceRoot = ChooseDeviceRoot(argc, argv);
-    // The scripting manager opens its assemblies when the global managers load, so the runtime
-    // runs before the engine starts.
-    const bool scripts = StartScriptRuntime(options.dataFolder, argc, argv);
-    if (!StartEngine(options))
+    ShellOptions options;
+    options.bundlePath = GetMainBundlePath().c_str();
+    options.tickLimit = uint64_t(frames);
+    options.realtime = FindOptionValue(argc, argv, kRealtimeOption) != nullptr;
+    if (const char* events = FindOptionValue(argc, argv, kEventsOption))
     {
-        std::fprintf(stderr, "The engine failed to start.\n");
-        StopEngine();
-        if (scripts)
-            ShutdownScriptingRuntime();
-        return 1;
+        SK_REFUSE_IF(events[0] == '\0', 1, "-events needs a file of events");
+        if (!LoadShellEventFile(events, options.events))
+            return 1;
     }
-    std::printf("Skarrow player%s\n", IsBatchmode() ? " (batch mode)" : "");
-    std::printf("Device folders under %s\n", GetDeviceRootFolder().c_str());
-    // The headless display: the pbuffer's size, landscape unless it is higher than wide.
-    int32_t screenWidth = 0, screenHeight = 0;
-    GetGLESSurfaceSize(screenWidth, screenHeight);
-    const int32_t orientation = UpdateScreenSize(screenWidth, screenHeight, kLandscapeLeft);
-    std::printf("Screen %dx%d, orientation %d\n", int(screenWidth), int(screenHeight), int(orientation));
-    PrintLoadedScenes();
+    std::fprintf(stderr, "-> registered cil modules %p\n",
+                 static_cast<const void*>(kRegisteredScriptModules));
+    std::signal(SIGPIPE, SIG_IGN);
 
-    // Each frame: the touches that arrived are published (the platform's input step), the frame
-    // runs, and a quit that a script asked for ends the run after it.
-    for (long frame = 0; frame < frames; ++frame)
-    {
-        RunPlatformInputStep();
-        RunPlayerFrame(IsBatchmode());
-        if (frameFolder != nullptr)
-            WriteFrame(frameFolder, frame + 1);
-        const InputManager* input = GetInputManagerPtr();
-        if (input != nullptr && input->IsQuitRequested())
-        {
-            std::printf("Quit requested: the player stops after frame %ld\n", frame + 1);
-            break;
-        }
-    }
-    std::printf("Frames run: %" PRIu64 "\n", GetPlayerLoopFrameCount());
-    PlayerShutdown(true);
-
-    // The report waits until no worker thread runs: the job system's record pools and the
-    // deletion thread's queue depend on how the threads met, and go with their threads.
-    StopEngine(kEngineLevelObjectModel);
-    PrintLabelTable();
-    StopEngine();
-    if (scripts)
-        ShutdownScriptingRuntime();
-    return 0;
+    PlayerEngine engine(argc, argv, frameFolder);
+    HeadlessApplication application(engine, std::move(options));
+    std::printf("Shell: %s\n", kShellControllerClassName);
+    return application.Run();
 }

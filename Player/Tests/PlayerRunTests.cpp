@@ -242,6 +242,128 @@ TEST_F(PlayerRun, WrittenFramesShowTheLitCubeOfTheFirstScene)
     EXPECT_NE(refused.output.find("-write-frames needs a folder"), std::string::npos) << refused.output;
 }
 
+std::string WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    return path;
+}
+
+// The lines in the order given, each after the one before it.
+void ExpectInOrder(const std::string& output, const std::vector<std::string>& lines)
+{
+    size_t position = 0;
+    for (const std::string& line : lines)
+    {
+        const size_t found = output.find(line, position);
+        ASSERT_NE(found, std::string::npos) << "'" << line << "' after position " << position << "\n"
+                                            << output;
+        position = found + line.size();
+    }
+}
+
+// The player starts as the device starts the game: launched, the engine started without
+// graphics, the graphics and the first scene once the application becomes active, then one frame
+// per display-link tick. A resign runs one last frame and pauses; ticks while resigned run none;
+// becoming active again resumes. The tick limit ends the run with a terminate.
+TEST_F(PlayerRun, TheShellRunsTheEventScriptInOrder)
+{
+    const std::string events = WriteText(m_Data.Path() + "/events.txt", "0 active\n2 resign\n2 background\n"
+                                                                        "4 foreground\n4 active\n5 memwarn\n"
+                                                                        "5 openurl skarrow://x\n");
+    const RunResult run = Player({"-frames", "8", "-events", events});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ExpectInOrder(run.output,
+                  {"-> applicationDidFinishLaunching()\n", "Starting module Screenshot (Services)\n",
+                   "-> applicationDidBecomeActive()\n", "Starting module GfxDevice (Graphics)\n",
+                   "Starting module SceneLoading (Scene)\n", "Skarrow player (batch mode)\n",
+                   "FrameLogger: frame 1\n", "FrameLogger: frame 2\n", "-> applicationWillResignActive()\n",
+                   "FrameLogger: frame 3\n", "-> applicationDidEnterBackground()\n",
+                   "-> applicationWillEnterForeground()\n", "-> applicationDidBecomeActive()\n",
+                   "FrameLogger: frame 4\n", "WARNING -> applicationDidReceiveMemoryWarning()\n",
+                   "FrameLogger: frame 7\n", "-> applicationWillTerminate()\n", "Frames run: 7\n",
+                   "Stopping module Foundation"});
+    EXPECT_EQ(run.output.find("FrameLogger: frame 8"), std::string::npos) << run.output;
+}
+
+// The first scene's FrameLogger hears the lifecycle: focus true once the start is done; on a resign
+// focus false, then "OnApplicationPause" (true) exactly once, from inside the last frame before its
+// Update; on becoming active focus true at once and the resume from inside the next frame.
+TEST_F(PlayerRun, ScriptsHearPauseAndFocusOnceInTheLifecycleOrder)
+{
+    const std::string events = WriteText(m_Data.Path() + "/events.txt", "0 active\n2 resign\n4 active\n");
+    const RunResult run = Player({"-frames", "6", "-events", events});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ExpectInOrder(run.output,
+                  {"-> applicationDidBecomeActive()\n", "FrameLogger: focus true", "FrameLogger: frame 2\n",
+                   "-> applicationWillResignActive()\n", "FrameLogger: focus false",
+                   "FrameLogger: pause true", "FrameLogger: frame 3\n", "-> applicationDidBecomeActive()\n",
+                   "FrameLogger: focus true", "FrameLogger: pause false", "FrameLogger: frame 4\n",
+                   "Frames run: 5\n"});
+    for (const char* once :
+         {"FrameLogger: pause true", "FrameLogger: pause false", "FrameLogger: focus false"})
+    {
+        const size_t first = run.output.find(once);
+        EXPECT_EQ(run.output.find(once, first + 1), std::string::npos) << "once: " << once << "\n"
+                                                                       << run.output;
+    }
+}
+
+// Without "-events" the application becomes active at once and runs every tick's frame.
+TEST_F(PlayerRun, WithoutAnEventScriptTheRunLaunchesBecomesActiveAndTerminates)
+{
+    const RunResult run = Player({"-frames", "2"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    ExpectInOrder(run.output,
+                  {"-> applicationDidFinishLaunching()\n", "-> applicationDidBecomeActive()\n",
+                   "FrameLogger: frame 2\n", "-> applicationWillTerminate()\n", "Frames run: 2\n"});
+}
+
+struct StartFailureCase
+{
+    const char* what;
+    const char* removed; // a file of the data folder that is taken away, or null
+    const char* option;  // an option added, or null
+    const char* line;    // what the shell prints
+};
+
+// A start-up step that fails prints its line and ends the process with exit code 1, before any
+// frame runs.
+TEST_F(PlayerRun, AFailedStartUpStepPrintsItsLineAndExitsWithOne)
+{
+    const StartFailureCase cases[] = {
+        {"no managers", "globalgamemanagers", nullptr, "   engine intialization failed\n"},
+        {"no render device", nullptr, "-test-fail-gfx-device", "   gfx device intialization failed\n"},
+    };
+    for (const StartFailureCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string folder = WriteDataFolder();
+        if (c.removed != nullptr)
+            ASSERT_EQ(std::remove((folder + "/" + c.removed).c_str()), 0);
+        std::vector<std::string> arguments{"-frames", "1", "-data-folder", folder};
+        if (c.option != nullptr)
+            arguments.push_back(c.option);
+        const RunResult run = Player(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Frames run:"), std::string::npos) << run.output;
+    }
+}
+
+// An event script that is not one stops the player before it starts, with the line named.
+TEST_F(PlayerRun, AnInvalidEventScriptIsRefused)
+{
+    const std::string events = WriteText(m_Data.Path() + "/events.txt", "0 active\n3 jump\n");
+    const RunResult run = Player({"-frames", "1", "-events", events});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Events line 2: unknown event 'jump'"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("applicationDidFinishLaunching"), std::string::npos) << run.output;
+    const RunResult missing = Player({"-frames", "1", "-events", m_Data.Path() + "/none.txt"});
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_NE(missing.output.find("cannot be read"), std::string::npos) << missing.output;
+}
+
 // The data builder reads back what it wrote; a quality level the user's preferences hold must
 // not change what it reads.
 TEST_F(PlayerRun, TheDataBuilderIgnoresTheUsersPreferences)
@@ -275,6 +397,7 @@ struct VaryingValue
 const VaryingValue kValuesThatVaryByRun[] = {
     {"UnloadTime: ", "the time the world's teardown took"},
     {"Context handle ", "the address of the OpenGL ES context the driver made"},
+    {"-> registered cil modules ", "the address the loader placed the script module table at"},
 };
 
 // The output line by line, each run's own folder written as "<run>" and each varying value as

@@ -1,0 +1,47 @@
+#pragma once
+// The shell's scripted event source: what the device's system would tell the application, as a
+// list of events each due at a display-link tick count. As text (a file given with "-events"), one
+// event a line:
+//
+//   <frame> <event> <arguments>
+//
+// <frame> is a whole number: the event is delivered once that many display-link ticks have fired
+// (0: before the first tick). Events: "active", "resign", "background", "foreground", "memwarn",
+// "terminate" (no arguments) and "openurl URL [SOURCE]" (the source application is optional).
+// Empty lines and lines whose first non-blank character is '#' are skipped. Frames must not go
+// down from one event to the next; events of the same frame are delivered in the order given.
+//
+// Thread rules: none (plain values and functions).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class ShellEventKind
+{
+    kBecomeActive,
+    kResignActive,
+    kEnterBackground,
+    kEnterForeground,
+    kMemoryWarning,
+    kTerminate,
+    kOpenURL,
+};
+
+struct ShellEvent
+{
+    uint64_t frame = 0;
+    ShellEventKind kind = ShellEventKind::kBecomeActive;
+    std::string url;                   // openurl
+    std::optional<std::string> source; // openurl: the source application, null when not given
+};
+
+// The event's name in the script ("active", "openurl", ...).
+const char* GetShellEventName(ShellEventKind kind);
+
+// Parses the script. False, with the line number and the reason logged, for a line that is not an
+// event as above (unknown event, missing or extra arguments, a frame that is not a whole number or
+// goes down); `events` then holds nothing.
+bool ParseShellEvents(const std::string& text, std::vector<ShellEvent>& events);
+// Reads and parses the file; false (logged) when it cannot be read or does not parse.
+bool LoadShellEventFile(const char* path, std::vector<ShellEvent>& events);
