@@ -10,7 +10,7 @@
 //
 // Inside a blob structure's transfer function:
 //
-//   motrix::TransferOffsetPtr(transfer, m_Clip, "m_Clip");                // node "OffsetPtr", child "data"
+//   motrix::TransferConstantPtr(transfer, m_Clip, "m_Clip");                // node "OffsetPtr", child "data"
 //   motrix::TransferConstantArray(transfer, m_Count, m_Data, "m_Data");  // node "vector"
 //   motrix::TransferStaticVector(transfer, m_Goals, "m_GoalArray");      // node "staticvector"
 //
@@ -127,8 +127,8 @@ template <class T> struct OffsetPtrField
 };
 
 template <class TransferFunction, class T>
-void TransferOffsetPtr(TransferFunction& transfer, OffsetPtr<T>& pointer, const char* name,
-                       size_t alignment = 4)
+void TransferConstantPtr(TransferFunction& transfer, OffsetPtr<T>& pointer, const char* name,
+                         size_t alignment = 4)
 {
     OffsetPtrField<T> field{pointer, alignment};
     transfer.Transfer(field, name);

@@ -27,7 +27,7 @@ struct TestRoot
     static const char* GetTypeString() { return "TestRoot"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        motrix::TransferOffsetPtr(transfer, m_Leaf, "m_Leaf");
+        motrix::TransferConstantPtr(transfer, m_Leaf, "m_Leaf");
         motrix::TransferConstantArray(transfer, m_Count, m_Values, "m_Values");
         motrix::TransferStaticVector(transfer, m_Bones, "m_Bones");
         transfer.Transfer(m_After, "m_After");
