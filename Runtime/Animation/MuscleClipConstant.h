@@ -28,6 +28,7 @@ struct alignas(16) float4
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
     static const char* GetTypeString() { return "float4"; }
     static constexpr bool MightContainPPtr() { return false; }
+    static constexpr size_t MinimumStreamSize() { return 16; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     friend bool operator==(const float4&, const float4&) = default;
 };
@@ -38,6 +39,7 @@ struct alignas(16) float3
     float unused = 0.0f;
     static const char* GetTypeString() { return "float3"; }
     static constexpr bool MightContainPPtr() { return false; }
+    static constexpr size_t MinimumStreamSize() { return 12; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     friend bool operator==(const float3& a, const float3& b)
     {
@@ -52,6 +54,7 @@ struct xform
     float3 s{1.0f, 1.0f, 1.0f};
     static const char* GetTypeString() { return "xform"; }
     static constexpr bool MightContainPPtr() { return false; }
+    static constexpr size_t MinimumStreamSize() { return 40; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     friend bool operator==(const xform&, const xform&) = default;
 };
@@ -65,6 +68,7 @@ struct HumanGoal
     float m_HintWeightT = 0.0f;
     static const char* GetTypeString() { return "HumanGoal"; }
     static constexpr bool MightContainPPtr() { return false; }
+    static constexpr size_t MinimumStreamSize() { return 64; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -491,4 +493,60 @@ TEST_F(AnimationClipTest, CompressedCurveWithDisagreeingKeyCountsIsLeftOut)
     ASSERT_EQ(copy->m_RotationCurves.size(), 1u);
     EXPECT_EQ(copy->m_RotationCurves[0].path, "Good");
     EXPECT_TRUE(log.Contains("AnimationClip 'broken': the compressed rotation curve 'Bad' is corrupt"));
+}
+
+// The writer's output in the three reading modes of the clip reader fuzz target (a leading mode
+// byte: 0 plain, 1 the other byte order, 2 the converting reader with the clip's own tree), plain
+// and compressed. With SKARROW_WRITE_ANIMATION_FUZZ_SEEDS set to a folder the seeds are written
+// there.
+TEST_F(AnimationClipTest, TheWritersOutputReadsBackInEveryModeOfTheFuzzTarget)
+{
+    const char* folder = std::getenv("SKARROW_WRITE_ANIMATION_FUZZ_SEEDS");
+    for (bool compressed : {false, true})
+    {
+        AnimationClip* source = Create<AnimationClip>();
+        FillClip(*source);
+        source->m_Compressed = compressed;
+        TypeTree tree(kMemTest);
+        ObjectsTest::GenerateObjectTypeTree(*source, tree);
+        const dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*source);
+        dynamic_array<uint8_t> swapped(kMemTest);
+        std::string error;
+        ASSERT_TRUE(TransferTest::SwapStreamByTypeTree(tree, bytes, swapped, error)) << error;
+        for (int mode = 0; mode < 3; ++mode)
+        {
+            SCOPED_TRACE(compressed * 10 + mode);
+            const dynamic_array<uint8_t>& input = mode == 1 ? swapped : bytes;
+            AnimationClip* read = Create<AnimationClip>();
+            LogCapture log;
+            if (mode == 2)
+            {
+                MemoryCacheReader memory(input);
+                TypeTreeConvertingReader reader(tree, 0, read->GetMemoryLabel());
+                reader.InitRead(memory, 0, input.size());
+                read->VirtualRedirectTransfer(reader);
+                reader.End();
+            }
+            else
+                EXPECT_TRUE(ObjectsTest::ReadObject(*read, input, mode == 1));
+            EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0].message;
+            ASSERT_EQ(read->m_RotationCurves.size(), 1u);
+            EXPECT_EQ(read->m_Events.size(), 1u);
+            EXPECT_EQ(read->m_FloatCurves.size(), 1u);
+            if (folder != nullptr && *folder != 0)
+            {
+                const std::string path = std::string(folder) + "/" + (compressed ? "compressed" : "plain") +
+                                         (mode == 0   ? "-native"
+                                          : mode == 1 ? "-swapped"
+                                                      : "-converting-own-tree") +
+                                         ".bin";
+                FILE* file = std::fopen(path.c_str(), "wb");
+                ASSERT_NE(file, nullptr) << path;
+                const uint8_t modeByte = uint8_t(mode);
+                std::fwrite(&modeByte, 1, 1, file);
+                std::fwrite(input.data(), 1, input.size(), file);
+                std::fclose(file);
+            }
+        }
+    }
 }
