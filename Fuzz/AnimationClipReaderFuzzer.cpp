@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as an animation clip's stored fields (first byte: mode; bit 0 the other byte
 // order, bit 1 the converting reader against the clip's own type tree), plain or compressed. A clip
-// that was read must hold a muscle clip whose arrays lie in its clip constant allocator and
-// rotation curves with sorted keys; its range is then computed, and a clip without compressed
-// curves must write and read back the same bytes.
+// that was read must hold a muscle clip whose arrays lie in its clip constant allocator; its
+// curves are evaluated and its range computed, and a clip without compressed curves must write and
+// read back the same bytes.
 // Seeds: Fuzz/Seeds/AnimationClipReaderFuzzer, written by the clip tests
 // (SKARROW_WRITE_ANIMATION_FUZZ_SEEDS).
 #include <cstdint>
@@ -39,14 +39,18 @@ template <class T> void CheckArray(const AnimationClip& clip, const OffsetPtr<T>
 
 void CheckInvariants(AnimationClip& clip)
 {
-    for (const RotationCurve& curve : clip.m_RotationCurves)
-        for (int i = 1; i < curve.curve.GetKeyCount(); ++i)
-            Check(!(curve.curve.GetKey(i).time < curve.curve.GetKey(i - 1).time));
-    const auto* block = clip.GetClipAllocator().GetFirstBlock();
-    if (block == nullptr)
+    // Stored keys come as they are (a corrupt clip may hold them unsorted); evaluating them must
+    // still stay inside the key arrays.
+    for (RotationCurve& curve : clip.m_RotationCurves)
+        for (float time : {-1.0f, 0.0f, 0.5f, 10.0f})
+            curve.curve.EvaluateClamp(time);
+    for (FloatCurve& curve : clip.m_FloatCurves)
+        for (float time : {-1.0f, 0.0f, 0.5f, 10.0f})
+            curve.curve.Evaluate(time);
+    const motrix::ClipMuscleConstant* constant = clip.GetMuscleClipConstant();
+    if (constant == nullptr)
         return;
-    // The constant is the first allocation of a read clip.
-    const auto* constant = reinterpret_cast<const motrix::ClipMuscleConstant*>(block->dataStart);
+    Check(InAllocator(clip.GetClipAllocator(), constant, sizeof(*constant)));
     CheckArray(clip, constant->m_ValueArrayDelta, constant->m_ValueArrayDeltaCount);
     CheckArray(clip, constant->m_ValueArrayReferencePose, constant->m_ValueArrayReferencePoseCount);
     if (const motrix::Clip* data = constant->m_Clip.Get())

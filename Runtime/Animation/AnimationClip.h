@@ -83,6 +83,8 @@ public:
     {
         return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
     }
+    // The constant whatever its stored size (null before the clip was read or written).
+    motrix::ClipMuscleConstant* GetMuscleClipConstant() const { return m_MuscleClip; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     const motrix::memory::ChainedAllocator& GetClipAllocator() const { return m_ClipAllocator; }
 

@@ -181,8 +181,8 @@ TEST_F(AnimationClipTest, ClipWithoutAConstantReadsBackANewConstant)
     // The stored size is 0, so the constant is read but not offered.
     EXPECT_EQ(copy->GetMuscleClip(), nullptr);
     EXPECT_NE(copy->GetClipAllocator().GetFirstBlock(), nullptr);
-    const auto* constant = reinterpret_cast<const motrix::ClipMuscleConstant*>(
-        copy->GetClipAllocator().GetFirstBlock()->dataStart);
+    const motrix::ClipMuscleConstant* constant = copy->GetMuscleClipConstant();
+    ASSERT_NE(constant, nullptr);
     EXPECT_EQ(constant->m_StopTime, 1.0f);
     EXPECT_EQ(constant->m_IndexArray[0], -1);
     EXPECT_EQ(constant->m_IndexArray[154], -1);
