@@ -550,3 +550,58 @@ TEST_F(AnimationClipTest, TheWritersOutputReadsBackInEveryModeOfTheFuzzTarget)
         }
     }
 }
+
+namespace
+{
+// The stream position of "m_MuscleClipSize" in the bytes of a clip without bindings and events:
+// the size, the constant (1784 bytes at its capacities), the two empty binding lists, the events.
+size_t MuscleClipSizePosition(const dynamic_array<uint8_t>& bytes)
+{
+    return bytes.size() - 4 - 8 - 1784 - 4;
+}
+} // namespace
+
+TEST_F(AnimationClipTest, StoredMuscleClipSizeReservesOneBlockAndASmallSizeChainsMore)
+{
+    AnimationClip* clip = Create<AnimationClip>();
+    dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*clip);
+    const size_t position = MuscleClipSizePosition(bytes);
+    ASSERT_EQ(ReadInt(bytes, position), 0);
+    struct Case
+    {
+        uint32_t stored;
+        size_t blocks;
+    };
+    for (const Case& c : {Case{100000, 1}, Case{64, 2}})
+    {
+        SCOPED_TRACE(c.stored);
+        std::memcpy(bytes.data() + position, &c.stored, 4);
+        AnimationClip* read = Create<AnimationClip>();
+        ASSERT_TRUE(ObjectsTest::ReadObject(*read, bytes, false));
+        EXPECT_EQ(read->GetMuscleClipSize(), c.stored);
+        ASSERT_NE(read->GetMuscleClip(), nullptr);
+        EXPECT_EQ(read->GetMuscleClip()->m_StopTime, 1.0f);
+        EXPECT_EQ(read->GetClipAllocator().GetBlockCount(), c.blocks);
+        EXPECT_EQ(read->GetClipAllocator().GetFirstBlock()->capacity, c.stored);
+        // The size is carried through unchanged.
+        const dynamic_array<uint8_t> again = ObjectsTest::WriteObject(*read);
+        EXPECT_EQ(uint32_t(ReadInt(again, position)), c.stored);
+    }
+}
+
+TEST_F(AnimationClipTest, ReadingTwiceKeepsTheConstantAndItsClipRecord)
+{
+    AnimationClip* clip = Create<AnimationClip>();
+    const dynamic_array<uint8_t> bytes = ObjectsTest::WriteObject(*clip);
+    AnimationClip* read = Create<AnimationClip>();
+    ASSERT_TRUE(ObjectsTest::ReadObject(*read, bytes, false));
+    const motrix::ClipMuscleConstant* constant = read->GetMuscleClipConstant();
+    ASSERT_NE(constant, nullptr);
+    const motrix::Clip* first = constant->m_Clip.Get();
+    const uint8_t* position = read->GetClipAllocator().GetPosition();
+    ASSERT_TRUE(ObjectsTest::ReadObject(*read, bytes, false));
+    EXPECT_EQ(read->GetMuscleClipConstant(), constant);
+    EXPECT_EQ(constant->m_Clip.Get(), first);
+    // Nothing new was needed: the arrays are empty and the clip record is kept.
+    EXPECT_EQ(read->GetClipAllocator().GetPosition(), position);
+}
