@@ -7,6 +7,11 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Objects/DestroyObject.h"
 #include "Runtime/Objects/GameObject.h"
+#include "Runtime/Engine/ClassIDs.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/ObjectRegistration.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
 #include "TestSupport/TestRuntime.h"
@@ -15,10 +20,49 @@ using namespace ObjectsTest;
 
 namespace
 {
+// An object that uses clips: counts the clip messages it receives.
+class MotionListener : public NamedObject
+{
+    SK_DECLARE_OBJECT_CLASS(MotionListener, NamedObject)
+public:
+    MotionListener(MemLabelId label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    int modified = 0;
+    int deleted = 0;
+};
+
+template <class TransferFunction> void MotionListener::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+SK_IMPLEMENT_OBJECT_SERIALIZE(MotionListener)
+
+void CountModified(Object* receiver, int32_t, MessageData&)
+{
+    ++static_cast<MotionListener*>(receiver)->modified;
+}
+
+void CountDeleted(Object* receiver, int32_t, MessageData&)
+{
+    ++static_cast<MotionListener*>(receiver)->deleted;
+}
+
+void InitializeMotionListener()
+{
+    GetMessageHandler().RegisterMessageCallback(*MotionListener::GetTypeStatic(), kOnDidModifyMotion,
+                                                &CountModified, kOnDidModifyMotion.parameterType);
+    GetMessageHandler().RegisterMessageCallback(*MotionListener::GetTypeStatic(), kOnDidDeleteMotion,
+                                                &CountDeleted, kOnDidDeleteMotion.parameterType);
+}
+
+void RegisterListener()
+{
+    RegisterObjectClass<MotionListener>(ClassID::FirstTest + 740, {&InitializeMotionListener});
+}
+
 class AnimationClipTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel)); }
+    void SetUp() override { ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel, &RegisterListener)); }
     void TearDown() override { StopTestEngine(); }
 
     template <class T> T* Create()
@@ -604,4 +648,23 @@ TEST_F(AnimationClipTest, ReadingTwiceKeepsTheConstantAndItsClipRecord)
     EXPECT_EQ(constant->m_Clip.Get(), first);
     // Nothing new was needed: the arrays are empty and the clip record is kept.
     EXPECT_EQ(read->GetClipAllocator().GetPosition(), position);
+}
+
+TEST_F(AnimationClipTest, ObjectUsersHearOfModifiedAndDeletedMotions)
+{
+    AnimationClip* clip = Create<AnimationClip>();
+    MotionListener* listener = Create<MotionListener>();
+    AnimationClipObjectUserNode node(listener);
+    clip->AddObjectUser(node);
+    clip->SetName("idle");
+    EXPECT_EQ(listener->modified, 1);
+    clip->SetName("idle");
+    EXPECT_EQ(listener->modified, 1) << "an unchanged name sends nothing";
+    clip->NotifyUsers();
+    clip->AwakeFromLoad(kAwakeFromLoadAfterLoading);
+    clip->ClearCurves(false);
+    EXPECT_EQ(listener->modified, 4);
+    EXPECT_EQ(listener->deleted, 0);
+    DestroyObjectImmediate(clip);
+    EXPECT_EQ(listener->deleted, 1);
 }
