@@ -32,6 +32,7 @@ enum : int32_t
     QualitySettings = 47,
     Shader = 48,
     TextAsset = 49,
+    AnimationClip = 74,
     TagManager = 78,
     AudioSource = 82,
     RenderTexture = 84,
@@ -43,6 +44,7 @@ enum : int32_t
     DelayedCallManager = 98,
     RenderSettings = 104,
     Light = 108,
+    Animation = 111,
     CilBehaviour = 114,
     CilScript = 115,
     CilManager = 116,
@@ -63,6 +65,7 @@ enum : int32_t
     Texture2DArray = 187,
     CubemapArray = 188,
     ShaderVariantCollection = 200,
+    Motion = 207,
     SpriteRenderer = 212,
     Sprite = 213,
     RectTransform = 224, // UI::RectTransform

@@ -128,3 +128,12 @@ bool CompressedAnimationCurve::DecompressRotationCurve(RotationCurve& out) const
     out.path = m_Path;
     return true;
 }
+
+bool CompressedAnimationCurve::HasConsistentKeyCount() const
+{
+    const uint64_t keys = m_Times.m_NumItems;
+    if (!m_Times.IsConsistent() || !m_Values.IsConsistent() || !m_Slopes.IsConsistent())
+        return false;
+    return m_Values.m_NumItems == keys &&
+           (m_Slopes.m_NumItems == 4 * keys || m_Slopes.m_NumItems == 8 * keys);
+}

@@ -21,10 +21,18 @@
 #include "Runtime/Math/AnimationCurve.h"
 
 // A rotation curve: the animated transform's path and its quaternion keys.
+// Stored as "QuaternionCurve": "curve", then "path" (aligned after).
 struct RotationCurve
 {
     std::string path;
     AnimationCurveQuat curve;
+
+    static const char* GetTypeString() { return "QuaternionCurve"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(path, "path");
+    }
 };
 
 // The most keys a decompressed curve takes (larger time vectors are refused).
@@ -39,6 +47,21 @@ public:
     // Answers false (with a logged error) and leaves `out` without keys when the times cannot be
     // read: a byte array too small for its count and width, or more than kMaxCompressedCurveKeys.
     bool DecompressRotationCurve(RotationCurve& out) const;
+    // The three vectors agree on the key count n (n values, 4n or 8n slopes) and each byte array
+    // holds what its count and width need.
+    bool HasConsistentKeyCount() const;
+
+    static const char* GetTypeString() { return "CompressedAnimationCurve"; }
+    static constexpr bool MightContainPPtr() { return false; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Path, "m_Path");
+        transfer.Transfer(m_Times, "m_Times");
+        transfer.Transfer(m_Values, "m_Values");
+        transfer.Transfer(m_Slopes, "m_Slopes");
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+    }
 
     PackedBitVector m_Times;
     PackedQuatVector m_Values;
