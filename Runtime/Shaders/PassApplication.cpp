@@ -129,13 +129,22 @@ const BuiltinShaderParamValues* DeviceBuiltins(GfxDevice* device)
     return device != nullptr ? &device->GetBuiltinParamValues() : nullptr;
 }
 
-// The variants' parameter values, one stream per slot.
+// The variants' parameter values, one stream per slot. A stream starts in room on the stack,
+// which holds a usual program's values, and moves to a temporary allocation only when it outgrows it.
 struct PreparedValues
 {
+    static constexpr size_t kInlineBytes = 768;
     dynamic_array<uint8_t> streams[kProgramSlotCount] = {
         dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
         dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
         dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
+    alignas(16) uint8_t inlineBytes[kProgramSlotCount][kInlineBytes];
+
+    dynamic_array<uint8_t>& Stream(int slot)
+    {
+        streams[slot].assign_external(inlineBytes[slot], 0, kInlineBytes);
+        return streams[slot];
+    }
 };
 
 void BindPrograms(GfxDevice& device, SubProgram* const variants[kProgramSlotCount],
@@ -156,7 +165,7 @@ void BindPrograms(GfxDevice& device, SubProgram* const variants[kProgramSlotCoun
             continue;
         programs[slot] = variant->GetGpuProgram();
         parameters[slot] = &variant->GetParameters();
-        variant->GetParameters().PrepareValues(sources, 2, prepared.streams[slot], &deviceValues);
+        variant->GetParameters().PrepareValues(sources, 2, prepared.Stream(slot), &deviceValues);
         values[slot] = prepared.streams[slot].data();
     }
     if (device.IsThreadable())
