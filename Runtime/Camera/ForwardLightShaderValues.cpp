@@ -1,4 +1,5 @@
 #include "Runtime/Camera/ForwardLightShaderValues.h"
+#include <atomic>
 #include <cmath>
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
@@ -41,6 +42,53 @@ const char* const kSpotDirectionNames[8] = {
 const char* const kAttenuationNames[8] = {"vexel_LightAtten0", "vexel_LightAtten1", "vexel_LightAtten2",
                                           "vexel_LightAtten3", "vexel_LightAtten4", "vexel_LightAtten5",
                                           "vexel_LightAtten6", "vexel_LightAtten7"};
+
+// A built-in's index found by name the first time the tables have it (their indices never change),
+// so that the per-object light values are set without a name search.
+class BuiltinSlot
+{
+public:
+    constexpr BuiltinSlot(BuiltinParamTable table, const char* name) : m_Table(table), m_Name(name) {}
+    // The index, or -1 while the tables do not have the name.
+    int32_t Get()
+    {
+        int32_t index = m_Index.load(std::memory_order_relaxed);
+        if (index >= 0)
+            return index;
+        if (!FindBuiltinParam(m_Table, m_Name, &index))
+            return -1;
+        m_Index.store(index, std::memory_order_relaxed);
+        return index;
+    }
+
+private:
+    BuiltinParamTable m_Table;
+    const char* m_Name;
+    std::atomic<int32_t> m_Index{-1};
+};
+
+constinit BuiltinSlot s_LightColor0{kBuiltinTableVector, "_LightColor0"};
+constinit BuiltinSlot s_WorldSpaceLightPos0{kBuiltinTableVector, "_WorldSpaceLightPos0"};
+constinit BuiltinSlot s_WorldToLight{kBuiltinTableMatrix, "vexel_WorldToLight"};
+
+void SetVector(GfxDevice& device, BuiltinSlot& slot, const Vector4f& value)
+{
+    const int32_t index = slot.Get();
+    if (index >= 0)
+        device.GetBuiltinParamValues().vectors[index] = value;
+}
+
+// The light's world-to-light matrix, written over the device's current one.
+void SetWorldToLight(const ActiveLight& light, GfxDevice& device)
+{
+    const int32_t index = s_WorldToLight.Get();
+    if (index < 0)
+        return;
+    Matrix4x4f& worldToLight = device.GetBuiltinParamValues().matrices[index];
+    Matrix4x4f computed = worldToLight;
+    ComputeWorldToLightMatrix(light, computed);
+    worldToLight = computed;
+}
 } // namespace
 
 void SetBuiltinVectorByName(GfxDevice& device, const char* name, const Vector4f& value)
@@ -123,7 +171,7 @@ void SetLightColorAndCookie(const ActiveLight& light, float fade, GfxDevice& dev
                             const ShaderTextureAssignment& cookie, const ShaderTextureAssignment& spotDefault,
                             const ShaderTextureAssignment& pointDefault)
 {
-    SetBuiltinVectorByName(device, "_LightColor0", Scaled(light.light->shaderData.color, fade));
+    SetVector(device, s_LightColor0, Scaled(light.light->shaderData.color, fade));
     const ShaderTextureAssignment* chosen = nullptr;
     if (light.lightType == kLightSpot)
         chosen = light.hasCookie ? &cookie : &spotDefault;
@@ -146,16 +194,14 @@ void SetupForwardAddLight(const ActiveLight& light, float fade, GfxDevice& devic
     if (light.lightType == kLightDirectional)
     {
         const Vector3f f = ForwardOf(data);
-        SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", Vector4f(-f.x, -f.y, -f.z, 0.0f));
+        SetVector(device, s_WorldSpaceLightPos0, Vector4f(-f.x, -f.y, -f.z, 0.0f));
     }
     else
     {
         const Vector3f p = data.localToWorld.GetPosition();
-        SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", Vector4f(p.x, p.y, p.z, 1.0f));
+        SetVector(device, s_WorldSpaceLightPos0, Vector4f(p.x, p.y, p.z, 1.0f));
     }
-    Matrix4x4f worldToLight = GetBuiltinMatrixByName(device, "vexel_WorldToLight");
-    ComputeWorldToLightMatrix(light, worldToLight);
-    SetBuiltinMatrixByName(device, "vexel_WorldToLight", worldToLight);
+    SetWorldToLight(light, device);
     SetLightTypeKeywords(light, state);
     SetLightColorAndCookie(light, fade, device, state, cookie, spotDefault, pointDefault);
 }
@@ -201,18 +247,16 @@ void SetupForwardBaseLights(const ForwardObjectLights& record, GfxDevice& device
     if (const ActiveLight* main = record.mainLight)
     {
         const Vector3f f = ForwardOf(*main->light);
-        SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", Vector4f(-f.x, -f.y, -f.z, 0.0f));
-        Matrix4x4f worldToLight = GetBuiltinMatrixByName(device, "vexel_WorldToLight");
-        ComputeWorldToLightMatrix(*main, worldToLight);
-        SetBuiltinMatrixByName(device, "vexel_WorldToLight", worldToLight);
+        SetVector(device, s_WorldSpaceLightPos0, Vector4f(-f.x, -f.y, -f.z, 0.0f));
+        SetWorldToLight(*main, device);
         SetLightTypeKeywords(*main, state);
         SetLightColorAndCookie(*main, record.mainLightOcclusion, device, state, main->cookie, spotDefault,
                                pointDefault);
     }
     else
     {
-        SetBuiltinVectorByName(device, "_LightColor0", Vector4f(0, 0, 0, 0));
-        SetBuiltinVectorByName(device, "_WorldSpaceLightPos0", Vector4f(0, 0, 0, 0));
+        SetVector(device, s_LightColor0, Vector4f(0, 0, 0, 0));
+        SetVector(device, s_WorldSpaceLightPos0, Vector4f(0, 0, 0, 0));
     }
 }
 

@@ -64,7 +64,7 @@ ForwardObjectLights& RecordAt(dynamic_array<uint8_t>& buffer, size_t offset)
 void AppendPointer(dynamic_array<uint8_t>& buffer, const ActiveLight* light)
 {
     const size_t at = buffer.size();
-    buffer.resize(at + sizeof(const ActiveLight*));
+    buffer.resize_uninitialized(at + sizeof(const ActiveLight*));
     std::memcpy(buffer.data() + at, &light, sizeof(light));
 }
 } // namespace
@@ -93,6 +93,31 @@ float LightAttenuationCurve(float x)
         return a * (1.0f - (x - 0.64f) / 0.36f);
     return 0.0f;
 }
+
+namespace
+{
+// Most important first, equal keys in their order. A node's few lights are sorted in place: the
+// library's stable sort takes a heap buffer for every call, however short the range.
+void SortByImportance(LightImportancePair* first, LightImportancePair* last)
+{
+    constexpr ptrdiff_t kInPlaceCount = 16;
+    if (last - first > kInPlaceCount)
+    {
+        std::stable_sort(first, last,
+                         [](const LightImportancePair& a, const LightImportancePair& b)
+                         { return a.key > b.key; });
+        return;
+    }
+    for (LightImportancePair* i = first + (first != last ? 1 : 0); i < last; ++i)
+    {
+        const LightImportancePair moved = *i;
+        LightImportancePair* j = i;
+        for (; j > first && (j - 1)->key < moved.key; --j)
+            *j = *(j - 1);
+        *j = moved;
+    }
+}
+} // namespace
 
 void BuildForwardLightLists(int32_t renderPath, const RenderNode* nodes, int32_t nodeCount,
                             const ActiveLights& lights, ForwardLightLists& out)
@@ -128,9 +153,7 @@ void BuildForwardLightLists(int32_t renderPath, const RenderNode* nodes, int32_t
             out.pairs.push_back(LightImportancePair{int32_t(i), NodeLightKey(light, node)});
             offscreen = offscreen || int32_t(i) >= offscreenStart;
         }
-        std::stable_sort(out.pairs.begin() + first, out.pairs.end(),
-                         [](const LightImportancePair& a, const LightImportancePair& b)
-                         { return a.key > b.key; });
+        SortByImportance(out.pairs.begin() + first, out.pairs.end());
         out.offsets[size_t(n)] = uint32_t(first) | (offscreen ? ForwardLightLists::kHasOffscreenBit : 0u);
     }
     out.offsets[size_t(nodeCount)] = uint32_t(out.pairs.size());
@@ -179,7 +202,7 @@ size_t SetupObjectLights(dynamic_array<uint8_t>& buffer, const LightImportancePa
     }
     // 2. The record.
     const size_t offset = buffer.size();
-    buffer.resize(offset + sizeof(ForwardObjectLights));
+    buffer.resize_uninitialized(offset + sizeof(ForwardObjectLights));
     {
         ForwardObjectLights& record = RecordAt(buffer, offset);
         std::memset(record.sh, 0, sizeof(record.sh));

@@ -425,6 +425,8 @@ void GpuProgramParameters::PrepareValues(const ShaderPropertySheet* const* sourc
                                          dynamic_array<uint8_t>& stream,
                                          const BuiltinShaderParamValues* builtins) const
 {
+    // The stream never outgrows the full size, so it grows once.
+    stream.reserve(stream.size() + m_ValuesSize);
     AppendAll(stream, *this, sources, sourceCount, true, builtins);
 }
 

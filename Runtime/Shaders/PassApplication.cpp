@@ -129,13 +129,16 @@ const BuiltinShaderParamValues* DeviceBuiltins(GfxDevice* device)
     return device != nullptr ? &device->GetBuiltinParamValues() : nullptr;
 }
 
-// The variants' parameter values, one stream per slot.
+// The variants' parameter values, one after another in one stream, each from a 16-byte boundary.
+// The stream starts in room on the stack, which holds a usual pass's values, and moves to a
+// temporary allocation only when it outgrows it.
 struct PreparedValues
 {
-    dynamic_array<uint8_t> streams[kProgramSlotCount] = {
-        dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
-        dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
-        dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
+    static constexpr size_t kInlineBytes = 2048;
+    alignas(16) uint8_t inlineBytes[kInlineBytes];
+    dynamic_array<uint8_t> stream{kMemTempAlloc};
+
+    PreparedValues() { stream.assign_external(inlineBytes, 0, kInlineBytes); }
 };
 
 void BindPrograms(GfxDevice& device, SubProgram* const variants[kProgramSlotCount],
@@ -145,6 +148,7 @@ void BindPrograms(GfxDevice& device, SubProgram* const variants[kProgramSlotCoun
     GpuProgram* programs[kShaderStageCount] = {};
     const GpuProgramParameters* parameters[kShaderStageCount] = {};
     const uint8_t* values[kShaderStageCount] = {};
+    size_t offsets[kShaderStageCount] = {};
     // The built-in values the device holds (lights, camera, ambient, fog, ...) come first: a
     // tagged name reads the device's value, never a sheet's.
     const BuiltinShaderParamValues& deviceValues = device.GetBuiltinParamValues();
@@ -156,9 +160,15 @@ void BindPrograms(GfxDevice& device, SubProgram* const variants[kProgramSlotCoun
             continue;
         programs[slot] = variant->GetGpuProgram();
         parameters[slot] = &variant->GetParameters();
-        variant->GetParameters().PrepareValues(sources, 2, prepared.streams[slot], &deviceValues);
-        values[slot] = prepared.streams[slot].data();
+        const size_t offset = (prepared.stream.size() + 15u) & ~size_t(15u);
+        prepared.stream.resize_uninitialized(offset);
+        offsets[slot] = offset;
+        variant->GetParameters().PrepareValues(sources, 2, prepared.stream, &deviceValues);
     }
+    // The stream no longer grows: its slots' values stay where they are.
+    for (int slot = 0; slot < kProgramSlotCount; ++slot)
+        if (parameters[slot] != nullptr)
+            values[slot] = prepared.stream.data() + offsets[slot];
     if (device.IsThreadable())
     {
         if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))

@@ -1,6 +1,7 @@
 // Light culling choices, forward per-object light choice and the camera's clear rules, on records
 // made in the test (no device).
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -369,5 +370,38 @@ TEST_F(ForwardLightingTest, BaseVertexLightsSetTheirKeywordAndClearTheUnusedSlot
         EXPECT_EQ(attenuation.w, 1.0f);
         EXPECT_EQ(third.x, 0.0f);
         EXPECT_GT(GetBuiltinVectorByName(device, "vexel_LightColor0").x, 0.0f);
+    }
+}
+
+TEST_F(ForwardLightingTest, ANodesLightsComeMostImportantFirstWithEqualKeysInTheirOrder)
+{
+    // Few lights are sorted in place, many by the library's stable sort: both keep that order.
+    for (const int count : {1, 3, 16, 17, 40})
+    {
+        const std::unique_ptr<LightData[]> lightData(new LightData[static_cast<size_t>(count)]);
+        ActiveLights lights;
+        for (int i = 0; i < count; ++i)
+        {
+            lights.lights.push_back(ActiveLight());
+            ActiveLight& a = lights.lights.back();
+            a.light = lightData[size_t(i)].data;
+            a.light->AddRef();
+            a.lightType = kLightDirectional;
+            a.luminance = float((i * 7) % 4);
+        }
+        lights.directionalCount = count;
+        RenderNode node;
+        ForwardLightLists lists;
+        BuildForwardLightLists(0, &node, 1, lights, lists);
+        std::vector<int32_t> expected(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            expected[size_t(i)] = i;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int32_t a, int32_t b)
+                         { return lights.lights[size_t(a)].luminance > lights.lights[size_t(b)].luminance; });
+        ASSERT_EQ(lists.offsets[1], uint32_t(count)) << count << " lights";
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(lists.pairs[size_t(i)].lightIndex, expected[size_t(i)])
+                << count << " lights, place " << i;
     }
 }

@@ -1,4 +1,6 @@
 #include "Runtime/GfxDevice/opengles/GLDispatchGLES.h"
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -545,6 +547,19 @@ void GLDispatchGLES::DisableVertexAttribArray(int attribute)
         return;
     m_EnabledAttributes &= ~bit;
     gl.glDisableVertexAttribArray(GLuint(attribute));
+}
+
+void GLDispatchGLES::DisableVertexAttribArraysExcept(uint32_t keep, int count)
+{
+    const int last = std::min(count, kGLMaxVertexAttributes);
+    if (last <= 1)
+        return;
+    const uint32_t range = ((1u << last) - 1u) & ~1u;
+    uint32_t clear = range & ~keep;
+    if (m_Caching)
+        clear &= m_EnabledAttributes;
+    for (; clear != 0; clear &= clear - 1u)
+        DisableVertexAttribArray(std::countr_zero(clear));
 }
 
 void GLDispatchGLES::VertexAttribPointer(int attribute, GLuint buffer, GLint components, GLenum type,

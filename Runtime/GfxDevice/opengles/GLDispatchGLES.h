@@ -147,6 +147,9 @@ public:
     void BindVertexArray(const FramebufferHandleGLES& handle);
     void EnableVertexAttribArray(int attribute);
     void DisableVertexAttribArray(int attribute);
+    // Disables the arrays of locations 1 to count - 1 (at most 31) whose bit in `keep` is clear;
+    // with the cache on, only those it knows enabled.
+    void DisableVertexAttribArraysExcept(uint32_t keep, int count);
     // Enables the array first; integer formats go through glVertexAttribIPointer.
     void VertexAttribPointer(int attribute, GLuint buffer, GLint components, GLenum type, bool normalized,
                              bool integer, GLsizei stride, uintptr_t offset);

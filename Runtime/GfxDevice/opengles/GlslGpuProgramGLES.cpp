@@ -708,6 +708,31 @@ bool GlslGpuProgramGLES::Build(const GlslStageSourcesGLES& stages)
 
 namespace
 {
+// Values for one upload: up to 64 on the stack (a parameter of four matrices), a temporary
+// array for more, so that the common uploads allocate nothing.
+template <typename T> class ScratchValues
+{
+public:
+    explicit ScratchValues(size_t count)
+    {
+        if (count > kInline)
+        {
+            m_Heap.resize_uninitialized(count);
+            m_Data = m_Heap.data();
+        }
+    }
+    ScratchValues(const ScratchValues&) = delete;
+    ScratchValues& operator=(const ScratchValues&) = delete;
+    T* data() { return m_Data; }
+    T& operator[](size_t i) { return m_Data[i]; }
+
+private:
+    static constexpr size_t kInline = 64;
+    T m_Inline[kInline];
+    dynamic_array<T> m_Heap{kMemTempAlloc};
+    T* m_Data = m_Inline;
+};
+
 bool SameAsCache(float* cached, const float* values, int count)
 {
     if (count > 64)
@@ -747,8 +772,7 @@ void UploadTight(UniformApplyGLES& context, const GpuProgramParameters::ValuePar
         }
         return;
     }
-    dynamic_array<GLint> integers(kMemTempAlloc);
-    integers.resize_uninitialized(size_t(components));
+    ScratchValues<GLint> integers{size_t(components)};
     for (int i = 0; i < components; ++i)
         integers[size_t(i)] = GLint(tight[i]);
     switch (columns)
@@ -796,8 +820,8 @@ void SetScalarUniformGLES(UniformApplyGLES& context, const GpuProgramParameters:
         context.constantBuffers->Write(context.currentBuffer, parameter.index, &value, 4);
         return;
     }
-    dynamic_array<float> padded(kMemTempAlloc);
-    padded.resize_initialized(size_t(count) * 4, 0.0f);
+    ScratchValues<float> padded{size_t(count) * 4};
+    std::memset(padded.data(), 0, sizeof(float) * size_t(count) * 4);
     for (int i = 0; i < count; ++i)
         padded[size_t(i) * 4] = data[i];
     for (int i = 0; i < count; ++i)
@@ -809,17 +833,21 @@ void SetVectorUniformGLES(UniformApplyGLES& context, const GpuProgramParameters:
                           int32_t slot, const float* data, int count)
 {
     const int columns = parameter.columns;
+    if (context.currentBuffer < 0 && columns == 4)
+    {
+        UploadTight(context, parameter, slot, data, count);
+        return;
+    }
     if (context.currentBuffer < 0)
     {
-        dynamic_array<float> tight(kMemTempAlloc);
-        tight.resize_uninitialized(size_t(columns * count));
+        ScratchValues<float> tight{size_t(columns * count)};
         for (int i = 0; i < count; ++i)
             std::memcpy(&tight[size_t(i * columns)], data + i * 4, sizeof(float) * size_t(columns));
         UploadTight(context, parameter, slot, tight.data(), count);
         return;
     }
-    dynamic_array<float> values(kMemTempAlloc);
-    values.assign(data, data + count * 4);
+    ScratchValues<float> values{size_t(count) * 4};
+    std::memcpy(values.data(), data, sizeof(float) * size_t(count) * 4);
     ConvertForBlock(parameter, values.data(), count * 4);
     const int bytes = count == 1 && parameter.arraySize == 0 ? columns * 4 : count * 16;
     context.constantBuffers->Write(context.currentBuffer, parameter.index, values.data(), bytes);
@@ -832,8 +860,7 @@ void SetMatrixUniformGLES(UniformApplyGLES& context, const GpuProgramParameters:
     GLEntryPointsGLES& gl = context.dispatch->gl;
     if (parameter.rows == 3 && parameter.columns == 3)
     {
-        dynamic_array<float> reduced(kMemTempAlloc);
-        reduced.resize_uninitialized(size_t(count) * 9);
+        ScratchValues<float> reduced{size_t(count) * 9};
         for (int m = 0; m < count; ++m)
             for (int c = 0; c < 3; ++c)
                 for (int r = 0; r < 3; ++r)
@@ -872,7 +899,6 @@ uint32_t ReadWord(const uint8_t*& stream)
 const uint8_t* ApplySection(UniformApplyGLES& context, const GpuProgramParameters::ValueParameterList& list,
                             const uint8_t* stream)
 {
-    dynamic_array<float> values(kMemTempAlloc);
     for (;;)
     {
         const uint32_t header = ReadWord(stream);
@@ -887,9 +913,10 @@ const uint8_t* ApplySection(UniformApplyGLES& context, const GpuProgramParameter
         const GpuProgramParameters::ValueParameter& parameter = list.values[index];
         const bool matrix = (parameter.flags & 1) != 0;
         const size_t floatsEach = matrix ? 16 : parameter.columns == 1 ? 1 : 4;
-        values.resize_uninitialized(floatsEach * size_t(count));
-        std::memcpy(values.data(), stream, values.size() * sizeof(float));
-        stream += values.size() * sizeof(float);
+        const size_t floats = floatsEach * size_t(count);
+        ScratchValues<float> values{floats};
+        std::memcpy(values.data(), stream, floats * sizeof(float));
+        stream += floats * sizeof(float);
         if (matrix)
             SetMatrixUniformGLES(context, parameter, values.data(), count);
         else if (parameter.columns == 1)

@@ -90,7 +90,5 @@ void SetupVertexInputGLES(GLDispatchGLES& dispatch, uint32_t attributeMask,
         }
         ++location;
     }
-    for (int other = 1; other < maxAttributes && other < 32; ++other)
-        if ((bound & (1u << other)) == 0)
-            dispatch.DisableVertexAttribArray(other);
+    dispatch.DisableVertexAttribArraysExcept(bound, maxAttributes);
 }

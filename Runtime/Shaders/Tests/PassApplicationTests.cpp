@@ -414,3 +414,38 @@ TEST(PassApplicationBuiltinValues, PassHashesFollowTheDevicesBuiltinValues)
     }
     StopTestEngine();
 }
+
+// A program whose values outgrow the room on the stack still gets all of them.
+TEST(PassApplicationBuiltinValues, ValuesLargerThanTheStackRoomReachTheProgram)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    InitBuiltinShaderParams();
+    {
+        ValueRecordingDevice device;
+        ScopedEngineService<GfxDevice*> service(&EngineServices::gfxDevice, &device);
+        PassPtr pass(MakePass("ForwardBase"));
+        GpuProgramParameters& read =
+            pass->state.GetProgram(kProgramSlotVertex)->GetVariant(0)->GetParameters();
+        constexpr int32_t kElements = 300;
+        read.AddValueParam("_Plain", 0, 0, 0, 1, 4, -1, 0, nullptr);
+        read.AddValueParam("_Many", 1, kElements, 0, 1, 4, -1, 0, nullptr);
+        read.Finish();
+        ASSERT_GT(read.GetValuesSize(), 4096u);
+
+        ShaderPropertySheet material;
+        material.SetVector(FastPropertyName("_Plain").index, Vector4f(7, 8, 9, 10));
+        GlobalShaderState context;
+        ApplyPass(*pass, 0, &material, context, 0, nullptr, nullptr);
+
+        const std::vector<uint8_t>& stream = device.vertexValues;
+        ASSERT_EQ(stream.size(), size_t(read.GetValuesSize()));
+        EXPECT_EQ(FloatsAt(stream, 0, 4), (std::vector<float>{7, 8, 9, 10}));
+        uint32_t header = 0;
+        std::memcpy(&header, stream.data() + 20, sizeof(header));
+        EXPECT_EQ(header, (uint32_t(kElements) << 16) | 1u) << "the array's header follows";
+        EXPECT_EQ(FloatsAt(stream, 20, size_t(kElements) * 4),
+                  std::vector<float>(size_t(kElements) * 4, 0.0f))
+            << "a missing array is written zero-filled";
+    }
+    StopTestEngine();
+}
