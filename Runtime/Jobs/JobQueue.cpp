@@ -836,8 +836,11 @@ int JobQueue::ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t versi
     JobInfo* privateNext = nullptr;
     if (job == &group->firstJob)
     {
+        // Written only when set: a line that stays clean stays shared with the thread that
+        // schedules behind this group and reads its first job's line.
         privateNext = group->runNext;
-        group->runNext = nullptr;
+        if (privateNext != nullptr)
+            group->runNext = nullptr;
     }
     // Before the state's exchange, which publishes it with the completion.
     if (group->firstJob.completedBy.load(std::memory_order_relaxed) != context.workerNumber)
