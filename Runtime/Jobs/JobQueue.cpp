@@ -542,6 +542,37 @@ void JobQueue::Wake(uint32_t jobCount)
     m_IdleWorkers.Signal(int32_t(std::min<int64_t>(m_WorkerCount, int64_t(jobCount) - spinning)));
 }
 
+bool JobQueue::PlaceWithWorker(JobInfo* job, uint32_t completedBy)
+{
+    if (completedBy == 0 || completedBy > uint32_t(m_WorkerCount))
+        return false;
+    JobThreadContext* worker = m_WorkerContexts[completedBy - 1].load(std::memory_order_acquire);
+    if (worker == nullptr)
+        return false;
+    // The push is a full barrier before Wake and WakeSleepingWaiters read who is looking, as in
+    // PushReady: a worker or waiter that stops looking looks at every mailbox once more after it
+    // announced so (SpinForWork, SleepOnGroup).
+    worker->mailbox.PushAll(job, job);
+    Wake(1);
+    WakeSleepingWaiters();
+    return true;
+}
+
+bool JobQueue::HasMailedJobs(const JobThreadContext* own, bool others) const
+{
+    if (own != nullptr && own->workerNumber != 0 && !own->mailbox.IsEmpty())
+        return true;
+    if (!others)
+        return false;
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        const JobThreadContext* worker = m_WorkerContexts[i].load(std::memory_order_acquire);
+        if (worker != nullptr && worker != own && !worker->mailbox.IsEmpty())
+            return true;
+    }
+    return false;
+}
+
 void JobQueue::PushReady(const JobList& jobs)
 {
     if (jobs.count == 0)
@@ -586,6 +617,16 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, uint32_t flags)
         // Until its jobs are placed no other thread knows the group, so a plain store starts it.
         group->state.Store(nullptr, state.tag + 1);
         JobInfo* first = static_cast<JobInfo*>(state.pointer);
+        // A single job behind a finished group goes to the worker that completed that group: a
+        // chain scheduled step by step then runs on one processor, as its steps' records and the
+        // data they share are there, instead of on whichever idle worker pops the ready stack.
+        if (jobs == 1 && HasRealDependency(group))
+        {
+            const JobGroup* dependency = group->dependency;
+            if (dependency->state.LoadTag() >= group->dependencyVersion &&
+                PlaceWithWorker(first, dependency->firstJob.completedBy.load(std::memory_order_relaxed)))
+                return;
+        }
         JobList runnable;
         if (HasRealDependency(group))
             PlaceJobs(first, group->lastJob, jobs, group->dependency, group->dependencyVersion, runnable);
@@ -795,9 +836,15 @@ int JobQueue::ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t versi
     JobInfo* privateNext = nullptr;
     if (job == &group->firstJob)
     {
+        // Written only when set: a line that stays clean stays shared with the thread that
+        // schedules behind this group and reads its first job's line.
         privateNext = group->runNext;
-        group->runNext = nullptr;
+        if (privateNext != nullptr)
+            group->runNext = nullptr;
     }
+    // Before the state's exchange, which publishes it with the completion.
+    if (group->firstJob.completedBy.load(std::memory_order_relaxed) != context.workerNumber)
+        group->firstJob.completedBy.store(context.workerNumber, std::memory_order_relaxed);
     const TaggedPointer waiters = group->state.Exchange(nullptr, version);
     if (remaining == 0)
         RecycleGroup(context, group);
@@ -855,9 +902,20 @@ void JobQueue::WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo*
 
 bool JobQueue::ExecuteOneReadyJob()
 {
-    if (m_ReadyJobs.IsEmpty())
-        return false;
-    JobInfo* job = m_ReadyJobs.Pop();
+    JobThreadContext& own = CurrentContext();
+    JobInfo* job = nullptr;
+    if (own.workerNumber != 0 && !own.mailbox.IsEmpty())
+        job = own.mailbox.Pop();
+    if (job == nullptr && !m_ReadyJobs.IsEmpty())
+        job = m_ReadyJobs.Pop();
+    // A worker busy in a long job (or waiting inside one) does not come back for its mailbox soon;
+    // its jobs are as runnable as those on the ready stack.
+    for (int i = 0; job == nullptr && i < m_WorkerCount; ++i)
+    {
+        JobThreadContext* worker = m_WorkerContexts[i].load(std::memory_order_acquire);
+        if (worker != nullptr && worker != &own && !worker->mailbox.IsEmpty())
+            job = worker->mailbox.Pop();
+    }
     if (job == nullptr)
         return false;
     // A runnable job's group is running (tag T + 1) until this job finished, so T + 2 is its
@@ -1242,7 +1300,8 @@ void JobQueue::SleepOnGroup(JobThreadContext& context, JobGroup* group, uint64_t
     context.sleeping.store(true);
     m_SleepingWaiters.fetch_add(1);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    const bool workAppeared = !m_ReadyJobs.IsEmpty() || (isMainThread && !m_MainThreadGroups->IsEmpty());
+    const bool workAppeared = !m_ReadyJobs.IsEmpty() || HasMailedJobs(&context, true) ||
+                              (isMainThread && !m_MainThreadGroups->IsEmpty());
     if (!workAppeared && PrependWhileTag(group->state, signal, signal, tag))
         context.wakeUp.WaitForSignal();
     else
@@ -1273,9 +1332,14 @@ void JobQueue::WakeSleepingWaiters()
 bool JobQueue::SpinForWork(ChainWatch& watch, bool& onChainEnds)
 {
     onChainEnds = false;
-    auto workAppeared = [this, &watch](bool patient)
+    // While it spins the worker looks only at its own mailbox: the others' are their owners' to
+    // take, and every look reads a line that the thread placing a chain's next step writes. Its
+    // last look, before it sleeps, takes in every mailbox.
+    const JobThreadContext* own = &CurrentContext();
+    auto workAppeared = [this, &watch, own](bool patient, bool everyMailbox = false)
     {
-        return !m_ReadyJobs.IsEmpty() || HasDeferredGroups(patient ? &watch : nullptr) ||
+        return !m_ReadyJobs.IsEmpty() || HasMailedJobs(own, everyMailbox) ||
+               HasDeferredGroups(patient ? &watch : nullptr) ||
                m_QuitState.load(std::memory_order_relaxed) != kRunning;
     };
     m_SpinningWorkers.fetch_add(1);
@@ -1298,7 +1362,7 @@ bool JobQueue::SpinForWork(ChainWatch& watch, bool& onChainEnds)
     // light side (ScheduleGroup): afterwards this look sees their groups, or they see this worker
     // gone and wake a sleeping one.
     AsymmetricFenceHeavy();
-    if (workAppeared(true))
+    if (workAppeared(true, true))
         return true;
     // At most chain ends are left. The thread running a chain may not come back for its end (a
     // waiter that ran the part of the chain it waited for), so the group each waits for wakes an
@@ -1314,6 +1378,16 @@ void* JobQueue::WorkerEntry(void* queue)
 
 void JobQueue::WorkerLoop()
 {
+    // The worker takes the first free number; its context is known by it from then on.
+    JobThreadContext& context = CurrentContext();
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        JobThreadContext* expected = nullptr;
+        context.workerNumber = uint32_t(i + 1);
+        if (m_WorkerContexts[i].compare_exchange_strong(expected, &context, std::memory_order_acq_rel))
+            break;
+        context.workerNumber = 0;
+    }
     m_ActiveWorkers.fetch_add(1);
     // The end of a running chain that this worker leaves to the thread running the chain.
     ChainWatch watch;

@@ -54,6 +54,10 @@ struct JobInfo
     JobGroup* group;
     // Bit 31 set: a for-each job, called with the index in bits 0-30.
     uint32_t index;
+    // In a group's first job: 1 + the number of the worker that last completed the group, 0 when
+    // another thread did. Only a hint for placing a dependent (JobQueue::PlaceWithWorker), read
+    // while the record may already be in reuse, hence atomic.
+    std::atomic<uint32_t> completedBy{0};
 };
 
 // Two cache lines: the words that scheduling, starting and completing a group touch, then its
@@ -95,6 +99,18 @@ struct JobQueueStatistics
     int64_t allocatedGroups = 0;
 };
 
+// A lock-free last-in, first-out stack of runnable job nodes, linked through JobInfo::next.
+class JobStack
+{
+public:
+    void PushAll(JobInfo* first, JobInfo* last);
+    JobInfo* Pop();
+    bool IsEmpty() const { return m_Top.LoadPointer() == nullptr; }
+
+private:
+    AtomicTaggedCell m_Top;
+};
+
 // What one thread keeps per queue: the deferred groups it scheduled, its record caches and the
 // semaphore it sleeps on while it waits for a group. Owned by the queue (any thread that
 // schedules or waits gets one) and freed with it, so that a signal still on its way never meets a
@@ -110,18 +126,14 @@ struct alignas(64) JobThreadContext
     // Set when the thread that used the context ended.
     std::atomic<bool> vacant{false};
     JobThreadContext* next = nullptr;
-};
-
-// A lock-free last-in, first-out stack of runnable job nodes, linked through JobInfo::next.
-class JobStack
-{
-public:
-    void PushAll(JobInfo* first, JobInfo* last);
-    JobInfo* Pop();
-    bool IsEmpty() const { return m_Top.LoadPointer() == nullptr; }
-
-private:
-    AtomicTaggedCell m_Top;
+    // A worker's: 1 + its number (0 for other threads), set before it runs any job.
+    uint32_t workerNumber = 0;
+    // A worker's runnable jobs that depend on a group it completed, placed here instead of on the
+    // shared ready stack so that a chain stays on the processor that ran its last step. Invariant:
+    // every job in a mailbox is runnable and is run by whichever thread pops it, the owner before
+    // the ready stack, any other thread that looks for work after the ready stack, and no thread
+    // sleeps (waiter or idle worker) without looking at every mailbox after announcing it.
+    alignas(64) JobStack mailbox;
 };
 
 class JobQueue
@@ -281,7 +293,14 @@ private:
     int ExecuteJob(JobThreadContext& context, JobInfo* job, uint64_t version, uint32_t decrement,
                    JobInfo** next);
     void WakeWaiters(JobThreadContext& context, JobInfo* waiters, JobInfo** next);
+    // Runs a job from the calling worker's mailbox, else from the ready stack, else from another
+    // worker's mailbox.
     bool ExecuteOneReadyJob();
+    // Whether the mailbox of own (a worker's, or null) holds jobs, or with others any worker's.
+    bool HasMailedJobs(const JobThreadContext* own, bool others) const;
+    // Places a runnable single job in the mailbox of the worker numbered in completedBy (1 and
+    // up) and wakes as PushReady does; false (nothing done) for 0.
+    bool PlaceWithWorker(JobInfo* job, uint32_t completedBy);
     // Takes a run of up to maxCount deferred groups from one thread's queue, starts them and runs
     // the first runnable job; true when it took any. A waiting thread (byWaiter) that finds the
     // run behind a running dependency waits for that and then runs the run itself.
@@ -326,6 +345,8 @@ private:
     alignas(64) std::atomic<int32_t> m_QuitState{kRunning};
     AtomicQueue* m_MainThreadGroups = nullptr;
     int m_WorkerCount = 0;
+    // Each worker's context by number, set as the worker starts.
+    std::atomic<JobThreadContext*> m_WorkerContexts[kMaxJobWorkerCount] = {};
     Thread* m_Workers = nullptr;
     const char* m_QueueName;
     const char* m_ThreadName;

@@ -483,8 +483,10 @@ TEST_F(JobSystemTest, IndependentJobQueuedBehindTheEndOfARunningChainStillRuns)
         // their own behind it.
         while (!record.entered.load())
             Thread::Sleep(0.00005);
-        ScheduleJobDepends(second, [](void* u) { static_cast<Record*>(u)->ran.fetch_add(1); }, &record, first);
-        ScheduleJob(third, [](void* u) { static_cast<Record*>(u)->released.store(true); }, &record);
+        ScheduleJobDepends(
+            second, [](void* u) { static_cast<Record*>(u)->ran.fetch_add(1); }, &record, first);
+        ScheduleJob(
+            third, [](void* u) { static_cast<Record*>(u)->released.store(true); }, &record);
         ASSERT_TRUE(FinishesWithoutHelp(third)) << "round " << round;
         ASSERT_TRUE(FinishesWithoutHelp(second)) << "round " << round;
         SyncFence(first);
@@ -881,4 +883,182 @@ TEST(JobQueueShutdownTests, ASecondQueueIsRefused)
     EXPECT_EQ(GetJobQueue(), first);
     EXPECT_EQ(GetJobWorkerCount(), 1);
     DestroyJobQueue();
+}
+
+namespace
+{
+// A job that records the thread it ran on.
+struct ThreadRecord
+{
+    std::atomic<std::thread::id> thread{};
+    std::atomic<bool> ranOnMain{false};
+
+    static void Run(void* u)
+    {
+        ThreadRecord* record = static_cast<ThreadRecord*>(u);
+        record->ranOnMain.store(CurrentThread::IsMainThread());
+        record->thread.store(std::this_thread::get_id());
+    }
+};
+
+// Keeps the worker that runs it busy until released, or gives up after a while and says so.
+struct BusyUntilReleased
+{
+    ThreadRecord ran;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> gaveUp{false};
+
+    static void Run(void* u)
+    {
+        BusyUntilReleased* busy = static_cast<BusyUntilReleased*>(u);
+        ThreadRecord::Run(&busy->ran);
+        busy->entered.store(true);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!busy->released.load())
+        {
+            if (std::chrono::steady_clock::now() > until)
+            {
+                busy->gaveUp.store(true);
+                return;
+            }
+            Thread::Sleep(0);
+        }
+    }
+};
+
+// Releases the busy job, so that a busy job that gives up tells that this one waited for its
+// worker.
+struct Releaser
+{
+    ThreadRecord ran;
+    BusyUntilReleased* busy = nullptr;
+
+    static void Run(void* u)
+    {
+        Releaser* releaser = static_cast<Releaser*>(u);
+        ThreadRecord::Run(&releaser->ran);
+        releaser->busy->released.store(true);
+    }
+};
+
+// Runs an immediate job on a worker (the caller does not help) and waits until it is done.
+void RunOnAWorker(JobFence& fence, ThreadRecord& record)
+{
+    ScheduleJob(fence, &ThreadRecord::Run, &record, kJobScheduleImmediate);
+    while (!IsFenceDone(fence))
+        Thread::Sleep(0);
+}
+
+class OneWorkerJobTest : public JobQueueFixture
+{
+protected:
+    OneWorkerJobTest() : JobQueueFixture(1) {}
+};
+} // namespace
+
+// A job placed with the worker that completed its dependency must not wait for that worker when
+// it is busy: the waiting thread takes it from the worker's mailbox.
+TEST_F(OneWorkerJobTest, DependentPlacedWithABusyWorkerRunsOnTheWaitingThread)
+{
+    ThreadRecord first;
+    JobFence firstFence;
+    RunOnAWorker(firstFence, first);
+    BusyUntilReleased busy;
+    JobFence busyFence;
+    ScheduleJob(busyFence, &BusyUntilReleased::Run, &busy, kJobScheduleImmediate);
+    while (!busy.entered.load())
+        Thread::Sleep(0);
+
+    Releaser releaser;
+    releaser.busy = &busy;
+    JobFence fence;
+    ScheduleJobDepends(fence, &Releaser::Run, &releaser, firstFence, kJobScheduleImmediate);
+    SyncFence(fence);
+    EXPECT_TRUE(releaser.ran.ranOnMain.load());
+    SyncFence(busyFence);
+    EXPECT_FALSE(busy.gaveUp.load());
+}
+
+// The same with idle workers and a caller that does not help: one of them takes the job from the
+// busy worker's mailbox. The busy job itself is the dependent placed with that worker.
+TEST_F(JobSystemTest, DependentPlacedWithABusyWorkerRunsOnAnIdleWorker)
+{
+    // The worker may be asleep when the busy job is placed and another one take it; then the
+    // setup is tried again.
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        ThreadRecord first;
+        JobFence firstFence;
+        RunOnAWorker(firstFence, first);
+        BusyUntilReleased busy;
+        JobFence busyFence;
+        ScheduleJobDepends(busyFence, &BusyUntilReleased::Run, &busy, firstFence, kJobScheduleImmediate);
+        while (!busy.entered.load())
+            Thread::Sleep(0);
+        if (busy.ran.thread.load() != first.thread.load())
+        {
+            busy.released.store(true);
+            SyncFence(busyFence);
+            continue;
+        }
+
+        // The idle workers run a job each and are then looking for work, so that placing the
+        // dependent wakes nobody: they must find it in the busy worker's mailbox themselves.
+        std::atomic<int> counter{0};
+        JobFence wakers[2];
+        for (JobFence& waker : wakers)
+            ScheduleJob(waker, &Increment, &counter, kJobScheduleImmediate);
+        while (!IsFenceDone(wakers[0]) || !IsFenceDone(wakers[1]))
+            Thread::Sleep(0);
+
+        Releaser releaser;
+        releaser.busy = &busy;
+        JobFence fence;
+        ScheduleJobDepends(fence, &Releaser::Run, &releaser, firstFence, kJobScheduleImmediate);
+        while (!IsFenceDone(fence))
+            Thread::Sleep(0);
+        EXPECT_FALSE(releaser.ran.ranOnMain.load());
+        EXPECT_NE(releaser.ran.thread.load(), first.thread.load());
+        SyncFence(busyFence);
+        EXPECT_FALSE(busy.gaveUp.load());
+        return;
+    }
+    FAIL() << "the dependent never ran on the worker that completed its dependency";
+}
+
+// A chain scheduled step by step in immediate mode, each step behind the one before, runs every
+// step once and in order whichever worker's mailbox holds it.
+TEST_F(JobSystemTest, ImmediateChainThroughWorkerMailboxesRunsInOrder)
+{
+    struct Step
+    {
+        std::atomic<int>* next;
+        std::atomic<int>* outOfOrder;
+        int index;
+    };
+    constexpr int kSteps = 2000;
+    std::atomic<int> next{0};
+    std::atomic<int> outOfOrder{0};
+    std::vector<Step> steps(kSteps);
+    std::vector<JobFence> fences(kSteps);
+    for (int i = 0; i < kSteps; ++i)
+    {
+        steps[i] = Step{&next, &outOfOrder, i};
+        auto run = [](void* u)
+        {
+            Step* step = static_cast<Step*>(u);
+            if (step->next->fetch_add(1) != step->index)
+                step->outOfOrder->fetch_add(1);
+        };
+        if (i == 0)
+            ScheduleJob(fences[i], run, &steps[i], kJobScheduleImmediate);
+        else
+            ScheduleJobDepends(fences[i], run, &steps[i], fences[i - 1], kJobScheduleImmediate);
+        if (i % 7 == 0)
+            Thread::Sleep(0); // lets the chain catch up, so that steps find their dependency done
+    }
+    SyncFence(fences[kSteps - 1]);
+    EXPECT_EQ(next.load(), kSteps);
+    EXPECT_EQ(outOfOrder.load(), 0);
 }
