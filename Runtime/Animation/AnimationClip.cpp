@@ -156,6 +156,14 @@ void AnimationClip::NotifyUsers()
 
 void AnimationClip::ClearCurves(bool dropMuscleClip)
 {
+    DropCurves(dropMuscleClip);
+    NotifyObjectUsers(kOnDidModifyMotion);
+    InvalidateRange();
+    NotifyStates();
+}
+
+void AnimationClip::DropCurves(bool dropMuscleClip)
+{
     m_RotationCurves.clear();
     m_EulerCurves.clear();
     m_PositionCurves.clear();
@@ -170,9 +178,6 @@ void AnimationClip::ClearCurves(bool dropMuscleClip)
         m_ClipBindingConstant.genericBindings.clear();
         m_ClipBindingConstant.pptrCurveMapping.clear();
     }
-    NotifyObjectUsers(kOnDidModifyMotion);
-    InvalidateRange();
-    NotifyStates();
 }
 
 void AnimationClip::AddEvent(const AnimationEvent& event)
@@ -402,16 +407,8 @@ template <class TransferFunction> void AnimationClip::Transfer(TransferFunction&
                 Format("AnimationClip '%s' is refused: its muscle clip could not be allocated", GetName())
                     .c_str(),
                 GetInstanceID());
-            m_RotationCurves.clear();
-            m_EulerCurves.clear();
-            m_PositionCurves.clear();
-            m_ScaleCurves.clear();
-            m_FloatCurves.clear();
-            m_PPtrCurves.clear();
+            DropCurves(true);
             m_Events.clear();
-            m_ClipBindingConstant.genericBindings.clear();
-            m_ClipBindingConstant.pptrCurveMapping.clear();
-            m_MuscleClipSize = 0;
         }
     }
 }

@@ -120,6 +120,8 @@ protected:
     ~AnimationClip() override;
 
 private:
+    // ClearCurves without the notifications (a refused read empties the clip this way).
+    void DropCurves(bool dropMuscleClip);
     void InvalidateRange();
     void NotifyObjectUsers(const MessageIdentifier& message);
     void NotifyStates();
