@@ -1,9 +1,10 @@
 // The headless player: reads its options, starts the script runtime on the data folder's
 // "Managed/Metadata/global-metadata.dat" (the core library, the engine's script API and the game's
-// scripts; without that file the player runs without scripts and says so), starts the engine with
-// one StartEngine call whose options
-// carry the arguments, the data folder and the device root (printing each module as it starts; the
-// scene level loads the global managers and the first scene from the data folder), runs the player
+// scripts; without that file the start fails with "QORV intialization failed"), starts the engine
+// up to its services with the arguments, the data folder and the device root (printing each
+// module as it starts) and loads the first global managers, chooses the rendering API from the
+// build settings, starts the render device and then the scene level (the other global managers
+// and the first scene from the data folder), runs the player
 // loop for the asked number of frames (fewer when a script quits) on a headless screen (1136 x 640
 // unless the options size it; each frame renders every camera and, with "-write-frames", is
 // written as a PNG), shuts the player down (OnApplicationQuit, scenes unloaded), stops the engine
@@ -249,33 +250,26 @@ const char* ChooseDeviceRoot(int argc, char** argv)
     return root;
 }
 
-enum class ScriptStart
-{
-    kRunning,
-    kNoMetadata,
-    kFailed,
-};
-
-// Starts the script runtime on "<data folder>/Managed"; kNoMetadata (printed) when the folder
-// holds no script metadata, kFailed when the runtime cannot start.
-ScriptStart StartScriptRuntime(const char* dataFolder, int argc, char** argv)
+// Starts the script runtime on "<data folder>/Managed". False when the folder holds no script
+// metadata (printed) or the runtime cannot start on it: the player has no game without its scripts.
+bool StartScriptRuntime(const char* dataFolder, int argc, char** argv)
 {
     const std::string managed = std::string(dataFolder) + "/Managed";
     const std::string metadata = managed + "/Metadata/global-metadata.dat";
     struct stat info;
     if (stat(metadata.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     {
-        std::printf("Scripts: no script metadata at %s; running without scripts\n", metadata.c_str());
-        return ScriptStart::kNoMetadata;
+        std::printf("Scripts: no script metadata at %s\n", metadata.c_str());
+        return false;
     }
     QorvRegisterProgram();
     if (!InitializeScriptingRuntime(managed.c_str(), managed.c_str(), argc, argv))
     {
         std::printf("Scripts: the script runtime could not start\n");
-        return ScriptStart::kFailed;
+        return false;
     }
     std::printf("Scripts: the script runtime runs on %s\n", metadata.c_str());
-    return ScriptStart::kRunning;
+    return true;
 }
 
 void PrintLoadedScenes()
@@ -335,11 +329,19 @@ public:
         m_Options.deviceRoot = ChooseDeviceRoot(m_Argc, m_Argv);
         // The scripting manager opens its assemblies when the global managers load, so the
         // runtime runs before the engine starts.
-        const ScriptStart scripts = StartScriptRuntime(m_Options.dataFolder, m_Argc, m_Argv);
-        if (scripts == ScriptStart::kFailed)
+        // A data folder that is not there fails the engine's start before the scripts are looked
+        // for in it.
+        if (!CheckPlayerDataFolder(EngineString(m_DataFolder.c_str())))
+            return "engine intialization failed";
+        if (!StartScriptRuntime(m_Options.dataFolder, m_Argc, m_Argv))
             return "QORV intialization failed";
-        m_Scripts = scripts == ScriptStart::kRunning;
-        return StartLevel(kEngineLevelServices, "engine intialization failed");
+        m_Scripts = true;
+        if (const char* failure = StartLevel(kEngineLevelServices, "engine intialization failed"))
+            return failure;
+        // The settings the rendering API's choice and the screen need come before the graphics.
+        if (!PlayerLoadFirstGlobalManagers())
+            return StopAfterFailure("engine intialization failed");
+        return nullptr;
     }
     std::vector<int32_t> GetGraphicsAPIs() override
     {
@@ -348,10 +350,13 @@ public:
             return {};
         return std::vector<int32_t>(settings->m_GraphicsAPIs.begin(), settings->m_GraphicsAPIs.end());
     }
-    // OpenGL ES contexts come from the platform's EGL layer; there is no Metal device.
+    // OpenGL ES contexts come from the platform's EGL layer, which sets up the chosen API for the
+    // render device; there is no Metal device.
     bool TryRenderingAPI(int32_t api) override
     {
-        return api == kShellAPIOpenGLES2 || api == kShellAPIOpenGLES3;
+        if (api != kShellAPIOpenGLES2 && api != kShellAPIOpenGLES3)
+            return false;
+        return SetPlatformRenderingAPI(api);
     }
     const char* StartGraphics(int32_t) override
     {

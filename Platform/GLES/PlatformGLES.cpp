@@ -18,6 +18,8 @@ struct MasterContext
 };
 
 std::mutex s_Lock;
+// The API the render device is set up for (SetPlatformRenderingAPI).
+std::atomic<int32_t> s_PlatformAPI{kPlatformAPIOpenGLES3};
 MasterContext s_Master;
 int32_t s_SurfaceWidth = 1136;
 int32_t s_SurfaceHeight = 640;
@@ -178,7 +180,19 @@ void GetGLESSurfaceSize(int32_t& width, int32_t& height)
 
 int32_t GetPlatformRenderingAPI()
 {
-    return kPlatformAPIOpenGLES3;
+    return s_PlatformAPI.load(std::memory_order_relaxed);
+}
+
+bool SetPlatformRenderingAPI(int32_t api)
+{
+    if (api != kPlatformAPIOpenGLES2 && api != kPlatformAPIOpenGLES3)
+    {
+        FormatBuffer text("OpenGL ES platform: rendering API %d cannot be set up (2 or 3 only)", int(api));
+        LogMessage(text.Text(), 0, __FILE__, __LINE__, kLogModeErrorAndScript);
+        return false;
+    }
+    s_PlatformAPI.store(api, std::memory_order_relaxed);
+    return true;
 }
 
 bool CreateMasterGraphicsContext(int32_t renderingAPI)

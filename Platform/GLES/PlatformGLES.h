@@ -21,8 +21,10 @@ constexpr int32_t kPlatformAPIOpenGLES3 = 3;
 bool SetGLESSurfaceSize(int32_t width, int32_t height);
 void GetGLESSurfaceSize(int32_t& width, int32_t& height);
 
-// The graphics API the platform sets up: OpenGL ES 3.
+// The graphics API the platform sets up for the render device: OpenGL ES 3 unless the shell chose
+// OpenGL ES 2 (SetPlatformRenderingAPI). Any other value is refused and changes nothing.
 int32_t GetPlatformRenderingAPI();
+bool SetPlatformRenderingAPI(int32_t api);
 
 // Opens the surfaceless display when needed and creates (or re-creates) the master context for
 // the API (2 or 3) with its pbuffer, and makes it current. Logs the reason and answers false when

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -67,11 +68,19 @@ protected:
         arguments.insert(arguments.begin(), {"-batchmode", "-device-root", m_Device.Path()});
         return RunProgram(SKARROW_PLAYER_PATH, arguments);
     }
-    // A data folder of the data builder's, for a test to break.
-    std::string WriteDataFolder()
+    // A data folder of the data builder's with the player's script metadata, for a test to break.
+    std::string WriteDataFolder(std::vector<std::string> builderOptions = {})
     {
-        const RunResult built = RunProgram(SKARROW_DATABUILDER_PATH, {m_Data.Path()});
+        builderOptions.insert(builderOptions.begin(), m_Data.Path());
+        const RunResult built = RunProgram(SKARROW_DATABUILDER_PATH, builderOptions);
         EXPECT_EQ(built.exitCode, 0) << built.output;
+        const std::filesystem::path player(SKARROW_PLAYER_PATH);
+        const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(m_Data.Path()) / metadata.parent_path(), error);
+        std::filesystem::copy_file(player.parent_path() / "Data" / metadata, std::filesystem::path(m_Data.Path()) / metadata,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << error.message();
         return m_Data.Path();
     }
 
@@ -125,21 +134,6 @@ TEST_F(PlayerRun, TheFirstScenesScriptLogsItsLineEveryFrame)
     EXPECT_EQ(run.output.find("FrameLogger: frame 4"), std::string::npos) << run.output;
     EXPECT_LT(position, run.output.find("Frames run: 3\n")) << run.output;
     EXPECT_EQ(run.output.find("is missing!"), std::string::npos) << run.output;
-}
-
-// A data folder without script metadata runs without scripts: the script component stays without
-// its managed instance, and the player says why.
-TEST_F(PlayerRun, DataWithoutScriptMetadataRunsWithoutScripts)
-{
-    const std::string folder = WriteDataFolder();
-    const RunResult run = Player({"-frames", "2", "-data-folder", folder});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(
-        run.output.find("Scripts: no script metadata at " + folder + "/Managed/Metadata/global-metadata.dat"),
-        std::string::npos)
-        << run.output;
-    EXPECT_EQ(run.output.find("FrameLogger: frame"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Frames run: 2\n"), std::string::npos) << run.output;
 }
 
 struct BrokenDataCase
@@ -325,6 +319,7 @@ struct StartFailureCase
     const char* removed; // a file of the data folder that is taken away, or null
     const char* option;  // an option added, or null
     const char* line;    // what the shell prints
+    bool firstHalf;      // the start without graphics fails, before the application is active
 };
 
 // A start-up step that fails prints its line and ends the process with exit code 1, before any
@@ -332,8 +327,10 @@ struct StartFailureCase
 TEST_F(PlayerRun, AFailedStartUpStepPrintsItsLineAndExitsWithOne)
 {
     const StartFailureCase cases[] = {
-        {"no managers", "globalgamemanagers", nullptr, "   engine intialization failed\n"},
-        {"no render device", nullptr, "-test-fail-gfx-device", "   gfx device intialization failed\n"},
+        {"no managers", "globalgamemanagers", nullptr, "   engine intialization failed\n", true},
+        {"no script metadata", "Managed/Metadata/global-metadata.dat", nullptr, "   QORV intialization failed\n",
+         true},
+        {"no render device", nullptr, "-test-fail-gfx-device", "   gfx device intialization failed\n", false},
     };
     for (const StartFailureCase& c : cases)
     {
@@ -348,7 +345,45 @@ TEST_F(PlayerRun, AFailedStartUpStepPrintsItsLineAndExitsWithOne)
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("Frames run:"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("-> applicationDidBecomeActive()") == std::string::npos, c.firstHalf)
+            << run.output;
     }
+}
+
+struct GraphicsAPICase
+{
+    const char* apis;    // the build settings' list, null for the data builder's default
+    const char* context; // the render device's context level
+};
+
+// The build settings' graphics APIs choose the render device's context: Metal is tried first and
+// fails (there is no Metal device), OpenGL ES 3 (11) and OpenGL ES 2 (8) reach their contexts, and
+// a list of nothing the platform knows falls back to OpenGL ES 2.
+TEST_F(PlayerRun, TheBuildSettingsGraphicsAPIsChooseTheRenderDevicesContext)
+{
+    SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
+    const GraphicsAPICase cases[] = {
+        {nullptr, "Context level  <OpenGL ES 3.0>"},
+        {"16,8", "Context level  <OpenGL ES 2.0>"},
+        {"5,6", "Context level  <OpenGL ES 2.0>"},
+        {"", "Context level  <OpenGL ES 2.0>"},
+    };
+    for (const GraphicsAPICase& c : cases)
+    {
+        SCOPED_TRACE(c.apis != nullptr ? c.apis : "default");
+        std::vector<std::string> options;
+        if (c.apis != nullptr)
+            options = {"--graphics-apis", c.apis};
+        const std::string folder = WriteDataFolder(options);
+        const RunResult run = RunProgram(SKARROW_PLAYER_PATH,
+                                         {"-device-root", m_Device.Path(), "-frames", "2", "-data-folder", folder});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find(c.context), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Frames run: 2\n"), std::string::npos) << run.output;
+    }
+    const RunResult refused = RunProgram(SKARROW_DATABUILDER_PATH, {m_Data.Path(), "--graphics-apis", "11,x"});
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    EXPECT_NE(refused.output.find("Invalid value for --graphics-apis: '11,x'"), std::string::npos) << refused.output;
 }
 
 // An event script that is not one stops the player before it starts, with the line named.

@@ -34,6 +34,10 @@ namespace
 {
 constexpr uint8_t kZeroIdentifier[16] = {};
 bool s_QuitPrepared = false;
+// The first managers are loaded (by the start without graphics or the scene level's start).
+bool s_FirstManagersLoaded = false;
+// FilesOpenBeforeStart holds the files open before the first data file was read.
+bool s_OpenFilesRecorded = false;
 
 // The files the persistent manager had open when the scene level started: every other file open
 // when it stops was opened by the player's start or its scenes, and is closed with them, so a later
@@ -44,11 +48,26 @@ std::set<std::string>& FilesOpenBeforeStart()
     return s_Files;
 }
 
+void RecordFilesOpenBeforeStart()
+{
+    if (s_OpenFilesRecorded)
+        return;
+    if (PersistentManager* manager = GetPersistentManagerInstance())
+        FilesOpenBeforeStart() = manager->GetOpenStreamPaths();
+    s_OpenFilesRecorded = true;
+}
+
 void UnloadFilesOpenedSinceStart()
 {
+    const bool recorded = s_OpenFilesRecorded;
+    s_OpenFilesRecorded = false;
+    s_FirstManagersLoaded = false;
     PersistentManager* manager = GetPersistentManagerInstance();
-    if (manager == nullptr)
+    if (manager == nullptr || !recorded)
+    {
+        FilesOpenBeforeStart().clear();
         return;
+    }
     for (const std::string& path : manager->GetOpenStreamPaths())
         if (FilesOpenBeforeStart().count(path) == 0)
             manager->UnloadStream(path.c_str(), true);
@@ -56,8 +75,11 @@ void UnloadFilesOpenedSinceStart()
 }
 } // namespace
 
-bool PlayerLoadGlobalManagers()
+bool PlayerLoadFirstGlobalManagers()
 {
+    if (s_FirstManagersLoaded)
+        return true;
+    RecordFilesOpenBeforeStart();
     if (!FileExists(EngineString(kGlobalGameManagersFile)))
     {
         ConsolePrintf("No GlobalGameManagers file was found, quitting player!\n");
@@ -79,7 +101,16 @@ bool PlayerLoadGlobalManagers()
             player->allowedAutorotateToLandscapeRight, player->allowedAutorotateToLandscapeLeft};
         SetupScreenOrientation(*screen, autoRotation, player->defaultScreenOrientation);
     }
+    s_FirstManagersLoaded = true;
     EngineCallbacks::Get().globalManagersLoaded.Invoke();
+    return true;
+}
+
+bool PlayerLoadGlobalManagers()
+{
+    if (!PlayerLoadFirstGlobalManagers())
+        return false;
+    EngineString error;
     LoadGlobalManagers(error, kGlobalGameManagersFile, kGlobalGameManagersAssetsFile, 0xFFFFFFFFu);
     if (!error.empty())
     {
@@ -184,8 +215,7 @@ bool StartPlayerFolders()
 bool StartPlayerScenes()
 {
     s_QuitPrepared = false;
-    if (PersistentManager* manager = GetPersistentManagerInstance())
-        FilesOpenBeforeStart() = manager->GetOpenStreamPaths();
+    RecordFilesOpenBeforeStart();
     if (FileSystem* files = GetFileSystem())
         SetupBuiltinResourcePaths(files->GetApplicationContentsPath().c_str());
     return PlayerLoadGlobalManagers() && PlayerLoadFirstScene();
@@ -199,4 +229,9 @@ void StopPlayerScenes()
     DestroyWorld();
     UnloadFilesOpenedSinceStart();
     SetPlayerQuitFlags(false, false);
+}
+
+void ForgetPlayerDataFiles()
+{
+    UnloadFilesOpenedSinceStart();
 }

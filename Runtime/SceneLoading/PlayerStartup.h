@@ -36,6 +36,12 @@ constexpr const char* kBuiltinExtraResourcesFile = "Resources/vexel_builtin_extr
 // "Data/vexel default resources"; "Resources/vexel_builtin_extra" (under its lower-cased name)
 // from "Resources/vexel_builtin_extra" of the data folder.
 void SetupBuiltinResourcePaths(const char* applicationFolder);
+// The start without graphics: the check for "globalgamemanagers" and the six first managers, then
+// EngineCallbacks::globalManagersLoaded (the rest of the data start above). Runs once per start:
+// the scene level's start runs it when the start without graphics did not, and the build settings'
+// graphics APIs are read before the render device is made. False (its line printed) on failure.
+bool PlayerLoadFirstGlobalManagers();
+// The first managers (when not loaded yet), then every other global manager and the preload data.
 bool PlayerLoadGlobalManagers();
 // The default scene, then the build settings' first scene, loaded synchronously in start-up mode.
 // False (its line printed) when "level0" cannot be opened or read.
@@ -49,6 +55,10 @@ bool PlayerPrepareQuit(bool force);
 // answers false. When the quit goes ahead the audio module's shut-down hook runs. The caller stops
 // the engine afterwards (StopEngine).
 bool PlayerShutdown(bool force);
+
+// The services level's stop: the data files read since the start close, when the scene level did
+// not close them, so a later start reads the first managers of its own data folder again.
+void ForgetPlayerDataFiles();
 
 // Makes the folder (relative: against the working folder) the file system's data folder. False,
 // logged, when it is empty, does not exist or is not a folder ("Data folder '%s' not found ...",

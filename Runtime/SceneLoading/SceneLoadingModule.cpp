@@ -48,6 +48,7 @@ bool StartSceneLoading()
 
 void StopSceneLoading()
 {
+    ForgetPlayerDataFiles();
     GetEngineServices().dontDestroyOnLoad = nullptr;
     GetPlayerLoopCallbacks().slots[kPlayerLoopPreloadStep] = nullptr;
     if (RuntimeSceneManager* scenes = GetRuntimeSceneManagerPtr())

@@ -148,7 +148,7 @@ ShaderVariantCollection* MakePreloadedVariants(Shader& shader)
 
 // Every registered global manager of slots 0-23 that can be made, at path id slot + 1. The path id
 // of the forward-lit shader goes to litShaderPathID (0 when the file has none).
-bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID)
+bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID, const std::vector<int32_t>& graphicsAPIs)
 {
     litShaderPathID = 0;
     const ManagerContext& context = GetManagerContext();
@@ -177,6 +177,8 @@ bool MakeGlobalManagers(FileObjects& out, int64_t& litShaderPathID)
             settings.SetVersion(kEngineVersionText);
             for (const char* scene : kPlayerDataScenes)
                 settings.scenes.push_back(EngineString(scene));
+            for (int32_t api : graphicsAPIs)
+                settings.m_GraphicsAPIs.push_back(api);
         }
         if (slot == ManagerContext::kGraphicsSettings)
         {
@@ -508,8 +510,12 @@ void AddShaderVariants(ShaderVariantCollection& collection, Shader& shader, cons
         }
 }
 
-bool BuildPlayerDataFolder(const char* folder)
+bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs)
 {
+    const std::vector<int32_t> apis = graphicsAPIs != nullptr
+                                          ? *graphicsAPIs
+                                          : std::vector<int32_t>(std::begin(kDefaultPlayerGraphicsAPIs),
+                                                                 std::end(kDefaultPlayerGraphicsAPIs));
     if (GetPersistentManagerInstance() == nullptr)
     {
         Fail("the engine's persistent manager is not running");
@@ -523,8 +529,8 @@ bool BuildPlayerDataFolder(const char* folder)
     }
     int64_t litShaderPathID = 0;
     return WriteObjects(root, "globalgamemanagers",
-                        [&litShaderPathID](FileObjects& objects)
-                        { return MakeGlobalManagers(objects, litShaderPathID); }) &&
+                        [&litShaderPathID, &apis](FileObjects& objects)
+                        { return MakeGlobalManagers(objects, litShaderPathID, apis); }) &&
            WriteAssetsFile(root, "globalgamemanagers.assets", true) && WriteLevel0(root, litShaderPathID) &&
            WriteAssetsFile(root, "sharedassets0.assets", false) &&
            WriteObjects(root, "level1", &MakeLevel1) && WriteAssetsFile(root, "sharedassets1.assets", false);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <vector>
 // The player's data folder, made from engine objects created in memory and written with the
 // serialized-file writer:
 //
@@ -105,8 +107,13 @@ class ShaderVariantCollection;
 struct SerializedShader;
 void AddShaderVariants(ShaderVariantCollection& collection, Shader& shader, const SerializedShader& parsed);
 
-// Writes and checks every file in `folder` (created when missing). False (logged) on any failure.
-bool BuildPlayerDataFolder(const char* folder);
+// The graphics APIs the build settings list by default, in the order the player tries them:
+// Metal (16), OpenGL ES 3 (11), OpenGL ES 2 (8).
+constexpr int32_t kDefaultPlayerGraphicsAPIs[] = {16, 11, 8};
+
+// Writes and checks every file in `folder` (created when missing); the build settings list
+// `graphicsAPIs` (null: kDefaultPlayerGraphicsAPIs). False (logged) on any failure.
+bool BuildPlayerDataFolder(const char* folder, const std::vector<int32_t>* graphicsAPIs = nullptr);
 
 // Writes (and checks) the level `name` in `folder`: `gameObjectCount` game objects with a Transform
 // each, as roots of up to 100 children, each child 1 further along x. Benchmarks and tests put it

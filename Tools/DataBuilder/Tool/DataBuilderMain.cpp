@@ -1,23 +1,69 @@
-// Writes the player's data folder: skarrow-databuilder <folder> [--pack]. With --pack the files are
-// also packed into the folder's player data archive "data.vexel3d". Exits 1 when a file cannot be
+// Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...].
+// With --pack the files are also packed into the folder's player data archive "data.vexel3d";
+// --graphics-apis sets the build settings' list of graphics APIs (default 16,11,8). Exits 1 when a file cannot be
 // written or does not read back as written. The builder runs on a device root of its own (a
 // temporary folder, removed afterwards), so that what the user's preferences hold (the chosen
 // quality level, for one) never changes the objects it reads back.
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tools/DataBuilder/PlayerDataBuilder.h"
 
+namespace
+{
+// "--graphics-apis" takes a comma-separated list of API numbers (an empty text: none).
+bool ParseGraphicsAPIs(const char* text, std::vector<int32_t>& apis)
+{
+    apis.clear();
+    for (const char* at = text; *at != '\0';)
+    {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(at, &end, 10);
+        if (end == at || errno != 0 || value < 0 || value > 0xFFFF || (*end != ',' && *end != '\0'))
+            return false;
+        apis.push_back(int32_t(value));
+        at = *end == ',' ? end + 1 : end;
+    }
+    return true;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    const bool pack = argc == 3 && std::strcmp(argv[2], "--pack") == 0;
-    if (argc != 2 && !pack)
+    const char* folder = nullptr;
+    bool pack = false;
+    std::vector<int32_t> apis;
+    bool apisGiven = false;
+    bool usage = false;
+    for (int i = 1; i < argc && !usage; ++i)
     {
-        std::fprintf(stderr, "usage: skarrow-databuilder <data folder> [--pack]\n");
+        if (std::strcmp(argv[i], "--pack") == 0)
+            pack = true;
+        else if (std::strcmp(argv[i], "--graphics-apis") == 0 && i + 1 < argc)
+        {
+            apisGiven = true;
+            if (!ParseGraphicsAPIs(argv[++i], apis))
+            {
+                std::fprintf(stderr, "Invalid value for --graphics-apis: '%s'\n", argv[i]);
+                return 2;
+            }
+        }
+        else if (folder == nullptr && argv[i][0] != '-')
+            folder = argv[i];
+        else
+            usage = true;
+    }
+    if (usage || folder == nullptr)
+    {
+        std::fprintf(stderr, "usage: skarrow-databuilder <data folder> [--pack] [--graphics-apis N,N,...]\n");
         return 2;
     }
     SetupArgv(argc, argv);
@@ -31,7 +77,8 @@ int main(int argc, char** argv)
     options.level = kEngineLevelServices;
     options.deviceRoot = deviceRoot;
     const bool started = StartEngine(options);
-    const bool ok = started && BuildPlayerDataFolder(argv[1]) && (!pack || PackPlayerDataArchive(argv[1]));
+    const bool ok = started && BuildPlayerDataFolder(folder, apisGiven ? &apis : nullptr) &&
+                    (!pack || PackPlayerDataArchive(folder));
     StopEngine();
     std::error_code ignored;
     std::filesystem::remove_all(deviceRoot, ignored);
@@ -42,6 +89,6 @@ int main(int argc, char** argv)
     }
     if (!ok)
         return 1;
-    std::printf("Player data written to %s\n", argv[1]);
+    std::printf("Player data written to %s\n", folder);
     return 0;
 }
