@@ -26,6 +26,7 @@
 #include "Platform/GLES/PlatformGLES.h"
 #include "Platform/Shell/ShellApplication.h"
 #include "Platform/Shell/ShellExceptionHook.h"
+#include "Platform/Shell/ShellSystemLog.h"
 #include "Runtime/Cil/ScriptingClassLookup.h"
 #include "Runtime/Engine/Engine.h"
 #include "Runtime/Files/FileUtilities.h"
@@ -485,7 +486,7 @@ constexpr int kRegisteredScriptModules[] = {0};
 int main(int argc, char** argv)
 {
     InstallUncaughtExceptionHandler();
-    std::putchar('\n');
+    InstallSystemLogConsoleHook(stdout);
     WarnAboutUnknownArguments(argc, argv);
     long frames;
     const char* frameFolder = nullptr;

@@ -77,8 +77,10 @@ protected:
         const std::filesystem::path player(SKARROW_PLAYER_PATH);
         const std::filesystem::path metadata = "Managed/Metadata/global-metadata.dat";
         std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(m_Data.Path()) / metadata.parent_path(), error);
-        std::filesystem::copy_file(player.parent_path() / "Data" / metadata, std::filesystem::path(m_Data.Path()) / metadata,
+        std::filesystem::create_directories(std::filesystem::path(m_Data.Path()) / metadata.parent_path(),
+                                            error);
+        std::filesystem::copy_file(player.parent_path() / "Data" / metadata,
+                                   std::filesystem::path(m_Data.Path()) / metadata,
                                    std::filesystem::copy_options::overwrite_existing, error);
         EXPECT_FALSE(error) << error.message();
         return m_Data.Path();
@@ -328,8 +330,8 @@ TEST_F(PlayerRun, AFailedStartUpStepPrintsItsLineAndExitsWithOne)
 {
     const StartFailureCase cases[] = {
         {"no managers", "globalgamemanagers", nullptr, "   engine intialization failed\n", true},
-        {"no script metadata", "Managed/Metadata/global-metadata.dat", nullptr, "   QORV intialization failed\n",
-         true},
+        {"no script metadata", "Managed/Metadata/global-metadata.dat", nullptr,
+         "   QORV intialization failed\n", true},
         {"no render device", nullptr, "-test-fail-gfx-device", "   gfx device intialization failed\n", false},
     };
     for (const StartFailureCase& c : cases)
@@ -375,15 +377,17 @@ TEST_F(PlayerRun, TheBuildSettingsGraphicsAPIsChooseTheRenderDevicesContext)
         if (c.apis != nullptr)
             options = {"--graphics-apis", c.apis};
         const std::string folder = WriteDataFolder(options);
-        const RunResult run = RunProgram(SKARROW_PLAYER_PATH,
-                                         {"-device-root", m_Device.Path(), "-frames", "2", "-data-folder", folder});
+        const RunResult run = RunProgram(
+            SKARROW_PLAYER_PATH, {"-device-root", m_Device.Path(), "-frames", "2", "-data-folder", folder});
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find(c.context), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("Frames run: 2\n"), std::string::npos) << run.output;
     }
-    const RunResult refused = RunProgram(SKARROW_DATABUILDER_PATH, {m_Data.Path(), "--graphics-apis", "11,x"});
+    const RunResult refused =
+        RunProgram(SKARROW_DATABUILDER_PATH, {m_Data.Path(), "--graphics-apis", "11,x"});
     EXPECT_EQ(refused.exitCode, 2) << refused.output;
-    EXPECT_NE(refused.output.find("Invalid value for --graphics-apis: '11,x'"), std::string::npos) << refused.output;
+    EXPECT_NE(refused.output.find("Invalid value for --graphics-apis: '11,x'"), std::string::npos)
+        << refused.output;
 }
 
 // An event script that is not one stops the player before it starts, with the line named.

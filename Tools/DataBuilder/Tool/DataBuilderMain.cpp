@@ -1,7 +1,7 @@
 // Writes the player's data folder: skarrow-databuilder <folder> [--pack] [--graphics-apis N,N,...].
 // With --pack the files are also packed into the folder's player data archive "data.vexel3d";
-// --graphics-apis sets the build settings' list of graphics APIs (default 16,11,8). Exits 1 when a file cannot be
-// written or does not read back as written. The builder runs on a device root of its own (a
+// --graphics-apis sets the build settings' list of graphics APIs (default 16,11,8). Exits 1 when a file
+// cannot be written or does not read back as written. The builder runs on a device root of its own (a
 // temporary folder, removed afterwards), so that what the user's preferences hold (the chosen
 // quality level, for one) never changes the objects it reads back.
 #include <cerrno>
