@@ -360,7 +360,8 @@ struct GraphicsAPICase
 
 // The build settings' graphics APIs choose the render device's context: Metal is tried first and
 // fails (there is no Metal device), OpenGL ES 3 (11) and OpenGL ES 2 (8) reach their contexts, and
-// a list of nothing the platform knows falls back to OpenGL ES 2.
+// a list of nothing the platform knows falls back to OpenGL ES 2. Every engine shader has a program
+// for both, so each context draws the lit cube's golden image.
 TEST_F(PlayerRun, TheBuildSettingsGraphicsAPIsChooseTheRenderDevicesContext)
 {
     SK_REQUIRE_GLES_DISPLAY(IsGLESDisplayAvailable());
@@ -377,11 +378,19 @@ TEST_F(PlayerRun, TheBuildSettingsGraphicsAPIsChooseTheRenderDevicesContext)
         if (c.apis != nullptr)
             options = {"--graphics-apis", c.apis};
         const std::string folder = WriteDataFolder(options);
-        const RunResult run = RunProgram(
-            SKARROW_PLAYER_PATH, {"-device-root", m_Device.Path(), "-frames", "2", "-data-folder", folder});
+        TempFolder frames;
+        const RunResult run =
+            RunProgram(SKARROW_PLAYER_PATH,
+                       {"-device-root", m_Device.Path(), "-frames", "1", "-data-folder", folder,
+                        "-screen-width", "64", "-screen-height", "64", "-write-frames", frames.Path()});
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find(c.context), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("Frames run: 2\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Frames run: 1\n"), std::string::npos) << run.output;
+        for (const char* wrong : {"not available in shader blob", "Shader Unsupported", "TextureCubeArray"})
+            EXPECT_EQ(run.output.find(wrong), std::string::npos) << wrong << "\n" << run.output;
+        Image frame;
+        ASSERT_TRUE(LoadImageFile(frames.Path() + "/frame-0001.png", frame)) << run.output;
+        EXPECT_EQ(CompareWithGoldenImage(frame, SKARROW_LIT_CUBE_GOLDEN), 0);
     }
     const RunResult refused =
         RunProgram(SKARROW_DATABUILDER_PATH, {m_Data.Path(), "--graphics-apis", "11,x"});

@@ -322,13 +322,14 @@ void InitGraphicsCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps, int32_t&
     caps.isDesktopLevel = desktop;
     caps.isESLevel = es;
     caps.has3DTextures = es2 ? ext({"GL_OES_texture_3D"}) : true;
-    // OpenGL ES names the cube-map-array extension OES or EXT (core from 3.2); desktop GL ARB.
+    // OpenGL ES names the cube-map-array extension OES or EXT (core from 3.2); desktop GL ARB. The
+    // OpenGL ES 2 level has no layered textures to make one of, whatever the context reports.
     const bool es32 = es3x && (gles.majorVersion > 3 || (gles.majorVersion == 3 && gles.minorVersion >= 2));
     caps.hasCubeArrayTextures =
-        gl40      ? true
-        : clamped ? false
-                  : es32 || ext({"GL_ARB_texture_cube_map_array", "GL_OES_texture_cube_map_array",
-                                 "GL_EXT_texture_cube_map_array"});
+        gl40             ? true
+        : clamped || es2 ? false
+                         : es32 || ext({"GL_ARB_texture_cube_map_array", "GL_OES_texture_cube_map_array",
+                                        "GL_EXT_texture_cube_map_array"});
     if (desktop || es3x)
         caps.npotSupport = 2;
     else if (clamped)

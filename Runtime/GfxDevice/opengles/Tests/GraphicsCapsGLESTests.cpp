@@ -198,7 +198,7 @@ TEST(GraphicsCapsGLES, ExtensionQueriesMatchWholeNames)
 }
 
 // Cube-map arrays: OpenGL ES names the extension OES or EXT (Mesa reports both) and has them in
-// core from 3.2; desktop GL below 4.0 names it ARB.
+// core from 3.2; desktop GL below 4.0 names it ARB; the OpenGL ES 2 level has none.
 TEST(GraphicsCapsGLES, CubemapArraysFollowTheExtensionNamesOfEachAPI)
 {
     struct Case
@@ -217,6 +217,8 @@ TEST(GraphicsCapsGLES, CubemapArraysFollowTheExtensionNamesOfEachAPI)
         {12, 3, 3, {}, false},
         {12, 3, 3, {"GL_ARB_texture_cube_map_array"}, true},
         {12, 4, 0, {}, true},
+        // The OpenGL ES 2 level on a context that has them (Mesa answers 3.2 for a 2.0 request).
+        {1, 3, 2, {"GL_EXT_texture_cube_map_array"}, false},
     };
     for (const Case& c : cases)
     {
