@@ -139,6 +139,7 @@ const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartGraphicsObjects, 
                                {kEngineLevelServices, &StartGraphicsServices, &StopGraphicsServices},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(reapplyQualityLevel, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(replaceShaderInAllMaterials, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(rendererBounds, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(asyncUploadManager, kEngineLevelServices),
                                  SK_SERVICE_SLOT(asyncResourceUpload, kEngineLevelServices),

@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 const char* const kInstantiateMaterialInEditModeMessage =
@@ -908,28 +909,66 @@ void Material::ReplaceShaderInAllMaterials(const Shader* shader)
 {
     dynamic_array<Object*> materials(kMemTempAlloc);
     Object::FindObjectsOfType(*Material::GetTypeStatic(), materials);
-    Shader* error = Shader::GetErrorShader();
+    bool haveError = false;
+    Shader* error = nullptr;
     for (Object* object : materials)
     {
         Material* material = static_cast<Material*>(object);
         if (material->m_SharedData == nullptr)
             continue;
         material->UnshareMaterialData();
-        if (material->m_SharedData->shader == shader)
-            material->m_SharedData->shader = error;
+        if (material->m_SharedData->shader != shader)
+            continue;
+        // The error shader is loaded only when a material needs it; when the error shader itself
+        // goes, its materials keep no shader and build again on their next use.
+        if (!haveError)
+        {
+            error = Shader::GetErrorShader();
+            if (error == shader)
+                error = nullptr;
+            haveError = true;
+        }
+        material->m_SharedData->shader = error;
     }
 }
+
+namespace
+{
+void MakeDefaultMaterialOnEngineInitialized()
+{
+    Material::GetDefaultMaterial();
+}
+} // namespace
 
 void Material::InitializeClass()
 {
     gDefaultMaterial = gStencilWriteMaterial = 0;
     gDefaultStandardMaterial = 0;
+    CallbackArray<void()>& initialized = EngineCallbacks::Get().engineInitialized;
+    if (!initialized.IsRegistered(&MakeDefaultMaterialOnEngineInitialized))
+        initialized.Register(&MakeDefaultMaterialOnEngineInitialized);
+    GetEngineServices().replaceShaderInAllMaterials = &Material::ReplaceShaderInAllMaterials;
 }
 
 void Material::CleanupClass()
 {
+    EngineCallbacks::Get().engineInitialized.Unregister(&MakeDefaultMaterialOnEngineInitialized);
+    if (GetEngineServices().replaceShaderInAllMaterials == &Material::ReplaceShaderInAllMaterials)
+        GetEngineServices().replaceShaderInAllMaterials = nullptr;
     gDefaultMaterial = gStencilWriteMaterial = 0;
     gDefaultStandardMaterial = 0;
+}
+
+int32_t Material::GetDefaultMaterialID()
+{
+    return gDefaultMaterial;
+}
+
+size_t Material::GetExtraMemorySize() const
+{
+    if (m_SharedData == nullptr || (m_SharedData->flags & SharedMaterialData::kBuilt) == 0)
+        return 0;
+    return m_SharedData->sheet.GetMemorySize() + sizeof(SharedMaterialData);
 }
 
 // ---- Stored form
