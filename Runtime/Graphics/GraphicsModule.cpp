@@ -10,6 +10,7 @@
 // go, and every render texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
@@ -61,6 +62,7 @@ void RegisterGraphicsClasses()
     RegisterClass_Material();
     RegisterClass_Renderer();
     RegisterClass_SpriteRenderer();
+    RegisterClass_LODGroup();
     RegisterClass_TrailRenderer();
     RegisterClass_RectTransform();
     RegisterClass_QualitySettings();
