@@ -35,7 +35,9 @@ void GLTextureSettings::AdjustForRenderTextureFormat(int32_t renderTextureFormat
     const GraphicsCaps& caps = GetGraphicsCaps();
     switch (renderTextureFormat)
     {
+    case kRTFormatDepth:
     case kRTFormatRGBAHalf:
+    case kRTFormatShadowMap:
     case kRTFormatRGHalf:
     case kRTFormatRHalf:
         if (!caps.hasHalfFloatFiltering)
@@ -55,6 +57,8 @@ void GLTextureSettings::AdjustForRenderTextureFormat(int32_t renderTextureFormat
     default:
         break;
     }
+    if (renderTextureFormat == kRTFormatDepth && !caps.hasDepthTextureFiltering)
+        filterMode = kTexFilterNearest;
 }
 
 void GLTextureSettings::Apply(GfxDevice& device, int32_t textureID, int32_t dimension, bool hasMips,

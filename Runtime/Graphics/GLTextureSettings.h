@@ -43,7 +43,8 @@ struct GLTextureSettings
     void CheckConsistency();
     // Point filtering for half and float texture formats the device cannot filter.
     void AdjustForTextureFormat(int32_t textureFormat);
-    // The same for render-texture formats (half, float and integer codes).
+    // The same for render-texture formats: the depth (1, also point filtered without the depth
+    // filtering capability), shadow-map (3) and half codes, the float codes and the integer codes.
     void AdjustForRenderTextureFormat(int32_t renderTextureFormat);
     // Sends the settings for the texture id to the device. A non-power-of-two 2D texture clamps
     // when the device's support is not full; anisotropy is 1 for point filtering and for 0, else the

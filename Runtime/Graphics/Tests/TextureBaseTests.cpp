@@ -6,6 +6,7 @@
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Check.h"
@@ -209,4 +210,42 @@ TEST(TextureFormatTest, PredicatesOfTheFormatTable)
     EXPECT_FALSE(IsFloatTextureFormat(24));
     EXPECT_TRUE(HasAlphaTextureFormat(61));
     EXPECT_FALSE(HasAlphaTextureFormat(60));
+}
+
+// Render-texture formats the device cannot filter are point sampled: the depth, shadow-map and
+// half formats need half-float filtering, the depth format also the depth filtering capability.
+TEST(GLTextureSettingsTest, RenderTextureFormatsTheDeviceCannotFilterArePointSampled)
+{
+    const struct
+    {
+        int32_t format;
+        bool half, floats, depth;
+        int32_t expected;
+    } cases[] = {
+        {kRTFormatDepth, true, true, true, kTexFilterBilinear},
+        {kRTFormatDepth, true, true, false, kTexFilterNearest},
+        {kRTFormatDepth, false, true, true, kTexFilterNearest},
+        {kRTFormatShadowMap, true, false, false, kTexFilterBilinear},
+        {kRTFormatShadowMap, false, true, true, kTexFilterNearest},
+        {kRTFormatRGBAHalf, false, true, true, kTexFilterNearest},
+        {kRTFormatRGHalf, false, true, true, kTexFilterNearest},
+        {kRTFormatRHalf, true, false, false, kTexFilterBilinear},
+        {kRTFormatRGBAFloat, true, false, true, kTexFilterNearest},
+        {kRTFormatRFloat, false, true, false, kTexFilterBilinear},
+        {kRTFormatRGBA8, false, false, false, kTexFilterBilinear},
+    };
+    for (const auto& c : cases)
+    {
+        ResetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasHalfFloatFiltering = c.half;
+        caps.hasFloatFiltering = c.floats;
+        caps.hasDepthTextureFiltering = c.depth;
+        GLTextureSettings settings;
+        settings.filterMode = kTexFilterBilinear;
+        settings.AdjustForRenderTextureFormat(c.format);
+        EXPECT_EQ(settings.filterMode, c.expected)
+            << "format " << c.format << " half " << c.half << " float " << c.floats << " depth " << c.depth;
+    }
+    ResetGraphicsCaps();
 }
