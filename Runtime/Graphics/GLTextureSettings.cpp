@@ -62,7 +62,7 @@ void GLTextureSettings::AdjustForRenderTextureFormat(int32_t renderTextureFormat
 }
 
 void GLTextureSettings::Apply(GfxDevice& device, int32_t textureID, int32_t dimension, bool hasMips,
-                              int32_t colorSpace, bool notPowerOfTwo) const
+                              int32_t colorSpace, int32_t compareMode, bool notPowerOfTwo) const
 {
     int32_t wrap = wrapMode;
     if (notPowerOfTwo && dimension == 2 && GetGraphicsCaps().npotSupport < 2)
@@ -77,7 +77,8 @@ void GLTextureSettings::Apply(GfxDevice& device, int32_t textureID, int32_t dime
         level = level < minimum ? minimum : level;
         level = level > maximum ? maximum : level;
     }
-    device.SetTextureParams(textureID, dimension, filterMode, wrap, level, mipBias, hasMips, colorSpace);
+    device.SetTextureParams(textureID, dimension, filterMode, wrap, level, mipBias, hasMips, colorSpace,
+                            compareMode);
 }
 
 void GLTextureSettings::SetGlobalAnisoLimits(int32_t minimum, int32_t maximum)

@@ -27,7 +27,7 @@ class ParamsDevice : public NullRenderDevice
 public:
     ParamsDevice() : NullRenderDevice(kGfxRendererOpenGLES3x) {}
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
-                          int32_t anisotropy, float, bool, int32_t) override
+                          int32_t anisotropy, float, bool, int32_t, int32_t) override
     {
         calls.push_back({textureID, dimension, filter, wrap, anisotropy});
     }
@@ -119,7 +119,7 @@ TEST_F(TextureBaseTest, ANonPowerOfTwo2DTextureClampsOnlyWithRestrictedSupport)
     GetGraphicsCaps().npotSupport = 1;
     m_Device.calls.clear();
     for (int32_t dimension : {3, 4})
-        texture->GetSettings().Apply(m_Device, 7, dimension, false, 0, true);
+        texture->GetSettings().Apply(m_Device, 7, dimension, false, 0, 2, true);
     ASSERT_EQ(m_Device.calls.size(), 2u);
     for (const TextureParams& call : m_Device.calls)
         EXPECT_EQ(call.wrap, kTexWrapRepeat) << "volumes and cubemaps are never forced";
