@@ -909,8 +909,12 @@ void Material::ReplaceShaderInAllMaterials(const Shader* shader)
 {
     dynamic_array<Object*> materials(kMemTempAlloc);
     Object::FindObjectsOfType(*Material::GetTypeStatic(), materials);
-    bool haveError = false;
-    Shader* error = nullptr;
+    // The error shader as loaded: a shader destroyed while objects go (a scene's or the world's
+    // teardown) must not load objects. A material left without a shader builds again on its next
+    // use, with the error shader loaded then.
+    Shader* error = Shader::GetLoadedErrorShader();
+    if (error == shader)
+        error = nullptr;
     for (Object* object : materials)
     {
         Material* material = static_cast<Material*>(object);
@@ -919,15 +923,6 @@ void Material::ReplaceShaderInAllMaterials(const Shader* shader)
         material->UnshareMaterialData();
         if (material->m_SharedData->shader != shader)
             continue;
-        // The error shader is loaded only when a material needs it; when the error shader itself
-        // goes, its materials keep no shader and build again on their next use.
-        if (!haveError)
-        {
-            error = Shader::GetErrorShader();
-            if (error == shader)
-                error = nullptr;
-            haveError = true;
-        }
         material->m_SharedData->shader = error;
     }
 }

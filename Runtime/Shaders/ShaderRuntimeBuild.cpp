@@ -477,6 +477,11 @@ Shader* Shader::GetErrorShader()
     return shader;
 }
 
+Shader* Shader::GetLoadedErrorShader()
+{
+    return s_ErrorShader;
+}
+
 Shader* Shader::GetClearShader()
 {
     if (s_ClearShader != nullptr)

@@ -535,7 +535,7 @@ TEST_F(MaterialTest, DestroyingAShaderMovesItsMaterialsToTheErrorShader)
     m_Shader = nullptr;
     ASSERT_NE(material->GetSharedData(), nullptr);
     EXPECT_NE(material->GetSharedData(), held) << "the held record is copied before the change";
-    EXPECT_EQ(material->GetSharedData()->shader, Shader::GetErrorShader());
+    EXPECT_EQ(material->GetSharedData()->shader, Shader::GetLoadedErrorShader());
     EXPECT_NE(material->GetSharedData()->shader, destroyed);
     EXPECT_EQ(held->shader, destroyed) << "a held record is never written";
     EXPECT_EQ(other->GetSharedData() != nullptr ? other->GetSharedData()->shader : nullptr, otherShader)
