@@ -77,7 +77,9 @@ public:
     bool IsScissorEnabled() const override { return false; }
     RectInt GetScissorRect() const override { return RectInt(); }
     void SetTextures(ShaderStage, int, const GfxTextureBinding*) override {}
-    void SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t) override {}
+    void SetTextureParams(int32_t, int32_t, int32_t, int32_t, int32_t, float, bool, int32_t, int32_t) override
+    {
+    }
     void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
     void SetShadersMainThread(GpuProgram* const[kShaderStageCount],
                               const GpuProgramParameters* const[kShaderStageCount],

@@ -110,7 +110,8 @@ public:
     RectInt GetScissorRect() const override { return m_Scissor; }
     void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override {}
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
-                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override
+                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace,
+                          int32_t compareMode) override
     {
     }
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override {}

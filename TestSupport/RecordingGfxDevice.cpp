@@ -260,10 +260,11 @@ void RecordingGfxDevice::SetTextures(ShaderStage stage, int count, const GfxText
 }
 
 void RecordingGfxDevice::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
-                                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace)
+                                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace,
+                                          int32_t compareMode)
 {
     Add(Entry("SetTextureParams", textureID, dimension, filter, wrap, anisotropy, mipBias, hasMips,
-              colorSpace));
+              colorSpace, compareMode));
 }
 
 void RecordingGfxDevice::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)

@@ -52,7 +52,8 @@ public:
     void DisableScissor() override;
     void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
-                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
+                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace,
+                          int32_t compareMode) override;
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     void DestroySubProgram(ShaderSubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;

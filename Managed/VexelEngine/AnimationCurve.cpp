@@ -7,6 +7,10 @@
 
 using qorv::codegen::CallMethod;
 
+// The engine's curve bindings read both fields at these offsets.
+static_assert(offsetof(VexelEngine_AnimationCurve_t, m_Ptr) == sizeof(QorvObject));
+static_assert(offsetof(VexelEngine_AnimationCurve_t, m_Borrowed) == sizeof(QorvObject) + sizeof(void*));
+
 extern "C" void VexelEngine_AnimationCurve_ctor_VexelEngine_KeyframeArray(VexelEngine_AnimationCurve_t* self,
                                                                           QorvArray* keys,
                                                                           const QorvMethod* method)

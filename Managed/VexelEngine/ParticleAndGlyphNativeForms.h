@@ -5,8 +5,9 @@
 //
 // A CharacterInfo crosses with its flag widened to a 32-bit integer (read back as flipped when not
 // 0). A MinMaxCurve crosses with its two curves replaced by the addresses of their native curves
-// (null stays null); it does not come back, since new curve objects over those addresses would
-// free curves that their own objects still own. The module structures hold a reference the
+// (null stays null) and comes back with two new curve objects over those addresses, marked
+// borrowed so that their finalizers leave the native curves to the objects that own them (null
+// stays null). The module structures hold a reference the
 // runtime cannot marshal: converting them either way raises
 // System.Runtime.InteropServices.MarshalDirectiveException naming the field.
 #include <cstdint>
@@ -45,6 +46,8 @@ struct MinMaxCurveNativeForm
 
 void MinMaxCurveToNative(const VexelEngine_ParticleSystem_MinMaxCurve_t& managed,
                          MinMaxCurveNativeForm& native);
+void MinMaxCurveFromNative(const MinMaxCurveNativeForm& native,
+                           VexelEngine_ParticleSystem_MinMaxCurve_t& managed);
 
 // `native` is the caller's buffer, never touched.
 [[noreturn]] void MainModuleToNative(const VexelEngine_ParticleSystem_MainModule_t& managed, void* native);

@@ -310,6 +310,33 @@ void MinMaxCurveToNative(const VexelEngine_ParticleSystem_MinMaxCurve_t& managed
     native.m_ConstantMax = managed.m_ConstantMax;
 }
 
+namespace
+{
+// A curve object over a native curve it does not own; null for a null address. The constructor is
+// not run: it would make a native curve of its own.
+VexelEngine_AnimationCurve_t* BorrowedCurve(AnimationCurve* native)
+{
+    if (native == nullptr)
+        return nullptr;
+    auto* curve = qorv::codegen::New<VexelEngine_AnimationCurve_t>(
+        qorv::codegen::ClassFromName("VexelEngine.AnimationCurve, VexelEngine"));
+    curve->m_Ptr = reinterpret_cast<intptr_t>(native);
+    curve->m_Borrowed = true;
+    return curve;
+}
+} // namespace
+
+void MinMaxCurveFromNative(const MinMaxCurveNativeForm& native,
+                           VexelEngine_ParticleSystem_MinMaxCurve_t& managed)
+{
+    managed.m_Mode = native.m_Mode;
+    managed.m_CurveMultiplier = native.m_CurveMultiplier;
+    managed.m_CurveMin = BorrowedCurve(native.m_CurveMin);
+    managed.m_CurveMax = BorrowedCurve(native.m_CurveMax);
+    managed.m_ConstantMin = native.m_ConstantMin;
+    managed.m_ConstantMax = native.m_ConstantMax;
+}
+
 void MainModuleToNative(const VexelEngine_ParticleSystem_MainModule_t&, void*)
 {
     RefuseMarshal(kMainModuleMarshal);

@@ -115,7 +115,10 @@ void CullResults::SelectLODs(const Camera* camera, float timeStep)
 {
     lodActiveLevels.clear();
     lodFades.clear();
-    if (LODGroupManager* manager = GetLODGroupManager())
+    // The manager is the one LOD provider (slot 0): its selection is the LOD data's one entry.
+    dynamic_array<LODGroupManager*> providers(kMemTempAlloc);
+    CollectLODProviders(camera, providers, false);
+    if (LODGroupManager* manager = providers.empty() ? nullptr : providers[0])
     {
         const LODParameters& lod = sceneCullingParameters.lodParameters;
         LODCameraParameters parameters;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Halos.h"
 #include <algorithm>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/ShaderVariantCollection.h"
@@ -31,14 +32,23 @@ void WarmUpPreloadedShadersAtStartup()
         settings->WarmUpPreloadedShaders();
 }
 
+int32_t SpritesDefaultMaterialID()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    return settings != nullptr ? settings->GetDefaultMaterial(0).GetInstanceID() : 0;
+}
+
 void InitializeGraphicsSettingsClass()
 {
     CreateHaloManager();
     EngineCallbacks::Get().beforeFirstScene.Register(&WarmUpPreloadedShadersAtStartup);
+    GetEngineServices().spritesDefaultMaterial = &SpritesDefaultMaterialID;
 }
 
 void CleanupGraphicsSettingsClass()
 {
+    if (GetEngineServices().spritesDefaultMaterial == &SpritesDefaultMaterialID)
+        GetEngineServices().spritesDefaultMaterial = nullptr;
     EngineCallbacks::Get().beforeFirstScene.Unregister(&WarmUpPreloadedShadersAtStartup);
     DestroyHaloManager();
 }

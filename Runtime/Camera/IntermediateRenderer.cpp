@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererScene.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
@@ -17,12 +18,14 @@
 #include "Runtime/Utilities/BlockPoolAllocator.h"
 
 const char* const kMeshIntermediateRendererPoolName = "MeshIntermediateRenderer";
+const char* const kCanvasBatchIntermediateRendererPoolName = "CanvasBatchIntermediateRenderer";
 
 namespace
 {
 constexpr int32_t kIntermediatePoolChunkSize = 32 * 1024;
 
 BlockPoolAllocator* s_MeshPool = nullptr;
+BlockPoolAllocator* s_CanvasPool = nullptr;
 
 void ReleaseSharedMesh(ThreadSharedObject* data)
 {
@@ -75,30 +78,38 @@ MeshIntermediateRenderer* MeshIntermediateRenderer::Create(Mesh& mesh, const Mat
     MeshIntermediateRenderer* renderer = new MeshIntermediateRenderer();
     if (renderer == nullptr)
         return nullptr;
+    renderer->Initialize(mesh, matrix, material, subMeshIndex, properties, layer, castShadows,
+                         receiveShadows);
+    return renderer;
+}
+
+void MeshIntermediateRenderer::Initialize(Mesh& mesh, const Matrix4x4f& matrix, Material* material,
+                                          int32_t subMeshIndex, const ShaderPropertySheet* properties,
+                                          uint32_t layer, uint32_t castShadows, bool receiveShadows)
+{
     // The device data must describe the mesh as submitted.
     if (mesh.IsDirty())
         mesh.UploadMeshData();
-    renderer->m_Mesh = mesh.AcquireSharedMeshData();
-    renderer->m_Rendering = const_cast<SharedMeshRenderingData*>(&mesh.GetRenderingData());
-    renderer->m_Rendering->AddRef();
-    renderer->m_SortID = mesh.GetSortID();
-    renderer->m_Material = PPtr<Material>(material);
-    renderer->m_SubMeshIndex = subMeshIndex;
-    renderer->m_Layer = layer;
-    renderer->m_LocalAABB = mesh.GetLocalAABB();
-    renderer->m_WorldMatrix = matrix;
-    renderer->m_PreviousWorldMatrix = matrix;
-    renderer->SetCastShadows(castShadows);
-    renderer->SetReceiveShadows(receiveShadows);
+    m_Mesh = mesh.AcquireSharedMeshData();
+    m_Rendering = const_cast<SharedMeshRenderingData*>(&mesh.GetRenderingData());
+    m_Rendering->AddRef();
+    m_SortID = mesh.GetSortID();
+    m_Material = PPtr<Material>(material);
+    m_SubMeshIndex = subMeshIndex;
+    m_Layer = layer;
+    m_LocalAABB = mesh.GetLocalAABB();
+    m_WorldMatrix = matrix;
+    m_PreviousWorldMatrix = matrix;
+    SetCastShadows(castShadows);
+    SetReceiveShadows(receiveShadows);
     if (properties != nullptr)
     {
-        renderer->m_CustomProperties = SK_NEW(SharedShaderPropertySheet, kMemShader)();
-        renderer->m_CustomProperties->sheet = *properties;
+        m_CustomProperties = SK_NEW(SharedShaderPropertySheet, kMemShader)();
+        m_CustomProperties->sheet = *properties;
     }
-    renderer->m_TransformDirty = true;
-    renderer->m_BoundsDirty = true;
-    renderer->GetWorldAABB();
-    return renderer;
+    m_TransformDirty = true;
+    m_BoundsDirty = true;
+    GetWorldAABB();
 }
 
 MeshIntermediateRenderer::~MeshIntermediateRenderer()
@@ -143,6 +154,38 @@ int32_t MeshIntermediateRenderer::AddAsRenderNode(RenderNodeQueue& queue, const 
     return index;
 }
 
+// ---- CanvasBatchIntermediateRenderer
+
+void* CanvasBatchIntermediateRenderer::operator new(size_t size) noexcept
+{
+    SK_REFUSE_IF(s_CanvasPool == nullptr, nullptr, "The one-frame canvas batch pool \"%s\" does not exist.",
+                 kCanvasBatchIntermediateRendererPoolName);
+    return s_CanvasPool->Allocate(size);
+}
+
+void CanvasBatchIntermediateRenderer::operator delete(void* block) noexcept
+{
+    SK_ASSERT_MSG(block == nullptr || s_CanvasPool != nullptr,
+                  "A one-frame canvas batch outlived the pool \"%s\".",
+                  kCanvasBatchIntermediateRendererPoolName);
+    if (s_CanvasPool != nullptr)
+        s_CanvasPool->Deallocate(block);
+}
+
+CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(Mesh& mesh, const Matrix4x4f& matrix,
+                                                                         Material* material,
+                                                                         int32_t subMeshIndex, uint32_t layer,
+                                                                         int16_t sortingLayer,
+                                                                         int16_t sortingOrder)
+{
+    CanvasBatchIntermediateRenderer* renderer = new CanvasBatchIntermediateRenderer();
+    if (renderer == nullptr)
+        return nullptr;
+    renderer->Initialize(mesh, matrix, material, subMeshIndex, nullptr, layer, 0, false);
+    renderer->m_SortingKey = Renderer::ComputeSortingKey(sortingLayer, sortingOrder);
+    return renderer;
+}
+
 // ---- Submission
 
 MeshIntermediateRenderer* DrawMeshForOneFrame(Mesh* mesh, const Matrix4x4f& matrix, Material* material,
@@ -170,6 +213,32 @@ MeshIntermediateRenderer* DrawMeshForOneFrame(Mesh* mesh, const Matrix4x4f& matr
     return renderer;
 }
 
+CanvasBatchIntermediateRenderer* DrawCanvasBatchForOneFrame(Mesh* mesh, const Matrix4x4f& matrix,
+                                                            Material* material, int32_t layer,
+                                                            int16_t sortingLayer, int16_t sortingOrder,
+                                                            Camera* camera, int32_t subMeshIndex)
+{
+    SK_REFUSE_IF(mesh == nullptr, nullptr, "Canvas batch: the mesh is null; nothing is drawn.");
+    SK_REFUSE_IF(material == nullptr, nullptr, "Canvas batch: the material is null; nothing is drawn.");
+    SK_REFUSE_IF(subMeshIndex < 0, nullptr, "Canvas batch: sub-mesh index %d is negative; nothing is drawn.",
+                 subMeshIndex);
+    SK_REFUSE_IF(layer < 0 || layer > 31, nullptr,
+                 "Canvas batch: layer %d is not in 0..31; nothing is drawn.", layer);
+    RendererScene* scene = GetRendererScenePtr();
+    SK_REFUSE_IF(scene == nullptr, nullptr, "Canvas batch: there is no renderer scene; nothing is drawn.");
+    SK_REFUSE_IF(
+        scene->IsRendering(), nullptr,
+        "Canvas batch: a camera is culling or rendering; batches are submitted outside its callbacks.");
+    CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::Create(
+        *mesh, matrix, material, subMeshIndex, uint32_t(layer), sortingLayer, sortingOrder);
+    if (renderer == nullptr)
+        return nullptr;
+    IntermediateRenderers& list =
+        camera != nullptr ? camera->GetIntermediateRenderers() : scene->GetIntermediateRenderers();
+    list.Add(renderer, uint32_t(layer), renderer->GetWorldAABB());
+    return renderer;
+}
+
 // ---- Pools
 
 BlockPoolAllocator* GetMeshIntermediateRendererPool()
@@ -177,18 +246,26 @@ BlockPoolAllocator* GetMeshIntermediateRendererPool()
     return s_MeshPool;
 }
 
+BlockPoolAllocator* GetCanvasBatchIntermediateRendererPool()
+{
+    return s_CanvasPool;
+}
+
 bool CreateIntermediateRendererPools()
 {
-    SK_ASSERT(s_MeshPool == nullptr);
+    SK_ASSERT(s_MeshPool == nullptr && s_CanvasPool == nullptr);
     s_MeshPool = SK_NEW(BlockPoolAllocator, kMemPoolAlloc)(kMeshIntermediateRendererPoolName,
                                                            int32_t(sizeof(MeshIntermediateRenderer)),
                                                            kIntermediatePoolChunkSize, kMemPoolAlloc);
-    return s_MeshPool != nullptr;
+    s_CanvasPool = SK_NEW(BlockPoolAllocator, kMemPoolAlloc)(kCanvasBatchIntermediateRendererPoolName,
+                                                             int32_t(sizeof(CanvasBatchIntermediateRenderer)),
+                                                             kIntermediatePoolChunkSize, kMemPoolAlloc);
+    return s_MeshPool != nullptr && s_CanvasPool != nullptr;
 }
 
 void DestroyIntermediateRendererPools()
 {
-    if (s_MeshPool == nullptr)
+    if (s_MeshPool == nullptr && s_CanvasPool == nullptr)
         return;
     // Every one-frame renderer goes back to the pool first: the global list and the listed
     // cameras', then the list of every other camera.
@@ -200,4 +277,6 @@ void DestroyIntermediateRendererPools()
         static_cast<Camera*>(object)->ClearIntermediateRenderers();
     SK_DELETE(s_MeshPool, kMemPoolAlloc);
     s_MeshPool = nullptr;
+    SK_DELETE(s_CanvasPool, kMemPoolAlloc);
+    s_CanvasPool = nullptr;
 }

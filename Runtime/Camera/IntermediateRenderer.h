@@ -6,8 +6,10 @@
 // dropped after the frame is presented).
 //
 // The renderers come from the "MeshIntermediateRenderer" block pool (memory label PoolAlloc, one
-// renderer per block), which the Camera module creates at its object-model start and destroys at
-// its stop, after it has dropped every one-frame renderer still listed. A renderer belongs to
+// renderer per block); the one-frame renderers of canvas batches (a batch's mesh drawn in its
+// canvas's sorting layer and order) from the "CanvasBatchIntermediateRenderer" pool. The Camera
+// module creates both at its object-model start and destroys them at its stop, after it has
+// dropped every one-frame renderer still listed. A renderer belongs to
 // the list it was added to: shrinking the list deletes it, and deleting it gives its block back.
 //
 // The renderer holds one reference to the mesh's shared data and device data as they were at
@@ -30,7 +32,8 @@ class ShaderPropertySheet;
 constexpr uint32_t kMeshIntermediateRendererType = 4;
 
 // The name of the pool (also its message name).
-extern const char* const kMeshIntermediateRendererPoolName; // "MeshIntermediateRenderer"
+extern const char* const kMeshIntermediateRendererPoolName;        // "MeshIntermediateRenderer"
+extern const char* const kCanvasBatchIntermediateRendererPoolName; // "CanvasBatchIntermediateRenderer"
 
 class MeshIntermediateRenderer : public BaseRenderer
 {
@@ -56,16 +59,38 @@ public:
 
     const SharedMeshData* GetSharedMesh() const { return m_Mesh; }
 
-private:
+protected:
     MeshIntermediateRenderer() : BaseRenderer(kMeshIntermediateRendererType) {}
     ~MeshIntermediateRenderer() override;
+    void Initialize(Mesh& mesh, const Matrix4x4f& matrix, Material* material, int32_t subMeshIndex,
+                    const ShaderPropertySheet* properties, uint32_t layer, uint32_t castShadows,
+                    bool receiveShadows);
 
+private:
     SharedMeshData* m_Mesh = nullptr;
     SharedMeshRenderingData* m_Rendering = nullptr;
     PPtr<Material> m_Material;
     int32_t m_SubMeshIndex = 0;
     uint32_t m_Layer = 0;
     uint32_t m_SortID = 0;
+};
+
+// A canvas batch for one frame: its mesh's sub-mesh with the batch's material, sorted by the
+// canvas's sorting layer position and order, casting no shadows and receiving none. Its blocks
+// come from the canvas batch pool.
+class CanvasBatchIntermediateRenderer final : public MeshIntermediateRenderer
+{
+public:
+    // Null when the pool is absent or refuses the block.
+    static CanvasBatchIntermediateRenderer* Create(Mesh& mesh, const Matrix4x4f& matrix, Material* material,
+                                                   int32_t subMeshIndex, uint32_t layer, int16_t sortingLayer,
+                                                   int16_t sortingOrder);
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
+
+private:
+    CanvasBatchIntermediateRenderer() = default;
+    ~CanvasBatchIntermediateRenderer() override = default;
 };
 
 // Submits the mesh for the coming frame: for the camera alone, or for every camera when camera is
@@ -79,8 +104,16 @@ MeshIntermediateRenderer* DrawMeshForOneFrame(Mesh* mesh, const Matrix4x4f& matr
                                               const ShaderPropertySheet* properties = nullptr,
                                               uint32_t castShadows = 1, bool receiveShadows = true);
 
-// The pool; null outside the Camera module's object-model level.
+// Submits a canvas batch for the coming frame, refused like DrawMeshForOneFrame.
+CanvasBatchIntermediateRenderer* DrawCanvasBatchForOneFrame(Mesh* mesh, const Matrix4x4f& matrix,
+                                                            Material* material, int32_t layer,
+                                                            int16_t sortingLayer, int16_t sortingOrder,
+                                                            Camera* camera = nullptr,
+                                                            int32_t subMeshIndex = 0);
+
+// The pools; null outside the Camera module's object-model level.
 BlockPoolAllocator* GetMeshIntermediateRendererPool();
+BlockPoolAllocator* GetCanvasBatchIntermediateRendererPool();
 // The module's start and stop of the pools.
 bool CreateIntermediateRendererPools();
 void DestroyIntermediateRendererPools();

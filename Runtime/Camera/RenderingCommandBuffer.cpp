@@ -167,8 +167,14 @@ struct ShadowSamplingData
 };
 struct PluginEventData
 {
-    int32_t eventID, data;
+    RenderingCommandBuffer::PluginEventFunction callback;
+    int32_t eventID;
+    int32_t reserved;
 };
+// The 32-bit design's record: kind, event id and a 4-byte callback.
+constexpr uint32_t kPluginEventRecordSize32Bit = 12;
+static_assert(kPluginEventRecordSize32Bit == 12 && 4 + sizeof(PluginEventData) == 20,
+              "64-bit host: the callback takes 8 bytes and keeps the record's words aligned");
 
 constexpr uint32_t kRecordSize[kRenderCommandKindCount] = {
     4 + sizeof(DrawRendererData),
@@ -198,7 +204,7 @@ static_assert(kRecordSize[4] == 32 && kRecordSize[5] == 32 && kRecordSize[6] == 
 static_assert(kRecordSize[8] == 32 && kRecordSize[9] == 40 && kRecordSize[10] == 8 && kRecordSize[11] == 12);
 static_assert(kRecordSize[12] == 24 && kRecordSize[13] == 72 && kRecordSize[14] == 24 &&
               kRecordSize[15] == 12);
-static_assert(kRecordSize[19] == 24 && kRecordSize[20] == 12);
+static_assert(kRecordSize[19] == 24 && kRecordSize[20] == 20);
 
 // The element size of kinds 16 to 18, 0 for the others.
 uint32_t ArrayElementBytes(int32_t kind)
@@ -328,6 +334,20 @@ void RenderingCommandBuffer::Append(int32_t kind, const void* payload, size_t pa
 
 void RenderingCommandBuffer::AppendRecord(int32_t kind, const void* payload, size_t payloadBytes)
 {
+    if (kind == kRenderCommandIssuePluginEvent && payload != nullptr &&
+        payloadBytes >= sizeof(PluginEventData))
+    {
+        // Code addresses are never taken from a stream.
+        PluginEventData data;
+        std::memcpy(&data, payload, sizeof(data));
+        data.callback = nullptr;
+        dynamic_array<uint8_t> copy(kMemTempAlloc);
+        copy.resize_uninitialized(payloadBytes);
+        std::memcpy(copy.data(), payload, payloadBytes);
+        std::memcpy(copy.data(), &data, sizeof(data));
+        Append(kind, copy.data(), copy.size());
+        return;
+    }
     Append(kind, payload, payloadBytes);
 }
 
@@ -516,9 +536,9 @@ void RenderingCommandBuffer::SetShadowSamplingMode(const RenderTargetIdentifier&
     Append(kRenderCommandSetShadowSamplingMode, &data, sizeof(data));
 }
 
-void RenderingCommandBuffer::IssuePluginEvent(int32_t eventID, int32_t value)
+void RenderingCommandBuffer::IssuePluginEvent(PluginEventFunction callback, int32_t eventID)
 {
-    PluginEventData data{eventID, value};
+    PluginEventData data{callback, eventID, 0};
     Append(kRenderCommandIssuePluginEvent, &data, sizeof(data));
 }
 
@@ -1262,7 +1282,10 @@ void RenderingCommandBuffer::Walk(WalkMode mode, GlobalShaderState* context, Sha
                 break;
             PluginEventData data;
             std::memcpy(&data, payload, sizeof(data));
-            device->SendPluginDeviceEvent(data.eventID);
+            if (data.callback != nullptr)
+                device->IssuePluginEvent(data.callback, data.eventID);
+            else
+                device->SendPluginDeviceEvent(data.eventID);
             break;
         }
         default:

@@ -50,7 +50,7 @@ enum RenderCommandKind : int32_t
     kRenderCommandSetGlobalVectorArray = 17,  // 12 + 16n
     kRenderCommandSetGlobalMatrixArray = 18,  // 12 + 64n
     kRenderCommandSetShadowSamplingMode = 19, // 24
-    kRenderCommandIssuePluginEvent = 20,      // 12
+    kRenderCommandIssuePluginEvent = 20,      // 12 (with a 4-byte callback; 20 here)
     kRenderCommandKindCount = 21,
 };
 
@@ -146,8 +146,13 @@ public:
     // kind 16, 17 or 18; count elements of 1, 4 or 16 floats.
     void SetGlobalArray(int32_t kind, int32_t nameID, const float* values, int32_t count);
     void SetShadowSamplingMode(const RenderTargetIdentifier& target, int32_t mode);
-    void IssuePluginEvent(int32_t eventID, int32_t data);
-    // Appends one record as given (kind and payload words; for streams read from elsewhere).
+    // A plug-in event: the callback (the event's data) is called with the event id through the
+    // render device's plug-in event operation, between its plug-in brackets; without a callback
+    // the event id goes to every native plug-in's render-event callback.
+    using PluginEventFunction = void (*)(int32_t eventID);
+    void IssuePluginEvent(PluginEventFunction callback, int32_t eventID);
+    // Appends one record as given (kind and payload words; for streams read from elsewhere). A
+    // plug-in event's callback never comes from such a stream: it is cleared.
     void AppendRecord(int32_t kind, const void* payload, size_t payloadBytes);
 
     // ---- Running

@@ -65,6 +65,7 @@ enum : int32_t
     Texture2DArray = 187,
     CubemapArray = 188,
     ShaderVariantCollection = 200,
+    LODGroup = 205,
     Motion = 207,
     SpriteRenderer = 212,
     Sprite = 213,

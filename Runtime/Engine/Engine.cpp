@@ -3,6 +3,7 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Threads/CurrentThread.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 
 SK_DECLARE_MODULE(Foundation);
 
@@ -159,6 +160,8 @@ bool StartEngine(const EngineStartOptions& options)
         const EngineLevel next = EngineLevel(s_Engine.level + 1);
         ok = StartLevel(next) && CheckPromisedServices(next);
         s_Engine.level = next;
+        if (ok && next == kEngineLevelGraphics)
+            EngineCallbacks::Get().engineInitialized.Invoke();
     }
     s_Engine.startOptions = nullptr;
     return ok;

@@ -65,6 +65,7 @@ class IPlayerLoopTime;
 class IRenderLoopServices;
 class IRuntimeInitializeScripting;
 class IShaderServices;
+class Shader;
 class RenderNodeQueue;
 struct PageCursor;
 class ITimeClocks;
@@ -257,6 +258,14 @@ struct EngineServices
     // clear draws nothing.
     // Provider: Shaders (ObjectModel). Consumers: Graphics.
     const ClearQuadShader* clearQuadShader = nullptr;
+    // Moves every live material whose built data is for the shader to the error shader: called
+    // when a shader is destroyed, and with null after the deferred shader repairs.
+    // Provider: Graphics (ObjectModel). Consumers: Shaders.
+    void (*replaceShaderInAllMaterials)(const Shader* shader) = nullptr;
+    // The graphics settings' default material of new sprite renderers ("m_SpritesDefaultMaterial"):
+    // its instance id, 0 without graphics settings or material.
+    // Provider: Camera (ObjectModel, the GraphicsSettings class). Consumers: Graphics.
+    int32_t (*spritesDefaultMaterial)() = nullptr;
     // The grab passes that pass application runs (Runtime/Shaders/GrabPassServices.h); without it
     // grab passes do nothing.
     // Provider: Camera (ObjectModel, the Camera class). Consumers: Shaders.

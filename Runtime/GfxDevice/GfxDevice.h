@@ -187,8 +187,10 @@ public:
     // 44
     virtual void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) = 0;
     // 45
+    // compareMode: 0 depth comparison (less or equal), 1 none, 2 leave it as it is.
     virtual void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
-                                  int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) = 0;
+                                  int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace,
+                                  int32_t compareMode) = 0;
     // 46, 47
     virtual void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) = 0;
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties)

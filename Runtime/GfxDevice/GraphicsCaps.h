@@ -187,6 +187,9 @@ struct GraphicsCaps
     bool supportsRandomWriteOnRenderTextureFormat[kRenderTextureFormatCount];
     bool hasHalfFloatFiltering = false;
     bool hasFloatFiltering = false;
+    // Depth render textures (render-texture format 1) can be sampled with filtering (devices of the
+    // newer API levels).
+    bool hasDepthTextureFiltering = false;
     bool isDesktopLevel = false;
     bool isESLevel = false;
     bool has3DTextures = false;

@@ -237,6 +237,12 @@ public:
     uint32_t GetValueHash() const { return m_ValueHash; }
     uint32_t GetLayoutHash() const { return m_LayoutHash; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // Bytes of the three arrays' storage (capacities, not sizes).
+    size_t GetMemorySize() const
+    {
+        return m_Names.capacity() * sizeof(int32_t) + m_Descriptors.capacity() * sizeof(uint32_t) +
+               m_Values.capacity();
+    }
     int32_t GetFlags() const { return m_Flags; }
     void SetFlags(int32_t flags) { m_Flags = flags; }
 

@@ -468,7 +468,7 @@ void AsyncUploadManager::UploadReady(GfxDevice& device, AsyncUploadRequest& requ
         desc.colorSpace = colorSpace;
         desc.skipCount = Texture::GetMasterTextureLimit();
         UploadTexture2DData(desc);
-        settings.Apply(device, textureID, 2, hasMips, colorSpace, notPowerOfTwo);
+        settings.Apply(device, textureID, 2, hasMips, colorSpace, 2, notPowerOfTwo);
     };
     switch (request.GetDimension())
     {
@@ -503,7 +503,7 @@ void AsyncUploadManager::UploadReady(GfxDevice& device, AsyncUploadRequest& requ
         device.UploadTextureCube(request.textureID, pixels, uint32_t(request.faceSize), request.width,
                                  request.sourceFormat, std::max(1, request.GetMipCount()),
                                  request.uploadFlags, colorSpace);
-        settings.Apply(device, request.textureID, 4, hasMips, colorSpace, false);
+        settings.Apply(device, request.textureID, 4, hasMips, colorSpace, 2, false);
         break;
     default:
         SK_LOG_ERROR(kAsyncUploadFailedMessage);

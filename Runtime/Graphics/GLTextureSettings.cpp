@@ -35,7 +35,9 @@ void GLTextureSettings::AdjustForRenderTextureFormat(int32_t renderTextureFormat
     const GraphicsCaps& caps = GetGraphicsCaps();
     switch (renderTextureFormat)
     {
+    case kRTFormatDepth:
     case kRTFormatRGBAHalf:
+    case kRTFormatShadowMap:
     case kRTFormatRGHalf:
     case kRTFormatRHalf:
         if (!caps.hasHalfFloatFiltering)
@@ -55,10 +57,12 @@ void GLTextureSettings::AdjustForRenderTextureFormat(int32_t renderTextureFormat
     default:
         break;
     }
+    if (renderTextureFormat == kRTFormatDepth && !caps.hasDepthTextureFiltering)
+        filterMode = kTexFilterNearest;
 }
 
 void GLTextureSettings::Apply(GfxDevice& device, int32_t textureID, int32_t dimension, bool hasMips,
-                              int32_t colorSpace, bool notPowerOfTwo) const
+                              int32_t colorSpace, int32_t compareMode, bool notPowerOfTwo) const
 {
     int32_t wrap = wrapMode;
     if (notPowerOfTwo && dimension == 2 && GetGraphicsCaps().npotSupport < 2)
@@ -73,7 +77,8 @@ void GLTextureSettings::Apply(GfxDevice& device, int32_t textureID, int32_t dime
         level = level < minimum ? minimum : level;
         level = level > maximum ? maximum : level;
     }
-    device.SetTextureParams(textureID, dimension, filterMode, wrap, level, mipBias, hasMips, colorSpace);
+    device.SetTextureParams(textureID, dimension, filterMode, wrap, level, mipBias, hasMips, colorSpace,
+                            compareMode);
 }
 
 void GLTextureSettings::SetGlobalAnisoLimits(int32_t minimum, int32_t maximum)

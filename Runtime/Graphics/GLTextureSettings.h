@@ -43,13 +43,15 @@ struct GLTextureSettings
     void CheckConsistency();
     // Point filtering for half and float texture formats the device cannot filter.
     void AdjustForTextureFormat(int32_t textureFormat);
-    // The same for render-texture formats (half, float and integer codes).
+    // The same for render-texture formats: the depth (1, also point filtered without the depth
+    // filtering capability), shadow-map (3) and half codes, the float codes and the integer codes.
     void AdjustForRenderTextureFormat(int32_t renderTextureFormat);
     // Sends the settings for the texture id to the device. A non-power-of-two 2D texture clamps
     // when the device's support is not full; anisotropy is 1 for point filtering and for 0, else the
-    // stored level kept within the global limits.
+    // stored level kept within the global limits. The compare mode is the texture's shadow sampling
+    // mode (0 compare, 1 no comparison, 2 as the device has it).
     void Apply(GfxDevice& device, int32_t textureID, int32_t dimension, bool hasMips, int32_t colorSpace,
-               bool notPowerOfTwo) const;
+               int32_t compareMode, bool notPowerOfTwo) const;
 
     // The global anisotropy limits (initially 1 and 16). A minimum below 1 raises the assertion
     // "gUserMinAniso < 1", a maximum above 16 "gUserMaxAniso > 16"; both are stored anyway.

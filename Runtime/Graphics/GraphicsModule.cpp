@@ -10,6 +10,7 @@
 // go, and every render texture gives its surfaces back before the render device goes away.
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Engine/ModuleDescriptor.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/LODGroupManager.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
@@ -61,6 +62,7 @@ void RegisterGraphicsClasses()
     RegisterClass_Material();
     RegisterClass_Renderer();
     RegisterClass_SpriteRenderer();
+    RegisterClass_LODGroup();
     RegisterClass_TrailRenderer();
     RegisterClass_RectTransform();
     RegisterClass_QualitySettings();
@@ -139,6 +141,7 @@ const ModuleStage kStages[] = {{kEngineLevelObjectModel, &StartGraphicsObjects, 
                                {kEngineLevelServices, &StartGraphicsServices, &StopGraphicsServices},
                                {kEngineLevelGraphics, &StartGraphicsAssets, &StopGraphicsAssets}};
 const ServiceSlot kProvides[] = {SK_SERVICE_SLOT(reapplyQualityLevel, kEngineLevelObjectModel),
+                                 SK_SERVICE_SLOT(replaceShaderInAllMaterials, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(rendererBounds, kEngineLevelObjectModel),
                                  SK_SERVICE_SLOT(asyncUploadManager, kEngineLevelServices),
                                  SK_SERVICE_SLOT(asyncResourceUpload, kEngineLevelServices),

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include "Runtime/Graphics/LODGroup.h"
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
 
 namespace
@@ -179,13 +181,18 @@ float ComputeRendererLODFade(uint8_t active, uint8_t levels, float fade)
     return v < 0.0001f ? 0.0001f : std::min(v, 0.4999f);
 }
 
-LODGroupManager::LODGroupManager() : m_Groups(kMemRenderer), m_Cameras(kMemRenderer)
+LODGroupManager::LODGroupManager() : m_Groups(kMemRenderer), m_Owners(kMemRenderer), m_Cameras(kMemRenderer)
 {
     m_Groups.push_back(LODGroupRecord());
+    m_Owners.push_back(nullptr);
 }
 
 LODGroupManager::~LODGroupManager()
 {
+    // Groups that outlive the manager hold no record any more; their renderers draw at every level.
+    for (size_t i = 1; i < m_Owners.size(); ++i)
+        if (m_Owners[i] != nullptr)
+            m_Owners[i]->SetLODGroupIndex(0);
     for (LODCameraRecord* record : m_Cameras)
         SK_DELETE(record, kMemRenderer);
 }
@@ -195,10 +202,50 @@ void LODGroupManager::SetClock(Clock clock)
     s_Clock = clock != nullptr ? clock : &SecondsSinceStart;
 }
 
-int32_t LODGroupManager::AddGroupForTesting(const LODGroupRecord& group)
+int32_t LODGroupManager::AddGroup(LODGroup* owner, const LODGroupRecord& group)
 {
+    SK_REFUSE_IF(m_Groups.size() > 0xFFFFu, 0, "LOD group refused: there are already %zu LOD groups",
+                 m_Groups.size() - 1);
     m_Groups.push_back(group);
+    m_Owners.push_back(owner);
     return int32_t(m_Groups.size() - 1);
+}
+
+void LODGroupManager::RemoveGroup(int32_t index)
+{
+    if (index <= 0 || size_t(index) >= m_Groups.size())
+        return;
+    const size_t last = m_Groups.size() - 1;
+    if (size_t(index) != last)
+    {
+        m_Groups[size_t(index)] = m_Groups[last];
+        m_Owners[size_t(index)] = m_Owners[last];
+        // A camera's entries move with their record, so a moved group keeps its fade state.
+        for (LODCameraRecord* record : m_Cameras)
+            if (record->active.size() > last)
+            {
+                record->active[size_t(index)] = record->active[last];
+                record->fades[size_t(index)] = record->fades[last];
+            }
+        if (LODGroup* moved = m_Owners[size_t(index)])
+            moved->SetLODGroupIndex(uint16_t(index));
+    }
+    m_Groups.pop_back();
+    m_Owners.pop_back();
+    for (LODCameraRecord* record : m_Cameras)
+        if (record->active.size() > last)
+        {
+            record->active.resize_uninitialized(last);
+            record->fades.resize_uninitialized(last);
+        }
+}
+
+void CollectLODProviders(const Camera* camera, dynamic_array<LODGroupManager*>& providers, bool skipOthers)
+{
+    (void)camera;
+    (void)skipOthers;
+    providers.resize_initialized(kLODProviderCount, nullptr);
+    providers[0] = GetLODGroupManager();
 }
 
 void LODGroupManager::UpdateCameraLODs(LODQueryResult& result, const LODCameraParameters& parameters,

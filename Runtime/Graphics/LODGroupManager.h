@@ -14,6 +14,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 
 class Camera;
+class LODGroup;
 
 // Fade-entry markers (bit patterns of the 32-bit fade entry).
 constexpr uint32_t kLODFadePercentage = 0x80000000u; // negative zero: across the whole band
@@ -70,8 +71,14 @@ public:
 
     size_t GetGroupCount() const { return m_Groups.size(); }
     LODGroupRecord& GetGroup(size_t index) { return m_Groups[index]; }
-    // Appends a group (no component of the engine makes them; tests do); answers its index.
-    int32_t AddGroupForTesting(const LODGroupRecord& group);
+    // Appends a record of the LOD group component (LODGroup.h) and answers its index, or 0 when the
+    // 16-bit group indices are used up.
+    int32_t AddGroup(LODGroup* owner, const LODGroupRecord& group);
+    // Removes a record: the last one takes its index (its owner is told) with its camera entries.
+    void RemoveGroup(int32_t index);
+    // Appends a record that no component owns (tests); answers its index.
+    int32_t AddGroupForTesting(const LODGroupRecord& group) { return AddGroup(nullptr, group); }
+    LODGroup* GetGroupOwner(size_t index) const { return m_Owners[index]; }
     size_t GetCameraRecordCount() const { return m_Cameras.size(); }
 
     // The camera's state; computed again when more than 0.001 s passed since the last computation.
@@ -89,8 +96,16 @@ private:
     void ComputeCameraLODs(const LODCameraParameters& parameters, float timeStep, LODCameraRecord& record);
 
     dynamic_array<LODGroupRecord> m_Groups;
+    // The component of each record (null for index 0 and test records).
+    dynamic_array<LODGroup*> m_Owners;
     dynamic_array<LODCameraRecord*> m_Cameras;
 };
+
+// The LOD providers culling asks for a camera: the list is sized to the provider registry (the
+// manager in slot 0; no other provider, such as a terrain manager, exists in this program, so
+// skipOthers changes nothing), slots without a provider null.
+constexpr size_t kLODProviderCount = 1;
+void CollectLODProviders(const Camera* camera, dynamic_array<LODGroupManager*>& providers, bool skipOthers);
 
 // Writes the group's active bits and fade for the view height (reads their previous values).
 void SelectGroupLOD(const LODGroupRecord& group, float viewHeight, int32_t maximumLODLevel, uint32_t startBit,

@@ -48,7 +48,7 @@ float AwayFromZero(float value)
     return std::signbit(value) ? -magnitude : magnitude;
 }
 
-Point4 Transform(const Matrix4x4f& m, float x, float y, float z)
+Point4 TransformPoint4(const Matrix4x4f& m, float x, float y, float z)
 {
     const float* d = m.GetPtr(); // column-major
     return Point4{d[0] * x + d[4] * y + d[8] * z + d[12], d[1] * x + d[5] * y + d[9] * z + d[13],
@@ -70,7 +70,7 @@ void PrepareStrip(Strip& strip, const Matrix4x4f& matrix, const Vector3f* positi
 {
     const int32_t count = strip.count;
     for (int32_t i = 0; i < count; ++i)
-        strip.points[i] = Transform(matrix, positions[i].x, positions[i].y, positions[i].z);
+        strip.points[i] = TransformPoint4(matrix, positions[i].x, positions[i].y, positions[i].z);
 
     float total = 0.0f;
     for (int32_t i = 0; i < count; ++i)
@@ -135,7 +135,7 @@ public:
     {
         if (m_End != nullptr && m_Cursor >= m_End)
             return;
-        const Point4 p = Transform(m_Inverse, xy.x, xy.y, z);
+        const Point4 p = TransformPoint4(m_Inverse, xy.x, xy.y, z);
         *m_Cursor++ = LineVertex{p.x, p.y, p.z, color, u, v};
     }
 

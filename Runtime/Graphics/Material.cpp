@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "Runtime/Utilities/StringFormat.h"
 
 const char* const kInstantiateMaterialInEditModeMessage =
@@ -908,28 +909,61 @@ void Material::ReplaceShaderInAllMaterials(const Shader* shader)
 {
     dynamic_array<Object*> materials(kMemTempAlloc);
     Object::FindObjectsOfType(*Material::GetTypeStatic(), materials);
-    Shader* error = Shader::GetErrorShader();
+    // The error shader as loaded: a shader destroyed while objects go (a scene's or the world's
+    // teardown) must not load objects. A material left without a shader builds again on its next
+    // use, with the error shader loaded then.
+    Shader* error = Shader::GetLoadedErrorShader();
+    if (error == shader)
+        error = nullptr;
     for (Object* object : materials)
     {
         Material* material = static_cast<Material*>(object);
         if (material->m_SharedData == nullptr)
             continue;
         material->UnshareMaterialData();
-        if (material->m_SharedData->shader == shader)
-            material->m_SharedData->shader = error;
+        if (material->m_SharedData->shader != shader)
+            continue;
+        material->m_SharedData->shader = error;
     }
 }
+
+namespace
+{
+void MakeDefaultMaterialOnEngineInitialized()
+{
+    Material::GetDefaultMaterial();
+}
+} // namespace
 
 void Material::InitializeClass()
 {
     gDefaultMaterial = gStencilWriteMaterial = 0;
     gDefaultStandardMaterial = 0;
+    CallbackArray<void()>& initialized = EngineCallbacks::Get().engineInitialized;
+    if (!initialized.IsRegistered(&MakeDefaultMaterialOnEngineInitialized))
+        initialized.Register(&MakeDefaultMaterialOnEngineInitialized);
+    GetEngineServices().replaceShaderInAllMaterials = &Material::ReplaceShaderInAllMaterials;
 }
 
 void Material::CleanupClass()
 {
+    EngineCallbacks::Get().engineInitialized.Unregister(&MakeDefaultMaterialOnEngineInitialized);
+    if (GetEngineServices().replaceShaderInAllMaterials == &Material::ReplaceShaderInAllMaterials)
+        GetEngineServices().replaceShaderInAllMaterials = nullptr;
     gDefaultMaterial = gStencilWriteMaterial = 0;
     gDefaultStandardMaterial = 0;
+}
+
+int32_t Material::GetDefaultMaterialID()
+{
+    return gDefaultMaterial;
+}
+
+size_t Material::GetExtraMemorySize() const
+{
+    if (m_SharedData == nullptr || (m_SharedData->flags & SharedMaterialData::kBuilt) == 0)
+        return 0;
+    return m_SharedData->sheet.GetMemorySize() + sizeof(SharedMaterialData);
 }
 
 // ---- Stored form

@@ -109,6 +109,8 @@ public:
     // Keywords rebuilt from the keyword string, the sheet built again.
     void AwakeFromLoad(int32_t mode) override;
     void CleanupBeforeDestroy() override;
+    // The built sheet's memory and its shared record; 0 while not built.
+    size_t GetExtraMemorySize() const override;
 
     // ---- Creation and copies
     // A new material (label BaseObject, reset and woken as created by code) with the hide flags,
@@ -136,6 +138,9 @@ public:
     // The default Standard material's instance id, 0 while it was not made (never makes it; any
     // thread).
     static int32_t GetDefaultStandardMaterialID();
+    // The default material's instance id, 0 while it was not made (never makes it). The engine's
+    // initialised event makes it.
+    static int32_t GetDefaultMaterialID();
 
     // ---- Shader
     // The effective shader: the material's, else the error shader (null when neither exists).
@@ -228,7 +233,9 @@ public:
     // Every live material whose built data is for the shader moves to the error shader.
     static void ReplaceShaderInAllMaterials(const Shader* shader);
 
-    // The class callbacks: the built-in materials are forgotten when the class goes.
+    // The class callbacks: the default material is made on the engine's initialised event, shader
+    // destruction reaches ReplaceShaderInAllMaterials, and the built-in materials are forgotten
+    // when the class goes.
     static void InitializeClass();
     static void CleanupClass();
 

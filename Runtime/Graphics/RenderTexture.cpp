@@ -294,9 +294,11 @@ void RenderTexture::ApplySettings()
     settings.AdjustForRenderTextureFormat(m_ColorFormat);
     const bool notPowerOfTwo = !IsPowerOfTwoSize();
     const int32_t colorSpace = GetActiveTextureColorSpace();
-    settings.Apply(*device, m_TexID, m_Dimension, HasMipMap(), colorSpace, notPowerOfTwo);
+    settings.Apply(*device, m_TexID, m_Dimension, HasMipMap(), colorSpace, m_ShadowSamplingMode,
+                   notPowerOfTwo);
     if (m_DepthIsTexture)
-        settings.Apply(*device, m_DepthTextureID, m_Dimension, HasMipMap(), colorSpace, notPowerOfTwo);
+        settings.Apply(*device, m_DepthTextureID, m_Dimension, HasMipMap(), colorSpace, m_ShadowSamplingMode,
+                       notPowerOfTwo);
 }
 
 // ---- Creation and release

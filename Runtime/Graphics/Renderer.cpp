@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "Runtime/Engine/ClassIDs.h"
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Graphics/RendererScene.h"
@@ -153,6 +154,8 @@ Renderer::~Renderer()
 void Renderer::CleanupBeforeDestroy()
 {
     PendingRendererList::Unlink(m_PendingNode);
+    if (m_LODGroup != nullptr)
+        RemoveRendererFromLODGroup(*m_LODGroup, *this);
     // A renderer destroyed without leaving the scene first must not stay behind in a node. Its
     // game object may already be gone (the engine's stop deletes objects in any order), so the
     // node goes without visibility messages.

@@ -140,6 +140,9 @@ public:
     void SetSortingLayerID(int32_t uniqueID);
     int16_t GetSortingLayer() const { return m_SortingLayer; }
     LODGroup* GetLODGroup() const { return m_LODGroup; }
+    // The LOD group that lists this renderer (LODGroup.h sets it); destroying the renderer takes it
+    // out of that group's lists.
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
     // The renderer's LOD group in the LOD group manager (0: none) and the levels it is drawn at (bit
     // i: level i); copied into its scene node, now and at each node refresh.
     void SetLODGroupMembership(uint16_t groupIndex, uint32_t levelMask);

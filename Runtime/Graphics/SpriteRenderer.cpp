@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Engine/EngineServices.h"
 #include <algorithm>
 #include <cstring>
 #include "Runtime/Engine/ClassIDs.h"
@@ -238,6 +239,13 @@ void SpriteRenderer::SmartReset(PPtr<Material> spritesDefaultMaterial)
 {
     SetMaterialCount(1);
     SetMaterial(spritesDefaultMaterial, 0);
+}
+
+void SpriteRenderer::ResetDefaults()
+{
+    Super::ResetDefaults();
+    auto material = GetEngineServices().spritesDefaultMaterial;
+    SmartReset(PPtr<Material>(material != nullptr ? material() : 0));
 }
 
 void SpriteRenderer::SetSprite(int32_t spriteInstanceID)

@@ -87,6 +87,9 @@ public:
     void Reset() override {}
     // One material slot holding the given default sprite material.
     void SmartReset(PPtr<Material> spritesDefaultMaterial);
+    // A renderer added by code: SmartReset with the graphics settings' default sprite material
+    // (EngineServices::spritesDefaultMaterial; none without graphics settings).
+    void ResetDefaults() override;
 
     void UpdateTransformInfo() override;
     void UpdateLocalAABB() override;

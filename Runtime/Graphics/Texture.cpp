@@ -91,7 +91,7 @@ void Texture::ApplySettings()
     const int32_t width = GetDataWidth(), height = GetDataHeight();
     const bool notPowerOfTwo = (width & (width - 1)) != 0 || (height & (height - 1)) != 0;
     m_TextureSettings.Apply(*device, m_TexID, GetDimension(), HasMipMap(), GetActiveTextureColorSpace(),
-                            notPowerOfTwo);
+                            GetShadowSamplingMode(), notPowerOfTwo);
 }
 
 void Texture::SetFilterMode(int32_t mode)

@@ -258,7 +258,7 @@ void Texture2D::ApplySettingsTo(int32_t textureID, bool hasMipMaps, bool notPowe
         return;
     m_TextureSettings.AdjustForTextureFormat(TextureFormatForSettings());
     m_TextureSettings.Apply(*device, textureID, GetDimension(), hasMipMaps, GetActiveTextureColorSpace(),
-                            notPowerOfTwo);
+                            GetShadowSamplingMode(), notPowerOfTwo);
 }
 
 void Texture2D::ApplySettings()

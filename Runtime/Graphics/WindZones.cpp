@@ -2,7 +2,10 @@
 #include <algorithm>
 #include "Runtime/GfxDevice/ShaderPropertyName.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include <new>
+#include "Runtime/Logging/Check.h"
 #include "Runtime/Memory/Memory.h"
+#include "Runtime/Utilities/BlockPoolAllocator.h"
 #include "Runtime/Objects/TimeClocks.h"
 #include "Runtime/Player/PlayerLoopCallbacks.h"
 
@@ -24,7 +27,25 @@ const char* const kWindVectorNames[15] = {
     "_ST_WindLeaf2Tumble", "_ST_WindLeaf2Twitch",  "_ST_WindFrondRipple",
 };
 TreeWindManager* s_TreeWindManager = nullptr;
+BlockPoolAllocator* s_LocalWindPool = nullptr;
+constexpr int32_t kLocalWindPoolChunkSize = 16 * 1024;
+// Blocks keep the records 16-byte aligned.
+constexpr int32_t kLocalWindBlockSize = int32_t((sizeof(LocalWindRecord) + 15) & ~size_t(15));
+
+// Hands the model a wind: its direction and length, or (too weak for a direction) the model's
+// own direction with strength 0; then advances the model to the time.
+void HandWind(ITreeWindModel& model, const Vector3f& wind, float time)
+{
+    const float strength = Magnitude(wind);
+    if (strength > kMinimumDirectionLength)
+        model.SetWind(wind / strength, strength);
+    else
+        model.SetWind(model.GetDirection(), 0.0f);
+    model.Advance(time);
+}
 } // namespace
+
+const char* const kSpeedTreeLocalWindPoolName = "SpeedTreeLocalWind";
 
 void RegisterWindZone(const WindZoneRecord* zone)
 {
@@ -118,12 +139,116 @@ Vector3f TreeWindManager::GetGlobalWind()
     return m_GlobalWind;
 }
 
+TreeWindManager::TreeWindManager() : m_TreeWinds(kMemTerrain), m_LocalWinds(kMemTerrain) {}
+
+TreeWindManager::~TreeWindManager()
+{
+    for (LocalWindRecord* record : m_LocalWinds)
+    {
+        record->~LocalWindRecord();
+        if (s_LocalWindPool != nullptr)
+            s_LocalWindPool->Deallocate(record);
+    }
+}
+
+void TreeWindManager::RegisterTreeWind(ITreeWindModel* model)
+{
+    if (model == nullptr)
+        return;
+    for (TreeWindEntry& entry : m_TreeWinds)
+        if (entry.model == model)
+        {
+            entry.changed = true;
+            return;
+        }
+    m_TreeWinds.push_back(TreeWindEntry{model, true});
+}
+
+void TreeWindManager::UnregisterTreeWind(ITreeWindModel* model)
+{
+    for (size_t i = 0; i < m_TreeWinds.size(); ++i)
+        if (m_TreeWinds[i].model == model)
+        {
+            m_TreeWinds[i] = m_TreeWinds.back();
+            m_TreeWinds.pop_back();
+            return;
+        }
+}
+
+void TreeWindManager::MarkTreeWindChanged(ITreeWindModel* model)
+{
+    for (TreeWindEntry& entry : m_TreeWinds)
+        if (entry.model == model)
+            entry.changed = true;
+}
+
+LocalWindRecord* TreeWindManager::CreateLocalWind(const Vector3f& centre, const Vector3f& extents,
+                                                  ITreeWindModel* model)
+{
+    SK_REFUSE_IF(model == nullptr, nullptr, "Local wind refused: it has no wind model");
+    SK_REFUSE_IF(s_LocalWindPool == nullptr, nullptr, "Local wind refused: the pool \"%s\" does not exist",
+                 kSpeedTreeLocalWindPoolName);
+    void* block = s_LocalWindPool->Allocate(sizeof(LocalWindRecord));
+    if (block == nullptr)
+        return nullptr;
+    LocalWindRecord* record = new (block) LocalWindRecord();
+    record->centre = centre;
+    record->extents = extents;
+    record->model = model;
+    m_LocalWinds.push_back(record);
+    return record;
+}
+
+void TreeWindManager::DestroyLocalWind(LocalWindRecord* record)
+{
+    for (size_t i = 0; i < m_LocalWinds.size(); ++i)
+        if (m_LocalWinds[i] == record)
+        {
+            m_LocalWinds[i] = m_LocalWinds.back();
+            m_LocalWinds.pop_back();
+            record->~LocalWindRecord();
+            s_LocalWindPool->Deallocate(record);
+            return;
+        }
+}
+
+void TreeWindManager::SetLocalWindBox(LocalWindRecord& record, const Vector3f& centre,
+                                      const Vector3f& extents)
+{
+    record.centre = centre;
+    record.extents = extents;
+    record.changed = true;
+}
+
 void TreeWindManager::Step(float time)
 {
-    // No tree-wind objects or local winds are registered by anything in the engine; the global wind
-    // is still brought up to date for readers of this frame.
-    GetGlobalWind();
+    const Vector3f global = GetGlobalWind();
+    for (TreeWindEntry& entry : m_TreeWinds)
+    {
+        if (entry.changed)
+        {
+            HandWind(*entry.model, global, time);
+            entry.changed = false;
+        }
+        else
+            entry.model->SetCurrentTime(time);
+    }
+    for (LocalWindRecord* record : m_LocalWinds)
+    {
+        if (record->changed)
+        {
+            HandWind(*record->model, ComputeWindFromZones(record->centre, record->extents, 1), time);
+            record->changed = false;
+        }
+        else
+            record->model->SetCurrentTime(time);
+    }
     m_StepTime = time;
+}
+
+BlockPoolAllocator* GetSpeedTreeLocalWindPool()
+{
+    return s_LocalWindPool;
 }
 
 TreeWindManager* GetTreeWindManager()
@@ -133,6 +258,9 @@ TreeWindManager* GetTreeWindManager()
 
 void CreateTreeWindManager()
 {
+    if (s_LocalWindPool == nullptr)
+        s_LocalWindPool = SK_NEW(BlockPoolAllocator, kMemTerrain)(
+            kSpeedTreeLocalWindPoolName, kLocalWindBlockSize, kLocalWindPoolChunkSize, kMemTerrain, 16);
     if (s_TreeWindManager == nullptr)
         s_TreeWindManager = SK_NEW(TreeWindManager, kMemTerrain)();
     GetPlayerLoopCallbacks().slots[kPlayerLoopTreeWind] = &TreeWindPhase;
@@ -145,6 +273,9 @@ void DestroyTreeWindManager()
     if (s_TreeWindManager != nullptr)
         SK_DELETE(s_TreeWindManager, kMemTerrain);
     s_TreeWindManager = nullptr;
+    if (s_LocalWindPool != nullptr)
+        SK_DELETE(s_LocalWindPool, kMemTerrain);
+    s_LocalWindPool = nullptr;
 }
 
 void TreeWindPhase()

@@ -6,7 +6,11 @@
 //
 // The one TreeWindManager lives from the graphics module's services level to its stop; its step
 // fills the player loop's tree-wind slot and runs once per frame with the time manager's current
-// time.
+// time. Each frame it hands the directional wind to its registered tree-wind objects and the
+// spherical wind at each local-wind record's box to that record's model, for those marked changed;
+// the others only take the time. Local-wind records come from the "SpeedTreeLocalWind" block pool
+// (label Terrain, 16-byte aligned), which lives as long as the manager. No tree renderer of the
+// engine registers models, so the arrays stay empty unless a test fills them.
 //
 // Thread rules: main thread only.
 #include <cstdint>
@@ -14,7 +18,32 @@
 #include "Runtime/Math/Vector4f.h"
 #include "Runtime/Memory/DynamicArray.h"
 
+class BlockPoolAllocator;
 class ShaderPropertySheet;
+
+// A per-tree wind model, the tree renderer's (the manager never owns one).
+class ITreeWindModel
+{
+public:
+    virtual ~ITreeWindModel() = default;
+    // The direction the model holds (used when the wind it is handed is too weak to have one).
+    virtual Vector3f GetDirection() const = 0;
+    // A new wind: unit direction and strength.
+    virtual void SetWind(const Vector3f& direction, float strength) = 0;
+    // Advances the model's motion to the time (seconds).
+    virtual void Advance(float time) = 0;
+    // Stores the time without advancing the motion.
+    virtual void SetCurrentTime(float time) = 0;
+};
+
+// A wind model placed at a box, fed by the spherical zones reaching the box.
+struct LocalWindRecord
+{
+    Vector3f centre = Vector3f(0, 0, 0);
+    Vector3f extents = Vector3f(0, 0, 0);
+    ITreeWindModel* model = nullptr;
+    bool changed = true;
+};
 
 // What the evaluations read of a zone.
 struct WindZoneRecord
@@ -48,6 +77,27 @@ void FillNoWindProperties(ShaderPropertySheet& sheet, bool reduced);
 class TreeWindManager
 {
 public:
+    TreeWindManager();
+    ~TreeWindManager();
+    TreeWindManager(const TreeWindManager&) = delete;
+    TreeWindManager& operator=(const TreeWindManager&) = delete;
+
+    // Tree-wind objects fed the directional wind; a model is listed once (registering it again
+    // marks it changed). The model must be unregistered before it goes.
+    void RegisterTreeWind(ITreeWindModel* model);
+    void UnregisterTreeWind(ITreeWindModel* model);
+    // The next step hands the model the current wind.
+    void MarkTreeWindChanged(ITreeWindModel* model);
+    size_t GetTreeWindCount() const { return m_TreeWinds.size(); }
+
+    // A local-wind record from the pool for the box and model (marked changed), or null (logged)
+    // when the pool refuses; destroy it before its model goes.
+    LocalWindRecord* CreateLocalWind(const Vector3f& centre, const Vector3f& extents, ITreeWindModel* model);
+    void DestroyLocalWind(LocalWindRecord* record);
+    // A moved box: the next step hands the model the wind there.
+    void SetLocalWindBox(LocalWindRecord& record, const Vector3f& centre, const Vector3f& extents);
+    size_t GetLocalWindCount() const { return m_LocalWinds.size(); }
+
     // The directional wind (mode 0 zones at the origin box), computed again only when the step time
     // differs from the one the cached value was computed for.
     Vector3f GetGlobalWind();
@@ -57,6 +107,13 @@ public:
     int32_t GetGlobalWindComputations() const { return m_Computations; }
 
 private:
+    struct TreeWindEntry
+    {
+        ITreeWindModel* model;
+        bool changed;
+    };
+    dynamic_array<TreeWindEntry> m_TreeWinds;
+    dynamic_array<LocalWindRecord*> m_LocalWinds;
     Vector3f m_GlobalWind = Vector3f(0, 0, 0);
     float m_GlobalWindTime = -1.0f;
     bool m_HasGlobalWind = false;
@@ -66,6 +123,9 @@ private:
 
 // The instance (null outside CreateTreeWindManager .. DestroyTreeWindManager).
 TreeWindManager* GetTreeWindManager();
+// The "SpeedTreeLocalWind" pool (null outside the manager's life).
+BlockPoolAllocator* GetSpeedTreeLocalWindPool();
+extern const char* const kSpeedTreeLocalWindPoolName; // "SpeedTreeLocalWind"
 // Makes the instance and fills the player loop's tree-wind slot; the destroy clears the slot.
 void CreateTreeWindManager();
 void DestroyTreeWindManager();

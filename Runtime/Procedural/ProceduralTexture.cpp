@@ -77,7 +77,7 @@ void ProceduralTexture::ApplyProceduralSettings(bool hasMips, int32_t colorSpace
         return;
     const bool notPowerOfTwo =
         !IsPowerOfTwoSide(m_TextureParameters.width) || !IsPowerOfTwoSide(m_TextureParameters.height);
-    m_TextureSettings.Apply(*device, m_TexID, 2, hasMips, colorSpace,
+    m_TextureSettings.Apply(*device, m_TexID, 2, hasMips, colorSpace, GetShadowSamplingMode(),
                             notPowerOfTwo && m_TextureParameters.width > 0);
 }
 

@@ -134,6 +134,8 @@ public:
     // The built-in error shader ("Internal-ErrorShader.shader"), loaded on first use through the
     // built-in resources; its runtime shader becomes the default one. Null when it cannot be had.
     static Shader* GetErrorShader();
+    // The error shader when it was loaded, else null (never loads it).
+    static Shader* GetLoadedErrorShader();
     // The internal clear shader, found on first use: the ScriptMapper's "Internal-Clear", else the
     // built-in resource "Internal-Clear.shader". Null when neither has it; a failure against the
     // filled resource table is remembered (one logged miss) until another ScriptMapper is loaded

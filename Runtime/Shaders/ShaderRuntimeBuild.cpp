@@ -1,6 +1,7 @@
 // Shader: building, choosing and mending its runtime shader (Shader.h, RuntimeShader.h).
 #include <climits>
 #include <cstring>
+#include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Logging/LogAssert.h"
@@ -227,6 +228,9 @@ void Shader::DestroyRuntimeData()
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
     FreeParsedForm();
+    // Materials built for this shader must not keep its address once it is gone.
+    if (auto replace = GetEngineServices().replaceShaderInAllMaterials)
+        replace(this);
 }
 
 int32_t Shader::GetActiveSubShaderIndex() const
@@ -473,6 +477,11 @@ Shader* Shader::GetErrorShader()
     return shader;
 }
 
+Shader* Shader::GetLoadedErrorShader()
+{
+    return s_ErrorShader;
+}
+
 Shader* Shader::GetClearShader()
 {
     if (s_ClearShader != nullptr)
@@ -593,4 +602,6 @@ void Shader::ProcessQueues()
         shader->m_ShadowCasterPass = nullptr;
         shader->m_ShadowCasterPassIndex = 0;
     }
+    if (auto replace = GetEngineServices().replaceShaderInAllMaterials)
+        replace(nullptr);
 }

@@ -33,6 +33,10 @@ struct EngineCallbacks
     CallbackArray<void(const char* message, const char* strippedStacktrace, LogType type, bool isMainThread)>
         logMessage;
 
+    // The engine's initialisation is complete: the graphics level started (the render device, when
+    // there is one, and the graphics assets with it). Main thread.
+    CallbackArray<void()> engineInitialized;
+
     // The render device is about to be created (InitializeGfxDevice), on the main thread.
     CallbackArray<void()> beforeGraphicsDeviceCreated;
     // The render device exists and has filled the graphics capabilities (FinishGraphicsCaps).

@@ -306,3 +306,34 @@ TEST_F(ParticleSystemApi, TheCurveCrossesAsNativeCurvesAndTheModulesDoNotCross)
     EXPECT_EQ(RaisedBy([&] { EmissionModuleFromNative(buffer, emissionModule); }), emission);
 }
 } // namespace
+
+// A curve read back from native code holds the native addresses; its curve objects borrow them, so
+// their finalizers leave the native curves (here the test's own) alone.
+TEST_F(ParticleSystemApi, TheCurveComesBackOverTheNativeCurvesWithoutOwningThem)
+{
+    VexelEngine_AnimationCurve_t* source = ScriptCurve({Keyframe(0.0f, 3.0f), Keyframe(1.0f, 4.0f)});
+    AnimationCurve* native = &m_Curves.back();
+    const MinMaxCurveNativeForm form{1, 2.5f, native, nullptr, -2.0f, 7.0f};
+    Curve back{};
+    MinMaxCurveFromNative(form, back);
+    EXPECT_EQ(back.m_Mode, 1);
+    EXPECT_FLOAT_EQ(back.m_CurveMultiplier, 2.5f);
+    EXPECT_FLOAT_EQ(back.m_ConstantMin, -2.0f);
+    EXPECT_FLOAT_EQ(back.m_ConstantMax, 7.0f);
+    EXPECT_EQ(back.m_CurveMax, nullptr) << "null stays null";
+    ASSERT_NE(back.m_CurveMin, nullptr);
+    EXPECT_NE(back.m_CurveMin, source) << "a new curve object";
+    EXPECT_EQ(back.m_CurveMin->m_Ptr, reinterpret_cast<intptr_t>(native));
+    EXPECT_TRUE(back.m_CurveMin->m_Borrowed);
+
+    MinMaxCurveNativeForm again{};
+    MinMaxCurveToNative(back, again);
+    EXPECT_EQ(again.m_CurveMin, native) << "the same native curve crosses again";
+
+    // The finalizer of the borrowed object forgets the address and frees nothing.
+    VexelEngine_AnimationCurve_Finalize(back.m_CurveMin, nullptr);
+    qorv::gc::GarbageCollector::SuppressFinalize(&back.m_CurveMin->object);
+    EXPECT_EQ(back.m_CurveMin->m_Ptr, 0);
+    ASSERT_EQ(native->GetKeyCount(), 2);
+    EXPECT_FLOAT_EQ(native->Evaluate(1.0f), 4.0f);
+}

@@ -7,6 +7,10 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Material.h"
 #include "Runtime/Graphics/ShaderVariantCollection.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/DestroyObject.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -276,4 +280,27 @@ TEST_F(GraphicsSettingsTest, TheStartUpWarmsUpEachPreloadedCollectionThatResolve
     EXPECT_TRUE(first->IsWarmedUp());
     EXPECT_TRUE(second->IsWarmedUp()) << "a reference that does not resolve is passed over";
     EXPECT_FALSE(unlisted->IsWarmedUp());
+}
+
+// A sprite renderer added by code starts with one slot holding the settings' default sprite
+// material; without settings the slot is empty.
+TEST_F(GraphicsSettingsTest, ASpriteRendererMadeByCodeGetsTheDefaultSpriteMaterial)
+{
+    const auto materialOf = [](const char* name)
+    {
+        GameObject* gameObject =
+            CreateGameObjectWithHideFlags(name, true, 0, "Transform", "SpriteRenderer", nullptr);
+        SpriteRenderer* renderer = gameObject->QueryComponent<SpriteRenderer>();
+        EXPECT_EQ(renderer->GetMaterialCount(), 1);
+        const int32_t id = renderer->GetMaterial(0).GetInstanceID();
+        DestroyGameObjectHierarchy(*gameObject);
+        return id;
+    };
+    EXPECT_EQ(materialOf("Without settings"), 0);
+    GraphicsSettings& settings = NewSettings();
+    Material* material = Material::CreateMaterial(nullptr, 0);
+    m_Objects.push_back(material);
+    settings.SetSpritesDefaultMaterial(PPtr<Material>(material));
+    SetManagerPtrInContext(ManagerContext::kGraphicsSettings, &settings);
+    EXPECT_EQ(materialOf("With settings"), material->GetInstanceID());
 }

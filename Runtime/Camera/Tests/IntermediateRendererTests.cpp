@@ -303,3 +303,62 @@ TEST_F(IntermediateRendererTest, TheShadowFlagsAndACopyOfThePropertyBlockReachTh
         EXPECT_EQ(seen[0].properties[i], withBlock ? std::make_pair(1, 7) : std::make_pair(-1, -1));
     }
 }
+
+// A canvas batch for one frame comes from its own pool, carries its canvas's sorting key, casts no
+// shadows, and is culled and drawn by its camera for that frame like a one-frame mesh.
+TEST_F(IntermediateRendererTest, ACanvasBatchComesFromItsPoolAndIsDrawnForOneFrame)
+{
+    BlockPoolAllocator* pool = GetCanvasBatchIntermediateRendererPool();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_STREQ(pool->GetName(), "CanvasBatchIntermediateRenderer");
+    EXPECT_EQ(pool->GetBlockSize(), int32_t(sizeof(CanvasBatchIntermediateRenderer)));
+    {
+        LogCapture log;
+        EXPECT_EQ(pool->Allocate(size_t(pool->GetBlockSize()) + 1), nullptr);
+        EXPECT_TRUE(log.Contains("requested larger amount than block size!"));
+    }
+
+    Camera* a = AddedCamera("A", 0);
+    CanvasBatchIntermediateRenderer* batch =
+        DrawCanvasBatchForOneFrame(m_Mesh, Translation(Vector3f(0, 0, 5)), m_Material, 5, 2, -7, a);
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->GetSortingKey(), Renderer::ComputeSortingKey(2, -7));
+    EXPECT_EQ(batch->GetCastShadows(), 0u);
+    EXPECT_FALSE(batch->GetReceiveShadows());
+    EXPECT_EQ(a->GetIntermediateRenderers().GetCount(), 1u);
+    std::vector<Seen> seen = Frame();
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].nodes.size(), 1u);
+    EXPECT_EQ(seen[0].nodes[0].layer, 5);
+    EXPECT_EQ(a->GetIntermediateRenderers().GetCount(), 0u) << "gone after its frame";
+
+    // Its block went back to its pool, not the mesh pool.
+    CanvasBatchIntermediateRenderer* again =
+        DrawCanvasBatchForOneFrame(m_Mesh, Matrix4x4f::identity, m_Material, 0, 0, 0);
+    EXPECT_EQ(static_cast<void*>(again), static_cast<void*>(batch));
+    ClearGlobalIntermediateRenderers();
+
+    const struct
+    {
+        const char* name;
+        bool noMesh, noMaterial;
+        int32_t layer, subMesh;
+        const char* message;
+    } refusals[] = {
+        {"no mesh", true, false, 0, 0, "Canvas batch: the mesh is null"},
+        {"no material", false, true, 0, 0, "Canvas batch: the material is null"},
+        {"layer", false, false, 32, 0, "layer 32 is not in 0..31"},
+        {"sub-mesh", false, false, 0, -1, "sub-mesh index -1 is negative"},
+    };
+    for (const auto& c : refusals)
+    {
+        LogCapture log;
+        EXPECT_EQ(DrawCanvasBatchForOneFrame(c.noMesh ? nullptr : m_Mesh, Matrix4x4f::identity,
+                                             c.noMaterial ? nullptr : m_Material, c.layer, 0, 0, a,
+                                             c.subMesh),
+                  nullptr)
+            << c.name;
+        EXPECT_TRUE(log.Contains(c.message)) << c.name;
+    }
+    EXPECT_EQ(a->GetIntermediateRenderers().GetCount(), 0u);
+}

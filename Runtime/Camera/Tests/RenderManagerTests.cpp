@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -11,7 +12,14 @@
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/Math/Matrix4x4f.h"
 #include "Runtime/Graphics/BaseRenderer.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/LODGroupManager.h"
+#include "Runtime/Graphics/Material.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Objects/AddComponent.h"
+#include "Runtime/Objects/GameObject.h"
 #include "Runtime/Graphics/RenderNodeQueue.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Objects/DestroyObject.h"
@@ -500,6 +508,88 @@ TEST_F(RenderManagerTest, LODGroupsCullHiddenLevelsAndFadingNodesCarryTheirFade)
     EXPECT_EQ(GetLODGroupManager()->GetCameraRecordCount(), 1u);
     DestroyObjectImmediate(camera);
     EXPECT_EQ(GetLODGroupManager()->GetCameraRecordCount(), 0u);
+    if (ownManager)
+        DestroyLODGroupManager();
+}
+
+// A LOD group component's renderers reach culling with their levels: at distance 20 (view height
+// 23.09 for the field of view 60) a group of size 2 with heights 0.5 and 0.05 shows its second level
+// (thresholds 4 and 40), so the first level's renderer is culled; moved to distance 2 the first
+// level shows instead.
+TEST_F(RenderManagerTest, ALODGroupsRenderersAreCulledByTheirLevel)
+{
+    const bool ownManager = GetLODGroupManager() == nullptr;
+    CreateLODGroupManager();
+    auto* mesh =
+        static_cast<Mesh*>(Object::Produce(Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    mesh->AwakeFromLoad(kAwakeFromLoadCreatedByCode);
+    const Vector3f positions[3] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+    const uint16_t indices[3] = {0, 1, 2};
+    mesh->SetVertices(positions, 3);
+    mesh->SetIndices(indices, 3, 0, kMeshTopologyTriangles, kMeshIndices16Bit);
+    Material* material = Material::CreateMaterial(nullptr, 0);
+    const auto newRenderer = [&](const char* name)
+    {
+        GameObject* object =
+            CreateGameObjectWithHideFlags(name, true, 0, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        SetPosition(*object->GetTransform(), Vector3f(0, 0, 20));
+        object->QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
+        MeshRenderer* renderer = object->QueryComponent<MeshRenderer>();
+        renderer->SetMaterial(PPtr<Material>(material), 0);
+        return renderer;
+    };
+    MeshRenderer* near = newRenderer("Near");
+    MeshRenderer* far = newRenderer("Far");
+    GameObject* groupObject =
+        CreateGameObjectWithHideFlags("Group", true, 0, "Transform", "LODGroup", nullptr);
+    SetPosition(*groupObject->GetTransform(), Vector3f(0, 0, 20));
+    LODGroup& group = *groupObject->QueryComponent<LODGroup>();
+    group.SetSize(2.0f);
+    dynamic_array<LODLevel> levels(kMemTempAlloc);
+    levels.resize(2);
+    levels[0].screenRelativeHeight = 0.5f;
+    levels[0].renderers.push_back(LODRenderer{PPtr<Renderer>(near)});
+    levels[1].screenRelativeHeight = 0.05f;
+    levels[1].renderers.push_back(LODRenderer{PPtr<Renderer>(far)});
+    group.SetLODs(levels);
+    ASSERT_NE(group.GetLODGroupIndex(), 0);
+
+    Camera* camera = AddedCamera("A", 0);
+    const auto visible = [&]()
+    {
+        std::vector<const BaseRenderer*> found;
+        CullResults results;
+        camera->Cull(results);
+        SharedRendererScene* shared = results.GetOrCreateSharedRendererScene();
+        for (size_t n = 0; shared != nullptr && n < shared->renderNodes.GetNodeCount(); ++n)
+            found.push_back(shared->renderNodes.GetNode(int(n)).renderer);
+        return found;
+    };
+    const auto sees = [](const std::vector<const BaseRenderer*>& found, const Renderer* renderer) {
+        return std::find(found.begin(), found.end(), static_cast<const BaseRenderer*>(renderer)) !=
+               found.end();
+    };
+    std::vector<const BaseRenderer*> found = visible();
+    EXPECT_FALSE(sees(found, near));
+    EXPECT_TRUE(sees(found, far));
+
+    for (GameObject* object : {&near->GetGameObject(), &far->GetGameObject(), groupObject})
+        SetPosition(*object->GetTransform(), Vector3f(0, 0, 2));
+    Camera* later = AddedCamera("B", 1); // a camera of its own: no record computed within 1 ms
+    camera = later;
+    found = visible();
+    EXPECT_TRUE(sees(found, near));
+    EXPECT_FALSE(sees(found, far));
+
+    DestroyGameObjectHierarchy(*groupObject);
+    found = visible();
+    EXPECT_TRUE(sees(found, near)) << "without its group a renderer draws at every distance";
+    EXPECT_TRUE(sees(found, far));
+    DestroyGameObjectHierarchy(near->GetGameObject());
+    DestroyGameObjectHierarchy(far->GetGameObject());
+    DestroyObjectImmediate(material);
+    DestroyObjectImmediate(mesh);
     if (ownManager)
         DestroyLODGroupManager();
 }

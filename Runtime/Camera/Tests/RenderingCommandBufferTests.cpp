@@ -611,9 +611,9 @@ TEST_F(CommandBufferTest, ACameraRunsItsEventsPreparingEveryBufferFirst)
     Camera* camera = AddedCamera();
     BufferPtr before = NewBuffer("BeforeSkybox"), after = NewBuffer("AfterSkybox");
     BufferPtr first = NewBuffer("First"), second = NewBuffer("Second");
-    before->IssuePluginEvent(kCameraEventBeforeSkybox, 0);
-    after->IssuePluginEvent(kCameraEventAfterSkybox, 0);
-    first->IssuePluginEvent(kCameraEventAfterEverything, 0);
+    before->IssuePluginEvent(nullptr, kCameraEventBeforeSkybox);
+    after->IssuePluginEvent(nullptr, kCameraEventAfterSkybox);
+    first->IssuePluginEvent(nullptr, kCameraEventAfterEverything);
     second->GetTemporaryRT(Name("_Late"), 8, 8);
     camera->AddCommandBuffer(kCameraEventAfterEverything, first.get());
     camera->AddCommandBuffer(kCameraEventAfterEverything, second.get());
@@ -778,7 +778,7 @@ TEST_F(CommandBufferTest, SeveralColourTargetsBecomeActiveTogether)
     buffer->SetRenderTargets(colors, 2, depthTarget);
     int activeInside = 0;
     RenderTexture* secondInside = nullptr;
-    buffer->IssuePluginEvent(1, 0);
+    buffer->IssuePluginEvent(nullptr, 1);
     m_Device.onPluginEvent = [&]
     {
         activeInside = m_Device.GetActiveRenderTargetCount();
@@ -839,4 +839,45 @@ TEST_F(CommandBufferTest, BuiltinNamesWriteTheDevicesTables)
     EXPECT_LT(sheet.FindPropertyIndex(vector.index, kShaderPropVector), 0);
     EXPECT_TRUE(Has(sheet, "_Plain", kShaderPropVector));
     buffer->Cleanup();
+}
+
+namespace
+{
+std::vector<int32_t> s_CallbackEvents;
+void RecordPluginCallback(int32_t eventID)
+{
+    s_CallbackEvents.push_back(eventID);
+}
+} // namespace
+
+// A plug-in event carries its callback to the device's plug-in event operation, which calls it
+// with the event id; one without a callback goes to the native plug-ins; a record appended from a
+// stream never keeps a callback.
+TEST_F(CommandBufferTest, PluginEventsCarryTheirCallbackToTheDevice)
+{
+    s_CallbackEvents.clear();
+    BufferPtr buffer = NewBuffer("Plugin");
+    buffer->IssuePluginEvent(&RecordPluginCallback, 7);
+    buffer->IssuePluginEvent(nullptr, 8);
+    m_Device.pluginEvents.clear();
+    m_Device.recorded.clear();
+    Run(*buffer);
+    EXPECT_EQ(s_CallbackEvents, (std::vector<int32_t>{7}));
+    EXPECT_EQ(m_Device.CountOf("IssuePluginEvent"), 1u);
+    EXPECT_EQ(m_Device.pluginEvents, (std::vector<int32_t>{8})) << "without a callback: the native plug-ins";
+    buffer->Cleanup();
+
+    struct
+    {
+        RenderingCommandBuffer::PluginEventFunction callback;
+        int32_t eventID, reserved;
+    } streamed{&RecordPluginCallback, 9, 0};
+    BufferPtr fromStream = NewBuffer("Streamed");
+    fromStream->AppendRecord(kRenderCommandIssuePluginEvent, &streamed, sizeof(streamed));
+    s_CallbackEvents.clear();
+    m_Device.pluginEvents.clear();
+    Run(*fromStream);
+    EXPECT_TRUE(s_CallbackEvents.empty()) << "no code address from a stream";
+    EXPECT_EQ(m_Device.pluginEvents, (std::vector<int32_t>{9}));
+    fromStream->Cleanup();
 }

@@ -1,5 +1,6 @@
 // Bodies of VexelEngine.AnimationCurve's internal calls: the managed curve holds the native curve's
-// address in its one field (right after the object header), made by Init and freed by Cleanup.
+// address in its first field (right after the object header), made by Init and freed by Cleanup
+// unless its second field, the borrowed flag, says another holder owns the native curve.
 // Keys cross as 16-byte Keyframe values, element by element. A curve without a native one raises
 // System.NullReferenceException "GetRef"; key indices outside the keys raise
 // System.IndexOutOfRangeException with the call's name.
@@ -12,6 +13,7 @@
 namespace
 {
 constexpr size_t kCurvePointerOffset = sizeof(QorvObject);
+constexpr size_t kCurveBorrowedOffset = kCurvePointerOffset + sizeof(AnimationCurve*);
 
 AnimationCurve*& CurveSlot(QorvObject* curve)
 {
@@ -67,7 +69,9 @@ extern "C"
         AnimationCurve*& slot = CurveSlot(self);
         if (slot == nullptr)
             return;
-        SK_DELETE(slot, kMemNewDelete);
+        const bool borrowed = *(reinterpret_cast<const bool*>(self) + kCurveBorrowedOffset);
+        if (!borrowed)
+            SK_DELETE(slot, kMemNewDelete);
         slot = nullptr;
     }
 

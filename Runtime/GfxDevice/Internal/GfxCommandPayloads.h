@@ -42,6 +42,7 @@ struct GfxCmdTextureParamsPayload
     float mipBias;
     uint32_t hasMips; // a byte in a 32-bit slot
     int32_t colorSpace;
+    int32_t compareMode;
 };
 
 struct GfxCmdSetTexturesHeader

@@ -129,7 +129,7 @@ void DriveDevice(GfxDevice& device, int calls, uint32_t seed)
             break;
         }
         case 10:
-            device.SetTextureParams(value, 2, 1, 0, 4, 0.5f, (value & 1) != 0, 0);
+            device.SetTextureParams(value, 2, 1, 0, 4, 0.5f, (value & 1) != 0, 0, 2);
             break;
         case 11:
             device.SetSRGBWrite((value & 1) != 0);

@@ -559,16 +559,17 @@ void GfxDeviceClient::SetTextures(ShaderStage stage, int count, const GfxTexture
 }
 
 void GfxDeviceClient::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
-                                       int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace)
+                                       int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace,
+                                       int32_t compareMode)
 {
     if (!m_Serializing)
     {
-        m_Real->SetTextureParams(textureID, dimension, filter, wrap, anisotropy, mipBias, hasMips,
-                                 colorSpace);
+        m_Real->SetTextureParams(textureID, dimension, filter, wrap, anisotropy, mipBias, hasMips, colorSpace,
+                                 compareMode);
         return;
     }
-    const GfxCmdTextureParamsPayload payload = {textureID, dimension,         filter,    wrap, anisotropy,
-                                                mipBias,   uint32_t(hasMips), colorSpace};
+    const GfxCmdTextureParamsPayload payload = {
+        textureID, dimension, filter, wrap, anisotropy, mipBias, uint32_t(hasMips), colorSpace, compareMode};
     Record(kGfxCmdSetTextureParams, payload, true);
 }
 

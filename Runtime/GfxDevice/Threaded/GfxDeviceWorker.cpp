@@ -469,7 +469,7 @@ void GfxDeviceWorker::ExecuteCommand(int32_t command)
     {
         const auto p = m_Reader.ReadValue<GfxCmdTextureParamsPayload>();
         device.SetTextureParams(p.textureID, p.dimension, p.filter, p.wrap, p.anisotropy, p.mipBias,
-                                (p.hasMips & 0xFFu) != 0, p.colorSpace);
+                                (p.hasMips & 0xFFu) != 0, p.colorSpace, p.compareMode);
         break;
     }
     case kGfxCmdSetShaderPropertiesCopied:

@@ -1556,7 +1556,7 @@ void GfxDeviceMetal::DeleteTexture(int32_t textureID)
 }
 
 void GfxDeviceMetal::SetTextureParams(int32_t textureID, int32_t, int32_t filter, int32_t wrap,
-                                      int32_t anisotropy, float, bool hasMips, int32_t)
+                                      int32_t anisotropy, float, bool hasMips, int32_t, int32_t)
 {
     MetalTextureRecord* record = FindRecord(textureID);
     if (record == nullptr)

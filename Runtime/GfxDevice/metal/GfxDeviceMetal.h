@@ -140,7 +140,8 @@ public:
     // ---- Textures and programs
     void SetTextures(ShaderStage stage, int count, const GfxTextureBinding* bindings) override;
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
-                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace) override;
+                          int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace,
+                          int32_t compareMode) override;
     // Writes the sheet's values of the installed programs into the current block.
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     // Installs the programs of the stages, lays their constant buffers out in the ring's next

@@ -649,17 +649,19 @@ void GfxDeviceGLES::SetTextures(ShaderStage stage, int count, const GfxTextureBi
 }
 
 void GfxDeviceGLES::SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
-                                     int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace)
+                                     int32_t anisotropy, float mipBias, bool hasMips, int32_t colorSpace,
+                                     int32_t compareMode)
 {
     if (dimension < kTexDim2D || dimension > kTexDimCubeArray)
         return;
     TextureRecordGLES& record = MakeTextureRecord(dimension, textureID);
     SetTextureOnUnitGLES(m_Dispatch, m_TextureUnits, record.name, record.dimension, 0, kNoBuiltinSamplerGLES);
-    // A trilinear filter without mips has no GL value: bilinear is used. The last argument is the
-    // texture's colour space, not a comparison mode: comparison and sRGB decoding stay as they are.
+    // A trilinear filter without mips has no GL value: bilinear is used. The colour space is not
+    // the sRGB decoding index: decoding stays as it is.
+    (void)colorSpace;
     SetTextureSamplerParamsGLES(m_Dispatch, record.name, record.dimension,
-                                !hasMips && filter == 2 ? 1 : filter, wrap, anisotropy, mipBias, hasMips, -1,
-                                -1);
+                                !hasMips && filter == 2 ? 1 : filter, wrap, anisotropy, mipBias, hasMips,
+                                compareMode, -1);
 }
 
 // An upload that had to replace the GL texture (immutable storage of another size) registers the

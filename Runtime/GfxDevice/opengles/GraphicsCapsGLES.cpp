@@ -319,6 +319,7 @@ void InitGraphicsCapsGLES(GLDispatchGLES& dispatch, GraphicsCaps& caps, int32_t&
     caps.hasHalfFloatFiltering =
         es2 ? ext({"GL_OES_texture_half_float_linear", "GL_ARB_texture_float"}) : true;
     caps.hasFloatFiltering = desktop ? true : ext({"GL_OES_texture_float_linear", "GL_ARB_texture_float"});
+    caps.hasDepthTextureFiltering = !es2;
     caps.isDesktopLevel = desktop;
     caps.isESLevel = es;
     caps.has3DTextures = es2 ? ext({"GL_OES_texture_3D"}) : true;

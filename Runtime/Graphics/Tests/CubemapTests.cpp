@@ -129,7 +129,8 @@ TEST_F(CubemapTest, AnUploadSendsTheSixFacesClampedAndDropsTheStoreOfAnUnreadabl
     EXPECT_EQ(cube->GetSettings().wrapMode, kTexWrapClamp);
     const std::vector<std::string> params = m_Device.Find("SetTextureParams");
     ASSERT_FALSE(params.empty());
-    EXPECT_EQ(params.back(), "SetTextureParams(" + std::to_string(cube->GetTextureID()) + ",4,1,1,1,0,0,0)");
+    EXPECT_EQ(params.back(),
+              "SetTextureParams(" + std::to_string(cube->GetTextureID()) + ",4,1,1,1,0,0,0,2)");
     EXPECT_EQ(m_Device.Find("SetTextureName").back(),
               "SetTextureName(" + std::to_string(cube->GetTextureID()) + ",sky)");
     EXPECT_EQ(cube->GetTextureData(), nullptr) << "not readable: the CPU store is gone";
@@ -204,7 +205,7 @@ TEST_F(CubemapTest, AnAsynchronouslyUploadedCubemapEndsClamped)
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_NE(uploads[0].find(",1024,16,4,1,1,0)"), std::string::npos) << uploads[0];
     const std::string params = m_Device.Find("SetTextureParams").back();
-    EXPECT_EQ(params, "SetTextureParams(" + std::to_string(cube->GetTextureID()) + ",4,1,1,1,0,0,0)")
+    EXPECT_EQ(params, "SetTextureParams(" + std::to_string(cube->GetTextureID()) + ",4,1,1,1,0,0,0,2)")
         << "clamped although the settings said repeat";
     DestroyObjectImmediate(cube);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/EngineCallbacks.h"
 #include "TestSupport/ProgramDevice.h"
 #include "TestSupport/LogCapture.h"
 #include "TestSupport/ObjectTransferTest.h"
@@ -516,4 +517,93 @@ TEST_F(MaterialTest, TheWriterAddsDeclaredPropertiesTheSavedMapsLack)
     EXPECT_EQ(read->GetSavedProperties().textures.count(ID("_MainTex")), 1u);
     DestroyObjectImmediate(read);
     DestroyObjectImmediate(material);
+}
+
+// A destroyed shader's address may be taken by the next object: materials built for it move to the
+// error shader (none in this executable), while a record a render job holds is left alone.
+TEST_F(MaterialTest, DestroyingAShaderMovesItsMaterialsToTheErrorShader)
+{
+    Material* material = NewMaterial();
+    Material* other = Material::CreateMaterial(nullptr, 0);
+    ASSERT_TRUE(material->IsBuilt());
+    const Shader* destroyed = m_Shader;
+    const SharedMaterialData* held = material->GetProperties();
+    ASSERT_EQ(held->shader, destroyed);
+    const Shader* otherShader = other->GetSharedData() != nullptr ? other->GetSharedData()->shader : nullptr;
+
+    DestroyObjectImmediate(m_Shader);
+    m_Shader = nullptr;
+    ASSERT_NE(material->GetSharedData(), nullptr);
+    EXPECT_NE(material->GetSharedData(), held) << "the held record is copied before the change";
+    EXPECT_EQ(material->GetSharedData()->shader, Shader::GetLoadedErrorShader());
+    EXPECT_NE(material->GetSharedData()->shader, destroyed);
+    EXPECT_EQ(held->shader, destroyed) << "a held record is never written";
+    EXPECT_EQ(other->GetSharedData() != nullptr ? other->GetSharedData()->shader : nullptr, otherShader)
+        << "a material of another shader keeps its own";
+    ThreadSharedObject::Release(held, kMemMaterial);
+    DestroyObjectImmediate(other);
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, TheEngineInitialisedEventMakesTheDefaultMaterial)
+{
+    EXPECT_EQ(Material::GetDefaultMaterialID(), 0) << "not made on first use before the event";
+    EngineCallbacks::Get().engineInitialized.Invoke();
+    const int32_t id = Material::GetDefaultMaterialID();
+    ASSERT_NE(id, 0);
+    Material* material = static_cast<Material*>(Object::IDToPointer(id));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetHideFlags(), 61u);
+    EXPECT_EQ(material->GetShaderInstanceID(), 0) << "it draws with the error shader";
+    EXPECT_EQ(Material::GetDefaultMaterial(), material);
+}
+
+// The graphics level's start is the end of the engine's initialisation.
+TEST(MaterialStartup, StartingTheGraphicsLevelMakesTheDefaultMaterial)
+{
+    ASSERT_TRUE(StartTestEngine(kEngineLevelObjectModel));
+    EXPECT_EQ(Material::GetDefaultMaterialID(), 0);
+    ASSERT_TRUE(StartTestEngine(kEngineLevelGraphics));
+    const int32_t id = Material::GetDefaultMaterialID();
+    EXPECT_NE(id, 0);
+    EXPECT_NE(Object::IDToPointer(id), nullptr);
+    StopTestEngine();
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+}
+
+TEST_F(MaterialTest, TheMemorySizeCountsTheBuiltSheetAndItsRecord)
+{
+    Material* material = NewMaterial();
+    ASSERT_TRUE(material->IsBuilt());
+    const size_t built = material->GetExtraMemorySize();
+    EXPECT_GE(built, sizeof(SharedMaterialData) + material->GetSharedData()->sheet.GetMemorySize());
+    EXPECT_GT(material->GetSharedData()->sheet.GetMemorySize(), 0u);
+    material->ClearBuiltProperties();
+    EXPECT_EQ(material->GetExtraMemorySize(), 0u) << "an unbuilt sheet counts nothing";
+    DestroyObjectImmediate(material);
+}
+
+TEST_F(MaterialTest, InstantiatingForRenderersNamesCopiesAndLogsOutsidePlayMode)
+{
+    Material* shared = NewMaterial();
+    Material* firstRenderer = NewBlank();
+    Material* secondRenderer = NewBlank();
+    Material* copy = nullptr;
+    {
+        LogCapture log;
+        const bool playing = IsWorldPlaying();
+        SetIsWorldPlaying(false);
+        copy = Material::InstantiateForRenderer(shared, *firstRenderer, false);
+        SetIsWorldPlaying(playing);
+        EXPECT_TRUE(log.Contains(kInstantiateMaterialInEditModeMessage));
+        EXPECT_EQ(log.Count(kLogTypeError), 1u);
+    }
+    ASSERT_NE(copy, nullptr);
+    Material* again = Material::InstantiateForRenderer(copy, *secondRenderer, true);
+    ASSERT_NE(again, copy);
+    EXPECT_STREQ(again->GetName(), "Test/Material (Instance) (Instance)");
+    EXPECT_EQ(again->GetOwnerInstanceID(), secondRenderer->GetInstanceID());
+    EXPECT_EQ(again->GetShaderInstanceID(), shared->GetShaderInstanceID());
+    for (Material* m : {again, copy, secondRenderer, firstRenderer, shared})
+        DestroyObjectImmediate(m);
 }

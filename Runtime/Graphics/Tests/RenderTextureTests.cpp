@@ -391,3 +391,38 @@ TEST_F(RenderTextureTest, MipMappedTexturesCountTheirLevels)
     EXPECT_EQ(6, m_Device->GetCurrentMipLevel()) << "clamped to the last level";
 }
 } // namespace
+
+// A shadow map's sampling mode is the compare mode its settings send to the device: comparison
+// (0) once created, then what the setter asks; other render textures leave comparison alone (2).
+TEST_F(RenderTextureTest, TheShadowSamplingModeReachesTheDeviceAsTheCompareMode)
+{
+    RenderTexture* shadow = Make(64, 64);
+    shadow->SetColorFormat(kRTFormatShadowMap);
+    ASSERT_TRUE(shadow->Create());
+    const std::string prefix = "SetTextureParams(" + std::to_string(shadow->GetTextureID()) + ",";
+    const auto lastFor = [&]()
+    {
+        std::string found;
+        for (const std::string& entry : m_Device->Find("SetTextureParams"))
+            if (entry.rfind(prefix, 0) == 0)
+                found = entry;
+        return found;
+    };
+    EXPECT_EQ(shadow->GetShadowSamplingMode(), 0);
+    EXPECT_TRUE(lastFor().ends_with(",0)")) << lastFor();
+    shadow->SetShadowSamplingMode(1);
+    EXPECT_TRUE(lastFor().ends_with(",1)")) << lastFor();
+
+    RenderTexture* color = Make(32, 32);
+    ASSERT_TRUE(color->Create());
+    bool found = false;
+    for (const std::string& entry : m_Device->Find("SetTextureParams"))
+        if (entry.rfind("SetTextureParams(" + std::to_string(color->GetTextureID()) + ",", 0) == 0)
+        {
+            found = true;
+            EXPECT_TRUE(entry.ends_with(",2)")) << entry;
+        }
+    EXPECT_TRUE(found);
+    DestroyObjectImmediate(color);
+    DestroyObjectImmediate(shadow);
+}

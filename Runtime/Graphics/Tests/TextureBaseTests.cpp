@@ -6,6 +6,7 @@
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderTextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Logging/Check.h"
@@ -26,7 +27,7 @@ class ParamsDevice : public NullRenderDevice
 public:
     ParamsDevice() : NullRenderDevice(kGfxRendererOpenGLES3x) {}
     void SetTextureParams(int32_t textureID, int32_t dimension, int32_t filter, int32_t wrap,
-                          int32_t anisotropy, float, bool, int32_t) override
+                          int32_t anisotropy, float, bool, int32_t, int32_t) override
     {
         calls.push_back({textureID, dimension, filter, wrap, anisotropy});
     }
@@ -118,7 +119,7 @@ TEST_F(TextureBaseTest, ANonPowerOfTwo2DTextureClampsOnlyWithRestrictedSupport)
     GetGraphicsCaps().npotSupport = 1;
     m_Device.calls.clear();
     for (int32_t dimension : {3, 4})
-        texture->GetSettings().Apply(m_Device, 7, dimension, false, 0, true);
+        texture->GetSettings().Apply(m_Device, 7, dimension, false, 0, 2, true);
     ASSERT_EQ(m_Device.calls.size(), 2u);
     for (const TextureParams& call : m_Device.calls)
         EXPECT_EQ(call.wrap, kTexWrapRepeat) << "volumes and cubemaps are never forced";
@@ -209,4 +210,42 @@ TEST(TextureFormatTest, PredicatesOfTheFormatTable)
     EXPECT_FALSE(IsFloatTextureFormat(24));
     EXPECT_TRUE(HasAlphaTextureFormat(61));
     EXPECT_FALSE(HasAlphaTextureFormat(60));
+}
+
+// Render-texture formats the device cannot filter are point sampled: the depth, shadow-map and
+// half formats need half-float filtering, the depth format also the depth filtering capability.
+TEST(GLTextureSettingsTest, RenderTextureFormatsTheDeviceCannotFilterArePointSampled)
+{
+    const struct
+    {
+        int32_t format;
+        bool half, floats, depth;
+        int32_t expected;
+    } cases[] = {
+        {kRTFormatDepth, true, true, true, kTexFilterBilinear},
+        {kRTFormatDepth, true, true, false, kTexFilterNearest},
+        {kRTFormatDepth, false, true, true, kTexFilterNearest},
+        {kRTFormatShadowMap, true, false, false, kTexFilterBilinear},
+        {kRTFormatShadowMap, false, true, true, kTexFilterNearest},
+        {kRTFormatRGBAHalf, false, true, true, kTexFilterNearest},
+        {kRTFormatRGHalf, false, true, true, kTexFilterNearest},
+        {kRTFormatRHalf, true, false, false, kTexFilterBilinear},
+        {kRTFormatRGBAFloat, true, false, true, kTexFilterNearest},
+        {kRTFormatRFloat, false, true, false, kTexFilterBilinear},
+        {kRTFormatRGBA8, false, false, false, kTexFilterBilinear},
+    };
+    for (const auto& c : cases)
+    {
+        ResetGraphicsCaps();
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasHalfFloatFiltering = c.half;
+        caps.hasFloatFiltering = c.floats;
+        caps.hasDepthTextureFiltering = c.depth;
+        GLTextureSettings settings;
+        settings.filterMode = kTexFilterBilinear;
+        settings.AdjustForRenderTextureFormat(c.format);
+        EXPECT_EQ(settings.filterMode, c.expected)
+            << "format " << c.format << " half " << c.half << " float " << c.floats << " depth " << c.depth;
+    }
+    ResetGraphicsCaps();
 }

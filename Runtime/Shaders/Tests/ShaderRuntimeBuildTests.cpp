@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 #include "Runtime/Engine/EngineServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -430,4 +431,36 @@ TEST(ClearShaderLookup, AFailedLookupIsRememberedUntilTheModuleStartsAgain)
         CreateBuiltinResourceManager();
     }
     StopTestEngine();
+}
+
+namespace
+{
+std::vector<const Shader*> s_ReplacedShaders;
+void RecordReplacedShader(const Shader* shader)
+{
+    s_ReplacedShaders.push_back(shader);
+}
+} // namespace
+
+// Materials learn of a destroyed shader, and of the deferred step's repairs (with null).
+TEST_F(ShaderRuntimeBuildTest, DestructionAndTheDeferredStepReplaceTheShaderInMaterials)
+{
+    ScopedEngineService<void (*)(const Shader*)> slot(&EngineServices::replaceShaderInAllMaterials,
+                                                      &RecordReplacedShader);
+    s_ReplacedShaders.clear();
+    Shader& reset = Add("Test/Reset");
+    reset.GetParsedForm().m_SubShaders.emplace_back().m_Passes.push_back(ParsedPass("P"));
+    Build(reset);
+    Shader::ProcessQueues();
+    EXPECT_TRUE(s_ReplacedShaders.empty()) << "nothing queued, nothing replaced";
+    Shader::QueueForReset(reset.GetInstanceID());
+    Shader::ProcessQueues();
+    ASSERT_EQ(s_ReplacedShaders.size(), 1u);
+    EXPECT_EQ(s_ReplacedShaders[0], nullptr);
+
+    const Shader* destroyed = m_Shaders.back().get();
+    m_Shaders.pop_back();
+    ASSERT_EQ(s_ReplacedShaders.size(), 2u);
+    EXPECT_EQ(s_ReplacedShaders[1], destroyed);
+    s_ReplacedShaders.clear();
 }

@@ -418,14 +418,14 @@ TEST_F(MetalDeviceTest, TexturesWithEqualSettingsShareOneSampler)
     std::vector<uint8_t> pixels(4 * 4 * 4, 0);
     for (int32_t id : {100, 101})
         m_Device->UploadTexture2D(id, kTexDim2D, pixels.data(), uint32_t(pixels.size()), 4, 4, 4, 1, 0, 0, 0);
-    m_Device->SetTextureParams(100, kTexDim2D, 1, 1, 32, 0.0f, false, 0);
-    m_Device->SetTextureParams(101, kTexDim2D, 1, 1, 32, 0.0f, false, 0);
+    m_Device->SetTextureParams(100, kTexDim2D, 1, 1, 32, 0.0f, false, 0, 2);
+    m_Device->SetTextureParams(101, kTexDim2D, 1, 1, 32, 0.0f, false, 0, 2);
     GfxTextureBinding bindings[2] = {{0, 0, 100}, {1, 1, 101}};
     m_Device->EnsureRenderPass();
     m_Device->SetTextures(kShaderStageFragment, 2, bindings);
     EXPECT_EQ(1u, m_Device->GetSamplerCount());
     // A different has-mips flag separates the samplers.
-    m_Device->SetTextureParams(101, kTexDim2D, 1, 1, 32, 0.0f, true, 0);
+    m_Device->SetTextureParams(101, kTexDim2D, 1, 1, 32, 0.0f, true, 0, 2);
     bindings[1].textureID = 100;
     m_Device->SetTextures(kShaderStageFragment, 1, &bindings[1]);
     bindings[1].textureID = 101;

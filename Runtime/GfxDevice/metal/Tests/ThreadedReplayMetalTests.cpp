@@ -89,7 +89,7 @@ void DriveFrames(GfxDevice& device, const SceneParameters& parameters, ReplayRes
         pixels[i] = uint8_t(i * 7);
     device.UploadTexture2D(texture, kTexDim2D, pixels.data(), uint32_t(pixels.size()), 8, 8, kTexFormatRGBA32,
                            1, 0, 0, 0);
-    device.SetTextureParams(texture, kTexDim2D, 1, 1, 4, 0.0f, false, 0);
+    device.SetTextureParams(texture, kTexDim2D, 1, 1, 4, 0.0f, false, 0, 2);
     const int32_t targetTexture = device.CreateTextureID();
     RenderSurfaceHandle targetColor =
         device.CreateRenderColorSurface(targetTexture, 32, 32, 1, 1, kTexDim2D, 7, 0);

@@ -47,7 +47,7 @@ TEST(BlitProgramGLES, CopiesATextureOverTheWholeViewportAndIntoRectangles)
     const uint8_t pixels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
     const int32_t texture = device->CreateTextureID();
     device->UploadTexture2D(texture, kTexDim2D, pixels, sizeof(pixels), 2, 2, 4, 1, 0, 0, 0);
-    device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0);
+    device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0, 2);
 
     BlitProgramGLES blit;
     ASSERT_TRUE(blit.Build(*device, 1, false));

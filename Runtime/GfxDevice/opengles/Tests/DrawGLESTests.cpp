@@ -270,7 +270,7 @@ TEST_F(DrawGLESTest, TheTexturedQuadMatchesItsGoldenImage)
     const int32_t texture = m_Device->CreateTextureID();
     m_Textures.push_back(texture);
     m_Device->UploadTexture2D(texture, kTexDim2D, texels, sizeof(texels), 2, 2, kTexFormatRGBA32, 1, 0, 0, 0);
-    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0);
+    m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, 0.0f, false, 0, 2);
 
     m_Device->BeginFrame();
     m_Device->SetViewport(RectInt{0, 0, size, size});

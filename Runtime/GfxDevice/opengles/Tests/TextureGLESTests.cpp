@@ -106,15 +106,15 @@ TEST_F(TextureGLESTest, TextureParamsChooseTheMinificationFilterByMips)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "filter " << c.filter << (c.hasMips ? " with mips" : ""));
-        m_Device->SetTextureParams(800, kTexDim2D, c.filter, 1, 1, 0.0f, c.hasMips, 0);
+        m_Device->SetTextureParams(800, kTexDim2D, c.filter, 1, 1, 0.0f, c.hasMips, 0, 2);
         EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_MIN_FILTER), c.min);
         EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_MAG_FILTER), c.mag);
         EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     }
     // Dimensions outside 2 to 6 are ignored; an unknown id gets a record of its own.
-    m_Device->SetTextureParams(801, 1, 2, 0, 1, 0.0f, false, 0);
+    m_Device->SetTextureParams(801, 1, 2, 0, 1, 0.0f, false, 0, 2);
     EXPECT_EQ(m_Device->GetNativeTexturePointer(801), 0);
-    m_Device->SetTextureParams(801, kTexDim2D, 2, 0, 1, 0.0f, false, 0);
+    m_Device->SetTextureParams(801, kTexDim2D, 2, 0, 1, 0.0f, false, 0, 2);
     EXPECT_NE(m_Device->GetNativeTexturePointer(801), 0);
     m_Device->DeleteTexture(800);
     m_Device->DeleteTexture(801);
@@ -356,9 +356,9 @@ TEST_F(TextureGLESTest, BuiltinSamplerObjectsAreMadeOnceAndBoundPerUnit)
     EXPECT_EQ(GL().glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// The last argument of SetTextureParams is the texture's colour space: neither value turns depth
-// comparison on or off.
-TEST_F(TextureGLESTest, TheColourSpaceOfTextureParamsLeavesDepthComparisonAlone)
+// The compare mode of SetTextureParams sets depth comparison (0 on with less-or-equal, 1 off, 2 as
+// it is); the colour space before it does not touch comparison.
+TEST_F(TextureGLESTest, TheCompareModeOfTextureParamsSetsDepthComparison)
 {
     GetGraphicsCaps().hasShadowCompare = true; // where the device could set comparison at all
     MakeTexture(830);
@@ -366,15 +366,17 @@ TEST_F(TextureGLESTest, TheColourSpaceOfTextureParamsLeavesDepthComparisonAlone)
     for (int32_t colorSpace : {0, 1})
     {
         SCOPED_TRACE(colorSpace);
-        m_Device->SetTextureParams(830, kTexDim2D, 1, 0, 1, 0.0f, false, colorSpace);
+        m_Device->SetTextureParams(830, kTexDim2D, 1, 0, 1, 0.0f, false, colorSpace, 2);
         EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_COMPARE_MODE), GL_NONE);
     }
-    GL().glActiveTexture(GL_TEXTURE0);
-    GL().glBindTexture(GL_TEXTURE_2D, texture);
-    GL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    m_Device->InvalidateState();
-    m_Device->SetTextureParams(830, kTexDim2D, 1, 0, 1, 0.0f, false, 1);
+    m_Device->SetTextureParams(830, kTexDim2D, 1, 0, 1, 0.0f, false, 0, 0);
     EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_COMPARE_MODE), GL_COMPARE_REF_TO_TEXTURE);
+    EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_COMPARE_FUNC), GL_LEQUAL);
+    m_Device->SetTextureParams(830, kTexDim2D, 1, 0, 1, 0.0f, false, 1, 2);
+    EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_COMPARE_MODE), GL_COMPARE_REF_TO_TEXTURE)
+        << "left as it is";
+    m_Device->SetTextureParams(830, kTexDim2D, 1, 0, 1, 0.0f, false, 0, 1);
+    EXPECT_EQ(TextureParameter(texture, GL_TEXTURE_COMPARE_MODE), GL_NONE);
     m_Device->DeleteTexture(830);
 }
 
