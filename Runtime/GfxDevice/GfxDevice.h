@@ -237,7 +237,9 @@ public:
     {
     }
     // 62-66: geometry jobs (GeometryJobs.h). A fence handle names one entry of the device's
-    // geometry-job table; EndGeometryJob waits for it and hands its memory back once.
+    // geometry-job table; EndGeometryJob waits for it and hands its memory back once. The chunk of
+    // ScheduleDynamicGeometryJobs comes back filled; a handle of this frame passed in (id not -1)
+    // names the chunk, a fresh one gets a new handle.
     uint32_t AllocateGeometryJobFence();
     virtual void ScheduleGeometryJobs(JobFunc jobFunction, const GeometryBufferJob* jobs, int count);
     virtual void ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, JobFunc cleanupFunction,

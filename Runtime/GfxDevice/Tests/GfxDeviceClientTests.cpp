@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 #include "Runtime/Engine/EngineServices.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -1224,6 +1225,82 @@ TEST_F(GfxDeviceClientTest, DynamicGeometryJobsFillTheRealChunkThatTheCallerDraw
     EXPECT_EQ(2, bytes[48]);
     EXPECT_EQ(2, bytes[79]);
     EXPECT_EQ((std::vector<uint16_t>{10, 10, 10, 11, 11, 11}), realVBO.drawn[0].indices);
+    DestroyJobQueue();
+}
+
+namespace
+{
+// A real device whose dynamic buffer keeps a record per chunk handle, as the real devices' does.
+class AppendingVBODevice : public RecordingGfxDevice
+{
+public:
+    AppendingVBODevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    DynamicVBO* CreateDynamicVBO() override
+    {
+        return SK_NEW(GenericDynamicVBO, kMemGfxDevice)(*this, 2, 1024, 256);
+    }
+};
+
+void FillSecondSet(void* userData, uint32_t index)
+{
+    const DynamicGeometryJobHeader& job = static_cast<DynamicJobs*>(userData)->headers[index];
+    if (job.vertices != nullptr)
+        std::memset(job.vertices, 0x40 + int(index), size_t(job.vertexCount) * job.stride);
+    for (uint32_t i = 0; job.indices != nullptr && i < job.indexCount; ++i)
+        job.indices[i] = uint16_t(40 + index);
+}
+} // namespace
+
+// Two sets of dynamic jobs scheduled through the client before either ends: the render thread
+// fills each set's own real chunk under the client's handle, so that each draw of a handle the
+// caller got draws that set's geometry with its own counts.
+TEST_F(GfxDeviceClientTest, InterleavedDynamicJobSetsEachFillTheRealChunkOfTheirOwnHandle)
+{
+    CreateJobQueue("Geometry Job Test", kJobWorkerThreadName, 1);
+    AppendingVBODevice* real = SK_NEW(AppendingVBODevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    DynamicJobs first, second;
+    first.headers[0].vertexCount = 3;
+    first.headers[0].stride = 12;
+    first.headers[0].indexCount = 3;
+    second.headers[0].vertexCount = 2;
+    second.headers[0].stride = 16;
+    second.headers[0].indexCount = 6;
+    const uint32_t firstFence = m_Client->AllocateGeometryJobFence();
+    const uint32_t secondFence = m_Client->AllocateGeometryJobFence();
+    DynamicVBOChunkHandle firstChunk, secondChunk;
+    m_Client->ScheduleDynamicGeometryJobs(&FillDynamicJob, &CountDynamicCleanup, &first, first.headers, 1,
+                                          firstFence, 0, firstChunk);
+    m_Client->ScheduleDynamicGeometryJobs(&FillSecondSet, &CountDynamicCleanup, &second, second.headers, 1,
+                                          secondFence, 0, secondChunk);
+    EXPECT_NE(firstChunk.id, secondChunk.id);
+    m_Client->EndGeometryJob(firstFence);
+    m_Client->EndGeometryJob(secondFence);
+    DrawBuffersRange range;
+    range.vertexCount = 3;
+    range.indexCount = 3;
+    m_Client->GetDynamicVBO().DrawChunkRanges(firstChunk, 0x1, nullptr, &range, 1);
+    range.vertexCount = 2;
+    range.indexCount = 6;
+    m_Client->GetDynamicVBO().DrawChunkRanges(secondChunk, 0x1, nullptr, &range, 1);
+    m_Client->Finish();
+    EXPECT_EQ(1, first.cleanups.load());
+    EXPECT_EQ(1, second.cleanups.load());
+    EXPECT_EQ(2u, real->CountOf("DrawBuffers")) << "each handle names a real chunk";
+
+    auto& vbo = static_cast<GenericDynamicVBO&>(real->GetDynamicVBO());
+    const GenericDynamicVBO::ChunkRecord* a = vbo.FindChunkRecord(firstChunk);
+    const GenericDynamicVBO::ChunkRecord* b = vbo.FindChunkRecord(secondChunk);
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(3u, a->vertexCount);
+    EXPECT_EQ(3u, a->indexCount);
+    EXPECT_EQ(2u, b->vertexCount);
+    EXPECT_EQ(6u, b->indexCount);
+    ASSERT_NE(nullptr, a->vertexBuffer);
+    ASSERT_NE(nullptr, b->vertexBuffer);
+    EXPECT_EQ(1, static_cast<NullGfxBuffer*>(a->vertexBuffer)->bytes[a->vertexByteOffset + 35]);
+    EXPECT_EQ(0x40, static_cast<NullGfxBuffer*>(b->vertexBuffer)->bytes[b->vertexByteOffset + 31]);
     DestroyJobQueue();
 }
 

@@ -1046,7 +1046,7 @@ void GfxDeviceClient::ScheduleDynamicGeometryJobs(JobForEachFunc jobFunction, Jo
     if (!(m_Threaded && m_Serializing))
     {
         m_Worker->GetForwardedGeometryJobs().ScheduleDynamic(*m_Real, jobFunction, cleanupFunction, jobData,
-                                                             jobs, jobCount, fence, topology);
+                                                             jobs, jobCount, fence, topology, chunk);
         AddPendingGeometryJob(fence, 0);
         return;
     }
