@@ -1467,3 +1467,58 @@ TEST_F(GfxDeviceClientTest, ADynamicDrawWhoseChunkTheRealBufferRefusedDrawsNothi
     ASSERT_EQ(2u, realVBO.drawn.size());
     EXPECT_EQ(3, realVBO.drawn[1].vertices[0]);
 }
+
+namespace
+{
+// Holds the render thread in a viewport at x 77 until the gate opens.
+class GatedViewportDevice : public RecordingGfxDevice
+{
+public:
+    GatedViewportDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
+    void SetViewport(const RectInt& rect) override
+    {
+        while (rect.x == 77 && !gateOpen.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        RecordingGfxDevice::SetViewport(rect);
+    }
+    std::atomic<bool> gateOpen{false};
+};
+
+struct SharedTexturePixels : ThreadSharedObject
+{
+};
+} // namespace
+
+// A texture's shared pixels are released behind the commands before the release, which may still
+// read them, and once only: a release made while a display list records goes to the render thread
+// directly and is no part of the list.
+TEST_F(GfxDeviceClientTest, SharedTextureDataIsReleasedBehindTheCommandsBeforeItAndOnce)
+{
+    GatedViewportDevice* real = SK_NEW(GatedViewportDevice, kMemGfxDevice)();
+    MakeClient(true, real);
+    SharedTexturePixels* pixels = SK_NEW(SharedTexturePixels, kMemTexture)();
+    pixels->AddRef();
+    pixels->AddRef();
+    m_Client->SetViewport(RectInt(77, 0, 8, 8));
+    m_Client->Flush();
+    m_Client->ReleaseSharedTextureData(pixels);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(3, pixels->GetRefCount()) << "released before the render thread passed the commands before it";
+
+    m_Client->BeginRecording();
+    m_Client->SetViewport(RectInt(5, 0, 8, 8));
+    m_Client->ReleaseSharedTextureData(pixels);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(m_Client->EndRecording(&list, nullptr));
+    list->Call(nullptr);
+    list->Call(nullptr);
+    real->gateOpen.store(true, std::memory_order_release);
+    m_Client->Finish();
+    EXPECT_EQ(1, pixels->GetRefCount()) << "each release dropped one reference, whatever the list's calls";
+    EXPECT_EQ(4u, real->CountOf("SetViewport"));
+    GfxDisplayList::Release(list);
+    // Without a render thread the release is immediate; the last reference destroys the pixels.
+    m_Client->AcquireThreadOwnership();
+    m_Client->ReleaseSharedTextureData(pixels);
+    m_Client->ReleaseThreadOwnership();
+}
