@@ -1012,7 +1012,7 @@ TEST_F(GfxDeviceClientTest, AVertexDeclarationUsedByTwoDrawsIsResolvedOnceOnTheR
 
     EXPECT_EQ(1, counting->lookups.load());
     EXPECT_NE(std::this_thread::get_id(), counting->lookupThread);
-    VertexDeclaration* real = static_cast<ThreadedVertexDeclaration*>(declaration)->GetReal();
+    VertexDeclaration* real = static_cast<ThreadedVertexDeclaration*>(declaration)->GetReal(*counting);
     ASSERT_NE(nullptr, real);
     EXPECT_NE(declaration, real);
     EXPECT_EQ(0, std::memcmp(&real->GetLayout(), &declaration->GetLayout(), sizeof(ChannelInfoArray)));
@@ -1031,6 +1031,88 @@ TEST_F(GfxDeviceClientTest, AVertexDeclarationUsedByTwoDrawsIsResolvedOnceOnTheR
     const std::vector<std::string> after = counting->Find("DrawBuffers");
     ASSERT_EQ(2u, after.size());
     EXPECT_EQ(after[0], after[1]);
+}
+
+namespace
+{
+// Remembers the declaration its last draw got.
+class DeclarationDrawDevice : public DeclarationCountingDevice
+{
+public:
+    void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* vertexStreams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     uint32_t channelMask) override
+    {
+        drawnDeclaration = declaration;
+        DeclarationCountingDevice::DrawBuffers(indexBuffer, vertexStreams, streamCount, ranges, rangeCount,
+                                               declaration, channelMask);
+    }
+    VertexDeclaration* drawnDeclaration = nullptr;
+};
+
+void DrawWithDeclaration(GfxDeviceClient& client, VertexDeclaration* declaration)
+{
+    GfxBuffer* vertices = client.CreateVertexBuffer();
+    const GfxDevice::VertexStreamSource stream{vertices, 24};
+    DrawBuffersRange range = {};
+    range.vertexCount = 3;
+    client.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, 3);
+    client.DeleteBuffer(vertices);
+    client.Finish();
+}
+} // namespace
+
+// Clients share one wrapper per layout, but each real device gets its own declaration behind it;
+// a destroyed client's device gives its place in the wrappers up.
+TEST_F(GfxDeviceClientTest, AWrapperSharedByTwoClientsResolvesToEachRealDevicesOwnDeclaration)
+{
+    auto* first = SK_NEW(DeclarationDrawDevice, kMemGfxDevice)();
+    MakeClient(true, first);
+    auto* second = SK_NEW(DeclarationDrawDevice, kMemGfxDevice)();
+    GfxDeviceClient* other = SK_NEW(GfxDeviceClient, kMemGfxDevice)(true, 1u, kTestRingSize);
+    ASSERT_TRUE(other->AttachRealDevice(second));
+    VertexDeclaration* wrapper = m_Client->GetVertexDeclaration(PositionNormalLayout());
+    ASSERT_EQ(wrapper, other->GetVertexDeclaration(PositionNormalLayout())) << "one process-wide wrapper";
+    auto& threaded = *static_cast<ThreadedVertexDeclaration*>(wrapper);
+
+    DrawWithDeclaration(*m_Client, wrapper);
+    DrawWithDeclaration(*other, wrapper);
+    DrawWithDeclaration(*other, wrapper);
+    EXPECT_EQ(1, first->lookups.load());
+    EXPECT_EQ(1, second->lookups.load()) << "asked once of the second device too";
+    ASSERT_NE(nullptr, first->drawnDeclaration);
+    ASSERT_NE(nullptr, second->drawnDeclaration);
+    EXPECT_NE(first->drawnDeclaration, second->drawnDeclaration);
+    EXPECT_EQ(first->drawnDeclaration, threaded.GetReal(*first));
+    EXPECT_EQ(second->drawnDeclaration, threaded.GetReal(*second));
+    SK_DELETE(other, kMemGfxDevice);
+
+    // The second device's place is free again: three more devices are kept beside the first, a
+    // fifth is asked on every use and still gets its own declaration.
+    std::vector<GfxDeviceClient*> clients;
+    std::vector<DeclarationDrawDevice*> devices;
+    for (int i = 0; i < ThreadedVertexDeclaration::kDeviceSlots; ++i)
+    {
+        devices.push_back(SK_NEW(DeclarationDrawDevice, kMemGfxDevice)());
+        clients.push_back(SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u, kTestRingSize));
+        ASSERT_TRUE(clients.back()->AttachRealDevice(devices.back()));
+        DrawWithDeclaration(*clients.back(), wrapper);
+        DrawWithDeclaration(*clients.back(), wrapper);
+    }
+    for (int i = 0; i < ThreadedVertexDeclaration::kDeviceSlots; ++i)
+    {
+        const bool kept = i < ThreadedVertexDeclaration::kDeviceSlots - 1;
+        EXPECT_EQ(kept ? 1 : 2, devices[size_t(i)]->lookups.load()) << i;
+        EXPECT_EQ(kept ? devices[size_t(i)]->drawnDeclaration : nullptr,
+                  threaded.GetReal(*devices[size_t(i)]))
+            << i;
+        EXPECT_NE(nullptr, devices[size_t(i)]->drawnDeclaration);
+        EXPECT_NE(first->drawnDeclaration, devices[size_t(i)]->drawnDeclaration);
+    }
+    for (GfxDeviceClient* client : clients)
+        SK_DELETE(client, kMemGfxDevice);
+    DrawWithDeclaration(*m_Client, wrapper);
+    EXPECT_EQ(1, first->lookups.load());
 }
 
 namespace
@@ -1521,4 +1603,46 @@ TEST_F(GfxDeviceClientTest, SharedTextureDataIsReleasedBehindTheCommandsBeforeIt
     m_Client->AcquireThreadOwnership();
     m_Client->ReleaseSharedTextureData(pixels);
     m_Client->ReleaseThreadOwnership();
+}
+
+namespace
+{
+// Holds its declaration lookup until the gate opens.
+class GatedDeclarationDevice : public RecordingGfxDevice
+{
+public:
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
+    {
+        asked.store(true, std::memory_order_release);
+        while (!gateOpen.load(std::memory_order_acquire))
+            std::this_thread::yield();
+        return RecordingGfxDevice::GetVertexDeclaration(channels);
+    }
+    std::atomic<bool> asked{false};
+    std::atomic<bool> gateOpen{false};
+};
+} // namespace
+
+// Two render threads resolve one wrapper for their own devices at once: the one that asked its
+// device first but claims a place second must take another place, not the one just claimed.
+TEST(ThreadedVertexDeclarationSlots, ARacingResolveForAnotherDeviceClaimsAPlaceOfItsOwn)
+{
+    ThreadedVertexDeclaration wrapper(PositionNormalLayout());
+    GatedDeclarationDevice slow;
+    RecordingGfxDevice fast;
+    VertexDeclaration* slowAnswer = nullptr;
+    std::thread slowThread([&] { slowAnswer = wrapper.Resolve(slow); });
+    while (!slow.asked.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    VertexDeclaration* fastAnswer = wrapper.Resolve(fast);
+    slow.gateOpen.store(true, std::memory_order_release);
+    slowThread.join();
+    ASSERT_NE(nullptr, slowAnswer);
+    ASSERT_NE(nullptr, fastAnswer);
+    EXPECT_EQ(fastAnswer, wrapper.GetReal(fast));
+    EXPECT_EQ(slowAnswer, wrapper.GetReal(slow));
+    EXPECT_EQ(fastAnswer, wrapper.Resolve(fast));
+    wrapper.Forget(fast);
+    EXPECT_EQ(nullptr, wrapper.GetReal(fast));
+    EXPECT_EQ(slowAnswer, wrapper.GetReal(slow));
 }

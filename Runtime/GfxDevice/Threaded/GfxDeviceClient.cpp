@@ -223,6 +223,9 @@ GfxDeviceClient::~GfxDeviceClient()
         Record(kGfxCmdQuit, true);
         m_Worker->WaitForCompletion();
     }
+    // No thread uses the real device any more; the shared wrappers outlive it.
+    if (m_Real != nullptr)
+        m_Declarations->ForgetDevice(*m_Real);
     SK_DELETE(m_Worker, kMemGfxThread);
     m_Worker = nullptr;
     m_Real = nullptr;
