@@ -35,6 +35,7 @@ class ShaderPropertySheet;
 class VertexDeclaration;
 struct BatchMeshSource;
 struct ChannelInfoArray;
+struct ComputeKernelDescription;
 struct DynamicGeometryJobHeader;
 struct GeometryBufferJob;
 struct GeometryJobTable;
@@ -508,8 +509,10 @@ public:
     // 186-188
     virtual ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) { return 0; }
     virtual void DestroyComputeProgram(ComputeProgramHandle& program) { program = 0; }
-    virtual void ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
-                                                bool refresh)
+    // Fills the description of the program's kernel (ComputeKernelDescription.h); nothing on a
+    // device without compute.
+    virtual void ResolveComputeProgramResources(ComputeProgramHandle program,
+                                                ComputeKernelDescription* kernelDescription, bool refresh)
     {
     }
     // 189-192

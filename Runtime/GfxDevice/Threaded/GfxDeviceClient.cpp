@@ -2325,7 +2325,8 @@ void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program)
     SK_DELETE(record, kMemGfxThread);
 }
 
-void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle program,
+                                                     ComputeKernelDescription* kernelDescription,
                                                      bool refresh)
 {
     if (!m_Serializing || !m_Threaded)

@@ -366,8 +366,8 @@ public:
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
     // Waits (the kernel description is the caller's until it returns).
-    void ResolveComputeProgramResources(ComputeProgramHandle program, void* kernelDescription,
-                                        bool refresh) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle program,
+                                        ComputeKernelDescription* kernelDescription, bool refresh) override;
     // At most kMaxComputeConstantBuffers per call.
     void CreateComputeConstantBuffers(int count, const uint32_t* sizes, ComputeBufferID* outBuffers) override;
     void DestroyComputeConstantBuffers(int count, const ComputeBufferID* buffers) override;

@@ -237,6 +237,10 @@ public:
     // Compute (nothing without compute shaders).
     ComputeProgramHandle CreateComputeProgram(const uint8_t* code, uint32_t size) override;
     void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    // The program's reflection (constant blocks with members, textures, images, storage buffers
+    // with their counters) and GL_COMPUTE_WORK_GROUP_SIZE.
+    void ResolveComputeProgramResources(ComputeProgramHandle program,
+                                        ComputeKernelDescription* kernelDescription, bool refresh) override;
     void DispatchComputeProgram(ComputeProgramHandle program, uint32_t groupsX, uint32_t groupsY,
                                 uint32_t groupsZ) override;
     void DispatchComputeProgramIndirect(ComputeProgramHandle program, ComputeBufferID arguments,
