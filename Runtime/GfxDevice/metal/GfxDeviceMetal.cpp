@@ -4,6 +4,7 @@
 #include <new>
 #include "Platform/Metal/PlatformMetal.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderTextureFormat.h"
@@ -19,7 +20,6 @@
 #include "Runtime/Logging/Check.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Memory/Memory.h"
-#include "Runtime/NativePlugins/NativePlugins.h"
 
 namespace
 {
@@ -270,12 +270,12 @@ GfxDeviceMetal::GfxDeviceMetal(mtl::DevicePtr device) : m_Device(std::move(devic
     const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     m_DefaultAttributes = m_Device->newBufferWithBytes(ones, sizeof(ones));
     m_DefaultAttributes->label = "DefaultVertexAttributes";
-    NativePlugins::InvokeGfxDeviceEvent(m_Device.get(), kGfxRendererMetal, kGfxDeviceEventInitialize);
+    NotifyGfxDeviceEvent(m_Device.get(), kGfxRendererMetal, kGfxDeviceEventInitialize);
 }
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
-    NativePlugins::InvokeGfxDeviceEvent(nullptr, kGfxRendererMetal, kGfxDeviceEventShutdown);
+    NotifyGfxDeviceEvent(nullptr, kGfxRendererMetal, kGfxDeviceEventShutdown);
     EndRenderPass();
     if (m_ComputeEncoder)
         m_ComputeEncoder->endEncoding();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include "Platform/GLES/PlatformGLES.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceEvents.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/CheckErrorsGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
@@ -68,7 +69,10 @@ GfxDeviceGLES::GfxDeviceGLES() = default;
 GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (m_Initialised)
+    {
         MakeMasterContextCurrent();
+        NotifyGfxDeviceEvent(nullptr, GetRenderer(), kGfxDeviceEventShutdown);
+    }
     DestroyDynamicVBO();
     if (m_Initialised)
     {
@@ -175,6 +179,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     InvalidateState();
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
+    NotifyGfxDeviceEvent(nullptr, GetRenderer(), kGfxDeviceEventInitialize);
     return true;
 }
 
