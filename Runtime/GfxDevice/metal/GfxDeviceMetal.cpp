@@ -1667,7 +1667,15 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         decode = true;
     }
     int32_t levels = std::max(1, mipCount);
-    const int32_t elements = dimension == kTexDim2DArray ? depth : dimension == kTexDimCube ? 6 : 1;
+    // Cubemap arrays: depth cubes of six faces, each face an element (slice cube x 6 + face).
+    SK_REFUSE_IF_VOID(
+        dimension == kTexDimCubeArray && depth > 2048 / 6,
+        "Metal: cubemap array texture %d of %d cubes refused: more slices than the device allows", textureID,
+        depth);
+    const int32_t elements = dimension == kTexDim2DArray     ? depth
+                             : dimension == kTexDimCube      ? 6
+                             : dimension == kTexDimCubeArray ? 6 * depth
+                                                             : 1;
     const int32_t planes = dimension == kTexDim3D ? depth : 1;
     // The bytes of one element's levels in the given format: the data must hold them all.
     levels = std::min(levels, 32);
@@ -1687,9 +1695,17 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
                           "Metal: texture %d refused: %llu bytes of data hold fewer than its levels need",
                           textureID, static_cast<unsigned long long>(dataSize));
     }
+    const mtl::TextureType type = dimension == kTexDim3D          ? mtl::TextureType3D
+                                  : dimension == kTexDimCube      ? mtl::TextureTypeCube
+                                  : dimension == kTexDimCubeArray ? mtl::TextureTypeCubeArray
+                                  : dimension == kTexDim2DArray   ? mtl::TextureType2DArray
+                                                                  : mtl::TextureType2D;
     mtl::TexturePtr texture = FindTexture(textureID);
+    const auto isCube = [](mtl::TextureType kind)
+    { return kind == mtl::TextureTypeCube || kind == mtl::TextureTypeCubeArray; };
     if (texture && (texture->pixelFormat() != target.pixelFormat ||
-                    (dimension == kTexDimCube) != (texture->textureType() == mtl::TextureTypeCube)))
+                    ((isCube(type) || isCube(texture->textureType())) && texture->textureType() != type) ||
+                    (type == mtl::TextureTypeCubeArray && texture->sliceCount() != uint32_t(elements))))
     {
         // Data of another format or kind never goes into the old storage: the id gets a new texture.
         texture.reset();
@@ -1701,11 +1717,8 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         d.width = uint32_t(width);
         d.height = uint32_t(height);
         d.depth = dimension == kTexDim3D ? uint32_t(depth) : 1;
-        d.arrayLength = dimension == kTexDim2DArray ? uint32_t(depth) : 1;
-        d.textureType = dimension == kTexDim3D        ? mtl::TextureType3D
-                        : dimension == kTexDimCube    ? mtl::TextureTypeCube
-                        : dimension == kTexDim2DArray ? mtl::TextureType2DArray
-                                                      : mtl::TextureType2D;
+        d.arrayLength = dimension == kTexDim2DArray || dimension == kTexDimCubeArray ? uint32_t(depth) : 1;
+        d.textureType = type;
         uint32_t largest = std::max(d.width, std::max(d.height, d.depth));
         int32_t possible = 1;
         while ((largest >> possible) != 0)
@@ -1713,7 +1726,7 @@ void GfxDeviceMetal::UploadTexture(int32_t textureID, int32_t dimension, int32_t
         // The smallest levels of block-compressed data are never created: the texture drops as
         // many levels as a square of the format's minimum size has below its first.
         int32_t minimumSize = decode ? 1 : GetMinimumMipSizeForFormat(format);
-        if (dimension == kTexDimCube && (format == 32 || format == 33))
+        if ((dimension == kTexDimCube || dimension == kTexDimCubeArray) && (format == 32 || format == 33))
             minimumSize = 16;
         int32_t minimumLevels = 1;
         while ((minimumSize >> minimumLevels) != 0)
@@ -1802,11 +1815,15 @@ void GfxDeviceMetal::UploadTexture2DArray(int32_t textureID, const uint8_t* data
                   colorSpace);
 }
 
-void GfxDeviceMetal::UploadTextureCubeArray(int32_t textureID, const uint8_t*, uint32_t, int32_t, int32_t,
-                                            int32_t, int32_t, uint32_t, int32_t)
+void GfxDeviceMetal::UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
+                                            int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
+                                            uint32_t, int32_t colorSpace)
 {
-    // The capabilities never offer cubemap arrays; a caller that did not ask them gets a refusal.
-    SK_REFUSE_VOID("Metal: cubemap array texture %d refused: the device has no cubemap arrays", textureID);
+    SK_REFUSE_IF_VOID(data != nullptr && faceDataSize == 0,
+                      "Metal: cubemap array texture %d refused: faces of 0 bytes", textureID);
+    const uint64_t dataSize = cubeCount > 0 ? uint64_t(faceDataSize) * 6u * uint64_t(cubeCount) : 0;
+    UploadTexture(textureID, kTexDimCubeArray, format, data, dataSize, faceDataSize, size, size, cubeCount,
+                  mipCount, colorSpace);
 }
 
 void GfxDeviceMetal::UploadTextureSubData2D(int32_t textureID, const uint8_t* data, uint32_t dataSize,

@@ -278,7 +278,9 @@ public:
     void UploadTexture2DArray(int32_t textureID, const uint8_t* data, uint32_t elementSize, int32_t width,
                               int32_t height, int32_t depth, int32_t format, int32_t mipCount,
                               uint32_t uploadFlags, int32_t colorSpace) override;
-    // Refused with a logged error: the capabilities never offer cubemap arrays.
+    // cubeCount cubes of six faces of size x size, each face faceDataSize bytes (its levels) after
+    // the previous one; a cube-array texture although the capabilities do not offer them (callers
+    // that check hasCubeArrayTextures never ask).
     void UploadTextureCubeArray(int32_t textureID, const uint8_t* data, uint32_t faceDataSize,
                                 int32_t cubeCount, int32_t size, int32_t format, int32_t mipCount,
                                 uint32_t uploadFlags, int32_t colorSpace) override;
