@@ -224,6 +224,21 @@ private:
 
 } // namespace
 
+namespace
+{
+std::atomic<bool> g_MetalDebugLogging{false};
+} // namespace
+
+void SetMetalDebugLogging(bool enabled)
+{
+    g_MetalDebugLogging.store(enabled, std::memory_order_relaxed);
+}
+
+bool IsMetalDebugLogging()
+{
+    return g_MetalDebugLogging.load(std::memory_order_relaxed);
+}
+
 int32_t GetMetalFrameCounter()
 {
     return g_FrameCounter.load(std::memory_order_acquire);
@@ -1009,6 +1024,10 @@ mtl::RenderPipelineStatePtr GfxDeviceMetal::GetRenderPipeline(const PipelineKey&
         descriptor.fragmentFunction = fragment->GetFunction();
         descriptor.label = fragment->name;
     }
+    if (IsMetalDebugLogging())
+        ConsolePrintf("pipeline vertex: %p '%s', fragment: %p '%s'\n", static_cast<const void*>(vertex),
+                      vertex != nullptr ? vertex->name.c_str() : "", static_cast<const void*>(fragment),
+                      fragment != nullptr ? fragment->name.c_str() : "");
     bool streamUsed[5] = {};
     static const ChannelInfo kDefaultChannel = {4, 0, 0, 4};
     for (int channel = 0; channel < 8; ++channel)
@@ -1375,6 +1394,11 @@ GpuProgram* GfxDeviceMetal::CreateBackendGpuProgram(int32_t programType, const c
     // A program is made in every case; one without its function is marked not supported.
     GpuProgramMetal* program = new GpuProgramMetal(std::move(library), std::move(function), programType);
     program->name = entry;
+    if (IsMetalDebugLogging())
+    {
+        ConsolePrintf("CreateFromShadrixSource %p\n", static_cast<const void*>(program));
+        ConsolePrintf("%s\n", newline != nullptr ? newline + 1 : (source != nullptr ? source : ""));
+    }
     if (programType == kGpuProgramMetalVertex)
         for (int channel = 0; channel < 8; ++channel)
             program->channelAttributes[channel] = channel;

@@ -64,6 +64,12 @@ protected:
     void DestroyVertexDeclaration(VertexDeclaration* declaration) override { delete declaration; }
 };
 
+// The Metal debug switch, process-wide and off by default: while it is on, every render pipeline
+// the device makes prints "pipeline vertex: %p '<name>', fragment: %p '<name>'" and every GPU
+// program it makes prints "CreateFromShadrixSource %p" followed by its source, on the console.
+void SetMetalDebugLogging(bool enabled);
+bool IsMetalDebugLogging();
+
 // The process-wide frame numbers: the frame being recorded, and the last one the GPU completed.
 int32_t GetMetalFrameCounter();
 int32_t GetMetalCompletedFrame();

@@ -172,3 +172,40 @@ TEST_F(MetalDeviceTest, ProgramsWithoutTheirEntryPointAreMarkedNotSupported)
         m_Device->DestroyGpuProgram(program);
     }
 }
+
+// The debug switch is off by default: programs and pipelines are made silently. On, each program
+// made prints its source and each pipeline made names its two programs.
+TEST_F(MetalDeviceTest, TheDebugSwitchPrintsProgramSourcesAndPipelines)
+{
+    ASSERT_FALSE(IsMetalDebugLogging());
+    {
+        ConsoleCapture console;
+        UsePrograms();
+        m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        EXPECT_EQ(std::string::npos, console.Text().find("CreateFromShadrixSource"));
+        EXPECT_EQ(std::string::npos, console.Text().find("pipeline vertex:"));
+    }
+    m_Device->DestroyGpuProgram(m_Vertex);
+    m_Device->DestroyGpuProgram(m_Fragment);
+    // Off again whatever the expectations below say.
+    struct DebugOn
+    {
+        DebugOn() { SetMetalDebugLogging(true); }
+        ~DebugOn() { SetMetalDebugLogging(false); }
+    };
+    std::string text;
+    {
+        DebugOn on;
+        ConsoleCapture console;
+        UsePrograms();
+        m_Device->SetWireframe(true); // a pipeline key of its own
+        m_Device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        text = console.Text();
+    }
+    EXPECT_NE(std::string::npos, text.find("CreateFromShadrixSource 0x")) << text;
+    EXPECT_NE(std::string::npos, text.find("vertex float4 vert(uint id [[vertex_id]])")) << text;
+    EXPECT_NE(std::string::npos, text.find("fragment half4 frag()")) << text;
+    EXPECT_NE(std::string::npos, text.find("pipeline vertex: 0x")) << text;
+    EXPECT_NE(std::string::npos, text.find("'vert', fragment: 0x")) << text;
+    EXPECT_NE(std::string::npos, text.find("'frag'\n")) << text;
+}
