@@ -196,9 +196,11 @@ public:
     {
         SetShaderPropertiesCopied(properties);
     }
-    // 48: GpuProgram.h.
+    // 48: GpuProgram.h. sourceSize is the size of the program data in bytes; 0 for a
+    // zero-terminated text (its length). Binary program data (a Metal program blob) comes with its
+    // size.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
-                                         struct GpuProgramCreateOutput& output);
+                                         struct GpuProgramCreateOutput& output, uint32_t sourceSize = 0);
     // 49: the GPU programs of a pass, one per stage (null when absent), with their parameters and
     // the value streams prepared for them. Only the client implements it; direct devices refuse.
     virtual void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
@@ -607,7 +609,8 @@ public:
     // The back-end's program for a type CreateGpuProgram accepted for this renderer (null in the
     // base and for sources the back-end cannot build).
     virtual GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
-                                                struct GpuProgramCreateOutput& output)
+                                                struct GpuProgramCreateOutput& output,
+                                                uint32_t sourceSize = 0)
     {
         return nullptr;
     }

@@ -840,11 +840,12 @@ class ThreadNotingDevice : public RecordingGfxDevice
 {
 public:
     ThreadNotingDevice() : RecordingGfxDevice(kGfxRendererMetal) {}
-    GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
-                                 GpuProgramCreateOutput& output) override
+    GpuProgram* CreateGpuProgram(int32_t programType, const char* source, GpuProgramCreateOutput& output,
+                                 uint32_t sourceSize = 0) override
     {
         programThread = std::this_thread::get_id();
         programSource = source;
+        programSourceSize = sourceSize;
         programType_ = programType;
         return reinterpret_cast<GpuProgram*>(uintptr_t(0x1000 + programType));
     }
@@ -857,6 +858,7 @@ public:
     }
     std::thread::id programThread;
     std::string programSource;
+    uint32_t programSourceSize = 0;
     int32_t programType_ = 0;
     std::thread::id readbackThread;
 };
@@ -868,10 +870,11 @@ TEST_F(GfxDeviceClientTest, ProgramsAndReadBacksRunOnTheRenderThreadWhileTheCall
     MakeClient(true, real);
     m_Client->SetViewport(RectInt{0, 0, 8, 8});
     GpuProgramCreateOutput output;
-    GpuProgram* program = m_Client->CreateGpuProgram(5, "void main() {}", output);
+    GpuProgram* program = m_Client->CreateGpuProgram(5, "void main() {}", output, 14);
     EXPECT_EQ(reinterpret_cast<GpuProgram*>(uintptr_t(0x1005)), program);
     EXPECT_NE(std::this_thread::get_id(), real->programThread);
     EXPECT_EQ("void main() {}", real->programSource);
+    EXPECT_EQ(14u, real->programSourceSize) << "the data's size reaches the render thread";
     // Everything recorded before the request ran before it.
     EXPECT_EQ(1u, real->CountOf("SetViewport"));
 

@@ -591,16 +591,17 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const char* source,
-                                              struct GpuProgramCreateOutput& output)
+                                              struct GpuProgramCreateOutput& output, uint32_t sourceSize)
 {
     // Not threaded, or holding the device: this thread may call it.
     if (!m_Threaded || !m_Serializing)
-        return m_Real->CreateGpuProgram(programType, source, output);
+        return m_Real->CreateGpuProgram(programType, source, output, sourceSize);
     // The render thread builds it between commands; the caller waits, so the request, the source
     // and the output may stay where the caller keeps them.
     GpuProgramCreateRequest request;
     request.programType = programType;
     request.source = source;
+    request.sourceSize = sourceSize;
     request.output = &output;
     m_Worker->QueueProgramRequest(request);
     // Also while recording: the program is made now, not when a list plays.

@@ -186,7 +186,7 @@ public:
         SetShaderPropertiesCopied(properties);
     }
     GpuProgram* CreateGpuProgram(int32_t programType, const char* source,
-                                 struct GpuProgramCreateOutput& output) override;
+                                 struct GpuProgramCreateOutput& output, uint32_t sourceSize = 0) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;

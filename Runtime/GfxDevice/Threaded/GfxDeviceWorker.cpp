@@ -356,7 +356,8 @@ void GfxDeviceWorker::ProcessRequests()
             if (m_FirstRequest == nullptr)
                 m_LastRequest = nullptr;
         }
-        request->result = m_Device->CreateGpuProgram(request->programType, request->source, *request->output);
+        request->result = m_Device->CreateGpuProgram(request->programType, request->source, *request->output,
+                                                     request->sourceSize);
         // The requester frees the record once signalled: nothing touches it after this.
         request->done.Signal();
     }

@@ -32,6 +32,7 @@ struct GpuProgramCreateRequest
 {
     int32_t programType = 0;
     const char* source = nullptr;
+    uint32_t sourceSize = 0; // 0: a zero-terminated text
     GpuProgramCreateOutput* output = nullptr;
     GpuProgram* result = nullptr;
     Semaphore done;

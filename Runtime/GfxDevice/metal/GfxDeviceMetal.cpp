@@ -1370,23 +1370,47 @@ DynamicVBO* GfxDeviceMetal::CreateDynamicVBO()
 
 // ---- Programs
 
+std::string MakeMetalProgramBlob(const char* entryPoint, const char* source)
+{
+    const std::string entry = entryPoint != nullptr ? entryPoint : "";
+    const uint32_t offset = uint32_t(4 + entry.size() + 1);
+    std::string blob;
+    for (int byte = 0; byte < 4; ++byte)
+        blob.push_back(char((offset >> (8 * byte)) & 0xFF));
+    blob += entry;
+    blob.push_back('\0');
+    blob += source != nullptr ? source : "";
+    return blob;
+}
+
 GpuProgram* GfxDeviceMetal::CreateBackendGpuProgram(int32_t programType, const char* source,
-                                                    GpuProgramCreateOutput& output)
+                                                    GpuProgramCreateOutput& output, uint32_t sourceSize)
 {
     output.GetParameters();
-    // The program text: the entry point's name on the first line, the Metal source after it.
-    const char* newline = source != nullptr ? std::strchr(source, '\n') : nullptr;
-    const std::string entry = newline != nullptr ? std::string(source, newline) : std::string();
+    // The blob: the source's offset (little-endian), the entry point's name from byte 4, the
+    // source from the offset to the blob's end; the offset must lie inside the blob, behind the
+    // name's terminator.
+    const size_t size = source == nullptr ? 0 : sourceSize != 0 ? size_t(sourceSize) : std::strlen(source);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(source);
+    const uint32_t offset = size >= 4 ? uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                            uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24
+                                      : 0;
+    const void* nameEnd =
+        offset > 4 && offset < size ? std::memchr(source + 4, 0, size_t(offset) - 4) : nullptr;
+    std::string entry, text;
     mtl::LibraryPtr library;
     mtl::FunctionPtr function;
-    if (newline == nullptr)
-        ConsolePrintf("Metal: program text without its entry point line\n");
+    if (nameEnd == nullptr)
+        ConsolePrintf("Metal: program data of %u bytes holds no entry point and source (source offset %u)\n",
+                      unsigned(size), unsigned(offset));
     else
     {
+        entry.assign(source + 4, static_cast<const char*>(nameEnd));
+        text.assign(source + offset, size - offset);
         std::string error;
-        library = m_Device->newLibraryWithSource(newline + 1, mtl::CompileOptions(), &error);
+        library = m_Device->newLibraryWithSource(text.c_str(), mtl::CompileOptions(), &error);
         if (!error.empty())
-            ConsolePrintf("%s\n%s\n\n%s\n", error.c_str(), "", newline + 1);
+            ConsolePrintf("%s\n%s\n\n%s\n", error.c_str(), "", text.c_str());
         function = library ? library->newFunctionWithName(entry) : nullptr;
         if (!function)
             ConsolePrintf("Metal: Failed to get shader entry point '%s'\n", entry.c_str());
@@ -1397,7 +1421,7 @@ GpuProgram* GfxDeviceMetal::CreateBackendGpuProgram(int32_t programType, const c
     if (IsMetalDebugLogging())
     {
         ConsolePrintf("CreateFromShadrixSource %p\n", static_cast<const void*>(program));
-        ConsolePrintf("%s\n", newline != nullptr ? newline + 1 : (source != nullptr ? source : ""));
+        ConsolePrintf("%s\n", text.c_str());
     }
     if (programType == kGpuProgramMetalVertex)
         for (int channel = 0; channel < 8; ++channel)

@@ -1279,7 +1279,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
 }
 
 GpuProgram* GfxDeviceGLES::CreateBackendGpuProgram(int32_t programType, const char* source,
-                                                   GpuProgramCreateOutput& output)
+                                                   GpuProgramCreateOutput& output, uint32_t)
 {
     GpuProgramParameters& parameters = output.GetParameters();
     GlslGpuProgramGLES* program = SK_NEW(GlslGpuProgramGLES, kMemShader)(m_Dispatch, source, 0, parameters);

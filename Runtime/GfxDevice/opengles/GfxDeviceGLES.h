@@ -211,7 +211,8 @@ public:
     void DeleteBuffer(GfxBuffer* buffer) override;
     // A GlslGpuProgramGLES; each uniform block it reads gets the device's constant buffer.
     GpuProgram* CreateBackendGpuProgram(int32_t programType, const char* source,
-                                        struct GpuProgramCreateOutput& output) override;
+                                        struct GpuProgramCreateOutput& output,
+                                        uint32_t sourceSize = 0) override;
     void UpdateConstantBuffer(int32_t nameID, uint32_t size, const void* data) override;
     VertexDeclaration* GetVertexDeclaration(const ChannelInfoArray& channels) override
     {
