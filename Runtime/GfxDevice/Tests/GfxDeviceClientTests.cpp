@@ -1069,10 +1069,12 @@ void DrawWithDeclaration(GfxDeviceClient& client, VertexDeclaration* declaration
 // a destroyed client's device gives its place in the wrappers up.
 TEST_F(GfxDeviceClientTest, AWrapperSharedByTwoClientsResolvesToEachRealDevicesOwnDeclaration)
 {
+    // Clients without render threads: the process has one render thread at most, and the render
+    // thread's own resolution is the test above.
     auto* first = SK_NEW(DeclarationDrawDevice, kMemGfxDevice)();
-    MakeClient(true, first);
+    MakeClient(false, first);
     auto* second = SK_NEW(DeclarationDrawDevice, kMemGfxDevice)();
-    GfxDeviceClient* other = SK_NEW(GfxDeviceClient, kMemGfxDevice)(true, 1u, kTestRingSize);
+    GfxDeviceClient* other = SK_NEW(GfxDeviceClient, kMemGfxDevice)(false, 0u, kTestRingSize);
     ASSERT_TRUE(other->AttachRealDevice(second));
     VertexDeclaration* wrapper = m_Client->GetVertexDeclaration(PositionNormalLayout());
     ASSERT_EQ(wrapper, other->GetVertexDeclaration(PositionNormalLayout())) << "one process-wide wrapper";
